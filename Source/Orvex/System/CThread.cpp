@@ -1,0 +1,276 @@
+#include "Orvex/System/CThread.h"
+
+#include "Platform/OS/ProcessorCount.h"
+#include "Platform/OS/ThreadId.h"
+#include "Platform/OS/ThreadPriority.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
+namespace Orvex::System
+{
+
+namespace Detail
+{
+
+// What a thread and its CThread share. The thread keeps its own reference, so
+// it outlives a CThread that lets the thread go while it still runs.
+struct SThreadRun
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool ended = false;
+    bool priorityApplied = true;
+    std::uint32_t exitCode = 0;
+};
+
+} // namespace Detail
+
+namespace
+{
+
+using Detail::SThreadRun;
+
+// ComputePriorityIndex's levels are the platform's, in the same order.
+static_assert(static_cast<int>(Halvane::Platform::OS::EThreadPriority::Idle) == 0 &&
+              static_cast<int>(Halvane::Platform::OS::EThreadPriority::Normal) == 3 &&
+              static_cast<int>(Halvane::Platform::OS::EThreadPriority::TimeCritical) == 6);
+
+// The runs of the threads alive, by thread id, for WaitForThread. Made once
+// and never destroyed, as detached threads may still leave it during exit.
+class CRunsById
+{
+public:
+    static CRunsById& Get()
+    {
+        static CRunsById* const runs = new CRunsById;
+        return *runs;
+    }
+
+    void Add(std::uint32_t threadId, const std::shared_ptr<SThreadRun>& run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runs[threadId] = run;
+    }
+
+    void Remove(std::uint32_t threadId, const std::shared_ptr<SThreadRun>& run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_runs.find(threadId);
+        if (found != m_runs.end() && found->second == run)
+            m_runs.erase(found);
+    }
+
+    std::shared_ptr<SThreadRun> Find(std::uint32_t threadId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_runs.find(threadId);
+        return found != m_runs.end() ? found->second : nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::uint32_t, std::shared_ptr<SThreadRun>> m_runs;
+};
+
+void WaitUntilEnded(SThreadRun& run)
+{
+    std::unique_lock<std::mutex> lock(run.mutex);
+    run.changed.wait(lock, [&run] { return run.ended; });
+}
+
+} // namespace
+
+CThread::CThread(Callback callback, void* userData, bool startNow) : m_userData(userData), m_callback(callback)
+{
+    if (startNow)
+        Start(-1.0f);
+}
+
+CThread::~CThread()
+{
+    LetGo();
+}
+
+void CThread::LetGo()
+{
+    if (m_handle.joinable())
+    {
+        bool ended = false;
+        if (m_run != nullptr)
+        {
+            std::lock_guard<std::mutex> lock(m_run->mutex);
+            ended = m_run->ended;
+        }
+        // An ended thread only has its return left, so joining is immediate.
+        if (ended && m_handle.get_id() != std::this_thread::get_id())
+            m_handle.join();
+        else
+            m_handle.detach();
+    }
+    m_run.reset();
+}
+
+bool CThread::Start(float priority)
+{
+    LetGo();
+    m_threadId.store(0);
+    // Stored before the thread exists, so its body may use this object at once.
+    auto run = std::make_shared<SThreadRun>();
+    m_run = run;
+    try
+    {
+        m_handle = std::thread(&CThread::Run, run, &m_threadId, m_callback, m_userData, priority);
+    }
+    catch (const std::system_error&)
+    {
+        m_run.reset();
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(run->mutex);
+    run->changed.wait(lock, [&run] { return run->started; });
+    return true;
+}
+
+void CThread::Run(std::shared_ptr<SThreadRun> run, std::atomic<std::uint32_t>* threadIdSlot, Callback callback,
+                  void* userData, float priority)
+{
+    const std::uint32_t threadId = Halvane::Platform::OS::GetCurrentThreadId();
+    bool priorityApplied = true;
+    if (priority >= 0.0f)
+        priorityApplied = SetPriority(threadId, priority);
+    else
+        Halvane::Platform::OS::SetThreadDefaultPriority(threadId);
+
+    CRunsById::Get().Add(threadId, run);
+    // The slot belongs to the CThread, kept alive only while Start waits for
+    // `started`: it is not touched after that.
+    threadIdSlot->store(threadId);
+    {
+        std::lock_guard<std::mutex> lock(run->mutex);
+        run->priorityApplied = priorityApplied;
+        run->started = true;
+    }
+    run->changed.notify_all();
+
+    std::uint32_t exitCode = 0;
+    if (callback != nullptr)
+    {
+        try
+        {
+            exitCode = callback(userData) ? 1 : 0;
+        }
+        catch (...)
+        {
+            // Escaping the thread would end the process; the owner waiting for
+            // this thread learns of it from the exit code instead.
+            exitCode = kExitCodeException;
+        }
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(run->mutex);
+        run->exitCode = exitCode;
+        run->ended = true;
+    }
+    run->changed.notify_all();
+    CRunsById::Get().Remove(threadId, run);
+}
+
+std::uint32_t CThread::Wait(std::int32_t milliseconds)
+{
+    const std::shared_ptr<SThreadRun> run = m_run;
+    if (run == nullptr)
+        return kWaitFailed;
+    std::unique_lock<std::mutex> lock(run->mutex);
+    const auto ended = [&run] { return run->ended; };
+    if (ended())
+        return kWaitEnded;
+    if (IsCurrentThread())
+        return kWaitFailed;
+    const auto limit = static_cast<std::uint32_t>(milliseconds);
+    if (limit == 0xFFFFFFFFu)
+    {
+        run->changed.wait(lock, ended);
+        return kWaitEnded;
+    }
+    return run->changed.wait_for(lock, std::chrono::milliseconds(limit), ended) ? kWaitEnded : kWaitTimeout;
+}
+
+std::uint32_t CThread::GetThreadId() const
+{
+    return m_threadId.load();
+}
+
+bool CThread::IsCurrentThread() const
+{
+    const std::uint32_t threadId = m_threadId.load();
+    return threadId != 0 && threadId == GetCurrentThreadId();
+}
+
+bool CThread::GetExitCode(std::uint32_t& exitCode) const
+{
+    if (m_run == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(m_run->mutex);
+    if (!m_run->ended)
+        return false;
+    exitCode = m_run->exitCode;
+    return true;
+}
+
+bool CThread::IsPriorityApplied() const
+{
+    if (m_run == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(m_run->mutex);
+    return m_run->priorityApplied;
+}
+
+int CThread::ComputePriorityIndex(float priority)
+{
+    if (std::isnan(priority))
+        return -1;
+    if (priority > 1.0f)
+        priority = 1.0f;
+    if (priority < 0.0f)
+        priority = 0.0f;
+    const float scaled = priority * 6.0f;
+    return static_cast<int>(scaled);
+}
+
+bool CThread::SetPriority(std::uint32_t threadId, float priority)
+{
+    const int index = ComputePriorityIndex(priority);
+    if (index < 0)
+        return false;
+    const auto level = static_cast<Halvane::Platform::OS::EThreadPriority>(index);
+    return Halvane::Platform::OS::SetThreadPriority(threadId, level) ==
+           Halvane::Platform::OS::EThreadPriorityResult::Applied;
+}
+
+void CThread::WaitForThread(std::uint32_t threadId)
+{
+    if (threadId == GetCurrentThreadId())
+        return;
+    const std::shared_ptr<SThreadRun> run = CRunsById::Get().Find(threadId);
+    if (run != nullptr)
+        WaitUntilEnded(*run);
+}
+
+std::uint32_t CThread::GetCurrentThreadId()
+{
+    return Halvane::Platform::OS::GetCurrentThreadId();
+}
+
+std::int32_t GetProcessorCount()
+{
+    return Halvane::Platform::OS::GetProcessorCount();
+}
+
+} // namespace Orvex::System

@@ -1,0 +1,728 @@
+#include "Platform/Windowing/WindowSystem.h"
+
+#include "Platform/Windowing/IMessageBoxSink.h"
+#include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/ThreadQueue.h"
+#include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowRecord.h"
+
+#include <algorithm>
+
+namespace Platform::Windowing
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kShortestTimerPeriod{1};
+
+} // namespace
+
+// Closes the queue of a thread that ends without EndQueue, so that no sender
+// waits forever on one of its windows.
+struct QueueExitGuard
+{
+    bool armed = false;
+
+    ~QueueExitGuard()
+    {
+        if (armed)
+        {
+            WindowSystem::Instance().CloseCallerQueue();
+        }
+    }
+};
+
+namespace
+{
+
+void ArmQueueExitGuard()
+{
+    thread_local QueueExitGuard guard;
+    guard.armed = true;
+}
+
+} // namespace
+
+WindowSystem& WindowSystem::Instance()
+{
+    // Never destroyed: threads still end, and close their queues, while
+    // static objects are being torn down at exit.
+    static WindowSystem* const instance = new WindowSystem();
+    return *instance;
+}
+
+WindowSystem::WindowSystem() : m_backend(ChooseWindowBackend())
+{
+}
+
+WindowSystem::~WindowSystem() = default;
+
+// ---- Window classes ----
+
+bool WindowSystem::RegisterWindowClass(const WindowClass& windowClass)
+{
+    if (windowClass.name.empty() || windowClass.procedure == nullptr)
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_classes.emplace(windowClass.name, ClassEntry{windowClass.procedure, 0}).second;
+}
+
+bool WindowSystem::UnregisterWindowClass(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_classes.find(name);
+    if (found == m_classes.end() || found->second.windowCount != 0)
+    {
+        return false;
+    }
+    m_classes.erase(found);
+    return true;
+}
+
+bool WindowSystem::IsWindowClassRegistered(const std::string& name) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_classes.count(name) != 0;
+}
+
+// ---- Windows ----
+
+WindowHandle WindowSystem::CreateWindow(const WindowCreateInfo& info)
+{
+    WindowHandle handle;
+    WindowProcedure procedure = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto windowClass = m_classes.find(info.className);
+        if (windowClass == m_classes.end())
+        {
+            return {};
+        }
+        WindowRecord* parent = nullptr;
+        if (info.parent)
+        {
+            parent = FindOwnLocked(info.parent);
+            if (parent == nullptr || parent->destroying)
+            {
+                return {};
+            }
+        }
+        auto record = std::make_unique<WindowRecord>();
+        handle = WindowHandle::FromValue(++m_lastHandle);
+        record->className = info.className;
+        record->procedure = windowClass->second.procedure;
+        record->parent = info.parent;
+        record->owner = std::this_thread::get_id();
+        record->queue = QueueOfCallerLocked();
+        record->messageOnly = info.messageOnly;
+        procedure = record->procedure;
+        if (parent != nullptr)
+        {
+            parent->children.push_back(handle);
+        }
+        ++windowClass->second.windowCount;
+        m_windows.emplace(handle, std::move(record));
+    }
+
+    if (!m_backend->OnWindowCreated(handle, info))
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        RemoveRecordLocked(handle);
+        return {};
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        FindLocked(handle)->backendAttached = true;
+    }
+
+    if (procedure(handle, WM_CREATE, 0, reinterpret_cast<LParam>(info.createParam)) == -1)
+    {
+        DestroyWindow(handle);
+        return {};
+    }
+    // The procedure may have destroyed the window from WM_CREATE.
+    return IsWindow(handle) ? handle : WindowHandle();
+}
+
+bool WindowSystem::DestroyWindow(WindowHandle window)
+{
+    Lock lock(m_mutex);
+    const WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr || record->destroying)
+    {
+        return false;
+    }
+    DestroyTree(lock, window);
+    return true;
+}
+
+void WindowSystem::DestroyTree(Lock& lock, WindowHandle root)
+{
+    // Mark the whole subtree first, parents before children, so that nothing
+    // new reaches any of it while the procedures run.
+    std::vector<WindowHandle> order;
+    std::vector<WindowHandle> toVisit{root};
+    while (!toVisit.empty())
+    {
+        const WindowHandle handle = toVisit.back();
+        toVisit.pop_back();
+        WindowRecord* record = FindLocked(handle);
+        if (record == nullptr || record->destroying)
+        {
+            continue; // its own destruction is under way further up the stack
+        }
+        record->destroying = true;
+        auto& timers = record->queue->timers;
+        timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                    [handle](const QueueTimer& timer) { return timer.window == handle; }),
+                     timers.end());
+        order.push_back(handle);
+        toVisit.insert(toVisit.end(), record->children.rbegin(), record->children.rend());
+    }
+
+    // The lock is released around every call: procedures may call back in.
+    const auto deliver = [&](WindowHandle handle, MessageId id) {
+        const WindowRecord* record = FindLocked(handle);
+        if (record == nullptr)
+        {
+            return; // removed by a nested EndQueue
+        }
+        const WindowProcedure procedure = record->procedure;
+        lock.unlock();
+        procedure(handle, id, 0, 0);
+        lock.lock();
+    };
+    for (const WindowHandle handle : order)
+    {
+        deliver(handle, WM_DESTROY);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    {
+        deliver(*it, WM_NCDESTROY);
+        if (RemoveRecordLocked(*it))
+        {
+            lock.unlock();
+            m_backend->OnWindowDestroyed(*it);
+            lock.lock();
+        }
+    }
+}
+
+bool WindowSystem::RemoveRecordLocked(WindowHandle window)
+{
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end())
+    {
+        return false;
+    }
+    WindowRecord& record = *found->second;
+
+    if (WindowRecord* parent = FindLocked(record.parent))
+    {
+        auto& siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
+    }
+    // Children can outlive their parent only when their own destruction is
+    // still in progress further up the stack.
+    for (const WindowHandle child : record.children)
+    {
+        if (WindowRecord* childRecord = FindLocked(child))
+        {
+            childRecord->parent = WindowHandle();
+        }
+    }
+
+    ThreadQueue& queue = *record.queue;
+    queue.posted.erase(std::remove_if(queue.posted.begin(), queue.posted.end(),
+                                      [window](const Message& message) { return message.window == window; }),
+                       queue.posted.end());
+    queue.sends.erase(std::remove_if(queue.sends.begin(), queue.sends.end(),
+                                     [window](const std::shared_ptr<PendingSend>& send) {
+                                         if (send->message.window != window)
+                                         {
+                                             return false;
+                                         }
+                                         FinishSendLocked(*send, 0, false);
+                                         return true;
+                                     }),
+                      queue.sends.end());
+    queue.timers.erase(std::remove_if(queue.timers.begin(), queue.timers.end(),
+                                      [window](const QueueTimer& timer) { return timer.window == window; }),
+                       queue.timers.end());
+
+    // A class cannot be unregistered while it has windows, so its entry exists.
+    --m_classes.at(record.className).windowCount;
+    const bool backendAttached = record.backendAttached;
+    m_windows.erase(found);
+    return backendAttached;
+}
+
+bool WindowSystem::IsWindow(WindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return FindLocked(window) != nullptr;
+}
+
+std::thread::id WindowSystem::OwnerThread(WindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    return record != nullptr ? record->owner : std::thread::id();
+}
+
+WindowHandle WindowSystem::Parent(WindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    return record != nullptr ? record->parent : WindowHandle();
+}
+
+bool WindowSystem::IsMessageOnly(WindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    return record != nullptr && record->messageOnly;
+}
+
+void* WindowSystem::UserData(WindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindOwnLocked(window);
+    return record != nullptr ? record->userData : nullptr;
+}
+
+void* WindowSystem::SetUserData(WindowHandle window, void* data)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr)
+    {
+        return nullptr;
+    }
+    std::swap(record->userData, data);
+    return data;
+}
+
+WindowProcedure WindowSystem::Procedure(WindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindOwnLocked(window);
+    return record != nullptr ? record->procedure : nullptr;
+}
+
+WindowProcedure WindowSystem::SetProcedure(WindowHandle window, WindowProcedure procedure)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr || procedure == nullptr)
+    {
+        return nullptr;
+    }
+    std::swap(record->procedure, procedure);
+    return procedure;
+}
+
+LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam, LParam)
+{
+    if (id == WM_CLOSE)
+    {
+        Instance().DestroyWindow(window);
+    }
+    return 0;
+}
+
+// ---- Posting and sending ----
+
+bool WindowSystem::Post(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    if (record == nullptr || record->destroying)
+    {
+        return false;
+    }
+    record->queue->posted.push_back(Message{window, id, wParam, lParam});
+    record->queue->wake.notify_all();
+    return true;
+}
+
+bool WindowSystem::PostToThread(std::thread::id thread, MessageId id, WParam wParam, LParam lParam)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_queues.find(thread);
+    if (found == m_queues.end())
+    {
+        return false;
+    }
+    found->second->posted.push_back(Message{WindowHandle(), id, wParam, lParam});
+    found->second->wake.notify_all();
+    return true;
+}
+
+void WindowSystem::PostQuit(int exitCode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QueueOfCallerLocked()->posted.push_back(
+        Message{WindowHandle(), WM_QUIT, static_cast<WParam>(static_cast<LParam>(exitCode)), 0});
+}
+
+LResult WindowSystem::Send(WindowHandle window, MessageId id, WParam wParam, LParam lParam, bool* delivered)
+{
+    if (delivered != nullptr)
+    {
+        *delivered = false;
+    }
+    Lock lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    if (record == nullptr)
+    {
+        return 0;
+    }
+    if (record->owner == std::this_thread::get_id())
+    {
+        // Also while the window is being destroyed: its own thread may still
+        // talk to it until WM_NCDESTROY.
+        const WindowProcedure procedure = record->procedure;
+        lock.unlock();
+        const LResult result = procedure(window, id, wParam, lParam);
+        if (delivered != nullptr)
+        {
+            *delivered = true;
+        }
+        return result;
+    }
+    if (record->destroying)
+    {
+        return 0;
+    }
+
+    const QueuePtr self = QueueOfCallerLocked();
+    const auto send = std::make_shared<PendingSend>();
+    send->message = Message{window, id, wParam, lParam};
+    send->sender = self;
+    record->queue->sends.push_back(send);
+    record->queue->wake.notify_all();
+    while (!send->finished)
+    {
+        // Serving sends addressed to this thread while waiting is what keeps
+        // two threads that send to each other from deadlocking.
+        if (!HandleOneSendLocked(lock, self))
+        {
+            self->wake.wait(lock);
+        }
+    }
+    if (delivered != nullptr)
+    {
+        *delivered = send->delivered;
+    }
+    return send->result;
+}
+
+bool WindowSystem::HandleOneSendLocked(Lock& lock, const QueuePtr& queue)
+{
+    if (queue->sends.empty())
+    {
+        return false;
+    }
+    const std::shared_ptr<PendingSend> send = queue->sends.front();
+    queue->sends.pop_front();
+    const WindowRecord* record = FindLocked(send->message.window);
+    if (record == nullptr)
+    {
+        FinishSendLocked(*send, 0, false);
+        return true;
+    }
+    const WindowProcedure procedure = record->procedure;
+    const Message& message = send->message;
+    lock.unlock();
+    LResult result = 0;
+    try
+    {
+        result = procedure(message.window, message.id, message.wParam, message.lParam);
+    }
+    catch (...)
+    {
+        // Never leave the sender waiting, even on a procedure that breaks its
+        // contract.
+        lock.lock();
+        FinishSendLocked(*send, 0, false);
+        throw;
+    }
+    lock.lock();
+    FinishSendLocked(*send, result, true);
+    return true;
+}
+
+void WindowSystem::FinishSendLocked(PendingSend& send, LResult result, bool delivered)
+{
+    send.result = result;
+    send.delivered = delivered;
+    send.finished = true;
+    send.sender->wake.notify_all();
+}
+
+// ---- The caller's queue ----
+
+bool WindowSystem::GetNext(Message& message)
+{
+    Lock lock(m_mutex);
+    const QueuePtr queue = QueueOfCallerLocked();
+    for (;;)
+    {
+        while (HandleOneSendLocked(lock, queue))
+        {
+        }
+        if (!queue->open)
+        {
+            message = Message{WindowHandle(), WM_QUIT, 0, 0};
+            return false;
+        }
+        if (TakeNextLocked(*queue, message, PeekMode::Remove))
+        {
+            return message.id != WM_QUIT;
+        }
+        if (queue->timers.empty())
+        {
+            queue->wake.wait(lock);
+        }
+        else
+        {
+            const auto earliest = std::min_element(
+                queue->timers.begin(), queue->timers.end(),
+                [](const QueueTimer& a, const QueueTimer& b) { return a.due < b.due; });
+            queue->wake.wait_until(lock, earliest->due);
+        }
+    }
+}
+
+bool WindowSystem::Peek(Message& message, PeekMode mode)
+{
+    Lock lock(m_mutex);
+    const QueuePtr queue = QueueOfCallerLocked();
+    while (HandleOneSendLocked(lock, queue))
+    {
+    }
+    return queue->open && TakeNextLocked(*queue, message, mode);
+}
+
+bool WindowSystem::TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode mode)
+{
+    if (!queue.posted.empty())
+    {
+        message = queue.posted.front();
+        if (mode == PeekMode::Remove)
+        {
+            queue.posted.pop_front();
+        }
+        return true;
+    }
+
+    // A timer is generated when taken rather than queued, so it can never be
+    // pending twice and stopping it withdraws a due tick.
+    const auto now = Clock::now();
+    QueueTimer* due = nullptr;
+    for (QueueTimer& timer : queue.timers)
+    {
+        if (timer.due <= now && (due == nullptr || timer.due < due->due))
+        {
+            due = &timer;
+        }
+    }
+    if (due == nullptr)
+    {
+        return false;
+    }
+    message = Message{due->window, WM_TIMER, due->id, 0};
+    if (mode == PeekMode::Remove)
+    {
+        due->due = now + due->period;
+    }
+    return true;
+}
+
+LResult WindowSystem::Dispatch(const Message& message)
+{
+    Lock lock(m_mutex);
+    const WindowRecord* record = FindOwnLocked(message.window);
+    if (record == nullptr)
+    {
+        return 0;
+    }
+    const WindowProcedure procedure = record->procedure;
+    lock.unlock();
+    return procedure(message.window, message.id, message.wParam, message.lParam);
+}
+
+// ---- Timers ----
+
+bool WindowSystem::StartTimer(WindowHandle window, WParam timerId, std::chrono::milliseconds period)
+{
+    period = std::max(period, kShortestTimerPeriod);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr || record->destroying)
+    {
+        return false;
+    }
+    auto& timers = record->queue->timers;
+    const auto due = Clock::now() + period;
+    const auto existing = std::find_if(timers.begin(), timers.end(), [&](const QueueTimer& timer) {
+        return timer.window == window && timer.id == timerId;
+    });
+    if (existing != timers.end())
+    {
+        existing->period = period;
+        existing->due = due;
+    }
+    else
+    {
+        timers.push_back(QueueTimer{window, timerId, period, due});
+    }
+    return true;
+}
+
+bool WindowSystem::StopTimer(WindowHandle window, WParam timerId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    auto& timers = record->queue->timers;
+    const auto existing = std::find_if(timers.begin(), timers.end(), [&](const QueueTimer& timer) {
+        return timer.window == window && timer.id == timerId;
+    });
+    if (existing == timers.end())
+    {
+        return false;
+    }
+    timers.erase(existing);
+    return true;
+}
+
+// ---- Ending a queue ----
+
+void WindowSystem::EndQueue()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (;;)
+    {
+        Lock lock(m_mutex);
+        // Oldest top-level window first; procedures may make new windows
+        // while being destroyed, so look again after each tree.
+        WindowHandle root;
+        for (const auto& [handle, record] : m_windows)
+        {
+            if (record->owner == self && !record->destroying && !record->parent && (!root || handle < root))
+            {
+                root = handle;
+            }
+        }
+        if (!root)
+        {
+            break;
+        }
+        DestroyTree(lock, root);
+    }
+    CloseCallerQueue();
+}
+
+void WindowSystem::CloseCallerQueue()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::vector<WindowHandle> detached;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_queues.find(self);
+        if (found == m_queues.end())
+        {
+            return;
+        }
+        const QueuePtr queue = found->second;
+        m_queues.erase(found);
+        queue->open = false;
+
+        std::vector<WindowHandle> owned;
+        for (const auto& [handle, record] : m_windows)
+        {
+            if (record->owner == self)
+            {
+                owned.push_back(handle);
+            }
+        }
+        for (const WindowHandle handle : owned)
+        {
+            if (RemoveRecordLocked(handle))
+            {
+                detached.push_back(handle);
+            }
+        }
+        // Messages sent or posted to the thread itself.
+        for (const auto& send : queue->sends)
+        {
+            FinishSendLocked(*send, 0, false);
+        }
+        queue->sends.clear();
+        queue->posted.clear();
+        queue->timers.clear();
+    }
+    for (const WindowHandle handle : detached)
+    {
+        m_backend->OnWindowDestroyed(handle);
+    }
+}
+
+// ---- Message boxes ----
+
+int WindowSystem::ShowMessageBox(const MessageBoxRequest& request)
+{
+    return m_backend->MessageBoxes().Show(request);
+}
+
+// ---- Lookups (m_mutex held) ----
+
+WindowRecord* WindowSystem::FindLocked(WindowHandle window)
+{
+    const auto found = m_windows.find(window);
+    return found != m_windows.end() ? found->second.get() : nullptr;
+}
+
+const WindowRecord* WindowSystem::FindLocked(WindowHandle window) const
+{
+    const auto found = m_windows.find(window);
+    return found != m_windows.end() ? found->second.get() : nullptr;
+}
+
+WindowRecord* WindowSystem::FindOwnLocked(WindowHandle window)
+{
+    WindowRecord* record = FindLocked(window);
+    return record != nullptr && record->owner == std::this_thread::get_id() ? record : nullptr;
+}
+
+const WindowRecord* WindowSystem::FindOwnLocked(WindowHandle window) const
+{
+    const WindowRecord* record = FindLocked(window);
+    return record != nullptr && record->owner == std::this_thread::get_id() ? record : nullptr;
+}
+
+WindowSystem::QueuePtr WindowSystem::QueueOfCallerLocked()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    QueuePtr& queue = m_queues[self];
+    if (!queue)
+    {
+        queue = std::make_shared<ThreadQueue>();
+        ArmQueueExitGuard();
+    }
+    return queue;
+}
+
+} // namespace Platform::Windowing

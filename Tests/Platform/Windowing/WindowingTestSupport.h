@@ -1,0 +1,252 @@
+#pragma once
+
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace Platform::Windowing::Testing
+{
+
+struct Received
+{
+    WindowHandle window;
+    MessageId id = 0;
+    WParam wParam = 0;
+    LParam lParam = 0;
+    std::thread::id thread;
+};
+
+// Records what its windows receive, from whichever thread they run on. A
+// handler may answer a message; otherwise the default procedure does.
+class Probe
+{
+public:
+    using Handler = std::function<std::optional<LResult>(WindowHandle, MessageId, WParam, LParam)>;
+
+    void SetHandler(Handler handler)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handler = std::move(handler);
+    }
+
+    LResult Receive(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+    {
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_log.push_back(Received{window, id, wParam, lParam, std::this_thread::get_id()});
+            handler = m_handler;
+        }
+        if (handler)
+        {
+            if (const std::optional<LResult> answer = handler(window, id, wParam, lParam))
+            {
+                return *answer;
+            }
+        }
+        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    }
+
+    std::vector<Received> Log() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_log;
+    }
+
+    std::vector<MessageId> Ids() const
+    {
+        std::vector<MessageId> ids;
+        for (const Received& received : Log())
+        {
+            ids.push_back(received.id);
+        }
+        return ids;
+    }
+
+    std::size_t Count(MessageId id) const
+    {
+        const std::vector<MessageId> ids = Ids();
+        return static_cast<std::size_t>(std::count(ids.begin(), ids.end(), id));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Received> m_log;
+    Handler m_handler;
+};
+
+// The procedure of the test class: the create parameter is the window's Probe,
+// kept as its user data.
+inline LResult ProbeProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    WindowSystem& system = WindowSystem::Instance();
+    if (id == WM_CREATE)
+    {
+        system.SetUserData(window, reinterpret_cast<void*>(lParam));
+    }
+    auto* probe = static_cast<Probe*>(system.UserData(window));
+    return probe != nullptr ? probe->Receive(window, id, wParam, lParam)
+                            : WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+}
+
+inline constexpr const char* kProbeClass = "HalvaneTestProbeWindow";
+
+inline WindowHandle MakeProbeWindow(Probe& probe, WindowHandle parent = {}, bool messageOnly = false)
+{
+    WindowCreateInfo info;
+    info.className = kProbeClass;
+    info.parent = parent;
+    info.messageOnly = messageOnly;
+    info.createParam = &probe;
+    return WindowSystem::Instance().CreateWindow(info);
+}
+
+// Takes and dispatches messages until `done` holds; sent messages are handled
+// inside GetNext. Something must post to the thread (or a timer must be due)
+// after `done` becomes true, or this waits forever.
+template <typename Done>
+void PumpUntil(Done done)
+{
+    Message message;
+    while (!done() && WindowSystem::Instance().GetNext(message))
+    {
+        WindowSystem::Instance().Dispatch(message);
+    }
+}
+
+// Aborts the test program when its scope outlives the limit, so a deadlock
+// fails loudly instead of hanging the run.
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(120))
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_finished; }))
+              {
+                  std::fprintf(stderr, "Watchdog: the test did not finish in time (deadlock?)\n");
+                  std::abort();
+              }
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// A latch for "this has happened" between test threads.
+class Signal
+{
+public:
+    void Set()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_set = true;
+        }
+        m_changed.notify_all();
+    }
+
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_set; });
+    }
+
+    bool IsSet() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_set;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_set = false;
+};
+
+// Registers the probe class around each test, owns the probes (so they outlive
+// the windows that point at them) and leaves the test thread's queue empty.
+class WindowingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_system.RegisterWindowClass(WindowClass{kProbeClass, &ProbeProcedure}));
+        DrainQueue();
+    }
+
+    void TearDown() override
+    {
+        // Handlers capture the test body's locals, which are gone by now.
+        for (const auto& probe : m_probes)
+        {
+            probe->SetHandler(nullptr);
+        }
+        for (const WindowHandle window : m_windows)
+        {
+            m_system.DestroyWindow(window);
+        }
+        DrainQueue();
+        EXPECT_TRUE(m_system.UnregisterWindowClass(kProbeClass)) << "a window of the test class is left over";
+    }
+
+    Probe& NewProbe()
+    {
+        m_probes.push_back(std::make_unique<Probe>());
+        return *m_probes.back();
+    }
+
+    // A window of the calling thread, destroyed after the test when still alive.
+    WindowHandle Make(Probe& probe, WindowHandle parent = {}, bool messageOnly = false)
+    {
+        const WindowHandle window = MakeProbeWindow(probe, parent, messageOnly);
+        m_windows.push_back(window);
+        return window;
+    }
+
+    void DrainQueue()
+    {
+        Message message;
+        while (m_system.Peek(message, PeekMode::Remove))
+        {
+        }
+    }
+
+    WindowSystem& m_system = WindowSystem::Instance();
+
+private:
+    std::vector<std::unique_ptr<Probe>> m_probes;
+    std::vector<WindowHandle> m_windows;
+};
+
+} // namespace Platform::Windowing::Testing

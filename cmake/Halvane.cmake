@@ -1,0 +1,34 @@
+# Helpers shared by the subsystem libraries, their tests and the deliverables.
+
+# halvane_sources(<out-var> <dir>...): every .cpp below the given folders.
+# Globbing keeps adding a class to a single step: drop the files in the folder.
+function(halvane_sources out)
+    set(files)
+    foreach(dir IN LISTS ARGN)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+        list(APPEND files ${found})
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# halvane_link_whole(<target> <library>...): links subsystem libraries whole, so
+# the classes that register themselves with the object factory from static
+# initialisers are not dropped by the linker.
+function(halvane_link_whole target)
+    foreach(lib IN LISTS ARGN)
+        target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endforeach()
+endfunction()
+
+# halvane_add_tests(<name> SOURCES_IN <dir>... LIBS <lib>...): one test
+# executable per library, linked whole against the library under test.
+function(halvane_add_tests name)
+    cmake_parse_arguments(ARG "" "" "SOURCES_IN;LIBS;EXTRA_LIBS" ${ARGN})
+    halvane_sources(srcs ${ARG_SOURCES_IN})
+    add_executable(${name} ${srcs})
+    halvane_link_whole(${name} ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${ARG_EXTRA_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+    target_compile_definitions(${name} PRIVATE HALVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/Tests/Data")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
