@@ -32,3 +32,12 @@ function(halvane_add_tests name)
     target_compile_definitions(${name} PRIVATE HALVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/Tests/Data")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# halvane_subsystem_deps(<library> <library>...): a subsystem library's own
+# dependencies on lower subsystems. They are linked whole too (and publicly),
+# so a program that links several subsystems sees each library one way only.
+function(halvane_subsystem_deps target)
+    foreach(lib IN LISTS ARGN)
+        target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endforeach()
+endfunction()

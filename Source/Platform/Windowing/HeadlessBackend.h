@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Platform/Windowing/HeadlessClipboardStore.h"
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
 
 namespace Platform::Windowing
 {
 
-// The back end that needs no display: windows exist only inside the process
-// and message boxes are recorded. Every test runs on it.
+// The back end that needs no display: windows exist only inside the process,
+// message boxes are recorded and the clipboard is the process's own. Every
+// test runs on it.
 class HeadlessBackend final : public IWindowBackend
 {
 public:
@@ -17,9 +19,11 @@ public:
     void OnWindowDestroyed(WindowHandle window) override;
 
     HeadlessMessageBoxSink& MessageBoxes() override { return m_messageBoxes; }
+    HeadlessClipboardStore& Clipboard() override { return m_clipboard; }
 
 private:
     HeadlessMessageBoxSink m_messageBoxes;
+    HeadlessClipboardStore m_clipboard;
 };
 
 } // namespace Platform::Windowing

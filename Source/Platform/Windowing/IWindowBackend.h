@@ -5,6 +5,7 @@
 namespace Platform::Windowing
 {
 
+class IClipboardStore;
 class IMessageBoxSink;
 struct WindowCreateInfo;
 
@@ -33,6 +34,9 @@ public:
 
     // Lives as long as the back end.
     virtual IMessageBoxSink& MessageBoxes() = 0;
+
+    // The system clipboard. Lives as long as the back end.
+    virtual IClipboardStore& Clipboard() = 0;
 };
 
 } // namespace Platform::Windowing

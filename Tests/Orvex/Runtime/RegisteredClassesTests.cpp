@@ -3,6 +3,7 @@
 // its row here; a registration dropped by the linker fails its row.
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Orvex/Serialization/CDataBuffer.h"
 #include "Orvex/Runtime/RegisteredClassCheck.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ const SRegisteredClass kRegisteredClasses[] = {
     {"char", GUIDs::Class::Char, GUIDs::Class::Char, &DestroyAs<char>},
     {"float", GUIDs::Class::Float, GUIDs::Class::Float, &DestroyAs<float>},
     {"double", GUIDs::Class::Double, GUIDs::Class::Double, &DestroyAs<double>},
+    {"CDataBuffer", GUIDs::Class::CDataBuffer, GUIDs::Class::CDataBuffer,
+     &DestroyAs<Orvex::Serialization::CDataBuffer>},
 };
 
 class RegisteredClassesTest : public testing::TestWithParam<SRegisteredClass>

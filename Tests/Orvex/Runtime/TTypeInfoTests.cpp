@@ -1,6 +1,7 @@
 #include "Orvex/Runtime/TTypeInfo.h"
 
 #include "Orvex/Core/IEventProvider.h"
+#include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Runtime/ObjectFactoryTestTypes.h"
 

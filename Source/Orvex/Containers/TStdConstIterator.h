@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Orvex/Containers/IConstIterator.h"
+
+namespace Orvex::Containers
+{
+
+// Yields the object TConverter()(element) points to, for each element of a
+// standard container, as a const T*. The container is not owned.
+template <typename T, typename TContainer, typename TConverter>
+class TStdConstIterator : public IConstIterator<T>
+{
+public:
+    explicit TStdConstIterator(const TContainer& container)
+        : m_container(&container), m_current(container.begin())
+    {
+    }
+
+    bool IsDone() const override { return m_current == m_container->end(); }
+    void SetDone() override { m_current = m_container->end(); }
+    void First() override { m_current = m_container->begin(); }
+    void Next() override
+    {
+        if (m_current != m_container->end())
+            ++m_current;
+    }
+    const T* GetValue() const override { return TConverter()(*m_current); }
+
+private:
+    const TContainer* m_container;
+    typename TContainer::const_iterator m_current;
+};
+
+} // namespace Orvex::Containers

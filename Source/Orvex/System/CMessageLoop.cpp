@@ -1,0 +1,343 @@
+#include "Orvex/System/CMessageLoop.h"
+
+#include "Orvex/Core/TScopedLock.h"
+#include "Orvex/System/CThread.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Orvex::System
+{
+
+using Lock = Core::TScopedLock<CCriticalSection>;
+
+// Lives on the stack of a thread blocked in Invoke.
+struct CMessageLoop::SCompletion
+{
+    CEvent done{false};
+    bool ran = false;
+};
+
+struct CMessageLoop::SQueueItem
+{
+    SQueueItem(Core::ICommand* command, bool owned, SCompletion* completion)
+        : command(command, owned ? 1 : 0), completion(completion)
+    {
+    }
+
+    Core::TOwnership<Core::ICommand> command;
+    SCompletion* completion;
+};
+
+struct CMessageLoop::STimerRecord
+{
+    // Watch and period are guarded by the timer lock.
+    CPreciseCPUWatch watch;
+    std::int64_t period = 0;
+    Core::ICommand* command = nullptr;
+    // Held while the command runs; guards the fields below.
+    CCriticalSection lock;
+    bool stopped = false;
+    bool running = false;
+    bool deleteCommandAfterRun = false;
+};
+
+namespace
+{
+
+std::int64_t PeriodTicks(std::int32_t periodMs)
+{
+    return CPreciseCPUWatch::GetCounterFrequency() * static_cast<std::int64_t>(periodMs) / 1000;
+}
+
+} // namespace
+
+CMessageLoop::CMessageLoop()
+    : m_wake(false), m_startedEvent(false),
+      m_thread(new Core::TCommand<CMessageLoop>(this, &CMessageLoop::Body), true, false), m_waitTime(-1),
+      m_serializer(this, true)
+{
+    m_timers.max_load_factor(1.0f);
+    m_timers.rehash(16);
+}
+
+CMessageLoop::~CMessageLoop()
+{
+    StopThread();
+
+    std::deque<std::unique_ptr<SQueueItem>> dropped;
+    {
+        Lock guard(m_commandLock);
+        dropped.swap(m_queue);
+    }
+    for (std::unique_ptr<SQueueItem>& item : dropped)
+    {
+        SCompletion* completion = item->completion;
+        item.reset();
+        // A caller blocked in Invoke would otherwise wait forever.
+        if (completion != nullptr)
+            completion->done.Set();
+    }
+
+    Lock guard(m_timerLock);
+    m_due.clear();
+    m_timers.clear();
+}
+
+bool CMessageLoop::Start(float priority)
+{
+    if (m_running.load() && m_started.load())
+        return true;
+    m_running.store(true);
+    // Stopped from its own thread and restarted there: the body has not left
+    // and goes on.
+    if (m_thread.IsCurrentThread() && m_started.load())
+        return true;
+    // A body stopped from its own thread may still be finishing.
+    m_thread.Wait(-1);
+    m_startedEvent.Reset();
+    m_waitTime = -1;
+    // Work queued while stopped is looked at on the first pass.
+    m_wake.Set();
+    if (!m_thread.Start(priority))
+    {
+        m_running.store(false);
+        return false;
+    }
+    m_startedEvent.Wait(-1);
+    return true;
+}
+
+void CMessageLoop::Stop()
+{
+    if (!m_started.load())
+        return;
+    m_running.store(false);
+    m_wake.Set();
+    m_thread.Wait(-1);
+}
+
+void CMessageLoop::StopThread()
+{
+    m_running.store(false);
+    m_wake.Set();
+    // Also when the body already reported its end: the thread may not have
+    // left yet, and it uses this object until it does.
+    m_thread.Wait(-1);
+}
+
+bool CMessageLoop::IsCurrentThread()
+{
+    return m_thread.IsCurrentThread();
+}
+
+bool CMessageLoop::Invoke(Core::ICommand* command, bool deleteAfter)
+{
+    if (command == nullptr)
+        return false;
+    if (IsCurrentThread())
+    {
+        command->Execute();
+        if (deleteAfter)
+            delete command;
+        return true;
+    }
+    SCompletion completion;
+    {
+        Lock guard(m_commandLock);
+        m_queue.push_back(std::make_unique<SQueueItem>(command, deleteAfter, &completion));
+    }
+    m_wake.Set();
+    completion.done.Wait(-1);
+    return completion.ran;
+}
+
+bool CMessageLoop::InvokeAsync(Core::ICommand* command, bool deleteAfter)
+{
+    if (command == nullptr)
+        return false;
+    {
+        Lock guard(m_commandLock);
+        m_queue.push_back(std::make_unique<SQueueItem>(command, deleteAfter, nullptr));
+    }
+    m_wake.Set();
+    return true;
+}
+
+void CMessageLoop::StartTimer(std::int32_t periodMs, Core::ICommand* command)
+{
+    if (command == nullptr)
+        return;
+    auto record = std::make_shared<STimerRecord>();
+    record->watch.Start();
+    record->period = PeriodTicks(periodMs);
+    record->command = command;
+    {
+        Lock guard(m_timerLock);
+        const auto inserted = m_timers.emplace(command, record);
+        if (!inserted.second)
+        {
+            STimerRecord& existing = *inserted.first->second;
+            existing.period = record->period;
+            existing.watch.Start();
+            RemoveFromDue(&existing);
+        }
+    }
+    m_wake.Set();
+}
+
+void CMessageLoop::StopTimer(Core::ICommand* command, bool deleteCommand)
+{
+    TimerRecordPtr record;
+    {
+        Lock guard(m_timerLock);
+        const auto found = m_timers.find(command);
+        if (found != m_timers.end())
+        {
+            record = found->second;
+            m_timers.erase(found);
+            RemoveFromDue(record.get());
+        }
+    }
+    bool deleteNow = deleteCommand && command != nullptr;
+    if (record != nullptr)
+    {
+        // Taken outside the timer lock: the run we wait for may start or stop
+        // other timers. On the loop thread, inside the run, the lock is ours
+        // already and the command must outlive its own run.
+        Lock guard(record->lock);
+        record->stopped = true;
+        if (record->running && deleteNow)
+        {
+            record->deleteCommandAfterRun = true;
+            deleteNow = false;
+        }
+    }
+    if (deleteNow)
+        delete command;
+}
+
+void CMessageLoop::RemoveFromDue(const STimerRecord* record)
+{
+    const auto found = std::find_if(m_due.begin(), m_due.end(),
+                                    [record](const TimerRecordPtr& due) { return due.get() == record; });
+    if (found != m_due.end())
+        m_due.erase(found);
+}
+
+void CMessageLoop::Body()
+{
+    m_loopThreadId.store(CThread::GetCurrentThreadId());
+    m_started.store(true);
+    m_startedEvent.Set();
+    while (m_running.load())
+    {
+        m_wake.Wait(m_waitTime);
+        while (m_running.load())
+        {
+            const bool ranCommand = RunQueuedCommand();
+            const bool ranTimer = RunDueTimer();
+            if (!ranCommand && !ranTimer)
+                break;
+        }
+        if (!m_running.load())
+            break;
+        m_waitTime = ScheduleTimers();
+    }
+    m_startedEvent.Reset();
+    m_started.store(false);
+}
+
+bool CMessageLoop::RunQueuedCommand()
+{
+    std::unique_ptr<SQueueItem> item;
+    {
+        Lock guard(m_commandLock);
+        if (m_queue.empty())
+            return false;
+        item = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
+    if (item->command.Get() != nullptr)
+        item->command.Get()->Execute();
+    // The command is deleted before a waiting Invoke returns, so the caller
+    // finds the hand-over complete.
+    SCompletion* completion = item->completion;
+    item.reset();
+    if (completion != nullptr)
+    {
+        completion->ran = true;
+        completion->done.Set();
+    }
+    return true;
+}
+
+bool CMessageLoop::RunDueTimer()
+{
+    TimerRecordPtr record;
+    {
+        Lock guard(m_timerLock);
+        if (m_due.empty())
+            return false;
+        record = std::move(m_due.front());
+        m_due.pop_front();
+        record->watch.Start();
+    }
+    Lock guard(record->lock);
+    if (!record->stopped)
+    {
+        record->running = true;
+        record->command->Execute();
+        record->running = false;
+        if (record->deleteCommandAfterRun)
+        {
+            record->deleteCommandAfterRun = false;
+            delete record->command;
+        }
+    }
+    return true;
+}
+
+std::int32_t CMessageLoop::ScheduleTimers()
+{
+    CPreciseCPUWatch scan;
+    scan.Start();
+    bool hasBest = false;
+    std::int64_t best = 0;
+    {
+        Lock guard(m_timerLock);
+        for (auto& entry : m_timers)
+        {
+            STimerRecord& record = *entry.second;
+            std::int64_t remaining = record.period - record.watch.GetElapsedTicks();
+            if (remaining <= 0)
+            {
+                // Stopped at zero until it runs, so it is queued only once.
+                record.watch.StopAtZero();
+                m_due.push_back(entry.second);
+                remaining = 0;
+            }
+            const std::int64_t candidate = remaining + scan.GetElapsedTicks();
+            best = hasBest ? std::min(best, candidate) : candidate;
+            best = std::max<std::int64_t>(best, 0);
+            hasBest = true;
+        }
+        if (!m_due.empty())
+        {
+            best = 0;
+            hasBest = true;
+        }
+    }
+    if (!hasBest)
+        return -1;
+    const std::int64_t ticks = std::max<std::int64_t>(best - scan.GetElapsedTicks(), 0);
+    // Multiplied in double: ticks of the longest periods times 1000 overflow
+    // 64 bits.
+    const double milliseconds =
+        static_cast<double>(ticks) * 1000.0 / static_cast<double>(scan.GetFrequency()) + 0.5;
+    if (milliseconds >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return std::max(static_cast<std::int32_t>(milliseconds), 0);
+}
+
+} // namespace Orvex::System

@@ -1,0 +1,153 @@
+#include "Orvex/System/CSingleThreadInvoker.h"
+
+#include "Orvex/System/InvokerTestCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace Orvex::System
+{
+namespace
+{
+
+using Testing::CCommandLog;
+using Testing::CLoggedCommand;
+using Testing::CSignal;
+using Testing::CWatchdog;
+
+TEST(CSingleThreadInvoker, InvokeRunsOnItsOwnThreadAndReturnsAfterTheCommand)
+{
+    CWatchdog watchdog;
+    CSingleThreadInvoker invoker(0.5f);
+    CCommandLog log;
+    bool sawOwnThread = false;
+    EXPECT_TRUE(invoker.Invoke(new CLoggedCommand(log, 1, [&] { sawOwnThread = invoker.IsCurrentThread(); }), true));
+    // Finished and deleted before Invoke returned.
+    ASSERT_EQ(log.Events().size(), 2u);
+    EXPECT_TRUE(log.Events()[1].finished);
+    EXPECT_EQ(log.Deleted(), 1);
+    EXPECT_TRUE(sawOwnThread);
+    EXPECT_NE(log.ThreadOf(1), std::this_thread::get_id());
+    EXPECT_FALSE(invoker.IsCurrentThread());
+    EXPECT_NE(invoker.GetThreadId(), 0u);
+}
+
+TEST(CSingleThreadInvoker, InvokeAfterInvokeAsyncStartsOnlyWhenTheAsyncCommandFinished)
+{
+    CWatchdog watchdog;
+    CSingleThreadInvoker invoker(0.5f);
+    CCommandLog log;
+    CSignal asyncStarted;
+    CSignal releaseAsync;
+    ASSERT_TRUE(invoker.InvokeAsync(new CLoggedCommand(log, 1,
+                                                       [&] {
+                                                           asyncStarted.Set();
+                                                           releaseAsync.Wait();
+                                                       }),
+                                    true));
+    // InvokeAsync returned while its command is held inside.
+    asyncStarted.Wait();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        releaseAsync.Set();
+    });
+    EXPECT_TRUE(invoker.Invoke(new CLoggedCommand(log, 2), true));
+    releaser.join();
+
+    const std::vector<CCommandLog::SEvent> events = log.Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].id, 1);
+    EXPECT_EQ(events[1].id, 1);
+    EXPECT_TRUE(events[1].finished);
+    EXPECT_EQ(events[2].id, 2);
+    EXPECT_FALSE(events[2].finished);
+    EXPECT_TRUE(events[3].finished);
+    EXPECT_EQ(log.Deleted(), 2);
+}
+
+TEST(CSingleThreadInvoker, AsynchronousCommandsRunOnceEachInOrder)
+{
+    CWatchdog watchdog;
+    CCommandLog log;
+    {
+        CSingleThreadInvoker invoker(0.5f);
+        for (int i = 0; i < 500; ++i)
+            ASSERT_TRUE(invoker.InvokeAsync(new CLoggedCommand(log, i), true));
+        // The destructor lets the last one run first.
+    }
+    const std::vector<int> started = log.Started();
+    ASSERT_EQ(started.size(), 500u);
+    for (int i = 0; i < 500; ++i)
+        EXPECT_EQ(started[static_cast<std::size_t>(i)], i);
+    EXPECT_EQ(log.Deleted(), 500);
+}
+
+TEST(CSingleThreadInvoker, CallsFromItsOwnThreadRunAtOnce)
+{
+    CWatchdog watchdog;
+    CSingleThreadInvoker invoker(0.5f);
+    CCommandLog log;
+    ASSERT_TRUE(invoker.Invoke(new CLoggedCommand(log, 1,
+                                                  [&] {
+                                                      invoker.InvokeAsync(new CLoggedCommand(log, 2), true);
+                                                      // Already ran: nested, not queued behind this one.
+                                                      EXPECT_EQ(log.Runs(), 2);
+                                                      invoker.Invoke(new CLoggedCommand(log, 3), true);
+                                                      EXPECT_EQ(log.Runs(), 3);
+                                                  }),
+                               true));
+    EXPECT_EQ(log.Started(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(log.Deleted(), 3);
+    for (int id : {1, 2, 3})
+        EXPECT_EQ(log.ThreadOf(id), log.ThreadOf(1));
+}
+
+TEST(CSingleThreadInvoker, KeepsCommandsThatAreNotHandedOver)
+{
+    CWatchdog watchdog;
+    CCommandLog log;
+    auto kept = std::make_unique<CLoggedCommand>(log, 1);
+    {
+        CSingleThreadInvoker invoker(0.5f);
+        EXPECT_TRUE(invoker.Invoke(kept.get(), false));
+        EXPECT_TRUE(invoker.InvokeAsync(kept.get(), false));
+    }
+    EXPECT_EQ(log.Runs(), 2);
+    EXPECT_EQ(log.Deleted(), 0);
+}
+
+TEST(CSingleThreadInvoker, DestroyedRightAfterStartOrAfterAPostEndsCleanly)
+{
+    CWatchdog watchdog;
+    {
+        CSingleThreadInvoker idle(0.5f);
+    }
+    CCommandLog log;
+    {
+        CSingleThreadInvoker invoker(0.5f);
+        invoker.InvokeAsync(new CLoggedCommand(log, 1,
+                                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }),
+                            true);
+    }
+    EXPECT_EQ(log.Runs(), 1);
+    EXPECT_EQ(log.Deleted(), 1);
+}
+
+TEST(CSingleThreadInvoker, AThrowingCommandDoesNotStopTheThread)
+{
+    CWatchdog watchdog;
+    CSingleThreadInvoker invoker(0.5f);
+    CCommandLog log;
+    EXPECT_TRUE(invoker.Invoke(new CLoggedCommand(log, 1, [] { throw std::runtime_error("fails"); }), true));
+    EXPECT_EQ(log.Deleted(), 1);
+    EXPECT_TRUE(invoker.Invoke(new CLoggedCommand(log, 2), true));
+    EXPECT_EQ(log.Started(), (std::vector<int>{1, 2}));
+}
+
+} // namespace
+} // namespace Orvex::System
