@@ -4,6 +4,8 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowSystem.h"
 
+#include "Support/TestSync.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,70 +131,9 @@ void PumpUntil(Done done)
     }
 }
 
-// Aborts the test program when its scope outlives the limit, so a deadlock
-// fails loudly instead of hanging the run.
-class Watchdog
-{
-public:
-    explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(120))
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, limit, [this] { return m_finished; }))
-              {
-                  std::fprintf(stderr, "Watchdog: the test did not finish in time (deadlock?)\n");
-                  std::abort();
-              }
-          })
-    {
-    }
+using Watchdog = HalvaneTests::CWatchdog;
 
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
-
-// A latch for "this has happened" between test threads.
-class Signal
-{
-public:
-    void Set()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_set = true;
-        }
-        m_changed.notify_all();
-    }
-
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_set; });
-    }
-
-    bool IsSet() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_set;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_set = false;
-};
+using Signal = HalvaneTests::CSignal;
 
 // Registers the probe class around each test, owns the probes (so they outlive
 // the windows that point at them) and leaves the test thread's queue empty.
