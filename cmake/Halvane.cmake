@@ -30,7 +30,15 @@ function(halvane_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_EXTRA_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
     target_compile_definitions(${name} PRIVATE HALVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/Tests/Data")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    # A few shards per executable instead of one process per test: starting a
+    # sanitized process costs more than most tests, and CI has two cores.
+    set(shards 4)
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        add_test(NAME ${name}/${index} COMMAND ${name})
+        set_tests_properties(${name}/${index} PROPERTIES
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
 
 # halvane_subsystem_deps(<library> <library>...): a subsystem library's own
