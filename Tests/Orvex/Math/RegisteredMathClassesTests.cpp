@@ -96,6 +96,13 @@ const SRegisteredClass kMathClasses[] = {
     {"TFunctionsOperation<Product>", GUIDs::FunctionsOperation::Product, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
     {"TFunctionsOperation<Difference>", GUIDs::FunctionsOperation::Difference, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
     {"TFunctionsOperation<Division>", GUIDs::FunctionsOperation::Division, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
+    {"CSweptValues", GUIDs::Class::CSweptValues, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
+    {"CSweptCurvesFunction", GUIDs::Class::CSweptCurvesFunction, GUIDs::Interface::IBinaryFunction, &DestroyAs<IBinaryFunction>},
+    {"CBiquadGain", GUIDs::Class::CBiquadGain, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
+    {"CBiquadPhaseShift", GUIDs::Class::CBiquadPhaseShift, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
+    {"CFilterCascadeGainResponse", GUIDs::Class::CFilterCascadeGainResponse, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
+    {"CMonoQuadGain", GUIDs::Class::CMonoQuadGain, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
+    {"CMonoQuadPhaseShift", GUIDs::Class::CMonoQuadPhaseShift, GUIDs::Interface::IFunction, &DestroyAs<IFunction>},
 };
 
 const char* const kMathInterfaces[] = {GUIDs::Interface::IFunction, GUIDs::Interface::IBinaryFunction,

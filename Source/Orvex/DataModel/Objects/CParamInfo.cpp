@@ -1,0 +1,188 @@
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+
+#include "Orvex/DataModel/InfoText.h"
+#include "Orvex/DataModel/Objects/CParamValueToText.h"
+
+#include <cmath>
+
+namespace Orvex::DataModel::Objects
+{
+
+namespace
+{
+
+IParamValueToText* MakeDefaultValueToText(int valueType)
+{
+    const bool whole = valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger;
+    return new CParamValueToText(whole ? "%.0f" : "%.2f", false, "{value}");
+}
+
+// Whether a setter should store value over stored. A NaN is never stored (it
+// would make every later comparison fail and poison the range); a stored NaN
+// is replaced by any number so that a bad range can be mended.
+bool ShouldReplace(double stored, double value)
+{
+    if (std::isnan(value))
+        return false;
+    return std::isnan(stored) || value < stored || value > stored;
+}
+
+} // namespace
+
+CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name,
+                       const char* unit, const char* comment, IParamValueToText* valueToText,
+                       IParamPositionMapper* positionMapper, const Runtime::IClonableNamedObjectsFactory* metadata)
+    : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(InfoText::Copy(unit)), m_min(min),
+      m_max(max), m_default(defaultValue), m_linearMapper(valueType, min, max),
+      m_valueToText(valueToText != nullptr ? valueToText : MakeDefaultValueToText(valueType), 1),
+      m_positionMapper(positionMapper != nullptr ? positionMapper : &m_linearMapper, positionMapper != nullptr ? 1 : 0)
+{
+}
+
+CParamInfo::CParamInfo(const CParamInfo& other) : CParamInfo(static_cast<const IConstParamInfo&>(other)) {}
+
+CParamInfo::CParamInfo(const IConstParamInfo& other)
+    : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_valueType(other.GetValueType()),
+      m_unit(InfoText::Copy(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
+      m_default(other.GetDefault()), m_linearMapper(m_valueType, m_min, m_max),
+      m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(other.GetPositionMapper().Clone(), 1)
+{
+}
+
+CParamInfo::~CParamInfo()
+{
+    m_positionMapper.Release();
+    m_valueToText.Release();
+    delete[] m_unit;
+}
+
+CParamInfo& CParamInfo::operator=(const CParamInfo& source)
+{
+    CopyFrom(static_cast<const IConstParamInfo&>(source));
+    return *this;
+}
+
+CParamInfo& CParamInfo::operator=(const IConstParamInfo& source)
+{
+    CopyFrom(source);
+    return *this;
+}
+
+int CParamInfo::GetValueType() const { return m_valueType; }
+
+const char* CParamInfo::GetUnit() const { return InfoText::OrEmpty(m_unit); }
+
+const IParamValueToText& CParamInfo::GetValueToText() const { return *m_valueToText.Get(); }
+
+const IParamPositionMapper& CParamInfo::GetPositionMapper() const { return *m_positionMapper.Get(); }
+
+double CParamInfo::GetMin() const { return m_min; }
+
+double CParamInfo::GetDefault() const { return m_default; }
+
+double CParamInfo::GetMax() const { return m_max; }
+
+void CParamInfo::SetValueType(int valueType)
+{
+    if (valueType == m_valueType)
+        return;
+    m_valueType = valueType;
+    m_linearMapper.SetValueType(valueType);
+    Notify();
+}
+
+void CParamInfo::SetUnit(const char* unit)
+{
+    InfoText::Replace(m_unit, unit);
+    Notify();
+}
+
+void CParamInfo::SetMin(double value)
+{
+    if (!ShouldReplace(m_min, value))
+        return;
+    m_min = value;
+    m_linearMapper.SetMin(value);
+    Notify();
+}
+
+void CParamInfo::SetDefault(double value)
+{
+    if (!ShouldReplace(m_default, value))
+        return;
+    m_default = value;
+    Notify();
+}
+
+void CParamInfo::SetMax(double value)
+{
+    if (!ShouldReplace(m_max, value))
+        return;
+    m_max = value;
+    m_linearMapper.SetMax(value);
+    Notify();
+}
+
+void CParamInfo::SetValueToText(IParamValueToText* valueToText, bool owned)
+{
+    // The info promises a converter at all times.
+    if (valueToText == nullptr)
+        return;
+    m_valueToText.Set(valueToText, owned ? 1 : 0);
+    Notify();
+}
+
+void CParamInfo::SetPositionMapper(IParamPositionMapper* positionMapper, bool owned)
+{
+    if (positionMapper == nullptr)
+        return;
+    // The embedded mapper is never deleted, whatever flag the caller gives.
+    if (positionMapper == &m_linearMapper)
+        owned = false;
+    m_positionMapper.Set(positionMapper, owned ? 1 : 0);
+    Notify();
+}
+
+void CParamInfo::UseLinearPositionMapper()
+{
+    m_positionMapper.Set(&m_linearMapper, 0);
+    Notify();
+}
+
+bool CParamInfo::IsUsingLinearPositionMapper() const { return m_positionMapper.Get() == &m_linearMapper; }
+
+void CParamInfo::CopyFrom(const IConstObjectInfo& source) { CObjectInfo::CopyFrom(source); }
+
+void CParamInfo::CopyFrom(const IConstParamInfo& source)
+{
+    CopyObjectInfo(source);
+    CopyParamFields(source);
+    Notify();
+}
+
+void CParamInfo::AssignFrom(const IConstParamInfo& source)
+{
+    CopyNames(source);
+    CopyParamFields(source);
+    Notify();
+}
+
+void CParamInfo::CopyParamFields(const IConstParamInfo& source)
+{
+    m_default = source.GetDefault();
+    m_max = source.GetMax();
+    m_linearMapper.SetMax(m_max);
+    m_min = source.GetMin();
+    m_linearMapper.SetMin(m_min);
+    m_valueType = source.GetValueType();
+    m_linearMapper.SetValueType(m_valueType);
+    InfoText::Replace(m_unit, source.GetUnit());
+    // Clones first: the source may be this info, whose strategies the Set
+    // calls would delete.
+    IParamValueToText* valueToText = source.GetValueToText().Clone();
+    IParamPositionMapper* positionMapper = source.GetPositionMapper().Clone();
+    m_valueToText.Set(valueToText, 1);
+    m_positionMapper.Set(positionMapper, 1);
+}
+
+} // namespace Orvex::DataModel::Objects

@@ -1,0 +1,160 @@
+#include "Orvex/Math/CFormulaParse.h"
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+
+// The generated headers define the token types as macros, so they come last.
+#include "FormulaLexer.h"
+#include "FormulaParser.h"
+
+namespace
+{
+
+constexpr int kTokenNameCount = 34;
+// The runtime counts positions in 32 bits.
+constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
+
+void IgnoreRecognitionError(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*)
+{
+}
+
+// The deepest parenthesis nesting of the tokens that the parser will see.
+// The grammar refuses the same depth, but a crafted text that hits that limit
+// over and over makes its error recovery slow, so such texts are refused here,
+// before parsing.
+std::uint32_t NestingDepth(pANTLR3_COMMON_TOKEN_STREAM tokens)
+{
+    pANTLR3_VECTOR all = tokens->getTokens(tokens);
+    if (all == nullptr)
+        return 0;
+    std::uint32_t depth = 0;
+    std::uint32_t deepest = 0;
+    const ANTLR3_UINT32 count = all->size(all);
+    for (ANTLR3_UINT32 i = 0; i < count; ++i)
+    {
+        auto* token = static_cast<pANTLR3_COMMON_TOKEN>(all->get(all, i));
+        if (token == nullptr || token->getChannel(token) != ANTLR3_TOKEN_DEFAULT_CHANNEL)
+            continue;
+        const ANTLR3_UINT32 type = token->getType(token);
+        if (type == T__31)
+        {
+            ++depth;
+            if (depth > deepest)
+                deepest = depth;
+        }
+        else if (type == T__32 && depth > 0)
+        {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
+struct CFormulaParse::Recognizers
+{
+    // The runtime reads token texts from the input lazily, so the parse keeps
+    // its own copy of the text for as long as the tree lives.
+    std::string text;
+    pANTLR3_INPUT_STREAM input = nullptr;
+    pFormulaLexer lexer = nullptr;
+    pANTLR3_COMMON_TOKEN_STREAM tokens = nullptr;
+    pFormulaParser parser = nullptr;
+
+    ~Recognizers()
+    {
+        if (parser != nullptr)
+            parser->free(parser);
+        if (tokens != nullptr)
+            tokens->free(tokens);
+        if (lexer != nullptr)
+            lexer->free(lexer);
+        if (input != nullptr)
+            input->close(input);
+    }
+};
+
+CFormulaParse::CFormulaParse(const char* text)
+{
+    if (text == nullptr)
+        return;
+    m_recognizers = std::make_unique<Recognizers>();
+    Recognizers& r = *m_recognizers;
+    r.text = text;
+    if (r.text.size() > kMaxTextLength)
+        return;
+    auto* bytes = reinterpret_cast<pANTLR3_UINT8>(r.text.data());
+    r.input = antlr3StringStreamNew(bytes, ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(r.text.size()), bytes);
+    if (r.input == nullptr)
+        throw std::bad_alloc();
+    r.lexer = FormulaLexerNew(r.input);
+    if (r.lexer == nullptr)
+        throw std::bad_alloc();
+    r.lexer->pLexer->rec->displayRecognitionError = &IgnoreRecognitionError;
+    r.tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(r.lexer));
+    if (r.tokens == nullptr)
+        throw std::bad_alloc();
+    const std::uint32_t nesting = NestingDepth(r.tokens);
+    m_lexerErrorCount = r.lexer->pLexer->rec->state->errorCount;
+    if (nesting > kMaxNesting)
+        return;
+    r.parser = FormulaParserNew(r.tokens);
+    if (r.parser == nullptr)
+        throw std::bad_alloc();
+    r.parser->pParser->rec->displayRecognitionError = &IgnoreRecognitionError;
+
+    const FormulaParser_formula_return result = r.parser->formula(r.parser);
+    m_errorCount = r.parser->pParser->rec->state->errorCount;
+    m_tree = result.tree;
+}
+
+CFormulaParse::~CFormulaParse() = default;
+
+CFormulaParse::Node* CFormulaParse::GetTree() const
+{
+    return m_errorCount == 0 ? m_tree : nullptr;
+}
+
+const char* CFormulaParse::GetTokenName(int type) const
+{
+    if (m_recognizers == nullptr || m_recognizers->parser == nullptr || type < 0 || type >= kTokenNameCount)
+        return nullptr;
+    pANTLR3_UINT8* names = m_recognizers->parser->pParser->rec->state->tokenNames;
+    return names != nullptr ? reinterpret_cast<const char*>(names[type]) : nullptr;
+}
+
+int CFormulaParse::GetType(const Node* node)
+{
+    if (node == nullptr)
+        return 0;
+    auto* tree = const_cast<Node*>(node);
+    return static_cast<int>(tree->getType(tree));
+}
+
+std::uint32_t CFormulaParse::GetChildCount(const Node* node)
+{
+    if (node == nullptr)
+        return 0;
+    auto* tree = const_cast<Node*>(node);
+    return tree->getChildCount(tree);
+}
+
+CFormulaParse::Node* CFormulaParse::GetChild(const Node* node, std::uint32_t index)
+{
+    if (index >= GetChildCount(node))
+        return nullptr;
+    auto* tree = const_cast<Node*>(node);
+    return static_cast<Node*>(tree->getChild(tree, index));
+}
+
+const char* CFormulaParse::GetText(const Node* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    auto* tree = const_cast<Node*>(node);
+    const pANTLR3_STRING text = tree->getText(tree);
+    return text != nullptr && text->chars != nullptr ? reinterpret_cast<const char*>(text->chars) : nullptr;
+}

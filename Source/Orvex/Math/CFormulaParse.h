@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+struct ANTLR3_BASE_TREE_struct;
+
+// One run of the generated formula lexer and parser over a text, from the
+// input stream to the tree, with everything freed together on destruction.
+// The tree's nodes belong to the parser, so they live exactly as long as this
+// object. Lexical errors are counted apart from syntax errors: the lexer skips
+// what it cannot read, and only a failed parse of the rest rejects the text.
+// The runtime's error reports are swallowed; nothing reads them. Nesting
+// deeper than the grammar's bound is a syntax error, so the recursive parser
+// cannot exhaust the stack. Used on one thread.
+class CFormulaParse
+{
+public:
+    using Node = ANTLR3_BASE_TREE_struct;
+
+    // Parentheses (of groups and calls) nest at most this deep.
+    static constexpr std::uint32_t kMaxNesting = 64;
+
+    // The text is copied. A null text, or one beyond 2^31 - 1 bytes, is not
+    // parsed: it counts as one syntax error.
+    explicit CFormulaParse(const char* text);
+    ~CFormulaParse();
+    CFormulaParse(const CFormulaParse&) = delete;
+    CFormulaParse& operator=(const CFormulaParse&) = delete;
+
+    // The root of the tree when the parse counted no syntax error, else null.
+    Node* GetTree() const;
+    std::uint32_t GetErrorCount() const { return m_errorCount; }
+    std::uint32_t GetLexerErrorCount() const { return m_lexerErrorCount; }
+    // The parser's name of a token type ("<invalid>", "PARAM", "'('", ...),
+    // or null for a type outside the vocabulary or when no parser was made.
+    const char* GetTokenName(int type) const;
+
+    // Node access for the walkers of the tree. A null node has type 0, no
+    // children and no text.
+    static int GetType(const Node* node);
+    static std::uint32_t GetChildCount(const Node* node);
+    static Node* GetChild(const Node* node, std::uint32_t index);
+    // The node's text as written, or null when it has none.
+    static const char* GetText(const Node* node);
+
+private:
+    struct Recognizers;
+    std::unique_ptr<Recognizers> m_recognizers;
+    Node* m_tree = nullptr;
+    std::uint32_t m_errorCount = 1;
+    std::uint32_t m_lexerErrorCount = 0;
+};

@@ -1,0 +1,7 @@
+#include "Orvex/Math/CParametrizedBinaryFunctionFormulaBuilder.h"
+
+CParametrizedBinaryFunctionFormulaBuilder::CParametrizedBinaryFunctionFormulaBuilder(
+    const Orvex::Core::CCharString& xVariable, const Orvex::Core::CCharString& yVariable)
+    : TParametrizedFunctionFormulaBuilder<Orvex::Math::IBinaryFunction>(xVariable, yVariable)
+{
+}
