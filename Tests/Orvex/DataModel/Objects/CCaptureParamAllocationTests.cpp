@@ -30,10 +30,10 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 namespace
 {
 
+#ifdef HALVANE_ALLOCATION_HOOKS
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
 
-#ifdef HALVANE_ALLOCATION_HOOKS
 void OnMalloc(const volatile void*, std::size_t)
 {
     if (g_counting.load(std::memory_order_relaxed))
