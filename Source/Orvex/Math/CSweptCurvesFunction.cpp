@@ -112,7 +112,7 @@ double CSweptCurvesFunction::Evaluate(double x, double y) const
     if (m_pointsCount == 1)
         return m_defaultValue->Evaluate(y);
 
-    const SweptRing::SFields fields{m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
+    const SweptRing::SFields fields = GetRingFields();
     double target = 0.0;
     const std::int64_t i = SweptRing::FindInterval(m_times.GetData(), fields, x, target);
     if (i == static_cast<std::int64_t>(m_currentIndex) - m_pointsCount)
@@ -148,11 +148,7 @@ bool CSweptCurvesFunction::SerializeTo(Serialization::IWriteDataStream& stream) 
     bool result = stream.WriteInt(kVersionName, kVersion);
     result = stream.WriteObject(kValuesName, values) && result;
     result = stream.WriteObject(kTimesName, times) && result;
-    result = stream.WriteInt("currentIndex", m_currentIndex) && result;
-    result = stream.WriteInt("mask", m_mask) && result;
-    result = stream.WriteInt("pointsCount", m_pointsCount) && result;
-    result = stream.WriteDouble("duration", m_duration) && result;
-    result = stream.WriteDouble("pointsPerSecond", m_pointsPerSecond) && result;
+    result = SweptRing::WriteFields(stream, GetRingFields()) && result;
     result = stream.WriteObject(kDefaultValueName, defaultCurve) && result;
     return result;
 }
@@ -181,7 +177,7 @@ bool CSweptCurvesFunction::DeSerializeFrom(const Serialization::IReadDataStream&
         result = false;
     }
 
-    SweptRing::SFields fields{m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
+    SweptRing::SFields fields = GetRingFields();
     result = SweptRing::ReadFields(stream, fields) && result;
     m_duration = fields.duration;
     m_pointsPerSecond = fields.pointsPerSecond;

@@ -3,6 +3,7 @@
 #include "Orvex/Core/CStepGrowthStrategy.h"
 #include "Orvex/Core/TDynamicVector.h"
 #include "Orvex/Core/TEqualOperatorCopier.h"
+#include "Orvex/Math/SweptRing.h"
 #include "Orvex/Math/IBinaryFunction.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
@@ -69,6 +70,10 @@ public:
     static const char* GetStaticTypeGUID() { return Runtime::GUIDs::Class::CSweptCurvesFunction; }
 
 private:
+    SweptRing::SFields GetRingFields() const
+    {
+        return {m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
+    }
     void DeleteCurves();
     void ReplaceDefaultByZero();
     void MakeEmptyWithoutStorage();

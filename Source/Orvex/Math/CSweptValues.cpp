@@ -36,7 +36,7 @@ double CSweptValues::Evaluate(double x) const
     if (m_pointsCount == 1)
         return m_defaultValue;
 
-    const SweptRing::SFields fields{m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
+    const SweptRing::SFields fields = GetRingFields();
     double target = 0.0;
     const std::int64_t i = SweptRing::FindInterval(m_times.GetData(), fields, x, target);
     if (i == static_cast<std::int64_t>(m_currentIndex) - m_pointsCount)
@@ -67,11 +67,7 @@ bool CSweptValues::SerializeTo(Serialization::IWriteDataStream& stream) const
     bool result = stream.WriteInt(kVersionName, kVersion);
     result = stream.WriteObject(kValuesName, values) && result;
     result = stream.WriteObject(kTimesName, times) && result;
-    result = stream.WriteInt("currentIndex", m_currentIndex) && result;
-    result = stream.WriteInt("mask", m_mask) && result;
-    result = stream.WriteInt("pointsCount", m_pointsCount) && result;
-    result = stream.WriteDouble("duration", m_duration) && result;
-    result = stream.WriteDouble("pointsPerSecond", m_pointsPerSecond) && result;
+    result = SweptRing::WriteFields(stream, GetRingFields()) && result;
     result = stream.WriteDouble(kDefaultValueName, m_defaultValue) && result;
     return result;
 }
@@ -97,7 +93,7 @@ bool CSweptValues::DeSerializeFrom(const Serialization::IReadDataStream& stream)
         result = false;
     }
 
-    SweptRing::SFields fields{m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
+    SweptRing::SFields fields = GetRingFields();
     result = SweptRing::ReadFields(stream, fields) && result;
     double defaultValue = m_defaultValue;
     if (!stream.ReadDouble(kDefaultValueName, defaultValue))

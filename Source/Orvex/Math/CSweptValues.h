@@ -3,6 +3,7 @@
 #include "Orvex/Core/CStepGrowthStrategy.h"
 #include "Orvex/Core/TDynamicVector.h"
 #include "Orvex/Core/TEqualOperatorCopier.h"
+#include "Orvex/Math/SweptRing.h"
 #include "Orvex/Math/IFunction.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
@@ -61,6 +62,10 @@ public:
     static const char* GetStaticTypeGUID() { return Runtime::GUIDs::Class::CSweptValues; }
 
 private:
+    SweptRing::SFields GetRingFields() const
+    {
+        return {m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
+    }
     void MakeEmptyWithoutStorage();
 
     double m_defaultValue = 0.0;

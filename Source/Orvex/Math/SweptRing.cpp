@@ -2,6 +2,7 @@
 
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/IReadDataStream.h"
+#include "Orvex/Serialization/IWriteDataStream.h"
 
 #include <cmath>
 
@@ -69,6 +70,16 @@ bool ReadFields(const Serialization::IReadDataStream& stream, SFields& fields)
     result = ReadInt(stream, "pointsCount", fields.pointsCount) && result;
     result = ReadDouble(stream, "duration", fields.duration) && result;
     result = ReadDouble(stream, "pointsPerSecond", fields.pointsPerSecond) && result;
+    return result;
+}
+
+bool WriteFields(Serialization::IWriteDataStream& stream, const SFields& fields)
+{
+    bool result = stream.WriteInt("currentIndex", fields.currentIndex);
+    result = stream.WriteInt("mask", fields.mask) && result;
+    result = stream.WriteInt("pointsCount", fields.pointsCount) && result;
+    result = stream.WriteDouble("duration", fields.duration) && result;
+    result = stream.WriteDouble("pointsPerSecond", fields.pointsPerSecond) && result;
     return result;
 }
 

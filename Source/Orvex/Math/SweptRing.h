@@ -5,6 +5,7 @@
 namespace Orvex::Serialization
 {
 class IReadDataStream;
+class IWriteDataStream;
 } // namespace Orvex::Serialization
 
 // The ring bookkeeping shared by the swept values and the swept curves: a
@@ -41,6 +42,9 @@ bool IsConsistent(std::int32_t valueCount, std::int32_t timeCount, const SFields
 // field on an incremental stream and becomes 0 otherwise; the result is
 // whether every value was read.
 bool ReadFields(const Serialization::IReadDataStream& stream, SFields& fields);
+
+// Writes the fields under the names ReadFields reads; false when a write failed.
+bool WriteFields(Serialization::IWriteDataStream& stream, const SFields& fields);
 
 // Reads the count (int `countName`) inside the sub-object `objectName`
 // without touching any slot. False when either is missing.
