@@ -5,7 +5,7 @@
 namespace Orvex::Containers
 {
 
-class ICount : public IConstCount
+class ICount : public virtual IConstCount
 {
 public:
     virtual void SetCount(std::int32_t count) = 0;

@@ -16,6 +16,18 @@ inline constexpr char IConstant[] = "{EAD44198-7EE3-4880-BC12-476597EF40AA}";
 inline constexpr char IDynamicPropertyValue[] = "{DED55871-A4C3-4ccf-856E-9EBFB0637FD9}";
 inline constexpr char IDynamicPropertyValueLoader[] = "{B65A11D7-5588-436B-9418-4E0C965068B1}";
 inline constexpr char IAudioPluginPropertyValue[] = "{1CB9A905-C305-400d-8779-1D74B17255AB}";
+// Members of the dynamic object of a model object (value serialisers, file
+// loader and saver, events, capture) and the delayed-load side of a value.
+inline constexpr char IValueSerialize[] = "{953AB8FA-6848-432F-8E73-D4F694BF659F}";
+inline constexpr char IValueSerializable[] = "{4D6801CB-A793-4C49-ABD4-A1DC158287FA}";
+inline constexpr char IValueDeSerialize[] = "{D1F0A0F3-3AD5-4A22-8010-78E0372FD076}";
+inline constexpr char IFileLoader[] = "{8F8BF8FC-C260-4D18-9054-A725DBF8F679}";
+inline constexpr char IFileSaver[] = "{E706244D-E092-4670-BF22-3556D6B36683}";
+inline constexpr char IValueChangedEventProvider[] = "{DC3A7CEB-F679-4717-9E05-43AA308C0208}";
+inline constexpr char IConstCapture[] = "{40047891-EDD1-426A-877A-93CEEF991585}";
+inline constexpr char ICapture[] = "{34B7CD13-56B2-453F-95B4-15D0EC4D71FE}";
+inline constexpr char IDelayedPropertyValue[] = "{E798CCC4-918C-4C8F-8FF1-13D2242030A7}";
+inline constexpr char IDynamicPropertyValueSaver[] = "{07868611-591A-4A07-8231-FCC096AFD03C}";
 } // namespace Interface
 
 // Classes created by GUID. CDataBuffer, Char, Float and Double are registered as their own

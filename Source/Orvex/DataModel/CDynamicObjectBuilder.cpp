@@ -1,0 +1,355 @@
+#include "Orvex/DataModel/CDynamicObjectBuilder.h"
+
+#include "Orvex/Core/IValueChangedEventProvider.h"
+#include "Orvex/Core/TOwnership.h"
+#include "Orvex/DataModel/CCustomPropertyFileLoader.h"
+#include "Orvex/DataModel/CCustomPropertyFileSaver.h"
+#include "Orvex/DataModel/Core/ICapture.h"
+#include "Orvex/DataModel/Core/IConstCapture.h"
+#include "Orvex/DataModel/ICollection.h"
+#include "Orvex/DataModel/IConstObjectInfo.h"
+#include "Orvex/DataModel/IFileLoader.h"
+#include "Orvex/DataModel/IFileSaver.h"
+#include "Orvex/DataModel/IObjectsGroup.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/DataModel/Objects/ICustomPropertyInit.h"
+#include "Orvex/DataModel/Objects/ICustomPropertyInitFactory.h"
+#include "Orvex/DataModel/Serialization/CCustomPropertyDeSerializer.h"
+#include "Orvex/DataModel/Serialization/CObjectsGroupContentValueDeSerializer.h"
+#include "Orvex/DataModel/Serialization/CObjectsGroupContentValueSerializer.h"
+#include "Orvex/DataModel/Serialization/ModelTypedValueDeSerializer.h"
+#include "Orvex/DataModel/Serialization/ModelTypedValueSerializer.h"
+#include "Orvex/DataModel/Serialization/ModelValueDeSerializer.h"
+#include "Orvex/DataModel/Serialization/ModelValueSerializer.h"
+#include "Orvex/Runtime/CDynamicObject.h"
+#include "Orvex/Runtime/TTypeTraits.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace Orvex::DataModel
+{
+
+namespace
+{
+
+namespace Interface = Runtime::GUIDs::Interface;
+
+// Members of the read-only form: the object, its value-changed event, its
+// capture, its info and its value writer.
+constexpr std::size_t kConstFormMembers = 5;
+// The writable form adds the writable interface, the capture control and the
+// reader under its two interfaces.
+constexpr std::size_t kWritableFormMembers = kConstFormMembers + 4;
+
+// Keeps a handed-over object. As a base listed before CDynamicObject it is
+// destroyed after it, so the serialisers, loader and saver (which point at
+// the object) always go before the object itself, whatever order the member
+// table deletes its holders in.
+class CHandedOverObject
+{
+protected:
+    std::unique_ptr<Core::IVoid> m_handedOver;
+};
+
+class CModelDynamicObject : private CHandedOverObject, public Runtime::CDynamicObject
+{
+public:
+    explicit CModelDynamicObject(std::size_t members) : Runtime::CDynamicObject(members) {}
+
+    // The object's main member: published as a view; kept (and deleted last)
+    // when owned.
+    template <typename TItf>
+    void AddMainObject(TItf* object, bool owned, const char* key)
+    {
+        if (owned)
+            m_handedOver.reset(new Core::TOwnership<TItf>(object, 1));
+        AddInterface<TItf>(object, 0, key);
+    }
+};
+
+std::size_t MemberCount(std::size_t listed, int extra)
+{
+    return listed + (extra > 0 ? static_cast<std::size_t>(extra) : 0);
+}
+
+// The read-only form of a model object whose read-only interface is TConst.
+// The writer is owned from here on and may be null.
+template <typename TConst>
+CModelDynamicObject* BuildConstForm(const TConst* object, bool owned, std::size_t members, const char* key,
+                                    Serialization::IValueSerialize* writer)
+{
+    auto* built = new CModelDynamicObject(members);
+    built->AddMainObject<const TConst>(object, owned, key);
+    built->AddInterface<const Core::IValueChangedEventProvider>(object, 0, Interface::IValueChangedEventProvider);
+    built->AddInterface<const Core::IConstCapture>(object, 0, Interface::IConstCapture);
+    built->AddInterface<const IConstObjectInfo>(&object->GetInfo(), 0, Runtime::GUIDs::TypeGUID::IConstObjectInfo);
+    if (writer != nullptr)
+        built->AddInterface<Serialization::IValueSerialize>(writer, 1, Interface::IValueSerialize);
+    return built;
+}
+
+// Adds the writable interface under key and the capture control.
+template <typename TWritable>
+void AddWritableSide(CModelDynamicObject& built, TWritable* object, const char* key)
+{
+    built.AddInterface<TWritable>(object, 0, key);
+    built.AddInterface<Core::ICapture>(object, 0, Interface::ICapture);
+}
+
+// The reader is owned from here on and may be null.
+void AddReader(CModelDynamicObject& built, Serialization::IValueSerializable* reader)
+{
+    if (reader == nullptr)
+        return;
+    built.AddInterface<Serialization::IValueSerializable>(reader, 1, Interface::IValueSerializable);
+    built.AddInterface<Serialization::IValueDeSerialize>(reader, 0, Interface::IValueDeSerialize);
+}
+
+template <typename TConst>
+const char* GUIDOf()
+{
+    return Runtime::TTypeTraits<TConst>::GetGUID();
+}
+
+// Parameters and strings.
+template <typename TWritable, typename TConst>
+Runtime::CDynamicObject* BuildValueObject(TWritable* object, bool owned, int extra)
+{
+    if (object == nullptr)
+        return nullptr;
+    auto* reader = new Serialization::ModelValueDeSerializer<TWritable>(object);
+    const TConst* constSide = object;
+    CModelDynamicObject* built =
+        BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra), GUIDOf<TConst>(),
+                       new Serialization::ModelValueSerializer<TConst>(constSide));
+    AddWritableSide(*built, object, GUIDOf<TWritable>());
+    AddReader(*built, reader);
+    return built;
+}
+
+template <typename TConst>
+Runtime::CDynamicObject* BuildConstValueObject(const TConst* object, bool owned, int extra)
+{
+    if (object == nullptr)
+        return nullptr;
+    return BuildConstForm(object, owned, MemberCount(kConstFormMembers, extra), GUIDOf<TConst>(),
+                          new Serialization::ModelValueSerializer<TConst>(object));
+}
+
+// Curves and surfaces: their readers have no hooks.
+template <typename TWritable, typename TConst>
+Runtime::CDynamicObject* BuildTypedValueObject(TWritable* object, bool owned, int extra)
+{
+    if (object == nullptr)
+        return nullptr;
+    auto* reader = new Serialization::ModelTypedValueDeSerializer<TWritable>(object);
+    const TConst* constSide = object;
+    CModelDynamicObject* built =
+        BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra), GUIDOf<TConst>(),
+                       new Serialization::ModelTypedValueSerializer<TConst>(constSide));
+    AddWritableSide(*built, object, GUIDOf<TWritable>());
+    AddReader(*built, reader);
+    return built;
+}
+
+template <typename TConst>
+Runtime::CDynamicObject* BuildConstTypedValueObject(const TConst* object, bool owned, int extra)
+{
+    if (object == nullptr)
+        return nullptr;
+    return BuildConstForm(object, owned, MemberCount(kConstFormMembers, extra), GUIDOf<TConst>(),
+                          new Serialization::ModelTypedValueSerializer<TConst>(object));
+}
+
+} // namespace
+
+CDynamicObjectBuilder::CDynamicObjectBuilder(IDataModelPersistencyPolicy* policy,
+                                             Objects::ICustomPropertyInitFactory* initFactory,
+                                             System::IThreadInvoker* invoker)
+    : m_policy(policy), m_initFactory(initFactory), m_invoker(invoker)
+{
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildParamObject(ICaptureParam* object, bool owned, int extra) const
+{
+    return BuildValueObject<ICaptureParam, IConstCaptureParam>(object, owned, extra);
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildStringObject(ICaptureString* object, bool owned, int extra) const
+{
+    return BuildValueObject<ICaptureString, IConstCaptureString>(object, owned, extra);
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCurveObject(ICaptureCurve* object, bool owned, int extra) const
+{
+    return BuildTypedValueObject<ICaptureCurve, IConstCaptureCurve>(object, owned, extra);
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildSurfaceObject(ICaptureSurface* object, bool owned,
+                                                                   int extra) const
+{
+    return BuildTypedValueObject<ICaptureSurface, IConstCaptureSurface>(object, owned, extra);
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCustomPropertyObject(ICaptureCustomProperty* object, bool owned,
+                                                                          int extra) const
+{
+    if (object == nullptr)
+        return nullptr;
+    // The loader and the reader each get an initialiser of their own: each
+    // owns and deletes the one it was given.
+    Objects::ICustomPropertyInit* loaderInit = m_initFactory != nullptr ? m_initFactory->Create() : nullptr;
+    auto* loader = new CCustomPropertyFileLoader(object, loaderInit, m_invoker);
+    Objects::ICustomPropertyInit* readerInit = m_initFactory != nullptr ? m_initFactory->Create() : nullptr;
+    auto* reader = new Serialization::CCustomPropertyDeSerializer(object, readerInit, m_invoker);
+
+    const IConstCaptureCustomProperty* constSide = object;
+    CModelDynamicObject* built = BuildConstForm(
+        constSide, owned, MemberCount(kWritableFormMembers + 1, extra), GUIDOf<IConstCaptureCustomProperty>(),
+        new Serialization::ModelTypedValueSerializer<IConstCaptureCustomProperty>(constSide));
+    AddWritableSide(*built, object, GUIDOf<ICaptureCustomProperty>());
+    built->AddInterface<IFileLoader>(loader, 1, Interface::IFileLoader);
+    AddReader(*built, reader);
+    return built;
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildConstSurfaceObject(const IConstCaptureSurface* object, bool owned,
+                                                                        int extra) const
+{
+    return BuildConstTypedValueObject(object, owned, extra);
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildConstCurveObject(const IConstCaptureCurve* object, bool owned,
+                                                                      int extra) const
+{
+    return BuildConstTypedValueObject(object, owned, extra);
+}
+
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildConstCustomPropertyObject(
+    const IConstCaptureCustomProperty* object, bool owned, int extra) const
+{
+    if (object == nullptr)
+        return nullptr;
+    CModelDynamicObject* built =
+        BuildConstForm(object, owned, MemberCount(kConstFormMembers + 1, extra), GUIDOf<IConstCaptureCustomProperty>(),
+                       new Serialization::ModelTypedValueSerializer<IConstCaptureCustomProperty>(object));
+    built->AddInterface<IFileSaver>(new CCustomPropertyFileSaver(object), 1, Interface::IFileSaver);
+    return built;
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateParamObject(ICaptureParam* object, bool owned, int extra) const
+{
+    return BuildParamObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateStringObject(ICaptureString* object, bool owned,
+                                                                   int extra) const
+{
+    return BuildStringObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateCurveObject(ICaptureCurve* object, bool owned, int extra) const
+{
+    return BuildCurveObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateSurfaceObject(ICaptureSurface* object, bool owned,
+                                                                    int extra) const
+{
+    return BuildSurfaceObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateCustomPropertyObject(ICaptureCustomProperty* object, bool owned,
+                                                                           int extra) const
+{
+    return BuildCustomPropertyObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateObjectsGroupObject(IObjectsGroup* object, bool owned,
+                                                                         int extra) const
+{
+    if (object == nullptr)
+        return nullptr;
+    auto* reader = new Serialization::CObjectsGroupContentValueDeSerializer(object, m_policy);
+    const IConstObjectsGroup* constSide = object;
+    CModelDynamicObject* built =
+        BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra), IConstObjectsGroup::GetStaticTypeGUID(),
+                       new Serialization::CObjectsGroupContentValueSerializer(constSide, m_policy));
+    AddWritableSide(*built, object, IObjectsGroup::GetStaticTypeGUID());
+    AddReader(*built, reader);
+    return built;
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstParamObject(const IConstCaptureParam* object, bool owned,
+                                                                       int extra) const
+{
+    return BuildConstValueObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstStringObject(const IConstCaptureString* object, bool owned,
+                                                                        int extra) const
+{
+    return BuildConstValueObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstCurveObject(const IConstCaptureCurve* object, bool owned,
+                                                                       int extra) const
+{
+    return BuildConstCurveObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstSurfaceObject(const IConstCaptureSurface* object,
+                                                                         bool owned, int extra) const
+{
+    return BuildConstSurfaceObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstCustomPropertyObject(
+    const IConstCaptureCustomProperty* object, bool owned, int extra) const
+{
+    return BuildConstCustomPropertyObject(object, owned, extra);
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstObjectsGroupObject(const IConstObjectsGroup* object,
+                                                                              bool owned, int extra) const
+{
+    if (object == nullptr)
+        return nullptr;
+    return BuildConstForm(object, owned, MemberCount(kConstFormMembers, extra), IConstObjectsGroup::GetStaticTypeGUID(),
+                          new Serialization::CObjectsGroupContentValueSerializer(object, m_policy));
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateCollectionObject(ICollection* object, bool owned,
+                                                                       int extra) const
+{
+    if (object == nullptr)
+        return nullptr;
+    auto* built = new CModelDynamicObject(MemberCount(2, extra));
+    built->AddInterface<IConstCollection>(object, 0, IConstCollection::GetStaticTypeGUID());
+    built->AddMainObject<ICollection>(object, owned, ICollection::GetStaticTypeGUID());
+    return built;
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstCollectionObject(const IConstCollection* object, bool owned,
+                                                                            int extra) const
+{
+    if (object == nullptr)
+        return nullptr;
+    auto* built = new CModelDynamicObject(MemberCount(1, extra));
+    built->AddMainObject<const IConstCollection>(object, owned, IConstCollection::GetStaticTypeGUID());
+    return built;
+}
+
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateActionObject(const Objects::IConstAction* object, bool owned,
+                                                                   int extra) const
+{
+    if (object == nullptr)
+        return nullptr;
+    auto* built = new CModelDynamicObject(MemberCount(1, extra));
+    built->AddMainObject<const Objects::IConstAction>(object, owned, Objects::IConstAction::GetStaticTypeGUID());
+    return built;
+}
+
+} // namespace Orvex::DataModel
