@@ -5,25 +5,12 @@
 #include "Orvex/DataModel/IConstObjectInfo.h"
 #include "Orvex/DataModel/Objects/ICustomPropertyInit.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
-#include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
-#include "Orvex/Runtime/TypeGUIDs.h"
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 namespace Orvex::DataModel
 {
-
-namespace
-{
-
-char ToLowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 CCustomPropertyFileLoader::CCustomPropertyFileLoader(ICaptureCustomProperty* property,
                                                      Objects::ICustomPropertyInit* init,
@@ -37,27 +24,18 @@ CCustomPropertyFileLoader::~CCustomPropertyFileLoader()
     delete m_init;
 }
 
-void* CCustomPropertyFileLoader::CreateFileHandler(const IConstObjectInfo& info, const char* path, const char* suffix,
-                                                   const char* fallbackName, const char* interfaceGUID)
+bool CCustomPropertyFileLoader::FileHandlerName(const IConstObjectInfo& info, const char* path, const char* suffix,
+                                                Core::CCharString& name)
 {
-    // Creating objects does not change the store; only its interface is non-const.
-    auto* metadata = const_cast<Runtime::IClonableNamedObjectsFactory*>(info.GetMetadata());
-    if (metadata == nullptr || path == nullptr)
-        return nullptr;
-
+    if (info.GetMetadata() == nullptr || path == nullptr)
+        return false;
     const std::unique_ptr<char[]> extension(CoreUtilities::GetFileExtension(path));
     if (std::strlen(extension.get()) < 2)
-        return nullptr;
-
-    std::string name(extension.get() + 1);
-    name += suffix;
-    for (char& c : name)
-        c = ToLowerAscii(c);
-
-    void* handler = metadata->CreateObject(name.c_str(), interfaceGUID, nullptr);
-    if (handler == nullptr)
-        handler = metadata->CreateObject(fallbackName, interfaceGUID, nullptr);
-    return handler;
+        return false;
+    name = extension.get() + 1;
+    name.Append(suffix);
+    name.MakeLower();
+    return true;
 }
 
 bool CCustomPropertyFileLoader::Load(const char* path)
@@ -65,12 +43,10 @@ bool CCustomPropertyFileLoader::Load(const char* path)
     if (m_property == nullptr)
         return false;
     const Objects::IConstCustomPropertyInfo& info = m_property->GetInfo();
-    std::unique_ptr<Objects::IDynamicPropertyValueLoader> loader(
-        static_cast<Objects::IDynamicPropertyValueLoader*>(CreateFileHandler(
-            info, path, "_file_loader", "ANY_file_loader", Runtime::GUIDs::Interface::IDynamicPropertyValueLoader)));
-    if (loader == nullptr)
+    TMetadataItem<Objects::IDynamicPropertyValueLoader> loader =
+        CreateFileHandler<Objects::IDynamicPropertyValueLoader>(info, path, "_file_loader", "ANY_file_loader");
+    if (!loader)
         return false;
-
     std::unique_ptr<Objects::IDynamicPropertyValue> value(loader->Load(path));
     if (m_init != nullptr && value != nullptr)
     {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Orvex/Core/CCharString.h"
 #include "Orvex/DataModel/CustomPropertyCaptureKind.h"
+#include "Orvex/DataModel/IConstObjectInfo.h"
 #include "Orvex/DataModel/IFileLoader.h"
 #include "Orvex/DataModel/Objects/CCustomPropertyDelayLoadHandler.h"
+#include "Orvex/DataModel/TMetadataItem.h"
+#include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 
 namespace Orvex::System
 {
@@ -41,14 +45,27 @@ public:
 
     DelayLoadHandler& GetDelayLoadHandler() { return m_delayLoadHandler; }
 
-    // The metadata item for a file: the extension (without its dot) and the
-    // suffix, in ASCII lower case, as the interface; else the fallback item.
-    // Null without metadata, extension or item. The caller deletes the result
-    // through the interface asked for.
-    static void* CreateFileHandler(const IConstObjectInfo& info, const char* path, const char* suffix,
-                                   const char* fallbackName, const char* interfaceGUID);
+    // The metadata item for a file, as T: the item named by the extension
+    // (without its dot) followed by the suffix, in ASCII lower case; else the
+    // fallback item. Empty without metadata, extension or item.
+    template <typename T>
+    static TMetadataItem<T> CreateFileHandler(const IConstObjectInfo& info, const char* path, const char* suffix,
+                                              const char* fallbackName)
+    {
+        Core::CCharString name;
+        if (!FileHandlerName(info, path, suffix, name))
+            return {};
+        TMetadataItem<T> handler(info.GetMetadata(), name.GetString(), T::GetStaticTypeGUID());
+        if (!handler)
+            handler = TMetadataItem<T>(info.GetMetadata(), fallbackName, T::GetStaticTypeGUID());
+        return handler;
+    }
 
 private:
+    // False without metadata, path or extension in the path's last component.
+    static bool FileHandlerName(const IConstObjectInfo& info, const char* path, const char* suffix,
+                                Core::CCharString& name);
+
     ICaptureCustomProperty* m_property;
     Objects::ICustomPropertyInit* m_init;
     DelayLoadHandler m_delayLoadHandler;

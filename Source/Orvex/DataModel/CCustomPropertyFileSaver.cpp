@@ -2,9 +2,6 @@
 
 #include "Orvex/DataModel/CCustomPropertyFileLoader.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueSaver.h"
-#include "Orvex/Runtime/TypeGUIDs.h"
-
-#include <memory>
 
 namespace Orvex::DataModel
 {
@@ -17,11 +14,10 @@ bool CCustomPropertyFileSaver::Save(const char* path)
 {
     if (m_property == nullptr)
         return false;
-    std::unique_ptr<Objects::IDynamicPropertyValueSaver> saver(
-        static_cast<Objects::IDynamicPropertyValueSaver*>(CCustomPropertyFileLoader::CreateFileHandler(
-            m_property->GetInfo(), path, "_file_saver", "ANY_file_saver",
-            Runtime::GUIDs::Interface::IDynamicPropertyValueSaver)));
-    if (saver == nullptr)
+    TMetadataItem<Objects::IDynamicPropertyValueSaver> saver =
+        CCustomPropertyFileLoader::CreateFileHandler<Objects::IDynamicPropertyValueSaver>(
+            m_property->GetInfo(), path, "_file_saver", "ANY_file_saver");
+    if (!saver)
         return false;
     return saver->Save(m_property->GetValue(), path);
 }

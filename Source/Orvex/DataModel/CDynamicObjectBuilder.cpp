@@ -113,54 +113,30 @@ const char* GUIDOf()
     return Runtime::TTypeTraits<TConst>::GetGUID();
 }
 
-// Parameters and strings.
-template <typename TWritable, typename TConst>
-Runtime::CDynamicObject* BuildValueObject(TWritable* object, bool owned, int extra)
+// Parameters and strings (ModelValueSerializer / ModelValueDeSerializer),
+// curves and surfaces (the typed pair, whose readers have no hooks). The
+// reader is made first, then the read-only form.
+template <template <typename> class TWriter, template <typename> class TReader, typename TWritable, typename TConst>
+Runtime::CDynamicObject* BuildWritableObject(TWritable* object, bool owned, int extra)
 {
     if (object == nullptr)
         return nullptr;
-    auto* reader = new Serialization::ModelValueDeSerializer<TWritable>(object);
+    auto* reader = new TReader<TWritable>(object);
     const TConst* constSide = object;
-    CModelDynamicObject* built =
-        BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra), GUIDOf<TConst>(),
-                       new Serialization::ModelValueSerializer<TConst>(constSide));
+    CModelDynamicObject* built = BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra),
+                                                GUIDOf<TConst>(), new TWriter<TConst>(constSide));
     AddWritableSide(*built, object, GUIDOf<TWritable>());
     AddReader(*built, reader);
     return built;
 }
 
-template <typename TConst>
-Runtime::CDynamicObject* BuildConstValueObject(const TConst* object, bool owned, int extra)
+template <template <typename> class TWriter, typename TConst>
+Runtime::CDynamicObject* BuildConstObject(const TConst* object, bool owned, int extra)
 {
     if (object == nullptr)
         return nullptr;
     return BuildConstForm(object, owned, MemberCount(kConstFormMembers, extra), GUIDOf<TConst>(),
-                          new Serialization::ModelValueSerializer<TConst>(object));
-}
-
-// Curves and surfaces: their readers have no hooks.
-template <typename TWritable, typename TConst>
-Runtime::CDynamicObject* BuildTypedValueObject(TWritable* object, bool owned, int extra)
-{
-    if (object == nullptr)
-        return nullptr;
-    auto* reader = new Serialization::ModelTypedValueDeSerializer<TWritable>(object);
-    const TConst* constSide = object;
-    CModelDynamicObject* built =
-        BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra), GUIDOf<TConst>(),
-                       new Serialization::ModelTypedValueSerializer<TConst>(constSide));
-    AddWritableSide(*built, object, GUIDOf<TWritable>());
-    AddReader(*built, reader);
-    return built;
-}
-
-template <typename TConst>
-Runtime::CDynamicObject* BuildConstTypedValueObject(const TConst* object, bool owned, int extra)
-{
-    if (object == nullptr)
-        return nullptr;
-    return BuildConstForm(object, owned, MemberCount(kConstFormMembers, extra), GUIDOf<TConst>(),
-                          new Serialization::ModelTypedValueSerializer<TConst>(object));
+                          new TWriter<TConst>(object));
 }
 
 } // namespace
@@ -174,23 +150,27 @@ CDynamicObjectBuilder::CDynamicObjectBuilder(IDataModelPersistencyPolicy* policy
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildParamObject(ICaptureParam* object, bool owned, int extra) const
 {
-    return BuildValueObject<ICaptureParam, IConstCaptureParam>(object, owned, extra);
+    return BuildWritableObject<Serialization::ModelValueSerializer, Serialization::ModelValueDeSerializer, ICaptureParam,
+                               IConstCaptureParam>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildStringObject(ICaptureString* object, bool owned, int extra) const
 {
-    return BuildValueObject<ICaptureString, IConstCaptureString>(object, owned, extra);
+    return BuildWritableObject<Serialization::ModelValueSerializer, Serialization::ModelValueDeSerializer, ICaptureString,
+                               IConstCaptureString>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCurveObject(ICaptureCurve* object, bool owned, int extra) const
 {
-    return BuildTypedValueObject<ICaptureCurve, IConstCaptureCurve>(object, owned, extra);
+    return BuildWritableObject<Serialization::ModelTypedValueSerializer, Serialization::ModelTypedValueDeSerializer,
+                               ICaptureCurve, IConstCaptureCurve>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildSurfaceObject(ICaptureSurface* object, bool owned,
                                                                    int extra) const
 {
-    return BuildTypedValueObject<ICaptureSurface, IConstCaptureSurface>(object, owned, extra);
+    return BuildWritableObject<Serialization::ModelTypedValueSerializer, Serialization::ModelTypedValueDeSerializer,
+                               ICaptureSurface, IConstCaptureSurface>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCustomPropertyObject(ICaptureCustomProperty* object, bool owned,
@@ -218,13 +198,13 @@ Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCustomPropertyObject(ICaptu
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildConstSurfaceObject(const IConstCaptureSurface* object, bool owned,
                                                                         int extra) const
 {
-    return BuildConstTypedValueObject(object, owned, extra);
+    return BuildConstObject<Serialization::ModelTypedValueSerializer>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildConstCurveObject(const IConstCaptureCurve* object, bool owned,
                                                                       int extra) const
 {
-    return BuildConstTypedValueObject(object, owned, extra);
+    return BuildConstObject<Serialization::ModelTypedValueSerializer>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildConstCustomPropertyObject(
@@ -285,13 +265,13 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateObjectsGroupObject(IObject
 Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstParamObject(const IConstCaptureParam* object, bool owned,
                                                                        int extra) const
 {
-    return BuildConstValueObject(object, owned, extra);
+    return BuildConstObject<Serialization::ModelValueSerializer>(object, owned, extra);
 }
 
 Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstStringObject(const IConstCaptureString* object, bool owned,
                                                                         int extra) const
 {
-    return BuildConstValueObject(object, owned, extra);
+    return BuildConstObject<Serialization::ModelValueSerializer>(object, owned, extra);
 }
 
 Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstCurveObject(const IConstCaptureCurve* object, bool owned,

@@ -130,8 +130,7 @@ void CObjectsGroup::ForEachCapturableMember(void (Core::ICapture::*operation)())
     std::vector<Core::CCharString> aliases;
     {
         std::unique_ptr<Containers::IConstValueIterator<const char*>> names(m_members.GetNamesIterator());
-        std::unique_ptr<Containers::IConstIterator<Runtime::IDynamicObject>> objects(m_members.GetConstIterator());
-        for (names->First(), objects->First(); !names->IsDone() && !objects->IsDone(); names->Next(), objects->Next())
+        for (names->First(); !names->IsDone(); names->Next())
             aliases.emplace_back(names->GetValue());
     }
     for (const Core::CCharString& alias : aliases)

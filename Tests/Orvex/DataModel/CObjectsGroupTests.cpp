@@ -1,11 +1,11 @@
 #include "Orvex/DataModel/CObjectsGroup.h"
 
 #include "InfoTestHelpers.h"
+#include "Orvex/DataModel/CDynamicObjectBuilder.h"
 #include "Orvex/DataModel/CObjectsGroupContentDeSerializer.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Serialization/CObjectsGroupContentValueDeSerializer.h"
-#include "Orvex/DataModel/Serialization/ModelValueDeSerializer.h"
-#include "Orvex/DataModel/Serialization/ModelValueSerializer.h"
+#include "Orvex/DataModel/Serialization/CObjectsGroupContentValueSerializer.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Serialization/CEmptyDataObject.h"
 #include "Orvex/Serialization/CMemDataObject.h"
@@ -20,41 +20,42 @@ namespace
 {
 
 using Orvex::DataModel::CObjectsGroup;
-using Orvex::DataModel::ICaptureParam;
-using Orvex::DataModel::IConstCaptureParam;
 using Orvex::DataModel::Objects::CCaptureParam;
 using Orvex::Runtime::CDynamicObject;
 using OrvexTest::InfoTest::CEventWatcher;
-namespace GUIDs = Orvex::Runtime::GUIDs;
 
-// A parameter with range [0, 10] and default 5, published the way a model
-// publishes it: its interfaces plus its value writer and reader.
+// A parameter with range [0, 10] and default 5, published by the dynamic
+// object builder as a model publishes it.
 struct CParamMember
 {
     CParamMember()
+        : built(Orvex::DataModel::CDynamicObjectBuilder(nullptr, nullptr, nullptr).BuildParamObject(&param, false, 0))
+        , object(*built)
     {
         auto& info = param.GetEditableInfo();
         info.SetMax(10.0);
         info.SetDefault(5.0);
         param.SetValue(5.0);
-
-        object.AddInterface<IConstCaptureParam>(&param, 0, GUIDs::TypeGUID::IConstCaptureParam);
-        object.AddInterface<ICaptureParam>(&param, 0, GUIDs::TypeGUID::ICaptureParam);
-        object.AddInterface<Orvex::Core::IValueChangedEventProvider>(&param, 0,
-                                                                     GUIDs::Interface::IValueChangedEventProvider);
-        object.AddInterface<Orvex::Core::IConstCapture>(&param, 0, GUIDs::Interface::IConstCapture);
-        object.AddInterface<Orvex::Core::ICapture>(&param, 0, GUIDs::Interface::ICapture);
-        object.AddInterface<Orvex::Serialization::IValueSerialize>(
-            new Orvex::Serialization::ModelValueSerializer<IConstCaptureParam>(&param), 1,
-            GUIDs::Interface::IValueSerialize);
-        auto* reader = new Orvex::Serialization::ModelValueDeSerializer<ICaptureParam>(&param);
-        object.AddInterface<Orvex::Serialization::IValueSerializable>(reader, 1, GUIDs::Interface::IValueSerializable);
-        object.AddInterface<Orvex::Serialization::IValueDeSerialize>(reader, 0, GUIDs::Interface::IValueDeSerialize);
     }
 
     CCaptureParam param;
-    CDynamicObject object;
+    std::unique_ptr<CDynamicObject> built;
+    CDynamicObject& object;
 };
+
+// The group's value under "group" of a memory object, written and read by
+// its value serialisers without a policy.
+bool SaveGroup(const CObjectsGroup& group, Orvex::Serialization::CMemDataObject& stream)
+{
+    Orvex::Serialization::CWriteDataStreamAttribute holder(stream, "group");
+    return Orvex::Serialization::CObjectsGroupContentValueSerializer(&group, nullptr).Serialize(holder);
+}
+
+bool RestoreGroup(CObjectsGroup& group, const Orvex::Serialization::IReadDataStream& stream)
+{
+    const Orvex::Serialization::CReadDataStreamAttribute holder(stream, "group");
+    return Orvex::Serialization::CObjectsGroupContentValueDeSerializer(&group, nullptr).DeSerialize(holder);
+}
 
 // A member that answers none of the interfaces the group listens to.
 class CInertObject : public Orvex::Runtime::IDynamicObject
@@ -281,9 +282,7 @@ TEST_P(ObjectsGroupMissingNodeTest, MembersGetTheMissingValueTreatment)
     ASSERT_TRUE(group.AddObject("b", &b.object));
 
     const Orvex::Serialization::CEmptyDataObject stream(nullptr, c.incremental);
-    const Orvex::Serialization::CReadDataStreamAttribute holder(stream, "group");
-    Orvex::Serialization::CObjectsGroupContentValueDeSerializer reader(&group, nullptr);
-    EXPECT_EQ(reader.DeSerialize(holder), c.expectedResult);
+    EXPECT_EQ(RestoreGroup(group, stream), c.expectedResult);
     EXPECT_EQ(a.param.GetValue(), c.expectedA);
     EXPECT_EQ(b.param.GetValue(), c.incremental ? 1.0 : 5.0);
 }
@@ -313,17 +312,11 @@ TEST(ObjectsGroupContent, RoundTripsMemberValuesUnderTheirAliases)
     b.param.SetValue(7.5);
 
     Orvex::Serialization::CMemDataObject stream;
-    {
-        Orvex::Serialization::CWriteDataStreamAttribute holder(stream, "group");
-        const Orvex::Serialization::CObjectsGroupContentValueSerializer writer(&group, nullptr);
-        ASSERT_TRUE(writer.Serialize(holder));
-    }
+    ASSERT_TRUE(SaveGroup(group, stream));
     a.param.SetValue(0.0);
     b.param.SetValue(0.0);
 
-    const Orvex::Serialization::CReadDataStreamAttribute holder(stream, "group");
-    Orvex::Serialization::CObjectsGroupContentValueDeSerializer reader(&group, nullptr);
-    EXPECT_TRUE(reader.DeSerialize(holder));
+    EXPECT_TRUE(RestoreGroup(group, stream));
     EXPECT_EQ(a.param.GetValue(), 2.0);
     EXPECT_EQ(b.param.GetValue(), 7.5);
 }
@@ -337,17 +330,11 @@ TEST(ObjectsGroupContent, NodeMissingAMemberStillSucceedsAndResetsThatMember)
     a.param.SetValue(2.0);
 
     Orvex::Serialization::CMemDataObject stream;
-    {
-        Orvex::Serialization::CWriteDataStreamAttribute holder(stream, "group");
-        const Orvex::Serialization::CObjectsGroupContentValueSerializer writer(&group, nullptr);
-        ASSERT_TRUE(writer.Serialize(holder));
-    }
+    ASSERT_TRUE(SaveGroup(group, stream));
     ASSERT_TRUE(group.AddObject("b", &b.object));
     b.param.SetValue(8.0);
 
-    const Orvex::Serialization::CReadDataStreamAttribute holder(stream, "group");
-    Orvex::Serialization::CObjectsGroupContentValueDeSerializer reader(&group, nullptr);
-    EXPECT_TRUE(reader.DeSerialize(holder));
+    EXPECT_TRUE(RestoreGroup(group, stream));
     EXPECT_EQ(a.param.GetValue(), 2.0);
     EXPECT_EQ(b.param.GetValue(), 5.0);
 }
@@ -358,9 +345,7 @@ TEST(ObjectsGroupContent, MemberWithoutValueWriterFailsTheWrite)
     CObjectsGroup group;
     ASSERT_TRUE(group.AddObject("inert", &inert));
     Orvex::Serialization::CMemDataObject stream;
-    Orvex::Serialization::CWriteDataStreamAttribute holder(stream, "group");
-    const Orvex::Serialization::CObjectsGroupContentValueSerializer writer(&group, nullptr);
-    EXPECT_FALSE(writer.Serialize(holder));
+    EXPECT_FALSE(SaveGroup(group, stream));
 }
 
 } // namespace

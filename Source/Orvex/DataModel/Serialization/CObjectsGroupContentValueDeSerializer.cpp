@@ -21,8 +21,7 @@ bool CObjectsGroupContentValueDeSerializer::DeSerialize(const IReadDataHolder& h
     if (!content.HasRun())
     {
         const CEmptyDataObject empty(holder.GetAttributes(), holder.IsIncremental());
-        DataModel::CObjectsGroupContentDeSerializer missing(m_group, GetPolicy());
-        missing.DeSerializeFrom(empty);
+        content.DeSerializeFrom(empty);
     }
     return result;
 }

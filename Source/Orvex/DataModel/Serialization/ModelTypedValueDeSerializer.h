@@ -109,8 +109,6 @@ protected:
     // it. The value stays the reader's.
     virtual void OnValueRead(ValueObject* /*value*/) {}
 
-    TObject* GetWritableModelObject() const { return m_object; }
-
 private:
     TObject* m_object;
     CreationHook* m_creationHook;

@@ -36,8 +36,6 @@ public:
         return holder.WriteObject(writer);
     }
 
-    const TObject* GetModelObject() const { return m_object; }
-
 private:
     const TObject* m_object;
 };

@@ -38,8 +38,6 @@ public:
         }
     }
 
-    const TObject* GetModelObject() const { return m_object; }
-
 private:
     const TObject* m_object;
 };

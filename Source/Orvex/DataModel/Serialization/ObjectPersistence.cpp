@@ -77,17 +77,6 @@ bool IsItemAboveZero(const DataModel::IConstObjectInfo* info, const char* itemNa
     return DataModel::GetMetadataParam(MetadataOf(info), itemName, value) && value > 0.0;
 }
 
-bool WriteValueWithMetadata(IWriteDataStream& stream, const char* name, const Runtime::IDynamicObject& object,
-                            const DataModel::IDataModelPersistencyPolicy* policy)
-{
-    const auto* writer = static_cast<const IValueSerialize*>(object.GetObject(GUIDs::Interface::IValueSerialize));
-    if (writer == nullptr)
-        return false;
-    if (!WriteObjectMetadata(stream, name, InfoOf(object), policy))
-        return true;
-    return WriteNamedValue(stream, name, *writer);
-}
-
 bool ResetObjectValue(Runtime::IDynamicObject& object, std::vector<const void*>& openGroups)
 {
     if (auto* param = static_cast<DataModel::ICaptureParam*>(object.GetObject(GUIDs::TypeGUID::ICaptureParam)))
@@ -211,7 +200,12 @@ bool ReadObjectMetadata(const IReadDataStream& stream, const char* name, const D
 bool WriteObjectValue(IWriteDataStream& stream, const char* name, const Runtime::IDynamicObject& object,
                       const DataModel::IDataModelPersistencyPolicy* policy)
 {
-    return WriteValueWithMetadata(stream, name, object, policy);
+    const auto* writer = static_cast<const IValueSerialize*>(object.GetObject(GUIDs::Interface::IValueSerialize));
+    if (writer == nullptr)
+        return false;
+    if (!WriteObjectMetadata(stream, name, InfoOf(object), policy))
+        return true;
+    return WriteNamedValue(stream, name, *writer);
 }
 
 bool ReadObjectValue(const IReadDataStream& stream, const char* name, Runtime::IDynamicObject& object,
@@ -236,7 +230,7 @@ bool SerializeObjects(IWriteDataStream& stream, const Runtime::IConstDynamicObje
     for (values->First(), names->First(); !values->IsDone() && !names->IsDone(); values->Next(), names->Next())
     {
         const Runtime::IDynamicObject* object = values->GetValue();
-        if (object == nullptr || !WriteValueWithMetadata(stream, names->GetValue(), *object, policy))
+        if (object == nullptr || !WriteObjectValue(stream, names->GetValue(), *object, policy))
             result = false;
     }
     return result;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "../Support/CTestMetadataStore.h"
-
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IValueChangedEventProvider.h"
+#include "Orvex/DataModel/CDynamicObjectBuilder.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Core/IConstCapture.h"
 #include "Orvex/DataModel/IConstObjectInfo.h"
@@ -12,13 +11,13 @@
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
-#include "Orvex/DataModel/Serialization/ModelValueDeSerializer.h"
-#include "Orvex/DataModel/Serialization/ModelValueSerializer.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/IReadDataStream.h"
+
+#include "Orvex/DataModel/Support/CTestMetadataStore.h"
 
 #include <functional>
 #include <memory>
@@ -51,14 +50,15 @@ private:
     std::string m_name;
 };
 
-// A model parameter published as a dynamic object the way the model builds
-// them: read-only and writable sides, value writer, value reader and info.
-// Its metadata is the given store (shared, so the test keeps reaching the
-// live items through `metadata`).
+// A model parameter published as a dynamic object by the dynamic object
+// builder, as a model publishes it. Its metadata is the given store (shared,
+// so the test keeps reaching the live items through `metadata`).
 class CModelParam
 {
 public:
     explicit CModelParam(const std::string& name, double value = 0.0, double defaultValue = 0.0)
+        : m_built(Orvex::DataModel::CDynamicObjectBuilder(nullptr, nullptr, nullptr).BuildParamObject(&param, false, 0))
+        , object(*m_built)
     {
         param.SetClamp(false);
         param.GetEditableInfo() =
@@ -66,22 +66,6 @@ public:
         param.GetEditableInfo().SetName(name.c_str());
         param.LockedSetValue(value);
         param.GetEditableInfo().SetMetadata(&metadata);
-
-        IConstCaptureParam* readOnly = &param;
-        object.AddInterface(readOnly, 0, GUIDs::TypeGUID::IConstCaptureParam);
-        object.AddInterface(static_cast<ICaptureParam*>(&param), 0, GUIDs::TypeGUID::ICaptureParam);
-        object.AddInterface(static_cast<Orvex::Core::IValueChangedEventProvider*>(&param), 0,
-                            GUIDs::Interface::IValueChangedEventProvider);
-        object.AddInterface(static_cast<Orvex::Serialization::IValueSerialize*>(
-                                new Orvex::Serialization::ModelValueSerializer<IConstCaptureParam>(readOnly)),
-                            1, GUIDs::Interface::IValueSerialize);
-        auto* reader = new Orvex::Serialization::ModelValueDeSerializer<ICaptureParam>(&param);
-        object.AddInterface(static_cast<Orvex::Serialization::IValueSerializable*>(reader), 1,
-                            GUIDs::Interface::IValueSerializable);
-        object.AddInterface(static_cast<Orvex::Serialization::IValueDeSerialize*>(reader), 0,
-                            GUIDs::Interface::IValueDeSerialize);
-        object.AddInterface(const_cast<IConstObjectInfo*>(static_cast<const IConstObjectInfo*>(&param.GetInfo())), 0,
-                            GUIDs::TypeGUID::IConstObjectInfo);
     }
     ~CModelParam()
     {
@@ -100,7 +84,12 @@ public:
 
     CTestMetadataStore metadata;
     CCaptureParam param;
-    Orvex::Runtime::CDynamicObject object;
+
+private:
+    std::unique_ptr<Orvex::Runtime::CDynamicObject> m_built;
+
+public:
+    Orvex::Runtime::CDynamicObject& object;
 
 private:
     std::unique_ptr<CLogCommand> m_logCommand;
