@@ -1,19 +1,16 @@
 #pragma once
 
-#include "Orvex/DataModel/CObjectInfo.h"
-#include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/ICurveInfo.h"
-#include "Orvex/Core/TCommand.h"
+#include "Orvex/DataModel/Objects/TFunctionInfo.h"
+#include "Orvex/Math/CConstantFunction.h"
 #include "Orvex/Math/IFunction.h"
-
-#include <memory>
 
 namespace Orvex::DataModel::Objects
 {
 
 // The description of a curve: two axes and a default function. Any change of
 // an axis drops the derived default and notifies the curve's own event.
-class CCurveInfo : public CObjectInfo, public virtual ICurveInfo
+class CCurveInfo : public TFunctionInfo<ICurveInfo, IConstCurveInfo, Math::IFunction, Math::CConstantFunction, 2>
 {
 public:
     using CObjectInfo::operator=;
@@ -22,37 +19,21 @@ public:
     explicit CCurveInfo(const char* name = nullptr, const char* comment = nullptr);
     CCurveInfo(const CCurveInfo& other);
     explicit CCurveInfo(const IConstCurveInfo& other);
-    ~CCurveInfo() override;
 
     CCurveInfo& operator=(const CCurveInfo& source);
     CCurveInfo& operator=(const IConstCurveInfo& source);
 
-    const IConstParamInfo& GetXInfo() const override;
-    const IConstParamInfo& GetXParamInfo() const override;
-    const IConstParamInfo& GetYInfo() const override;
-    const IConstParamInfo& GetYParamInfo() const override;
-    const Math::IFunction& GetDefaultFunction() const override;
+    const IConstParamInfo& GetXInfo() const override { return Axis(0); }
+    const IConstParamInfo& GetXParamInfo() const override { return Axis(0); }
+    const IConstParamInfo& GetYInfo() const override { return Axis(1); }
+    const IConstParamInfo& GetYParamInfo() const override { return Axis(1); }
 
-    void SetXInfo(const IConstParamInfo& info) override;
-    void SetYInfo(const IConstParamInfo& info) override;
-    void SetDefaultFunction(const Math::IFunction& function) override;
-    void CopyFrom(const IConstObjectInfo& source) override;
-    void CopyFrom(const IConstCurveInfo& source) override;
+    void SetXInfo(const IConstParamInfo& info) override { Axis(0).CopyFrom(info); }
+    void SetYInfo(const IConstParamInfo& info) override { Axis(1).CopyFrom(info); }
 
     // Writable axes; their changes reach the curve's event.
-    CParamInfo& GetXAxis() { return m_x; }
-    CParamInfo& GetYAxis() { return m_y; }
-
-private:
-    void OnAxisChanged();
-    void ConnectAxes();
-    void DisconnectAxes();
-
-    CParamInfo m_x;
-    CParamInfo m_y;
-    Core::TCommand<CCurveInfo> m_axisChanged;
-    std::unique_ptr<Math::IFunction> m_default;
-    mutable std::unique_ptr<Math::IFunction> m_derivedDefault;
+    CParamInfo& GetXAxis() { return Axis(0); }
+    CParamInfo& GetYAxis() { return Axis(1); }
 };
 
 } // namespace Orvex::DataModel::Objects
