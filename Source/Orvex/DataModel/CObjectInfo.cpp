@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/CObjectInfo.h"
 
+#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/InfoText.h"
 
 #include <cstring>
@@ -18,14 +19,14 @@ const Runtime::IClonableNamedObjectsFactory* CloneMetadata(const Runtime::IClona
 } // namespace
 
 CObjectInfo::CObjectInfo(const char* name, const char* comment, const Runtime::IClonableNamedObjectsFactory* metadata)
-    : m_name(InfoText::Copy(name)), m_comment(InfoText::Copy(comment)), m_metadata(CloneMetadata(metadata), 1)
+    : m_name(CoreUtilities::CopyString(name)), m_comment(CoreUtilities::CopyString(comment)), m_metadata(CloneMetadata(metadata), 1)
 {
 }
 
 CObjectInfo::CObjectInfo(const CObjectInfo& other) : CObjectInfo(static_cast<const IConstObjectInfo&>(other)) {}
 
 CObjectInfo::CObjectInfo(const IConstObjectInfo& other)
-    : m_name(InfoText::Copy(other.GetName())), m_comment(InfoText::Copy(other.GetComment())),
+    : m_name(CoreUtilities::CopyString(other.GetName())), m_comment(CoreUtilities::CopyString(other.GetComment())),
       m_metadata(CloneMetadata(other.GetMetadata()), 1)
 {
 }
@@ -47,13 +48,13 @@ Core::IEventProvider& CObjectInfo::GetEventProvider() const { return m_infoChang
 
 void CObjectInfo::SetName(const char* name)
 {
-    InfoText::Replace(m_name, name);
+    CoreUtilities::SetString(&m_name, name);
     Notify();
 }
 
 void CObjectInfo::SetComment(const char* comment)
 {
-    InfoText::Replace(m_comment, comment);
+    CoreUtilities::SetString(&m_comment, comment);
     Notify();
 }
 
@@ -103,8 +104,8 @@ bool CObjectInfo::IsEqual(const IConstObjectInfo& other) const
 void CObjectInfo::CopyNames(const IConstObjectInfo& source)
 {
     // Copying from itself must not read freed texts: Replace copies first.
-    InfoText::Replace(m_name, source.GetName());
-    InfoText::Replace(m_comment, source.GetComment());
+    CoreUtilities::SetString(&m_name, source.GetName());
+    CoreUtilities::SetString(&m_comment, source.GetComment());
 }
 
 void CObjectInfo::CopyObjectInfo(const IConstObjectInfo& source)

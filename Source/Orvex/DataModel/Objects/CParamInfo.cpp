@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 
+#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/InfoText.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 
@@ -32,7 +33,7 @@ bool ShouldReplace(double stored, double value)
 CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name,
                        const char* unit, const char* comment, IParamValueToText* valueToText,
                        IParamPositionMapper* positionMapper, const Runtime::IClonableNamedObjectsFactory* metadata)
-    : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(InfoText::Copy(unit)), m_min(min),
+    : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(CoreUtilities::CopyString(unit)), m_min(min),
       m_max(max), m_default(defaultValue), m_linearMapper(valueType, min, max),
       m_valueToText(valueToText != nullptr ? valueToText : MakeDefaultValueToText(valueType), 1),
       m_positionMapper(positionMapper != nullptr ? positionMapper : &m_linearMapper, positionMapper != nullptr ? 1 : 0)
@@ -43,7 +44,7 @@ CParamInfo::CParamInfo(const CParamInfo& other) : CParamInfo(static_cast<const I
 
 CParamInfo::CParamInfo(const IConstParamInfo& other)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_valueType(other.GetValueType()),
-      m_unit(InfoText::Copy(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
+      m_unit(CoreUtilities::CopyString(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
       m_default(other.GetDefault()), m_linearMapper(m_valueType, m_min, m_max),
       m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(other.GetPositionMapper().Clone(), 1)
 {
@@ -93,7 +94,7 @@ void CParamInfo::SetValueType(int valueType)
 
 void CParamInfo::SetUnit(const char* unit)
 {
-    InfoText::Replace(m_unit, unit);
+    CoreUtilities::SetString(&m_unit, unit);
     Notify();
 }
 
@@ -176,7 +177,7 @@ void CParamInfo::CopyParamFields(const IConstParamInfo& source)
     m_linearMapper.SetMin(m_min);
     m_valueType = source.GetValueType();
     m_linearMapper.SetValueType(m_valueType);
-    InfoText::Replace(m_unit, source.GetUnit());
+    CoreUtilities::SetString(&m_unit, source.GetUnit());
     // Clones first: the source may be this info, whose strategies the Set
     // calls would delete.
     IParamValueToText* valueToText = source.GetValueToText().Clone();

@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/Objects/CProductInfo.h"
 
+#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/InfoText.h"
 
 #include <cstring>
@@ -9,14 +10,14 @@ namespace Orvex::DataModel::Objects
 
 CProductInfo::CProductInfo(const char* manufacturer, const char* name, const char* version, const char* copyright,
                            const char* comment)
-    : CObjectInfo(name, comment, nullptr), m_manufacturer(manufacturer), m_version(InfoText::Copy(version)),
-      m_copyright(InfoText::Copy(copyright))
+    : CObjectInfo(name, comment, nullptr), m_manufacturer(manufacturer), m_version(CoreUtilities::CopyString(version)),
+      m_copyright(CoreUtilities::CopyString(copyright))
 {
 }
 
 CProductInfo::CProductInfo(const IConstProductInfo& source)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(source)), m_manufacturer(source.GetManufacturer()),
-      m_version(InfoText::Copy(source.GetVersion())), m_copyright(InfoText::Copy(source.GetCopyright())),
+      m_version(CoreUtilities::CopyString(source.GetVersion())), m_copyright(CoreUtilities::CopyString(source.GetCopyright())),
       m_shortName(source.GetShortName())
 {
 }
@@ -56,13 +57,13 @@ const char* CProductInfo::GetCopyright() const { return m_copyright; }
 
 void CProductInfo::SetVersion(const char* version)
 {
-    InfoText::Replace(m_version, version);
+    CoreUtilities::SetString(&m_version, version);
     Notify();
 }
 
 void CProductInfo::SetCopyright(const char* copyright)
 {
-    InfoText::Replace(m_copyright, copyright);
+    CoreUtilities::SetString(&m_copyright, copyright);
     Notify();
 }
 

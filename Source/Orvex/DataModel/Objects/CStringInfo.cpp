@@ -1,19 +1,20 @@
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 
+#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/InfoText.h"
 
 namespace Orvex::DataModel::Objects
 {
 
 CStringInfo::CStringInfo(const char* name, const char* comment, const char* defaultText)
-    : CObjectInfo(name, comment, nullptr), m_default(InfoText::Copy(defaultText))
+    : CObjectInfo(name, comment, nullptr), m_default(CoreUtilities::CopyString(defaultText))
 {
 }
 
 CStringInfo::CStringInfo(const CStringInfo& other) : CStringInfo(static_cast<const IConstStringInfo&>(other)) {}
 
 CStringInfo::CStringInfo(const IConstStringInfo& other)
-    : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_default(InfoText::Copy(other.GetDefault()))
+    : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_default(CoreUtilities::CopyString(other.GetDefault()))
 {
 }
 
@@ -35,7 +36,7 @@ const char* CStringInfo::GetDefault() const { return InfoText::OrEmpty(m_default
 
 void CStringInfo::SetDefault(const char* text)
 {
-    InfoText::Replace(m_default, text);
+    CoreUtilities::SetString(&m_default, text);
     Notify();
 }
 
@@ -44,7 +45,7 @@ void CStringInfo::CopyFrom(const IConstObjectInfo& source) { CObjectInfo::CopyFr
 void CStringInfo::CopyFrom(const IConstStringInfo& source)
 {
     CopyObjectInfo(source);
-    InfoText::Replace(m_default, source.GetDefault());
+    CoreUtilities::SetString(&m_default, source.GetDefault());
     Notify();
 }
 
