@@ -6,6 +6,8 @@
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 
+#include "Fuzz/FuzzStreamReads.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,32 +41,6 @@ const std::string& InputPath()
     return path;
 }
 
-void ReadEveryKind(const IReadDataStream& stream, const char* name)
-{
-    std::int32_t i = 0;
-    std::int64_t i64 = 0;
-    double d = 0.0;
-    float f = 0.0F;
-    bool b = false;
-    stream.ReadInt(name, i);
-    stream.ReadInt64(name, i64);
-    stream.ReadDouble(name, d);
-    stream.ReadFloat(name, f);
-    stream.ReadBool(name, b);
-    char* text = nullptr;
-    if (stream.ReadString(name, text))
-        delete[] text;
-    unsigned char* bytes = nullptr;
-    std::size_t size = 0;
-    if (stream.ReadBytes(name, bytes, size))
-    {
-        std::unique_ptr<unsigned char[]> owned(bytes);
-        std::size_t needed = 0;
-        if (!stream.ReadBytes(name, static_cast<void*>(nullptr), needed) || needed != size)
-            std::abort();
-    }
-}
-
 class CKeysReader : public IDeSerialize
 {
 public:
@@ -78,7 +54,7 @@ public:
         for (const CIniDocument::Entry& key : keys)
             names.emplace_back(key.pItem);
         for (const std::string& name : names)
-            ReadEveryKind(stream, name.c_str());
+            HalvaneFuzz::ReadEveryKind(stream, name.c_str());
         return true;
     }
 

@@ -5,6 +5,8 @@
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 
+#include "Fuzz/FuzzStreamReads.h"
+
 #include <tinyxml2.h>
 
 #include <cstddef>
@@ -66,35 +68,7 @@ public:
         for (const std::string& name : NamesOf(m_element, m_mode))
         {
             const char* n = name.c_str();
-            std::int32_t i = 0;
-            std::int64_t i64 = 0;
-            double d = 0.0;
-            float f = 0.0F;
-            bool b = false;
-            stream.ReadInt(n, i);
-            stream.ReadInt64(n, i64);
-            stream.ReadDouble(n, d);
-            stream.ReadFloat(n, f);
-            stream.ReadBool(n, b);
-
-            char* text = nullptr;
-            if (stream.ReadString(n, text))
-                delete[] text;
-
-            unsigned char* bytes = nullptr;
-            std::size_t size = 0;
-            if (stream.ReadBytes(n, bytes, size))
-            {
-                std::unique_ptr<unsigned char[]> owned(bytes);
-                std::size_t needed = 0;
-                if (!stream.ReadBytes(n, static_cast<void*>(nullptr), needed) || needed != size)
-                    std::abort();
-                std::vector<unsigned char> buffer(needed + 1);
-                std::size_t capacity = buffer.size();
-                if (!stream.ReadBytes(n, static_cast<void*>(buffer.data()), capacity) || capacity != size ||
-                    (size > 0 && std::memcmp(buffer.data(), bytes, size) != 0))
-                    std::abort();
-            }
+            HalvaneFuzz::ReadEveryKind(stream, n);
 
             if (m_depth < kMaxDepth)
             {

@@ -1,8 +1,9 @@
 #include "Orvex/Containers/CNamedAttributes.h"
 
 #include "Orvex/Containers/TStdConstValueIterator.h"
+#include "Orvex/CoreUtilities/CStringUtilities.h"
 
-#include <cstring>
+#include <cstddef>
 #include <memory>
 
 namespace Orvex::Containers
@@ -12,16 +13,6 @@ namespace
 {
 
 constexpr std::size_t kInitialBuckets = 16;
-
-char* CopyText(const char* text)
-{
-    if (text == nullptr)
-        return nullptr;
-    const std::size_t size = std::strlen(text) + 1;
-    char* copy = new char[size];
-    std::memcpy(copy, text, size);
-    return copy;
-}
 
 struct CNameOf
 {
@@ -98,7 +89,7 @@ void CNamedAttributes::SetAttribute(const char* name, const char* value)
     if (name == nullptr)
         return;
     // Copied first: the value may be the stored text of this very attribute.
-    char* valueCopy = CopyText(value);
+    char* valueCopy = CoreUtilities::CopyString(value);
     const auto found = m_attributes.find(name);
     if (found != m_attributes.end())
     {
@@ -106,7 +97,7 @@ void CNamedAttributes::SetAttribute(const char* name, const char* value)
         found->second = valueCopy;
         return;
     }
-    std::unique_ptr<char[]> nameCopy(CopyText(name));
+    std::unique_ptr<char[]> nameCopy(CoreUtilities::CopyString(name));
     std::unique_ptr<char[]> ownedValue(valueCopy);
     m_attributes.emplace(nameCopy.get(), ownedValue.get());
     nameCopy.release();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/Containers/IConstIterator.h"
+#include "Orvex/Containers/TStdContainerWalk.h"
 
 namespace Orvex::Containers
 {
@@ -8,27 +9,12 @@ namespace Orvex::Containers
 // Yields the object TConverter()(element) points to, for each element of a
 // standard container, as a const T*. The container is not owned.
 template <typename T, typename TContainer, typename TConverter>
-class TStdConstIterator : public IConstIterator<T>
+class TStdConstIterator : public TStdContainerWalk<IConstIterator<T>, TContainer>
 {
 public:
-    explicit TStdConstIterator(const TContainer& container)
-        : m_container(&container), m_current(container.begin())
-    {
-    }
+    using TStdContainerWalk<IConstIterator<T>, TContainer>::TStdContainerWalk;
 
-    bool IsDone() const override { return m_current == m_container->end(); }
-    void SetDone() override { m_current = m_container->end(); }
-    void First() override { m_current = m_container->begin(); }
-    void Next() override
-    {
-        if (m_current != m_container->end())
-            ++m_current;
-    }
-    const T* GetValue() const override { return TConverter()(*m_current); }
-
-private:
-    const TContainer* m_container;
-    typename TContainer::const_iterator m_current;
+    const T* GetValue() const override { return TConverter()(this->Current()); }
 };
 
 } // namespace Orvex::Containers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/Containers/IIterator.h"
+#include "Orvex/Containers/TStdContainerWalk.h"
 
 namespace Orvex::Containers
 {
@@ -9,24 +10,12 @@ namespace Orvex::Containers
 // standard container, as a T*. The container is not owned; its elements are
 // not changed, only the objects they point to may be.
 template <typename T, typename TContainer, typename TConverter>
-class TStdIterator : public IIterator<T>
+class TStdIterator : public TStdContainerWalk<IIterator<T>, TContainer>
 {
 public:
-    explicit TStdIterator(const TContainer& container) : m_container(&container), m_current(container.begin()) {}
+    using TStdContainerWalk<IIterator<T>, TContainer>::TStdContainerWalk;
 
-    bool IsDone() const override { return m_current == m_container->end(); }
-    void SetDone() override { m_current = m_container->end(); }
-    void First() override { m_current = m_container->begin(); }
-    void Next() override
-    {
-        if (m_current != m_container->end())
-            ++m_current;
-    }
-    T* GetValue() const override { return TConverter()(*m_current); }
-
-private:
-    const TContainer* m_container;
-    typename TContainer::const_iterator m_current;
+    T* GetValue() const override { return TConverter()(this->Current()); }
 };
 
 } // namespace Orvex::Containers

@@ -139,6 +139,30 @@ struct CWin32ThreadInvokerBase::SState
         return all;
     }
 
+    // The window, while it is there to take commands; otherwise null, and a
+    // handed-over command is deleted unrun.
+    W::WindowHandle LiveWindowFor(Core::ICommand* command, bool deleteAfter)
+    {
+        const W::WindowHandle current = Window();
+        if (current.IsNull() || !W::WindowSystem::Instance().IsWindow(current))
+        {
+            DeleteIfOwned(command, deleteAfter);
+            return W::WindowHandle();
+        }
+        return current;
+    }
+
+    // Takes back a command that is still pending and finishes it unrun; false
+    // when a window procedure, a detach or a drop took it first.
+    bool Withdraw(std::uint64_t id)
+    {
+        HolderPtr holder = Take(id);
+        if (holder == nullptr)
+            return false;
+        Finish(std::move(holder), false);
+        return true;
+    }
+
     bool ExecutePosted(W::WParam holderId, W::LParam lParam)
     {
         if (lParam != kMarker || holderId == 0)
@@ -206,13 +230,10 @@ bool CWin32ThreadInvokerBase::Invoke(Core::ICommand* command, bool deleteAfter)
 {
     // Held locally: the command may destroy this invoker while it runs.
     const std::shared_ptr<SState> state = m_state;
-    W::WindowSystem& windows = W::WindowSystem::Instance();
-    const W::WindowHandle window = state->Window();
-    if (window.IsNull() || !windows.IsWindow(window))
-    {
-        DeleteIfOwned(command, deleteAfter);
+    const W::WindowHandle window = state->LiveWindowFor(command, deleteAfter);
+    if (window.IsNull())
         return false;
-    }
+    W::WindowSystem& windows = W::WindowSystem::Instance();
     auto wait = std::make_shared<SSendWait>();
     const std::uint64_t id = state->Add(command, deleteAfter, wait);
     windows.Send(window, kInvokeMessage, id, kMarker);
@@ -220,11 +241,8 @@ bool CWin32ThreadInvokerBase::Invoke(Core::ICommand* command, bool deleteAfter)
     // Whatever the send answered, the holder tells what happened: still
     // pending means the command never ran (the window went away, or its
     // procedure did not pass the message on) and is withdrawn here.
-    if (HolderPtr holder = state->Take(id))
-    {
-        Finish(std::move(holder), false);
+    if (state->Withdraw(id))
         return false;
-    }
     // Taken by the window's procedure, a detach or a drop. The command is
     // usually finished by now; it may still be running on another thread when
     // it destroyed its own window, or when a detach runs it.
@@ -242,23 +260,15 @@ bool CWin32ThreadInvokerBase::Invoke(Core::ICommand* command, bool deleteAfter)
 bool CWin32ThreadInvokerBase::InvokeAsync(Core::ICommand* command, bool deleteAfter)
 {
     const std::shared_ptr<SState> state = m_state;
-    W::WindowSystem& windows = W::WindowSystem::Instance();
-    const W::WindowHandle window = state->Window();
-    if (window.IsNull() || !windows.IsWindow(window))
-    {
-        DeleteIfOwned(command, deleteAfter);
+    const W::WindowHandle window = state->LiveWindowFor(command, deleteAfter);
+    if (window.IsNull())
         return false;
-    }
     const std::uint64_t id = state->Add(command, deleteAfter, nullptr);
-    if (windows.Post(window, kInvokeMessage, id, kMarker))
+    if (W::WindowSystem::Instance().Post(window, kInvokeMessage, id, kMarker))
         return true;
-    if (HolderPtr holder = state->Take(id))
-    {
-        Finish(std::move(holder), false);
-        return false;
-    }
-    // A detach or a drop took the command in the meantime and decides its fate.
-    return true;
+    // When a detach or a drop took the command in the meantime, it decides its
+    // fate.
+    return !state->Withdraw(id);
 }
 
 bool CWin32ThreadInvokerBase::IsCurrentThread()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/Serialization/LittleEndian.h"
+#include "Orvex/Serialization/TBinaryFormCursor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,32 +13,26 @@ namespace Orvex::Serialization
 // A cursor over input bytes of a binary form that came from outside: every
 // read checks the bytes left first and fails, without moving, when they are
 // too few. Nothing is ever read past the end given at construction.
-class CBinaryFormReader
+class CBinaryFormReader : public TBinaryFormCursor<const unsigned char>
 {
 public:
-    CBinaryFormReader(const unsigned char* input, std::size_t size)
-        : m_input(input), m_size(input != nullptr ? size : 0)
-    {
-    }
-
-    std::size_t GetOffset() const { return m_offset; }
-    std::size_t GetRemaining() const { return m_size - m_offset; }
-    const unsigned char* GetCursor() const { return m_input + m_offset; }
+    CBinaryFormReader(const unsigned char* input, std::size_t size) : TBinaryFormCursor(input, size) {}
 
     bool ReadByte(unsigned char& value)
     {
-        if (GetRemaining() < 1)
+        const unsigned char* at = GetCursor();
+        if (!Skip(1))
             return false;
-        value = m_input[m_offset++];
+        value = *at;
         return true;
     }
 
     bool ReadUInt64(std::uint64_t& value)
     {
-        if (GetRemaining() < 8)
+        const unsigned char* at = GetCursor();
+        if (!Skip(8))
             return false;
-        value = LittleEndian::LoadUInt64(GetCursor());
-        m_offset += 8;
+        value = LittleEndian::LoadUInt64(at);
         return true;
     }
 
@@ -53,22 +48,8 @@ public:
             return false;
         text = reinterpret_cast<const char*>(GetCursor());
         length = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - GetCursor());
-        m_offset += length + 1;
-        return true;
+        return Skip(length + 1);
     }
-
-    bool Skip(std::size_t count)
-    {
-        if (GetRemaining() < count)
-            return false;
-        m_offset += count;
-        return true;
-    }
-
-private:
-    const unsigned char* m_input;
-    std::size_t m_size;
-    std::size_t m_offset = 0;
 };
 
 } // namespace Orvex::Serialization

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/Serialization/LittleEndian.h"
+#include "Orvex/Serialization/TBinaryFormCursor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,58 +12,39 @@ namespace Orvex::Serialization
 
 // A cursor over a caller's output buffer of a known capacity: every write
 // checks the room left first and fails, without writing, when it is short.
-class CBinaryFormWriter
+// Skip leaves room for a nested form written in place by someone else.
+class CBinaryFormWriter : public TBinaryFormCursor<unsigned char>
 {
 public:
-    CBinaryFormWriter(unsigned char* output, std::size_t capacity)
-        : m_output(output), m_capacity(output != nullptr ? capacity : 0)
-    {
-    }
-
-    std::size_t GetOffset() const { return m_offset; }
-    std::size_t GetRemaining() const { return m_capacity - m_offset; }
-    unsigned char* GetCursor() const { return m_output + m_offset; }
+    CBinaryFormWriter(unsigned char* output, std::size_t capacity) : TBinaryFormCursor(output, capacity) {}
 
     bool WriteByte(unsigned char value)
     {
-        if (GetRemaining() < 1)
+        unsigned char* at = GetCursor();
+        if (!Skip(1))
             return false;
-        m_output[m_offset++] = value;
+        *at = value;
         return true;
     }
 
     bool WriteUInt64(std::uint64_t value)
     {
-        if (GetRemaining() < 8)
+        unsigned char* at = GetCursor();
+        if (!Skip(8))
             return false;
-        LittleEndian::StoreUInt64(GetCursor(), value);
-        m_offset += 8;
+        LittleEndian::StoreUInt64(at, value);
         return true;
     }
 
     bool WriteBytes(const void* bytes, std::size_t count)
     {
-        if (GetRemaining() < count)
+        unsigned char* at = GetCursor();
+        if (!Skip(count))
             return false;
         if (count > 0)
-            std::memcpy(GetCursor(), bytes, count);
-        m_offset += count;
+            std::memcpy(at, bytes, count);
         return true;
     }
-
-    // For a nested form written in place by someone else.
-    bool Skip(std::size_t count)
-    {
-        if (GetRemaining() < count)
-            return false;
-        m_offset += count;
-        return true;
-    }
-
-private:
-    unsigned char* m_output;
-    std::size_t m_capacity;
-    std::size_t m_offset = 0;
 };
 
 } // namespace Orvex::Serialization

@@ -1,5 +1,6 @@
 #include "Orvex/Serialization/CIniBaseDataObject.h"
 
+#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/CoreUtilities/XmlText.h"
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/ISerialize.h"
@@ -35,14 +36,6 @@ bool StartsWithNoCase(const char* text, const char* prefix, std::size_t prefixLe
             return false;
     }
     return true;
-}
-
-char* CopyText(const char* text)
-{
-    const std::size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
 }
 
 // XmlEscape's escaping with two differences that keep a text unchanged
@@ -215,7 +208,7 @@ bool CIniBaseDataObject::ReadString(const char* name, char*& text) const
     if (stored == nullptr)
         return false;
     char* decoded = CoreUtilities::DecodeCharacterEntities(stored);
-    text = decoded != nullptr ? decoded : CopyText("");
+    text = decoded != nullptr ? decoded : CoreUtilities::CopyString("");
     return true;
 }
 

@@ -229,75 +229,51 @@ bool CMemDataObject::WriteObject(const char* name, const ISerialize& serializer)
     return result;
 }
 
-bool CMemDataObject::WriteBytes(const char* name, const void* data, std::size_t size)
+template <typename TWrite>
+bool CMemDataObject::StoreWritten(const char* name, TWrite write)
 {
     if (!IsValidName(name))
         return false;
     auto value = std::make_unique<CDataBuffer>(0, m_attributes);
-    if (!value->WriteBytes(data, size))
+    if (!write(*value))
         return false;
     Store(name, std::move(value));
     return true;
+}
+
+bool CMemDataObject::WriteBytes(const char* name, const void* data, std::size_t size)
+{
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteBytes(data, size); });
 }
 
 bool CMemDataObject::WriteString(const char* name, const char* text)
 {
-    if (!IsValidName(name))
-        return false;
-    auto value = std::make_unique<CDataBuffer>(0, m_attributes);
-    value->WriteString(text != nullptr ? text : "");
-    Store(name, std::move(value));
-    return true;
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteString(text != nullptr ? text : ""); });
 }
 
-bool CMemDataObject::WriteDouble(const char* name, double value)
+bool CMemDataObject::WriteDouble(const char* name, double number)
 {
-    if (!IsValidName(name))
-        return false;
-    auto buffer = std::make_unique<CDataBuffer>(0, m_attributes);
-    buffer->WriteDouble(value);
-    Store(name, std::move(buffer));
-    return true;
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteDouble(number); });
 }
 
-bool CMemDataObject::WriteFloat(const char* name, float value)
+bool CMemDataObject::WriteFloat(const char* name, float number)
 {
-    if (!IsValidName(name))
-        return false;
-    auto buffer = std::make_unique<CDataBuffer>(0, m_attributes);
-    buffer->WriteFloat(value);
-    Store(name, std::move(buffer));
-    return true;
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteFloat(number); });
 }
 
-bool CMemDataObject::WriteInt64(const char* name, std::int64_t value)
+bool CMemDataObject::WriteInt64(const char* name, std::int64_t number)
 {
-    if (!IsValidName(name))
-        return false;
-    auto buffer = std::make_unique<CDataBuffer>(0, m_attributes);
-    buffer->WriteInt64(value);
-    Store(name, std::move(buffer));
-    return true;
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteInt64(number); });
 }
 
-bool CMemDataObject::WriteInt(const char* name, std::int32_t value)
+bool CMemDataObject::WriteInt(const char* name, std::int32_t number)
 {
-    if (!IsValidName(name))
-        return false;
-    auto buffer = std::make_unique<CDataBuffer>(0, m_attributes);
-    buffer->WriteInt(value);
-    Store(name, std::move(buffer));
-    return true;
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteInt(number); });
 }
 
-bool CMemDataObject::WriteBool(const char* name, bool value)
+bool CMemDataObject::WriteBool(const char* name, bool flag)
 {
-    if (!IsValidName(name))
-        return false;
-    auto buffer = std::make_unique<CDataBuffer>(0, m_attributes);
-    buffer->WriteBool(value);
-    Store(name, std::move(buffer));
-    return true;
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteBool(flag); });
 }
 
 // ISerializable.

@@ -130,6 +130,10 @@ private:
     const CDataBuffer* Find(const char* name) const;
     // Stores the value under the name, replacing an old one.
     void Store(const char* name, std::unique_ptr<CDataBuffer> value);
+    // A new value filled by write(CDataBuffer&), stored under the name when
+    // write succeeds; false for an invalid name or a failed write.
+    template <typename TWrite>
+    bool StoreWritten(const char* name, TWrite write);
 
     bool WriteBinary(unsigned char* output, std::size_t& size, int depth) const;
     bool ReadBinary(const unsigned char* input, std::size_t& size, int depth);

@@ -72,6 +72,33 @@ bool MatchesType(const FormatParts& parts, const char* interfaceGUID)
            IsRegisteredFor(parts.type.data(), interfaceGUID);
 }
 
+// Calls visit(parts, formatName) for each object format of the context until
+// it returns true; true when one did. Reading a format's data belongs inside
+// visit: the formats iterator keeps the clipboard open for the walk.
+template <typename TVisit>
+bool FindObjectFormat(System::IClipboard* clipboard, const char* context, TVisit visit)
+{
+    if (clipboard == nullptr)
+    {
+        return false;
+    }
+    const std::unique_ptr<FormatsIterator> formats(clipboard->GetFormats());
+    if (formats == nullptr)
+    {
+        return false;
+    }
+    for (formats->First(); !formats->IsDone(); formats->Next())
+    {
+        FormatParts parts;
+        const char* formatName = formats->GetValue();
+        if (SplitFormatName(formatName, parts) && MatchesContext(parts, context) && visit(parts, formatName))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The "DataType" text of a document, or "" when it has none.
 Core::CCharString ReadDataType(const CXmlDataObject& document)
 {
@@ -128,57 +155,33 @@ bool CObjectClipboard::Copy(const ITypeSerializable* object, const char* typeNam
 
 bool CObjectClipboard::HasData(const char* interfaceGUID, const char* context)
 {
-    if (m_clipboard == nullptr)
-    {
-        return false;
-    }
-    const std::unique_ptr<FormatsIterator> formats(m_clipboard->GetFormats());
-    if (formats == nullptr)
-    {
-        return false;
-    }
-    for (formats->First(); !formats->IsDone(); formats->Next())
-    {
-        FormatParts parts;
-        if (SplitFormatName(formats->GetValue(), parts) && MatchesContext(parts, context) &&
-            MatchesType(parts, interfaceGUID))
-        {
-            return true;
-        }
-    }
-    return false;
+    return FindObjectFormat(m_clipboard, context,
+                            [&](const FormatParts& parts, const char*) { return MatchesType(parts, interfaceGUID); });
 }
 
 bool CObjectClipboard::CanPaste(const char* interfaceGUID, const char* context)
 {
-    if (interfaceGUID == nullptr || m_clipboard == nullptr)
+    if (interfaceGUID == nullptr)
     {
         return false;
     }
-    const std::unique_ptr<FormatsIterator> formats(m_clipboard->GetFormats());
-    if (formats == nullptr)
-    {
-        return false;
-    }
-    for (formats->First(); !formats->IsDone(); formats->Next())
-    {
-        FormatParts parts;
-        if (!SplitFormatName(formats->GetValue(), parts) || !MatchesContext(parts, context))
-        {
-            continue;
-        }
+    bool canPaste = false;
+    FindObjectFormat(m_clipboard, context, [&](const FormatParts& parts, const char* formatName) {
         if (IsRegisteredFor(parts.type.data(), interfaceGUID))
         {
+            canPaste = true;
             return true;
         }
-        if (parts.type == std::string_view(interfaceGUID))
+        if (parts.type != std::string_view(interfaceGUID))
         {
-            // Stored under the interface itself: only the recorded class can tell.
-            const std::unique_ptr<CXmlDataObject> document = Read(formats->GetValue());
-            return document != nullptr && IsRegisteredFor(ReadDataType(*document).GetString(), interfaceGUID);
+            return false;
         }
-    }
-    return false;
+        // Stored under the interface itself: only the recorded class can tell.
+        const std::unique_ptr<CXmlDataObject> document = Read(formatName);
+        canPaste = document != nullptr && IsRegisteredFor(ReadDataType(*document).GetString(), interfaceGUID);
+        return true;
+    });
+    return canPaste;
 }
 
 bool CObjectClipboard::Paste(IDeSerialize* object, const char* interfaceGUID, const char* context)
@@ -273,25 +276,16 @@ std::unique_ptr<CXmlDataObject> CObjectClipboard::Read(const char* formatName) c
 
 std::unique_ptr<CXmlDataObject> CObjectClipboard::ReadFirstMatch(const char* interfaceGUID, const char* context) const
 {
-    if (m_clipboard == nullptr)
-    {
-        return nullptr;
-    }
-    const std::unique_ptr<FormatsIterator> formats(m_clipboard->GetFormats());
-    if (formats == nullptr)
-    {
-        return nullptr;
-    }
-    for (formats->First(); !formats->IsDone(); formats->Next())
-    {
-        FormatParts parts;
-        if (SplitFormatName(formats->GetValue(), parts) && MatchesContext(parts, context) &&
-            MatchesType(parts, interfaceGUID))
+    std::unique_ptr<CXmlDataObject> document;
+    FindObjectFormat(m_clipboard, context, [&](const FormatParts& parts, const char* formatName) {
+        if (!MatchesType(parts, interfaceGUID))
         {
-            return Read(formats->GetValue());
+            return false;
         }
-    }
-    return nullptr;
+        document = Read(formatName);
+        return true;
+    });
+    return document;
 }
 
 } // namespace Orvex::Serialization

@@ -1,6 +1,7 @@
 #include "Orvex/Serialization/CXmlBaseDataObject.h"
 
 #include "Orvex/Core/CCharString.h"
+#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/ISerialize.h"
 #include "Orvex/Serialization/ValueText.h"
@@ -67,14 +68,6 @@ void AppendText(tinyxml2::XMLElement& element, const char* text)
 bool IsFormatted(const Core::CCharString& text)
 {
     return !text.IsEmpty();
-}
-
-char* CopyText(const char* text)
-{
-    const std::size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
 }
 
 } // namespace
@@ -215,7 +208,7 @@ bool CXmlBaseDataObject::ReadString(const char* name, char*& text) const
     const char* found = FindAnyText(name);
     if (found == nullptr)
         return false;
-    text = CopyText(found);
+    text = CoreUtilities::CopyString(found);
     return true;
 }
 

@@ -68,6 +68,20 @@ bool ParseFinite(const char* text, double& value)
     return true;
 }
 
+// Base64 into a new array; data and size stay untouched on failure. The
+// decoder's overload for TSize sets the size limit (INT_MAX for int).
+template <typename TSize>
+bool DecodeBytes(const char* text, unsigned char*& data, TSize& size)
+{
+    TSize decodedSize = 0;
+    unsigned char* decoded = CoreUtilities::Base64Decode(text, decodedSize);
+    if (decoded == nullptr)
+        return false;
+    data = decoded;
+    size = decodedSize;
+    return true;
+}
+
 } // namespace
 
 Core::CCharString FormatInt(std::int32_t value)
@@ -158,24 +172,12 @@ bool ParseBool(const char* text, bool& value)
 
 bool ParseBytes(const char* text, unsigned char*& data, std::size_t& size)
 {
-    std::size_t decodedSize = 0;
-    unsigned char* decoded = CoreUtilities::Base64Decode(text, decodedSize);
-    if (decoded == nullptr)
-        return false;
-    data = decoded;
-    size = decodedSize;
-    return true;
+    return DecodeBytes(text, data, size);
 }
 
 bool ParseBytes(const char* text, unsigned char*& data, int& size)
 {
-    int decodedSize = 0;
-    unsigned char* decoded = CoreUtilities::Base64Decode(text, decodedSize);
-    if (decoded == nullptr)
-        return false;
-    data = decoded;
-    size = decodedSize;
-    return true;
+    return DecodeBytes(text, data, size);
 }
 
 bool ParseBytes(const char* text, void* buffer, std::size_t& size)

@@ -53,19 +53,15 @@ void CSingleThreadInvoker::Post(Core::ICommand* command, bool deleteAfter)
 
 bool CSingleThreadInvoker::Invoke(Core::ICommand* command, bool deleteAfter)
 {
-    if (IsCurrentThread())
-        return RunNow(command, deleteAfter);
-    if (!m_started)
-    {
-        Core::TOwnership<Core::ICommand> dropped(command, deleteAfter ? 1 : 0);
-        return false;
-    }
-    Post(command, deleteAfter);
-    m_done.Wait(-1);
-    return true;
+    return Dispatch(command, deleteAfter, true);
 }
 
 bool CSingleThreadInvoker::InvokeAsync(Core::ICommand* command, bool deleteAfter)
+{
+    return Dispatch(command, deleteAfter, false);
+}
+
+bool CSingleThreadInvoker::Dispatch(Core::ICommand* command, bool deleteAfter, bool waitUntilRun)
 {
     if (IsCurrentThread())
         return RunNow(command, deleteAfter);
@@ -75,7 +71,10 @@ bool CSingleThreadInvoker::InvokeAsync(Core::ICommand* command, bool deleteAfter
         return false;
     }
     Post(command, deleteAfter);
-    m_asyncPending = true;
+    if (waitUntilRun)
+        m_done.Wait(-1);
+    else
+        m_asyncPending = true;
     return true;
 }
 

@@ -55,6 +55,9 @@ private:
     static bool RunNow(Core::ICommand* command, bool deleteAfter);
     // Waits until the thread is idle, then hands it the command.
     void Post(Core::ICommand* command, bool deleteAfter);
+    // Invoke and InvokeAsync: the same hand-over, then either waiting for the
+    // command to run or leaving the wait to the next call.
+    bool Dispatch(Core::ICommand* command, bool deleteAfter, bool waitUntilRun);
 
     Core::TCommand<CSingleThreadInvoker> m_body;
     CCommandThread m_thread;

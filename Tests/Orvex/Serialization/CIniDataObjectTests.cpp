@@ -1,14 +1,13 @@
 #include "Orvex/Serialization/CIniDataObject.h"
 
 #include "CValueKindsRecord.h"
+#include "FunctionSerializers.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace
@@ -17,21 +16,14 @@ namespace
 using Orvex::Serialization::CIniBaseDataObject;
 using Orvex::Serialization::CIniDataObject;
 using Orvex::Serialization::CIniDocument;
-using Orvex::Serialization::IDeSerialize;
 using Orvex::Serialization::IReadDataStream;
-using Orvex::Serialization::ISerialize;
 using Orvex::Serialization::IWriteDataStream;
+using OrvexTest::CFunctionDeSerializer;
+using OrvexTest::CFunctionSerializer;
 using OrvexTest::CValueKindsRecord;
+using OrvexTest::ReadString;
 
 const std::string kConfigFixture = HALVANE_TEST_DATA_DIR "/Serialization/config.ini";
-
-std::string ReadString(const IReadDataStream& stream, const char* name)
-{
-    std::string value = "<untouched>";
-    if (!OrvexTest::ReadText(stream, name, value))
-        return "<failed>";
-    return value;
-}
 
 // The raw text SimpleIni holds for a key, or "<none>".
 std::string Stored(const CIniDataObject& object, const char* section, const char* key)
@@ -45,50 +37,13 @@ bool SectionExists(const CIniDataObject& object, const char* section)
     return object.GetHeld().GetSection(section) != nullptr;
 }
 
-template <typename F>
-class CWriteWith : public ISerialize
-{
-public:
-    explicit CWriteWith(F function) : m_function(function) {}
-    bool SerializeTo(IWriteDataStream& stream) const override { return m_function(stream); }
-
-private:
-    F m_function;
-};
-
-template <typename F>
-class CReadWith : public IDeSerialize
-{
-public:
-    explicit CReadWith(F function) : m_function(function) {}
-    bool DeSerializeFrom(const IReadDataStream& stream) override { return m_function(stream); }
-
-private:
-    F m_function;
-};
-
 class IniDataObjectFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::random_device seed;
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("halvane-ini-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    std::string PathOf(const char* name) const { return (m_folder / name).string(); }
-    void WriteFile(const char* name, const std::string& contents) const
-    {
-        std::ofstream(PathOf(name), std::ios::binary) << contents;
-    }
+    std::string PathOf(const char* name) const { return m_folder / name; }
+    void WriteFile(const char* name, const std::string& contents) const { m_folder.WriteFile(name, contents); }
 
-    std::filesystem::path m_folder;
+    Halvane::Testing::ScopedTempFolder m_folder;
 };
 
 TEST(IniDataObjectTest, ReadsTheConfigFixture)
@@ -104,8 +59,8 @@ TEST(IniDataObjectTest, ReadsTheConfigFixture)
     std::string device;
     std::int32_t channel = 0;
     bool skippedLineIsAKey = true;
-    CReadWith readMidi([&](const IReadDataStream& midi) { return midi.ReadInt("CHANNEL", channel); });
-    CReadWith readAudio([&](const IReadDataStream& audio) {
+    CFunctionDeSerializer readMidi([&](const IReadDataStream& midi) { return midi.ReadInt("CHANNEL", channel); });
+    CFunctionDeSerializer readAudio([&](const IReadDataStream& audio) {
         skippedLineIsAKey = ReadString(audio, "this line has no equals sign") != "<failed>";
         return audio.ReadDouble("gain", gain) && OrvexTest::ReadText(audio, "Device", device) &&
                audio.ReadObject("midi", readMidi);
@@ -119,7 +74,7 @@ TEST(IniDataObjectTest, ReadsTheConfigFixture)
 
 TEST(IniDataObjectTest, SubObjectsAreSectionsBelowTheParentSection)
 {
-    const auto writeX = CWriteWith([](IWriteDataStream& audio) { return audio.WriteInt("x", 1); });
+    const auto writeX = CFunctionSerializer([](IWriteDataStream& audio) { return audio.WriteInt("x", 1); });
 
     CIniDataObject named("Config");
     ASSERT_TRUE(named.WriteObject("audio", writeX));
@@ -215,7 +170,7 @@ TEST(IniDataObjectTest, RemoveValueDeletesAKeyOrOneSection)
 TEST(IniDataObjectTest, WritingAPlainValueOverAnObjectReplacesIt)
 {
     CIniDataObject object("Config");
-    object.WriteObject("audio", CWriteWith([](IWriteDataStream& audio) { return audio.WriteInt("x", 1); }));
+    object.WriteObject("audio", CFunctionSerializer([](IWriteDataStream& audio) { return audio.WriteInt("x", 1); }));
     ASSERT_TRUE(SectionExists(object, "Config/audio"));
     object.WriteInt("audio", 5);
     EXPECT_FALSE(SectionExists(object, "Config/audio"));
@@ -226,7 +181,7 @@ TEST(IniDataObjectTest, WritingAPlainValueOverAnObjectReplacesIt)
     // Reading a plain value as an object reaches the object but finds nothing
     // inside it.
     std::int32_t inner = 9;
-    CReadWith readInner([&](const IReadDataStream& audio) { return audio.ReadInt("x", inner); });
+    CFunctionDeSerializer readInner([&](const IReadDataStream& audio) { return audio.ReadInt("x", inner); });
     EXPECT_FALSE(object.ReadObject("audio", readInner));
     EXPECT_EQ(inner, 9);
 }
@@ -305,7 +260,7 @@ TEST_F(IniDataObjectFileTest, MissingFileLoadsAsFalseWithNoValues)
     EXPECT_FALSE(config.ReadInt("maxInputParamsCount", count));
     EXPECT_EQ(count, 7);
 
-    EXPECT_FALSE(config.LoadFile(m_folder.string().c_str())) << "a folder is no file";
+    EXPECT_FALSE(config.LoadFile(m_folder.Text().c_str())) << "a folder is no file";
     EXPECT_FALSE(config.LoadFile(nullptr));
 }
 
@@ -393,7 +348,7 @@ TEST(IniDataObjectTest, RefusesNullAndEmptyNames)
 {
     CIniDataObject object("Config");
     const unsigned char byte = 1;
-    const auto writeNothing = CWriteWith([](IWriteDataStream&) { return true; });
+    const auto writeNothing = CFunctionSerializer([](IWriteDataStream&) { return true; });
     for (const char* name : {static_cast<const char*>(nullptr), ""})
     {
         EXPECT_FALSE(object.WriteString(name, "x"));

@@ -37,6 +37,15 @@ inline bool ReadText(const IReadDataStream& stream, const char* name, std::strin
     return true;
 }
 
+// The text read, "<failed>" when the read fails.
+inline std::string ReadString(const IReadDataStream& stream, const char* name)
+{
+    std::string value = "<untouched>";
+    if (!ReadText(stream, name, value))
+        return "<failed>";
+    return value;
+}
+
 inline bool ReadBlock(const IReadDataStream& stream, const char* name, std::vector<unsigned char>& value)
 {
     unsigned char* data = nullptr;

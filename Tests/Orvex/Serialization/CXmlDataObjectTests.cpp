@@ -1,31 +1,32 @@
 #include "Orvex/Serialization/CXmlDataObject.h"
 
 #include "CValueKindsRecord.h"
+#include "FunctionSerializers.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <random>
-#include <sstream>
 #include <string>
 
 namespace
 {
 
+using Halvane::Testing::ReadWholeFile;
 using Orvex::Serialization::CXmlBaseDataObject;
 using Orvex::Serialization::CXmlDataObject;
-using Orvex::Serialization::IDeSerialize;
 using Orvex::Serialization::IReadDataStream;
-using Orvex::Serialization::ISerialize;
 using Orvex::Serialization::IWriteDataStream;
 using OrvexTest::CFixedAttributes;
+using OrvexTest::CFunctionDeSerializer;
+using OrvexTest::CFunctionSerializer;
 using OrvexTest::CValueKindsRecord;
+using OrvexTest::ReadString;
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -37,64 +38,13 @@ std::string ToText(const CXmlDataObject& object)
     return text != nullptr ? std::string(text) : std::string("<null>");
 }
 
-std::string ReadString(const IReadDataStream& stream, const char* name)
-{
-    std::string value = "<untouched>";
-    if (!OrvexTest::ReadText(stream, name, value))
-        return "<failed>";
-    return value;
-}
-
-std::string FileContents(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
 // A private folder under the temporary folder, removed after each test.
 class XmlDataObjectFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::random_device seed;
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("halvane-xml-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    std::string PathOf(const char* name) const { return (m_folder / name).string(); }
+    std::string PathOf(const char* name) const { return m_folder / name; }
 
-    std::filesystem::path m_folder;
-};
-
-// A serializer/deserializer made of a lambda, for one-off nested objects.
-template <typename F>
-class CWriteWith : public ISerialize
-{
-public:
-    explicit CWriteWith(F function) : m_function(function) {}
-    bool SerializeTo(IWriteDataStream& stream) const override { return m_function(stream); }
-
-private:
-    F m_function;
-};
-
-template <typename F>
-class CReadWith : public IDeSerialize
-{
-public:
-    explicit CReadWith(F function) : m_function(function) {}
-    bool DeSerializeFrom(const IReadDataStream& stream) override { return m_function(stream); }
-
-private:
-    F m_function;
+    Halvane::Testing::ScopedTempFolder m_folder;
 };
 
 TEST(XmlDataObjectTest, PresetKeepsAttributesInWriteOrder)
@@ -114,14 +64,14 @@ TEST_F(XmlDataObjectFileTest, SaveFileIndentsWhileToTextIsCompact)
     CXmlDataObject empty("Preset", CXmlBaseDataObject::kAttributeMode);
     EXPECT_EQ(ToText(empty), std::string(kDeclaration) + "<Preset/>");
     ASSERT_TRUE(empty.SaveFile(PathOf("empty.xml").c_str()));
-    EXPECT_EQ(FileContents(PathOf("empty.xml")), std::string(kDeclaration) + "\n<Preset/>\n");
+    EXPECT_EQ(ReadWholeFile(PathOf("empty.xml")), std::string(kDeclaration) + "\n<Preset/>\n");
 
     CXmlDataObject nested("Preset", CXmlBaseDataObject::kAttributeMode);
     nested.WriteInt("version", 4);
-    nested.WriteObject("skin", CWriteWith([](IWriteDataStream& stream) { return stream.WriteDouble("gain", 0.5); }));
+    nested.WriteObject("skin", CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteDouble("gain", 0.5); }));
     EXPECT_EQ(ToText(nested), std::string(kDeclaration) + "<Preset version=\"4\"><skin gain=\"0.5\"/></Preset>");
     ASSERT_TRUE(nested.SaveFile(PathOf("nested.xml").c_str()));
-    EXPECT_EQ(FileContents(PathOf("nested.xml")),
+    EXPECT_EQ(ReadWholeFile(PathOf("nested.xml")),
               std::string(kDeclaration) + "\n<Preset version=\"4\">\n    <skin gain=\"0.5\"/>\n</Preset>\n");
 }
 
@@ -150,7 +100,7 @@ TEST(XmlDataObjectTest, ModesShapeValuesAsDocumented)
         EXPECT_TRUE(object.WriteBytes("data", bytes, sizeof(bytes)));
         EXPECT_TRUE(object.WriteBool("on", true));
         EXPECT_TRUE(
-            object.WriteObject("skin", CWriteWith([](IWriteDataStream& stream) { return stream.WriteInt("size", 3); })));
+            object.WriteObject("skin", CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteInt("size", 3); })));
         EXPECT_EQ(ToText(object), std::string(kDeclaration) + c.expected) << "mode " << c.mode;
     }
 }
@@ -299,8 +249,8 @@ TEST(XmlDataObjectTest, SubObjectsCarryModeContextAndIncrementalFlag)
     object.SetAttributes(&context);
 
     const char* seenContext = nullptr;
-    const bool written = object.WriteObject("outer", CWriteWith([&](IWriteDataStream& outer) {
-        return outer.WriteObject("inner", CWriteWith([&](IWriteDataStream& inner) {
+    const bool written = object.WriteObject("outer", CFunctionSerializer([&](IWriteDataStream& outer) {
+        return outer.WriteObject("inner", CFunctionSerializer([&](IWriteDataStream& inner) {
             seenContext = inner.GetAttributes() != nullptr ? inner.GetAttributes()->GetAttribute("ApplicativeContext")
                                                            : nullptr;
             return inner.WriteInt("x", 7);
@@ -318,12 +268,12 @@ TEST(XmlDataObjectTest, SubObjectsCarryModeContextAndIncrementalFlag)
     std::int32_t x = 0;
     bool innerIncremental = false;
     const Orvex::Containers::IConstNamedAttributes* innerAttributes = nullptr;
-    CReadWith readInner([&](const IReadDataStream& inner) {
+    CFunctionDeSerializer readInner([&](const IReadDataStream& inner) {
         innerIncremental = inner.IsIncremental();
         innerAttributes = inner.GetAttributes();
         return inner.ReadInt("x", x);
     });
-    CReadWith readOuter([&](const IReadDataStream& outer) { return outer.ReadObject("inner", readInner); });
+    CFunctionDeSerializer readOuter([&](const IReadDataStream& outer) { return outer.ReadObject("inner", readInner); });
     EXPECT_TRUE(incremental.ReadObject("outer", readOuter));
     EXPECT_EQ(x, 7);
     EXPECT_TRUE(innerIncremental);
@@ -333,7 +283,7 @@ TEST(XmlDataObjectTest, SubObjectsCarryModeContextAndIncrementalFlag)
 TEST(XmlDataObjectTest, AttributeModeSeparatesPlainValuesFromObjects)
 {
     CXmlDataObject object("Root", CXmlBaseDataObject::kAttributeMode);
-    const auto writeChild = CWriteWith([](IWriteDataStream& stream) { return stream.WriteInt("x", 1); });
+    const auto writeChild = CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteInt("x", 1); });
 
     // An object replaces a plain value of its name, and the other way round.
     object.WriteInt("skin", 3);
@@ -373,7 +323,7 @@ TEST(XmlDataObjectTest, RemoveValueAndClear)
         CXmlDataObject object("Root", mode);
         object.WriteInt("a", 1);
         object.WriteString("b", "x");
-        object.WriteObject("c", CWriteWith([](IWriteDataStream& stream) { return stream.WriteInt("d", 2); }));
+        object.WriteObject("c", CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteInt("d", 2); }));
         EXPECT_TRUE(object.HasValue("a")) << mode;
         EXPECT_TRUE(object.HasValue("c")) << mode;
         EXPECT_FALSE(object.HasValue("d")) << "values of a sub-object are not the object's, mode " << mode;
@@ -537,7 +487,7 @@ TEST(XmlDataObjectTest, InvalidBase64FailsEveryByteRead)
 TEST(XmlDataObjectTest, RefusesNamesTheDocumentCouldNotReadBack)
 {
     const unsigned char byte = 1;
-    const auto writeNothing = CWriteWith([](IWriteDataStream&) { return true; });
+    const auto writeNothing = CFunctionSerializer([](IWriteDataStream&) { return true; });
     struct Case
     {
         const char* name;
@@ -607,7 +557,7 @@ TEST(XmlDataObjectTest, MissingNamesReadAsFailureAndLeaveVariablesUntouched)
             EXPECT_FALSE(object.ReadBytes(name, data, size));
             EXPECT_FALSE(object.ReadBytes(name, static_cast<void*>(nullptr), size));
             EXPECT_FALSE(object.HasValue(name));
-            CReadWith reader([](const IReadDataStream&) { return true; });
+            CFunctionDeSerializer reader([](const IReadDataStream&) { return true; });
             EXPECT_FALSE(object.ReadObject(name, reader));
             EXPECT_EQ(i, 5);
             EXPECT_EQ(i64, 5);
@@ -726,7 +676,7 @@ TEST_F(XmlDataObjectFileTest, LoadFileFailsCleanlyAndRecovers)
     EXPECT_FALSE(object.ReadInt("a", value)) << "the failed load dropped the document";
     EXPECT_FALSE(object.WriteInt("a", 2));
 
-    EXPECT_FALSE(object.LoadFile(m_folder.string().c_str())) << "a folder is no document";
+    EXPECT_FALSE(object.LoadFile(m_folder.Text().c_str())) << "a folder is no document";
     EXPECT_FALSE(object.LoadFile(nullptr));
     {
         std::ofstream(PathOf("broken.xml")) << "<Root a=\"1\">";
@@ -745,7 +695,7 @@ TEST_F(XmlDataObjectFileTest, SaveFileFailsForAnUnwritablePath)
 {
     CXmlDataObject object("Root", CXmlBaseDataObject::kAttributeMode);
     EXPECT_FALSE(object.SaveFile(PathOf("no/such/folder/x.xml").c_str()));
-    EXPECT_FALSE(object.SaveFile(m_folder.string().c_str()));
+    EXPECT_FALSE(object.SaveFile(m_folder.Text().c_str()));
     EXPECT_FALSE(object.SaveFile(nullptr));
 }
 
@@ -760,7 +710,7 @@ TEST(XmlDataObjectTest, LoadsTheSavedPresetFixture)
     EXPECT_EQ(ReadString(preset, "padded"), "  spaced  ");
     double gain = 0.0;
     bool found = false;
-    CReadWith readSkin([&](const IReadDataStream& skin) { return skin.ReadDouble("gain", gain); });
+    CFunctionDeSerializer readSkin([&](const IReadDataStream& skin) { return skin.ReadDouble("gain", gain); });
     found = preset.ReadObject("skin", readSkin);
     EXPECT_TRUE(found);
     EXPECT_EQ(gain, 0.1);

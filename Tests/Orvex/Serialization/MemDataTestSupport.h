@@ -14,6 +14,8 @@
 #include "Orvex/Serialization/ISerialize.h"
 #include "Orvex/Serialization/IWriteDataHolder.h"
 
+#include "FunctionSerializers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,25 +41,8 @@ using Orvex::Serialization::IWriteDataHolder;
 using Orvex::Serialization::IWriteDataStream;
 using Bytes = std::vector<unsigned char>;
 
-class CFunctionSerializer : public virtual ISerialize
-{
-public:
-    explicit CFunctionSerializer(std::function<bool(IWriteDataStream&)> write) : m_write(std::move(write)) {}
-    bool SerializeTo(IWriteDataStream& stream) const override { return m_write(stream); }
-
-private:
-    std::function<bool(IWriteDataStream&)> m_write;
-};
-
-class CFunctionDeSerializer : public virtual IDeSerialize
-{
-public:
-    explicit CFunctionDeSerializer(std::function<bool(const IReadDataStream&)> read) : m_read(std::move(read)) {}
-    bool DeSerializeFrom(const IReadDataStream& stream) override { return m_read(stream); }
-
-private:
-    std::function<bool(const IReadDataStream&)> m_read;
-};
+using OrvexTest::CFunctionDeSerializer;
+using OrvexTest::CFunctionSerializer;
 
 // Context attributes with one fixed attribute, for tests that follow the
 // table through nested streams.

@@ -1,19 +1,17 @@
 #include "Orvex/System/FilesAndFolders.h"
 
 #include "Orvex/System/IFindFileCheck.h"
+#include "Support/RecordingProgram.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -23,8 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Halvane::Testing::ReadWholeFile;
+using Halvane::Testing::PathWithFirst;
 using Halvane::Testing::ScopedEnvironment;
 using Halvane::Testing::ScopedTempFolder;
+using Halvane::Testing::WaitForArguments;
+using Halvane::Testing::WriteRecordingProgram;
 
 TEST(FilesAndFoldersTest, ExistenceAndFolders)
 {
@@ -277,29 +278,6 @@ TEST(FindFileRecursiveTest, TheRootMayBeALinkToAFolder)
     EXPECT_EQ(std::string(found), temp / "plugins/plugin.so");
 }
 
-// A program that records its arguments next to itself, as "<argument>" lines.
-std::string WriteRecordingProgram(const ScopedTempFolder& temp, const std::string& relative)
-{
-    const std::string path = temp.WriteFile(relative, "#!/bin/sh\n"
-                                                      "out=\"$0.args\"\n"
-                                                      ": > \"$out.part\"\n"
-                                                      "for a in \"$@\"; do printf '<%s>\\n' \"$a\" >> \"$out.part\"; done\n"
-                                                      "mv \"$out.part\" \"$out\"\n");
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
-}
-
-std::string WaitForArguments(const std::string& program)
-{
-    const std::string record = program + ".args";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(record) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string arguments = ReadWholeFile(record);
-    fs::remove(record);
-    return arguments;
-}
-
 class ShowInExplorerTest : public ::testing::Test
 {
 protected:
@@ -307,8 +285,7 @@ protected:
     {
         fs::create_directory(m_temp / "bin");
         m_xdgOpen = WriteRecordingProgram(m_temp, "bin/xdg-open");
-        const char* const path = std::getenv("PATH");
-        m_environment.Set("PATH", (m_temp / "bin") + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+        m_environment.Set("PATH", PathWithFirst(m_temp / "bin"));
         m_environment.Set("HOME", m_temp / "home");
     }
 

@@ -5,10 +5,11 @@
 #include "Orvex/System/IThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
 
+#include "Support/CQueueInvoker.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -73,59 +74,6 @@ private:
         return std::find_if(timers.begin(), timers.end(),
                             [command](const STimer& timer) { return timer.command == command; });
     }
-};
-
-// An invoker whose asynchronous commands wait until the test runs them.
-class CQueueInvoker : public Orvex::System::IThreadInvoker
-{
-public:
-    ~CQueueInvoker() override { DropAll(); }
-
-    bool Invoke(Orvex::Core::ICommand* command, bool deleteAfter) override
-    {
-        command->Execute();
-        if (deleteAfter)
-            delete command;
-        return true;
-    }
-
-    bool InvokeAsync(Orvex::Core::ICommand* command, bool deleteAfter) override
-    {
-        ++posts;
-        m_queue.emplace_back(command, deleteAfter);
-        return true;
-    }
-
-    bool IsCurrentThread() override { return true; }
-
-    std::size_t GetQueued() const { return m_queue.size(); }
-
-    void RunAll()
-    {
-        while (!m_queue.empty())
-        {
-            const auto item = m_queue.front();
-            m_queue.pop_front();
-            item.first->Execute();
-            if (item.second)
-                delete item.first;
-        }
-    }
-
-    void DropAll()
-    {
-        for (const auto& item : m_queue)
-        {
-            if (item.second)
-                delete item.first;
-        }
-        m_queue.clear();
-    }
-
-    int posts = 0;
-
-private:
-    std::deque<std::pair<Orvex::Core::ICommand*, bool>> m_queue;
 };
 
 // Replaces the performance counter by a clock stepped by hand, for the

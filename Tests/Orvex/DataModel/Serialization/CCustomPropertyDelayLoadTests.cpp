@@ -12,6 +12,7 @@
 
 #include "../InfoTestHelpers.h"
 #include "SerializersTestSupport.h"
+#include "Support/CQueueInvoker.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ using Orvex::Serialization::CReadDataStreamAttribute;
 using Orvex::Serialization::CTypeSerializer;
 using OrvexTest::InfoTest::CEventWatcher;
 using namespace OrvexTest::Serializers;
+using OrvexTest::CQueueInvoker;
 
 using Handler = CCustomPropertyDelayLoadHandler<ICaptureCustomProperty>;
 
@@ -55,7 +57,7 @@ protected:
 TEST_F(DelayLoad, ValueFromAnotherThreadIsAppliedOnlyOnTheModelThread)
 {
     CCaptureCustomProperty property;
-    CQueueInvoker invoker;
+    CQueueInvoker invoker(false);
     Handler handler(&property, &invoker);
     CEventWatcher applied(handler.GetEventProvider());
 
@@ -66,10 +68,10 @@ TEST_F(DelayLoad, ValueFromAnotherThreadIsAppliedOnlyOnTheModelThread)
 
     CDelayedHub::Get().handler->Execute(new CNumberValue(42.0));
     EXPECT_EQ(applied.Count(), 0);
-    EXPECT_EQ(invoker.QueuedCount(), 1u);
+    EXPECT_EQ(invoker.GetQueued(), 1u);
     EXPECT_DOUBLE_EQ(NumberOf(property), -1.0) << "still the empty value";
 
-    invoker.RunQueued();
+    invoker.RunAll();
     EXPECT_DOUBLE_EQ(NumberOf(property), 42.0);
     EXPECT_EQ(applied.Count(), 1);
     EXPECT_TRUE(handler.IsApplied());
@@ -80,12 +82,12 @@ TEST_F(DelayLoad, ValueFromAnotherThreadIsAppliedOnlyOnTheModelThread)
 TEST_F(DelayLoad, OnTheModelThreadOrWithoutInvokerTheValueIsAppliedAtOnce)
 {
     CCaptureCustomProperty property;
-    CQueueInvoker invoker;
+    CQueueInvoker invoker(false);
     invoker.onInvokerThread = true;
     Handler onThread(&property, &invoker);
     onThread.Execute(new CNumberValue(3.0));
     EXPECT_DOUBLE_EQ(NumberOf(property), 3.0);
-    EXPECT_EQ(invoker.QueuedCount(), 0u);
+    EXPECT_EQ(invoker.GetQueued(), 0u);
 
     Handler withoutInvoker(&property, nullptr);
     CEventWatcher applied(withoutInvoker.GetEventProvider());
@@ -117,24 +119,24 @@ TEST_F(DelayLoad, HandlerDestroyedBeforeThePostedApplyLeavesItHarmless)
 {
     CCaptureCustomProperty property;
     property.SetValue(CNumberValue(5.0));
-    CQueueInvoker invoker;
+    CQueueInvoker invoker(false);
     {
         Handler handler(&property, &invoker);
         handler.Execute(new CNumberValue(9.0)); // owned by the handler, freed with it
-        ASSERT_EQ(invoker.QueuedCount(), 1u);
+        ASSERT_EQ(invoker.GetQueued(), 1u);
     }
-    invoker.RunQueued();
+    invoker.RunAll();
     EXPECT_DOUBLE_EQ(NumberOf(property), 5.0);
 }
 
 TEST_F(DelayLoad, ASecondValueBeforeTheApplyReplacesTheFirst)
 {
     CCaptureCustomProperty property;
-    CQueueInvoker invoker;
+    CQueueInvoker invoker(false);
     Handler handler(&property, &invoker);
     handler.Execute(new CNumberValue(1.0));
     handler.Execute(new CNumberValue(2.0));
-    invoker.RunQueued();
+    invoker.RunAll();
     EXPECT_DOUBLE_EQ(NumberOf(property), 2.0);
 }
 
@@ -184,7 +186,7 @@ TEST_F(DelayLoad, CustomPropertyReaderWatchesTheValueItRead)
 
     int connected = 0, executed = 0, deleted = 0;
     CCaptureCustomProperty property;
-    CQueueInvoker invoker;
+    CQueueInvoker invoker(false);
     {
         CCustomPropertyDeSerializer reader(&property, new CCountingInit(connected, executed, deleted), &invoker);
         EXPECT_TRUE(reader.DeSerialize(CReadDataStreamAttribute(stream, "value")));
@@ -195,7 +197,7 @@ TEST_F(DelayLoad, CustomPropertyReaderWatchesTheValueItRead)
 
         // The background load finishes after the read object was deleted.
         CDelayedHub::Get().handler->Execute(new CNumberValue(30.0));
-        invoker.RunQueued();
+        invoker.RunAll();
         EXPECT_DOUBLE_EQ(NumberOf(property), 30.0);
         EXPECT_FALSE(reader.GetDelayLoadHandler().IsConnected());
     }

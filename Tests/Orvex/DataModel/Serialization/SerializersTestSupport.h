@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IDisconnect.h"
 #include "Orvex/Core/TIArgCommand.h"
 #include "Orvex/DataModel/Objects/IDelayedPropertyValue.h"
@@ -13,7 +12,6 @@
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/ISerialize.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
-#include "Orvex/System/IThreadInvoker.h"
 
 #include <cstring>
 #include <functional>
@@ -138,51 +136,6 @@ Orvex::Core::IDisconnect* TNumberValue<Kind>::ConnectHandler(
     ++CDelayedHub::Get().connections;
     return new CDelayedConnection();
 }
-
-// An invoker whose thread the test plays: asynchronous commands wait in a
-// queue until RunQueued, unless the caller claims to be on its thread.
-class CQueueInvoker : public Orvex::System::IThreadInvoker
-{
-public:
-    bool Invoke(Orvex::Core::ICommand* command, bool deleteAfter) override
-    {
-        command->Execute();
-        if (deleteAfter)
-            delete command;
-        return true;
-    }
-    bool InvokeAsync(Orvex::Core::ICommand* command, bool deleteAfter) override
-    {
-        m_queue.push_back({command, deleteAfter});
-        return true;
-    }
-    bool IsCurrentThread() override { return onInvokerThread; }
-
-    void RunQueued()
-    {
-        auto queue = std::move(m_queue);
-        m_queue.clear();
-        for (auto& [command, deleteAfter] : queue)
-        {
-            command->Execute();
-            if (deleteAfter)
-                delete command;
-        }
-    }
-    std::size_t QueuedCount() const { return m_queue.size(); }
-
-    ~CQueueInvoker() override
-    {
-        for (auto& [command, deleteAfter] : m_queue)
-            if (deleteAfter)
-                delete command;
-    }
-
-    bool onInvokerThread = false;
-
-private:
-    std::vector<std::pair<Orvex::Core::ICommand*, bool>> m_queue;
-};
 
 // Writes a memory object's values themselves (not its serialisable form)
 // into a sub-node, to build records by hand.
