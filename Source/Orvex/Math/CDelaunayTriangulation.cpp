@@ -12,20 +12,45 @@ namespace Orvex::Math
 namespace Delaunay
 {
 
-double SquaredCircumradius(Point a, Point b, Point c)
+namespace
+{
+
+// The circumcentre of a, b, c relative to a, with the squared lengths of
+// ab and ac and twice the signed area it divides by.
+struct SCircumcircle
+{
+    double bl;
+    double cl;
+    double d;
+    double u;
+    double v;
+};
+
+SCircumcircle Circumcircle(Point a, Point b, Point c)
 {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const double ex = c.x - a.x;
     const double ey = c.y - a.y;
-    const double bl = dx * dx + dy * dy;
-    const double cl = ex * ex + ey * ey;
-    const double d = ey * dx - ex * dy;
-    if (bl == 0.0 || cl == 0.0 || d == 0.0)
+    SCircumcircle circle{};
+    circle.bl = dx * dx + dy * dy;
+    circle.cl = ex * ex + ey * ey;
+    circle.d = ey * dx - ex * dy;
+    // A zero d gives an infinite or NaN centre, which the callers reject.
+    const double r = 1.0 / circle.d;
+    circle.u = (ey * circle.bl - dy * circle.cl) * 0.5 * r;
+    circle.v = (dx * circle.cl - ex * circle.bl) * 0.5 * r;
+    return circle;
+}
+
+} // namespace
+
+double SquaredCircumradius(Point a, Point b, Point c)
+{
+    const SCircumcircle circle = Circumcircle(a, b, c);
+    if (circle.bl == 0.0 || circle.cl == 0.0 || circle.d == 0.0)
         return std::numeric_limits<double>::max();
-    const double u = (ey * bl - dy * cl) * 0.5 * (1.0 / d);
-    const double v = (dx * cl - ex * bl) * 0.5 * (1.0 / d);
-    return u * u + v * v;
+    return circle.u * circle.u + circle.v * circle.v;
 }
 
 bool InCircle(Point a, Point b, Point c, Point p)
@@ -102,32 +127,26 @@ Index CDelaunayTriangulation::HashKey(double x, double y) const
     return m_hashSize == 0 ? 0 : k % m_hashSize;
 }
 
-bool CDelaunayTriangulation::Link(Index a, Index b)
+bool CDelaunayTriangulation::SetHalfEdge(Index e, Index twin)
 {
-    Index size = m_halfEdges.size();
-    if (a == size)
-        m_halfEdges.push_back(b);
-    else if (a < size)
-        m_halfEdges[a] = b;
+    const Index size = m_halfEdges.size();
+    if (e == size)
+        m_halfEdges.push_back(twin);
+    else if (e < size)
+        m_halfEdges[e] = twin;
     else
     {
         Fail("Cannot link edge");
         return false;
     }
-    if (b != InvalidIndex)
-    {
-        size = m_halfEdges.size();
-        if (b == size)
-            m_halfEdges.push_back(a);
-        else if (b < size)
-            m_halfEdges[b] = a;
-        else
-        {
-            Fail("Cannot link edge");
-            return false;
-        }
-    }
     return true;
+}
+
+bool CDelaunayTriangulation::Link(Index a, Index b)
+{
+    if (!SetHalfEdge(a, b))
+        return false;
+    return b == InvalidIndex || SetHalfEdge(b, a);
 }
 
 Index CDelaunayTriangulation::AddTriangle(Index i0, Index i1, Index i2, Index a, Index b, Index c)
@@ -307,17 +326,9 @@ void CDelaunayTriangulation::Triangulate(const std::vector<double>& coords)
         std::swap(p1, p2);
     }
 
-    {
-        const double dx = p1.x - p0.x;
-        const double dy = p1.y - p0.y;
-        const double ex = p2.x - p0.x;
-        const double ey = p2.y - p0.y;
-        const double bl = dx * dx + dy * dy;
-        const double cl = ex * ex + ey * ey;
-        const double r = 1.0 / (ey * dx - ex * dy);
-        m_centreX = (bl * ey - cl * dy) * 0.5 * r + p0.x;
-        m_centreY = (cl * dx - bl * ex) * 0.5 * r + p0.y;
-    }
+    const Delaunay::SCircumcircle circle = Delaunay::Circumcircle(p0, p1, p2);
+    m_centreX = circle.u + p0.x;
+    m_centreY = circle.v + p0.y;
     if (!std::isfinite(m_centreX) || !std::isfinite(m_centreY))
     {
         Fail("Coordinates are out of range");

@@ -55,6 +55,8 @@ private:
     void Triangulate(const std::vector<double>& coords);
     Index Legalize(const std::vector<double>& coords, Index a);
     void Fail(const char* reason);
+    // Sets half-edge e to its twin, appending when e is the next index.
+    bool SetHalfEdge(Index e, Index twin);
 
     std::vector<Index> m_triangles;
     std::vector<Index> m_halfEdges;

@@ -12,7 +12,6 @@
 #include "Orvex/Serialization/TRuntimeDeSerializer.h"
 #include "Orvex/Serialization/TVectorSerializer.h"
 
-#include <cmath>
 #include <vector>
 
 namespace Orvex::Math
@@ -21,14 +20,8 @@ namespace Orvex::Math
 namespace
 {
 
-constexpr char kVersionName[] = "version";
-constexpr char kValuesName[] = "values";
-constexpr char kTimesName[] = "times";
-constexpr char kValuePrefix[] = "value";
-constexpr char kTimePrefix[] = "time";
-constexpr char kValueCountName[] = "valueCount";
-constexpr char kTimeCountName[] = "timeCount";
-constexpr char kDefaultValueName[] = "defaultValue";
+using namespace SweptRing;
+
 constexpr std::int32_t kVersion = 1;
 
 // Writes the ring's slots as typed pointers, empty slots as "isNull".
@@ -68,14 +61,7 @@ bool HasItem(const Serialization::IReadDataStream& stream, const char* name)
 CSweptCurvesFunction::CSweptCurvesFunction() : m_defaultValue(new CConstantFunction(0.0)) {}
 
 CSweptCurvesFunction::CSweptCurvesFunction(const CSweptCurvesFunction& other)
-    : IBinaryFunction(other),
-      m_defaultValue(other.m_defaultValue->Clone()),
-      m_times(other.m_times),
-      m_currentIndex(other.m_currentIndex),
-      m_mask(other.m_mask),
-      m_pointsCount(other.m_pointsCount),
-      m_duration(other.m_duration),
-      m_pointsPerSecond(other.m_pointsPerSecond)
+    : IBinaryFunction(other), CSweptHistory(other), m_defaultValue(other.m_defaultValue->Clone())
 {
     const std::int32_t count = other.m_values.GetCount();
     m_values.SetSize(count, true);
@@ -102,32 +88,18 @@ CSweptCurvesFunction::~CSweptCurvesFunction()
 
 double CSweptCurvesFunction::Evaluate(double x, double y) const
 {
-    if (m_pointsCount == 0 || m_values.GetCount() == 0)
+    const SPosition position = Locate(x);
+    const IFunction* c0 = position.kind != SPosition::EKind::Default ? m_values[position.slot0] : nullptr;
+    if (c0 == nullptr)
         return m_defaultValue->Evaluate(y);
-    if (x >= 0.0)
-    {
-        const IFunction* newest = m_values[m_currentIndex & m_mask];
-        return newest != nullptr ? newest->Evaluate(y) : m_defaultValue->Evaluate(y);
-    }
-    if (m_pointsCount == 1)
+    if (position.kind == SPosition::EKind::Newest)
+        return c0->Evaluate(y);
+    const IFunction* c1 = m_values[position.slot1];
+    if (c1 == nullptr)
         return m_defaultValue->Evaluate(y);
-
-    const SweptRing::SFields fields = GetRingFields();
-    double target = 0.0;
-    const std::int64_t i = SweptRing::FindInterval(m_times.GetData(), fields, x, target);
-    if (i == static_cast<std::int64_t>(m_currentIndex) - m_pointsCount)
-        return m_defaultValue->Evaluate(y);
-    const std::int32_t slot0 = static_cast<std::int32_t>(i & m_mask);
-    const std::int32_t slot1 = static_cast<std::int32_t>((i + 1) & m_mask);
-    const IFunction* c0 = m_values[slot0];
-    const IFunction* c1 = m_values[slot1];
-    if (c0 == nullptr || c1 == nullptr)
-        return m_defaultValue->Evaluate(y);
-    const double t0 = m_times[slot0];
-    const double t1 = m_times[slot1];
     const double a1 = c1->Evaluate(y);
     const double a0 = c0->Evaluate(y);
-    return (target - t0) / (t1 - t0) * (a1 - a0) + a0;
+    return position.fraction * (a1 - a0) + a0;
 }
 
 IBinaryFunction* CSweptCurvesFunction::Clone() const
@@ -148,7 +120,7 @@ bool CSweptCurvesFunction::SerializeTo(Serialization::IWriteDataStream& stream) 
     bool result = stream.WriteInt(kVersionName, kVersion);
     result = stream.WriteObject(kValuesName, values) && result;
     result = stream.WriteObject(kTimesName, times) && result;
-    result = SweptRing::WriteFields(stream, GetRingFields()) && result;
+    result = SweptRing::WriteFields(stream, m_ring) && result;
     result = stream.WriteObject(kDefaultValueName, defaultCurve) && result;
     return result;
 }
@@ -177,10 +149,10 @@ bool CSweptCurvesFunction::DeSerializeFrom(const Serialization::IReadDataStream&
         result = false;
     }
 
-    SweptRing::SFields fields = GetRingFields();
+    SweptRing::SFields fields = m_ring;
     result = SweptRing::ReadFields(stream, fields) && result;
-    m_duration = fields.duration;
-    m_pointsPerSecond = fields.pointsPerSecond;
+    m_ring.duration = fields.duration;
+    m_ring.pointsPerSecond = fields.pointsPerSecond;
 
     if (!SweptRing::IsConsistent(valueCount, timeCount, fields))
     {
@@ -208,9 +180,7 @@ bool CSweptCurvesFunction::DeSerializeFrom(const Serialization::IReadDataStream&
         return incremental;
     }
 
-    m_currentIndex = fields.currentIndex;
-    m_mask = fields.mask;
-    m_pointsCount = fields.pointsCount;
+    m_ring = fields;
     return result || incremental;
 }
 
@@ -306,40 +276,23 @@ bool CSweptCurvesFunction::ReadDefaultCurve(const Serialization::IReadDataStream
 
 void CSweptCurvesFunction::Reset(std::int32_t capacity)
 {
-    const std::int32_t rounded = SweptRing::RoundCapacity(capacity);
     DeleteCurves();
+    const std::int32_t rounded = ResetRing(capacity);
     m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
     m_values.SetSize(rounded, true);
-    m_times.SetSize(rounded, true);
     for (std::int32_t i = 0; i < rounded; ++i)
-    {
         m_values[i] = nullptr;
-        m_times[i] = 0.0;
-    }
-    m_pointsCount = 0;
-    m_mask = rounded - 1;
-    m_currentIndex = -1;
 }
 
 bool CSweptCurvesFunction::AddCurve(double time, const IFunction& curve)
 {
-    const std::int32_t capacity = m_values.GetCount();
-    if (capacity == 0 || std::isnan(time))
+    if (!Accepts(time))
         return false;
-    if (m_currentIndex != -1 && !(time > m_times[m_currentIndex & m_mask]))
-        return false;
+    // Cloned before the ring moves, so a failing clone changes nothing.
     IFunction* copy = curve.Clone();
-    m_pointsCount = m_pointsCount + 1 < capacity ? m_pointsCount + 1 : capacity;
-    m_currentIndex = (m_currentIndex + 1) & m_mask;
-    delete m_values[m_currentIndex];
-    m_values[m_currentIndex] = copy;
-    m_times[m_currentIndex] = time;
-    if (m_pointsCount > 1)
-    {
-        const double oldest = m_times[(m_currentIndex - m_pointsCount + 1) & m_mask];
-        m_pointsPerSecond = (m_pointsCount - 1) / (time - oldest);
-    }
+    const std::int32_t slot = Advance(time);
+    delete m_values[slot];
+    m_values[slot] = copy;
     return true;
 }
 
@@ -372,10 +325,7 @@ void CSweptCurvesFunction::MakeEmptyWithoutStorage()
 {
     DeleteCurves();
     m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
-    m_currentIndex = 0;
-    m_mask = 0;
-    m_pointsCount = 0;
+    ClearRing();
     ReplaceDefaultByZero();
 }
 

@@ -3,7 +3,7 @@
 #include "Orvex/Core/CStepGrowthStrategy.h"
 #include "Orvex/Core/TDynamicVector.h"
 #include "Orvex/Core/TEqualOperatorCopier.h"
-#include "Orvex/Math/SweptRing.h"
+#include "Orvex/Math/CSweptHistory.h"
 #include "Orvex/Math/IBinaryFunction.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
@@ -21,11 +21,10 @@ class IFunction;
 // y, and falls back to the default curve where the history has nothing. The
 // owner calls Reset before adding curves. One thread at a time; a clone is
 // independent.
-class CSweptCurvesFunction : public IBinaryFunction
+class CSweptCurvesFunction : public IBinaryFunction, public CSweptHistory
 {
 public:
     using CurveVector = Core::TDynamicVector<IFunction*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
-    using TimeVector = Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
 
     CSweptCurvesFunction();
     CSweptCurvesFunction(const CSweptCurvesFunction& other);
@@ -55,25 +54,12 @@ public:
     // Replaces the default curve by a clone of the given one and returns it.
     const IFunction* SetDefaultCurve(const IFunction& curve);
     const IFunction* GetDefaultCurve() const { return m_defaultValue; }
-    void SetDuration(double seconds) { m_duration = seconds; }
-    double GetDuration() const { return m_duration; }
-
-    std::int32_t GetCapacity() const { return m_values.GetCount(); }
-    std::int32_t GetMask() const { return m_mask; }
-    std::int32_t GetPointsCount() const { return m_pointsCount; }
-    std::int32_t GetCurrentIndex() const { return m_currentIndex; }
-    double GetPointsPerSecond() const { return m_pointsPerSecond; }
     const CurveVector& GetCurves() const { return m_values; }
-    const TimeVector& GetTimes() const { return m_times; }
 
     static const char* GetStaticTypeName() { return "CSweptCurvesFunction"; }
     static const char* GetStaticTypeGUID() { return Runtime::GUIDs::Class::CSweptCurvesFunction; }
 
 private:
-    SweptRing::SFields GetRingFields() const
-    {
-        return {m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
-    }
     void DeleteCurves();
     void ReplaceDefaultByZero();
     void MakeEmptyWithoutStorage();
@@ -82,12 +68,6 @@ private:
 
     IFunction* m_defaultValue;
     CurveVector m_values{};
-    TimeVector m_times{};
-    std::int32_t m_currentIndex = -1;
-    std::int32_t m_mask = 0;
-    std::int32_t m_pointsCount = 0;
-    double m_duration = 0.0;
-    double m_pointsPerSecond = 0.0;
 };
 
 } // namespace Orvex::Math

@@ -7,47 +7,35 @@
 #include "Orvex/Serialization/TDynamicVectorDeSerializer.h"
 #include "Orvex/Serialization/TVectorSerializer.h"
 
-#include <cmath>
-
 namespace Orvex::Math
 {
 
 namespace
 {
 
-constexpr char kVersionName[] = "version";
-constexpr char kValuesName[] = "values";
-constexpr char kTimesName[] = "times";
-constexpr char kValuePrefix[] = "value";
-constexpr char kTimePrefix[] = "time";
-constexpr char kValueCountName[] = "valueCount";
-constexpr char kTimeCountName[] = "timeCount";
-constexpr char kDefaultValueName[] = "defaultValue";
+using namespace SweptRing;
+
 constexpr std::int32_t kVersion = 1;
 
 } // namespace
 
 double CSweptValues::Evaluate(double x) const
 {
-    if (m_pointsCount == 0 || m_values.GetCount() == 0)
-        return m_defaultValue;
-    if (x >= 0.0)
-        return m_values[m_currentIndex & m_mask];
-    if (m_pointsCount == 1)
-        return m_defaultValue;
-
-    const SweptRing::SFields fields = GetRingFields();
-    double target = 0.0;
-    const std::int64_t i = SweptRing::FindInterval(m_times.GetData(), fields, x, target);
-    if (i == static_cast<std::int64_t>(m_currentIndex) - m_pointsCount)
-        return m_defaultValue;
-    const std::int64_t slot0 = i & m_mask;
-    const std::int64_t slot1 = (i + 1) & m_mask;
-    const double t0 = m_times[static_cast<std::int32_t>(slot0)];
-    const double t1 = m_times[static_cast<std::int32_t>(slot1)];
-    const double a0 = m_values[static_cast<std::int32_t>(slot0)];
-    const double a1 = m_values[static_cast<std::int32_t>(slot1)];
-    return (target - t0) / (t1 - t0) * (a1 - a0) + a0;
+    const SPosition position = Locate(x);
+    switch (position.kind)
+    {
+    case SPosition::EKind::Newest:
+        return m_values[position.slot0];
+    case SPosition::EKind::Between:
+    {
+        const double a0 = m_values[position.slot0];
+        const double a1 = m_values[position.slot1];
+        return position.fraction * (a1 - a0) + a0;
+    }
+    case SPosition::EKind::Default:
+        break;
+    }
+    return m_defaultValue;
 }
 
 IFunction* CSweptValues::Clone() const
@@ -67,7 +55,7 @@ bool CSweptValues::SerializeTo(Serialization::IWriteDataStream& stream) const
     bool result = stream.WriteInt(kVersionName, kVersion);
     result = stream.WriteObject(kValuesName, values) && result;
     result = stream.WriteObject(kTimesName, times) && result;
-    result = SweptRing::WriteFields(stream, GetRingFields()) && result;
+    result = SweptRing::WriteFields(stream, m_ring) && result;
     result = stream.WriteDouble(kDefaultValueName, m_defaultValue) && result;
     return result;
 }
@@ -93,7 +81,7 @@ bool CSweptValues::DeSerializeFrom(const Serialization::IReadDataStream& stream)
         result = false;
     }
 
-    SweptRing::SFields fields = GetRingFields();
+    SweptRing::SFields fields = m_ring;
     result = SweptRing::ReadFields(stream, fields) && result;
     double defaultValue = m_defaultValue;
     if (!stream.ReadDouble(kDefaultValueName, defaultValue))
@@ -102,8 +90,8 @@ bool CSweptValues::DeSerializeFrom(const Serialization::IReadDataStream& stream)
             defaultValue = 0.0;
         result = false;
     }
-    m_duration = fields.duration;
-    m_pointsPerSecond = fields.pointsPerSecond;
+    m_ring.duration = fields.duration;
+    m_ring.pointsPerSecond = fields.pointsPerSecond;
 
     if (!SweptRing::IsConsistent(valueCount, timeCount, fields))
     {
@@ -122,56 +110,32 @@ bool CSweptValues::DeSerializeFrom(const Serialization::IReadDataStream& stream)
         return incremental;
     }
 
-    m_currentIndex = fields.currentIndex;
-    m_mask = fields.mask;
-    m_pointsCount = fields.pointsCount;
+    m_ring = fields;
     m_defaultValue = defaultValue;
     return result || incremental;
 }
 
 void CSweptValues::Reset(std::int32_t capacity)
 {
-    const std::int32_t rounded = SweptRing::RoundCapacity(capacity);
+    const std::int32_t rounded = ResetRing(capacity);
     m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
     m_values.SetSize(rounded, true);
-    m_times.SetSize(rounded, true);
     for (std::int32_t i = 0; i < rounded; ++i)
-    {
         m_values[i] = 0.0;
-        m_times[i] = 0.0;
-    }
-    m_pointsCount = 0;
-    m_mask = rounded - 1;
-    m_currentIndex = -1;
 }
 
 bool CSweptValues::AddPoint(double time, double value)
 {
-    const std::int32_t capacity = m_values.GetCount();
-    if (capacity == 0 || std::isnan(time))
+    if (!Accepts(time))
         return false;
-    if (m_currentIndex != -1 && !(time > m_times[m_currentIndex & m_mask]))
-        return false;
-    m_pointsCount = m_pointsCount + 1 < capacity ? m_pointsCount + 1 : capacity;
-    m_currentIndex = (m_currentIndex + 1) & m_mask;
-    m_values[m_currentIndex] = value;
-    m_times[m_currentIndex] = time;
-    if (m_pointsCount > 1)
-    {
-        const double oldest = m_times[(m_currentIndex - m_pointsCount + 1) & m_mask];
-        m_pointsPerSecond = (m_pointsCount - 1) / (time - oldest);
-    }
+    m_values[Advance(time)] = value;
     return true;
 }
 
 void CSweptValues::MakeEmptyWithoutStorage()
 {
     m_values.SetSize(0, true);
-    m_times.SetSize(0, true);
-    m_currentIndex = 0;
-    m_mask = 0;
-    m_pointsCount = 0;
+    ClearRing();
     m_defaultValue = 0.0;
 }
 

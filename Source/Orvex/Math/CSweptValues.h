@@ -3,7 +3,7 @@
 #include "Orvex/Core/CStepGrowthStrategy.h"
 #include "Orvex/Core/TDynamicVector.h"
 #include "Orvex/Core/TEqualOperatorCopier.h"
-#include "Orvex/Math/SweptRing.h"
+#include "Orvex/Math/CSweptHistory.h"
 #include "Orvex/Math/IFunction.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
@@ -18,7 +18,7 @@ namespace Orvex::Math
 // moment and gives the default value where the history has nothing. The
 // owner calls Reset before adding points. One thread at a time; a clone is
 // independent.
-class CSweptValues : public IFunction
+class CSweptValues : public IFunction, public CSweptHistory
 {
 public:
     using Vector = Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
@@ -47,35 +47,16 @@ public:
     bool AddPoint(double time, double value);
     void SetDefaultValue(double value) { m_defaultValue = value; }
     double GetDefaultValue() const { return m_defaultValue; }
-    void SetDuration(double seconds) { m_duration = seconds; }
-    double GetDuration() const { return m_duration; }
-
-    std::int32_t GetCapacity() const { return m_values.GetCount(); }
-    std::int32_t GetMask() const { return m_mask; }
-    std::int32_t GetPointsCount() const { return m_pointsCount; }
-    std::int32_t GetCurrentIndex() const { return m_currentIndex; }
-    double GetPointsPerSecond() const { return m_pointsPerSecond; }
     const Vector& GetValues() const { return m_values; }
-    const Vector& GetTimes() const { return m_times; }
 
     static const char* GetStaticTypeName() { return "CSweptValues"; }
     static const char* GetStaticTypeGUID() { return Runtime::GUIDs::Class::CSweptValues; }
 
 private:
-    SweptRing::SFields GetRingFields() const
-    {
-        return {m_currentIndex, m_mask, m_pointsCount, m_duration, m_pointsPerSecond};
-    }
     void MakeEmptyWithoutStorage();
 
     double m_defaultValue = 0.0;
     Vector m_values{};
-    Vector m_times{};
-    std::int32_t m_currentIndex = -1;
-    std::int32_t m_mask = 0;
-    std::int32_t m_pointsCount = 0;
-    double m_duration = 0.0;
-    double m_pointsPerSecond = 0.0;
 };
 
 } // namespace Orvex::Math

@@ -17,6 +17,16 @@ namespace Orvex::Math::SweptRing
 // no owner makes) are clamped so that a slot count always fits an int32.
 inline constexpr std::int32_t kMaxCapacity = std::int32_t(1) << 30;
 
+// The keys both histories save under, beside the fields of ReadFields.
+inline constexpr char kVersionName[] = "version";
+inline constexpr char kValuesName[] = "values";
+inline constexpr char kTimesName[] = "times";
+inline constexpr char kValuePrefix[] = "value";
+inline constexpr char kTimePrefix[] = "time";
+inline constexpr char kValueCountName[] = "valueCount";
+inline constexpr char kTimeCountName[] = "timeCount";
+inline constexpr char kDefaultValueName[] = "defaultValue";
+
 // A request of n slots, n >= 2 and a power of two, gives n; otherwise the next
 // power of two above n's highest bit (0 gives 1, 1 gives 2, 200 gives 256).
 std::int32_t RoundCapacity(std::int32_t request);

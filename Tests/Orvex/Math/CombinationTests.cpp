@@ -39,16 +39,8 @@ using OrvexTests::CCountingFunction;
 using OrvexTests::CCountingScope;
 using OrvexTests::EStoreKind;
 using OrvexTests::MakeSerializer;
-
-IFunction* SharedIdentity()
-{
-    return TFunction<&FL::Identity>::GetInstance();
-}
-
-IBinaryFunction* SharedAverage()
-{
-    return TBinaryFunction<&FL::Average>::GetInstance();
-}
+using OrvexTests::SharedAverage;
+using OrvexTests::SharedIdentity;
 
 IBinaryFunction* NewProduct()
 {
@@ -134,12 +126,8 @@ TEST(Combination, NullPointersAreReplacedByOwnedDefaults)
     EXPECT_EQ(constants.GetValue(), 1.5);
 }
 
-class CombinationReading : public testing::TestWithParam<EStoreKind>
+class CombinationReading : public OrvexTests::CStoreTest
 {
-protected:
-    void SetUp() override { m_store = OrvexTests::MakeStore(GetParam()); }
-
-    std::unique_ptr<OrvexTests::CTestStore> m_store;
 };
 
 TEST_P(CombinationReading, RoundTripsIntoAFreshObject)

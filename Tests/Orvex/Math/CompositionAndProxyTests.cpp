@@ -39,16 +39,8 @@ using Orvex::Serialization::CTypeSerializer;
 using OrvexTests::CCountingFunction;
 using OrvexTests::CCountingScope;
 using OrvexTests::EStoreKind;
-
-const IFunction* SharedIdentity()
-{
-    return TFunction<&FL::Identity>::GetInstance();
-}
-
-const IBinaryFunction* SharedAverage()
-{
-    return TBinaryFunction<&FL::Average>::GetInstance();
-}
+using OrvexTests::SharedAverage;
+using OrvexTests::SharedIdentity;
 
 TEST(Composition, AppliesTheFunctionToTheInnerValue)
 {
@@ -142,12 +134,8 @@ TEST(Proxy, SeveralProxiesShareOneTargetDeletedOnce)
     EXPECT_EQ(CCountingFunction::Live(), 0);
 }
 
-class CompositionReading : public testing::TestWithParam<EStoreKind>
+class CompositionReading : public OrvexTests::CStoreTest
 {
-protected:
-    void SetUp() override { m_store = OrvexTests::MakeStore(GetParam()); }
-
-    std::unique_ptr<OrvexTests::CTestStore> m_store;
 };
 
 TEST_P(CompositionReading, RoundTripsIntoFreshObjects)

@@ -134,12 +134,8 @@ TEST(Conditional, CopyOwnsClonesAndOwningConditionalDeletesOnce)
     EXPECT_EQ(CCountingFunction::Live(), 3);
 }
 
-class ConditionalReading : public testing::TestWithParam<EStoreKind>
+class ConditionalReading : public OrvexTests::CStoreTest
 {
-protected:
-    void SetUp() override { m_store = OrvexTests::MakeStore(GetParam()); }
-
-    std::unique_ptr<OrvexTests::CTestStore> m_store;
 };
 
 TEST_P(ConditionalReading, RoundTripsIntoAFactoryMadeConditional)

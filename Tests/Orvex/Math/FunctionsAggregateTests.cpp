@@ -196,23 +196,16 @@ TEST(FunctionsComposition, AppliesItsChainInOrderSkippingNullEntries)
     EXPECT_EQ(copy->Evaluate(2.0), -9.0);
 }
 
-class AggregateReading : public testing::TestWithParam<EStoreKind>
+class AggregateReading : public OrvexTests::CStoreTest
 {
 protected:
-    void SetUp() override { m_store = OrvexTests::MakeStore(GetParam()); }
-
-    IWriteDataStream& Out() { return m_store->Stream(); }
-    const IReadDataStream& In() { return m_store->Stream(); }
-
     // "functions" holding the count and the given sub-objects as items.
     template <typename F>
     void WriteFunctions(F writeItems)
     {
         ASSERT_TRUE(Out().WriteObject("functions", MakeSerializer(writeItems)));
-        m_store->Reload();
+        Reload();
     }
-
-    std::unique_ptr<OrvexTests::CTestStore> m_store;
 };
 
 TEST_P(AggregateReading, WritesTheCountAndOneTypedPointerPerEntry)

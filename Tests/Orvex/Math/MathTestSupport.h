@@ -3,6 +3,8 @@
 #include "Orvex/Math/IBinaryFunction.h"
 #include "Orvex/Math/IConstant.h"
 #include "Orvex/Math/IFunction.h"
+#include "Orvex/Math/TBinaryFunction.h"
+#include "Orvex/Math/TFunction.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlBaseDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
@@ -207,6 +209,33 @@ inline std::string StoreKindName(const testing::TestParamInfo<EStoreKind>& info)
 {
     return info.param == EStoreKind::Xml ? "Xml" : "Memory";
 }
+
+// The shared instances that factory-made objects refer to without owning.
+inline Orvex::Math::IFunction* SharedIdentity()
+{
+    return Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Identity>::GetInstance();
+}
+
+inline Orvex::Math::IBinaryFunction* SharedAverage()
+{
+    return Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Average>::GetInstance();
+}
+
+// A fixture run once per kind of store, each test with a fresh store.
+class CStoreTest : public testing::TestWithParam<EStoreKind>
+{
+protected:
+    void SetUp() override { m_store = MakeStore(GetParam()); }
+
+    Orvex::Serialization::IWriteDataStream& Out() { return m_store->Stream(); }
+    const Orvex::Serialization::IReadDataStream& In() { return m_store->Stream(); }
+
+    // Saves what was written and loads it again, so every read goes through
+    // the persisted form.
+    void Reload() { m_store->Reload(); }
+
+    std::unique_ptr<CTestStore> m_store;
+};
 
 // Adapts a callable to ISerialize / IDeSerialize, for writing and reading
 // hand-made sub-objects.

@@ -32,12 +32,8 @@ private:
     int* m_runs;
 };
 
-class NamedTypedPointer : public testing::TestWithParam<EStoreKind>
+class NamedTypedPointer : public OrvexTests::CStoreTest
 {
-protected:
-    void SetUp() override { m_store = OrvexTests::MakeStore(GetParam()); }
-
-    std::unique_ptr<OrvexTests::CTestStore> m_store;
 };
 
 TEST_P(NamedTypedPointer, RoundTripsNameAndObject)

@@ -63,17 +63,16 @@ bool WriteRecord(IWriteDataStream& stream, bool isNull, const char* type, const 
     return ok;
 }
 
-class TypedPointer : public testing::TestWithParam<EStoreKind>
+class TypedPointer : public OrvexTests::CStoreTest
 {
 protected:
-    void SetUp() override { m_store = OrvexTests::MakeStore(GetParam()); }
-
-    IWriteDataStream& Out() { return m_store->Stream(); }
-    const IReadDataStream& In() { return m_store->Stream(); }
-
-    // Saves what was written and loads it again, so every read goes through
-    // the persisted form.
-    void Reload() { m_store->Reload(); }
+    // Writes the object as a typed pointer and reloads the store.
+    template <typename T>
+    void SaveAndReload(const T& object)
+    {
+        ASSERT_TRUE(CTypeSerializer(&object).SerializeTo(Out()));
+        Reload();
+    }
 
     template <typename T>
     bool ReadInto(T*& slot, const IReadDataStream& stream)
@@ -82,14 +81,12 @@ protected:
         return reader.DeSerializeFrom(stream);
     }
 
-    std::unique_ptr<OrvexTests::CTestStore> m_store;
 };
 
 TEST_P(TypedPointer, ConstantFunctionIsWrittenWithTypeAndContent)
 {
     const CConstantFunction constant(2.5);
-    ASSERT_TRUE(CTypeSerializer(&constant).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(constant));
 
     bool isNull = true;
     ASSERT_TRUE(In().ReadBool("isNull", isNull));
@@ -119,8 +116,7 @@ TEST_P(TypedPointer, ConstantFunctionIsWrittenWithTypeAndContent)
 TEST_P(TypedPointer, HeldObjectOfTheStoredClassIsUpdatedInPlace)
 {
     const CConstantFunction constant(2.5);
-    ASSERT_TRUE(CTypeSerializer(&constant).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(constant));
 
     auto held = std::make_unique<CConstantFunction>(-1.0);
     IFunction* slot = held.get();
@@ -132,8 +128,7 @@ TEST_P(TypedPointer, HeldObjectOfTheStoredClassIsUpdatedInPlace)
 TEST_P(TypedPointer, HeldObjectOfAnotherClassIsReplacedAndLeftToTheOwner)
 {
     const CConstantFunction constant(2.5);
-    ASSERT_TRUE(CTypeSerializer(&constant).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(constant));
 
     OrvexTests::CCountingScope scope;
     auto held = std::make_unique<OrvexTests::CCountingFunction>(3.0);
@@ -177,8 +172,7 @@ TEST_P(TypedPointer, GUIDsAreComparedExactly)
 TEST_P(TypedPointer, ClassOfAnotherInterfaceMakesNoObject)
 {
     const CConstantBinaryFunction surface(3.0);
-    ASSERT_TRUE(CTypeSerializer(&surface).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(surface));
     IFunction* slot = nullptr;
     EXPECT_FALSE(ReadInto(slot, In()));
     EXPECT_EQ(slot, nullptr);
@@ -300,8 +294,7 @@ TEST_P(TypedPointer, MissingTypeFailsOnAFullStream)
 TEST_P(TypedPointer, CreationCommandRunsBeforeTheContentIsRead)
 {
     const CConstant constant(3.0);
-    ASSERT_TRUE(CTypeSerializer(&constant).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(constant));
 
     struct CRecorder final : Orvex::Core::TIArgCommand<IConstant*>
     {
@@ -347,8 +340,7 @@ TEST_P(TypedPointer, ObjectWithoutClassGUIDIsWrittenAsIsNullFalseAlone)
         bool SerializeTo(IWriteDataStream& stream) const override { return stream.WriteDouble("value", 1.0); }
         bool DeSerializeFrom(const IReadDataStream&) override { return true; }
     } object;
-    ASSERT_TRUE(CTypeSerializer(&object).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(object));
     bool isNull = true;
     EXPECT_TRUE(In().ReadBool("isNull", isNull));
     EXPECT_FALSE(isNull);
@@ -489,8 +481,7 @@ class HolderReading : public TypedPointer
 TEST_P(HolderReading, OwnedObjectOfTheStoredClassIsUpdatedInPlace)
 {
     const CConstantFunction constant(2.5);
-    ASSERT_TRUE(CTypeSerializer(&constant).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(constant));
     auto* owned = new CConstantFunction(1.0);
     Holder holder(owned, 1);
     HolderReader reader(holder);
@@ -503,8 +494,7 @@ TEST_P(HolderReading, OwnedObjectOfTheStoredClassIsUpdatedInPlace)
 TEST_P(HolderReading, SharedObjectIsNeverChangedOrDeleted)
 {
     const CConstantFunction constant(2.5);
-    ASSERT_TRUE(CTypeSerializer(&constant).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(constant));
     CConstantFunction shared(1.0);
     Holder holder(&shared, 0);
     HolderReader reader(holder);
@@ -580,8 +570,7 @@ TEST_P(HolderReading, FailureLeavesTheHolderAndReportsTheIncrementalFlag)
 TEST_P(HolderReading, ReplacedOwnedObjectIsDeleted)
 {
     const CConstantFunction constant(2.5);
-    ASSERT_TRUE(CTypeSerializer(&constant).SerializeTo(Out()));
-    Reload();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReload(constant));
     OrvexTests::CCountingScope scope;
     Holder holder(new OrvexTests::CCountingFunction(2.0), 1);
     HolderReader reader(holder);
