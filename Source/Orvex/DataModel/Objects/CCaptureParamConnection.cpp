@@ -36,11 +36,7 @@ CCaptureParamConnection::CCaptureParamConnection(ICaptureParam* second, ICapture
 CCaptureParamConnection::~CCaptureParamConnection()
 {
     if (m_first != nullptr && m_second != nullptr)
-    {
-        const bool wasEnabled = m_enabled;
-        SetEnabled(false);
-        m_enabled = wasEnabled;
-    }
+        Unsubscribe();
 }
 
 void CCaptureParamConnection::Rebind(ICaptureParam*& end, ICaptureParam* param)
@@ -109,17 +105,22 @@ void CCaptureParamConnection::SetEnabled(bool enabled)
         }
         else if (!enabled)
         {
-            DisconnectCommands(*m_second, m_secondValueCommand, m_secondBeginCommand, m_secondEndCommand);
-            DisconnectCommands(*m_first, m_firstValueCommand, m_firstBeginCommand, m_firstEndCommand);
-            if (m_firstCapturePassed)
-                OnFirstEndCapture();
-            if (m_secondCapturePassed)
-                OnSecondEndCapture();
+            Unsubscribe();
         }
     }
     m_enabled = enabled;
     if (wasEnabled != m_enabled)
         m_enabledChanged.Notify();
+}
+
+void CCaptureParamConnection::Unsubscribe()
+{
+    DisconnectCommands(*m_second, m_secondValueCommand, m_secondBeginCommand, m_secondEndCommand);
+    DisconnectCommands(*m_first, m_firstValueCommand, m_firstBeginCommand, m_firstEndCommand);
+    if (m_firstCapturePassed)
+        OnFirstEndCapture();
+    if (m_secondCapturePassed)
+        OnSecondEndCapture();
 }
 
 void CCaptureParamConnection::SetNormalized(bool normalized)

@@ -97,6 +97,9 @@ private:
     static void DisconnectCommands(ICaptureParam& param, Command*& valueChanged, Command*& beginCapture,
                                    Command*& endCapture);
     void Rebind(ICaptureParam*& end, ICaptureParam* param);
+    // The disabling branch: commands deleted, passed captures ended (both
+    // ends are set).
+    void Unsubscribe();
 
     ICaptureParam* m_first = nullptr;
     ICaptureParam* m_second = nullptr;
