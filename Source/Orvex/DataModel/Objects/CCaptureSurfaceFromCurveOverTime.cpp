@@ -23,8 +23,6 @@ CCaptureSurfaceFromCurveOverTime::CCaptureSurfaceFromCurveOverTime(IConstCapture
     StartWatch();
 }
 
-CCaptureSurfaceFromCurveOverTime::~CCaptureSurfaceFromCurveOverTime() { Disconnect(); }
-
 void CCaptureSurfaceFromCurveOverTime::SetDuration(std::int32_t milliseconds)
 {
     TCaptureObjectOverTime::SetDuration(milliseconds);

@@ -18,7 +18,6 @@ class CCaptureSurfaceFromCurveOverTime
 {
 public:
     explicit CCaptureSurfaceFromCurveOverTime(IConstCaptureCurve* curve, System::ITimerProvider& timerProvider);
-    ~CCaptureSurfaceFromCurveOverTime() override;
 
     // Null disconnects.
     void SetCurve(IConstCaptureCurve* curve) { SetSource(curve); }

@@ -19,8 +19,6 @@ CCurveFromParamOverTime::CCurveFromParamOverTime(IConstCaptureParam* param, Syst
     StartWatch();
 }
 
-CCurveFromParamOverTime::~CCurveFromParamOverTime() { Disconnect(); }
-
 bool CCurveFromParamOverTime::Sample(double time) { return History().AddPoint(time, GetSource()->GetValue()); }
 
 void CCurveFromParamOverTime::Refresh()

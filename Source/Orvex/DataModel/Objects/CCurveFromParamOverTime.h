@@ -19,7 +19,6 @@ class CCurveFromParamOverTime
 {
 public:
     explicit CCurveFromParamOverTime(IConstCaptureParam* param, System::ITimerProvider& timerProvider);
-    ~CCurveFromParamOverTime() override;
 
     // Null disconnects.
     void SetParam(IConstCaptureParam* param) { SetSource(param); }

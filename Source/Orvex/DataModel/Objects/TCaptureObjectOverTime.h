@@ -67,9 +67,7 @@ public:
 
     void Disconnect() override
     {
-        if (m_source != nullptr)
-            m_source->GetInfo().GetEventProvider().DisconnectAll(&m_sourceInfoCommand);
-        m_source = nullptr;
+        DetachSource();
         OnDisconnected();
     }
 
@@ -111,10 +109,11 @@ protected:
     {
     }
 
-    // The derived destructor runs Disconnect while its parts still exist;
-    // this one withdraws the tick.
+    // Lets go of the source without announcing anything (listeners may be
+    // gone by now) and withdraws the tick.
     ~TCaptureObjectOverTime() override
     {
+        DetachSource();
         m_timerProvider->StopTimer(m_tickCommand, true);
         m_tickCommand = nullptr;
     }
@@ -133,6 +132,13 @@ protected:
     void NotifyValueChanged() { m_valueChanged.Notify(); }
 
 private:
+    void DetachSource()
+    {
+        if (m_source != nullptr)
+            m_source->GetInfo().GetEventProvider().DisconnectAll(&m_sourceInfoCommand);
+        m_source = nullptr;
+    }
+
     static std::int32_t SampleCount(double request)
     {
         if (!(request > 0.0))
