@@ -1,43 +1,29 @@
 #include "Orvex/DataModel/Objects/CCaptureParamAnimation.h"
 
 #include "Orvex/DataModel/Objects/LinkTestSupport.h"
-#include "Orvex/System/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 
 using Orvex::DataModel::Objects::CCaptureParamAnimation;
-using OrvexTest::CFakeClock;
-using OrvexTest::CManualTimerProvider;
 using OrvexTest::LinkTest::CCountingCommand;
 using OrvexTest::LinkTest::CWatchedParam;
+using OrvexTest::LinkTest::SManualTime;
+using OrvexTest::LinkTest::Text;
 
 namespace
 {
-
-std::string Text(char* text)
-{
-    std::unique_ptr<char[]> owned(text);
-    return owned ? std::string(owned.get()) : std::string("<null>");
-}
 
 // An animator in front of a parameter over [0, 10] holding 3.
 class AnimationTest : public ::testing::Test
 {
 protected:
-    AnimationTest() : animator(timer, &param.param) { param.ResetCounts(); }
+    AnimationTest() : animator(time.timer, &param.param) { param.ResetCounts(); }
 
-    void Tick(int milliseconds = 50)
-    {
-        CFakeClock::AdvanceMs(milliseconds);
-        timer.TickAll();
-    }
+    void Tick(int milliseconds = 50) { time.Tick(milliseconds); }
 
-    CFakeClock clock;
-    CManualTimerProvider timer;
+    SManualTime time;
     CWatchedParam param{0.0, 10.0, 3.0};
     CCaptureParamAnimation animator;
 };
@@ -136,9 +122,8 @@ TEST_F(AnimationTest, DisconnectKeepsValueAndDescription)
 
 TEST(AnimationFreshTest, AFreshAnimatorReadsZeroAndAcceptsAnyValue)
 {
-    CFakeClock clock;
-    CManualTimerProvider timer;
-    CCaptureParamAnimation animator(timer);
+    SManualTime time;
+    CCaptureParamAnimation animator(time.timer);
     EXPECT_EQ(animator.GetValue(), 0.0);
     animator.Disconnect();
     animator.SetValue(-42.0);

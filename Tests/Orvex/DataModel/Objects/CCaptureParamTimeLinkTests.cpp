@@ -1,7 +1,6 @@
 #include "Orvex/DataModel/Objects/CCaptureParamTimeLink.h"
 
 #include "Orvex/DataModel/Objects/LinkTestSupport.h"
-#include "Orvex/System/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +8,8 @@
 #include <vector>
 
 using Orvex::DataModel::Objects::CCaptureParamTimeLink;
-using OrvexTest::CFakeClock;
-using OrvexTest::CManualTimerProvider;
 using OrvexTest::LinkTest::CWatchedParam;
+using OrvexTest::LinkTest::SManualTime;
 
 namespace
 {
@@ -21,21 +19,17 @@ namespace
 class TimeLinkTest : public ::testing::Test
 {
 protected:
-    TimeLinkTest() : link(timer, &source.param, &target.param)
+    TimeLinkTest() : link(time.timer, &source.param, &target.param)
     {
         link.SetEnabled(true);
         target.ResetCounts();
     }
 
-    // Advances the clock by one refresh period and ticks the timer.
-    void Tick(int milliseconds = 50)
-    {
-        CFakeClock::AdvanceMs(milliseconds);
-        timer.TickAll();
-    }
+    // One refresh period by default.
+    void Tick(int milliseconds = 50) { time.Tick(milliseconds); }
 
-    CFakeClock clock;
-    CManualTimerProvider timer;
+    SManualTime time;
+    OrvexTest::CManualTimerProvider& timer = time.timer;
     CWatchedParam source{0.0, 1.0, 0.0};
     CWatchedParam target{0.0, 1.0, 0.0};
     CCaptureParamTimeLink link;
@@ -198,13 +192,12 @@ TEST_F(TimeLinkTest, RefreshTimeRegistersTheTickOnlyWhenItChanges)
 
 TEST(TimeLinkLifetimeTest, DestructionWithdrawsTheTick)
 {
-    CFakeClock clock;
-    CManualTimerProvider timer;
+    SManualTime time;
     {
-        CCaptureParamTimeLink link(timer);
-        EXPECT_EQ(timer.timers.size(), 1u);
+        CCaptureParamTimeLink link(time.timer);
+        EXPECT_EQ(time.timer.timers.size(), 1u);
     }
-    EXPECT_TRUE(timer.timers.empty());
+    EXPECT_TRUE(time.timer.timers.empty());
 }
 
 } // namespace

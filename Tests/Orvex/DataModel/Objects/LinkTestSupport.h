@@ -2,9 +2,13 @@
 
 #include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/System/TimerTestDoubles.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
 
 namespace OrvexTest::LinkTest
 {
@@ -12,6 +16,28 @@ namespace OrvexTest::LinkTest
 using CaptureTest::CCountingCommand;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Takes over an array-new text; "<null>" for none.
+inline std::string Text(char* text)
+{
+    std::unique_ptr<char[]> owned(text);
+    return owned ? std::string(owned.get()) : std::string("<null>");
+}
+
+// The model's clock and timer, stepped by hand. Build it before the objects
+// that read the clock or register ticks.
+struct SManualTime
+{
+    // Advances the clock, then ticks every timer once.
+    void Tick(std::int64_t milliseconds)
+    {
+        CFakeClock::AdvanceMs(milliseconds);
+        timer.TickAll();
+    }
+
+    CFakeClock clock;
+    CManualTimerProvider timer;
+};
 
 // A parameter over a range with counters of its writes, value changes and
 // capture events (connected after the initial value is stored).

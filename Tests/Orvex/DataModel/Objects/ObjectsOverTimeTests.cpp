@@ -3,17 +3,15 @@
 #include "Orvex/DataModel/Objects/CCurveFromParamOverTime.h"
 #include "Orvex/DataModel/Objects/LinkTestSupport.h"
 #include "Orvex/Math/CConstantFunction.h"
-#include "Orvex/System/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 
 using Orvex::DataModel::Objects::CCaptureCurve;
 using Orvex::DataModel::Objects::CCaptureSurfaceFromCurveOverTime;
 using Orvex::DataModel::Objects::CCurveFromParamOverTime;
-using OrvexTest::CFakeClock;
-using OrvexTest::CManualTimerProvider;
 using OrvexTest::LinkTest::CCountingCommand;
 using OrvexTest::LinkTest::CWatchedParam;
+using OrvexTest::LinkTest::SManualTime;
 
 namespace
 {
@@ -34,21 +32,17 @@ private:
 class CurveOverTimeTest : public ::testing::Test
 {
 protected:
-    CurveOverTimeTest() : recorder(&param.param, timer)
+    CurveOverTimeTest() : recorder(&param.param, time.timer)
     {
         recorder.GetValueChangedEvent().Connect(changed);
     }
 
-    void Tick(int milliseconds = 50)
-    {
-        CFakeClock::AdvanceMs(milliseconds);
-        timer.TickAll();
-    }
+    void Tick(int milliseconds = 50) { time.Tick(milliseconds); }
 
     double At(double seconds) const { return recorder.GetValue().Evaluate(seconds); }
 
-    CFakeClock clock;
-    CManualTimerProvider timer;
+    SManualTime time;
+    OrvexTest::CManualTimerProvider& timer = time.timer;
     CWatchedParam param{-1.0, 1.0, 0.5};
     CCurveFromParamOverTime recorder;
     CCountingCommand changed;
@@ -158,21 +152,17 @@ TEST_F(CurveOverTimeTest, FollowsTheParametersDescription)
 class SurfaceOverTimeTest : public ::testing::Test
 {
 protected:
-    SurfaceOverTimeTest() : recorder(&curve, timer)
+    SurfaceOverTimeTest() : recorder(&curve, time.timer)
     {
         recorder.GetValueChangedEvent().Connect(changed);
     }
 
-    void Tick(int milliseconds = 100)
-    {
-        CFakeClock::AdvanceMs(milliseconds);
-        timer.TickAll();
-    }
+    void Tick(int milliseconds = 100) { time.Tick(milliseconds); }
 
     double At(double seconds, double x) const { return recorder.GetValue().Evaluate(seconds, x); }
 
-    CFakeClock clock;
-    CManualTimerProvider timer;
+    SManualTime time;
+    OrvexTest::CManualTimerProvider& timer = time.timer;
     CCaptureCurve curve;
     CCaptureSurfaceFromCurveOverTime recorder;
     CCountingCommand changed;

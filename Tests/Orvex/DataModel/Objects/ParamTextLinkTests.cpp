@@ -4,6 +4,7 @@
 #include "Orvex/DataModel/Objects/CParamDataToText.h"
 #include "Orvex/DataModel/Objects/CParamTextEnumValueBuilderString.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/LinkTestSupport.h"
 #include "Orvex/DataModel/Support/CTestMetadataStore.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,10 @@ using Orvex::DataModel::Objects::CParamDataToText;
 using Orvex::DataModel::Objects::CParamTextEnumValueBuilderString;
 using Orvex::DataModel::Objects::CParamValueToText;
 using Orvex::DataModel::Objects::IConstParamInfo;
+using OrvexTest::LinkTest::Text;
 
 namespace
 {
-
-std::string Text(char* text)
-{
-    std::unique_ptr<char[]> owned(text);
-    return owned ? std::string(owned.get()) : std::string("<null>");
-}
 
 std::string Format(const CParamDataToText& formatter, const CCaptureParam& param)
 {
