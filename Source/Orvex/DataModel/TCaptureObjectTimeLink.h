@@ -90,6 +90,11 @@ protected:
             OnTick();
     }
 
+    // Disabling ends the target's capture at once; an end held back for the
+    // movement is settled with it, so the movement's end cannot end a later
+    // capture of the target.
+    void OnDisabled() override { m_endCapturePending = false; }
+
     void OnSourceBeginCapture() override
     {
         if (this->IsTargetCaptured())

@@ -133,6 +133,22 @@ TEST_F(TimeLinkTest, ASecondBeginWhileHeldChangesNothing)
     EXPECT_FALSE(target.param.IsCaptured());
 }
 
+TEST_F(TimeLinkTest, DisablingEndsTheCaptureAndSettlesAPendingEnd)
+{
+    source.param.BeginCapture();
+    source.param.SetValue(1.0);
+    source.param.EndCapture();
+    link.SetEnabled(false);
+    EXPECT_FALSE(target.param.IsCaptured());
+    EXPECT_FALSE(link.IsEndCapturePending());
+
+    target.param.BeginCapture();
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    EXPECT_EQ(target.Value(), 1.0) << "the movement finishes on the ticks";
+    EXPECT_TRUE(target.param.IsCaptured()) << "a later capture of the target is left alone";
+}
+
 TEST_F(TimeLinkTest, AnEqualSourceMovesNothingAndDeliversAPendingEnd)
 {
     source.param.BeginCapture();
