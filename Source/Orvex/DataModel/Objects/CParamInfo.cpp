@@ -12,12 +12,6 @@ namespace Orvex::DataModel::Objects
 namespace
 {
 
-IParamValueToText* MakeDefaultValueToText(int valueType)
-{
-    const bool whole = valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger;
-    return new CParamValueToText(whole ? "%.0f" : "%.2f", false, "{value}");
-}
-
 // Whether a setter should store value over stored. A NaN is never stored (it
 // would make every later comparison fail and poison the range); a stored NaN
 // is replaced by any number so that a bad range can be mended.
@@ -30,12 +24,18 @@ bool ShouldReplace(double stored, double value)
 
 } // namespace
 
+IParamValueToText* CParamInfo::CreateDefaultValueToText(int valueType)
+{
+    const bool whole = valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger;
+    return new CParamValueToText(whole ? "%.0f" : "%.2f", false, "{value}");
+}
+
 CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name,
                        const char* unit, const char* comment, IParamValueToText* valueToText,
                        IParamPositionMapper* positionMapper, const Runtime::IClonableNamedObjectsFactory* metadata)
     : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(CoreUtilities::CopyString(unit)), m_min(min),
       m_max(max), m_default(defaultValue), m_linearMapper(valueType, min, max),
-      m_valueToText(valueToText != nullptr ? valueToText : MakeDefaultValueToText(valueType), 1),
+      m_valueToText(valueToText != nullptr ? valueToText : CreateDefaultValueToText(valueType), 1),
       m_positionMapper(positionMapper != nullptr ? positionMapper : &m_linearMapper, positionMapper != nullptr ? 1 : 0)
 {
 }

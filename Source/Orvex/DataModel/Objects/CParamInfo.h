@@ -33,6 +33,10 @@ public:
     CParamInfo& operator=(const CParamInfo& source);
     CParamInfo& operator=(const IConstParamInfo& source);
 
+    // The converter an info makes when given none, for the value type; the
+    // caller owns it.
+    static IParamValueToText* CreateDefaultValueToText(int valueType);
+
     int GetValueType() const override;
     const char* GetUnit() const override;
     const IParamValueToText& GetValueToText() const override;

@@ -1,6 +1,7 @@
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 
 #include "Orvex/CoreUtilities/ValueFormat.h"
+#include "Orvex/DataModel/Objects/BraceTemplate.h"
 #include "Orvex/DataModel/Objects/ValueQuantization.h"
 
 #include <cmath>
@@ -220,41 +221,14 @@ void CParamValueToText::ValueToText(double value, char** out) const
 {
     if (out == nullptr)
         return;
-    const char* const source = m_template.GetString();
-    const std::int32_t length = m_template.GetLength();
-    Core::CCharString result;
-    std::int32_t i = 0;
-    while (i < length)
-    {
-        if (source[i] != '{')
-        {
-            std::int32_t next = m_template.Find('{', i);
-            if (next < 0 || next > length)
-                next = length;
-            result.Append(source + i, next - i);
-            i = next;
-            continue;
-        }
-        if (i + 1 < length && source[i + 1] == '{')
-        {
-            result.Append("{");
-            i += 2;
-            continue;
-        }
-        const std::int32_t close = m_template.Find('}', i);
-        if (close < 0 || close >= length)
-        {
-            result.Append(source + i, length - i);
-            break;
-        }
-        const std::int32_t tokenLength = close - i + 1;
-        if (tokenLength == static_cast<std::int32_t>(sizeof(kValueToken) - 1) &&
-            std::strncmp(source + i, kValueToken, sizeof(kValueToken) - 1) == 0)
-            result.Append(FormatNumber(value));
-        else
-            result.Append(source + i, tokenLength);
-        i = close + 1;
-    }
+    const Core::CCharString result = ExpandBraceTemplate(
+        m_template, [this, value](const char* token, std::int32_t tokenLength, Core::CCharString& text) {
+            if (tokenLength != static_cast<std::int32_t>(sizeof(kValueToken) - 1) ||
+                std::strncmp(token, kValueToken, sizeof(kValueToken) - 1) != 0)
+                return false;
+            text.Append(FormatNumber(value));
+            return true;
+        });
     *out = NewCopy(result.GetString());
 }
 
