@@ -16,9 +16,9 @@ using namespace AngelScript;
 namespace
 {
 
-// Deepest script tree that XmlWrite prints: the depth that tinyxml2 parses
-// back. It also ends the walk of a tree that contains itself.
-constexpr int kMaxWriteDepth = TINYXML2_MAX_ELEMENT_DEPTH;
+// Deepest nesting of nodes that XmlWrite prints: the deepest that tinyxml2
+// parses back (its limit counts the document and stops one level short).
+constexpr std::size_t kMaxWriteDepth = TINYXML2_MAX_ELEMENT_DEPTH - 2;
 
 CScriptXmlNode* NodeFromXml(asIScriptEngine* engine, const tinyxml2::XMLNode& source, int stringTypeId)
 {
@@ -70,6 +70,11 @@ public:
     // set when the tree contains itself or nests too deep.
     tinyxml2::XMLNode* Convert(const CScriptXmlNode& node)
     {
+        if (m_path.size() >= kMaxWriteDepth)
+        {
+            m_failed = true;
+            return nullptr;
+        }
         if (node.type == CScriptXmlNode::kXmlComment)
             return m_document.NewComment(node.name.c_str());
         if (node.type == CScriptXmlNode::kXmlText)
@@ -78,12 +83,10 @@ public:
             return nullptr;
         for (const CScriptXmlNode* ancestor : m_path)
             if (ancestor == &node)
+            {
                 m_failed = true;
-        if (m_failed || static_cast<int>(m_path.size()) >= kMaxWriteDepth)
-        {
-            m_failed = true;
-            return nullptr;
-        }
+                return nullptr;
+            }
         tinyxml2::XMLElement* element = m_document.NewElement(node.name.c_str());
         WriteAttributes(*node.attributes, *element);
         m_path.push_back(&node);
@@ -150,6 +153,32 @@ asIScriptEngine* ActiveEngine()
     return context != nullptr ? context->GetEngine() : nullptr;
 }
 
+// The factory is generic in every build.
+void XmlNodeFactory(asIScriptGeneric* generic)
+{
+    *static_cast<CScriptXmlNode**>(generic->GetAddressOfReturnLocation()) = new CScriptXmlNode(generic->GetEngine());
+}
+
+} // namespace
+
+CScriptXmlNode::CScriptXmlNode(asIScriptEngine* engine)
+    : attributes(CScriptDictionary::Create(engine)),
+      childNodes(CScriptArray::Create(engine->GetTypeInfoByDecl("array<XmlNode@>")))
+{
+}
+
+CScriptXmlNode::~CScriptXmlNode()
+{
+    attributes->Release();
+    childNodes->Release();
+}
+
+void CScriptXmlNode::Release()
+{
+    if (--m_refCount == 0)
+        delete this;
+}
+
 CScriptXmlNode* XmlParse(const std::string& text)
 {
     asIScriptEngine* engine = ActiveEngine();
@@ -189,32 +218,6 @@ bool XmlWriteFile(const CScriptXmlNode& tree, const std::string& file, bool sort
     if (engine == nullptr || !DocumentFromTree(document, engine, tree, sortAttributes))
         return false;
     return document.SaveFile(file.c_str(), false) == tinyxml2::XML_SUCCESS;
-}
-
-// The factory is generic in every build.
-void XmlNodeFactory(asIScriptGeneric* generic)
-{
-    *static_cast<CScriptXmlNode**>(generic->GetAddressOfReturnLocation()) = new CScriptXmlNode(generic->GetEngine());
-}
-
-} // namespace
-
-CScriptXmlNode::CScriptXmlNode(asIScriptEngine* engine)
-    : attributes(CScriptDictionary::Create(engine)),
-      childNodes(CScriptArray::Create(engine->GetTypeInfoByDecl("array<XmlNode@>")))
-{
-}
-
-CScriptXmlNode::~CScriptXmlNode()
-{
-    attributes->Release();
-    childNodes->Release();
-}
-
-void CScriptXmlNode::Release()
-{
-    if (--m_refCount == 0)
-        delete this;
 }
 
 void RegisterXmlNodeAPI(asIScriptEngine* engine)

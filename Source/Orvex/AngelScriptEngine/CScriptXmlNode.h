@@ -49,6 +49,16 @@ private:
     std::int32_t m_refCount = 1;
 };
 
+// The script functions. Each needs an active script context (it takes the
+// engine from it) and gives null or false without one. Parsing skips what
+// precedes the root element and gives null for malformed text or a missing
+// file. Writing gives false for an unknown type at the top, and for a tree
+// that contains itself or nests deeper than XML can be parsed back.
+CScriptXmlNode* XmlParse(const std::string& text);
+CScriptXmlNode* XmlParseFile(const std::string& file);
+bool XmlWrite(const CScriptXmlNode& tree, std::string& text, bool sortAttributes);
+bool XmlWriteFile(const CScriptXmlNode& tree, const std::string& file, bool sortAttributes);
+
 // Registers the enum "XmlNodeType", the type "XmlNode" and the functions
 // "XmlParse", "XmlParseFile", "XmlWrite" and "XmlWriteFile" in the global
 // namespace.

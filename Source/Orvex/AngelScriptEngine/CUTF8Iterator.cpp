@@ -46,6 +46,28 @@ void Destruct(void* memory)
 
 } // namespace
 
+CUTF8Iterator::CUTF8Iterator() : m_text(new std::string()) {}
+
+CUTF8Iterator::CUTF8Iterator(const std::string& text) : m_text(new std::string(text)) {}
+
+CUTF8Iterator::CUTF8Iterator(const CUTF8Iterator& other)
+    : m_text(new std::string(*other.m_text)), m_position(other.m_position), m_beforeFirst(other.m_beforeFirst)
+{
+}
+
+CUTF8Iterator& CUTF8Iterator::operator=(const CUTF8Iterator& other)
+{
+    *m_text = *other.m_text;
+    m_position = other.m_position;
+    m_beforeFirst = other.m_beforeFirst;
+    return *this;
+}
+
+CUTF8Iterator::~CUTF8Iterator()
+{
+    delete m_text;
+}
+
 std::string CUTF8Iterator::First()
 {
     m_position = 0;
@@ -55,7 +77,7 @@ std::string CUTF8Iterator::First()
 
 std::string CUTF8Iterator::Last()
 {
-    m_position = m_text.size();
+    m_position = m_text->size();
     return Previous(1);
 }
 
@@ -68,8 +90,8 @@ std::string CUTF8Iterator::Next(unsigned increment)
         m_beforeFirst = false;
         --increment;
     }
-    const char* const start = m_text.data();
-    const char* const end = start + m_text.size();
+    const char* const start = m_text->data();
+    const char* const end = start + m_text->size();
     const char* position = start + m_position;
     try
     {
@@ -90,8 +112,8 @@ std::string CUTF8Iterator::Next(unsigned increment)
 
 std::string CUTF8Iterator::Previous(unsigned increment)
 {
-    const char* const start = m_text.data();
-    const char* const end = start + m_text.size();
+    const char* const start = m_text->data();
+    const char* const end = start + m_text->size();
     std::uint32_t codePoint = 0;
     try
     {
@@ -125,7 +147,7 @@ std::string CUTF8Iterator::Previous(unsigned increment)
 
 int CUTF8Iterator::Index() const
 {
-    if (m_beforeFirst || m_position >= m_text.size())
+    if (m_beforeFirst || m_position >= m_text->size())
         return -1;
     return static_cast<int>(m_position);
 }

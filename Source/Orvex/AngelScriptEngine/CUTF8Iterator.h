@@ -19,11 +19,12 @@ class CUTF8Iterator
 {
 public:
     // Before the first character of an empty text.
-    CUTF8Iterator() = default;
-    explicit CUTF8Iterator(const std::string& text) : m_text(text) {}
+    CUTF8Iterator();
+    explicit CUTF8Iterator(const std::string& text);
     // Same byte offset in the copied text, same before-first state.
-    CUTF8Iterator(const CUTF8Iterator& other) = default;
-    CUTF8Iterator& operator=(const CUTF8Iterator& other) = default;
+    CUTF8Iterator(const CUTF8Iterator& other);
+    CUTF8Iterator& operator=(const CUTF8Iterator& other);
+    ~CUTF8Iterator();
 
     // Moves to the first character and returns it ("" for an empty text).
     std::string First();
@@ -51,7 +52,9 @@ public:
     static unsigned Length(const std::string& text);
 
 private:
-    std::string m_text;
+    // Iterators live on the script stack at 4-byte offsets; their text lives
+    // on the heap, so the string itself is always aligned. Owned.
+    std::string* m_text;
     // Offset of the byte where the current character begins.
     std::size_t m_position = 0;
     bool m_beforeFirst = true;
