@@ -28,6 +28,8 @@ TEST_P(CASEngineTest, PrintLogsInformationAtLevelZeroEvenWhenEmpty)
     EXPECT_STREQ(log.GetMessageText(0), "hello");
     EXPECT_EQ(log.GetMessageType(1), 2);
     EXPECT_STREQ(log.GetMessageText(1), "");
+    log.SetMaxLevel(0);
+    EXPECT_EQ(log.CountMessages(2), 2);
 }
 
 TEST_P(CASEngineTest, PrintWithoutLogWritesTheTextUnchangedToStandardOutput)
@@ -148,6 +150,18 @@ TEST_P(CASEngineTest, CompilerErrorsNameTheSectionRowAndColumn)
             found = true;
     }
     EXPECT_TRUE(found) << AllMessages();
+}
+
+TEST_P(CASEngineTest, WarningsAndInformationKeepTheirTypes)
+{
+    ASSERT_TRUE(engine.AddSectionFromMemory("W", "void f() {\n  int x = 1;\n  { int x = 2; }\n}\n", &log));
+    EXPECT_TRUE(engine.Build(&log));
+    ASSERT_EQ(log.GetMessageCount(), 2) << AllMessages();
+    EXPECT_EQ(log.GetMessageType(0), 2);
+    EXPECT_STREQ(log.GetMessageText(0), "Compiling void f() in W(1:1)");
+    EXPECT_EQ(log.GetMessageType(1), 1);
+    EXPECT_EQ(std::string(log.GetMessageText(1)).rfind("Warning: ", 0), 0u);
+    EXPECT_NE(std::string(log.GetMessageText(1)).find(" in W(3:"), std::string::npos);
 }
 
 TEST_P(CASEngineTest, ExceptionsReachTheLogAsErrors)
