@@ -1,0 +1,281 @@
+#include "Orvex/AngelScriptEngine/CASEngine.h"
+
+#include "Orvex/AngelScriptEngine/ASEngineGenericCalls.h"
+#include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
+#include "Orvex/AngelScriptEngine/CScriptStopWatch.h"
+#include "Orvex/AngelScriptEngine/CScriptXmlNode.h"
+#include "Orvex/AngelScriptEngine/CUTF8Iterator.h"
+#include "Orvex/AngelScriptEngine/CallingConvention.h"
+#include "Orvex/AngelScriptEngine/CASLogScope.h"
+#include "Orvex/Core/IMessageLog.h"
+#include "Platform/OS/ShellCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace Orvex::AngelScriptEngine
+{
+
+using namespace AngelScript;
+
+namespace
+{
+
+std::mutex& RegistrarsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, CASEngine::NamespaceRegistrar>& Registrars()
+{
+    static std::map<std::string, CASEngine::NamespaceRegistrar> registrars;
+    return registrars;
+}
+
+CASEngine::NamespaceRegistrar FindRegistrar(const char* name)
+{
+    std::lock_guard<std::mutex> lock(RegistrarsMutex());
+    const auto found = Registrars().find(name);
+    return found != Registrars().end() ? found->second : nullptr;
+}
+
+void PrepareLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        asPrepareMultithread();
+        std::atexit([] { asUnprepareMultithread(); });
+    });
+}
+
+} // namespace
+
+void CASEngine::SetNamespaceRegistrar(const char* name, NamespaceRegistrar registrar)
+{
+    if (name == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(RegistrarsMutex());
+    if (registrar != nullptr)
+        Registrars()[name] = registrar;
+    else
+        Registrars().erase(name);
+}
+
+CASEngine::CASEngine() = default;
+
+CASEngine::~CASEngine()
+{
+    Reset();
+}
+
+bool CASEngine::Init(Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    Reset();
+    PrepareLibraryOnce();
+
+    m_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    if (m_engine == nullptr)
+        return false;
+    if (m_engine->SetMessageCallback(asFUNCTION(OnMessage), this, asCALL_CDECL) < 0)
+        return false;
+
+    m_engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
+    m_engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
+    m_engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
+    m_engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
+    m_engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
+    // Virtual properties from the application and from scripts, without the
+    // `property` keyword.
+    const int accessorMode = m_engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
+    // No JIT compiler is attached; the instructions for one would only slow
+    // the virtual machine down.
+    m_engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 0);
+    if (accessorMode < 0)
+        return false;
+
+    RegisterStandardAddOns(m_engine);
+    RegisterXmlNodeAPI(m_engine);
+    RegisterUTF8API(m_engine);
+    RegisterStopWatchAPI(m_engine);
+    m_anyTypeId = m_engine->GetTypeIdByDecl("any@");
+    m_stringTypeId = m_engine->GetTypeIdByDecl("string");
+    RegisterGlobalFunctions();
+    if (m_engine->GetGlobalFunctionByDecl("bytecode@ compileEval(const string &in)") == nullptr)
+        return false;
+
+    m_context = m_engine->CreateContext();
+    if (m_context == nullptr)
+        return false;
+    m_context->SetExceptionCallback(asFUNCTION(OnException), this, asCALL_CDECL);
+    m_builder = new CScriptBuilder();
+    return true;
+}
+
+void CASEngine::RegisterGlobalFunctions()
+{
+    // The native forms are methods of this wrapper called as globals; the
+    // generic forms take the wrapper as their auxiliary object.
+    RegisterFunction(m_engine, "void print(const string &in)", asMETHOD(CASEngine, Print),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::Print), this);
+    RegisterFunction(m_engine, "double rand(double min=0,double max=1)", asMETHOD(CASEngine, RandomValue),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::Rand), this);
+    RegisterFunction(m_engine, "int system(const string &in)",
+                     asMETHOD(CASEngine, System), asCALL_THISCALL_ASGLOBAL,
+                     asFUNCTION(GenericCalls::System), this);
+    RegisterFunction(m_engine, "int system(const string &in,string& out)",
+                     asMETHOD(CASEngine, SystemWithOutput), asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::SystemWithOutput), this);
+
+    m_engine->RegisterObjectType("bytecode", 0, asOBJ_REF);
+    RegisterBehaviour(m_engine, "bytecode", asBEHAVE_ADDREF, "void f()", asMETHOD(BytecodeItem, AddRef),
+                      asCALL_THISCALL, asFUNCTION(GenericCalls::AddRef));
+    RegisterBehaviour(m_engine, "bytecode", asBEHAVE_RELEASE, "void f()", asMETHOD(BytecodeItem, Release),
+                      asCALL_THISCALL, asFUNCTION(GenericCalls::Release));
+
+    RegisterFunction(m_engine, "bool exec(const string &in)", asMETHOD(CASEngine, ExecuteText),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::ExecText), this);
+    RegisterFunction(m_engine, "bool exec(const bytecode &in)", asMETHOD(CASEngine, ExecuteItem),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::ExecBytecode), this);
+    RegisterFunction(m_engine, "bytecode@ compile(const string &in)", asMETHOD(CASEngine, CompileFunctionItem),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::Compile), this);
+    RegisterFunction(m_engine, "any@ eval(const string &in)", asMETHOD(CASEngine, EvaluateText),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::EvalText), this);
+    RegisterFunction(m_engine, "any@ eval(const bytecode &in)", asMETHOD(CASEngine, EvaluateItem),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::EvalBytecode), this);
+    RegisterFunction(m_engine, "bytecode@ compileEval(const string &in)", asMETHOD(CASEngine, CompileExpression),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::CompileEval), this);
+}
+
+void CASEngine::Reset()
+{
+    if (m_context != nullptr)
+        m_context->Release();
+    m_context = nullptr;
+    if (m_engine != nullptr)
+        m_engine->ShutDownAndRelease();
+    m_engine = nullptr;
+    delete m_builder;
+    m_builder = nullptr;
+    m_module = nullptr;
+    m_openGLRegistered = false;
+    m_graphicsRegistered = false;
+    m_guiRegistered = false;
+    asThreadCleanup();
+}
+
+bool* CASEngine::NamespaceFlag(const char* name)
+{
+    if (std::strcmp(name, "OpenGL") == 0)
+        return &m_openGLRegistered;
+    if (std::strcmp(name, "Ov::Graphics") == 0)
+        return &m_graphicsRegistered;
+    if (std::strcmp(name, "Ov::GUI") == 0)
+        return &m_guiRegistered;
+    return nullptr;
+}
+
+bool CASEngine::RequireNamespace(const char* name)
+{
+    bool* flag = name != nullptr ? NamespaceFlag(name) : nullptr;
+    if (flag == nullptr || m_engine == nullptr)
+        return false;
+    if (!*flag)
+    {
+        const NamespaceRegistrar registrar = FindRegistrar(name);
+        if (registrar == nullptr)
+            return false;
+        registrar(*this);
+        *flag = true;
+    }
+    return true;
+}
+
+bool CASEngine::RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return m_engine != nullptr && declaration != nullptr &&
+           m_engine->RegisterGlobalProperty(declaration, address) >= 0;
+}
+
+void CASEngine::CollectGarbageStep()
+{
+    if (m_engine != nullptr)
+        m_engine->GarbageCollect(asGC_ONE_STEP, 1);
+}
+
+void CASEngine::CollectGarbage()
+{
+    if (m_engine != nullptr)
+        m_engine->GarbageCollect(asGC_FULL_CYCLE, 1);
+}
+
+void CASEngine::Print(const std::string& text)
+{
+    if (m_log != nullptr)
+        m_log->LogMessage(Core::IMessageLog::kInformation, text.c_str(), 0);
+    else if (!text.empty())
+        std::printf("%s", text.c_str());
+}
+
+int CASEngine::RunShellCommand(const std::string& command, std::string* output)
+{
+    // Captured here first: a script's string may sit misaligned on the
+    // script stack, which only this library's code is built to accept.
+    std::string captured;
+    const int result =
+        Halvane::Platform::OS::RunShellCommand(command.empty() ? nullptr : command.c_str(), output ? &captured : nullptr);
+    if (output != nullptr)
+        *output = std::move(captured);
+    return result;
+}
+
+void CASEngine::OnMessage(const asSMessageInfo* message, void* wrapper)
+{
+    Core::IMessageLog* log = static_cast<CASEngine*>(wrapper)->m_log;
+    if (log == nullptr)
+        return;
+    if (message == nullptr)
+    {
+        log->LogMessage(Core::IMessageLog::kInformation, "Unknown Error", 0);
+        return;
+    }
+    std::string text;
+    int type = Core::IMessageLog::kInformation;
+    if (message->type == asMSGTYPE_ERROR)
+    {
+        text = "Error: ";
+        type = Core::IMessageLog::kError;
+    }
+    else if (message->type == asMSGTYPE_WARNING)
+    {
+        text = "Warning: ";
+        type = Core::IMessageLog::kWarning;
+    }
+    text += message->message != nullptr ? message->message : "";
+    if (message->section != nullptr && message->section[0] != '\0')
+        text += " in " + std::string(message->section) + "(" + std::to_string(message->row) + ":" +
+                std::to_string(message->col) + ")";
+    log->LogMessage(type, text.c_str(), 0);
+}
+
+void CASEngine::OnException(asIScriptContext* context, void* wrapper)
+{
+    Core::IMessageLog* log = static_cast<CASEngine*>(wrapper)->m_log;
+    if (log == nullptr)
+        return;
+    std::string text = "Exception: ";
+    const char* exception = context->GetExceptionString();
+    text += exception != nullptr ? exception : "";
+    int column = 0;
+    const char* section = nullptr;
+    const int line = context->GetExceptionLineNumber(&column, &section);
+    if (section != nullptr && section[0] != '\0')
+        text += " in " + std::string(section) + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
+    log->LogMessage(Core::IMessageLog::kError, text.c_str(), 0);
+}
+
+} // namespace Orvex::AngelScriptEngine

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "Orvex/AngelScriptEngine/IASScript.h"
+#include "Orvex/AngelScriptEngine/MT19937.h"
+#include "Orvex/Core/IRefCountItem.h"
+
+#include <string>
+
+namespace AngelScript
+{
+class asIScriptContext;
+class asIScriptEngine;
+class asIScriptFunction;
+class asIScriptModule;
+class CScriptAny;
+class CScriptBuilder;
+struct asSMessageInfo;
+} // namespace AngelScript
+
+namespace Orvex::Core
+{
+class IMessageLog;
+}
+
+namespace Orvex::AngelScriptEngine
+{
+
+// The shared item behind the script type "bytecode": a compiled script with a
+// reference count that starts at 1.
+using BytecodeItem = Core::IRefCountItem<IASScript&>;
+
+// One AngelScript engine with what every script user needs around it: one
+// context that all runs share, one module, a script builder, the message log
+// that currently receives reports, and a random generator.
+//
+// Every script user owns its own wrapper. A wrapper takes no lock: one thread
+// uses it at a time, and scripts that run scripts nest on its one context.
+//
+// Log scope: every operation that takes a log makes a non-null log the
+// current log for the duration of the call (a null one leaves the current
+// log), and puts the previous one back when it returns. Compiler messages,
+// script exceptions and printed text of the call go to the current log;
+// failures come back as false or null with the reason there.
+class CASEngine
+{
+public:
+    // A compiled snippet. It borrows the wrapper: release it before the
+    // wrapper's next Init or Reset.
+    class CASScript : public virtual IASScript
+    {
+    public:
+        // Takes over one reference of the function.
+        CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function);
+        CASScript(const CASScript&) = delete;
+        CASScript& operator=(const CASScript&) = delete;
+        ~CASScript() override;
+
+        // Both run on the wrapper's context (nested when a script is running
+        // on it); neither allocates once the function has run before.
+        bool Execute(Core::IMessageLog* log) override;
+        bool ExecuteTyped(void* storage, int returnTypeId, Core::IMessageLog* log) override;
+
+    private:
+        int Run(void* storage, int returnTypeId);
+
+        AngelScript::asIScriptFunction* m_function;
+        CASEngine& m_engine;
+    };
+
+    // Adds a framework namespace to an engine, once per Init. The library
+    // that provides a namespace registers its registrar under the name.
+    using NamespaceRegistrar = void (*)(CASEngine& engine);
+    // Process-wide; null removes the registrar. Any thread.
+    static void SetNamespaceRegistrar(const char* name, NamespaceRegistrar registrar);
+
+    // No engine yet; the random generator is seeded from the clock.
+    CASEngine();
+    CASEngine(const CASEngine&) = delete;
+    CASEngine& operator=(const CASEngine&) = delete;
+    virtual ~CASEngine();
+
+    // (Re)creates the engine with its properties, add-ons, framework bindings
+    // and global functions, its context and its script builder; everything of
+    // a previous Init is discarded. True when all three exist.
+    bool Init(Core::IMessageLog* log);
+    // Releases everything Init made; the generator keeps its sequence.
+    void Reset();
+
+    // Adds "OpenGL", "Ov::Graphics" or "Ov::GUI" on first request, through
+    // the registrar of the library that provides it. True once added; false
+    // for other names (compared exactly), for a namespace whose library is
+    // not linked, and without an engine.
+    bool RequireNamespace(const char* name);
+
+    bool RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log);
+    AngelScript::asIScriptEngine* GetScriptEngine() const { return m_engine; }
+
+    // Automatic garbage collection is off: users call these where the cost
+    // may fall. Nothing without an engine.
+    virtual void CollectGarbageStep();
+    virtual void CollectGarbage();
+
+    // Sections are built into the wrapper's one module; its builder handles
+    // #include and #if. The line offset is added to the lines of messages.
+    bool AddSectionFromFile(const char* path, Core::IMessageLog* log);
+    bool AddSectionFromMemory(const char* sectionName, const char* code, Core::IMessageLog* log,
+                              int lineOffset = 0);
+    bool Build(Core::IMessageLog* log);
+
+    // New scripts that the caller deletes, or null. A snippet is the body of
+    // a function; its first line is reported as `line` + 1.
+    IASScript* CompileFunction(const char* code, Core::IMessageLog* log, const char* sectionName = nullptr,
+                               int line = 0);
+    IASScript* CompileTypedFunction(const char* code, int returnTypeId, Core::IMessageLog* log);
+
+    // Run a snippet on the module and context; true when it ran to its end.
+    bool Execute(const char* code, Core::IMessageLog* log);
+    // The returned string as a new array (delete[]), else null.
+    bool ExecuteToText(const char* code, char*& text, Core::IMessageLog* log);
+    bool ExecuteTyped(const char* code, void* storage, int returnTypeId, Core::IMessageLog* log);
+
+    // The implementations behind the script's global functions, for both
+    // calling conventions. They run under the log scope of the call that is
+    // running the script.
+    void Print(const std::string& text);
+    double RandomValue(double min, double max) { return m_random.RandomDouble(min, max); }
+    // Empty command texts run as no command; null output: no capture.
+    int RunShellCommand(const std::string& command, std::string* output);
+    int System(const std::string& command) { return RunShellCommand(command, nullptr); }
+    int SystemWithOutput(const std::string& command, std::string& output) { return RunShellCommand(command, &output); }
+    bool ExecuteText(const std::string& code);
+    bool ExecuteItem(const BytecodeItem& item);
+    AngelScript::CScriptAny* EvaluateText(const std::string& code);
+    AngelScript::CScriptAny* EvaluateItem(const BytecodeItem& item);
+    BytecodeItem* CompileFunctionItem(const std::string& code);
+    BytecodeItem* CompileExpression(const std::string& code);
+
+    int GetAnyTypeId() const { return m_anyTypeId; }
+    int GetStringTypeId() const { return m_stringTypeId; }
+
+private:
+    class CLogScope;
+    friend class CLogScope;
+
+    bool StartModule();
+    AngelScript::asIScriptFunction* CompileSnippet(const char* code, int returnTypeId,
+                                                   AngelScript::asIScriptModule* module, const char* sectionName,
+                                                   int line);
+    int ExecuteString(const char* code, void* storage, int returnTypeId);
+    int RunOnContext(AngelScript::asIScriptFunction* function, AngelScript::asIScriptContext* context,
+                     void* storage, int returnTypeId);
+    void CopyReturnValue(AngelScript::asIScriptContext* context, void* storage, int returnTypeId, int& result);
+    void RegisterGlobalFunctions();
+    bool* NamespaceFlag(const char* name);
+
+    static void OnMessage(const AngelScript::asSMessageInfo* message, void* wrapper);
+    static void OnException(AngelScript::asIScriptContext* context, void* wrapper);
+
+    AngelScript::asIScriptEngine* m_engine = nullptr;
+    AngelScript::asIScriptContext* m_context = nullptr;
+    AngelScript::asIScriptModule* m_module = nullptr;
+    AngelScript::CScriptBuilder* m_builder = nullptr;
+    Core::IMessageLog* m_log = nullptr;
+    bool m_openGLRegistered = false;
+    bool m_graphicsRegistered = false;
+    bool m_guiRegistered = false;
+    int m_anyTypeId = 0;
+    int m_stringTypeId = 0;
+    MT19937 m_random;
+};
+
+} // namespace Orvex::AngelScriptEngine

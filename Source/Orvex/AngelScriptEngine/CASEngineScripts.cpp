@@ -1,0 +1,277 @@
+// Building, compiling and running scripts and snippets.
+#include "Orvex/AngelScriptEngine/CASEngine.h"
+
+#include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
+#include "Orvex/AngelScriptEngine/CASLogScope.h"
+#include "Orvex/Core/OwnedPtr.h"
+#include "Orvex/Core/RefCountItem.h"
+
+#include <cstring>
+
+namespace Orvex::AngelScriptEngine
+{
+
+using namespace AngelScript;
+
+namespace
+{
+
+constexpr const char* kLocalScriptName = "_LocalScript_";
+
+using BytecodeItemImpl = Core::RefCountItem<IASScript&, Core::OwnedPtr<IASScript>>;
+
+// eval and compileEval take an expression, or a text that returns its own
+// any handle (any "return" inside counts, also within a longer word).
+std::string WrapExpression(const std::string& code)
+{
+    if (code.find("return") != std::string::npos)
+        return code;
+    std::string expression = code;
+    if (!expression.empty() && expression.back() == ';')
+        expression.pop_back();
+    return "return any(" + expression + ");";
+}
+
+BytecodeItem* MakeItem(IASScript* script)
+{
+    return script != nullptr ? new BytecodeItemImpl(script) : nullptr;
+}
+
+} // namespace
+
+CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function)
+    : m_function(function), m_engine(engine)
+{
+}
+
+CASEngine::CASScript::~CASScript()
+{
+    if (m_function != nullptr)
+        m_function->Release();
+}
+
+bool CASEngine::CASScript::Execute(Core::IMessageLog* log)
+{
+    const CLogScope scope(m_engine, log);
+    return Run(nullptr, 0) == asEXECUTION_FINISHED;
+}
+
+bool CASEngine::CASScript::ExecuteTyped(void* storage, int returnTypeId, Core::IMessageLog* log)
+{
+    const CLogScope scope(m_engine, log);
+    // A run whose return type is not the asked one still runs, but delivers
+    // nothing and answers false.
+    const bool typeMatches = m_function != nullptr && m_function->GetReturnTypeId() == returnTypeId;
+    const int result = typeMatches ? Run(storage, returnTypeId) : Run(nullptr, 0);
+    return typeMatches && result == asEXECUTION_FINISHED;
+}
+
+int CASEngine::CASScript::Run(void* storage, int returnTypeId)
+{
+    if (m_function == nullptr || m_engine.m_context == nullptr)
+        return -1;
+    return m_engine.RunOnContext(m_function, m_engine.m_context, storage, returnTypeId);
+}
+
+bool CASEngine::StartModule()
+{
+    if (m_module != nullptr)
+        return true;
+    if (m_engine == nullptr || m_builder == nullptr || m_builder->StartNewModule(m_engine, "") < 0)
+        return false;
+    m_module = m_builder->GetModule();
+    return m_module != nullptr;
+}
+
+bool CASEngine::AddSectionFromFile(const char* path, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return path != nullptr && StartModule() && m_builder->AddSectionFromFile(path) >= 0;
+}
+
+bool CASEngine::AddSectionFromMemory(const char* sectionName, const char* code, Core::IMessageLog* log,
+                                     int lineOffset)
+{
+    const CLogScope scope(*this, log);
+    return sectionName != nullptr && code != nullptr && StartModule() &&
+           m_builder->AddSectionFromMemory(sectionName, code, 0, lineOffset) >= 0;
+}
+
+bool CASEngine::Build(Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return StartModule() && m_builder->BuildModule() >= 0;
+}
+
+asIScriptFunction* CASEngine::CompileSnippet(const char* code, int returnTypeId, asIScriptModule* module,
+                                             const char* sectionName, int line)
+{
+    std::string text = returnTypeId == 0 ? "void" : m_engine->GetTypeDeclaration(returnTypeId, true);
+    text += " _LocalScript_() {\n";
+    text += code != nullptr ? code : "";
+    text += "\n;}";
+
+    // Keeps an object return type alive while a fresh module replaces the
+    // one it may have come from.
+    asITypeInfo* returnType = (returnTypeId & asTYPEID_MASK_OBJECT) != 0 ? m_engine->GetTypeInfoById(returnTypeId)
+                                                                          : nullptr;
+    if (returnType != nullptr)
+        returnType->AddRef();
+    if (module == nullptr)
+        module = m_engine->GetModule(kLocalScriptName, asGM_ALWAYS_CREATE);
+    if (sectionName == nullptr || sectionName[0] == '\0')
+        sectionName = kLocalScriptName;
+
+    // The snippet starts on the text's second line, so a message about its
+    // first line carries `line` + 1.
+    asIScriptFunction* function = nullptr;
+    const int result = module != nullptr ? module->CompileFunction(sectionName, text.c_str(), line - 1, 0, &function)
+                                         : -1;
+    if (returnType != nullptr)
+        returnType->Release();
+    if (result < 0)
+    {
+        if (function != nullptr)
+            function->Release();
+        return nullptr;
+    }
+    return function;
+}
+
+IASScript* CASEngine::CompileFunction(const char* code, Core::IMessageLog* log, const char* sectionName, int line)
+{
+    const CLogScope scope(*this, log);
+    if (!StartModule() || m_context == nullptr)
+        return nullptr;
+    asIScriptFunction* function = CompileSnippet(code, 0, m_module, sectionName, line);
+    return function != nullptr ? new CASScript(*this, function) : nullptr;
+}
+
+IASScript* CASEngine::CompileTypedFunction(const char* code, int returnTypeId, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    if (!StartModule() || m_context == nullptr)
+        return nullptr;
+    asIScriptFunction* function = CompileSnippet(code, returnTypeId, m_module, nullptr, 0);
+    return function != nullptr ? new CASScript(*this, function) : nullptr;
+}
+
+int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
+{
+    if (!StartModule() || m_context == nullptr)
+        return -1;
+    asIScriptFunction* function = CompileSnippet(code, returnTypeId, m_module, nullptr, 0);
+    if (function == nullptr)
+        return -1;
+    const int result = RunOnContext(function, m_context, storage, returnTypeId);
+    function->Release();
+    return result;
+}
+
+int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage, int returnTypeId)
+{
+    // A script running on this context that calls back into the wrapper
+    // nests: its state is kept and it resumes after the inner run.
+    const bool nested = asGetActiveContext() == context;
+    if (nested && context->PushState() < 0)
+        return -1;
+    int result = context->Prepare(function);
+    if (result >= 0)
+    {
+        result = context->Execute();
+        if (result == asEXECUTION_FINISHED && storage != nullptr && returnTypeId != 0)
+            CopyReturnValue(context, storage, returnTypeId, result);
+    }
+    if (nested)
+        context->PopState();
+    return result;
+}
+
+void CASEngine::CopyReturnValue(asIScriptContext* context, void* storage, int returnTypeId, int& result)
+{
+    void* value = context->GetAddressOfReturnValue();
+    if (value == nullptr)
+    {
+        result = -1;
+        return;
+    }
+    if ((returnTypeId & asTYPEID_OBJHANDLE) != 0)
+    {
+        void* handle = *static_cast<void**>(value);
+        if (handle != nullptr)
+            m_engine->AddRefScriptObject(handle, m_engine->GetTypeInfoById(returnTypeId));
+        *static_cast<void**>(storage) = handle;
+    }
+    else if ((returnTypeId & asTYPEID_MASK_OBJECT) != 0)
+        m_engine->AssignScriptObject(storage, value, m_engine->GetTypeInfoById(returnTypeId));
+    else
+    {
+        const int size = m_engine->GetSizeOfPrimitiveType(returnTypeId);
+        if (size <= 0)
+            result = -1;
+        else
+            std::memcpy(storage, value, static_cast<std::size_t>(size));
+    }
+}
+
+bool CASEngine::Execute(const char* code, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return ExecuteString(code, nullptr, 0) == asEXECUTION_FINISHED;
+}
+
+bool CASEngine::ExecuteToText(const char* code, char*& text, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    text = nullptr;
+    std::string result;
+    if (ExecuteString(code, &result, m_stringTypeId) != asEXECUTION_FINISHED)
+        return false;
+    text = new char[result.size() + 1];
+    std::memcpy(text, result.c_str(), result.size() + 1);
+    return true;
+}
+
+bool CASEngine::ExecuteTyped(const char* code, void* storage, int returnTypeId, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return ExecuteString(code, storage, returnTypeId) == asEXECUTION_FINISHED;
+}
+
+bool CASEngine::ExecuteText(const std::string& code)
+{
+    return ExecuteString(code.c_str(), nullptr, 0) == asEXECUTION_FINISHED;
+}
+
+bool CASEngine::ExecuteItem(const BytecodeItem& item)
+{
+    return item.Get().Execute(nullptr);
+}
+
+CScriptAny* CASEngine::EvaluateText(const std::string& code)
+{
+    CScriptAny* value = nullptr;
+    if (ExecuteString(WrapExpression(code).c_str(), &value, m_anyTypeId) != asEXECUTION_FINISHED)
+        return nullptr;
+    return value;
+}
+
+CScriptAny* CASEngine::EvaluateItem(const BytecodeItem& item)
+{
+    CScriptAny* value = nullptr;
+    if (!item.Get().ExecuteTyped(&value, m_anyTypeId, nullptr))
+        return nullptr;
+    return value;
+}
+
+BytecodeItem* CASEngine::CompileFunctionItem(const std::string& code)
+{
+    return MakeItem(CompileFunction(code.c_str(), nullptr, nullptr, 0));
+}
+
+BytecodeItem* CASEngine::CompileExpression(const std::string& code)
+{
+    return MakeItem(CompileTypedFunction(WrapExpression(code).c_str(), m_anyTypeId, nullptr));
+}
+
+} // namespace Orvex::AngelScriptEngine

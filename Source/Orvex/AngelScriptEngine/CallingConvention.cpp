@@ -1,0 +1,73 @@
+#include "Orvex/AngelScriptEngine/CallingConvention.h"
+
+#include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace Orvex::AngelScriptEngine
+{
+
+namespace
+{
+std::atomic<bool> g_forceGeneric{false};
+}
+
+bool UseGenericConvention()
+{
+    static const bool portableLibrary = std::strstr(AngelScript::asGetLibraryOptions(), "AS_MAX_PORTABILITY") != nullptr;
+    return portableLibrary || g_forceGeneric.load();
+}
+
+void ForceGenericConvention(bool force)
+{
+    g_forceGeneric.store(force);
+}
+
+void RegisterStandardAddOns(AngelScript::asIScriptEngine* engine)
+{
+    using namespace AngelScript;
+    const bool generic = UseGenericConvention();
+    // The array, string utilities, datetime and exception add-ons choose
+    // their convention from the library options only.
+    generic ? RegisterStdString_Generic(engine) : RegisterStdString(engine);
+    RegisterScriptArray(engine, true);
+    RegisterStdStringUtils(engine);
+    generic ? RegisterScriptMath_Generic(engine) : RegisterScriptMath(engine);
+    RegisterScriptDateTime(engine);
+    generic ? RegisterScriptFile_Generic(engine) : RegisterScriptFile(engine);
+    generic ? RegisterScriptFileSystem_Generic(engine) : RegisterScriptFileSystem(engine);
+    generic ? RegisterScriptHandle_Generic(engine) : RegisterScriptHandle(engine);
+    generic ? RegisterScriptAny_Generic(engine) : RegisterScriptAny(engine);
+    generic ? RegisterScriptDictionary_Generic(engine) : RegisterScriptDictionary(engine);
+    RegisterExceptionRoutines(engine);
+}
+
+int RegisterFunction(AngelScript::asIScriptEngine* engine, const char* declaration,
+                     const AngelScript::asSFuncPtr& native, AngelScript::asDWORD convention,
+                     const AngelScript::asSFuncPtr& generic, void* auxiliary)
+{
+    if (UseGenericConvention())
+        return engine->RegisterGlobalFunction(declaration, generic, AngelScript::asCALL_GENERIC, auxiliary);
+    return engine->RegisterGlobalFunction(declaration, native, convention, auxiliary);
+}
+
+int RegisterMethod(AngelScript::asIScriptEngine* engine, const char* type, const char* declaration,
+                   const AngelScript::asSFuncPtr& native, AngelScript::asDWORD convention,
+                   const AngelScript::asSFuncPtr& generic)
+{
+    if (UseGenericConvention())
+        return engine->RegisterObjectMethod(type, declaration, generic, AngelScript::asCALL_GENERIC);
+    return engine->RegisterObjectMethod(type, declaration, native, convention);
+}
+
+int RegisterBehaviour(AngelScript::asIScriptEngine* engine, const char* type, AngelScript::asEBehaviours behaviour,
+                      const char* declaration, const AngelScript::asSFuncPtr& native,
+                      AngelScript::asDWORD convention, const AngelScript::asSFuncPtr& generic)
+{
+    if (UseGenericConvention())
+        return engine->RegisterObjectBehaviour(type, behaviour, declaration, generic, AngelScript::asCALL_GENERIC);
+    return engine->RegisterObjectBehaviour(type, behaviour, declaration, native, convention);
+}
+
+} // namespace Orvex::AngelScriptEngine

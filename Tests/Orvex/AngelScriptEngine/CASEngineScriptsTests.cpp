@@ -1,0 +1,190 @@
+#include "Orvex/AngelScriptEngine/CASCommand.h"
+#include "Orvex/AngelScriptEngine/CASEngine.h"
+
+#include "ScriptEngineFixture.h"
+#include "Support/ScopedAllocationCounter.h"
+
+#include <memory>
+
+namespace
+{
+
+using Orvex::AngelScriptEngine::CASCommand;
+using Orvex::AngelScriptEngine::IASScript;
+
+class CASEngineScriptsTest : public OrvexTest::ScriptEngineTest
+{
+protected:
+    bool LoggedError(const std::string& part) const
+    {
+        for (std::int32_t i = 0; i < log.GetMessageCount(); ++i)
+            if (log.GetMessageType(i) == 0 && std::string(log.GetMessageText(i)).find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+TEST_P(CASEngineScriptsTest, EvalWrapsExpressionsAndDropsOneSemicolon)
+{
+    struct Case
+    {
+        const char* text;
+        bool gives3;
+    };
+    const Case cases[] = {{"1+2", true}, {"1+2;", true}, {"1+2;;", false}};
+    for (const Case& c : cases)
+    {
+        const std::string code = std::string("any@ a = eval(\"") + c.text +
+                                 "\"); int64 v = 0; return a is null ? false : (a.retrieve(v) && v == 3);";
+        EXPECT_EQ(Check(code), c.gives3) << c.text;
+    }
+    EXPECT_TRUE(LoggedError("_LocalScript_")) << AllMessages();
+}
+
+TEST_P(CASEngineScriptsTest, EvalOfATextMentioningReturnIsCompiledUnchanged)
+{
+    EXPECT_TRUE(Check("return eval(\"int returned = 1\") is null;"));
+    EXPECT_TRUE(LoggedError("Error: ")) << AllMessages();
+    EXPECT_TRUE(Check("any@ a = eval(\"return any(7);\"); int64 v = 0; return a.retrieve(v) && v == 7;"));
+}
+
+TEST_P(CASEngineScriptsTest, CompileReportsSyntaxErrorsInTheLocalScriptSection)
+{
+    EXPECT_TRUE(Check("return compile(\"int x = ;\") is null;"));
+    EXPECT_TRUE(LoggedError(" in _LocalScript_(")) << AllMessages();
+}
+
+TEST_P(CASEngineScriptsTest, BytecodeItemsRunAndEvaluate)
+{
+    EXPECT_TRUE(Check("return exec(compileEval(\"1\"));"));
+    EXPECT_TRUE(Check("return eval(compile(\"int x = 1;\")) is null;"));
+    EXPECT_TRUE(Check("bytecode@ b = compileEval(\"40 + 2\"); any@ a = eval(b); int64 v = 0;"
+                      "return a.retrieve(v) && v == 42 && eval(b) !is null;"));
+    EXPECT_TRUE(Check("bytecode@ b = compile(\"print(\\\"item\\\");\"); bytecode@ c = b; return exec(b) && exec(c);"));
+    EXPECT_EQ(log.CountMessages(2), 2);
+}
+
+TEST_P(CASEngineScriptsTest, EvalOfAThrowingTextGivesNullAndLogsTheException)
+{
+    EXPECT_TRUE(Check("return eval(\"array<int> empty; return any(empty[1]);\") is null;"));
+    EXPECT_TRUE(LoggedError("Exception: Index out of bounds")) << AllMessages();
+}
+
+TEST_P(CASEngineScriptsTest, ExecuteToTextCopiesTheReturnedString)
+{
+    EXPECT_EQ(Text("return \"abc\";"), "abc");
+    char* text = reinterpret_cast<char*>(&log);
+    EXPECT_FALSE(engine.ExecuteToText("throw(\"no\"); return \"abc\";", text, &log));
+    EXPECT_EQ(text, nullptr);
+}
+
+TEST_P(CASEngineScriptsTest, CompileFunctionReportsTheSnippetsFirstLineAsLinePlusOne)
+{
+    std::unique_ptr<IASScript> script(engine.CompileFunction("int x = ;", &log, "file.cxx", 9));
+    EXPECT_EQ(script, nullptr);
+    EXPECT_TRUE(LoggedError(" in file.cxx(10:")) << AllMessages();
+}
+
+TEST_P(CASEngineScriptsTest, ExecFromARunningFunctionResumesItWithItsLocals)
+{
+    ASSERT_TRUE(engine.AddSectionFromMemory("main", "int shared = 0;\n"
+                                                    "int run() {\n"
+                                                    "  int local = 5; string text = \"ab\";\n"
+                                                    "  bool ok = exec(\"shared = 10; print(\\\"inner\\\");\");\n"
+                                                    "  any@ a = eval(\"shared + 1\"); int64 v = 0; a.retrieve(v);\n"
+                                                    "  return ok ? local + text.length() + shared + int(v) : -1;\n"
+                                                    "}\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    int result = 0;
+    ASSERT_TRUE(engine.ExecuteTyped("return run();", &result, AngelScript::asTYPEID_INT32, &log)) << AllMessages();
+    EXPECT_EQ(result, 5 + 2 + 10 + 11);
+    EXPECT_EQ(log.CountMessages(2), 1);
+}
+
+TEST_P(CASEngineScriptsTest, TypedRunsDeliverOnlyTheAskedType)
+{
+    std::unique_ptr<IASScript> script(
+        engine.CompileTypedFunction("return 2.5;", AngelScript::asTYPEID_DOUBLE, &log));
+    ASSERT_NE(script, nullptr);
+    double value = 0;
+    EXPECT_TRUE(script->ExecuteTyped(&value, AngelScript::asTYPEID_DOUBLE, &log));
+    EXPECT_EQ(value, 2.5);
+    float narrow = 1.0f;
+    EXPECT_FALSE(script->ExecuteTyped(&narrow, AngelScript::asTYPEID_FLOAT, &log));
+    EXPECT_EQ(narrow, 1.0f);
+    EXPECT_TRUE(script->Execute(&log));
+
+    std::string text;
+    EXPECT_TRUE(engine.ExecuteTyped("return \"x\" + 1;", &text, engine.GetStringTypeId(), &log));
+    EXPECT_EQ(text, "x1");
+}
+
+TEST_P(CASEngineScriptsTest, AScriptRunAgainAllocatesNothing)
+{
+    HALVANE_REQUIRE_ALLOCATION_COUNTING();
+    ASSERT_TRUE(engine.AddSectionFromMemory("dsp", "float state = 0;\n"
+                                                   "void process() { for (int i = 0; i < 64; ++i)"
+                                                   " state = state * 0.5f + 1.0f; }\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log));
+    std::unique_ptr<IASScript> script(engine.CompileFunction("process();", &log));
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(script->Execute(&log));
+    OrvexTest::CScopedAllocationCounter counter;
+    for (int i = 0; i < 10; ++i)
+        script->Execute(&log);
+    counter.Stop();
+    EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST_P(CASEngineScriptsTest, ResetFreesBytecodeHeldByAScriptGlobal)
+{
+    // Leaks show in the sanitizer's leak report at exit.
+    ASSERT_TRUE(engine.AddSectionFromMemory("g", "bytecode@ kept = compile(\"int y = 2;\");\n"
+                                                 "any@ value = eval(\"5\");\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    EXPECT_TRUE(Check("return kept !is null && exec(kept);"));
+    engine.Reset();
+    EXPECT_TRUE(engine.Init(nullptr));
+}
+
+TEST_P(CASEngineScriptsTest, CommandsRunTheirScriptOnceItIsSet)
+{
+    CASCommand command(nullptr, 1, &log);
+    command.Execute();
+    command.SetScript(engine.CompileFunction("print(\"first\");", &log), 1);
+    command.Execute();
+    std::unique_ptr<IASScript> borrowed(engine.CompileFunction("print(\"second\");", &log));
+    command.SetScript(borrowed.get(), 0);
+    command.Execute();
+    ASSERT_EQ(log.GetMessageCount(), 2);
+    EXPECT_STREQ(log.GetMessageText(0), "first");
+    EXPECT_STREQ(log.GetMessageText(1), "second");
+}
+
+TEST_P(CASEngineScriptsTest, SectionsFromFilesFollowIncludes)
+{
+    const std::string folder = ::testing::TempDir();
+    const std::string main = folder + "/halvane_main.cxx";
+    const std::string part = folder + "/halvane_part.cxx";
+    FILE* file = std::fopen(part.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("int partValue() { return 4; }\n", file);
+    std::fclose(file);
+    file = std::fopen(main.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("#include \"halvane_part.cxx\"\nint mainValue() { return partValue() * 2; }\n", file);
+    std::fclose(file);
+    EXPECT_TRUE(engine.AddSectionFromFile(main.c_str(), &log)) << AllMessages();
+    EXPECT_TRUE(engine.Build(&log)) << AllMessages();
+    EXPECT_TRUE(Check("return mainValue() == 8;"));
+    EXPECT_FALSE(engine.AddSectionFromFile((folder + "/halvane_missing.cxx").c_str(), &log));
+    std::remove(main.c_str());
+    std::remove(part.c_str());
+}
+
+HALVANE_BOTH_CONVENTIONS(CASEngineScriptsTest);
+
+} // namespace
