@@ -39,6 +39,8 @@ public:
 
     std::int32_t GetChannelCount() const { return m_lines.GetCount(); }
     const CDelayLine& GetLine(std::int32_t index) const { return m_lines[index]; }
+    // One channel's line, for an owner that delays its channels differently.
+    CDelayLine& GetLine(std::int32_t index) { return m_lines[index]; }
 
 private:
     Core::Array<CDelayLine> m_lines;
