@@ -19,6 +19,7 @@ using Orvex::Audio::MIDI::CBufferMIDITarget;
 using Orvex::Audio::MIDI::CMIDIEvent;
 using OrvexTest::Audio::CCollectingMIDITarget;
 using OrvexTest::Audio::CTestFilter;
+using OrvexTest::Audio::MakeBlock;
 using OrvexTest::Audio::MakeStreams;
 using OrvexTest::Audio::MakeZeroStreams;
 using OrvexTest::Audio::SamplesOf;
@@ -50,10 +51,7 @@ protected:
         const int outputs = filter->GetIOConfiguration()->GetOutputs().GetCount();
         auto in = MakeStreams(inputs, n, [this](int c, int k) { return Signal(c, position + k); });
         auto out = MakeZeroStreams(outputs, n);
-        FilterProcessData block;
-        block.inputs = &in->GetStreams();
-        block.outputs = &out->GetStreams();
-        block.samplesCount = n;
+        FilterProcessData block = MakeBlock(in.get(), out.get(), n);
         block.midiInput = midiInput;
         block.midiOutput = midiOutput;
         if (silent)
@@ -188,10 +186,7 @@ TEST_F(BypassTest, ReversingMidFadeLeavesNoStep)
     {
         auto in = MakeStreams(2, 32, [](int, int) { return 1.0F; });
         auto out = MakeZeroStreams(2, 32);
-        FilterProcessData data;
-        data.inputs = &in->GetStreams();
-        data.outputs = &out->GetStreams();
-        data.samplesCount = 32;
+        FilterProcessData data = MakeBlock(in.get(), out.get(), 32);
         manager.Process(data);
         for (float sample : SamplesOf(out->GetStream(0)))
             mixed.push_back(sample);
@@ -208,10 +203,7 @@ TEST_F(BypassTest, BypassedDryPathIsDelayedByTheLatency)
     manager.SetBypass(true);
     auto in = MakeStreams(1, 8, [](int, int k) { return k == 0 ? 1.0F : 0.0F; });
     auto out = MakeZeroStreams(1, 8);
-    FilterProcessData block;
-    block.inputs = &in->GetStreams();
-    block.outputs = &out->GetStreams();
-    block.samplesCount = 8;
+    FilterProcessData block = MakeBlock(in.get(), out.get(), 8);
     manager.Process(block);
     EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 0}));
     // The history plays out on silent input too.

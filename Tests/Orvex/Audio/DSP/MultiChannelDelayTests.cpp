@@ -13,18 +13,10 @@ namespace
 
 using namespace Orvex::Audio::DSP;
 using Orvex::Core::TCircularBuffer;
+using OrvexTest::Audio::MakeBlock;
 using OrvexTest::Audio::MakeStreams;
 using OrvexTest::Audio::MakeZeroStreams;
 using OrvexTest::Audio::SamplesOf;
-
-FilterProcessData Block(const ConstStreamVector* in, StreamVector* out, int n)
-{
-    FilterProcessData block;
-    block.inputs = in;
-    block.outputs = out;
-    block.samplesCount = n;
-    return block;
-}
 
 TEST(CircularBufferTest, SizesRoundUpToPowersOfTwo)
 {
@@ -53,11 +45,11 @@ TEST(MultiChannelDelayTest, DelaysTheInputByTheDelay)
     delay.SetDelay(4);
     auto in = MakeStreams(1, 6, [](int, int k) { return k + 1; });
     auto out = MakeZeroStreams(1, 6);
-    delay.Process(Block(&in->GetStreams(), &out->GetStreams(), 6));
+    delay.Process(MakeBlock(in.get(), out.get(), 6));
     EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{0, 0, 0, 0, 1, 2}));
     auto more = MakeStreams(1, 3, [](int, int k) { return k + 7; });
     auto out2 = MakeZeroStreams(1, 3);
-    delay.Process(Block(&more->GetStreams(), &out2->GetStreams(), 3));
+    delay.Process(MakeBlock(more.get(), out2.get(), 3));
     EXPECT_EQ(SamplesOf(out2->GetStream(0)), (std::vector<float>{3, 4, 5}));
 }
 
@@ -70,10 +62,10 @@ TEST(MultiChannelDelayTest, NoDelayCopiesAndClearsTheLineOnce)
         delay.SetDelay(3);
         auto in = MakeStreams(1, 4, [](int, int k) { return k + 1; });
         auto out = MakeZeroStreams(1, 4);
-        delay.Process(Block(&in->GetStreams(), &out->GetStreams(), 4));
+        delay.Process(MakeBlock(in.get(), out.get(), 4));
         EXPECT_FALSE(delay.GetLine(0).cleared);
         delay.SetDelay(requested);
-        delay.Process(Block(&in->GetStreams(), &out->GetStreams(), 4));
+        delay.Process(MakeBlock(in.get(), out.get(), 4));
         EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{1, 2, 3, 4}));
         EXPECT_TRUE(delay.GetLine(0).cleared);
         EXPECT_EQ(delay.GetLine(0).delay, 0);
@@ -89,7 +81,7 @@ TEST(MultiChannelDelayTest, ChannelCountsAreReconciled)
         delay.Setup(2, -1);
         delay.SetDelay(1);
         auto out = MakeStreams(3, 4, [](int, int) { return 5; });
-        delay.Process(Block(&in->GetStreams(), &out->GetStreams(), 4));
+        delay.Process(MakeBlock(in.get(), out.get(), 4));
         EXPECT_EQ(out->GetStream(2).IsSilent(), lines == 3) << lines;
         EXPECT_EQ(out->GetStream(2).GetSamples()[0], lines == 3 ? 0.0F : 5.0F);
     }
@@ -102,14 +94,14 @@ TEST(MultiChannelDelayTest, SilentInputPlaysOutTheLongestDelay)
     auto in = MakeStreams(2, 4, [](int, int) { return 1; });
     auto out = MakeZeroStreams(2, 4);
     delay.SetDelay(3);
-    delay.Process(Block(&in->GetStreams(), &out->GetStreams(), 4));
+    delay.Process(MakeBlock(in.get(), out.get(), 4));
     std::vector<bool> answers;
     // Lines of 3 and 10 samples: the second line's delay set by hand.
     delay.GetLine(1).delay = 10;
     for (int i = 0; i < 5; ++i)
-        answers.push_back(delay.ProcessSilentInput(Block(nullptr, &out->GetStreams(), 4)));
+        answers.push_back(delay.ProcessSilentInput(MakeBlock(nullptr, out.get(), 4)));
     EXPECT_EQ(answers, (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_FALSE(delay.ProcessSilentInput(Block(nullptr, nullptr, 4)));
+    EXPECT_FALSE(delay.ProcessSilentInput(MakeBlock(nullptr, nullptr, 4)));
 }
 
 TEST(MultiChannelDelayTest, PushedInputComesOutLater)
@@ -118,9 +110,9 @@ TEST(MultiChannelDelayTest, PushedInputComesOutLater)
     delay.Setup(4, -1);
     delay.SetDelay(2);
     auto in = MakeStreams(1, 2, [](int, int k) { return k + 1; });
-    delay.PushInput(Block(&in->GetStreams(), nullptr, 2));
+    delay.PushInput(MakeBlock(in.get(), nullptr, 2));
     auto out = MakeZeroStreams(1, 2);
-    delay.Process(Block(nullptr, &out->GetStreams(), 2));
+    delay.Process(MakeBlock(nullptr, out.get(), 2));
     EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{1, 2}));
 }
 

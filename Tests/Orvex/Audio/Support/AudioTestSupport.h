@@ -63,6 +63,16 @@ std::unique_ptr<CAudioData> MakeInterleaved(std::int32_t channels, std::int32_t 
     return data;
 }
 
+// A block over the streams of two audio data (either may be null).
+inline DSP::FilterProcessData MakeBlock(const CAudioData* inputs, CAudioData* outputs, std::int32_t samplesCount)
+{
+    DSP::FilterProcessData block;
+    block.inputs = inputs != nullptr ? &inputs->GetStreams() : nullptr;
+    block.outputs = outputs != nullptr ? &outputs->GetStreams() : nullptr;
+    block.samplesCount = samplesCount;
+    return block;
+}
+
 inline std::vector<float> SamplesOf(const DSP::IAudioStream& stream, std::int32_t n = -1)
 {
     const std::int32_t count = n < 0 ? stream.GetLength() : n;

@@ -18,6 +18,7 @@ namespace
 using namespace Orvex::Audio::DSP;
 using Orvex::Audio::DSP::Filters::CPeakMeter;
 using Orvex::Audio::DSP::Filters::PeakMeterSettings;
+using OrvexTest::Audio::MakeBlock;
 using OrvexTest::Audio::MakeStreams;
 using OrvexTest::Audio::MakeZeroStreams;
 
@@ -47,10 +48,7 @@ protected:
     {
         auto in = MakeStreams(meter.GetInputsCount(), n, [=](int, int k) { return k == at ? value : 0.0F; });
         auto out = MakeZeroStreams(0, n);
-        FilterProcessData block;
-        block.inputs = &in->GetStreams();
-        block.outputs = &out->GetStreams();
-        block.samplesCount = n;
+        FilterProcessData block = MakeBlock(in.get(), out.get(), n);
         block.outputsObserved = 1;
         meter.Process(block);
         meter.ComputeOutputData();
@@ -159,10 +157,7 @@ TEST_F(PeakMeterTest, ZeroReleaseDropsAtOnceAndUnobservedBlocksReset)
     EXPECT_GT(meter.GetOutputParamsValues().GetValue(CPeakMeter::kPeakHold), -60.0);
     auto in = MakeStreams(1, 8, [](int, int) { return 0.9F; });
     auto out = MakeZeroStreams(0, 8);
-    FilterProcessData block;
-    block.inputs = &in->GetStreams();
-    block.outputs = &out->GetStreams();
-    block.samplesCount = 8;
+    FilterProcessData block = MakeBlock(in.get(), out.get(), 8);
     block.outputsObserved = 0;
     meter.Process(block);
     meter.ComputeOutputData();
