@@ -181,8 +181,10 @@ protected:
                 data.inputs != nullptr && c < data.inputs->GetCount() ? data.inputs->GetAt(c) : nullptr;
             float* o = out->GetWriteSamples();
             const float* i = in != nullptr ? in->GetSamples() : nullptr;
+            const std::int64_t oStep = out->GetIncrement();
+            const std::int64_t iStep = in != nullptr ? in->GetIncrement() : 0;
             for (std::int64_t k = 0; k < data.samplesCount; ++k)
-                o[k * out->GetIncrement()] = i != nullptr ? i[k * in->GetIncrement()] * gain : 0.0F;
+                o[k * oStep] = i != nullptr ? i[k * iStep] * gain : 0.0F;
         }
     }
 
