@@ -30,7 +30,9 @@ inline void ReadAndTouchAudioData(const Orvex::Serialization::IReadDataStream& s
         const float* first = stream.GetSamples();
         if (first == nullptr && samples > 0)
             std::abort();
-        for (std::int64_t k = 0; k < samples; ++k)
+        // A stream of increment 0 is its one value, however long it is.
+        const std::int64_t distinct = stream.GetIncrement() == 0 ? (samples > 0 ? 1 : 0) : samples;
+        for (std::int64_t k = 0; k < distinct; ++k)
             sum = sum + first[k * stream.GetIncrement()];
     }
     // What was read writes back and reads again.
