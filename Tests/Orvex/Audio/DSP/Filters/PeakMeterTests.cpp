@@ -67,6 +67,7 @@ protected:
         properties.ReleaseItems();
     }
 
+    static constexpr double kDefaults[CPeakMeter::kParamsCount] = {0, 0, 400, 1500, 15, 0, 0};
     double m_values[CPeakMeter::kParamsCount] = {0, 0, 400, 1500, 15, 0, 0};
 };
 
@@ -97,11 +98,38 @@ TEST_F(PeakMeterTest, DescribesSevenInputsAndFourOutputsPerChannel)
     EXPECT_EQ(privateMeter.GetPrivateOutputParamsInfos().GetCount(), 4);
 }
 
-TEST_F(PeakMeterTest, DefaultBallisticsAt48kHzGiveTheDocumentedTail)
+TEST_F(PeakMeterTest, TailFollowsTheBallisticsAt48kHz)
 {
-    CPeakMeter meter(Settings(1));
-    Prepare(meter);
-    EXPECT_EQ(meter.GetTailSize(), 264000);
+    // Release 400 ms is 19 200 samples, meter hold 1500 ms 72 000 and a 20 dB
+    // fall at 15 dB/s 64 000: the tail is the longer of 3.5 x 19 200 and
+    // 3 x 64 000 + 72 000, at most 10 s.
+    struct Case
+    {
+        int param;
+        double value;
+        int tail;
+    };
+    const Case cases[] = {{CPeakMeter::kAttack, 0.0, 264000},
+                          {CPeakMeter::kHoldResetSpeed, 0.0, 72000},
+                          {CPeakMeter::kHold, 100.0, 264000},
+                          {CPeakMeter::kMeterHold, 0.0, 192000},
+                          {CPeakMeter::kHoldResetSpeed, 1.0, 480000}};
+    for (const Case& c : cases)
+    {
+        CPeakMeter meter(Settings(1));
+        Prepare(meter);
+        SetParam(meter, c.param, c.value);
+        EXPECT_EQ(meter.GetTailSize(), c.tail) << c.param << "=" << c.value;
+        // The next case starts from the defaults again.
+        SetParam(meter, c.param, kDefaults[c.param]);
+    }
+    CPeakMeter noRelease(Settings(1));
+    Prepare(noRelease);
+    SetParam(noRelease, CPeakMeter::kHoldResetSpeed, 0.0);
+    SetParam(noRelease, CPeakMeter::kMeterHold, 0.0);
+    EXPECT_EQ(noRelease.GetTailSize(), 67200);
+    SetParam(noRelease, CPeakMeter::kHold, 100.0);
+    EXPECT_EQ(noRelease.GetTailSize(), 67200 + 4800);
 }
 
 TEST_F(PeakMeterTest, FullScaleReadsZeroDecibelsAndOnlyAboveItClips)
