@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Orvex/Audio/DSP/IAudioStream.h"
+
+#include <cstdint>
+
+namespace Orvex::Audio::DSP
+{
+
+// A stream over a float buffer, owned by somebody else or by the stream (then
+// freed with delete[]). A non-lazy stream zeroes its samples as soon as it is
+// marked silent; a lazy one waits until they are next accessed. Marking it not
+// silent drops a pending clear without zeroing.
+class CAudioStream : public IAudioStream
+{
+public:
+    explicit CAudioStream(float* buffer = nullptr, std::int32_t length = 0, std::int32_t offset = 0,
+                          std::int32_t increment = 1, bool owned = false);
+    // An owning source gives an owning copy of its samples; otherwise the copy
+    // shares the buffer.
+    CAudioStream(const CAudioStream& other);
+    CAudioStream& operator=(const CAudioStream& other);
+    ~CAudioStream() override;
+
+    float* GetWriteSamples() override;
+    const float* GetSamples() const override;
+    std::int32_t GetLength() const override { return m_length; }
+    std::int32_t GetIncrement() const override { return m_increment; }
+    bool IsSilent() const override { return m_silent; }
+    void SetSilent(bool silent) override;
+
+    // Points the stream at another buffer (freeing an owned one first).
+    void SetBuffer(float* buffer, std::int32_t offset, bool owned);
+    void SetLength(std::int32_t length) { m_length = length; }
+    void SetIncrement(std::int32_t increment) { m_increment = increment; }
+    void SetOffset(std::int32_t offset) { m_offset = offset; }
+    void SetLazyClear(bool lazy) { m_lazyClear = lazy; }
+
+    float* GetBuffer() const { return m_buffer; }
+    std::int32_t GetOffset() const { return m_offset; }
+    bool IsOwned() const { return m_owned; }
+    // Floats the stream's samples span from the buffer start: offset +
+    // increment * (length - 1) + 1 (one for increment 0), 0 when empty.
+    std::int64_t GetSpan() const;
+
+private:
+    void ReleaseBuffer();
+    void PerformClear() const;
+
+    float* m_buffer;
+    std::int32_t m_offset;
+    std::int32_t m_length;
+    std::int32_t m_increment;
+    bool m_owned;
+    bool m_silent = false;
+    // A pending clear is logically part of the samples already, so read access
+    // from a const stream carries it out.
+    mutable bool m_clearPending = false;
+    bool m_lazyClear = false;
+};
+
+} // namespace Orvex::Audio::DSP

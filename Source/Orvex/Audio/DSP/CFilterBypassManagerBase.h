@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Orvex/Audio/DSP/AudioStreamOperations.h"
+#include "Orvex/Audio/DSP/CDynamicAudioStream.h"
+#include "Orvex/Audio/DSP/CEmptyStreams.h"
+#include "Orvex/Containers/TVectorMapper.h"
+#include "Orvex/CoreUtilities/TDynamicCollection.h"
+
+#include <cstdint>
+
+namespace Orvex::Audio::DSP
+{
+
+class IFilter;
+class CDummyMidiTarget;
+struct FilterProcessData;
+
+using DynamicStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStream, IAudioStream>;
+
+// Runs a filter on every block and makes bypass switches click-free: it fades
+// between the filter's output (wet) and the latency-aligned input (dry). While
+// bypassed the filter keeps running on silence into private buffers and MIDI
+// input goes straight to the MIDI output. A filter that bypasses itself gets
+// every block unchanged.
+//
+// Process, ProcessSilentInput and SetBypass run on the audio thread; once
+// Prepare has sized the buffers for the largest block they neither allocate
+// nor lock. Prepare and SetCrossfadeTime run in the processing set-up, which
+// the owner keeps apart from the blocks.
+class CFilterBypassManagerBase
+{
+public:
+    explicit CFilterBypassManagerBase(DynamicStreams* wetBuffers);
+    CFilterBypassManagerBase(const CFilterBypassManagerBase&) = delete;
+    CFilterBypassManagerBase& operator=(const CFilterBypassManagerBase&) = delete;
+    virtual ~CFilterBypassManagerBase() = default;
+
+    // Attaches the filter (not owned; may be null) and sizes every buffer.
+    void Prepare(IFilter* filter, double sampleRate, std::int32_t maxBlockSize);
+    void SetCrossfadeTime(double milliseconds);
+    void SetBypass(bool bypassed);
+    void Process(const FilterProcessData& data);
+    // A block whose inputs are silent; answers whether the filter still
+    // produced output.
+    bool ProcessSilentInput(const FilterProcessData& data);
+
+    bool IsBypassed() const { return !m_active; }
+    bool IsFading() const { return m_steady == 0; }
+    float GetGain() const { return m_gain; }
+    float GetGainStep() const { return m_gainStep; }
+    std::int32_t GetLatency() const { return m_latency; }
+
+private:
+    // Steps shared by both process calls: latency check, MIDI routing while
+    // bypassed, silent inputs sized to the block. Answers whether the filter
+    // adds its input to its output.
+    bool PrepareBlock(FilterProcessData& copy, CDummyMidiTarget& dummy);
+    const ConstStreamVector& PrepareDryStreams(const ConstStreamVector* source, std::int32_t n);
+    void DelayIntoLines(const ConstStreamVector* source, std::int32_t n);
+    void ResizeWet(std::int32_t channels, std::int32_t n);
+    // Mixes the faded block into the outputs and ends the fade at 0 or 1.
+    void MixFade(const ConstStreamVector& dry, StreamVector* outputs, std::int32_t n, bool additive);
+    std::int32_t GetInputsCount() const;
+    std::int32_t GetOutputsCount() const;
+
+    bool m_started = false;
+    DynamicStreams* m_wetBuffers;
+    double m_sampleRate = 0.0;
+    std::int32_t m_steady = 1;
+    float m_gain = 0.0F;
+    float m_gainStep = 0.0F;
+    double m_crossfadeTime = 0.0;
+    bool m_active = true;
+    IFilter* m_filter = nullptr;
+    CEmptyStreams m_silentInputs{1, 1};
+    DynamicStreams m_delayLines;
+    Containers::TVectorMapper<IAudioStream> m_dryMapper;
+    std::int32_t m_latency = 0;
+    bool m_lastSilentAnswer = false;
+};
+
+// The dry/wet mix of a fade: out = (1 - g^2) * dry + g * wet per sample, the
+// gain moving by `step` and held within 0..1, every channel (up to the limit
+// unless it is negative) from the same stored gain, stored back at the end. A
+// missing channel reads as silence; zero and denormal results are written as
+// +0. True while the gain is strictly between 0 and 1. Audio thread.
+bool MixDryWet(const ConstStreamVector& dry, const ConstStreamVector& wet, StreamVector& outputs, std::int32_t n,
+               float& gain, float step, std::int32_t channelLimit);
+
+} // namespace Orvex::Audio::DSP

@@ -1,0 +1,304 @@
+#include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
+
+#include "Orvex/Audio/DSP/CFilterProductInfo.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/DSP/IConstFilterProperties.h"
+#include "Orvex/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
+#include "Orvex/DataModel/Objects/CParamValueToText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace Orvex::Audio::DSP::Filters
+{
+
+namespace
+{
+
+using DataModel::Objects::CEnumToText;
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::CParamValueToText;
+
+constexpr double kLn10 = 2.302585092994046;
+
+// True for zero, subnormal and the smallest normal exponent: the envelopes
+// snap to 0 there instead of decaying through denormals.
+bool IsNegligible(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return ((bits >> 52) & 0x7FF) < 2;
+}
+
+// Truncation to a sample count, held inside the int32 range (NaN gives 0).
+std::int32_t ToSamples(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    return value >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(value);
+}
+
+CParamInfo MakeInput(const char* name, double max, double defaultValue, const char* unit)
+{
+    return CParamInfo(DataModel::Objects::kParamReal, 0.0, max, defaultValue, name, unit, nullptr,
+                      new CParamValueToText("%.0f", false, "{value}"));
+}
+
+CParamInfo MakeSwitch(const char* name, const char* comment)
+{
+    return CParamInfo(DataModel::Objects::kParamTrigger, 0.0, 1.0, 0.0, name, nullptr, comment);
+}
+
+void FillInputs(CBaseCoreDSPFilter::ParamInfoCollection& inputs)
+{
+    auto& storage = inputs.GetStorage();
+    storage.SetSize(CPeakMeter::kParamsCount, true);
+    storage[CPeakMeter::kAttack] = MakeInput("Attack", 1000.0, 0.0, "ms");
+    storage[CPeakMeter::kHold] = MakeInput("Hold", 500.0, 0.0, "ms");
+    storage[CPeakMeter::kRelease] = MakeInput("Release", 3000.0, 400.0, "ms");
+    storage[CPeakMeter::kMeterHold] = MakeInput("Meter Hold", 3000.0, 1500.0, "ms");
+    storage[CPeakMeter::kHoldResetSpeed] = MakeInput("Hold Reset Speed", 60.0, 15.0, "dB/s");
+    storage[CPeakMeter::kClipReset] = MakeSwitch("Clip Reset", "Resets the Clip Memory when value changes");
+    storage[CPeakMeter::kMaxPeakReset] = MakeSwitch("Max Peak Reset", "Resets the Max Value Memory when value changes");
+}
+
+void FillOutputs(CBaseCoreDSPFilter::ParamInfoCollection& outputs, const PeakMeterSettings& settings,
+                 std::int32_t channels)
+{
+    static const char* const kNames[CPeakMeter::kOutputsPerChannel] = {"Peak", "Peak Hold", "Peak Max", "Clipped"};
+    auto& storage = outputs.GetStorage();
+    storage.SetSize(channels * CPeakMeter::kOutputsPerChannel, true);
+    for (std::int32_t c = 0; c < channels; ++c)
+    {
+        for (std::int32_t k = 0; k < CPeakMeter::kOutputsPerChannel; ++k)
+        {
+            char name[64];
+            if (channels == 1)
+                std::snprintf(name, sizeof name, "%s", kNames[k]);
+            else
+                std::snprintf(name, sizeof name, "%s(%d)", kNames[k], static_cast<int>(c + 1));
+            CParamInfo& info = storage[c * CPeakMeter::kOutputsPerChannel + k];
+            if (k == CPeakMeter::kClipped)
+            {
+                info = CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0, name, nullptr, nullptr,
+                                  new CEnumToText("No Clip;Clip"));
+            }
+            else
+            {
+                const double max = k == CPeakMeter::kPeakMax ? settings.peakMaxCeiling : settings.peakCeiling;
+                info = CParamInfo(DataModel::Objects::kParamReal, settings.floor, max, settings.floor, name, "dB",
+                                  nullptr, new CParamValueToText("%+.1f", false, "{value}"));
+            }
+        }
+    }
+}
+
+} // namespace
+
+CPeakMeter::CPeakMeter(const PeakMeterSettings& settings)
+    : m_processInfo(std::max(settings.channelsCount, 0), 0), m_onlyWhenObserved(settings.onlyWhenObserved),
+      m_floor(settings.floor), m_peakCeiling(settings.peakCeiling), m_peakMaxCeiling(settings.peakMaxCeiling),
+      m_privateOutputs(settings.privateOutputs),
+      m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel)
+{
+    const std::int32_t channels = std::max(settings.channelsCount, 0);
+    m_channels.SetSize(channels, true);
+    for (Channel& channel : m_channels)
+        channel = Channel();
+    FillInputs(GetEditableInputParams());
+    FillOutputs(m_privateOutputs ? GetEditablePrivateOutputParams() : GetEditableOutputParams(), settings, channels);
+    for (std::int32_t i = 0; i < m_outputValues.GetCount(); ++i)
+        m_outputValues.SetValue(i, (i % kOutputsPerChannel) == kClipped ? 0.0 : m_floor);
+}
+
+IFilter* CPeakMeter::Clone() const
+{
+    return new CPeakMeter(*this);
+}
+
+const IConstFilterProductInfo& CPeakMeter::GetProductInfo() const
+{
+    static const CFilterProductInfo info("Tollan Audio", "Peak Meter", "1.0", "Copyright Tollan Audio",
+                                         "Peak Level Meter", kFilterCategoryUndefined, "");
+    return info;
+}
+
+const Containers::IConstValueVector<double>& CPeakMeter::GetOutputParamsValues() const
+{
+    return m_privateOutputs ? CBaseCoreDSPFilter::GetOutputParamsValues() : m_outputValues;
+}
+
+const Containers::IConstValueVector<double>& CPeakMeter::GetPrivateOutputParamsValues() const
+{
+    return m_privateOutputs ? m_outputValues : CBaseCoreDSPFilter::GetPrivateOutputParamsValues();
+}
+
+void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* values)
+{
+    const double sr = GetSampleRate();
+    if (values == nullptr || sr == 0.0)
+        return;
+    const auto value = [values](std::int32_t index) { return values->GetValue(index); };
+    const double attack = value(kAttack) * sr * 0.001;
+    const double release = value(kRelease) * sr * 0.001;
+    m_peakHoldLength = ToSamples(value(kHold) * sr * 0.001 + 0.5);
+    m_releaseLength = ToSamples(release);
+    m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
+    m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
+
+    m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
+    const double speed = value(kHoldResetSpeed) * 0.05 / sr;
+    if (speed != 0.0)
+    {
+        m_fallCoefficient = std::exp(-kLn10 * speed);
+        m_fall20dBLength = ToSamples(1.0 / speed);
+    }
+    else
+    {
+        m_fallCoefficient = 1.0;
+        m_fall20dBLength = 0;
+    }
+    m_riseCoefficient = 0.0;
+
+    const bool clipReset = value(kClipReset) > 0.5;
+    if (clipReset != m_lastClipReset)
+    {
+        m_lastClipReset = clipReset;
+        for (Channel& channel : m_channels)
+            channel.clipped = false;
+    }
+    const bool maxReset = value(kMaxPeakReset) > 0.5;
+    if (maxReset != m_lastMaxReset)
+    {
+        m_lastMaxReset = maxReset;
+        for (Channel& channel : m_channels)
+            channel.maximum = 0.0;
+    }
+}
+
+void CPeakMeter::Reset()
+{
+    for (Channel& channel : m_channels)
+    {
+        channel.peakCounter = 0;
+        channel.envelope = 0.0;
+        channel.holdCounter = 0;
+        channel.holdValue = 0.0;
+    }
+}
+
+void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
+{
+    const float* samples = input.GetSamples();
+    if (samples == nullptr)
+        return;
+    const std::int64_t step = input.GetIncrement();
+    const std::int32_t count = std::min(samplesCount, input.GetLength());
+    for (std::int64_t k = 0; k < count; ++k)
+    {
+        const double v = std::fabs(static_cast<double>(samples[k * step]));
+        if (v > channel.envelope)
+        {
+            channel.peakCounter = 0;
+            channel.envelope = (channel.envelope - v) * m_attackCoefficient + v;
+        }
+        else if (channel.peakCounter < m_peakHoldLength)
+        {
+            ++channel.peakCounter;
+        }
+        else
+        {
+            channel.envelope = (channel.envelope - v) * m_releaseCoefficient + v;
+        }
+        channel.clipped = channel.clipped || v > 1.0;
+        if (IsNegligible(channel.envelope))
+            channel.envelope = 0.0;
+        channel.maximum = std::max(channel.maximum, channel.envelope);
+
+        const double w = std::fabs(channel.envelope);
+        if (channel.holdValue < w)
+        {
+            channel.holdCounter = 0;
+            channel.holdValue = w;
+        }
+        else if (channel.holdCounter < m_meterHoldLength)
+        {
+            ++channel.holdCounter;
+        }
+        else
+        {
+            channel.holdValue = (channel.holdValue - w) * m_fallCoefficient + w;
+        }
+        if (IsNegligible(channel.holdValue))
+            channel.holdValue = 0.0;
+    }
+}
+
+void CPeakMeter::DoProcess(const FilterProcessData& data)
+{
+    const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
+    if (data.inputs == nullptr || data.outputs == nullptr || data.inputs->GetCount() < channels)
+        return;
+    if (data.propertyChanges != nullptr)
+        ApplyProperties(data.propertyChanges->GetCurrentProperties());
+    if (!m_onlyWhenObserved || data.outputsObserved != 0)
+    {
+        const double floorLevel = std::pow(10.0, m_floor * 0.05);
+        for (std::int32_t i = 0; i < channels; ++i)
+        {
+            const IAudioStream* input = data.inputs->GetAt(i);
+            Channel& channel = m_channels[i];
+            if (input == nullptr ||
+                (input->IsSilent() && channel.envelope <= floorLevel && channel.holdValue <= floorLevel))
+                continue;
+            MeterChannel(*input, channel, data.samplesCount);
+        }
+    }
+    else
+    {
+        for (Channel& channel : m_channels)
+        {
+            channel.envelope = 0.0;
+            channel.holdValue = 0.0;
+        }
+    }
+    if (data.propertyChanges != nullptr)
+        ApplyProperties(data.propertyChanges->GetNextProperties());
+}
+
+double CPeakMeter::ToDecibels(double value, double ceiling) const
+{
+    const double decibels = value > 0.0 ? 20.0 * std::log10(value) : m_floor;
+    return std::max(m_floor, std::min(ceiling, decibels));
+}
+
+void CPeakMeter::ComputeOutputData()
+{
+    for (std::int32_t c = 0; c < m_channels.GetCount(); ++c)
+    {
+        const Channel& channel = m_channels[c];
+        const std::int32_t base = c * kOutputsPerChannel;
+        m_outputValues.SetValue(base + kPeak, ToDecibels(channel.envelope, m_peakCeiling));
+        m_outputValues.SetValue(base + kPeakHold, ToDecibels(channel.holdValue, m_peakCeiling));
+        m_outputValues.SetValue(base + kPeakMax, ToDecibels(channel.maximum, m_peakMaxCeiling));
+        m_outputValues.SetValue(base + kClipped, channel.clipped ? 1.0 : 0.0);
+    }
+}
+
+std::int32_t CPeakMeter::GetTailSize() const
+{
+    const double range = std::fabs(m_peakCeiling - m_floor);
+    const std::int64_t holdFall = ToSamples(range * 0.05 * m_fall20dBLength);
+    const std::int64_t peakFall =
+        static_cast<std::int64_t>(ToSamples(std::fabs(m_peakCeiling - m_floor + 10.0) * 0.05 * m_releaseLength)) +
+        m_peakHoldLength;
+    const std::int64_t longest = std::max(peakFall, holdFall + m_meterHoldLength);
+    const std::int64_t limit = ToSamples(GetSampleRate() * 10.0);
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min(longest, limit)));
+}
+
+} // namespace Orvex::Audio::DSP::Filters

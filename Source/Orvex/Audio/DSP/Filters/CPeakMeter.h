@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Orvex/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Orvex/Audio/DSP/CParamsValues.h"
+#include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Orvex/Audio/DSP/Filters/PeakMeterSettings.h"
+#include "Orvex/Core/TDynamicVector.h"
+
+#include <cstdint>
+
+namespace Orvex::Audio::DSP::Filters
+{
+
+// Measures the level of N channels: per channel a peak envelope with attack,
+// hold and release, a slower hold meter falling at a fixed speed in dB per
+// second, the largest envelope seen and a clip flag. It reads its inputs only
+// and writes no audio. Processing runs on the audio thread without allocating.
+class CPeakMeter : public CBaseCoreDSPFilter
+{
+public:
+    // Input parameter indexes.
+    enum Param : std::int32_t
+    {
+        kAttack = 0,
+        kHold,
+        kRelease,
+        kMeterHold,
+        kHoldResetSpeed,
+        kClipReset,
+        kMaxPeakReset,
+        kParamsCount
+    };
+    // Output values per channel, at 4 * channel + kind.
+    enum Output : std::int32_t
+    {
+        kPeak = 0,
+        kPeakHold,
+        kPeakMax,
+        kClipped,
+        kOutputsPerChannel
+    };
+
+    explicit CPeakMeter(const PeakMeterSettings& settings);
+    CPeakMeter(const CPeakMeter& other) = default;
+
+    IFilter* Clone() const override;
+    const IConstFilterProductInfo& GetProductInfo() const override;
+    const IProcessInfo* GetProcessInfo() const override { return &m_processInfo; }
+    std::int32_t GetTailSize() const override;
+    void ComputeOutputData() override;
+    const Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
+    const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
+
+protected:
+    void DoUpdateParams(const Containers::IConstValueVector<double>* values) override;
+    void Reset() override;
+    void DoProcess(const FilterProcessData& data) override;
+
+private:
+    struct Channel
+    {
+        std::int32_t peakCounter = 0;
+        double envelope = 0.0;
+        bool clipped = false;
+        double maximum = 0.0;
+        std::int32_t holdCounter = 0;
+        double holdValue = 0.0;
+        bool holdClipped = false;
+    };
+
+    void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
+    double ToDecibels(double value, double ceiling) const;
+
+    CProcessInfo m_processInfo;
+    double m_releaseCoefficient = 0.0;
+    double m_attackCoefficient = 0.0;
+    std::int32_t m_peakHoldLength = 0;
+    std::int32_t m_releaseLength = 0;
+    double m_fallCoefficient = 1.0;
+    double m_riseCoefficient = 0.0;
+    std::int32_t m_meterHoldLength = 0;
+    std::int32_t m_fall20dBLength = 0;
+    Core::TDynamicVector<Channel> m_channels;
+    bool m_lastClipReset = false;
+    bool m_lastMaxReset = false;
+    bool m_onlyWhenObserved;
+    double m_floor;
+    double m_peakCeiling;
+    double m_peakMaxCeiling;
+    bool m_privateOutputs;
+    CParamsValues m_outputValues;
+};
+
+} // namespace Orvex::Audio::DSP::Filters

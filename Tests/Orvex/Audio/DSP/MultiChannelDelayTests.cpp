@@ -1,0 +1,119 @@
+#include "Orvex/Audio/DSP/CMultiChannelDelay.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/DSP/TCircularBuffer.h"
+
+#include "Orvex/Audio/Support/AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+using namespace Orvex::Audio::DSP;
+using Orvex::Core::TCircularBuffer;
+using OrvexTest::Audio::MakeBlock;
+using OrvexTest::Audio::MakeStreams;
+using OrvexTest::Audio::MakeZeroStreams;
+using OrvexTest::Audio::SamplesOf;
+
+TEST(CircularBufferTest, SizesRoundUpToPowersOfTwo)
+{
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 4}, {5, 8}, {64, 64}, {65, 128}, {1000, 1024}};
+    for (const auto& [request, size] : cases)
+    {
+        TCircularBuffer<float> buffer(request);
+        EXPECT_EQ(buffer.GetCount(), size) << request;
+        EXPECT_EQ(buffer.GetMask(), size - 1);
+    }
+    TCircularBuffer<float> ring(4);
+    ring.Fill(0.0F);
+    for (int i = 1; i <= 4; ++i)
+        ring.Write(static_cast<float>(i));
+    // A delay equal to the size reads before the write.
+    EXPECT_EQ(ring.ReadDelayed(4), 1.0F);
+    EXPECT_EQ(ring.ReadDelayed(1), 4.0F);
+    const TCircularBuffer<float> copy(ring);
+    EXPECT_EQ(copy.ReadDelayed(2), 3.0F);
+}
+
+TEST(MultiChannelDelayTest, DelaysTheInputByTheDelay)
+{
+    CMultiChannelDelay delay(0);
+    delay.Setup(4, 1);
+    delay.SetDelay(4);
+    auto in = MakeStreams(1, 6, [](int, int k) { return k + 1; });
+    auto out = MakeZeroStreams(1, 6);
+    delay.Process(MakeBlock(in.get(), out.get(), 6));
+    EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{0, 0, 0, 0, 1, 2}));
+    auto more = MakeStreams(1, 3, [](int, int k) { return k + 7; });
+    auto out2 = MakeZeroStreams(1, 3);
+    delay.Process(MakeBlock(more.get(), out2.get(), 3));
+    EXPECT_EQ(SamplesOf(out2->GetStream(0)), (std::vector<float>{3, 4, 5}));
+}
+
+TEST(MultiChannelDelayTest, NoDelayCopiesAndClearsTheLineOnce)
+{
+    for (const int requested : {0, -5})
+    {
+        CMultiChannelDelay delay(1);
+        delay.Setup(8, -1);
+        delay.SetDelay(3);
+        auto in = MakeStreams(1, 4, [](int, int k) { return k + 1; });
+        auto out = MakeZeroStreams(1, 4);
+        delay.Process(MakeBlock(in.get(), out.get(), 4));
+        EXPECT_FALSE(delay.GetLine(0).cleared);
+        delay.SetDelay(requested);
+        delay.Process(MakeBlock(in.get(), out.get(), 4));
+        EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{1, 2, 3, 4}));
+        EXPECT_TRUE(delay.GetLine(0).cleared);
+        EXPECT_EQ(delay.GetLine(0).delay, 0);
+    }
+}
+
+TEST(MultiChannelDelayTest, ChannelCountsAreReconciled)
+{
+    auto in = MakeStreams(2, 4, [](int, int) { return 1; });
+    for (const int lines : {3, 2})
+    {
+        CMultiChannelDelay delay(lines);
+        delay.Setup(2, -1);
+        delay.SetDelay(1);
+        auto out = MakeStreams(3, 4, [](int, int) { return 5; });
+        delay.Process(MakeBlock(in.get(), out.get(), 4));
+        EXPECT_EQ(out->GetStream(2).IsSilent(), lines == 3) << lines;
+        EXPECT_EQ(out->GetStream(2).GetSamples()[0], lines == 3 ? 0.0F : 5.0F);
+    }
+}
+
+TEST(MultiChannelDelayTest, SilentInputPlaysOutTheLongestDelay)
+{
+    CMultiChannelDelay delay(2);
+    delay.Setup(16, -1);
+    auto in = MakeStreams(2, 4, [](int, int) { return 1; });
+    auto out = MakeZeroStreams(2, 4);
+    delay.SetDelay(3);
+    delay.Process(MakeBlock(in.get(), out.get(), 4));
+    std::vector<bool> answers;
+    // Lines of 3 and 10 samples: the second line's delay set by hand.
+    delay.GetLine(1).delay = 10;
+    for (int i = 0; i < 5; ++i)
+        answers.push_back(delay.ProcessSilentInput(MakeBlock(nullptr, out.get(), 4)));
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_FALSE(delay.ProcessSilentInput(MakeBlock(nullptr, nullptr, 4)));
+}
+
+TEST(MultiChannelDelayTest, PushedInputComesOutLater)
+{
+    CMultiChannelDelay delay(1);
+    delay.Setup(4, -1);
+    delay.SetDelay(2);
+    auto in = MakeStreams(1, 2, [](int, int k) { return k + 1; });
+    delay.PushInput(MakeBlock(in.get(), nullptr, 2));
+    auto out = MakeZeroStreams(1, 2);
+    delay.Process(MakeBlock(nullptr, out.get(), 2));
+    EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{1, 2}));
+}
+
+} // namespace
