@@ -15,21 +15,8 @@ using AppEngineTest::CScriptEngineDouble;
 using Halvane::Testing::ScopedTempFolder;
 using Strings = std::vector<std::string>;
 
-// Parses the markup with the default recorders; events and messages.
-struct CParsed
-{
-    bool result;
-    Strings events;
-    Strings messages;
-};
-
-CParsed Parse(const std::string& text, const std::string& folder = "")
-{
-    CParserFixture f;
-    f.parser.SetCurrentFolder(folder.c_str());
-    const bool result = f.parser.ParseString(text.c_str());
-    return {result, f.recorder.events, f.Messages()};
-}
+using AppEngineTest::CParsed;
+using AppEngineTest::Parse;
 
 TEST(IncludeDirective, IncludeOnceReadsOneFileOnceHoweverItIsNamed)
 {

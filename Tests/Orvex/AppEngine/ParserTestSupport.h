@@ -176,4 +176,20 @@ struct CParserFixture
     CRecorder recorder;
 };
 
+// What one ParseString with the default recorders gave.
+struct CParsed
+{
+    bool result;
+    std::vector<std::string> events;
+    std::vector<std::string> messages;
+};
+
+inline CParsed Parse(const std::string& text, const std::string& folder = "")
+{
+    CParserFixture f;
+    f.parser.SetCurrentFolder(folder.c_str());
+    const bool result = f.parser.ParseString(text.c_str());
+    return {result, f.recorder.events, f.Messages()};
+}
+
 } // namespace AppEngineTest

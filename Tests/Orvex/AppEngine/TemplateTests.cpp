@@ -31,19 +31,8 @@ using Orvex::Containers::CNamedAttributes;
 using Orvex::Serialization::CMemDataObject;
 using Strings = std::vector<std::string>;
 
-struct CParsed
-{
-    bool result;
-    Strings events;
-    Strings messages;
-};
-
-CParsed Parse(const std::string& text)
-{
-    CParserFixture f;
-    const bool result = f.parser.ParseString(text.c_str());
-    return {result, f.recorder.events, f.Messages()};
-}
+using AppEngineTest::CParsed;
+using AppEngineTest::Parse;
 
 TEST(Templates, InnerContentLandsInsideTheReplayedMarkup)
 {
