@@ -9,25 +9,13 @@
 namespace Orvex::AppEngine
 {
 
-namespace
-{
-
-// The template's defaults with the instantiating element's attributes over them.
-Containers::CNamedAttributes Parameters(const CTemplateRootNode& root,
-                                        const Containers::IConstNamedAttributes& attributes)
-{
-    Containers::CNamedAttributes parameters(root.GetAttributes());
-    attributes.CopyValuesWithPrefix(parameters, "");
-    return parameters;
-}
-
-} // namespace
-
 CParsedTemplateRootNodeInstance::CParsedTemplateRootNodeInstance(IParserElementHandler* handler,
                                                                  CTemplateRootNode* root,
                                                                  const Containers::IConstNamedAttributes& attributes)
-    : CParsedTemplateNodeInstance(handler, root), m_parameters(Parameters(*root, attributes)), m_root(root)
+    : CParsedTemplateNodeInstance(handler, root), m_parameters(root->GetAttributes()), m_root(root)
 {
+    // The template's defaults with the instantiating element's attributes over them.
+    attributes.CopyValuesWithPrefix(m_parameters, "");
     m_root->AddInstance();
 }
 

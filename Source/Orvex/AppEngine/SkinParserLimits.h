@@ -17,8 +17,9 @@ constexpr int kMaxElementNesting = 512;
 constexpr std::int64_t kMaxWorkUnits = 1000000;
 // Per top-level parse: bytes of text produced by $name$ expansion.
 constexpr std::int64_t kMaxExpandedBytes = 64 * 1024 * 1024;
-// Entity expansions the XML reader may perform in one document.
-constexpr unsigned kMaxEntityExpansions = 10000;
+// Entity expansions the XML reader may perform in one document. Skins use
+// none; the reader's cost grows faster than linearly with this number.
+constexpr unsigned kMaxEntityExpansions = 1000;
 // Live instances of one template.
 constexpr int kMaxTemplateInstances = 128;
 
