@@ -23,8 +23,8 @@ bool CParsedTemplateNodeInstance::Replay(const Containers::IConstNamedAttributes
         const Containers::IConstNamedAttributes& recorded = m_node->GetAttributes();
         if (HasDelimiter(recorded, '$'))
         {
-            Containers::CNamedAttributes expanded(recorded);
-            ExpandVariablesInAttributes(parameters, expanded, '$');
+            Containers::CNamedAttributes expanded;
+            CopyExpandedAttributes(parameters, recorded, expanded, '$');
             m_handler->StartElement(m_node->GetName(), expanded);
         }
         else

@@ -105,8 +105,8 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
             LogMessage(Core::IMessageLog::kError, message.GetString());
             return false;
         }
-        Containers::CNamedAttributes definition(attributes);
-        AppEngine::ExpandVariablesInAttributes(m_context.variables, definition, '$');
+        Containers::CNamedAttributes definition;
+        CopyExpandedAttributes(m_context.variables, attributes, definition, '$');
         if (!CheckBudget())
             return false;
         m_context.definitions.Define(name, definition);
@@ -153,8 +153,7 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
     Containers::CNamedAttributes expanded;
     if (HasDelimiter(*current, '$'))
     {
-        expanded = *current;
-        AppEngine::ExpandVariablesInAttributes(m_context.variables, expanded, '$');
+        CopyExpandedAttributes(m_context.variables, *current, expanded, '$');
         if (!CheckBudget())
             return false;
         current = &expanded;

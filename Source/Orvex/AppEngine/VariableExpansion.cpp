@@ -21,6 +21,7 @@ bool ExpandVariables(const Containers::IConstNamedAttributes& values, Core::CCha
 
     CParseBudget* budget = CParseBudget::GetCurrent();
     Core::CCharString output;
+    output.Reserve(text.GetLength() + 32);
     Core::CCharString name;
     const char* pos = source;
     bool changed = false;
@@ -74,6 +75,26 @@ bool ExpandVariablesInAttributes(const Containers::IConstNamedAttributes& values
     for (const auto& [name, text] : changes)
         attributes.SetAttribute(name.GetString(), text.GetString());
     return !changes.empty();
+}
+
+void CopyExpandedAttributes(const Containers::IConstNamedAttributes& values,
+                            const Containers::IConstNamedAttributes& source, Containers::INamedAttributes& out,
+                            char delimiter)
+{
+    const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(source.GetNamesIterator());
+    const std::unique_ptr<Containers::IConstValueIterator<const char*>> items(source.GetValuesIterator());
+    Core::CCharString text;
+    for (names->First(), items->First(); !names->IsDone() && !items->IsDone(); names->Next(), items->Next())
+    {
+        const char* value = items->GetValue();
+        if (value != nullptr && std::strchr(value, delimiter) != nullptr)
+        {
+            text.Assign(value);
+            if (ExpandVariables(values, text, delimiter))
+                value = text.GetString();
+        }
+        out.SetAttribute(names->GetValue(), value);
+    }
 }
 
 bool HasDelimiter(const Containers::IConstNamedAttributes& attributes, char delimiter)

@@ -26,6 +26,12 @@ bool ExpandVariables(const Containers::IConstNamedAttributes& values, Core::CCha
 bool ExpandVariablesInAttributes(const Containers::IConstNamedAttributes& values,
                                  Containers::INamedAttributes& attributes, char delimiter);
 
+// Sets every attribute of source in out, its value expanded (one write per
+// attribute: the cheap way to make an expanded copy).
+void CopyExpandedAttributes(const Containers::IConstNamedAttributes& values,
+                            const Containers::IConstNamedAttributes& source, Containers::INamedAttributes& out,
+                            char delimiter);
+
 // True when some value of the table holds the delimiter.
 bool HasDelimiter(const Containers::IConstNamedAttributes& attributes, char delimiter);
 
