@@ -300,3 +300,37 @@ TEST(SerialisedForms, FailingChildIsDroppedAndHugeCountsStopAtTheLastChild)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ParserContext, ImportedContextBringsTemplatesVariablesAndMissingDefinitions)
+{
+    CParserFixture source;
+    std::unique_ptr<Orvex::AppEngine::CSkinParserContext> context;
+    source.parser.SetStartElementCommand("X", new CRecorder::CHookedStart(source.recorder, "X", [&](const auto&) {
+                                             context.reset(source.parser.CloneContext(
+                                                 CSkinParser::kContextFileAndFolder | CSkinParser::kContextVariables |
+                                                 CSkinParser::kContextTemplates | CSkinParser::kContextDefinitions));
+                                         }));
+    source.parser.SetCurrentFolder("/skins");
+    EXPECT_TRUE(source.parser.ParseString("<A><VARIABLE id='v' value='1'/><TEMPLATE id='T'><B v='$v$'/></TEMPLATE>"
+                                          "<DEFINE><K base_type='C' k='source'/><L base_type='C'/></DEFINE><X/></A>"));
+    ASSERT_NE(context, nullptr);
+    EXPECT_STREQ(context->currentFolder.GetString(), "/skins");
+
+    // Collection items parse recorded markup under the declaring document's context.
+    CParserFixture item;
+    item.parser.ImportContext(*context);
+    EXPECT_STREQ(item.parser.GetCurrentFolder(), "/skins");
+    EXPECT_STREQ(item.parser.GetVariable("v"), "1");
+    // The import happens inside the item's own parse, after its reset.
+    item.parser.SetStartElementCommand("E", new CRecorder::CHookedStart(item.recorder, "E", [&](const auto&) {
+                                           item.parser.ImportContext(*context);
+                                       }));
+    EXPECT_TRUE(item.parser.ParseString("<A><DEFINE><K base_type='D' k='item'/></DEFINE><E/><T/><K/><L/></A>"));
+    EXPECT_EQ(item.recorder.events, (Strings{"<A>", "<E>", "</E>", "<B v=1>", "</B>", "<D base_type=D k=item>", "</D>",
+                                             "<C base_type=C>", "</C>", "</A>"}));
+}
+
+} // namespace
