@@ -123,6 +123,22 @@ TEST(HostileInput, DtdUrlIsNeverFetched)
     EXPECT_EQ(f.recorder.events[1], "<B>");
 }
 
+TEST(HostileInput, DeepRecordingsReachTheNestingLimit)
+{
+    std::string deep;
+    for (int i = 0; i < 600; ++i)
+        deep += "<X>";
+    for (int i = 0; i < 600; ++i)
+        deep += "</X>";
+    for (const std::string& wrapper : {std::string("TEMPLATE id='T'"), std::string("REPEAT count='1'")})
+    {
+        CParserFixture f;
+        const std::string name = wrapper.substr(0, wrapper.find(' '));
+        EXPECT_FALSE(f.parser.ParseString(("<A><" + wrapper + ">" + deep + "</" + name + "></A>").c_str()));
+        EXPECT_TRUE(Contains(f.Messages(), "E: Nesting limit reached")) << wrapper;
+    }
+}
+
 TEST(HostileInput, LongDefinitionChainReachesItsBase)
 {
     constexpr int kLength = 100000;

@@ -274,6 +274,34 @@ private:
     int m_badChild;
 };
 
+// A chain of nodes, each the only child of the one before.
+class CChain : public Orvex::Serialization::ISerialize
+{
+public:
+    explicit CChain(int depth) : m_depth(depth) {}
+    bool SerializeTo(Orvex::Serialization::IWriteDataStream& stream) const override
+    {
+        const Orvex::Containers::CSerializableNamedAttributes attributes;
+        return stream.WriteString("name", "N") && stream.WriteBool("contentNode", false) &&
+               stream.WriteObject("attributes", attributes) && stream.WriteInt("childrenCount", m_depth > 0 ? 1 : 0) &&
+               (m_depth == 0 || stream.WriteObject("child0", CChain(m_depth - 1)));
+    }
+
+private:
+    int m_depth;
+};
+
+TEST(SerialisedForms, TreesDeeperThanTheNestingLimitAreRefused)
+{
+    for (const int depth : {500, 600})
+    {
+        CMemDataObject stream;
+        ASSERT_TRUE(stream.WriteObject("root", CChain(depth)));
+        Orvex::AppEngine::CTemplateRootNode root("", CNamedAttributes());
+        EXPECT_EQ(stream.ReadObject("root", root), depth <= 512) << depth;
+    }
+}
+
 TEST(SerialisedForms, FailingChildIsDroppedAndHugeCountsStopAtTheLastChild)
 {
     struct Case
