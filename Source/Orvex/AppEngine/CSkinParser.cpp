@@ -464,7 +464,13 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
     CXMLNamedAttributes table;
     const XMLSize_t count = attributes.getLength();
     for (XMLSize_t i = 0; i < count; ++i)
-        table.SetXMLAttribute(attributes.getQName(i), attributes.getValue(i));
+    {
+        // Through the parser's own converter, whose buffer is reused: the
+        // table copies both texts anyway.
+        m_attributeName.Assign(m_converter.ToUTF8(attributes.getQName(i)));
+        if (!m_attributeName.IsEmpty())
+            table.SetAttribute(m_attributeName.GetString(), m_converter.ToUTF8(attributes.getValue(i)));
+    }
     const Core::CCharString name(m_currentElementName);
     StartElement(name.GetString(), table);
 }

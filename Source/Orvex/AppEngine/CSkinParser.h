@@ -281,6 +281,7 @@ private:
     bool m_limitReached = false;
 
     System::CWideStringConverter m_converter;
+    Core::CCharString m_attributeName;
 };
 
 } // namespace Orvex::AppEngine

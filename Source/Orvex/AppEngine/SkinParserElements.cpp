@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace Orvex::AppEngine
 {
@@ -128,13 +129,14 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
     // Root rule, then definitions, which may chain.
     if (!ApplyRootRule(name, attributes))
         return false;
+    // Copies are made only when something changes: most elements pass as read.
     const Containers::IConstNamedAttributes* current = &attributes;
-    Containers::CNamedAttributes completed;
+    std::optional<Containers::CNamedAttributes> completed;
     Core::CCharString baseName;
     if (m_context.definitions.GetBaseType(name) != nullptr)
     {
-        completed = attributes;
-        const char* base = ResolveDefinition(name, &completed);
+        completed.emplace(attributes);
+        const char* base = ResolveDefinition(name, &*completed);
         if (base == nullptr)
         {
             Core::CCharString message(name);
@@ -145,18 +147,18 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
         // The handler may change the definitions: the name is kept apart.
         baseName.Assign(base);
         name = baseName.GetString();
-        current = &completed;
+        current = &*completed;
         if (!ApplyRootRule(name, *current))
             return false;
     }
 
-    Containers::CNamedAttributes expanded;
+    std::optional<Containers::CNamedAttributes> expanded;
     if (HasDelimiter(*current, '$'))
     {
-        CopyExpandedAttributes(m_context.variables, *current, expanded, '$');
+        CopyExpandedAttributes(m_context.variables, *current, expanded.emplace(), '$');
         if (!CheckBudget())
             return false;
-        current = &expanded;
+        current = &*expanded;
     }
 
     if (IParsedTemplate* parsedTemplate = m_context.templates.GetTemplates().FindTemplate(name))
