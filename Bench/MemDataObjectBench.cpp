@@ -18,13 +18,12 @@
 namespace
 {
 
+using HalvaneBench::CAllocationCount;
 using Orvex::Serialization::CMemDataObject;
 
 constexpr int kChannels = 2;
 constexpr int kSamples = 512;
 const char* const kChannelNames[kChannels] = {"audioChannel0Samples", "audioChannel1Samples"};
-
-using HalvaneBench::CAllocationCount;
 
 std::vector<float> ChannelSamples(int channel)
 {

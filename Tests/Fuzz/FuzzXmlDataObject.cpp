@@ -2,6 +2,9 @@
 // value it holds by every kind, and the round trip of what was read.
 #include "Orvex/Serialization/CXmlDataObject.h"
 
+#include "Orvex/AppEngine/CDefineParser.h"
+#include "Orvex/AppEngine/CTemplateParser.h"
+
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 
@@ -169,6 +172,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CWalker walker(*object.GetDocument().RootElement(), mode, 0);
     walker.DeSerializeFrom(object);
     CheckRoundTrip(object, mode);
+
+    // The VELUM parser's definitions and templates read their serialised
+    // forms from the same outside data.
+    Orvex::AppEngine::CDefineParser definitions(nullptr);
+    definitions.DeSerializeFrom(object);
+    object.ReadObject("definitions", definitions);
+    Orvex::AppEngine::CTemplateParser templates("TEMPLATE", "TEMPLATE_INNER_CONTENT", nullptr);
+    templates.GetTemplates().DeSerializeFrom(object);
+    object.ReadObject("templates", templates.GetTemplates());
 
     // tinyxml2 accepts stray text and markup around the root element that it
     // does not print back the same way, so the copy is only exercised.

@@ -1,0 +1,547 @@
+#include "Orvex/AppEngine/CSkinParser.h"
+
+#include "Orvex/AppEngine/IBuildTimeScriptEngine.h"
+#include "Orvex/AppEngine/IParsedTemplate.h"
+#include "Orvex/AppEngine/IParsedTemplateInstance.h"
+#include "Orvex/AppEngine/SkinParserLimits.h"
+#include "Orvex/AppEngine/VariableExpansion.h"
+#include "Orvex/Core/ClassicLocale.h"
+#include "Orvex/Core/IMessageLog.h"
+#include "Orvex/CoreUtilities/PathUtilities.h"
+#include "Orvex/Math/CXMLNamedAttributes.h"
+#include "Orvex/System/SpecialFolders.h"
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace Orvex::AppEngine
+{
+
+namespace
+{
+
+void TerminateXmlLibrary()
+{
+    xercesc::XMLPlatformUtils::Terminate();
+}
+
+// The XML library is started once per process, whichever thread comes first,
+// and ended at exit.
+void StartXmlLibrary()
+{
+    static const bool started = [] {
+        try
+        {
+            xercesc::XMLPlatformUtils::Initialize("en_US");
+        }
+        catch (...)
+        {
+            return false;
+        }
+        std::atexit(&TerminateXmlLibrary);
+        return true;
+    }();
+    (void)started;
+}
+
+// Settings of every reader: no external DTD and no external entity is ever
+// loaded, and entity expansion is capped, so that a document cannot make the
+// reader fetch files or URLs or expand without bound.
+class CReaderSettings
+{
+public:
+    CReaderSettings() { m_security.setEntityExpansionLimit(SkinParserLimits::kMaxEntityExpansions); }
+
+    void Apply(xercesc::SAX2XMLReader& reader)
+    {
+        reader.setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        reader.setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        reader.setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_security);
+    }
+
+private:
+    xercesc::SecurityManager m_security;
+};
+
+CReaderSettings& ReaderSettings()
+{
+    // One per thread: the security manager is read while a document is parsed.
+    thread_local CReaderSettings settings;
+    return settings;
+}
+
+Core::CCharString FolderOf(const char* path)
+{
+    const std::unique_ptr<char[]> folder(CoreUtilities::GetFolderPath(path));
+    return Core::CCharString(folder.get());
+}
+
+} // namespace
+
+CSkinParser::CSkinParser(Core::IMessageLog* log)
+    : m_log(log), m_context(log), m_repeatRecorder("REPEAT", "", log)
+{
+    StartXmlLibrary();
+    RegisterDirectives();
+}
+
+CSkinParser::~CSkinParser()
+{
+    DestroyOpenInstances();
+    ClearHandlers();
+}
+
+template <typename Read>
+bool CSkinParser::RunTopLevel(Read read)
+{
+    // The classic locale for this thread only: other threads parse too.
+    const Core::ClassicLocale::CScope classicLocale;
+    const CParseBudget::CScope budget(m_budget);
+    Reset();
+    const bool result = read();
+    Cleanup();
+    return result;
+}
+
+bool CSkinParser::ParseFile(const char* path)
+{
+    return RunTopLevel([this, path] {
+        if (path == nullptr)
+            return false;
+        Core::CCharString fullPath(path);
+        CoreUtilities::MakeAbsolutePath(fullPath, m_context.currentFolder.GetString());
+        m_context.currentFolder = FolderOf(fullPath.GetString());
+        return RunReader(fullPath.GetString(), path);
+    });
+}
+
+bool CSkinParser::ParseString(const char* text)
+{
+    return RunTopLevel([this, text] { return text != nullptr && ReadString(text); });
+}
+
+namespace
+{
+
+// Takes the command over; false (command destroyed) for a null name.
+template <typename Command>
+bool SetCommand(TNameTable<std::unique_ptr<Command>>& table, const char* name, Command* command)
+{
+    std::unique_ptr<Command> owned(command);
+    if (name == nullptr)
+        return false;
+    table.Set(name, std::move(owned));
+    return true;
+}
+
+} // namespace
+
+bool CSkinParser::SetStartElementCommand(const char* name, StartCommand* command)
+{
+    return SetCommand(m_startHandlers, name, command);
+}
+
+bool CSkinParser::SetEndElementCommand(const char* name, EndCommand* command)
+{
+    return SetCommand(m_endHandlers, name, command);
+}
+
+void CSkinParser::ResetHandlers()
+{
+    ClearHandlers();
+    RegisterDirectives();
+}
+
+void CSkinParser::ClearHandlers()
+{
+    m_startHandlers.Clear();
+    m_endHandlers.Clear();
+}
+
+namespace
+{
+
+// The end handler of directives that have nothing to do at their end.
+class CTrueCommand : public Core::TIReturnCommand<bool>
+{
+public:
+    bool Execute() override { return true; }
+};
+
+struct Directive
+{
+    const char* name;
+    bool (CSkinParser::*start)(const Containers::IConstNamedAttributes&);
+    bool (CSkinParser::*end)(); // null: nothing to do
+};
+
+constexpr Directive kDirectives[] = {
+    {"INCLUDE", &CSkinParser::OnIncludeStart, nullptr},
+    {"INCLUDE_ONCE", &CSkinParser::OnIncludeOnceStart, nullptr},
+    {"DEFINE", &CSkinParser::OnDefineStart, &CSkinParser::OnDefineEnd},
+    {"UNDEFINE", &CSkinParser::OnUndefineStart, &CSkinParser::OnUndefineEnd},
+    {"TEMPLATE", &CSkinParser::OnTemplateStart, &CSkinParser::OnTemplateEnd},
+    {"VARIABLE", &CSkinParser::OnVariableStart, nullptr},
+    {"LOCAL_VARIABLE", &CSkinParser::OnLocalVariableStart, nullptr},
+    {"REPEAT", &CSkinParser::OnRepeatStart, &CSkinParser::OnRepeatEnd},
+};
+
+} // namespace
+
+void CSkinParser::RegisterDirectives()
+{
+    for (const Directive& directive : kDirectives)
+    {
+        RegisterStartElementHandler(directive.name, this, directive.start);
+        if (directive.end != nullptr)
+            RegisterEndElementHandler(directive.name, this, directive.end);
+        else
+            SetEndElementCommand(directive.name, new CTrueCommand());
+    }
+}
+
+void CSkinParser::SetRootElementName(const char* name)
+{
+    m_rootElementName.Assign(name);
+}
+
+void CSkinParser::SetCurrentFolder(const char* folder)
+{
+    m_context.currentFolder.Assign(folder);
+}
+
+int CSkinParser::GetLineNumber() const
+{
+    return m_locator != nullptr ? static_cast<int>(m_locator->getLineNumber()) : 0;
+}
+
+CSkinParserContext* CSkinParser::CloneContext(int flags) const
+{
+    auto* context = new CSkinParserContext(nullptr);
+    if ((flags & kContextFileAndFolder) != 0)
+    {
+        context->currentFile = m_context.currentFile;
+        context->currentFolder = m_context.currentFolder;
+    }
+    if ((flags & kContextVariables) != 0)
+        context->variables = m_context.variables;
+    if ((flags & kContextTemplates) != 0)
+        context->templates.CopyTemplatesFrom(m_context.templates);
+    if ((flags & kContextDefinitions) != 0)
+        context->definitions.AddDefinitionsFrom(m_context.definitions);
+    return context;
+}
+
+void CSkinParser::ImportContext(const CSkinParserContext& context)
+{
+    m_context.currentFile = context.currentFile;
+    m_context.currentFolder = context.currentFolder;
+    m_context.variables = context.variables;
+    m_context.definitions.AddDefinitionsFrom(context.definitions);
+    m_context.templates.CopyTemplatesFrom(context.templates);
+}
+
+void CSkinParser::LogMessage(int type, const char* text)
+{
+    m_log->LogMessage(type, text, 0);
+}
+
+void CSkinParser::ClearRepeatState()
+{
+    m_repeatRecorder.Reset();
+    m_repeatCount = 0;
+    m_repeatStart = 0;
+    m_repeatIndexList.Assign("");
+    m_repeatIndexName.Assign("");
+    m_repeatRecording = false;
+}
+
+void CSkinParser::Reset()
+{
+    ClearRepeatState();
+    m_includeOnce.clear();
+    m_rootSeen = false;
+    m_defineMode = false;
+    m_undefineMode = false;
+    m_templateRecording = false;
+    m_depth = 0;
+    m_success = true;
+    m_budget.Reset();
+    m_readNesting = 0;
+    m_callNesting = 0;
+    m_limitReached = false;
+    m_engineStarted = false;
+    m_engineReady = false;
+    DefineBuiltInVariables();
+}
+
+void CSkinParser::Cleanup()
+{
+    // Instances replay templates that the context owns: they go first.
+    DestroyOpenInstances();
+    m_context.definitions.Clear();
+    m_context.templates.Reset();
+    ClearRepeatState();
+    m_recordedContent.reset();
+    m_recordedOwner = nullptr;
+    m_recordedNesting = 0;
+    m_context.variables.Clear();
+    m_localVariables.clear();
+    m_includeOnce.clear();
+    m_defineMode = false;
+    m_undefineMode = false;
+    m_templateRecording = false;
+    m_context.currentFolder.Assign("");
+    m_depth = 0;
+    m_locator = nullptr;
+    if (m_engineStarted && m_engine != nullptr)
+        m_engine->Release();
+    m_engineStarted = false;
+    m_engineReady = false;
+}
+
+void CSkinParser::DestroyOpenInstances()
+{
+    for (IParsedTemplateInstance* instance : m_openInstances)
+        delete instance;
+    m_openInstances.clear();
+    m_instanceStack.clear();
+}
+
+void CSkinParser::DefineBuiltInVariables()
+{
+    const auto setFolder = [this](const char* name, char* folder) {
+        const std::unique_ptr<char[]> owned(folder);
+        SetVariable(name, folder);
+    };
+    SetVariable("_SYSTEM_TYPE_", "Linux");
+    setFolder("_PROGRAM_FILES_PATH_", System::GetProgramFilesFolder());
+    setFolder("_PROGRAM_FILES_PATH_X86_", System::GetProgramFilesX86Folder());
+    setFolder("_PROGRAM_FILES_PATH_X64_", System::GetProgramFiles64Folder());
+    setFolder("_USER_DOCUMENTS_PATH_", System::GetDocumentsFolder());
+    // Every program of this system is 64-bit.
+    SetVariable("_PROCESSOR_ARCHITECTURE_", "x64");
+}
+
+bool CSkinParser::EnterRead()
+{
+    if (m_limitReached)
+        return false;
+    if (!m_budget.SpendWork(1))
+    {
+        ReachLimit(Limit::kExpansion);
+        return false;
+    }
+    if (m_readNesting >= SkinParserLimits::kMaxNestedReads)
+    {
+        LogMessage(Core::IMessageLog::kError, "INCLUDE: nesting limit reached");
+        return false;
+    }
+    return true;
+}
+
+bool CSkinParser::RunReader(const char* path, const char* requestedPath)
+{
+    if (!EnterRead())
+        return false;
+    const Core::CCharString savedFile(m_context.currentFile);
+    const xercesc::Locator* savedLocator = m_locator;
+    m_locator = nullptr;
+    m_context.currentFile.Assign(path);
+    SetFileVariables();
+
+    bool result = false;
+    if (IsExistingFile(path))
+    {
+        const XMLCh* widePath = m_converter.FromUTF8(path);
+        if (widePath != nullptr)
+        {
+            try
+            {
+                const xercesc::LocalFileInputSource source(widePath);
+                result = ReadSource(source);
+            }
+            catch (...)
+            {
+                LogMessage(Core::IMessageLog::kError, "Internal error");
+                result = false;
+            }
+        }
+    }
+    else
+    {
+        Core::CCharString message(requestedPath);
+        message.Append(": file does not exist");
+        LogMessage(Core::IMessageLog::kError, message.GetString());
+    }
+
+    m_context.currentFile = savedFile;
+    m_locator = savedLocator;
+    SetFileVariables();
+    return result;
+}
+
+bool CSkinParser::ReadString(const char* text)
+{
+    if (!EnterRead())
+        return false;
+    const xercesc::Locator* savedLocator = m_locator;
+    m_locator = nullptr;
+    bool result = false;
+    try
+    {
+        const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text), std::strlen(text), u"");
+        result = ReadSource(source);
+    }
+    catch (...)
+    {
+        LogMessage(Core::IMessageLog::kError, "Internal error");
+    }
+    m_locator = savedLocator;
+    return result;
+}
+
+bool CSkinParser::ReadSource(const xercesc::InputSource& source)
+{
+    xercesc::SAX2XMLReader* savedReader = m_reader;
+    bool result = false;
+    ++m_readNesting;
+    try
+    {
+        const std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+        ReaderSettings().Apply(*reader);
+        reader->setContentHandler(this);
+        reader->setErrorHandler(this);
+        m_reader = reader.get();
+        reader->parse(source);
+        result = m_success;
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        LogMessage(Core::IMessageLog::kError, "Out of memory");
+    }
+    catch (...)
+    {
+        LogMessage(Core::IMessageLog::kError, "Internal error");
+    }
+    --m_readNesting;
+    m_reader = savedReader;
+    if (!result)
+        m_success = false;
+    return result;
+}
+
+void CSkinParser::SetFileVariables()
+{
+    Core::CCharString file(m_context.currentFile);
+    CoreUtilities::ToForwardSlashes(file);
+    SetVariable("_FILE_", file.GetString());
+    SetVariable("_DIR_", FolderOf(file.GetString()).GetString());
+}
+
+void CSkinParser::setDocumentLocator(const xercesc::Locator* locator)
+{
+    m_locator = locator;
+}
+
+void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
+                               const xercesc::Attributes& attributes)
+{
+    m_currentElementName.Assign(m_converter.ToUTF8(qname));
+    CXMLNamedAttributes table;
+    const XMLSize_t count = attributes.getLength();
+    for (XMLSize_t i = 0; i < count; ++i)
+    {
+        // Through the parser's own converter, whose buffer is reused: the
+        // table copies both texts anyway.
+        m_attributeName.Assign(m_converter.ToUTF8(attributes.getQName(i)));
+        if (!m_attributeName.IsEmpty())
+            table.SetAttribute(m_attributeName.GetString(), m_converter.ToUTF8(attributes.getValue(i)));
+    }
+    const Core::CCharString name(m_currentElementName);
+    StartElement(name.GetString(), table);
+}
+
+void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
+{
+    m_currentElementName.Assign(m_converter.ToUTF8(qname));
+    const Core::CCharString name(m_currentElementName);
+    EndElement(name.GetString());
+}
+
+void CSkinParser::LogReaderMessage(int type, const char* prefix, const xercesc::SAXParseException& exception)
+{
+    Core::CCharString file(m_context.currentFile);
+    CoreUtilities::MakeRelativePath(file, m_context.currentFolder.GetString());
+    Core::CCharString message;
+    message.Format(prefix, static_cast<int>(exception.getLineNumber()));
+    message.Append(m_converter.ToUTF8(exception.getMessage()));
+    message.Append(" (");
+    message.Append(file);
+    message.Append(")");
+    LogMessage(type, message.GetString());
+}
+
+void CSkinParser::warning(const xercesc::SAXParseException& exception)
+{
+    LogReaderMessage(Core::IMessageLog::kWarning, "%d: ", exception);
+}
+
+void CSkinParser::error(const xercesc::SAXParseException& exception)
+{
+    m_success = false;
+    LogReaderMessage(Core::IMessageLog::kError, "line %d: ", exception);
+}
+
+void CSkinParser::fatalError(const xercesc::SAXParseException& exception)
+{
+    m_success = false;
+    LogReaderMessage(Core::IMessageLog::kError, "Fatal error line %d: ", exception);
+}
+
+void CSkinParser::ReachLimit(Limit limit)
+{
+    m_success = false;
+    if (m_limitReached)
+        return;
+    m_limitReached = true;
+    LogMessage(Core::IMessageLog::kError,
+               limit == Limit::kNesting ? "Nesting limit reached" : "Expansion limit reached");
+}
+
+bool CSkinParser::CheckBudget()
+{
+    if (m_budget.IsExhausted())
+        ReachLimit(Limit::kExpansion);
+    return !m_limitReached;
+}
+
+bool CSkinParser::StartEngine()
+{
+    if (m_engine == nullptr)
+    {
+        LogMessage(Core::IMessageLog::kError, "No build-time script engine: scripts cannot run here");
+        return false;
+    }
+    if (!m_engineStarted)
+    {
+        m_engineStarted = true;
+        m_engineReady = m_engine->Initialize(m_log);
+    }
+    return m_engineReady;
+}
+
+} // namespace Orvex::AppEngine

@@ -1,0 +1,287 @@
+#pragma once
+
+#include "Orvex/AppEngine/CParseBudget.h"
+#include "Orvex/AppEngine/CSkinParserContext.h"
+#include "Orvex/AppEngine/IParserElementHandler.h"
+#include "Orvex/AppEngine/TNameTable.h"
+#include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/TArgReturnCommand.h"
+#include "Orvex/Core/TReturnCommand.h"
+#include "Orvex/System/CWideStringConverter.h"
+
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Orvex::Core
+{
+class IMessageLog;
+}
+namespace Orvex::Containers
+{
+class CNamedAttributes;
+}
+
+namespace Orvex::AppEngine
+{
+
+class IBuildTimeScriptEngine;
+class IParsedTemplate;
+class IParsedTemplateInstance;
+
+// Reads VELUM documents (files or strings) through xerces-c's SAX2 reader
+// and pre-processes them: it runs the directives (INCLUDE, INCLUDE_ONCE,
+// VARIABLE, LOCAL_VARIABLE, REPEAT, DEFINE, UNDEFINE, TEMPLATE), expands
+// $name$ references in attribute values, replays templates and definitions,
+// and hands every other element by name to the handler registered for it.
+// Only elements and their attributes reach handlers; text, comments and
+// processing instructions do not.
+//
+// Messages go to the parser's log (type 0 error, 1 warning, 2 information).
+// A failing element never stops the reading; the parse result is the AND of
+// all element results. A parse is bounded (SkinParserLimits): nested reads,
+// element nesting, work and expanded text; passing a bound ends the parse
+// with an error and false. External DTDs and entities are never loaded.
+//
+// A parser is used by one thread at a time and takes no locks; any number of
+// parsers may work on different threads. The XML library is started once per
+// process, by the first parser, and ended at exit.
+class CSkinParser : public xercesc::DefaultHandler, public IParserElementHandler
+{
+public:
+    using StartCommand = Core::TIArgReturnCommand<bool, const Containers::IConstNamedAttributes&>;
+    using EndCommand = Core::TIReturnCommand<bool>;
+
+    // Flags of CloneContext.
+    static constexpr int kContextFileAndFolder = 1;
+    static constexpr int kContextVariables = 2;
+    static constexpr int kContextTemplates = 4;
+    static constexpr int kContextDefinitions = 8;
+
+    // The log is not owned and must outlive the parser.
+    explicit CSkinParser(Core::IMessageLog* log);
+    ~CSkinParser() override;
+    CSkinParser(const CSkinParser&) = delete;
+    CSkinParser& operator=(const CSkinParser&) = delete;
+
+    // A relative path is taken relative to the current folder, which becomes
+    // the file's folder. True when every element succeeded.
+    bool ParseFile(const char* path);
+    // Relative paths inside are taken relative to the current folder set
+    // before the call. False for null.
+    bool ParseString(const char* text);
+
+    // Take the command over; an earlier command of the name is destroyed. A
+    // null name destroys the command and returns false.
+    bool SetStartElementCommand(const char* name, StartCommand* command);
+    bool SetEndElementCommand(const char* name, EndCommand* command);
+
+    template <typename T>
+    bool RegisterStartElementHandler(const char* name, T* target, bool (T::*method)(const Containers::IConstNamedAttributes&))
+    {
+        return SetStartElementCommand(
+            name, new Core::TArgReturnCommand<T, bool, const Containers::IConstNamedAttributes&>(target, method));
+    }
+    template <typename T>
+    bool RegisterEndElementHandler(const char* name, T* target, bool (T::*method)())
+    {
+        return SetEndElementCommand(name, new Core::TReturnCommand<T, bool>(target, method));
+    }
+
+    // Destroys every handler, then registers the directives again.
+    void ResetHandlers();
+    void RegisterDirectives();
+
+    // "" (or null): no root rule.
+    void SetRootElementName(const char* name);
+    void SetCurrentFolder(const char* folder);
+    const char* GetCurrentFolder() const { return m_context.currentFolder.GetString(); }
+    const char* GetCurrentFile() const { return m_context.currentFile.GetString(); }
+    const char* GetCurrentElementName() const { return m_currentElementName.GetString(); }
+    // The reader's line, 0 when no document is being read.
+    int GetLineNumber() const;
+
+    // A new context (the caller owns it) without log, holding copies of what
+    // the flags ask for.
+    CSkinParserContext* CloneContext(int flags) const;
+    // Takes file and folder and variables; adds the definitions not yet
+    // defined; replaces the templates with copies of the context's.
+    void ImportContext(const CSkinParserContext& context);
+
+    // The engine that runs `script` variables and `build_time_script_include`;
+    // not owned. Without one those fail with an error.
+    void SetBuildTimeScriptEngine(IBuildTimeScriptEngine* engine) { m_engine = engine; }
+
+    // Variables and expansion.
+    void SetVariable(const char* name, const char* value);
+    const char* GetVariable(const char* name) const { return m_context.variables.GetAttribute(name); }
+    static bool ExpandVariables(const Containers::IConstNamedAttributes& values, Core::CCharString& text,
+                                char delimiter);
+    static bool ExpandVariablesInAttributes(const Containers::IConstNamedAttributes& values,
+                                            Containers::INamedAttributes& attributes, char delimiter);
+    // The text expanded with the parameters of the innermost template frame,
+    // then the variables; a new array (free with delete[]).
+    void ExpandText(const char* text, char** result);
+    // A number or a constant formula. Missing or empty: value untouched, true.
+    bool GetDoubleAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, double& value);
+    // A decimal integer or a constant formula that fits an int32 (a negative
+    // one wraps); missing gives 0.
+    bool GetUIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, unsigned& value);
+
+    // Recorded content: the elements that follow, up to the end of the
+    // element whose start handler called StartRecording, are recorded
+    // instead of handled. A second call while recording does nothing.
+    void StartRecording(Containers::CNamedAttributes* owner);
+    // The recording as a template named "RecordedContent" (the caller owns
+    // it), or null when none runs.
+    IParsedTemplate* TakeRecordedContent(Containers::CNamedAttributes** owner);
+
+    // Files. Paths are relative to the current folder.
+    // A regular file (not a folder or device) exists at the path; answers
+    // are cached for the parser's life.
+    bool IsExistingFile(const char* path);
+    char* GetPathAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, const char* suffix,
+                           const char* fallbackSuffix);
+    char* FindFileVariant(const Containers::IConstNamedAttributes& attributes, const char** parts, int count);
+    char* FindFileVariantWithSuffixes(const Containers::IConstNamedAttributes& attributes, const char** parts,
+                                      int count, const char** suffixes, int suffixCount);
+
+    // IParserElementHandler: the pre-processing rules.
+    bool StartElement(const char* name, const Containers::IConstNamedAttributes& attributes) override;
+    bool EndElement(const char* name) override;
+
+    // Directives.
+    bool OnIncludeStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnIncludeOnceStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnDefineStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnDefineEnd();
+    bool OnUndefineStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnUndefineEnd();
+    bool OnTemplateStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnTemplateEnd();
+    bool OnVariableStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnLocalVariableStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnRepeatStart(const Containers::IConstNamedAttributes& attributes);
+    bool OnRepeatEnd();
+    // Removes the local variables deeper than the current depth.
+    void PopLocalVariables();
+
+    // xerces-c reader callbacks.
+    void setDocumentLocator(const xercesc::Locator* locator) override;
+    void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                      const xercesc::Attributes& attributes) override;
+    void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
+    void warning(const xercesc::SAXParseException& exception) override;
+    void error(const xercesc::SAXParseException& exception) override;
+    void fatalError(const xercesc::SAXParseException& exception) override;
+
+protected:
+    // The application's handler of the element; handled tells whether one ran.
+    virtual bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes,
+                                bool& handled);
+    virtual bool OnEndElement(const char* name, bool& handled);
+    // Whether the parser may look at and read the file at all (a normalised
+    // path); a refused path is a missing file. Everything by default.
+    virtual bool AcceptsPath(const char* path);
+
+    void LogMessage(int type, const char* text);
+
+private:
+    struct LocalVariable
+    {
+        int depth;
+        Core::CCharString name;
+    };
+    enum class Limit
+    {
+        kNesting,
+        kExpansion
+    };
+
+    void ClearHandlers();
+    // Reset, the read, Cleanup.
+    template <typename Read>
+    bool RunTopLevel(Read read);
+    void Reset();
+    void Cleanup();
+    void ClearRepeatState();
+    bool RunReader(const char* path, const char* requestedPath);
+    bool ReadString(const char* text);
+    bool ReadSource(const xercesc::InputSource& source);
+    bool EnterRead();
+    void SetFileVariables();
+    void DefineBuiltInVariables();
+    void LogReaderMessage(int type, const char* prefix, const xercesc::SAXParseException& exception);
+
+    bool HandleStart(const char* name, const Containers::IConstNamedAttributes& attributes);
+    bool HandleEnd(const char* name);
+    bool ApplyRootRule(const char* name, const Containers::IConstNamedAttributes& attributes);
+    bool InstantiateTemplate(const char* name, IParsedTemplate& parsedTemplate,
+                             const Containers::IConstNamedAttributes& attributes);
+    void ResumeTemplate();
+    // The end of a chain of definitions starting at name; null for a circular
+    // chain. With attributes, each definition's presets are added on the way.
+    const char* ResolveDefinition(const char* name, Containers::INamedAttributes* attributes);
+    bool EnterNesting();
+    void ReachLimit(Limit limit);
+    bool CheckBudget();
+    bool StartEngine();
+    bool IncludeFile(const char* path, const Containers::IConstNamedAttributes& attributes);
+    bool FormulaValue(const char* text, double& value);
+    void LogInvalidFormula(const char* text);
+    char* VariantOfPrefix(const Containers::IConstNamedAttributes& attributes, const char** texts, int count);
+    void DestroyOpenInstances();
+
+    Core::IMessageLog* m_log;
+    bool m_success = true;
+    CSkinParserContext m_context;
+    TNameTable<std::unique_ptr<StartCommand>> m_startHandlers;
+    TNameTable<std::unique_ptr<EndCommand>> m_endHandlers;
+    Core::CCharString m_currentElementName;
+    Core::CCharString m_rootElementName;
+    bool m_rootSeen = false;
+
+    CTemplateParser m_repeatRecorder;
+    unsigned m_repeatCount = 0;
+    unsigned m_repeatStart = 0;
+    Core::CCharString m_repeatIndexList;
+    Core::CCharString m_repeatIndexName;
+    bool m_repeatRecording = false;
+
+    std::unique_ptr<CTemplateParser> m_recordedContent;
+    Containers::CNamedAttributes* m_recordedOwner = nullptr;
+    int m_recordedNesting = 0;
+
+    bool m_defineMode = false;
+    bool m_undefineMode = false;
+    bool m_templateRecording = false;
+
+    xercesc::SAX2XMLReader* m_reader = nullptr;
+    const xercesc::Locator* m_locator = nullptr;
+    std::set<Core::CCharString> m_includeOnce;
+    std::deque<IParsedTemplateInstance*> m_openInstances;
+    std::vector<IParsedTemplateInstance*> m_instanceStack;
+    std::vector<LocalVariable> m_localVariables;
+    int m_depth = 0;
+    TNameTable<bool> m_fileCache;
+
+    IBuildTimeScriptEngine* m_engine = nullptr;
+    bool m_engineStarted = false;
+    bool m_engineReady = false;
+
+    // Bounds of the running parse.
+    CParseBudget m_budget;
+    int m_readNesting = 0;
+    int m_callNesting = 0;
+    bool m_limitReached = false;
+
+    System::CWideStringConverter m_converter;
+    Core::CCharString m_attributeName;
+};
+
+} // namespace Orvex::AppEngine

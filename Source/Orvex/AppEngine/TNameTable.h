@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Orvex/Core/CCharEquals.h"
+#include "Orvex/Core/CCharHash.h"
+
+#include <boost/unordered_map.hpp>
+
+#include <cstring>
+#include <utility>
+
+namespace Orvex::AppEngine
+{
+
+// A hash map from names (own copies, compared byte-wise, 64-bit FNV-1a hash,
+// 16 initial buckets, load factor at most 1) to values of T, which must be
+// movable (owning pointers, flags). The parser's tables of handlers,
+// definitions, templates and known files. Belongs to one thread.
+template <typename T>
+class TNameTable
+{
+public:
+    using Map = boost::unordered_map<const char*, T, Core::CCharHash, Core::CCharEquals>;
+
+    TNameTable() : m_map(16) { m_map.max_load_factor(1.0F); }
+    ~TNameTable() { Clear(); }
+    TNameTable(const TNameTable&) = delete;
+    TNameTable& operator=(const TNameTable&) = delete;
+
+    // Null when absent.
+    T* Find(const char* name)
+    {
+        const auto found = m_map.find(name);
+        return found != m_map.end() ? &found->second : nullptr;
+    }
+    const T* Find(const char* name) const
+    {
+        const auto found = m_map.find(name);
+        return found != m_map.end() ? &found->second : nullptr;
+    }
+
+    // Adds the value unless the name is taken; false (value dropped) then.
+    bool Insert(const char* name, T value)
+    {
+        if (m_map.find(name) != m_map.end())
+            return false;
+        m_map.emplace(CopyName(name), std::move(value));
+        return true;
+    }
+
+    // Adds or replaces; a replaced value is destroyed first.
+    void Set(const char* name, T value)
+    {
+        const auto found = m_map.find(name);
+        if (found != m_map.end())
+        {
+            found->second = T();
+            found->second = std::move(value);
+            return;
+        }
+        m_map.emplace(CopyName(name), std::move(value));
+    }
+
+    // Removes the entry and hands its value out (a default T when absent).
+    T Take(const char* name)
+    {
+        const auto found = m_map.find(name);
+        if (found == m_map.end())
+            return T();
+        T value = std::move(found->second);
+        const char* key = found->first;
+        m_map.erase(found);
+        delete[] key;
+        return value;
+    }
+
+    bool Erase(const char* name)
+    {
+        const auto found = m_map.find(name);
+        if (found == m_map.end())
+            return false;
+        const char* key = found->first;
+        m_map.erase(found);
+        delete[] key;
+        return true;
+    }
+
+    void Clear()
+    {
+        // Values go before their names: a value's destructor may still read
+        // its own name.
+        Map old(16);
+        old.swap(m_map);
+        m_map.max_load_factor(1.0F);
+        for (auto& entry : old)
+            entry.second = T();
+        for (auto& entry : old)
+            delete[] entry.first;
+    }
+
+    std::size_t GetCount() const { return m_map.size(); }
+    bool IsEmpty() const { return m_map.empty(); }
+    // Iteration in table order: pairs of (const char* name, T value).
+    typename Map::iterator begin() { return m_map.begin(); }
+    typename Map::iterator end() { return m_map.end(); }
+    typename Map::const_iterator begin() const { return m_map.begin(); }
+    typename Map::const_iterator end() const { return m_map.end(); }
+
+private:
+    static const char* CopyName(const char* name)
+    {
+        const std::size_t length = name != nullptr ? std::strlen(name) : 0;
+        char* copy = new char[length + 1];
+        if (length > 0)
+            std::memcpy(copy, name, length);
+        copy[length] = '\0';
+        return copy;
+    }
+
+    Map m_map;
+};
+
+} // namespace Orvex::AppEngine
