@@ -1,0 +1,45 @@
+#include "Orvex/DataModel/CEventProviderMTProxy.h"
+
+#include "Orvex/DataModel/TargetThreadCall.h"
+#include "Orvex/System/IThreadInvoker.h"
+
+namespace Orvex::DataModel
+{
+
+CEventProviderMTProxy::CEventProviderMTProxy(Core::IEventProvider& target, System::IThreadInvoker* updateInvoker,
+                                             System::IThreadInvoker& attachInvoker)
+    : m_attachInvoker(attachInvoker)
+    , m_updateInvoker(updateInvoker)
+    , m_target(target)
+    , m_targetCommand(new CLifelineCommand(m_lifeline, m_relay))
+{
+    m_attached = RunOnTargetThread(m_attachInvoker, [this] { m_target.Connect(*m_targetCommand); });
+}
+
+CEventProviderMTProxy::~CEventProviderMTProxy()
+{
+    const bool detached =
+        !m_attached || RunOnTargetThread(m_attachInvoker, [this] { m_target.DisconnectAll(m_targetCommand); });
+    m_lifeline->Cut();
+    if (detached)
+        delete m_targetCommand;
+    else
+        ParkOrphanedCommand(m_targetCommand);
+}
+
+void CEventProviderMTProxy::Relay()
+{
+    if (m_updateInvoker == nullptr || m_updateInvoker->IsCurrentThread())
+    {
+        Notify();
+        return;
+    }
+    m_updateInvoker->InvokeAsync(new CLifelineCommand(m_lifeline, m_notify), true);
+}
+
+void CEventProviderMTProxy::NotifyConsumers()
+{
+    Notify();
+}
+
+} // namespace Orvex::DataModel

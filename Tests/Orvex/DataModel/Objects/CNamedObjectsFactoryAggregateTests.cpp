@@ -1,0 +1,111 @@
+#include "Orvex/DataModel/Objects/CNamedObjectsFactoryAggregate.h"
+
+#include "Orvex/Containers/TConstValueIteratorStdMux.h"
+#include "Orvex/Containers/TStdConstValueIterator.h"
+#include "Orvex/DataModel/Support/CTestMetadataStore.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Orvex::Containers::IConstValueIterator;
+using Orvex::Containers::TConstValueIteratorStdMux;
+using Orvex::DataModel::Objects::CNamedObjectsFactoryAggregate;
+using OrvexTest::DataModelSupport::CTestMetadataStore;
+namespace GUIDs = Orvex::Runtime::GUIDs;
+
+struct NameText
+{
+    const char* operator()(const std::string& name) const { return name.c_str(); }
+};
+
+using Names = std::vector<std::string>;
+
+std::vector<std::string> Walk(IConstValueIterator<const char*>& names)
+{
+    std::vector<std::string> result;
+    for (names.First(); !names.IsDone(); names.Next())
+        result.emplace_back(names.GetValue());
+    return result;
+}
+
+struct MuxCase
+{
+    const char* name;
+    std::vector<Names> lists;
+    bool withNullEntry;
+    Names expected;
+};
+
+class NamesMux : public ::testing::TestWithParam<MuxCase>
+{
+};
+
+TEST_P(NamesMux, YieldsEveryListInOrder)
+{
+    const MuxCase& c = GetParam();
+    TConstValueIteratorStdMux<const char*> mux;
+    if (c.withNullEntry)
+        mux.Append(nullptr);
+    for (const Names& list : c.lists)
+        mux.Append(new Orvex::Containers::TStdConstValueIterator<const char*, Names, NameText>(list));
+    EXPECT_TRUE(mux.IsDone());
+    EXPECT_EQ(Walk(mux), c.expected);
+    mux.First();
+    mux.SetDone();
+    EXPECT_TRUE(mux.IsDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NamesMux,
+                         ::testing::Values(MuxCase{"EmptyFirst", {{}, {"a"}, {"b"}}, false, {"a", "b"}},
+                                           MuxCase{"EmptyBetween", {{"a"}, {}, {"b"}}, false, {"a", "b"}},
+                                           MuxCase{"OnlyEmpty", {{}, {}}, false, {}},
+                                           MuxCase{"NullEntry", {{"a", "c"}, {"b"}}, true, {"a", "c", "b"}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(NamedObjectsFactoryAggregate, FirstMemberThatAnswersWins)
+{
+    CTestMetadataStore first;
+    first.AddParam("gain", 0.25);
+    CTestMetadataStore second;
+    second.AddParam("gain", 0.75);
+    second.AddParam("mix", 0.5);
+    CNamedObjectsFactoryAggregate aggregate;
+    aggregate.Add(first.Clone());
+    aggregate.Add(second.Clone());
+
+    auto* gain = static_cast<Orvex::DataModel::IConstCaptureParam*>(
+        aggregate.CreateObject("gain", GUIDs::TypeGUID::IConstCaptureParam, nullptr));
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->GetValue(), 0.25);
+    EXPECT_TRUE(aggregate.DestroyObject(gain, GUIDs::TypeGUID::IConstCaptureParam));
+    EXPECT_EQ(first.DestroyedCount(), 1);
+
+    std::unique_ptr<IConstValueIterator<const char*>> names(aggregate.GetNames());
+    EXPECT_EQ(Walk(*names), (Names{"gain", "gain", "mix"}));
+
+    std::unique_ptr<Orvex::Runtime::IClonableNamedObjectsFactory> copy(aggregate.Clone());
+    void* mix = copy->CreateObject("mix", GUIDs::TypeGUID::IConstCaptureParam, nullptr);
+    EXPECT_NE(mix, nullptr);
+    EXPECT_TRUE(copy->DestroyObject(mix, GUIDs::TypeGUID::IConstCaptureParam));
+}
+
+TEST(NamedObjectsFactoryAggregate, NullNameOrGUIDAsksNoMember)
+{
+    CTestMetadataStore member;
+    member.AddParam("gain", 0.25);
+    CNamedObjectsFactoryAggregate aggregate;
+    aggregate.Add(member.Clone());
+    EXPECT_EQ(aggregate.CreateObject(nullptr, GUIDs::TypeGUID::IConstCaptureParam, nullptr), nullptr);
+    EXPECT_EQ(aggregate.CreateObject("gain", nullptr, nullptr), nullptr);
+    EXPECT_TRUE(member.Requests().empty());
+    EXPECT_FALSE(aggregate.DestroyObject(nullptr, nullptr));
+}
+
+} // namespace
