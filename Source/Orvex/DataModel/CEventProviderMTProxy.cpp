@@ -21,10 +21,7 @@ CEventProviderMTProxy::~CEventProviderMTProxy()
     const bool detached =
         !m_attached || RunOnTargetThread(m_attachInvoker, [this] { m_target.DisconnectAll(m_targetCommand); });
     m_lifeline->Cut();
-    if (detached)
-        delete m_targetCommand;
-    else
-        ParkOrphanedCommand(m_targetCommand);
+    ReleaseTargetCommands(detached, &m_targetCommand, 1);
 }
 
 void CEventProviderMTProxy::Relay()

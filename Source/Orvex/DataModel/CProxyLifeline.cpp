@@ -54,4 +54,15 @@ void ParkOrphanedCommand(Core::ICommand* command)
     parked->emplace_back(command);
 }
 
+void ReleaseTargetCommands(bool detached, Core::ICommand* const* commands, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (detached)
+            delete commands[i];
+        else
+            ParkOrphanedCommand(commands[i]);
+    }
+}
+
 } // namespace Orvex::DataModel

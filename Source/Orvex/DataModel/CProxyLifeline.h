@@ -3,6 +3,7 @@
 #include "Orvex/Core/ICommand.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -58,5 +59,9 @@ private:
 // its thread or window). Disconnecting it from this thread could race with
 // the target's own thread; once its lifeline is cut it does nothing.
 void ParkOrphanedCommand(Core::ICommand* command);
+
+// After a proxy's detach: deletes its handler commands when the detach ran
+// (they are disconnected), parks them otherwise.
+void ReleaseTargetCommands(bool detached, Core::ICommand* const* commands, std::size_t count);
 
 } // namespace Orvex::DataModel

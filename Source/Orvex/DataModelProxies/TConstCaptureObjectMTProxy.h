@@ -96,13 +96,7 @@ public:
             m_target.GetInfo().GetEventProvider().DisconnectAll(m_handlers[3]);
         });
         m_lifeline->Cut();
-        for (Core::ICommand* handler : m_handlers)
-        {
-            if (detached)
-                delete handler;
-            else
-                ParkOrphanedCommand(handler);
-        }
+        ReleaseTargetCommands(detached, m_handlers, 4);
     }
 
     TConstCaptureObjectMTProxy(const TConstCaptureObjectMTProxy&) = delete;

@@ -39,13 +39,7 @@ CConstActionMTProxy::~CConstActionMTProxy()
         m_target.GetInfo().GetEventProvider().DisconnectAll(m_targetCommands[2]);
     });
     m_lifeline->Cut();
-    for (Core::ICommand* command : m_targetCommands)
-    {
-        if (detached)
-            delete command;
-        else
-            ParkOrphanedCommand(command);
-    }
+    ReleaseTargetCommands(detached, m_targetCommands, 3);
 }
 
 void CConstActionMTProxy::Execute()

@@ -27,10 +27,7 @@ CConstObjectInfoProxy::~CConstObjectInfoProxy()
         m_target.GetEventProvider().DisconnectAll(m_targetCommand);
     });
     m_lifeline->Cut();
-    if (detached)
-        delete m_targetCommand;
-    else
-        ParkOrphanedCommand(m_targetCommand);
+    ReleaseTargetCommands(detached, &m_targetCommand, 1);
 }
 
 const char* CConstObjectInfoProxy::GetName() const
