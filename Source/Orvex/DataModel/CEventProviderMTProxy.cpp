@@ -28,7 +28,7 @@ void CEventProviderMTProxy::Relay()
 {
     if (m_updateInvoker == nullptr || m_updateInvoker->IsCurrentThread())
     {
-        Notify();
+        NotifyConsumers();
         return;
     }
     m_updateInvoker->InvokeAsync(new CLifelineCommand(m_lifeline, m_notify), true);
@@ -36,7 +36,9 @@ void CEventProviderMTProxy::Relay()
 
 void CEventProviderMTProxy::NotifyConsumers()
 {
-    Notify();
+    // Not a virtual call: a posted notification may run on the consumer's
+    // thread while the proxy is being destroyed on another.
+    System::CMTEventProvider::Notify();
 }
 
 } // namespace Orvex::DataModel

@@ -306,7 +306,9 @@ private:
     Core::ICommand* m_handlers[4] = {};
     bool m_attached = false;
 
-    void UpdateCommand() { Update(); }
+    // Not a virtual call: a queued update may run while a derived part is
+    // already being destroyed on another thread.
+    void UpdateCommand() { TConstCaptureObjectMTProxy::Update(); }
 };
 
 } // namespace Orvex::DataModel

@@ -68,6 +68,9 @@ private:
     void OnTargetInfoChanged();
     // Action's thread: has the consumer's thread run Update, waiting.
     void SendUpdate();
+    // Update without a virtual call, for the commands that may run on another
+    // thread while the proxy goes.
+    void UpdateCommand() { CConstActionMTProxy::Update(); }
 
     CActionInfo m_info;
     const IConstAction& m_target;
@@ -85,7 +88,7 @@ private:
 
     Core::TCommand<CConstActionMTProxy> m_begin{this, &CConstActionMTProxy::OnBegin};
     Core::TCommand<CConstActionMTProxy> m_end{this, &CConstActionMTProxy::OnEnd};
-    Core::TCommand<CConstActionMTProxy> m_update{this, &CConstActionMTProxy::Update};
+    Core::TCommand<CConstActionMTProxy> m_update{this, &CConstActionMTProxy::UpdateCommand};
     Core::TCommand<CConstActionMTProxy> m_pullInfo{this, &CConstActionMTProxy::PullInfo};
     Core::TCommand<CConstActionMTProxy> m_pullEnabled{this, &CConstActionMTProxy::PullEnabled};
     Core::TCommand<CConstActionMTProxy> m_execute{this, &CConstActionMTProxy::RunAction};
