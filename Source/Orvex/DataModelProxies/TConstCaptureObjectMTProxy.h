@@ -4,7 +4,6 @@
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/Core/TCommand.h"
-#include "Orvex/Core/TScopedLock.h"
 #include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/CProxyLifeline.h"
 #include "Orvex/DataModel/InfoEvents.h"
@@ -12,7 +11,6 @@
 #include "Orvex/DataModel/TIConstCaptureObjectProxy.h"
 #include "Orvex/DataModel/TObjectValue.h"
 #include "Orvex/DataModel/TargetThreadCall.h"
-#include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/IThreadInvoker.h"
 
 #include <atomic>
@@ -53,8 +51,8 @@ bool HoldsEqual(const TObjectValue<U, TE, TQ>& holder, const U& value)
 // GetValueAsString announce pending changes on the reader's thread, and
 // IsCaptured publishes capture transitions there.
 //
-// Threads: Update, the reads and the proxy's own events belong to the
-// consumer's thread; the constructor and destructor connect to and
+// Threads: Update, SetUpdatesEnabled, the reads and the proxy's own events
+// belong to the consumer's thread; the constructor and destructor connect to and
 // disconnect from the target on the attach invoker's thread. The target and
 // both invokers must outlive the proxy; updates still queued when it goes do
 // nothing. Reads return pointers and references into the proxy's own copies,
@@ -139,9 +137,11 @@ public:
         return m_published.load();
     }
 
+    // No lock is held here or around a pull: the consumer's thread may wait
+    // in a pull while a window invoker runs what other threads send it, and
+    // a lock held across that wait would order itself against theirs.
     void Update() override
     {
-        Core::TScopedLock<System::CCriticalSection> guard(m_lock);
         if (!m_updatesEnabled.load())
             return;
         if (m_valueNotificationPending.exchange(false))
@@ -153,11 +153,7 @@ public:
         }
     }
 
-    void SetUpdatesEnabled(bool enabled) override
-    {
-        Core::TScopedLock<System::CCriticalSection> guard(m_lock);
-        m_updatesEnabled.store(enabled);
-    }
+    void SetUpdatesEnabled(bool enabled) override { m_updatesEnabled.store(enabled); }
 
 protected:
     TConstCaptureObjectMTProxy& Mutable() const { return const_cast<TConstCaptureObjectMTProxy&>(*this); }
@@ -166,10 +162,7 @@ protected:
     // flag is set and updates are enabled; nothing is touched otherwise.
     void PullIfPending(std::atomic<bool>& pending, Core::ICommand& pull)
     {
-        if (!pending.load())
-            return;
-        Core::TScopedLock<System::CCriticalSection> guard(m_lock);
-        if (m_updatesEnabled.load())
+        if (pending.load() && m_updatesEnabled.load())
             m_attachInvoker.Invoke(&pull, false);
     }
 
@@ -299,7 +292,6 @@ private:
     Core::TCommand<TConstCaptureObjectMTProxy> m_onEndCapture{this, &TConstCaptureObjectMTProxy::OnTargetEndCapture};
     Core::TCommand<TConstCaptureObjectMTProxy> m_onValueChanged{this, &TConstCaptureObjectMTProxy::OnTargetValueChanged};
     Core::TCommand<TConstCaptureObjectMTProxy> m_onInfoChanged{this, &TConstCaptureObjectMTProxy::OnTargetInfoChanged};
-    System::CCriticalSection m_lock;
     std::shared_ptr<CProxyLifeline> m_lifeline = std::make_shared<CProxyLifeline>();
     // Connected to the target's begin-capture, end-capture, value-changed and
     // description-changed events.

@@ -1,7 +1,6 @@
 #include "Orvex/DataModel/Objects/CConstActionMTProxy.h"
 
 #include "Orvex/Core/IEventProvider.h"
-#include "Orvex/Core/TScopedLock.h"
 #include "Orvex/DataModel/InfoEvents.h"
 #include "Orvex/DataModel/Objects/IConstActionInfo.h"
 #include "Orvex/DataModel/TargetThreadCall.h"
@@ -55,7 +54,9 @@ void CConstActionMTProxy::Execute()
 
 void CConstActionMTProxy::Update()
 {
-    Core::TScopedLock<System::CCriticalSection> guard(m_lock);
+    // No lock is held across the pulls: this thread may wait in them while a
+    // window invoker runs what other threads send it, and a lock held across
+    // that wait would order itself against theirs.
     if (!m_updatesEnabled.load())
         return;
     if (m_enabledPending.load())
@@ -73,7 +74,6 @@ void CConstActionMTProxy::Update()
 
 void CConstActionMTProxy::SetUpdatesEnabled(bool enabled)
 {
-    Core::TScopedLock<System::CCriticalSection> guard(m_lock);
     m_updatesEnabled.store(enabled);
 }
 

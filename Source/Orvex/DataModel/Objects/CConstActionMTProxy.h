@@ -5,7 +5,6 @@
 #include "Orvex/DataModel/CProxyLifeline.h"
 #include "Orvex/DataModel/Objects/CActionInfo.h"
 #include "Orvex/DataModel/Objects/IConstActionProxy.h"
-#include "Orvex/System/CCriticalSection.h"
 
 #include <atomic>
 #include <memory>
@@ -53,6 +52,8 @@ public:
     void Execute() override;
     // Consumer's thread: copies a pending enabled state or description.
     void Update() override;
+    // Consumer's thread. While disabled, Update copies nothing and changes
+    // stay pending; Execute is not stopped.
     void SetUpdatesEnabled(bool enabled) override;
 
 private:
@@ -84,7 +85,6 @@ private:
     std::atomic<bool> m_updatesEnabled{true};
     std::atomic<bool> m_infoPending{false};
     std::atomic<bool> m_enabledPending{false};
-    System::CCriticalSection m_lock;
 
     Core::TCommand<CConstActionMTProxy> m_begin{this, &CConstActionMTProxy::OnBegin};
     Core::TCommand<CConstActionMTProxy> m_end{this, &CConstActionMTProxy::OnEnd};
