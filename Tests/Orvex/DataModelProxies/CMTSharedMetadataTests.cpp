@@ -11,6 +11,7 @@
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Serialization/CMemDataObject.h"
+#include "Support/TextWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,6 @@ using OrvexTest::CQueueInvoker;
 using OrvexTest::DataModelSupport::CTestMetadataStore;
 namespace GUIDs = Orvex::Runtime::GUIDs;
 
-std::vector<std::string> Names(Orvex::Runtime::INamedObjectsFactory& factory)
-{
-    std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> names(factory.GetNames());
-    std::vector<std::string> result;
-    for (names->First(); !names->IsDone(); names->Next())
-        result.emplace_back(names->GetValue());
-    return result;
-}
-
 // The item's value as a metadata reader sees it (through a proxy); NaN when
 // the store does not hand the interface out.
 double ReadParam(Orvex::Runtime::INamedObjectsFactory& store, const char* name,
@@ -61,7 +53,7 @@ TEST(MTSharedMetadata, LockedReadsItsDefaultAndIsReadOnly)
     ASSERT_NE(store.AddPersistentParam(true), nullptr);
     EXPECT_EQ(ReadParam(store, "locked"), 1.0);
     EXPECT_EQ(store.CreateObject("locked", GUIDs::TypeGUID::ICaptureParam, nullptr), nullptr);
-    std::vector<std::string> names = Names(store);
+    std::vector<std::string> names = OrvexTest::WalkTexts(store.GetNames());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"locked", "persistent"}));
 }
@@ -139,7 +131,7 @@ TEST(MTSharedMetadata, ExtraFactoryWinsForItsNamesListedAfterTheStores)
     store.AddFactory(extra);
     EXPECT_EQ(ReadParam(store, "locked"), 0.5);
     EXPECT_EQ(ReadParam(store, "item_count"), 3.0);
-    EXPECT_EQ(Names(store), (std::vector<std::string>{"locked", "locked", "item_count"}));
+    EXPECT_EQ(OrvexTest::WalkTexts(store.GetNames()), (std::vector<std::string>{"locked", "locked", "item_count"}));
     EXPECT_EQ(extra.CreatedCount(), extra.DestroyedCount());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Orvex/DataModel/Support/CTestMetadataStore.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Support/TextWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,11 @@
 namespace
 {
 
-using Orvex::Containers::IConstValueIterator;
 using Orvex::DataModel::Objects::CNamedObjectsFactoryAggregate;
 using OrvexTest::DataModelSupport::CTestMetadataStore;
 namespace GUIDs = Orvex::Runtime::GUIDs;
 
 using Names = std::vector<std::string>;
-
-std::vector<std::string> Walk(IConstValueIterator<const char*>& names)
-{
-    std::vector<std::string> result;
-    for (names.First(); !names.IsDone(); names.Next())
-        result.emplace_back(names.GetValue());
-    return result;
-}
 
 TEST(NamedObjectsFactoryAggregate, FirstMemberThatAnswersWins)
 {
@@ -45,8 +37,7 @@ TEST(NamedObjectsFactoryAggregate, FirstMemberThatAnswersWins)
     EXPECT_TRUE(aggregate.DestroyObject(gain, GUIDs::TypeGUID::IConstCaptureParam));
     EXPECT_EQ(first.DestroyedCount(), 1);
 
-    std::unique_ptr<IConstValueIterator<const char*>> names(aggregate.GetNames());
-    EXPECT_EQ(Walk(*names), (Names{"gain", "gain", "mix"}));
+    EXPECT_EQ(OrvexTest::WalkTexts(aggregate.GetNames()), (Names{"gain", "gain", "mix"}));
 
     std::unique_ptr<Orvex::Runtime::IClonableNamedObjectsFactory> copy(aggregate.Clone());
     void* mix = copy->CreateObject("mix", GUIDs::TypeGUID::IConstCaptureParam, nullptr);
