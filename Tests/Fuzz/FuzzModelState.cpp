@@ -11,6 +11,7 @@
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/CCaptureSurface.h"
+#include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Orvex/DataModel/Serialization/ObjectPersistence.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 #include "Orvex/Serialization/CMemDataObject.h"
@@ -48,6 +49,15 @@ public:
     {
         AddParam("gain", 0);
         AddParam("mix", 1);
+        AddStoreParam("level", 2, [](Objects::CMTSharedMetadata& store) {
+            store.AddLockedParamDefault(false);
+            store.AddLockContext("Preset");
+            store.AddPersistenceContext("Preset;Init;Undo");
+        });
+        AddStoreParam("trim", 3, [](Objects::CMTSharedMetadata& store) {
+            store.AddLockedParam();
+            store.AddPersistentParam(false);
+        });
         m_objects.AddObject("name", m_builder.CreateStringObject(&m_name, false, 0), 1);
         m_objects.AddObject("shape", m_builder.CreateCurveObject(&m_curve, false, 0), 1);
         m_objects.AddObject("map", m_builder.CreateSurfaceObject(&m_surface, false, 0), 1);
@@ -84,8 +94,22 @@ private:
         m_objects.AddObject(name, m_builder.CreateParamObject(&param, false, 0), 1);
     }
 
+    // A parameter whose metadata is the framework's shared store, read and
+    // written through multi-thread proxies.
+    template <typename TFill>
+    void AddStoreParam(const char* name, int index, TFill fill)
+    {
+        Objects::CCaptureParam& param = m_params[index];
+        param.GetEditableInfo() = Objects::CParamInfo(Objects::kParamReal, 0.0, 10.0, 1.0);
+        param.GetEditableInfo().SetName(name);
+        auto* metadata = new Objects::CMTSharedMetadata();
+        fill(*metadata);
+        param.GetEditableInfo().SetMetadata(metadata, true);
+        m_objects.AddObject(name, m_builder.CreateParamObject(&param, false, 0), 1);
+    }
+
     CDynamicObjectBuilder m_builder;
-    Objects::CCaptureParam m_params[2];
+    Objects::CCaptureParam m_params[4];
     Objects::CCaptureString m_name;
     Objects::CCaptureCurve m_curve;
     Objects::CCaptureSurface m_surface;

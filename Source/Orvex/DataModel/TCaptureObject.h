@@ -5,6 +5,8 @@
 #include "Orvex/DataModel/TCaptureKind.h"
 #include "Orvex/DataModel/TICaptureObject.h"
 
+#include <atomic>
+
 namespace Orvex::DataModel
 {
 
@@ -59,18 +61,16 @@ public:
     void BeginCapture() override
     {
         LockGuard guard(m_lock);
-        if (m_captured)
+        if (m_captured.exchange(true))
             return;
-        m_captured = true;
         m_beginCapture.Notify();
     }
 
     void EndCapture() override
     {
         LockGuard guard(m_lock);
-        if (!m_captured)
+        if (!m_captured.exchange(false))
             return;
-        m_captured = false;
         m_endCapture.Notify();
     }
 
@@ -119,7 +119,8 @@ private:
     mutable TEventProvider m_valueWritten;
     mutable TEventProvider m_beginCapture;
     mutable TEventProvider m_endCapture;
-    bool m_captured = false;
+    // Atomic: other threads (proxies, timer proxies) read it without the lock.
+    std::atomic<bool> m_captured{false};
     Core::ILock* m_lock;
 };
 

@@ -201,4 +201,20 @@ inline constexpr char IDynamicObject[] = "{D8677D56-C42F-4831-BB39-F0F1036244A9}
 inline constexpr char ISkinModel[] = "{B016A005-F4AF-4481-90F5-E26269045BAE}";
 } // namespace TypeGUID
 
+// The proxy sides (capture interface joined with the proxy's update side) of
+// the capture interfaces, handed out by the multi-thread proxy table.
+namespace ProxyInterface
+{
+inline constexpr char ICaptureParamProxy[] = "{A8AA2B66-EB69-4C72-9AC9-37369F16311C}";
+inline constexpr char IConstCaptureParamProxy[] = "{BAC12AE3-7DDA-424B-A108-5576161281A6}";
+inline constexpr char ICaptureStringProxy[] = "{F1B8BEA2-6A67-4A55-8861-D6F8FC80CB85}";
+inline constexpr char IConstCaptureStringProxy[] = "{38FB6757-9CDB-44F1-AAF0-873477AE0819}";
+inline constexpr char ICaptureCurveProxy[] = "{7DA8231B-9D60-4743-AF67-5D5DF1D40180}";
+inline constexpr char IConstCaptureCurveProxy[] = "{C4A61C8A-65F0-4933-8949-A12FDCE557FD}";
+inline constexpr char ICaptureSurfaceProxy[] = "{2492DF0E-0252-4F8E-9EBA-88F489CF775E}";
+inline constexpr char IConstCaptureSurfaceProxy[] = "{91338A77-B291-40CF-8C1F-05E09722D0B5}";
+inline constexpr char ICaptureCustomPropertyProxy[] = "{2224A92F-9E26-465A-910E-FEF1186B5FF1}";
+inline constexpr char IConstCaptureCustomPropertyProxy[] = "{EF6F657A-84DA-4B14-B207-16850C0956A4}";
+} // namespace ProxyInterface
+
 } // namespace Orvex::Runtime::GUIDs
