@@ -49,3 +49,35 @@ function(halvane_subsystem_deps target)
         target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     endforeach()
 endfunction()
+
+# halvane_add_structure_checks(): what `make test` checks about the tree's
+# shape. Every header under Source compiles on its own (and twice in a row):
+# one generated unit per header, built with the tree but cheaply (no
+# sanitizers, no optimisation, no debug information) and cached by ccache, so
+# a new folder is checked as soon as it holds headers. The layering test keeps
+# every include to the library table of README.md.
+function(halvane_add_structure_checks)
+    set(source_root ${PROJECT_SOURCE_DIR}/Source)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${source_root} ${source_root}/*.h)
+    set(units)
+    foreach(header IN LISTS headers)
+        string(MAKE_C_IDENTIFIER ${header} unit_name)
+        set(unit ${CMAKE_BINARY_DIR}/HeaderCheck/${unit_name}.cpp)
+        file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n#include \"${header}\"\n")
+        list(APPEND units ${unit})
+    endforeach()
+    add_library(halvane_header_check OBJECT ${units})
+    # Every library of Source lends its include folders and definitions.
+    get_property(targets DIRECTORY ${source_root} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            target_link_libraries(halvane_header_check PRIVATE ${target})
+        endif()
+    endforeach()
+    set_property(TARGET halvane_header_check PROPERTY COMPILE_OPTIONS -Wall -Wextra -Werror -O0 -g0)
+
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME halvane_layering
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layering.py --root ${PROJECT_SOURCE_DIR})
+endfunction()
