@@ -4,51 +4,13 @@
 // message.
 #include "Orvex/Serialization/CMemDataObject.h"
 
+#include "Support/AllocationCounting.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
-
-// Allocation counting for this executable: the global operator new counts
-// while a benchmark asks it to. The array and nothrow forms of the standard
-// library go through this one.
-namespace
-{
-std::atomic<bool> g_countAllocations{false};
-std::atomic<std::uint64_t> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_countAllocations.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size != 0 ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-// g++ sees the replaced operator new and delete inlined into one caller and
-// takes malloc's block going to free for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace
 {
@@ -58,17 +20,6 @@ using Orvex::Serialization::CMemDataObject;
 constexpr int kChannels = 2;
 constexpr int kSamples = 512;
 const char* const kChannelNames[kChannels] = {"audioChannel0Samples", "audioChannel1Samples"};
-
-class CAllocationCount
-{
-public:
-    CAllocationCount() : m_start(g_allocations.load()) { g_countAllocations = true; }
-    ~CAllocationCount() { g_countAllocations = false; }
-    std::uint64_t Count() const { return g_allocations.load() - m_start; }
-
-private:
-    std::uint64_t m_start;
-};
 
 std::vector<float> ChannelSamples(int channel)
 {
@@ -106,7 +57,7 @@ void BM_MemDataBuildAndWriteBinary(benchmark::State& state)
     BuildMessage(probe, channels);
     std::vector<unsigned char> form(probe.GetBinarySize());
 
-    CAllocationCount allocations;
+    OrvexBench::CScopedAllocationCounter allocations;
     for (auto _ : state)
     {
         CMemDataObject message;
@@ -132,7 +83,7 @@ void BM_MemDataWriteBinary(benchmark::State& state)
     BuildMessage(message, channels);
     std::vector<unsigned char> form(message.GetBinarySize());
 
-    CAllocationCount allocations;
+    OrvexBench::CScopedAllocationCounter allocations;
     for (auto _ : state)
     {
         std::size_t size = form.size();
@@ -160,7 +111,7 @@ void BM_MemDataReadBinary(benchmark::State& state)
     source.WriteBinary(form.data(), formSize);
 
     std::vector<float> received[kChannels] = {std::vector<float>(kSamples), std::vector<float>(kSamples)};
-    CAllocationCount allocations;
+    OrvexBench::CScopedAllocationCounter allocations;
     for (auto _ : state)
     {
         CMemDataObject message;
