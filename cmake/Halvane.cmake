@@ -20,11 +20,15 @@ function(halvane_link_whole target)
     endforeach()
 endfunction()
 
-# halvane_add_tests(<name> SOURCES_IN <dir>... LIBS <lib>...): one test
-# executable per library, linked whole against the library under test.
+# halvane_add_tests(<name> SOURCES_IN <dir>... [EXCLUDE_IN <dir>...] LIBS <lib>...):
+# one test executable per library, linked whole against the library under
+# test. EXCLUDE_IN leaves out the tests of a library nested in a folder.
 function(halvane_add_tests name)
-    cmake_parse_arguments(ARG "" "" "SOURCES_IN;LIBS;EXTRA_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES_IN;EXCLUDE_IN;LIBS;EXTRA_LIBS" ${ARGN})
     halvane_sources(srcs ${ARG_SOURCES_IN})
+    foreach(dir IN LISTS ARG_EXCLUDE_IN)
+        list(FILTER srcs EXCLUDE REGEX "^${dir}/")
+    endforeach()
     add_executable(${name} ${srcs})
     halvane_link_whole(${name} ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE ${ARG_EXTRA_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)

@@ -1,7 +1,9 @@
-#include "WindowingTestSupport.h"
+#include "Platform/Windowing/Headless/HeadlessBackend.h"
 
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/WindowingTestSupport.h"
 #include "Platform/Windowing/MessageBoxRequest.h"
 
 #include <string>
@@ -11,21 +13,30 @@ namespace Platform::Windowing::Testing
 namespace
 {
 
+// This program chooses the headless back end before the window system is used.
+const bool g_headlessInstalled = InstallWindowBackend(&HeadlessBackend::Create);
+
 class MessageBoxes : public WindowingTest
 {
 protected:
     void SetUp() override
     {
         WindowingTest::SetUp();
-        m_sink = dynamic_cast<HeadlessMessageBoxSink*>(&m_system.Backend().MessageBoxes());
+        ASSERT_TRUE(g_headlessInstalled);
+        ASSERT_NE(m_system.Backend(), nullptr);
+        EXPECT_STREQ(m_system.Backend()->Name(), "headless");
+        m_sink = dynamic_cast<HeadlessMessageBoxSink*>(&m_system.Backend()->MessageBoxes());
         ASSERT_NE(m_sink, nullptr);
         m_sink->Clear();
     }
 
     void TearDown() override
     {
-        m_sink->SetAnswer(0);
-        m_sink->Clear();
+        if (m_sink != nullptr)
+        {
+            m_sink->SetAnswer(0);
+            m_sink->Clear();
+        }
         WindowingTest::TearDown();
     }
 

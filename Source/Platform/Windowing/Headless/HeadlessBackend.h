@@ -4,6 +4,8 @@
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
 
+#include <memory>
+
 namespace Platform::Windowing
 {
 
@@ -13,6 +15,9 @@ namespace Platform::Windowing
 class HeadlessBackend final : public IWindowBackend
 {
 public:
+    // A WindowBackendFactory, for InstallWindowBackend.
+    static std::unique_ptr<IWindowBackend> Create();
+
     const char* Name() const override { return "headless"; }
 
     bool OnWindowCreated(WindowHandle window, const WindowCreateInfo& info) override;

@@ -1,7 +1,12 @@
-#include "Platform/Windowing/HeadlessBackend.h"
+#include "Platform/Windowing/Headless/HeadlessBackend.h"
 
 namespace Platform::Windowing
 {
+
+std::unique_ptr<IWindowBackend> HeadlessBackend::Create()
+{
+    return std::make_unique<HeadlessBackend>();
+}
 
 // Nothing to mirror: without a display a window is just its record in
 // WindowSystem.
