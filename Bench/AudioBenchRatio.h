@@ -4,7 +4,7 @@
 // runs a batch of the operation, then a batch of the baseline, each timed on
 // its own. Reports "ratio" (operation time / baseline time) and the heap
 // allocations per call of the operation.
-#include "BenchAllocations.h"
+#include "Support/AllocationCounting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ void MeasureAgainstBaseline(benchmark::State& state, TOperation operation, TBase
     {
         const Clock::time_point start = Clock::now();
         {
-            CAllocationCount count;
+            OrvexBench::CScopedAllocationCounter count;
             for (int i = 0; i < kBatch; ++i)
                 operation();
             allocations += count.Count();

@@ -1,5 +1,5 @@
 #include "Orvex/Core/ICommand.h"
-#include "Orvex/GUI/CMainThreadInvoker.h"
+#include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Orvex/System/CSingleThreadInvoker.h"
 #include "Orvex/System/CThreadInvokerSerializer.h"
 #include "Platform/Windowing/WindowSystem.h"

@@ -4,21 +4,17 @@
 // message.
 #include "Orvex/Serialization/CMemDataObject.h"
 
-#include "BenchAllocations.h"
+#include "Support/AllocationCounting.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace
 {
 
-using HalvaneBench::CAllocationCount;
 using Orvex::Serialization::CMemDataObject;
 
 constexpr int kChannels = 2;
@@ -61,7 +57,7 @@ void BM_MemDataBuildAndWriteBinary(benchmark::State& state)
     BuildMessage(probe, channels);
     std::vector<unsigned char> form(probe.GetBinarySize());
 
-    CAllocationCount allocations;
+    OrvexBench::CScopedAllocationCounter allocations;
     for (auto _ : state)
     {
         CMemDataObject message;
@@ -87,7 +83,7 @@ void BM_MemDataWriteBinary(benchmark::State& state)
     BuildMessage(message, channels);
     std::vector<unsigned char> form(message.GetBinarySize());
 
-    CAllocationCount allocations;
+    OrvexBench::CScopedAllocationCounter allocations;
     for (auto _ : state)
     {
         std::size_t size = form.size();
@@ -115,7 +111,7 @@ void BM_MemDataReadBinary(benchmark::State& state)
     source.WriteBinary(form.data(), formSize);
 
     std::vector<float> received[kChannels] = {std::vector<float>(kSamples), std::vector<float>(kSamples)};
-    CAllocationCount allocations;
+    OrvexBench::CScopedAllocationCounter allocations;
     for (auto _ : state)
     {
         CMemDataObject message;

@@ -10,7 +10,7 @@
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Core/TIArgReturnCommand.h"
 
-#include "BenchAllocations.h"
+#include "Support/AllocationCounting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +114,7 @@ void BM_SkinParserAgainstBareReader(benchmark::State& state)
     {
         const Clock::time_point start = Clock::now();
         {
-            const HalvaneBench::CAllocationCount count;
+            const OrvexBench::CScopedAllocationCounter count;
             benchmark::DoNotOptimize(parser.ParseString(skin.c_str()));
             allocations += count.Count();
         }

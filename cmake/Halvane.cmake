@@ -20,11 +20,15 @@ function(halvane_link_whole target)
     endforeach()
 endfunction()
 
-# halvane_add_tests(<name> SOURCES_IN <dir>... LIBS <lib>...): one test
-# executable per library, linked whole against the library under test.
+# halvane_add_tests(<name> SOURCES_IN <dir>... [EXCLUDE_IN <dir>...] LIBS <lib>...):
+# one test executable per library, linked whole against the library under
+# test. EXCLUDE_IN leaves out the tests of a library nested in a folder.
 function(halvane_add_tests name)
-    cmake_parse_arguments(ARG "" "" "SOURCES_IN;LIBS;EXTRA_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES_IN;EXCLUDE_IN;LIBS;EXTRA_LIBS" ${ARGN})
     halvane_sources(srcs ${ARG_SOURCES_IN})
+    foreach(dir IN LISTS ARG_EXCLUDE_IN)
+        list(FILTER srcs EXCLUDE REGEX "^${dir}/")
+    endforeach()
     add_executable(${name} ${srcs})
     halvane_link_whole(${name} ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE ${ARG_EXTRA_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -48,4 +52,45 @@ function(halvane_subsystem_deps target)
     foreach(lib IN LISTS ARGN)
         target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     endforeach()
+endfunction()
+
+# halvane_add_structure_checks(): what `make test` checks about the tree's
+# shape. Every header under Source compiles on its own (and twice in a row):
+# one generated unit per header, built with the tree but cheaply (no
+# sanitizers, no optimisation, no debug information) and cached by ccache, so
+# a new folder is checked as soon as it holds headers. The layering test keeps
+# every include to the library table of README.md.
+function(halvane_add_structure_checks)
+    set(source_root ${PROJECT_SOURCE_DIR}/Source)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${source_root} ${source_root}/*.h)
+    set(units)
+    foreach(header IN LISTS headers)
+        string(MAKE_C_IDENTIFIER ${header} unit_name)
+        set(unit ${CMAKE_BINARY_DIR}/HeaderCheck/${unit_name}.cpp)
+        file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n#include \"${header}\"\n")
+        list(APPEND units ${unit})
+    endforeach()
+    add_library(halvane_header_check OBJECT ${units})
+    # Every library of Source (and of folders it adds) lends its include
+    # folders and definitions.
+    set(targets)
+    set(folders ${source_root})
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(folder_targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND targets ${folder_targets})
+        list(APPEND folders ${subfolders})
+    endwhile()
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            target_link_libraries(halvane_header_check PRIVATE ${target})
+        endif()
+    endforeach()
+    set_property(TARGET halvane_header_check PROPERTY COMPILE_OPTIONS -Wall -Wextra -Werror -O0 -g0)
+
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME halvane_layering
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layering.py --root ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -12,7 +12,7 @@ angelscript-dev libantlr3c-dev antlr3
 libeigen3-dev libboost-dev libutfcpp-dev
 libsamplerate0-dev libcpp-httplib-dev portaudio19-dev libportmidi-dev
 libglew-dev libgl-dev libglu1-mesa-dev libx11-dev xvfb xauth
-locales
+locales python3
 "
 
 missing=""

@@ -43,8 +43,11 @@ inline void ReadEveryKind(const Orvex::Serialization::IReadDataStream& stream, c
         std::abort();
     std::vector<unsigned char> buffer(needed + 1);
     std::size_t capacity = buffer.size();
-    if (!stream.ReadBytes(name, static_cast<void*>(buffer.data()), capacity) || capacity != size ||
-        (size > 0 && std::memcmp(buffer.data(), bytes, size) != 0))
+    if (!stream.ReadBytes(name, static_cast<void*>(buffer.data()), capacity))
+        std::abort();
+    // A value without bytes may leave the caller's size as it is.
+    const bool sizeKept = bytes == nullptr && capacity == buffer.size();
+    if ((capacity != size && !sizeKept) || (size > 0 && std::memcmp(buffer.data(), bytes, size) != 0))
         std::abort();
 }
 

@@ -227,7 +227,7 @@ int CASEngine::RunShellCommand(const std::string& command, std::string* output)
     // script stack, which only this library's code is built to accept.
     std::string captured;
     const int result =
-        Halvane::Platform::OS::RunShellCommand(command.empty() ? nullptr : command.c_str(), output ? &captured : nullptr);
+        Platform::OS::RunShellCommand(command.empty() ? nullptr : command.c_str(), output ? &captured : nullptr);
     if (output != nullptr)
         *output = std::move(captured);
     return result;

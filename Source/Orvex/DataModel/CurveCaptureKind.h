@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/CaptureValueEquals.h"
 #include "Orvex/DataModel/Objects/IConstCurveInfo.h"
 #include "Orvex/Math/IFunction.h"
 #include "Orvex/DataModel/TCaptureKind.h"
+#include "Orvex/DataModel/TFunctionCaptureKind.h"
 #include "Orvex/DataModel/TICaptureObject.h"
-#include "Orvex/DataModel/TObjectValue.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 
 namespace Orvex::DataModel
@@ -14,31 +13,8 @@ namespace Orvex::DataModel
 
 // Curves: functions of one variable, held as owned clones (or adopted pointers) and compared by identity.
 template <>
-struct TCaptureKind<Objects::IConstCurveInfo>
+struct TCaptureKind<Objects::IConstCurveInfo> : TFunctionCaptureKind<Math::IFunction, Objects::IConstCurveInfo, MathFunctionEquals>
 {
-    using ValueType = const Math::IFunction&;
-    template <typename TEventProvider>
-    using Holder = TObjectValue<Math::IFunction, TEventProvider, MathFunctionEquals>;
-
-    template <typename CInfo>
-    static CInfo MakeInfo()
-    {
-        return CInfo();
-    }
-
-    static const Math::IFunction& GetDefault(const Objects::IConstCurveInfo& info) { return info.GetDefaultFunction(); }
-
-    // The value has no text form: the info's name stands for it.
-    static char* ValueToString(const Objects::IConstCurveInfo& info, const Math::IFunction&)
-    {
-        return CoreUtilities::CopyString(info.GetName());
-    }
-
-    template <typename TObject>
-    static bool SetValueFromString(TObject&, const char*)
-    {
-        return false;
-    }
 };
 
 using IConstCaptureCurve = TIConstCaptureObject<const Math::IFunction&, Objects::IConstCurveInfo>;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/CaptureValueEquals.h"
 #include "Orvex/DataModel/Objects/IConstSurfaceInfo.h"
 #include "Orvex/Math/IBinaryFunction.h"
 #include "Orvex/DataModel/TCaptureKind.h"
+#include "Orvex/DataModel/TFunctionCaptureKind.h"
 #include "Orvex/DataModel/TICaptureObject.h"
-#include "Orvex/DataModel/TObjectValue.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 
 namespace Orvex::DataModel
@@ -15,30 +14,8 @@ namespace Orvex::DataModel
 // Surfaces: functions of two variables, held and compared as curves are.
 template <>
 struct TCaptureKind<Objects::IConstSurfaceInfo>
+    : TFunctionCaptureKind<Math::IBinaryFunction, Objects::IConstSurfaceInfo, MathBinaryFunctionEquals>
 {
-    using ValueType = const Math::IBinaryFunction&;
-    template <typename TEventProvider>
-    using Holder = TObjectValue<Math::IBinaryFunction, TEventProvider, MathBinaryFunctionEquals>;
-
-    template <typename CInfo>
-    static CInfo MakeInfo()
-    {
-        return CInfo();
-    }
-
-    static const Math::IBinaryFunction& GetDefault(const Objects::IConstSurfaceInfo& info) { return info.GetDefaultFunction(); }
-
-    // The value has no text form: the info's name stands for it.
-    static char* ValueToString(const Objects::IConstSurfaceInfo& info, const Math::IBinaryFunction&)
-    {
-        return CoreUtilities::CopyString(info.GetName());
-    }
-
-    template <typename TObject>
-    static bool SetValueFromString(TObject&, const char*)
-    {
-        return false;
-    }
 };
 
 using IConstCaptureSurface = TIConstCaptureObject<const Math::IBinaryFunction&, Objects::IConstSurfaceInfo>;

@@ -4,6 +4,7 @@
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/Core/TCommand.h"
+#include "Orvex/Core/TValue.h"
 #include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/CProxyLifeline.h"
 #include "Orvex/DataModel/InfoEvents.h"

@@ -238,72 +238,87 @@ Index CDelaunayTriangulation::Legalize(const std::vector<double>& coords, Index 
     return ar;
 }
 
-void CDelaunayTriangulation::Triangulate(const std::vector<double>& coords)
+namespace
 {
-    const std::size_t n = coords.size() / 2;
-    if (n == 0)
-        return;
 
-    // Non-finite coordinates would make the distance order inconsistent (an
-    // undefined sort) and the geometry meaningless.
+constexpr Index InvalidIndex = CDelaunayTriangulation::InvalidIndex;
+
+// The three points the sweep starts from, or InvalidIndex where the input
+// has no such point.
+struct SSeedTriangle
+{
+    Index i0 = InvalidIndex;
+    Index i1 = InvalidIndex;
+    Index i2 = InvalidIndex;
+};
+
+bool AllFinite(const std::vector<double>& coords, std::size_t n)
+{
     for (std::size_t k = 0; k < 2 * n; ++k)
     {
         if (!std::isfinite(coords[k]))
-        {
-            Fail("Coordinates are not finite");
-            return;
-        }
+            return false;
     }
+    return true;
+}
 
-    std::vector<Index> ids(n);
+// The point nearest the centre of the points' bounding box.
+Index NearestToBoundsCentre(const std::vector<double>& coords, std::size_t n)
+{
     double minX = coords[0];
     double minY = coords[1];
     double maxX = minX;
     double maxY = minY;
     for (std::size_t i = 0; i < n; ++i)
     {
-        ids[i] = i;
-        const double x = coords[2 * i];
-        const double y = coords[2 * i + 1];
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
+        minX = std::min(minX, coords[2 * i]);
+        minY = std::min(minY, coords[2 * i + 1]);
+        maxX = std::max(maxX, coords[2 * i]);
+        maxY = std::max(maxY, coords[2 * i + 1]);
     }
     const double cx = (minX + maxX) / 2.0;
     const double cy = (minY + maxY) / 2.0;
 
-    Index i0 = InvalidIndex;
+    Index nearest = InvalidIndex;
     double minDistance = 0.0;
     for (std::size_t i = 0; i < n; ++i)
     {
         const double d = SquaredDistance(cx, cy, coords[2 * i], coords[2 * i + 1]);
-        if (i0 == InvalidIndex || d < minDistance)
+        if (nearest == InvalidIndex || d < minDistance)
         {
-            i0 = i;
+            nearest = i;
             minDistance = d;
         }
     }
-    Point p0 = PointAt(coords, i0);
+    return nearest;
+}
 
-    Index i1 = InvalidIndex;
-    minDistance = 0.0;
+// The point nearest to i0 that does not coincide with it.
+Index NearestDistinctPoint(const std::vector<double>& coords, std::size_t n, Index i0)
+{
+    const Point p0 = PointAt(coords, i0);
+    Index nearest = InvalidIndex;
+    double minDistance = 0.0;
     for (std::size_t i = 0; i < n; ++i)
     {
         if (i == i0)
             continue;
         const double d = SquaredDistance(p0.x, p0.y, coords[2 * i], coords[2 * i + 1]);
-        if (d > 0.0 && (i1 == InvalidIndex || d < minDistance))
+        if (d > 0.0 && (nearest == InvalidIndex || d < minDistance))
         {
-            i1 = i;
+            nearest = i;
             minDistance = d;
         }
     }
-    if (i1 == InvalidIndex)
-        return;
-    Point p1 = PointAt(coords, i1);
+    return nearest;
+}
 
-    Index i2 = InvalidIndex;
+// The point that makes the smallest circumcircle with i0 and i1.
+Index SmallestCircumcircleThird(const std::vector<double>& coords, std::size_t n, Index i0, Index i1)
+{
+    const Point p0 = PointAt(coords, i0);
+    const Point p1 = PointAt(coords, i1);
+    Index third = InvalidIndex;
     double minRadius = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -312,35 +327,43 @@ void CDelaunayTriangulation::Triangulate(const std::vector<double>& coords)
         const double r = Delaunay::SquaredCircumradius(p0, p1, PointAt(coords, i));
         if (r < minRadius)
         {
-            i2 = i;
+            third = i;
             minRadius = r;
         }
     }
-    if (i2 == InvalidIndex)
-        return;
-    Point p2 = PointAt(coords, i2);
+    return third;
+}
 
-    if (Delaunay::Orient(p0, p1, p2))
-    {
-        std::swap(i1, i2);
-        std::swap(p1, p2);
-    }
+// The seed triangle in the triangulation's orientation; i2 is InvalidIndex
+// when every point coincides or lies on one line with the first two.
+SSeedTriangle FindSeedTriangle(const std::vector<double>& coords, std::size_t n)
+{
+    SSeedTriangle seed;
+    seed.i0 = NearestToBoundsCentre(coords, n);
+    seed.i1 = NearestDistinctPoint(coords, n, seed.i0);
+    if (seed.i1 == InvalidIndex)
+        return seed;
+    seed.i2 = SmallestCircumcircleThird(coords, n, seed.i0, seed.i1);
+    if (seed.i2 != InvalidIndex &&
+        Delaunay::Orient(PointAt(coords, seed.i0), PointAt(coords, seed.i1), PointAt(coords, seed.i2)))
+        std::swap(seed.i1, seed.i2);
+    return seed;
+}
 
-    const Delaunay::SCircumcircle circle = Delaunay::Circumcircle(p0, p1, p2);
-    m_centreX = circle.u + p0.x;
-    m_centreY = circle.v + p0.y;
-    if (!std::isfinite(m_centreX) || !std::isfinite(m_centreY))
-    {
-        Fail("Coordinates are out of range");
-        return;
-    }
-
+// The point indexes in the order of their distance from the centre, ties
+// broken by x then y.
+std::vector<Index> OrderByDistance(const std::vector<double>& coords, std::size_t n, double centreX, double centreY)
+{
     // With finite coordinates and centre the distances are never NaN (at most
     // infinite), so comparing with '<' is a strict weak order; for finite
     // distances it orders exactly as the signs of their differences would.
     std::vector<double> distances(n);
+    std::vector<Index> ids(n);
     for (std::size_t i = 0; i < n; ++i)
-        distances[i] = SquaredDistance(coords[2 * i], coords[2 * i + 1], m_centreX, m_centreY);
+    {
+        ids[i] = i;
+        distances[i] = SquaredDistance(coords[2 * i], coords[2 * i + 1], centreX, centreY);
+    }
     std::sort(ids.begin(), ids.end(), [&](Index i, Index j) {
         if (distances[i] < distances[j])
             return true;
@@ -354,7 +377,69 @@ void CDelaunayTriangulation::Triangulate(const std::vector<double>& coords)
             return false;
         return coords[2 * i + 1] < coords[2 * j + 1];
     });
+    return ids;
+}
 
+} // namespace
+
+void CDelaunayTriangulation::Triangulate(const std::vector<double>& coords)
+{
+    const std::size_t n = coords.size() / 2;
+    if (n == 0)
+        return;
+
+    // Non-finite coordinates would make the distance order inconsistent (an
+    // undefined sort) and the geometry meaningless.
+    if (!AllFinite(coords, n))
+    {
+        Fail("Coordinates are not finite");
+        return;
+    }
+
+    const SSeedTriangle seed = FindSeedTriangle(coords, n);
+    if (seed.i2 == InvalidIndex)
+        return;
+    const Point p0 = PointAt(coords, seed.i0);
+    const Point p1 = PointAt(coords, seed.i1);
+    const Point p2 = PointAt(coords, seed.i2);
+
+    const Delaunay::SCircumcircle circle = Delaunay::Circumcircle(p0, p1, p2);
+    m_centreX = circle.u + p0.x;
+    m_centreY = circle.v + p0.y;
+    if (!std::isfinite(m_centreX) || !std::isfinite(m_centreY))
+    {
+        Fail("Coordinates are out of range");
+        return;
+    }
+
+    const std::vector<Index> ids = OrderByDistance(coords, n, m_centreX, m_centreY);
+    StartHull(coords, seed.i0, seed.i1, seed.i2);
+
+    double xp = 0.0;
+    double yp = 0.0;
+    for (std::size_t k = 0; k < n && m_failure == nullptr; ++k)
+    {
+        const Index i = ids[k];
+        const double x = coords[2 * i];
+        const double y = coords[2 * i + 1];
+
+        if (k > 0 && std::fabs(x - xp) <= Epsilon && std::fabs(y - yp) <= Epsilon)
+            continue;
+        xp = x;
+        yp = y;
+
+        const auto nearSeed = [&](Point seedPoint) {
+            return std::fabs(x - seedPoint.x) <= Epsilon && std::fabs(y - seedPoint.y) <= Epsilon;
+        };
+        if (nearSeed(p0) || nearSeed(p1) || nearSeed(p2))
+            continue;
+        InsertPoint(coords, i);
+    }
+}
+
+void CDelaunayTriangulation::StartHull(const std::vector<double>& coords, Index i0, Index i1, Index i2)
+{
+    const std::size_t n = coords.size() / 2;
     m_hashSize = static_cast<Index>(std::ceil(std::sqrt(static_cast<double>(n))));
     m_edgeHash.assign(m_hashSize, InvalidIndex);
     m_hullPrevious.assign(n, 0);
@@ -371,98 +456,87 @@ void CDelaunayTriangulation::Triangulate(const std::vector<double>& coords)
     m_hullTriangle[i0] = 0;
     m_hullTriangle[i1] = 1;
     m_hullTriangle[i2] = 2;
-    m_edgeHash[HashKey(p0.x, p0.y)] = i0;
-    m_edgeHash[HashKey(p1.x, p1.y)] = i1;
-    m_edgeHash[HashKey(p2.x, p2.y)] = i2;
+    for (const Index i : {i0, i1, i2})
+        m_edgeHash[HashKey(coords[2 * i], coords[2 * i + 1])] = i;
 
     const std::size_t maxTriangles = n < 3 ? 1 : 2 * n - 5;
     m_triangles.reserve(3 * maxTriangles);
     m_halfEdges.reserve(3 * maxTriangles);
 
     AddTriangle(i0, i1, i2, InvalidIndex, InvalidIndex, InvalidIndex);
+}
 
-    double xp = 0.0;
-    double yp = 0.0;
-    for (std::size_t k = 0; k < n && m_failure == nullptr; ++k)
+CDelaunayTriangulation::Index CDelaunayTriangulation::FindVisibleEdge(const std::vector<double>& coords, Point p,
+                                                                      Index& start) const
+{
+    // A hull point to start the search from; hullStart when every bucket
+    // holds only points already removed from the hull.
+    Index s = m_hullStart;
+    const Index key = HashKey(p.x, p.y);
+    for (Index j = 0; j < m_hashSize; ++j)
     {
-        const Index i = ids[k];
-        const double x = coords[2 * i];
-        const double y = coords[2 * i + 1];
-        const Point p{x, y};
-
-        if (k > 0 && std::fabs(x - xp) <= Epsilon && std::fabs(y - yp) <= Epsilon)
-            continue;
-        xp = x;
-        yp = y;
-
-        const auto nearSeed = [&](Point seed) { return std::fabs(x - seed.x) <= Epsilon && std::fabs(y - seed.y) <= Epsilon; };
-        if (nearSeed(p0) || nearSeed(p1) || nearSeed(p2))
-            continue;
-
-        // A hull point to start the search from; hullStart when every bucket
-        // holds only points already removed from the hull.
-        Index s = m_hullStart;
-        const Index key = HashKey(x, y);
-        for (Index j = 0; j < m_hashSize; ++j)
+        const Index candidate = m_edgeHash[(key + j) % m_hashSize];
+        if (candidate != InvalidIndex && m_hullNext[candidate] != candidate)
         {
-            const Index candidate = m_edgeHash[(key + j) % m_hashSize];
-            if (candidate != InvalidIndex && m_hullNext[candidate] != candidate)
-            {
-                s = candidate;
-                break;
-            }
+            s = candidate;
+            break;
         }
-        const Index start = m_hullPrevious[s];
-
-        Index e = start;
-        bool visible = true;
-        while (!Delaunay::Orient(p, PointAt(coords, e), PointAt(coords, m_hullNext[e])))
-        {
-            e = m_hullNext[e];
-            if (e == start)
-            {
-                visible = false;
-                break;
-            }
-        }
-        if (!visible)
-            continue;
-
-        Index t = AddTriangle(e, i, m_hullNext[e], InvalidIndex, InvalidIndex, m_hullTriangle[e]);
-        m_hullTriangle[i] = Legalize(coords, t + 2);
-        m_hullTriangle[e] = t;
-
-        Index q1 = m_hullNext[e];
-        while (m_failure == nullptr && Delaunay::Orient(p, PointAt(coords, q1), PointAt(coords, m_hullNext[q1])))
-        {
-            const Index q = m_hullNext[q1];
-            t = AddTriangle(q1, i, q, m_hullTriangle[i], InvalidIndex, m_hullTriangle[q1]);
-            m_hullTriangle[i] = Legalize(coords, t + 2);
-            m_hullNext[q1] = q1;
-            q1 = q;
-        }
-
-        if (e == start)
-        {
-            while (m_failure == nullptr && Delaunay::Orient(p, PointAt(coords, m_hullPrevious[e]), PointAt(coords, e)))
-            {
-                const Index q = m_hullPrevious[e];
-                t = AddTriangle(q, i, e, InvalidIndex, m_hullTriangle[e], m_hullTriangle[q]);
-                Legalize(coords, t + 2);
-                m_hullTriangle[q] = t;
-                m_hullNext[e] = e;
-                e = q;
-            }
-        }
-
-        m_hullPrevious[i] = e;
-        m_hullStart = e;
-        m_hullPrevious[q1] = i;
-        m_hullNext[e] = i;
-        m_hullNext[i] = q1;
-        m_edgeHash[HashKey(x, y)] = i;
-        m_edgeHash[HashKey(coords[2 * e], coords[2 * e + 1])] = e;
     }
+    start = m_hullPrevious[s];
+
+    Index e = start;
+    while (!Delaunay::Orient(p, PointAt(coords, e), PointAt(coords, m_hullNext[e])))
+    {
+        e = m_hullNext[e];
+        if (e == start)
+            return InvalidIndex;
+    }
+    return e;
+}
+
+void CDelaunayTriangulation::InsertPoint(const std::vector<double>& coords, Index i)
+{
+    const Point p = PointAt(coords, i);
+    Index start = InvalidIndex;
+    Index e = FindVisibleEdge(coords, p, start);
+    if (e == InvalidIndex)
+        return;
+
+    Index t = AddTriangle(e, i, m_hullNext[e], InvalidIndex, InvalidIndex, m_hullTriangle[e]);
+    m_hullTriangle[i] = Legalize(coords, t + 2);
+    m_hullTriangle[e] = t;
+
+    // Joins the point to the hull edges it sees after e, then before it.
+    Index q1 = m_hullNext[e];
+    while (m_failure == nullptr && Delaunay::Orient(p, PointAt(coords, q1), PointAt(coords, m_hullNext[q1])))
+    {
+        const Index q = m_hullNext[q1];
+        t = AddTriangle(q1, i, q, m_hullTriangle[i], InvalidIndex, m_hullTriangle[q1]);
+        m_hullTriangle[i] = Legalize(coords, t + 2);
+        m_hullNext[q1] = q1;
+        q1 = q;
+    }
+
+    if (e == start)
+    {
+        while (m_failure == nullptr && Delaunay::Orient(p, PointAt(coords, m_hullPrevious[e]), PointAt(coords, e)))
+        {
+            const Index q = m_hullPrevious[e];
+            t = AddTriangle(q, i, e, InvalidIndex, m_hullTriangle[e], m_hullTriangle[q]);
+            Legalize(coords, t + 2);
+            m_hullTriangle[q] = t;
+            m_hullNext[e] = e;
+            e = q;
+        }
+    }
+
+    m_hullPrevious[i] = e;
+    m_hullStart = e;
+    m_hullPrevious[q1] = i;
+    m_hullNext[e] = i;
+    m_hullNext[i] = q1;
+    m_edgeHash[HashKey(p.x, p.y)] = i;
+    m_edgeHash[HashKey(coords[2 * e], coords[2 * e + 1])] = e;
 }
 
 } // namespace Orvex::Math

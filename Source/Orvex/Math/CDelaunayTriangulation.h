@@ -7,6 +7,11 @@
 namespace Orvex::Math
 {
 
+namespace Delaunay
+{
+struct Point;
+} // namespace Delaunay
+
 // Delaunay triangulation of points in the plane by sweep-hull insertion:
 // points are added in order of their distance from a seed triangle's
 // circumcentre, each joined to the hull edges it sees (found through a hash of
@@ -53,6 +58,13 @@ protected:
 
 private:
     void Triangulate(const std::vector<double>& coords);
+    // The hull of the seed triangle, its edge hash and its triangle.
+    void StartHull(const std::vector<double>& coords, Index i0, Index i1, Index i2);
+    // Joins point i to every hull edge it sees and legalises the new triangles.
+    void InsertPoint(const std::vector<double>& coords, Index i);
+    // The first hull edge, from a point found through the edge hash, that p
+    // sees; start is where the search began. InvalidIndex when p sees none.
+    Index FindVisibleEdge(const std::vector<double>& coords, Delaunay::Point p, Index& start) const;
     Index Legalize(const std::vector<double>& coords, Index a);
     void Fail(const char* reason);
     // Sets half-edge e to its twin, appending when e is the next index.

@@ -52,6 +52,18 @@ std::uint32_t NestingDepth(pANTLR3_COMMON_TOKEN_STREAM tokens)
     return deepest;
 }
 
+// The runtime's own recovery consumes a character each time a rule reports an
+// error, and a broken operator reports twice (in the rule, then in the token
+// loop), so "1 & 0" lost the "0" as well. A lexical error should discard only
+// the characters the failed rule took: recovery consumes a character only when
+// the rule took none, which also keeps lexing moving forward.
+void RecoverFromLexicalError(pANTLR3_LEXER lexer)
+{
+    pANTLR3_INT_STREAM stream = lexer->input->istream;
+    if (stream->index(stream) == lexer->rec->state->tokenStartCharIndex)
+        stream->consume(stream);
+}
+
 } // namespace
 
 struct CFormulaParse::Recognizers
@@ -94,6 +106,7 @@ CFormulaParse::CFormulaParse(const char* text)
     if (r.lexer == nullptr)
         throw std::bad_alloc();
     r.lexer->pLexer->rec->displayRecognitionError = &IgnoreRecognitionError;
+    r.lexer->pLexer->recover = &RecoverFromLexicalError;
     r.tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(r.lexer));
     if (r.tokens == nullptr)
         throw std::bad_alloc();

@@ -10,9 +10,12 @@ bool CopyToNewArray(const void* bytes, std::size_t count, unsigned char*& data, 
 {
     if (bytes == nullptr && count > 0)
         return false;
-    unsigned char* copy = new unsigned char[count > 0 ? count : 1];
+    unsigned char* copy = nullptr;
     if (count > 0)
+    {
+        copy = new unsigned char[count];
         std::memcpy(copy, bytes, count);
+    }
     data = copy;
     size = count;
     return true;

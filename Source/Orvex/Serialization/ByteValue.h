@@ -9,7 +9,7 @@ namespace Orvex::Serialization::ByteValue
 {
 
 // The allocating forms: data becomes a new array (free it with delete[]) with a
-// copy of the count bytes, never null (count 0 gives an empty array). The int
+// copy of the count bytes, or null for count 0 (a block without data). The int
 // form fails, leaving data and size untouched, above INT_MAX bytes.
 bool CopyToNewArray(const void* bytes, std::size_t count, unsigned char*& data, std::size_t& size);
 bool CopyToNewArray(const void* bytes, std::size_t count, unsigned char*& data, int& size);

@@ -269,7 +269,7 @@ bool CDataBuffer::ReadString(char*& text) const
         return false;
     if (m_bytes == nullptr || m_length == 0)
     {
-        text = new char[1]{'\0'};
+        text = nullptr;
         return true;
     }
     char* copy = new char[m_length];

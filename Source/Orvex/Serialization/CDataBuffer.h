@@ -74,9 +74,9 @@ public:
     // and for a text without data, which have nothing to write.
     virtual bool WriteTo(IWriteDataStream& stream, const char* name) const;
 
-    // IReadDataHolder. The arrays handed out are new (free with delete[]) and
-    // never null on success: a text without data reads as "", an empty byte
-    // value as an array of size 0.
+    // IReadDataHolder. The arrays handed out are new (free with delete[]); a
+    // value without data hands out null: a text without data, and an empty
+    // byte value (with size 0).
     bool IsIncremental() const override;
     bool ReadObject(IDeSerialize& deserializer) const override;
     bool ReadBytes(unsigned char*& data, std::size_t& size) const override;

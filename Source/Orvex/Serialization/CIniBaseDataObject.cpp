@@ -204,6 +204,7 @@ bool CIniBaseDataObject::ReadBytes(const char* name, void* buffer, std::size_t& 
 
 bool CIniBaseDataObject::ReadString(const char* name, char*& text) const
 {
+    text = nullptr;
     const char* stored = FindKey(name);
     if (stored == nullptr)
         return false;

@@ -248,7 +248,7 @@ bool CMemDataObject::WriteBytes(const char* name, const void* data, std::size_t 
 
 bool CMemDataObject::WriteString(const char* name, const char* text)
 {
-    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteString(text != nullptr ? text : ""); });
+    return StoreWritten(name, [&](CDataBuffer& value) { return value.WriteString(text); });
 }
 
 bool CMemDataObject::WriteDouble(const char* name, double number)

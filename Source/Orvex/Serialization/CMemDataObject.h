@@ -73,7 +73,8 @@ public:
     // IWriteDataStream. A null or empty name fails and changes nothing. The
     // old value of the name is replaced once the new one is complete, so a
     // failed write keeps it. WriteObject stores the nested object and returns
-    // the serializer's result.
+    // the serializer's result. A null text is stored as a text without data
+    // (read back as null, 0 payload bytes in the binary form).
     bool WriteObject(const char* name, const ISerialize& serializer) override;
     bool WriteBytes(const char* name, const void* data, std::size_t size) override;
     bool WriteString(const char* name, const char* text) override;

@@ -14,6 +14,11 @@ namespace Orvex::Serialization
 class CStdContainerNames
 {
 public:
+    // An incremental stream may leave elements out, so its saved count cannot
+    // be checked against the data present; it may grow a list by at most this
+    // many elements, which keeps a corrupt count from exhausting memory.
+    static constexpr std::size_t kMaxIncrementalGrowth = std::size_t{1} << 16;
+
     explicit CStdContainerNames(const char* prefix) : m_prefix(prefix) {}
 
     Core::CCharString CountName() const

@@ -185,22 +185,45 @@ bool CXmlBaseDataObject::ReadObject(const char* name, IDeSerialize& deserializer
     return deserializer.DeSerializeFrom(subObject);
 }
 
-bool CXmlBaseDataObject::ReadBytes(const char* name, unsigned char*& data, std::size_t& size) const
+bool CXmlBaseDataObject::IsChildOnly(const char* name) const
+{
+    tinyxml2::XMLElement* element = GetElement();
+    return m_mode == kAttributeMode && element != nullptr && IsName(name) && element->Attribute(name) == nullptr &&
+           element->FirstChildElement(name) != nullptr;
+}
+
+template <typename TSize>
+bool CXmlBaseDataObject::ReadNewBytes(const char* name, unsigned char*& data, TSize& size) const
 {
     const char* text = FindAnyText(name);
-    return text != nullptr && ValueText::ParseBytes(text, data, size);
+    if (text == nullptr)
+        return false;
+    // A name that is only a child element has no text to decode.
+    if (IsChildOnly(name))
+    {
+        data = nullptr;
+        size = 0;
+        return true;
+    }
+    return ValueText::ParseBytes(text, data, size);
+}
+
+bool CXmlBaseDataObject::ReadBytes(const char* name, unsigned char*& data, std::size_t& size) const
+{
+    return ReadNewBytes(name, data, size);
 }
 
 bool CXmlBaseDataObject::ReadBytes(const char* name, unsigned char*& data, int& size) const
 {
-    const char* text = FindAnyText(name);
-    return text != nullptr && ValueText::ParseBytes(text, data, size);
+    return ReadNewBytes(name, data, size);
 }
 
 bool CXmlBaseDataObject::ReadBytes(const char* name, void* buffer, std::size_t& size) const
 {
     const char* text = FindAnyText(name);
-    return text != nullptr && ValueText::ParseBytes(text, buffer, size);
+    if (text == nullptr)
+        return false;
+    return IsChildOnly(name) || ValueText::ParseBytes(text, buffer, size);
 }
 
 bool CXmlBaseDataObject::ReadString(const char* name, char*& text) const

@@ -66,6 +66,9 @@ public:
     bool ReadInt64(const char* name, std::int64_t& value) const override;
     bool ReadInt(const char* name, std::int32_t& value) const override;
     bool ReadBool(const char* name, bool& value) const override;
+    // Mode 0, a name that exists only as a child element: the new-array form
+    // gives null and size 0, the caller-buffer form leaves the size as it is;
+    // both succeed.
     bool ReadBytes(const char* name, void* buffer, std::size_t& size) const override;
     const Containers::IConstNamedAttributes* GetAttributes() const override;
 
@@ -101,6 +104,11 @@ private:
     // The text of a value for the string and byte reads; "" when the value
     // exists without text, null when it does not exist.
     const char* FindAnyText(const char* name) const;
+    // Mode 0: the name exists only as a child element, without an attribute.
+    bool IsChildOnly(const char* name) const;
+    // The new-array byte reads: a child-only name of mode 0 reads as null.
+    template <typename TSize>
+    bool ReadNewBytes(const char* name, unsigned char*& data, TSize& size) const;
     bool CanWrite(const char* name) const;
     bool StoreText(const char* name, const char* kindName, const char* text);
 

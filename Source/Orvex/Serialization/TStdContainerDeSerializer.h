@@ -36,8 +36,11 @@ public:
 
     // True when every read succeeded, else the stream's incremental flag.
     // Fails at once, with the list unchanged, when a non-incremental stream
-    // lacks the count, or when the saved count is negative or names more
-    // elements than the stream holds.
+    // lacks the count, when the saved count is negative, or when a complete
+    // stream's count names more elements than it holds. An incremental stream
+    // may leave elements out: new ones are appended as created (and
+    // initialised), existing ones stay as they are; it may grow the list by
+    // CStdContainerNames::kMaxIncrementalGrowth elements at most.
     bool DeSerializeFrom(const IReadDataStream& stream) override
     {
         m_read = true;
@@ -57,10 +60,15 @@ public:
             return false;
         }
 
-        // A saved count is outside input: before creating elements for it, its
-        // last element must be there.
-        if (count > oldSize && !TStdContainerElement<T>::Probe(stream, m_names.ItemName(count - 1).GetString()))
-            return false;
+        // A saved count is outside input: before creating elements for it, a
+        // complete stream must hold its last element.
+        if (count > oldSize)
+        {
+            const bool backed = incremental ? count - oldSize <= CStdContainerNames::kMaxIncrementalGrowth
+                                            : TStdContainerElement<T>::Probe(stream, m_names.ItemName(count - 1).GetString());
+            if (!backed)
+                return false;
+        }
 
         bool result = true;
         std::size_t index = 0;

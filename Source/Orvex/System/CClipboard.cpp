@@ -2,7 +2,6 @@
 
 #include "Orvex/System/CWin32GlobalDataBuffer.h"
 #include "Platform/Windowing/IClipboardStore.h"
-#include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <chrono>
@@ -63,7 +62,7 @@ void CClipboard::CWin32ClipboardFormatsIter::MoveTo(std::uint32_t format)
 
 IClipboard& CClipboard::GetInstance()
 {
-    static CClipboard instance(Platform::Windowing::WindowSystem::Instance().Backend().Clipboard());
+    static CClipboard instance(Platform::Windowing::WindowSystem::Instance().Clipboard());
     return instance;
 }
 

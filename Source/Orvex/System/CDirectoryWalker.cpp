@@ -3,7 +3,7 @@
 namespace Orvex {
 namespace System {
 
-using Halvane::Platform::OS::EntryKind;
+using Platform::OS::EntryKind;
 
 CDirectoryWalker::CDirectoryWalker(const char* folderPath) : m_folderPath(folderPath)
 {
@@ -19,7 +19,7 @@ bool CDirectoryWalker::IsDone() const
 void CDirectoryWalker::SetDone()
 {
     m_reader.Close();
-    m_entry = Halvane::Platform::OS::DirectoryEntry();
+    m_entry = Platform::OS::DirectoryEntry();
 }
 
 void CDirectoryWalker::First()

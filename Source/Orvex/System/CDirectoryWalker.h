@@ -34,8 +34,8 @@ public:
 
 private:
     Core::CCharString m_folderPath;
-    Halvane::Platform::OS::DirectoryReader m_reader;
-    Halvane::Platform::OS::DirectoryEntry m_entry;
+    Platform::OS::DirectoryReader m_reader;
+    Platform::OS::DirectoryEntry m_entry;
 };
 
 } // namespace System

@@ -32,21 +32,21 @@ CModuleInfo::CModuleInfo(const void* address) : m_handle(nullptr)
 {
     if (address == nullptr)
         address = reinterpret_cast<const void*>(&ThisModuleMarker);
-    const void* const module = Halvane::Platform::OS::GetModuleContaining(address);
+    const void* const module = Platform::OS::GetModuleContaining(address);
     if (module != nullptr)
         LoadModule(module);
 }
 
 void CModuleInfo::LoadProgram()
 {
-    m_handle = static_cast<ModuleHandle>(Halvane::Platform::OS::GetExecutableModule());
-    Halvane::Platform::OS::GetModulePath(nullptr, m_path);
+    m_handle = static_cast<ModuleHandle>(Platform::OS::GetExecutableModule());
+    Platform::OS::GetModulePath(nullptr, m_path);
 }
 
 void CModuleInfo::LoadModule(const void* module)
 {
     m_handle = static_cast<ModuleHandle>(module);
-    Halvane::Platform::OS::GetModulePath(module, m_path);
+    Platform::OS::GetModulePath(module, m_path);
 }
 
 const char* CModuleInfo::GetFileName() const

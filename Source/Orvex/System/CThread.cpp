@@ -37,9 +37,9 @@ namespace
 using Detail::SThreadRun;
 
 // ComputePriorityIndex's levels are the platform's, in the same order.
-static_assert(static_cast<int>(Halvane::Platform::OS::EThreadPriority::Idle) == 0 &&
-              static_cast<int>(Halvane::Platform::OS::EThreadPriority::Normal) == 3 &&
-              static_cast<int>(Halvane::Platform::OS::EThreadPriority::TimeCritical) == 6);
+static_assert(static_cast<int>(Platform::OS::EThreadPriority::Idle) == 0 &&
+              static_cast<int>(Platform::OS::EThreadPriority::Normal) == 3 &&
+              static_cast<int>(Platform::OS::EThreadPriority::TimeCritical) == 6);
 
 // The runs of the threads alive, by thread id, for WaitForThread. Made once
 // and never destroyed, as detached threads may still leave it during exit.
@@ -140,12 +140,12 @@ bool CThread::Start(float priority)
 void CThread::Run(std::shared_ptr<SThreadRun> run, std::atomic<std::uint32_t>* threadIdSlot, Callback callback,
                   void* userData, float priority)
 {
-    const std::uint32_t threadId = Halvane::Platform::OS::GetCurrentThreadId();
+    const std::uint32_t threadId = Platform::OS::GetCurrentThreadId();
     bool priorityApplied = true;
     if (priority >= 0.0f)
         priorityApplied = SetPriority(threadId, priority);
     else
-        Halvane::Platform::OS::SetThreadDefaultPriority(threadId);
+        Platform::OS::SetThreadDefaultPriority(threadId);
 
     CRunsById::Get().Add(threadId, run);
     // The slot belongs to the CThread, kept alive only while Start waits for
@@ -249,9 +249,9 @@ bool CThread::SetPriority(std::uint32_t threadId, float priority)
     const int index = ComputePriorityIndex(priority);
     if (index < 0)
         return false;
-    const auto level = static_cast<Halvane::Platform::OS::EThreadPriority>(index);
-    return Halvane::Platform::OS::SetThreadPriority(threadId, level) ==
-           Halvane::Platform::OS::EThreadPriorityResult::Applied;
+    const auto level = static_cast<Platform::OS::EThreadPriority>(index);
+    return Platform::OS::SetThreadPriority(threadId, level) ==
+           Platform::OS::EThreadPriorityResult::Applied;
 }
 
 void CThread::WaitForThread(std::uint32_t threadId)
@@ -265,12 +265,12 @@ void CThread::WaitForThread(std::uint32_t threadId)
 
 std::uint32_t CThread::GetCurrentThreadId()
 {
-    return Halvane::Platform::OS::GetCurrentThreadId();
+    return Platform::OS::GetCurrentThreadId();
 }
 
 std::int32_t GetProcessorCount()
 {
-    return Halvane::Platform::OS::GetProcessorCount();
+    return Platform::OS::GetProcessorCount();
 }
 
 } // namespace Orvex::System

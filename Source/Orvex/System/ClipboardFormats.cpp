@@ -2,7 +2,6 @@
 
 #include "Orvex/System/CWideStringConverter.h"
 #include "Platform/Windowing/IClipboardStore.h"
-#include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <cstring>
@@ -15,7 +14,7 @@ namespace
 
 Platform::Windowing::IClipboardStore& SystemStore()
 {
-    return Platform::Windowing::WindowSystem::Instance().Backend().Clipboard();
+    return Platform::Windowing::WindowSystem::Instance().Clipboard();
 }
 
 std::int32_t CopyName(const char* name, std::size_t length, char* buffer, std::int32_t size)

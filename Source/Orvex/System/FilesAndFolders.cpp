@@ -17,7 +17,7 @@ namespace System {
 
 namespace {
 
-namespace OS = Halvane::Platform::OS;
+namespace OS = Platform::OS;
 using Core::CCharString;
 
 // Far deeper than any real folder tree; it only bounds the recursion of

@@ -15,7 +15,7 @@ namespace System {
 
 namespace {
 
-namespace OS = Halvane::Platform::OS;
+namespace OS = Platform::OS;
 using Core::CCharString;
 
 // Callers may write a path of up to 259 characters into a returned buffer.

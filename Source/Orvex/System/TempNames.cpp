@@ -11,7 +11,7 @@
 namespace Orvex {
 namespace System {
 
-namespace OS = Halvane::Platform::OS;
+namespace OS = Platform::OS;
 
 bool MakeTempFolderPath(const char* /*prefix*/, char** path)
 {

@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 namespace {
 
@@ -100,6 +99,4 @@ void DirectoryReader::Close()
     }
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

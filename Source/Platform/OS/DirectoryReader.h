@@ -2,9 +2,8 @@
 
 #include <string>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 enum class EntryKind
 {
@@ -51,6 +50,4 @@ private:
     void* m_stream = nullptr;
 };
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -11,9 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 namespace {
 
@@ -178,6 +177,4 @@ bool CreateUniqueFile(const char* folder, const char* prefix, const char* suffix
     return true;
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

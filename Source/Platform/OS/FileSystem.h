@@ -5,9 +5,8 @@
 // Files and folders for the framework's path functions. Paths are UTF-8 texts
 // handed to the system unchanged. Every function is safe to call from any
 // thread, never throws, and reports failure by its result; a null path fails.
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // True when the path names an existing file system object; symbolic links are
 // followed, so a dangling link does not exist.
@@ -46,6 +45,4 @@ bool ResolvePath(const char* path, std::string& resolved);
 // suffix must not contain '/'.
 bool CreateUniqueFile(const char* folder, const char* prefix, const char* suffix, std::string& path);
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -8,9 +8,8 @@
 #include <link.h>
 #include <unistd.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 namespace {
 
@@ -102,6 +101,4 @@ bool GetModulePath(const void* module, std::string& path)
     return true;
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -5,9 +5,8 @@
 // Where the loaded modules (the program and its shared objects) are, for the
 // framework's module information. A module is named by the base address of
 // its mapped image. Safe to call from any thread.
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // Base address of the running program's own image.
 const void* GetExecutableModule();
@@ -21,6 +20,4 @@ const void* GetModuleContaining(const void* address);
 // be read.
 bool GetModulePath(const void* module, std::string& path);
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

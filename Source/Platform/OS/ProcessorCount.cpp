@@ -3,9 +3,8 @@
 #include <climits>
 #include <unistd.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 std::int32_t GetProcessorCount()
 {
@@ -15,6 +14,4 @@ std::int32_t GetProcessorCount()
     return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

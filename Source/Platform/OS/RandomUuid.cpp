@@ -4,9 +4,8 @@
 #include <exception>
 #include <random>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 std::string MakeRandomUuidText()
 {
@@ -41,6 +40,4 @@ std::string MakeRandomUuidText()
     return text;
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

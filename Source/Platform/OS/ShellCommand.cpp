@@ -12,9 +12,8 @@
 
 extern char** environ;
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 namespace {
 
@@ -142,6 +141,4 @@ int RunShellCommand(const char* command, std::string* output)
     return WaitForExit(child);
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -5,9 +5,8 @@
 // Running a command line through the shell, for the scripts' `system` call: a
 // designed feature for scripts that the user runs. Nothing else passes text
 // through a shell (see ShellOpen.h).
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // Runs `/bin/sh -c <command>` (an empty command line for a null command) and
 // waits for it to end. With an output string, the string is emptied and
@@ -20,6 +19,4 @@ namespace OS {
 // command ends; safe to call from any thread.
 int RunShellCommand(const char* command, std::string* output);
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -12,9 +12,8 @@
 
 extern char** environ;
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 namespace {
 
@@ -71,6 +70,4 @@ bool OpenWithDesktop(const std::string& target)
     return StartProgram("xdg-open", {target[0] == '-' ? "./" + target : target});
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -8,9 +8,8 @@
 // or shell syntax reaches the program as one unchanged argument. Calls do not
 // wait for the program; finished programs are reaped by later calls. Safe to
 // call from any thread.
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // Starts `program` (searched on $PATH when it contains no '/') with the
 // arguments after the program name. True when the program was started; false
@@ -22,6 +21,4 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 // begins with '-' is passed as "./" + target so it cannot read as an option.
 bool OpenWithDesktop(const std::string& target);
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

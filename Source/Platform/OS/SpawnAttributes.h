@@ -3,9 +3,8 @@
 #include <signal.h>
 #include <spawn.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // Spawn attributes under which a child starts with default signal handling
 // and nothing blocked, whatever the calling thread has set up for itself.
@@ -40,6 +39,4 @@ private:
     bool m_valid = false;
 };
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -5,9 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 std::uint32_t GetCurrentThreadId()
 {
@@ -22,6 +21,4 @@ bool IsThreadOfThisProcess(std::uint32_t threadId)
     return syscall(SYS_tgkill, getpid(), static_cast<pid_t>(threadId), 0) == 0;
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // The calling thread's kernel thread id (never 0). Ids are unique among the
 // threads alive in the system; the kernel may reuse the id of a thread that
@@ -15,6 +14,4 @@ std::uint32_t GetCurrentThreadId();
 // processes are never reported, so callers cannot reach beyond the process.
 bool IsThreadOfThisProcess(std::uint32_t threadId);
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -9,9 +9,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 namespace
 {
@@ -198,6 +197,4 @@ bool GetThreadSchedule(std::uint32_t threadId, SThreadSchedule& schedule)
     return true;
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

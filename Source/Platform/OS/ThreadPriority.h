@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // The seven levels at which a framework thread can run, lowest first.
 enum class EThreadPriority
@@ -67,6 +66,4 @@ int GetProcessNiceValue();
 // (Linux allows 20 - niceLimit at best).
 int GetClosestAllowedNiceValue(int wanted, int current, std::uint64_t niceLimit);
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -6,9 +6,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 namespace {
 
@@ -76,6 +75,4 @@ std::string GetTempFolder()
     return folder.empty() ? std::string("/tmp") : folder;
 }
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

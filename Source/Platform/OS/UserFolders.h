@@ -7,9 +7,8 @@
 // "" when it cannot be found. Environment values that are not absolute paths
 // are ignored, as the XDG base directory rules ask. Nothing is created here.
 // Safe from any thread as long as no other thread changes the environment.
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Platform::OS
+{
 
 // $HOME, else the home folder of the user's account entry.
 std::string GetHomeFolder();
@@ -20,6 +19,4 @@ std::string GetUserDocumentsFolder();
 // $TMPDIR, else "/tmp".
 std::string GetTempFolder();
 
-} // namespace OS
-} // namespace Platform
-} // namespace Halvane
+} // namespace Platform::OS

@@ -1,15 +1,31 @@
 #include "Platform/Windowing/WindowBackendChoice.h"
 
-#include "Platform/Windowing/HeadlessBackend.h"
+#include "Platform/Windowing/IWindowBackend.h"
+
+#include <atomic>
 
 namespace Platform::Windowing
 {
 
+namespace
+{
+std::atomic<WindowBackendFactory> g_factory{nullptr};
+std::atomic<bool> g_chosen{false};
+} // namespace
+
+bool InstallWindowBackend(WindowBackendFactory factory)
+{
+    if (factory == nullptr || g_chosen.load())
+        return false;
+    g_factory.store(factory);
+    return true;
+}
+
 std::unique_ptr<IWindowBackend> ChooseWindowBackend()
 {
-    // TODO: pick the X11 back end here once it exists (a display is reachable
-    // and headless is not forced); the headless one stays the default for tests.
-    return std::make_unique<HeadlessBackend>();
+    g_chosen.store(true);
+    const WindowBackendFactory factory = g_factory.load();
+    return factory != nullptr ? factory() : nullptr;
 }
 
 } // namespace Platform::Windowing

@@ -1,5 +1,6 @@
 #include "Platform/Windowing/WindowSystem.h"
 
+#include "Platform/Windowing/HeadlessClipboardStore.h"
 #include "Platform/Windowing/IMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/MessageIds.h"
@@ -131,7 +132,7 @@ WindowHandle WindowSystem::CreateWindow(const WindowCreateInfo& info)
         m_windows.emplace(handle, std::move(record));
     }
 
-    if (!m_backend->OnWindowCreated(handle, info))
+    if (m_backend != nullptr && !m_backend->OnWindowCreated(handle, info))
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         RemoveRecordLocked(handle);
@@ -139,7 +140,7 @@ WindowHandle WindowSystem::CreateWindow(const WindowCreateInfo& info)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        FindLocked(handle)->backendAttached = true;
+        FindLocked(handle)->backendAttached = m_backend != nullptr;
     }
 
     if (procedure(handle, WM_CREATE, 0, reinterpret_cast<LParam>(info.createParam)) == -1)
@@ -676,7 +677,8 @@ void WindowSystem::CloseCallerQueue()
     }
     for (const WindowHandle handle : detached)
     {
-        m_backend->OnWindowDestroyed(handle);
+        if (m_backend != nullptr)
+            m_backend->OnWindowDestroyed(handle);
     }
 }
 
@@ -684,7 +686,16 @@ void WindowSystem::CloseCallerQueue()
 
 int WindowSystem::ShowMessageBox(const MessageBoxRequest& request)
 {
-    return m_backend->MessageBoxes().Show(request);
+    // Without a back end there is nothing to show the box on.
+    return m_backend != nullptr ? m_backend->MessageBoxes().Show(request) : 0;
+}
+
+IClipboardStore& WindowSystem::Clipboard()
+{
+    if (m_backend != nullptr)
+        return m_backend->Clipboard();
+    std::call_once(m_ownClipboardOnce, [this] { m_ownClipboard = std::make_unique<HeadlessClipboardStore>(); });
+    return *m_ownClipboard;
 }
 
 // ---- Lookups (m_mutex held) ----

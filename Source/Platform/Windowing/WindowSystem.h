@@ -16,6 +16,7 @@
 namespace Platform::Windowing
 {
 
+class IClipboardStore;
 class IMessageBoxSink;
 class IWindowBackend;
 struct MessageBoxRequest;
@@ -162,10 +163,16 @@ public:
     void EndQueue();
 
     // Any thread; blocks until the box is closed. See IMessageBoxSink::Show.
+    // Without a back end no box is shown and the answer is 0.
     int ShowMessageBox(const MessageBoxRequest& request);
 
-    // Any thread. The back end chosen at first use; lives as long as the process.
-    IWindowBackend& Backend() { return *m_backend; }
+    // Any thread. The back end chosen at first use (see InstallWindowBackend),
+    // or null when none was: windows, queues and timers work all the same.
+    // Lives as long as the process.
+    IWindowBackend* Backend() { return m_backend.get(); }
+    // Any thread. The system clipboard: the back end's, else the process's
+    // own. Lives as long as the process.
+    IClipboardStore& Clipboard();
 
 private:
     WindowSystem();
@@ -207,6 +214,9 @@ private:
     std::unordered_map<std::thread::id, QueuePtr> m_queues;
     std::uint64_t m_lastHandle = 0;
     std::unique_ptr<IWindowBackend> m_backend;
+    // The clipboard when there is no back end; made on first use.
+    std::unique_ptr<IClipboardStore> m_ownClipboard;
+    std::once_flag m_ownClipboardOnce;
 };
 
 } // namespace Platform::Windowing

@@ -462,6 +462,24 @@ TEST(CharString, FormatGrowsTheBufferInsteadOfOverrunningIt)
     EXPECT_GT(text.GetLength(), 0);
 }
 
+// Results around the first buffer size keep every character, from an empty
+// string and from one that already holds a longer text.
+TEST(CharString, FormatKeepsEveryCharacterAroundTheFirstBufferSize)
+{
+    for (const int length : {254, 255, 256, 257, 258})
+    {
+        const std::string argument(static_cast<std::size_t>(length - 2), 'k');
+        const std::string expected = "<" + argument + ">";
+        for (const char* start : {"", "a text longer than the others, kept as the starting storage"})
+        {
+            CCharString text(start);
+            ASSERT_TRUE(text.Format("<%s>", argument.c_str())) << length;
+            EXPECT_EQ(text.GetLength(), length);
+            EXPECT_EQ(std::string(text.GetString()), expected) << length;
+        }
+    }
+}
+
 TEST(CharString, FormatAcceptsArgumentsThatPointIntoTheString)
 {
     CCharString text("abc");

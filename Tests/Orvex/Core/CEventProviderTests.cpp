@@ -1,6 +1,7 @@
 #include "Orvex/Core/CEventProvider.h"
 
 #include "Orvex/Core/EventTestCommands.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,48 @@ TEST_F(CEventProviderTest, ManyConnectionsAndRemovalsKeepOrder)
     }
     provider.Notify();
     EXPECT_EQ(log, expected);
+}
+
+// Notify runs on the paths of parameter writes and meters, so a walk must not
+// touch the heap: neither a plain one nor one whose commands disconnect,
+// reconnect and notify again.
+TEST(CEventProviderAllocations, NotifyDoesNotAllocate)
+{
+    HALVANE_REQUIRE_ALLOCATION_COUNTING();
+    struct CCounting final : ICommand
+    {
+        void Execute() override { ++runs; }
+        int runs = 0;
+    };
+    CEventProvider provider;
+    std::vector<CCounting> listeners(8);
+    for (CCounting& listener : listeners)
+        provider.Connect(listener);
+    struct CReshuffling final : ICommand
+    {
+        explicit CReshuffling(CEventProvider& owner, ICommand& other) : provider(owner), moved(other) {}
+        void Execute() override
+        {
+            provider.DisconnectAll(&moved);
+            provider.Connect(moved);
+            if (depth++ == 0)
+                provider.Notify();
+            --depth;
+        }
+        CEventProvider& provider;
+        ICommand& moved;
+        int depth = 0;
+    } reshuffling(provider, listeners[2]);
+    provider.Connect(reshuffling);
+    provider.Notify(); // the first walk may size the list once
+
+    OrvexTest::CScopedAllocationCounter allocations;
+    for (int i = 0; i < 200; ++i)
+        provider.Notify();
+    allocations.Stop();
+
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_GT(listeners[0].runs, 200);
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CConstActionMTProxy.h"
 #include "Orvex/DataModel/Objects/CMTCaptureParam.h"
-#include "Orvex/GUI/CGuiTestThread.h"
-#include "Orvex/GUI/CWin32ThreadInvoker.h"
+#include "Orvex/System/GUI/CGuiTestThread.h"
+#include "Orvex/System/GUI/CWin32ThreadInvoker.h"
 #include "Orvex/System/CSingleThreadInvoker.h"
 #include "Platform/Windowing/WindowSystem.h"
 

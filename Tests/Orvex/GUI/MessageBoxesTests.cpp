@@ -25,7 +25,9 @@ class MessageBoxesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_sink = dynamic_cast<HeadlessMessageBoxSink*>(&WindowSystem::Instance().Backend().MessageBoxes());
+        // The GUI library chooses the headless back end.
+        ASSERT_NE(WindowSystem::Instance().Backend(), nullptr);
+        m_sink = dynamic_cast<HeadlessMessageBoxSink*>(&WindowSystem::Instance().Backend()->MessageBoxes());
         ASSERT_NE(m_sink, nullptr);
         m_sink->Clear();
     }

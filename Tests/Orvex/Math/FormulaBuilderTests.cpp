@@ -74,6 +74,31 @@ TEST(FormulaBuilderTest, ConstantsEvaluateAsTheLibraryOperators)
     EXPECT_DOUBLE_EQ(lexicalNoise->GetValue(), 6.0);
 }
 
+// A lexical error drops only the characters of the token that failed; what
+// remains is parsed as it stands, and the formula is rejected only when that
+// fails. kRejected marks the texts whose remainder does not parse.
+TEST(FormulaBuilderTest, LexicalErrorsDropOnlyTheCharactersInvolved)
+{
+    constexpr double kRejected = -999.0;
+    const ConstantCase cases[] = {
+        {"1 & 0", kRejected},   {"1 | 0", kRejected},  {"1 |2", kRejected},  {"1 &0", kRejected},
+        {"1 &&& 0", 0.0},       {"0 ||| 1", 1.0},      {"1 +& 2", 3.0},      {"1 &", 1.0},
+        {"2 ; * 3", 6.0},       {"2 * 3 ?", 6.0},      {"3 #abc", 3.0},      {"5. + 1", kRejected},
+        {"1 + 5.", kRejected},  {"1 + 'abc", kRejected}, {"[1] + 1", 2.0}, {"~4 - 1", 3.0},
+    };
+    for (const ConstantCase& c : cases)
+    {
+        std::unique_ptr<IConstant> constant(CreateConstantFromFormula(c.formula));
+        if (c.value == kRejected)
+        {
+            EXPECT_EQ(constant, nullptr) << c.formula;
+            continue;
+        }
+        ASSERT_NE(constant, nullptr) << c.formula;
+        EXPECT_DOUBLE_EQ(constant->GetValue(), c.value) << c.formula;
+    }
+}
+
 TEST(FormulaBuilderTest, EveryBuilderRejectsInvalidFormulas)
 {
     const char* const invalid[] = {

@@ -113,7 +113,7 @@ TEST(FormulaParseTest, RejectsSyntaxErrors)
     const char* const cases[] = {
         "",        " \t\n",   "f(a,)",  "f(a b)", "x y",     "x 1",   "1e5",    "1e3",      "2x",
         "2 x",     "--1",     "+1",     "!!a",    "'it''s'", "1.5.2", "(1",     "1)",       "f(1",
-        "1 +",     "* 2",     "===",    "5.",     "()",      "a not", "x 'a'",  "'a\nb'",   "#open",
+        "1 +",     "* 2",     "===",    "5.",     "()",      "a not", "x 'a'",  "#open",
         "1 ? 2",   "1 [ 2",
     };
     for (const char* formula : cases)
@@ -131,6 +131,40 @@ TEST(FormulaParseTest, LexicalErrorsAloneDoNotRejectTheText)
     EXPECT_EQ(parse.GetLexerErrorCount(), 5u);
     ASSERT_NE(parse.GetTree(), nullptr);
     EXPECT_EQ(TreeText(parse.GetTree()), "(PARAM x)");
+}
+
+// A lexical error loses only the characters of the token that failed: what
+// follows is still lexed, and parsed with the rest. A null tree marks the
+// texts whose remainder does not parse.
+TEST(FormulaParseTest, LexicalErrorsDropOnlyTheirOwnCharacters)
+{
+    const struct
+    {
+        const char* formula;
+        const char* tree;
+    } cases[] = {
+        {"a | b", nullptr},
+        {"a & b", nullptr},
+        {"a |b", nullptr},
+        {"a &b", nullptr},
+        {"a ||| b", "(|| (PARAM a) (PARAM b))"},
+        {"'a\nb'", "(PARAM b)"},
+        {"5. x", "(PARAM x)"},
+        {"x #open", "(PARAM x)"},
+    };
+    for (const auto& c : cases)
+    {
+        const CFormulaParse parse(c.formula);
+        EXPECT_NE(parse.GetLexerErrorCount(), 0u) << c.formula;
+        if (c.tree == nullptr)
+        {
+            EXPECT_NE(parse.GetErrorCount(), 0u) << c.formula;
+            EXPECT_EQ(parse.GetTree(), nullptr) << c.formula;
+            continue;
+        }
+        ASSERT_NE(parse.GetTree(), nullptr) << c.formula;
+        EXPECT_EQ(TreeText(parse.GetTree()), c.tree) << c.formula;
+    }
 }
 
 TEST(FormulaParseTest, NullTextIsAnError)

@@ -8,7 +8,7 @@
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 
-#include "Orvex/Runtime/RegisteredClassCheck.h"
+#include "Support/RegisteredClassCheck.h"
 
 #include "MathTestSupport.h"
 

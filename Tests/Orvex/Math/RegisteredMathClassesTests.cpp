@@ -5,7 +5,7 @@
 #include "Orvex/Math/IConstant.h"
 #include "Orvex/Math/IFunction.h"
 #include "Orvex/Runtime/CObjectsFactory.h"
-#include "Orvex/Runtime/RegisteredClassCheck.h"
+#include "Support/RegisteredClassCheck.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
 #include <gtest/gtest.h>

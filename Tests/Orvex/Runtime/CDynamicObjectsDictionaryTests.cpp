@@ -1,6 +1,6 @@
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 
-#include "Orvex/AppEngine/CAppObjectsDictionary.h"
+#include "Orvex/Runtime/AppEngine/CAppObjectsDictionary.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 

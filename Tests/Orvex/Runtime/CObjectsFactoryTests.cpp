@@ -1,7 +1,7 @@
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Runtime/TStaticFactory.h"
 #include "Orvex/Runtime/ObjectFactoryTestTypes.h"
-#include "Orvex/Runtime/RegisteredClassCheck.h"
+#include "Support/RegisteredClassCheck.h"
 
 #include <gtest/gtest.h>
 

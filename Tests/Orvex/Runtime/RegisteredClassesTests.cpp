@@ -4,7 +4,7 @@
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Serialization/CDataBuffer.h"
-#include "Orvex/Runtime/RegisteredClassCheck.h"
+#include "Support/RegisteredClassCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -112,15 +112,32 @@ TEST(CDataBuffer, StringKeepsItsNulInTheLength)
     EXPECT_EQ(buffer.GetType(), CDataBuffer::eString);
     EXPECT_EQ(buffer.GetLength(), 4u);
 
-    // A text without data still reads as a usable text.
+    // A text without data reads as null.
     ASSERT_TRUE(buffer.WriteString(nullptr));
     EXPECT_EQ(buffer.GetLength(), 0u);
     EXPECT_TRUE(buffer.IsEqual(static_cast<const char*>(nullptr)));
-    char* text = nullptr;
+    char sentinel = 'x';
+    char* text = &sentinel;
     ASSERT_TRUE(buffer.ReadString(text));
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "");
-    delete[] text;
+    EXPECT_EQ(text, nullptr);
+}
+
+TEST(CDataBuffer, EmptyByteValueReadsAsNull)
+{
+    CDataBuffer buffer;
+    ASSERT_TRUE(buffer.WriteBytes(nullptr, 0));
+    unsigned char sentinel = 0;
+    unsigned char* data = &sentinel;
+    std::size_t size = 9;
+    ASSERT_TRUE(buffer.ReadBytes(data, size));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0u);
+
+    unsigned char* narrow = &sentinel;
+    int narrowSize = 9;
+    ASSERT_TRUE(buffer.ReadBytes(narrow, narrowSize));
+    EXPECT_EQ(narrow, nullptr);
+    EXPECT_EQ(narrowSize, 0);
 }
 
 TEST(CDataBuffer, WriteBytesRefusesNullDataWithASize)

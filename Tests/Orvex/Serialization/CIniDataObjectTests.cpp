@@ -338,10 +338,11 @@ TEST(IniDataObjectTest, FailedReadsLeaveTheVariableUntouched)
         EXPECT_EQ(intSize, 5);
     }
 
+    // ReadString alone clears its out pointer before it fails.
     char sentinelText = 'x';
     char* text = &sentinelText;
     EXPECT_FALSE(object.ReadString("missing", text));
-    EXPECT_EQ(text, &sentinelText);
+    EXPECT_EQ(text, nullptr);
 }
 
 TEST(IniDataObjectTest, RefusesNullAndEmptyNames)

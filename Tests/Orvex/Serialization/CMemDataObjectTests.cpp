@@ -154,18 +154,31 @@ TEST(CMemDataObject, FailedWriteKeepsTheOldValue)
     EXPECT_EQ(value, 5);
 }
 
-TEST(CMemDataObject, NullTextIsStoredAsTheEmptyText)
+TEST(CMemDataObject, NullTextIsStoredWithoutData)
 {
     CMemDataObject object;
     ASSERT_TRUE(object.WriteString("t", nullptr));
-    char* text = nullptr;
+    char sentinel = 'x';
+    char* text = &sentinel;
     ASSERT_TRUE(object.ReadString("t", text));
-    ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "");
-    delete[] text;
-    // It survives a copy like any other text.
+    EXPECT_EQ(text, nullptr);
+
+    // Its binary payload is empty, not the one NUL of an empty text.
+    std::vector<unsigned char> form(object.GetBinarySize());
+    EXPECT_EQ(form.size(), CMemDataObject::kHeaderSize + 2 + 9);
+    std::size_t size = form.size();
+    ASSERT_TRUE(object.WriteBinary(form.data(), size));
+    CMemDataObject restored;
+    ASSERT_TRUE(restored.ReadBinary(form.data(), size));
+    char* restoredText = &sentinel;
+    ASSERT_TRUE(restored.ReadString("t", restoredText));
+    EXPECT_EQ(restoredText, nullptr);
+
+    // A copy has nothing to write for it, so it never turns it into "".
     const CMemDataObject copy(object);
-    EXPECT_TRUE(copy.HasValue("t"));
+    char* copied = nullptr;
+    EXPECT_FALSE(copy.ReadString("t", copied));
+    EXPECT_EQ(copied, nullptr);
 }
 
 TEST(CMemDataObject, WriteObjectReportsTheSerializersResultAndStoresTheObject)

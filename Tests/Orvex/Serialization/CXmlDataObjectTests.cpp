@@ -226,6 +226,32 @@ INSTANTIATE_TEST_SUITE_P(AllModes, XmlDataObjectRoundTripTest,
                                                               CXmlBaseDataObject::kTypedElementMode),
                                             ::testing::Values(Transport::Text, Transport::File, Transport::Copy)));
 
+// A text made only of tabs and spaces is what a parser most readily drops or
+// normalises; it comes back as written in every mode and every transport.
+TEST_F(XmlDataObjectFileTest, BlankTextOfTabsAndSpacesRoundTrips)
+{
+    const char* const blank = "\t \t";
+    for (const std::int32_t mode : {CXmlBaseDataObject::kAttributeMode, CXmlBaseDataObject::kElementMode,
+                                    CXmlBaseDataObject::kTypedElementMode})
+    {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        CXmlDataObject written("Root", mode);
+        ASSERT_TRUE(written.WriteString("v", blank));
+
+        CXmlDataObject parsed("Root", mode);
+        const std::string text = ToText(written);
+        ASSERT_TRUE(parsed.Parse(text.c_str(), text.size()));
+        EXPECT_EQ(ReadString(parsed, "v"), blank);
+
+        ASSERT_TRUE(written.SaveFile(PathOf("blank.xml").c_str()));
+        CXmlDataObject loaded("Root", mode);
+        ASSERT_TRUE(loaded.LoadFile(PathOf("blank.xml").c_str()));
+        EXPECT_EQ(ReadString(loaded, "v"), blank);
+
+        EXPECT_EQ(ReadString(CXmlDataObject(written), "v"), blank);
+    }
+}
+
 TEST(XmlDataObjectTest, CopyKeepsTheRootNameModeAndContext)
 {
     const CFixedAttributes context("Preset");
@@ -299,6 +325,27 @@ TEST(XmlDataObjectTest, AttributeModeSeparatesPlainValuesFromObjects)
     std::int32_t number = 99;
     EXPECT_FALSE(object.ReadInt("child", number));
     EXPECT_EQ(number, 99);
+
+    // Read as bytes it has no text: null from the new-array forms, the
+    // caller's size untouched by the buffer form.
+    unsigned char sentinel = 0;
+    unsigned char* data = &sentinel;
+    std::size_t size = 9;
+    EXPECT_TRUE(object.ReadBytes("child", data, size));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0U);
+    unsigned char* narrow = &sentinel;
+    int narrowSize = 9;
+    EXPECT_TRUE(object.ReadBytes("child", narrow, narrowSize));
+    EXPECT_EQ(narrow, nullptr);
+    EXPECT_EQ(narrowSize, 0);
+    unsigned char buffer[4] = {};
+    std::size_t bufferSize = 3;
+    EXPECT_TRUE(object.ReadBytes("child", static_cast<void*>(buffer), bufferSize));
+    EXPECT_EQ(bufferSize, 3U);
+    bufferSize = 3;
+    EXPECT_TRUE(object.ReadBytes("child", static_cast<void*>(nullptr), bufferSize));
+    EXPECT_EQ(bufferSize, 3U);
 }
 
 TEST(XmlDataObjectTest, TypedElementModeReadsByNameWhateverTheKind)

@@ -181,7 +181,8 @@ inline std::vector<SValueCase> AllValueCases()
                              unsigned char* out = nullptr;
                              std::size_t size = 12345;
                              ASSERT_TRUE(h.ReadBytes(out, size));
-                             ASSERT_NE(out, nullptr);
+                             // An empty block hands out no array.
+                             ASSERT_EQ(out == nullptr, v.empty());
                              EXPECT_EQ(Bytes(out, out + size), v);
                              delete[] out;
                          }});

@@ -146,7 +146,7 @@ TEST(TStdContainerDeSerializerTest, RefusesNegativeAndUnbackedCountsBeforeCreati
         const char* count;
         bool incremental;
     } cases[] = {{"-1", false}, {"-2147483648", true}, {"2147483647", false}, {"2147483647", true},
-                 {"4", false},  {"4", true}};
+                 {"4", false},  {"65538", true}};
     for (const auto& c : cases)
     {
         CTextStreamDouble stream(c.incremental);
@@ -160,6 +160,21 @@ TEST(TStdContainerDeSerializerTest, RefusesNegativeAndUnbackedCountsBeforeCreati
         EXPECT_EQ(initializer.calls, 0) << c.count;
         EXPECT_EQ(Texts(list), (std::vector<std::string>{"kept"})) << c.count;
     }
+}
+
+// An incremental stream may leave elements out: those of the existing list
+// stay as they are, the new ones are appended as initialised.
+TEST(TStdContainerDeSerializerTest, AnIncrementalStreamAppendsTheElementsItLeavesOut)
+{
+    CTextStreamDouble stream(true);
+    stream.WriteInt("idCount", 5);
+    stream.WriteString("id1", "b");
+    stream.WriteString("id2", "c");
+    std::list<CCharString> list = List({"old0", "old1"});
+    CCountingInitializer initializer;
+    EXPECT_TRUE(TStdContainerDeSerializer<CCharString>(list, "id", &initializer).DeSerializeFrom(stream));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"old0", "b", "c", "initialised", "initialised"}));
+    EXPECT_EQ(initializer.calls, 3);
 }
 
 TEST(TStdContainerDeSerializerTest, AnUnreadableCountFailsOnAFullStream)

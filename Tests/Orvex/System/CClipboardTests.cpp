@@ -3,7 +3,7 @@
 #include "Orvex/Core/IConstBuffer.h"
 #include "Orvex/System/ClipboardFormats.h"
 #include "Platform/Windowing/HeadlessClipboardStore.h"
-#include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/IClipboardStore.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -388,7 +388,7 @@ TEST(CClipboard, InstanceIsTheSystemClipboard)
 {
     IClipboard& clipboard = CClipboard::GetInstance();
     EXPECT_EQ(&clipboard, &CClipboard::GetInstance());
-    IClipboardStore& store = Platform::Windowing::WindowSystem::Instance().Backend().Clipboard();
+    IClipboardStore& store = Platform::Windowing::WindowSystem::Instance().Clipboard();
 
     ASSERT_TRUE(clipboard.Clear());
     ASSERT_TRUE(SetText(clipboard, "Halvane System Clipboard Test", "system"));

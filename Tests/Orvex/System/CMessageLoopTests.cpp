@@ -7,12 +7,14 @@
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/ThreadTestCommands.h"
 #include "Orvex/System/TimerTestDoubles.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -153,6 +155,52 @@ TEST(CMessageLoop, DestructionDeletesOwnedQueuedCommandsWithoutRunningThem)
     }
     EXPECT_EQ(deletions, 3);
     EXPECT_EQ(borrowed.runs, 0);
+}
+
+// True while the thread of that kernel id sleeps (blocked on a lock, an event
+// or a condition), as the kernel reports its state.
+bool IsThreadSleeping(std::uint32_t threadId)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(threadId) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    // "tid (name) S ...": the state follows the name, which may hold spaces.
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
+
+TEST(CMessageLoop, DestructionReleasesAWaitingInvokeWithoutRunningItsCommand)
+{
+    for (const bool startedAndStopped : {false, true})
+    {
+        SCOPED_TRACE(startedAndStopped ? "stopped loop" : "loop never started");
+        HalvaneTests::CWatchdog watchdog;
+        std::atomic<int> deletions{0};
+        std::atomic<int> runs{0};
+        auto* command = new CFunctionCommand([&] { ++runs; }, &deletions);
+        std::atomic<std::uint32_t> callerId{0};
+        std::atomic<bool> result{true};
+        auto loop = std::make_unique<CMessageLoop>();
+        if (startedAndStopped)
+        {
+            ASSERT_TRUE(loop->Start(-1.0f));
+            loop->Stop();
+        }
+        std::thread caller([&] {
+            callerId = CThread::GetCurrentThreadId();
+            result = loop->Invoke(command, true);
+        });
+        // Nothing else blocks the caller: once it sleeps it waits in Invoke,
+        // with its command queued.
+        ASSERT_TRUE(WaitUntil([&] { return callerId != 0 && IsThreadSleeping(callerId); }));
+        ASSERT_TRUE(WaitUntil([&] { return IsThreadSleeping(callerId); }));
+        loop.reset();
+        caller.join();
+        EXPECT_FALSE(result);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(deletions, 1);
+    }
 }
 
 TEST(CMessageLoop, StopsAndRestartsKeepingItsWork)

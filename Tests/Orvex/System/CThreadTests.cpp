@@ -17,7 +17,7 @@ namespace
 
 using Orvex::System::CEvent;
 using Orvex::System::CThread;
-namespace OS = Halvane::Platform::OS;
+namespace OS = Platform::OS;
 
 // Generous, so a loaded machine never fails a test that waits.
 constexpr std::int32_t kLongWaitMs = 30000;

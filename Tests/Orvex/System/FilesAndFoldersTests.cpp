@@ -167,6 +167,16 @@ TEST_F(FolderTreeTest, CopyFolderRefusesToCopyIntoItself)
     EXPECT_FALSE(fs::exists(m_temp / "tree/inside"));
 }
 
+// A sibling whose name starts with the source's name is not inside it.
+TEST_F(FolderTreeTest, CopyFolderCopiesToASiblingThatSharesItsNamePrefix)
+{
+    const std::string sibling = m_temp / "tree-copy";
+    ASSERT_TRUE(CopyFolder((m_temp / "tree").c_str(), sibling.c_str()));
+    EXPECT_EQ(ReadWholeFile(sibling + "/sub/deeper/low.txt"), "low");
+    ASSERT_TRUE(CopyFolder((m_temp / "tree").c_str(), (m_temp / "tree2/").c_str()));
+    EXPECT_EQ(ReadWholeFile(m_temp / "tree2/top.txt"), "top");
+}
+
 TEST_F(FolderTreeTest, CopyFolderFailsWithoutAFolderOnEitherSide)
 {
     EXPECT_FALSE(CopyFolder((m_temp / "missing").c_str(), (m_temp / "copy").c_str()));

@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-namespace Halvane::Platform::OS
+namespace Platform::OS
 {
 namespace
 {
@@ -98,4 +98,4 @@ TEST(DirectoryReaderTest, ReopeningRestartsTheWalk)
 }
 
 } // namespace
-} // namespace Halvane::Platform::OS
+} // namespace Platform::OS

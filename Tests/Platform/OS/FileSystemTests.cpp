@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-namespace Halvane::Platform::OS
+namespace Platform::OS
 {
 namespace
 {
@@ -165,4 +165,4 @@ TEST(FileSystemTest, CreateUniqueFileMakesDistinctNewFiles)
 }
 
 } // namespace
-} // namespace Halvane::Platform::OS
+} // namespace Platform::OS

@@ -11,9 +11,9 @@
 namespace
 {
 
-using Halvane::Platform::OS::GetExecutableModule;
-using Halvane::Platform::OS::GetModuleContaining;
-using Halvane::Platform::OS::GetModulePath;
+using Platform::OS::GetExecutableModule;
+using Platform::OS::GetModuleContaining;
+using Platform::OS::GetModulePath;
 
 void FunctionInThisProgram() {}
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace Halvane::Platform::OS
+namespace Platform::OS
 {
 namespace
 {
@@ -48,4 +48,4 @@ TEST(RandomUuidTest, SuccessiveUuidsDiffer)
 }
 
 } // namespace
-} // namespace Halvane::Platform::OS
+} // namespace Platform::OS

@@ -8,7 +8,7 @@
 namespace
 {
 
-using Halvane::Platform::OS::RunShellCommand;
+using Platform::OS::RunShellCommand;
 
 int OpenDescriptorCount()
 {

@@ -11,7 +11,7 @@
 namespace
 {
 
-using namespace Halvane::Platform::OS;
+using namespace Platform::OS;
 
 TEST(ThreadId, IsTheKernelIdOfEachThread)
 {

@@ -16,7 +16,7 @@
 namespace
 {
 
-using namespace Halvane::Platform::OS;
+using namespace Platform::OS;
 
 void RunOnNewThread(const std::function<void()>& body)
 {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace Halvane::Platform::OS
+namespace Platform::OS
 {
 namespace
 {
@@ -75,4 +75,4 @@ TEST(UserFoldersHomeTest, HomeAtTheRootGivesNoDoubleSlash)
 }
 
 } // namespace
-} // namespace Halvane::Platform::OS
+} // namespace Platform::OS

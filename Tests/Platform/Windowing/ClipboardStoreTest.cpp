@@ -1,6 +1,4 @@
-#include "Platform/Windowing/HeadlessBackend.h"
 #include "Platform/Windowing/HeadlessClipboardStore.h"
-#include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -86,12 +84,13 @@ private:
     std::thread m_thread;
 };
 
-TEST(ClipboardStore, HeadlessBackendOwnsOneProcessClipboard)
+// Without a back end the window system keeps the process's own clipboard.
+TEST(ClipboardStore, WithoutABackEndThereIsOneProcessClipboard)
 {
-    IWindowBackend& backend = WindowSystem::Instance().Backend();
-    IClipboardStore& first = backend.Clipboard();
+    ASSERT_EQ(WindowSystem::Instance().Backend(), nullptr);
+    IClipboardStore& first = WindowSystem::Instance().Clipboard();
     EXPECT_NE(dynamic_cast<HeadlessClipboardStore*>(&first), nullptr);
-    EXPECT_EQ(&first, &backend.Clipboard());
+    EXPECT_EQ(&first, &WindowSystem::Instance().Clipboard());
 
     // What one thread stores, another reads.
     const ClipboardFormat format = first.RegisterFormat("Halvane.Test.SharedAcrossThreads");
@@ -100,7 +99,7 @@ TEST(ClipboardStore, HeadlessBackendOwnsOneProcessClipboard)
     ASSERT_TRUE(SetText(first, format, "shared"));
     ASSERT_TRUE(first.Close());
     EXPECT_TRUE(OnOtherThread([&] {
-        IClipboardStore& store = WindowSystem::Instance().Backend().Clipboard();
+        IClipboardStore& store = WindowSystem::Instance().Clipboard();
         if (!store.Open())
         {
             return false;

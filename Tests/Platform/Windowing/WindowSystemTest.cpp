@@ -1,6 +1,8 @@
 #include "WindowingTestSupport.h"
 
 #include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/MessageBoxRequest.h"
+#include "Platform/Windowing/WindowBackendChoice.h"
 
 #include <set>
 #include <utility>
@@ -11,6 +13,11 @@ namespace
 {
 
 using Windows = WindowingTest;
+
+std::unique_ptr<IWindowBackend> MakeNoBackEnd()
+{
+    return nullptr;
+}
 
 LResult AnswerNine(WindowHandle, MessageId, WParam, LParam)
 {
@@ -287,9 +294,19 @@ TEST_F(Windows, DefaultProcedureDestroysOnClose)
     EXPECT_EQ(probe.Ids(), (std::vector<MessageId>{WM_CREATE, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
 }
 
-TEST_F(Windows, HeadlessBackendIsChosen)
+// The window layer alone has no back end: windows work, message boxes are
+// not shown, and a back end can no longer be installed once it is in use.
+TEST_F(Windows, RunsWithoutABackEnd)
 {
-    EXPECT_STREQ(m_system.Backend().Name(), "headless");
+    EXPECT_EQ(m_system.Backend(), nullptr);
+    Probe& probe = NewProbe();
+    const WindowHandle window = Make(probe);
+    EXPECT_TRUE(m_system.IsWindow(window));
+    MessageBoxRequest request;
+    request.text = "unseen";
+    EXPECT_EQ(m_system.ShowMessageBox(request), 0);
+    EXPECT_FALSE(InstallWindowBackend(&MakeNoBackEnd));
+    m_system.DestroyWindow(window);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/Objects/IActionInfo.h"
 #include "Orvex/Core/TOwnership.h"
-#include "Orvex/Graphics/I2DGraphics.h"
+#include "Orvex/DataModel/Graphics/I2DGraphics.h"
 
 namespace Orvex::DataModel::Objects
 {

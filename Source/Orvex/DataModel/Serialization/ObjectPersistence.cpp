@@ -119,6 +119,30 @@ bool ResetObjectValue(Runtime::IDynamicObject& object, std::vector<const void*>&
 
 } // namespace
 
+namespace
+{
+
+// The one walk of both metadata forms: offers the metadata's item names in
+// order to visit(names, itemName) until it answers true (it handled an item).
+// Below the nesting limit only; the names iterator stays at the item handled.
+template <typename TVisit>
+void VisitMetadataItems(const Runtime::IClonableNamedObjectsFactory* metadata, TVisit visit)
+{
+    if (CNestingGuard::IsTooDeep())
+        return;
+    CNestingGuard nesting;
+    std::unique_ptr<NamesIterator> names(const_cast<Runtime::IClonableNamedObjectsFactory*>(metadata)->GetNames());
+    if (names == nullptr)
+        return;
+    for (names->First(); !names->IsDone(); names->Next())
+    {
+        if (visit(*names, names->GetValue()))
+            break;
+    }
+}
+
+} // namespace
+
 bool WriteObjectMetadata(IWriteDataStream& stream, const char* name, const DataModel::IConstObjectInfo* info,
                          const DataModel::IDataModelPersistencyPolicy* policy)
 {
@@ -127,34 +151,23 @@ bool WriteObjectMetadata(IWriteDataStream& stream, const char* name, const DataM
         return true;
     const Containers::IConstNamedAttributes* attributes = stream.GetAttributes();
 
-    if (!CNestingGuard::IsTooDeep())
-    {
-        CNestingGuard nesting;
-        std::unique_ptr<NamesIterator> names(const_cast<Runtime::IClonableNamedObjectsFactory*>(metadata)->GetNames());
-        if (names != nullptr)
+    VisitMetadataItems(metadata, [&](NamesIterator& names, const char* itemName) {
+        if (policy != nullptr && !policy->ShouldSaveMetadataItem(attributes, metadata, itemName))
+            return false;
+        DataModel::TMetadataItem<IValueSerializable> writer(metadata, itemName, GUIDs::Interface::IValueSerializable);
+        if (!writer)
+            return false;
+        if (policy != nullptr)
         {
-            for (names->First(); !names->IsDone(); names->Next())
-            {
-                const char* itemName = names->GetValue();
-                if (policy != nullptr && !policy->ShouldSaveMetadataItem(attributes, metadata, itemName))
-                    continue;
-                DataModel::TMetadataItem<IValueSerializable> writer(metadata, itemName,
-                                                                    GUIDs::Interface::IValueSerializable);
-                if (!writer)
-                    continue;
-                if (policy != nullptr)
-                {
-                    DataModel::TMetadataItem<DataModel::IConstObjectInfo> itemInfo(metadata, itemName,
-                                                                                    GUIDs::TypeGUID::IConstObjectInfo);
-                    if (!policy->ShouldSave(attributes, itemInfo.Get()))
-                        continue;
-                }
-                const CMetaDataValueSerializer serializer(metadata, *names, std::move(writer), policy);
-                stream.WriteObject(MetaNodeName(name).GetString(), serializer);
-                break;
-            }
+            DataModel::TMetadataItem<DataModel::IConstObjectInfo> itemInfo(metadata, itemName,
+                                                                            GUIDs::TypeGUID::IConstObjectInfo);
+            if (!policy->ShouldSave(attributes, itemInfo.Get()))
+                return false;
         }
-    }
+        const CMetaDataValueSerializer serializer(metadata, names, std::move(writer), policy);
+        stream.WriteObject(MetaNodeName(name).GetString(), serializer);
+        return true;
+    });
     return policy == nullptr || policy->ShouldSave(attributes, info);
 }
 
@@ -166,34 +179,23 @@ bool ReadObjectMetadata(const IReadDataStream& stream, const char* name, const D
         return true;
     const Containers::IConstNamedAttributes* attributes = stream.GetAttributes();
 
-    if (!CNestingGuard::IsTooDeep())
-    {
-        CNestingGuard nesting;
-        std::unique_ptr<NamesIterator> names(const_cast<Runtime::IClonableNamedObjectsFactory*>(metadata)->GetNames());
-        if (names != nullptr)
+    VisitMetadataItems(metadata, [&](NamesIterator& names, const char* itemName) {
+        if (policy != nullptr && !policy->ShouldLoadMetadataItem(attributes, metadata, itemName))
+            return false;
+        DataModel::TMetadataItem<IValueDeSerialize> reader(metadata, itemName, GUIDs::Interface::IValueDeSerialize);
+        if (!reader)
+            return false;
+        CMetaDataValueDeserializer deserializer(metadata, names, std::move(reader), policy);
+        stream.ReadObject(MetaNodeName(name).GetString(), deserializer);
+        if (!deserializer.HasRun() && !stream.IsIncremental())
         {
-            for (names->First(); !names->IsDone(); names->Next())
-            {
-                const char* itemName = names->GetValue();
-                if (policy != nullptr && !policy->ShouldLoadMetadataItem(attributes, metadata, itemName))
-                    continue;
-                DataModel::TMetadataItem<IValueDeSerialize> reader(metadata, itemName,
-                                                                   GUIDs::Interface::IValueDeSerialize);
-                if (!reader)
-                    continue;
-                CMetaDataValueDeserializer deserializer(metadata, *names, std::move(reader), policy);
-                stream.ReadObject(MetaNodeName(name).GetString(), deserializer);
-                if (!deserializer.HasRun() && !stream.IsIncremental())
-                {
-                    // A full stream without the node: every item takes its
-                    // missing-value treatment (its default).
-                    CEmptyDataObject empty(attributes, false);
-                    deserializer.DeSerializeFrom(empty);
-                }
-                break;
-            }
+            // A full stream without the node: every item takes its
+            // missing-value treatment (its default).
+            CEmptyDataObject empty(attributes, false);
+            deserializer.DeSerializeFrom(empty);
         }
-    }
+        return true;
+    });
     return policy == nullptr || policy->ShouldLoad(attributes, info);
 }
 
