@@ -12,6 +12,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -136,6 +137,15 @@ TEST_F(CWin32ThreadInvokerTest, PostsRunOnTheOwnerInTheOrderGiven)
     EXPECT_EQ(log.Deleted(), 50);
 }
 
+// Makes a parent window on the GUI thread and an invoker under it.
+void MakeInvokerOn(CGuiTestThread& gui, W::WindowHandle& parent, std::unique_ptr<CWin32ThreadInvoker>& invoker)
+{
+    gui.Run([&] {
+        parent = CTestWindow::Create();
+        invoker = std::make_unique<CWin32ThreadInvoker>(parent);
+    });
+}
+
 TEST(CWin32ThreadInvoker, ThreadsInvokingEachOtherSynchronouslyDoNotDeadlock)
 {
     CWatchdog watchdog;
@@ -145,14 +155,8 @@ TEST(CWin32ThreadInvoker, ThreadsInvokingEachOtherSynchronouslyDoNotDeadlock)
     W::WindowHandle parentB;
     std::unique_ptr<CWin32ThreadInvoker> invokerA;
     std::unique_ptr<CWin32ThreadInvoker> invokerB;
-    guiA.Run([&] {
-        parentA = CTestWindow::Create();
-        invokerA = std::make_unique<CWin32ThreadInvoker>(parentA);
-    });
-    guiB.Run([&] {
-        parentB = CTestWindow::Create();
-        invokerB = std::make_unique<CWin32ThreadInvoker>(parentB);
-    });
+    MakeInvokerOn(guiA, parentA, invokerA);
+    MakeInvokerOn(guiB, parentB, invokerB);
 
     CCommandLog log;
     // A waits on B, whose command waits on A.
@@ -345,6 +349,63 @@ TEST_F(CWin32ThreadInvokerTest, HiddenWindowClassIsNamedAfterTheModule)
     EXPECT_EQ(std::strlen(prefix), 16u);
     EXPECT_TRUE(W::WindowSystem::Instance().IsWindowClassRegistered(expected)) << expected;
     EXPECT_FALSE(W::WindowSystem::Instance().IsMessageOnly(m_invoker->GetWindow()));
+}
+
+// A command running on the invoker's thread calls, synchronously, the thread
+// that destroys the invoker, drops its commands or detaches its window: that
+// thread must not wait for the command without serving it.
+TEST(CWin32ThreadInvoker, LettingGoOfTheInvokerDoesNotWaitForACommandThatCallsThatThread)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<CWin32ThreadInvoker>&)> letGo;
+    } cases[] = {
+        {"destroy", [](std::unique_ptr<CWin32ThreadInvoker>& invoker) { invoker.reset(); }},
+        {"drop", [](std::unique_ptr<CWin32ThreadInvoker>& invoker) { invoker->DropPendingCommands(); }},
+        {"detach", [](std::unique_ptr<CWin32ThreadInvoker>& invoker) { invoker->DetachWindow(); }},
+    };
+    for (const auto& testCase : cases)
+    {
+        CWatchdog watchdog;
+        CGuiTestThread owner;
+        CGuiTestThread caller;
+        W::WindowHandle ownerParent;
+        W::WindowHandle callerParent;
+        std::unique_ptr<CWin32ThreadInvoker> ownerInvoker;
+        std::unique_ptr<CWin32ThreadInvoker> callerInvoker;
+        MakeInvokerOn(owner, ownerParent, ownerInvoker);
+        MakeInvokerOn(caller, callerParent, callerInvoker);
+
+        CCommandLog log;
+        CSignal started;
+        CSignal finished;
+        ASSERT_TRUE(ownerInvoker->InvokeAsync(new CLoggedCommand(log, 1,
+                                                                 [&] {
+                                                                     started.Set();
+                                                                     EXPECT_TRUE(callerInvoker->Invoke(
+                                                                         new CLoggedCommand(log, 2), true));
+                                                                     finished.Set();
+                                                                 }),
+                                              true));
+        // The caller's thread pumps nothing while it lets go.
+        caller.Run([&] {
+            started.Wait();
+            testCase.letGo(ownerInvoker);
+        });
+        finished.Wait();
+        EXPECT_EQ(log.ThreadOf(2), caller.Id()) << testCase.name;
+        EXPECT_EQ(log.Deleted(), 2) << testCase.name;
+
+        owner.Run([&] {
+            ownerInvoker.reset();
+            W::WindowSystem::Instance().DestroyWindow(ownerParent);
+        });
+        caller.Run([&] {
+            callerInvoker.reset();
+            W::WindowSystem::Instance().DestroyWindow(callerParent);
+        });
+    }
 }
 
 } // namespace
