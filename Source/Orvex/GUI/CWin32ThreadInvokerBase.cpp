@@ -7,6 +7,7 @@
 #include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CModuleInfo.h"
+#include "Orvex/System/CServingWait.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -91,6 +92,22 @@ void DeleteIfOwned(Core::ICommand* command, bool deleteAfter)
 {
     Core::TOwnership<Core::ICommand> dropped(command, deleteAfter ? 1 : 0);
 }
+
+// Handles what other threads send to the calling thread's windows (a window
+// invoker's Invoke among them): a GUI thread that waits in the runtime for a
+// command running elsewhere keeps serving that command's calls. Never reports
+// a run, so one pass per poll.
+bool ServeSentMessages(void*)
+{
+    W::Message message;
+    W::WindowSystem::Instance().Peek(message, W::PeekMode::Keep);
+    return false;
+}
+
+const bool g_servesSentMessages = [] {
+    System::CServingWait::SetFallbackServer(&ServeSentMessages);
+    return true;
+}();
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "Orvex/System/CEvent.h"
 
+#include <atomic>
+
 namespace Orvex::System
 {
 
@@ -9,6 +11,8 @@ namespace
 {
 
 thread_local CServingWait::CScope* t_server = nullptr;
+
+std::atomic<CServingWait::ServeFunction> g_fallbackServer{nullptr};
 
 } // namespace
 
@@ -22,20 +26,31 @@ CServingWait::CScope::~CScope()
     t_server = m_outer;
 }
 
+void CServingWait::SetFallbackServer(ServeFunction serve)
+{
+    g_fallbackServer.store(serve);
+}
+
 bool CServingWait::ServeCurrentThread()
 {
-    const CScope* server = t_server;
-    if (server == nullptr || server->m_serve == nullptr)
+    ServeFunction serve = g_fallbackServer.load();
+    void* context = nullptr;
+    if (const CScope* server = t_server)
+    {
+        serve = server->m_serve;
+        context = server->m_context;
+    }
+    if (serve == nullptr)
         return false;
     bool ranAny = false;
-    while (server->m_serve(server->m_context))
+    while (serve(context))
         ranAny = true;
     return ranAny;
 }
 
 void CServingWait::Wait(CEvent& event)
 {
-    if (t_server == nullptr)
+    if (t_server == nullptr && g_fallbackServer.load() == nullptr)
     {
         event.Wait(-1);
         return;

@@ -13,8 +13,10 @@ class CEvent;
 // that other threads hand to the waiting thread.
 //
 // Threads that take synchronous calls say how to serve them for as long as
-// they run (a message loop's body holds a CScope); on other threads the wait
-// is a plain wait.
+// they run (a message loop's body holds a CScope). Elsewhere the process-wide
+// fallback serves, when one is set (the window invokers set one that handles
+// the messages sent to the thread's windows); without either the wait is a
+// plain wait.
 class CServingWait
 {
 public:
@@ -40,6 +42,10 @@ public:
 
         friend class CServingWait;
     };
+
+    // The server of threads without a CScope; set once, at static
+    // initialisation, by the layer that owns that kind of call.
+    static void SetFallbackServer(ServeFunction serve);
 
     // Returns once the event is set, serving the calling thread's synchronous
     // callers meanwhile (polled every kServePollMs).

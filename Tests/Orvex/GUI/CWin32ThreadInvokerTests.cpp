@@ -1,8 +1,10 @@
 #include "Orvex/GUI/CWin32ThreadInvoker.h"
 
 #include "Orvex/GUI/CGuiTestThread.h"
+#include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/CModuleInfo.h"
 #include "Orvex/System/InvokerTestCommands.h"
+#include "Orvex/System/ThreadTestCommands.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -395,17 +397,44 @@ TEST(CWin32ThreadInvoker, LettingGoOfTheInvokerDoesNotWaitForACommandThatCallsTh
         });
         finished.Wait();
         EXPECT_EQ(log.ThreadOf(2), caller.Id()) << testCase.name;
-        EXPECT_EQ(log.Deleted(), 2) << testCase.name;
 
+        // Behind the command's run, which deletes it.
         owner.Run([&] {
             ownerInvoker.reset();
             W::WindowSystem::Instance().DestroyWindow(ownerParent);
         });
+        EXPECT_EQ(log.Deleted(), 2) << testCase.name;
         caller.Run([&] {
             callerInvoker.reset();
             W::WindowSystem::Instance().DestroyWindow(callerParent);
         });
     }
+}
+
+// A GUI thread that stops a loop timer waits for the timer's run in progress,
+// which calls the GUI thread through its window invoker: the GUI thread keeps
+// handling that call while it waits.
+TEST(CWin32ThreadInvoker, AGuiThreadStoppingATimerServesTheTimersCallsToIt)
+{
+    CWatchdog watchdog;
+    CGuiTestThread gui;
+    W::WindowHandle parent;
+    std::unique_ptr<CWin32ThreadInvoker> invoker;
+    MakeInvokerOn(gui, parent, invoker);
+    System::CMessageLoop timers;
+    ASSERT_TRUE(timers.Start(-1.0f));
+    OrvexTest::CCallBackCommand timer(*invoker);
+    timers.StartTimer(0, &timer);
+    gui.Run([&] {
+        ASSERT_TRUE(timer.started.Wait(OrvexTest::kLongWaitMs));
+        timers.StopTimer(&timer, false);
+        EXPECT_TRUE(timer.finished.Wait(0));
+    });
+    EXPECT_EQ(timer.runs, 1);
+    gui.Run([&] {
+        invoker.reset();
+        W::WindowSystem::Instance().DestroyWindow(parent);
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -223,12 +224,20 @@ TEST(CSingleThreadInvoker, InvokeDoesNotAllocateAndThePriorityResultIsKept)
     OrvexTest::CFunctionCommand command;
     ASSERT_TRUE(invoker.Invoke(&command, false));
 
-    OrvexTest::CScopedAllocationCounter allocations;
-    for (int i = 0; i < 1000; ++i)
-        invoker.Invoke(&command, false);
-    allocations.Stop();
-    EXPECT_EQ(allocations.Count(), 0);
-    EXPECT_EQ(command.runs, 1001);
+    // The counter sees every thread of the process: an allocation of an
+    // unrelated thread may fall into a round, but one per hand-over would
+    // fall into every round.
+    long fewest = -1;
+    for (int round = 0; round < 3 && fewest != 0; ++round)
+    {
+        OrvexTest::CScopedAllocationCounter allocations;
+        for (int i = 0; i < 1000; ++i)
+            invoker.Invoke(&command, false);
+        allocations.Stop();
+        fewest = fewest < 0 ? allocations.Count() : std::min(fewest, allocations.Count());
+    }
+    EXPECT_EQ(fewest, 0);
+    EXPECT_EQ(command.runs % 1000, 1);
 }
 
 } // namespace

@@ -269,37 +269,39 @@ pid_t BurnOneId()
 
 // Runs each probe on a new thread whose kernel id is the probe's: ids are
 // handed out in a cycle, so ids are burnt until the cycle is just below a
-// wanted one. False when another process took an id each time round.
+// wanted one. False when other processes took an id each time round (four
+// times).
 bool RunOnThreadsWithIds(std::vector<std::pair<std::uint32_t, std::function<void()>>> probes, long idLimit)
 {
-    for (long burnt = 0; burnt < 3 * idLimit && !probes.empty(); ++burnt)
+    // Whether a wanted id comes within the next few ids after `id`.
+    const auto nearWanted = [&probes](std::uint32_t id) {
+        for (const auto& probe : probes)
+            if (probe.first > id && probe.first <= id + 4)
+                return true;
+        return false;
+    };
+    for (long burnt = 0; burnt < 4 * idLimit && !probes.empty(); ++burnt)
     {
         const pid_t last = BurnOneId();
         if (last < 0)
             return false;
-        for (auto probe = probes.begin(); probe != probes.end(); ++probe)
+        // Near a wanted id the next ids go to threads instead, until they
+        // pass it.
+        for (std::uint32_t got = static_cast<std::uint32_t>(last); nearWanted(got);)
         {
-            const std::uint32_t wanted = probe->first;
-            if (static_cast<std::uint32_t>(last) + 4 < wanted || static_cast<std::uint32_t>(last) >= wanted)
-                continue;
-            // Threads until one gets the id or the cycle passes it.
-            bool ran = false;
-            std::uint32_t got = 0;
-            do
-            {
-                std::thread candidate([&] {
-                    got = CThread::GetCurrentThreadId();
-                    if (got == wanted)
+            std::thread candidate([&] {
+                got = CThread::GetCurrentThreadId();
+                for (auto probe = probes.begin(); probe != probes.end(); ++probe)
+                {
+                    if (probe->first == got)
                     {
                         probe->second();
-                        ran = true;
+                        probes.erase(probe);
+                        break;
                     }
-                });
-                candidate.join();
-            } while (!ran && got < wanted && got > static_cast<std::uint32_t>(last));
-            if (ran)
-                probes.erase(probe);
-            break;
+                }
+            });
+            candidate.join();
         }
     }
     return probes.empty();
