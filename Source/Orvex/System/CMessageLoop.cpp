@@ -1,6 +1,8 @@
 #include "Orvex/System/CMessageLoop.h"
 
 #include "Orvex/Core/TScopedLock.h"
+#include "Orvex/System/CPausePoints.h"
+#include "Orvex/System/CServingWait.h"
 #include "Orvex/System/CThread.h"
 
 #include <algorithm>
@@ -35,11 +37,14 @@ struct CMessageLoop::STimerRecord
     CPreciseCPUWatch watch;
     std::int64_t period = 0;
     Core::ICommand* command = nullptr;
-    // Held while the command runs; guards the fields below.
+    // Guards the fields below; never held while the command runs, since the
+    // command may call a thread that is stopping this timer.
     CCriticalSection lock;
     bool stopped = false;
     bool running = false;
     bool deleteCommandAfterRun = false;
+    // Set while the command does not run.
+    CEvent idle{true};
 };
 
 namespace
@@ -88,13 +93,21 @@ bool CMessageLoop::Start(float priority)
 {
     if (m_running.load() && m_started.load())
         return true;
-    m_running.store(true);
     // Stopped from its own thread and restarted there: the body has not left
     // and goes on.
     if (m_thread.IsCurrentThread() && m_started.load())
+    {
+        m_running.store(true);
         return true;
-    // A body stopped from its own thread may still be finishing.
+    }
+    // A body stopped from its own thread may still be finishing. The flag is
+    // set only once it has ended: seen earlier, it would keep that body going
+    // and this wait would never end.
+    CPausePoints::Reach(EPausePoint::LoopStartWaitsForBody);
     m_thread.Wait(-1);
+    m_running.store(true);
+    // Only this thread resets the event and the body only sets it, so a body
+    // that ends at once (its first command stops it) still leaves it set.
     m_startedEvent.Reset();
     m_waitTime = -1;
     // Work queued while stopped is looked at on the first pass.
@@ -104,6 +117,7 @@ bool CMessageLoop::Start(float priority)
         m_running.store(false);
         return false;
     }
+    CPausePoints::Reach(EPausePoint::LoopStartWaitsForBegin);
     m_startedEvent.Wait(-1);
     return true;
 }
@@ -144,10 +158,15 @@ bool CMessageLoop::Invoke(Core::ICommand* command, bool deleteAfter)
     }
     SCompletion completion;
     {
+        // The wake-up is set under the lock: once it is released the
+        // destructor may drop the item, release this caller and free the
+        // loop, so nothing of the loop may be touched after it.
         Lock guard(m_commandLock);
         m_queue.push_back(std::make_unique<SQueueItem>(command, deleteAfter, &completion));
+        m_wake.Set();
     }
-    m_wake.Set();
+    CPausePoints::Reach(EPausePoint::LoopInvokeQueued);
+    CPausePoints::Reach(EPausePoint::LoopInvokeWaiting);
     completion.done.Wait(-1);
     return completion.ran;
 }
@@ -159,8 +178,8 @@ bool CMessageLoop::InvokeAsync(Core::ICommand* command, bool deleteAfter)
     {
         Lock guard(m_commandLock);
         m_queue.push_back(std::make_unique<SQueueItem>(command, deleteAfter, nullptr));
+        m_wake.Set();
     }
-    m_wake.Set();
     return true;
 }
 
@@ -200,19 +219,28 @@ void CMessageLoop::StopTimer(Core::ICommand* command, bool deleteCommand)
         }
     }
     bool deleteNow = deleteCommand && command != nullptr;
+    bool waitForRun = false;
     if (record != nullptr)
     {
-        // Taken outside the timer lock: the run we wait for may start or stop
-        // other timers. On the loop thread, inside the run, the lock is ours
-        // already and the command must outlive its own run.
         Lock guard(record->lock);
         record->stopped = true;
-        if (record->running && deleteNow)
+        if (record->running)
         {
-            record->deleteCommandAfterRun = true;
-            deleteNow = false;
+            // Timers run on the loop thread only: a run seen from there is
+            // our caller, and the command must outlive its own run.
+            if (!IsCurrentThread())
+                waitForRun = true;
+            else if (deleteNow)
+            {
+                record->deleteCommandAfterRun = true;
+                deleteNow = false;
+            }
         }
     }
+    // The run may be calling this very thread synchronously: it is served
+    // while we wait.
+    if (waitForRun)
+        CServingWait::Wait(record->idle);
     if (deleteNow)
         delete command;
 }
@@ -227,6 +255,9 @@ void CMessageLoop::RemoveFromDue(const STimerRecord* record)
 
 void CMessageLoop::Body()
 {
+    // A command of this loop that waits for another thread's command keeps
+    // running the synchronous calls made to this loop meanwhile.
+    const CServingWait::CScope serving(&CMessageLoop::ServeWaitingCaller, this);
     m_loopThreadId.store(CThread::GetCurrentThreadId());
     m_started.store(true);
     m_startedEvent.Set();
@@ -235,7 +266,9 @@ void CMessageLoop::Body()
         m_wake.Wait(m_waitTime);
         while (m_running.load())
         {
-            const bool ranCommand = RunQueuedCommand();
+            const bool ranCommand = RunQueuedCommand(false);
+            if (ranCommand)
+                CPausePoints::Reach(EPausePoint::LoopBodyAfterCommand);
             const bool ranTimer = RunDueTimer();
             if (!ranCommand && !ranTimer)
                 break;
@@ -244,19 +277,27 @@ void CMessageLoop::Body()
             break;
         m_waitTime = ScheduleTimers();
     }
-    m_startedEvent.Reset();
     m_started.store(false);
 }
 
-bool CMessageLoop::RunQueuedCommand()
+bool CMessageLoop::ServeWaitingCaller(void* self)
+{
+    return static_cast<CMessageLoop*>(self)->RunQueuedCommand(true);
+}
+
+bool CMessageLoop::RunQueuedCommand(bool onlyWaitingCallers)
 {
     std::unique_ptr<SQueueItem> item;
     {
         Lock guard(m_commandLock);
-        if (m_queue.empty())
+        auto found = m_queue.begin();
+        if (onlyWaitingCallers)
+            found = std::find_if(m_queue.begin(), m_queue.end(),
+                                 [](const std::unique_ptr<SQueueItem>& queued) { return queued->completion != nullptr; });
+        if (found == m_queue.end())
             return false;
-        item = std::move(m_queue.front());
-        m_queue.pop_front();
+        item = std::move(*found);
+        m_queue.erase(found);
     }
     if (item->command.Get() != nullptr)
         item->command.Get()->Execute();
@@ -283,18 +324,22 @@ bool CMessageLoop::RunDueTimer()
         m_due.pop_front();
         record->watch.Start();
     }
-    Lock guard(record->lock);
-    if (!record->stopped)
     {
+        Lock guard(record->lock);
+        if (record->stopped)
+            return true;
         record->running = true;
-        record->command->Execute();
-        record->running = false;
-        if (record->deleteCommandAfterRun)
-        {
-            record->deleteCommandAfterRun = false;
-            delete record->command;
-        }
+        record->idle.Reset();
     }
+    record->command->Execute();
+    Lock guard(record->lock);
+    record->running = false;
+    if (record->deleteCommandAfterRun)
+    {
+        record->deleteCommandAfterRun = false;
+        delete record->command;
+    }
+    record->idle.Set();
     return true;
 }
 

@@ -79,7 +79,9 @@ public:
     // ignored.
     void StartTimer(std::int32_t periodMs, Core::ICommand* command) override;
     // Forgets the command's timer, waiting for a run of it in progress on
-    // another thread; from inside that run it returns at once. With
+    // another thread; from inside that run it returns at once. While it waits
+    // it keeps serving the synchronous calls made to the calling thread, if
+    // that thread is a message loop's, so the run may call it. With
     // deleteCommand the command is deleted, after its run when called from
     // inside it.
     void StopTimer(Core::ICommand* command, bool deleteCommand) override;
@@ -91,7 +93,10 @@ private:
     using TimerRecordPtr = std::shared_ptr<STimerRecord>;
 
     void Body();
-    bool RunQueuedCommand();
+    // Runs the first queued command (with onlyWaitingCallers, the first one
+    // whose caller waits in Invoke); false when there is none.
+    bool RunQueuedCommand(bool onlyWaitingCallers);
+    static bool ServeWaitingCaller(void* self);
     bool RunDueTimer();
     // Moves the due timers to the due list; the next wait in milliseconds.
     std::int32_t ScheduleTimers();
@@ -108,6 +113,8 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_started{false};
     CWaitableEvent m_wake;
+    // Reset by Start, set by the body, never reset by it: a body that ends at
+    // once still lets Start return.
     CEvent m_startedEvent;
     CCommandThread m_thread;
     std::int32_t m_waitTime;

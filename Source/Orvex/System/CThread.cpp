@@ -27,6 +27,7 @@ struct SThreadRun
     bool ended = false;
     bool priorityApplied = true;
     std::uint32_t exitCode = 0;
+    std::uint32_t threadId = 0;
 };
 
 } // namespace Detail
@@ -78,6 +79,11 @@ private:
     std::unordered_map<std::uint32_t, std::shared_ptr<SThreadRun>> m_runs;
 };
 
+// The run whose body the calling thread executes; null on threads that no
+// CThread started. A run outlives its thread's use of this marker, so the
+// pointer never names a freed run while its thread compares it.
+thread_local const SThreadRun* t_currentRun = nullptr;
+
 void WaitUntilEnded(SThreadRun& run)
 {
     std::unique_lock<std::mutex> lock(run.mutex);
@@ -99,13 +105,19 @@ CThread::~CThread()
 
 void CThread::LetGo()
 {
+    std::shared_ptr<SThreadRun> run;
+    {
+        std::lock_guard<std::mutex> lock(m_runMutex);
+        m_runMarker.store(nullptr);
+        run.swap(m_run);
+    }
     if (m_handle.joinable())
     {
         bool ended = false;
-        if (m_run != nullptr)
+        if (run != nullptr)
         {
-            std::lock_guard<std::mutex> lock(m_run->mutex);
-            ended = m_run->ended;
+            std::lock_guard<std::mutex> lock(run->mutex);
+            ended = run->ended;
         }
         // An ended thread only has its return left, so joining is immediate.
         if (ended && m_handle.get_id() != std::this_thread::get_id())
@@ -113,7 +125,12 @@ void CThread::LetGo()
         else
             m_handle.detach();
     }
-    m_run.reset();
+}
+
+std::shared_ptr<SThreadRun> CThread::CurrentRun() const
+{
+    std::lock_guard<std::mutex> lock(m_runMutex);
+    return m_run;
 }
 
 bool CThread::Start(float priority)
@@ -122,14 +139,18 @@ bool CThread::Start(float priority)
     m_threadId.store(0);
     // Stored before the thread exists, so its body may use this object at once.
     auto run = std::make_shared<SThreadRun>();
-    m_run = run;
+    {
+        std::lock_guard<std::mutex> lock(m_runMutex);
+        m_run = run;
+        m_runMarker.store(run.get());
+    }
     try
     {
         m_handle = std::thread(&CThread::Run, run, &m_threadId, m_callback, m_userData, priority);
     }
     catch (const std::system_error&)
     {
-        m_run.reset();
+        LetGo();
         return false;
     }
     std::unique_lock<std::mutex> lock(run->mutex);
@@ -154,10 +175,12 @@ void CThread::Run(std::shared_ptr<SThreadRun> run, std::atomic<std::uint32_t>* t
     {
         std::lock_guard<std::mutex> lock(run->mutex);
         run->priorityApplied = priorityApplied;
+        run->threadId = threadId;
         run->started = true;
     }
     run->changed.notify_all();
 
+    t_currentRun = run.get();
     std::uint32_t exitCode = 0;
     if (callback != nullptr)
     {
@@ -172,6 +195,7 @@ void CThread::Run(std::shared_ptr<SThreadRun> run, std::atomic<std::uint32_t>* t
             exitCode = kExitCodeException;
         }
     }
+    t_currentRun = nullptr;
 
     {
         std::lock_guard<std::mutex> lock(run->mutex);
@@ -184,14 +208,14 @@ void CThread::Run(std::shared_ptr<SThreadRun> run, std::atomic<std::uint32_t>* t
 
 std::uint32_t CThread::Wait(std::int32_t milliseconds)
 {
-    const std::shared_ptr<SThreadRun> run = m_run;
+    const std::shared_ptr<SThreadRun> run = CurrentRun();
     if (run == nullptr)
         return kWaitFailed;
     std::unique_lock<std::mutex> lock(run->mutex);
     const auto ended = [&run] { return run->ended; };
     if (ended())
         return kWaitEnded;
-    if (IsCurrentThread())
+    if (t_currentRun == run.get())
         return kWaitFailed;
     const auto limit = static_cast<std::uint32_t>(milliseconds);
     if (limit == 0xFFFFFFFFu)
@@ -209,27 +233,45 @@ std::uint32_t CThread::GetThreadId() const
 
 bool CThread::IsCurrentThread() const
 {
-    const std::uint32_t threadId = m_threadId.load();
-    return threadId != 0 && threadId == GetCurrentThreadId();
+    // Both pointers name live runs when compared (the caller's own, and one
+    // that this object has not let go), so equal addresses mean the same run.
+    const SThreadRun* current = t_currentRun;
+    return current != nullptr && current == m_runMarker.load();
 }
 
 bool CThread::GetExitCode(std::uint32_t& exitCode) const
 {
-    if (m_run == nullptr)
+    const std::shared_ptr<SThreadRun> run = CurrentRun();
+    if (run == nullptr)
         return false;
-    std::lock_guard<std::mutex> lock(m_run->mutex);
-    if (!m_run->ended)
+    std::lock_guard<std::mutex> lock(run->mutex);
+    if (!run->ended)
         return false;
-    exitCode = m_run->exitCode;
+    exitCode = run->exitCode;
     return true;
 }
 
 bool CThread::IsPriorityApplied() const
 {
-    if (m_run == nullptr)
+    const std::shared_ptr<SThreadRun> run = CurrentRun();
+    if (run == nullptr)
         return false;
-    std::lock_guard<std::mutex> lock(m_run->mutex);
-    return m_run->priorityApplied;
+    std::lock_guard<std::mutex> lock(run->mutex);
+    return run->priorityApplied;
+}
+
+bool CThread::SetRunPriority(float priority)
+{
+    const std::shared_ptr<SThreadRun> run = CurrentRun();
+    if (run == nullptr)
+        return false;
+    // The thread marks its end under this lock, so while it is held and the
+    // run has not ended, the id still names this run's thread.
+    std::lock_guard<std::mutex> lock(run->mutex);
+    if (!run->started || run->ended)
+        return false;
+    run->priorityApplied = SetPriority(run->threadId, priority);
+    return run->priorityApplied;
 }
 
 int CThread::ComputePriorityIndex(float priority)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Orvex::System
@@ -23,8 +24,13 @@ struct SThreadRun;
 // the priority took; SetPriority reports the priority.
 //
 // Start and destruction belong to the owner; Wait, GetThreadId,
-// IsCurrentThread and GetExitCode may be called from any thread, the
-// thread's own body included.
+// IsCurrentThread, GetExitCode, IsPriorityApplied and SetRunPriority may be
+// called from any thread, the thread's own body included, also while the
+// owner starts the thread again.
+//
+// A thread's identity belongs to its run, not to its kernel id: Linux reuses
+// the id of an ended thread, and a later thread with that id is not this
+// object's.
 class CThread
 {
 public:
@@ -58,8 +64,12 @@ public:
     // wait at once.
     virtual std::uint32_t Wait(std::int32_t milliseconds);
 
-    // 0 before the first Start.
+    // The kernel id of the last run; 0 before the first Start. Only a hint
+    // once the thread has ended: Linux may give the id to another thread.
     virtual std::uint32_t GetThreadId() const;
+    // True when the caller is the thread of this object's current run (its
+    // body, up to the callback's return). No system call: a thread-local
+    // marker of the run is compared.
     virtual bool IsCurrentThread() const;
 
     // Lets the thread go without waiting for it or stopping it: an ended
@@ -73,9 +83,13 @@ public:
     // The callback's result as 0 or 1 (kExitCodeException when it threw), once
     // the thread has ended; false while it runs or before the first Start.
     bool GetExitCode(std::uint32_t& exitCode) const;
-    // Whether Linux applied in full the priority asked of the last Start (true
-    // when none was asked).
+    // Whether Linux applied in full the priority asked of the last Start or
+    // SetRunPriority (true when none was asked).
     bool IsPriorityApplied() const;
+    // Sets the priority of the current run while its thread is alive (never
+    // of another thread that has taken its id since). True when Linux applied
+    // it in full; false when the thread has ended or never started.
+    bool SetRunPriority(float priority);
 
     // Sets the priority of a thread of this process by id; a negative value
     // counts as 0 (idle), NaN is refused. True when Linux applied the level's
@@ -97,9 +111,16 @@ private:
     static void Run(std::shared_ptr<Detail::SThreadRun> run, std::atomic<std::uint32_t>* threadIdSlot, Callback callback,
                     void* userData, float priority);
     void LetGo();
+    std::shared_ptr<Detail::SThreadRun> CurrentRun() const;
 
     std::thread m_handle;
+    // Replaced by Start while other threads may read it: guarded by
+    // m_runMutex. m_runMarker mirrors it for IsCurrentThread, which must not
+    // lock; it is cleared before the run it names is let go, so it only ever
+    // names a run that is still alive.
+    mutable std::mutex m_runMutex;
     std::shared_ptr<Detail::SThreadRun> m_run;
+    std::atomic<const Detail::SThreadRun*> m_runMarker{nullptr};
     void* m_userData;
     Callback m_callback;
     std::atomic<std::uint32_t> m_threadId{0};

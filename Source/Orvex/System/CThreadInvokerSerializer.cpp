@@ -1,7 +1,13 @@
 #include "Orvex/System/CThreadInvokerSerializer.h"
 
 #include "Orvex/Core/TScopedLock.h"
+#include "Orvex/System/CEvent.h"
+#include "Orvex/System/CServingWait.h"
 #include "Orvex/System/ITimerProvider.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace Orvex::System
 {
@@ -10,8 +16,14 @@ using Guard = Core::TScopedLock<CCriticalSection>;
 
 struct CThreadInvokerSerializer::SLink
 {
+    // Guards the fields below; never held while a flush runs, since its
+    // commands may call the thread that destroys the serializer.
     CCriticalSection lock;
     CThreadInvokerSerializer* serializer = nullptr;
+    // The threads of the requested flushes in progress.
+    std::vector<std::thread::id> flushing;
+    // Set while no requested flush runs.
+    CEvent idle{true};
 };
 
 class CThreadInvokerSerializer::CFlushRequest : public virtual Core::ICommand
@@ -21,10 +33,22 @@ public:
 
     void Execute() override
     {
-        // Held through the flush, so the serializer's destructor waits for it.
+        CThreadInvokerSerializer* serializer = nullptr;
+        {
+            Guard guard(m_link->lock);
+            serializer = m_link->serializer;
+            if (serializer == nullptr)
+                return;
+            // Registered so that the serializer's destructor waits for it.
+            m_link->flushing.push_back(std::this_thread::get_id());
+            m_link->idle.Reset();
+        }
+        serializer->Execute();
         Guard guard(m_link->lock);
-        if (m_link->serializer != nullptr)
-            m_link->serializer->Execute();
+        std::vector<std::thread::id>& flushing = m_link->flushing;
+        flushing.erase(std::find(flushing.begin(), flushing.end(), std::this_thread::get_id()));
+        if (flushing.empty())
+            m_link->idle.Set();
     }
 
 private:
@@ -40,13 +64,22 @@ CThreadInvokerSerializer::CThreadInvokerSerializer(IThreadInvoker* target, ITime
 
 CThreadInvokerSerializer::~CThreadInvokerSerializer()
 {
+    bool waitForFlush = false;
     {
         Guard guard(m_link->lock);
         m_link->serializer = nullptr;
+        // A flush of this very thread (a command destroying the serializer)
+        // cannot be waited for.
+        const std::vector<std::thread::id>& flushing = m_link->flushing;
+        waitForFlush = std::any_of(flushing.begin(), flushing.end(),
+                                   [](std::thread::id id) { return id != std::this_thread::get_id(); });
     }
+    // The flush's commands may call this thread: they are served meanwhile.
+    if (waitForFlush)
+        CServingWait::Wait(m_link->idle);
     bool active = false;
     {
-        Guard guard(m_flushLock);
+        Guard guard(m_queueLock);
         active = m_active;
     }
     // A timer left running would call a destroyed object.
@@ -101,15 +134,17 @@ void CThreadInvokerSerializer::RequestFlush()
 
 void CThreadInvokerSerializer::Execute()
 {
+    // Keeps flushes one at a time; Stop, DropAll and the destructor never
+    // wait for this lock, as the commands run under it.
     Guard flushGuard(m_flushLock);
-    while (m_active)
+    for (;;)
     {
         // One item at a time, taken out of the queue, so the command runs
         // without the queue lock and may queue more.
         std::list<Item> taken;
         {
             Guard queueGuard(m_queueLock);
-            if (m_queue.empty())
+            if (!m_active || m_queue.empty())
                 break;
             taken.splice(taken.begin(), m_queue, m_queue.begin());
         }
@@ -121,7 +156,7 @@ void CThreadInvokerSerializer::Execute()
 void CThreadInvokerSerializer::Start()
 {
     {
-        Guard guard(m_flushLock);
+        Guard guard(m_queueLock);
         m_active = true;
     }
     if (IsTimerDriven())
@@ -141,7 +176,7 @@ void CThreadInvokerSerializer::Start()
 void CThreadInvokerSerializer::Stop()
 {
     {
-        Guard guard(m_flushLock);
+        Guard guard(m_queueLock);
         m_active = false;
     }
     if (IsTimerDriven())
@@ -164,7 +199,6 @@ void CThreadInvokerSerializer::DropAll()
 {
     std::list<Item> dropped;
     {
-        Guard flushGuard(m_flushLock);
         Guard queueGuard(m_queueLock);
         dropped.splice(dropped.end(), m_queue);
     }
@@ -177,7 +211,7 @@ void CThreadInvokerSerializer::SetRefreshTime(std::int32_t milliseconds)
         return;
     bool active = false;
     {
-        Guard guard(m_flushLock);
+        Guard guard(m_queueLock);
         active = m_active;
     }
     // Stopped under the old period, so a running timer is stopped, not leaked.

@@ -26,9 +26,11 @@ class ITimerProvider;
 // Invoke is forwarded unchanged to the target's Invoke and so does not wait
 // for queued commands. IsCurrentThread is the target's answer.
 //
-// Every operation may be called from any thread. The queue lock is never held
-// while a command runs, so commands may queue further commands; those run in
-// the same flush. The owner calls Stop before destroying the serializer.
+// Every operation may be called from any thread. No lock that Stop, DropAll or
+// the destructor take is held while a command runs, so commands may queue
+// further commands (those run in the same flush) and may call, synchronously,
+// the thread that stops the serializer. The owner calls Stop before
+// destroying the serializer.
 class CThreadInvokerSerializer : public virtual IThreadInvoker,
                                  public virtual Core::ICommand,
                                  public virtual Core::IRefreshTime
@@ -39,7 +41,8 @@ public:
     // serializer is gone: it is then ignored).
     CThreadInvokerSerializer(IThreadInvoker* target, ITimerProvider* timerProvider, std::int32_t refreshMs);
     // Drops the queued commands unrun; stops the timer if the owner has not.
-    // Blocks while a flush runs on another thread.
+    // Waits for a flush in progress on another thread, serving meanwhile the
+    // synchronous calls made to this thread (see CServingWait).
     ~CThreadInvokerSerializer() override;
 
     CThreadInvokerSerializer(const CThreadInvokerSerializer&) = delete;
@@ -58,7 +61,8 @@ public:
     void Execute() override;
 
     void Start();
-    // Blocks while a flush runs on another thread.
+    // No command starts afterwards; one already running on another thread
+    // finishes on its own (Stop does not wait for it).
     void Stop();
     // Runs the queue on the calling thread (only while active), then drops
     // whatever is left; commands offered meanwhile are refused.
@@ -81,7 +85,9 @@ private:
     std::list<Item> m_queue;
     IThreadInvoker* m_target;
     ITimerProvider* m_timerProvider;
+    // Guards the queue, active and accepting.
     CCriticalSection m_queueLock;
+    // Held by a flush.
     CCriticalSection m_flushLock;
     std::atomic<std::int32_t> m_refreshMs;
     bool m_active = false;

@@ -1,8 +1,12 @@
 #include "Orvex/System/CTimerWithThreadSynchronization.h"
 
 #include "Orvex/Core/TScopedLock.h"
+#include "Orvex/System/CEvent.h"
+#include "Orvex/System/CServingWait.h"
 #include "Orvex/System/IThreadInvoker.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,14 +25,48 @@ constexpr std::int32_t kMaxSkippedTicks = 16;
 
 struct CTimerWithThreadSynchronization::SLink
 {
-    // Held while a posted run executes, so StopTimer and the destructor wait
-    // for it; re-entrant, so the run may itself start and stop timers.
+    // One run of a user's command in progress on the target thread.
+    struct SRun
+    {
+        Core::ICommand* command;
+        std::thread::id thread;
+        // Stopped with deletion from inside the run: deleted once it returns.
+        bool deleteAfterRun;
+    };
+
+    // Guards the fields below and the owner's map. Never held while a user's
+    // command runs: the command may call the thread that stops its timer.
     CCriticalSection lock;
     CTimerWithThreadSynchronization* owner = nullptr;
-    // The user's command of the run in progress, and whether it was stopped
-    // with deletion from inside that run.
-    Core::ICommand* running = nullptr;
-    bool deleteRunningAfterRun = false;
+    std::vector<SRun> runs;
+    // Set whenever a run ends.
+    CEvent runEnded{false};
+
+    SRun* FindRun(Core::ICommand* command, bool onThisThread)
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        for (SRun& run : runs)
+            if ((command == nullptr || run.command == command) && (run.thread == self) == onThisThread)
+                return &run;
+        return nullptr;
+    }
+
+    // Returns once no run of the command (any command, for null) is in
+    // progress on another thread. Serves the calling thread's synchronous
+    // callers meanwhile: the run may be calling this very thread.
+    void WaitForRunsElsewhere(Core::ICommand* command)
+    {
+        for (;;)
+        {
+            {
+                Lock guard(lock);
+                if (FindRun(command, false) == nullptr)
+                    return;
+                runEnded.Reset();
+            }
+            CServingWait::Wait(runEnded);
+        }
+    }
 };
 
 class CTimerWithThreadSynchronization::CPostedTick : public virtual Core::ICommand
@@ -38,22 +76,32 @@ public:
 
     void Execute() override
     {
-        Lock guard(m_link->lock);
-        if (m_link->owner == nullptr)
-            return;
-        Core::ICommand* command = m_link->owner->BeginTick(m_command);
-        if (command == nullptr)
-            return;
-        Core::ICommand* outer = m_link->running;
-        m_link->running = command;
+        Core::ICommand* command = nullptr;
+        {
+            Lock guard(m_link->lock);
+            if (m_link->owner == nullptr)
+                return;
+            command = m_link->owner->BeginTick(m_command);
+            if (command == nullptr)
+                return;
+            m_link->runs.push_back(SLink::SRun{command, std::this_thread::get_id(), false});
+        }
         command->Execute();
         // The owner may be gone now; only the link is used from here.
-        m_link->running = outer;
-        if (m_link->deleteRunningAfterRun)
+        bool deleteCommand = false;
         {
-            m_link->deleteRunningAfterRun = false;
-            delete command;
+            Lock guard(m_link->lock);
+            std::vector<SLink::SRun>& runs = m_link->runs;
+            // The innermost run of this thread is the last one it added.
+            const auto run = std::find_if(runs.rbegin(), runs.rend(), [](const SLink::SRun& candidate) {
+                return candidate.thread == std::this_thread::get_id();
+            });
+            deleteCommand = run->deleteAfterRun;
+            runs.erase(std::next(run).base());
+            m_link->runEnded.Set();
         }
+        if (deleteCommand)
+            delete command;
     }
 
 private:
@@ -107,6 +155,9 @@ CTimerWithThreadSynchronization::~CTimerWithThreadSynchronization()
             adapters.push_back(entry.second);
         m_adapters.clear();
     }
+    // A user's command that runs now on the target thread still uses what its
+    // owner gave; it ends before the owner goes on.
+    m_link->WaitForRunsElsewhere(nullptr);
     for (CThreadSyncCommandAdapter* adapter : adapters)
     {
         if (m_baseProvider != nullptr)
@@ -143,11 +194,17 @@ void CTimerWithThreadSynchronization::StopTimer(Core::ICommand* command, bool de
             adapter = found->second;
             m_adapters.erase(found);
         }
-        // Holding the lock means no run is in progress on another thread, so a
-        // running command is our caller's: delete it once it returns.
-        if (deleteNow && m_link->running == command)
+    }
+    // A run in progress elsewhere ends before StopTimer returns (a later tick
+    // finds no adapter and runs nothing).
+    m_link->WaitForRunsElsewhere(command);
+    {
+        // A run of this thread is our caller: the command is deleted once it
+        // returns.
+        Lock guard(m_link->lock);
+        if (SLink::SRun* run = m_link->FindRun(command, true); run != nullptr && deleteNow)
         {
-            m_link->deleteRunningAfterRun = true;
+            run->deleteAfterRun = true;
             deleteNow = false;
         }
     }

@@ -18,9 +18,11 @@ class IThreadInvoker;
 // is busy, a timer keeps at most one run waiting there: up to 16 ticks in a
 // row are dropped, and the 17th posts again.
 //
-// StartTimer and StopTimer may be called from any thread; StopTimer waits for
-// a run of the timer in progress on the target thread (from inside that run
-// it returns at once).
+// StartTimer and StopTimer may be called from any thread; StopTimer and the
+// destructor wait for a run of the timer in progress on the target thread
+// (from inside that run they return at once). While they wait they serve the
+// synchronous calls made to the calling thread (see CServingWait), since the
+// run may be making one: no lock is held while a user's command runs.
 class CTimerWithThreadSynchronization : public virtual ITimerProvider
 {
 public:

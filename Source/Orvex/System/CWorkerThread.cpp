@@ -1,5 +1,7 @@
 #include "Orvex/System/CWorkerThread.h"
 
+#include "Orvex/System/CPausePoints.h"
+
 namespace Orvex::System
 {
 
@@ -28,11 +30,17 @@ bool CWorkerThread::Start()
         return true;
     // Restarted by its own task after a Stop from it: the body has not left
     // yet and simply goes on.
-    m_running.store(true);
     if (m_thread.IsCurrentThread())
+    {
+        m_running.store(true);
         return true;
-    // A body stopped from its own task may still be finishing.
+    }
+    // A body stopped from its own task may still be finishing. The flag is
+    // set only once it has ended: seen earlier, it would keep that body
+    // going, and this wait would never end.
+    CPausePoints::Reach(EPausePoint::WorkerStartWaitsForBody);
     m_thread.Wait(-1);
+    m_running.store(true);
     if (!m_thread.Start(m_priority))
     {
         m_running.store(false);
@@ -53,6 +61,8 @@ void CWorkerThread::Stop()
 
 void CWorkerThread::Trigger()
 {
+    // Flag first: the body looks at it after every wake-up.
+    m_triggered.store(true);
     m_wake.Set();
 }
 
@@ -63,9 +73,13 @@ void CWorkerThread::Body()
         m_wake.Wait(-1);
         if (!m_running.load())
             break;
+        // The wake-up of a Stop that a restart overtook is not a trigger.
+        if (!m_triggered.exchange(false))
+            continue;
         Core::ICommand* task = m_task.Get();
         if (task != nullptr)
             task->Execute();
+        CPausePoints::Reach(EPausePoint::WorkerBodyAfterTask);
     } while (m_running.load());
 }
 

@@ -54,6 +54,8 @@ private:
     Core::TCommand<CWorkerThread> m_body;
     CCommandThread m_thread;
     std::atomic<bool> m_running{false};
+    // Set by Trigger, taken by the body: Stop wakes the body too.
+    std::atomic<bool> m_triggered{false};
     float m_priority;
     Core::TOwnership<Core::ICommand> m_task;
     CWaitableEvent m_wake;

@@ -4,22 +4,55 @@
 #include "Orvex/Core/TOwnership.h"
 #include "Orvex/Core/TScopedLock.h"
 #include "Orvex/System/CCommandThread.h"
+#include "Orvex/System/CPausePoints.h"
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/CWaitableEvent.h"
 #include "Orvex/System/IWaitablePoolWorkerTask.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace Orvex::System
 {
 
 using Lock = Core::TScopedLock<CCriticalSection>;
 
+struct CWorkerThreadsPool::SSignals
+{
+    // Guards the pool's task vector while a worker picks a task, and a task's
+    // link to its pool.
+    CCriticalSection taskLock;
+    // Guard the count; never held with the locks above.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::int32_t count = 0;
+
+    void Signal()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++count;
+        changed.notify_one();
+    }
+
+    // Blocks until a wake-up is available and takes it (true), or until the
+    // worker is asked to leave (false).
+    bool WaitForSignal(const std::atomic<bool>& running)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this, &running] { return count > 0 || !running.load(); });
+        if (!running.load())
+            return false;
+        --count;
+        return true;
+    }
+};
+
 class CWorkerThreadsPool::CWorkerTask : public virtual IPoolWorkerTask, public virtual Core::ICommand
 {
 public:
     CWorkerTask(CWorkerThreadsPool* pool, Core::ICommand* command, bool owned)
-        : m_pool(pool), m_command(command, owned ? 1 : 0)
+        : m_pool(pool), m_signals(pool->m_signals), m_command(command, owned ? 1 : 0)
     {
     }
 
@@ -36,9 +69,11 @@ public:
     {
         if (m_pending.exchange(1) == 0)
         {
-            CWorkerThreadsPool* pool = m_pool.load();
-            if (pool != nullptr)
-                pool->Signal();
+            // The signals are the task's own share: the pool may be destroyed
+            // at any moment from here on.
+            CPausePoints::Reach(EPausePoint::PoolTaskSignalling);
+            m_signals->Signal();
+            CPausePoints::Reach(EPausePoint::PoolTaskSignalled);
         }
     }
 
@@ -67,20 +102,15 @@ public:
     void RunLocked()
     {
         Execute();
-        CWorkerThreadsPool* pool = m_pool.load();
-        if (pool == nullptr)
-        {
-            m_runLock.Unlock();
-            return;
-        }
         bool pendingAgain = false;
         {
-            Lock guard(pool->m_taskLock);
-            pendingAgain = m_pending.load() == 1;
+            // The task's own share of the lock: the pool may be gone.
+            Lock guard(m_signals->taskLock);
+            pendingAgain = m_pool.load() != nullptr && m_pending.load() == 1;
             m_runLock.Unlock();
         }
         if (pendingAgain)
-            pool->Signal();
+            m_signals->Signal();
     }
 
     // Unregisters once; the most derived destructor calls it first, so no run
@@ -96,6 +126,7 @@ public:
     }
 
     std::atomic<CWorkerThreadsPool*> m_pool;
+    const std::shared_ptr<SSignals> m_signals;
     std::int32_t m_index = -1;
     std::atomic<std::int32_t> m_pending{0};
     Core::TOwnership<Core::ICommand> m_command;
@@ -158,7 +189,7 @@ public:
 
     void Execute() override
     {
-        while (m_pool->WaitForSignal(m_running))
+        while (m_pool->m_signals->WaitForSignal(m_running))
         {
             m_pool->RunOneTask();
             if (!m_running.load())
@@ -177,7 +208,7 @@ private:
 
 CWorkerThreadsPool::CWorkerThreadsPool(std::int32_t threadCount, float priority)
     : m_cursor(-1), m_threadLimit(threadCount < 0 ? GetProcessorCount() : (threadCount == 0 ? 1 : threadCount)),
-      m_signalCount(0), m_priority(priority)
+      m_signals(std::make_shared<SSignals>()), m_priority(priority)
 {
     m_threads.reserve(static_cast<std::size_t>(m_threadLimit));
 }
@@ -188,7 +219,7 @@ CWorkerThreadsPool::~CWorkerThreadsPool()
     // exit) are cut loose rather than left pointing at a freed pool.
     {
         Lock registration(m_registrationLock);
-        Lock tasks(m_taskLock);
+        Lock tasks(m_signals->taskLock);
         for (CWorkerTask* task : m_tasks)
         {
             task->m_pool.store(nullptr);
@@ -242,14 +273,14 @@ void CWorkerThreadsPool::Register(CWorkerTask* task)
         grown.reserve(2 * static_cast<std::size_t>(index) + 2);
         grown.assign(m_tasks.begin(), m_tasks.end());
         grown.push_back(task);
-        Lock tasks(m_taskLock);
+        Lock tasks(m_signals->taskLock);
         m_tasks.swap(grown);
         task->m_index = index;
         replaced.swap(grown);
     }
     else
     {
-        Lock tasks(m_taskLock);
+        Lock tasks(m_signals->taskLock);
         m_tasks.push_back(task);
         task->m_index = index;
     }
@@ -269,7 +300,7 @@ void CWorkerThreadsPool::Unregister(CWorkerTask* task)
 {
     {
         Lock registration(m_registrationLock);
-        Lock tasks(m_taskLock);
+        Lock tasks(m_signals->taskLock);
         const std::int32_t index = task->m_index;
         if (index >= 0 && index < static_cast<std::int32_t>(m_tasks.size()) && m_tasks[index] == task)
         {
@@ -288,28 +319,11 @@ void CWorkerThreadsPool::Unregister(CWorkerTask* task)
     StopAllWorkers(true);
 }
 
-void CWorkerThreadsPool::Signal()
-{
-    std::lock_guard<std::mutex> lock(m_signalMutex);
-    ++m_signalCount;
-    m_signalChanged.notify_one();
-}
-
-bool CWorkerThreadsPool::WaitForSignal(const std::atomic<bool>& running)
-{
-    std::unique_lock<std::mutex> lock(m_signalMutex);
-    m_signalChanged.wait(lock, [this, &running] { return m_signalCount > 0 || !running.load(); });
-    if (!running.load())
-        return false;
-    --m_signalCount;
-    return true;
-}
-
 void CWorkerThreadsPool::RunOneTask()
 {
     CWorkerTask* chosen = nullptr;
     {
-        Lock tasks(m_taskLock);
+        Lock tasks(m_signals->taskLock);
         const auto count = static_cast<std::int32_t>(m_tasks.size());
         for (std::int32_t visited = 0; visited < count && chosen == nullptr; ++visited)
         {
@@ -346,11 +360,11 @@ void CWorkerThreadsPool::StopAllWorkers(bool onlyWithoutTasks)
         if (!stopping.empty())
         {
             {
-                std::lock_guard<std::mutex> lock(m_signalMutex);
+                std::lock_guard<std::mutex> lock(m_signals->mutex);
                 for (CPoolWorkerThread* worker : stopping)
                     worker->RequestStop();
             }
-            m_signalChanged.notify_all();
+            m_signals->changed.notify_all();
         }
     }
     // Joined outside the registration lock, since a run in progress may still

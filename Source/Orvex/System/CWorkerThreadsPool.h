@@ -3,9 +3,8 @@
 #include "Orvex/System/CCriticalSection.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 namespace Orvex::Core
@@ -59,13 +58,10 @@ private:
     class CWorkerTask;
     class CWaitableWorkerTask;
     class CPoolWorkerThread;
+    struct SSignals;
 
     void Register(CWorkerTask* task);
     void Unregister(CWorkerTask* task);
-    void Signal();
-    // Blocks until a wake-up is available and takes it (true), or until the
-    // worker is asked to leave (false).
-    bool WaitForSignal(const std::atomic<bool>& running);
     // The worker side: runs the next pending task, round-robin, if any.
     void RunOneTask();
     // With onlyWithoutTasks, does nothing while a task is registered.
@@ -73,13 +69,13 @@ private:
 
     std::int32_t m_cursor;
     std::vector<CWorkerTask*> m_tasks;
-    CCriticalSection m_taskLock;
     CCriticalSection m_registrationLock;
     std::vector<CPoolWorkerThread*> m_threads;
     std::int32_t m_threadLimit;
-    std::mutex m_signalMutex;
-    std::condition_variable m_signalChanged;
-    std::int32_t m_signalCount;
+    // The task lock and the workers' wake-ups, shared with the tasks: a task
+    // that outlives the pool, or triggers it while it is destroyed, still
+    // signals into live memory.
+    std::shared_ptr<SSignals> m_signals;
     float m_priority;
 };
 

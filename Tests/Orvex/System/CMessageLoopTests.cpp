@@ -5,6 +5,7 @@
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CMessageLoopThread.h"
 #include "Orvex/System/CThread.h"
+#include "Orvex/System/PausePointControl.h"
 #include "Orvex/System/ThreadTestCommands.h"
 #include "Orvex/System/TimerTestDoubles.h"
 #include "Support/TestSync.h"
@@ -29,6 +30,9 @@ using Orvex::System::CEvent;
 using Orvex::System::CMessageLoop;
 using Orvex::System::CMessageLoopThread;
 using Orvex::System::CThread;
+using Orvex::System::EPausePoint;
+using Orvex::Testing::CPausePointControl;
+using OrvexTest::CCallBackCommand;
 using OrvexTest::CFakeClock;
 using OrvexTest::CFunctionCommand;
 using OrvexTest::CGate;
@@ -483,6 +487,109 @@ TEST(CMessageLoopRealTime, RepeatsATimerNoSoonerThanItsPeriod)
     loop.StopTimer(&timer, false);
     // Each run starts at least one period after the previous one's start.
     EXPECT_GE(fifthRunNs.load() - startNs, std::int64_t{100000000});
+}
+
+// ---------------------------------------------------------------------------
+// Starting, stopping and destroying across threads
+
+// The body may end before Start looks: its first command stops the loop.
+TEST(CMessageLoop, StartReturnsWhenTheFirstCommandStopsTheLoop)
+{
+    HalvaneTests::CWatchdog watchdog;
+    CPausePointControl control;
+    CMessageLoop loop;
+    CEvent stopped(false);
+    CFunctionCommand stop([&] {
+        loop.Stop();
+        stopped.Set();
+    });
+    loop.InvokeAsync(&stop, false);
+    // Start is held until that body has ended.
+    control.OnReach(EPausePoint::LoopStartWaitsForBegin, [&] {
+        ASSERT_TRUE(stopped.Wait(kLongWaitMs));
+        EXPECT_TRUE(WaitUntil([&] { return !loop.IsStarted(); }));
+    });
+    EXPECT_TRUE(loop.Start(-1.0f)) << "returned at all: a hang aborts through the watchdog";
+    EXPECT_EQ(stop.runs, 1);
+
+    // And it starts again.
+    CFunctionCommand command;
+    ASSERT_TRUE(loop.Start(-1.0f));
+    EXPECT_TRUE(loop.Invoke(&command, false));
+    EXPECT_EQ(command.runs, 1);
+}
+
+// A loop stopped by its own command and started again from another thread
+// before its body has left.
+TEST(CMessageLoop, ARestartWaitsForTheBodyThatStoppedItself)
+{
+    HalvaneTests::CWatchdog watchdog;
+    CPausePointControl control;
+    CMessageLoop loop;
+    ASSERT_TRUE(loop.Start(-1.0f));
+    CFunctionCommand stop([&] { loop.Stop(); });
+    control.HoldAt(EPausePoint::LoopBodyAfterCommand);
+    loop.InvokeAsync(&stop, false);
+    ASSERT_TRUE(control.WaitReached(EPausePoint::LoopBodyAfterCommand));
+    // The body goes on only once the restart is on its way.
+    control.OnReach(EPausePoint::LoopStartWaitsForBody,
+                    [&] { control.Release(EPausePoint::LoopBodyAfterCommand); });
+
+    ASSERT_TRUE(loop.Start(-1.0f)) << "returned at all: a hang aborts through the watchdog";
+    EXPECT_TRUE(loop.IsStarted());
+    CFunctionCommand command;
+    EXPECT_TRUE(loop.Invoke(&command, false));
+    EXPECT_EQ(command.runs, 1);
+    EXPECT_EQ(stop.runs, 1);
+}
+
+// The destructor may free the loop as soon as a caller's item is queued:
+// nothing of the loop may be touched after that. The second point, one step
+// later, is the control.
+TEST(CMessageLoop, AnInvokeOvertakenByTheDestructorTouchesNothingOfTheLoop)
+{
+    for (const EPausePoint point : {EPausePoint::LoopInvokeQueued, EPausePoint::LoopInvokeWaiting})
+    {
+        HalvaneTests::CWatchdog watchdog;
+        CPausePointControl control;
+        control.HoldAt(point);
+        // Never started, so the item stays queued until the destructor drops
+        // it.
+        auto loop = std::make_unique<CMessageLoop>();
+        CMessageLoop* raw = loop.get();
+        CFunctionCommand command;
+        std::atomic<bool> result{true};
+        std::thread caller([&] { result = raw->Invoke(&command, false); });
+        ASSERT_TRUE(control.WaitReached(point));
+        loop.reset();
+        control.Release(point);
+        caller.join();
+        EXPECT_FALSE(result.load());
+        EXPECT_EQ(command.runs, 0);
+    }
+}
+
+// A timer's command calls the loop thread that is stopping that timer.
+TEST(CMessageLoop, StopTimerServesTheCallsOfTheRunItWaitsFor)
+{
+    HalvaneTests::CWatchdog watchdog;
+    CMessageLoop timers;
+    CMessageLoop stopper;
+    ASSERT_TRUE(timers.Start(-1.0f));
+    ASSERT_TRUE(stopper.Start(-1.0f));
+    CCallBackCommand timer(stopper);
+    CEvent stopped(false);
+    CFunctionCommand stop([&] {
+        ASSERT_TRUE(timer.started.Wait(kLongWaitMs));
+        timers.StopTimer(&timer, false);
+        // The run it waited for is over.
+        EXPECT_TRUE(timer.finished.Wait(0));
+        stopped.Set();
+    });
+    stopper.InvokeAsync(&stop, false);
+    timers.StartTimer(0, &timer);
+    EXPECT_TRUE(stopped.Wait(kLongWaitMs));
+    EXPECT_TRUE(timer.finished.Wait(kLongWaitMs));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,14 +1,18 @@
 #include "Orvex/System/CSingleThreadInvoker.h"
 
 #include "Orvex/System/InvokerTestCommands.h"
+#include "Orvex/System/ThreadTestCommands.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace Orvex::System
 {
@@ -147,6 +151,93 @@ TEST(CSingleThreadInvoker, AThrowingCommandDoesNotStopTheThread)
     EXPECT_EQ(log.Deleted(), 1);
     EXPECT_TRUE(invoker.Invoke(new CLoggedCommand(log, 2), true));
     EXPECT_EQ(log.Started(), (std::vector<int>{1, 2}));
+}
+
+// Timers, serializers and asynchronous commands hand commands over from their
+// own threads: every client's command runs, one at a time, in each client's
+// order, and Invoke returns only after its own command ran.
+TEST(CSingleThreadInvoker, ServesAnyNumberOfClientThreads)
+{
+    CWatchdog watchdog;
+    constexpr int kClients = 4;
+    constexpr int kCalls = 300;
+    CSingleThreadInvoker invoker(0.5f);
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> returnedEarly{0};
+    std::atomic<int> outOfOrder{0};
+    std::atomic<int> runs{0};
+    // Touched on the invoker's thread only.
+    std::vector<int> lastCall(kClients, -1);
+
+    const auto makeCommand = [&](int client, int call, std::atomic<bool>* ran) {
+        return new OrvexTest::CFunctionCommand([&, client, call, ran] {
+            if (++inside != 1)
+                ++overlaps;
+            if (lastCall[static_cast<std::size_t>(client)] >= call)
+                ++outOfOrder;
+            lastCall[static_cast<std::size_t>(client)] = call;
+            if (ran != nullptr)
+                *ran = true;
+            ++runs;
+            --inside;
+        });
+    };
+    std::vector<std::thread> clients;
+    for (int client = 0; client < kClients; ++client)
+    {
+        clients.emplace_back([&, client] {
+            for (int call = 0; call < kCalls; ++call)
+            {
+                if (call % 3 == 0)
+                {
+                    EXPECT_TRUE(invoker.InvokeAsync(makeCommand(client, call, nullptr), true));
+                    continue;
+                }
+                std::atomic<bool> ran{false};
+                EXPECT_TRUE(invoker.Invoke(makeCommand(client, call, &ran), true));
+                if (!ran)
+                    ++returnedEarly;
+            }
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    // Queued behind the last asynchronous commands.
+    EXPECT_TRUE(invoker.Invoke(new OrvexTest::CFunctionCommand, true));
+
+    EXPECT_EQ(runs, kClients * kCalls);
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(returnedEarly, 0);
+    EXPECT_EQ(outOfOrder, 0);
+}
+
+// The audio path hands a block over and waits: the hand-over must not touch
+// the heap, and the worker's priority can be asked after.
+TEST(CSingleThreadInvoker, InvokeDoesNotAllocateAndThePriorityResultIsKept)
+{
+    HALVANE_REQUIRE_ALLOCATION_COUNTING();
+    CWatchdog watchdog;
+    // Lowering a priority needs no privilege.
+    CSingleThreadInvoker invoker(0.0f);
+    EXPECT_TRUE(invoker.IsPriorityApplied());
+    OrvexTest::CFunctionCommand command;
+    ASSERT_TRUE(invoker.Invoke(&command, false));
+
+    // The counter sees every thread of the process: an allocation of an
+    // unrelated thread may fall into a round, but one per hand-over would
+    // fall into every round.
+    long fewest = -1;
+    for (int round = 0; round < 3 && fewest != 0; ++round)
+    {
+        OrvexTest::CScopedAllocationCounter allocations;
+        for (int i = 0; i < 1000; ++i)
+            invoker.Invoke(&command, false);
+        allocations.Stop();
+        fewest = fewest < 0 ? allocations.Count() : std::min(fewest, allocations.Count());
+    }
+    EXPECT_EQ(fewest, 0);
+    EXPECT_EQ(command.runs % 1000, 1);
 }
 
 } // namespace

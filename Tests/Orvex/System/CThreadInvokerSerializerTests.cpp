@@ -2,7 +2,9 @@
 
 #include "Orvex/Core/TOwnership.h"
 #include "Orvex/System/ITimerProvider.h"
+#include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/InvokerTestCommands.h"
+#include "Orvex/System/ThreadTestCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +415,40 @@ TEST(CThreadInvokerSerializer, ManyClientThreadsEachSeeTheirOwnOrder)
         for (int i = 0; i < kPerThread; ++i)
             EXPECT_EQ(started[static_cast<std::size_t>(i)], i);
         EXPECT_EQ(logs[t].Deleted(), kPerThread);
+    }
+}
+
+// A flushed command calls the thread that stops the serializer, or destroys
+// it: that thread must not block on the running flush without serving it.
+TEST(CThreadInvokerSerializer, StoppingOrDestroyingDoesNotBlockACommandThatCallsTheStoppingThread)
+{
+    for (const bool destroy : {false, true})
+    {
+        CWatchdog watchdog;
+        CMessageLoop target;
+        CMessageLoop stopper;
+        ASSERT_TRUE(target.Start(-1.0f));
+        ASSERT_TRUE(stopper.Start(-1.0f));
+        auto serializer = std::make_unique<CThreadInvokerSerializer>(&target, nullptr, 50);
+        serializer->Start();
+        OrvexTest::CCallBackCommand command(stopper);
+        CEvent stopped(false);
+        OrvexTest::CFunctionCommand stop([&] {
+            ASSERT_TRUE(command.started.Wait(OrvexTest::kLongWaitMs));
+            serializer->Stop();
+            if (destroy)
+            {
+                serializer.reset();
+                // The flush it waited for is over.
+                EXPECT_TRUE(command.finished.Wait(0));
+            }
+            stopped.Set();
+        });
+        stopper.InvokeAsync(&stop, false);
+        ASSERT_TRUE(serializer->InvokeAsync(&command, false));
+        EXPECT_TRUE(stopped.Wait(OrvexTest::kLongWaitMs)) << (destroy ? "destroy" : "stop");
+        EXPECT_TRUE(command.finished.Wait(OrvexTest::kLongWaitMs));
+        serializer.reset();
     }
 }
 

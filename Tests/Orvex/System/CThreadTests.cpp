@@ -1,6 +1,9 @@
 #include "Orvex/System/CThread.h"
 
 #include "Orvex/System/CEvent.h"
+#include "Orvex/System/CMessageLoop.h"
+#include "Orvex/System/CWorkerThread.h"
+#include "Orvex/System/ThreadTestCommands.h"
 #include "Platform/OS/ThreadPriority.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +11,18 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <thread>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -180,6 +192,170 @@ TEST(CThread, CanBeStartedAgainAfterItEnded)
     ASSERT_EQ(thread.Wait(-1), CThread::kWaitEnded);
     EXPECT_EQ(probe.runs, 2);
     EXPECT_EQ(thread.GetThreadId(), probe.seenId.load());
+}
+
+// Wait, GetExitCode, IsPriorityApplied and IsCurrentThread read the run that
+// Start replaces (the sanitizers see a race or a freed run otherwise).
+TEST(CThread, ItsRunCanBeReadFromAnotherThreadWhileTheOwnerRestartsIt)
+{
+    SProbe probe;
+    CThread thread(&RecordAndReturn, &probe, false);
+    ASSERT_TRUE(thread.Start(-1.0f));
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            std::uint32_t exitCode = 0;
+            thread.Wait(0);
+            thread.GetExitCode(exitCode);
+            thread.IsPriorityApplied();
+            EXPECT_FALSE(thread.IsCurrentThread());
+        }
+    });
+    constexpr int kRestarts = 300;
+    for (int i = 0; i < kRestarts; ++i)
+    {
+        ASSERT_EQ(thread.Wait(-1), CThread::kWaitEnded);
+        ASSERT_TRUE(thread.Start(-1.0f));
+    }
+    EXPECT_EQ(thread.Wait(-1), CThread::kWaitEnded);
+    done = true;
+    reader.join();
+    EXPECT_EQ(probe.runs, kRestarts + 1);
+}
+
+// The largest thread id plus one, when the ids come round quickly enough for a
+// test; 0 otherwise.
+long SmallThreadIdLimit()
+{
+    std::ifstream file("/proc/sys/kernel/pid_max");
+    long limit = 0;
+    if (!(file >> limit) || limit > 70000)
+        return 0;
+    return limit;
+}
+
+// Makes the kernel hand out one id, to a process that ends at once: a
+// vfork-like clone, far cheaper than a thread under the sanitizers, and made
+// by hand so that no sanitizer takes the process for a forked one. The child
+// shares the suspended parent's memory and stack, so it touches neither: it
+// only makes its exit call. Returns that id, or -1.
+pid_t BurnOneId()
+{
+#if defined(__x86_64__)
+    long result = 0;
+    register long tls asm("r10") = 0;
+    register long unused asm("r8") = 0;
+    asm volatile("syscall\n\t"
+                 "test %%rax, %%rax\n\t"
+                 "jnz 1f\n\t"
+                 "mov %[exitCall], %%eax\n\t"
+                 "xor %%edi, %%edi\n\t"
+                 "syscall\n\t"
+                 "1:\n\t"
+                 : "=a"(result)
+                 : "a"(static_cast<long>(SYS_clone)), "D"(static_cast<long>(CLONE_VM | CLONE_VFORK | SIGCHLD)),
+                   "S"(0L), "d"(0L), "r"(tls), "r"(unused), [exitCall] "i"(SYS_exit)
+                 : "rcx", "r11", "memory");
+    if (result <= 0)
+        return -1;
+    const auto child = static_cast<pid_t>(result);
+    waitpid(child, nullptr, 0);
+    return child;
+#else
+    return -1;
+#endif
+}
+
+// Runs each probe on a new thread whose kernel id is the probe's: ids are
+// handed out in a cycle, so ids are burnt until the cycle is just below a
+// wanted one. False when other processes took an id each time round (four
+// times).
+bool RunOnThreadsWithIds(std::vector<std::pair<std::uint32_t, std::function<void()>>> probes, long idLimit)
+{
+    // Whether a wanted id comes within the next few ids after `id`.
+    const auto nearWanted = [&probes](std::uint32_t id) {
+        for (const auto& probe : probes)
+            if (probe.first > id && probe.first <= id + 4)
+                return true;
+        return false;
+    };
+    for (long burnt = 0; burnt < 4 * idLimit && !probes.empty(); ++burnt)
+    {
+        const pid_t last = BurnOneId();
+        if (last < 0)
+            return false;
+        // Near a wanted id the next ids go to threads instead, until they
+        // pass it.
+        for (std::uint32_t got = static_cast<std::uint32_t>(last); nearWanted(got);)
+        {
+            std::thread candidate([&] {
+                got = CThread::GetCurrentThreadId();
+                for (auto probe = probes.begin(); probe != probes.end(); ++probe)
+                {
+                    if (probe->first == got)
+                    {
+                        probe->second();
+                        probes.erase(probe);
+                        break;
+                    }
+                }
+            });
+            candidate.join();
+        }
+    }
+    return probes.empty();
+}
+
+// Linux hands the id of an ended thread to a later one: that thread is not
+// the object's, whose run has ended.
+TEST(CThread, ALaterThreadWithTheIdOfAnEndedRunIsNotTheObjectsThread)
+{
+    const long idLimit = SmallThreadIdLimit();
+    if (idLimit == 0)
+        GTEST_SKIP() << "thread ids come round too slowly here";
+
+    // The loop's thread is made first: its id comes round first, and its
+    // probe makes no thread that could take the worker's id.
+    Orvex::System::CMessageLoop loop;
+    ASSERT_TRUE(loop.Start(-1.0f));
+    const std::uint32_t loopId = loop.GetLoopThreadId();
+    loop.Stop();
+
+    std::atomic<std::uint32_t> workerId{0};
+    Orvex::System::CEvent ran(false);
+    OrvexTest::CFunctionCommand task([&] {
+        workerId = CThread::GetCurrentThreadId();
+        ran.Set();
+    });
+    Orvex::System::CWorkerThread worker(-1.0f, false);
+    worker.SetTask(&task, false);
+    ASSERT_TRUE(worker.Start());
+    worker.Trigger();
+    ASSERT_TRUE(ran.Wait(kLongWaitMs));
+    worker.Stop();
+    ran.Reset();
+
+    bool workerRanAgain = false;
+    bool loopTookTheThreadForItsOwn = true;
+    const bool found = RunOnThreadsWithIds({{loopId, [&] { loopTookTheThreadForItsOwn = loop.IsCurrentThread(); }},
+                                            {workerId.load(),
+                                             [&] {
+                                                 // A worker taking this thread for its own would start
+                                                 // nothing.
+                                                 EXPECT_TRUE(worker.Start());
+                                                 worker.Trigger();
+                                                 workerRanAgain = ran.Wait(kLongWaitMs);
+                                             }}},
+                                           idLimit);
+    if (!found)
+    {
+        worker.Stop();
+        GTEST_SKIP() << "the ids did not come round";
+    }
+    EXPECT_TRUE(workerRanAgain);
+    EXPECT_FALSE(loopTookTheThreadForItsOwn);
+    worker.Stop();
 }
 
 TEST(CThread, DestroyingItLetsARunningThreadFinishOnItsOwn)

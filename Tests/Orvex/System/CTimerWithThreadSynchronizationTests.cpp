@@ -4,6 +4,7 @@
 #include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/ThreadTestCommands.h"
 #include "Orvex/System/TimerTestDoubles.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,40 @@ TEST(CTimerWithThreadSynchronization, TicksOfALoopRunOnAnotherLoop)
         provider.StopTimer(&command, false);
     }
     EXPECT_TRUE(onTarget);
+}
+
+// The user's command, running on the target thread, calls the thread that
+// stops its timer or destroys the provider: that thread keeps serving it
+// while it waits for the run.
+TEST(CTimerWithThreadSynchronization, StoppingServesTheCallsOfTheRunItWaitsFor)
+{
+    for (const bool destroy : {false, true})
+    {
+        HalvaneTests::CWatchdog watchdog;
+        CMessageLoop scheduler;
+        CMessageLoop target;
+        CMessageLoop stopper;
+        for (CMessageLoop* loop : {&scheduler, &target, &stopper})
+            ASSERT_TRUE(loop->Start(-1.0f));
+        OrvexTest::CCallBackCommand command(stopper);
+        auto provider = std::make_unique<CTimerWithThreadSynchronization>(&scheduler, &target);
+        Orvex::System::CEvent stopped(false);
+        CFunctionCommand stop([&] {
+            ASSERT_TRUE(command.started.Wait(kLongWaitMs));
+            if (destroy)
+                provider.reset();
+            else
+                provider->StopTimer(&command, false);
+            // The run it waited for is over.
+            EXPECT_TRUE(command.finished.Wait(0));
+            stopped.Set();
+        });
+        stopper.InvokeAsync(&stop, false);
+        provider->StartTimer(1, &command);
+        EXPECT_TRUE(stopped.Wait(kLongWaitMs)) << (destroy ? "destroy" : "stop");
+        EXPECT_TRUE(command.finished.Wait(kLongWaitMs));
+        provider.reset();
+    }
 }
 
 } // namespace

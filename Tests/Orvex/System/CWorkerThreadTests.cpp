@@ -2,7 +2,9 @@
 
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CThread.h"
+#include "Orvex/System/PausePointControl.h"
 #include "Orvex/System/ThreadTestCommands.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,39 @@ TEST(CWorkerThread, StopCalledByItsOwnTaskEndsTheThreadAfterTheTask)
     worker.Trigger();
     ASSERT_TRUE(ran.Wait(kLongWaitMs));
     EXPECT_FALSE(worker.IsRunning());
+}
+
+// Restarted from another thread while the body that its task stopped has not
+// left yet: the old body must end (not take Stop's wake-up as a trigger),
+// and Start must start a new one.
+TEST(CWorkerThread, ARestartWaitsForTheBodyThatItsTaskStopped)
+{
+    HalvaneTests::CWatchdog watchdog;
+    Orvex::Testing::CPausePointControl control;
+    using Orvex::System::EPausePoint;
+    CWorkerThread worker(-1.0f, false);
+    CEvent ranAgain(false);
+    CFunctionCommand task([&] {
+        if (task.runs == 1)
+            worker.Stop();
+        else
+            ranAgain.Set();
+    });
+    worker.SetTask(&task, false);
+    ASSERT_TRUE(worker.Start());
+    control.HoldAt(EPausePoint::WorkerBodyAfterTask);
+    worker.Trigger();
+    ASSERT_TRUE(control.WaitReached(EPausePoint::WorkerBodyAfterTask));
+    // The body goes on only once the restart is on its way.
+    control.OnReach(EPausePoint::WorkerStartWaitsForBody,
+                    [&] { control.Release(EPausePoint::WorkerBodyAfterTask); });
+
+    ASSERT_TRUE(worker.Start()) << "returned at all: a hang aborts through the watchdog";
+    EXPECT_TRUE(worker.IsRunning());
+    EXPECT_EQ(task.runs, 1) << "no run without a trigger";
+    worker.Trigger();
+    EXPECT_TRUE(ranAgain.Wait(kLongWaitMs));
+    EXPECT_EQ(task.runs, 2);
 }
 
 TEST(CWorkerThread, DestructionWaitsForTheRunInProgress)

@@ -4,6 +4,7 @@
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/IPoolWorkerTask.h"
 #include "Orvex/System/IWaitablePoolWorkerTask.h"
+#include "Orvex/System/PausePointControl.h"
 #include "Orvex/System/ThreadTestCommands.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,31 @@ TEST(CWorkerThreadsPool, ATaskThatOutlivesItsPoolOnlyRunsOnItsCaller)
     EXPECT_EQ(command->runs, 1);
     delete task;
     EXPECT_EQ(deletions, 1);
+}
+
+// A trigger that has decided to signal the workers when the pool is destroyed
+// under it signals into the task's own share of the pool (the sanitizer sees
+// a freed pool otherwise). The second point, after the signal, is the control.
+TEST(CWorkerThreadsPool, ATriggerOvertakenByThePoolsDestructionStaysInLiveMemory)
+{
+    using Orvex::System::EPausePoint;
+    for (const EPausePoint point : {EPausePoint::PoolTaskSignalling, EPausePoint::PoolTaskSignalled})
+    {
+        Orvex::Testing::CPausePointControl control;
+        control.HoldAt(point);
+        auto pool = std::make_unique<CWorkerThreadsPool>(1, -1.0f);
+        CFunctionCommand command;
+        TaskPtr<IPoolWorkerTask> task(pool->CreateTask(&command, false));
+        std::thread trigger([&] { task->Trigger(); });
+        ASSERT_TRUE(control.WaitReached(point));
+        pool.reset();
+        control.Release(point);
+        trigger.join();
+        // Whether a worker took it before the pool went or not, the task
+        // runs at most once more, on its caller.
+        task->RunIfPending();
+        EXPECT_LE(command.runs, 1);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/System/CEvent.h"
+#include "Orvex/System/IThreadInvoker.h"
 
 #include <atomic>
 #include <cstdint>
@@ -54,6 +55,33 @@ public:
 
 private:
     Orvex::System::CEvent m_event{false};
+};
+
+// A command that, on its first run, says that it started and then calls
+// another thread synchronously through that thread's invoker: it returns only
+// once that thread served the call. Stopping or destroying what runs this
+// command from the called thread must therefore keep serving calls.
+class CCallBackCommand : public Orvex::Core::ICommand
+{
+public:
+    explicit CCallBackCommand(Orvex::System::IThreadInvoker& callee) : m_callee(callee) {}
+
+    void Execute() override
+    {
+        if (++runs != 1)
+            return;
+        started.Set();
+        CFunctionCommand call;
+        m_callee.Invoke(&call, false);
+        finished.Set();
+    }
+
+    std::atomic<int> runs{0};
+    Orvex::System::CEvent started{false};
+    Orvex::System::CEvent finished{false};
+
+private:
+    Orvex::System::IThreadInvoker& m_callee;
 };
 
 } // namespace OrvexTest

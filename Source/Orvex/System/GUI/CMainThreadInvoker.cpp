@@ -1,5 +1,6 @@
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
 
+#include "Orvex/System/CPausePoints.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <thread>
@@ -25,13 +26,16 @@ void CMainThreadInvoker::BindToCurrentThread()
     if (!current.IsNull() && windows.OwnerThread(current) == std::this_thread::get_id())
         return;
 
-    // The old window can only be destroyed by its own thread; it is asked to,
-    // and its late messages find no invoker any more.
-    DestroyInvokerWindow(current);
+    // The new window is set before the old one is let go: in between, the
+    // old window passes what it receives on to the new one, so a command given
+    // meanwhile is never refused nor left behind.
     W::WindowHandle window = CreateInvokerWindow(kWindowClassSuffix, W::WindowHandle(), true);
-    // The new window is set before the pending commands run, so a command
-    // given meanwhile is taken by one of the two and never refused.
     SetWindow(window);
+    System::CPausePoints::Reach(System::EPausePoint::MainInvokerRebinding);
+    // The old window can only be destroyed by its own thread; it is asked to,
+    // and its late messages find no invoker any more (their senders and
+    // posters turn to the new window).
+    DestroyInvokerWindow(current);
     RunPendingCommands();
 }
 

@@ -7,6 +7,7 @@
 #include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CModuleInfo.h"
+#include "Orvex/System/CServingWait.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -92,15 +93,31 @@ void DeleteIfOwned(Core::ICommand* command, bool deleteAfter)
     Core::TOwnership<Core::ICommand> dropped(command, deleteAfter ? 1 : 0);
 }
 
+// Handles what other threads send to the calling thread's windows (a window
+// invoker's Invoke among them): a GUI thread that waits in the runtime for a
+// command running elsewhere keeps serving that command's calls. Never reports
+// a run, so one pass per poll.
+bool ServeSentMessages(void*)
+{
+    W::Message message;
+    W::WindowSystem::Instance().Peek(message, W::PeekMode::Keep);
+    return false;
+}
+
+const bool g_servesSentMessages = [] {
+    System::CServingWait::SetFallbackServer(&ServeSentMessages);
+    return true;
+}();
+
 } // namespace
 
 struct CWin32ThreadInvokerBase::SState
 {
-    // Guards window, pending and lastId; never held while a command runs.
+    // Guards window, pending and lastId; never held while a command runs. No
+    // lock is: a command taken out of pending belongs to its runner alone,
+    // and a command may call, synchronously, a thread that is destroying the
+    // invoker or dropping its commands.
     System::CCriticalSection setLock;
-    // Held while a command runs and while pending commands are run or
-    // dropped, so a holder is never freed while it runs. Taken before setLock.
-    System::CCriticalSection runLock;
     W::WindowHandle window;
     PendingMap pending;
     std::uint64_t lastId = 0;
@@ -152,6 +169,12 @@ struct CWin32ThreadInvokerBase::SState
         return current;
     }
 
+    bool IsPending(std::uint64_t id)
+    {
+        Guard guard(setLock);
+        return pending.count(id) != 0;
+    }
+
     // Takes back a command that is still pending and finishes it unrun; false
     // when a window procedure, a detach or a drop took it first.
     bool Withdraw(std::uint64_t id)
@@ -167,7 +190,6 @@ struct CWin32ThreadInvokerBase::SState
     {
         if (lParam != kMarker || holderId == 0)
             return false;
-        Guard runGuard(runLock);
         // Not pending any more: dropped, or already run by a detach.
         if (HolderPtr holder = Take(holderId))
             Run(std::move(holder));
@@ -230,19 +252,31 @@ bool CWin32ThreadInvokerBase::Invoke(Core::ICommand* command, bool deleteAfter)
 {
     // Held locally: the command may destroy this invoker while it runs.
     const std::shared_ptr<SState> state = m_state;
-    const W::WindowHandle window = state->LiveWindowFor(command, deleteAfter);
+    W::WindowHandle window = state->LiveWindowFor(command, deleteAfter);
     if (window.IsNull())
         return false;
     W::WindowSystem& windows = W::WindowSystem::Instance();
     auto wait = std::make_shared<SSendWait>();
     const std::uint64_t id = state->Add(command, deleteAfter, wait);
-    windows.Send(window, kInvokeMessage, id, kMarker);
-
-    // Whatever the send answered, the holder tells what happened: still
-    // pending means the command never ran (the window went away, or its
-    // procedure did not pass the message on) and is withdrawn here.
-    if (state->Withdraw(id))
-        return false;
+    for (;;)
+    {
+        windows.Send(window, kInvokeMessage, id, kMarker);
+        // Whatever the send answered, the holder tells what happened: still
+        // pending means the command never ran. When the invoker moved to
+        // another window meanwhile, the command goes there; otherwise (the
+        // window went away, or its procedure did not pass the message on) it
+        // is withdrawn.
+        if (!state->IsPending(id))
+            break;
+        const W::WindowHandle current = state->Window();
+        if (current == window || current.IsNull() || !windows.IsWindow(current))
+        {
+            if (state->Withdraw(id))
+                return false;
+            break;
+        }
+        window = current;
+    }
     // Taken by the window's procedure, a detach or a drop. The command is
     // usually finished by now; it may still be running on another thread when
     // it destroyed its own window, or when a detach runs it.
@@ -264,7 +298,16 @@ bool CWin32ThreadInvokerBase::InvokeAsync(Core::ICommand* command, bool deleteAf
     if (window.IsNull())
         return false;
     const std::uint64_t id = state->Add(command, deleteAfter, nullptr);
-    if (W::WindowSystem::Instance().Post(window, kInvokeMessage, id, kMarker))
+    W::WindowSystem& windows = W::WindowSystem::Instance();
+    bool posted = windows.Post(window, kInvokeMessage, id, kMarker);
+    // The invoker moved to another window after the window was read: the move
+    // ran what was pending before it, and this command may have been queued
+    // after that, at a window that no longer serves it. Posted again to the
+    // current one; whichever message comes first runs it.
+    const W::WindowHandle current = state->Window();
+    if (current != window && !current.IsNull())
+        posted = windows.Post(current, kInvokeMessage, id, kMarker) || posted;
+    if (posted)
         return true;
     // When a detach or a drop took the command in the meantime, it decides its
     // fate.
@@ -303,7 +346,6 @@ void CWin32ThreadInvokerBase::DetachWindow()
 void CWin32ThreadInvokerBase::RunPendingCommands()
 {
     const std::shared_ptr<SState> state = m_state;
-    Guard runGuard(state->runLock);
     for (auto& entry : state->TakeAll())
         Run(std::move(entry.second));
 }
@@ -311,7 +353,6 @@ void CWin32ThreadInvokerBase::RunPendingCommands()
 void CWin32ThreadInvokerBase::DropPendingCommands()
 {
     const std::shared_ptr<SState> state = m_state;
-    Guard runGuard(state->runLock);
     for (auto& entry : state->TakeAll())
         Finish(std::move(entry.second), false);
 }
@@ -328,7 +369,16 @@ W::LResult CWin32ThreadInvokerBase::InvokerWindowProcedure(W::WindowHandle windo
         break;
     case kInvokeMessage:
         if (const std::shared_ptr<SState> state = CWindowLinks::Get().Find(window))
-            state->ExecutePosted(wParam, lParam);
+        {
+            // A window that the invoker has left for another (a main-thread
+            // invoker moving threads) passes what still arrives here on to
+            // the current one, whose thread is the invoker's now.
+            const W::WindowHandle current = state->Window();
+            if (current == window)
+                state->ExecutePosted(wParam, lParam);
+            else if (!current.IsNull() && lParam == kMarker)
+                W::WindowSystem::Instance().Post(current, kInvokeMessage, wParam, lParam);
+        }
         break;
     case W::WM_NCDESTROY:
         CWindowLinks::Get().Remove(window);

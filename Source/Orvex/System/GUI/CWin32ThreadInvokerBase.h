@@ -25,7 +25,11 @@ namespace Orvex::GUI
 // Every operation may be called from any thread. Invoke blocks until the
 // window's thread ran the command; while it waits it still handles what other
 // threads send to the caller's own windows, so two threads invoking each
-// other synchronously do not deadlock.
+// other synchronously do not deadlock. No lock is held while a command runs:
+// DetachWindow, DropPendingCommands and the destructor never wait for a
+// command in progress, which may thus call the destroying thread
+// synchronously (a command in progress belongs to its runner, which deletes
+// it when it was handed over).
 class CWin32ThreadInvokerBase : public virtual System::IThreadInvoker
 {
 public:
@@ -61,7 +65,8 @@ public:
     void SetWindow(Platform::Windowing::WindowHandle window);
     Platform::Windowing::WindowHandle GetWindow() const;
     // Forgets the window and runs every pending command now, on the calling
-    // thread, in the order they were given.
+    // thread, in the order they were given. A command that the window's
+    // thread took before may still be running there.
     void DetachWindow();
     // Deletes the handed-over pending commands without running them.
     void DropPendingCommands();

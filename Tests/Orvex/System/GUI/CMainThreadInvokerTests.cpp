@@ -3,6 +3,7 @@
 #include "Orvex/System/GUI/CGuiTestThread.h"
 #include "Orvex/System/CModuleInfo.h"
 #include "Orvex/System/InvokerTestCommands.h"
+#include "Orvex/System/PausePointControl.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace Orvex::GUI
 {
@@ -127,6 +129,44 @@ TEST(CMainThreadInvoker, DestroyedFromAnotherThreadItsWindowIsClosedByItsOwnThre
     gui.Run([] {});
     EXPECT_EQ(log.Runs(), 0);
     EXPECT_FALSE(W::WindowSystem::Instance().IsWindow(window));
+}
+
+// While the invoker moves from one thread to another, commands given to it are
+// neither refused nor left behind: they run on the new thread.
+TEST(CMainThreadInvoker, CommandsGivenWhileItMovesRunOnTheNewThread)
+{
+    CWatchdog watchdog;
+    Testing::CPausePointControl control;
+    CGuiTestThread oldThread;
+    CGuiTestThread newThread;
+    CMainThreadInvoker invoker;
+    oldThread.Run([&] { invoker.BindToCurrentThread(); });
+
+    control.HoldAt(System::EPausePoint::MainInvokerRebinding);
+    CSignal bound;
+    newThread.Post([&] {
+        invoker.BindToCurrentThread();
+        bound.Set();
+    });
+    ASSERT_TRUE(control.WaitReached(System::EPausePoint::MainInvokerRebinding));
+    // Whatever the move asked of the old thread so far is done.
+    oldThread.Run([] {});
+
+    CCommandLog log;
+    EXPECT_TRUE(invoker.InvokeAsync(new CLoggedCommand(log, 1), true));
+    bool invoked = false;
+    std::thread caller([&] { invoked = invoker.Invoke(new CLoggedCommand(log, 2), true); });
+    control.Release(System::EPausePoint::MainInvokerRebinding);
+    bound.Wait();
+    caller.join();
+    newThread.Run([] {});
+    oldThread.Run([] {});
+
+    EXPECT_TRUE(invoked);
+    EXPECT_EQ(log.Runs(), 2);
+    EXPECT_EQ(log.ThreadOf(1), newThread.Id());
+    EXPECT_EQ(log.ThreadOf(2), newThread.Id());
+    EXPECT_EQ(log.Deleted(), 2);
 }
 
 } // namespace

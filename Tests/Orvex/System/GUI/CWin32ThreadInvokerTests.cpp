@@ -1,8 +1,10 @@
 #include "Orvex/System/GUI/CWin32ThreadInvoker.h"
 
 #include "Orvex/System/GUI/CGuiTestThread.h"
+#include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/CModuleInfo.h"
 #include "Orvex/System/InvokerTestCommands.h"
+#include "Orvex/System/ThreadTestCommands.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -136,6 +139,15 @@ TEST_F(CWin32ThreadInvokerTest, PostsRunOnTheOwnerInTheOrderGiven)
     EXPECT_EQ(log.Deleted(), 50);
 }
 
+// Makes a parent window on the GUI thread and an invoker under it.
+void MakeInvokerOn(CGuiTestThread& gui, W::WindowHandle& parent, std::unique_ptr<CWin32ThreadInvoker>& invoker)
+{
+    gui.Run([&] {
+        parent = CTestWindow::Create();
+        invoker = std::make_unique<CWin32ThreadInvoker>(parent);
+    });
+}
+
 TEST(CWin32ThreadInvoker, ThreadsInvokingEachOtherSynchronouslyDoNotDeadlock)
 {
     CWatchdog watchdog;
@@ -145,14 +157,8 @@ TEST(CWin32ThreadInvoker, ThreadsInvokingEachOtherSynchronouslyDoNotDeadlock)
     W::WindowHandle parentB;
     std::unique_ptr<CWin32ThreadInvoker> invokerA;
     std::unique_ptr<CWin32ThreadInvoker> invokerB;
-    guiA.Run([&] {
-        parentA = CTestWindow::Create();
-        invokerA = std::make_unique<CWin32ThreadInvoker>(parentA);
-    });
-    guiB.Run([&] {
-        parentB = CTestWindow::Create();
-        invokerB = std::make_unique<CWin32ThreadInvoker>(parentB);
-    });
+    MakeInvokerOn(guiA, parentA, invokerA);
+    MakeInvokerOn(guiB, parentB, invokerB);
 
     CCommandLog log;
     // A waits on B, whose command waits on A.
@@ -345,6 +351,90 @@ TEST_F(CWin32ThreadInvokerTest, HiddenWindowClassIsNamedAfterTheModule)
     EXPECT_EQ(std::strlen(prefix), 16u);
     EXPECT_TRUE(W::WindowSystem::Instance().IsWindowClassRegistered(expected)) << expected;
     EXPECT_FALSE(W::WindowSystem::Instance().IsMessageOnly(m_invoker->GetWindow()));
+}
+
+// A command running on the invoker's thread calls, synchronously, the thread
+// that destroys the invoker, drops its commands or detaches its window: that
+// thread must not wait for the command without serving it.
+TEST(CWin32ThreadInvoker, LettingGoOfTheInvokerDoesNotWaitForACommandThatCallsThatThread)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<CWin32ThreadInvoker>&)> letGo;
+    } cases[] = {
+        {"destroy", [](std::unique_ptr<CWin32ThreadInvoker>& invoker) { invoker.reset(); }},
+        {"drop", [](std::unique_ptr<CWin32ThreadInvoker>& invoker) { invoker->DropPendingCommands(); }},
+        {"detach", [](std::unique_ptr<CWin32ThreadInvoker>& invoker) { invoker->DetachWindow(); }},
+    };
+    for (const auto& testCase : cases)
+    {
+        CWatchdog watchdog;
+        CGuiTestThread owner;
+        CGuiTestThread caller;
+        W::WindowHandle ownerParent;
+        W::WindowHandle callerParent;
+        std::unique_ptr<CWin32ThreadInvoker> ownerInvoker;
+        std::unique_ptr<CWin32ThreadInvoker> callerInvoker;
+        MakeInvokerOn(owner, ownerParent, ownerInvoker);
+        MakeInvokerOn(caller, callerParent, callerInvoker);
+
+        CCommandLog log;
+        CSignal started;
+        CSignal finished;
+        ASSERT_TRUE(ownerInvoker->InvokeAsync(new CLoggedCommand(log, 1,
+                                                                 [&] {
+                                                                     started.Set();
+                                                                     EXPECT_TRUE(callerInvoker->Invoke(
+                                                                         new CLoggedCommand(log, 2), true));
+                                                                     finished.Set();
+                                                                 }),
+                                              true));
+        // The caller's thread pumps nothing while it lets go.
+        caller.Run([&] {
+            started.Wait();
+            testCase.letGo(ownerInvoker);
+        });
+        finished.Wait();
+        EXPECT_EQ(log.ThreadOf(2), caller.Id()) << testCase.name;
+
+        // Behind the command's run, which deletes it.
+        owner.Run([&] {
+            ownerInvoker.reset();
+            W::WindowSystem::Instance().DestroyWindow(ownerParent);
+        });
+        EXPECT_EQ(log.Deleted(), 2) << testCase.name;
+        caller.Run([&] {
+            callerInvoker.reset();
+            W::WindowSystem::Instance().DestroyWindow(callerParent);
+        });
+    }
+}
+
+// A GUI thread that stops a loop timer waits for the timer's run in progress,
+// which calls the GUI thread through its window invoker: the GUI thread keeps
+// handling that call while it waits.
+TEST(CWin32ThreadInvoker, AGuiThreadStoppingATimerServesTheTimersCallsToIt)
+{
+    CWatchdog watchdog;
+    CGuiTestThread gui;
+    W::WindowHandle parent;
+    std::unique_ptr<CWin32ThreadInvoker> invoker;
+    MakeInvokerOn(gui, parent, invoker);
+    System::CMessageLoop timers;
+    ASSERT_TRUE(timers.Start(-1.0f));
+    OrvexTest::CCallBackCommand timer(*invoker);
+    timers.StartTimer(0, &timer);
+    gui.Run([&] {
+        ASSERT_TRUE(timer.started.Wait(OrvexTest::kLongWaitMs));
+        timers.StopTimer(&timer, false);
+        EXPECT_TRUE(timer.finished.Wait(0));
+    });
+    EXPECT_EQ(timer.runs, 1);
+    gui.Run([&] {
+        invoker.reset();
+        W::WindowSystem::Instance().DestroyWindow(parent);
+    });
 }
 
 } // namespace
