@@ -24,7 +24,6 @@ namespace
 
 using AngelScript::asIScriptEngine;
 using AngelScript::asIScriptFunction;
-using AngelScript::asIScriptGeneric;
 using AngelScript::CScriptArray;
 using AngelScript::CScriptDictionary;
 using AngelScript::CScriptHandle;
@@ -282,8 +281,8 @@ void ActionCall(CASConstActionProxy* self)
     }
 }
 
-// ---- events: the handle argument is the callee's to release under the
-// native convention, the engine's under the generic one.
+// ---- events: the callee releases the function handle it receives, under
+// both conventions.
 
 CASEventProviderProxy& EventAdd(CASEventProviderProxy* self, asIScriptFunction* handler)
 {
@@ -299,20 +298,6 @@ CASEventProviderProxy& EventRemove(CASEventProviderProxy* self, asIScriptFunctio
     if (handler != nullptr)
         handler->Release();
     return *self;
-}
-
-void EventAddGeneric(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEventProviderProxy*>(generic->GetObject());
-    self->AddHandler(*static_cast<asIScriptFunction**>(generic->GetAddressOfArg(0)));
-    generic->SetReturnAddress(self);
-}
-
-void EventRemoveGeneric(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEventProviderProxy*>(generic->GetObject());
-    self->RemoveHandler(*static_cast<asIScriptFunction**>(generic->GetAddressOfArg(0)));
-    generic->SetReturnAddress(self);
 }
 
 // ---- groups
@@ -559,12 +544,8 @@ bool RegisterASEventProxyType(asIScriptEngine* engine, const char* typeName, con
                                // One funcdef per namespace, whatever the number of event types.
                                if (engine->GetTypeInfoByDecl("CallbackFunc") == nullptr)
                                    engine->RegisterFuncdef("void CallbackFunc()");
-                               AngelScriptEngine::RegisterMethod(
-                                   engine, type, "Ov::Event& opAddAssign(CallbackFunc@ cb)", AngelScript::asFunctionPtr(EventAdd),
-                                   AngelScript::asCALL_CDECL_OBJFIRST, AngelScript::asFunctionPtr(EventAddGeneric));
-                               AngelScriptEngine::RegisterMethod(
-                                   engine, type, "Ov::Event& opSubAssign(CallbackFunc@ cb)", AngelScript::asFunctionPtr(EventRemove),
-                                   AngelScript::asCALL_CDECL_OBJFIRST, AngelScript::asFunctionPtr(EventRemoveGeneric));
+                               HALVANE_PROXY_METHOD("Ov::Event& opAddAssign(CallbackFunc@ cb)", EventAdd);
+                               HALVANE_PROXY_METHOD("Ov::Event& opSubAssign(CallbackFunc@ cb)", EventRemove);
                            });
 }
 

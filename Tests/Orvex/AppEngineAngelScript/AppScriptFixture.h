@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/AngelScriptEngine/CallingConvention.h"
 #include "Orvex/AppEngineAngelScript/CASAppScriptEngine.h"
 #include "Orvex/Core/CEventProvider.h"
