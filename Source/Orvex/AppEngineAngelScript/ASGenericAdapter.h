@@ -34,12 +34,13 @@ struct Arg<T&>
     }
 };
 
+// An object passed by value: the call holds it for the callee.
 template <>
 struct Arg<std::string>
 {
     static std::string Get(AngelScript::asIScriptGeneric* generic, AngelScript::asUINT index)
     {
-        return **static_cast<std::string**>(generic->GetAddressOfArg(index));
+        return *static_cast<std::string*>(generic->GetArgObject(index));
     }
 };
 

@@ -18,7 +18,6 @@ namespace
 {
 
 using AngelScript::asIScriptEngine;
-using AngelScript::asIScriptGeneric;
 
 // Until the GUI core installs its own.
 class CInertGUIInput : public IGUIInput
@@ -125,23 +124,12 @@ CScriptCursor* LoadScriptCursor(std::string name)
     return cursor != nullptr ? new CScriptCursor(cursor) : nullptr;
 }
 
-void SetScriptCursorOnly(CScriptCursor* cursor)
-{
-    GetGUIInput().SetCurrentCursor(cursor != nullptr ? cursor->GetNativeHandle() : nullptr);
-}
-
-// Under the native convention the callee owns the handle argument.
+// The callee releases the handle it receives, under both conventions.
 void SetScriptCursor(CScriptCursor* cursor)
 {
-    SetScriptCursorOnly(cursor);
+    GetGUIInput().SetCurrentCursor(cursor != nullptr ? cursor->GetNativeHandle() : nullptr);
     if (cursor != nullptr)
         cursor->Release();
-}
-
-// Under the generic one the engine releases it after the call.
-void SetScriptCursorGeneric(asIScriptGeneric* generic)
-{
-    SetScriptCursorOnly(*static_cast<CScriptCursor**>(generic->GetAddressOfArg(0)));
 }
 
 void CursorAddRef(CScriptCursor* cursor)
@@ -197,8 +185,7 @@ void RegisterGUIInputAPI(asIScriptEngine* engine)
     AngelScriptEngine::RegisterBehaviour(engine, "Cursor", AngelScript::asBEHAVE_RELEASE, "void f()",
                                          HALVANE_AS_METHOD(CursorRelease));
     HALVANE_GUI_FUNCTION("Cursor@ LoadCursor(string cursor)", LoadScriptCursor);
-    AngelScriptEngine::RegisterFunction(engine, "void SetCursor(Cursor@ cursor)", AngelScript::asFunctionPtr(SetScriptCursor),
-                                        AngelScript::asCALL_CDECL, AngelScript::asFunctionPtr(SetScriptCursorGeneric));
+    HALVANE_GUI_FUNCTION("void SetCursor(Cursor@ cursor)", SetScriptCursor);
     engine->SetDefaultNamespace("");
 }
 
