@@ -27,6 +27,10 @@ namespace Orvex::AppEngineAngelScript
 // notifying thread; a notification on a thread that runs no script of that
 // engine runs nothing and leaves the list alone.
 //
+// A thread other than the script thread that fires the event gets the script
+// library's per-thread data on its first notification: such threads call
+// asThreadCleanup before they end.
+//
 // Handlers may add and remove handlers, or remove the proxy's item, while they
 // run: a notification runs the handlers present when it began, skipping those
 // removed meanwhile, and releases removed entries once it is over.
