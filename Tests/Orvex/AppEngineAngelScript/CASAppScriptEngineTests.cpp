@@ -228,6 +228,25 @@ TEST_P(CollectionTest, GrowingMakesItemsAvailableAfterTheRebuild)
     EXPECT_DOUBLE_EQ(Number("return list[0].v + 0;"), 0.0);
 }
 
+TEST_P(CollectionTest, EventsOfRemovedItemsAreDead)
+{
+    list = &model.AddCollection("list", 2);
+    for (int index = 0; index < 2; ++index)
+    {
+        const std::string item = "list[" + std::to_string(index) + "]";
+        auto& param = model.AddParam(item + ".v");
+        model.AddEvent(item + ".ev", param.GetValueChangedEvent());
+    }
+    BuildModel("Ov::Event@ held;\nvoid Handler() {}");
+    ASSERT_TRUE(Run("@held = list[1].ev; held += Handler;"));
+    list->Resize(1, [&] {
+        model.dictionary.RemoveObject("list[1].v");
+        model.dictionary.RemoveObject("list[1].ev");
+    });
+    EXPECT_EQ(Exception("held += Handler;"), "Dead object access");
+    EXPECT_EQ(Exception("list[0].ev += Handler;"), "none");
+}
+
 TEST_P(CollectionTest, ItemIndexesBeyondTheCollectionAreLeftOut)
 {
     list = &model.AddCollection("list", 2);

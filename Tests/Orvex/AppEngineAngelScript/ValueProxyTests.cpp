@@ -3,6 +3,7 @@
 #include "Orvex/AppEngineAngelScript/ASProxyKinds.h"
 #include "Orvex/AppEngineAngelScript/ASValueForm.h"
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
+#include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/DataModel/Objects/GenericPropertyValueWrapper.h"
 
 namespace OrvexTest
@@ -132,6 +133,10 @@ TEST_P(ValueProxyTest, PropertyValueFormRoundTripsThroughADictionary)
         target.GetValue().GetObject(Orvex::Runtime::GUIDs::Interface::IFunction));
     ASSERT_NE(held, nullptr);
     EXPECT_DOUBLE_EQ(held->Evaluate(1.0), 4.0);
+    // A plain assignment takes the other property's value as it is.
+    target.SetValue(Orvex::DataModel::Objects::CEmptyDynamicPropertyValue());
+    EXPECT_TRUE(Run("b = a;"));
+    EXPECT_TRUE(target.GetValue().IsEqual(source.GetValue()));
 }
 
 TEST_P(ValueProxyTest, ValueFormNeedsAScriptContext)
@@ -175,28 +180,17 @@ TEST_P(ValueProxyTest, DisconnectedProxiesRaiseDeadObjectAccessWithNeutralResult
     model.AddAction("act", &nothing);
     BuildModel();
     engine->Disconnect();
-    const struct
-    {
-        const char* code;
-        const char* result;
-    } cases[] = {
-        {"double v = p + 1; r = \"\" + v;", "1"},
-        {"string v = s; r = v + \"|\";", "|"},
-        {"r = \"\" + c(1);", "0"},
-        {"dictionary d; r = \"\" + prop.SaveTo(d);", "false"},
-        {"act(); r = \"ran\";", "ran"},
-        {"p = 2; r = \"assigned\";", "assigned"},
+    // The exception ends the statement: the script sees no result at all.
+    const char* const statements[] = {
+        "double v = p + 1;", "string v = s;", "double v = c(1);", "dictionary d; bool saved = prop.SaveTo(d);",
+        "act();", "p = 2;", "p *= 2;", "s += \"x\";",
     };
-    for (const auto& c : cases)
+    for (const char* statement : statements)
     {
-        const std::string code = std::string("string r; try { ") + c.code +
-                                 " } catch { return r + \":\" + getExceptionInfo(); } return r + \":none\";";
-        const std::string expected = std::string(c.result) + ":Dead object access";
-        // An operation that ends normally still reports the exception.
-        const std::string text = Text(code);
-        EXPECT_TRUE(text == expected || text == ":Dead object access") << c.code << " -> " << text;
+        const std::string code = std::string("string r = \"ran\"; try { ") + statement +
+                                 " } catch { return getExceptionInfo(); } return r;";
+        EXPECT_EQ(Text(code), "Dead object access") << statement;
     }
-    EXPECT_EQ(model.dictionary.GetObject("p") != nullptr, true);
 }
 
 HALVANE_APP_SCRIPT_CONVENTIONS(ValueProxyTest);
