@@ -174,6 +174,25 @@ TEST_P(AppScriptEngineTest, GroupsListAddAndFindMembers)
     EXPECT_TRUE(Check("grp.remove(\"p\"); return grp.getKeys().length() == 0;"));
 }
 
+TEST_P(AppScriptEngineTest, GroupsCopyTheirValuesByAlias)
+{
+    auto& one = model.AddParam("one", 3.0);
+    auto& two = model.AddParam("two", 0.0);
+    auto& first = model.AddGroup("g1");
+    auto& second = model.AddGroup("g2");
+    first.AddObject("x", model.dictionary.GetObject("one"));
+    second.AddObject("x", model.dictionary.GetObject("two"));
+    BuildModel();
+    EXPECT_TRUE(Run("g2 = g1;")) << AllMessages();
+    EXPECT_DOUBLE_EQ(two.GetValue(), 3.0);
+    one.SetValue(5.0);
+    EXPECT_TRUE(Check("dictionary d; return g1.SaveTo(d) && g2.LoadFrom(d);")) << AllMessages();
+    EXPECT_DOUBLE_EQ(two.GetValue(), 5.0);
+    // Groups never own their members; these go before the groups do.
+    first.RemoveObject("x");
+    second.RemoveObject("x");
+}
+
 class CollectionTest : public AppScriptEngineTest
 {
 protected:
