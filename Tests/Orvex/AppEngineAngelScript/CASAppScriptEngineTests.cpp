@@ -129,11 +129,14 @@ TEST_P(AppScriptEngineTest, SnippetsRunOnceBuiltAndLaterBuildsCompileOnlyNewOnes
     EXPECT_DOUBLE_EQ(value.GetValue(), 1.0);
     EXPECT_DOUBLE_EQ(Number("return thisValue;"), 2.0);
     log.Clear();
+    ASSERT_TRUE(Run("builds = 5;"));
     Orvex::Core::ICommand* second = engine->AddScriptFunction("gui.knob.value += 5;", "", "s", 2);
     EXPECT_TRUE(engine->Build(&log)) << AllMessages();
     EXPECT_EQ(ErrorCount(), 0);
     second->Execute();
     EXPECT_DOUBLE_EQ(value.GetValue(), 6.0);
+    // The module was not built again: its globals kept their values.
+    EXPECT_DOUBLE_EQ(Number("return builds;"), 5.0);
 }
 
 TEST_P(AppScriptEngineTest, ObjectsAreFoundById)
