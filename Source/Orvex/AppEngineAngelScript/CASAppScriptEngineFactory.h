@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Orvex/AppEngine/IAppScriptEngineFactory.h"
+
+namespace Orvex::AppEngineAngelScript
+{
+
+// Makes started application script engines with the "Ov::GUI" API.
+class CASAppScriptEngineFactory : public AppEngine::IAppScriptEngineFactory
+{
+public:
+    AppEngine::IAppScriptEngine* CreateScriptEngine() override;
+};
+
+} // namespace Orvex::AppEngineAngelScript
