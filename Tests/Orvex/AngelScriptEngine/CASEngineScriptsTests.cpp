@@ -3,6 +3,7 @@
 
 #include "ScriptEngineFixture.h"
 #include "Support/ScopedAllocationCounter.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <memory>
 
@@ -166,23 +167,15 @@ TEST_P(CASEngineScriptsTest, CommandsRunTheirScriptOnceItIsSet)
 
 TEST_P(CASEngineScriptsTest, SectionsFromFilesFollowIncludes)
 {
-    const std::string folder = ::testing::TempDir();
-    const std::string main = folder + "/halvane_main.cxx";
-    const std::string part = folder + "/halvane_part.cxx";
-    FILE* file = std::fopen(part.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("int partValue() { return 4; }\n", file);
-    std::fclose(file);
-    file = std::fopen(main.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("#include \"halvane_part.cxx\"\nint mainValue() { return partValue() * 2; }\n", file);
-    std::fclose(file);
+    // A folder of its own: the test runs in parallel shards and conventions.
+    const Halvane::Testing::ScopedTempFolder folder;
+    folder.WriteFile("halvane_part.cxx", "int partValue() { return 4; }\n");
+    const std::string main =
+        folder.WriteFile("halvane_main.cxx", "#include \"halvane_part.cxx\"\nint mainValue() { return partValue() * 2; }\n");
     EXPECT_TRUE(engine.AddSectionFromFile(main.c_str(), &log)) << AllMessages();
     EXPECT_TRUE(engine.Build(&log)) << AllMessages();
     EXPECT_TRUE(Check("return mainValue() == 8;"));
-    EXPECT_FALSE(engine.AddSectionFromFile((folder + "/halvane_missing.cxx").c_str(), &log));
-    std::remove(main.c_str());
-    std::remove(part.c_str());
+    EXPECT_FALSE(engine.AddSectionFromFile((folder / "halvane_missing.cxx").c_str(), &log));
 }
 
 HALVANE_BOTH_CONVENTIONS(CASEngineScriptsTest);
