@@ -10,12 +10,16 @@ namespace HalvaneBench
 {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<std::uint64_t> g_allocations{0};
+std::atomic<std::uint64_t> g_allocatedBytes{0};
 } // namespace HalvaneBench
 
 void* operator new(std::size_t size)
 {
     if (HalvaneBench::g_countAllocations.load(std::memory_order_relaxed))
+    {
         HalvaneBench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+        HalvaneBench::g_allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    }
     if (void* block = std::malloc(size != 0 ? size : 1))
         return block;
     throw std::bad_alloc();

@@ -10,6 +10,8 @@ namespace HalvaneBench
 
 extern std::atomic<bool> g_countAllocations;
 extern std::atomic<std::uint64_t> g_allocations;
+// Bytes asked for by the allocations counted.
+extern std::atomic<std::uint64_t> g_allocatedBytes;
 
 class CAllocationCount
 {
