@@ -3,8 +3,7 @@
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScopedTempFolder.h"
+#include "Orvex/Audio/Support/PluginTestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +33,13 @@ struct CCounter
     void Add() { ++count; }
 };
 
-struct DefaultSettingsFixture : ::testing::Test
+struct DefaultSettingsFixture : ::testing::Test, OrvexTest::Audio::CPluginTestFolders
 {
-    Halvane::Testing::ScopedTempFolder temp;
-    Halvane::Testing::ScopedEnvironment environment;
     std::unique_ptr<CAudioPluginDllFilePaths> paths;
     std::unique_ptr<CAudioPluginDefaultSettings> settings;
 
     DefaultSettingsFixture()
     {
-        environment.Set("HOME", temp / "home");
-        environment.Set("XDG_CONFIG_HOME", temp / "config");
-        environment.Set("XDG_DOCUMENTS_DIR", temp / "documents");
-        const std::string module = temp / "bin/Plug.so";
         paths = std::make_unique<CAudioPluginDllFilePaths>(nullptr, module.c_str());
         settings = std::make_unique<CAudioPluginDefaultSettings>(*paths);
     }

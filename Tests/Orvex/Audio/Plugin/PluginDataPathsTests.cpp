@@ -3,8 +3,7 @@
 #include "Orvex/Audio/Plugin/CXMLPresetFile.h"
 #include "Orvex/Audio/Plugin/IPresetFileLoader.h"
 
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScopedTempFolder.h"
+#include "Orvex/Audio/Support/PluginTestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +16,8 @@ namespace
 using Orvex::Audio::Plugin::CAudioPluginDllFilePaths;
 using Orvex::Audio::Plugin::CPackageInfo;
 
-struct PluginPathsFixture : ::testing::Test
+struct PluginPathsFixture : ::testing::Test, OrvexTest::Audio::CPluginTestFolders
 {
-    Halvane::Testing::ScopedTempFolder temp;
-    Halvane::Testing::ScopedEnvironment environment;
-    std::string config = temp / "config";
-    std::string documents = temp / "documents";
-    std::string module = temp / "bin/MyPlug.so";
-    PluginPathsFixture()
-    {
-        environment.Set("HOME", temp / "home");
-        environment.Set("XDG_CONFIG_HOME", config);
-        environment.Set("XDG_DOCUMENTS_DIR", documents);
-        environment.Set("TMPDIR", temp.Text());
-    }
 };
 
 TEST_F(PluginPathsFixture, FoldersFromThePackage)

@@ -9,8 +9,7 @@
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "Orvex/System/CThread.h"
 
-#include "Support/ScopedEnvironment.h"
-#include "Support/ScopedTempFolder.h"
+#include "Orvex/Audio/Support/PluginTestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -151,10 +150,8 @@ public:
     ISkinModel* lastGlobal = nullptr;
 };
 
-struct PluginModelFixture : ::testing::Test
+struct PluginModelFixture : ::testing::Test, OrvexTest::Audio::CPluginTestFolders
 {
-    Halvane::Testing::ScopedTempFolder temp;
-    Halvane::Testing::ScopedEnvironment environment;
     std::unique_ptr<CAudioPluginDllFilePaths> paths;
     CFakeLoader loader;
     CPluginModelConnections connections;
@@ -162,10 +159,6 @@ struct PluginModelFixture : ::testing::Test
 
     PluginModelFixture()
     {
-        environment.Set("HOME", temp / "home");
-        environment.Set("XDG_CONFIG_HOME", temp / "config");
-        environment.Set("XDG_DOCUMENTS_DIR", temp / "documents");
-        const std::string module = temp / "bin/Plug.so";
         paths = std::make_unique<CAudioPluginDllFilePaths>(nullptr, module.c_str());
         connections.dataPaths = paths.get();
         connections.record = &record;
