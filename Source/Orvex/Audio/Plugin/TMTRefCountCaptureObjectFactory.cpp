@@ -1,3 +1,4 @@
+#include "Orvex/Audio/Plugin/TMTCaptureObjectFactory.h"
 #include "Orvex/Audio/Plugin/TMTRefCountCaptureObjectFactory.h"
 
 // The four kinds the plug-in internals use, compiled once here.
@@ -9,4 +10,9 @@ template class TMTRefCountCaptureObjectFactory<DataModel::Objects::IConstSurface
                                                DataModel::Objects::CSurfaceInfo>;
 template class TMTRefCountCaptureObjectFactory<DataModel::Objects::IConstCustomPropertyInfo,
                                                DataModel::Objects::CCustomPropertyInfo>;
+template class TMTCaptureObjectFactory<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+template class TMTCaptureObjectFactory<DataModel::Objects::IConstCurveInfo, DataModel::Objects::CCurveInfo>;
+template class TMTCaptureObjectFactory<DataModel::Objects::IConstSurfaceInfo, DataModel::Objects::CSurfaceInfo>;
+template class TMTCaptureObjectFactory<DataModel::Objects::IConstCustomPropertyInfo,
+                                       DataModel::Objects::CCustomPropertyInfo>;
 } // namespace Orvex::Audio::Plugin

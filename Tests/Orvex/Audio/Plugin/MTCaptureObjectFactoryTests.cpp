@@ -1,3 +1,4 @@
+#include "Orvex/Audio/Plugin/TMTCaptureObjectFactory.h"
 #include "Orvex/Audio/Plugin/TMTRefCountCaptureObjectFactory.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/Math/CConstantFunction.h"
@@ -195,6 +196,25 @@ TEST(MTCaptureObjectFactoryTest, ThreeThreads)
     EXPECT_EQ(0u, text.GetRetiredCount());
     EXPECT_STREQ("2000", text.GetValue());
     EXPECT_GT(gathered.load(), 0);
+}
+
+TEST(MTCaptureObjectFactoryTest, OutputObjectRefersUntilAStoreCopies)
+{
+    using COutputText = Orvex::Audio::Plugin::TMTCaptureObjectFactory<Orvex::DataModel::Objects::IConstStringInfo,
+                                                                      CStringInfo>;
+    Orvex::System::CCriticalSection lock;
+    const char* filterOutput = "level";
+    COutputText output(CStringInfo("out"), filterOutput, &lock);
+    EXPECT_TRUE(output.IsChanged());
+    EXPECT_EQ(filterOutput, output.GetValue());
+    CEventCount changed(output.GetValueChangedEvent());
+    output.SetValue("level");
+    EXPECT_EQ(0, changed.counter.count);
+    std::string published = "peak";
+    output.SetValue(published.c_str());
+    published = "gone";
+    EXPECT_STREQ("peak", output.GetValue());
+    EXPECT_EQ(1, changed.counter.count);
 }
 
 } // namespace
