@@ -21,6 +21,9 @@ CIncrementalMemDataObject::CIncrementalMemDataObject(const CIncrementalMemDataOb
     : m_previous(previous), m_identicalAllowed(true), m_partial(partial), m_attributes(attributes)
 {
     m_values.max_load_factor(1.0f);
+    // A snapshot usually holds the same names as the one before it.
+    if (m_previous != nullptr)
+        m_values.reserve(m_previous->m_values.size());
 }
 
 CIncrementalMemDataObject::CIncrementalMemDataObject(const Containers::IConstNamedAttributes* attributes)
