@@ -8,12 +8,16 @@ namespace
 {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<std::uint64_t> g_allocations{0};
+std::atomic<std::uint64_t> g_allocatedBytes{0};
 } // namespace
 
 void* operator new(std::size_t size)
 {
     if (g_countAllocations.load(std::memory_order_relaxed))
+    {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+        g_allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    }
     if (void* block = std::malloc(size != 0 ? size : 1))
         return block;
     throw std::bad_alloc();
@@ -40,6 +44,11 @@ void operator delete(void* block, std::size_t) noexcept
 
 namespace OrvexBench
 {
+
+std::uint64_t CountedAllocatedBytes()
+{
+    return g_allocatedBytes.load();
+}
 
 CScopedAllocationCounter::CScopedAllocationCounter() : m_start(g_allocations.load())
 {

@@ -10,6 +10,9 @@
 namespace OrvexBench
 {
 
+// Bytes asked for by every allocation counted so far, in any scope.
+std::uint64_t CountedAllocatedBytes();
+
 // Counts the allocations of every thread between construction and Stop() (or
 // destruction); one scope at a time.
 class CScopedAllocationCounter

@@ -1,0 +1,48 @@
+#include "Orvex/Audio/Plugin/CGlobalModelAutoLoadSaveUtility.h"
+
+#include "Orvex/Audio/Plugin/ISkinModel.h"
+#include "Orvex/Core/IEventProvider.h"
+#include "Orvex/Serialization/CXmlDataObject.h"
+
+namespace Orvex::Audio::Plugin
+{
+
+namespace
+{
+constexpr const char* kRootName = "Global";
+}
+
+CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(ISkinModel& model, const char* path,
+                                                                 const char* objectName)
+    : m_model(model), m_path(path), m_objectName(objectName),
+      m_saveCommand(this, &CGlobalModelAutoLoadSaveUtility::OnChanged)
+{
+    Serialization::CXmlDataObject document(kRootName, 0);
+    if (document.LoadFile(m_path.GetString()))
+        document.ReadObject(m_objectName.GetString(), m_model);
+    m_model.GetWatchChangedEvent().Connect(m_saveCommand);
+}
+
+CGlobalModelAutoLoadSaveUtility::~CGlobalModelAutoLoadSaveUtility()
+{
+    m_model.GetWatchChangedEvent().DisconnectAll(&m_saveCommand);
+}
+
+void CGlobalModelAutoLoadSaveUtility::OnChanged()
+{
+    m_dirty = true;
+    Save();
+}
+
+void CGlobalModelAutoLoadSaveUtility::Save()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    Serialization::CXmlDataObject document(kRootName, 0);
+    // A failing write is ignored: the next change tries again.
+    if (document.WriteObject(m_objectName.GetString(), m_model))
+        document.SaveFile(m_path.GetString());
+}
+
+} // namespace Orvex::Audio::Plugin

@@ -1,0 +1,123 @@
+#include "Orvex/Audio/Plugin/CMIDICCSetting.h"
+
+#include "Orvex/Audio/Plugin/MIDISettingNames.h"
+#include "Orvex/Serialization/IReadDataStream.h"
+#include "Orvex/Serialization/IWriteDataStream.h"
+
+namespace Orvex::Audio::Plugin
+{
+
+namespace
+{
+const char* const kCurveNames[CMIDICCSetting::kCurveCount] = {
+    "Log3", "Log2", "Log1", "Log0", "Square Root", "Log", "Linear", "Exp", "Square", "Exp0", "Exp1", "Exp2", "Exp3"};
+const char* const kTypeNames[CMIDICCSetting::kTypeCount] = {"CC", "NoteOnOff", "Note"};
+} // namespace
+
+const char* CMIDICCSetting::GetCurveName(int curve)
+{
+    return curve >= 0 && curve < kCurveCount ? kCurveNames[curve] : nullptr;
+}
+
+const char* CMIDICCSetting::GetTypeName(int type) { return type >= 0 && type < kTypeCount ? kTypeNames[type] : nullptr; }
+
+CMIDICCSetting::CMIDICCSetting(bool automationEnabled)
+    : m_automationEnabled(automationEnabled), m_defaultAutomationEnabled(automationEnabled)
+{
+}
+
+CMIDICCSetting::CMIDICCSetting(const CMIDICCSetting& other)
+    : IMIDICCSetting(), ISerialize(), IDeSerialize(), ISerializable(),
+      m_automationEnabled(other.m_automationEnabled), m_defaultAutomationEnabled(other.m_defaultAutomationEnabled)
+{
+    *this = other;
+}
+
+CMIDICCSetting::CMIDICCSetting(const IMIDICCSetting& other)
+    : m_channel(other.GetChannel()), m_number(other.GetNumber()), m_midiEnabled(other.IsMIDIEnabled()),
+      m_automationEnabled(other.IsAutomationEnabled()), m_defaultAutomationEnabled(false), m_min(other.GetMin()),
+      m_max(other.GetMax()), m_curve(other.GetCurve()), m_type(other.GetType())
+{
+}
+
+CMIDICCSetting& CMIDICCSetting::operator=(const CMIDICCSetting& other)
+{
+    m_channel = other.m_channel;
+    m_number = other.m_number;
+    m_midiEnabled = other.m_midiEnabled;
+    m_automationEnabled = other.m_automationEnabled;
+    m_defaultAutomationEnabled = other.m_defaultAutomationEnabled;
+    m_curve = other.m_curve;
+    m_type = other.m_type;
+    m_min = other.m_min;
+    m_max = other.m_max;
+    return *this;
+}
+
+CMIDICCSetting::~CMIDICCSetting() = default;
+
+void CMIDICCSetting::SetMIDIEnabled(bool enabled) { SetAndNotify(m_midiEnabled, enabled, m_changed); }
+void CMIDICCSetting::SetType(int type) { SetAndNotify(m_type, static_cast<std::int32_t>(type), m_changed); }
+void CMIDICCSetting::SetChannel(int channel) { SetAndNotify(m_channel, static_cast<std::int32_t>(channel), m_changed); }
+void CMIDICCSetting::SetNumber(int number) { SetAndNotify(m_number, static_cast<std::int32_t>(number), m_changed); }
+void CMIDICCSetting::SetAutomationEnabled(bool enabled) { SetAndNotify(m_automationEnabled, enabled, m_changed); }
+void CMIDICCSetting::SetCurve(int curve) { SetAndNotify(m_curve, static_cast<std::int32_t>(curve), m_changed); }
+void CMIDICCSetting::SetMin(double min) { SetAndNotify(m_min, min, m_changed); }
+void CMIDICCSetting::SetMax(double max) { SetAndNotify(m_max, max, m_changed); }
+
+bool CMIDICCSetting::SameValues(const CMIDICCSetting& other) const
+{
+    return m_automationEnabled == other.m_automationEnabled && m_midiEnabled == other.m_midiEnabled &&
+           m_number == other.m_number && m_channel == other.m_channel && m_min == other.m_min &&
+           m_curve == other.m_curve && m_type == other.m_type && m_max == other.m_max;
+}
+
+bool CMIDICCSetting::SerializeTo(Serialization::IWriteDataStream& stream) const
+{
+    bool ok = stream.WriteInt("channel", m_channel);
+    ok = stream.WriteInt("version", kVersion) && ok;
+    ok = stream.WriteInt("number", m_number) && ok;
+    ok = stream.WriteBool("midiEnabled", m_midiEnabled) && ok;
+    ok = stream.WriteBool("automationEnabled", m_automationEnabled) && ok;
+    ok = WriteNamedCode(stream, "curve", kCurveNames, kCurveCount, m_curve) && ok;
+    ok = stream.WriteDouble("min", m_min) && ok;
+    ok = stream.WriteDouble("max", m_max) && ok;
+    ok = WriteNamedCode(stream, "type", kTypeNames, kTypeCount, m_type) && ok;
+    return ok;
+}
+
+bool CMIDICCSetting::DeSerializeFrom(const Serialization::IReadDataStream& stream)
+{
+    const CMIDICCSetting before(*this);
+    const bool partial = stream.IsIncremental();
+    std::int32_t version = 0;
+    bool ok = stream.ReadInt("version", version);
+    ok = stream.ReadInt("channel", m_channel) && ok;
+    ok = stream.ReadInt("number", m_number) && ok;
+    if (version >= 3 || partial)
+    {
+        ok = stream.ReadBool("midiEnabled", m_midiEnabled) && ok;
+        ok = stream.ReadBool("automationEnabled", m_automationEnabled) && ok;
+    }
+    else
+    {
+        ok = stream.ReadBool("enabled", m_midiEnabled) && ok;
+        m_automationEnabled = m_defaultAutomationEnabled;
+    }
+    int curve = kLinearCurve;
+    ok = ReadNamedCode(stream, "curve", kCurveNames, kCurveCount, curve) && ok;
+    m_curve = curve;
+    ok = stream.ReadDouble("min", m_min) && ok;
+    ok = stream.ReadDouble("max", m_max) && ok;
+    if (version >= 2 || partial)
+    {
+        int type = m_type;
+        ok = ReadNamedCode(stream, "type", kTypeNames, kTypeCount, type) && ok;
+        m_type = type;
+    }
+    if (!SameValues(before))
+        m_changed.Notify();
+    return ok;
+}
+
+} // namespace Orvex::Audio::Plugin

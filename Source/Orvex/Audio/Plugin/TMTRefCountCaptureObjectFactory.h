@@ -1,0 +1,288 @@
+#pragma once
+
+#include "Orvex/Audio/Plugin/MTCaptureValueKinds.h"
+#include "Orvex/Audio/Plugin/TICaptureObjectFactory.h"
+#include "Orvex/Containers/IVector.h"
+#include "Orvex/Core/ILock.h"
+#include "Orvex/Core/TScopedLock.h"
+#include "Orvex/System/CCriticalSection.h"
+#include "Orvex/System/CMTEventProvider.h"
+#include "Orvex/System/CThread.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Orvex::Audio::Plugin
+{
+
+// An input object of the plug-in (a text, curve, surface or custom property):
+// written by the GUI side, read by the audio side once per block. The value
+// lives in a shared, reference-counted item; a store swaps in a new item
+// under the shared lock and puts the old one on a retired list, from which a
+// sweep releases it once only the list still holds it. The audio side only
+// adds and drops references (TakeChangedItem), so it never copies a value.
+template <typename IInfo, typename CInfo>
+class TMTRefCountCaptureObjectFactory
+    : public virtual TICaptureObjectFactory<typename TMTValueKind<IInfo>::ValueType, IInfo,
+                                            typename TMTValueKind<IInfo>::Object>,
+      public virtual Core::ILock
+{
+public:
+    using Kind = TMTValueKind<IInfo>;
+    using ValueType = typename Kind::ValueType;
+    using Object = typename Kind::Object;
+    using Item = typename Kind::Item;
+    using ReadInterface = TIConstCaptureValueFactory<ValueType, IInfo>;
+    using WriteInterface = TICaptureValueFactory<ValueType, IInfo>;
+
+    // sharedLock: not owned, may be null (no locking). The first value is the
+    // description's default; the object starts changed.
+    TMTRefCountCaptureObjectFactory(const IInfo& info, Core::ILock* sharedLock)
+        : m_sharedLock(sharedLock), m_info(info)
+    {
+        SetValue(Kind::GetDefault(m_info));
+        m_changed = true;
+    }
+
+    ~TMTRefCountCaptureObjectFactory() override
+    {
+        if (m_current != nullptr)
+            m_current->Release();
+        for (Item* item : m_retired)
+            item->Release();
+    }
+
+    TMTRefCountCaptureObjectFactory(const TMTRefCountCaptureObjectFactory&) = delete;
+    TMTRefCountCaptureObjectFactory& operator=(const TMTRefCountCaptureObjectFactory&) = delete;
+
+    ValueType GetValue() const override
+    {
+        const Shared lock(*this);
+        return m_current->Get();
+    }
+
+    // Stores a copy of the value.
+    void SetValue(ValueType value) override { Store(value, nullptr); }
+    // Takes the object itself (texts are copied).
+    void StoreObject(Object* object) override
+    {
+        if (object != nullptr)
+            Store(Kind::AsValue(object), object);
+    }
+
+    const IInfo& GetInfo() const override { return m_info; }
+    const ReadInterface& GetCaptureObject() const override { return *this; }
+    WriteInterface& GetCaptureObject() override { return *this; }
+
+    Core::IEventProvider& GetValueChangedEvent() const override { return m_valueChanged; }
+    Core::IEventProvider& GetBeginCaptureEvent() const override { return m_captureBegun; }
+    Core::IEventProvider& GetEndCaptureEvent() const override { return m_captureEnded; }
+    bool IsCaptured() const override { return m_captured; }
+
+    void BeginCapture() override
+    {
+        if (m_captured)
+            return;
+        m_captured = true;
+        m_captureBegun.Notify();
+    }
+
+    void EndCapture() override
+    {
+        if (!m_captured)
+            return;
+        m_captured = false;
+        m_captureEnded.Notify();
+    }
+
+    void Lock() override
+    {
+        if (m_sharedLock != nullptr)
+            m_sharedLock->Lock();
+    }
+
+    void Unlock() override
+    {
+        if (m_sharedLock != nullptr)
+            m_sharedLock->Unlock();
+    }
+
+    // The block gatherer, with the shared lock held: the current item with a
+    // reference for the caller when the object changed since the last call
+    // (the changed flag is cleared), else null. Never allocates.
+    Item* TakeChangedItem()
+    {
+        if (!m_changed)
+            return nullptr;
+        m_changed = false;
+        m_current->AddRef();
+        return m_current;
+    }
+
+    bool IsChanged() const
+    {
+        const Shared lock(*this);
+        return m_changed;
+    }
+
+    // Releases every retired item that only the list still holds; nothing
+    // when an owner thread is set and this is another thread.
+    void ReleaseRetiredItems()
+    {
+        const Core::TScopedLock<System::CCriticalSection> lock(m_retireLock);
+        Sweep();
+    }
+
+    // From then on retired items are released only on that thread.
+    void SetOwnerThread(std::uint32_t threadId)
+    {
+        const Core::TScopedLock<System::CCriticalSection> lock(m_retireLock);
+        m_ownerThreadId = threadId;
+        m_ownerThreadSet = true;
+    }
+
+    std::size_t GetRetiredCount() const
+    {
+        const Core::TScopedLock<System::CCriticalSection> lock(m_retireLock);
+        return m_retired.size();
+    }
+
+private:
+    class Shared
+    {
+    public:
+        explicit Shared(const TMTRefCountCaptureObjectFactory& owner) : m_lock(owner.m_sharedLock)
+        {
+            if (m_lock != nullptr)
+                m_lock->Lock();
+        }
+        ~Shared()
+        {
+            if (m_lock != nullptr)
+                m_lock->Unlock();
+        }
+        Shared(const Shared&) = delete;
+        Shared& operator=(const Shared&) = delete;
+
+    private:
+        Core::ILock* m_lock;
+    };
+
+    void Store(ValueType value, Object* object)
+    {
+        Item* made = nullptr;
+        Item* discarded = nullptr;
+        {
+            // Stores from several GUI threads are serialised; the audio side
+            // never takes this lock.
+            const Core::TScopedLock<System::CCriticalSection> storing(m_storeLock);
+            // The very object the held item holds: storing it again changes
+            // nothing, and it must never be wrapped a second time.
+            if (m_current != nullptr && Kind::IsHeld(*m_current, value))
+                return;
+            if (m_current == nullptr || Kind::MakesNewItem(*m_current, value))
+                made = object != nullptr ? Kind::AdoptItem(object) : Kind::MakeItem(value);
+            else if (object != nullptr)
+                discarded = Kind::AdoptItem(object);
+            Item* former = nullptr;
+            if (made != nullptr)
+            {
+                const Shared lock(*this);
+                former = m_current;
+                m_current = made;
+                m_changed = true;
+            }
+            const Core::TScopedLock<System::CCriticalSection> retiring(m_retireLock);
+            if (former != nullptr)
+                m_retired.push_back(former);
+            if (discarded != nullptr)
+                m_retired.push_back(discarded);
+            Sweep();
+        }
+        if (made != nullptr)
+            m_valueChanged.Notify();
+    }
+
+    void Sweep()
+    {
+        if (m_ownerThreadSet && System::CThread::GetCurrentThreadId() != m_ownerThreadId)
+            return;
+        for (auto it = m_retired.begin(); it != m_retired.end();)
+        {
+            if ((*it)->GetRefCount() == 1)
+            {
+                (*it)->Release();
+                it = m_retired.erase(it);
+            }
+            else
+                ++it;
+        }
+    }
+
+    Item* m_current = nullptr;
+    Core::ILock* m_sharedLock;
+    CInfo m_info;
+    mutable System::CCriticalSection m_retireLock;
+    System::CCriticalSection m_storeLock;
+    std::vector<Item*> m_retired;
+    std::uint32_t m_ownerThreadId = 0;
+    bool m_ownerThreadSet = false;
+    mutable System::CMTEventProvider m_valueChanged;
+    mutable System::CMTEventProvider m_captureBegun;
+    mutable System::CMTEventProvider m_captureEnded;
+    bool m_captured = false;
+    bool m_changed = true;
+};
+
+// One input object per description of a kind, element i for description i,
+// all sharing one lock.
+template <typename IInfo, typename CInfo>
+class TMTRefCountCaptureObjectFactories
+    : public Containers::IVector<typename TMTRefCountCaptureObjectFactory<IInfo, CInfo>::WriteInterface>
+{
+public:
+    using Element = TMTRefCountCaptureObjectFactory<IInfo, CInfo>;
+    using Interface = typename Element::WriteInterface;
+
+    TMTRefCountCaptureObjectFactories(const Containers::IConstVector<IInfo>& infos, Core::ILock* sharedLock)
+    {
+        for (std::int32_t i = 0; i < infos.GetCount(); ++i)
+            m_elements.emplace_back(new Element(*infos.GetAt(i), sharedLock));
+    }
+    ~TMTRefCountCaptureObjectFactories() override
+    {
+        for (Element* element : m_elements)
+            delete element;
+    }
+    TMTRefCountCaptureObjectFactories(const TMTRefCountCaptureObjectFactories&) = delete;
+    TMTRefCountCaptureObjectFactories& operator=(const TMTRefCountCaptureObjectFactories&) = delete;
+
+    std::int32_t GetCount() const override { return static_cast<std::int32_t>(m_elements.size()); }
+    const Interface* GetAt(std::int32_t index) const override { return Find(index); }
+    Interface* GetAt(std::int32_t index) override { return Find(index); }
+    Element* GetElement(std::int32_t index) const { return Find(index); }
+
+    void ReleaseRetiredItems()
+    {
+        for (Element* element : m_elements)
+            element->ReleaseRetiredItems();
+    }
+
+private:
+    Element* Find(std::int32_t index) const
+    {
+        return index >= 0 && index < GetCount() ? m_elements[static_cast<std::size_t>(index)] : nullptr;
+    }
+    std::vector<Element*> m_elements;
+};
+
+using CMTStringFactory =
+    TMTRefCountCaptureObjectFactory<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+using CMTCurveFactory =
+    TMTRefCountCaptureObjectFactory<DataModel::Objects::IConstCurveInfo, DataModel::Objects::CCurveInfo>;
+using CMTSurfaceFactory =
+    TMTRefCountCaptureObjectFactory<DataModel::Objects::IConstSurfaceInfo, DataModel::Objects::CSurfaceInfo>;
+using CMTCustomPropertyFactory = TMTRefCountCaptureObjectFactory<DataModel::Objects::IConstCustomPropertyInfo,
+                                                                 DataModel::Objects::CCustomPropertyInfo>;
+
+} // namespace Orvex::Audio::Plugin
