@@ -166,16 +166,7 @@ TYPED_TEST(CaptureObjectTimerProxy, WritesPublishAtOnceEvenWhenEqual)
 TYPED_TEST(CaptureObjectTimerProxy, CapturesPublishAtOnceAndNotAgain)
 {
     SKindFixture<TypeParam> fixture;
-    SProxyEventLog events(*fixture.proxy);
-    fixture.proxy->BeginCapture();
-    EXPECT_EQ(events.Take(), "begin");
-    EXPECT_TRUE(fixture.target.IsCaptured());
-    fixture.timer.TickAll();
-    EXPECT_EQ(events.Take(), "");
-    fixture.proxy->EndCapture();
-    EXPECT_EQ(events.Take(), "end");
-    fixture.timer.TickAll();
-    EXPECT_EQ(events.Take(), "");
+    OrvexTest::DataModelSupport::ExpectCapturesPublishAtOnce(fixture);
 }
 
 TYPED_TEST(CaptureObjectTimerProxy, ReadOnlyProxyFollowsAndLetsGo)

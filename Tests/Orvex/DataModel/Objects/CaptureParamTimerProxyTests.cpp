@@ -156,17 +156,7 @@ TEST(ParamTimerProxyWrites, CachesWhatTheTargetKeeps)
 TEST(ParamTimerProxyWrites, CapturesPublishAtOnceAndNotAgain)
 {
     SParamFixture<CCaptureParamTimerProxy> fixture;
-    SProxyEventLog events(*fixture.proxy);
-    fixture.proxy->BeginCapture();
-    EXPECT_EQ(events.Take(), "begin");
-    EXPECT_TRUE(fixture.target.IsCaptured());
-    fixture.proxy->BeginCapture();
-    fixture.timer.TickAll();
-    EXPECT_EQ(events.Take(), "");
-    fixture.proxy->EndCapture();
-    EXPECT_EQ(events.Take(), "end");
-    fixture.timer.TickAll();
-    EXPECT_EQ(events.Take(), "");
+    OrvexTest::DataModelSupport::ExpectCapturesPublishAtOnce(fixture);
 }
 
 TEST(ParamTimerProxyWrites, TextIsParsedByTheTargetAndPublishedAtOnce)

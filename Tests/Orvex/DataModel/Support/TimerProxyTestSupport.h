@@ -3,6 +3,8 @@
 #include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Support/TimerTestDoubles.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -65,6 +67,24 @@ std::vector<std::string> PlayTicks(TFixture& fixture, const std::string& script)
         }
     }
     return ticks;
+}
+
+// A writable proxy's captures are published at once on the caller's thread,
+// and the target's own echo adds nothing at the next tick.
+template <typename TFixture>
+void ExpectCapturesPublishAtOnce(TFixture& fixture)
+{
+    SProxyEventLog events(fixture.Proxy());
+    fixture.Proxy().BeginCapture();
+    EXPECT_EQ(events.Take(), "begin");
+    EXPECT_TRUE(fixture.target.IsCaptured());
+    fixture.Proxy().BeginCapture();
+    fixture.timer.TickAll();
+    EXPECT_EQ(events.Take(), "");
+    fixture.Proxy().EndCapture();
+    EXPECT_EQ(events.Take(), "end");
+    fixture.timer.TickAll();
+    EXPECT_EQ(events.Take(), "");
 }
 
 struct STickCase
