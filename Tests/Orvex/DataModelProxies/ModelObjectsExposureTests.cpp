@@ -302,6 +302,9 @@ struct SThreadedModels
 TEST(ExposeNamedObjectsMT, ProxiesOfEachKindAndAnEntryForTheSource)
 {
     SThreadedModels models;
+    IDynamicObject* gain = models.source.exposed.GetObject("gain");
+    ASSERT_NE(gain->GetObject(GUIDs::TypeGUID::ICaptureParam), nullptr);
+    ASSERT_NE(gain->GetObject(GUIDs::TypeGUID::IConstCaptureParam), nullptr) << "one writable proxy for both";
     EXPECT_TRUE(ExposeNamedObjectsMT(models.target, models.source, nullptr));
     const std::map<std::string, std::string> expected = {
         {"dsp.gain", "param"}, {"dsp.mix", "const param"}, {"dsp.title", "string"}, {"dsp.go", "action"}};
