@@ -32,12 +32,17 @@ namespace AllocationHooks
 {
 inline std::atomic<int> g_openScopes{0};
 inline std::atomic<long> g_allocations{0};
+// Scopes that count only the allocations of their own thread.
+inline thread_local int t_openThreadScopes = 0;
+inline thread_local long t_allocations = 0;
 
 #ifdef HALVANE_ALLOCATION_HOOKS
 inline void OnMalloc(const volatile void*, std::size_t)
 {
     if (g_openScopes.load(std::memory_order_relaxed) > 0)
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_openThreadScopes > 0)
+        ++t_allocations;
 }
 
 inline void OnFree(const volatile void*) {}
@@ -102,6 +107,43 @@ public:
     }
 
     long Count() const { return (m_open ? AllocationHooks::g_allocations.load() : m_end) - m_start; }
+
+private:
+    long m_start = 0;
+    long m_end = 0;
+    bool m_open = true;
+};
+
+// Counts only the allocations made by the thread that creates it, between
+// construction and Stop() (or destruction): for a real-time thread that runs
+// beside others (a watchdog, a waiting test thread) whose own allocations are
+// not under test. Create, stop and read it on that one thread.
+class CThreadAllocationCounter
+{
+public:
+    CThreadAllocationCounter()
+    {
+        AllocationCountingAvailable();
+        m_start = AllocationHooks::t_allocations;
+        ++AllocationHooks::t_openThreadScopes;
+    }
+
+    ~CThreadAllocationCounter() { Stop(); }
+
+    CThreadAllocationCounter(const CThreadAllocationCounter&) = delete;
+    CThreadAllocationCounter& operator=(const CThreadAllocationCounter&) = delete;
+
+    void Stop()
+    {
+        if (m_open)
+        {
+            m_open = false;
+            m_end = AllocationHooks::t_allocations;
+            --AllocationHooks::t_openThreadScopes;
+        }
+    }
+
+    long Count() const { return (m_open ? AllocationHooks::t_allocations : m_end) - m_start; }
 
 private:
     long m_start = 0;

@@ -28,6 +28,8 @@ inline constexpr char IConstCapture[] = "{40047891-EDD1-426A-877A-93CEEF991585}"
 inline constexpr char ICapture[] = "{34B7CD13-56B2-453F-95B4-15D0EC4D71FE}";
 inline constexpr char IDelayedPropertyValue[] = "{E798CCC4-918C-4C8F-8FF1-13D2242030A7}";
 inline constexpr char IDynamicPropertyValueSaver[] = "{07868611-591A-4A07-8231-FCC096AFD03C}";
+// The named-objects proxy factory that a model exposed on another thread offers.
+inline constexpr char INamedObjectsFactory[] = "{DAAB4E88-C323-49DE-A272-A0BB8AD91134}";
 } // namespace Interface
 
 // Classes created by GUID. CDataBuffer, Char, Float and Double are registered as their own
