@@ -12,12 +12,15 @@ namespace Halvane::Testing
 {
 
 // Points HOME, the XDG folders and TMPDIR at a fresh temporary folder before
-// anything of the filter looks for its folders.
+// anything of the filter looks for its folders. Death tests start a fresh
+// process (not a fork, which would inherit the per-process statics that they
+// are there to test).
 class FilterFoldersTest : public ::testing::Test
 {
 protected:
     FilterFoldersTest()
     {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         std::filesystem::create_directories(m_temp.Path() / "home");
         std::filesystem::create_directories(m_temp.Path() / "tmp");
         m_environment.Set("HOME", m_temp / "home");

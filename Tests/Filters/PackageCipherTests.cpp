@@ -221,3 +221,19 @@ TEST_F(PackageCipherTest, OversizeFilesAreRefusedBeforeReading)
 }
 
 } // namespace
+
+namespace
+{
+
+// The fuzz seed was enciphered by a stock AES-128-CBC tool with PKCS #7
+// padding and a zero vector: the reader must agree with it.
+TEST(PackageCipherInteropTest, ReadsAScriptEncipheredByAStandardTool)
+{
+    const std::string key = std::string(32, '5') + std::string(96, '0');
+    std::string text;
+    ASSERT_TRUE(PluginsFilters::ReadEncipheredScript(HALVANE_TEST_DATA_DIR "/fuzz/FuzzEncipheredScript/script.czz",
+                                                     key.data(), text));
+    EXPECT_EQ("void processSample(array<double>& s)\n{\n    s[0] *= 0.5;\n}\n", text);
+}
+
+} // namespace
