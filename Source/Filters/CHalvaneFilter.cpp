@@ -587,8 +587,13 @@ void CHalvaneFilter::RunOnWorker(Orvex::Core::ICommand& command)
 
 void CHalvaneFilter::RunGuarded(Orvex::Core::ICommand& command)
 {
+    std::lock_guard<std::mutex> guard(m_handOver);
+    // A load still running on the worker may be replacing the implementation:
+    // wait for it before looking at it.
+    Orvex::Core::TCommand<CHalvaneFilter> idle;
+    m_worker->Invoke(&idle, false);
     if (m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
-        RunOnWorker(command);
+        m_worker->Invoke(&command, false);
     else
         command.Execute();
 }

@@ -246,7 +246,10 @@ public:
     // idle, sets `loading` and posts the load; with `wait` returns after it.
     void RequestLoad(const char* path, bool wait);
     // Runs the command on the worker (waiting for it) when the script
-    // implementation runs script code, else on the calling thread.
+    // implementation runs script code, else on the calling thread. Any thread
+    // but the worker; waits for a pending load and holds the hand-over lock
+    // while the command runs, so an implementation is never replaced under
+    // it. Not for the audio thread, which must not wait for a load.
     void RunGuarded(Orvex::Core::ICommand& command);
 
     bool IsLoading() const { return m_loading.load(); }

@@ -44,7 +44,7 @@ bool Flatten(const char* sourcePath, std::FILE* destination, Orvex::Core::IMessa
     Orvex::AngelScriptEngine::CSectionCallbackBuilder builder;
     builder.SetSectionCallback(&WriteSection, destination);
     return builder.StartNewModule(engine.GetScriptEngine(), "flatten") >= 0 &&
-           builder.AddSectionFromFile(sourcePath) >= 0;
+           builder.AddSectionFromFile(sourcePath) >= 0 && !builder.SectionFailed();
 }
 
 bool EncipherInPlace(const char* destinationPath, const char* key, Orvex::Core::IMessageLog* log)

@@ -24,7 +24,12 @@ public:
         const std::size_t length = codeLength != 0 ? codeLength : std::strlen(code);
         const int result =
             m_builder.m_callback(code, length, name != nullptr ? name : "", lineOffset, m_builder, m_builder.m_userParam);
-        return result < 0 ? asERROR : asSUCCESS;
+        if (result < 0)
+        {
+            m_builder.m_sectionFailed = true;
+            return asERROR;
+        }
+        return asSUCCESS;
     }
 
     asIScriptEngine* GetEngine() const override { return m_target->GetEngine(); }
@@ -121,6 +126,7 @@ void CSectionCallbackBuilder::SetSectionCallback(SectionCallback callback, void*
 
 int CSectionCallbackBuilder::StartNewModule(asIScriptEngine* engine, const char* moduleName)
 {
+    m_sectionFailed = false;
     const int result = CScriptBuilder::StartNewModule(engine, moduleName);
     if (result < 0 || m_callback == nullptr || module == nullptr)
         return result;

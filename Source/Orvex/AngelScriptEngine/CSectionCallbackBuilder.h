@@ -16,8 +16,8 @@ class CSectionCallbackBuilder : public AngelScript::CScriptBuilder
 {
 public:
     // Text (not NUL-terminated), its length, the section's name, its line
-    // offset, the builder and the user pointer. A negative result fails the
-    // section.
+    // offset, the builder and the user pointer. A negative result marks the
+    // section failed (the add-on itself does not look at it).
     using SectionCallback = int (*)(const char* text, std::size_t length, const char* sectionName, int lineOffset,
                                     CSectionCallbackBuilder& builder, void* userParam);
 
@@ -30,12 +30,15 @@ public:
     void SetSectionCallback(SectionCallback callback, void* userParam);
     // As the add-on's, then sections are routed through the callback.
     int StartNewModule(AngelScript::asIScriptEngine* engine, const char* moduleName);
+    // True when the callback refused a section since StartNewModule.
+    bool SectionFailed() const { return m_sectionFailed; }
 
 private:
     class CInterceptingModule;
     std::unique_ptr<CInterceptingModule> m_interceptor;
     SectionCallback m_callback = nullptr;
     void* m_userParam = nullptr;
+    bool m_sectionFailed = false;
 };
 
 } // namespace Orvex::AngelScriptEngine
