@@ -504,7 +504,9 @@ void CHalvaneFilter::Finish()
     for (const auto& [index, length] : reserved)
         if (index < strings.GetCount())
             strings[index].Reserve(length);
-    m_outputStringValues.SetValue(5, m_log.GetFilePath());
+    // Written into the reserved room (the vector's SetValue would shrink it).
+    if (strings.GetCount() > 5)
+        strings[5].Assign(m_log.GetFilePath());
 
     CCharString documents(Orvex::System::GetDocumentsFolder(), true);
     Orvex::CoreUtilities::NormalizePath(documents);

@@ -283,6 +283,20 @@ TEST_F(CHalvaneFilterTest, DeclaresNamesRangesDefaultsAndMetadata)
     EXPECT_STREQ("Output String", outputs.GetAt(375)->GetName());
 }
 
+TEST_F(CHalvaneFilterTest, OutputStringsHaveTheirRoomReservedAtConstruction)
+{
+    CHalvaneFilter filter(StandaloneSetup(), 16, 16);
+    auto& strings = filter.GetEditableOutputStringsValues().GetStorage();
+    ASSERT_EQ(376, strings.GetCount());
+    const std::pair<int, int> rooms[] = {{0, 1024}, {1, 256}, {2, 512}, {3, 200}, {4, 1024}, {7, 1024}, {8, 256},
+                                         {375, 256}};
+    for (const auto& [index, room] : rooms)
+        EXPECT_GE(strings[index].GetCapacity(), room) << index;
+    // The log path is output string 5, within its room.
+    EXPECT_GE(strings[5].GetCapacity(), 1024);
+    EXPECT_NE(std::string::npos, std::string(strings[5].GetString()).find("/Logs/dsplog-"));
+}
+
 TEST_F(CHalvaneFilterTest, DeclarationTransferTable)
 {
     struct Case
