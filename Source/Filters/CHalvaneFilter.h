@@ -256,6 +256,9 @@ public:
     bool IsInitialized() const { return m_initialized.load(); }
     bool IsScriptOk() const { return m_scriptOk.load(); }
     bool HasScriptImpl() const { return m_scriptImpl != nullptr; }
+    // True until the first property application has loaded and waited (the
+    // clone of a running filter starts so too).
+    bool IsFirstLoadWaiting() const { return m_firstLoadWaits; }
     const OutputPositions& GetOutputPositions() const { return m_positions; }
     std::int32_t GetMaxInputParamsCount() const { return m_maxInputParamsCount; }
     const ScriptMetadata& GetScriptMetadata() const { return m_metadata; }

@@ -452,6 +452,7 @@ TEST_F(CHalvaneFilterTest, CloneKeepsValuesButHasNoScriptAndItsOwnLog)
     ASSERT_NE(nullptr, clone);
     EXPECT_FALSE(clone->HasScriptImpl());
     EXPECT_FALSE(clone->IsLoading());
+    EXPECT_TRUE(clone->IsFirstLoadWaiting());
     EXPECT_EQ(0.25, clone->GetRawParamValue(3));
     EXPECT_EQ(7.5, clone->GetOutputParamsValues().GetValue(31));
     EXPECT_STREQ("a description", clone->GetOutputStringsValues().GetValue(2));
