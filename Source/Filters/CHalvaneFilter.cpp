@@ -6,6 +6,8 @@
 #include "Orvex/Audio/DSP/CIOConfiguration.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
+#include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CLinearPositionMapper.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
@@ -279,6 +281,79 @@ CHalvaneFilter::~CHalvaneFilter()
 {
     // The script's shutdown runs where its code always runs.
     RunOnWorker(m_deleteImplCommand);
+    ReleaseMetadata();
+}
+
+CHalvaneFilter::MetadataReference CHalvaneFilter::LookUpItem(const Orvex::DataModel::IConstObjectInfo* info,
+                                                             const char* name, const char* interfaceGUID)
+{
+    MetadataReference reference;
+    if (info == nullptr || info->GetMetadata() == nullptr)
+        return reference;
+    // The descriptions belong to this filter, so their stores may hand out
+    // writable items.
+    reference.store = const_cast<Orvex::Runtime::IClonableNamedObjectsFactory*>(info->GetMetadata());
+    reference.object = reference.store->CreateObject(name, interfaceGUID, nullptr);
+    reference.interfaceGUID = interfaceGUID;
+    return reference;
+}
+
+void CHalvaneFilter::LookUpMetadata()
+{
+    ReleaseMetadata();
+    namespace Type = Orvex::Runtime::GUIDs::TypeGUID;
+    if (!m_metadata.useScriptParameters)
+    {
+        const auto& inputs = GetInputParamsInfos();
+        for (std::int32_t i = 0; i < m_maxInputParamsCount; ++i)
+            m_inputDisplayNames.push_back(
+                LookUpItem(inputs.GetAt(m_reservedParamsCount + i), "display_name", Type::ICaptureString));
+        const auto& outputs = GetOutputParamsInfos();
+        for (std::int32_t j = 0; j < outputs.GetCount(); ++j)
+            m_outputDisplayNames.push_back(LookUpItem(outputs.GetAt(j), "display_name", Type::ICaptureString));
+    }
+    const auto& strings = GetInputStringsInfos();
+    for (std::int32_t k = 0; k < kInputStringsCount; ++k)
+        m_inputStringPersistent.push_back(LookUpItem(strings.GetAt(k + 1), "persistent", Type::ICaptureParam));
+}
+
+void CHalvaneFilter::ReleaseMetadata()
+{
+    for (auto* references : {&m_inputDisplayNames, &m_outputDisplayNames, &m_inputStringPersistent})
+    {
+        for (const MetadataReference& reference : *references)
+            if (reference.object != nullptr)
+                reference.store->DestroyObject(reference.object, reference.interfaceGUID);
+        references->clear();
+    }
+}
+
+namespace {
+
+template <typename T>
+const T* ReferenceAt(const std::vector<T>& references, std::int32_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < references.size() ? &references[index] : nullptr;
+}
+
+} // namespace
+
+Orvex::DataModel::ICaptureString* CHalvaneFilter::GetInputDisplayName(std::int32_t i) const
+{
+    const auto* reference = ReferenceAt(m_inputDisplayNames, i);
+    return reference != nullptr ? static_cast<Orvex::DataModel::ICaptureString*>(reference->object) : nullptr;
+}
+
+Orvex::DataModel::ICaptureString* CHalvaneFilter::GetOutputDisplayName(std::int32_t j) const
+{
+    const auto* reference = ReferenceAt(m_outputDisplayNames, j);
+    return reference != nullptr ? static_cast<Orvex::DataModel::ICaptureString*>(reference->object) : nullptr;
+}
+
+Orvex::DataModel::ICaptureParam* CHalvaneFilter::GetInputStringPersistent(std::int32_t k) const
+{
+    const auto* reference = ReferenceAt(m_inputStringPersistent, k);
+    return reference != nullptr ? static_cast<Orvex::DataModel::ICaptureParam*>(reference->object) : nullptr;
 }
 
 Orvex::Audio::DSP::IFilter* CHalvaneFilter::Clone() const
@@ -513,6 +588,8 @@ void CHalvaneFilter::Finish()
     Orvex::CoreUtilities::EnsureTrailingBackslash(documents);
     Orvex::CoreUtilities::ToForwardSlashes(documents);
     m_metadata.userDocumentsPath = documents;
+
+    LookUpMetadata();
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/CoreUtilities/TDynamicCollection.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/System/CSingleThreadInvoker.h"
 
 #include <atomic>
@@ -21,6 +23,9 @@
 
 namespace Orvex::Core {
 class IMessageLog;
+}
+namespace Orvex::Runtime {
+class IClonableNamedObjectsFactory;
 }
 namespace Orvex::Audio::DSP {
 struct FilterProcessData;
@@ -271,6 +276,19 @@ public:
     Orvex::Audio::DSP::CParamsValues& GetEditableOutputParamsValues() { return m_outputValues; }
     Orvex::Audio::DSP::CDynamicStringsValues& GetEditableOutputStringsValues() { return m_outputStringValues; }
 
+    // The "display_name" item of script input parameter i and of output
+    // parameter j, and the "persistent" item of input string k + 1, as
+    // multi-thread capture objects (a load writes the script's declarations
+    // into them). Null outside the range or when the item does not exist
+    // (display names are not made with script parameters). They live as long
+    // as the filter.
+    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>*
+    GetInputDisplayName(std::int32_t i) const;
+    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>*
+    GetOutputDisplayName(std::int32_t j) const;
+    Orvex::DataModel::TICaptureObject<double, Orvex::DataModel::Objects::IConstParamInfo>*
+    GetInputStringPersistent(std::int32_t k) const;
+
     // Applies a script's declarations to a parameter description (the
     // transfer used with script parameters).
     static void ApplyDeclaration(const ParamDeclaration& declaration, Orvex::DataModel::Objects::CParamInfo& info);
@@ -289,6 +307,17 @@ private:
     void DeclareStrings(const FilterSetup& setup);
     void Finish();
     void DeleteScriptImpl();
+    // One metadata item handed out by its store, given back at destruction.
+    struct MetadataReference
+    {
+        Orvex::Runtime::IClonableNamedObjectsFactory* store = nullptr;
+        void* object = nullptr;
+        const char* interfaceGUID = nullptr;
+    };
+    static MetadataReference LookUpItem(const Orvex::DataModel::IConstObjectInfo* info, const char* name,
+                                        const char* interfaceGUID);
+    void LookUpMetadata();
+    void ReleaseMetadata();
     void RunOnWorker(Orvex::Core::ICommand& command);
     // Once per process: makes the user folder and, for the default names,
     // copies the factory "library" into the user scripts.
@@ -330,6 +359,10 @@ private:
     bool m_countsChanged = false;
     bool m_metersActive = true;
     bool m_firstLoadWaits = true;
+
+    std::vector<MetadataReference> m_inputDisplayNames;
+    std::vector<MetadataReference> m_outputDisplayNames;
+    std::vector<MetadataReference> m_inputStringPersistent;
 
     CHalvaneFilterLog m_log;
 };

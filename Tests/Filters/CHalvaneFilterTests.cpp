@@ -548,3 +548,46 @@ TEST_F(CHalvaneFilterTest, TransportCacheReportsSnapshotChangesOnly)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CHalvaneFilterTest, KeepsTheDisplayNameAndPersistentItemsOfItsDescriptions)
+{
+    CHalvaneFilter filter(StandaloneSetup(), 16, 16);
+    auto* first = filter.GetInputDisplayName(0);
+    auto* last = filter.GetInputDisplayName(47);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, last);
+    EXPECT_STREQ("Param 0", first->GetValue());
+    EXPECT_STREQ("Param 47", last->GetValue());
+    EXPECT_EQ(nullptr, filter.GetInputDisplayName(48));
+    ASSERT_NE(nullptr, filter.GetOutputDisplayName(31));
+    EXPECT_STREQ("Param 31", filter.GetOutputDisplayName(31)->GetValue());
+    for (int k = 0; k < 16; ++k)
+    {
+        auto* persistent = filter.GetInputStringPersistent(k);
+        ASSERT_NE(nullptr, persistent) << k;
+        EXPECT_EQ(1.0, persistent->GetValue());
+    }
+    EXPECT_EQ(nullptr, filter.GetInputStringPersistent(16));
+
+    // A clone has its own items.
+    first->SetValue("Gain");
+    std::unique_ptr<Orvex::Audio::DSP::IFilter> cloned(filter.Clone());
+    auto* clone = dynamic_cast<CHalvaneFilter*>(cloned.get());
+    ASSERT_NE(nullptr, clone);
+    ASSERT_NE(nullptr, clone->GetInputDisplayName(0));
+    EXPECT_NE(first, clone->GetInputDisplayName(0));
+    clone->GetInputDisplayName(0)->SetValue("Drive");
+    EXPECT_STREQ("Gain", first->GetValue());
+
+    // With script parameters there are no display names.
+    CHalvaneFilter::FilterSetup scripted = StandaloneSetup();
+    scripted.useScriptParameters = true;
+    const CHalvaneFilter scriptFilter(scripted, 16, 16);
+    EXPECT_EQ(nullptr, scriptFilter.GetInputDisplayName(0));
+    EXPECT_NE(nullptr, scriptFilter.GetInputStringPersistent(0));
+}
+
+} // namespace
