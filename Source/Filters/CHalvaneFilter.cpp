@@ -1,0 +1,722 @@
+#include "Filters/CHalvaneFilter.h"
+
+#include "Filters/HalvaneFolders.h"
+#include "Filters/HalvaneSettings.h"
+#include "Orvex/Audio/DSP/CFilterProductInfo.h"
+#include "Orvex/Audio/DSP/CIOConfiguration.h"
+#include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/CoreUtilities/PathUtilities.h"
+#include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
+#include "Orvex/DataModel/Objects/CLinearPositionMapper.h"
+#include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/CStringInfo.h"
+#include "Orvex/System/FilesAndFolders.h"
+#include "Orvex/System/SpecialFolders.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace PluginsFilters {
+
+namespace {
+
+using Orvex::Core::CCharString;
+using Orvex::DataModel::Objects::CEnumToText;
+using Orvex::DataModel::Objects::CMTSharedMetadata;
+using Orvex::DataModel::Objects::CParamInfo;
+using Orvex::DataModel::Objects::CParamValueToText;
+using Orvex::DataModel::Objects::CStringInfo;
+namespace Params = Orvex::DataModel::Objects;
+
+std::string Numbered(const char* prefix, std::int32_t index)
+{
+    return std::string(prefix) + " " + std::to_string(index);
+}
+
+CParamInfo GenericPercent(const char* name)
+{
+    return CParamInfo(Params::kParamReal, 0.0, 100.0, 0.0, name, "%", nullptr, new CParamValueToText("%.1f"));
+}
+
+CParamInfo WideReal(const std::string& name, double defaultValue)
+{
+    return CParamInfo(Params::kParamReal, -99999999.0, 99999999.0, defaultValue, name.c_str(), nullptr, nullptr,
+                      new CParamValueToText("%.1f"));
+}
+
+CParamInfo Count(const char* name, std::int32_t max)
+{
+    return CParamInfo(Params::kParamInteger, 0.0, max, 0.0, name, nullptr, nullptr, new CParamValueToText("%.0f"));
+}
+
+CParamInfo Level(const char* name)
+{
+    return CParamInfo(Params::kParamReal, -60.0, 0.0, -60.0, name, "dB", nullptr, new CParamValueToText("%+.2f"));
+}
+
+// "display_name": the parameter's name as the default, not saved with presets.
+CMTSharedMetadata* DisplayNameMetadata(const char* name)
+{
+    CMTSharedMetadata inner;
+    inner.AddPersistenceContext("-Preset;Init");
+    CStringInfo info("Display Name", nullptr, name);
+    info.SetMetadata(&inner);
+    auto* metadata = new CMTSharedMetadata();
+    metadata->AddString("display_name", info);
+    return metadata;
+}
+
+// "persistent" of an input string: Yes by default; the flag itself is not
+// saved with the string.
+CMTSharedMetadata* PersistentMetadata()
+{
+    CMTSharedMetadata inner;
+    inner.AddPersistentParam(false);
+    CParamInfo info(Params::kParamBoolean, 0.0, 1.0, 1.0, "Persistent", nullptr, "Object not saved if false",
+                    new CEnumToText("No;Yes"));
+    info.SetMetadata(&inner);
+    auto* metadata = new CMTSharedMetadata();
+    metadata->AddParam("persistent", info);
+    return metadata;
+}
+
+// The first value of an enumeration from a declared minimum: a NaN gives 0,
+// values outside the int32 range are clamped, never cast undefined.
+std::int32_t EnumFirstValue(double min)
+{
+    if (std::isnan(min))
+        return 0;
+    if (min <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (min >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(min);
+}
+
+bool IsWhole(double value)
+{
+    return std::isfinite(value) && std::floor(value) == value;
+}
+
+template <typename TCollection>
+void SetCollectionCount(TCollection& collection, std::int32_t count)
+{
+    collection.GetStorage().SetSize(count, true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TransportCache
+
+bool CHalvaneFilter::TransportCache::Update(const Orvex::Audio::DSP::ITransportInfo* transport)
+{
+    const bool hadTransport = m_source != nullptr;
+    m_source = transport;
+    if (transport == nullptr)
+        return hadTransport;
+    const double tempo = transport->GetTempo();
+    const std::int32_t numerator = transport->GetTimeSignatureNumerator();
+    const std::int32_t denominator = transport->GetTimeSignatureDenominator();
+    const bool playing = transport->IsPlaying();
+    const bool looping = transport->IsLooping();
+    const bool recording = transport->IsRecording();
+    const bool changed = !hadTransport || tempo != m_tempo || numerator != m_numerator ||
+                         denominator != m_denominator || playing != m_playing || looping != m_looping ||
+                         recording != m_recording;
+    m_tempo = tempo;
+    m_numerator = numerator;
+    m_denominator = denominator;
+    m_playing = playing;
+    m_looping = looping;
+    m_recording = recording;
+    return changed;
+}
+
+std::int64_t CHalvaneFilter::TransportCache::GetPositionInSamples() const
+{
+    return m_source != nullptr ? m_source->GetPositionInSamples() : 0;
+}
+
+double CHalvaneFilter::TransportCache::GetPositionInSeconds() const
+{
+    return m_source != nullptr ? m_source->GetPositionInSeconds() : 0.0;
+}
+
+double CHalvaneFilter::TransportCache::GetPositionInQuarterNotes() const
+{
+    return m_source != nullptr ? m_source->GetPositionInQuarterNotes() : 0.0;
+}
+
+double CHalvaneFilter::TransportCache::GetLastBarStartInQuarterNotes() const
+{
+    return m_source != nullptr ? m_source->GetLastBarStartInQuarterNotes() : 0.0;
+}
+
+double CHalvaneFilter::TransportCache::GetLoopStartInQuarterNotes() const
+{
+    return m_source != nullptr ? m_source->GetLoopStartInQuarterNotes() : 0.0;
+}
+
+double CHalvaneFilter::TransportCache::GetLoopEndInQuarterNotes() const
+{
+    return m_source != nullptr ? m_source->GetLoopEndInQuarterNotes() : 0.0;
+}
+
+std::int32_t CHalvaneFilter::TransportCache::GetSMPTEFrameRate() const
+{
+    return m_source != nullptr ? m_source->GetSMPTEFrameRate() : 0;
+}
+
+double CHalvaneFilter::TransportCache::GetSMPTEOffsetInFrames() const
+{
+    return m_source != nullptr ? m_source->GetSMPTEOffsetInFrames() : 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+CHalvaneFilter::CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeterChannels,
+                               std::int32_t outputMeterChannels)
+    : m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
+      m_loadCommand(this, &CHalvaneFilter::LoadScript),
+      m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl)
+{
+    m_maxInputParamsCount =
+        PluginsFilters::GetMaxInputParamsCount(setup.vendorName.GetString(), setup.productName.GetString());
+    m_rawParamValues.assign(static_cast<std::size_t>(m_maxInputParamsCount), 0.0);
+    m_reservedParamsCount = setup.useScriptParameters && setup.hideUnusedParameters ? 0 : kReservedParamsCount;
+    m_metadata.reservedParamsCount = m_reservedParamsCount;
+    m_metadata.useScriptParameters = setup.useScriptParameters;
+    m_metadata.inputDeclarations.resize(static_cast<std::size_t>(m_maxInputParamsCount));
+    m_metadata.outputDeclarations.resize(kOutputParamsCount);
+    m_metadata.inputStringNames.resize(kInputStringsCount);
+    m_metadata.inputStringPersistency.assign(kInputStringsCount + 1, true);
+    m_metadata.outputStringNames.resize(kOutputStringsCount);
+    m_positions.inputMeterChannels = inputMeterChannels > 0 ? inputMeterChannels : 0;
+    m_positions.outputMeterChannels = outputMeterChannels > 0 ? outputMeterChannels : 0;
+
+    if (setup.scriptsFolder.IsEmpty())
+        m_factoryScriptsFolder.Attach(PluginsFilters::GetFactoryScriptsFolder());
+    else
+        m_factoryScriptsFolder = setup.scriptsFolder;
+    m_userScriptsFolder.Attach(PluginsFilters::GetUserScriptsFolder());
+    for (CCharString* folder : {&m_factoryScriptsFolder, &m_userScriptsFolder})
+    {
+        Orvex::CoreUtilities::NormalizePath(*folder);
+        Orvex::CoreUtilities::EnsureTrailingBackslash(*folder);
+    }
+
+    m_vendorName = setup.vendorName;
+    m_productName = setup.productName;
+    m_enableMeters = setup.enableMeters;
+    std::memcpy(m_metadata.scriptKey, setup.scriptKey, kScriptKeyLength);
+    if (setup.processInfo != nullptr)
+        m_processInfo = std::make_unique<Orvex::Audio::DSP::CProcessInfo>(*setup.processInfo);
+
+    CopyLibraryOnce(m_factoryScriptsFolder, m_vendorName, m_productName);
+
+    if (setup.useScriptParameters)
+    {
+        Orvex::Audio::DSP::ProcessingSetup processing;
+        processing.maxBlockSize = 64;
+        SetProcessingSetup(44100.0, processing);
+        CCharString path(m_factoryScriptsFolder);
+        Orvex::CoreUtilities::AppendPathComponent(path, setup.defaultScriptName.GetString());
+        RequestLoad(path.GetString(), true);
+    }
+
+    DeclareParameters(setup);
+    DeclarePrivateOutputs();
+    DeclareStrings(setup);
+    Finish();
+}
+
+CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
+    : CBaseCoreDSPFilter(other),
+      m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
+      m_loadCommand(this, &CHalvaneFilter::LoadScript),
+      m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl),
+      m_maxInputParamsCount(other.m_maxInputParamsCount),
+      m_reservedParamsCount(other.m_reservedParamsCount),
+      m_positions(other.m_positions),
+      m_rawParamValues(other.m_rawParamValues),
+      m_outputValues(other.m_outputValues),
+      m_privateOutputValues(other.m_privateOutputValues),
+      m_outputStringValues(other.m_outputStringValues),
+      m_outputStringsDirty(other.m_outputStringsDirty),
+      m_factoryScriptsFolder(other.m_factoryScriptsFolder),
+      m_userScriptsFolder(other.m_userScriptsFolder),
+      m_currentScriptPath(other.m_currentScriptPath),
+      m_vendorName(other.m_vendorName),
+      m_productName(other.m_productName),
+      m_enableMeters(other.m_enableMeters),
+      m_reloadToggle(other.m_reloadToggle),
+      m_metadataChanged(other.m_metadataChanged),
+      m_countsChanged(other.m_countsChanged),
+      m_metersActive(other.m_metersActive)
+{
+    m_scriptOk.store(other.m_scriptOk.load());
+    m_metadata.reservedParamsCount = other.m_metadata.reservedParamsCount;
+    m_metadata.useScriptParameters = other.m_metadata.useScriptParameters;
+    m_metadata.inputDeclarations.resize(static_cast<std::size_t>(m_maxInputParamsCount));
+    m_metadata.outputDeclarations.resize(kOutputParamsCount);
+    m_metadata.inputStringNames.resize(kInputStringsCount);
+    m_metadata.inputStringPersistency.assign(kInputStringsCount + 1, true);
+    m_metadata.outputStringNames.resize(kOutputStringsCount);
+    std::memcpy(m_metadata.scriptKey, other.m_metadata.scriptKey, kScriptKeyLength);
+    if (other.m_processInfo)
+        m_processInfo = std::make_unique<Orvex::Audio::DSP::CProcessInfo>(*other.m_processInfo);
+    Finish();
+}
+
+CHalvaneFilter::~CHalvaneFilter()
+{
+    // The script's shutdown runs where its code always runs.
+    RunOnWorker(m_deleteImplCommand);
+    ReleaseMetadata();
+}
+
+CHalvaneFilter::MetadataReference CHalvaneFilter::LookUpItem(const Orvex::DataModel::IConstObjectInfo* info,
+                                                             const char* name, const char* interfaceGUID)
+{
+    MetadataReference reference;
+    if (info == nullptr || info->GetMetadata() == nullptr)
+        return reference;
+    // The descriptions belong to this filter, so their stores may hand out
+    // writable items.
+    reference.store = const_cast<Orvex::Runtime::IClonableNamedObjectsFactory*>(info->GetMetadata());
+    reference.object = reference.store->CreateObject(name, interfaceGUID, nullptr);
+    reference.interfaceGUID = interfaceGUID;
+    return reference;
+}
+
+void CHalvaneFilter::LookUpMetadata()
+{
+    ReleaseMetadata();
+    namespace Type = Orvex::Runtime::GUIDs::TypeGUID;
+    if (!m_metadata.useScriptParameters)
+    {
+        const auto& inputs = GetInputParamsInfos();
+        for (std::int32_t i = 0; i < m_maxInputParamsCount; ++i)
+            m_inputDisplayNames.push_back(
+                LookUpItem(inputs.GetAt(m_reservedParamsCount + i), "display_name", Type::ICaptureString));
+        const auto& outputs = GetOutputParamsInfos();
+        for (std::int32_t j = 0; j < outputs.GetCount(); ++j)
+            m_outputDisplayNames.push_back(LookUpItem(outputs.GetAt(j), "display_name", Type::ICaptureString));
+    }
+    const auto& strings = GetInputStringsInfos();
+    for (std::int32_t k = 0; k < kInputStringsCount; ++k)
+        m_inputStringPersistent.push_back(LookUpItem(strings.GetAt(k + 1), "persistent", Type::ICaptureParam));
+}
+
+void CHalvaneFilter::ReleaseMetadata()
+{
+    for (auto* references : {&m_inputDisplayNames, &m_outputDisplayNames, &m_inputStringPersistent})
+    {
+        for (const MetadataReference& reference : *references)
+            if (reference.object != nullptr)
+                reference.store->DestroyObject(reference.object, reference.interfaceGUID);
+        references->clear();
+    }
+}
+
+namespace {
+
+template <typename T>
+const T* ReferenceAt(const std::vector<T>& references, std::int32_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < references.size() ? &references[index] : nullptr;
+}
+
+} // namespace
+
+Orvex::DataModel::ICaptureString* CHalvaneFilter::GetInputDisplayName(std::int32_t i) const
+{
+    const auto* reference = ReferenceAt(m_inputDisplayNames, i);
+    return reference != nullptr ? static_cast<Orvex::DataModel::ICaptureString*>(reference->object) : nullptr;
+}
+
+Orvex::DataModel::ICaptureString* CHalvaneFilter::GetOutputDisplayName(std::int32_t j) const
+{
+    const auto* reference = ReferenceAt(m_outputDisplayNames, j);
+    return reference != nullptr ? static_cast<Orvex::DataModel::ICaptureString*>(reference->object) : nullptr;
+}
+
+Orvex::DataModel::ICaptureParam* CHalvaneFilter::GetInputStringPersistent(std::int32_t k) const
+{
+    const auto* reference = ReferenceAt(m_inputStringPersistent, k);
+    return reference != nullptr ? static_cast<Orvex::DataModel::ICaptureParam*>(reference->object) : nullptr;
+}
+
+Orvex::Audio::DSP::IFilter* CHalvaneFilter::Clone() const
+{
+    return new CHalvaneFilter(*this);
+}
+
+void CHalvaneFilter::CopyLibraryOnce(const CCharString& factoryFolder, const CCharString& vendor,
+                                     const CCharString& product)
+{
+    static std::once_flag once;
+    std::call_once(once, [&factoryFolder, &vendor, &product] {
+        const CCharString userFolder(PluginsFilters::GetUserFolder(vendor.GetString(), product.GetString()), true);
+        if (!vendor.IsEmpty() || !product.IsEmpty())
+            return;
+        const CCharString scripts(PluginsFilters::GetUserScriptsFolder(), true);
+        Orvex::System::CreateFolder(scripts.GetString());
+        CCharString source(factoryFolder);
+        Orvex::CoreUtilities::AppendPathComponent(source, "library");
+        CCharString destination(scripts);
+        Orvex::CoreUtilities::AppendPathComponent(destination, "library");
+        // Failures are ignored: the user scripts then lack the library.
+        if (Orvex::System::IsFolder(source.GetString()))
+            Orvex::System::CopyFolder(source.GetString(), destination.GetString());
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Declarations
+
+void CHalvaneFilter::DeclareParameters(const FilterSetup& setup)
+{
+    const std::int32_t n = m_maxInputParamsCount;
+    const std::int32_t r = m_reservedParamsCount;
+    auto& inputs = GetEditableInputParams();
+    auto& outputs = GetEditableOutputParams();
+    SetCollectionCount(inputs, n + r);
+    SetCollectionCount(outputs, kOutputParamsCount);
+
+    auto& in = inputs.GetStorage();
+    for (std::int32_t i = 2; i < r; ++i)
+        in[i] = GenericPercent(Numbered("Reserved", i).c_str());
+    if (r > 0)
+        in[0] = CParamInfo(Params::kParamTrigger, 0.0, 1.0, 0.0, "Reload");
+    if (r > 1)
+    {
+        CMTSharedMetadata locked;
+        locked.AddLockedParamDefault(false);
+        in[1] = CParamInfo(Params::kParamBoolean, 0.0, 1.0, 1.0, "Enable Meters", nullptr, nullptr, nullptr,
+                           nullptr, &locked);
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        in[r + i] = GenericPercent(Numbered("Param", i).c_str());
+    auto& out = outputs.GetStorage();
+    for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+        out[j] = GenericPercent(Numbered("Param", j).c_str());
+
+    if (setup.useScriptParameters)
+    {
+        for (std::int32_t i = 0; i < n && r + i < in.GetCount(); ++i)
+            ApplyDeclaration(m_metadata.inputDeclarations[static_cast<std::size_t>(i)], in[r + i]);
+        for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+            ApplyDeclaration(m_metadata.outputDeclarations[static_cast<std::size_t>(j)], out[j]);
+        return;
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+        in[r + i].SetMetadata(DisplayNameMetadata(in[r + i].GetName()), true);
+    for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+        out[j].SetMetadata(DisplayNameMetadata(out[j].GetName()), true);
+}
+
+void CHalvaneFilter::DeclarePrivateOutputs()
+{
+    const std::int32_t n = m_maxInputParamsCount;
+    const std::int32_t inMeters = m_positions.inputMeterChannels;
+    const std::int32_t outMeters = m_positions.outputMeterChannels;
+    const std::int32_t p = 3 + 4 * n + 3 * kOutputParamsCount + 2 * (inMeters + outMeters) + 3;
+    const std::int32_t levels = 3 + 4 * n + 3 * kOutputParamsCount;
+    m_positions.firstInputLevel = levels;
+    m_positions.firstInputLevelHold = levels + 1;
+    m_positions.firstOutputLevel = levels + 2 * inMeters;
+    m_positions.firstOutputLevelHold = levels + 2 * inMeters + 1;
+    m_positions.inStringsCount = p - 3;
+    m_positions.outStringsCount = p - 2;
+    m_positions.sourceType = p - 1;
+    m_positions.privateOutputsCount = p;
+
+    auto& privates = GetEditablePrivateOutputParams();
+    SetCollectionCount(privates, p);
+    m_privateOutputValues = Orvex::Audio::DSP::CParamsValues(p);
+    auto& item = privates.GetStorage();
+    item[0] = CParamInfo(Params::kParamInteger, 0.0, 3.0, 0.0, "Status", nullptr, nullptr,
+                         new CEnumToText("Running;Warning;Error;Loading", 0));
+    item[1] = Count("In Params Count", n);
+    item[2] = Count("Out Params Count", kOutputParamsCount);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        item[3 + 4 * i] = WideReal(Numbered("Input Min", i), 0.0);
+        item[4 + 4 * i] = WideReal(Numbered("Input Max", i), 1.0);
+        item[5 + 4 * i] = WideReal(Numbered("Input Default", i), 0.0);
+        item[6 + 4 * i] =
+            CParamInfo(Params::kParamInteger, -1.0, 999999999.0, -1.0, Numbered("Input Steps", i).c_str());
+    }
+    for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+    {
+        item[3 + 4 * n + 3 * j] = WideReal(Numbered("Output Min", j), 0.0);
+        item[4 + 4 * n + 3 * j] = WideReal(Numbered("Output Max", j), 1.0);
+        item[5 + 4 * n + 3 * j] = WideReal(Numbered("Output Default", j), 0.0);
+    }
+    const CParamInfo level = Level("Level");
+    const CParamInfo hold = Level("Level Hold");
+    for (std::int32_t c = 0; c < inMeters + outMeters; ++c)
+    {
+        item[levels + 2 * c] = level;
+        item[levels + 2 * c + 1] = hold;
+    }
+    item[p - 3] = Count("In Strings Count", kInputStringsCount);
+    item[p - 2] = Count("Out Strings Count", kOutputStringsCount);
+    item[p - 1] =
+        CParamInfo(Params::kParamInteger, 0.0, 1.0, 0.0, "Source Type", nullptr, nullptr, new CEnumToText("text;binary"));
+}
+
+void CHalvaneFilter::DeclareStrings(const FilterSetup& setup)
+{
+    auto& inputs = GetEditableInputStrings();
+    SetCollectionCount(inputs, kInputStringsCount + 1);
+    auto& in = inputs.GetStorage();
+    const std::string scriptDefault = std::string(kFactoryScriptsMacro) + "/" + setup.defaultScriptName.GetString();
+    in[0] = CStringInfo("Script File", "Location (path) of the script file", scriptDefault.c_str());
+    for (std::int32_t k = 0; k < kInputStringsCount; ++k)
+    {
+        in[k + 1] = CStringInfo(Numbered("Input String", k).c_str());
+        const CMTSharedMetadata* persistent = PersistentMetadata();
+        in[k + 1].SetMetadata(persistent, true);
+        if (setup.useScriptParameters && !m_metadata.inputStringNames[static_cast<std::size_t>(k)].IsEmpty())
+            in[k + 1].SetName(m_metadata.inputStringNames[static_cast<std::size_t>(k)].GetString());
+    }
+
+    const std::int32_t n = m_maxInputParamsCount;
+    const std::int32_t f = 40 + 4 * n + 4 * kOutputParamsCount;
+    const std::int32_t s = f + kOutputStringsCount;
+    m_positions.firstScriptOutputString = f;
+    SetCollectionCount(m_outputStringsDirty, s);
+    m_outputStringValues.SetCount(s);
+    auto& outputs = GetEditableOutputStrings();
+    SetCollectionCount(outputs, s);
+    auto& out = outputs.GetStorage();
+    static const char* const kFixed[8][2] = {
+        {"Status", "Last Error Message"},
+        {nullptr, nullptr},
+        {"Description", "Script description"},
+        {"Author", "Script author"},
+        {"Script File", "Path to script file"},
+        {"Log File", "Path to log file"},
+        {"Documentation File", "Path to doc file for the script"},
+        {"GUI File", "Path to GUI file for the script"},
+    };
+    for (std::int32_t i = 0; i < 8; ++i)
+        out[i] = CStringInfo(kFixed[i][0], kFixed[i][1]);
+    static const char* const kParamFields[4] = {"Param Name", "Param Unit", "Param Enum Values", "Param Value Format"};
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t k = 0; k < 4; ++k)
+            out[8 + 4 * i + k] = CStringInfo((std::string("Input ") + kParamFields[k]).c_str());
+    for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+        for (std::int32_t k = 0; k < 4; ++k)
+            out[8 + 4 * n + 4 * j + k] = CStringInfo((std::string("Output ") + kParamFields[k]).c_str());
+    for (std::int32_t k = 0; k < kInputStringsCount; ++k)
+        out[8 + 4 * n + 4 * kOutputParamsCount + k] = CStringInfo("Input String Name");
+    for (std::int32_t k = 0; k < kOutputStringsCount; ++k)
+        out[24 + 4 * n + 4 * kOutputParamsCount + k] = CStringInfo("Output String Name");
+    for (std::int32_t k = 0; k < kOutputStringsCount; ++k)
+    {
+        const auto& name = m_metadata.outputStringNames[static_cast<std::size_t>(k)];
+        out[f + k] = CStringInfo(setup.useScriptParameters && !name.IsEmpty() ? name.GetString() : "Output String");
+    }
+}
+
+void CHalvaneFilter::ApplyDeclaration(const ParamDeclaration& declaration, CParamInfo& info)
+{
+    if (declaration.hasRange)
+    {
+        info.SetPositionMapper(nullptr, false);
+        info.SetMin(declaration.min);
+        info.SetMax(declaration.max);
+        info.SetDefault(declaration.defaultValue);
+        if (declaration.steps != 0 && IsWhole(declaration.min) && IsWhole(declaration.max) &&
+            static_cast<double>(declaration.steps) == std::fabs(declaration.max - declaration.min) + 1.0)
+            info.SetValueType(declaration.steps == 2 ? Params::kParamBoolean : Params::kParamInteger);
+    }
+    else
+    {
+        info.SetDefault(declaration.defaultValue * 100.0);
+    }
+    info.SetName(declaration.name.GetString());
+    info.SetUnit(declaration.unit.GetString());
+    if (!declaration.enumValues.IsEmpty())
+        info.SetValueToText(new CEnumToText(declaration.enumValues.GetString(), EnumFirstValue(declaration.min)), true);
+    else if (!declaration.format.IsEmpty())
+        info.SetValueToText(
+            new CParamValueToText((std::string("%") + declaration.format.GetString() + "f").c_str()), true);
+}
+
+void CHalvaneFilter::Finish()
+{
+    const std::size_t rangeValues = static_cast<std::size_t>(m_maxInputParamsCount + m_reservedParamsCount);
+    for (auto& values : m_scriptRangeValues)
+        values.assign(rangeValues, 0.0);
+    m_metadata.inputParamValues = m_scriptRangeValues[0].data();
+    if (m_outputValues.GetCount() != kOutputParamsCount)
+        m_outputValues = Orvex::Audio::DSP::CParamsValues(kOutputParamsCount);
+
+    CCharString logs(PluginsFilters::GetUserFolder(m_vendorName.GetString(), m_productName.GetString()), true);
+    Orvex::CoreUtilities::AppendPathComponent(logs, "Logs");
+    m_log.Open(logs.GetString());
+
+    // Texts published by the audio side never grow past these without a
+    // warning, so they are reserved once here.
+    auto& strings = m_outputStringValues.GetStorage();
+    for (std::int32_t i = 0; i < strings.GetCount(); ++i)
+        strings[i].Reserve(256);
+    const std::pair<std::int32_t, std::int32_t> reserved[] = {{0, 1024}, {2, 512}, {3, 200}, {4, 1024},
+                                                              {5, 1024}, {6, 1024}, {7, 1024}};
+    for (const auto& [index, length] : reserved)
+        if (index < strings.GetCount())
+            strings[index].Reserve(length);
+    // Written into the reserved room (the vector's SetValue would shrink it).
+    if (strings.GetCount() > 5)
+        strings[5].Assign(m_log.GetFilePath());
+
+    CCharString documents(Orvex::System::GetDocumentsFolder(), true);
+    Orvex::CoreUtilities::NormalizePath(documents);
+    Orvex::CoreUtilities::EnsureTrailingBackslash(documents);
+    Orvex::CoreUtilities::ToForwardSlashes(documents);
+    m_metadata.userDocumentsPath = documents;
+
+    LookUpMetadata();
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions
+
+const Orvex::Audio::DSP::IConstFilterProductInfo& CHalvaneFilter::GetProductInfo() const
+{
+    static const Orvex::Audio::DSP::CFilterProductInfo product(HalvaneSettings::kMakerName,
+                                                               HalvaneSettings::kProductName, "2.0",
+                                                               "(c) Tollan Audio", "Scripting DSP Filter", 13, "");
+    return product;
+}
+
+const Orvex::Audio::DSP::IProcessInfo* CHalvaneFilter::GetProcessInfo() const
+{
+    if (m_processInfo)
+        return m_processInfo.get();
+    static const Orvex::Audio::DSP::CProcessInfo builtIn = [] {
+        using Orvex::Audio::DSP::CIOConfiguration;
+        const CIOConfiguration configurations[] = {
+            CIOConfiguration(1, 1, "Mono", nullptr, nullptr),     CIOConfiguration(2, 2, "Stereo", nullptr, nullptr),
+            CIOConfiguration(3, 3, "Surround", nullptr, nullptr), CIOConfiguration(4, 4, "Surround", nullptr, nullptr),
+            CIOConfiguration(5, 5, "Surround", nullptr, nullptr), CIOConfiguration(6, 6, "Surround", nullptr, nullptr),
+            CIOConfiguration(7, 7, "Surround", nullptr, nullptr), CIOConfiguration(8, 8, "Surround", nullptr, nullptr),
+            CIOConfiguration(1, 2, "M2S", nullptr, nullptr),
+        };
+        const Orvex::Audio::DSP::IIOConfiguration* list[9];
+        for (int i = 0; i < 9; ++i)
+            list[i] = &configurations[i];
+        return Orvex::Audio::DSP::CProcessInfo(9, list, 1);
+    }();
+    return &builtIn;
+}
+
+const Orvex::Containers::IConstValueVector<double>& CHalvaneFilter::GetOutputParamsValues() const
+{
+    return m_outputValues;
+}
+
+const Orvex::Containers::IConstValueVector<double>& CHalvaneFilter::GetPrivateOutputParamsValues() const
+{
+    return m_privateOutputValues;
+}
+
+const Orvex::Containers::IConstValueVector<const char*>& CHalvaneFilter::GetOutputStringsValues() const
+{
+    return m_outputStringValues;
+}
+
+Orvex::Audio::DSP::ChangedFlags& CHalvaneFilter::GetOutputStringsChanged()
+{
+    return m_outputStringsDirty;
+}
+
+double CHalvaneFilter::GetRawParamValue(std::int32_t index) const
+{
+    return index >= 0 && index < GetRawParamsCount() ? m_rawParamValues[static_cast<std::size_t>(index)] : 0.0;
+}
+
+void CHalvaneFilter::SetRawParamValue(std::int32_t index, double value)
+{
+    if (index >= 0 && index < GetRawParamsCount())
+        m_rawParamValues[static_cast<std::size_t>(index)] = value;
+}
+
+// ---------------------------------------------------------------------------
+// Worker
+
+void CHalvaneFilter::RunOnWorker(Orvex::Core::ICommand& command)
+{
+    std::lock_guard<std::mutex> guard(m_handOver);
+    m_worker->Invoke(&command, false);
+}
+
+void CHalvaneFilter::RunGuarded(Orvex::Core::ICommand& command)
+{
+    std::lock_guard<std::mutex> guard(m_handOver);
+    // A load still running on the worker may be replacing the implementation:
+    // wait for it before looking at it.
+    Orvex::Core::TCommand<CHalvaneFilter> idle;
+    m_worker->Invoke(&idle, false);
+    if (m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
+        m_worker->Invoke(&command, false);
+    else
+        command.Execute();
+}
+
+void CHalvaneFilter::RequestLoad(const char* path, bool wait)
+{
+    std::lock_guard<std::mutex> guard(m_handOver);
+    m_requestedScriptPath = path != nullptr ? path : "";
+    // An empty command waits for whatever the worker is still running.
+    Orvex::Core::TCommand<CHalvaneFilter> idle;
+    m_worker->Invoke(&idle, false);
+    m_loading.store(true);
+    m_currentScriptPath = m_requestedScriptPath;
+    if (wait)
+        m_worker->Invoke(&m_loadCommand, false);
+    else
+        m_worker->InvokeAsync(&m_loadCommand, false);
+}
+
+void CHalvaneFilter::LoadScript()
+{
+    m_log.Restart();
+    DeleteScriptImpl();
+    m_initialized.store(false);
+    IDSPScriptImpl* impl = CreateScriptImpl(m_currentScriptPath.GetString());
+    bool ok = false;
+    if (impl != nullptr)
+    {
+        m_scriptImpl.reset(impl);
+        ok = m_scriptImpl->Load(m_currentScriptPath.GetString(), m_log);
+    }
+    m_scriptOk.store(ok);
+    m_loading.store(false);
+}
+
+CHalvaneFilter::IDSPScriptImpl* CHalvaneFilter::CreateScriptImpl(const char* path)
+{
+    (void)path;
+    return nullptr;
+}
+
+void CHalvaneFilter::DeleteScriptImpl()
+{
+    m_scriptImpl.reset();
+}
+
+} // namespace PluginsFilters

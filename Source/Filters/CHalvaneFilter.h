@@ -1,0 +1,370 @@
+#pragma once
+
+#include "Filters/CHalvaneFilterLog.h"
+#include "Orvex/Audio/DSP/CBaseCoreDSPFilter.h"
+#include "Orvex/Audio/DSP/CDynamicStringsValues.h"
+#include "Orvex/Audio/DSP/CParamsValues.h"
+#include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Orvex/Audio/DSP/ITransportInfo.h"
+#include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/CDirty.h"
+#include "Orvex/Core/ICommand.h"
+#include "Orvex/Core/TCommand.h"
+#include "Orvex/CoreUtilities/TDynamicCollection.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/System/CSingleThreadInvoker.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Orvex::Core {
+class IMessageLog;
+}
+namespace Orvex::Runtime {
+class IClonableNamedObjectsFactory;
+}
+namespace Orvex::Audio::DSP {
+struct FilterProcessData;
+}
+
+namespace PluginsFilters {
+
+// The scripting DSP filter: a fixed, generic set of parameters, strings and
+// outputs at positions computed from maxInputParamsCount and the meter channel
+// counts, filled by whatever script is loaded. Scripts are loaded and every
+// call into script code runs on the filter's own worker thread.
+//
+// Threads: the plug-in internals' thread (construction, properties, outputs,
+// RequestLoad), the audio thread (Process) and the worker. Hand-overs to the
+// worker are serialised by one mutex, so any number of threads may use it.
+class CHalvaneFilter : public Orvex::Audio::DSP::CBaseCoreDSPFilter
+{
+public:
+    static constexpr std::int32_t kReservedParamsCount = 7;
+    static constexpr std::int32_t kOutputParamsCount = 32;
+    static constexpr std::int32_t kInputStringsCount = 16;
+    static constexpr std::int32_t kOutputStringsCount = 16;
+    static constexpr std::size_t kScriptKeyLength = 128;
+
+    // What the creator builds the filter from; the creator keeps it.
+    struct FilterSetup
+    {
+        // Factory scripts folder; empty: the application's.
+        Orvex::Core::CCharString scriptsFolder;
+        // Default script, relative to the factory scripts folder.
+        Orvex::Core::CCharString defaultScriptName;
+        // Folder names of the user folder; empty: the defaults.
+        Orvex::Core::CCharString vendorName;
+        Orvex::Core::CCharString productName;
+        bool useScriptParameters = false;
+        bool hideUnusedParameters = false;
+        bool enableMeters = true;
+        // Key text for enciphered scripts, 128 characters without a NUL.
+        char scriptKey[kScriptKeyLength] = {};
+        // I/O configurations offered instead of the built-in list; copied.
+        const Orvex::Audio::DSP::CProcessInfo* processInfo = nullptr;
+    };
+
+    // One script parameter as the script declares it.
+    struct ParamDeclaration
+    {
+        double min = 0.0;
+        double max = 1.0;
+        double defaultValue = 0.0;
+        std::int32_t steps = 0;
+        bool hasRange = false;
+        Orvex::Core::CCharString name;
+        Orvex::Core::CCharString unit;
+        Orvex::Core::CCharString enumValues;
+        Orvex::Core::CCharString format;
+    };
+
+    // The host transport as scripts see it: tempo, time signature and the
+    // three flags are a snapshot taken by Update; positions are read from the
+    // block's transport. Audio thread; Update neither allocates nor locks.
+    class TransportCache : public Orvex::Audio::DSP::ITransportInfo
+    {
+    public:
+        // Takes the block's transport (null: none). True when a transport
+        // appeared or went, or a snapshot value differs exactly; positions
+        // never count.
+        bool Update(const Orvex::Audio::DSP::ITransportInfo* transport);
+        // What scripts receive: this cache, or null without a transport.
+        const Orvex::Audio::DSP::ITransportInfo* GetHandle() const { return m_source != nullptr ? this : nullptr; }
+
+        double GetTempo() const override { return m_tempo; }
+        std::int32_t GetTimeSignatureNumerator() const override { return m_numerator; }
+        std::int32_t GetTimeSignatureDenominator() const override { return m_denominator; }
+        bool IsPlaying() const override { return m_playing; }
+        bool IsLooping() const override { return m_looping; }
+        bool IsRecording() const override { return m_recording; }
+        std::int64_t GetPositionInSamples() const override;
+        double GetPositionInSeconds() const override;
+        double GetPositionInQuarterNotes() const override;
+        double GetLastBarStartInQuarterNotes() const override;
+        double GetLoopStartInQuarterNotes() const override;
+        double GetLoopEndInQuarterNotes() const override;
+        std::int32_t GetSMPTEFrameRate() const override;
+        double GetSMPTEOffsetInFrames() const override;
+
+    private:
+        const Orvex::Audio::DSP::ITransportInfo* m_source = nullptr;
+        double m_tempo = 0.0;
+        std::int32_t m_numerator = 0;
+        std::int32_t m_denominator = 0;
+        bool m_playing = false;
+        bool m_looping = false;
+        bool m_recording = false;
+    };
+
+    // The pointers of one sample frame handed to processSample.
+    struct SampleFrameChannels
+    {
+        const float** inputs = nullptr;
+        std::int32_t inputsCount = 0;
+        const std::int32_t* inputStrides = nullptr;
+        std::int32_t* inputPositions = nullptr;
+        float** outputs = nullptr;
+        std::int32_t outputsCount = 0;
+        const std::int32_t* outputStrides = nullptr;
+        std::int32_t* outputPositions = nullptr;
+    };
+
+    // A loaded script or native module. Operations that run script code
+    // return true on success (a missing entry point counts as success); the
+    // filter ANDs each result into scriptOk. Load and the destructor run on
+    // the worker; when IsScriptEngineCode is true every call that runs script
+    // code does too.
+    class IDSPScriptImpl
+    {
+    public:
+        virtual bool Load(const char* path, Orvex::Core::IMessageLog& log) = 0;
+        virtual bool IsScriptEngineCode() const = 0;
+        virtual bool HasProcessBlock() const = 0;
+        virtual bool HasProcessSample() const = 0;
+        virtual bool HasComputeOutputData() const = 0;
+        virtual bool HasUpdateInputParametersForBlock() const = 0;
+        // The same query again, in the interface's second position.
+        virtual bool HasUpdateInputParametersForBlock2() const { return HasUpdateInputParametersForBlock(); }
+        virtual bool HasReset() const = 0;
+        virtual bool HasGetTailSize() const = 0;
+        virtual bool HasGetLatency() const = 0;
+        virtual bool HasWantSilence() const = 0;
+        virtual std::int32_t GetInputParametersCount() const = 0;
+        virtual std::int32_t GetInputStringsCount() const = 0;
+        virtual std::int32_t GetOutputParametersCount() const = 0;
+        virtual std::int32_t GetOutputStringsCount() const = 0;
+        virtual bool HasOutputParameters() const = 0;
+        virtual bool GetOutputParameter(std::int32_t index, double& value) const = 0;
+        virtual bool HasOutputStrings() const = 0;
+        virtual bool GetOutputString(std::int32_t index, const char*& text) const = 0;
+        virtual bool GetOutputStringMaxLength(std::int32_t index, std::int32_t& length) const = 0;
+        virtual bool reset() = 0;
+        virtual bool UpdateInputs() = 0;
+        virtual bool updateInputParameters() = 0;
+        virtual bool ClampInputParametersCount() = 0;
+        virtual bool getTailSize(std::int32_t& samples) = 0;
+        virtual bool getLatency(std::int32_t& samples) = 0;
+        virtual bool wantSilence(bool& silence) = 0;
+        virtual bool computeOutputData() = 0;
+        virtual bool updateInputParametersForBlock() = 0;
+        virtual bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) = 0;
+        virtual bool ClearIOSample() = 0;
+        virtual bool processSample(const SampleFrameChannels& frame) = 0;
+        // Runs the script's shutdown when it has one.
+        virtual ~IDSPScriptImpl() = default;
+    };
+
+    // What the filter and its script implementation share.
+    struct ScriptMetadata
+    {
+        std::uint32_t audioInputsCount = 0;
+        std::uint32_t audioOutputsCount = 0;
+        std::uint32_t auxAudioInputsCount = 0;
+        std::uint32_t auxAudioOutputsCount = 0;
+        bool useScriptParameters = false;
+        std::int32_t reservedParamsCount = kReservedParamsCount;
+        std::int32_t maxBlockSize = 0;
+        std::int32_t blockBufferLength = 0;
+        double sampleRate = 0.0;
+        TransportCache transport;
+        Orvex::Core::CCharString scriptFilePath;
+        Orvex::Core::CCharString scriptDataPath;
+        Orvex::Core::CCharString userDocumentsPath;
+        const double* inputParamValues = nullptr;
+        std::int32_t scriptInputParamsCount = 0;
+        std::vector<ParamDeclaration> inputDeclarations;
+        std::vector<ParamDeclaration> outputDeclarations;
+        std::vector<Orvex::Core::CCharString> inputStringNames;
+        // "Script File" and the 16 input strings; true: saved with presets.
+        std::vector<bool> inputStringPersistency;
+        std::vector<Orvex::Core::CCharString> outputStringNames;
+        Orvex::Core::CCharString description;
+        Orvex::Core::CCharString name;
+        Orvex::Core::CCharString author;
+        bool binarySource = false;
+        char scriptKey[kScriptKeyLength] = {};
+    };
+
+    // Positions among the private outputs (and the first script output
+    // string among the output strings), computed at construction.
+    struct OutputPositions
+    {
+        std::int32_t firstInputLevel = 0;
+        std::int32_t firstInputLevelHold = 0;
+        std::int32_t firstOutputLevel = 0;
+        std::int32_t firstOutputLevelHold = 0;
+        std::int32_t inStringsCount = 0;
+        std::int32_t outStringsCount = 0;
+        std::int32_t sourceType = 0;
+        std::int32_t privateOutputsCount = 0;
+        std::int32_t firstScriptOutputString = 0;
+        std::int32_t inputMeterChannels = 0;
+        std::int32_t outputMeterChannels = 0;
+    };
+
+    // Loads nothing unless the setup asks for script parameters.
+    CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeterChannels, std::int32_t outputMeterChannels);
+    // The clone of a running filter: parameter and output values, no script,
+    // a log file of its own.
+    CHalvaneFilter(const CHalvaneFilter& other);
+    CHalvaneFilter& operator=(const CHalvaneFilter&) = delete;
+    // Deletes the script implementation on the worker, then the log file.
+    ~CHalvaneFilter() override;
+
+    Orvex::Audio::DSP::IFilter* Clone() const override;
+    // One product description for the whole process.
+    const Orvex::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
+    // The setup's configurations, else one built-in list for the whole process.
+    const Orvex::Audio::DSP::IProcessInfo* GetProcessInfo() const override;
+
+    const Orvex::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
+    const Orvex::Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
+    const Orvex::Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override;
+    Orvex::Audio::DSP::ChangedFlags& GetOutputStringsChanged() override;
+
+    // Any thread but the worker: stores the path, waits until the worker is
+    // idle, sets `loading` and posts the load; with `wait` returns after it.
+    void RequestLoad(const char* path, bool wait);
+    // Runs the command on the worker (waiting for it) when the script
+    // implementation runs script code, else on the calling thread. Any thread
+    // but the worker; waits for a pending load and holds the hand-over lock
+    // while the command runs, so an implementation is never replaced under
+    // it. Not for the audio thread, which must not wait for a load.
+    void RunGuarded(Orvex::Core::ICommand& command);
+
+    bool IsLoading() const { return m_loading.load(); }
+    bool IsInitialized() const { return m_initialized.load(); }
+    bool IsScriptOk() const { return m_scriptOk.load(); }
+    bool HasScriptImpl() const { return m_scriptImpl != nullptr; }
+    // True until the first property application has loaded and waited (the
+    // clone of a running filter starts so too).
+    bool IsFirstLoadWaiting() const { return m_firstLoadWaits; }
+    const OutputPositions& GetOutputPositions() const { return m_positions; }
+    std::int32_t GetMaxInputParamsCount() const { return m_maxInputParamsCount; }
+    const ScriptMetadata& GetScriptMetadata() const { return m_metadata; }
+    CHalvaneFilterLog& GetLog() { return m_log; }
+    const Orvex::Core::CCharString& GetFactoryScriptsFolder() const { return m_factoryScriptsFolder; }
+    const Orvex::Core::CCharString& GetCurrentScriptPath() const { return m_currentScriptPath; }
+    std::int32_t GetRawParamsCount() const { return static_cast<std::int32_t>(m_rawParamValues.size()); }
+    double GetRawParamValue(std::int32_t index) const;
+    void SetRawParamValue(std::int32_t index, double value);
+    Orvex::Audio::DSP::CParamsValues& GetEditableOutputParamsValues() { return m_outputValues; }
+    Orvex::Audio::DSP::CDynamicStringsValues& GetEditableOutputStringsValues() { return m_outputStringValues; }
+
+    // The "display_name" item of script input parameter i and of output
+    // parameter j, and the "persistent" item of input string k + 1, as
+    // multi-thread capture objects (a load writes the script's declarations
+    // into them). Null outside the range or when the item does not exist
+    // (display names are not made with script parameters). They live as long
+    // as the filter.
+    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>*
+    GetInputDisplayName(std::int32_t i) const;
+    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>*
+    GetOutputDisplayName(std::int32_t j) const;
+    Orvex::DataModel::TICaptureObject<double, Orvex::DataModel::Objects::IConstParamInfo>*
+    GetInputStringPersistent(std::int32_t k) const;
+
+    // Applies a script's declarations to a parameter description (the
+    // transfer used with script parameters).
+    static void ApplyDeclaration(const ParamDeclaration& declaration, Orvex::DataModel::Objects::CParamInfo& info);
+
+protected:
+    // The load on the worker: a new section of the log, the previous
+    // implementation deleted, a new one made for the current path and loaded.
+    virtual void LoadScript();
+    // The implementation for the path; null when none can run it. The
+    // script loading builds CASImpl and CNativeImpl here.
+    virtual IDSPScriptImpl* CreateScriptImpl(const char* path);
+
+private:
+    void DeclareParameters(const FilterSetup& setup);
+    void DeclarePrivateOutputs();
+    void DeclareStrings(const FilterSetup& setup);
+    void Finish();
+    void DeleteScriptImpl();
+    // One metadata item handed out by its store, given back at destruction.
+    struct MetadataReference
+    {
+        Orvex::Runtime::IClonableNamedObjectsFactory* store = nullptr;
+        void* object = nullptr;
+        const char* interfaceGUID = nullptr;
+    };
+    static MetadataReference LookUpItem(const Orvex::DataModel::IConstObjectInfo* info, const char* name,
+                                        const char* interfaceGUID);
+    void LookUpMetadata();
+    void ReleaseMetadata();
+    void RunOnWorker(Orvex::Core::ICommand& command);
+    // Once per process: makes the user folder and, for the default names,
+    // copies the factory "library" into the user scripts.
+    static void CopyLibraryOnce(const Orvex::Core::CCharString& factoryFolder, const Orvex::Core::CCharString& vendor,
+                                const Orvex::Core::CCharString& product);
+
+    std::unique_ptr<Orvex::System::CSingleThreadInvoker> m_worker;
+    std::mutex m_handOver;
+    Orvex::Core::TCommand<CHalvaneFilter> m_loadCommand;
+    Orvex::Core::TCommand<CHalvaneFilter> m_deleteImplCommand;
+    std::unique_ptr<IDSPScriptImpl> m_scriptImpl;
+    std::atomic<bool> m_loading{false};
+    std::atomic<bool> m_initialized{false};
+    std::atomic<bool> m_scriptOk{false};
+    ScriptMetadata m_metadata;
+
+    std::int32_t m_maxInputParamsCount = 0;
+    std::int32_t m_reservedParamsCount = kReservedParamsCount;
+    OutputPositions m_positions;
+    std::vector<double> m_rawParamValues;
+    std::vector<double> m_scriptRangeValues[3];
+
+    Orvex::Audio::DSP::CParamsValues m_outputValues;
+    Orvex::Audio::DSP::CParamsValues m_privateOutputValues;
+    Orvex::Audio::DSP::CDynamicStringsValues m_outputStringValues;
+    Orvex::CoreUtilities::TDynamicCollection<Orvex::Core::CDirty, Orvex::Core::IDirty> m_outputStringsDirty;
+
+    Orvex::Core::CCharString m_factoryScriptsFolder;
+    Orvex::Core::CCharString m_userScriptsFolder;
+    Orvex::Core::CCharString m_requestedScriptPath;
+    Orvex::Core::CCharString m_currentScriptPath;
+    Orvex::Core::CCharString m_vendorName;
+    Orvex::Core::CCharString m_productName;
+    bool m_enableMeters = true;
+    std::unique_ptr<Orvex::Audio::DSP::CProcessInfo> m_processInfo;
+
+    bool m_reloadToggle = false;
+    bool m_metadataChanged = false;
+    bool m_countsChanged = false;
+    bool m_metersActive = true;
+    bool m_firstLoadWaits = true;
+
+    std::vector<MetadataReference> m_inputDisplayNames;
+    std::vector<MetadataReference> m_outputDisplayNames;
+    std::vector<MetadataReference> m_inputStringPersistent;
+
+    CHalvaneFilterLog m_log;
+};
+
+} // namespace PluginsFilters

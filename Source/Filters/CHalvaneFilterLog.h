@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/IMessageLog.h"
+#include "Orvex/CoreUtilities/CFileMessageLog.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace PluginsFilters {
+
+// The scripting filter's log file, "dsplog-<n>.txt" in the user folder's
+// "Logs", n being milliseconds of a monotonic clock since the process started
+// (raised until a new file could be created, so two filters never share one).
+//
+// Three threads use it: the thread that applies properties, the worker that
+// loads and runs scripts, and the audio thread. LogMessage and the queries
+// take one lock; the audio thread uses LogFromAudioThread, which never locks,
+// allocates or touches the file: its messages wait in preallocated room
+// until the worker drains them (DrainAudioMessages), and messages that find
+// the room full are counted as dropped.
+class CHalvaneFilterLog : public Orvex::Core::IMessageLog
+{
+public:
+    // Characters of one audio-thread message kept (longer ones are cut) and
+    // messages that may wait at once.
+    static constexpr std::size_t kAudioMessageLength = 256;
+    static constexpr std::size_t kAudioMessageSlots = 32;
+
+    CHalvaneFilterLog() = default;
+    CHalvaneFilterLog(const CHalvaneFilterLog&) = delete;
+    CHalvaneFilterLog& operator=(const CHalvaneFilterLog&) = delete;
+    // Closes the file and deletes it.
+    ~CHalvaneFilterLog() override;
+
+    // Creates {logsFolder}/dsplog-<n>.txt exclusively (the folder is created
+    // when missing) and opens it. False leaves the log without a file: the
+    // last message and the seen types still work.
+    bool Open(const char* logsFolder);
+    // The full path of the file; "" without one.
+    const char* GetFilePath() const { return m_path.GetString(); }
+
+    // Any thread but the audio thread; takes the lock.
+    void LogMessage(int type, const char* text, unsigned level) override;
+    // Starts a new section (every script load): when lines were written since
+    // the last one the file is emptied and the last message cleared; the seen
+    // types are cleared.
+    void Restart();
+    void Flush();
+    bool HasMessages(int type) const;
+    bool HasUnflushedOutput() const;
+    // A copy, taken under the lock.
+    Orvex::Core::CCharString GetLastMessage() const;
+
+    // Audio thread only (one producer): queues the message without locking,
+    // allocating or blocking. False when the room was full (counted).
+    bool LogFromAudioThread(int type, const char* text);
+    // Writes the queued audio-thread messages to the log, in order, and a
+    // warning line when some were dropped since the last drain. Any thread but
+    // the audio thread (one consumer at a time).
+    void DrainAudioMessages();
+    std::uint64_t GetDroppedAudioMessages() const { return m_dropped.load(std::memory_order_relaxed); }
+
+private:
+    struct AudioMessage
+    {
+        int type = 0;
+        char text[kAudioMessageLength] = {};
+    };
+
+    mutable std::mutex m_lock;
+    Orvex::CoreUtilities::CFileMessageLog m_log;
+    Orvex::Core::CCharString m_path;
+
+    std::array<AudioMessage, kAudioMessageSlots> m_audioMessages;
+    std::atomic<std::size_t> m_audioWrite{0};
+    std::atomic<std::size_t> m_audioRead{0};
+    std::atomic<std::uint64_t> m_dropped{0};
+    std::uint64_t m_droppedReported = 0;
+};
+
+} // namespace PluginsFilters

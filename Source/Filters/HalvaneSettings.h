@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The product's built-in names, limits and keys, with their default values, in
+// one place.
+namespace PluginsFilters {
+namespace HalvaneSettings {
+
+// Folder names of the user folder ({Documents}/vendor/product) when the setup
+// gives none.
+constexpr const char* kMakerName = "Tollan Audio";
+constexpr const char* kProductName = "Halvane";
+
+// config.ini, beside the user's scripts and logs.
+constexpr const char* kConfigFileName = "config.ini";
+constexpr const char* kMaxInputParamsCountKey = "maxInputParamsCount";
+// Script input parameters offered when config.ini says nothing usable, and
+// the largest count the parameter layout accepts.
+constexpr std::int32_t kDefaultMaxInputParamsCount = 48;
+constexpr std::int32_t kMaxInputParamsCountLimit = 1024;
+
+// plugin.dat and .czz scripts come from outside: larger files are refused
+// before anything is allocated for them.
+constexpr std::size_t kMaxEncipheredFileBytes = 16u * 1024u * 1024u;
+
+// The two built-in 16-byte parts of the package key (its parts 2 and 4).
+// Writer and reader of plugin.dat must agree on them; changing them makes
+// every exported package unreadable.
+constexpr std::uint8_t kPackageKeyPart2[16] = {0x5A, 0x1C, 0x93, 0xE7, 0x42, 0xB8, 0x0D, 0x6F,
+                                               0xA1, 0x37, 0xC4, 0x88, 0x2E, 0xF5, 0x60, 0x19};
+constexpr std::uint8_t kPackageKeyPart4[16] = {0xC3, 0x7E, 0x14, 0x59, 0xDB, 0x26, 0x81, 0xAF,
+                                               0x0B, 0x64, 0xF2, 0x3D, 0x97, 0x48, 0xE0, 0x75};
+
+} // namespace HalvaneSettings
+} // namespace PluginsFilters

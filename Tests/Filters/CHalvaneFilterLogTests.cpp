@@ -1,0 +1,168 @@
+#include "Filters/CHalvaneFilterLog.h"
+
+#include "Filters/CHalvaneFilter.h"
+#include "Filters/FilterTestFolders.h"
+#include "Support/ScopedAllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using PluginsFilters::CHalvaneFilterLog;
+using Halvane::Testing::ReadWholeFile;
+namespace fs = std::filesystem;
+
+class CHalvaneFilterLogTest : public Halvane::Testing::FilterFoldersTest
+{
+protected:
+    std::string Logs() const { return Temp() / "Logs"; }
+};
+
+TEST_F(CHalvaneFilterLogTest, SectionsEmptyTheFileOnlyAfterWrittenLines)
+{
+    std::string path;
+    {
+        CHalvaneFilterLog log;
+        ASSERT_TRUE(log.Open(Logs().c_str()));
+        path = log.GetFilePath();
+        log.LogMessage(1, "Warning: slow", 0);
+        EXPECT_TRUE(log.HasMessages(1));
+        EXPECT_STREQ("Warning: slow", log.GetLastMessage().GetString());
+        log.Flush();
+        EXPECT_EQ("Warning: slow\n", ReadWholeFile(path));
+
+        log.Restart();
+        EXPECT_FALSE(log.HasMessages(1));
+        EXPECT_STREQ("", log.GetLastMessage().GetString());
+        EXPECT_EQ("", ReadWholeFile(path));
+        log.LogMessage(0, "Error: x", 0);
+        log.Flush();
+        log.Restart();
+        log.Restart();
+        log.LogMessage(2, "kept", 0);
+        log.Flush();
+        EXPECT_EQ("kept\n", ReadWholeFile(path));
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(CHalvaneFilterLogTest, LogsMadeInOneMillisecondGetTheirOwnFiles)
+{
+    std::vector<std::unique_ptr<CHalvaneFilterLog>> logs;
+    for (int i = 0; i < 5; ++i)
+    {
+        logs.push_back(std::make_unique<CHalvaneFilterLog>());
+        ASSERT_TRUE(logs.back()->Open(Logs().c_str()));
+    }
+    std::set<std::string> paths;
+    for (const auto& log : logs)
+        paths.insert(log->GetFilePath());
+    EXPECT_EQ(5u, paths.size());
+}
+
+TEST_F(CHalvaneFilterLogTest, LogWithoutAFileStillKeepsStatus)
+{
+    CHalvaneFilterLog log;
+    const std::string blocked = Temp().WriteFile("file", "x");
+    EXPECT_FALSE(log.Open((blocked + "/Logs").c_str()));
+    log.LogMessage(0, "Error: no file", 0);
+    EXPECT_TRUE(log.HasMessages(0));
+    EXPECT_STREQ("Error: no file", log.GetLastMessage().GetString());
+}
+
+TEST_F(CHalvaneFilterLogTest, AudioThreadMessagesQueueWithoutAllocatingAndDropWhenFull)
+{
+    CHalvaneFilterLog log;
+    ASSERT_TRUE(log.Open(Logs().c_str()));
+    const std::string longText(1000, 'y');
+    {
+        OrvexTest::CScopedAllocationCounter counter;
+        for (std::size_t i = 0; i < CHalvaneFilterLog::kAudioMessageSlots; ++i)
+            EXPECT_TRUE(log.LogFromAudioThread(1, i == 0 ? longText.c_str() : "Warning: late"));
+        EXPECT_FALSE(log.LogFromAudioThread(1, "lost"));
+        EXPECT_FALSE(log.LogFromAudioThread(1, "lost"));
+        counter.Stop();
+        if (OrvexTest::AllocationCountingAvailable())
+        {
+            EXPECT_EQ(0, counter.Count());
+        }
+    }
+    EXPECT_FALSE(log.HasMessages(1)) << "nothing reaches the log before the drain";
+    EXPECT_EQ(2u, log.GetDroppedAudioMessages());
+    log.DrainAudioMessages();
+    log.Flush();
+    const std::string content = ReadWholeFile(log.GetFilePath());
+    EXPECT_EQ(0u, content.find(std::string(CHalvaneFilterLog::kAudioMessageLength - 1, 'y') + "\n"));
+    EXPECT_NE(std::string::npos, content.find("Warning: 2 messages of the audio thread were dropped"));
+    EXPECT_STREQ("Warning: 2 messages of the audio thread were dropped", log.GetLastMessage().GetString());
+    // The room is free again.
+    EXPECT_TRUE(log.LogFromAudioThread(2, "again"));
+    log.DrainAudioMessages();
+    EXPECT_STREQ("again", log.GetLastMessage().GetString());
+}
+
+// The property thread, the worker and the audio thread use one filter at
+// once (run under ThreadSanitizer by make tsan).
+TEST_F(CHalvaneFilterLogTest, ThreeThreadsShareTheFilterLogAndWorker)
+{
+    CHalvaneFilterLog log;
+    ASSERT_TRUE(log.Open(Logs().c_str()));
+    PluginsFilters::CHalvaneFilter::FilterSetup setup;
+    setup.defaultScriptName = "default.cxx";
+    PluginsFilters::CHalvaneFilter filter(setup, 2, 2);
+
+    class CLogCommand : public Orvex::Core::ICommand
+    {
+    public:
+        explicit CLogCommand(CHalvaneFilterLog& log) : m_log(log) {}
+        void Execute() override
+        {
+            m_log.LogMessage(2, "worker", 0);
+            m_log.DrainAudioMessages();
+        }
+
+    private:
+        CHalvaneFilterLog& m_log;
+    };
+
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        while (!stop.load())
+        {
+            log.LogFromAudioThread(1, "audio");
+            std::this_thread::yield();
+        }
+    });
+    std::thread properties([&] {
+        for (int i = 0; i < 50; ++i)
+        {
+            filter.RequestLoad("/scripts/x.cxx", i % 2 == 0);
+            log.LogMessage(0, "properties", 0);
+            (void)log.GetLastMessage();
+        }
+    });
+    CLogCommand command(log);
+    for (int i = 0; i < 50; ++i)
+    {
+        filter.RunGuarded(command);
+        log.Restart();
+        (void)log.HasMessages(0);
+    }
+    properties.join();
+    stop.store(true);
+    audio.join();
+    log.DrainAudioMessages();
+    EXPECT_FALSE(filter.IsLoading());
+    EXPECT_FALSE(filter.HasScriptImpl());
+}
+
+} // namespace
