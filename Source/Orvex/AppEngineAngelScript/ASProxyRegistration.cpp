@@ -166,6 +166,21 @@ CASCaptureStringProxy& StringAddAssignText(CASCaptureStringProxy* self, const st
 
 // ---- curves and surfaces
 
+// Copies the other object's value (nothing when either object is gone); the
+// change event and script handlers run with the context held.
+template <typename TProxy, typename TConstProxy>
+TProxy& CopyValue(TProxy* self, const TConstProxy& other)
+{
+    const auto* source = other.Read();
+    auto* target = source != nullptr ? self->Write() : nullptr;
+    if (target != nullptr)
+    {
+        const CASProxyContextHold hold(self->GetContext());
+        target->SetValue(source->GetValue());
+    }
+    return *self;
+}
+
 double CurveCall(CASConstCaptureCurveProxy* self, double x)
 {
     const DataModel::IConstCaptureCurve* curve = self->Read();
@@ -174,14 +189,7 @@ double CurveCall(CASConstCaptureCurveProxy* self, double x)
 
 CASCaptureCurveProxy& CurveAssign(CASCaptureCurveProxy* self, const CASConstCaptureCurveProxy& other)
 {
-    const DataModel::IConstCaptureCurve* source = other.Read();
-    DataModel::ICaptureCurve* target = source != nullptr ? self->Write() : nullptr;
-    if (target != nullptr)
-    {
-        const CASProxyContextHold hold(self->GetContext());
-        target->SetValue(source->GetValue());
-    }
-    return *self;
+    return CopyValue(self, other);
 }
 
 double SurfaceCall(CASConstCaptureSurfaceProxy* self, double x, double y)
@@ -192,14 +200,7 @@ double SurfaceCall(CASConstCaptureSurfaceProxy* self, double x, double y)
 
 CASCaptureSurfaceProxy& SurfaceAssign(CASCaptureSurfaceProxy* self, const CASConstCaptureSurfaceProxy& other)
 {
-    const DataModel::IConstCaptureSurface* source = other.Read();
-    DataModel::ICaptureSurface* target = source != nullptr ? self->Write() : nullptr;
-    if (target != nullptr)
-    {
-        const CASProxyContextHold hold(self->GetContext());
-        target->SetValue(source->GetValue());
-    }
-    return *self;
+    return CopyValue(self, other);
 }
 
 // ---- custom properties

@@ -16,6 +16,8 @@ using Halvane::Testing::ScopedTempFolder;
 using Strings = std::vector<std::string>;
 
 using AppEngineTest::CParsed;
+using AppEngineTest::ExpectParsed;
+using AppEngineTest::SParseCase;
 using AppEngineTest::Parse;
 
 TEST(IncludeDirective, IncludeOnceReadsOneFileOnceHoweverItIsNamed)
@@ -51,14 +53,7 @@ TEST(IncludeDirective, RelativeIncludesJoinTheTopLevelFolder)
 
 TEST(IncludeDirective, MissingFilesAndContentAsTable)
 {
-    struct Case
-    {
-        const char* markup;
-        bool result;
-        Strings events;
-        Strings messages;
-    };
-    const Case cases[] = {
+    const SParseCase cases[] = {
         {"<A><INCLUDE file='none.velum' ignore_missing='true'/></A>", true, {"<A>", "</A>"}, {}},
         {"<A><INCLUDE file='none.velum' ignore_missing='1'/></A>",
          false,
@@ -72,13 +67,8 @@ TEST(IncludeDirective, MissingFilesAndContentAsTable)
          {}},
         {"<A><INCLUDE content='&lt;MODEL/&gt;'/></A>", true, {"<A>", "<MODEL>", "</MODEL>", "</A>"}, {}},
     };
-    for (const Case& c : cases)
-    {
-        const CParsed parsed = Parse(c.markup, "/");
-        EXPECT_EQ(parsed.result, c.result) << c.markup;
-        EXPECT_EQ(parsed.events, c.events) << c.markup;
-        EXPECT_EQ(parsed.messages, c.messages) << c.markup;
-    }
+    for (const SParseCase& c : cases)
+        ExpectParsed(c, Parse(c.markup, "/"));
 }
 
 TEST(IncludeDirective, IncludedRootElementIsRefused)

@@ -9,6 +9,8 @@
 #include "Orvex/Core/TIReturnCommand.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -191,5 +193,25 @@ inline CParsed Parse(const std::string& text, const std::string& folder = "")
     const bool result = f.parser.ParseString(text.c_str());
     return {result, f.recorder.events, f.Messages()};
 }
+
+// A markup and what parsing it should give.
+struct SParseCase
+{
+    const char* markup;
+    bool result;
+    std::vector<std::string> events;
+    std::vector<std::string> messages;
+};
+
+// Checks a parse against the case, with the events expected given apart (for
+// callers that wrap the case's markup).
+inline void ExpectParsed(const SParseCase& c, const CParsed& parsed, const std::vector<std::string>& events)
+{
+    EXPECT_EQ(parsed.result, c.result) << c.markup;
+    EXPECT_EQ(parsed.events, events) << c.markup;
+    EXPECT_EQ(parsed.messages, c.messages) << c.markup;
+}
+
+inline void ExpectParsed(const SParseCase& c, const CParsed& parsed) { ExpectParsed(c, parsed, c.events); }
 
 } // namespace AppEngineTest

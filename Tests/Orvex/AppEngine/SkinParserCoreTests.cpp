@@ -14,6 +14,8 @@ namespace
 
 using AppEngineTest::CParserFixture;
 using AppEngineTest::CRecorder;
+using AppEngineTest::ExpectParsed;
+using AppEngineTest::SParseCase;
 using Orvex::AppEngine::CSkinParser;
 using Halvane::Testing::ScopedTempFolder;
 using Strings = std::vector<std::string>;
@@ -48,14 +50,7 @@ TEST(SkinParser, NullTextFailsAndLeavesTheParserUsable)
 
 TEST(SkinParser, RootRuleRefusesOtherFirstElementsAndLaterRoots)
 {
-    struct Case
-    {
-        const char* text;
-        bool result;
-        Strings events;
-        Strings messages;
-    };
-    const Case cases[] = {
+    const SParseCase cases[] = {
         {"<MODEL><A/></MODEL>", true, {"<MODEL>", "<A>", "</A>", "</MODEL>"}, {}},
         {"<SKIN><A/></SKIN>", false, {"<A>", "</A>", "</SKIN>"}, {"E: Invalid file: root element must be 'MODEL'"}},
         {"<MODEL><MODEL/></MODEL>",
@@ -63,13 +58,12 @@ TEST(SkinParser, RootRuleRefusesOtherFirstElementsAndLaterRoots)
          {"<MODEL>", "</MODEL>", "</MODEL>"},
          {"E: Invalid file: 'MODEL' is reserved for root element"}},
     };
-    for (const Case& c : cases)
+    for (const SParseCase& c : cases)
     {
         CParserFixture f;
         f.parser.SetRootElementName("MODEL");
-        EXPECT_EQ(f.parser.ParseString(c.text), c.result) << c.text;
-        EXPECT_EQ(f.recorder.events, c.events) << c.text;
-        EXPECT_EQ(f.Messages(), c.messages) << c.text;
+        const bool result = f.parser.ParseString(c.markup);
+        ExpectParsed(c, {result, f.recorder.events, f.Messages()});
     }
 }
 

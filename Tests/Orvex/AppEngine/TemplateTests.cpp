@@ -32,6 +32,8 @@ using Orvex::Serialization::CMemDataObject;
 using Strings = std::vector<std::string>;
 
 using AppEngineTest::CParsed;
+using AppEngineTest::ExpectParsed;
+using AppEngineTest::SParseCase;
 using AppEngineTest::Parse;
 
 TEST(Templates, InnerContentLandsInsideTheReplayedMarkup)
@@ -61,14 +63,7 @@ TEST(Templates, WithoutInnerContentTheElementsContentFollows)
 
 TEST(Templates, ErrorsAndWarningsAsTable)
 {
-    struct Case
-    {
-        const char* markup;
-        bool result;
-        Strings events;
-        Strings messages;
-    };
-    const Case cases[] = {
+    const SParseCase cases[] = {
         {"<TEMPLATE><B/></TEMPLATE>", false, {}, {"E: id attribute missing in template definition."}},
         {"<TEMPLATE id='T'><B/></TEMPLATE><TEMPLATE id='T'><C/></TEMPLATE><T/>",
          false,
@@ -81,15 +76,12 @@ TEST(Templates, ErrorsAndWarningsAsTable)
           "I: Skipping 'TEMPLATE_INNER_CONTENT': unknown tag"}},
         {"<TEMPLATE id='PARAM'><B/></TEMPLATE><PARAM/>", true, {"<B>", "</B>"}, {}},
     };
-    for (const Case& c : cases)
+    for (const SParseCase& c : cases)
     {
-        const CParsed parsed = Parse(std::string("<A>") + c.markup + "</A>");
         Strings events{"<A>"};
         events.insert(events.end(), c.events.begin(), c.events.end());
         events.push_back("</A>");
-        EXPECT_EQ(parsed.result, c.result) << c.markup;
-        EXPECT_EQ(parsed.events, events) << c.markup;
-        EXPECT_EQ(parsed.messages, c.messages) << c.markup;
+        ExpectParsed(c, Parse(std::string("<A>") + c.markup + "</A>"), events);
     }
 }
 

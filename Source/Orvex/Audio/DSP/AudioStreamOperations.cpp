@@ -13,12 +13,6 @@ namespace Orvex::Audio::DSP
 namespace
 {
 
-template <typename TVector>
-auto* StreamAt(TVector& vector, std::int32_t index)
-{
-    return index >= 0 && index < vector.GetCount() ? vector.GetAt(index) : nullptr;
-}
-
 // Output i takes input min(i, last input) through `operation`.
 template <typename TOperation>
 void SpreadStreams(const ConstStreamVector& inputs, StreamVector& outputs, std::int32_t n, TOperation operation)
@@ -310,34 +304,8 @@ std::int32_t GetInterleavedChannelIndex(const ConstStreamVector& streams, std::i
 bool CrossfadeStreams(const ConstStreamVector& first, const ConstStreamVector& second, StreamVector& output,
                       std::int32_t n, float& gain, float increment, std::int32_t channelsLimit)
 {
-    std::int32_t count = output.GetCount();
-    if (channelsLimit >= 0)
-        count = std::min(count, channelsLimit);
-    float g = gain;
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        IAudioStream* out = output.GetAt(i);
-        if (out == nullptr)
-            continue;
-        const ReadView a = ReadView::Of(StreamAt(first, i));
-        const ReadView b = ReadView::Of(StreamAt(second, i));
-        float* to = out->GetWriteSamples();
-        if (to == nullptr)
-            continue;
-        const std::int64_t outStep = out->GetIncrement();
-        g = gain;
-        for (std::int64_t k = 0; k < n; ++k)
-        {
-            const float x = a.samples[k * a.increment];
-            const float y = b.samples[k * b.increment];
-            const float mixed = g * (y - x) + x;
-            to[k * outStep] = IsZeroOrDenormal(mixed) ? 0.0F : mixed;
-            g = std::max(0.0F, std::min(1.0F, g + increment));
-        }
-    }
-    if (count > 0)
-        gain = g;
-    return gain > 0.0F && gain < 1.0F;
+    return RampStreamPairs(first, second, output, n, gain, increment, channelsLimit,
+                           [](float g, float x, float y) { return g * (y - x) + x; });
 }
 
 } // namespace Orvex::Audio::DSP

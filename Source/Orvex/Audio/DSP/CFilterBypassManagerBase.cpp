@@ -37,34 +37,8 @@ float Clamp01(float value)
 bool MixDryWet(const ConstStreamVector& dry, const ConstStreamVector& wet, StreamVector& outputs, std::int32_t n,
                float& gain, float step, std::int32_t channelLimit)
 {
-    std::int32_t count = outputs.GetCount();
-    if (channelLimit >= 0)
-        count = std::min(count, channelLimit);
-    float g = gain;
-    for (std::int32_t c = 0; c < count; ++c)
-    {
-        IAudioStream* out = outputs.GetAt(c);
-        if (out == nullptr)
-            continue;
-        const IAudioStream* dryStream = c < dry.GetCount() ? dry.GetAt(c) : nullptr;
-        const IAudioStream* wetStream = c < wet.GetCount() ? wet.GetAt(c) : nullptr;
-        const ReadView d = ReadView::Of(dryStream);
-        const ReadView w = ReadView::Of(wetStream);
-        float* o = out->GetWriteSamples();
-        if (o == nullptr)
-            continue;
-        const std::int64_t oStep = out->GetIncrement();
-        g = gain;
-        for (std::int64_t k = 0; k < n; ++k)
-        {
-            const float mixed = (1.0F - g * g) * d[k] + g * w[k];
-            o[k * oStep] = IsZeroOrDenormal(mixed) ? 0.0F : mixed;
-            g = Clamp01(g + step);
-        }
-    }
-    if (count > 0)
-        gain = g;
-    return gain > 0.0F && gain < 1.0F;
+    return RampStreamPairs(dry, wet, outputs, n, gain, step, channelLimit,
+                           [](float g, float d, float w) { return (1.0F - g * g) * d + g * w; });
 }
 
 CFilterBypassManagerBase::CFilterBypassManagerBase(DynamicStreams* wetBuffers) : m_wetBuffers(wetBuffers) {}

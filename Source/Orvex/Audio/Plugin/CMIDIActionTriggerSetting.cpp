@@ -20,17 +20,14 @@ const char* CMIDIActionTriggerSetting::GetTypeName(int type)
 CMIDIActionTriggerSetting::CMIDIActionTriggerSetting(const IMIDIActionTriggerSetting& other) { *this = other; }
 
 CMIDIActionTriggerSetting::CMIDIActionTriggerSetting(const CMIDIActionTriggerSetting& other)
-    : IMIDIActionTriggerSetting(), ISerialize(), IDeSerialize(), ISerializable()
+    : IMIDIEventSetting(), IMIDIActionTriggerSetting(), ISerialize(), IDeSerialize(), ISerializable(),
+      CMIDIEventSetting(other)
 {
-    *this = other;
 }
 
 CMIDIActionTriggerSetting& CMIDIActionTriggerSetting::operator=(const IMIDIActionTriggerSetting& other)
 {
-    m_type = other.GetType();
-    m_channel = other.GetChannel();
-    m_number = other.GetNumber();
-    m_midiEnabled = other.IsMIDIEnabled();
+    TakeEventValues(other);
     return *this;
 }
 
@@ -38,11 +35,6 @@ CMIDIActionTriggerSetting& CMIDIActionTriggerSetting::operator=(const CMIDIActio
 {
     return *this = static_cast<const IMIDIActionTriggerSetting&>(other);
 }
-
-void CMIDIActionTriggerSetting::SetMIDIEnabled(bool enabled) { SetAndNotify(m_midiEnabled, enabled, m_changed); }
-void CMIDIActionTriggerSetting::SetType(int type) { SetAndNotify(m_type, static_cast<std::int32_t>(type), m_changed); }
-void CMIDIActionTriggerSetting::SetChannel(int channel) { SetAndNotify(m_channel, static_cast<std::int32_t>(channel), m_changed); }
-void CMIDIActionTriggerSetting::SetNumber(int number) { SetAndNotify(m_number, static_cast<std::int32_t>(number), m_changed); }
 
 bool CMIDIActionTriggerSetting::SerializeTo(Serialization::IWriteDataStream& stream) const
 {
@@ -62,8 +54,7 @@ bool CMIDIActionTriggerSetting::DeSerializeFrom(const Serialization::IReadDataSt
     int type = m_type;
     ok = ReadNamedCode(stream, "type", kTypeNames, kTypeCount, type) && ok;
     m_type = type;
-    if (before.m_type != m_type || before.m_midiEnabled != m_midiEnabled || before.m_number != m_number ||
-        before.m_channel != m_channel)
+    if (!SameEventValues(before))
         m_changed.Notify();
     return ok;
 }

@@ -27,28 +27,25 @@ CMIDICCSetting::CMIDICCSetting(bool automationEnabled)
 }
 
 CMIDICCSetting::CMIDICCSetting(const CMIDICCSetting& other)
-    : IMIDICCSetting(), ISerialize(), IDeSerialize(), ISerializable(),
+    : IMIDIEventSetting(), IMIDICCSetting(), ISerialize(), IDeSerialize(), ISerializable(), CMIDIEventSetting(other),
       m_automationEnabled(other.m_automationEnabled), m_defaultAutomationEnabled(other.m_defaultAutomationEnabled)
 {
     *this = other;
 }
 
 CMIDICCSetting::CMIDICCSetting(const IMIDICCSetting& other)
-    : m_channel(other.GetChannel()), m_number(other.GetNumber()), m_midiEnabled(other.IsMIDIEnabled()),
-      m_automationEnabled(other.IsAutomationEnabled()), m_defaultAutomationEnabled(false), m_min(other.GetMin()),
-      m_max(other.GetMax()), m_curve(other.GetCurve()), m_type(other.GetType())
+    : m_automationEnabled(other.IsAutomationEnabled()), m_defaultAutomationEnabled(false), m_min(other.GetMin()),
+      m_max(other.GetMax()), m_curve(other.GetCurve())
 {
+    TakeEventValues(other);
 }
 
 CMIDICCSetting& CMIDICCSetting::operator=(const CMIDICCSetting& other)
 {
-    m_channel = other.m_channel;
-    m_number = other.m_number;
-    m_midiEnabled = other.m_midiEnabled;
+    CMIDIEventSetting::operator=(other);
     m_automationEnabled = other.m_automationEnabled;
     m_defaultAutomationEnabled = other.m_defaultAutomationEnabled;
     m_curve = other.m_curve;
-    m_type = other.m_type;
     m_min = other.m_min;
     m_max = other.m_max;
     return *this;
@@ -56,10 +53,6 @@ CMIDICCSetting& CMIDICCSetting::operator=(const CMIDICCSetting& other)
 
 CMIDICCSetting::~CMIDICCSetting() = default;
 
-void CMIDICCSetting::SetMIDIEnabled(bool enabled) { SetAndNotify(m_midiEnabled, enabled, m_changed); }
-void CMIDICCSetting::SetType(int type) { SetAndNotify(m_type, static_cast<std::int32_t>(type), m_changed); }
-void CMIDICCSetting::SetChannel(int channel) { SetAndNotify(m_channel, static_cast<std::int32_t>(channel), m_changed); }
-void CMIDICCSetting::SetNumber(int number) { SetAndNotify(m_number, static_cast<std::int32_t>(number), m_changed); }
 void CMIDICCSetting::SetAutomationEnabled(bool enabled) { SetAndNotify(m_automationEnabled, enabled, m_changed); }
 void CMIDICCSetting::SetCurve(int curve) { SetAndNotify(m_curve, static_cast<std::int32_t>(curve), m_changed); }
 void CMIDICCSetting::SetMin(double min) { SetAndNotify(m_min, min, m_changed); }
@@ -67,9 +60,8 @@ void CMIDICCSetting::SetMax(double max) { SetAndNotify(m_max, max, m_changed); }
 
 bool CMIDICCSetting::SameValues(const CMIDICCSetting& other) const
 {
-    return m_automationEnabled == other.m_automationEnabled && m_midiEnabled == other.m_midiEnabled &&
-           m_number == other.m_number && m_channel == other.m_channel && m_min == other.m_min &&
-           m_curve == other.m_curve && m_type == other.m_type && m_max == other.m_max;
+    return SameEventValues(other) && m_automationEnabled == other.m_automationEnabled && m_min == other.m_min &&
+           m_curve == other.m_curve && m_max == other.m_max;
 }
 
 bool CMIDICCSetting::SerializeTo(Serialization::IWriteDataStream& stream) const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Orvex/Audio/Plugin/CMIDIEventSetting.h"
 #include "Orvex/Audio/Plugin/IMIDICCSetting.h"
 #include "Orvex/Serialization/ISerializable.h"
-#include "Orvex/System/CMTEventProvider.h"
 
 #include <cstdint>
 
@@ -11,7 +11,9 @@ namespace Orvex::Audio::Plugin
 
 // One MIDI CC mapping with its stored form. Copies take the values, never the
 // connected commands, and raise no event.
-class CMIDICCSetting : public virtual IMIDICCSetting, public virtual Serialization::ISerializable
+class CMIDICCSetting : public CMIDIEventSetting,
+                       public virtual IMIDICCSetting,
+                       public virtual Serialization::ISerializable
 {
 public:
     static constexpr std::int32_t kVersion = 3;
@@ -30,14 +32,6 @@ public:
     CMIDICCSetting& operator=(const CMIDICCSetting& other);
     ~CMIDICCSetting() override;
 
-    void SetMIDIEnabled(bool enabled) override;
-    bool IsMIDIEnabled() const override { return m_midiEnabled; }
-    int GetType() const override { return m_type; }
-    void SetType(int type) override;
-    int GetChannel() const override { return m_channel; }
-    void SetChannel(int channel) override;
-    int GetNumber() const override { return m_number; }
-    void SetNumber(int number) override;
     void SetAutomationEnabled(bool enabled) override;
     bool IsAutomationEnabled() const override { return m_automationEnabled; }
     int GetCurve() const override { return m_curve; }
@@ -46,7 +40,6 @@ public:
     void SetMin(double min) override;
     double GetMax() const override { return m_max; }
     void SetMax(double max) override;
-    Core::IEventProvider& GetChangedEvent() override { return m_changed; }
     bool IsDefaultAutomationEnabled() const { return m_defaultAutomationEnabled; }
 
     // The nine keys in order; false when a code has no stored name (that key
@@ -59,17 +52,11 @@ public:
 private:
     bool SameValues(const CMIDICCSetting& other) const;
 
-    std::int32_t m_channel = 0;
-    std::int32_t m_number = 0;
-    bool m_midiEnabled = false;
     bool m_automationEnabled;
     bool m_defaultAutomationEnabled;
     double m_min = 0.0;
     double m_max = 0.0;
     std::int32_t m_curve = kLinearCurve;
-    std::int32_t m_type = 0;
-    System::CMTEventProvider m_unusedEvent;
-    System::CMTEventProvider m_changed;
 };
 
 // The setting of an input parameter: automation takes part by default.

@@ -1,28 +1,14 @@
 #pragma once
 
-namespace Orvex::Core
-{
-class IEventProvider;
-}
+#include "Orvex/Audio/Plugin/IMIDIEventSetting.h"
 
 namespace Orvex::Audio::Plugin
 {
 
-// The MIDI event that fires one action.
-class IMIDIActionTriggerSetting
+// The MIDI event that fires one action. Type codes: 0 control change, 1 note
+// on.
+class IMIDIActionTriggerSetting : public virtual IMIDIEventSetting
 {
-public:
-    virtual void SetMIDIEnabled(bool enabled) = 0;
-    virtual bool IsMIDIEnabled() const = 0;
-    // 0 control change, 1 note on.
-    virtual int GetType() const = 0;
-    virtual void SetType(int type) = 0;
-    virtual int GetChannel() const = 0;
-    virtual void SetChannel(int channel) = 0;
-    virtual int GetNumber() const = 0;
-    virtual void SetNumber(int number) = 0;
-    virtual Core::IEventProvider& GetChangedEvent() = 0;
-    virtual ~IMIDIActionTriggerSetting() = default;
 };
 
 } // namespace Orvex::Audio::Plugin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/Audio/Plugin/MTCaptureValueKinds.h"
+#include "Orvex/Audio/Plugin/TMTCaptureObjectBase.h"
 #include "Orvex/Audio/Plugin/TICaptureObjectFactory.h"
 #include "Orvex/Containers/IVector.h"
 #include "Orvex/Core/ILock.h"
@@ -18,9 +19,9 @@ namespace Orvex::Audio::Plugin
 // the GUI side, which hears of changes through thread-safe events. It refers
 // to the filter's output value until a store gives it a copy of its own.
 template <typename IInfo, typename CInfo>
-class TMTCaptureObjectFactory : public virtual TICaptureValueFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>,
-                                public virtual TIConstCaptureObjectFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>,
-                                public virtual Core::ILock
+class TMTCaptureObjectFactory : public TMTCaptureObjectBase<IInfo, CInfo>,
+                                public virtual TICaptureValueFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>,
+                                public virtual TIConstCaptureObjectFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>
 {
 public:
     using Kind = TMTValueKind<IInfo>;
@@ -29,7 +30,7 @@ public:
 
     // value: the filter's output value, not owned; sharedLock may be null.
     TMTCaptureObjectFactory(const IInfo& info, ValueType value, Core::ILock* sharedLock)
-        : m_sharedLock(sharedLock), m_info(info)
+        : TMTCaptureObjectBase<IInfo, CInfo>(info, sharedLock)
     {
         Refer(value);
     }
@@ -39,12 +40,12 @@ public:
     // Refers to another value without owning it; an owned one is deleted.
     void Refer(ValueType value)
     {
-        Lock();
+        this->Lock();
         m_ownedText.reset();
         m_ownedObject.reset();
         m_value = Address(value);
         m_changed = true;
-        Unlock();
+        this->Unlock();
     }
 
     ValueType GetValue() const override
@@ -59,58 +60,25 @@ public:
     void SetValue(ValueType value) override
     {
         bool changed = false;
-        Lock();
+        this->Lock();
         if (Differs(value))
         {
             Own(value);
             m_changed = true;
             changed = true;
         }
-        Unlock();
+        this->Unlock();
         if (changed)
-            m_valueChanged.Notify();
+            this->m_valueChanged.Notify();
     }
 
     // Read and cleared by the internals under the shared lock.
     bool IsChanged() const { return m_changed; }
     void ClearChanged() { m_changed = false; }
 
-    const IInfo& GetInfo() const override { return m_info; }
     const TIConstCaptureValueFactory<ValueType, IInfo>& GetCaptureObject() const override { return *this; }
-    Core::IEventProvider& GetValueChangedEvent() const override { return m_valueChanged; }
     // Fires the value-changed event (after outputs were published).
-    void NotifyValueChanged() { m_valueChanged.Notify(); }
-    Core::IEventProvider& GetBeginCaptureEvent() const override { return m_captureBegun; }
-    Core::IEventProvider& GetEndCaptureEvent() const override { return m_captureEnded; }
-    bool IsCaptured() const override { return m_captured; }
-
-    void BeginCapture() override
-    {
-        if (m_captured)
-            return;
-        m_captured = true;
-        m_captureBegun.Notify();
-    }
-
-    void EndCapture() override
-    {
-        if (!m_captured)
-            return;
-        m_captured = false;
-        m_captureEnded.Notify();
-    }
-
-    void Lock() override
-    {
-        if (m_sharedLock != nullptr)
-            m_sharedLock->Lock();
-    }
-
-    void Unlock() override
-    {
-        if (m_sharedLock != nullptr)
-            m_sharedLock->Unlock();
-    }
+    void NotifyValueChanged() { this->m_valueChanged.Notify(); }
 
 private:
     using Stored = std::conditional_t<kIsText, char, std::remove_reference_t<ValueType>>;
@@ -162,12 +130,6 @@ private:
     const Stored* m_value = nullptr;
     std::unique_ptr<Core::CCharString> m_ownedText;
     std::unique_ptr<const Stored> m_ownedObject;
-    Core::ILock* m_sharedLock;
-    CInfo m_info;
-    mutable System::CMTEventProvider m_valueChanged;
-    mutable System::CMTEventProvider m_captureBegun;
-    mutable System::CMTEventProvider m_captureEnded;
-    bool m_captured = false;
     bool m_changed = true;
 };
 

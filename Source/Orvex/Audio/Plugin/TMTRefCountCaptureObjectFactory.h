@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/Audio/Plugin/MTCaptureValueKinds.h"
+#include "Orvex/Audio/Plugin/TMTCaptureObjectBase.h"
 #include "Orvex/Audio/Plugin/TICaptureObjectFactory.h"
 #include "Orvex/Containers/IVector.h"
 #include "Orvex/Core/ILock.h"
@@ -25,7 +26,7 @@ template <typename IInfo, typename CInfo>
 class TMTRefCountCaptureObjectFactory
     : public virtual TICaptureObjectFactory<typename TMTValueKind<IInfo>::ValueType, IInfo,
                                             typename TMTValueKind<IInfo>::Object>,
-      public virtual Core::ILock
+      public TMTCaptureObjectBase<IInfo, CInfo>
 {
 public:
     using Kind = TMTValueKind<IInfo>;
@@ -38,9 +39,9 @@ public:
     // sharedLock: not owned, may be null (no locking). The first value is the
     // description's default; the object starts changed.
     TMTRefCountCaptureObjectFactory(const IInfo& info, Core::ILock* sharedLock)
-        : m_sharedLock(sharedLock), m_info(info)
+        : TMTCaptureObjectBase<IInfo, CInfo>(info, sharedLock)
     {
-        SetValue(Kind::GetDefault(m_info));
+        SetValue(Kind::GetDefault(this->m_info));
         m_changed = true;
     }
 
@@ -70,42 +71,8 @@ public:
             Store(Kind::AsValue(object), object);
     }
 
-    const IInfo& GetInfo() const override { return m_info; }
     const ReadInterface& GetCaptureObject() const override { return *this; }
     WriteInterface& GetCaptureObject() override { return *this; }
-
-    Core::IEventProvider& GetValueChangedEvent() const override { return m_valueChanged; }
-    Core::IEventProvider& GetBeginCaptureEvent() const override { return m_captureBegun; }
-    Core::IEventProvider& GetEndCaptureEvent() const override { return m_captureEnded; }
-    bool IsCaptured() const override { return m_captured; }
-
-    void BeginCapture() override
-    {
-        if (m_captured)
-            return;
-        m_captured = true;
-        m_captureBegun.Notify();
-    }
-
-    void EndCapture() override
-    {
-        if (!m_captured)
-            return;
-        m_captured = false;
-        m_captureEnded.Notify();
-    }
-
-    void Lock() override
-    {
-        if (m_sharedLock != nullptr)
-            m_sharedLock->Lock();
-    }
-
-    void Unlock() override
-    {
-        if (m_sharedLock != nullptr)
-            m_sharedLock->Unlock();
-    }
 
     // The block gatherer, with the shared lock held: the current item with a
     // reference for the caller when the object changed since the last call
@@ -200,7 +167,7 @@ private:
             Sweep();
         }
         if (made != nullptr)
-            m_valueChanged.Notify();
+            this->m_valueChanged.Notify();
     }
 
     void Sweep()
@@ -220,17 +187,11 @@ private:
     }
 
     Item* m_current = nullptr;
-    Core::ILock* m_sharedLock;
-    CInfo m_info;
     mutable System::CCriticalSection m_retireLock;
     System::CCriticalSection m_storeLock;
     std::vector<Item*> m_retired;
     std::uint32_t m_ownerThreadId = 0;
     bool m_ownerThreadSet = false;
-    mutable System::CMTEventProvider m_valueChanged;
-    mutable System::CMTEventProvider m_captureBegun;
-    mutable System::CMTEventProvider m_captureEnded;
-    bool m_captured = false;
     bool m_changed = true;
 };
 

@@ -70,23 +70,24 @@ TEST(ParamConnectionTest, NormalizedMapsBetweenTheRangesBothWays)
     EXPECT_EQ(c.first.Value(), 2.0);
 }
 
-TEST(ParamConnectionTest, ConstraintWritesALimitedValueBack)
+// The second end limits 8 to 5; only a constraint writes that back.
+TEST(ParamConnectionTest, OnlyAConstraintWritesALimitedValueBack)
 {
-    SConnected c(0.0, 10.0, 0.0, 0.0, 5.0, 0.0);
-    c.connection.SetConstraint(true);
-    c.Bind();
-    c.first.param.SetValue(8.0);
-    EXPECT_EQ(c.second.Value(), 5.0);
-    EXPECT_EQ(c.first.Value(), 5.0);
-}
-
-TEST(ParamConnectionTest, WithoutConstraintALimitedValueIsNotWrittenBack)
-{
-    SConnected c(0.0, 10.0, 0.0, 0.0, 5.0, 0.0);
-    c.Bind();
-    c.first.param.SetValue(8.0);
-    EXPECT_EQ(c.second.Value(), 5.0);
-    EXPECT_EQ(c.first.Value(), 8.0);
+    const struct
+    {
+        bool constraint;
+        double expectedFirst;
+    } cases[] = {{true, 5.0}, {false, 8.0}};
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.constraint ? "constraint" : "no constraint");
+        SConnected c(0.0, 10.0, 0.0, 0.0, 5.0, 0.0);
+        c.connection.SetConstraint(testCase.constraint);
+        c.Bind();
+        c.first.param.SetValue(8.0);
+        EXPECT_EQ(c.second.Value(), 5.0);
+        EXPECT_EQ(c.first.Value(), testCase.expectedFirst);
+    }
 }
 
 TEST(ParamConnectionTest, RelativeMovesByTheDifferenceWithinTheRange)

@@ -61,6 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SCombinationCase{"=", {0.3, 0.3, 0.4}, 0.0}, SCombinationCase{">", {0.4}, 1.0},
                       SCombinationCase{"unknown", {0.2, 0.7}, 0.45}));
 
+// One source and one target on 0..1, joined by a link not yet enabled.
+struct SOneToOne
+{
+    explicit SOneToOne(double sourceValue) : source(0.0, 1.0, sourceValue), target(0.0, 1.0, 0.0)
+    {
+        link.AddSource(&source.param);
+        link.AddTarget(&target.param);
+    }
+
+    CWatchedParam source;
+    CWatchedParam target;
+    CMultipleCaptureParamLink link;
+};
+
 TEST(MultipleParamLinkTest, NormalizedCombinesPlacesInTheRangesAndMapsIntoEachTarget)
 {
     CWatchedParam a(0.0, 10.0, 5.0);
@@ -147,52 +161,40 @@ TEST(MultipleParamLinkTest, TriggerMinimumGatesSourcesAndFullUpdates)
 
 TEST(MultipleParamLinkTest, DisablingDuringADragEndsTheTargetsCaptures)
 {
-    CWatchedParam source(0.0, 1.0, 0.0);
-    CWatchedParam target(0.0, 1.0, 0.0);
     CCountingCommand enabledChanged;
-    CMultipleCaptureParamLink link;
-    link.GetEnabledChangedEvent().Connect(enabledChanged);
-    link.AddSource(&source.param);
-    link.AddTarget(&target.param);
-    link.SetEnabled(true);
+    SOneToOne p(0.0);
+    p.link.GetEnabledChangedEvent().Connect(enabledChanged);
+    p.link.SetEnabled(true);
 
-    source.param.BeginCapture();
-    EXPECT_TRUE(target.param.IsCaptured());
-    link.SetEnabled(false);
-    EXPECT_FALSE(target.param.IsCaptured());
-    link.SetEnabled(true);
-    EXPECT_TRUE(target.param.IsCaptured()) << "a capture in progress is passed on when enabling";
+    p.source.param.BeginCapture();
+    EXPECT_TRUE(p.target.param.IsCaptured());
+    p.link.SetEnabled(false);
+    EXPECT_FALSE(p.target.param.IsCaptured());
+    p.link.SetEnabled(true);
+    EXPECT_TRUE(p.target.param.IsCaptured()) << "a capture in progress is passed on when enabling";
     EXPECT_EQ(enabledChanged.count, 3);
 }
 
 TEST(MultipleParamLinkTest, PausedIgnoresSourcesAndResumingResynchronises)
 {
-    CWatchedParam source(0.0, 1.0, 0.1);
-    CWatchedParam target(0.0, 1.0, 0.0);
-    CMultipleCaptureParamLink link;
-    link.AddSource(&source.param);
-    link.AddTarget(&target.param);
-    link.SetEnabled(true);
-    link.Pause(true);
-    source.param.SetValue(0.6);
-    EXPECT_EQ(target.Value(), 0.1);
-    link.Pause(false);
-    EXPECT_EQ(target.Value(), 0.6);
+    SOneToOne p(0.1);
+    p.link.SetEnabled(true);
+    p.link.Pause(true);
+    p.source.param.SetValue(0.6);
+    EXPECT_EQ(p.target.Value(), 0.1);
+    p.link.Pause(false);
+    EXPECT_EQ(p.target.Value(), 0.6);
 }
 
 TEST(MultipleParamLinkTest, DisconnectEmptiesBothListsAndKeepsTheFlag)
 {
-    CWatchedParam source(0.0, 1.0, 0.1);
-    CWatchedParam target(0.0, 1.0, 0.0);
-    CMultipleCaptureParamLink link;
-    link.AddSource(&source.param);
-    link.AddTarget(&target.param);
-    link.SetEnabled(true);
-    link.Disconnect();
-    EXPECT_TRUE(link.IsEnabled());
-    EXPECT_TRUE(link.GetSources().empty());
-    source.param.SetValue(0.6);
-    EXPECT_EQ(target.Value(), 0.1);
+    SOneToOne p(0.1);
+    p.link.SetEnabled(true);
+    p.link.Disconnect();
+    EXPECT_TRUE(p.link.IsEnabled());
+    EXPECT_TRUE(p.link.GetSources().empty());
+    p.source.param.SetValue(0.6);
+    EXPECT_EQ(p.target.Value(), 0.1);
 }
 
 // y = x + 1 with a clone of its own kind.
@@ -203,43 +205,43 @@ public:
     Orvex::Math::IFunction* Clone() const override { return new CPlusOne(); }
 };
 
-TEST(MultipleCurveLinkTest, TargetsGetTheSumAndTheOperationHoldsNoOperandsAfterwards)
+// Two source curves with the given values joined into one target by an
+// enabled link.
+struct STwoCurves
 {
+    STwoCurves(const Orvex::Math::IFunction& fValue, const Orvex::Math::IFunction& gValue)
+    {
+        f.SetValue(fValue);
+        g.SetValue(gValue);
+        link.AddSource(&f);
+        link.AddSource(&g);
+        link.AddTarget(&target);
+        link.SetEnabled(true);
+    }
+
     Orvex::DataModel::Objects::CCaptureCurve f;
     Orvex::DataModel::Objects::CCaptureCurve g;
     Orvex::DataModel::Objects::CCaptureCurve target;
-    f.SetValue(CPlusOne());
-    g.SetValue(Orvex::Math::CConstantFunction(3.0));
     Orvex::DataModel::Objects::CMultipleCaptureCurveLink link;
-    link.AddSource(&f);
-    link.AddSource(&g);
-    link.AddTarget(&target);
-    link.SetEnabled(true);
+};
 
-    EXPECT_EQ(target.GetValue().Evaluate(2.0), 6.0);
-    EXPECT_EQ(link.GetOperation().GetCount(), 0);
+TEST(MultipleCurveLinkTest, TargetsGetTheSumAndTheOperationHoldsNoOperandsAfterwards)
+{
+    STwoCurves c(CPlusOne(), Orvex::Math::CConstantFunction(3.0));
+    EXPECT_EQ(c.target.GetValue().Evaluate(2.0), 6.0);
+    EXPECT_EQ(c.link.GetOperation().GetCount(), 0);
 
-    g.SetValue(Orvex::Math::CConstantFunction(10.0));
-    EXPECT_EQ(target.GetValue().Evaluate(2.0), 13.0) << "the target's copy survives the operation's emptying";
+    c.g.SetValue(Orvex::Math::CConstantFunction(10.0));
+    EXPECT_EQ(c.target.GetValue().Evaluate(2.0), 13.0) << "the target's copy survives the operation's emptying";
 }
 
 TEST(MultipleCurveLinkTest, SetOperationReplacesTheSum)
 {
-    Orvex::DataModel::Objects::CCaptureCurve f;
-    Orvex::DataModel::Objects::CCaptureCurve g;
-    Orvex::DataModel::Objects::CCaptureCurve target;
-    f.SetValue(Orvex::Math::CConstantFunction(6.0));
-    g.SetValue(Orvex::Math::CConstantFunction(2.0));
-    Orvex::DataModel::Objects::CMultipleCaptureCurveLink link;
-    link.AddSource(&f);
-    link.AddSource(&g);
-    link.AddTarget(&target);
-    link.SetEnabled(true);
-
+    STwoCurves c(Orvex::Math::CConstantFunction(6.0), Orvex::Math::CConstantFunction(2.0));
     const Orvex::Math::TFunctionsOperationCreator<&Orvex::Math::FunctionsLibrary::Division> division;
-    link.SetOperation(&division);
-    EXPECT_EQ(target.GetValue().Evaluate(0.0), 3.0);
-    EXPECT_EQ(link.GetOperation().GetOwned(), 1);
+    c.link.SetOperation(&division);
+    EXPECT_EQ(c.target.GetValue().Evaluate(0.0), 3.0);
+    EXPECT_EQ(c.link.GetOperation().GetOwned(), 1);
 }
 
 TEST(MultipleStringLinkTest, JoinsTheTextsWithTheSeparator)

@@ -69,6 +69,22 @@ public:
         }
     }
 
+    // Holds the thread (it pumps nothing) until the returned signal is set;
+    // afterRelease, when given, then runs on it.
+    std::shared_ptr<CSignal> Hold(std::function<void()> afterRelease = {})
+    {
+        auto gate = std::make_shared<CSignal>();
+        CSignal held;
+        Post([gate, &held, afterRelease] {
+            held.Set();
+            gate->Wait();
+            if (afterRelease)
+                afterRelease();
+        });
+        held.Wait();
+        return gate;
+    }
+
 private:
     static constexpr Platform::Windowing::MessageId kTaskMessage = Platform::Windowing::WM_USER + 77;
 

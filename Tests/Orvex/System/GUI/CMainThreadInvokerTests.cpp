@@ -74,13 +74,7 @@ TEST(CMainThreadInvoker, CommandsPendingOnTheOldThreadRunDuringARebindOnTheNewOn
 
     // The old thread pumps nothing while the commands are posted and the
     // invoker moves on.
-    auto gate = std::make_shared<CSignal>();
-    CSignal held;
-    oldThread.Post([gate, &held] {
-        held.Set();
-        gate->Wait();
-    });
-    held.Wait();
+    std::shared_ptr<CSignal> gate = oldThread.Hold();
     CCommandLog log;
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(invoker.InvokeAsync(new CLoggedCommand(log, i), true));
@@ -114,13 +108,7 @@ TEST(CMainThreadInvoker, DestroyedFromAnotherThreadItsWindowIsClosedByItsOwnThre
     gui.Run([&] { invoker->BindToCurrentThread(); });
     const W::WindowHandle window = invoker->GetWindow();
 
-    auto gate = std::make_shared<CSignal>();
-    CSignal held;
-    gui.Post([gate, &held] {
-        held.Set();
-        gate->Wait();
-    });
-    held.Wait();
+    std::shared_ptr<CSignal> gate = gui.Hold();
     ASSERT_TRUE(invoker->InvokeAsync(new CLoggedCommand(log, 1), true));
     invoker.reset();
     EXPECT_EQ(log.Deleted(), 1);

@@ -60,21 +60,6 @@ protected:
         });
     }
 
-    // Holds the GUI thread (it pumps nothing) until the returned signal is set.
-    std::shared_ptr<CSignal> HoldGui(std::function<void()> afterRelease = {})
-    {
-        auto gate = std::make_shared<CSignal>();
-        CSignal held;
-        m_gui.Post([gate, &held, afterRelease] {
-            held.Set();
-            gate->Wait();
-            if (afterRelease)
-                afterRelease();
-        });
-        held.Wait();
-        return gate;
-    }
-
     CWatchdog m_watchdog;
     CGuiTestThread m_gui;
     W::WindowHandle m_parent;
@@ -102,7 +87,7 @@ TEST_F(CWin32ThreadInvokerTest, InvokeOnTheOwningThreadRunsBeforeReturning)
 TEST_F(CWin32ThreadInvokerTest, InvokeFromAnotherThreadBlocksUntilTheOwnerPumps)
 {
     CCommandLog log;
-    std::shared_ptr<CSignal> gate = HoldGui();
+    std::shared_ptr<CSignal> gate = m_gui.Hold();
     std::atomic<bool> returned{false};
     bool result = false;
     std::thread caller([&] {
@@ -124,7 +109,7 @@ TEST_F(CWin32ThreadInvokerTest, InvokeFromAnotherThreadBlocksUntilTheOwnerPumps)
 TEST_F(CWin32ThreadInvokerTest, PostsRunOnTheOwnerInTheOrderGiven)
 {
     CCommandLog log;
-    std::shared_ptr<CSignal> gate = HoldGui();
+    std::shared_ptr<CSignal> gate = m_gui.Hold();
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(m_invoker->InvokeAsync(new CLoggedCommand(log, i), true));
     CLoggedCommand kept(log, 50);
@@ -224,7 +209,7 @@ TEST_F(CWin32ThreadInvokerTest, APostToAnInvokerDestroyedBeforeDeliveryIsDeleted
         CCommandLog log;
         CLoggedCommand kept(log, 2);
 
-        std::shared_ptr<CSignal> gate = HoldGui([this, destroyOnOwner] {
+        std::shared_ptr<CSignal> gate = m_gui.Hold([this, destroyOnOwner] {
             if (destroyOnOwner)
                 m_invoker.reset();
         });
@@ -247,7 +232,7 @@ TEST_F(CWin32ThreadInvokerTest, APostToAnInvokerDestroyedBeforeDeliveryIsDeleted
 TEST_F(CWin32ThreadInvokerTest, ASendWhoseWindowDiesIsNotReportedAsDelivered)
 {
     CCommandLog log;
-    std::shared_ptr<CSignal> gate = HoldGui([this] {
+    std::shared_ptr<CSignal> gate = m_gui.Hold([this] {
         // The parent takes the invoker's hidden window with it, while the
         // senders' messages still wait in the queue.
         W::WindowSystem::Instance().DestroyWindow(m_parent);

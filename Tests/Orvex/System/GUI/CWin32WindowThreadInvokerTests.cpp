@@ -47,19 +47,6 @@ protected:
         m_gui.Run([this] { W::WindowSystem::Instance().DestroyWindow(m_window); });
     }
 
-    std::shared_ptr<CSignal> HoldGui(std::function<void()> afterRelease)
-    {
-        auto gate = std::make_shared<CSignal>();
-        CSignal held;
-        m_gui.Post([gate, &held, afterRelease] {
-            held.Set();
-            gate->Wait();
-            afterRelease();
-        });
-        held.Wait();
-        return gate;
-    }
-
     CWatchdog m_watchdog;
     CWin32WindowThreadInvoker m_invoker;
     CTestWindow::Procedure m_procedure;
@@ -71,7 +58,7 @@ protected:
 TEST_F(CWindowOwnerTest, DestroyingTheWindowRunsPendingCommandsOnTheDetachingThreadInOrder)
 {
     CCommandLog log;
-    std::shared_ptr<CSignal> gate = HoldGui([this] { W::WindowSystem::Instance().DestroyWindow(m_window); });
+    std::shared_ptr<CSignal> gate = m_gui.Hold([this] { W::WindowSystem::Instance().DestroyWindow(m_window); });
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(m_invoker.InvokeAsync(new CLoggedCommand(log, i), true));
     bool sent = false;
@@ -96,7 +83,7 @@ TEST_F(CWindowOwnerTest, DroppedCommandsAreDeletedUnrunAndTheirLateMessagesIgnor
 {
     CCommandLog log;
     CLoggedCommand kept(log, 2);
-    std::shared_ptr<CSignal> gate = HoldGui([this] {
+    std::shared_ptr<CSignal> gate = m_gui.Hold([this] {
         // The owner lets go of the window without destroying it.
         m_invoker.SetWindow(W::WindowHandle());
         m_invoker.DropPendingCommands();

@@ -2,22 +2,12 @@
 
 #include "Orvex/Math/Audio/DSP/Functions/FrequencyResponseMath.h"
 
-#include <cmath>
-
 namespace Orvex::Audio::DSP::Functions
 {
 
 double CMonoQuadGain::Evaluate(double x) const
 {
-    using namespace FrequencyResponseMath;
-    const double w = kTwoPi * ClampedToNyquist(x * invSampleRate);
-    const double cosW = std::cos(w);
-    const double sinW = std::sin(w);
-    const double denRe = 1.0 - outputCoeff1 * cosW;
-    const double denIm = outputCoeff1 * sinW;
-    const double numRe = inputCoeff0 + inputCoeff1 * cosW;
-    const double numIm = inputCoeff1 * sinW;
-    return (1.0 / std::sqrt(denRe * denRe + denIm * denIm)) * std::sqrt(numRe * numRe + numIm * numIm);
+    return FrequencyResponseMath::SectionGain(x * invSampleRate, inputCoeff0, inputCoeff1, 0.0, outputCoeff1, 0.0);
 }
 
 Math::IFunction* CMonoQuadGain::Clone() const
