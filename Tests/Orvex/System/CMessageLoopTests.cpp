@@ -7,7 +7,7 @@
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/PausePointControl.h"
 #include "Orvex/System/ThreadTestCommands.h"
-#include "Orvex/System/TimerTestDoubles.h"
+#include "Support/TimerTestDoubles.h"
 #include "Support/TestSync.h"
 
 #include <gtest/gtest.h>

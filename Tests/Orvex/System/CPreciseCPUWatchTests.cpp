@@ -1,6 +1,6 @@
 #include "Orvex/System/CPreciseCPUWatch.h"
 
-#include "Orvex/System/TimerTestDoubles.h"
+#include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 

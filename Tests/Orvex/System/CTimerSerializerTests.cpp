@@ -1,7 +1,7 @@
 #include "Orvex/System/CTimerSerializer.h"
 
 #include "Orvex/System/ThreadTestCommands.h"
-#include "Orvex/System/TimerTestDoubles.h"
+#include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/ThreadTestCommands.h"
-#include "Orvex/System/TimerTestDoubles.h"
+#include "Support/TimerTestDoubles.h"
 #include "Support/TestSync.h"
 
 #include <gtest/gtest.h>

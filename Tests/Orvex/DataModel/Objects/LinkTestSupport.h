@@ -2,7 +2,7 @@
 
 #include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
-#include "Orvex/System/TimerTestDoubles.h"
+#include "Support/TimerTestDoubles.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,0 @@
-#pragma once
-
-// Moved to the shared test support.
-#include "Support/TimerTestDoubles.h"
