@@ -103,7 +103,8 @@ void ScriptParamAddAssign(benchmark::State& state)
         model.Script().Execute(nullptr);
     const double scriptNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     Orvex::DataModel::Objects::CCaptureParam& param = model.Param();
-    Report(state, scriptNs, NativeNanoseconds(state.iterations(), [&param] { param.SetValue(param.GetValue() + 0.1); }));
+    Report(state, scriptNs,
+           NativeNanoseconds(state.iterations(), [&param] { param.SetValue(param.GetValue() + 0.1); }));
 }
 
 void ScriptNotification(benchmark::State& state)
@@ -121,7 +122,8 @@ void ScriptNotification(benchmark::State& state)
     std::vector<CCountingCommand> commands(static_cast<std::size_t>(handlers));
     for (CCountingCommand& command : commands)
         param.GetValueChangedEvent().Connect(&command);
-    Report(state, scriptNs, NativeNanoseconds(state.iterations(), [&param] { param.SetValue(param.GetValue() + 0.1); }));
+    Report(state, scriptNs,
+           NativeNanoseconds(state.iterations(), [&param] { param.SetValue(param.GetValue() + 0.1); }));
     for (CCountingCommand& command : commands)
         param.GetValueChangedEvent().DisconnectAll(&command);
 }

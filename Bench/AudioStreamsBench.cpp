@@ -95,8 +95,8 @@ void CrossfadeStreamsBench(benchmark::State& state)
         state,
         [&] {
             float gain = 0.25F;
-            CrossfadeStreams(channels.a->GetStreams(), channels.b->GetStreams(), channels.out->GetStreams(),
-                             channels.n, gain, step, -1);
+            CrossfadeStreams(channels.a->GetStreams(), channels.b->GetStreams(), channels.out->GetStreams(), channels.n,
+                             gain, step, -1);
         },
         [&] {
             PlainLoop(channels, [step](float, float x, float y, float k) {

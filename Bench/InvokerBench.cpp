@@ -1,7 +1,7 @@
 #include "Orvex/Core/ICommand.h"
-#include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Orvex/System/CSingleThreadInvoker.h"
 #include "Orvex/System/CThreadInvokerSerializer.h"
+#include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <benchmark/benchmark.h>

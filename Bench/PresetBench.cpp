@@ -89,7 +89,8 @@ void BM_PresetRestoreXml(benchmark::State& state)
         CXmlDataObject document("Preset", CXmlBaseDataObject::kAttributeMode);
         document.Parse(text.c_str(), text.size());
         document.SetAttributes(&context);
-        benchmark::DoNotOptimize(DeSerializeObjectsByPriority(document, target.Objects(), GetDefaultPersistencyPolicy()));
+        benchmark::DoNotOptimize(
+            DeSerializeObjectsByPriority(document, target.Objects(), GetDefaultPersistencyPolicy()));
     }
 }
 BENCHMARK(BM_PresetRestoreXml)->Unit(benchmark::kMillisecond);

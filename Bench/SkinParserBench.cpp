@@ -56,8 +56,7 @@ public:
     void LogMessage(int, const char*, unsigned) override {}
 };
 
-class CCountingHandler
-    : public Orvex::Core::TIArgReturnCommand<bool, const Orvex::Containers::IConstNamedAttributes&>
+class CCountingHandler : public Orvex::Core::TIArgReturnCommand<bool, const Orvex::Containers::IConstNamedAttributes&>
 {
 public:
     explicit CCountingHandler(long& count) : m_count(count) {}
@@ -127,8 +126,8 @@ void BM_SkinParserAgainstBareReader(benchmark::State& state)
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["elements"] = static_cast<double>(perParse);
-    state.counters["ratio"] = std::chrono::duration<double>(parserTime).count() /
-                              std::chrono::duration<double>(bareTime).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(parserTime).count() / std::chrono::duration<double>(bareTime).count();
     state.counters["allocs/element"] = static_cast<double>(allocations) / iterations / static_cast<double>(perParse);
     state.SetItemsProcessed(state.iterations() * perParse);
 }

@@ -6,14 +6,14 @@
 #include "Orvex/Audio/DSP/CIOConfiguration.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
-#include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
-#include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CLinearPositionMapper.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 #include "Orvex/DataModel/Objects/CStringInfo.h"
+#include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/System/FilesAndFolders.h"
 #include "Orvex/System/SpecialFolders.h"
 
@@ -23,9 +23,11 @@
 #include <limits>
 #include <string>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 using Orvex::Core::CCharString;
 using Orvex::DataModel::Objects::CEnumToText;
@@ -186,8 +188,7 @@ double CHalvaneFilter::TransportCache::GetSMPTEOffsetInFrames() const
 CHalvaneFilter::CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeterChannels,
                                std::int32_t outputMeterChannels)
     : m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
-      m_loadCommand(this, &CHalvaneFilter::LoadScript),
-      m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl)
+      m_loadCommand(this, &CHalvaneFilter::LoadScript), m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl)
 {
     m_maxInputParamsCount =
         PluginsFilters::GetMaxInputParamsCount(setup.vendorName.GetString(), setup.productName.GetString());
@@ -240,28 +241,16 @@ CHalvaneFilter::CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeter
 }
 
 CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
-    : CBaseCoreDSPFilter(other),
-      m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
-      m_loadCommand(this, &CHalvaneFilter::LoadScript),
-      m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl),
-      m_maxInputParamsCount(other.m_maxInputParamsCount),
-      m_reservedParamsCount(other.m_reservedParamsCount),
-      m_positions(other.m_positions),
-      m_rawParamValues(other.m_rawParamValues),
-      m_outputValues(other.m_outputValues),
-      m_privateOutputValues(other.m_privateOutputValues),
-      m_outputStringValues(other.m_outputStringValues),
-      m_outputStringsDirty(other.m_outputStringsDirty),
-      m_factoryScriptsFolder(other.m_factoryScriptsFolder),
-      m_userScriptsFolder(other.m_userScriptsFolder),
-      m_currentScriptPath(other.m_currentScriptPath),
-      m_vendorName(other.m_vendorName),
-      m_productName(other.m_productName),
-      m_enableMeters(other.m_enableMeters),
-      m_reloadToggle(other.m_reloadToggle),
-      m_metadataChanged(other.m_metadataChanged),
-      m_countsChanged(other.m_countsChanged),
-      m_metersActive(other.m_metersActive)
+    : CBaseCoreDSPFilter(other), m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
+      m_loadCommand(this, &CHalvaneFilter::LoadScript), m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl),
+      m_maxInputParamsCount(other.m_maxInputParamsCount), m_reservedParamsCount(other.m_reservedParamsCount),
+      m_positions(other.m_positions), m_rawParamValues(other.m_rawParamValues), m_outputValues(other.m_outputValues),
+      m_privateOutputValues(other.m_privateOutputValues), m_outputStringValues(other.m_outputStringValues),
+      m_outputStringsDirty(other.m_outputStringsDirty), m_factoryScriptsFolder(other.m_factoryScriptsFolder),
+      m_userScriptsFolder(other.m_userScriptsFolder), m_currentScriptPath(other.m_currentScriptPath),
+      m_vendorName(other.m_vendorName), m_productName(other.m_productName), m_enableMeters(other.m_enableMeters),
+      m_reloadToggle(other.m_reloadToggle), m_metadataChanged(other.m_metadataChanged),
+      m_countsChanged(other.m_countsChanged), m_metersActive(other.m_metersActive)
 {
     m_scriptOk.store(other.m_scriptOk.load());
     m_metadata.reservedParamsCount = other.m_metadata.reservedParamsCount;
@@ -328,7 +317,8 @@ void CHalvaneFilter::ReleaseMetadata()
     }
 }
 
-namespace {
+namespace
+{
 
 template <typename T>
 const T* ReferenceAt(const std::vector<T>& references, std::int32_t index)
@@ -402,8 +392,8 @@ void CHalvaneFilter::DeclareParameters(const FilterSetup& setup)
     {
         CMTSharedMetadata locked;
         locked.AddLockedParamDefault(false);
-        in[1] = CParamInfo(Params::kParamBoolean, 0.0, 1.0, 1.0, "Enable Meters", nullptr, nullptr, nullptr,
-                           nullptr, &locked);
+        in[1] = CParamInfo(Params::kParamBoolean, 0.0, 1.0, 1.0, "Enable Meters", nullptr, nullptr, nullptr, nullptr,
+                           &locked);
     }
     for (std::int32_t i = 0; i < n; ++i)
         in[r + i] = GenericPercent(Numbered("Param", i).c_str());
@@ -472,8 +462,8 @@ void CHalvaneFilter::DeclarePrivateOutputs()
     }
     item[p - 3] = Count("In Strings Count", kInputStringsCount);
     item[p - 2] = Count("Out Strings Count", kOutputStringsCount);
-    item[p - 1] =
-        CParamInfo(Params::kParamInteger, 0.0, 1.0, 0.0, "Source Type", nullptr, nullptr, new CEnumToText("text;binary"));
+    item[p - 1] = CParamInfo(Params::kParamInteger, 0.0, 1.0, 0.0, "Source Type", nullptr, nullptr,
+                             new CEnumToText("text;binary"));
 }
 
 void CHalvaneFilter::DeclareStrings(const FilterSetup& setup)
@@ -552,8 +542,8 @@ void CHalvaneFilter::ApplyDeclaration(const ParamDeclaration& declaration, CPara
     if (!declaration.enumValues.IsEmpty())
         info.SetValueToText(new CEnumToText(declaration.enumValues.GetString(), EnumFirstValue(declaration.min)), true);
     else if (!declaration.format.IsEmpty())
-        info.SetValueToText(
-            new CParamValueToText((std::string("%") + declaration.format.GetString() + "f").c_str()), true);
+        info.SetValueToText(new CParamValueToText((std::string("%") + declaration.format.GetString() + "f").c_str()),
+                            true);
 }
 
 void CHalvaneFilter::Finish()
@@ -574,7 +564,7 @@ void CHalvaneFilter::Finish()
     auto& strings = m_outputStringValues.GetStorage();
     for (std::int32_t i = 0; i < strings.GetCount(); ++i)
         strings[i].Reserve(256);
-    const std::pair<std::int32_t, std::int32_t> reserved[] = {{0, 1024}, {2, 512}, {3, 200}, {4, 1024},
+    const std::pair<std::int32_t, std::int32_t> reserved[] = {{0, 1024}, {2, 512},  {3, 200}, {4, 1024},
                                                               {5, 1024}, {6, 1024}, {7, 1024}};
     for (const auto& [index, length] : reserved)
         if (index < strings.GetCount())
@@ -598,8 +588,8 @@ void CHalvaneFilter::Finish()
 const Orvex::Audio::DSP::IConstFilterProductInfo& CHalvaneFilter::GetProductInfo() const
 {
     static const Orvex::Audio::DSP::CFilterProductInfo product(HalvaneSettings::kMakerName,
-                                                               HalvaneSettings::kProductName, "2.0",
-                                                               "(c) Tollan Audio", "Scripting DSP Filter", 13, "");
+                                                               HalvaneSettings::kProductName, "2.0", "(c) Tollan Audio",
+                                                               "Scripting DSP Filter", 13, "");
     return product;
 }
 

@@ -21,17 +21,21 @@
 #include <mutex>
 #include <vector>
 
-namespace Orvex::Core {
+namespace Orvex::Core
+{
 class IMessageLog;
 }
-namespace Orvex::Runtime {
+namespace Orvex::Runtime
+{
 class IClonableNamedObjectsFactory;
 }
-namespace Orvex::Audio::DSP {
+namespace Orvex::Audio::DSP
+{
 struct FilterProcessData;
 }
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 // The scripting DSP filter: a fixed, generic set of parameters, strings and
 // outputs at positions computed from maxInputParamsCount and the meter channel
@@ -282,12 +286,12 @@ public:
     // into them). Null outside the range or when the item does not exist
     // (display names are not made with script parameters). They live as long
     // as the filter.
-    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>*
-    GetInputDisplayName(std::int32_t i) const;
-    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>*
-    GetOutputDisplayName(std::int32_t j) const;
-    Orvex::DataModel::TICaptureObject<double, Orvex::DataModel::Objects::IConstParamInfo>*
-    GetInputStringPersistent(std::int32_t k) const;
+    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>* GetInputDisplayName(
+        std::int32_t i) const;
+    Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>* GetOutputDisplayName(
+        std::int32_t j) const;
+    Orvex::DataModel::TICaptureObject<double, Orvex::DataModel::Objects::IConstParamInfo>* GetInputStringPersistent(
+        std::int32_t k) const;
 
     // Applies a script's declarations to a parameter description (the
     // transfer used with script parameters).

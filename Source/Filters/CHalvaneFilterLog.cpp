@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 // Taken when the library's statics start, i.e. at process start.
 const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();

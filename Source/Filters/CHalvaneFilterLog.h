@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <mutex>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 // The scripting filter's log file, "dsplog-<n>.txt" in the user folder's
 // "Logs", n being milliseconds of a monotonic clock since the process started

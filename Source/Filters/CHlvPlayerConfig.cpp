@@ -8,16 +8,17 @@
 #include <memory>
 #include <string>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 constexpr std::int32_t kPlayerMaxChannels = 8;
 
 } // namespace
 
-CHlvPlayerConfig::CHlvPlayerConfig()
-    : audioConfiguration(Orvex::Audio::DSP::MakeInOutProcessInfo(kPlayerMaxChannels))
+CHlvPlayerConfig::CHlvPlayerConfig() : audioConfiguration(Orvex::Audio::DSP::MakeInOutProcessInfo(kPlayerMaxChannels))
 {
 }
 
@@ -63,8 +64,7 @@ bool CHlvPlayerConfig::SerializeTo(Orvex::Serialization::IWriteDataStream& strea
     // The key has no NUL of its own: never read past its 128 characters.
     const std::string key(cypherKey, ::strnlen(cypherKey, kCypherKeyLength));
     result = stream.WriteString("cypherKey128", key.c_str()) && result;
-    return Orvex::Audio::DSP::ProcessInfoUtils::WriteProcessInfo(stream, "audio_config", audioConfiguration) &&
-           result;
+    return Orvex::Audio::DSP::ProcessInfoUtils::WriteProcessInfo(stream, "audio_config", audioConfiguration) && result;
 }
 
 bool CHlvPlayerConfig::DeSerializeFrom(const Orvex::Serialization::IReadDataStream& stream)

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 // The player configuration of an exported plug-in, stored as the root
 // attributes of plugin.dat and its "audio_config" child. Single-threaded.

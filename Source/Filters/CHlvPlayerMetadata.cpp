@@ -9,9 +9,11 @@
 #include <cstring>
 #include <memory>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 using Orvex::Serialization::IReadDataStream;
 using Orvex::Serialization::IWriteDataStream;
@@ -71,8 +73,7 @@ bool WriteIdentifiers(IWriteDataStream& stream, const CHlvPlayerMetadata::Identi
     result = stream.WriteString("manufacturer_appleID", code) && result;
     CodeToText(identification.manufacturerAvidId, code);
     result = stream.WriteString("manufacturer_avidID", code) && result;
-    return stream.WriteString("manufacturer_reverse_id", identification.manufacturerReverseId.GetString()) &&
-           result;
+    return stream.WriteString("manufacturer_reverse_id", identification.manufacturerReverseId.GetString()) && result;
 }
 
 bool ReadIdentifiers(const IReadDataStream& stream, CHlvPlayerMetadata::Identification& identification)
@@ -177,9 +178,9 @@ bool CHlvPlayerMetadata::SerializeTo(IWriteDataStream& stream) const
 {
     auto package = MakeSection([this](IWriteDataStream& s) { return packageInfo.SerializeTo(s); },
                                [](const IReadDataStream&) { return false; });
-    auto product = MakeSection(
-        [this](IWriteDataStream& s) { return Orvex::Audio::DSP::WriteFilterProductInfo(s, productInfo); },
-        [](const IReadDataStream&) { return false; });
+    auto product =
+        MakeSection([this](IWriteDataStream& s) { return Orvex::Audio::DSP::WriteFilterProductInfo(s, productInfo); },
+                    [](const IReadDataStream&) { return false; });
     auto identifiers = MakeSection([this](IWriteDataStream& s) { return WriteIdentifiers(s, identification); },
                                    [](const IReadDataStream&) { return false; });
     bool result = stream.WriteObject("package", package);

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 // The identity of an exported plug-in: product and package information and
 // its identifiers, stored as the "package", "plugin" and "identifiers"

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kRootName = "Root";
 
@@ -42,8 +44,7 @@ bool CHlvPlayerProject::SaveToFile(const char* packagePath, const char* scriptPa
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(packagePath, "wb"), &std::fclose);
     if (!file)
         return false;
-    Orvex::Serialization::CXmlDataObject document(kRootName,
-                                                  Orvex::Serialization::CXmlBaseDataObject::kAttributeMode);
+    Orvex::Serialization::CXmlDataObject document(kRootName, Orvex::Serialization::CXmlBaseDataObject::kAttributeMode);
     if (!SerializeTo(document))
         return false;
     char* text = nullptr;
@@ -79,8 +80,7 @@ bool CHlvPlayerProject::LoadFromXmlText(const char* text, std::size_t length)
 {
     if (text == nullptr || length == 0)
         return false;
-    Orvex::Serialization::CXmlDataObject document(kRootName,
-                                                  Orvex::Serialization::CXmlBaseDataObject::kAttributeMode);
+    Orvex::Serialization::CXmlDataObject document(kRootName, Orvex::Serialization::CXmlBaseDataObject::kAttributeMode);
     if (!document.Parse(text, length))
         return false;
     return DeSerializeFrom(document);

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 // The record of an exported plug-in, kept enciphered in plugin.dat: an XML
 // document with root "Root" (values as attributes) under the package key.

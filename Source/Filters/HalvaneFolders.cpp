@@ -9,9 +9,11 @@
 
 #include <memory>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 const char* OrDefault(const char* name, const char* fallback)
 {

@@ -7,7 +7,8 @@
 // with the user's scripts, the logs and config.ini. Folders are returned as
 // new arrays (free with delete[]), absolute, without a trailing '/'. Any
 // thread, as long as no other thread changes the environment.
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 // The macros that stand for the two script folders in stored script paths.
 constexpr const char* kFactoryScriptsMacro = "%FACTORY_SCRIPTS_PATH%";

@@ -5,8 +5,10 @@
 
 // The product's built-in names, limits and keys, with their default values, in
 // one place.
-namespace PluginsFilters {
-namespace HalvaneSettings {
+namespace PluginsFilters
+{
+namespace HalvaneSettings
+{
 
 // Folder names of the user folder ({Documents}/vendor/product) when the setup
 // gives none.

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <memory>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kPartBytes = 16;
 constexpr std::size_t kPartChars = 2 * kPartBytes;
@@ -129,8 +131,7 @@ bool EncipherBytes(const char key[kKeyTextLength], const void* data, std::size_t
     return true;
 }
 
-bool DecipherBytes(const char key[kKeyTextLength], const void* data, std::size_t size,
-                   std::vector<std::uint8_t>& plain)
+bool DecipherBytes(const char key[kKeyTextLength], const void* data, std::size_t size, std::vector<std::uint8_t>& plain)
 {
     plain.clear();
     if (data == nullptr || size == 0 || size > HalvaneSettings::kMaxEncipheredFileBytes ||

@@ -10,7 +10,8 @@
 // hexadecimal key characters (four 16-byte parts; only part 1 reaches the
 // cipher). Used for plugin.dat and for enciphered (.czz) scripts. Key texts
 // are 128 characters without a NUL. Any thread; nothing is shared.
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 constexpr std::size_t kKeyTextLength = 128;
 

@@ -6,14 +6,16 @@
 
 #include <new>
 
-namespace PluginsFilters::ScriptApi {
+namespace PluginsFilters::ScriptApi
+{
 
-namespace {
+namespace
+{
 
 using namespace AngelScript;
-using Orvex::Audio::DSP::ITransportInfo;
 using Orvex::AngelScriptEngine::RegisterBehaviour;
 using Orvex::AngelScriptEngine::RegisterMethod;
+using Orvex::Audio::DSP::ITransportInfo;
 
 // MidiEvent ------------------------------------------------------------------
 
@@ -225,8 +227,8 @@ void RegisterMidiEvent(asIScriptEngine* engine)
     engine->RegisterObjectType("MidiEvent", 0, asOBJ_REF);
     RegisterBehaviour(engine, "MidiEvent", asBEHAVE_FACTORY, "MidiEvent@ f()", asFUNCTION(NewEvent), asCALL_CDECL,
                       asFUNCTION(NewEventGeneric));
-    RegisterBehaviour(engine, "MidiEvent", asBEHAVE_FACTORY, "MidiEvent@ f(const MidiEvent &in)",
-                      asFUNCTION(CopyEvent), asCALL_CDECL, asFUNCTION(CopyEventGeneric));
+    RegisterBehaviour(engine, "MidiEvent", asBEHAVE_FACTORY, "MidiEvent@ f(const MidiEvent &in)", asFUNCTION(CopyEvent),
+                      asCALL_CDECL, asFUNCTION(CopyEventGeneric));
     RegisterBehaviour(engine, "MidiEvent", asBEHAVE_ADDREF, "void f()", asFUNCTION(AddRef), asCALL_CDECL_OBJLAST,
                       asFUNCTION(AddRefGeneric));
     RegisterBehaviour(engine, "MidiEvent", asBEHAVE_RELEASE, "void f()", asFUNCTION(Release), asCALL_CDECL_OBJLAST,
@@ -261,20 +263,19 @@ void RegisterTransportInfo(asIScriptEngine* engine)
 {
     engine->RegisterObjectType("TransportInfo", 0, asOBJ_REF | asOBJ_NOCOUNT);
     RegisterGetter<double, &ITransportInfo::GetTempo>(engine, "double get_bpm() const");
-    RegisterMethod(engine, "TransportInfo", "uint get_timeSigTop() const", asFUNCTION(Numerator),
-                   asCALL_CDECL_OBJLAST, asFUNCTION(NumeratorGeneric));
+    RegisterMethod(engine, "TransportInfo", "uint get_timeSigTop() const", asFUNCTION(Numerator), asCALL_CDECL_OBJLAST,
+                   asFUNCTION(NumeratorGeneric));
     RegisterMethod(engine, "TransportInfo", "uint get_timeSigBottom() const", asFUNCTION(Denominator),
                    asCALL_CDECL_OBJLAST, asFUNCTION(DenominatorGeneric));
     RegisterGetter<bool, &ITransportInfo::IsPlaying>(engine, "bool get_isPlaying() const");
     RegisterGetter<bool, &ITransportInfo::IsLooping>(engine, "bool get_isLooping() const");
     RegisterGetter<bool, &ITransportInfo::IsRecording>(engine, "bool get_isRecording() const");
-    RegisterGetter<std::int64_t, &ITransportInfo::GetPositionInSamples>(engine,
-                                                                        "int64 get_positionInSamples() const");
+    RegisterGetter<std::int64_t, &ITransportInfo::GetPositionInSamples>(engine, "int64 get_positionInSamples() const");
     RegisterGetter<double, &ITransportInfo::GetPositionInQuarterNotes>(engine,
                                                                        "double get_positionInQuarterNotes() const");
     RegisterGetter<double, &ITransportInfo::GetPositionInSeconds>(engine, "double get_positionInSeconds() const");
-    RegisterGetter<double, &ITransportInfo::GetLastBarStartInQuarterNotes>(
-        engine, "double get_currentMeasureDownBeat() const");
+    RegisterGetter<double, &ITransportInfo::GetLastBarStartInQuarterNotes>(engine,
+                                                                           "double get_currentMeasureDownBeat() const");
     RegisterGetter<double, &ITransportInfo::GetLoopStartInQuarterNotes>(engine, "double get_loopStart() const");
     RegisterGetter<double, &ITransportInfo::GetLoopEndInQuarterNotes>(engine, "double get_loopEnd() const");
 }

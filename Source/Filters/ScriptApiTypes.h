@@ -4,18 +4,21 @@
 #include <cstdint>
 #include <vector>
 
-namespace AngelScript {
+namespace AngelScript
+{
 class asIScriptEngine;
 class CScriptArray;
 } // namespace AngelScript
-namespace Orvex::Audio::DSP {
+namespace Orvex::Audio::DSP
+{
 class ITransportInfo;
 }
 
 // The types a DSP script sees: MidiEvent, MidiQueue, TransportInfo and
 // BlockData, registered in a script engine before the script is compiled.
 // Their memory layouts are fixed (the native module records use the same).
-namespace PluginsFilters::ScriptApi {
+namespace PluginsFilters::ScriptApi
+{
 
 // A MIDI event: four raw bytes, a time stamp and a reference count, also the
 // element layout inside a MidiQueue.

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
-namespace {
+namespace
+{
 
 struct FileCloser
 {

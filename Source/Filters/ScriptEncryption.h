@@ -1,10 +1,12 @@
 #pragma once
 
-namespace Orvex::Core {
+namespace Orvex::Core
+{
 class IMessageLog;
 }
 
-namespace PluginsFilters {
+namespace PluginsFilters
+{
 
 // Flattens a script with its includes into the destination (each section's
 // pre-processed text followed by "\n", the including section first) and,

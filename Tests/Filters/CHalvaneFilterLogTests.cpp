@@ -17,8 +17,8 @@
 namespace
 {
 
-using PluginsFilters::CHalvaneFilterLog;
 using Halvane::Testing::ReadWholeFile;
+using PluginsFilters::CHalvaneFilterLog;
 namespace fs = std::filesystem;
 
 class CHalvaneFilterLogTest : public Halvane::Testing::FilterFoldersTest

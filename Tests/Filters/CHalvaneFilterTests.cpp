@@ -26,10 +26,10 @@
 namespace
 {
 
-using PluginsFilters::CHalvaneFilter;
 using Orvex::DataModel::Objects::CParamInfo;
 using Orvex::DataModel::Objects::IConstParamInfo;
 using Orvex::DataModel::Objects::IConstStringInfo;
+using PluginsFilters::CHalvaneFilter;
 namespace fs = std::filesystem;
 
 std::set<std::string> MetadataNames(const Orvex::DataModel::IConstObjectInfo* info)
@@ -288,8 +288,8 @@ TEST_F(CHalvaneFilterTest, OutputStringsHaveTheirRoomReservedAtConstruction)
     CHalvaneFilter filter(StandaloneSetup(), 16, 16);
     auto& strings = filter.GetEditableOutputStringsValues().GetStorage();
     ASSERT_EQ(376, strings.GetCount());
-    const std::pair<int, int> rooms[] = {{0, 1024}, {1, 256}, {2, 512}, {3, 200}, {4, 1024}, {7, 1024}, {8, 256},
-                                         {375, 256}};
+    const std::pair<int, int> rooms[] = {{0, 1024}, {1, 256},  {2, 512}, {3, 200},
+                                         {4, 1024}, {7, 1024}, {8, 256}, {375, 256}};
     for (const auto& [index, room] : rooms)
         EXPECT_GE(strings[index].GetCapacity(), room) << index;
     // The log path is output string 5, within its room.

@@ -14,9 +14,9 @@
 namespace
 {
 
+using Orvex::Serialization::CXmlDataObject;
 using PluginsFilters::CHlvPlayerMetadata;
 using PluginsFilters::CHlvPlayerProject;
-using Orvex::Serialization::CXmlDataObject;
 
 class CHlvPlayerProjectTest : public Halvane::Testing::FilterFoldersTest
 {
@@ -230,8 +230,7 @@ TEST_F(CHlvPlayerProjectTest, MissingOrBadKeysTable)
          [](const CHlvPlayerProject& p) { EXPECT_STREQ("Acme Inc", p.metadata.packageInfo.GetManufacturer()); }},
         {"no cypher key", replace("cypherKey128=", "otherKey="), true,
          [](const CHlvPlayerProject& p) { EXPECT_FALSE(p.config.HasCypherKey()); }},
-        {"no reverse id", replace(" manufacturer_reverse_id=\"com.acme\"", ""), false,
-         [](const CHlvPlayerProject&) {}},
+        {"no reverse id", replace(" manufacturer_reverse_id=\"com.acme\"", ""), false, [](const CHlvPlayerProject&) {}},
         {"rate not a number", replace("default_output_data_rate=\"30.5\"", "default_output_data_rate=\"x\""), true,
          [](const CHlvPlayerProject& p) { EXPECT_EQ(50.0, p.config.defaultOutputDataRate); }},
     };

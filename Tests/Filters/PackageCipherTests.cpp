@@ -39,8 +39,8 @@ protected:
     std::string WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const
     {
         const std::string path = Temp() / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 };

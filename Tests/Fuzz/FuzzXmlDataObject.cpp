@@ -92,8 +92,8 @@ private:
         for (const tinyxml2::XMLElement* child = m_element.FirstChildElement(); child != nullptr;
              child = child->NextSiblingElement())
         {
-            const char* childName = m_mode == CXmlBaseDataObject::kTypedElementMode ? child->Attribute("name")
-                                                                                    : child->Name();
+            const char* childName =
+                m_mode == CXmlBaseDataObject::kTypedElementMode ? child->Attribute("name") : child->Name();
             if (childName != nullptr && std::strcmp(childName, name) == 0)
                 return child;
         }

@@ -5,11 +5,11 @@
 // again, and replaces "this" in the input as in a snippet.
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/AppEngineAngelScript/CASAppScriptEngine.h"
+#include "Orvex/Core/CEventProvider.h"
+#include "Orvex/Core/TArgEventProvider.h"
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
 #include "Orvex/DataModel/IConstCollection.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
-#include "Orvex/Core/CEventProvider.h"
-#include "Orvex/Core/TArgEventProvider.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 

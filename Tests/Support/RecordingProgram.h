@@ -17,11 +17,12 @@ namespace Halvane::Testing
 // place so a reader never sees it half written.
 inline std::string WriteRecordingProgram(const ScopedTempFolder& temp, const std::string& relative)
 {
-    const std::string path = temp.WriteFile(relative, "#!/bin/sh\n"
-                                                      "out=\"$0.args\"\n"
-                                                      ": > \"$out.part\"\n"
-                                                      "for a in \"$@\"; do printf '<%s>\\n' \"$a\" >> \"$out.part\"; done\n"
-                                                      "mv \"$out.part\" \"$out\"\n");
+    const std::string path =
+        temp.WriteFile(relative, "#!/bin/sh\n"
+                                 "out=\"$0.args\"\n"
+                                 ": > \"$out.part\"\n"
+                                 "for a in \"$@\"; do printf '<%s>\\n' \"$a\" >> \"$out.part\"; done\n"
+                                 "mv \"$out.part\" \"$out\"\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
 }

@@ -2,11 +2,11 @@
 
 #include "Orvex/AngelScriptEngine/ASEngineGenericCalls.h"
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
+#include "Orvex/AngelScriptEngine/CASLogScope.h"
 #include "Orvex/AngelScriptEngine/CScriptStopWatch.h"
 #include "Orvex/AngelScriptEngine/CScriptXmlNode.h"
 #include "Orvex/AngelScriptEngine/CUTF8Iterator.h"
 #include "Orvex/AngelScriptEngine/CallingConvention.h"
-#include "Orvex/AngelScriptEngine/CASLogScope.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Platform/OS/ShellCommand.h"
 
@@ -120,15 +120,14 @@ void CASEngine::RegisterGlobalFunctions()
 {
     // The native forms are methods of this wrapper called as globals; the
     // generic forms take the wrapper as their auxiliary object.
-    RegisterFunction(m_engine, "void print(const string &in)", asMETHOD(CASEngine, Print),
-                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::Print), this);
+    RegisterFunction(m_engine, "void print(const string &in)", asMETHOD(CASEngine, Print), asCALL_THISCALL_ASGLOBAL,
+                     asFUNCTION(GenericCalls::Print), this);
     RegisterFunction(m_engine, "double rand(double min=0,double max=1)", asMETHOD(CASEngine, RandomValue),
                      asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::Rand), this);
-    RegisterFunction(m_engine, "int system(const string &in)",
-                     asMETHOD(CASEngine, System), asCALL_THISCALL_ASGLOBAL,
+    RegisterFunction(m_engine, "int system(const string &in)", asMETHOD(CASEngine, System), asCALL_THISCALL_ASGLOBAL,
                      asFUNCTION(GenericCalls::System), this);
-    RegisterFunction(m_engine, "int system(const string &in,string& out)",
-                     asMETHOD(CASEngine, SystemWithOutput), asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::SystemWithOutput), this);
+    RegisterFunction(m_engine, "int system(const string &in,string& out)", asMETHOD(CASEngine, SystemWithOutput),
+                     asCALL_THISCALL_ASGLOBAL, asFUNCTION(GenericCalls::SystemWithOutput), this);
 
     m_engine->RegisterObjectType("bytecode", 0, asOBJ_REF);
     RegisterBehaviour(m_engine, "bytecode", asBEHAVE_ADDREF, "void f()", asMETHOD(BytecodeItem, AddRef),
@@ -197,8 +196,7 @@ bool CASEngine::RequireNamespace(const char* name)
 bool CASEngine::RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log)
 {
     const CLogScope scope(*this, log);
-    return m_engine != nullptr && declaration != nullptr &&
-           m_engine->RegisterGlobalProperty(declaration, address) >= 0;
+    return m_engine != nullptr && declaration != nullptr && m_engine->RegisterGlobalProperty(declaration, address) >= 0;
 }
 
 void CASEngine::CollectGarbageStep()

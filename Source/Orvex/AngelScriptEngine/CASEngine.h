@@ -103,8 +103,7 @@ public:
     // Sections are built into the wrapper's one module; its builder handles
     // #include and #if. The line offset is added to the lines of messages.
     bool AddSectionFromFile(const char* path, Core::IMessageLog* log);
-    bool AddSectionFromMemory(const char* sectionName, const char* code, Core::IMessageLog* log,
-                              int lineOffset = 0);
+    bool AddSectionFromMemory(const char* sectionName, const char* code, Core::IMessageLog* log, int lineOffset = 0);
     bool Build(Core::IMessageLog* log);
 
     // New scripts that the caller deletes, or null. A snippet is the body of
@@ -147,8 +146,8 @@ private:
                                                    AngelScript::asIScriptModule* module, const char* sectionName,
                                                    int line);
     int ExecuteString(const char* code, void* storage, int returnTypeId);
-    int RunOnContext(AngelScript::asIScriptFunction* function, AngelScript::asIScriptContext* context,
-                     void* storage, int returnTypeId);
+    int RunOnContext(AngelScript::asIScriptFunction* function, AngelScript::asIScriptContext* context, void* storage,
+                     int returnTypeId);
     void CopyReturnValue(AngelScript::asIScriptContext* context, void* storage, int returnTypeId, int& result);
     void RegisterGlobalFunctions();
     bool* NamespaceFlag(const char* name);

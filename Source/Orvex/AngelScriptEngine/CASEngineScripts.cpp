@@ -39,8 +39,7 @@ BytecodeItem* MakeItem(IASScript* script)
 
 } // namespace
 
-CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function)
-    : m_function(function), m_engine(engine)
+CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function) : m_function(function), m_engine(engine)
 {
 }
 
@@ -89,8 +88,7 @@ bool CASEngine::AddSectionFromFile(const char* path, Core::IMessageLog* log)
     return path != nullptr && StartModule() && m_builder->AddSectionFromFile(path) >= 0;
 }
 
-bool CASEngine::AddSectionFromMemory(const char* sectionName, const char* code, Core::IMessageLog* log,
-                                     int lineOffset)
+bool CASEngine::AddSectionFromMemory(const char* sectionName, const char* code, Core::IMessageLog* log, int lineOffset)
 {
     const CLogScope scope(*this, log);
     return sectionName != nullptr && code != nullptr && StartModule() &&
@@ -113,8 +111,8 @@ asIScriptFunction* CASEngine::CompileSnippet(const char* code, int returnTypeId,
 
     // Keeps an object return type alive while a fresh module replaces the
     // one it may have come from.
-    asITypeInfo* returnType = (returnTypeId & asTYPEID_MASK_OBJECT) != 0 ? m_engine->GetTypeInfoById(returnTypeId)
-                                                                          : nullptr;
+    asITypeInfo* returnType =
+        (returnTypeId & asTYPEID_MASK_OBJECT) != 0 ? m_engine->GetTypeInfoById(returnTypeId) : nullptr;
     if (returnType != nullptr)
         returnType->AddRef();
     if (module == nullptr)
@@ -125,8 +123,8 @@ asIScriptFunction* CASEngine::CompileSnippet(const char* code, int returnTypeId,
     // The snippet starts on the text's second line, so a message about its
     // first line carries `line` + 1.
     asIScriptFunction* function = nullptr;
-    const int result = module != nullptr ? module->CompileFunction(sectionName, text.c_str(), line - 1, 0, &function)
-                                         : -1;
+    const int result =
+        module != nullptr ? module->CompileFunction(sectionName, text.c_str(), line - 1, 0, &function) : -1;
     if (returnType != nullptr)
         returnType->Release();
     if (result < 0)

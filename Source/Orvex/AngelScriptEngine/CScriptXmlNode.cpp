@@ -38,8 +38,7 @@ CScriptXmlNode* NodeFromXml(asIScriptEngine* engine, const tinyxml2::XMLNode& so
         }
         // tinyxml2 refuses documents nested deeper than it can walk, so this
         // recursion is bounded.
-        for (const tinyxml2::XMLNode* child = element->FirstChild(); child != nullptr;
-             child = child->NextSibling())
+        for (const tinyxml2::XMLNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling())
         {
             CScriptXmlNode* childNode = NodeFromXml(engine, *child, stringTypeId);
             node->childNodes->InsertLast(&childNode);
@@ -230,8 +229,8 @@ void RegisterXmlNodeAPI(asIScriptEngine* engine)
     engine->RegisterObjectType("XmlNode", 0, asOBJ_REF);
     engine->RegisterObjectBehaviour("XmlNode", asBEHAVE_FACTORY, "XmlNode@ f()", asFUNCTION(XmlNodeFactory),
                                     asCALL_GENERIC);
-    RegisterBehaviour(engine, "XmlNode", asBEHAVE_ADDREF, "void f()", asMETHOD(CScriptXmlNode, AddRef),
-                      asCALL_THISCALL, WRAP_MFN(CScriptXmlNode, AddRef));
+    RegisterBehaviour(engine, "XmlNode", asBEHAVE_ADDREF, "void f()", asMETHOD(CScriptXmlNode, AddRef), asCALL_THISCALL,
+                      WRAP_MFN(CScriptXmlNode, AddRef));
     RegisterBehaviour(engine, "XmlNode", asBEHAVE_RELEASE, "void f()", asMETHOD(CScriptXmlNode, Release),
                       asCALL_THISCALL, WRAP_MFN(CScriptXmlNode, Release));
     engine->RegisterObjectProperty("XmlNode", "XmlNodeType type", asOFFSET(CScriptXmlNode, type));

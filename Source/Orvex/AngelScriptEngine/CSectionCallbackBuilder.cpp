@@ -22,8 +22,8 @@ public:
         if (code == nullptr)
             return asINVALID_ARG;
         const std::size_t length = codeLength != 0 ? codeLength : std::strlen(code);
-        const int result =
-            m_builder.m_callback(code, length, name != nullptr ? name : "", lineOffset, m_builder, m_builder.m_userParam);
+        const int result = m_builder.m_callback(code, length, name != nullptr ? name : "", lineOffset, m_builder,
+                                                m_builder.m_userParam);
         if (result < 0)
         {
             m_builder.m_sectionFailed = true;
@@ -62,8 +62,7 @@ public:
     {
         return m_target->GetGlobalVarDeclaration(index, includeNamespace);
     }
-    int GetGlobalVar(asUINT index, const char** name, const char** nameSpace, int* typeId,
-                     bool* isConst) const override
+    int GetGlobalVar(asUINT index, const char** name, const char** nameSpace, int* typeId, bool* isConst) const override
     {
         return m_target->GetGlobalVar(index, name, nameSpace, typeId, isConst);
     }

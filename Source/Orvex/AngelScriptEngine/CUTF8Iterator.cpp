@@ -186,14 +186,14 @@ void RegisterUTF8API(asIScriptEngine* engine)
     engine->SetDefaultNamespace("utf8");
 
     engine->RegisterObjectType("iterator", sizeof(CUTF8Iterator), asOBJ_VALUE | asOBJ_APP_CLASS_CDAK);
-    RegisterBehaviour(engine, "iterator", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(Construct),
-                      asCALL_CDECL_OBJLAST, WRAP_OBJ_LAST(Construct));
-    RegisterBehaviour(engine, "iterator", asBEHAVE_CONSTRUCT, "void f(const string &in)",
-                      asFUNCTION(ConstructFromText), asCALL_CDECL_OBJLAST, WRAP_OBJ_LAST(ConstructFromText));
-    RegisterBehaviour(engine, "iterator", asBEHAVE_CONSTRUCT, "void f(const iterator& in)",
-                      asFUNCTION(ConstructCopy), asCALL_CDECL_OBJLAST, WRAP_OBJ_LAST(ConstructCopy));
-    RegisterBehaviour(engine, "iterator", asBEHAVE_DESTRUCT, "void f()", asFUNCTION(Destruct),
-                      asCALL_CDECL_OBJLAST, WRAP_OBJ_LAST(Destruct));
+    RegisterBehaviour(engine, "iterator", asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(Construct), asCALL_CDECL_OBJLAST,
+                      WRAP_OBJ_LAST(Construct));
+    RegisterBehaviour(engine, "iterator", asBEHAVE_CONSTRUCT, "void f(const string &in)", asFUNCTION(ConstructFromText),
+                      asCALL_CDECL_OBJLAST, WRAP_OBJ_LAST(ConstructFromText));
+    RegisterBehaviour(engine, "iterator", asBEHAVE_CONSTRUCT, "void f(const iterator& in)", asFUNCTION(ConstructCopy),
+                      asCALL_CDECL_OBJLAST, WRAP_OBJ_LAST(ConstructCopy));
+    RegisterBehaviour(engine, "iterator", asBEHAVE_DESTRUCT, "void f()", asFUNCTION(Destruct), asCALL_CDECL_OBJLAST,
+                      WRAP_OBJ_LAST(Destruct));
     RegisterMethod(engine, "iterator", "string first()", asMETHOD(CUTF8Iterator, First), asCALL_THISCALL,
                    WRAP_MFN(CUTF8Iterator, First));
     RegisterMethod(engine, "iterator", "string last()", asMETHOD(CUTF8Iterator, Last), asCALL_THISCALL,

@@ -15,7 +15,8 @@ std::atomic<bool> g_forceGeneric{false};
 
 bool UseGenericConvention()
 {
-    static const bool portableLibrary = std::strstr(AngelScript::asGetLibraryOptions(), "AS_MAX_PORTABILITY") != nullptr;
+    static const bool portableLibrary =
+        std::strstr(AngelScript::asGetLibraryOptions(), "AS_MAX_PORTABILITY") != nullptr;
     return portableLibrary || g_forceGeneric.load();
 }
 
@@ -62,8 +63,8 @@ int RegisterMethod(AngelScript::asIScriptEngine* engine, const char* type, const
 }
 
 int RegisterBehaviour(AngelScript::asIScriptEngine* engine, const char* type, AngelScript::asEBehaviours behaviour,
-                      const char* declaration, const AngelScript::asSFuncPtr& native,
-                      AngelScript::asDWORD convention, const AngelScript::asSFuncPtr& generic)
+                      const char* declaration, const AngelScript::asSFuncPtr& native, AngelScript::asDWORD convention,
+                      const AngelScript::asSFuncPtr& generic)
 {
     if (UseGenericConvention())
         return engine->RegisterObjectBehaviour(type, behaviour, declaration, generic, AngelScript::asCALL_GENERIC);

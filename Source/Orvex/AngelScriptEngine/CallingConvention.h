@@ -32,7 +32,7 @@ int RegisterMethod(AngelScript::asIScriptEngine* engine, const char* type, const
                    const AngelScript::asSFuncPtr& native, AngelScript::asDWORD convention,
                    const AngelScript::asSFuncPtr& generic);
 int RegisterBehaviour(AngelScript::asIScriptEngine* engine, const char* type, AngelScript::asEBehaviours behaviour,
-                      const char* declaration, const AngelScript::asSFuncPtr& native,
-                      AngelScript::asDWORD convention, const AngelScript::asSFuncPtr& generic);
+                      const char* declaration, const AngelScript::asSFuncPtr& native, AngelScript::asDWORD convention,
+                      const AngelScript::asSFuncPtr& generic);
 
 } // namespace Orvex::AngelScriptEngine

@@ -37,7 +37,8 @@ void CDefineParser::AddDefinition(const char* name, const Containers::IConstName
     const char* baseType = attributes.GetAttribute(kBaseType);
     if (baseType == nullptr)
     {
-        Log(Core::IMessageLog::kError, name, ": invalid definition, the mandatory 'base_type' attribute is not defined");
+        Log(Core::IMessageLog::kError, name,
+            ": invalid definition, the mandatory 'base_type' attribute is not defined");
         return;
     }
     if (name != nullptr && std::strcmp(baseType, name) == 0)

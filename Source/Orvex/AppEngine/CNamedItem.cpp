@@ -8,9 +8,7 @@
 namespace Orvex::AppEngine
 {
 
-CNamedItem::CNamedItem(const char* name, const Serialization::ISerialize& value) : m_name(name), m_written(&value)
-{
-}
+CNamedItem::CNamedItem(const char* name, const Serialization::ISerialize& value) : m_name(name), m_written(&value) {}
 
 CNamedItem::CNamedItem(Serialization::IDeSerialize& value) : m_read(&value) {}
 

@@ -91,8 +91,7 @@ Core::CCharString FolderOf(const char* path)
 
 } // namespace
 
-CSkinParser::CSkinParser(Core::IMessageLog* log)
-    : m_log(log), m_context(log), m_repeatRecorder("REPEAT", "", log)
+CSkinParser::CSkinParser(Core::IMessageLog* log) : m_log(log), m_context(log), m_repeatRecorder("REPEAT", "", log)
 {
     StartXmlLibrary();
     RegisterDirectives();
@@ -457,8 +456,7 @@ void CSkinParser::setDocumentLocator(const xercesc::Locator* locator)
     m_locator = locator;
 }
 
-void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
-                               const xercesc::Attributes& attributes)
+void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, const xercesc::Attributes& attributes)
 {
     m_currentElementName.Assign(m_converter.ToUTF8(qname));
     CXMLNamedAttributes table;

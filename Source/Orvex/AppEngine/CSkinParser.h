@@ -82,7 +82,8 @@ public:
     bool SetEndElementCommand(const char* name, EndCommand* command);
 
     template <typename T>
-    bool RegisterStartElementHandler(const char* name, T* target, bool (T::*method)(const Containers::IConstNamedAttributes&))
+    bool RegisterStartElementHandler(const char* name, T* target,
+                                     bool (T::*method)(const Containers::IConstNamedAttributes&))
     {
         return SetStartElementCommand(
             name, new Core::TArgReturnCommand<T, bool, const Containers::IConstNamedAttributes&>(target, method));
@@ -182,8 +183,7 @@ public:
 
 protected:
     // The application's handler of the element; handled tells whether one ran.
-    virtual bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes,
-                                bool& handled);
+    virtual bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes, bool& handled);
     virtual bool OnEndElement(const char* name, bool& handled);
     // Whether the parser may look at and read the file at all (a normalised
     // path); a refused path is a missing file. Everything by default.

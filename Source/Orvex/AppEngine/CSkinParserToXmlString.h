@@ -19,8 +19,7 @@ public:
     const char* GetText() const { return m_text.GetString(); }
 
 protected:
-    bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes,
-                        bool& handled) override;
+    bool OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes, bool& handled) override;
     bool OnEndElement(const char* name, bool& handled) override;
 
 private:

@@ -35,19 +35,14 @@ private:
 
 } // namespace
 
-CTemplateNode::CTemplateNode(const char* name, const Containers::IConstNamedAttributes& attributes,
-                             bool contentNode)
+CTemplateNode::CTemplateNode(const char* name, const Containers::IConstNamedAttributes& attributes, bool contentNode)
     : m_name(name), m_attributes(attributes), m_contentNode(contentNode)
 {
 }
 
 CTemplateNode::CTemplateNode(const CTemplateNode& other)
-    : Serialization::ISerialize(),
-      Serialization::IDeSerialize(),
-      Serialization::ISerializable(),
-      m_name(other.m_name),
-      m_attributes(other.m_attributes),
-      m_contentNode(other.m_contentNode)
+    : Serialization::ISerialize(), Serialization::IDeSerialize(), Serialization::ISerializable(), m_name(other.m_name),
+      m_attributes(other.m_attributes), m_contentNode(other.m_contentNode)
 {
     m_children.reserve(other.m_children.size());
     for (const auto& child : other.m_children)
@@ -90,8 +85,7 @@ bool CTemplateNode::DeSerializeFrom(const Serialization::IReadDataStream& stream
     bool contentNode = false;
     std::int32_t childrenCount = 0;
     const bool fields = stream.ReadString("name", name) && stream.ReadBool("contentNode", contentNode) &&
-                        stream.ReadObject("attributes", m_attributes) &&
-                        stream.ReadInt("childrenCount", childrenCount);
+                        stream.ReadObject("attributes", m_attributes) && stream.ReadInt("childrenCount", childrenCount);
     const std::unique_ptr<char[]> ownedName(name);
     if (!fields)
         return false;

@@ -12,10 +12,7 @@ CTemplateRootNode::CTemplateRootNode(const char* name, const Containers::IConstN
 }
 
 CTemplateRootNode::CTemplateRootNode(const CTemplateRootNode& other)
-    : Serialization::ISerialize(),
-      Serialization::IDeSerialize(),
-      Serialization::ISerializable(),
-      CTemplateNode(other),
+    : Serialization::ISerialize(), Serialization::IDeSerialize(), Serialization::ISerializable(), CTemplateNode(other),
       IParsedTemplate()
 {
     MutableAttributes().RemoveAttribute("id");

@@ -204,8 +204,7 @@ char* CSkinParser::GetPathAttribute(const Containers::IConstNamedAttributes& att
     return fallback.Duplicate();
 }
 
-char* CSkinParser::VariantOfPrefix(const Containers::IConstNamedAttributes& attributes, const char** texts,
-                                   int count)
+char* CSkinParser::VariantOfPrefix(const Containers::IConstNamedAttributes& attributes, const char** texts, int count)
 {
     for (int i = count; i >= 1; --i)
     {
@@ -222,8 +221,7 @@ char* CSkinParser::VariantOfPrefix(const Containers::IConstNamedAttributes& attr
     return nullptr;
 }
 
-char* CSkinParser::FindFileVariant(const Containers::IConstNamedAttributes& attributes, const char** parts,
-                                   int count)
+char* CSkinParser::FindFileVariant(const Containers::IConstNamedAttributes& attributes, const char** parts, int count)
 {
     const Core::CCharString all = Joined(parts, 0, count);
     if (char* path = attributes.GetPathValue(all.GetString(), m_context.currentFolder.GetString()))
@@ -236,9 +234,8 @@ char* CSkinParser::FindFileVariant(const Containers::IConstNamedAttributes& attr
     return nullptr;
 }
 
-char* CSkinParser::FindFileVariantWithSuffixes(const Containers::IConstNamedAttributes& attributes,
-                                               const char** parts, int count, const char** suffixes,
-                                               int suffixCount)
+char* CSkinParser::FindFileVariantWithSuffixes(const Containers::IConstNamedAttributes& attributes, const char** parts,
+                                               int count, const char** suffixes, int suffixCount)
 {
     Core::CCharString all = Joined(parts, 0, count);
     all.Append(Joined(suffixes, 0, suffixCount));

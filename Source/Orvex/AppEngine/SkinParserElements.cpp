@@ -316,8 +316,8 @@ bool CSkinParser::HandleEnd(const char* name)
     }
 
     bool result = true;
-    const bool skipped = (m_defineMode && std::strcmp(name, "DEFINE") != 0) ||
-                         (m_undefineMode && std::strcmp(name, "UNDEFINE") != 0);
+    const bool skipped =
+        (m_defineMode && std::strcmp(name, "DEFINE") != 0) || (m_undefineMode && std::strcmp(name, "UNDEFINE") != 0);
     if (!skipped)
     {
         bool handled = false;
@@ -328,8 +328,7 @@ bool CSkinParser::HandleEnd(const char* name)
     return result;
 }
 
-bool CSkinParser::OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes,
-                                 bool& handled)
+bool CSkinParser::OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes, bool& handled)
 {
     std::unique_ptr<StartCommand>* command = m_startHandlers.Find(name);
     if (command == nullptr)

@@ -68,10 +68,7 @@ struct Method;
 template <typename R, typename Self, typename... A, R (*Function)(Self*, A...)>
 struct Method<Function>
 {
-    static void Call(AngelScript::asIScriptGeneric* generic)
-    {
-        Invoke(generic, std::index_sequence_for<A...>{});
-    }
+    static void Call(AngelScript::asIScriptGeneric* generic) { Invoke(generic, std::index_sequence_for<A...>{}); }
 
     template <std::size_t... I>
     static void Invoke(AngelScript::asIScriptGeneric* generic, std::index_sequence<I...>)
@@ -90,10 +87,7 @@ struct Global;
 template <typename R, typename... A, R (*Function)(A...)>
 struct Global<Function>
 {
-    static void Call(AngelScript::asIScriptGeneric* generic)
-    {
-        Invoke(generic, std::index_sequence_for<A...>{});
-    }
+    static void Call(AngelScript::asIScriptGeneric* generic) { Invoke(generic, std::index_sequence_for<A...>{}); }
 
     template <std::size_t... I>
     static void Invoke(AngelScript::asIScriptGeneric* generic, std::index_sequence<I...>)
@@ -110,8 +104,8 @@ struct Global<Function>
 // The two forms of a binding for RegisterMethod / RegisterBehaviour /
 // RegisterFunction of the script engine library.
 #define HALVANE_AS_METHOD(function)                                                                                    \
-    AngelScript::asFunctionPtr(function), AngelScript::asCALL_CDECL_OBJFIRST,                                                          \
+    AngelScript::asFunctionPtr(function), AngelScript::asCALL_CDECL_OBJFIRST,                                          \
         AngelScript::asFunctionPtr((::Orvex::AppEngineAngelScript::Generic::Method<&function>::Call))
 #define HALVANE_AS_FUNCTION(function)                                                                                  \
-    AngelScript::asFunctionPtr(function), AngelScript::asCALL_CDECL,                                                                   \
+    AngelScript::asFunctionPtr(function), AngelScript::asCALL_CDECL,                                                   \
         AngelScript::asFunctionPtr((::Orvex::AppEngineAngelScript::Generic::Global<&function>::Call))

@@ -41,10 +41,9 @@ const KindEntry kKindOrder[] = {
     {kASEvent, Runtime::GUIDs::TypeGUID::IEventProvider},
 };
 
-const char* const kKindNames[] = {"Object",       "Param",         "ConstParam", "String",     "ConstString",
-                                  "Curve",        "ConstCurve",    "Surface",    "ConstSurface", "Property",
-                                  "ConstProperty", "Group",        "ConstGroup", "Action",     "Collection",
-                                  "Event"};
+const char* const kKindNames[] = {"Object",     "Param",   "ConstParam",   "String",   "ConstString",   "Curve",
+                                  "ConstCurve", "Surface", "ConstSurface", "Property", "ConstProperty", "Group",
+                                  "ConstGroup", "Action",  "Collection",   "Event"};
 
 } // namespace
 
@@ -69,38 +68,22 @@ std::size_t GetASProxySize(std::int32_t kind)
 {
     switch (kind)
     {
-    case kASParam:
-        return sizeof(CASCaptureParamProxy);
-    case kASConstParam:
-        return sizeof(CASConstCaptureParamProxy);
-    case kASString:
-        return sizeof(CASCaptureStringProxy);
-    case kASConstString:
-        return sizeof(CASConstCaptureStringProxy);
-    case kASCurve:
-        return sizeof(CASCaptureCurveProxy);
-    case kASConstCurve:
-        return sizeof(CASConstCaptureCurveProxy);
-    case kASSurface:
-        return sizeof(CASCaptureSurfaceProxy);
-    case kASConstSurface:
-        return sizeof(CASConstCaptureSurfaceProxy);
-    case kASProperty:
-        return sizeof(CASCaptureCustomPropertyProxy);
-    case kASConstProperty:
-        return sizeof(CASConstCaptureCustomPropertyProxy);
-    case kASGroup:
-        return sizeof(CASObjectsGroupProxy);
-    case kASConstGroup:
-        return sizeof(CASConstObjectsGroupProxy);
-    case kASAction:
-        return sizeof(CASConstActionProxy);
-    case kASCollection:
-        return sizeof(CASCollectionProxy);
-    case kASEvent:
-        return sizeof(CASEventProviderProxy);
-    default:
-        return sizeof(CASProxyBase);
+    case kASParam: return sizeof(CASCaptureParamProxy);
+    case kASConstParam: return sizeof(CASConstCaptureParamProxy);
+    case kASString: return sizeof(CASCaptureStringProxy);
+    case kASConstString: return sizeof(CASConstCaptureStringProxy);
+    case kASCurve: return sizeof(CASCaptureCurveProxy);
+    case kASConstCurve: return sizeof(CASConstCaptureCurveProxy);
+    case kASSurface: return sizeof(CASCaptureSurfaceProxy);
+    case kASConstSurface: return sizeof(CASConstCaptureSurfaceProxy);
+    case kASProperty: return sizeof(CASCaptureCustomPropertyProxy);
+    case kASConstProperty: return sizeof(CASConstCaptureCustomPropertyProxy);
+    case kASGroup: return sizeof(CASObjectsGroupProxy);
+    case kASConstGroup: return sizeof(CASConstObjectsGroupProxy);
+    case kASAction: return sizeof(CASConstActionProxy);
+    case kASCollection: return sizeof(CASCollectionProxy);
+    case kASEvent: return sizeof(CASEventProviderProxy);
+    default: return sizeof(CASProxyBase);
     }
 }
 

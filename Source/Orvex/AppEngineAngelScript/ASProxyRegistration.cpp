@@ -447,8 +447,7 @@ bool RegisterASStringProxyType(asIScriptEngine* engine, const char* typeName, co
     return RegisterDerived(engine, typeName, nameSpace, "String", "Ov::String@ opImplCast()",
                            RegisterASConstStringProxyType, [](asIScriptEngine* engine, const char* type) {
                                HALVANE_PROXY_METHOD("Ov::String &opAssign(const string&)", StringStore);
-                               HALVANE_PROXY_METHOD("Ov::String &opAssign(const Ov::ConstString&)",
-                                                    StringAssignProxy);
+                               HALVANE_PROXY_METHOD("Ov::String &opAssign(const Ov::ConstString&)", StringAssignProxy);
                                HALVANE_PROXY_METHOD("Ov::String &opAddAssign(const Ov::ConstString&)",
                                                     StringAddAssignProxy);
                                HALVANE_PROXY_METHOD("Ov::String &opAddAssign(const string&)", StringAddAssignText);
@@ -483,8 +482,7 @@ bool RegisterASSurfaceProxyType(asIScriptEngine* engine, const char* typeName, c
 {
     return RegisterDerived(engine, typeName, nameSpace, "Surface", "Ov::Surface@ opImplCast()",
                            RegisterASConstSurfaceProxyType, [](asIScriptEngine* engine, const char* type) {
-                               HALVANE_PROXY_METHOD("Ov::Surface &opAssign(const Ov::ConstSurface & )",
-                                                    SurfaceAssign);
+                               HALVANE_PROXY_METHOD("Ov::Surface &opAssign(const Ov::ConstSurface & )", SurfaceAssign);
                            });
 }
 
@@ -498,14 +496,13 @@ bool RegisterASConstPropertyProxyType(asIScriptEngine* engine, const char* typeN
 
 bool RegisterASPropertyProxyType(asIScriptEngine* engine, const char* typeName, const char* nameSpace)
 {
-    return RegisterDerived(engine, typeName, nameSpace, "Property", "Ov::Property@ opImplCast()",
-                           RegisterASConstPropertyProxyType, [](asIScriptEngine* engine, const char* type) {
-                               HALVANE_PROXY_METHOD("bool LoadFrom(const dictionary&)", PropertyLoadFrom);
-                               HALVANE_PROXY_METHOD("Ov::Property &opAssign(const Ov::ConstProperty & )",
-                                                    PropertyAssign);
-                               HALVANE_PROXY_METHOD("Ov::Property &opAssign(const Ov::ConstCurve & )",
-                                                    PropertyAssignCurve);
-                           });
+    return RegisterDerived(
+        engine, typeName, nameSpace, "Property", "Ov::Property@ opImplCast()", RegisterASConstPropertyProxyType,
+        [](asIScriptEngine* engine, const char* type) {
+            HALVANE_PROXY_METHOD("bool LoadFrom(const dictionary&)", PropertyLoadFrom);
+            HALVANE_PROXY_METHOD("Ov::Property &opAssign(const Ov::ConstProperty & )", PropertyAssign);
+            HALVANE_PROXY_METHOD("Ov::Property &opAssign(const Ov::ConstCurve & )", PropertyAssignCurve);
+        });
 }
 
 bool RegisterASConstGroupProxyType(asIScriptEngine* engine, const char* typeName, const char* nameSpace)
@@ -524,24 +521,22 @@ bool RegisterASGroupProxyType(asIScriptEngine* engine, const char* typeName, con
                            RegisterASConstGroupProxyType, [](asIScriptEngine* engine, const char* type) {
                                HALVANE_PROXY_METHOD("bool LoadFrom(const dictionary&)", GroupLoadFrom);
                                HALVANE_PROXY_METHOD("Ov::Group &opAssign(const Ov::ConstGroup & )", GroupAssign);
-                               HALVANE_PROXY_METHOD("bool add(const string &in id,const string &in alias)",
-                                                    GroupAdd);
+                               HALVANE_PROXY_METHOD("bool add(const string &in id,const string &in alias)", GroupAdd);
                                HALVANE_PROXY_METHOD("void remove(const string &in alias)", GroupRemove);
                            });
 }
 
 bool RegisterASActionProxyType(asIScriptEngine* engine, const char* typeName, const char* nameSpace)
 {
-    return RegisterDerived(engine, typeName, nameSpace, "Action", "Ov::Action@ opImplCast()",
-                           RegisterASObjectProxyType, [](asIScriptEngine* engine, const char* type) {
-                               HALVANE_PROXY_METHOD("void opCall()", ActionCall);
-                           });
+    return RegisterDerived(
+        engine, typeName, nameSpace, "Action", "Ov::Action@ opImplCast()", RegisterASObjectProxyType,
+        [](asIScriptEngine* engine, const char* type) { HALVANE_PROXY_METHOD("void opCall()", ActionCall); });
 }
 
 bool RegisterASEventProxyType(asIScriptEngine* engine, const char* typeName, const char* nameSpace)
 {
-    return RegisterDerived(engine, typeName, nameSpace, "Event", "Ov::Event@ opImplCast()",
-                           RegisterASObjectProxyType, [](asIScriptEngine* engine, const char* type) {
+    return RegisterDerived(engine, typeName, nameSpace, "Event", "Ov::Event@ opImplCast()", RegisterASObjectProxyType,
+                           [](asIScriptEngine* engine, const char* type) {
                                // One funcdef per namespace, whatever the number of event types.
                                if (engine->GetTypeInfoByDecl("CallbackFunc") == nullptr)
                                    engine->RegisterFuncdef("void CallbackFunc()");
@@ -572,38 +567,22 @@ bool RegisterASProxyType(asIScriptEngine* engine, std::int32_t kind, const char*
 {
     switch (kind)
     {
-    case kASParam:
-        return RegisterASParamProxyType(engine, typeName, nameSpace);
-    case kASConstParam:
-        return RegisterASConstParamProxyType(engine, typeName, nameSpace);
-    case kASString:
-        return RegisterASStringProxyType(engine, typeName, nameSpace);
-    case kASConstString:
-        return RegisterASConstStringProxyType(engine, typeName, nameSpace);
-    case kASCurve:
-        return RegisterASCurveProxyType(engine, typeName, nameSpace);
-    case kASConstCurve:
-        return RegisterASConstCurveProxyType(engine, typeName, nameSpace);
-    case kASSurface:
-        return RegisterASSurfaceProxyType(engine, typeName, nameSpace);
-    case kASConstSurface:
-        return RegisterASConstSurfaceProxyType(engine, typeName, nameSpace);
-    case kASProperty:
-        return RegisterASPropertyProxyType(engine, typeName, nameSpace);
-    case kASConstProperty:
-        return RegisterASConstPropertyProxyType(engine, typeName, nameSpace);
-    case kASGroup:
-        return RegisterASGroupProxyType(engine, typeName, nameSpace);
-    case kASConstGroup:
-        return RegisterASConstGroupProxyType(engine, typeName, nameSpace);
-    case kASAction:
-        return RegisterASActionProxyType(engine, typeName, nameSpace);
-    case kASCollection:
-        return RegisterASCollectionProxyType(engine, typeName, itemTypeName, nameSpace);
-    case kASEvent:
-        return RegisterASEventProxyType(engine, typeName, nameSpace);
-    default:
-        return RegisterASObjectProxyType(engine, typeName, nameSpace);
+    case kASParam: return RegisterASParamProxyType(engine, typeName, nameSpace);
+    case kASConstParam: return RegisterASConstParamProxyType(engine, typeName, nameSpace);
+    case kASString: return RegisterASStringProxyType(engine, typeName, nameSpace);
+    case kASConstString: return RegisterASConstStringProxyType(engine, typeName, nameSpace);
+    case kASCurve: return RegisterASCurveProxyType(engine, typeName, nameSpace);
+    case kASConstCurve: return RegisterASConstCurveProxyType(engine, typeName, nameSpace);
+    case kASSurface: return RegisterASSurfaceProxyType(engine, typeName, nameSpace);
+    case kASConstSurface: return RegisterASConstSurfaceProxyType(engine, typeName, nameSpace);
+    case kASProperty: return RegisterASPropertyProxyType(engine, typeName, nameSpace);
+    case kASConstProperty: return RegisterASConstPropertyProxyType(engine, typeName, nameSpace);
+    case kASGroup: return RegisterASGroupProxyType(engine, typeName, nameSpace);
+    case kASConstGroup: return RegisterASConstGroupProxyType(engine, typeName, nameSpace);
+    case kASAction: return RegisterASActionProxyType(engine, typeName, nameSpace);
+    case kASCollection: return RegisterASCollectionProxyType(engine, typeName, itemTypeName, nameSpace);
+    case kASEvent: return RegisterASEventProxyType(engine, typeName, nameSpace);
+    default: return RegisterASObjectProxyType(engine, typeName, nameSpace);
     }
 }
 

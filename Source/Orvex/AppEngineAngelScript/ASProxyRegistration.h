@@ -21,13 +21,11 @@ namespace Orvex::AppEngineAngelScript
 bool RegisterASObjectProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASConstParamProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASParamProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
-bool RegisterASConstStringProxyType(AngelScript::asIScriptEngine* engine, const char* typeName,
-                                    const char* nameSpace);
+bool RegisterASConstStringProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASStringProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASConstCurveProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASCurveProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
-bool RegisterASConstSurfaceProxyType(AngelScript::asIScriptEngine* engine, const char* typeName,
-                                     const char* nameSpace);
+bool RegisterASConstSurfaceProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASSurfaceProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASConstPropertyProxyType(AngelScript::asIScriptEngine* engine, const char* typeName,
                                       const char* nameSpace);
@@ -37,8 +35,8 @@ bool RegisterASGroupProxyType(AngelScript::asIScriptEngine* engine, const char* 
 bool RegisterASActionProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 bool RegisterASEventProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* nameSpace);
 // A collection type indexed to items of the item type (none when empty).
-bool RegisterASCollectionProxyType(AngelScript::asIScriptEngine* engine, const char* typeName,
-                                   const char* itemTypeName, const char* nameSpace);
+bool RegisterASCollectionProxyType(AngelScript::asIScriptEngine* engine, const char* typeName, const char* itemTypeName,
+                                   const char* nameSpace);
 
 // The registrar of a kind code (the "Object" one for codes outside 1..15).
 bool RegisterASProxyType(AngelScript::asIScriptEngine* engine, std::int32_t kind, const char* typeName,

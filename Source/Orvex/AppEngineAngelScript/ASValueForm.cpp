@@ -25,7 +25,8 @@ const Serialization::IValueSerialize* WriterOf(const Runtime::IDynamicObject& ob
 
 Serialization::IValueDeSerialize* ReaderOf(Runtime::IDynamicObject& object)
 {
-    return static_cast<Serialization::IValueDeSerialize*>(object.GetObject(Runtime::GUIDs::Interface::IValueDeSerialize));
+    return static_cast<Serialization::IValueDeSerialize*>(
+        object.GetObject(Runtime::GUIDs::Interface::IValueDeSerialize));
 }
 
 AngelScript::asIScriptEngine* ActiveEngine()

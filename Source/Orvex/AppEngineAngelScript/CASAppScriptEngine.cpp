@@ -52,8 +52,8 @@ std::vector<std::string> CutId(const std::string& id)
         while (true)
         {
             const std::size_t bracket = name.find('[', pieceStart + 1);
-            const std::string piece = name.substr(pieceStart, bracket == std::string::npos ? std::string::npos
-                                                                                           : bracket - pieceStart);
+            const std::string piece =
+                name.substr(pieceStart, bracket == std::string::npos ? std::string::npos : bracket - pieceStart);
             if (piece.empty())
                 return {};
             pieces.push_back(piece);
@@ -92,7 +92,8 @@ void ConstructProxy(std::int32_t kind, void* block, CASProxyContext& context, Ru
     switch (kind)
     {
     case kASParam:
-        new (block) CASCaptureParamProxy(context, static_cast<DataModel::ICaptureParam*>(query(TypeGUID::ICaptureParam)));
+        new (block)
+            CASCaptureParamProxy(context, static_cast<DataModel::ICaptureParam*>(query(TypeGUID::ICaptureParam)));
         break;
     case kASConstParam:
         new (block) CASConstCaptureParamProxy(
@@ -115,36 +116,26 @@ void ConstructProxy(std::int32_t kind, void* block, CASProxyContext& context, Ru
             context, static_cast<const DataModel::IConstCaptureCurve*>(query(TypeGUID::IConstCaptureCurve)));
         break;
     case kASSurface:
-        new (block) CASCaptureSurfaceProxy(context,
-                                           static_cast<DataModel::ICaptureSurface*>(query(TypeGUID::ICaptureSurface)));
+        new (block)
+            CASCaptureSurfaceProxy(context, static_cast<DataModel::ICaptureSurface*>(query(TypeGUID::ICaptureSurface)));
         break;
     case kASConstSurface:
         new (block) CASConstCaptureSurfaceProxy(
             context, static_cast<const DataModel::IConstCaptureSurface*>(query(TypeGUID::IConstCaptureSurface)));
         break;
-    case kASProperty:
-        new (block) CASCaptureCustomPropertyProxy(context, object);
-        break;
-    case kASConstProperty:
-        new (block) CASConstCaptureCustomPropertyProxy(context, object);
-        break;
-    case kASGroup:
-        new (block) CASObjectsGroupProxy(context, object, &engine);
-        break;
-    case kASConstGroup:
-        new (block) CASConstObjectsGroupProxy(context, object, &engine);
-        break;
+    case kASProperty: new (block) CASCaptureCustomPropertyProxy(context, object); break;
+    case kASConstProperty: new (block) CASConstCaptureCustomPropertyProxy(context, object); break;
+    case kASGroup: new (block) CASObjectsGroupProxy(context, object, &engine); break;
+    case kASConstGroup: new (block) CASConstObjectsGroupProxy(context, object, &engine); break;
     case kASAction:
-        new (block) CASConstActionProxy(
-            context, static_cast<DataModel::Objects::IConstAction*>(query(TypeGUID::IConstAction)));
+        new (block)
+            CASConstActionProxy(context, static_cast<DataModel::Objects::IConstAction*>(query(TypeGUID::IConstAction)));
         break;
     case kASEvent:
         new (block) CASEventProviderProxy(context, static_cast<Core::IEventProvider*>(query(TypeGUID::IEventProvider)),
                                           engine.GetScriptEngine());
         break;
-    default:
-        new (block) CASProxyBase(context);
-        break;
+    default: new (block) CASProxyBase(context); break;
     }
 }
 
@@ -210,16 +201,16 @@ bool CASAppScriptEngine::Init()
     using Registrar = bool (*)(AngelScript::asIScriptEngine*, const char*, const char*);
     // A cast names its target type, which must exist first.
     const Registrar registrars[] = {
-        RegisterASObjectProxyType,     RegisterASEventProxyType,         RegisterASConstParamProxyType,
-        RegisterASParamProxyType,      RegisterASConstCurveProxyType,    RegisterASCurveProxyType,
-        RegisterASConstSurfaceProxyType, RegisterASSurfaceProxyType,     RegisterASConstPropertyProxyType,
-        RegisterASPropertyProxyType,   RegisterASConstGroupProxyType,    RegisterASGroupProxyType,
-        RegisterASConstStringProxyType, RegisterASStringProxyType,       RegisterASActionProxyType};
+        RegisterASObjectProxyType,       RegisterASEventProxyType,      RegisterASConstParamProxyType,
+        RegisterASParamProxyType,        RegisterASConstCurveProxyType, RegisterASCurveProxyType,
+        RegisterASConstSurfaceProxyType, RegisterASSurfaceProxyType,    RegisterASConstPropertyProxyType,
+        RegisterASPropertyProxyType,     RegisterASConstGroupProxyType, RegisterASGroupProxyType,
+        RegisterASConstStringProxyType,  RegisterASStringProxyType,     RegisterASActionProxyType};
     bool registered = true;
     for (Registrar registrar : registrars)
         registered = registrar(engine, nullptr, kNamespace) && registered;
-    engine->RegisterGlobalFunction("ref@ getObjectById(const string &in)", AngelScript::asFunctionPtr(GetObjectByIdGeneric),
-                                   AngelScript::asCALL_GENERIC, this);
+    engine->RegisterGlobalFunction("ref@ getObjectById(const string &in)",
+                                   AngelScript::asFunctionPtr(GetObjectByIdGeneric), AngelScript::asCALL_GENERIC, this);
     return registered;
 }
 
@@ -284,8 +275,8 @@ Core::ICommand* CASAppScriptEngine::AddScriptFunction(const char* snippet, const
     AngelScriptEngine::CASCommand* command = m_commands.back().get();
     const std::string text = snippet != nullptr ? snippet : "";
     const std::string self = thisText != nullptr ? thisText : "";
-    m_pending.push_back({self, self.empty() ? text : ReplaceThis(text, self),
-                         sectionName != nullptr ? sectionName : "", line, command});
+    m_pending.push_back({self, self.empty() ? text : ReplaceThis(text, self), sectionName != nullptr ? sectionName : "",
+                         line, command});
     return command;
 }
 
@@ -320,8 +311,8 @@ bool CASAppScriptEngine::SetObjectClass(const char* objectId, const char* classN
     return m_objectClasses.emplace(objectId, className).second;
 }
 
-std::unique_ptr<CASAppScriptEngine::Node>
-CASAppScriptEngine::BuildTree(const Runtime::IConstDynamicObjectsDictionary& objects) const
+std::unique_ptr<CASAppScriptEngine::Node> CASAppScriptEngine::BuildTree(
+    const Runtime::IConstDynamicObjectsDictionary& objects) const
 {
     auto root = std::make_unique<Node>();
     root->root = true;
@@ -433,8 +424,8 @@ std::size_t CASAppScriptEngine::DeclareClasses(Node& node, Core::IMessageLog* lo
             node.className = node.userClass;
         else if (log != nullptr)
         {
-            const std::string warning = node.path + " is incompatible with previous definition of " +
-                                        node.userClass + ":\n" + declaration + "\nvs\n" + recorded->second;
+            const std::string warning = node.path + " is incompatible with previous definition of " + node.userClass +
+                                        ":\n" + declaration + "\nvs\n" + recorded->second;
             log->LogMessage(1, warning.c_str(), 0);
         }
     }
@@ -503,8 +494,8 @@ void* CASAppScriptEngine::BuildObjects(Node& node, CASProxyContext& context)
     unsigned char* block = context.AddBlock(proxySize + kHandleSize * node.children.size());
     if (kind == kASCollection)
     {
-        auto* collection =
-            static_cast<DataModel::IConstCollection*>(node.object->GetObject(Runtime::GUIDs::TypeGUID::IConstCollection));
+        auto* collection = static_cast<DataModel::IConstCollection*>(
+            node.object->GetObject(Runtime::GUIDs::TypeGUID::IConstCollection));
         const auto size = m_itemSizes.find(node.path);
         new (block) CASCollectionProxy(context, collection, size != m_itemSizes.end() ? size->second : 0,
                                        &m_beginUpdate, &m_endUpdate);
@@ -531,7 +522,7 @@ void CASAppScriptEngine::BuildItems(Node& node, CASProxyContext& /*context*/, vo
     for (auto& entry : node.items)
     {
         const long index = ItemIndex(entry.first);
-        if (index >= 0 && index < limit && static_cast<std::size_t>(index) + 1 > count)
+        if (index >= 0 && index<limit&& static_cast<std::size_t>(index) + 1> count)
             count = static_cast<std::size_t>(index) + 1;
     }
     proxy->SetItemCount(count);

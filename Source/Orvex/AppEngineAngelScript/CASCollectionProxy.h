@@ -29,8 +29,8 @@ class CASCollectionProxy : public CASProxyBase
 public:
     // Subscribes to the collection's events until Detach. The commands are
     // the owner's (not owned); blocksPerItem sizes each item context.
-    CASCollectionProxy(CASProxyContext& context, DataModel::IConstCollection* collection,
-                       std::size_t blocksPerItem, Core::ICommand* beginUpdate, Core::ICommand* endUpdate);
+    CASCollectionProxy(CASProxyContext& context, DataModel::IConstCollection* collection, std::size_t blocksPerItem,
+                       Core::ICommand* beginUpdate, Core::ICommand* endUpdate);
     ~CASCollectionProxy() override;
 
     void Detach() override;

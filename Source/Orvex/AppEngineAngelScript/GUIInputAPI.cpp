@@ -58,9 +58,9 @@ private:
 };
 
 // Names of the system cursors, by kind.
-const char* const kSystemCursors[] = {
-    "normal", "hand", "cross",  "wait", "up",      "size",   "size_h", "size_v", "size_up_left", "size_up_right",
-    "no",     "working", "Ibeam", "open_hand"};
+const char* const kSystemCursors[] = {"normal", "hand",    "cross",  "wait",         "up",
+                                      "size",   "size_h",  "size_v", "size_up_left", "size_up_right",
+                                      "no",     "working", "Ibeam",  "open_hand"};
 constexpr char kSystemPrefix[] = "system::";
 
 bool IsAltKeyDown()
@@ -150,7 +150,8 @@ void RegisterGUINamespace(AngelScriptEngine::CASEngine& engine)
     RegisterGUIInputAPI(engine.GetScriptEngine());
 }
 
-const bool g_guiNamespaceRegistered = (AngelScriptEngine::CASEngine::SetNamespaceRegistrar("Ov::GUI", RegisterGUINamespace), true);
+const bool g_guiNamespaceRegistered =
+    (AngelScriptEngine::CASEngine::SetNamespaceRegistrar("Ov::GUI", RegisterGUINamespace), true);
 
 } // namespace
 

@@ -48,9 +48,8 @@ bool ReadHeaders(const IReadDataStream& stream, bool interleaved, std::int64_t s
             return false;
         if (SpanOf(header.increment, samples) > kMaxAudioDataFloats)
             return false;
-        if (interleaved &&
-            (!stream.ReadInt(CItemName("audioChannel", i, "Offset").Get(), header.offset) || header.offset < 0 ||
-             header.offset >= kMaxAudioDataFloats))
+        if (interleaved && (!stream.ReadInt(CItemName("audioChannel", i, "Offset").Get(), header.offset) ||
+                            header.offset < 0 || header.offset >= kMaxAudioDataFloats))
             return false;
     }
     return true;
@@ -113,8 +112,8 @@ bool ReadInterleaved(const IReadDataStream& stream, CAudioData& data, const Chan
     return true;
 }
 
-bool ReadSeparate(const IReadDataStream& stream, CAudioData& data, const ChannelHeader* headers,
-                  std::int32_t channels, std::int64_t samples)
+bool ReadSeparate(const IReadDataStream& stream, CAudioData& data, const ChannelHeader* headers, std::int32_t channels,
+                  std::int64_t samples)
 {
     std::int64_t total = 0;
     for (std::int32_t i = 0; i < channels; ++i)

@@ -39,8 +39,8 @@ bool FitsRiff(const DSP::IAudioData& data)
     if (samples > static_cast<std::uint64_t>(INT32_MAX))
         return false;
     const std::uint64_t bytes = samples * static_cast<std::uint64_t>(channels) * 4;
-    if (bytes > 0xFFFFFFFFULL - 36 || static_cast<std::uint64_t>(channels) * 4 * static_cast<std::uint64_t>(rate) >
-                                          0xFFFFFFFFULL)
+    if (bytes > 0xFFFFFFFFULL - 36 ||
+        static_cast<std::uint64_t>(channels) * 4 * static_cast<std::uint64_t>(rate) > 0xFFFFFFFFULL)
         return false;
     for (std::int32_t i = 0; i < channels; ++i)
     {

@@ -10,9 +10,7 @@
 namespace Orvex::Containers
 {
 
-CNamedAttributesDeSerializer::CNamedAttributesDeSerializer(INamedAttributes& attributes) : m_attributes(attributes)
-{
-}
+CNamedAttributesDeSerializer::CNamedAttributesDeSerializer(INamedAttributes& attributes) : m_attributes(attributes) {}
 
 bool CNamedAttributesDeSerializer::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {

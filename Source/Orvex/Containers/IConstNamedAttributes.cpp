@@ -63,8 +63,7 @@ Core::CRGBColor IConstNamedAttributes::GetColorValue(const char* name, Core::CRG
     const char* value = GetAttribute(name);
     if (value == nullptr || std::strchr(value, '#') == nullptr)
         return defaultValue;
-    const unsigned long rgb =
-        static_cast<unsigned long>(Core::ClassicLocale::StringToLong(value + 1, nullptr, 16));
+    const unsigned long rgb = static_cast<unsigned long>(Core::ClassicLocale::StringToLong(value + 1, nullptr, 16));
     Core::CRGBColor color;
     color.red = static_cast<std::uint8_t>((rgb >> 16) & 0xFF);
     color.green = static_cast<std::uint8_t>((rgb >> 8) & 0xFF);

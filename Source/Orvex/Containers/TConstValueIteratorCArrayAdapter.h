@@ -11,8 +11,7 @@ namespace Orvex::Containers
 
 // Walks a C array of count elements that it does not own, yielding each
 // element through TConverter. A null array is done at once.
-template <typename T = const char*, typename TElement = Core::CCharString,
-          typename TConverter = TIdentityConverter<T>>
+template <typename T = const char*, typename TElement = Core::CCharString, typename TConverter = TIdentityConverter<T>>
 class TConstValueIteratorCArrayAdapter : public IConstValueIterator<T>
 {
 public:

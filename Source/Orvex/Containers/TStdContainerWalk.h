@@ -10,10 +10,7 @@ template <typename TInterface, typename TContainer>
 class TStdContainerWalk : public TInterface
 {
 public:
-    explicit TStdContainerWalk(const TContainer& container)
-        : m_container(&container), m_current(container.begin())
-    {
-    }
+    explicit TStdContainerWalk(const TContainer& container) : m_container(&container), m_current(container.begin()) {}
 
     bool IsDone() const override { return m_current == m_container->end(); }
     void SetDone() override { m_current = m_container->end(); }

@@ -24,8 +24,7 @@ public:
 
     // `capacity` slots, `count` of them in use; with buildElements clear every
     // slot is built at once.
-    Array(std::int32_t capacity, std::int32_t count, bool buildElements)
-        : m_buildElements(buildElements)
+    Array(std::int32_t capacity, std::int32_t count, bool buildElements) : m_buildElements(buildElements)
     {
         capacity = capacity < 0 ? 0 : capacity;
         count = count < 0 ? 0 : (count > capacity ? capacity : count);

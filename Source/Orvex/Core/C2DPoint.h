@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // An integer position in pixels. Plain copyable value; moves saturate at the
 // int32 range.

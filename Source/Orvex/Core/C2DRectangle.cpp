@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 using GeometryArithmetic::Saturate;
 
 C2DRectangle::C2DRectangle(const C2DPoint& topLeft, const C2DPoint& bottomRight)
-    : x(topLeft.x),
-      y(topLeft.y),
-      width(Saturate(static_cast<std::int64_t>(bottomRight.x) - topLeft.x + 1)),
+    : x(topLeft.x), y(topLeft.y), width(Saturate(static_cast<std::int64_t>(bottomRight.x) - topLeft.x + 1)),
       height(Saturate(static_cast<std::int64_t>(bottomRight.y) - topLeft.y + 1))
 {
 }
@@ -21,7 +21,8 @@ C2DRectangle C2DRectangle::Intersect(const C2DRectangle& a, const C2DRectangle& 
 {
     const std::int64_t left = std::max(a.x, b.x);
     const std::int64_t top = std::max(a.y, b.y);
-    const std::int64_t right = std::min(static_cast<std::int64_t>(a.x) + a.width, static_cast<std::int64_t>(b.x) + b.width);
+    const std::int64_t right =
+        std::min(static_cast<std::int64_t>(a.x) + a.width, static_cast<std::int64_t>(b.x) + b.width);
     const std::int64_t bottom =
         std::min(static_cast<std::int64_t>(a.y) + a.height, static_cast<std::int64_t>(b.y) + b.height);
     return C2DRectangle(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),

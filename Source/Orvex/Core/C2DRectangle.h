@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // An integer rectangle: top-left corner and size, right and bottom edges at
 // x + width and y + height (exclusive). Plain copyable value. Every operation

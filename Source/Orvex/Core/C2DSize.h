@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // An integer extent in pixels. Plain copyable value; nothing forbids negative
 // members (see C2DRectangle::Normalize).

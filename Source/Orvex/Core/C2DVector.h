@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // An integer displacement in pixels. Plain copyable value.
 class C2DVector
@@ -15,10 +17,7 @@ public:
     C2DVector(std::int32_t dxValue, std::int32_t dyValue) : dx(dxValue), dy(dyValue) {}
 
     // Component-wise; INT32_MIN negates to INT32_MAX instead of overflowing.
-    C2DVector operator-() const
-    {
-        return C2DVector(GeometryArithmetic::Negate(dx), GeometryArithmetic::Negate(dy));
-    }
+    C2DVector operator-() const { return C2DVector(GeometryArithmetic::Negate(dx), GeometryArithmetic::Negate(dy)); }
 
     std::int32_t dx = 0;
     std::int32_t dy = 0;

@@ -9,10 +9,13 @@
 #include <memory>
 #include <new>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
-namespace {
+namespace
+{
 
 const char kEmptyText[] = "";
 
@@ -101,7 +104,8 @@ bool CCharString::Owns(const char* pointer) const
 // Replaces the text by `length` bytes of `text` and a NUL.
 void CCharString::CopyIn(const char* text, std::int32_t length, bool allowShrink)
 {
-    if (Owns(text)) {
+    if (Owns(text))
+    {
         const std::unique_ptr<char[]> copy = CopyBytes(text, length);
         CopyIn(copy.get(), length, allowShrink);
         return;
@@ -133,7 +137,8 @@ void CCharString::Assign(const char* text, bool allowShrink)
 
 void CCharString::Attach(char* buffer)
 {
-    if (buffer == nullptr) {
+    if (buffer == nullptr)
+    {
         m_storage.Attach(nullptr, 0, 0);
         return;
     }
@@ -190,7 +195,8 @@ std::int32_t CCharString::Find(char character, std::int32_t start) const
 {
     const char* text = GetString();
     const std::int32_t length = GetLength();
-    for (std::int32_t i = start < 0 ? 0 : start; i <= length; ++i) {
+    for (std::int32_t i = start < 0 ? 0 : start; i <= length; ++i)
+    {
         if (text[i] == character)
             return i;
     }
@@ -216,7 +222,8 @@ std::int32_t CCharString::ReverseFind(char character, std::int32_t start) const
     const std::int32_t length = GetLength();
     if (start < 0 || start > length)
         start = length;
-    for (std::int32_t i = start; i >= 0; --i) {
+    for (std::int32_t i = start; i >= 0; --i)
+    {
         if (text[i] == character)
             return i;
     }
@@ -272,7 +279,8 @@ void CCharString::Append(const char* characters, std::int32_t count, bool allowS
 {
     if (count < 0 || (characters == nullptr && count > 0))
         return;
-    if (Owns(characters)) {
+    if (Owns(characters))
+    {
         const std::unique_ptr<char[]> copy = CopyBytes(characters, count);
         Append(copy.get(), count, allowShrink);
         return;
@@ -292,7 +300,8 @@ void CCharString::Insert(const char* text, std::int32_t position)
     if (text == nullptr || position < 0 || position > length)
         return;
     const std::int32_t textLength = CheckedStrlen(text);
-    if (Owns(text)) {
+    if (Owns(text))
+    {
         const std::unique_ptr<char[]> copy = CopyBytes(text, textLength);
         Insert(copy.get(), position);
         return;
@@ -305,13 +314,13 @@ void CCharString::Insert(const char* text, std::int32_t position)
     data[newLength] = '\0';
 }
 
-void CCharString::AssignSubString(const CCharString& source, std::int32_t first, std::int32_t last,
-                                  bool allowShrink)
+void CCharString::AssignSubString(const CCharString& source, std::int32_t first, std::int32_t last, bool allowShrink)
 {
     const std::int32_t sourceLength = source.GetLength();
     if (first < 0)
         first = 0;
-    if (first >= sourceLength) {
+    if (first >= sourceLength)
+    {
         SetSize(0, true);
         return;
     }
@@ -334,7 +343,8 @@ void CCharString::GetSubString(const CCharString& source, std::int32_t first, st
 
 void CCharString::AssignLeft(const CCharString& source, std::int32_t n, bool allowShrink)
 {
-    if (n <= 0) {
+    if (n <= 0)
+    {
         SetSize(0, true);
         return;
     }
@@ -346,7 +356,8 @@ void CCharString::Truncate(std::int32_t n, bool allowShrink)
 {
     if (n < 0)
         n = 0;
-    if (n < GetLength()) {
+    if (n < GetLength())
+    {
         GetData()[n] = '\0';
         SetSize(n + 1, allowShrink);
     }
@@ -373,7 +384,8 @@ void CCharString::MakeLower()
 {
     char* data = GetData();
     const std::int32_t length = GetLength();
-    for (std::int32_t i = 0; i < length && data[i] != '\0'; ++i) {
+    for (std::int32_t i = 0; i < length && data[i] != '\0'; ++i)
+    {
         if (data[i] >= 'A' && data[i] <= 'Z')
             data[i] = static_cast<char>(data[i] - 'A' + 'a');
     }
@@ -387,10 +399,11 @@ std::int32_t CCharString::Replace(const char* pattern, const char* replacement)
     replacement = OrEmpty(replacement);
     const std::int32_t patternLength = CheckedStrlen(pattern);
     const std::int32_t replacementLength = CheckedStrlen(replacement);
-    const std::int32_t newLength = CheckedLength(
-        static_cast<std::int64_t>(GetLength()) +
-        static_cast<std::int64_t>(occurrences) * (static_cast<std::int64_t>(replacementLength) - patternLength));
-    if (newLength == 0) {
+    const std::int32_t newLength = CheckedLength(static_cast<std::int64_t>(GetLength()) +
+                                                 static_cast<std::int64_t>(occurrences) *
+                                                     (static_cast<std::int64_t>(replacementLength) - patternLength));
+    if (newLength == 0)
+    {
         SetSize(0, true);
         return occurrences;
     }
@@ -399,7 +412,8 @@ std::int32_t CCharString::Replace(const char* pattern, const char* replacement)
     char* fresh = new char[static_cast<std::size_t>(newLength) + 1];
     char* out = fresh;
     const char* from = GetString();
-    for (const char* at = std::strstr(from, pattern); at != nullptr; at = std::strstr(from, pattern)) {
+    for (const char* at = std::strstr(from, pattern); at != nullptr; at = std::strstr(from, pattern))
+    {
         std::memcpy(out, from, static_cast<std::size_t>(at - from));
         out += at - from;
         std::memcpy(out, replacement, static_cast<std::size_t>(replacementLength));
@@ -439,7 +453,8 @@ bool CCharString::FormatV(const char* format, std::va_list arguments)
         return false;
     const char* result = scratch;
     std::unique_ptr<char[]> large;
-    if (static_cast<std::size_t>(needed) >= sizeof scratch) {
+    if (static_cast<std::size_t>(needed) >= sizeof scratch)
+    {
         large.reset(new char[static_cast<std::size_t>(needed) + 1]);
         std::va_list again;
         va_copy(again, arguments);
@@ -516,7 +531,8 @@ std::size_t std::hash<Orvex::Core::CCharString>::operator()(const Orvex::Core::C
 {
     // FNV-1a over the bytes up to the first NUL, consistent with operator==.
     std::size_t hash = static_cast<std::size_t>(14695981039346656037ull);
-    for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text.GetString()); *at != 0; ++at) {
+    for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text.GetString()); *at != 0; ++at)
+    {
         hash ^= *at;
         hash *= static_cast<std::size_t>(1099511628211ull);
     }

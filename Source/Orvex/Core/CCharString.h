@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // The framework's 8-bit string (UTF-8 by convention; the encoding is not
 // checked). A string holding text has count = length + 1, the last counted
@@ -133,7 +135,10 @@ public:
         ;
     bool FormatV(const char* format, std::va_list arguments);
 
-    void Swap(CCharString& other) noexcept { m_storage.Swap(other.m_storage); }
+    void Swap(CCharString& other) noexcept
+    {
+        m_storage.Swap(other.m_storage);
+    }
 
 private:
     bool Owns(const char* pointer) const;
@@ -159,7 +164,8 @@ bool operator>=(const CCharString& a, const CCharString& b);
 } // namespace Core
 } // namespace Orvex
 
-namespace std {
+namespace std
+{
 template <>
 struct hash<Orvex::Core::CCharString>
 {

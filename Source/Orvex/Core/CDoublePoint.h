@@ -1,7 +1,9 @@
 #pragma once
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // A position (or, with x as width and y as height, a size) in fractional units.
 class CDoublePoint

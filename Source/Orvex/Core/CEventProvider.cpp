@@ -150,9 +150,9 @@ void CEventProvider::AdvanceCursorFrom(std::size_t index)
 
 void CEventProvider::Compact()
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [](const Entry& entry) { return entry.command == nullptr; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return entry.command == nullptr; }),
+        m_entries.end());
     m_hasBlanks = false;
 }
 

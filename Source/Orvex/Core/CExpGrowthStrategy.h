@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Capacity policy for text: grows by half again in multiples of 4 bytes, and
 // only gives memory back when the request falls well below the capacity, so
@@ -18,7 +20,8 @@ public:
     {
         const std::int64_t cap = capacity < 0 ? 0 : capacity;
         const std::int64_t req = request < 0 ? 0 : request;
-        if (req > cap) {
+        if (req > cap)
+        {
             const std::int64_t grown = cap * 3 / 2;
             return RoundUp(req > grown ? req : grown);
         }

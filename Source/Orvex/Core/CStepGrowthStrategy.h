@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Capacity policy for object vectors: grows by at least `step` elements and
 // shrinks to the exact request once it falls more than `step` below the
@@ -23,7 +25,8 @@ public:
     {
         const std::int64_t cap = capacity < 0 ? 0 : capacity;
         const std::int64_t req = request < 0 ? 0 : request;
-        if (req > cap) {
+        if (req > cap)
+        {
             const std::int64_t stepped = cap + m_step;
             const std::int64_t target = req > stepped ? req : stepped;
             return target > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(target);

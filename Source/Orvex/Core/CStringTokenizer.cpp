@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 CStringTokenizer::CStringTokenizer(CCharString& token, const CCharString& source, char separator)
     : m_token(token), m_source(&source), m_separator(separator), m_position(0), m_direction(0), m_done(true),

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Walks the pieces of a source string split at one separator character,
 // forwards (First, Next) or backwards (Last, Previous), writing each piece

@@ -4,11 +4,15 @@
 #include <locale.h>
 #include <stdlib.h>
 
-namespace Orvex {
-namespace Core {
-namespace ClassicLocale {
+namespace Orvex
+{
+namespace Core
+{
+namespace ClassicLocale
+{
 
-namespace {
+namespace
+{
 
 // Created once and kept for the life of the process; null only when the C
 // library could not create it, in which case the process locale is used.
@@ -29,8 +33,7 @@ double StringToDouble(const char* text, char** end)
 long StringToLong(const char* text, char** end, int base)
 {
     const locale_t locale = Classic();
-    return locale != static_cast<locale_t>(nullptr) ? strtol_l(text, end, base, locale)
-                                                    : std::strtol(text, end, base);
+    return locale != static_cast<locale_t>(nullptr) ? strtol_l(text, end, base, locale) : std::strtol(text, end, base);
 }
 
 CScope::CScope() : m_previous(nullptr)

@@ -3,9 +3,12 @@
 // Number conversions in the classic "C" locale whatever the process locale
 // (a host may have set a decimal-comma locale). Thread-safe: nothing global is
 // changed.
-namespace Orvex {
-namespace Core {
-namespace ClassicLocale {
+namespace Orvex
+{
+namespace Core
+{
+namespace ClassicLocale
+{
 
 double StringToDouble(const char* text, char** end);
 long StringToLong(const char* text, char** end, int base);

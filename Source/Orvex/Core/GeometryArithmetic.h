@@ -5,9 +5,12 @@
 
 // Saturating int32 arithmetic for the 2D geometry types: edges of very large
 // rectangles (a layout's "no maximum" is INT32_MAX) must not overflow.
-namespace Orvex {
-namespace Core {
-namespace GeometryArithmetic {
+namespace Orvex
+{
+namespace Core
+{
+namespace GeometryArithmetic
+{
 
 inline std::int32_t Saturate(std::int64_t value)
 {

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstring>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
-namespace {
+namespace
+{
 
 // Texts beyond the int32 range are outside what positions can express; their
 // lengths are clamped rather than wrapped.
@@ -77,7 +80,8 @@ std::int32_t ReverseFindChar(const char* text, char character, std::int32_t n)
         return -1;
     const std::int32_t length = StringLength(text);
     const std::int32_t from = n <= 0 || n > length ? length : n;
-    for (std::int32_t i = from; i >= 0; --i) {
+    for (std::int32_t i = from; i >= 0; --i)
+    {
         if (text[i] == character)
             return i;
     }
@@ -127,7 +131,8 @@ bool ContainsToken(const char* word, const char* list, char separator)
     const std::size_t wordLength = std::strlen(word);
     if (std::strlen(list) < wordLength)
         return false;
-    for (const char* at = std::strstr(list, word); at != nullptr; at = std::strstr(at + 1, word)) {
+    for (const char* at = std::strstr(list, word); at != nullptr; at = std::strstr(at + 1, word))
+    {
         const bool startsItem = at == list || at[-1] == separator;
         const char after = at[wordLength];
         const bool endsItem = after == '\0' || after == separator;
@@ -143,9 +148,7 @@ bool WildcardMatch(const char* text, const char* pattern, bool caseSensitive, ch
         return false;
     const auto atEnd = [stop](const char* at) { return *at == '\0' || (stop != '\0' && *at == stop); };
     const auto isStar = [&atEnd](const char* at) { return !atEnd(at) && *at == '*'; };
-    const auto same = [caseSensitive](char a, char b) {
-        return caseSensitive ? a == b : FoldAscii(a) == FoldAscii(b);
-    };
+    const auto same = [caseSensitive](char a, char b) { return caseSensitive ? a == b : FoldAscii(a) == FoldAscii(b); };
 
     // star: in the pattern, just after the last "*" met; mark: in the text,
     // where that "*" currently stops. On a mismatch the "*" takes one more
@@ -153,21 +156,29 @@ bool WildcardMatch(const char* text, const char* pattern, bool caseSensitive, ch
     // text among the stars is tried.
     const char* star = nullptr;
     const char* mark = nullptr;
-    while (!atEnd(text)) {
-        if (isStar(pattern)) {
+    while (!atEnd(text))
+    {
+        if (isStar(pattern))
+        {
             while (isStar(pattern))
                 ++pattern;
             if (atEnd(pattern))
                 return true;
             star = pattern;
             mark = text;
-        } else if (!atEnd(pattern) && (*pattern == '?' || same(*pattern, *text))) {
+        }
+        else if (!atEnd(pattern) && (*pattern == '?' || same(*pattern, *text)))
+        {
             ++pattern;
             ++text;
-        } else if (star != nullptr) {
+        }
+        else if (star != nullptr)
+        {
             pattern = star;
             text = ++mark;
-        } else {
+        }
+        else
+        {
             return false;
         }
     }

@@ -5,8 +5,10 @@
 // Null-safe comparisons and searches over NUL-terminated 8-bit texts. None of
 // them throws; a null text is accepted everywhere. Positions are byte indexes
 // from 0; "not found" is -1. Texts longer than the int32 range are not supported.
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // True when both are null, or both are non-null with the same bytes.
 bool StringsEqual(const char* a, const char* b);

@@ -8,8 +8,10 @@
 #include <new>
 #include <utility>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Growable array that keeps its content when the storage moves: a
 // reallocation copies min(new capacity, old count) elements with TCopier
@@ -47,7 +49,8 @@ public:
 
     TDynamicVector& operator=(const TDynamicVector& other)
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             TDynamicVector copy(other);
             Swap(copy);
         }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Copies kept elements one by one with their assignment operator (integers,
 // pointers and class elements such as CCharString).

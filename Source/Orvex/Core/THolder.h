@@ -2,8 +2,10 @@
 
 #include <utility>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // A base class that holds one T by value. Listed before a class's other bases,
 // the held object is built before them and destroyed after them, so they may

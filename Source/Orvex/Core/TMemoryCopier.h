@@ -4,16 +4,17 @@
 #include <cstring>
 #include <type_traits>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Moves kept elements as raw memory; only for trivially copyable elements
 // (char, float, double).
 template <typename T>
 struct TMemoryCopier
 {
-    static_assert(std::is_trivially_copyable<T>::value,
-                  "TMemoryCopier needs a trivially copyable element type");
+    static_assert(std::is_trivially_copyable<T>::value, "TMemoryCopier needs a trivially copyable element type");
 
     static void Copy(T* destination, const T* source, std::int32_t count)
     {

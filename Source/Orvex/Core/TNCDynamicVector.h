@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <new>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Growable array whose storage does not keep its content when it moves: a
 // reallocation hands back fresh default elements. TDynamicVector is the form
@@ -27,7 +29,8 @@ public:
     // count = capacity = n, n default elements; a negative n counts as 0.
     explicit TNCDynamicVector(std::int32_t initialCount)
     {
-        if (initialCount > 0) {
+        if (initialCount > 0)
+        {
             m_data = Allocate(initialCount);
             m_count = initialCount;
             m_capacity = initialCount;
@@ -40,8 +43,7 @@ public:
     TNCDynamicVector& operator=(const TNCDynamicVector&) = delete;
 
     TNCDynamicVector(TNCDynamicVector&& other) noexcept
-        : m_data(other.m_data), m_count(other.m_count), m_capacity(other.m_capacity),
-          m_strategy(other.m_strategy)
+        : m_data(other.m_data), m_count(other.m_count), m_capacity(other.m_capacity), m_strategy(other.m_strategy)
     {
         other.m_data = nullptr;
         other.m_count = 0;
@@ -50,7 +52,8 @@ public:
 
     TNCDynamicVector& operator=(TNCDynamicVector&& other) noexcept
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             delete[] m_data;
             m_data = other.m_data;
             m_count = other.m_count;
@@ -137,7 +140,8 @@ protected:
         if (request < 0)
             request = 0;
         const std::int32_t target = m_strategy.GetCapacity(m_capacity, request);
-        if (target == m_capacity || (target < m_capacity && !allowShrink)) {
+        if (target == m_capacity || (target < m_capacity && !allowShrink))
+        {
             m_count = request;
             return;
         }
@@ -145,9 +149,12 @@ protected:
         // vector as it was.
         T* fresh = Allocate(target);
         const std::int32_t kept = target < m_count ? target : m_count;
-        try {
+        try
+        {
             copy(fresh, m_data, kept);
-        } catch (...) {
+        }
+        catch (...)
+        {
             delete[] fresh;
             throw;
         }

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <limits>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 const char kStandardAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const char kNameAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._";
@@ -49,8 +52,8 @@ char* Encode(const void* bytes, std::size_t size, const char* alphabet, bool pad
     std::size_t i = 0;
     for (; i + 3 <= size; i += 3)
     {
-        const std::uint32_t block = (static_cast<std::uint32_t>(in[i]) << 16) |
-                                    (static_cast<std::uint32_t>(in[i + 1]) << 8) | in[i + 2];
+        const std::uint32_t block =
+            (static_cast<std::uint32_t>(in[i]) << 16) | (static_cast<std::uint32_t>(in[i + 1]) << 8) | in[i + 2];
         *out++ = alphabet[(block >> 18) & 0x3F];
         *out++ = alphabet[(block >> 12) & 0x3F];
         *out++ = alphabet[(block >> 6) & 0x3F];

@@ -5,8 +5,10 @@
 // Base64 texts of byte blocks. Returned texts and byte arrays are new arrays
 // that the caller frees with delete[]. None of these functions throws except
 // std::bad_alloc; none reads or writes outside the given text and buffers.
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // Standard Base64 (A-Z a-z 0-9 + /) with '=' padding to a multiple of 4
 // characters and no line breaks. Null bytes with a size above 0 give null;

@@ -4,8 +4,7 @@ namespace Orvex::CoreUtilities
 {
 
 CEventProviderMux::CEventProviderMux(Orvex::Core::IEventProvider& first, Orvex::Core::IEventProvider& second)
-    : m_forward(this, &CEventProviderMux::OnSourceNotified),
-      m_firstConnection(first, m_forward),
+    : m_forward(this, &CEventProviderMux::OnSourceNotified), m_firstConnection(first, m_forward),
       m_secondConnection(second, m_forward)
 {
 }

@@ -1,7 +1,9 @@
 #include "Orvex/CoreUtilities/CFileMessageLog.h"
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 CFileMessageLog::CFileMessageLog(const char* path)
 {
@@ -27,17 +29,10 @@ void CFileMessageLog::LogMessage(int type, const char* text, unsigned /*level*/)
     }
     switch (type)
     {
-    case kError:
-        m_errorSeen = true;
-        break;
-    case kWarning:
-        m_warningSeen = true;
-        break;
-    case kInformation:
-        m_informationSeen = true;
-        break;
-    default:
-        break;
+    case kError: m_errorSeen = true; break;
+    case kWarning: m_warningSeen = true; break;
+    case kInformation: m_informationSeen = true; break;
+    default: break;
     }
 }
 
@@ -68,14 +63,10 @@ bool CFileMessageLog::HasMessages(int type) const
 {
     switch (type)
     {
-    case kError:
-        return m_errorSeen;
-    case kWarning:
-        return m_warningSeen;
-    case kInformation:
-        return m_informationSeen;
-    default:
-        return false;
+    case kError: return m_errorSeen;
+    case kWarning: return m_warningSeen;
+    case kInformation: return m_informationSeen;
+    default: return false;
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // A message log that writes each message as one line of a text file (or only
 // remembers it, without a file). It remembers the last message and which

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <utility>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 using Core::CCharString;
 
@@ -58,9 +61,9 @@ void CMemMessageLog::LogMessage(int type, const char* text, unsigned level)
 
 void CMemMessageLog::RemoveMessages(int type)
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [type](const Entry& entry) { return entry.type == type; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [type](const Entry& entry) { return entry.type == type; }),
+        m_entries.end());
 }
 
 void CMemMessageLog::Clear()
@@ -88,8 +91,7 @@ int CMemMessageLog::GetMessageType(std::int32_t index) const
 
 const char* CMemMessageLog::GetMessageText(std::int32_t index) const
 {
-    return index >= 0 && index < GetMessageCount() ? m_entries[static_cast<std::size_t>(index)].text.GetString()
-                                                    : "";
+    return index >= 0 && index < GetMessageCount() ? m_entries[static_cast<std::size_t>(index)].text.GetString() : "";
 }
 
 void CMemMessageLog::ReportSkinLoading(std::uint64_t parentWindow, bool showWarnings, bool showInformation,
@@ -171,16 +173,16 @@ bool CMemMessageLog::WriteLoadingReport(const char* reportPath, bool showWarning
 
     if (CountMessages(kError) > 0)
     {
-        report.LogMessage(kError, Heading("There were errors while loading ",
-                                          FileNameOr(skinPath, "the VELUM file")).GetString(), 0);
+        report.LogMessage(
+            kError, Heading("There were errors while loading ", FileNameOr(skinPath, "the VELUM file")).GetString(), 0);
         for (const Entry& entry : m_entries)
             if (IsVisible(entry))
                 report.LogMessage(entry.type, entry.text.GetString(), entry.level);
     }
     else if (CountMessages(kWarning) > 0 && showWarnings)
     {
-        report.LogMessage(kWarning, Heading("There were warnings while loading ",
-                                            FileNameOr(skinPath, "the skin")).GetString(), 0);
+        report.LogMessage(
+            kWarning, Heading("There were warnings while loading ", FileNameOr(skinPath, "the skin")).GetString(), 0);
         for (const Entry& entry : m_entries)
             if (IsVisible(entry) && (entry.type == kWarning || entry.type == kInformation))
                 report.LogMessage(entry.type, entry.text.GetString(), entry.level);

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // A message log that keeps its messages, in the order logged, for a report:
 // after a skin or model file is loaded, its messages become the loading
@@ -53,14 +55,12 @@ public:
     //   information is shown, when asked for, titled "VELUM Info".
     // At most 100 messages are listed; a closing line says when more
     // remained. Without a message-box service nothing is shown.
-    void ReportSkinLoading(std::uint64_t parentWindow, bool showWarnings, bool showInformation,
-                           const char* skinPath);
+    void ReportSkinLoading(std::uint64_t parentWindow, bool showWarnings, bool showInformation, const char* skinPath);
     // The same decision written to a text file, one message per line and
     // without limit: after an error heading every message; after a warning
     // heading the warnings and information; otherwise, when asked for, the
     // information. False when the report file could not be created.
-    bool WriteLoadingReport(const char* reportPath, bool showWarnings, bool showInformation,
-                            const char* skinPath);
+    bool WriteLoadingReport(const char* reportPath, bool showWarnings, bool showInformation, const char* skinPath);
 
 private:
     struct Entry

@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstring>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 char UpperAscii(char c)
 {
@@ -45,7 +48,7 @@ void SetString(char** owned, const char* text)
         return;
     // Copied before the old text is freed: `text` may point into it.
     char* copy = CopyString(text);
-    delete[] *owned;
+    delete[] * owned;
     *owned = copy;
 }
 
@@ -67,7 +70,8 @@ void MakeFileNameToken(char* text)
 {
     if (text == nullptr)
         return;
-    for (; *text != '\0'; ++text) {
+    for (; *text != '\0'; ++text)
+    {
         const char c = LowerAscii(*text);
         const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
         *text = kept ? c : '-';

@@ -6,8 +6,10 @@
 // 8-bit texts. None of them throws except on allocation failure; a null text
 // is accepted everywhere. Case changes and number parsing follow the classic
 // "C" locale whatever the process locale.
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // New array-new copy (free with delete[]); null for null.
 char* CopyString(const char* text);

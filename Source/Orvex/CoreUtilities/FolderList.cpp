@@ -4,10 +4,13 @@
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/System/FilesAndFolders.h"
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 using Core::CCharString;
 
@@ -58,8 +61,8 @@ std::int32_t FindFileInFolders(const TStringVector<>& folders, CCharString& path
     });
 }
 
-std::int32_t FindFileInFoldersRecursive(const TStringVector<>& folders, CCharString& path,
-                                        std::int32_t preferredIndex, System::IFindFileCheck* check)
+std::int32_t FindFileInFoldersRecursive(const TStringVector<>& folders, CCharString& path, std::int32_t preferredIndex,
+                                        System::IFindFileCheck* check)
 {
     CCharString name;
     name.Attach(GetFileName(path.GetString()));

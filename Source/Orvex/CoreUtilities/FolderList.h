@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 class IFindFileCheck;
 }
 
-namespace CoreUtilities {
+namespace CoreUtilities
+{
 
 // Search paths: resolving relative paths against a folder list, and finding
 // which folder holds a path. Paths are changed only on success. The list and

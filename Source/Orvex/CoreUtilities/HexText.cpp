@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 std::size_t HexEncode(char* buffer, const void* bytes, std::size_t size)
 {

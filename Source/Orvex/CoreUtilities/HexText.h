@@ -3,8 +3,10 @@
 #include <cstddef>
 
 // Hexadecimal text of byte blocks.
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // Writes two upper-case digits per byte ("0123456789ABCDEF", high nibble
 // first), without a terminator, and returns the number of characters written

@@ -2,10 +2,13 @@
 
 #include <atomic>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 // Constant-initialised, so a service may be installed from any static
 // initialiser, whatever the order of initialisation.

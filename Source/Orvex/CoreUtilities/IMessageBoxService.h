@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 enum class MessageBoxKind
 {
@@ -21,8 +23,7 @@ public:
     // Shows the box with the kind's icon and an OK button, modal over the
     // parent window, and returns when it is closed. parentWindow is the
     // windowing layer's handle value, 0 for none. Any thread.
-    virtual void ShowMessage(MessageBoxKind kind, std::uint64_t parentWindow, const char* text,
-                             const char* title) = 0;
+    virtual void ShowMessage(MessageBoxKind kind, std::uint64_t parentWindow, const char* text, const char* title) = 0;
     virtual ~IMessageBoxService() = default;
 };
 

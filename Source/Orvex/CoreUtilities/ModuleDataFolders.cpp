@@ -3,10 +3,13 @@
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/System/CModuleInfo.h"
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 using Core::CCharString;
 

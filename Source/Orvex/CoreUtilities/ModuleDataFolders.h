@@ -5,8 +5,10 @@
 // The data folder that sits beside a module or a document: its folder, then
 // its file name without extension followed by " data". Nothing is created.
 // The char* forms return a new array (free with delete[]). Any thread.
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // Of the module that holds this code (the plug-in, not its host program).
 char* GetModuleDataFolder();

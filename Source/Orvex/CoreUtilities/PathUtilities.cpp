@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 const char kSeparator = '/';
 

@@ -10,8 +10,10 @@
 // path return a new array that the caller frees with delete[] (never null; a
 // null input reads as ""); the others change the string in place. None of
 // them touches the file system. Not thread-safe for one string.
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // The text from the last '.' of the last path component on, dot included;
 // "" when that component has no '.'.

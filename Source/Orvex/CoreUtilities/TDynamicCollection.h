@@ -24,10 +24,7 @@ class TDynamicCollection : public TVectorItf
 public:
     using Storage = TStorage;
 
-    virtual TItf* GetAt(std::int32_t index)
-    {
-        return IsValid(index) ? static_cast<TItf*>(&m_storage[index]) : nullptr;
-    }
+    virtual TItf* GetAt(std::int32_t index) { return IsValid(index) ? static_cast<TItf*>(&m_storage[index]) : nullptr; }
 
     virtual const TItf* GetAt(std::int32_t index) const
     {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // A list of texts; as a folder list (search path) it holds normalised folder
 // paths in priority order. Not thread-safe.

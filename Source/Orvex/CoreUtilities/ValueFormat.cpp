@@ -7,10 +7,13 @@
 #include <cstring>
 #include <system_error>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 bool IsBooleanType(std::int32_t type)
 {

@@ -6,8 +6,10 @@
 // boolean, 1 integer, 2 real, 3 boolean-like; other types behave as noted.
 // Numbers are written and read in the classic "C" locale ('.' as the decimal
 // point) whatever the process locale. Safe to call from any thread.
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // Types 0 and 3: max when value - min > (max - min) x 0.5, else min (half way
 // gives min; NaN gives min). Type 1: nearest integer, halves away from zero

@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 using Core::CCharString;
 
-namespace {
+namespace
+{
 
 std::vector<CCharString> Split(const char* text, char separator)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // Rewrites a text that matches a wildcard pattern into the template, each
 // separator of the template (normally '*') replaced by what the matching

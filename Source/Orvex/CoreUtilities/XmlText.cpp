@@ -4,10 +4,13 @@
 #include <cstring>
 #include <string>
 
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
-namespace {
+namespace
+{
 
 bool IsHexDigit(char c)
 {
@@ -64,7 +67,8 @@ std::size_t DecodeNumericReference(const char* text, char& byte)
     {
         const char c = text[i];
         if (hexadecimal ? IsHexDigit(c) : (c >= '0' && c <= '9'))
-            value = (value * (hexadecimal ? 16 : 10) + static_cast<unsigned>(hexadecimal ? HexValue(c) : c - '0')) & 0xFF;
+            value =
+                (value * (hexadecimal ? 16 : 10) + static_cast<unsigned>(hexadecimal ? HexValue(c) : c - '0')) & 0xFF;
         else
             break;
     }
@@ -98,18 +102,10 @@ char* XmlEscape(const char* text)
         }
         switch (c)
         {
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
         case '&':
         {
             const std::size_t reference = HexReferenceLength(p);
@@ -122,9 +118,7 @@ char* XmlEscape(const char* text)
             out += "&amp;";
             break;
         }
-        default:
-            out += static_cast<char>(c);
-            break;
+        default: out += static_cast<char>(c); break;
         }
         ++p;
     }

@@ -2,8 +2,10 @@
 
 // Escaping of texts for XML attribute values and decoding of character
 // references. Results are new arrays that the caller frees with delete[].
-namespace Orvex {
-namespace CoreUtilities {
+namespace Orvex
+{
+namespace CoreUtilities
+{
 
 // Bytes 0x01 to 0x1F become "&#xHH;" (two upper-case digits); '"' "&quot;",
 // '\'' "&apos;", '<' "&lt;", '>' "&gt;", '&' "&amp;". A well-formed

@@ -3,9 +3,7 @@
 namespace Orvex::DataModel
 {
 
-CCaptureText::CCaptureText(const char* text) : m_text(text)
-{
-}
+CCaptureText::CCaptureText(const char* text) : m_text(text) {}
 
 const char* CCaptureText::GetValue() const
 {

@@ -150,14 +150,14 @@ CDynamicObjectBuilder::CDynamicObjectBuilder(IDataModelPersistencyPolicy* policy
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildParamObject(ICaptureParam* object, bool owned, int extra) const
 {
-    return BuildWritableObject<Serialization::ModelValueSerializer, Serialization::ModelValueDeSerializer, ICaptureParam,
-                               IConstCaptureParam>(object, owned, extra);
+    return BuildWritableObject<Serialization::ModelValueSerializer, Serialization::ModelValueDeSerializer,
+                               ICaptureParam, IConstCaptureParam>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildStringObject(ICaptureString* object, bool owned, int extra) const
 {
-    return BuildWritableObject<Serialization::ModelValueSerializer, Serialization::ModelValueDeSerializer, ICaptureString,
-                               IConstCaptureString>(object, owned, extra);
+    return BuildWritableObject<Serialization::ModelValueSerializer, Serialization::ModelValueDeSerializer,
+                               ICaptureString, IConstCaptureString>(object, owned, extra);
 }
 
 Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCurveObject(ICaptureCurve* object, bool owned, int extra) const
@@ -166,8 +166,7 @@ Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCurveObject(ICaptureCurve* 
                                ICaptureCurve, IConstCaptureCurve>(object, owned, extra);
 }
 
-Runtime::CDynamicObject* CDynamicObjectBuilder::BuildSurfaceObject(ICaptureSurface* object, bool owned,
-                                                                   int extra) const
+Runtime::CDynamicObject* CDynamicObjectBuilder::BuildSurfaceObject(ICaptureSurface* object, bool owned, int extra) const
 {
     return BuildWritableObject<Serialization::ModelTypedValueSerializer, Serialization::ModelTypedValueDeSerializer,
                                ICaptureSurface, IConstCaptureSurface>(object, owned, extra);
@@ -224,8 +223,7 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateParamObject(ICaptureParam*
     return BuildParamObject(object, owned, extra);
 }
 
-Runtime::IDynamicObject* CDynamicObjectBuilder::CreateStringObject(ICaptureString* object, bool owned,
-                                                                   int extra) const
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateStringObject(ICaptureString* object, bool owned, int extra) const
 {
     return BuildStringObject(object, owned, extra);
 }
@@ -254,9 +252,9 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateObjectsGroupObject(IObject
         return nullptr;
     auto* reader = new Serialization::CObjectsGroupContentValueDeSerializer(object, m_policy);
     const IConstObjectsGroup* constSide = object;
-    CModelDynamicObject* built =
-        BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra), IConstObjectsGroup::GetStaticTypeGUID(),
-                       new Serialization::CObjectsGroupContentValueSerializer(constSide, m_policy));
+    CModelDynamicObject* built = BuildConstForm(
+        constSide, owned, MemberCount(kWritableFormMembers, extra), IConstObjectsGroup::GetStaticTypeGUID(),
+        new Serialization::CObjectsGroupContentValueSerializer(constSide, m_policy));
     AddWritableSide(*built, object, IObjectsGroup::GetStaticTypeGUID());
     AddReader(*built, reader);
     return built;
@@ -280,8 +278,8 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstCurveObject(const ICo
     return BuildConstCurveObject(object, owned, extra);
 }
 
-Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstSurfaceObject(const IConstCaptureSurface* object,
-                                                                         bool owned, int extra) const
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstSurfaceObject(const IConstCaptureSurface* object, bool owned,
+                                                                         int extra) const
 {
     return BuildConstSurfaceObject(object, owned, extra);
 }
@@ -301,8 +299,7 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstObjectsGroupObject(co
                           new Serialization::CObjectsGroupContentValueSerializer(object, m_policy));
 }
 
-Runtime::IDynamicObject* CDynamicObjectBuilder::CreateCollectionObject(ICollection* object, bool owned,
-                                                                       int extra) const
+Runtime::IDynamicObject* CDynamicObjectBuilder::CreateCollectionObject(ICollection* object, bool owned, int extra) const
 {
     if (object == nullptr)
         return nullptr;

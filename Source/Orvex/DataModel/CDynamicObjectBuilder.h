@@ -10,7 +10,7 @@ namespace Orvex::Runtime
 {
 class IDynamicObject;
 class CDynamicObject;
-}
+} // namespace Orvex::Runtime
 
 namespace Orvex::System
 {
@@ -30,7 +30,7 @@ namespace Objects
 {
 class IConstAction;
 class ICustomPropertyInitFactory;
-}
+} // namespace Objects
 
 // Exposes a model object as a dynamic object: each interface of the object
 // under its interface GUID, plus the value writer (and, for writable objects,

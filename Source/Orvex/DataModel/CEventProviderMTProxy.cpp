@@ -8,10 +8,8 @@ namespace Orvex::DataModel
 
 CEventProviderMTProxy::CEventProviderMTProxy(Core::IEventProvider& target, System::IThreadInvoker* updateInvoker,
                                              System::IThreadInvoker& attachInvoker)
-    : m_attachInvoker(attachInvoker)
-    , m_updateInvoker(updateInvoker)
-    , m_target(target)
-    , m_targetCommand(new CLifelineCommand(m_lifeline, m_relay))
+    : m_attachInvoker(attachInvoker), m_updateInvoker(updateInvoker), m_target(target),
+      m_targetCommand(new CLifelineCommand(m_lifeline, m_relay))
 {
     m_attached = RunOnTargetThread(m_attachInvoker, [this] { m_target.Connect(*m_targetCommand); });
 }

@@ -19,7 +19,8 @@ const Runtime::IClonableNamedObjectsFactory* CloneMetadata(const Runtime::IClona
 } // namespace
 
 CObjectInfo::CObjectInfo(const char* name, const char* comment, const Runtime::IClonableNamedObjectsFactory* metadata)
-    : m_name(CoreUtilities::CopyString(name)), m_comment(CoreUtilities::CopyString(comment)), m_metadata(CloneMetadata(metadata), 1)
+    : m_name(CoreUtilities::CopyString(name)), m_comment(CoreUtilities::CopyString(comment)),
+      m_metadata(CloneMetadata(metadata), 1)
 {
 }
 
@@ -38,13 +39,25 @@ CObjectInfo::~CObjectInfo()
     delete[] m_name;
 }
 
-const char* CObjectInfo::GetName() const { return InfoText::OrEmpty(m_name); }
+const char* CObjectInfo::GetName() const
+{
+    return InfoText::OrEmpty(m_name);
+}
 
-const char* CObjectInfo::GetComment() const { return InfoText::OrEmpty(m_comment); }
+const char* CObjectInfo::GetComment() const
+{
+    return InfoText::OrEmpty(m_comment);
+}
 
-const Runtime::IClonableNamedObjectsFactory* CObjectInfo::GetMetadata() const { return m_metadata.Get(); }
+const Runtime::IClonableNamedObjectsFactory* CObjectInfo::GetMetadata() const
+{
+    return m_metadata.Get();
+}
 
-Core::IEventProvider& CObjectInfo::GetEventProvider() const { return m_infoChanged; }
+Core::IEventProvider& CObjectInfo::GetEventProvider() const
+{
+    return m_infoChanged;
+}
 
 void CObjectInfo::SetName(const char* name)
 {

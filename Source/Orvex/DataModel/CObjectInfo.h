@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvex/DataModel/IObjectInfo.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TOwnership.h"
+#include "Orvex/DataModel/IObjectInfo.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 
 namespace Orvex::DataModel

@@ -38,8 +38,7 @@ void DisconnectOnce(Core::IEventProvider& event, Core::ICommand& command)
 } // namespace
 
 CObjectsGroup::CObjectsGroup()
-    : m_memberAdded(this, &CObjectsGroup::OnObjectAdded),
-      m_memberRemoved(this, &CObjectsGroup::OnObjectRemoved),
+    : m_memberAdded(this, &CObjectsGroup::OnObjectAdded), m_memberRemoved(this, &CObjectsGroup::OnObjectRemoved),
       m_memberChanged(this, &CObjectsGroup::OnMemberChanged),
       m_memberBeginCapture(this, &CObjectsGroup::OnMemberBeginCapture),
       m_memberEndCapture(this, &CObjectsGroup::OnMemberEndCapture)

@@ -2,10 +2,10 @@
 
 #include "Orvex/DataModel/CaptureValueEquals.h"
 #include "Orvex/DataModel/Objects/IConstCurveInfo.h"
-#include "Orvex/Math/IFunction.h"
 #include "Orvex/DataModel/TCaptureKind.h"
 #include "Orvex/DataModel/TFunctionCaptureKind.h"
 #include "Orvex/DataModel/TICaptureObject.h"
+#include "Orvex/Math/IFunction.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 
 namespace Orvex::DataModel
@@ -13,7 +13,8 @@ namespace Orvex::DataModel
 
 // Curves: functions of one variable, held as owned clones (or adopted pointers) and compared by identity.
 template <>
-struct TCaptureKind<Objects::IConstCurveInfo> : TFunctionCaptureKind<Math::IFunction, Objects::IConstCurveInfo, MathFunctionEquals>
+struct TCaptureKind<Objects::IConstCurveInfo>
+    : TFunctionCaptureKind<Math::IFunction, Objects::IConstCurveInfo, MathFunctionEquals>
 {
 };
 

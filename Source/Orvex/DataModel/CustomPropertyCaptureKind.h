@@ -2,8 +2,8 @@
 
 #include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/CaptureValueEquals.h"
-#include "Orvex/DataModel/Objects/IConstCustomPropertyInfo.h"
 #include "Orvex/DataModel/Objects/DynamicPropertyValueEquals.h"
+#include "Orvex/DataModel/Objects/IConstCustomPropertyInfo.h"
 #include "Orvex/DataModel/TCaptureKind.h"
 #include "Orvex/DataModel/TICaptureObject.h"
 #include "Orvex/DataModel/TObjectValue.h"
@@ -26,7 +26,10 @@ struct TCaptureKind<Objects::IConstCustomPropertyInfo>
         return CInfo();
     }
 
-    static const Objects::IDynamicPropertyValue& GetDefault(const Objects::IConstCustomPropertyInfo& info) { return info.GetDefaultValue(); }
+    static const Objects::IDynamicPropertyValue& GetDefault(const Objects::IConstCustomPropertyInfo& info)
+    {
+        return info.GetDefaultValue();
+    }
 
     // The value has no text form: the info's name stands for it.
     static char* ValueToString(const Objects::IConstCustomPropertyInfo& info, const Objects::IDynamicPropertyValue&)
@@ -41,8 +44,10 @@ struct TCaptureKind<Objects::IConstCustomPropertyInfo>
     }
 };
 
-using IConstCaptureCustomProperty = TIConstCaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>;
-using ICaptureCustomProperty = TICaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>;
+using IConstCaptureCustomProperty =
+    TIConstCaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>;
+using ICaptureCustomProperty =
+    TICaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>;
 
 } // namespace Orvex::DataModel
 

@@ -26,8 +26,10 @@ public:
                                         const Runtime::INamedObjectsFactory* metadata, const char* itemName) const = 0;
     virtual bool ShouldLoadMetadataItem(const Containers::IConstNamedAttributes* attributes,
                                         const Runtime::INamedObjectsFactory* metadata, const char* itemName) const = 0;
-    virtual bool ShouldSave(const Containers::IConstNamedAttributes* attributes, const IConstObjectInfo* info) const = 0;
-    virtual bool ShouldLoad(const Containers::IConstNamedAttributes* attributes, const IConstObjectInfo* info) const = 0;
+    virtual bool ShouldSave(const Containers::IConstNamedAttributes* attributes,
+                            const IConstObjectInfo* info) const = 0;
+    virtual bool ShouldLoad(const Containers::IConstNamedAttributes* attributes,
+                            const IConstObjectInfo* info) const = 0;
     virtual ~IDataModelPersistencyPolicy() = default;
 };
 

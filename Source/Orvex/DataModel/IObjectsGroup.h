@@ -7,7 +7,7 @@ namespace Orvex::Runtime
 {
 class IDynamicObjectsDictionary;
 class IDynamicObject;
-}
+} // namespace Orvex::Runtime
 
 namespace Orvex::DataModel
 {

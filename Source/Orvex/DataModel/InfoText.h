@@ -3,6 +3,9 @@
 namespace Orvex::DataModel::InfoText
 {
 
-inline const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+inline const char* OrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
 
 } // namespace Orvex::DataModel::InfoText

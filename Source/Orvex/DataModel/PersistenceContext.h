@@ -28,7 +28,8 @@ bool IsInPersistenceContext(const Containers::IConstNamedAttributes* attributes,
 
 // False without attributes or context attribute; else whether the context
 // matches the "lock_context" item's list ("Preset" when absent).
-bool IsInLockContext(const Containers::IConstNamedAttributes* attributes, const Runtime::INamedObjectsFactory* metadata);
+bool IsInLockContext(const Containers::IConstNamedAttributes* attributes,
+                     const Runtime::INamedObjectsFactory* metadata);
 
 // The value of a parameter item, or false when the item is absent.
 bool GetMetadataParam(const Runtime::INamedObjectsFactory* metadata, const char* itemName, double& value);

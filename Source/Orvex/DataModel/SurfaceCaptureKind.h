@@ -2,10 +2,10 @@
 
 #include "Orvex/DataModel/CaptureValueEquals.h"
 #include "Orvex/DataModel/Objects/IConstSurfaceInfo.h"
-#include "Orvex/Math/IBinaryFunction.h"
 #include "Orvex/DataModel/TCaptureKind.h"
 #include "Orvex/DataModel/TFunctionCaptureKind.h"
 #include "Orvex/DataModel/TICaptureObject.h"
+#include "Orvex/Math/IBinaryFunction.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 
 namespace Orvex::DataModel

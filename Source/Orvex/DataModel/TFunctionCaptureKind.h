@@ -25,7 +25,10 @@ struct TFunctionCaptureKind
 
     static const TFunction& GetDefault(const TInfo& info) { return info.GetDefaultFunction(); }
 
-    static char* ValueToString(const TInfo& info, const TFunction&) { return CoreUtilities::CopyString(info.GetName()); }
+    static char* ValueToString(const TInfo& info, const TFunction&)
+    {
+        return CoreUtilities::CopyString(info.GetName());
+    }
 
     template <typename TObject>
     static bool SetValueFromString(TObject&, const char*)

@@ -18,8 +18,7 @@ class TMetadataItem
 public:
     TMetadataItem() = default;
     TMetadataItem(const Runtime::INamedObjectsFactory* factory, const char* itemName, const char* interfaceGUID)
-        : m_factory(const_cast<Runtime::INamedObjectsFactory*>(factory))
-        , m_guid(interfaceGUID)
+        : m_factory(const_cast<Runtime::INamedObjectsFactory*>(factory)), m_guid(interfaceGUID)
     {
         if (m_factory != nullptr && itemName != nullptr)
             m_object = m_factory->CreateObject(itemName, interfaceGUID, nullptr);
@@ -27,9 +26,7 @@ public:
     TMetadataItem(const TMetadataItem&) = delete;
     TMetadataItem& operator=(const TMetadataItem&) = delete;
     TMetadataItem(TMetadataItem&& other) noexcept
-        : m_factory(other.m_factory)
-        , m_guid(other.m_guid)
-        , m_object(std::exchange(other.m_object, nullptr))
+        : m_factory(other.m_factory), m_guid(other.m_guid), m_object(std::exchange(other.m_object, nullptr))
     {
     }
     TMetadataItem& operator=(TMetadataItem&& other) noexcept

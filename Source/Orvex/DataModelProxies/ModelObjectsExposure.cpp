@@ -7,8 +7,8 @@
 #include "Orvex/DataModel/IConstObjectInfo.h"
 #include "Orvex/DataModel/Objects/CConstActionMTProxy.h"
 #include "Orvex/DataModel/Objects/CNamedObjectsMTProxyFactory.h"
-#include "Orvex/DataModelProxies/CaptureProxyKinds.h"
 #include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModelProxies/CaptureProxyKinds.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
@@ -88,8 +88,8 @@ bool AddCaptureProxy(const SProxyStep& step, void* itf)
 
 bool AddActionProxy(const SProxyStep& step, void* itf)
 {
-    auto* proxy = new DataModel::Objects::CConstActionMTProxy(*static_cast<const DataModel::Objects::IConstAction*>(itf),
-                                                              step.updateInvoker, step.attachInvoker);
+    auto* proxy = new DataModel::Objects::CConstActionMTProxy(
+        *static_cast<const DataModel::Objects::IConstAction*>(itf), step.updateInvoker, step.attachInvoker);
     return step.target.AddObject(step.id, static_cast<DataModel::Objects::IConstActionProxy*>(proxy), step.filter,
                                  true);
 }
@@ -105,14 +105,15 @@ namespace TypeGUID = Runtime::GUIDs::TypeGUID;
 // Writable before read-only of each kind, so a writable object gets a
 // writable proxy.
 const SProxyRow kProxyRows[] = {
-    {TypeGUID::ICaptureSurface, &AddCaptureProxy<DataModel::CCaptureSurfaceMTProxy, ISurfaceProxy, DataModel::ICaptureSurface>},
-    {TypeGUID::IConstCaptureSurface,
-     &AddCaptureProxy<DataModel::CConstCaptureSurfaceMTProxy, IConstSurfaceProxy, const DataModel::IConstCaptureSurface>},
+    {TypeGUID::ICaptureSurface,
+     &AddCaptureProxy<DataModel::CCaptureSurfaceMTProxy, ISurfaceProxy, DataModel::ICaptureSurface>},
+    {TypeGUID::IConstCaptureSurface, &AddCaptureProxy<DataModel::CConstCaptureSurfaceMTProxy, IConstSurfaceProxy,
+                                                      const DataModel::IConstCaptureSurface>},
     {TypeGUID::ICaptureCurve, &AddCaptureProxy<DataModel::CCaptureCurveMTProxy, ICurveProxy, DataModel::ICaptureCurve>},
     {TypeGUID::IConstCaptureCurve,
      &AddCaptureProxy<DataModel::CConstCaptureCurveMTProxy, IConstCurveProxy, const DataModel::IConstCaptureCurve>},
-    {TypeGUID::ICaptureCustomProperty,
-     &AddCaptureProxy<DataModel::CCaptureCustomPropertyMTProxy, ICustomPropertyProxy, DataModel::ICaptureCustomProperty>},
+    {TypeGUID::ICaptureCustomProperty, &AddCaptureProxy<DataModel::CCaptureCustomPropertyMTProxy, ICustomPropertyProxy,
+                                                        DataModel::ICaptureCustomProperty>},
     {TypeGUID::IConstCaptureCustomProperty,
      &AddCaptureProxy<DataModel::CConstCaptureCustomPropertyMTProxy, IConstCustomPropertyProxy,
                       const DataModel::IConstCaptureCustomProperty>},
@@ -120,7 +121,8 @@ const SProxyRow kProxyRows[] = {
     {TypeGUID::ICaptureParam, &AddCaptureProxy<DataModel::CCaptureParamMTProxy, IParamProxy, DataModel::ICaptureParam>},
     {TypeGUID::IConstCaptureParam,
      &AddCaptureProxy<DataModel::CConstCaptureParamMTProxy, IConstParamProxy, const DataModel::IConstCaptureParam>},
-    {TypeGUID::ICaptureString, &AddCaptureProxy<DataModel::CCaptureStringMTProxy, IStringProxy, DataModel::ICaptureString>},
+    {TypeGUID::ICaptureString,
+     &AddCaptureProxy<DataModel::CCaptureStringMTProxy, IStringProxy, DataModel::ICaptureString>},
     {TypeGUID::IConstCaptureString,
      &AddCaptureProxy<DataModel::CConstCaptureStringMTProxy, IConstStringProxy, const DataModel::IConstCaptureString>},
 };
@@ -225,7 +227,8 @@ bool ExposeNamedObjectsMT(ISkinModel& target, ISkinModel& source, ISkinModelExpo
         entry->AddInterface<ISkinModel>(&source, 0, Runtime::GUIDs::TypeGUID::ISkinModel);
         result = target.GetObjectsDictionary().AddObject(name, entry, 1);
     }
-    const bool proxies = ExposeObjectsThroughMTProxies(target, name, *attachInvoker, source.GetExposedObjects(), filter);
+    const bool proxies =
+        ExposeObjectsThroughMTProxies(target, name, *attachInvoker, source.GetExposedObjects(), filter);
     return result && proxies;
 }
 
@@ -259,8 +262,8 @@ void RemoveModelObjects(ISkinModel& target, ISkinModel& other)
         target.RemoveObject(names->GetValue());
 }
 
-void WatchSerializableObjects(ISkinModel& owner, const DataModel::IConstObjectInfo& description,
-                              Core::ICommand* first, Core::ICommand* second)
+void WatchSerializableObjects(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Core::ICommand* first,
+                              Core::ICommand* second)
 {
     Watch(owner, description, first, second, 0);
 }

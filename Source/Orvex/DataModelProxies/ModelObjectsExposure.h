@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvex/DataModelProxies/AppEngine/ISkinModel.h"
 #include "Orvex/CoreUtilities/TDestroyAdapter.h"
+#include "Orvex/DataModelProxies/AppEngine/ISkinModel.h"
 
 namespace Orvex::Core
 {
@@ -50,8 +50,8 @@ void RemoveModelObjects(ISkinModel& target, ISkinModel& other);
 // Connects the commands (either may be null) to the change events of the
 // serializable entries of the description's metadata, recursively. The
 // owner keeps what this creates.
-void WatchSerializableObjects(ISkinModel& owner, const DataModel::IConstObjectInfo& description,
-                              Core::ICommand* first, Core::ICommand* second);
+void WatchSerializableObjects(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Core::ICommand* first,
+                              Core::ICommand* second);
 
 // Hands any object over to the model, which deletes it when destroyed.
 template <typename T>

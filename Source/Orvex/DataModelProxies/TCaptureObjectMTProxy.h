@@ -22,8 +22,8 @@ namespace Orvex::DataModel
 // to the target: the change comes back as an ordinary update.
 template <typename TIObject, typename TIConstObject, typename CInfo>
 class TCaptureObjectMTProxy
-    : public TConstCaptureObjectMTProxy<TIConstObject, CInfo>
-    , public virtual TICaptureObjectProxy<typename TIConstObject::ValueType, typename TIConstObject::InfoType>
+    : public TConstCaptureObjectMTProxy<TIConstObject, CInfo>,
+      public virtual TICaptureObjectProxy<typename TIConstObject::ValueType, typename TIConstObject::InfoType>
 {
 public:
     using Base = TConstCaptureObjectMTProxy<TIConstObject, CInfo>;

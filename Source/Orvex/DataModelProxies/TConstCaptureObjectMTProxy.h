@@ -71,11 +71,8 @@ public:
     // The target must not be null; the update invoker may be.
     TConstCaptureObjectMTProxy(const TIConstObject* target, System::IThreadInvoker* updateInvoker,
                                System::IThreadInvoker* attachInvoker)
-        : m_updateInvoker(updateInvoker)
-        , m_attachInvoker(*attachInvoker)
-        , m_info(Kind::template MakeInfo<CInfo>())
-        , m_pullMode(updateInvoker == nullptr)
-        , m_target(*target)
+        : m_updateInvoker(updateInvoker), m_attachInvoker(*attachInvoker), m_info(Kind::template MakeInfo<CInfo>()),
+          m_pullMode(updateInvoker == nullptr), m_target(*target)
     {
         // Something to hand out even when the attach cannot run.
         m_value.SetValue(Kind::GetDefault(m_info));
@@ -289,9 +286,11 @@ private:
     Core::TCommand<TConstCaptureObjectMTProxy> m_pullValue{this, &TConstCaptureObjectMTProxy::PullValue};
     Core::TCommand<TConstCaptureObjectMTProxy> m_pullText{this, &TConstCaptureObjectMTProxy::PullText};
     Core::TCommand<TConstCaptureObjectMTProxy> m_pullInfo{this, &TConstCaptureObjectMTProxy::PullInfo};
-    Core::TCommand<TConstCaptureObjectMTProxy> m_onBeginCapture{this, &TConstCaptureObjectMTProxy::OnTargetBeginCapture};
+    Core::TCommand<TConstCaptureObjectMTProxy> m_onBeginCapture{this,
+                                                                &TConstCaptureObjectMTProxy::OnTargetBeginCapture};
     Core::TCommand<TConstCaptureObjectMTProxy> m_onEndCapture{this, &TConstCaptureObjectMTProxy::OnTargetEndCapture};
-    Core::TCommand<TConstCaptureObjectMTProxy> m_onValueChanged{this, &TConstCaptureObjectMTProxy::OnTargetValueChanged};
+    Core::TCommand<TConstCaptureObjectMTProxy> m_onValueChanged{this,
+                                                                &TConstCaptureObjectMTProxy::OnTargetValueChanged};
     Core::TCommand<TConstCaptureObjectMTProxy> m_onInfoChanged{this, &TConstCaptureObjectMTProxy::OnTargetInfoChanged};
     std::shared_ptr<CProxyLifeline> m_lifeline = std::make_shared<CProxyLifeline>();
     // Connected to the target's begin-capture, end-capture, value-changed and

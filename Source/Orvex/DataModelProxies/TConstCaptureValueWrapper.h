@@ -23,8 +23,7 @@ namespace Orvex::DataModel
 // the event or the capture, which must outlive it. Without an object the value
 // is the description's default.
 template <typename Object, typename IInfo, typename CInfo, typename GetT>
-class TConstCaptureValueWrapper
-    : public virtual TIConstCaptureObject<typename TCaptureKind<IInfo>::ValueType, IInfo>
+class TConstCaptureValueWrapper : public virtual TIConstCaptureObject<typename TCaptureKind<IInfo>::ValueType, IInfo>
 {
 public:
     using Kind = TCaptureKind<IInfo>;

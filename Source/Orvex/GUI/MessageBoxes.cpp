@@ -4,10 +4,13 @@
 #include "Platform/Windowing/MessageBoxRequest.h"
 #include "Platform/Windowing/WindowSystem.h"
 
-namespace Orvex {
-namespace GUI {
+namespace Orvex
+{
+namespace GUI
+{
 
-namespace {
+namespace
+{
 
 using Platform::Windowing::MessageBoxIcon;
 using Platform::Windowing::WindowHandle;
@@ -41,15 +44,9 @@ public:
         const WindowHandle parent = WindowHandle::FromValue(parentWindow);
         switch (kind)
         {
-        case CoreUtilities::MessageBoxKind::Error:
-            ShowErrorMessage(parent, text, title);
-            break;
-        case CoreUtilities::MessageBoxKind::Warning:
-            ShowWarningMessage(parent, text, title);
-            break;
-        case CoreUtilities::MessageBoxKind::Information:
-            ShowInfoMessage(parent, text, title);
-            break;
+        case CoreUtilities::MessageBoxKind::Error: ShowErrorMessage(parent, text, title); break;
+        case CoreUtilities::MessageBoxKind::Warning: ShowWarningMessage(parent, text, title); break;
+        case CoreUtilities::MessageBoxKind::Information: ShowInfoMessage(parent, text, title); break;
         }
     }
 };

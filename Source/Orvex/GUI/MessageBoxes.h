@@ -10,8 +10,10 @@
 // Linking this library also installs these boxes as the framework core's
 // message-box service, so core reports (the loading report of a skin) show
 // them.
-namespace Orvex {
-namespace GUI {
+namespace Orvex
+{
+namespace GUI
+{
 
 void ShowErrorMessage(Platform::Windowing::WindowHandle parent, const char* text, const char* title);
 void ShowWarningMessage(Platform::Windowing::WindowHandle parent, const char* text, const char* title);

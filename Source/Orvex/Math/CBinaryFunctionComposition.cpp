@@ -79,5 +79,4 @@ void CBinaryFunctionComposition::FillEmptyHolders()
 
 } // namespace Orvex::Math
 
-template struct Orvex::Runtime::TStaticFactory<Orvex::Math::CBinaryFunctionComposition,
-                                               Orvex::Math::IBinaryFunction>;
+template struct Orvex::Runtime::TStaticFactory<Orvex::Math::CBinaryFunctionComposition, Orvex::Math::IBinaryFunction>;

@@ -46,5 +46,4 @@ IBinaryFunction* CBinaryFunctionsCombination::CreateDefaultOperand() const
 
 } // namespace Orvex::Math
 
-template struct Orvex::Runtime::TStaticFactory<Orvex::Math::CBinaryFunctionsCombination,
-                                               Orvex::Math::IBinaryFunction>;
+template struct Orvex::Runtime::TStaticFactory<Orvex::Math::CBinaryFunctionsCombination, Orvex::Math::IBinaryFunction>;

@@ -13,9 +13,7 @@ Orvex::Math::IBinaryFunction* SharedAverage()
 
 } // namespace
 
-CBinaryFunctionsIf::CBinaryFunctionsIf() : TIfFunction(SharedAverage(), SharedAverage(), SharedAverage(), 0)
-{
-}
+CBinaryFunctionsIf::CBinaryFunctionsIf() : TIfFunction(SharedAverage(), SharedAverage(), SharedAverage(), 0) {}
 
 CBinaryFunctionsIf::CBinaryFunctionsIf(Orvex::Math::IBinaryFunction* condition,
                                        Orvex::Math::IBinaryFunction* thenFunction,

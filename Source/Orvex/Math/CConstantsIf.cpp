@@ -4,8 +4,7 @@
 #include "Orvex/Runtime/TStaticFactory.h"
 
 CConstantsIf::CConstantsIf()
-    : TIfFunction(new Orvex::Math::CConstant(0.0), new Orvex::Math::CConstant(0.0), new Orvex::Math::CConstant(0.0),
-                  1)
+    : TIfFunction(new Orvex::Math::CConstant(0.0), new Orvex::Math::CConstant(0.0), new Orvex::Math::CConstant(0.0), 1)
 {
 }
 
@@ -16,9 +15,7 @@ CConstantsIf::CConstantsIf(Orvex::Math::IConstant* condition, Orvex::Math::ICons
     EnsureComplete();
 }
 
-CConstantsIf::CConstantsIf(const CConstantsIf& other) : Orvex::Math::IConstant(other), TIfFunction(other)
-{
-}
+CConstantsIf::CConstantsIf(const CConstantsIf& other) : Orvex::Math::IConstant(other), TIfFunction(other) {}
 
 double CConstantsIf::GetValue() const
 {

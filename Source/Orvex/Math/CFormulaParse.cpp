@@ -16,9 +16,7 @@ constexpr int kTokenNameCount = 34;
 // The runtime counts positions in 32 bits.
 constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
 
-void IgnoreRecognitionError(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*)
-{
-}
+void IgnoreRecognitionError(pANTLR3_BASE_RECOGNIZER, pANTLR3_UINT8*) {}
 
 // The deepest parenthesis nesting of the tokens that the parser will see.
 // The grammar refuses the same depth, but a crafted text that hits that limit

@@ -3,9 +3,7 @@
 #include "Orvex/Math/FunctionsLibrary.h"
 #include "Orvex/Math/TFunction.h"
 
-CFunctionFormulaBuilder::CFunctionFormulaBuilder(const Orvex::Core::CCharString& variable) : variableName(variable)
-{
-}
+CFunctionFormulaBuilder::CFunctionFormulaBuilder(const Orvex::Core::CCharString& variable) : variableName(variable) {}
 
 Orvex::Math::IFunction* CFunctionFormulaBuilder::BuildIdentifier(Node* node)
 {

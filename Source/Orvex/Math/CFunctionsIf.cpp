@@ -13,9 +13,7 @@ Orvex::Math::IFunction* SharedIdentity()
 
 } // namespace
 
-CFunctionsIf::CFunctionsIf() : TIfFunction(SharedIdentity(), SharedIdentity(), SharedIdentity(), 0)
-{
-}
+CFunctionsIf::CFunctionsIf() : TIfFunction(SharedIdentity(), SharedIdentity(), SharedIdentity(), 0) {}
 
 CFunctionsIf::CFunctionsIf(Orvex::Math::IFunction* condition, Orvex::Math::IFunction* thenFunction,
                            Orvex::Math::IFunction* elseFunction, std::int32_t owned)
@@ -24,9 +22,7 @@ CFunctionsIf::CFunctionsIf(Orvex::Math::IFunction* condition, Orvex::Math::IFunc
     EnsureComplete();
 }
 
-CFunctionsIf::CFunctionsIf(const CFunctionsIf& other) : Orvex::Math::IFunction(other), TIfFunction(other)
-{
-}
+CFunctionsIf::CFunctionsIf(const CFunctionsIf& other) : Orvex::Math::IFunction(other), TIfFunction(other) {}
 
 double CFunctionsIf::Evaluate(double x) const
 {

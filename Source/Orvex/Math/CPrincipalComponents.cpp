@@ -8,9 +8,7 @@
 namespace Orvex::Math
 {
 
-CPrincipalComponents::CPrincipalComponents(int dimension) : m_dimension(std::max(dimension, 0))
-{
-}
+CPrincipalComponents::CPrincipalComponents(int dimension) : m_dimension(std::max(dimension, 0)) {}
 
 void CPrincipalComponents::Clear()
 {

@@ -45,9 +45,7 @@ bool DiffersFrom(double a, double b)
 
 } // namespace
 
-CPrincipalComponentsMap::CPrincipalComponentsMap(const CPrincipalComponents& components) : m_components(components)
-{
-}
+CPrincipalComponentsMap::CPrincipalComponentsMap(const CPrincipalComponents& components) : m_components(components) {}
 
 void CPrincipalComponentsMap::MakeEmpty()
 {

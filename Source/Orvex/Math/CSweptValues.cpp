@@ -24,16 +24,14 @@ double CSweptValues::Evaluate(double x) const
     const SPosition position = Locate(x);
     switch (position.kind)
     {
-    case SPosition::EKind::Newest:
-        return m_values[position.slot0];
+    case SPosition::EKind::Newest: return m_values[position.slot0];
     case SPosition::EKind::Between:
     {
         const double a0 = m_values[position.slot0];
         const double a1 = m_values[position.slot1];
         return position.fraction * (a1 - a0) + a0;
     }
-    case SPosition::EKind::Default:
-        break;
+    case SPosition::EKind::Default: break;
     }
     return m_defaultValue;
 }

@@ -14,8 +14,7 @@
 
 Orvex::Math::IConstant* CreateConstantFromFormula(const char* formula);
 Orvex::Math::IFunction* CreateFunctionFromFormula(const char* formula, const char* variableName);
-Orvex::Math::TIParametrizedFunction<Orvex::Math::IConstant>* CreateParametrizedConstantFromFormula(
-    const char* formula);
+Orvex::Math::TIParametrizedFunction<Orvex::Math::IConstant>* CreateParametrizedConstantFromFormula(const char* formula);
 Orvex::Math::TIParametrizedFunction<Orvex::Math::IFunction>* CreateParametrizedFunctionFromFormula(
     const char* formula, const char* variableName);
 Orvex::Math::TIParametrizedFunction<Orvex::Math::IBinaryFunction>* CreateParametrizedBinaryFunctionFromFormula(

@@ -7,109 +7,109 @@
 #include "Orvex/Runtime/TStaticFactory.h"
 
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Abs>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Ceil>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Cos>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Cosh>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Exp>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Floor>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::FromdB>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Identity>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Log>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Negate>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormExp>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormExp1>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormExp2>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormExp3>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormLog>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormLog1>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormLog2>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormLog3>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormSymSquare>,
-                                             Orvex::Math::IFunction>;
-template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormSymSquareRoot>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
+template struct Orvex::Runtime::TStaticFactory<
+    Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::NormSymSquareRoot>, Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Not>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Round>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::SignedSquare>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::SignedSquareRoot>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Sin>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Sinh>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Square>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::SquareRoot>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Tan>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::Tanh>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TFunction<&Orvex::Math::FunctionsLibrary::TodB>,
-                                             Orvex::Math::IFunction>;
+                                               Orvex::Math::IFunction>;
 
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::And>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Average>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::BitValue>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Difference>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Distance>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Division>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Equality>,
-                                             Orvex::Math::IBinaryFunction>;
-template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::GreaterThan>,
-                                             Orvex::Math::IBinaryFunction>;
-template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::GreaterThanEqual>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
+template struct Orvex::Runtime::TStaticFactory<
+    Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::GreaterThan>, Orvex::Math::IBinaryFunction>;
+template struct Orvex::Runtime::TStaticFactory<
+    Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::GreaterThanEqual>, Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::LowerThan>,
-                                             Orvex::Math::IBinaryFunction>;
-template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::LowerThanEqual>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
+template struct Orvex::Runtime::TStaticFactory<
+    Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::LowerThanEqual>, Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Max>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Min>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Module>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Modulo>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::NotEqual>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Or>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Power>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Product>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Sum>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::X>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Math::TBinaryFunction<&Orvex::Math::FunctionsLibrary::Y>,
-                                             Orvex::Math::IBinaryFunction>;
+                                               Orvex::Math::IBinaryFunction>;

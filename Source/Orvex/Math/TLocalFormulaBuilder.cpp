@@ -143,12 +143,10 @@ struct UnaryEntry
 
 // Tried in this order; names compare exactly.
 const UnaryEntry kUnaryFunctions[] = {
-    {"exp", &CloneOf<&Library::Exp>},     {"log", &CloneOf<&Library::Log>},
-    {"cosh", &CloneOf<&Library::Cosh>},   {"sinh", &CloneOf<&Library::Sinh>},
-    {"tanh", &CloneOf<&Library::Tanh>},   {"sqrt", &CloneOf<&Library::SquareRoot>},
-    {"cos", &CloneOf<&Library::Cos>},     {"sin", &CloneOf<&Library::Sin>},
-    {"tan", &CloneOf<&Library::Tan>},     {"floor", &CloneOf<&Library::Floor>},
-    {"ceil", &CloneOf<&Library::Ceil>},   {"round", &CloneOf<&Library::Round>},
+    {"exp", &CloneOf<&Library::Exp>},     {"log", &CloneOf<&Library::Log>},   {"cosh", &CloneOf<&Library::Cosh>},
+    {"sinh", &CloneOf<&Library::Sinh>},   {"tanh", &CloneOf<&Library::Tanh>}, {"sqrt", &CloneOf<&Library::SquareRoot>},
+    {"cos", &CloneOf<&Library::Cos>},     {"sin", &CloneOf<&Library::Sin>},   {"tan", &CloneOf<&Library::Tan>},
+    {"floor", &CloneOf<&Library::Floor>}, {"ceil", &CloneOf<&Library::Ceil>}, {"round", &CloneOf<&Library::Round>},
     {"abs", &CloneOf<&Library::Abs>},
 };
 

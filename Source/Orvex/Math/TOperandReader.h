@@ -19,7 +19,8 @@ public:
     // operand: the object's field; owned: the object's flag before the read.
     // Only an owned operand is updated in place; otherwise a stored object of
     // the same class is made anew.
-    TOperandReader(U*& operand, bool owned) : m_operand(&operand), m_candidate(owned ? operand : nullptr), m_owned(owned)
+    TOperandReader(U*& operand, bool owned)
+        : m_operand(&operand), m_candidate(owned ? operand : nullptr), m_owned(owned)
     {
     }
 

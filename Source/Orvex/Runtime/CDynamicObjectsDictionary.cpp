@@ -69,14 +69,13 @@ Containers::IConstValueIterator<const char*>* CDynamicObjectsDictionary::GetName
     return new Containers::TStdConstValueIterator<const char*, Map, CNameOf>(m_objects);
 }
 
-Core::TIArgEventProvider<IConstDynamicObjectsDictionary::Entry&>&
-CDynamicObjectsDictionary::GetObjectAddedEvent() const
+Core::TIArgEventProvider<IConstDynamicObjectsDictionary::Entry&>& CDynamicObjectsDictionary::GetObjectAddedEvent() const
 {
     return m_added;
 }
 
-Core::TIArgEventProvider<IConstDynamicObjectsDictionary::Entry&>&
-CDynamicObjectsDictionary::GetObjectRemovedEvent() const
+Core::TIArgEventProvider<IConstDynamicObjectsDictionary::Entry&>& CDynamicObjectsDictionary::GetObjectRemovedEvent()
+    const
 {
     return m_removed;
 }

@@ -36,8 +36,7 @@ CObjectsFactory::~CObjectsFactory()
         delete[] entry.first;
 }
 
-bool CObjectsFactory::RegisterClassFactory(const char* classGUID, const char* interfaceGUID,
-                                           IObjectFactory* factory)
+bool CObjectsFactory::RegisterClassFactory(const char* classGUID, const char* interfaceGUID, IObjectFactory* factory)
 {
     if (!IsGUIDText(classGUID) || !IsGUIDText(interfaceGUID) || factory == nullptr)
         return false;

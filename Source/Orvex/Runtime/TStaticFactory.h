@@ -23,8 +23,7 @@ struct TStaticFactory
 };
 
 template <typename TClass, typename TInterface>
-const bool TStaticFactory<TClass, TInterface>::registered =
-    RegisterClassFactory(TTypeTraits<TClass>::GetGUID(), TTypeTraits<TInterface>::GetGUID(),
-                         TObjectFactory<TClass, TInterface>::Instance());
+const bool TStaticFactory<TClass, TInterface>::registered = RegisterClassFactory(
+    TTypeTraits<TClass>::GetGUID(), TTypeTraits<TInterface>::GetGUID(), TObjectFactory<TClass, TInterface>::Instance());
 
 } // namespace Orvex::Runtime

@@ -63,7 +63,8 @@ bool IsWellFormedPayload(std::int32_t type, const unsigned char* payload, std::u
     return fixed == 0 || length == fixed;
 }
 
-template <typename T> bool SameNumber(T a, T b)
+template <typename T>
+bool SameNumber(T a, T b)
 {
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);

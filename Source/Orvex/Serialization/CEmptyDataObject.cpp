@@ -4,8 +4,7 @@ namespace Orvex::Serialization
 {
 
 CEmptyDataObject::CEmptyDataObject(const Containers::IConstNamedAttributes* attributes, bool incremental)
-    : m_attributes(attributes)
-    , m_incremental(incremental)
+    : m_attributes(attributes), m_incremental(incremental)
 {
 }
 

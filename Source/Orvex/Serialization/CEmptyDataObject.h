@@ -13,8 +13,7 @@ class CEmptyDataObject : public virtual IReadWriteDataStream
 {
 public:
     // The attributes are not owned and must outlive this object; may be null.
-    explicit CEmptyDataObject(const Containers::IConstNamedAttributes* attributes = nullptr,
-                              bool incremental = false);
+    explicit CEmptyDataObject(const Containers::IConstNamedAttributes* attributes = nullptr, bool incremental = false);
 
     bool IsIncremental() const override;
     bool ReadObject(const char* name, IDeSerialize& deserializer) const override;

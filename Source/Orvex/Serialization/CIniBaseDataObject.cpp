@@ -92,10 +92,8 @@ bool IsFormatted(const Core::CCharString& text)
 } // namespace
 
 CIniBaseDataObject::CIniBaseDataObject(const char* parentSection, const char* name, CIniDocument* document)
-    : m_name(name != nullptr ? name : ""),
-      m_parentSection(parentSection != nullptr ? parentSection : ""),
-      m_section(m_parentSection),
-      m_document(document)
+    : m_name(name != nullptr ? name : ""), m_parentSection(parentSection != nullptr ? parentSection : ""),
+      m_section(m_parentSection), m_document(document)
 {
     if (!m_section.IsEmpty())
         m_section.Append("/");

@@ -26,9 +26,7 @@ bool ReadWholeFile(const char* path, std::string& content)
 
 } // namespace
 
-CIniDataObject::CIniDataObject(const char* sectionName) : CIniBaseDataObject("", sectionName, &m_held)
-{
-}
+CIniDataObject::CIniDataObject(const char* sectionName) : CIniBaseDataObject("", sectionName, &m_held) {}
 
 CIniDataObject::~CIniDataObject() = default;
 

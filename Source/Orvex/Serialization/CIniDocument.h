@@ -12,8 +12,10 @@
 #endif
 #include <SimpleIni.h>
 
-namespace Orvex {
-namespace Serialization {
+namespace Orvex
+{
+namespace Serialization
+{
 
 // Section and key names compare without regard to ASCII letter case; texts are
 // kept as bytes; one value per key; no multi-line values.

@@ -120,11 +120,7 @@ void MakeFormatName(const char* type, const char* context, Core::CCharString& na
     name.Append(type != nullptr ? type : "");
 }
 
-CObjectClipboard::CObjectClipboard(System::IClipboard* clipboard)
-    : m_clipboard(clipboard)
-    , m_attributes(nullptr)
-{
-}
+CObjectClipboard::CObjectClipboard(System::IClipboard* clipboard) : m_clipboard(clipboard), m_attributes(nullptr) {}
 
 CObjectClipboard::~CObjectClipboard() = default;
 
@@ -209,8 +205,8 @@ void* CObjectClipboard::CreateObject(const char* interfaceGUID, const char* cont
     return classGUID.IsEmpty() ? nullptr : Runtime::CreateObject(classGUID.GetString(), interfaceGUID);
 }
 
-bool CObjectClipboard::Store(const ISerialize& object, bool writeClassGUID, const char* classGUID,
-                             const char* typeName, const char* context)
+bool CObjectClipboard::Store(const ISerialize& object, bool writeClassGUID, const char* classGUID, const char* typeName,
+                             const char* context)
 {
     if (m_clipboard == nullptr)
     {

@@ -289,8 +289,7 @@ bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& seriali
     if (!CanWrite(name))
         return false;
     RemoveValue(name);
-    tinyxml2::XMLElement* child =
-        GetElement()->InsertNewChildElement(m_mode == kTypedElementMode ? "OBJECT" : name);
+    tinyxml2::XMLElement* child = GetElement()->InsertNewChildElement(m_mode == kTypedElementMode ? "OBJECT" : name);
     if (m_mode == kTypedElementMode)
         child->SetAttribute(kNameAttribute, name);
     CXmlBaseDataObject subObject(child, m_mode, m_attributes, m_incremental);

@@ -3,9 +3,7 @@
 namespace Orvex::Serialization
 {
 
-CXmlDocHolder::CXmlDocHolder() : m_document(true, tinyxml2::PRESERVE_WHITESPACE)
-{
-}
+CXmlDocHolder::CXmlDocHolder() : m_document(true, tinyxml2::PRESERVE_WHITESPACE) {}
 
 CXmlDocHolder::~CXmlDocHolder() = default;
 

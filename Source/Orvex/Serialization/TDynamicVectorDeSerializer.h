@@ -47,8 +47,8 @@ public:
         const std::int32_t previous = m_vector->GetCount();
         for (std::int32_t i = previous; i < count; ++i)
         {
-            if (!TStdContainerElement<ElementType>::Probe(
-                    stream, m_names.ItemName(static_cast<std::size_t>(i)).GetString()))
+            if (!TStdContainerElement<ElementType>::Probe(stream,
+                                                          m_names.ItemName(static_cast<std::size_t>(i)).GetString()))
                 return false;
         }
         m_vector->SetSize(count, true);

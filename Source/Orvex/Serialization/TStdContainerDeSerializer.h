@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Orvex/Core/TIArgCommand.h"
+#include "Orvex/Serialization/CStdContainerNames.h"
 #include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/TStdContainerElement.h"
-#include "Orvex/Serialization/CStdContainerNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,8 +64,9 @@ public:
         // complete stream must hold its last element.
         if (count > oldSize)
         {
-            const bool backed = incremental ? count - oldSize <= CStdContainerNames::kMaxIncrementalGrowth
-                                            : TStdContainerElement<T>::Probe(stream, m_names.ItemName(count - 1).GetString());
+            const bool backed = incremental
+                                    ? count - oldSize <= CStdContainerNames::kMaxIncrementalGrowth
+                                    : TStdContainerElement<T>::Probe(stream, m_names.ItemName(count - 1).GetString());
             if (!backed)
                 return false;
         }

@@ -215,10 +215,14 @@ void encryptBlock(const std::uint32_t* rk, int rounds, const std::uint8_t in[16]
         const std::uint32_t* k = rk + 4 * r;
         // ShiftRows moves row n of column c to column c - n, so output column c
         // takes row n from input column c + n.
-        const std::uint32_t t0 = Te0[byteOf(s0, 0)] ^ Te1[byteOf(s1, 1)] ^ Te2[byteOf(s2, 2)] ^ Te3[byteOf(s3, 3)] ^ k[0];
-        const std::uint32_t t1 = Te0[byteOf(s1, 0)] ^ Te1[byteOf(s2, 1)] ^ Te2[byteOf(s3, 2)] ^ Te3[byteOf(s0, 3)] ^ k[1];
-        const std::uint32_t t2 = Te0[byteOf(s2, 0)] ^ Te1[byteOf(s3, 1)] ^ Te2[byteOf(s0, 2)] ^ Te3[byteOf(s1, 3)] ^ k[2];
-        const std::uint32_t t3 = Te0[byteOf(s3, 0)] ^ Te1[byteOf(s0, 1)] ^ Te2[byteOf(s1, 2)] ^ Te3[byteOf(s2, 3)] ^ k[3];
+        const std::uint32_t t0 =
+            Te0[byteOf(s0, 0)] ^ Te1[byteOf(s1, 1)] ^ Te2[byteOf(s2, 2)] ^ Te3[byteOf(s3, 3)] ^ k[0];
+        const std::uint32_t t1 =
+            Te0[byteOf(s1, 0)] ^ Te1[byteOf(s2, 1)] ^ Te2[byteOf(s3, 2)] ^ Te3[byteOf(s0, 3)] ^ k[1];
+        const std::uint32_t t2 =
+            Te0[byteOf(s2, 0)] ^ Te1[byteOf(s3, 1)] ^ Te2[byteOf(s0, 2)] ^ Te3[byteOf(s1, 3)] ^ k[2];
+        const std::uint32_t t3 =
+            Te0[byteOf(s3, 0)] ^ Te1[byteOf(s0, 1)] ^ Te2[byteOf(s1, 2)] ^ Te3[byteOf(s2, 3)] ^ k[3];
         s0 = t0;
         s1 = t1;
         s2 = t2;
@@ -226,9 +230,12 @@ void encryptBlock(const std::uint32_t* rk, int rounds, const std::uint8_t in[16]
     }
     const std::uint32_t* k = rk + 4 * rounds;
     storeWord(out, word(kSBox[byteOf(s0, 0)], kSBox[byteOf(s1, 1)], kSBox[byteOf(s2, 2)], kSBox[byteOf(s3, 3)]) ^ k[0]);
-    storeWord(out + 4, word(kSBox[byteOf(s1, 0)], kSBox[byteOf(s2, 1)], kSBox[byteOf(s3, 2)], kSBox[byteOf(s0, 3)]) ^ k[1]);
-    storeWord(out + 8, word(kSBox[byteOf(s2, 0)], kSBox[byteOf(s3, 1)], kSBox[byteOf(s0, 2)], kSBox[byteOf(s1, 3)]) ^ k[2]);
-    storeWord(out + 12, word(kSBox[byteOf(s3, 0)], kSBox[byteOf(s0, 1)], kSBox[byteOf(s1, 2)], kSBox[byteOf(s2, 3)]) ^ k[3]);
+    storeWord(out + 4,
+              word(kSBox[byteOf(s1, 0)], kSBox[byteOf(s2, 1)], kSBox[byteOf(s3, 2)], kSBox[byteOf(s0, 3)]) ^ k[1]);
+    storeWord(out + 8,
+              word(kSBox[byteOf(s2, 0)], kSBox[byteOf(s3, 1)], kSBox[byteOf(s0, 2)], kSBox[byteOf(s1, 3)]) ^ k[2]);
+    storeWord(out + 12,
+              word(kSBox[byteOf(s3, 0)], kSBox[byteOf(s0, 1)], kSBox[byteOf(s1, 2)], kSBox[byteOf(s2, 3)]) ^ k[3]);
 }
 
 void decryptBlock(const std::uint32_t* dk, int rounds, const std::uint8_t in[16], std::uint8_t out[16])
@@ -242,20 +249,32 @@ void decryptBlock(const std::uint32_t* dk, int rounds, const std::uint8_t in[16]
         const std::uint32_t* k = dk + 4 * r;
         // InvShiftRows moves row n the other way: output column c takes row n
         // from input column c - n.
-        const std::uint32_t t0 = Td0[byteOf(s0, 0)] ^ Td1[byteOf(s3, 1)] ^ Td2[byteOf(s2, 2)] ^ Td3[byteOf(s1, 3)] ^ k[0];
-        const std::uint32_t t1 = Td0[byteOf(s1, 0)] ^ Td1[byteOf(s0, 1)] ^ Td2[byteOf(s3, 2)] ^ Td3[byteOf(s2, 3)] ^ k[1];
-        const std::uint32_t t2 = Td0[byteOf(s2, 0)] ^ Td1[byteOf(s1, 1)] ^ Td2[byteOf(s0, 2)] ^ Td3[byteOf(s3, 3)] ^ k[2];
-        const std::uint32_t t3 = Td0[byteOf(s3, 0)] ^ Td1[byteOf(s2, 1)] ^ Td2[byteOf(s1, 2)] ^ Td3[byteOf(s0, 3)] ^ k[3];
+        const std::uint32_t t0 =
+            Td0[byteOf(s0, 0)] ^ Td1[byteOf(s3, 1)] ^ Td2[byteOf(s2, 2)] ^ Td3[byteOf(s1, 3)] ^ k[0];
+        const std::uint32_t t1 =
+            Td0[byteOf(s1, 0)] ^ Td1[byteOf(s0, 1)] ^ Td2[byteOf(s3, 2)] ^ Td3[byteOf(s2, 3)] ^ k[1];
+        const std::uint32_t t2 =
+            Td0[byteOf(s2, 0)] ^ Td1[byteOf(s1, 1)] ^ Td2[byteOf(s0, 2)] ^ Td3[byteOf(s3, 3)] ^ k[2];
+        const std::uint32_t t3 =
+            Td0[byteOf(s3, 0)] ^ Td1[byteOf(s2, 1)] ^ Td2[byteOf(s1, 2)] ^ Td3[byteOf(s0, 3)] ^ k[3];
         s0 = t0;
         s1 = t1;
         s2 = t2;
         s3 = t3;
     }
     const std::uint32_t* k = dk + 4 * rounds;
-    storeWord(out, word(kInvSBox[byteOf(s0, 0)], kInvSBox[byteOf(s3, 1)], kInvSBox[byteOf(s2, 2)], kInvSBox[byteOf(s1, 3)]) ^ k[0]);
-    storeWord(out + 4, word(kInvSBox[byteOf(s1, 0)], kInvSBox[byteOf(s0, 1)], kInvSBox[byteOf(s3, 2)], kInvSBox[byteOf(s2, 3)]) ^ k[1]);
-    storeWord(out + 8, word(kInvSBox[byteOf(s2, 0)], kInvSBox[byteOf(s1, 1)], kInvSBox[byteOf(s0, 2)], kInvSBox[byteOf(s3, 3)]) ^ k[2]);
-    storeWord(out + 12, word(kInvSBox[byteOf(s3, 0)], kInvSBox[byteOf(s2, 1)], kInvSBox[byteOf(s1, 2)], kInvSBox[byteOf(s0, 3)]) ^ k[3]);
+    storeWord(out,
+              word(kInvSBox[byteOf(s0, 0)], kInvSBox[byteOf(s3, 1)], kInvSBox[byteOf(s2, 2)], kInvSBox[byteOf(s1, 3)]) ^
+                  k[0]);
+    storeWord(out + 4,
+              word(kInvSBox[byteOf(s1, 0)], kInvSBox[byteOf(s0, 1)], kInvSBox[byteOf(s3, 2)], kInvSBox[byteOf(s2, 3)]) ^
+                  k[1]);
+    storeWord(out + 8,
+              word(kInvSBox[byteOf(s2, 0)], kInvSBox[byteOf(s1, 1)], kInvSBox[byteOf(s0, 2)], kInvSBox[byteOf(s3, 3)]) ^
+                  k[2]);
+    storeWord(out + 12,
+              word(kInvSBox[byteOf(s3, 0)], kInvSBox[byteOf(s2, 1)], kInvSBox[byteOf(s1, 2)], kInvSBox[byteOf(s0, 3)]) ^
+                  k[3]);
 }
 
 void xorBlock(std::uint8_t* target, const std::uint8_t* with)
@@ -324,8 +343,7 @@ int roundsForKeyLength(std::int32_t keyLen)
 
 bool isUsableKey(const keyInstance* key, std::uint8_t direction)
 {
-    return key != nullptr && key->direction == direction && key->Nr != 0 &&
-           key->Nr == roundsForKeyLength(key->keyLen);
+    return key != nullptr && key->direction == direction && key->Nr != 0 && key->Nr == roundsForKeyLength(key->keyLen);
 }
 
 bool isUsableCipher(const cipherInstance* cipher)
@@ -535,8 +553,7 @@ std::int32_t padDecrypt(cipherInstance* cipher, keyInstance* key, const std::uin
 std::int32_t padDecrypt(cipherInstance* cipher, keyInstance* key, const std::uint8_t* input, std::int32_t inputLen,
                         std::uint8_t* outBuffer)
 {
-    return padDecrypt(cipher, key, input, inputLen, outBuffer,
-                      inputLen > 0 ? static_cast<std::size_t>(inputLen) : 0);
+    return padDecrypt(cipher, key, input, inputLen, outBuffer, inputLen > 0 ? static_cast<std::size_t>(inputLen) : 0);
 }
 
 } // namespace Orvex::System

@@ -36,7 +36,7 @@ constexpr std::int32_t BAD_CIPHER_INSTANCE = -7;
 constexpr std::int32_t BAD_DATA = -8;
 
 constexpr int AES_BLOCK_BYTES = 16;
-constexpr int AES_MAX_KEY_TEXT = 64;      // hexadecimal characters of a 256-bit key
+constexpr int AES_MAX_KEY_TEXT = 64;        // hexadecimal characters of a 256-bit key
 constexpr int AES_MAX_ROUND_KEY_WORDS = 60; // 4 * (14 + 1)
 
 // The longest input padEncrypt accepts: its padded output must still fit the
@@ -51,7 +51,7 @@ struct keyInstance
     std::uint8_t direction = DIR_ENCRYPT;
     std::int32_t keyLen = 0; // bits: 128, 192 or 256
     char keyMaterial[AES_MAX_KEY_TEXT + 1] = {};
-    std::int32_t Nr = 0; // 10, 12 or 14 once set up; 0 while unusable
+    std::int32_t Nr = 0;                            // 10, 12 or 14 once set up; 0 while unusable
     std::uint32_t rk[AES_MAX_ROUND_KEY_WORDS] = {}; // schedule for `direction`
     std::uint32_t ek[AES_MAX_ROUND_KEY_WORDS] = {}; // encryption schedule, always built
 };

@@ -1,7 +1,9 @@
 #include "Orvex/System/CApplicationArguments.h"
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 bool CApplicationArguments::SetArguments(std::int32_t count, const char* const* arguments)
 {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 // The command-line argument list of the application object: pointers to the
 // caller's argument texts (UTF-8; on Linux the program's argv already is),

@@ -10,10 +10,7 @@
 namespace Orvex::System
 {
 
-CClipboard::CWin32ClipboardFormatsIter::CWin32ClipboardFormatsIter(CClipboard& clipboard)
-    : m_clipboard(clipboard)
-{
-}
+CClipboard::CWin32ClipboardFormatsIter::CWin32ClipboardFormatsIter(CClipboard& clipboard) : m_clipboard(clipboard) {}
 
 CClipboard::CWin32ClipboardFormatsIter::~CWin32ClipboardFormatsIter()
 {
@@ -66,11 +63,7 @@ IClipboard& CClipboard::GetInstance()
     return instance;
 }
 
-CClipboard::CClipboard(Platform::Windowing::IClipboardStore& store)
-    : m_store(store)
-    , m_openCount(0)
-{
-}
+CClipboard::CClipboard(Platform::Windowing::IClipboardStore& store) : m_store(store), m_openCount(0) {}
 
 CClipboard::~CClipboard()
 {

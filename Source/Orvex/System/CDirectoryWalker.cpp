@@ -1,13 +1,13 @@
 #include "Orvex/System/CDirectoryWalker.h"
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 using Platform::OS::EntryKind;
 
-CDirectoryWalker::CDirectoryWalker(const char* folderPath) : m_folderPath(folderPath)
-{
-}
+CDirectoryWalker::CDirectoryWalker(const char* folderPath) : m_folderPath(folderPath) {}
 
 CDirectoryWalker::~CDirectoryWalker() = default;
 

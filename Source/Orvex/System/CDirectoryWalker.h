@@ -4,8 +4,10 @@
 #include "Orvex/Core/CCharString.h"
 #include "Platform/OS/DirectoryReader.h"
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 // Walks the entries of one folder in the system's order, "." and ".."
 // included (callers skip them). The folder is not read until First; a folder

@@ -5,9 +5,7 @@
 namespace Orvex::System
 {
 
-CEvent::CEvent(bool initiallySignalled) : m_signalled(initiallySignalled)
-{
-}
+CEvent::CEvent(bool initiallySignalled) : m_signalled(initiallySignalled) {}
 
 bool CEvent::Set()
 {

@@ -247,8 +247,8 @@ void CMessageLoop::StopTimer(Core::ICommand* command, bool deleteCommand)
 
 void CMessageLoop::RemoveFromDue(const STimerRecord* record)
 {
-    const auto found = std::find_if(m_due.begin(), m_due.end(),
-                                    [record](const TimerRecordPtr& due) { return due.get() == record; });
+    const auto found =
+        std::find_if(m_due.begin(), m_due.end(), [record](const TimerRecordPtr& due) { return due.get() == record; });
     if (found != m_due.end())
         m_due.erase(found);
 }
@@ -292,8 +292,9 @@ bool CMessageLoop::RunQueuedCommand(bool onlyWaitingCallers)
         Lock guard(m_commandLock);
         auto found = m_queue.begin();
         if (onlyWaitingCallers)
-            found = std::find_if(m_queue.begin(), m_queue.end(),
-                                 [](const std::unique_ptr<SQueueItem>& queued) { return queued->completion != nullptr; });
+            found = std::find_if(m_queue.begin(), m_queue.end(), [](const std::unique_ptr<SQueueItem>& queued) {
+                return queued->completion != nullptr;
+            });
         if (found == m_queue.end())
             return false;
         item = std::move(*found);
@@ -378,8 +379,7 @@ std::int32_t CMessageLoop::ScheduleTimers()
     const std::int64_t ticks = std::max<std::int64_t>(best - scan.GetElapsedTicks(), 0);
     // Multiplied in double: ticks of the longest periods times 1000 overflow
     // 64 bits.
-    const double milliseconds =
-        static_cast<double>(ticks) * 1000.0 / static_cast<double>(scan.GetFrequency()) + 0.5;
+    const double milliseconds = static_cast<double>(ticks) * 1000.0 / static_cast<double>(scan.GetFrequency()) + 0.5;
     if (milliseconds >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
     return std::max(static_cast<std::int32_t>(milliseconds), 0);

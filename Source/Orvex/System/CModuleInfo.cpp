@@ -4,10 +4,13 @@
 
 #include <cstring>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
-namespace {
+namespace
+{
 
 // Its address stands for "this code": it lies in whichever module the
 // framework is linked into.

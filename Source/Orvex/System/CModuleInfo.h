@@ -2,8 +2,10 @@
 
 #include <string>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 // A loaded module (the program or a shared object), named by the base address
 // of its image; printed with "%p" it tells modules of one process apart. Never

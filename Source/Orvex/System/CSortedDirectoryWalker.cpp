@@ -6,10 +6,13 @@
 #include <cstring>
 #include <utility>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
-namespace {
+namespace
+{
 
 int CompareBytes(const char* a, const char* b, std::size_t count)
 {

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <vector>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 // Walks the entries of one folder in a sorted order, "." and ".." included.
 // First reads the whole folder (nothing is read before); a folder that cannot

@@ -292,8 +292,7 @@ bool CThread::SetPriority(std::uint32_t threadId, float priority)
     if (index < 0)
         return false;
     const auto level = static_cast<Platform::OS::EThreadPriority>(index);
-    return Platform::OS::SetThreadPriority(threadId, level) ==
-           Platform::OS::EThreadPriorityResult::Applied;
+    return Platform::OS::SetThreadPriority(threadId, level) == Platform::OS::EThreadPriorityResult::Applied;
 }
 
 void CThread::WaitForThread(std::uint32_t threadId)

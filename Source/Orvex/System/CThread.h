@@ -108,8 +108,8 @@ public:
     static int ComputePriorityIndex(float priority);
 
 private:
-    static void Run(std::shared_ptr<Detail::SThreadRun> run, std::atomic<std::uint32_t>* threadIdSlot, Callback callback,
-                    void* userData, float priority);
+    static void Run(std::shared_ptr<Detail::SThreadRun> run, std::atomic<std::uint32_t>* threadIdSlot,
+                    Callback callback, void* userData, float priority);
     void LetGo();
     std::shared_ptr<Detail::SThreadRun> CurrentRun() const;
 

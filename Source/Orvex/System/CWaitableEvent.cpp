@@ -5,9 +5,7 @@
 namespace Orvex::System
 {
 
-CWaitableEvent::CWaitableEvent(bool initiallySignalled) : m_signalled(initiallySignalled)
-{
-}
+CWaitableEvent::CWaitableEvent(bool initiallySignalled) : m_signalled(initiallySignalled) {}
 
 bool CWaitableEvent::Set()
 {

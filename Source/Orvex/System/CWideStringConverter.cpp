@@ -4,10 +4,13 @@
 #include <cstring>
 #include <limits>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
-namespace {
+namespace
+{
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::size_t kMaxCount = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 1;
@@ -172,8 +175,7 @@ bool WideToMultiByte(std::int32_t codePage, const char16_t* in, std::size_t leng
     for (std::size_t i = 0; i < length;)
     {
         char32_t codePoint = in[i];
-        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < length && in[i + 1] >= 0xDC00 &&
-            in[i + 1] <= 0xDFFF)
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < length && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)
         {
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (in[i + 1] - 0xDC00);
             i += 2;

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 // Converts NUL-terminated 8-bit texts to UTF-16 and back. Each direction
 // writes into a buffer the converter owns, reused while it is large enough;

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
-namespace {
+namespace
+{
 
 namespace OS = Platform::OS;
 using Core::CCharString;
@@ -92,15 +95,9 @@ bool CopyFolderContent(const char* source, const char* destination, bool isRoot)
         bool copied = false;
         switch (entry.kind)
         {
-        case OS::EntryKind::SymbolicLink:
-            copied = OS::CopySymbolicLink(from.GetString(), to.GetString());
-            break;
-        case OS::EntryKind::Folder:
-            copied = CopySubFolder(from.GetString(), to.GetString());
-            break;
-        default:
-            copied = CopyFile(from.GetString(), to.GetString());
-            break;
+        case OS::EntryKind::SymbolicLink: copied = OS::CopySymbolicLink(from.GetString(), to.GetString()); break;
+        case OS::EntryKind::Folder: copied = CopySubFolder(from.GetString(), to.GetString()); break;
+        default: copied = CopyFile(from.GetString(), to.GetString()); break;
         }
         result = copied && result;
     }
@@ -146,8 +143,8 @@ bool SearchFolder(const char* folder, const char* name, char** foundPath, IFindF
                 return true;
             continue;
         }
-        const bool matches = check != nullptr ? check->Check(folder, entry.name.c_str())
-                                              : name != nullptr && entry.name == name;
+        const bool matches =
+            check != nullptr ? check->Check(folder, entry.name.c_str()) : name != nullptr && entry.name == name;
         if (matches)
         {
             *foundPath = Join(folder, entry.name).Duplicate();

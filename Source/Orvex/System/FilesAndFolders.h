@@ -9,8 +9,10 @@
 // Folder trees are copied, deleted and searched without ever following a
 // symbolic link found inside them: a link is copied as a link, deleted as a
 // link (its target survives) and never searched.
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 class IFindFileCheck;
 

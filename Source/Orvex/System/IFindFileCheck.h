@@ -1,7 +1,9 @@
 #pragma once
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 // Decides, during a recursive file search, whether an entry is the file
 // sought (for example a plug-in file of a given format).

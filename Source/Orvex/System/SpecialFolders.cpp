@@ -10,10 +10,13 @@
 #include <cstring>
 #include <string>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
-namespace {
+namespace
+{
 
 namespace OS = Platform::OS;
 using Core::CCharString;

@@ -11,8 +11,10 @@
 // - program files: the folder that holds the running program, where it was
 //   installed. Every program of this system is 64-bit, so the 32-bit and
 //   64-bit forms answer the same folder.
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 char* GetProgramFilesX86Folder();
 char* GetProgramFiles64Folder();

@@ -8,8 +8,10 @@
 
 #include <string>
 
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 namespace OS = Platform::OS;
 

@@ -2,8 +2,10 @@
 
 // Names for temporary files and folders in the temporary folder ($TMPDIR,
 // else /tmp). Any thread.
-namespace Orvex {
-namespace System {
+namespace Orvex
+{
+namespace System
+{
 
 // *path becomes a new array (free with delete[]) holding the temporary folder
 // joined with a new random UUID text ("/tmp/1b4e28ba-2fa1-4d3b-883f-0016d3cca427").

@@ -8,7 +8,8 @@
 namespace Platform::OS
 {
 
-namespace {
+namespace
+{
 
 EntryKind KindOfMode(mode_t mode)
 {
@@ -25,16 +26,11 @@ EntryKind KindOf(DIR* stream, const struct dirent& entry)
 {
     switch (entry.d_type)
     {
-    case DT_LNK:
-        return EntryKind::SymbolicLink;
-    case DT_DIR:
-        return EntryKind::Folder;
-    case DT_REG:
-        return EntryKind::File;
-    case DT_UNKNOWN:
-        break;
-    default:
-        return EntryKind::Other;
+    case DT_LNK: return EntryKind::SymbolicLink;
+    case DT_DIR: return EntryKind::Folder;
+    case DT_REG: return EntryKind::File;
+    case DT_UNKNOWN: break;
+    default: return EntryKind::Other;
     }
     // Some file systems do not fill in the type: ask for the entry itself,
     // without following a link.

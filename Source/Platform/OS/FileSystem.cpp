@@ -14,7 +14,8 @@
 namespace Platform::OS
 {
 
-namespace {
+namespace
+{
 
 bool Stat(const char* path, struct stat& status)
 {
@@ -82,8 +83,8 @@ bool CopyFileContents(const char* source, const char* destination)
     if (destination == nullptr || destination[0] == '\0' || !RemoveLinkAt(destination))
         return false;
     std::error_code error;
-    const bool copied = std::filesystem::copy_file(source, destination,
-                                                   std::filesystem::copy_options::overwrite_existing, error);
+    const bool copied =
+        std::filesystem::copy_file(source, destination, std::filesystem::copy_options::overwrite_existing, error);
     return copied && !error;
 }
 

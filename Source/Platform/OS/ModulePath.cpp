@@ -11,7 +11,8 @@
 namespace Platform::OS
 {
 
-namespace {
+namespace
+{
 
 // The first object dl_iterate_phdr reports is the program itself; any
 // address inside one of its loaded segments lets dladdr name its base the

@@ -5,9 +5,12 @@
 
 #include <sys/random.h>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Halvane
+{
+namespace Platform
+{
+namespace OS
+{
 
 bool GetRandomBytes(void* buffer, std::size_t size)
 {

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 
-namespace Halvane {
-namespace Platform {
-namespace OS {
+namespace Halvane
+{
+namespace Platform
+{
+namespace OS
+{
 
 // Fills the buffer with bytes from the kernel's random source (getrandom(2),
 // retried after interruptions and short reads). False, with the buffer's

@@ -15,7 +15,8 @@ extern char** environ;
 namespace Platform::OS
 {
 
-namespace {
+namespace
+{
 
 class FileActions
 {

@@ -15,7 +15,8 @@ extern char** environ;
 namespace Platform::OS
 {
 
-namespace {
+namespace
+{
 
 // Children started here and not yet reaped. They are collected without
 // blocking at the next start rather than by a waiting thread, which could

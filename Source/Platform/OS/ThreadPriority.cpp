@@ -89,8 +89,8 @@ EThreadPriorityResult SetRealTime(pid_t threadId, const SThreadSchedule& schedul
     rlimit limit{};
     if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0)
     {
-        param.sched_priority = static_cast<int>(
-            std::min<rlim_t>(limit.rlim_cur, static_cast<rlim_t>(schedule.realTimePriority)));
+        param.sched_priority =
+            static_cast<int>(std::min<rlim_t>(limit.rlim_cur, static_cast<rlim_t>(schedule.realTimePriority)));
         if (sched_setscheduler(threadId, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0)
             return EThreadPriorityResult::Approximated;
     }
@@ -125,24 +125,12 @@ SThreadSchedule GetScheduleForPriority(EThreadPriority priority, int processNice
     SThreadSchedule schedule;
     switch (priority)
     {
-    case EThreadPriority::Idle:
-        schedule.niceValue = kWeakestNice;
-        break;
-    case EThreadPriority::Lowest:
-        schedule.niceValue = ClampNice(processNiceValue + 10);
-        break;
-    case EThreadPriority::BelowNormal:
-        schedule.niceValue = ClampNice(processNiceValue + 5);
-        break;
-    case EThreadPriority::Normal:
-        schedule.niceValue = ClampNice(processNiceValue);
-        break;
-    case EThreadPriority::AboveNormal:
-        schedule.niceValue = ClampNice(processNiceValue - 5);
-        break;
-    case EThreadPriority::Highest:
-        schedule.niceValue = ClampNice(processNiceValue - 10);
-        break;
+    case EThreadPriority::Idle: schedule.niceValue = kWeakestNice; break;
+    case EThreadPriority::Lowest: schedule.niceValue = ClampNice(processNiceValue + 10); break;
+    case EThreadPriority::BelowNormal: schedule.niceValue = ClampNice(processNiceValue + 5); break;
+    case EThreadPriority::Normal: schedule.niceValue = ClampNice(processNiceValue); break;
+    case EThreadPriority::AboveNormal: schedule.niceValue = ClampNice(processNiceValue - 5); break;
+    case EThreadPriority::Highest: schedule.niceValue = ClampNice(processNiceValue - 10); break;
     case EThreadPriority::TimeCritical:
         schedule.realTime = true;
         schedule.niceValue = kStrongestNice;

@@ -9,7 +9,8 @@
 namespace Platform::OS
 {
 
-namespace {
+namespace
+{
 
 std::string WithoutTrailingSlashes(std::string path)
 {

@@ -121,9 +121,8 @@ ClipboardFormat HeadlessClipboardStore::NextFormat(ClipboardFormat format) const
 bool HeadlessClipboardStore::HasFormat(ClipboardFormat format) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return format != kClipboardNoFormat &&
-           std::any_of(m_entries.begin(), m_entries.end(),
-                       [format](const Entry& entry) { return entry.first == format; });
+    return format != kClipboardNoFormat && std::any_of(m_entries.begin(), m_entries.end(),
+                                                       [format](const Entry& entry) { return entry.first == format; });
 }
 
 std::uint32_t HeadlessClipboardStore::SequenceNumber() const

@@ -57,9 +57,7 @@ WindowSystem& WindowSystem::Instance()
     return *instance;
 }
 
-WindowSystem::WindowSystem() : m_backend(ChooseWindowBackend())
-{
-}
+WindowSystem::WindowSystem() : m_backend(ChooseWindowBackend()) {}
 
 WindowSystem::~WindowSystem() = default;
 
@@ -495,9 +493,9 @@ bool WindowSystem::GetNext(Message& message)
         }
         else
         {
-            const auto earliest = std::min_element(
-                queue->timers.begin(), queue->timers.end(),
-                [](const QueueTimer& a, const QueueTimer& b) { return a.due < b.due; });
+            const auto earliest =
+                std::min_element(queue->timers.begin(), queue->timers.end(),
+                                 [](const QueueTimer& a, const QueueTimer& b) { return a.due < b.due; });
             queue->wake.wait_until(lock, earliest->due);
         }
     }

@@ -53,12 +53,12 @@ protected:
         m_engine.Reset();
     }
 
-    void SetText(const char* name, std::string text)
-    {
-        m_dictionary->Set(name, &text, m_engine.GetStringTypeId());
-    }
+    void SetText(const char* name, std::string text) { m_dictionary->Set(name, &text, m_engine.GetStringTypeId()); }
 
-    CASDictionaryReadDataStream Reader() { return CASDictionaryReadDataStream(m_engine.GetScriptEngine(), *m_dictionary); }
+    CASDictionaryReadDataStream Reader()
+    {
+        return CASDictionaryReadDataStream(m_engine.GetScriptEngine(), *m_dictionary);
+    }
     CASDictionaryWriteDataStream Writer()
     {
         return CASDictionaryWriteDataStream(m_engine.GetScriptEngine(), *m_dictionary);
@@ -146,11 +146,8 @@ TEST_F(CASDictionaryDataStreamTest, NumbersAreParsedFromTextEntries)
         double doubleValue;
     };
     const Case cases[] = {
-        {"42", true, 42, true, 42.0},
-        {"4x2", true, 4, true, 4.0},
-        {"x42", false, -1, false, -1.0},
-        {"big", false, -1, true, 9999999999.0},
-        {"missing", false, -1, false, -1.0},
+        {"42", true, 42, true, 42.0},           {"4x2", true, 4, true, 4.0},         {"x42", false, -1, false, -1.0},
+        {"big", false, -1, true, 9999999999.0}, {"missing", false, -1, false, -1.0},
     };
     for (const Case& c : cases)
     {
@@ -217,16 +214,14 @@ TEST_F(CASDictionaryDataStreamTest, ObjectsNestAndAFailedObjectLeavesNoEntry)
     const LambdaSerializer outer([&](IWriteDataStream& stream) { return stream.WriteObject("inner", inner); });
     EXPECT_TRUE(writer.WriteObject("outer", outer));
     EXPECT_FALSE(writer.WriteObject("refused", LambdaSerializer([](IWriteDataStream& stream) {
-        stream.WriteInt("y", 1);
-        return false;
-    })));
+                                        stream.WriteInt("y", 1);
+                                        return false;
+                                    })));
     EXPECT_FALSE(m_dictionary->Exists("refused"));
 
     int x = 0;
     LambdaDeSerializer readInner([&](const IReadDataStream& stream) { return stream.ReadInt("x", x); });
-    LambdaDeSerializer readOuter([&](const IReadDataStream& stream) {
-        return stream.ReadObject("inner", readInner);
-    });
+    LambdaDeSerializer readOuter([&](const IReadDataStream& stream) { return stream.ReadObject("inner", readInner); });
     EXPECT_TRUE(Reader().ReadObject("outer", readOuter));
     EXPECT_EQ(x, 3);
     EXPECT_FALSE(Reader().ReadObject("missing", readOuter));
@@ -261,13 +256,11 @@ TEST_F(CASDictionaryDataStreamTest, MetadataComesFromTheOutermostDictionary)
 
     const char* seenContext = nullptr;
     LambdaDeSerializer readChild([&](const IReadDataStream& stream) {
-        seenContext = stream.GetAttributes() != nullptr ? stream.GetAttributes()->GetAttribute("ApplicativeContext")
-                                                        : nullptr;
+        seenContext =
+            stream.GetAttributes() != nullptr ? stream.GetAttributes()->GetAttribute("ApplicativeContext") : nullptr;
         return true;
     });
-    LambdaDeSerializer readParent([&](const IReadDataStream& stream) {
-        return stream.ReadObject("child", readChild);
-    });
+    LambdaDeSerializer readParent([&](const IReadDataStream& stream) { return stream.ReadObject("child", readChild); });
     ASSERT_TRUE(early.ReadObject("parent", readParent));
     EXPECT_STREQ(seenContext, "Preset");
 }

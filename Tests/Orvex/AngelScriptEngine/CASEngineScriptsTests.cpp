@@ -88,13 +88,14 @@ TEST_P(CASEngineScriptsTest, CompileFunctionReportsTheSnippetsFirstLineAsLinePlu
 
 TEST_P(CASEngineScriptsTest, ExecFromARunningFunctionResumesItWithItsLocals)
 {
-    ASSERT_TRUE(engine.AddSectionFromMemory("main", "int shared = 0;\n"
-                                                    "int run() {\n"
-                                                    "  int local = 5; string text = \"ab\";\n"
-                                                    "  bool ok = exec(\"shared = 10; print(\\\"inner\\\");\");\n"
-                                                    "  any@ a = eval(\"shared + 1\"); int64 v = 0; a.retrieve(v);\n"
-                                                    "  return ok ? local + text.length() + shared + int(v) : -1;\n"
-                                                    "}\n",
+    ASSERT_TRUE(engine.AddSectionFromMemory("main",
+                                            "int shared = 0;\n"
+                                            "int run() {\n"
+                                            "  int local = 5; string text = \"ab\";\n"
+                                            "  bool ok = exec(\"shared = 10; print(\\\"inner\\\");\");\n"
+                                            "  any@ a = eval(\"shared + 1\"); int64 v = 0; a.retrieve(v);\n"
+                                            "  return ok ? local + text.length() + shared + int(v) : -1;\n"
+                                            "}\n",
                                             &log));
     ASSERT_TRUE(engine.Build(&log)) << AllMessages();
     int result = 0;
@@ -105,8 +106,7 @@ TEST_P(CASEngineScriptsTest, ExecFromARunningFunctionResumesItWithItsLocals)
 
 TEST_P(CASEngineScriptsTest, TypedRunsDeliverOnlyTheAskedType)
 {
-    std::unique_ptr<IASScript> script(
-        engine.CompileTypedFunction("return 2.5;", AngelScript::asTYPEID_DOUBLE, &log));
+    std::unique_ptr<IASScript> script(engine.CompileTypedFunction("return 2.5;", AngelScript::asTYPEID_DOUBLE, &log));
     ASSERT_NE(script, nullptr);
     double value = 0;
     EXPECT_TRUE(script->ExecuteTyped(&value, AngelScript::asTYPEID_DOUBLE, &log));
@@ -124,9 +124,10 @@ TEST_P(CASEngineScriptsTest, TypedRunsDeliverOnlyTheAskedType)
 TEST_P(CASEngineScriptsTest, AScriptRunAgainAllocatesNothing)
 {
     HALVANE_REQUIRE_ALLOCATION_COUNTING();
-    ASSERT_TRUE(engine.AddSectionFromMemory("dsp", "float state = 0;\n"
-                                                   "void process() { for (int i = 0; i < 64; ++i)"
-                                                   " state = state * 0.5f + 1.0f; }\n",
+    ASSERT_TRUE(engine.AddSectionFromMemory("dsp",
+                                            "float state = 0;\n"
+                                            "void process() { for (int i = 0; i < 64; ++i)"
+                                            " state = state * 0.5f + 1.0f; }\n",
                                             &log));
     ASSERT_TRUE(engine.Build(&log));
     std::unique_ptr<IASScript> script(engine.CompileFunction("process();", &log));
@@ -142,8 +143,9 @@ TEST_P(CASEngineScriptsTest, AScriptRunAgainAllocatesNothing)
 TEST_P(CASEngineScriptsTest, ResetFreesBytecodeHeldByAScriptGlobal)
 {
     // Leaks show in the sanitizer's leak report at exit.
-    ASSERT_TRUE(engine.AddSectionFromMemory("g", "bytecode@ kept = compile(\"int y = 2;\");\n"
-                                                 "any@ value = eval(\"5\");\n",
+    ASSERT_TRUE(engine.AddSectionFromMemory("g",
+                                            "bytecode@ kept = compile(\"int y = 2;\");\n"
+                                            "any@ value = eval(\"5\");\n",
                                             &log));
     ASSERT_TRUE(engine.Build(&log)) << AllMessages();
     EXPECT_TRUE(Check("return kept !is null && exec(kept);"));
@@ -170,8 +172,8 @@ TEST_P(CASEngineScriptsTest, SectionsFromFilesFollowIncludes)
     // A folder of its own: the test runs in parallel shards and conventions.
     const Halvane::Testing::ScopedTempFolder folder;
     folder.WriteFile("halvane_part.cxx", "int partValue() { return 4; }\n");
-    const std::string main =
-        folder.WriteFile("halvane_main.cxx", "#include \"halvane_part.cxx\"\nint mainValue() { return partValue() * 2; }\n");
+    const std::string main = folder.WriteFile(
+        "halvane_main.cxx", "#include \"halvane_part.cxx\"\nint mainValue() { return partValue() * 2; }\n");
     EXPECT_TRUE(engine.AddSectionFromFile(main.c_str(), &log)) << AllMessages();
     EXPECT_TRUE(engine.Build(&log)) << AllMessages();
     EXPECT_TRUE(Check("return mainValue() == 8;"));

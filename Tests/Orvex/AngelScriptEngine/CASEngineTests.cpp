@@ -51,7 +51,8 @@ TEST_P(CASEngineTest, RandStaysWithinItsEnds)
 TEST_P(CASEngineTest, SystemReturnsTheExitCodeAndCapturesBothOutputs)
 {
     EXPECT_TRUE(Check("return system(\"exit 3\") == 3;"));
-    EXPECT_EQ(Text("string captured = \"old\"; int code = system(\"echo o; echo e >&2\", captured); return code + \":\" + captured;"),
+    EXPECT_EQ(Text("string captured = \"old\"; int code = system(\"echo o; echo e >&2\", captured); return code + "
+                   "\":\" + captured;"),
               "0:o\ne\n");
     EXPECT_EQ(Text("string captured; return system(\"\", captured) + \":\" + captured;"), "0:");
 }
@@ -145,8 +146,8 @@ TEST_P(CASEngineTest, CompilerErrorsNameTheSectionRowAndColumn)
     for (std::int32_t i = 0; i < log.GetMessageCount(); ++i)
     {
         const std::string text = log.GetMessageText(i);
-        if (log.GetMessageType(i) == 0 && text.rfind("Error: ", 0) == 0 &&
-            text.size() > 11 && text.compare(text.size() - 11, 11, " in S(12:5)") == 0)
+        if (log.GetMessageType(i) == 0 && text.rfind("Error: ", 0) == 0 && text.size() > 11 &&
+            text.compare(text.size() - 11, 11, " in S(12:5)") == 0)
             found = true;
     }
     EXPECT_TRUE(found) << AllMessages();
@@ -261,10 +262,10 @@ TEST_P(CASEngineTest, GenericCallsWithoutAReturnLocationCallNothing)
         void (*call)(AngelScript::asIScriptGeneric*);
         const std::string* text;
     };
-    const Case cases[] = {{Calls::Rand, &snippet},        {Calls::System, &command},
-                          {Calls::SystemWithOutput, &command}, {Calls::ExecText, &snippet},
-                          {Calls::EvalText, &snippet},    {Calls::Compile, &snippet},
-                          {Calls::CompileEval, &snippet}};
+    const Case cases[] = {
+        {Calls::Rand, &snippet},       {Calls::System, &command},   {Calls::SystemWithOutput, &command},
+        {Calls::ExecText, &snippet},   {Calls::EvalText, &snippet}, {Calls::Compile, &snippet},
+        {Calls::CompileEval, &snippet}};
     ::testing::internal::CaptureStdout();
     for (const Case& c : cases)
     {

@@ -49,14 +49,15 @@ TEST_P(CScriptXmlNodeTest, BadInputGivesANullHandle)
 
 TEST_P(CScriptXmlNodeTest, SortedAttributesPrintEqualTreesAlike)
 {
-    EXPECT_TRUE(Check("XmlNode a; a.name = \"n\"; XmlNode b; b.name = \"n\";"
-                      "array<string> keys = {\"z\", \"m\", \"a\", \"q\", \"c\"};"
-                      "for (uint i = 0; i < keys.length(); ++i) a.attributes[keys[i]] = keys[i];"
-                      "for (int i = keys.length() - 1; i >= 0; --i) b.attributes[keys[i]] = keys[i];"
-                      "a.attributes[\"num\"] = 5; b.attributes[\"num\"] = 5;"
-                      "string ta; string tb; XmlWrite(a, ta, true); XmlWrite(b, tb, true);"
-                      "return ta == tb && ta.findFirst(\"a=\\\"a\\\" c=\\\"c\\\" m=\\\"m\\\" q=\\\"q\\\" z=\\\"z\\\"\") >= 0"
-                      " && ta.findFirst(\"num\") < 0;"));
+    EXPECT_TRUE(
+        Check("XmlNode a; a.name = \"n\"; XmlNode b; b.name = \"n\";"
+              "array<string> keys = {\"z\", \"m\", \"a\", \"q\", \"c\"};"
+              "for (uint i = 0; i < keys.length(); ++i) a.attributes[keys[i]] = keys[i];"
+              "for (int i = keys.length() - 1; i >= 0; --i) b.attributes[keys[i]] = keys[i];"
+              "a.attributes[\"num\"] = 5; b.attributes[\"num\"] = 5;"
+              "string ta; string tb; XmlWrite(a, ta, true); XmlWrite(b, tb, true);"
+              "return ta == tb && ta.findFirst(\"a=\\\"a\\\" c=\\\"c\\\" m=\\\"m\\\" q=\\\"q\\\" z=\\\"z\\\"\") >= 0"
+              " && ta.findFirst(\"num\") < 0;"));
 }
 
 TEST_P(CScriptXmlNodeTest, WriteRefusesUnknownTopTypesAndSkipsUnknownChildren)

@@ -43,9 +43,10 @@ TEST_P(CUTF8IteratorTest, StepsBackFromTheStartAndStandsStillOnZero)
 
 TEST_P(CUTF8IteratorTest, CopiesKeepTheBytePositionOfTheirOwnText)
 {
-    EXPECT_TRUE(Check("string source = three; utf8::iterator it(source); it.next(); it.next();"
-                      "utf8::iterator copy(it); source = \"zzz\";"
-                      "return copy.index() == 1 && copy.next() == \"\\xE2\\x82\\xAC\" && it.next() == \"\\xE2\\x82\\xAC\";"));
+    EXPECT_TRUE(
+        Check("string source = three; utf8::iterator it(source); it.next(); it.next();"
+              "utf8::iterator copy(it); source = \"zzz\";"
+              "return copy.index() == 1 && copy.next() == \"\\xE2\\x82\\xAC\" && it.next() == \"\\xE2\\x82\\xAC\";"));
 }
 
 TEST_P(CUTF8IteratorTest, InvalidTextIsReportedRepairedAndRaisedByLength)

@@ -37,8 +37,7 @@ TEST(ASBuildTimeScriptEngine, ScriptVariablesTakeTheExpressionsValueAsText)
         f.parser.SetBuildTimeScriptEngine(&engine);
         const std::string document = std::string("<A><VARIABLE id='x' script='") + c.script + "'/><B v='$x$'/></A>";
         EXPECT_TRUE(f.parser.ParseString(document.c_str())) << c.script;
-        EXPECT_EQ(f.recorder.events, (Strings{"<A>", std::string("<B v=") + c.text + ">", "</B>", "</A>"}))
-            << c.script;
+        EXPECT_EQ(f.recorder.events, (Strings{"<A>", std::string("<B v=") + c.text + ">", "</B>", "</A>"})) << c.script;
     }
 }
 
@@ -53,7 +52,8 @@ TEST(ASBuildTimeScriptEngine, RootIncludeDefinesWhatScriptsCall)
     f.parser.SetCurrentFolder(folder.Text().c_str());
     EXPECT_TRUE(f.parser.ParseString("<MODEL build_time_script_include='lib.cxx'>"
                                      "<VARIABLE id='x' script='twice(21)'/><B v='$x$'/></MODEL>"));
-    EXPECT_EQ(f.recorder.events, (Strings{"<MODEL build_time_script_include=lib.cxx>", "<B v=42>", "</B>", "</MODEL>"}));
+    EXPECT_EQ(f.recorder.events,
+              (Strings{"<MODEL build_time_script_include=lib.cxx>", "<B v=42>", "</B>", "</MODEL>"}));
 }
 
 TEST(ASBuildTimeScriptEngine, ScriptErrorsFailTheVariableAndReachTheLog)

@@ -14,10 +14,10 @@
 namespace
 {
 
+using Halvane::Testing::ScopedTempFolder;
 using Orvex::AppEngine::CSkinParser;
 using Orvex::Containers::CNamedAttributes;
 using Orvex::Core::CRGBColor;
-using Halvane::Testing::ScopedTempFolder;
 
 CNamedAttributes One(const char* value)
 {
@@ -72,8 +72,8 @@ TEST(AttributeReaders, ColoursWordsAndEquality)
         bool isTrue;
         bool isFalse;
     };
-    const Case words[] = {{"true", true, false}, {"1", true, false},   {"TRUE", false, false},
-                          {"false", false, true}, {"0", false, true},  {nullptr, false, false}};
+    const Case words[] = {{"true", true, false},  {"1", true, false}, {"TRUE", false, false},
+                          {"false", false, true}, {"0", false, true}, {nullptr, false, false}};
     for (const Case& c : words)
     {
         EXPECT_EQ(One(c.value).IsTrue("v"), c.isTrue) << (c.value ? c.value : "missing");
@@ -137,13 +137,12 @@ std::string Lookup(const std::vector<std::string>& files, const CNamedAttributes
     Orvex::CoreUtilities::CMemMessageLog log;
     CSkinParser parser(&log);
     parser.SetCurrentFolder(folder.Text().c_str());
-    char* found = suffixes.empty()
-                      ? parser.FindFileVariant(attributes, const_cast<const char**>(parts.data()),
-                                               static_cast<int>(parts.size()))
-                      : parser.FindFileVariantWithSuffixes(attributes, const_cast<const char**>(parts.data()),
-                                                           static_cast<int>(parts.size()),
-                                                           const_cast<const char**>(suffixes.data()),
-                                                           static_cast<int>(suffixes.size()));
+    char* found =
+        suffixes.empty()
+            ? parser.FindFileVariant(attributes, const_cast<const char**>(parts.data()), static_cast<int>(parts.size()))
+            : parser.FindFileVariantWithSuffixes(
+                  attributes, const_cast<const char**>(parts.data()), static_cast<int>(parts.size()),
+                  const_cast<const char**>(suffixes.data()), static_cast<int>(suffixes.size()));
     const std::unique_ptr<char[]> owned(found);
     if (found == nullptr)
         return "(none)";

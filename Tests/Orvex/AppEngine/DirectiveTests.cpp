@@ -17,8 +17,8 @@ using Strings = std::vector<std::string>;
 
 using AppEngineTest::CParsed;
 using AppEngineTest::ExpectParsed;
-using AppEngineTest::SParseCase;
 using AppEngineTest::Parse;
+using AppEngineTest::SParseCase;
 
 TEST(IncludeDirective, IncludeOnceReadsOneFileOnceHoweverItIsNamed)
 {
@@ -75,7 +75,8 @@ TEST(IncludeDirective, IncludedRootElementIsRefused)
 {
     CParserFixture f;
     f.parser.SetRootElementName("MODEL");
-    EXPECT_FALSE(f.parser.ParseString("<MODEL><INCLUDE content='&lt;MODEL/&gt;'/><INCLUDE content='&lt;A/&gt;'/></MODEL>"));
+    EXPECT_FALSE(
+        f.parser.ParseString("<MODEL><INCLUDE content='&lt;MODEL/&gt;'/><INCLUDE content='&lt;A/&gt;'/></MODEL>"));
     EXPECT_EQ(f.Messages(), (Strings{"E: Invalid file: 'MODEL' is reserved for root element"}));
     EXPECT_EQ(f.recorder.events, (Strings{"<MODEL>", "</MODEL>", "<A>", "</A>", "</MODEL>"}));
 }
@@ -105,10 +106,7 @@ TEST(VariableDirective, ValuesFormulasAndRedefinitions)
          {"W: x variable already in use. New definition will overwrite previous one."}},
         {"<VARIABLE id='x' value='1'/><VARIABLE id='x' value='2' override='1'/>", true, "2", {}},
         {"<VARIABLE id='x'/>", true, "$x$", {}},
-        {"<VARIABLE id='x' script='1+1'/>",
-         false,
-         "$x$",
-         {"E: No build-time script engine: scripts cannot run here"}},
+        {"<VARIABLE id='x' script='1+1'/>", false, "$x$", {"E: No build-time script engine: scripts cannot run here"}},
     };
     for (const Case& c : cases)
     {
@@ -127,9 +125,9 @@ TEST(VariableDirective, LocalVariablesEndWithTheirParent)
                                  "<REPEAT count='2'><LOCAL_VARIABLE id='r' value='$index$'/><B v='$r$'/></REPEAT>"
                                  "<B v='$r$'/></A>");
     EXPECT_TRUE(parsed.result);
-    EXPECT_EQ(parsed.events, (Strings{"<A>", "<C>", "<B v=1>", "</B>", "<D>", "<B v=1>", "</B>", "</D>", "</C>",
-                                      "<B v=$l$>", "</B>", "<B v=0>", "</B>", "<B v=1>", "</B>", "<B v=$r$>", "</B>",
-                                      "</A>"}));
+    EXPECT_EQ(parsed.events,
+              (Strings{"<A>", "<C>", "<B v=1>", "</B>", "<D>", "<B v=1>", "</B>", "</D>", "</C>", "<B v=$l$>", "</B>",
+                       "<B v=0>", "</B>", "<B v=1>", "</B>", "<B v=$r$>", "</B>", "</A>"}));
 }
 
 TEST(RepeatDirective, IndexesAsTable)
@@ -146,7 +144,10 @@ TEST(RepeatDirective, IndexesAsTable)
         {"count='3' start='5'", {"5", "6", "7"}, true, {}},
         {"count='3' start='-2'", {"-2", "-1", "0"}, true, {}},
         {"count='1+1' index_name='i'", {"0", "1"}, true, {}},
-        {"index_list='a;;b' count='9'", {"a", "", "b"}, true, {"W: REPEAT: index_list attribute overrides count attribute"}},
+        {"index_list='a;;b' count='9'",
+         {"a", "", "b"},
+         true,
+         {"W: REPEAT: index_list attribute overrides count attribute"}},
         {"", {}, true, {}},
         {"count='-1'", {}, true, {}},
         {"count='x'", {}, false, {"E: Line 1:'x' is an invalid formula."}},
@@ -154,8 +155,8 @@ TEST(RepeatDirective, IndexesAsTable)
     for (const Case& c : cases)
     {
         const bool named = std::string(c.attributes).find("index_name") != std::string::npos;
-        const CParsed parsed =
-            Parse(std::string("<A><REPEAT ") + c.attributes + "><B v='" + (named ? "$i$" : "$index$") + "'/></REPEAT></A>");
+        const CParsed parsed = Parse(std::string("<A><REPEAT ") + c.attributes + "><B v='" +
+                                     (named ? "$i$" : "$index$") + "'/></REPEAT></A>");
         Strings expected{"<A>"};
         for (const std::string& index : c.indexes)
         {
@@ -173,13 +174,12 @@ TEST(RepeatDirective, NestedRepeatsGiveEveryCombination)
 {
     const CParsed named = Parse("<A><REPEAT count='2' index_name='i'><REPEAT count='2' index_name='j'>"
                                 "<B v='$i$$j$'/></REPEAT></REPEAT></A>");
-    EXPECT_EQ(named.events, (Strings{"<A>", "<B v=00>", "</B>", "<B v=01>", "</B>", "<B v=10>", "</B>", "<B v=11>",
-                                     "</B>", "</A>"}));
+    EXPECT_EQ(named.events,
+              (Strings{"<A>", "<B v=00>", "</B>", "<B v=01>", "</B>", "<B v=10>", "</B>", "<B v=11>", "</B>", "</A>"}));
     // Both named "index": the outer replay substitutes first.
-    const CParsed shadowed =
-        Parse("<A><REPEAT count='2'><REPEAT count='2'><B v='$index$'/></REPEAT></REPEAT></A>");
-    EXPECT_EQ(shadowed.events, (Strings{"<A>", "<B v=0>", "</B>", "<B v=0>", "</B>", "<B v=1>", "</B>", "<B v=1>",
-                                        "</B>", "</A>"}));
+    const CParsed shadowed = Parse("<A><REPEAT count='2'><REPEAT count='2'><B v='$index$'/></REPEAT></REPEAT></A>");
+    EXPECT_EQ(shadowed.events,
+              (Strings{"<A>", "<B v=0>", "</B>", "<B v=0>", "</B>", "<B v=1>", "</B>", "<B v=1>", "</B>", "</A>"}));
 }
 
 TEST(DefineDirective, DefinitionsPresetAttributesOfTheirBase)
@@ -205,13 +205,18 @@ TEST(DefineDirective, RefusedAndReplacedDefinitions)
         const char* use; // event of <K/> then
     };
     const Case cases[] = {
-        {"<PARAM base_type='B'/>", false,
-         {"E: PARAM: you cannot redefine reserved elements. Please choose another name for your definition"}, nullptr},
-        {"<DEFINE base_type='B'/>", false,
-         {"E: DEFINE: you cannot redefine reserved elements. Please choose another name for your definition"}, nullptr},
+        {"<PARAM base_type='B'/>",
+         false,
+         {"E: PARAM: you cannot redefine reserved elements. Please choose another name for your definition"},
+         nullptr},
+        {"<DEFINE base_type='B'/>",
+         false,
+         {"E: DEFINE: you cannot redefine reserved elements. Please choose another name for your definition"},
+         nullptr},
         {"<K x='1'/>", true, {"E: K: invalid definition, the mandatory 'base_type' attribute is not defined"}, nullptr},
         {"<K base_type='K'/>", true, {"E: K: base_type cannot be the same as the defined element name."}, nullptr},
-        {"<K base_type='B' x='1'/><K base_type='C' y='2'/>", true,
+        {"<K base_type='B' x='1'/><K base_type='C' y='2'/>",
+         true,
          {"W: K: this element has already been defined. The new definition overrides the previous one."},
          "<C base_type=C y=2>"},
     };

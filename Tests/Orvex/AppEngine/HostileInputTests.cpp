@@ -154,8 +154,15 @@ TEST(HostileInput, LongDefinitionChainReachesItsBase)
 
 TEST(HostileInput, MalformedMarkupIsReportedNotCrashed)
 {
-    const char* const texts[] = {"", "<", "<A>", "<A></B>", "<A a='1' a='2'/>", "<A>&undefined;</A>",
-                                 "<A/><B/>", "\xFF\xFE<A/>", "<A x='\xC3'/>"};
+    const char* const texts[] = {"",
+                                 "<",
+                                 "<A>",
+                                 "<A></B>",
+                                 "<A a='1' a='2'/>",
+                                 "<A>&undefined;</A>",
+                                 "<A/><B/>",
+                                 "\xFF\xFE<A/>",
+                                 "<A x='\xC3'/>"};
     for (const char* text : texts)
     {
         CParserFixture f;

@@ -212,6 +212,9 @@ inline void ExpectParsed(const SParseCase& c, const CParsed& parsed, const std::
     EXPECT_EQ(parsed.messages, c.messages) << c.markup;
 }
 
-inline void ExpectParsed(const SParseCase& c, const CParsed& parsed) { ExpectParsed(c, parsed, c.events); }
+inline void ExpectParsed(const SParseCase& c, const CParsed& parsed)
+{
+    ExpectParsed(c, parsed, c.events);
+}
 
 } // namespace AppEngineTest

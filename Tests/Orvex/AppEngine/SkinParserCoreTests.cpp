@@ -16,8 +16,8 @@ using AppEngineTest::CParserFixture;
 using AppEngineTest::CRecorder;
 using AppEngineTest::ExpectParsed;
 using AppEngineTest::SParseCase;
-using Orvex::AppEngine::CSkinParser;
 using Halvane::Testing::ScopedTempFolder;
+using Orvex::AppEngine::CSkinParser;
 using Strings = std::vector<std::string>;
 
 TEST(SkinParser, UnknownElementsAreSkippedWithTheirChildrenStillRead)
@@ -28,8 +28,7 @@ TEST(SkinParser, UnknownElementsAreSkippedWithTheirChildrenStillRead)
     recorder.Register(parser, {"B"});
     EXPECT_TRUE(parser.ParseString("<U>text<B x='1'/><V/></U>"));
     EXPECT_EQ(recorder.events, (Strings{"<B x=1>", "</B>"}));
-    EXPECT_EQ(AppEngineTest::Messages(log),
-              (Strings{"I: Skipping 'U': unknown tag", "I: Skipping 'V': unknown tag"}));
+    EXPECT_EQ(AppEngineTest::Messages(log), (Strings{"I: Skipping 'U': unknown tag", "I: Skipping 'V': unknown tag"}));
 }
 
 TEST(SkinParser, FailingHandlerFailsTheParseButLaterElementsAreHandled)

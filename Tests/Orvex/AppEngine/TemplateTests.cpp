@@ -33,16 +33,16 @@ using Strings = std::vector<std::string>;
 
 using AppEngineTest::CParsed;
 using AppEngineTest::ExpectParsed;
-using AppEngineTest::SParseCase;
 using AppEngineTest::Parse;
+using AppEngineTest::SParseCase;
 
 TEST(Templates, InnerContentLandsInsideTheReplayedMarkup)
 {
     const CParsed parsed = Parse("<A><TEMPLATE id='BOX'><ROW><TEMPLATE_INNER_CONTENT/></ROW><TEXT/></TEMPLATE>"
                                  "<BOX><X/><Y/></BOX></A>");
     EXPECT_TRUE(parsed.result);
-    EXPECT_EQ(parsed.events, (Strings{"<A>", "<ROW>", "<X>", "</X>", "<Y>", "</Y>", "</ROW>", "<TEXT>", "</TEXT>",
-                                      "</A>"}));
+    EXPECT_EQ(parsed.events,
+              (Strings{"<A>", "<ROW>", "<X>", "</X>", "<Y>", "</Y>", "</ROW>", "<TEXT>", "</TEXT>", "</A>"}));
     EXPECT_TRUE(parsed.messages.empty());
 }
 

@@ -21,8 +21,8 @@ protected:
         AngelScript::asIScriptEngine* script = engine->GetScriptEngine();
         const int index = script->GetGlobalPropertyIndexByName(name);
         int typeId = 0;
-        if (index < 0 || script->GetGlobalPropertyByIndex(static_cast<AngelScript::asUINT>(index), nullptr, nullptr,
-                                                          &typeId) < 0)
+        if (index < 0 ||
+            script->GetGlobalPropertyByIndex(static_cast<AngelScript::asUINT>(index), nullptr, nullptr, &typeId) < 0)
             return "";
         return TypeName(script->GetTypeInfoById(typeId));
     }
@@ -199,10 +199,7 @@ TEST_P(AppScriptEngineTest, GroupsCopyTheirValuesByAlias)
 class CollectionTest : public AppScriptEngineTest
 {
 protected:
-    void AddItem(int index)
-    {
-        model.AddParam("list[" + std::to_string(index) + "].v", index * 10.0);
-    }
+    void AddItem(int index) { model.AddParam("list[" + std::to_string(index) + "].v", index * 10.0); }
 
     void BuildList(int count)
     {
@@ -212,10 +209,7 @@ protected:
         BuildModel("Ov::Param@ held;");
     }
 
-    void RemoveItem(int index)
-    {
-        model.dictionary.RemoveObject(("list[" + std::to_string(index) + "].v").c_str());
-    }
+    void RemoveItem(int index) { model.dictionary.RemoveObject(("list[" + std::to_string(index) + "].v").c_str()); }
 
     CTestCollection* list = nullptr;
 };

@@ -18,9 +18,9 @@ protected:
     {
         param = &model.AddParam("p");
         model.AddEvent("changed", param->GetValueChangedEvent());
-        engine->GetScriptEngine()->RegisterGlobalFunction(
-            "void disconnectModel()", AngelScript::asFunctionPtr(DisconnectModel), AngelScript::asCALL_GENERIC,
-            engine.get());
+        engine->GetScriptEngine()->RegisterGlobalFunction("void disconnectModel()",
+                                                          AngelScript::asFunctionPtr(DisconnectModel),
+                                                          AngelScript::asCALL_GENERIC, engine.get());
         const std::string section = std::string("string runs;\n") + handlers;
         BuildModel(section.c_str());
     }
@@ -119,8 +119,8 @@ void Adder() { runs += "+"; if (!added) { added = true; changed += A; } }
         TearDown();
         model.dictionary.Clear();
         SetUp();
-        BuildWith((std::string(kHandlers) + kMutators + "void Disconnect() { runs += \"D\"; disconnectModel(); }")
-                      .c_str());
+        BuildWith(
+            (std::string(kHandlers) + kMutators + "void Disconnect() { runs += \"D\"; disconnectModel(); }").c_str());
         ASSERT_TRUE(Run(c.setup));
         ASSERT_TRUE(Run("p = 1;"));
         EXPECT_EQ(Runs(), c.firstRun);

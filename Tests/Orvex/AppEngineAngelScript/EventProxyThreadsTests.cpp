@@ -52,8 +52,7 @@ TEST_P(EventProxyThreadsTest, WritesFromAnotherThreadRunNoHandler)
     EXPECT_DOUBLE_EQ(Number("return runs;"), 0.0);
     AngelScript::CScriptHandle handle = engine->GetObjectById("changed");
     ASSERT_NE(handle.GetRef(), nullptr);
-    EXPECT_EQ(static_cast<Orvex::AppEngineAngelScript::CASEventProviderProxy*>(handle.GetRef())->GetHandlerCount(),
-              1u);
+    EXPECT_EQ(static_cast<Orvex::AppEngineAngelScript::CASEventProviderProxy*>(handle.GetRef())->GetHandlerCount(), 1u);
 }
 
 HALVANE_APP_SCRIPT_CONVENTIONS(EventProxyThreadsTest);

@@ -1,8 +1,8 @@
 #include "AppScriptFixture.h"
 
+#include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/AppEngineAngelScript/ASProxyKinds.h"
 #include "Orvex/AppEngineAngelScript/ASValueForm.h"
-#include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/DataModel/Objects/GenericPropertyValueWrapper.h"
 
@@ -182,13 +182,19 @@ TEST_P(ValueProxyTest, DisconnectedProxiesRaiseDeadObjectAccessWithNeutralResult
     engine->Disconnect();
     // The exception ends the statement: the script sees no result at all.
     const char* const statements[] = {
-        "double v = p + 1;", "string v = s;", "double v = c(1);", "dictionary d; bool saved = prop.SaveTo(d);",
-        "act();", "p = 2;", "p *= 2;", "s += \"x\";",
+        "double v = p + 1;",
+        "string v = s;",
+        "double v = c(1);",
+        "dictionary d; bool saved = prop.SaveTo(d);",
+        "act();",
+        "p = 2;",
+        "p *= 2;",
+        "s += \"x\";",
     };
     for (const char* statement : statements)
     {
-        const std::string code = std::string("string r = \"ran\"; try { ") + statement +
-                                 " } catch { return getExceptionInfo(); } return r;";
+        const std::string code =
+            std::string("string r = \"ran\"; try { ") + statement + " } catch { return getExceptionInfo(); } return r;";
         EXPECT_EQ(Text(code), "Dead object access") << statement;
     }
 }

@@ -26,8 +26,8 @@ using Orvex::Audio::MIDI::CBufferMIDITarget;
 using Orvex::Audio::MIDI::CMIDIEvent;
 using OrvexTest::CScopedAllocationCounter;
 using OrvexTest::Audio::CTestFilter;
-using OrvexTest::Audio::MakeInterleaved;
 using OrvexTest::Audio::MakeBlock;
+using OrvexTest::Audio::MakeInterleaved;
 using OrvexTest::Audio::MakeStreams;
 using OrvexTest::Audio::MakeZeroStreams;
 

@@ -55,7 +55,8 @@ struct MemoryFile
 
     std::string Text(std::size_t offset, std::size_t length) const
     {
-        return std::string(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + length));
+        return std::string(bytes.begin() + static_cast<long>(offset),
+                           bytes.begin() + static_cast<long>(offset + length));
     }
 };
 

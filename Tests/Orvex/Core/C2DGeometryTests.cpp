@@ -13,8 +13,10 @@
 #include <set>
 #include <utility>
 
-namespace Orvex {
-namespace Core {
+namespace Orvex
+{
+namespace Core
+{
 
 // Printed by gtest in failure messages.
 void PrintTo(const C2DRectangle& r, std::ostream* os)
@@ -91,11 +93,8 @@ struct NormalizeCase
 TEST(C2DRectangleTest, NormalizeMakesSizesPositive)
 {
     const NormalizeCase cases[] = {
-        {{10, 20, 5, 6}, {10, 20, 5, 6}},
-        {{10, 20, -5, 6}, {5, 20, 5, 6}},
-        {{10, 20, 5, -6}, {10, 14, 5, 6}},
-        {{10, 20, -5, -6}, {5, 14, 5, 6}},
-        {{0, 0, kMin, 0}, {kMin, 0, kMax, 0}},
+        {{10, 20, 5, 6}, {10, 20, 5, 6}},  {{10, 20, -5, 6}, {5, 20, 5, 6}},      {{10, 20, 5, -6}, {10, 14, 5, 6}},
+        {{10, 20, -5, -6}, {5, 14, 5, 6}}, {{0, 0, kMin, 0}, {kMin, 0, kMax, 0}},
     };
     for (const NormalizeCase& c : cases)
     {
@@ -130,8 +129,8 @@ TEST(C2DRectangleTest, IntersectGivesTheOverlapOrAnEmptySize)
     };
     for (const IntersectCase& c : cases)
     {
-        EXPECT_EQ(C2DRectangle::Intersect(c.a, c.b), c.expected) << ::testing::PrintToString(c.a) << " and "
-                                                                 << ::testing::PrintToString(c.b);
+        EXPECT_EQ(C2DRectangle::Intersect(c.a, c.b), c.expected)
+            << ::testing::PrintToString(c.a) << " and " << ::testing::PrintToString(c.b);
         EXPECT_EQ(c.b.Intersect(c.a), c.expected);
     }
 }

@@ -1,5 +1,5 @@
-#include "Orvex/Core/CCharHash.h"
 #include "Orvex/Core/CCharEquals.h"
+#include "Orvex/Core/CCharHash.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Orvex::Core::CCharString;
 
@@ -25,8 +26,10 @@ public:
     {
         const char* current = std::setlocale(LC_NUMERIC, nullptr);
         m_previous = current != nullptr ? current : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
-            if (std::setlocale(LC_NUMERIC, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"})
+        {
+            if (std::setlocale(LC_NUMERIC, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0)
+            {
                 m_active = true;
                 return;
             }
@@ -48,7 +51,8 @@ TEST(CharString, NullAndDefaultAreTheEmptyTextWithoutStorage)
 {
     const CCharString fromNull(nullptr);
     const CCharString byDefault;
-    for (const CCharString* s : {&fromNull, &byDefault}) {
+    for (const CCharString* s : {&fromNull, &byDefault})
+    {
         EXPECT_EQ(s->GetData(), nullptr);
         EXPECT_EQ(s->GetCount(), 0);
         EXPECT_EQ(s->GetCapacity(), 0);
@@ -305,7 +309,8 @@ TEST(CharString, InsertsAtValidPositionsOnly)
         {"hello", "XY", 2, "heXYllo"}, {"hello", "XY", -1, "hello"}, {"hello", "", 2, "hello"},
         {"", "XY", 0, "XY"},           {nullptr, "XY", 0, "XY"},     {"hello", nullptr, 0, "hello"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CCharString text(c.text);
         text.Insert(c.inserted, c.position);
         EXPECT_STREQ(text.GetString(), c.expected) << "position " << c.position;
@@ -335,7 +340,8 @@ TEST(CharString, TakesSubStringsAndLeftParts)
         {1, 3, "ell", 4}, {1, -1, "ello", 5}, {0, 99, "hello", 6}, {5, -1, "", 0},
         {9, 2, "", 0},    {-3, 1, "he", 3},   {3, 1, "", 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CCharString sub("previous");
         sub.AssignSubString(hello, c.first, c.last);
         EXPECT_STREQ(sub.GetString(), c.expected) << c.first << ".." << c.last;
@@ -390,7 +396,8 @@ TEST(CharString, ReserveMakesRoomWithoutChangingTheText)
 TEST(CharString, ReserveBelowTheLengthKeepsTheTextIntact)
 {
     const char* original = "a text that is much longer than what is reserved";
-    for (const bool shrink : {false, true}) {
+    for (const bool shrink : {false, true})
+    {
         CCharString text(original);
         text.Reserve(3, shrink);
         EXPECT_STREQ(text.GetString(), original) << "shrink " << shrink;
@@ -430,7 +437,8 @@ TEST(CharString, ReplacesEveryNonOverlappingOccurrence)
         {"xx", "x", "0123456789", 2, "01234567890123456789"},
         {"", "a", "b", 0, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CCharString text(c.text);
         EXPECT_EQ(text.Replace(c.pattern, c.replacement), c.replaced) << c.text;
         EXPECT_STREQ(text.GetString(), c.expected) << c.text;

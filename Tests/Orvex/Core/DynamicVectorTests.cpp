@@ -12,7 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 using Orvex::Core::CCharString;
 using Orvex::Core::CExpGrowthStrategy;
@@ -134,7 +135,8 @@ TEST(DynamicVector, GrowingPastTheCapacityKeepsElementsOnlyInTheCopyingForm)
 {
     IntNCVector dropping(3);
     IntVector keeping(3);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         dropping[i] = i + 1;
         keeping[i] = i + 1;
     }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 using Orvex::Core::CExpGrowthStrategy;
 using Orvex::Core::CStepGrowthStrategy;
@@ -20,9 +21,9 @@ struct CapacityCase
 TEST(ExpGrowthStrategy, GrowsByHalfInMultiplesOfFourAndShrinksWellBelowTwoThirds)
 {
     const CapacityCase cases[] = {
-        {0, 0, 0},    {0, 5, 8},    {8, 9, 12},   {12, 8, 12},  {12, 7, 8},   {12, 13, 20},
-        {0, 1, 4},    {4, 0, 0},    {4, 3, 4},    {4, 2, 4},    {4, 1, 4},    {100, 101, 152},
-        {100, 200, 200}, {100, 65, 68}, {100, 66, 100}, {3, 4, 4}, {0, 4, 4}, {0, 12, 12},
+        {0, 0, 0},       {0, 5, 8},     {8, 9, 12},     {12, 8, 12}, {12, 7, 8}, {12, 13, 20},
+        {0, 1, 4},       {4, 0, 0},     {4, 3, 4},      {4, 2, 4},   {4, 1, 4},  {100, 101, 152},
+        {100, 200, 200}, {100, 65, 68}, {100, 66, 100}, {3, 4, 4},   {0, 4, 4},  {0, 12, 12},
     };
     const CExpGrowthStrategy strategy;
     for (const CapacityCase& c : cases)

@@ -6,7 +6,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
 using namespace Orvex::Core;
 
@@ -35,8 +36,8 @@ TEST(StringUtilities, FindStringStartsAtTheGivenPosition)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"abcabc", "bc", 0, 1}, {"abcabc", "bc", 2, 4}, {"abcabc", "bc", 5, -1}, {"abcabc", "bc", 6, -1},
-        {"abcabc", "bc", 60, -1}, {"abcabc", "x", 0, -1}, {nullptr, "a", 0, -1},  {"abc", nullptr, 0, -1},
+        {"abcabc", "bc", 0, 1},   {"abcabc", "bc", 2, 4}, {"abcabc", "bc", 5, -1}, {"abcabc", "bc", 6, -1},
+        {"abcabc", "bc", 60, -1}, {"abcabc", "x", 0, -1}, {nullptr, "a", 0, -1},   {"abc", nullptr, 0, -1},
         {"", "", 0, -1},          {"abc", "", 1, 1},      {"abc", "ab", -2, 0},
     };
     for (const Case& c : cases)
@@ -99,12 +100,12 @@ TEST(StringUtilities, ContainsTokenMatchesWholeItemsOnly)
         bool expected;
     };
     const Case cases[] = {
-        {"Preset", "Init;Preset", ';', true},   {"Preset", "Presets;Init", ';', false},
-        {"Preset", "Preset", ';', true},        {"Preset", "MyPreset;Preset;X", ';', true},
-        {"Preset", "preset", ';', false},       {"", "Init;;Preset", ';', false},
-        {"Init", "Init;Preset", ';', true},     {"Init", "Ini", ';', false},
-        {nullptr, "Init", ';', false},          {"Init", nullptr, ';', false},
-        {".wav", ".aif,.wav", ',', true},       {".wav", ".wave,.aif", ',', false},
+        {"Preset", "Init;Preset", ';', true}, {"Preset", "Presets;Init", ';', false},
+        {"Preset", "Preset", ';', true},      {"Preset", "MyPreset;Preset;X", ';', true},
+        {"Preset", "preset", ';', false},     {"", "Init;;Preset", ';', false},
+        {"Init", "Init;Preset", ';', true},   {"Init", "Ini", ';', false},
+        {nullptr, "Init", ';', false},        {"Init", nullptr, ';', false},
+        {".wav", ".aif,.wav", ',', true},     {".wav", ".wave,.aif", ',', false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ContainsToken(c.word, c.list, c.separator), c.expected)
@@ -166,7 +167,8 @@ bool ReferenceMatch(const char* text, const char* pattern)
 TEST(StringUtilities, WildcardMatchAgreesWithAReferenceMatcher)
 {
     std::mt19937 random(20240601u);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 20000; ++i)
+    {
         std::string text;
         std::string pattern;
         const int textLength = static_cast<int>(random() % 8);

@@ -56,9 +56,8 @@ TEST(FloatEqualsTest, NaNEqualsOnlyNaN)
         bool equal;
     };
     const Case cases[] = {
-        {1.0, 1.0, true},   {1.0, 2.0, false},  {0.0, -0.0, true},   {kInf, kInf, true},
-        {kInf, -kInf, false}, {kNaN, kNaN, true}, {kNaN, 1.0, false},  {1.0, kNaN, false},
-        {kNaN, kInf, false},  {-kNaN, kNaN, true},
+        {1.0, 1.0, true},   {1.0, 2.0, false},  {0.0, -0.0, true},  {kInf, kInf, true},  {kInf, -kInf, false},
+        {kNaN, kNaN, true}, {kNaN, 1.0, false}, {1.0, kNaN, false}, {kNaN, kInf, false}, {-kNaN, kNaN, true},
     };
     for (const Case& c : cases)
     {

@@ -105,18 +105,18 @@ TEST(Base64Test, RoundTripsEveryLengthAndByteValue)
 TEST(Base64Test, RejectsMalformedTexts)
 {
     const char* const malformed[] = {
-        "Zm9vY",      // length 5
-        "Zm9",        // length 3
-        "Zm9v!A==",   // outside the alphabet
-        "Zm9v YmFy",  // blank
-        "Zm9vYmF\n",  // line break
-        "Zm9v-_==",   // the name alphabet is not the standard one
-        "Zm=v",       // padding inside a group
-        "=Zm9",       // padding first
-        "Z===",       // only six bits
-        "====",       //
-        "Zg==Zg==",   // padding before the last group
-        "Zm9vYg=a",   // padding followed by data
+        "Zm9vY",       // length 5
+        "Zm9",         // length 3
+        "Zm9v!A==",    // outside the alphabet
+        "Zm9v YmFy",   // blank
+        "Zm9vYmF\n",   // line break
+        "Zm9v-_==",    // the name alphabet is not the standard one
+        "Zm=v",        // padding inside a group
+        "=Zm9",        // padding first
+        "Z===",        // only six bits
+        "====",        //
+        "Zg==Zg==",    // padding before the last group
+        "Zm9vYg=a",    // padding followed by data
         "Zm9\xC3\xA9", // bytes above 0x7F
     };
     for (const char* text : malformed)

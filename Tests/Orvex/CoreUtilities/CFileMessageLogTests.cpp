@@ -6,8 +6,10 @@
 
 #include <string>
 
-namespace Orvex::CoreUtilities {
-namespace {
+namespace Orvex::CoreUtilities
+{
+namespace
+{
 
 using Halvane::Testing::ReadWholeFile;
 using Halvane::Testing::ScopedTempFolder;

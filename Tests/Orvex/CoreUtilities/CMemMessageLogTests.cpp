@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace Orvex::CoreUtilities {
-namespace {
+namespace Orvex::CoreUtilities
+{
+namespace
+{
 
 using Halvane::Testing::ReadWholeFile;
 using Halvane::Testing::ScopedTempFolder;

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 using namespace Orvex::CoreUtilities;
 
@@ -79,7 +80,8 @@ TEST(CStringUtilities, MakeFileNameTokenKeepsLowerLettersDigitsDashesAndDots)
         {"caf\xC3\xA9", "caf--"},
         {"", ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::string text(c.text);
         MakeFileNameToken(&text[0]);
         EXPECT_EQ(text, c.expected);
@@ -123,13 +125,16 @@ TEST(CStringUtilities, ParseDoubleUsesTheCLocaleWhateverTheProcessLocale)
     const char* current = std::setlocale(LC_NUMERIC, nullptr);
     const std::string previous = current != nullptr ? current : "C";
     bool commaLocale = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"})
+    {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0)
+        {
             commaLocale = true;
             break;
         }
     }
-    if (!commaLocale) {
+    if (!commaLocale)
+    {
         std::setlocale(LC_NUMERIC, previous.c_str());
         GTEST_SKIP() << "no decimal-comma locale installed";
     }

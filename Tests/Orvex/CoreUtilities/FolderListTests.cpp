@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
-namespace Orvex::CoreUtilities {
-namespace {
+namespace Orvex::CoreUtilities
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 using Core::CCharString;

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
-namespace Orvex::CoreUtilities {
-namespace {
+namespace Orvex::CoreUtilities
+{
+namespace
+{
 
 std::string Take(char* text)
 {

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
-namespace Orvex::CoreUtilities {
-namespace {
+namespace Orvex::CoreUtilities
+{
+namespace
+{
 
 using Core::CCharString;
 
@@ -40,28 +42,16 @@ TEST_P(NormalizePathTest, Normalizes)
     EXPECT_STREQ(path.GetString(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, NormalizePathTest,
-                         ::testing::Values(TextCase{"C:/a/./b/../c/", "C:/a/c"},
-                                           TextCase{"//server/share/x/../y", "//server/share/y"},
-                                           TextCase{"../a", "../a"},
-                                           TextCase{"/a/./b/../c/", "/a/c"},
-                                           TextCase{"\\a\\b\\..\\c", "/a/c"},
-                                           TextCase{"skins\\main.xml", "skins/main.xml"},
-                                           TextCase{"a//b///c", "a/b/c"},
-                                           TextCase{"a/b/../../..", ".."},
-                                           TextCase{"../../a/..", "../.."},
-                                           TextCase{"a/../../b", "../b"},
-                                           TextCase{"./a/.", "a"},
-                                           TextCase{".", ""},
-                                           TextCase{"", ""},
-                                           TextCase{"/", "/"},
-                                           TextCase{"///", "/"},
-                                           TextCase{"/..", "/.."},
-                                           TextCase{"/a/..", "/"},
-                                           TextCase{"/./", "/"},
-                                           TextCase{"/usr/lib/", "/usr/lib"},
-                                           TextCase{"file.name.txt", "file.name.txt"},
-                                           TextCase{"a/.hidden/..x", "a/.hidden/..x"}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NormalizePathTest,
+    ::testing::Values(TextCase{"C:/a/./b/../c/", "C:/a/c"}, TextCase{"//server/share/x/../y", "//server/share/y"},
+                      TextCase{"../a", "../a"}, TextCase{"/a/./b/../c/", "/a/c"}, TextCase{"\\a\\b\\..\\c", "/a/c"},
+                      TextCase{"skins\\main.xml", "skins/main.xml"}, TextCase{"a//b///c", "a/b/c"},
+                      TextCase{"a/b/../../..", ".."}, TextCase{"../../a/..", "../.."}, TextCase{"a/../../b", "../b"},
+                      TextCase{"./a/.", "a"}, TextCase{".", ""}, TextCase{"", ""}, TextCase{"/", "/"},
+                      TextCase{"///", "/"}, TextCase{"/..", "/.."}, TextCase{"/a/..", "/"}, TextCase{"/./", "/"},
+                      TextCase{"/usr/lib/", "/usr/lib"}, TextCase{"file.name.txt", "file.name.txt"},
+                      TextCase{"a/.hidden/..x", "a/.hidden/..x"}));
 
 struct SplitCase
 {
@@ -94,18 +84,16 @@ TEST_P(PathSplitTest, SplitsIntoItsParts)
 
 // An extension is looked for in the last component only: a dot in a folder
 // name ("/dir.old/file") is no extension.
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PathSplitTest,
-    ::testing::Values(SplitCase{"/dir.old/file", "", "file", "file", "/dir.old/file", "/dir.old/"},
-                      SplitCase{"/dir/file", "", "file", "file", "/dir/file", "/dir/"},
-                      SplitCase{"/a/b/", "", "b", "b", "/a/b/", "/a/b/"},
-                      SplitCase{"/a/b.tar.gz", ".gz", "b.tar.gz", "b.tar", "/a/b.tar", "/a/"},
-                      SplitCase{"name.txt", ".txt", "name.txt", "name", "name", ""},
-                      SplitCase{"file.", ".", "file.", "file", "file", ""},
-                      SplitCase{"/home/.bashrc", ".bashrc", ".bashrc", "", "/home/", "/home/"},
-                      SplitCase{"/", "", "", "", "/", "/"},
-                      SplitCase{"", "", "", "", "", ""},
-                      SplitCase{nullptr, "", "", "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Paths, PathSplitTest,
+                         ::testing::Values(SplitCase{"/dir.old/file", "", "file", "file", "/dir.old/file", "/dir.old/"},
+                                           SplitCase{"/dir/file", "", "file", "file", "/dir/file", "/dir/"},
+                                           SplitCase{"/a/b/", "", "b", "b", "/a/b/", "/a/b/"},
+                                           SplitCase{"/a/b.tar.gz", ".gz", "b.tar.gz", "b.tar", "/a/b.tar", "/a/"},
+                                           SplitCase{"name.txt", ".txt", "name.txt", "name", "name", ""},
+                                           SplitCase{"file.", ".", "file.", "file", "file", ""},
+                                           SplitCase{"/home/.bashrc", ".bashrc", ".bashrc", "", "/home/", "/home/"},
+                                           SplitCase{"/", "", "", "", "/", "/"}, SplitCase{"", "", "", "", "", ""},
+                                           SplitCase{nullptr, "", "", "", "", ""}));
 
 TEST(PathUtilitiesTest, InsertBeforeExtensionLooksInTheLastComponent)
 {
@@ -231,15 +219,9 @@ TEST_P(RemoveLastPathComponentTest, GoesOneLevelUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RemoveLastPathComponentTest,
-                         ::testing::Values(TextCase{"/a/b", "/a"},
-                                           TextCase{"/a/b/", "/a"},
-                                           TextCase{"abc", "abc/.."},
-                                           TextCase{"", ".."},
-                                           TextCase{"..", "../.."},
-                                           TextCase{"a/..", ".."},
-                                           TextCase{"../x", ".."},
-                                           TextCase{"/a", "/"},
-                                           TextCase{"/", "/"},
+                         ::testing::Values(TextCase{"/a/b", "/a"}, TextCase{"/a/b/", "/a"}, TextCase{"abc", "abc/.."},
+                                           TextCase{"", ".."}, TextCase{"..", "../.."}, TextCase{"a/..", ".."},
+                                           TextCase{"../x", ".."}, TextCase{"/a", "/"}, TextCase{"/", "/"},
                                            TextCase{"a\\b\\c", "a/b"}));
 
 TEST(PathUtilitiesTest, StringAccessWrappers)

@@ -48,22 +48,14 @@ struct RoundCase
 TEST(RoundToValueTypeTest, SnapsByValueType)
 {
     const RoundCase cases[] = {
-        {0.5, 0, 1, 0, 0},       // half way gives min
-        {0.51, 0, 1, 0, 1},
-        {0.49, 0, 1, 3, 0},
-        {0.51, 0, 1, 3, 1},
-        {7.0, 2, 10, 0, 10},     // above half of [2, 10]
-        {6.0, 2, 10, 3, 2},
-        {-5.0, 0, 1, 0, 0},
-        {kNaN, 0, 1, 0, 0},
-        {-2.5, 0, 0, 1, -3},     // halves away from zero
-        {2.5, 0, 0, 1, 3},
-        {2.4999, 0, 0, 1, 2},
-        {-0.5, 0, 0, 1, -1},
-        {1e300, 0, 0, 1, 1e300},
-        {0.123, 0, 1, 2, 0.123}, // other types unchanged
-        {0.123, 0, 1, 4, 0.123},
-        {0.123, 0, 1, -1, 0.123},
+        {0.5, 0, 1, 0, 0}, // half way gives min
+        {0.51, 0, 1, 0, 1},      {0.49, 0, 1, 3, 0},       {0.51, 0, 1, 3, 1},
+        {7.0, 2, 10, 0, 10}, // above half of [2, 10]
+        {6.0, 2, 10, 3, 2},      {-5.0, 0, 1, 0, 0},       {kNaN, 0, 1, 0, 0},
+        {-2.5, 0, 0, 1, -3}, // halves away from zero
+        {2.5, 0, 0, 1, 3},       {2.4999, 0, 0, 1, 2},     {-0.5, 0, 0, 1, -1},
+        {1e300, 0, 0, 1, 1e300}, {0.123, 0, 1, 2, 0.123}, // other types unchanged
+        {0.123, 0, 1, 4, 0.123}, {0.123, 0, 1, -1, 0.123},
     };
     for (const RoundCase& c : cases)
         EXPECT_EQ(RoundToValueType(c.value, c.min, c.max, c.type), c.expected)
@@ -84,9 +76,9 @@ struct FormatCase
 TEST(FormatValueTest, UsesTwoDecimalsForRealsAndNoneForIntegersAndBooleans)
 {
     const FormatCase cases[] = {
-        {3, 2, "3.00"},   {3, 1, "3"},      {1, 0, "1"},        {0, 3, "0"},
-        {3, 4, "3.00"},   {3, -1, "3.00"},  {2.345, 2, "2.35"}, {-0.004, 2, "-0.00"},
-        {2.5, 1, "2"},    {3.5, 1, "4"},    {-1.5, 0, "-2"},    {1234567.891, 2, "1234567.89"},
+        {3, 2, "3.00"},   {3, 1, "3"},        {1, 0, "1"},        {0, 3, "0"},
+        {3, 4, "3.00"},   {3, -1, "3.00"},    {2.345, 2, "2.35"}, {-0.004, 2, "-0.00"},
+        {2.5, 1, "2"},    {3.5, 1, "4"},      {-1.5, 0, "-2"},    {1234567.891, 2, "1234567.89"},
         {kInf, 2, "inf"}, {-kInf, 1, "-inf"},
     };
     for (const FormatCase& c : cases)
@@ -97,8 +89,8 @@ TEST(FormatValueTest, FormatsAnyDoubleCompletelyAsPrintfDoes)
 {
     // The largest doubles take over 300 characters: the result must be whole,
     // never cut or written past a fixed buffer.
-    const double extremes[] = {DBL_MAX, -DBL_MAX, 1e300, -1e200, DBL_MIN, DBL_TRUE_MIN, -0.0, 0.005, 0.015,
-                               0.125, 0.375, 1e22, 4503599627370496.5};
+    const double extremes[] = {DBL_MAX, -DBL_MAX, 1e300, -1e200, DBL_MIN, DBL_TRUE_MIN,      -0.0,
+                               0.005,   0.015,    0.125, 0.375,  1e22,    4503599627370496.5};
     for (double value : extremes)
     {
         EXPECT_EQ(Format(value, 2), Reference("%.2f", value)) << value;

@@ -79,15 +79,11 @@ TEST(XmlEscapeTest, NullOrEmptyGivesNull)
 TEST(DecodeCharacterEntitiesTest, DecodesNamedAndNumericReferences)
 {
     const TextCase cases[] = {
-        {"&lt;b&gt;", "<b>"},
-        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
-        {"&#65;", "A"},
-        {"&#x41;", "A"},
-        {"&#x4a;&#x4A;", "JJ"},
-        {"&#x09;", "\t"},
-        {"&#321;", "A"},     // modulo 256
-        {"&#x141;", "A"},
-        {"&amp;lt;", "&lt;"}, // one pass only
+        {"&lt;b&gt;", "<b>"},   {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"&#65;", "A"},         {"&#x41;", "A"},
+        {"&#x4a;&#x4A;", "JJ"}, {"&#x09;", "\t"},
+        {"&#321;", "A"},                              // modulo 256
+        {"&#x141;", "A"},       {"&amp;lt;", "&lt;"}, // one pass only
         {"&#xe9;", "\xE9"},
     };
     for (const TextCase& c : cases)

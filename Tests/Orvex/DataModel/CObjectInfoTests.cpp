@@ -73,7 +73,8 @@ TEST(CObjectInfo, EverySetterNotifiesOnceEvenWithoutChange)
         [&] { info.SetMetadata(nullptr, false); },
     };
     int expected = 0;
-    for (const auto& step : steps) {
+    for (const auto& step : steps)
+    {
         step();
         ++expected;
         EXPECT_EQ(expected, watcher.Count());
@@ -149,10 +150,12 @@ TEST(CObjectInfo, IsEqualComparesStoredTextsByteForByte)
         {nullptr, "b", nullptr, "b", false},
         {"a", nullptr, "a", nullptr, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const CObjectInfo info(c.name, c.comment);
         const CObjectInfo other(c.otherName, c.otherComment);
-        EXPECT_EQ(c.equal, info.IsEqual(other)) << (c.name ? c.name : "null") << "/" << (c.comment ? c.comment : "null");
+        EXPECT_EQ(c.equal, info.IsEqual(other))
+            << (c.name ? c.name : "null") << "/" << (c.comment ? c.comment : "null");
     }
 }
 

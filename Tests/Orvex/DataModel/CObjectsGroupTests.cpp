@@ -29,8 +29,8 @@ using OrvexTest::InfoTest::CEventWatcher;
 struct CParamMember
 {
     CParamMember()
-        : built(Orvex::DataModel::CDynamicObjectBuilder(nullptr, nullptr, nullptr).BuildParamObject(&param, false, 0))
-        , object(*built)
+        : built(Orvex::DataModel::CDynamicObjectBuilder(nullptr, nullptr, nullptr).BuildParamObject(&param, false, 0)),
+          object(*built)
     {
         auto& info = param.GetEditableInfo();
         info.SetMax(10.0);

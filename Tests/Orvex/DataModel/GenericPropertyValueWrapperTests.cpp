@@ -40,8 +40,7 @@ std::unique_ptr<IDynamicPropertyValue> RoundTrip(const IDynamicPropertyValue& va
 
 double EvaluateHeld(const IDynamicPropertyValue* value)
 {
-    const auto* function =
-        static_cast<const IFunction*>(value->GetObject(Orvex::Runtime::GUIDs::Interface::IFunction));
+    const auto* function = static_cast<const IFunction*>(value->GetObject(Orvex::Runtime::GUIDs::Interface::IFunction));
     return function != nullptr ? function->Evaluate(0.0) : -1.0;
 }
 
@@ -68,8 +67,7 @@ TEST(GenericPropertyValueWrapper, RoundTripsByGUIDThroughXmlAndMemory)
     Orvex::Serialization::CMemDataObject memory;
     auto fromMemory = RoundTrip(surface, memory);
     ASSERT_NE(fromMemory, nullptr);
-    EXPECT_STREQ(fromMemory->GetClassGUID(),
-                 Orvex::Runtime::GUIDs::Class::GenericPropertyValueWrapperBinaryFunction);
+    EXPECT_STREQ(fromMemory->GetClassGUID(), Orvex::Runtime::GUIDs::Class::GenericPropertyValueWrapperBinaryFunction);
     EXPECT_DOUBLE_EQ(EvaluateHeldBinary(fromMemory.get()), 5.0);
 }
 

@@ -171,23 +171,22 @@ TEST_P(MTSharedMetadataPolicy, DecidesAsWithTheTestStore)
 
 INSTANTIATE_TEST_SUITE_P(
     Items, MTSharedMetadataPolicy,
-    ::testing::Values(
-        PolicyCase{"NotPersistent", [](CMTSharedMetadata& s) { s.AddPersistentParam(false); },
-                   [](CTestMetadataStore& s) { s.AddParam("persistent", 0.0, 0.0); }, "Preset"},
-        PolicyCase{"LockedInPreset", [](CMTSharedMetadata& s) { s.AddLockedParam(); },
-                   [](CTestMetadataStore& s) { s.AddParam("locked", 1.0, 1.0); }, "Preset"},
-        PolicyCase{"LockedInInit", [](CMTSharedMetadata& s) { s.AddLockedParam(); },
-                   [](CTestMetadataStore& s) { s.AddParam("locked", 1.0, 1.0); }, "Init"},
-        PolicyCase{"LockedOutsideLockContext",
-                   [](CMTSharedMetadata& s) {
-                       s.AddLockedParam();
-                       s.AddLockContext("Undo");
-                   },
-                   [](CTestMetadataStore& s) {
-                       s.AddParam("locked", 1.0, 1.0);
-                       s.AddString("lock_context", "Undo", "Undo");
-                   },
-                   "Preset"}),
+    ::testing::Values(PolicyCase{"NotPersistent", [](CMTSharedMetadata& s) { s.AddPersistentParam(false); },
+                                 [](CTestMetadataStore& s) { s.AddParam("persistent", 0.0, 0.0); }, "Preset"},
+                      PolicyCase{"LockedInPreset", [](CMTSharedMetadata& s) { s.AddLockedParam(); },
+                                 [](CTestMetadataStore& s) { s.AddParam("locked", 1.0, 1.0); }, "Preset"},
+                      PolicyCase{"LockedInInit", [](CMTSharedMetadata& s) { s.AddLockedParam(); },
+                                 [](CTestMetadataStore& s) { s.AddParam("locked", 1.0, 1.0); }, "Init"},
+                      PolicyCase{"LockedOutsideLockContext",
+                                 [](CMTSharedMetadata& s) {
+                                     s.AddLockedParam();
+                                     s.AddLockContext("Undo");
+                                 },
+                                 [](CTestMetadataStore& s) {
+                                     s.AddParam("locked", 1.0, 1.0);
+                                     s.AddString("lock_context", "Undo", "Undo");
+                                 },
+                                 "Preset"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MTSharedMetadataPersistence, MetadataItemsRoundTripThroughProxies)
@@ -207,7 +206,8 @@ TEST(MTSharedMetadataPersistence, MetadataItemsRoundTripThroughProxies)
         models[i].AddObject("gain", builder.CreateParamObject(params[i], false, 0), 1);
     }
     source.SetValue(4.0);
-    auto* locked = static_cast<ICaptureParam*>(stores[0]->CreateObject("locked", GUIDs::TypeGUID::ICaptureParam, nullptr));
+    auto* locked =
+        static_cast<ICaptureParam*>(stores[0]->CreateObject("locked", GUIDs::TypeGUID::ICaptureParam, nullptr));
     ASSERT_NE(locked, nullptr);
     locked->SetValue(1.0);
     stores[0]->DestroyObject(locked, GUIDs::TypeGUID::ICaptureParam);
@@ -215,9 +215,10 @@ TEST(MTSharedMetadataPersistence, MetadataItemsRoundTripThroughProxies)
     Orvex::Containers::CNamedAttributes init;
     init.SetAttribute("ApplicativeContext", "Init");
     Orvex::Serialization::CMemDataObject saved(&init);
-    ASSERT_TRUE(Orvex::Serialization::SerializeObjects(saved, models[0], Orvex::Serialization::GetDefaultPersistencyPolicy()));
-    ASSERT_TRUE(Orvex::Serialization::DeSerializeObjectsByPriority(saved, models[1],
-                                                                   Orvex::Serialization::GetDefaultPersistencyPolicy()));
+    ASSERT_TRUE(
+        Orvex::Serialization::SerializeObjects(saved, models[0], Orvex::Serialization::GetDefaultPersistencyPolicy()));
+    ASSERT_TRUE(Orvex::Serialization::DeSerializeObjectsByPriority(
+        saved, models[1], Orvex::Serialization::GetDefaultPersistencyPolicy()));
     EXPECT_EQ(target.GetValue(), 4.0);
     EXPECT_EQ(ReadParam(*stores[1], "locked"), 1.0);
 }

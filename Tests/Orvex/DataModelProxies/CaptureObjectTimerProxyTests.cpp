@@ -233,7 +233,10 @@ TEST(TimerProxyThreads, StringProxyFollowsAWriterThread)
     CConstCaptureStringTimerProxy proxy(target, timer, &lock);
     FollowAWriterThread(
         target, proxy, timer, [&](int n) { target.SetValue(std::to_string(n).c_str()); },
-        [&] { std::unique_ptr<char[]> text(proxy.GetValueAsString()); (void)proxy.GetValue(); });
+        [&] {
+            std::unique_ptr<char[]> text(proxy.GetValueAsString());
+            (void)proxy.GetValue();
+        });
     EXPECT_STREQ(proxy.GetValue(), "100");
 }
 

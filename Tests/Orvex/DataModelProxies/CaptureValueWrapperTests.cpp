@@ -90,12 +90,12 @@ TEST(ValueWrapper, ReadsThroughTheGetterAsANumber)
     EXPECT_EQ((TParamWrapper<bool, bool>(&settings, &CFakeSettings::IsPlaying, &CFakeSettings::SetPlaying).GetValue()),
               1.0);
     EXPECT_EQ((TParamWrapper<ELoop, int>(&settings, &CFakeSettings::GetLoop, &CFakeSettings::SetLoop).GetValue()), 2.0);
-    EXPECT_EQ((TParamWrapper<std::int64_t, std::int64_t>(&settings, &CFakeSettings::GetPosition,
-                                                         &CFakeSettings::SetPosition)
-                   .GetValue()),
-              1234567890123.0);
+    EXPECT_EQ(
+        (TParamWrapper<std::int64_t, std::int64_t>(&settings, &CFakeSettings::GetPosition, &CFakeSettings::SetPosition)
+             .GetValue()),
+        1234567890123.0);
     TConstCaptureValueWrapper<CFakeSettings, IConstParamInfo, CParamInfo, double> load(&settings,
-                                                                                      &CFakeSettings::GetLoad);
+                                                                                       &CFakeSettings::GetLoad);
     EXPECT_EQ(load.GetValue(), 0.25);
 }
 
@@ -224,7 +224,7 @@ TEST(ValueWrapper, TextOfTheValueEndsInTheUnit)
     CFakeSettings settings;
     settings.load = 440.0;
     TConstCaptureValueWrapper<CFakeSettings, IConstParamInfo, CParamInfo, double> load(&settings,
-                                                                                      &CFakeSettings::GetLoad);
+                                                                                       &CFakeSettings::GetLoad);
     load.GetEditableInfo().SetMax(1000.0);
     const std::string bare = Text(load.GetValueAsString());
     EXPECT_EQ(bare.find(' '), std::string::npos) << bare;
@@ -260,8 +260,7 @@ TEST(ValueWrapper, CapturesGoToTheOwnCaptureOrTheGivenOne)
     EXPECT_FALSE(own.IsCaptured());
 
     Orvex::Core::CCapture shared;
-    TParamWrapper<bool, bool> given(&settings, &CFakeSettings::IsPlaying, &CFakeSettings::SetPlaying, nullptr,
-                                    &shared);
+    TParamWrapper<bool, bool> given(&settings, &CFakeSettings::IsPlaying, &CFakeSettings::SetPlaying, nullptr, &shared);
     given.BeginCapture();
     EXPECT_TRUE(shared.IsCaptured());
     EXPECT_TRUE(given.IsCaptured());

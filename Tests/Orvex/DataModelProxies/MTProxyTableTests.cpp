@@ -4,7 +4,6 @@
 #include "Orvex/Core/IValueChangedEventProvider.h"
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
 #include "Orvex/DataModel/IConstObjectInfo.h"
-#include "Orvex/DataModel/TICaptureObjectProxy.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CCaptureCurve.h"
 #include "Orvex/DataModel/Objects/CCaptureCustomProperty.h"
@@ -12,6 +11,7 @@
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/CCaptureSurface.h"
 #include "Orvex/DataModel/Support/ProxyTestInvokers.h"
+#include "Orvex/DataModel/TICaptureObjectProxy.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Serialization/IValueSerializable.h"
@@ -110,15 +110,15 @@ std::vector<Row> AllRows()
     AddKind<IConstCaptureSurface, ICaptureSurface, Type::IConstCaptureSurface, Proxy::IConstCaptureSurfaceProxy,
             Type::ICaptureSurface, Proxy::ICaptureSurfaceProxy>(rows, "surface");
     AddKind<IConstCaptureCustomProperty, ICaptureCustomProperty, Type::IConstCaptureCustomProperty,
-            Proxy::IConstCaptureCustomPropertyProxy, Type::ICaptureCustomProperty,
-            Proxy::ICaptureCustomPropertyProxy>(rows, "property");
+            Proxy::IConstCaptureCustomPropertyProxy, Type::ICaptureCustomProperty, Proxy::ICaptureCustomPropertyProxy>(
+        rows, "property");
     rows.push_back({Type::IConstAction, "action", &Plain<Objects::IConstAction>});
     rows.push_back({GUIDs::Interface::IValueDeSerialize, "param", &Plain<Orvex::Serialization::IValueDeSerialize>});
     rows.push_back({GUIDs::Interface::IValueSerialize, "param", &Plain<Orvex::Serialization::IValueSerialize>});
     rows.push_back({GUIDs::Interface::IValueSerializable, "param", &Plain<Orvex::Serialization::IValueSerializable>});
     rows.push_back({Type::IConstObjectInfo, "param", &Plain<IConstObjectInfo>});
-    rows.push_back({GUIDs::Interface::IValueChangedEventProvider, "param",
-                    &Plain<Orvex::Core::IValueChangedEventProvider>});
+    rows.push_back(
+        {GUIDs::Interface::IValueChangedEventProvider, "param", &Plain<Orvex::Core::IValueChangedEventProvider>});
     return rows;
 }
 

@@ -1,23 +1,23 @@
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 
-#include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
 #include "Orvex/Containers/IConstValueIterator.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
+#include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CMTCaptureParam.h"
 #include "Orvex/DataModel/Objects/CMTCaptureString.h"
 #include "Orvex/DataModel/Objects/IConstActionProxy.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/DataModel/Support/CTestMetadataStore.h"
+#include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/System/CSingleThreadInvoker.h"
-#include "Orvex/DataModel/CObjectInfo.h"
-#include "Orvex/DataModel/Support/CTestMetadataStore.h"
 #include "Support/CQueueInvoker.h"
 #include "Support/TestSync.h"
 
@@ -363,8 +363,7 @@ TEST(ExposeNamedObjectsMT, FilterRejectsAndTargetRefusals)
     CRejectFilter filter{"dsp.mix"};
     models.target.refuse = {"dsp.title"};
     EXPECT_FALSE(ExposeNamedObjectsMT(models.target, models.source, &filter));
-    EXPECT_EQ(models.target.kinds,
-              (std::map<std::string, std::string>{{"dsp.gain", "param"}, {"dsp.go", "action"}}));
+    EXPECT_EQ(models.target.kinds, (std::map<std::string, std::string>{{"dsp.gain", "param"}, {"dsp.go", "action"}}));
     EXPECT_EQ(models.target.proxies.size(), 3u) << "the refused proxy stays with the model";
     for (const std::string& asked : filter.asked)
         EXPECT_NE(asked, "mix");

@@ -9,9 +9,9 @@
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CConstActionMTProxy.h"
 #include "Orvex/DataModel/Objects/CMTCaptureParam.h"
+#include "Orvex/System/CSingleThreadInvoker.h"
 #include "Orvex/System/GUI/CGuiTestThread.h"
 #include "Orvex/System/GUI/CWin32ThreadInvoker.h"
-#include "Orvex/System/CSingleThreadInvoker.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Orvex/DataModel/CaptureTestHelpers.h"
@@ -160,8 +160,7 @@ TEST(ProxyThreading, EnabledChangesDuringTheConsumersUpdateComplete)
 
     std::unique_ptr<Objects::CConstActionMTProxy> proxy;
     consumer.thread.Run([&] {
-        proxy = std::make_unique<Objects::CConstActionMTProxy>(action, consumer.invoker.get(),
-                                                               *actionSide.invoker);
+        proxy = std::make_unique<Objects::CConstActionMTProxy>(action, consumer.invoker.get(), *actionSide.invoker);
     });
 
     std::atomic<bool> toggling{true};

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace Orvex::GUI {
-namespace {
+namespace Orvex::GUI
+{
+namespace
+{
 
 using Platform::Windowing::HeadlessMessageBoxSink;
 using Platform::Windowing::MessageBoxIcon;

@@ -177,8 +177,8 @@ TEST_P(CombinationReading, IncrementalReadKeepsPrivateCopiesOfSharedOperands)
     // Only the first operand and the combining function are stored.
     const CConstantFunction stored(10.0);
     ASSERT_TRUE(m_store->Stream().WriteObject("func1", CTypeSerializer(&stored)));
-    ASSERT_TRUE(m_store->Stream().WriteObject(
-        "combineFunction", CTypeSerializer(static_cast<const IBinaryFunction*>(SharedAverage()))));
+    ASSERT_TRUE(m_store->Stream().WriteObject("combineFunction",
+                                              CTypeSerializer(static_cast<const IBinaryFunction*>(SharedAverage()))));
     m_store->Reload();
 
     CCountingFunction sharedFirst(1.0);
@@ -223,9 +223,10 @@ TEST_P(CombinationReading, UnreadableOperandsBecomeDefaultsOnAFullStream)
     // A class of another interface and an unknown class.
     const CConstantBinaryFunction wrongKind(4.0);
     ASSERT_TRUE(m_store->Stream().WriteObject("func1", CTypeSerializer(&wrongKind)));
-    ASSERT_TRUE(m_store->Stream().WriteObject("func2", MakeSerializer([](IWriteDataStream& s) {
-        return s.WriteBool("isNull", false) && s.WriteString("type", "{12345678-1234-1234-1234-123456789ABC}");
-    })));
+    ASSERT_TRUE(m_store->Stream().WriteObject(
+        "func2", MakeSerializer([](IWriteDataStream& s) {
+            return s.WriteBool("isNull", false) && s.WriteString("type", "{12345678-1234-1234-1234-123456789ABC}");
+        })));
     m_store->Reload();
 
     CCountingScope scope;

@@ -110,8 +110,8 @@ TEST(Conditional, FactoryObjectsEvaluateAsTheirDefaults)
         static_cast<IFunction*>(Orvex::Runtime::CreateObject(GUIDs::Class::CFunctionsIf, GUIDs::Interface::IFunction)));
     std::unique_ptr<IBinaryFunction> surface(static_cast<IBinaryFunction*>(
         Orvex::Runtime::CreateObject(GUIDs::Class::CBinaryFunctionsIf, GUIDs::Interface::IBinaryFunction)));
-    std::unique_ptr<IConstant> constant(static_cast<IConstant*>(
-        Orvex::Runtime::CreateObject(GUIDs::Class::CConstantsIf, GUIDs::Interface::IConstant)));
+    std::unique_ptr<IConstant> constant(
+        static_cast<IConstant*>(Orvex::Runtime::CreateObject(GUIDs::Class::CConstantsIf, GUIDs::Interface::IConstant)));
     ASSERT_TRUE(function && surface && constant);
     EXPECT_EQ(function->Evaluate(2.5), 2.5);
     EXPECT_EQ(function->Evaluate(0.0), 0.0);
@@ -223,7 +223,8 @@ TEST(ParametrizedFunction, SetParameterSetsEveryLeafOfTheName)
     TParametrizedFunction<IFunction> parametrized;
     auto* a1 = new CConstantFunction();
     auto* a2 = new CConstantFunction();
-    auto* product = new CFunctionsCombination(a1, new TFunction<&FL::Identity>(), new TBinaryFunction<&FL::Product>(), 1);
+    auto* product =
+        new CFunctionsCombination(a1, new TFunction<&FL::Identity>(), new TBinaryFunction<&FL::Product>(), 1);
     parametrized.AddParameter("a", a1);
     parametrized.AddParameter("a", a2);
     parametrized.AddParameter("b", &b);

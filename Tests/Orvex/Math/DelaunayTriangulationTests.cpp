@@ -185,7 +185,8 @@ void ExpectValidDelaunay(const std::vector<double>& coords, const CDelaunayTrian
         {
             if (p == a || p == b || p == d)
                 continue;
-            EXPECT_FALSE(ClearlyInsideCircumcircle(coords, a, b, d, p)) << "point " << p << " inside triangle " << t / 3;
+            EXPECT_FALSE(ClearlyInsideCircumcircle(coords, a, b, d, p))
+                << "point " << p << " inside triangle " << t / 3;
         }
     }
     for (std::size_t e = 0; e < halfEdges.size(); ++e)
@@ -214,7 +215,8 @@ TEST(DelaunayTriangulation, RandomSetsSatisfyTheEmptyCircumcircleProperty)
         double low;
         double high;
     };
-    const std::vector<RandomCase> cases = {{3, 0, 1}, {4, 0, 1}, {10, 0, 1}, {57, -1, 1}, {200, 0, 1000}, {120, -10, -1}, {1000, 0, 1}};
+    const std::vector<RandomCase> cases = {{3, 0, 1},      {4, 0, 1},      {10, 0, 1},  {57, -1, 1},
+                                           {200, 0, 1000}, {120, -10, -1}, {1000, 0, 1}};
     std::mt19937_64 random(20261216);
     for (const RandomCase& c : cases)
     {

@@ -87,10 +87,10 @@ std::vector<std::unique_ptr<IFunction>> SampleFunctions()
     functions.emplace_back(new TFunction<&FL::Tan>());
     functions.emplace_back(new TFunction<&FL::Tanh>());
     functions.emplace_back(new TFunction<&FL::TodB>());
-    functions.emplace_back(new CFunctionsIf(new TFunction<&FL::Floor>(), new TFunction<&FL::Exp>(),
-                                            new CConstantFunction(-1.0), 1));
     functions.emplace_back(
-        new CFunctionsCombination(new TFunction<&FL::Sin>(), new CConstantFunction(0.5), new TBinaryFunction<&FL::Max>(), 1));
+        new CFunctionsIf(new TFunction<&FL::Floor>(), new TFunction<&FL::Exp>(), new CConstantFunction(-1.0), 1));
+    functions.emplace_back(new CFunctionsCombination(new TFunction<&FL::Sin>(), new CConstantFunction(0.5),
+                                                     new TBinaryFunction<&FL::Max>(), 1));
     auto* chain = new CFunctionsComposition(3, 1);
     chain->SetFunction(0, new CFunctionsCombination(new TFunction<&FL::Identity>(), new CConstantFunction(0.5),
                                                     new TBinaryFunction<&FL::Sum>(), 1));
@@ -131,13 +131,13 @@ std::vector<std::unique_ptr<IBinaryFunction>> SampleSurfaces()
     surfaces.emplace_back(new TBinaryFunction<&FL::X>());
     surfaces.emplace_back(new TBinaryFunction<&FL::Y>());
     surfaces.emplace_back(new CBinaryFunctionsIf(new TBinaryFunction<&FL::LowerThan>(),
-                                                 new TBinaryFunction<&FL::Module>(),
-                                                 new CConstantBinaryFunction(3.0), 1));
+                                                 new TBinaryFunction<&FL::Module>(), new CConstantBinaryFunction(3.0),
+                                                 1));
     surfaces.emplace_back(new CBinaryFunctionsCombination(new TBinaryFunction<&FL::X>(),
                                                           new CBinaryFunctionProxy(new TBinaryFunction<&FL::Y>(), 1),
                                                           new TBinaryFunction<&FL::Power>(), 1));
-    surfaces.emplace_back(new CBinaryFunctionComposition(new TFunction<&FL::Abs>(),
-                                                         new TBinaryFunction<&FL::Difference>(), 1));
+    surfaces.emplace_back(
+        new CBinaryFunctionComposition(new TFunction<&FL::Abs>(), new TBinaryFunction<&FL::Difference>(), 1));
     surfaces.emplace_back(new CBinaryFunctionProxy(new TBinaryFunction<&FL::Distance>(), 1));
     return surfaces;
 }
@@ -178,8 +178,8 @@ protected:
             EXPECT_STREQ(read->GetClassGUID(), sample->GetClassGUID());
             OrvexTests::ExpectSameFunction(*sample, *read);
 
-            std::unique_ptr<T> fresh(static_cast<T*>(Orvex::Runtime::CreateObject(
-                sample->GetClassGUID(), Orvex::Runtime::TTypeTraits<T>::GetGUID())));
+            std::unique_ptr<T> fresh(static_cast<T*>(
+                Orvex::Runtime::CreateObject(sample->GetClassGUID(), Orvex::Runtime::TTypeTraits<T>::GetGUID())));
             ASSERT_NE(fresh, nullptr);
             T* slot = fresh.get();
             TRuntimeDeSerializer<T> inPlace(&slot);

@@ -1,3 +1,4 @@
+#include "MathTestSupport.h"
 #include "Orvex/Containers/IConstValueIterator.h"
 #include "Orvex/Math/CFunctionsComposition.h"
 #include "Orvex/Math/FormulaBuilders.h"
@@ -8,7 +9,6 @@
 #include "Orvex/Math/TBinaryFunction.h"
 #include "Orvex/Math/TFunction.h"
 #include "Orvex/Math/TIParametrizedFunction.h"
-#include "MathTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +48,50 @@ struct ConstantCase
 TEST(FormulaBuilderTest, ConstantsEvaluateAsTheLibraryOperators)
 {
     const ConstantCase cases[] = {
-        {"1 + 2 * 3", 7.0},      {"2^3^2", 64.0},         {"-2^2", 4.0},          {"10 % 3", 1.0},
-        {"2*pi", 2.0 * kPi},     {"true + true", 2.0},    {"false", 0.0},         {"007", 7.0},
-        {".5 * 4", 2.0},         {"1 - 2 - 3", -4.0},     {"2^-1", 0.5},          {"-(-1)", 1.0},
-        {"1 < 2 < 3", 1.0},      {"3 > 2 > 1", 0.0},      {"1 = 1 == 1", 1.0},    {"1 <> 2", 1.0},
-        {"2 != 2", 0.0},         {"1 <= 1", 1.0},         {"1 >= 2", 0.0},        {"1 and 0 or 1", 1.0},
-        {"1 && 0 || 0", 0.0},    {"not 0", 1.0},          {"!3", 0.0},            {"7 / 2", 3.5},
-        {"-7 % 3", -1.0},        {"exp(0)", 1.0},         {"log(1)", 0.0},        {"sqrt(16)", 4.0},
-        {"sqrt(-4)", 0.0},       {"floor(-1.5)", -2.0},   {"ceil(1.2)", 2.0},     {"round(2.5)", 3.0},
-        {"abs(-3)", 3.0},        {"cos(0) + sin(0)", 1.0}, {"tan(0)", 0.0},       {"cosh(0)", 1.0},
-        {"sinh(0) + tanh(0)", 0.0}, {"min(4, 2)", 2.0},   {"max(4, 2)", 4.0},     {"bitvalue(4, 1)", 0.0},
-        {"bitvalue(4, 2)", 1.0}, {"if(1, 2, 3)", 2.0},    {"if(0, 2, 3)", 3.0},   {"if(1 > 2, 1, 0)", 0.0},
+        {"1 + 2 * 3", 7.0},
+        {"2^3^2", 64.0},
+        {"-2^2", 4.0},
+        {"10 % 3", 1.0},
+        {"2*pi", 2.0 * kPi},
+        {"true + true", 2.0},
+        {"false", 0.0},
+        {"007", 7.0},
+        {".5 * 4", 2.0},
+        {"1 - 2 - 3", -4.0},
+        {"2^-1", 0.5},
+        {"-(-1)", 1.0},
+        {"1 < 2 < 3", 1.0},
+        {"3 > 2 > 1", 0.0},
+        {"1 = 1 == 1", 1.0},
+        {"1 <> 2", 1.0},
+        {"2 != 2", 0.0},
+        {"1 <= 1", 1.0},
+        {"1 >= 2", 0.0},
+        {"1 and 0 or 1", 1.0},
+        {"1 && 0 || 0", 0.0},
+        {"not 0", 1.0},
+        {"!3", 0.0},
+        {"7 / 2", 3.5},
+        {"-7 % 3", -1.0},
+        {"exp(0)", 1.0},
+        {"log(1)", 0.0},
+        {"sqrt(16)", 4.0},
+        {"sqrt(-4)", 0.0},
+        {"floor(-1.5)", -2.0},
+        {"ceil(1.2)", 2.0},
+        {"round(2.5)", 3.0},
+        {"abs(-3)", 3.0},
+        {"cos(0) + sin(0)", 1.0},
+        {"tan(0)", 0.0},
+        {"cosh(0)", 1.0},
+        {"sinh(0) + tanh(0)", 0.0},
+        {"min(4, 2)", 2.0},
+        {"max(4, 2)", 4.0},
+        {"bitvalue(4, 1)", 0.0},
+        {"bitvalue(4, 2)", 1.0},
+        {"if(1, 2, 3)", 2.0},
+        {"if(0, 2, 3)", 3.0},
+        {"if(1 > 2, 1, 0)", 0.0},
     };
     for (const ConstantCase& c : cases)
     {
@@ -81,10 +114,10 @@ TEST(FormulaBuilderTest, LexicalErrorsDropOnlyTheCharactersInvolved)
 {
     constexpr double kRejected = -999.0;
     const ConstantCase cases[] = {
-        {"1 & 0", kRejected},   {"1 | 0", kRejected},  {"1 |2", kRejected},  {"1 &0", kRejected},
-        {"1 &&& 0", 0.0},       {"0 ||| 1", 1.0},      {"1 +& 2", 3.0},      {"1 &", 1.0},
-        {"2 ; * 3", 6.0},       {"2 * 3 ?", 6.0},      {"3 #abc", 3.0},      {"5. + 1", kRejected},
-        {"1 + 5.", kRejected},  {"1 + 'abc", kRejected}, {"[1] + 1", 2.0}, {"~4 - 1", 3.0},
+        {"1 & 0", kRejected},  {"1 | 0", kRejected},    {"1 |2", kRejected}, {"1 &0", kRejected},
+        {"1 &&& 0", 0.0},      {"0 ||| 1", 1.0},        {"1 +& 2", 3.0},     {"1 &", 1.0},
+        {"2 ; * 3", 6.0},      {"2 * 3 ?", 6.0},        {"3 #abc", 3.0},     {"5. + 1", kRejected},
+        {"1 + 5.", kRejected}, {"1 + 'abc", kRejected}, {"[1] + 1", 2.0},    {"~4 - 1", 3.0},
     };
     for (const ConstantCase& c : cases)
     {
@@ -102,9 +135,9 @@ TEST(FormulaBuilderTest, LexicalErrorsDropOnlyTheCharactersInvolved)
 TEST(FormulaBuilderTest, EveryBuilderRejectsInvalidFormulas)
 {
     const char* const invalid[] = {
-        "",       " ",        "f(a,)",    "x y",       "--1",      "1e5",        "1e3",        "+1",
-        "'abc'",  "#2020-01-01#", "1 + 'a'", "if(#d#, 1, 2)", "f()",  "if(a, b, c, d)", "(1",  "1 +",
-        "5.",     "2x",       "!!a",      "max(1,)",   "sin()",
+        "",   " ",     "f(a,)",        "x y",     "--1",           "1e5",     "1e3",
+        "+1", "'abc'", "#2020-01-01#", "1 + 'a'", "if(#d#, 1, 2)", "f()",     "if(a, b, c, d)",
+        "(1", "1 +",   "5.",           "2x",      "!!a",           "max(1,)", "sin()",
     };
     for (const char* formula : invalid)
     {
@@ -113,9 +146,9 @@ TEST(FormulaBuilderTest, EveryBuilderRejectsInvalidFormulas)
         EXPECT_EQ(std::unique_ptr<TIParametrizedFunction<IConstant>>(CreateParametrizedConstantFromFormula(formula)),
                   nullptr)
             << formula;
-        EXPECT_EQ(std::unique_ptr<TIParametrizedFunction<IFunction>>(
-                      CreateParametrizedFunctionFromFormula(formula, "x")),
-                  nullptr)
+        EXPECT_EQ(
+            std::unique_ptr<TIParametrizedFunction<IFunction>>(CreateParametrizedFunctionFromFormula(formula, "x")),
+            nullptr)
             << formula;
         EXPECT_EQ(std::unique_ptr<TIParametrizedFunction<IBinaryFunction>>(
                       CreateParametrizedBinaryFunctionFromFormula(formula, "x", "y")),
@@ -131,8 +164,8 @@ TEST(FormulaBuilderTest, EveryBuilderRejectsInvalidFormulas)
 
 TEST(FormulaBuilderTest, PlainBuildersRejectUnknownNames)
 {
-    const char* const unknownToPlain[] = {"x", "True", "if(a, b)", "EXP(1)", "gain * 2", "min(1)", "exp(1, 2)",
-                                          "f(1, 2, 3)"};
+    const char* const unknownToPlain[] = {"x",        "True",   "if(a, b)",  "EXP(1)",
+                                          "gain * 2", "min(1)", "exp(1, 2)", "f(1, 2, 3)"};
     for (const char* formula : unknownToPlain)
         EXPECT_EQ(std::unique_ptr<IConstant>(CreateConstantFromFormula(formula)), nullptr) << formula;
     EXPECT_EQ(std::unique_ptr<IFunction>(CreateFunctionFromFormula("t*2", "x")), nullptr);
@@ -143,8 +176,7 @@ TEST(FormulaBuilderTest, FunctionsOfOneVariable)
 {
     std::unique_ptr<IFunction> identity(CreateFunctionFromFormula("x", "x"));
     ASSERT_NE(identity, nullptr);
-    EXPECT_STREQ(identity->GetClassGUID(),
-                 Orvex::Math::TFunction<&Library::Identity>::GetStaticTypeGUID());
+    EXPECT_STREQ(identity->GetClassGUID(), Orvex::Math::TFunction<&Library::Identity>::GetStaticTypeGUID());
     EXPECT_NE(identity.get(), Orvex::Math::TFunction<&Library::Identity>::GetInstance());
 
     std::unique_ptr<IFunction> twice(CreateFunctionFromFormula("t*2", "t"));
@@ -237,9 +269,8 @@ TEST(FormulaBuilderTest, ParametrizedConstantUpdatesWithoutRebuild)
 
 TEST(FormulaBuilderTest, UnknownCallsBecomeFunctionParameters)
 {
-    std::unique_ptr<TIParametrizedFunction<IFunction>> curve(
-        CreateParametrizedFunctionFromFormula("f(3) + g(1, 3) + x * gain + EXP(x) + min(x) + exp(x, 1) + if(x, 1)",
-                                              "x"));
+    std::unique_ptr<TIParametrizedFunction<IFunction>> curve(CreateParametrizedFunctionFromFormula(
+        "f(3) + g(1, 3) + x * gain + EXP(x) + min(x) + exp(x, 1) + if(x, 1)", "x"));
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(Names(curve->GetParameterNames()), std::set<std::string>{"gain"});
     EXPECT_EQ(Names(curve->GetFunctionParameterNames()), (std::set<std::string>{"f", "EXP", "min"}));
@@ -248,11 +279,10 @@ TEST(FormulaBuilderTest, UnknownCallsBecomeFunctionParameters)
     // Unbound: identity and average. At x = 0: 3 + 2 + 0 + 0 + 0 + 0.5 + 0.5.
     EXPECT_DOUBLE_EQ(curve->GetFunction()->Evaluate(0.0), 6.0);
 
-    const std::unique_ptr<IFunction> square(
-        Orvex::Math::TFunction<&Library::Square>::GetInstance()->Clone());
+    const std::unique_ptr<IFunction> square(Orvex::Math::TFunction<&Library::Square>::GetInstance()->Clone());
     EXPECT_TRUE(curve->SetFunctionParameter("f", *square));
-    EXPECT_TRUE(curve->SetBinaryFunctionParameter(
-        "g", *Orvex::Math::TBinaryFunction<&Library::Product>::GetInstance()));
+    EXPECT_TRUE(
+        curve->SetBinaryFunctionParameter("g", *Orvex::Math::TBinaryFunction<&Library::Product>::GetInstance()));
     EXPECT_DOUBLE_EQ(curve->GetFunction()->Evaluate(0.0), 9.0 + 3.0 + 1.0);
 
     // A name can be a constant and a function parameter at once.
@@ -269,9 +299,9 @@ TEST(FormulaBuilderTest, DeepTreesFailCleanly)
     for (int i = 0; i < 20000; ++i)
         chain += "+1";
     EXPECT_EQ(std::unique_ptr<IConstant>(CreateConstantFromFormula(chain.c_str())), nullptr);
-    EXPECT_EQ(std::unique_ptr<TIParametrizedFunction<IFunction>>(
-                  CreateParametrizedFunctionFromFormula(chain.c_str(), "x")),
-              nullptr);
+    EXPECT_EQ(
+        std::unique_ptr<TIParametrizedFunction<IFunction>>(CreateParametrizedFunctionFromFormula(chain.c_str(), "x")),
+        nullptr);
 
     std::string longButShallow = "1";
     for (int i = 0; i < 200; ++i)

@@ -73,32 +73,46 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"-x^2", "(^ (NEGATE (PARAM x)) 2)"}, TreeCase{"2^-x", "(^ 2 (NEGATE (PARAM x)))"},
         TreeCase{"10 % 3", "(% 10 3)"}, TreeCase{"not a or b", "(or (not (PARAM a)) (PARAM b))"},
         TreeCase{"!(a || b)", "(! (|| (PARAM a) (PARAM b)))"}, TreeCase{"!a^b", "(^ (! (PARAM a)) (PARAM b))"},
-        TreeCase{"a = b == c", "(== (= (PARAM a) (PARAM b)) (PARAM c))"},
-        TreeCase{"1 < 2 < 3", "(< (< 1 2) 3)"}, TreeCase{"a <> b != c", "(!= (<> (PARAM a) (PARAM b)) (PARAM c))"},
+        TreeCase{"a = b == c", "(== (= (PARAM a) (PARAM b)) (PARAM c))"}, TreeCase{"1 < 2 < 3", "(< (< 1 2) 3)"},
+        TreeCase{"a <> b != c", "(!= (<> (PARAM a) (PARAM b)) (PARAM c))"},
         TreeCase{"a and b && c", "(&& (and (PARAM a) (PARAM b)) (PARAM c))"},
-        TreeCase{"1 <= 2 >= 3 > 4", "(> (>= (<= 1 2) 3) 4)"}, TreeCase{"a or b and c", "(or (PARAM a) (and (PARAM b) (PARAM c)))"},
+        TreeCase{"1 <= 2 >= 3 > 4", "(> (>= (<= 1 2) 3) 4)"},
+        TreeCase{"a or b and c", "(or (PARAM a) (and (PARAM b) (PARAM c)))"},
         TreeCase{"1 + 2 = 3 * 1", "(= (+ 1 2) (* 3 1))"}, TreeCase{"(1 + 2) * 3", "(* (+ 1 2) 3)"},
         TreeCase{"max(a, b)", "(max (PARAM a) (PARAM b))"}, TreeCase{"f()", "f"},
         TreeCase{"sin (x)", "(sin (PARAM x))"}, TreeCase{"if(x > 0.5, 1, 0)", "(if (> (PARAM x) 0.5) 1 0)"},
-        TreeCase{"f(g(x), -1)", "(f (g (PARAM x)) (NEGATE 1))"}, TreeCase{"order + notes", "(+ (PARAM order) (PARAM notes))"},
-        TreeCase{"true", "true"}, TreeCase{"false", "false"}, TreeCase{"TRUE", "(PARAM TRUE)"},
+        TreeCase{"f(g(x), -1)", "(f (g (PARAM x)) (NEGATE 1))"},
+        TreeCase{"order + notes", "(+ (PARAM order) (PARAM notes))"}, TreeCase{"true", "true"},
+        TreeCase{"false", "false"}, TreeCase{"TRUE", "(PARAM TRUE)"},
         TreeCase{"dsp.gain * 2", "(* (PARAM dsp.gain) 2)"}, TreeCase{"bands[1] + 1", "(+ (PARAM bands[1]) 1)"},
-        TreeCase{"$v", "(PARAM $v)"}, TreeCase{"or.x + and_b", "(+ (PARAM or.x) (PARAM and_b))"},
-        TreeCase{".5", ".5"}, TreeCase{"007", "007"}, TreeCase{"-(-1)", "(NEGATE (NEGATE 1))"},
-        TreeCase{"'a\\'b\\u00e9'", "'a\\'b\\u00e9'"}, TreeCase{"#2020-01-01#", "#2020-01-01#"},
-        TreeCase{"\t1\n+\r2\f", "(+ 1 2)"}, TreeCase{"x ;", "(PARAM x)"}));
+        TreeCase{"$v", "(PARAM $v)"}, TreeCase{"or.x + and_b", "(+ (PARAM or.x) (PARAM and_b))"}, TreeCase{".5", ".5"},
+        TreeCase{"007", "007"}, TreeCase{"-(-1)", "(NEGATE (NEGATE 1))"}, TreeCase{"'a\\'b\\u00e9'", "'a\\'b\\u00e9'"},
+        TreeCase{"#2020-01-01#", "#2020-01-01#"}, TreeCase{"\t1\n+\r2\f", "(+ 1 2)"}, TreeCase{"x ;", "(PARAM x)"}));
 
 // Every node kind carries the token type of the vocabulary.
 TEST(FormulaParseTest, NodesCarryTheVocabularyTypes)
 {
     const TreeCase cases[] = {
-        {"a or b", "(7 (4 26) (4 26))"},       {"a and b", "(8 (4 26) (4 26))"},  {"1 = 2", "(9 22 22)"},
-        {"1 != 2", "(10 22 22)"},              {"1 < 2", "(11 22 22)"},           {"1 <= 2", "(12 22 22)"},
-        {"1 > 2", "(13 22 22)"},               {"1 >= 2", "(14 22 22)"},          {"1 + 2", "(15 22 22)"},
-        {"1 - 2", "(16 22 22)"},               {"1 * 2", "(17 22 22)"},           {"1 / 2", "(18 22 22)"},
-        {"1 % 2", "(19 22 22)"},               {"1 ^ 2", "(20 22 22)"},           {"not 1", "(21 22)"},
-        {"-1.5", "(5 23)"},                    {"#x#", "24"},                     {"true", "25"},
-        {"'s'", "6"},                          {"f(1, 2)", "(26 22 22)"},
+        {"a or b", "(7 (4 26) (4 26))"},
+        {"a and b", "(8 (4 26) (4 26))"},
+        {"1 = 2", "(9 22 22)"},
+        {"1 != 2", "(10 22 22)"},
+        {"1 < 2", "(11 22 22)"},
+        {"1 <= 2", "(12 22 22)"},
+        {"1 > 2", "(13 22 22)"},
+        {"1 >= 2", "(14 22 22)"},
+        {"1 + 2", "(15 22 22)"},
+        {"1 - 2", "(16 22 22)"},
+        {"1 * 2", "(17 22 22)"},
+        {"1 / 2", "(18 22 22)"},
+        {"1 % 2", "(19 22 22)"},
+        {"1 ^ 2", "(20 22 22)"},
+        {"not 1", "(21 22)"},
+        {"-1.5", "(5 23)"},
+        {"#x#", "24"},
+        {"true", "25"},
+        {"'s'", "6"},
+        {"f(1, 2)", "(26 22 22)"},
     };
     for (const TreeCase& c : cases)
     {
@@ -111,10 +125,9 @@ TEST(FormulaParseTest, NodesCarryTheVocabularyTypes)
 TEST(FormulaParseTest, RejectsSyntaxErrors)
 {
     const char* const cases[] = {
-        "",        " \t\n",   "f(a,)",  "f(a b)", "x y",     "x 1",   "1e5",    "1e3",      "2x",
-        "2 x",     "--1",     "+1",     "!!a",    "'it''s'", "1.5.2", "(1",     "1)",       "f(1",
-        "1 +",     "* 2",     "===",    "5.",     "()",      "a not", "x 'a'",  "#open",
-        "1 ? 2",   "1 [ 2",
+        "",    " \t\n", "f(a,)", "f(a b)",  "x y",   "x 1",   "1e5",   "1e3",   "2x",  "2 x",
+        "--1", "+1",    "!!a",   "'it''s'", "1.5.2", "(1",    "1)",    "f(1",   "1 +", "* 2",
+        "===", "5.",    "()",    "a not",   "x 'a'", "#open", "1 ? 2", "1 [ 2",
     };
     for (const char* formula : cases)
     {
@@ -186,7 +199,7 @@ TEST(FormulaParseTest, BoundsNestingDepth)
     EXPECT_NE(calls.GetTree(), nullptr);
 
     const std::vector<std::string> tooDeep = {
-        Nested("(", 65, "1", ")"), Nested("f(", 65, "1", ")"), Nested("(", 200000, "", ""),
+        Nested("(", 65, "1", ")"),      Nested("f(", 65, "1", ")"),       Nested("(", 200000, "", ""),
         Nested("-(", 100000, "1", ")"), Nested("f(1,", 100000, "1", ")"),
     };
     for (const std::string& text : tooDeep)
@@ -203,8 +216,19 @@ TEST(FormulaParseTest, SurvivesHostileBytes)
     for (int c = 1; c < 256; ++c)
         everyByte += static_cast<char>(c);
     const std::string texts[] = {
-        everyByte, "'\x80\xff'", "\x80", "#\x01\xff#", "'\\u12'", "'\\q'", "|", "&", "a | b", "1 & 2",
-        std::string(100000, '\''), std::string(100000, '#'), std::string(50000, '1') + ".",
+        everyByte,
+        "'\x80\xff'",
+        "\x80",
+        "#\x01\xff#",
+        "'\\u12'",
+        "'\\q'",
+        "|",
+        "&",
+        "a | b",
+        "1 & 2",
+        std::string(100000, '\''),
+        std::string(100000, '#'),
+        std::string(50000, '1') + ".",
     };
     for (const std::string& text : texts)
     {

@@ -167,9 +167,9 @@ TEST(FunctionsOperation, CopyOfANonOwningOperationOwnsClones)
 
 TEST(FunctionsOperation, FreshFromTheFactoryIsEmptyAndNotOwning)
 {
-    for (const char* guid : {GUIDs::FunctionsOperation::Sum, GUIDs::FunctionsOperation::Product,
-                             GUIDs::FunctionsOperation::Difference, GUIDs::FunctionsOperation::Division,
-                             GUIDs::Class::CFunctionsComposition})
+    for (const char* guid :
+         {GUIDs::FunctionsOperation::Sum, GUIDs::FunctionsOperation::Product, GUIDs::FunctionsOperation::Difference,
+          GUIDs::FunctionsOperation::Division, GUIDs::Class::CFunctionsComposition})
     {
         std::unique_ptr<IFunction> created(
             static_cast<IFunction*>(Orvex::Runtime::CreateObject(guid, GUIDs::Interface::IFunction)));
@@ -300,9 +300,10 @@ TEST_P(AggregateReading, CorruptCountsSizeNothing)
         auto store = OrvexTests::MakeStore(GetParam());
         const CConstantFunction item(1.0);
         ASSERT_TRUE(store->Stream().WriteObject("functions", MakeSerializer([&](IWriteDataStream& s) {
-            return s.WriteInt("itemCount", count) && s.WriteObject("item0", CTypeSerializer(&item)) &&
-                   s.WriteObject("item1", CTypeSerializer(&item));
-        })));
+                                                    return s.WriteInt("itemCount", count) &&
+                                                           s.WriteObject("item0", CTypeSerializer(&item)) &&
+                                                           s.WriteObject("item1", CTypeSerializer(&item));
+                                                })));
         store->Reload();
 
         CCountingScope scope;
@@ -327,9 +328,9 @@ TEST_P(AggregateReading, FailedItemDeletesEverythingTheReadMade)
         return s.WriteInt("itemCount", 3) && s.WriteObject("item0", CTypeSerializer(&good)) &&
                s.WriteObject("item1", CTypeSerializer(&good)) &&
                s.WriteObject("item2", MakeSerializer([](IWriteDataStream& item) {
-                   return item.WriteBool("isNull", false) &&
-                          item.WriteString("type", "{00000000-1111-2222-3333-444444444444}");
-               }));
+                                 return item.WriteBool("isNull", false) &&
+                                        item.WriteString("type", "{00000000-1111-2222-3333-444444444444}");
+                             }));
     });
     CCountingScope scope;
     CCountingFunction shared;

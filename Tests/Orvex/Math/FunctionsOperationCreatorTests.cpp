@@ -29,8 +29,7 @@ TEST(FunctionsOperationCreatorTest, EachCreatorMakesANewEmptyOperationOfItsKind)
     for (const auto& c : cases)
     {
         std::unique_ptr<Orvex::Math::TNFunctionsAggregate<Orvex::Math::IFunction>> first(c.creator->CreateOperation());
-        std::unique_ptr<Orvex::Math::TNFunctionsAggregate<Orvex::Math::IFunction>> second(
-            c.creator->CreateOperation());
+        std::unique_ptr<Orvex::Math::TNFunctionsAggregate<Orvex::Math::IFunction>> second(c.creator->CreateOperation());
         ASSERT_NE(first, nullptr);
         EXPECT_NE(first.get(), second.get());
         EXPECT_EQ(first->GetCount(), 0);

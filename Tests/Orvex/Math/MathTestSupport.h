@@ -100,10 +100,7 @@ public:
     {
         return m_inner->ReadBytes(name, buffer, size);
     }
-    const Orvex::Containers::IConstNamedAttributes* GetAttributes() const override
-    {
-        return m_inner->GetAttributes();
-    }
+    const Orvex::Containers::IConstNamedAttributes* GetAttributes() const override { return m_inner->GetAttributes(); }
 
 private:
     const Orvex::Serialization::IReadDataStream* m_inner;
@@ -291,8 +288,7 @@ inline void ExpectSameFunction(const Orvex::Math::IFunction& expected, const Orv
         EXPECT_PRED2(SameValue, expected.Evaluate(x), actual.Evaluate(x)) << "x = " << x;
 }
 
-inline void ExpectSameFunction(const Orvex::Math::IBinaryFunction& expected,
-                               const Orvex::Math::IBinaryFunction& actual)
+inline void ExpectSameFunction(const Orvex::Math::IBinaryFunction& expected, const Orvex::Math::IBinaryFunction& actual)
 {
     for (double x : GridPoints())
         for (double y : GridPoints())

@@ -346,7 +346,8 @@ TEST(PrincipalComponentsMap, SynthesisInterpolatesTheRemainingComponentsAndPicks
         double a, b, c;
         int heaviest; // 0 = A, 1 = B, 2 = C
     };
-    const std::vector<Weights> cases = {{0.7, 0.2, 0.1, 0}, {0.1, 0.8, 0.1, 1}, {0.15, 0.15, 0.7, 2}, {0.2, 0.5, 0.3, 1}};
+    const std::vector<Weights> cases = {
+        {0.7, 0.2, 0.1, 0}, {0.1, 0.8, 0.1, 1}, {0.15, 0.15, 0.7, 2}, {0.2, 0.5, 0.3, 1}};
     for (std::size_t t = 0; t < triangles.size(); t += 3)
     {
         const auto A = static_cast<Eigen::Index>(triangles[t]);
@@ -357,7 +358,8 @@ TEST(PrincipalComponentsMap, SynthesisInterpolatesTheRemainingComponentsAndPicks
             const double x = w.a * points(A, 2) + w.b * points(B, 2) + w.c * points(C, 2);
             const double y = w.a * points(A, 1) + w.b * points(B, 1) + w.c * points(C, 1);
             std::vector<double> values(3, 123.0);
-            const std::int64_t index = map.Synthesize((x - map.GetXMin()) / width, (y - map.GetYMin()) / height, values);
+            const std::int64_t index =
+                map.Synthesize((x - map.GetXMin()) / width, (y - map.GetYMin()) / height, values);
             const Eigen::Index expected[3] = {A, B, C};
             EXPECT_EQ(index, expected[w.heaviest]) << "triangle " << t / 3;
             ASSERT_TRUE(analysis.RotateToComponents(values));

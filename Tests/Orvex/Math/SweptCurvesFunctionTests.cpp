@@ -158,26 +158,29 @@ TEST_P(SweptCurvesStore, AMissingDefaultBecomesZeroUnlessTheStreamKeepsValues)
 {
     // Hand-written: the keys of the saved form minus "version" and "defaultValue".
     auto store = OrvexTests::MakeStore(GetParam());
-    ASSERT_TRUE(store->Stream().WriteObject("h", OrvexTests::MakeSerializer([&](auto& stream) {
-        bool ok = stream.WriteObject("values", OrvexTests::MakeSerializer([&](auto& inner) {
-            bool done = inner.WriteInt("valueCount", 2);
-            const CConstantFunction one(1.0);
-            const CConstantFunction three(3.0);
-            done = inner.WriteObject("value0", Orvex::Serialization::CTypeSerializer(&one)) && done;
-            done = inner.WriteObject("value1", Orvex::Serialization::CTypeSerializer(&three)) && done;
-            return done;
-        }));
-        ok = stream.WriteObject("times", OrvexTests::MakeSerializer([&](auto& inner) {
-            return inner.WriteInt("timeCount", 2) && inner.WriteDouble("time0", 1.0) &&
-                   inner.WriteDouble("time1", 2.0);
-        })) && ok;
-        ok = stream.WriteInt("currentIndex", 1) && ok;
-        ok = stream.WriteInt("mask", 1) && ok;
-        ok = stream.WriteInt("pointsCount", 2) && ok;
-        ok = stream.WriteDouble("duration", 1.0) && ok;
-        ok = stream.WriteDouble("pointsPerSecond", 1.0) && ok;
-        return ok;
-    })));
+    ASSERT_TRUE(store->Stream().WriteObject(
+        "h", OrvexTests::MakeSerializer([&](auto& stream) {
+            bool ok = stream.WriteObject(
+                "values", OrvexTests::MakeSerializer([&](auto& inner) {
+                    bool done = inner.WriteInt("valueCount", 2);
+                    const CConstantFunction one(1.0);
+                    const CConstantFunction three(3.0);
+                    done = inner.WriteObject("value0", Orvex::Serialization::CTypeSerializer(&one)) && done;
+                    done = inner.WriteObject("value1", Orvex::Serialization::CTypeSerializer(&three)) && done;
+                    return done;
+                }));
+            ok = stream.WriteObject("times", OrvexTests::MakeSerializer([&](auto& inner) {
+                                        return inner.WriteInt("timeCount", 2) && inner.WriteDouble("time0", 1.0) &&
+                                               inner.WriteDouble("time1", 2.0);
+                                    })) &&
+                 ok;
+            ok = stream.WriteInt("currentIndex", 1) && ok;
+            ok = stream.WriteInt("mask", 1) && ok;
+            ok = stream.WriteInt("pointsCount", 2) && ok;
+            ok = stream.WriteDouble("duration", 1.0) && ok;
+            ok = stream.WriteDouble("pointsPerSecond", 1.0) && ok;
+            return ok;
+        })));
     store->Reload();
 
     CSweptCurvesFunction normal;
@@ -221,19 +224,22 @@ bool WriteSaved(Orvex::Serialization::IWriteDataStream& stream, const SSavedCurv
     const CConstantFunction defaultCurve(8.0);
     bool ok = stream.WriteInt("version", 1);
     ok = stream.WriteObject("values", OrvexTests::MakeSerializer([&](auto& inner) {
-        bool done = inner.WriteInt("valueCount", saved.valueCount);
-        for (std::int32_t i = 0; i < saved.itemsWritten; ++i)
-            done = inner.WriteObject(("value" + std::to_string(i)).c_str(),
-                                     Orvex::Serialization::CTypeSerializer(i == saved.nullSlot ? nullptr : &curve)) &&
-                   done;
-        return done;
-    })) && ok;
+                                bool done = inner.WriteInt("valueCount", saved.valueCount);
+                                for (std::int32_t i = 0; i < saved.itemsWritten; ++i)
+                                    done = inner.WriteObject(("value" + std::to_string(i)).c_str(),
+                                                             Orvex::Serialization::CTypeSerializer(
+                                                                 i == saved.nullSlot ? nullptr : &curve)) &&
+                                           done;
+                                return done;
+                            })) &&
+         ok;
     ok = stream.WriteObject("times", OrvexTests::MakeSerializer([&](auto& inner) {
-        bool done = inner.WriteInt("timeCount", saved.timeCount);
-        for (std::int32_t i = 0; i < saved.itemsWritten; ++i)
-            done = inner.WriteDouble(("time" + std::to_string(i)).c_str(), i + 1.0) && done;
-        return done;
-    })) && ok;
+                                bool done = inner.WriteInt("timeCount", saved.timeCount);
+                                for (std::int32_t i = 0; i < saved.itemsWritten; ++i)
+                                    done = inner.WriteDouble(("time" + std::to_string(i)).c_str(), i + 1.0) && done;
+                                return done;
+                            })) &&
+         ok;
     ok = stream.WriteInt("currentIndex", saved.currentIndex) && ok;
     ok = stream.WriteInt("mask", saved.mask) && ok;
     ok = stream.WriteInt("pointsCount", saved.pointsCount) && ok;
@@ -253,10 +259,26 @@ TEST_P(SweptCurvesStore, MalformedSavedHistoriesReadBackEmptyWithFailure)
         cases.push_back(saved);
     };
     add("TimeCountDiffers", [](SSavedCurves& s) { s.timeCount = 2; });
-    add("CapacityOne", [](SSavedCurves& s) { s.valueCount = s.timeCount = s.itemsWritten = 1; s.mask = 0; s.currentIndex = 0; s.pointsCount = 1; });
-    add("NeverReset", [](SSavedCurves& s) { s.valueCount = s.timeCount = s.itemsWritten = 0; s.mask = 0; s.currentIndex = -1; s.pointsCount = 0; });
-    add("NegativeCounts", [](SSavedCurves& s) { s.valueCount = s.timeCount = -8; s.mask = -9; });
-    add("HugeCountsFewItems", [](SSavedCurves& s) { s.valueCount = s.timeCount = 1 << 30; s.mask = (1 << 30) - 1; });
+    add("CapacityOne", [](SSavedCurves& s) {
+        s.valueCount = s.timeCount = s.itemsWritten = 1;
+        s.mask = 0;
+        s.currentIndex = 0;
+        s.pointsCount = 1;
+    });
+    add("NeverReset", [](SSavedCurves& s) {
+        s.valueCount = s.timeCount = s.itemsWritten = 0;
+        s.mask = 0;
+        s.currentIndex = -1;
+        s.pointsCount = 0;
+    });
+    add("NegativeCounts", [](SSavedCurves& s) {
+        s.valueCount = s.timeCount = -8;
+        s.mask = -9;
+    });
+    add("HugeCountsFewItems", [](SSavedCurves& s) {
+        s.valueCount = s.timeCount = 1 << 30;
+        s.mask = (1 << 30) - 1;
+    });
     add("CurrentIndexOutsideRing", [](SSavedCurves& s) { s.currentIndex = 4; });
     add("MorePointsThanSlots", [](SSavedCurves& s) { s.pointsCount = 9; });
     add("EmptyValidSlot", [](SSavedCurves& s) { s.nullSlot = 0; });

@@ -60,7 +60,8 @@ struct SCapacityCase
 
 TEST(SweptValues, ResetRoundsTheCapacityToAPowerOfTwo)
 {
-    const SCapacityCase cases[] = {{200, 256}, {256, 256}, {1, 2}, {0, 1}, {2, 2}, {3, 4}, {5, 8}, {7, 8}, {1000, 1024}};
+    const SCapacityCase cases[] = {{200, 256}, {256, 256}, {1, 2}, {0, 1},      {2, 2},
+                                   {3, 4},     {5, 8},     {7, 8}, {1000, 1024}};
     for (const SCapacityCase& c : cases)
     {
         CSweptValues history;
@@ -276,13 +277,35 @@ std::vector<SSavedHistory> MalformedHistories()
         cases.push_back(saved);
     };
     add("TimeCountDiffers", [](SSavedHistory& s) { s.timeCount = 8; });
-    add("NeverReset", [](SSavedHistory& s) { s.valueCount = s.timeCount = s.itemsWritten = 0; s.mask = 0; s.currentIndex = -1; s.pointsCount = 0; });
-    add("CapacityOne", [](SSavedHistory& s) { s.valueCount = s.timeCount = s.itemsWritten = 1; s.mask = 0; s.currentIndex = 0; s.pointsCount = 1; });
-    add("NotAPowerOfTwo", [](SSavedHistory& s) { s.valueCount = s.timeCount = s.itemsWritten = 3; s.mask = 2; });
+    add("NeverReset", [](SSavedHistory& s) {
+        s.valueCount = s.timeCount = s.itemsWritten = 0;
+        s.mask = 0;
+        s.currentIndex = -1;
+        s.pointsCount = 0;
+    });
+    add("CapacityOne", [](SSavedHistory& s) {
+        s.valueCount = s.timeCount = s.itemsWritten = 1;
+        s.mask = 0;
+        s.currentIndex = 0;
+        s.pointsCount = 1;
+    });
+    add("NotAPowerOfTwo", [](SSavedHistory& s) {
+        s.valueCount = s.timeCount = s.itemsWritten = 3;
+        s.mask = 2;
+    });
     add("MaskMismatch", [](SSavedHistory& s) { s.mask = 7; });
-    add("NegativeCounts", [](SSavedHistory& s) { s.valueCount = s.timeCount = -4; s.mask = -5; });
-    add("HugeCountsFewItems", [](SSavedHistory& s) { s.valueCount = s.timeCount = 1 << 30; s.mask = (1 << 30) - 1; });
-    add("MaximumCounts", [](SSavedHistory& s) { s.valueCount = s.timeCount = INT32_MAX; s.mask = INT32_MAX - 1; });
+    add("NegativeCounts", [](SSavedHistory& s) {
+        s.valueCount = s.timeCount = -4;
+        s.mask = -5;
+    });
+    add("HugeCountsFewItems", [](SSavedHistory& s) {
+        s.valueCount = s.timeCount = 1 << 30;
+        s.mask = (1 << 30) - 1;
+    });
+    add("MaximumCounts", [](SSavedHistory& s) {
+        s.valueCount = s.timeCount = INT32_MAX;
+        s.mask = INT32_MAX - 1;
+    });
     add("CurrentIndexOutsideRing", [](SSavedHistory& s) { s.currentIndex = 9; });
     add("CurrentIndexBelowMinusOne", [](SSavedHistory& s) { s.currentIndex = -7; });
     add("NoNewestButPoints", [](SSavedHistory& s) { s.currentIndex = -1; });

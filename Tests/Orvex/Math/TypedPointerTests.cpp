@@ -80,7 +80,6 @@ protected:
         TRuntimeDeSerializer<T> reader(&slot);
         return reader.DeSerializeFrom(stream);
     }
-
 };
 
 TEST_P(TypedPointer, ConstantFunctionIsWrittenWithTypeAndContent)
@@ -98,9 +97,11 @@ TEST_P(TypedPointer, ConstantFunctionIsWrittenWithTypeAndContent)
 
     const std::string contentName = EncodedContentName(GUIDs::Class::CConstantFunction);
     EXPECT_EQ(contentName.size(), 60u);
-    EXPECT_EQ(Orvex::Serialization::TypedPointerContent::EncodedName(GUIDs::Class::CConstantFunction), contentName.c_str());
+    EXPECT_EQ(Orvex::Serialization::TypedPointerContent::EncodedName(GUIDs::Class::CConstantFunction),
+              contentName.c_str());
     double value = 0.0;
-    const auto readValue = MakeDeSerializer([&value](const IReadDataStream& s) { return s.ReadDouble("value", value); });
+    const auto readValue =
+        MakeDeSerializer([&value](const IReadDataStream& s) { return s.ReadDouble("value", value); });
     auto content = readValue;
     ASSERT_TRUE(In().ReadObject(contentName.c_str(), content));
     EXPECT_EQ(value, 2.5);
@@ -147,17 +148,14 @@ TEST_P(TypedPointer, GUIDsAreComparedExactly)
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string variants[] = {
-        lower,
-        exact.substr(1, exact.size() - 2),
-        " " + exact,
-        exact + " ",
-        "",
+        lower, exact.substr(1, exact.size() - 2), " " + exact, exact + " ", "",
     };
     for (const std::string& variant : variants)
     {
         SCOPED_TRACE(variant);
         auto store = OrvexTests::MakeStore(GetParam());
-        ASSERT_TRUE(WriteRecord(store->Stream(), false, variant.c_str(), EncodedContentName(exact.c_str()).c_str(), 4.0));
+        ASSERT_TRUE(
+            WriteRecord(store->Stream(), false, variant.c_str(), EncodedContentName(exact.c_str()).c_str(), 4.0));
         ASSERT_TRUE(store->Stream().WriteObject(
             "content", MakeSerializer([](IWriteDataStream& s) { return s.WriteDouble("value", 4.0); })));
         store->Reload();
@@ -395,16 +393,15 @@ TEST(TypedPointerXmlText, MalformedRecordsFailWithoutAnObject)
         {"<state isNull=\"maybe\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"/>", false, false, 0.0},
         {"<state isNull=\"1\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"/>", true, false, 0.0},
         {"<state isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"/>", false, false, 0.0},
-        {"<state isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><content/></state>", false, false,
-         0.0},
-        {"<state isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><content value=\"x\"/></state>",
-         false, false, 0.0},
-        {"<state isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><content value=\"3.5\"/></state>",
-         true, true, 3.5},
-        {"<state isNull=\"0\" type=\"{72E2E475-5248-41CB-BBE2-9E1F1E4BAF30}\"><content value=\"3.5\"/></state>",
-         false, false, 0.0},
-        {"<state isNull=\"0\" type=\"{D21815E0-885C-4996-B493-90E08E953055}\"><content value=\"3.5\"/></state>",
-         false, false, 0.0},
+        {"<state isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><content/></state>", false, false, 0.0},
+        {"<state isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><content value=\"x\"/></state>", false,
+         false, 0.0},
+        {"<state isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><content value=\"3.5\"/></state>", true,
+         true, 3.5},
+        {"<state isNull=\"0\" type=\"{72E2E475-5248-41CB-BBE2-9E1F1E4BAF30}\"><content value=\"3.5\"/></state>", false,
+         false, 0.0},
+        {"<state isNull=\"0\" type=\"{D21815E0-885C-4996-B493-90E08E953055}\"><content value=\"3.5\"/></state>", false,
+         false, 0.0},
     };
     for (const auto& c : cases)
     {

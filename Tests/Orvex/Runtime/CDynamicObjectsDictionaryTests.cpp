@@ -1,7 +1,7 @@
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 
-#include "Orvex/Runtime/AppEngine/CAppObjectsDictionary.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Orvex/Runtime/AppEngine/CAppObjectsDictionary.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +26,7 @@ using Entry = IConstDynamicObjectsDictionary::Entry;
 class CTrackedObject : public CDynamicObject
 {
 public:
-    CTrackedObject(std::vector<std::string>& deaths, std::string name)
-        : m_deaths(deaths), m_name(std::move(name))
-    {
-    }
+    CTrackedObject(std::vector<std::string>& deaths, std::string name) : m_deaths(deaths), m_name(std::move(name)) {}
     ~CTrackedObject() override { m_deaths.push_back(m_name); }
     const std::string& Name() const { return m_name; }
 
@@ -212,8 +209,7 @@ TEST_F(CDynamicObjectsDictionaryTest, IteratorsWalkEveryEntryOnce)
     }
 
     std::set<std::string> names;
-    std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> nameIterator(
-        m_dictionary.GetNamesIterator());
+    std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> nameIterator(m_dictionary.GetNamesIterator());
     for (nameIterator->First(); !nameIterator->IsDone(); nameIterator->Next())
         names.insert(nameIterator->GetValue());
     EXPECT_EQ(names, (std::set<std::string>{"one", "two", "three"}));
@@ -225,8 +221,7 @@ TEST_F(CDynamicObjectsDictionaryTest, IteratorsWalkEveryEntryOnce)
     EXPECT_EQ(objects, added);
 
     std::set<const IDynamicObject*> constObjects;
-    std::unique_ptr<Orvex::Containers::IConstIterator<IDynamicObject>> constIterator(
-        m_dictionary.GetConstIterator());
+    std::unique_ptr<Orvex::Containers::IConstIterator<IDynamicObject>> constIterator(m_dictionary.GetConstIterator());
     for (; !constIterator->IsDone(); constIterator->Next())
         constObjects.insert(constIterator->GetValue());
     EXPECT_EQ(constObjects.size(), 3u);
@@ -272,10 +267,7 @@ TEST(CDynamicObjectTest, PublishesInterfacesByKeyAndDeletesOwnedOnes)
 class CRecordingLog : public Orvex::Core::IMessageLog
 {
 public:
-    void LogMessage(int type, const char* text, unsigned level) override
-    {
-        messages.push_back({type, text, level});
-    }
+    void LogMessage(int type, const char* text, unsigned level) override { messages.push_back({type, text, level}); }
     struct Message
     {
         int type;

@@ -1,6 +1,6 @@
 #include "Orvex/Runtime/CObjectsFactory.h"
-#include "Orvex/Runtime/TStaticFactory.h"
 #include "Orvex/Runtime/ObjectFactoryTestTypes.h"
+#include "Orvex/Runtime/TStaticFactory.h"
 #include "Support/RegisteredClassCheck.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,8 @@ TEST(CObjectsFactory, UnregisteredPairsGiveNull)
         const char* classGUID;
         const char* interfaceGUID;
     } cases[] = {
-        {kSquare, kNamed},     // a registered class, not for this interface
-        {kShape, kSquare},     // the two texts swapped
+        {kSquare, kNamed}, // a registered class, not for this interface
+        {kShape, kSquare}, // the two texts swapped
         {"{00000000-0000-0000-0000-000000000000}", kShape},
         {nullptr, kShape},
         {kSquare, nullptr},

@@ -1,6 +1,6 @@
+#include "Orvex/Runtime/ObjectFactoryTestTypes.h"
 #include "Orvex/Runtime/TObjectFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
-#include "Orvex/Runtime/ObjectFactoryTestTypes.h"
 
 #include <gtest/gtest.h>
 

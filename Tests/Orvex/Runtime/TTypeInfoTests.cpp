@@ -2,8 +2,8 @@
 
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/Runtime/IDynamicObject.h"
-#include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Runtime/ObjectFactoryTestTypes.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
 
 #include <gtest/gtest.h>
 

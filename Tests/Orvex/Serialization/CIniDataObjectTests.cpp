@@ -275,7 +275,10 @@ TEST_F(IniDataObjectFileTest, OddFilesLoadWithoutHarm)
     };
     const Case cases[] = {
         {"empty", "", "a", nullptr},
-        {"byte order mark", "\xEF\xBB\xBF" "a=1\n", "a", "1"},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "a=1\n",
+         "a", "1"},
         {"CR LF lines", "a=1\r\nb=2\r\n", "b", "2"},
         {"no final line break", "a=1", "a", "1"},
         {"unterminated section", "[Config\na=1\n", "a", nullptr},

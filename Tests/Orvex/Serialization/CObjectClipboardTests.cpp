@@ -262,8 +262,8 @@ TEST_F(ObjectClipboard, CopyStoresTheDocumentWithItsNul)
     ASSERT_FALSE(content.empty());
     EXPECT_EQ(content.back(), '\0');
     EXPECT_EQ(content.find('\0'), content.size() - 1) << "one NUL, at the end";
-    const std::string expected =
-        std::string("<ClipboardData DataType=\"") + kPresetClass + "\"><Data Name=\"Warm\" Gain=\"3\"/></ClipboardData>";
+    const std::string expected = std::string("<ClipboardData DataType=\"") + kPresetClass +
+                                 "\"><Data Name=\"Warm\" Gain=\"3\"/></ClipboardData>";
     EXPECT_NE(content.find(expected), std::string::npos) << content;
 
     CTestPreset pasted;
@@ -330,7 +330,8 @@ TEST_F(ObjectClipboard, CreateObjectMakesTheRecordedClassEvenUnderAnInterfaceNam
     ASSERT_TRUE(m_objects.Copy(&preset, kPresetInterface, "Presets"));
     EXPECT_TRUE(m_objects.CanPaste(kPresetInterface, "Presets"));
 
-    std::unique_ptr<ITestPreset> created(static_cast<ITestPreset*>(m_objects.CreateObject(kPresetInterface, "Presets")));
+    std::unique_ptr<ITestPreset> created(
+        static_cast<ITestPreset*>(m_objects.CreateObject(kPresetInterface, "Presets")));
     ASSERT_NE(created, nullptr);
     auto* object = dynamic_cast<CTestPreset*>(created.get());
     ASSERT_NE(object, nullptr);
@@ -407,14 +408,16 @@ TEST_F(ObjectClipboard, MalformedContentGivesFalseAndChangesNothing)
         {"complete", "<ClipboardData " + dataType + ">" + data + "</ClipboardData>" + std::string(1, '\0'), true, true},
         {"no final NUL", "<ClipboardData " + dataType + ">" + data + "</ClipboardData>", true, true},
         {"any root name", "<Other " + dataType + ">" + data + "</Other>", true, true},
-        {"text after the NUL ignored", "<R " + dataType + ">" + data + "</R>" + std::string(1, '\0') + "<<garbage", true, true},
+        {"text after the NUL ignored", "<R " + dataType + ">" + data + "</R>" + std::string(1, '\0') + "<<garbage",
+         true, true},
         {"without DataType", "<ClipboardData>" + data + "</ClipboardData>", true, false},
         {"without Data", "<ClipboardData " + dataType + "/>", false, true},
         {"Data unreadable", "<ClipboardData " + dataType + "><Data Name=\"x\"/></ClipboardData>", false, true},
         {"DataType of an unknown class", "<R DataType=\"{unknown}\">" + data + "</R>", true, false},
         {"not XML", "just some text", false, false},
         {"unclosed element", "<ClipboardData " + dataType + ">" + data, false, false},
-        {"truncated at a NUL", "<ClipboardData " + dataType + std::string(1, '\0') + ">" + data + "</ClipboardData>", false, false},
+        {"truncated at a NUL", "<ClipboardData " + dataType + std::string(1, '\0') + ">" + data + "</ClipboardData>",
+         false, false},
         {"only a NUL", std::string(1, '\0'), false, false},
         {"binary", std::string("\xFF\xFE\x00\x01<", 5), false, false},
         {"unterminated attribute", "<ClipboardData DataType=\"", false, false},
@@ -437,7 +440,8 @@ TEST_F(ObjectClipboard, MalformedContentGivesFalseAndChangesNothing)
             EXPECT_EQ(pasted.m_name, "Unchanged");
             EXPECT_EQ(pasted.m_gain, 77);
         }
-        std::unique_ptr<ITestPreset> created(static_cast<ITestPreset*>(m_objects.CreateObject(kPresetInterface, "Presets")));
+        std::unique_ptr<ITestPreset> created(
+            static_cast<ITestPreset*>(m_objects.CreateObject(kPresetInterface, "Presets")));
         EXPECT_EQ(created != nullptr, testCase.creates);
         EXPECT_EQ(m_objects.CanPaste(kPresetInterface, "Presets"), testCase.creates);
         EXPECT_TRUE(m_objects.HasData(kPresetInterface, "Presets")) << "the name alone matches";

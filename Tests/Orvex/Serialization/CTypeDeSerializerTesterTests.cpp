@@ -70,7 +70,8 @@ TEST_P(CTypeDeSerializerTesterIncremental, RecordsWhichHeadValuesArePresent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Heads, CTypeDeSerializerTesterIncremental,
-                         ::testing::Values(IncrementalCase{"Both", true, true}, IncrementalCase{"OnlyIsNull", true, false},
+                         ::testing::Values(IncrementalCase{"Both", true, true},
+                                           IncrementalCase{"OnlyIsNull", true, false},
                                            IncrementalCase{"OnlyType", false, true},
                                            IncrementalCase{"Neither", false, false}),
                          [](const ::testing::TestParamInfo<IncrementalCase>& info) { return info.param.label; });

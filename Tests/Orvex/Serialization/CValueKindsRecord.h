@@ -130,7 +130,8 @@ public:
         record.emptyText = "";
         record.paddedText = "  two spaces either side  ";
         record.blankText = "   ";
-        record.unicodeText = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xE9\x9F\xB3 \xF0\x9F\x8E\xB5";
+        record.unicodeText = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x80\x93 \xE9\x9F\xB3 \xF0\x9F\x8E\xB5";
         record.markupText = "<a href=\"x\">Tom & 'Jerry'</a> ]]>";
         record.controlText = "tab\there\nline two\r\nline three\rend";
         record.referenceText = "&#x41; &amp; &lt;";
@@ -241,7 +242,8 @@ bool SameBits(T a, T b)
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-inline void ExpectSameRecord(const CValueKindsRecord& expected, const CValueKindsRecord& actual, const std::string& where)
+inline void ExpectSameRecord(const CValueKindsRecord& expected, const CValueKindsRecord& actual,
+                             const std::string& where)
 {
     EXPECT_EQ(actual.text, expected.text) << where;
     EXPECT_EQ(actual.emptyText, expected.emptyText) << where;
@@ -257,7 +259,8 @@ inline void ExpectSameRecord(const CValueKindsRecord& expected, const CValueKind
     EXPECT_TRUE(SameBits(actual.negativeZero, expected.negativeZero)) << where << ": " << actual.negativeZero;
     EXPECT_TRUE(std::isnan(actual.notANumber)) << where << ": " << actual.notANumber;
     EXPECT_TRUE(SameBits(actual.infinity, expected.infinity)) << where << ": " << actual.infinity;
-    EXPECT_TRUE(SameBits(actual.negativeInfinity, expected.negativeInfinity)) << where << ": " << actual.negativeInfinity;
+    EXPECT_TRUE(SameBits(actual.negativeInfinity, expected.negativeInfinity))
+        << where << ": " << actual.negativeInfinity;
     EXPECT_TRUE(SameBits(actual.floatTenth, expected.floatTenth)) << where << ": " << actual.floatTenth;
     EXPECT_TRUE(std::isnan(actual.floatNotANumber)) << where << ": " << actual.floatNotANumber;
     EXPECT_TRUE(SameBits(actual.floatInfinity, expected.floatInfinity)) << where << ": " << actual.floatInfinity;

@@ -68,7 +68,8 @@ TEST_F(XmlDataObjectFileTest, SaveFileIndentsWhileToTextIsCompact)
 
     CXmlDataObject nested("Preset", CXmlBaseDataObject::kAttributeMode);
     nested.WriteInt("version", 4);
-    nested.WriteObject("skin", CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteDouble("gain", 0.5); }));
+    nested.WriteObject("skin",
+                       CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteDouble("gain", 0.5); }));
     EXPECT_EQ(ToText(nested), std::string(kDeclaration) + "<Preset version=\"4\"><skin gain=\"0.5\"/></Preset>");
     ASSERT_TRUE(nested.SaveFile(PathOf("nested.xml").c_str()));
     EXPECT_EQ(ReadWholeFile(PathOf("nested.xml")),
@@ -99,8 +100,8 @@ TEST(XmlDataObjectTest, ModesShapeValuesAsDocumented)
         EXPECT_TRUE(object.WriteString("name", "a b"));
         EXPECT_TRUE(object.WriteBytes("data", bytes, sizeof(bytes)));
         EXPECT_TRUE(object.WriteBool("on", true));
-        EXPECT_TRUE(
-            object.WriteObject("skin", CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteInt("size", 3); })));
+        EXPECT_TRUE(object.WriteObject(
+            "skin", CFunctionSerializer([](IWriteDataStream& stream) { return stream.WriteInt("size", 3); })));
         EXPECT_EQ(ToText(object), std::string(kDeclaration) + c.expected) << "mode " << c.mode;
     }
 }
@@ -121,7 +122,8 @@ TEST(XmlDataObjectTest, FormatsNumbersAsGeneralNotationInTheClassicLocale)
         {"double -2.5e-7", [](CXmlDataObject& o) { o.WriteDouble("v", -2.5e-7); }, "-2.4999999999999998869e-07"},
         {"double NaN", [](CXmlDataObject& o) { o.WriteDouble("v", std::numeric_limits<double>::quiet_NaN()); }, "nan"},
         {"double inf", [](CXmlDataObject& o) { o.WriteDouble("v", std::numeric_limits<double>::infinity()); }, "inf"},
-        {"double -inf", [](CXmlDataObject& o) { o.WriteDouble("v", -std::numeric_limits<double>::infinity()); }, "-inf"},
+        {"double -inf", [](CXmlDataObject& o) { o.WriteDouble("v", -std::numeric_limits<double>::infinity()); },
+         "-inf"},
         {"float 0.1", [](CXmlDataObject& o) { o.WriteFloat("v", 0.1F); }, "0.10000000149"},
         {"float 3", [](CXmlDataObject& o) { o.WriteFloat("v", 3.0F); }, "3"},
         {"int -5", [](CXmlDataObject& o) { o.WriteInt("v", -5); }, "-5"},
@@ -208,9 +210,7 @@ TEST_P(XmlDataObjectRoundTripTest, EveryValueKindComesBackUnchanged)
         read = std::make_unique<CXmlDataObject>("Other", mode);
         ASSERT_TRUE(read->LoadFile(PathOf("preset.xml").c_str()));
         break;
-    case Transport::Copy:
-        read = std::make_unique<CXmlDataObject>(written);
-        break;
+    case Transport::Copy: read = std::make_unique<CXmlDataObject>(written); break;
     }
 
     CValueKindsRecord restored;
@@ -231,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(AllModes, XmlDataObjectRoundTripTest,
 TEST_F(XmlDataObjectFileTest, BlankTextOfTabsAndSpacesRoundTrips)
 {
     const char* const blank = "\t \t";
-    for (const std::int32_t mode : {CXmlBaseDataObject::kAttributeMode, CXmlBaseDataObject::kElementMode,
-                                    CXmlBaseDataObject::kTypedElementMode})
+    for (const std::int32_t mode :
+         {CXmlBaseDataObject::kAttributeMode, CXmlBaseDataObject::kElementMode, CXmlBaseDataObject::kTypedElementMode})
     {
         SCOPED_TRACE("mode " + std::to_string(mode));
         CXmlDataObject written("Root", mode);
@@ -275,13 +275,15 @@ TEST(XmlDataObjectTest, SubObjectsCarryModeContextAndIncrementalFlag)
     object.SetAttributes(&context);
 
     const char* seenContext = nullptr;
-    const bool written = object.WriteObject("outer", CFunctionSerializer([&](IWriteDataStream& outer) {
-        return outer.WriteObject("inner", CFunctionSerializer([&](IWriteDataStream& inner) {
-            seenContext = inner.GetAttributes() != nullptr ? inner.GetAttributes()->GetAttribute("ApplicativeContext")
+    const bool written = object.WriteObject(
+        "outer", CFunctionSerializer([&](IWriteDataStream& outer) {
+            return outer.WriteObject("inner", CFunctionSerializer([&](IWriteDataStream& inner) {
+                                         seenContext = inner.GetAttributes() != nullptr
+                                                           ? inner.GetAttributes()->GetAttribute("ApplicativeContext")
                                                            : nullptr;
-            return inner.WriteInt("x", 7);
+                                         return inner.WriteInt("x", 7);
+                                     }));
         }));
-    }));
     ASSERT_TRUE(written);
     ASSERT_NE(seenContext, nullptr);
     EXPECT_STREQ(seenContext, "Undo");
@@ -542,8 +544,10 @@ TEST(XmlDataObjectTest, RefusesNamesTheDocumentCouldNotReadBack)
         bool typedMode;
     };
     const Case cases[] = {
-        {nullptr, false, false}, {"", false, false},      {"0", false, true},     {"a b", false, true},
-        {"a\"b", false, true},   {"<x>", false, true},    {"-a", false, true},    {"x1.y-z", true, true},
+        {nullptr, false, false}, {"", false, false},
+        {"0", false, true},      {"a b", false, true},
+        {"a\"b", false, true},   {"<x>", false, true},
+        {"-a", false, true},     {"x1.y-z", true, true},
         {"_id", true, true},     {"\xC3\xA9t\xC3\xA9", true, true},
     };
     for (const Case& c : cases)

@@ -112,7 +112,8 @@ inline void PrintTo(const SValueCase& row, std::ostream* os)
     *os << row.label;
 }
 
-template <typename T> std::vector<unsigned char> BitsOf(T value)
+template <typename T>
+std::vector<unsigned char> BitsOf(T value)
 {
     std::vector<unsigned char> bits(sizeof(T));
     std::memcpy(bits.data(), &value, sizeof(T));

@@ -145,8 +145,8 @@ TEST(TStdContainerDeSerializerTest, RefusesNegativeAndUnbackedCountsBeforeCreati
     {
         const char* count;
         bool incremental;
-    } cases[] = {{"-1", false}, {"-2147483648", true}, {"2147483647", false}, {"2147483647", true},
-                 {"4", false},  {"65538", true}};
+    } cases[] = {{"-1", false},        {"-2147483648", true}, {"2147483647", false},
+                 {"2147483647", true}, {"4", false},          {"65538", true}};
     for (const auto& c : cases)
     {
         CTextStreamDouble stream(c.incremental);

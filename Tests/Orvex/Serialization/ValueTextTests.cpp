@@ -4,8 +4,8 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -44,7 +44,11 @@ TEST(ValueTextTest, FormatsNumbersInTheSharedTextForm)
 
 TEST(ValueTextTest, DoublesAndFloatsSurviveTheRoundTrip)
 {
-    const double doubles[] = {0.1, -1.0 / 3.0, 6.02214076e23, 4.9e-324, std::numeric_limits<double>::max(),
+    const double doubles[] = {0.1,
+                              -1.0 / 3.0,
+                              6.02214076e23,
+                              4.9e-324,
+                              std::numeric_limits<double>::max(),
                               -std::numeric_limits<double>::infinity()};
     for (double value : doubles)
     {
@@ -159,7 +163,7 @@ TEST(ValueTextTest, ParsesBooleansAsZeroOrOne)
         const char* text;
         bool ok;
         bool value;
-    } cases[] = {{"1", true, true}, {"0", true, false}, {" 1 ", true, true}, {"0.9", true, false},
+    } cases[] = {{"1", true, true},   {"0", true, false},   {" 1 ", true, true},    {"0.9", true, false},
                  {"2", false, false}, {"-1", false, false}, {"true", false, false}, {"", false, false}};
     for (const auto& c : cases)
     {

@@ -64,8 +64,8 @@ Bytes encrypt(std::uint8_t mode, const keyInstance& key, const Bytes& plain, con
     cipherInstance cipher = cipherFor(mode, iv);
     keyInstance k = key;
     Bytes out(static_cast<std::size_t>(aesPaddedLength(static_cast<std::int32_t>(plain.size()))));
-    const std::int32_t n = padEncrypt(&cipher, &k, plain.data(), static_cast<std::int32_t>(plain.size()), out.data(),
-                                      out.size());
+    const std::int32_t n =
+        padEncrypt(&cipher, &k, plain.data(), static_cast<std::int32_t>(plain.size()), out.data(), out.size());
     EXPECT_EQ(n, static_cast<std::int32_t>(out.size()));
     return out;
 }
@@ -92,11 +92,13 @@ TEST(AES, MatchesTheFips197KnownAnswers)
         const char* plain;
         const char* cipher;
     } cases[] = {
-        {128, "000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {128, "000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
+         "69c4e0d86a7b0430d8cdb78070b4c55a"},
         {192, "000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
          "dda97ca4864cdfe06eaf70a0ec0d7191"},
         {256, kFipsKey256, "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
-        {128, "2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734", "3925841d02dc09fbdc118597196a0b32"},
+        {128, "2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
+         "3925841d02dc09fbdc118597196a0b32"},
     };
     for (const auto& c : cases)
     {
@@ -203,7 +205,8 @@ TEST(AES, PadsWithTheNumberOfPaddingBytes)
 
         // Deciphering the last block alone (as raw ECB, with the pad check
         // satisfied by appending a clean padding block) shows the pad bytes.
-        const Bytes input = concat(slice(cipherText, cipherText.size() - 16, 16), encryptRaw(MODE_ECB, enc, Bytes(16, 16)));
+        const Bytes input =
+            concat(slice(cipherText, cipherText.size() - 16, 16), encryptRaw(MODE_ECB, enc, Bytes(16, 16)));
         cipherInstance cipher = cipherFor(MODE_ECB);
         Bytes last(16);
         ASSERT_EQ(padDecrypt(&cipher, &dec, input.data(), 32, last.data(), last.size()), 16);
@@ -298,8 +301,8 @@ TEST(AES, RejectsBadPaddingWithoutWritingAnything)
         {"pad byte 0xff", blockEndingWith({0xFF})},
         {"pad bytes differ", blockEndingWith({0x03, 0x02, 0x03})},
         {"first pad byte differs", blockEndingWith({0x04, 0x05, 0x05, 0x05, 0x05})},
-        {"full pad block with one stray byte", blockEndingWith({0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x00,
-                                                                0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10})},
+        {"full pad block with one stray byte", blockEndingWith({0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x00, 0x10,
+                                                                0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10})},
     };
     const keyInstance enc = keyFor(DIR_ENCRYPT, 128, kSp800Key);
     for (std::uint8_t mode : {MODE_ECB, MODE_CBC})
@@ -443,7 +446,7 @@ TEST(AESMakeKey, RejectsMalformedKeyText)
         std::int32_t bits;
         const char* text;
     } cases[] = {
-        {128, "2b7e151628aed2a6abf7158809cf4f3"},  // 31 digits
+        {128, "2b7e151628aed2a6abf7158809cf4f3"}, // 31 digits
         {128, ""},
         {128, "2b7e151628aed2a6abf7158809cf4f3g"}, // g is no digit
         {128, "2b7e1516 8aed2a6abf7158809cf4f3c"},

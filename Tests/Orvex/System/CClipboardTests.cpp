@@ -66,7 +66,11 @@ public:
     }
 
     int Attempts() const { return m_attempts; }
-    void FailNextOpens(int count) { m_failingOpens = count; m_attempts = 0; }
+    void FailNextOpens(int count)
+    {
+        m_failingOpens = count;
+        m_attempts = 0;
+    }
     HeadlessClipboardStore& Inner() { return m_store; }
 
 private:
@@ -327,10 +331,17 @@ TEST(CClipboard, IllFormedNamesAreRegisteredInTheirWellFormedForm)
 {
     HeadlessClipboardStore store;
     CClipboard clipboard(store);
-    ASSERT_TRUE(SetText(clipboard, "Bad\xFF" "Name", "x"));
-    EXPECT_TRUE(clipboard.HasFormat("Bad\xFF" "Name"));
-    EXPECT_TRUE(clipboard.HasFormat("Bad\xEF\xBF\xBD" "Name")) << "the same name once converted";
-    EXPECT_EQ(FormatNames(clipboard), (std::vector<std::string>{"Bad\xEF\xBF\xBD" "Name"}));
+    ASSERT_TRUE(SetText(clipboard,
+                        "Bad\xFF"
+                        "Name",
+                        "x"));
+    EXPECT_TRUE(clipboard.HasFormat("Bad\xFF"
+                                    "Name"));
+    EXPECT_TRUE(clipboard.HasFormat("Bad\xEF\xBF\xBD"
+                                    "Name"))
+        << "the same name once converted";
+    EXPECT_EQ(FormatNames(clipboard), (std::vector<std::string>{"Bad\xEF\xBF\xBD"
+                                                                "Name"}));
 }
 
 TEST(ClipboardFormats, NamesOfFormats)

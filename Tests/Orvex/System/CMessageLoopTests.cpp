@@ -7,8 +7,8 @@
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/PausePointControl.h"
 #include "Orvex/System/ThreadTestCommands.h"
-#include "Support/TimerTestDoubles.h"
 #include "Support/TestSync.h"
+#include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -532,8 +532,7 @@ TEST(CMessageLoop, ARestartWaitsForTheBodyThatStoppedItself)
     loop.InvokeAsync(&stop, false);
     ASSERT_TRUE(control.WaitReached(EPausePoint::LoopBodyAfterCommand));
     // The body goes on only once the restart is on its way.
-    control.OnReach(EPausePoint::LoopStartWaitsForBody,
-                    [&] { control.Release(EPausePoint::LoopBodyAfterCommand); });
+    control.OnReach(EPausePoint::LoopStartWaitsForBody, [&] { control.Release(EPausePoint::LoopBodyAfterCommand); });
 
     ASSERT_TRUE(loop.Start(-1.0f)) << "returned at all: a hang aborts through the watchdog";
     EXPECT_TRUE(loop.IsStarted());

@@ -53,8 +53,7 @@ TEST(CModuleInfoTest, AddressOutsideEveryModuleIsUnknown)
 TEST(CModuleInfoTest, HandleThatIsNoModuleBaseHasNoPath)
 {
     const CModuleInfo program;
-    const ModuleHandle inside =
-        reinterpret_cast<ModuleHandle>(reinterpret_cast<const char*>(program.GetHandle()) + 16);
+    const ModuleHandle inside = reinterpret_cast<ModuleHandle>(reinterpret_cast<const char*>(program.GetHandle()) + 16);
     const CModuleInfo info(inside);
     EXPECT_STREQ(info.GetPath(), "");
     EXPECT_STREQ(info.GetFileName(), "");

@@ -134,9 +134,8 @@ TEST(CSingleThreadInvoker, DestroyedRightAfterStartOrAfterAPostEndsCleanly)
     CCommandLog log;
     {
         CSingleThreadInvoker invoker(0.5f);
-        invoker.InvokeAsync(new CLoggedCommand(log, 1,
-                                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }),
-                            true);
+        invoker.InvokeAsync(
+            new CLoggedCommand(log, 1, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }), true);
     }
     EXPECT_EQ(log.Runs(), 1);
     EXPECT_EQ(log.Deleted(), 1);

@@ -1,8 +1,8 @@
 #include "Orvex/System/CThreadInvokerSerializer.h"
 
 #include "Orvex/Core/TOwnership.h"
-#include "Orvex/System/ITimerProvider.h"
 #include "Orvex/System/CMessageLoop.h"
+#include "Orvex/System/ITimerProvider.h"
 #include "Orvex/System/InvokerTestCommands.h"
 #include "Orvex/System/ThreadTestCommands.h"
 
@@ -137,12 +137,9 @@ TEST(CThreadInvokerSerializer, CommandsQueuedDuringAFlushRunInTheSameFlush)
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
     serializer.Start();
     CCommandLog log;
-    serializer.InvokeAsync(new CLoggedCommand(log, 1,
-                                              [&] {
-                                                  EXPECT_TRUE(
-                                                      serializer.InvokeAsync(new CLoggedCommand(log, 2), true));
-                                              }),
-                           true);
+    serializer.InvokeAsync(
+        new CLoggedCommand(log, 1, [&] { EXPECT_TRUE(serializer.InvokeAsync(new CLoggedCommand(log, 2), true)); }),
+        true);
     ASSERT_EQ(target.Queued(), 1u);
     target.Pump();
     EXPECT_EQ(log.Started(), (std::vector<int>{1, 2}));
@@ -211,9 +208,8 @@ TEST(CThreadInvokerSerializer, RefusesCommandsOfferedDuringFlushNow)
     serializer.Start();
     CCommandLog log;
     bool accepted = true;
-    serializer.InvokeAsync(new CLoggedCommand(log, 1,
-                                              [&] { accepted = serializer.InvokeAsync(new CLoggedCommand(log, 2), true); }),
-                           true);
+    serializer.InvokeAsync(
+        new CLoggedCommand(log, 1, [&] { accepted = serializer.InvokeAsync(new CLoggedCommand(log, 2), true); }), true);
     serializer.FlushNow();
     EXPECT_FALSE(accepted);
     EXPECT_EQ(log.Started(), (std::vector<int>{1}));

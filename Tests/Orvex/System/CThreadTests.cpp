@@ -254,8 +254,8 @@ pid_t BurnOneId()
                  "syscall\n\t"
                  "1:\n\t"
                  : "=a"(result)
-                 : "a"(static_cast<long>(SYS_clone)), "D"(static_cast<long>(CLONE_VM | CLONE_VFORK | SIGCHLD)),
-                   "S"(0L), "d"(0L), "r"(tls), "r"(unused), [exitCall] "i"(SYS_exit)
+                 : "a"(static_cast<long>(SYS_clone)), "D"(static_cast<long>(CLONE_VM | CLONE_VFORK | SIGCHLD)), "S"(0L),
+                   "d"(0L), "r"(tls), "r"(unused), [exitCall] "i"(SYS_exit)
                  : "rcx", "r11", "memory");
     if (result <= 0)
         return -1;
@@ -429,12 +429,9 @@ TEST(CThread, StartAppliesThePriorityLevelBeforeTheBody)
         float priority;
         OS::EThreadPriority level;
     } cases[] = {
-        {0.0f, OS::EThreadPriority::Idle},
-        {0.2f, OS::EThreadPriority::Lowest},
-        {0.5f, OS::EThreadPriority::Normal},
-        {0.999f, OS::EThreadPriority::Highest},
-        {1.0f, OS::EThreadPriority::TimeCritical},
-        {7.0f, OS::EThreadPriority::TimeCritical},
+        {0.0f, OS::EThreadPriority::Idle},         {0.2f, OS::EThreadPriority::Lowest},
+        {0.5f, OS::EThreadPriority::Normal},       {0.999f, OS::EThreadPriority::Highest},
+        {1.0f, OS::EThreadPriority::TimeCritical}, {7.0f, OS::EThreadPriority::TimeCritical},
     };
     for (const auto& c : cases)
     {

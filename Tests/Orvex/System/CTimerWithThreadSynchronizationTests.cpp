@@ -3,8 +3,8 @@
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/ThreadTestCommands.h"
-#include "Support/TimerTestDoubles.h"
 #include "Support/TestSync.h"
+#include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -110,16 +110,16 @@ struct IllFormedCase
 TEST(CWideStringConverterTest, ReplacesEachIllFormedSubsequenceOnce)
 {
     const IllFormedCase cases[] = {
-        {"a\x80z", u"a\uFFFDz"},                         // stray continuation
+        {"a\x80z", u"a\uFFFDz"}, // stray continuation
         {"\xBF\xBF", u"\uFFFD\uFFFD"},
-        {"\xC3", u"\uFFFD"},                             // truncated at the end
+        {"\xC3", u"\uFFFD"}, // truncated at the end
         {"\xE2\x82", u"\uFFFD"},
         {"\xF0\x9F\x98", u"\uFFFD"},
-        {"\xE2\x82z", u"\uFFFDz"},                       // truncated before ASCII
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                   // overlong '/'
+        {"\xE2\x82z", u"\uFFFDz"},     // truncated before ASCII
+        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong '/'
         {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
         {"\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},         // encoded surrogate
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
         {"\xF5\xFE\xFF", u"\uFFFD\uFFFD\uFFFD"},
         {"\xC3\xC3\xA9", u"\uFFFD\u00E9"},
@@ -137,8 +137,10 @@ TEST(CWideStringConverterTest, ReplacesUnpairedSurrogates)
     const std::u16string lone_low = {static_cast<char16_t>(0xDE00), u'b'};
     const std::u16string high_at_end = {u'a', static_cast<char16_t>(0xD83D)};
     const std::u16string reversed = {static_cast<char16_t>(0xDE00), static_cast<char16_t>(0xD83D)};
-    EXPECT_EQ(ToUTF8(converter, lone_high), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(ToUTF8(converter, lone_low), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ToUTF8(converter, lone_high), "a\xEF\xBF\xBD"
+                                            "b");
+    EXPECT_EQ(ToUTF8(converter, lone_low), "\xEF\xBF\xBD"
+                                           "b");
     EXPECT_EQ(ToUTF8(converter, high_at_end), "a\xEF\xBF\xBD");
     EXPECT_EQ(ToUTF8(converter, reversed), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }

@@ -145,8 +145,7 @@ TEST(CWorkerThread, ARestartWaitsForTheBodyThatItsTaskStopped)
     worker.Trigger();
     ASSERT_TRUE(control.WaitReached(EPausePoint::WorkerBodyAfterTask));
     // The body goes on only once the restart is on its way.
-    control.OnReach(EPausePoint::WorkerStartWaitsForBody,
-                    [&] { control.Release(EPausePoint::WorkerBodyAfterTask); });
+    control.OnReach(EPausePoint::WorkerStartWaitsForBody, [&] { control.Release(EPausePoint::WorkerBodyAfterTask); });
 
     ASSERT_TRUE(worker.Start()) << "returned at all: a hang aborts through the watchdog";
     EXPECT_TRUE(worker.IsRunning());

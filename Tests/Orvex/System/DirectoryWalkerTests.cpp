@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace Orvex::System {
-namespace {
+namespace Orvex::System
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 using Halvane::Testing::ScopedTempFolder;
@@ -66,10 +68,9 @@ TEST_F(DirectoryWalkerTest, UnsortedWalkListsEveryEntryOnceWithDotsAndKinds)
         kinds[entry.name] = {entry.isFolder, entry.isLink};
     EXPECT_EQ(listed.size(), kinds.size()) << "no entry twice";
     const std::map<std::string, std::pair<bool, bool>> expected = {
-        {".", {true, false}},     {"..", {true, false}},    {"B", {false, false}},
-        {"a", {false, false}},    {"a.txt", {false, false}}, {"a.x", {false, false}},
-        {"a.y", {false, false}},  {"ab.txt", {false, false}}, {"b.txt", {false, false}},
-        {"folder", {true, false}}, {"link", {false, true}},
+        {".", {true, false}},      {"..", {true, false}},     {"B", {false, false}},   {"a", {false, false}},
+        {"a.txt", {false, false}}, {"a.x", {false, false}},   {"a.y", {false, false}}, {"ab.txt", {false, false}},
+        {"b.txt", {false, false}}, {"folder", {true, false}}, {"link", {false, true}},
     };
     EXPECT_EQ(kinds, expected);
     EXPECT_FALSE(walker.IsFolder());
@@ -132,8 +133,8 @@ TEST_F(DirectoryWalkerTest, OtherSortModesCompareWholeNamesBytewise)
 {
     CSortedDirectoryWalker walker(m_temp.Text().c_str(), 0);
     const std::vector<Listed> listed = Walk(walker);
-    const std::vector<std::string> expected = {".", "..", "B", "a", "a.txt", "a.x", "a.y",
-                                               "ab.txt", "b.txt", "folder", "link"};
+    const std::vector<std::string> expected = {".",   "..",     "B",     "a",      "a.txt", "a.x",
+                                               "a.y", "ab.txt", "b.txt", "folder", "link"};
     EXPECT_EQ(Names(listed), expected);
     const auto folder = std::find_if(listed.begin(), listed.end(), [](const Listed& e) { return e.name == "folder"; });
     ASSERT_NE(folder, listed.end());
@@ -152,14 +153,9 @@ TEST(SortedDirectoryWalkerOrderTest, ModeOneComparesBasesBeforeTheirLastDot)
         bool bFirst;
     };
     const Case cases[] = {
-        {"a.txt", "ab.txt", true, false},
-        {"a.x", "a.y", false, false},
-        {"a.b.c", "a.b.d", false, false},
-        {"a.b.c", "a.c", false, true},
-        {"B.txt", "a.txt", true, false},
-        {"a", "a.txt", true, false},
-        {"abc", "ab.txt", false, true},
-        {"\xC3\xA9.txt", "z.txt", false, true},
+        {"a.txt", "ab.txt", true, false}, {"a.x", "a.y", false, false},           {"a.b.c", "a.b.d", false, false},
+        {"a.b.c", "a.c", false, true},    {"B.txt", "a.txt", true, false},        {"a", "a.txt", true, false},
+        {"abc", "ab.txt", false, true},   {"\xC3\xA9.txt", "z.txt", false, true},
     };
     for (const Case& c : cases)
     {

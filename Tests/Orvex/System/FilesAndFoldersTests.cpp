@@ -16,12 +16,14 @@
 
 #include <sys/stat.h>
 
-namespace Orvex::System {
-namespace {
+namespace Orvex::System
+{
+namespace
+{
 
 namespace fs = std::filesystem;
-using Halvane::Testing::ReadWholeFile;
 using Halvane::Testing::PathWithFirst;
+using Halvane::Testing::ReadWholeFile;
 using Halvane::Testing::ScopedEnvironment;
 using Halvane::Testing::ScopedTempFolder;
 using Halvane::Testing::WaitForArguments;

@@ -87,8 +87,7 @@ TEST(MD5, PadsCorrectlyAroundTheLengthFieldBoundary)
     for (const auto& c : cases)
     {
         const std::vector<std::uint8_t> message = patternMessage(c.length);
-        EXPECT_EQ(md5Hex(message.data(), static_cast<std::int32_t>(message.size())), c.digest)
-            << c.length << " bytes";
+        EXPECT_EQ(md5Hex(message.data(), static_cast<std::int32_t>(message.size())), c.digest) << c.length << " bytes";
     }
 }
 

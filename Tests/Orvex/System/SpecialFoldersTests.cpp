@@ -11,8 +11,10 @@
 #include <memory>
 #include <string>
 
-namespace Orvex::System {
-namespace {
+namespace Orvex::System
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 using Halvane::Testing::ScopedEnvironment;

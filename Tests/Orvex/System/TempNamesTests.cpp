@@ -10,8 +10,10 @@
 #include <set>
 #include <string>
 
-namespace Orvex::System {
-namespace {
+namespace Orvex::System
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 using Halvane::Testing::ScopedEnvironment;

@@ -36,11 +36,7 @@ TEST(ThreadId, OnlyLiveThreadsOfThisProcessAreFound)
     std::thread([&ended] { ended = GetCurrentThreadId(); }).join();
 
     const std::uint32_t cases[] = {
-        0u,
-        ended,
-        static_cast<std::uint32_t>(getppid()),
-        static_cast<std::uint32_t>(INT_MAX) + 1u,
-        0xFFFFFFFFu,
+        0u, ended, static_cast<std::uint32_t>(getppid()), static_cast<std::uint32_t>(INT_MAX) + 1u, 0xFFFFFFFFu,
     };
     for (std::uint32_t id : cases)
         EXPECT_FALSE(IsThreadOfThisProcess(id)) << id;

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <linux/capability.h>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -66,11 +66,11 @@ TEST(ThreadPriority, LevelsMapToNiceOffsetsAroundTheProcessDefault)
         int processNice;
         int expectedNice;
     } cases[] = {
-        {EThreadPriority::Idle, 0, 19},           {EThreadPriority::Lowest, 0, 10},
-        {EThreadPriority::BelowNormal, 0, 5},     {EThreadPriority::Normal, 0, 0},
-        {EThreadPriority::AboveNormal, 0, -5},    {EThreadPriority::Highest, 0, -10},
-        {EThreadPriority::Idle, -10, 19},         {EThreadPriority::Normal, 7, 7},
-        {EThreadPriority::Lowest, 15, 19},        {EThreadPriority::Highest, -15, -20},
+        {EThreadPriority::Idle, 0, 19},        {EThreadPriority::Lowest, 0, 10},
+        {EThreadPriority::BelowNormal, 0, 5},  {EThreadPriority::Normal, 0, 0},
+        {EThreadPriority::AboveNormal, 0, -5}, {EThreadPriority::Highest, 0, -10},
+        {EThreadPriority::Idle, -10, 19},      {EThreadPriority::Normal, 7, 7},
+        {EThreadPriority::Lowest, 15, 19},     {EThreadPriority::Highest, -15, -20},
         {EThreadPriority::AboveNormal, 10, 5},
     };
     for (const auto& c : cases)
@@ -101,13 +101,12 @@ TEST(ThreadPriority, ClosestAllowedNiceFollowsTheNiceLimit)
         std::uint64_t limit;
         int expected;
     } cases[] = {
-        {5, 0, 0, 5},        // lowering is always allowed
-        {0, 10, 0, 10},      // no room to raise at all
-        {-10, 10, 25, -5},   // 20 - 25
-        {0, 10, 15, 5},      // 20 - 15
-        {-10, 10, 40, -10},  // the whole range
-        {-20, 10, 1000, -20},
-        {-5, 0, 20, 0},      // the limit allows nothing above the current value
+        {5, 0, 0, 5},                         // lowering is always allowed
+        {0, 10, 0, 10},                       // no room to raise at all
+        {-10, 10, 25, -5},                    // 20 - 25
+        {0, 10, 15, 5},                       // 20 - 15
+        {-10, 10, 40, -10},                   // the whole range
+        {-20, 10, 1000, -20}, {-5, 0, 20, 0}, // the limit allows nothing above the current value
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetClosestAllowedNiceValue(c.wanted, c.current, c.limit), c.expected)
@@ -116,10 +115,9 @@ TEST(ThreadPriority, ClosestAllowedNiceFollowsTheNiceLimit)
 
 TEST(ThreadPriority, EachLevelIsAppliedOrReportedAsNot)
 {
-    const EThreadPriority levels[] = {EThreadPriority::Idle,        EThreadPriority::Lowest,
-                                      EThreadPriority::BelowNormal, EThreadPriority::Normal,
-                                      EThreadPriority::AboveNormal, EThreadPriority::Highest,
-                                      EThreadPriority::TimeCritical};
+    const EThreadPriority levels[] = {
+        EThreadPriority::Idle,        EThreadPriority::Lowest,  EThreadPriority::BelowNormal, EThreadPriority::Normal,
+        EThreadPriority::AboveNormal, EThreadPriority::Highest, EThreadPriority::TimeCritical};
     for (EThreadPriority level : levels)
     {
         RunOnNewThread([level] {

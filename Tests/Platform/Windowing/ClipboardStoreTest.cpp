@@ -285,9 +285,9 @@ TEST(ClipboardStore, RegistersNamesExactlyFromTheFirstRegisteredId)
     EXPECT_EQ(store.RegisterFormat(""), kClipboardNoFormat);
     EXPECT_EQ(store.RegisterFormat(std::string("Al\0pha", 6)), kClipboardNoFormat);
 
-    const ClipboardFormat unnamed[] = {kClipboardNoFormat, kClipboardUnicodeText, kClipboardFileList,
-                                       kFirstRegisteredClipboardFormat - 1, upper + 1,
-                                       kLastRegisteredClipboardFormat, 0x7FFFFFFF};
+    const ClipboardFormat unnamed[] = {
+        kClipboardNoFormat, kClipboardUnicodeText,          kClipboardFileList, kFirstRegisteredClipboardFormat - 1,
+        upper + 1,          kLastRegisteredClipboardFormat, 0x7FFFFFFF};
     for (const ClipboardFormat format : unnamed)
     {
         SCOPED_TRACE(format);

@@ -47,9 +47,9 @@ TEST_F(Queue, PostedMessagesArriveInPostingOrder)
     };
     for (const Message& post : posts)
     {
-        const bool posted = post.window ? m_system.Post(post.window, post.id, post.wParam, post.lParam)
-                                        : m_system.PostToThread(std::this_thread::get_id(), post.id, post.wParam,
-                                                                post.lParam);
+        const bool posted = post.window
+                                ? m_system.Post(post.window, post.id, post.wParam, post.lParam)
+                                : m_system.PostToThread(std::this_thread::get_id(), post.id, post.wParam, post.lParam);
         ASSERT_TRUE(posted);
     }
 
@@ -191,17 +191,18 @@ TEST_F(Queue, ThreadsSendingToEachOtherNeverDeadlock)
 
     const auto side = [&](int self) {
         const int other = 1 - self;
-        probes[self]->SetHandler([&, other](WindowHandle, MessageId id, WParam wParam, LParam) -> std::optional<LResult> {
-            if (id == WM_USER)
-            {
-                return static_cast<LResult>(wParam + 1);
-            }
-            if (id == kAskBack)
-            {
-                return m_system.Send(windows[other], WM_USER, wParam, 0) + 100;
-            }
-            return std::nullopt;
-        });
+        probes[self]->SetHandler(
+            [&, other](WindowHandle, MessageId id, WParam wParam, LParam) -> std::optional<LResult> {
+                if (id == WM_USER)
+                {
+                    return static_cast<LResult>(wParam + 1);
+                }
+                if (id == kAskBack)
+                {
+                    return m_system.Send(windows[other], WM_USER, wParam, 0) + 100;
+                }
+                return std::nullopt;
+            });
         windows[self] = MakeProbeWindow(*probes[self]);
         created[self].Set();
         created[other].Wait();
@@ -341,12 +342,13 @@ TEST_P(QueueEnd, ReleasesWaitingSendersAndDropsPostedMessages)
     EXPECT_EQ(probe.Ids(), GetParam().ownerReceives);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windowing, QueueEnd,
-    ::testing::Values(ThreadEndCase{"EndQueue", true, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
-                      // At thread exit the procedures' objects may be gone: no messages.
-                      ThreadEndCase{"ThreadExit", false, {WM_CREATE}}),
-    [](const ::testing::TestParamInfo<ThreadEndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windowing, QueueEnd,
+                         ::testing::Values(ThreadEndCase{"EndQueue", true, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}},
+                                           // At thread exit the procedures' objects may be gone: no messages.
+                                           ThreadEndCase{"ThreadExit", false, {WM_CREATE}}),
+                         [](const ::testing::TestParamInfo<ThreadEndCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Queue, LoopEndsWhenAHandledSendEndsItsQueue)
 {

@@ -168,9 +168,8 @@ TEST_F(Windows, DestroyReachesParentsFirstThenEndsWithChildrenFirst)
         seen.emplace_back(log[i].id, log[i].window);
     }
     const std::vector<std::pair<MessageId, WindowHandle>> expected = {
-        {WM_DESTROY, parent},       {WM_DESTROY, first},        {WM_DESTROY, grandchild},
-        {WM_DESTROY, second},       {WM_NCDESTROY, second},     {WM_NCDESTROY, grandchild},
-        {WM_NCDESTROY, first},      {WM_NCDESTROY, parent},
+        {WM_DESTROY, parent},   {WM_DESTROY, first},        {WM_DESTROY, grandchild}, {WM_DESTROY, second},
+        {WM_NCDESTROY, second}, {WM_NCDESTROY, grandchild}, {WM_NCDESTROY, first},    {WM_NCDESTROY, parent},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(childrenAliveDuringParentDestroy, (std::vector<bool>{true, true, true}));

@@ -105,16 +105,14 @@ void Silence(IAudioStream& stream)
 
 void CopyStreams(const ConstStreamVector& inputs, StreamVector& outputs, std::int32_t n)
 {
-    SpreadStreams(inputs, outputs, n, [](const IAudioStream& in, IAudioStream& out, std::int32_t count) {
-        CopySamples(in, out, count);
-    });
+    SpreadStreams(inputs, outputs, n,
+                  [](const IAudioStream& in, IAudioStream& out, std::int32_t count) { CopySamples(in, out, count); });
 }
 
 void MixStreams(const ConstStreamVector& inputs, StreamVector& outputs, std::int32_t n)
 {
-    SpreadStreams(inputs, outputs, n, [](const IAudioStream& in, IAudioStream& out, std::int32_t count) {
-        MixSamples(in, out, count);
-    });
+    SpreadStreams(inputs, outputs, n,
+                  [](const IAudioStream& in, IAudioStream& out, std::int32_t count) { MixSamples(in, out, count); });
 }
 
 void CopyStreamsAndClear(const ConstStreamVector& inputs, StreamVector& outputs, std::int32_t n)

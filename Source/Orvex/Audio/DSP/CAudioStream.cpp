@@ -7,16 +7,15 @@
 namespace Orvex::Audio::DSP
 {
 
-CAudioStream::CAudioStream(float* buffer, std::int32_t length, std::int32_t offset, std::int32_t increment,
-                           bool owned)
+CAudioStream::CAudioStream(float* buffer, std::int32_t length, std::int32_t offset, std::int32_t increment, bool owned)
     : m_buffer(buffer), m_offset(offset), m_length(length), m_increment(increment), m_owned(owned)
 {
 }
 
 CAudioStream::CAudioStream(const CAudioStream& other)
-    : m_buffer(other.m_buffer), m_offset(other.m_offset), m_length(other.m_length),
-      m_increment(other.m_increment), m_owned(other.m_owned), m_silent(other.m_silent),
-      m_clearPending(other.m_clearPending), m_lazyClear(other.m_lazyClear)
+    : m_buffer(other.m_buffer), m_offset(other.m_offset), m_length(other.m_length), m_increment(other.m_increment),
+      m_owned(other.m_owned), m_silent(other.m_silent), m_clearPending(other.m_clearPending),
+      m_lazyClear(other.m_lazyClear)
 {
     if (other.m_owned && other.m_buffer != nullptr)
     {

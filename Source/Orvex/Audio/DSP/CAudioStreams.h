@@ -26,7 +26,10 @@ public:
     }
 
     std::int32_t GetCount() const override { return m_count; }
-    const IAudioStream* GetAt(std::int32_t index) const override { return IsValid(index) ? &m_streams[index] : nullptr; }
+    const IAudioStream* GetAt(std::int32_t index) const override
+    {
+        return IsValid(index) ? &m_streams[index] : nullptr;
+    }
     IAudioStream* GetAt(std::int32_t index) override { return IsValid(index) ? &m_streams[index] : nullptr; }
 
 private:

@@ -197,8 +197,8 @@ ChangedFlags& CBaseCoreDSPFilter::GetOutputSurfacesChanged()
     return GetSharedEmptyValues().surfacesChanged;
 }
 
-const Containers::IConstValueVector<const DataModel::Objects::IDynamicPropertyValue*>&
-CBaseCoreDSPFilter::GetOutputCustomPropertiesValues() const
+const Containers::IConstValueVector<const DataModel::Objects::IDynamicPropertyValue*>& CBaseCoreDSPFilter::
+    GetOutputCustomPropertiesValues() const
 {
     return GetSharedEmptyValues().customProperties;
 }

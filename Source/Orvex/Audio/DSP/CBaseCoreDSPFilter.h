@@ -55,7 +55,10 @@ public:
     bool NeedsProcessing(const FilterProcessData& data) override;
     void Process(const FilterProcessData& data) override;
     bool ProcessSilentInput(const FilterProcessData& data) override;
-    void UpdateParams(const Containers::IConstValueVector<double>* values = nullptr) override { DoUpdateParams(values); }
+    void UpdateParams(const Containers::IConstValueVector<double>* values = nullptr) override
+    {
+        DoUpdateParams(values);
+    }
     bool HandlesBypass(const FilterProcessData&) const override { return false; }
     void SetBypass(bool bypassed) override { m_bypassed = bypassed; }
     bool AddsInputToOutput() const override { return false; }

@@ -24,8 +24,7 @@ namespace
 constexpr double kStepScale = 999.999952502551;
 
 // The MIDI input a bypassed filter sees: no events.
-const Containers::TConstVectorAdapter<MIDI::CMIDIEvent, MIDI::IConstMIDIEvent, Core::Array<MIDI::CMIDIEvent>>
-    kNoEvents;
+const Containers::TConstVectorAdapter<MIDI::CMIDIEvent, MIDI::IConstMIDIEvent, Core::Array<MIDI::CMIDIEvent>> kNoEvents;
 
 float Clamp01(float value)
 {
@@ -216,7 +215,7 @@ void CFilterBypassManagerBase::ResizeWet(std::int32_t channels, std::int32_t n)
 }
 
 void CFilterBypassManagerBase::MixFade(const ConstStreamVector& dry, StreamVector* outputs, std::int32_t n,
-                                      bool additive)
+                                       bool additive)
 {
     if (outputs == nullptr)
     {

@@ -9,7 +9,7 @@ namespace
 {
 
 const char* const kCategoryNames[kFilterCategoriesCount] = {
-    "Effect", "Instrument", "MIDI Effect", "Analysis", "Dynamics",  "EQ",      "Filter", "Distortion",
+    "Effect", "Instrument", "MIDI Effect", "Analysis", "Dynamics",  "EQ",        "Filter", "Distortion",
     "Delay",  "Reverb",     "Modulation",  "Utility",  "Generator", "Undefined", "Other"};
 
 const char* OrEmpty(const char* text)
@@ -37,9 +37,8 @@ std::int32_t FindFilterCategory(const char* text)
 CFilterProductInfo::CFilterProductInfo(const char* manufacturer, const char* name, const char* version,
                                        const char* copyright, const char* description, std::int32_t category,
                                        const char* shortName)
-    : DataModel::CObjectInfo(name, description), m_manufacturer(OrEmpty(manufacturer)),
-      m_shortName(OrEmpty(shortName)), m_version(OrEmpty(version)), m_copyright(OrEmpty(copyright)),
-      m_category(category)
+    : DataModel::CObjectInfo(name, description), m_manufacturer(OrEmpty(manufacturer)), m_shortName(OrEmpty(shortName)),
+      m_version(OrEmpty(version)), m_copyright(OrEmpty(copyright)), m_category(category)
 {
 }
 

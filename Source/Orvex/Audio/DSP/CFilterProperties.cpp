@@ -108,21 +108,11 @@ void CFilterProperties::SetCount(std::int32_t kind, std::int32_t count)
 {
     switch (kind)
     {
-    case kFilterParams:
-        m_params.SetCount(count);
-        break;
-    case kFilterStrings:
-        m_strings.SetCount(count);
-        break;
-    case kFilterCurves:
-        m_curves.SetCount(count);
-        break;
-    case kFilterSurfaces:
-        m_surfaces.SetCount(count);
-        break;
-    default:
-        m_customProperties.SetCount(count);
-        break;
+    case kFilterParams: m_params.SetCount(count); break;
+    case kFilterStrings: m_strings.SetCount(count); break;
+    case kFilterCurves: m_curves.SetCount(count); break;
+    case kFilterSurfaces: m_surfaces.SetCount(count); break;
+    default: m_customProperties.SetCount(count); break;
     }
     auto& storage = m_dirty[kind].GetStorage();
     const std::int32_t old = storage.GetCount();
@@ -155,15 +145,12 @@ void CFilterProperties::LoadDefaults(const IFilter& filter)
             m_strings.SetValue(i, item);
             item->Release();
         }
-    FillOwnedDefaults(m_curves, filter.GetInputCurvesInfos(), [](const auto& info) {
-        return info.GetDefaultFunction().Clone();
-    });
-    FillOwnedDefaults(m_surfaces, filter.GetInputSurfacesInfos(), [](const auto& info) {
-        return info.GetDefaultFunction().Clone();
-    });
-    FillOwnedDefaults(m_customProperties, filter.GetInputCustomPropertiesInfos(), [](const auto& info) {
-        return info.GetDefaultValue().Clone();
-    });
+    FillOwnedDefaults(m_curves, filter.GetInputCurvesInfos(),
+                      [](const auto& info) { return info.GetDefaultFunction().Clone(); });
+    FillOwnedDefaults(m_surfaces, filter.GetInputSurfacesInfos(),
+                      [](const auto& info) { return info.GetDefaultFunction().Clone(); });
+    FillOwnedDefaults(m_customProperties, filter.GetInputCustomPropertiesInfos(),
+                      [](const auto& info) { return info.GetDefaultValue().Clone(); });
     for (DirtyFlags& flags : m_dirty)
         for (Core::CDirty& flag : flags.GetStorage())
             flag.SetDirty();
@@ -187,13 +174,14 @@ void CFilterProperties::ClearDirty()
 bool CFilterProperties::CopyChangedFrom(const IConstFilterProperties& source)
 {
     bool copied = CopyFlagged(source, kFilterParams, source.GetParamValues(), GetParamValues(), m_dirty[kFilterParams]);
-    copied = CopyFlagged(source, kFilterStrings, source.GetStringValues(), GetStringValues(), m_dirty[kFilterStrings]) ||
-             copied;
-    copied = CopyFlagged(source, kFilterCurves, source.GetCurveValues(), GetCurveValues(), m_dirty[kFilterCurves]) ||
-             copied;
-    copied = CopyFlagged(source, kFilterSurfaces, source.GetSurfaceValues(), GetSurfaceValues(),
-                         m_dirty[kFilterSurfaces]) ||
-             copied;
+    copied =
+        CopyFlagged(source, kFilterStrings, source.GetStringValues(), GetStringValues(), m_dirty[kFilterStrings]) ||
+        copied;
+    copied =
+        CopyFlagged(source, kFilterCurves, source.GetCurveValues(), GetCurveValues(), m_dirty[kFilterCurves]) || copied;
+    copied =
+        CopyFlagged(source, kFilterSurfaces, source.GetSurfaceValues(), GetSurfaceValues(), m_dirty[kFilterSurfaces]) ||
+        copied;
     return CopyFlagged(source, kFilterCustomProperties, source.GetCustomPropertyValues(), GetCustomPropertyValues(),
                        m_dirty[kFilterCustomProperties]) ||
            copied;

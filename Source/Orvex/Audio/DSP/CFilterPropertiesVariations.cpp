@@ -18,8 +18,8 @@ bool IsFlagged(const IConstFilterProperties& properties, std::int32_t kind, std:
 }
 
 template <typename T>
-void CopyFlaggedValues(const IConstFilterProperties& next, std::int32_t kind, const Containers::IConstValueVector<T>& from,
-                       Containers::IValueVector<T>& to)
+void CopyFlaggedValues(const IConstFilterProperties& next, std::int32_t kind,
+                       const Containers::IConstValueVector<T>& from, Containers::IValueVector<T>& to)
 {
     const std::int32_t count = std::min(from.GetCount(), to.GetCount());
     for (std::int32_t i = 0; i < count; ++i)

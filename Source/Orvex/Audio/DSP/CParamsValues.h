@@ -14,8 +14,7 @@ class CParamsValues : public CDynamicParamsValues
 {
 public:
     // `values` may be null: all zeros.
-    explicit CParamsValues(std::int32_t count = 0, const double* values = nullptr)
-        : CDynamicParamsValues(count, values)
+    explicit CParamsValues(std::int32_t count = 0, const double* values = nullptr) : CDynamicParamsValues(count, values)
     {
     }
 

@@ -39,23 +39,48 @@ bool WriteFilterProductInfo(Serialization::IWriteDataStream& stream, const ICons
 
 bool ReadFilterProductInfo(const Serialization::IReadDataStream& stream, CFilterProductInfo& info)
 {
-    bool result = ReadText(stream, "name", [&info](const char* text) { info.SetName(text); return true; });
-    result = ReadText(stream, "short_name", [&info](const char* text) { info.SetShortName(text); return true; }) &&
+    bool result = ReadText(stream, "name", [&info](const char* text) {
+        info.SetName(text);
+        return true;
+    });
+    result = ReadText(stream, "short_name",
+                      [&info](const char* text) {
+                          info.SetShortName(text);
+                          return true;
+                      }) &&
              result;
-    result = ReadText(stream, "manufacturer", [&info](const char* text) { info.SetManufacturer(text); return true; }) &&
+    result = ReadText(stream, "manufacturer",
+                      [&info](const char* text) {
+                          info.SetManufacturer(text);
+                          return true;
+                      }) &&
              result;
-    result = ReadText(stream, "version", [&info](const char* text) { info.SetVersion(text); return true; }) && result;
-    result = ReadText(stream, "copyright", [&info](const char* text) { info.SetCopyright(text); return true; }) &&
+    result = ReadText(stream, "version",
+                      [&info](const char* text) {
+                          info.SetVersion(text);
+                          return true;
+                      }) &&
              result;
-    result = ReadText(stream, "description", [&info](const char* text) { info.SetComment(text); return true; }) &&
+    result = ReadText(stream, "copyright",
+                      [&info](const char* text) {
+                          info.SetCopyright(text);
+                          return true;
+                      }) &&
              result;
-    return ReadText(stream, "category", [&info](const char* text) {
-               const std::int32_t category = FindFilterCategory(text);
-               if (category < 0)
-                   return false;
-               info.SetCategory(category);
-               return true;
-           }) &&
+    result = ReadText(stream, "description",
+                      [&info](const char* text) {
+                          info.SetComment(text);
+                          return true;
+                      }) &&
+             result;
+    return ReadText(stream, "category",
+                    [&info](const char* text) {
+                        const std::int32_t category = FindFilterCategory(text);
+                        if (category < 0)
+                            return false;
+                        info.SetCategory(category);
+                        return true;
+                    }) &&
            result;
 }
 

@@ -23,18 +23,20 @@ bool IsValidCount(std::int32_t count)
 
 bool WriteBusses(IWriteDataStream& stream, const char* name, const Containers::IConstVector<IBusInfo>& busses)
 {
-    return stream.WriteObject(name, TSerializeCall([&busses](IWriteDataStream& list) {
-        bool result = list.WriteInt("count", busses.GetCount());
-        for (std::int32_t i = 0; i < busses.GetCount(); ++i)
-        {
-            const IBusInfo& bus = *busses.GetAt(i);
-            result = list.WriteObject(CItemName("bus", i).Get(), TSerializeCall([&bus](IWriteDataStream& item) {
-                const bool named = item.WriteString("name", bus.GetName());
-                return item.WriteInt("channels", bus.GetChannelsCount()) && named;
-            })) && result;
-        }
-        return result;
-    }));
+    return stream.WriteObject(
+        name, TSerializeCall([&busses](IWriteDataStream& list) {
+            bool result = list.WriteInt("count", busses.GetCount());
+            for (std::int32_t i = 0; i < busses.GetCount(); ++i)
+            {
+                const IBusInfo& bus = *busses.GetAt(i);
+                result = list.WriteObject(CItemName("bus", i).Get(), TSerializeCall([&bus](IWriteDataStream& item) {
+                                              const bool named = item.WriteString("name", bus.GetName());
+                                              return item.WriteInt("channels", bus.GetChannelsCount()) && named;
+                                          })) &&
+                         result;
+            }
+            return result;
+        }));
 }
 
 bool WriteConfiguration(IWriteDataStream& stream, const IIOConfiguration& configuration)
@@ -83,9 +85,8 @@ bool ReadList(const IReadDataStream& stream, TCollection& collection, const char
         for (std::int32_t i = 0; i < collection.GetCount(); ++i)
         {
             auto& element = collection.GetStorage()[i];
-            auto read = TDeSerializeCall([&element, &readItem](const IReadDataStream& item) {
-                return readItem(item, element);
-            });
+            auto read = TDeSerializeCall(
+                [&element, &readItem](const IReadDataStream& item) { return readItem(item, element); });
             result.Found(stream.ReadObject(CItemName(prefix, i).Get(), read));
         }
     }
@@ -113,9 +114,8 @@ bool ReadBus(const IReadDataStream& stream, CBusInfo& bus)
 
 bool ReadBusses(const IReadDataStream& stream, const char* name, CIOConfiguration::BusInfos& busses)
 {
-    auto read = TDeSerializeCall([&busses](const IReadDataStream& list) {
-        return ReadList(list, busses, "bus", ReadBus);
-    });
+    auto read =
+        TDeSerializeCall([&busses](const IReadDataStream& list) { return ReadList(list, busses, "bus", ReadBus); });
     return stream.ReadObject(name, read);
 }
 
@@ -179,30 +179,33 @@ bool ReadProcessInfoContent(const IReadDataStream& stream, CProcessInfo& info)
 
 bool WriteProcessInfo(IWriteDataStream& stream, const char* name, const IProcessInfo& info)
 {
-    return stream.WriteObject(name, TSerializeCall([&info](IWriteDataStream& content) {
-        const Containers::IConstVector<IIOConfiguration>& list = info.GetIOConfigurations();
-        if (list.GetCount() == 0)
-            return WriteConfiguration(content, info);
-        const bool listWritten = content.WriteObject("configs", TSerializeCall([&list](IWriteDataStream& configs) {
-            bool result = configs.WriteInt("count", list.GetCount());
-            for (std::int32_t i = 0; i < list.GetCount(); ++i)
-            {
-                const IIOConfiguration& configuration = *list.GetAt(i);
-                result = configs.WriteObject(CItemName("config", i).Get(),
-                                             TSerializeCall([&configuration](IWriteDataStream& item) {
-                                                 return WriteConfiguration(item, configuration);
-                                             })) &&
-                         result;
-            }
-            return result;
+    return stream.WriteObject(
+        name, TSerializeCall([&info](IWriteDataStream& content) {
+            const Containers::IConstVector<IIOConfiguration>& list = info.GetIOConfigurations();
+            if (list.GetCount() == 0)
+                return WriteConfiguration(content, info);
+            const bool listWritten = content.WriteObject(
+                "configs", TSerializeCall([&list](IWriteDataStream& configs) {
+                    bool result = configs.WriteInt("count", list.GetCount());
+                    for (std::int32_t i = 0; i < list.GetCount(); ++i)
+                    {
+                        const IIOConfiguration& configuration = *list.GetAt(i);
+                        result = configs.WriteObject(CItemName("config", i).Get(),
+                                                     TSerializeCall([&configuration](IWriteDataStream& item) {
+                                                         return WriteConfiguration(item, configuration);
+                                                     })) &&
+                                 result;
+                    }
+                    return result;
+                }));
+            return content.WriteInt("default_config", info.GetDefaultIOConfiguration()) && listWritten;
         }));
-        return content.WriteInt("default_config", info.GetDefaultIOConfiguration()) && listWritten;
-    }));
 }
 
 bool ReadProcessInfo(const IReadDataStream& stream, const char* name, CProcessInfo& info)
 {
-    auto read = TDeSerializeCall([&info](const IReadDataStream& content) { return ReadProcessInfoContent(content, info); });
+    auto read =
+        TDeSerializeCall([&info](const IReadDataStream& content) { return ReadProcessInfoContent(content, info); });
     return stream.ReadObject(name, read);
 }
 

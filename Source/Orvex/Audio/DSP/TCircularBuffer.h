@@ -19,8 +19,8 @@ public:
     explicit TCircularBuffer(std::int32_t count = 1) { SetCount(count); }
 
     TCircularBuffer(const TCircularBuffer& other)
-        : m_data(new T[static_cast<std::size_t>(other.m_size)]), m_mask(other.m_mask),
-          m_writeIndex(other.m_writeIndex), m_size(other.m_size)
+        : m_data(new T[static_cast<std::size_t>(other.m_size)]), m_mask(other.m_mask), m_writeIndex(other.m_writeIndex),
+          m_size(other.m_size)
     {
         std::copy(other.m_data, other.m_data + other.m_size, m_data);
     }

@@ -72,9 +72,8 @@ std::int32_t CBufferMIDITarget::FindFirstFrom(double time) const
 {
     const CMIDIEvent* begin = m_events.begin();
     const CMIDIEvent* end = m_events.end();
-    const CMIDIEvent* found = std::find_if(begin, end, [time](const CMIDIEvent& event) {
-        return event.GetTimeStamp() >= time;
-    });
+    const CMIDIEvent* found =
+        std::find_if(begin, end, [time](const CMIDIEvent& event) { return event.GetTimeStamp() >= time; });
     return static_cast<std::int32_t>(found - begin);
 }
 

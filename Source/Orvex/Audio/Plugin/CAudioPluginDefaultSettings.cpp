@@ -72,7 +72,10 @@ CAudioPluginDefaultSettings::CAudioPluginDefaultSettings(const IAudioPluginDataP
 
 CAudioPluginDefaultSettings::~CAudioPluginDefaultSettings() = default;
 
-void CAudioPluginDefaultSettings::SetDefaultOutputRefreshRate(double rate) { m_defaultOutputRefreshRate = rate; }
+void CAudioPluginDefaultSettings::SetDefaultOutputRefreshRate(double rate)
+{
+    m_defaultOutputRefreshRate = rate;
+}
 
 void CAudioPluginDefaultSettings::SetParamInfos(const ParamInfos& inputs, const ParamInfos& outputs)
 {
@@ -210,14 +213,13 @@ bool CAudioPluginDefaultSettings::DeSerializeFrom(const Serialization::IReadData
         ok = false;
     {
         const Lock lock(m_inputLock);
-        Serialization::TVectorDeSerializer<InputCCSettings::Storage> reader(m_inputSettings.GetStorage(),
-                                                                                kItemPrefix);
+        Serialization::TVectorDeSerializer<InputCCSettings::Storage> reader(m_inputSettings.GetStorage(), kItemPrefix);
         ok = stream.ReadObject("inputCCSettings", reader) && ok;
     }
     {
         const Lock lock(m_outputLock);
         Serialization::TVectorDeSerializer<OutputCCSettings::Storage> reader(m_outputSettings.GetStorage(),
-                                                                           kItemPrefix);
+                                                                             kItemPrefix);
         ok = stream.ReadObject("outputCCSettings", reader) && ok;
     }
     if (version > 2 || partial)

@@ -17,7 +17,10 @@ using Core::CCharString;
 
 namespace
 {
-CCharString Owned(char* text) { return CCharString(text, true); }
+CCharString Owned(char* text)
+{
+    return CCharString(text, true);
+}
 
 CCharString Joined(const CCharString& left, const char* component)
 {
@@ -94,8 +97,8 @@ void CAudioPluginFilePathsBase::Compute(const IPackageInfo* packageInfo, const c
     CreateUnder(m_userSkinsPath);
     CreateUnder(m_userPresetsPath);
 
-    const std::string text = std::string(manufacturer) + "_" + (packageInfo != nullptr ? packageInfo->GetName() : "") + "_" +
-                       (packageInfo != nullptr ? packageInfo->GetComponentName() : "");
+    const std::string text = std::string(manufacturer) + "_" + (packageInfo != nullptr ? packageInfo->GetName() : "") +
+                             "_" + (packageInfo != nullptr ? packageInfo->GetComponentName() : "");
     m_pluginId = text.c_str();
 }
 

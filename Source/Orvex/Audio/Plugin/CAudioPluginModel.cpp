@@ -50,7 +50,10 @@ private:
     const std::function<void()>& m_work;
 };
 
-bool IsUsableFile(const CCharString& path) { return path.GetString()[0] != '\0' && System::FileExists(path.GetString()); }
+bool IsUsableFile(const CCharString& path)
+{
+    return path.GetString()[0] != '\0' && System::FileExists(path.GetString());
+}
 
 bool HasError(const CoreUtilities::CMemMessageLog& log)
 {

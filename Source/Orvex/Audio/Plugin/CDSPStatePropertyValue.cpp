@@ -16,7 +16,10 @@ namespace
 constexpr const char* kRootName = "Root";
 constexpr const char* kDataKey = "data";
 
-bool IsKey(const char* key, const char* expected) { return key != nullptr && std::strcmp(key, expected) == 0; }
+bool IsKey(const char* key, const char* expected)
+{
+    return key != nullptr && std::strcmp(key, expected) == 0;
+}
 
 std::unique_ptr<char[]> PrintDocument(const Serialization::CXmlDataObject& document)
 {

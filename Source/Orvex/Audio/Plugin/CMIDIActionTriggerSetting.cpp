@@ -17,7 +17,10 @@ const char* CMIDIActionTriggerSetting::GetTypeName(int type)
     return type >= 0 && type < kTypeCount ? kTypeNames[type] : nullptr;
 }
 
-CMIDIActionTriggerSetting::CMIDIActionTriggerSetting(const IMIDIActionTriggerSetting& other) { *this = other; }
+CMIDIActionTriggerSetting::CMIDIActionTriggerSetting(const IMIDIActionTriggerSetting& other)
+{
+    *this = other;
+}
 
 CMIDIActionTriggerSetting::CMIDIActionTriggerSetting(const CMIDIActionTriggerSetting& other)
     : IMIDIEventSetting(), IMIDIActionTriggerSetting(), ISerialize(), IDeSerialize(), ISerializable(),

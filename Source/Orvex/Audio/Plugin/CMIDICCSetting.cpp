@@ -19,7 +19,10 @@ const char* CMIDICCSetting::GetCurveName(int curve)
     return curve >= 0 && curve < kCurveCount ? kCurveNames[curve] : nullptr;
 }
 
-const char* CMIDICCSetting::GetTypeName(int type) { return type >= 0 && type < kTypeCount ? kTypeNames[type] : nullptr; }
+const char* CMIDICCSetting::GetTypeName(int type)
+{
+    return type >= 0 && type < kTypeCount ? kTypeNames[type] : nullptr;
+}
 
 CMIDICCSetting::CMIDICCSetting(bool automationEnabled)
     : m_automationEnabled(automationEnabled), m_defaultAutomationEnabled(automationEnabled)
@@ -53,10 +56,22 @@ CMIDICCSetting& CMIDICCSetting::operator=(const CMIDICCSetting& other)
 
 CMIDICCSetting::~CMIDICCSetting() = default;
 
-void CMIDICCSetting::SetAutomationEnabled(bool enabled) { SetAndNotify(m_automationEnabled, enabled, m_changed); }
-void CMIDICCSetting::SetCurve(int curve) { SetAndNotify(m_curve, static_cast<std::int32_t>(curve), m_changed); }
-void CMIDICCSetting::SetMin(double min) { SetAndNotify(m_min, min, m_changed); }
-void CMIDICCSetting::SetMax(double max) { SetAndNotify(m_max, max, m_changed); }
+void CMIDICCSetting::SetAutomationEnabled(bool enabled)
+{
+    SetAndNotify(m_automationEnabled, enabled, m_changed);
+}
+void CMIDICCSetting::SetCurve(int curve)
+{
+    SetAndNotify(m_curve, static_cast<std::int32_t>(curve), m_changed);
+}
+void CMIDICCSetting::SetMin(double min)
+{
+    SetAndNotify(m_min, min, m_changed);
+}
+void CMIDICCSetting::SetMax(double max)
+{
+    SetAndNotify(m_max, max, m_changed);
+}
 
 bool CMIDICCSetting::SameValues(const CMIDICCSetting& other) const
 {

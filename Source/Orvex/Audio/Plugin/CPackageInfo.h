@@ -25,7 +25,10 @@ public:
     const char* GetName() const override { return m_name.GetString(); }
     const char* GetComponentName() const override { return m_componentName.GetString(); }
 
-    void CopyFrom(const IPackageInfo& other) { Set(other.GetManufacturer(), other.GetName(), other.GetComponentName()); }
+    void CopyFrom(const IPackageInfo& other)
+    {
+        Set(other.GetManufacturer(), other.GetName(), other.GetComponentName());
+    }
     void Set(const char* manufacturer, const char* name, const char* componentName)
     {
         m_manufacturer = manufacturer != nullptr ? manufacturer : "";

@@ -36,10 +36,9 @@ public:
     // The same for the plug-in's main model, with the plug-in's objects (the
     // connections record), the two commands handed to the loaded objects and
     // the shared and global models (either may be null) exposed to it.
-    virtual bool LoadPluginModel(const char* path, ISkinModel& model, const void* connections,
-                                 Core::IMessageLog* log, Core::ICommand* changedCommand,
-                                 Core::ICommand* captureCommand, ISkinModel* sharedModel, ISkinModel* globalModel,
-                                 ModelHook hook) = 0;
+    virtual bool LoadPluginModel(const char* path, ISkinModel& model, const void* connections, Core::IMessageLog* log,
+                                 Core::ICommand* changedCommand, Core::ICommand* captureCommand,
+                                 ISkinModel* sharedModel, ISkinModel* globalModel, ModelHook hook) = 0;
     virtual ~IPluginModelLoader() = default;
 };
 

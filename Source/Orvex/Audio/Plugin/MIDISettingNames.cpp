@@ -17,8 +17,8 @@ bool WriteNamedCode(Serialization::IWriteDataStream& stream, const char* key, co
     return stream.WriteString(key, names[code]);
 }
 
-bool ReadNamedCode(const Serialization::IReadDataStream& stream, const char* key, const char* const* names,
-                   int count, int& code)
+bool ReadNamedCode(const Serialization::IReadDataStream& stream, const char* key, const char* const* names, int count,
+                   int& code)
 {
     char* text = nullptr;
     if (!stream.ReadString(key, text) || text == nullptr)

@@ -14,8 +14,8 @@ namespace Orvex::Audio::Plugin
 // fails (code unchanged) for a missing key or an unknown name.
 bool WriteNamedCode(Serialization::IWriteDataStream& stream, const char* key, const char* const* names, int count,
                     int code);
-bool ReadNamedCode(const Serialization::IReadDataStream& stream, const char* key, const char* const* names,
-                   int count, int& code);
+bool ReadNamedCode(const Serialization::IReadDataStream& stream, const char* key, const char* const* names, int count,
+                   int& code);
 
 // The setter rule of the MIDI settings: store and notify only on a change.
 template <typename T, typename TEvent>

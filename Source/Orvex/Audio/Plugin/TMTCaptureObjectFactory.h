@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvex/Audio/Plugin/MTCaptureValueKinds.h"
-#include "Orvex/Audio/Plugin/TMTCaptureObjectBase.h"
 #include "Orvex/Audio/Plugin/TICaptureObjectFactory.h"
+#include "Orvex/Audio/Plugin/TMTCaptureObjectBase.h"
 #include "Orvex/Containers/IVector.h"
 #include "Orvex/Core/ILock.h"
 #include "Orvex/System/CMTEventProvider.h"
@@ -19,9 +19,10 @@ namespace Orvex::Audio::Plugin
 // the GUI side, which hears of changes through thread-safe events. It refers
 // to the filter's output value until a store gives it a copy of its own.
 template <typename IInfo, typename CInfo>
-class TMTCaptureObjectFactory : public TMTCaptureObjectBase<IInfo, CInfo>,
-                                public virtual TICaptureValueFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>,
-                                public virtual TIConstCaptureObjectFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>
+class TMTCaptureObjectFactory
+    : public TMTCaptureObjectBase<IInfo, CInfo>,
+      public virtual TICaptureValueFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>,
+      public virtual TIConstCaptureObjectFactory<typename TMTValueKind<IInfo>::ValueType, IInfo>
 {
 public:
     using Kind = TMTValueKind<IInfo>;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Orvex/Audio/Plugin/MTCaptureValueKinds.h"
-#include "Orvex/Audio/Plugin/TMTCaptureObjectBase.h"
 #include "Orvex/Audio/Plugin/TICaptureObjectFactory.h"
+#include "Orvex/Audio/Plugin/TMTCaptureObjectBase.h"
 #include "Orvex/Containers/IVector.h"
 #include "Orvex/Core/ILock.h"
 #include "Orvex/Core/TScopedLock.h"

@@ -130,10 +130,22 @@ bool CIncrementalDataBuffer::ReadString(char*& text) const
     return true;
 }
 
-bool CIncrementalDataBuffer::ReadDouble(double& value) const { return ReadFixed(CDataBuffer::eFloat64, value); }
-bool CIncrementalDataBuffer::ReadFloat(float& value) const { return ReadFixed(CDataBuffer::eFloat32, value); }
-bool CIncrementalDataBuffer::ReadInt64(std::int64_t& value) const { return ReadFixed(CDataBuffer::eInt64, value); }
-bool CIncrementalDataBuffer::ReadInt(std::int32_t& value) const { return ReadFixed(CDataBuffer::eInt32, value); }
+bool CIncrementalDataBuffer::ReadDouble(double& value) const
+{
+    return ReadFixed(CDataBuffer::eFloat64, value);
+}
+bool CIncrementalDataBuffer::ReadFloat(float& value) const
+{
+    return ReadFixed(CDataBuffer::eFloat32, value);
+}
+bool CIncrementalDataBuffer::ReadInt64(std::int64_t& value) const
+{
+    return ReadFixed(CDataBuffer::eInt64, value);
+}
+bool CIncrementalDataBuffer::ReadInt(std::int32_t& value) const
+{
+    return ReadFixed(CDataBuffer::eInt32, value);
+}
 
 bool CIncrementalDataBuffer::ReadBool(bool& value) const
 {
@@ -237,10 +249,22 @@ bool CIncrementalDataBuffer::IsEqual(const char* text) const
     return std::strlen(text) + 1 == m_length && std::memcmp(text, m_bytes.get(), m_length) == 0;
 }
 
-bool CIncrementalDataBuffer::IsEqual(double value) const { return EqualsFixed(CDataBuffer::eFloat64, value); }
-bool CIncrementalDataBuffer::IsEqual(float value) const { return EqualsFixed(CDataBuffer::eFloat32, value); }
-bool CIncrementalDataBuffer::IsEqual(std::int64_t value) const { return EqualsFixed(CDataBuffer::eInt64, value); }
-bool CIncrementalDataBuffer::IsEqual(std::int32_t value) const { return EqualsFixed(CDataBuffer::eInt32, value); }
+bool CIncrementalDataBuffer::IsEqual(double value) const
+{
+    return EqualsFixed(CDataBuffer::eFloat64, value);
+}
+bool CIncrementalDataBuffer::IsEqual(float value) const
+{
+    return EqualsFixed(CDataBuffer::eFloat32, value);
+}
+bool CIncrementalDataBuffer::IsEqual(std::int64_t value) const
+{
+    return EqualsFixed(CDataBuffer::eInt64, value);
+}
+bool CIncrementalDataBuffer::IsEqual(std::int32_t value) const
+{
+    return EqualsFixed(CDataBuffer::eInt32, value);
+}
 
 bool CIncrementalDataBuffer::IsEqual(bool value) const
 {

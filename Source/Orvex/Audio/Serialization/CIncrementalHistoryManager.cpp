@@ -12,9 +12,15 @@ CIncrementalHistoryManager::CIncrementalHistoryManager(ISerializable* object)
     m_attributes.SetAttribute("ApplicativeContext", "Undo");
 }
 
-CIncrementalHistoryManager::~CIncrementalHistoryManager() { Clear(); }
+CIncrementalHistoryManager::~CIncrementalHistoryManager()
+{
+    Clear();
+}
 
-Core::IEventProvider& CIncrementalHistoryManager::GetHistoryChangedEvent() { return m_historyChanged; }
+Core::IEventProvider& CIncrementalHistoryManager::GetHistoryChangedEvent()
+{
+    return m_historyChanged;
+}
 
 const CIncrementalMemDataObject* CIncrementalHistoryManager::GetCurrent() const
 {

@@ -8,7 +8,10 @@ namespace Orvex::Serialization
 
 namespace
 {
-bool IsValidName(const char* name) { return name != nullptr && name[0] != '\0'; }
+bool IsValidName(const char* name)
+{
+    return name != nullptr && name[0] != '\0';
+}
 
 bool HoldsObject(const CIncrementalDataBuffer& buffer)
 {
@@ -38,9 +41,15 @@ CIncrementalMemDataObject::CIncrementalMemDataObject(Cell previousCell,
     m_previousCell = std::move(previousCell);
 }
 
-CIncrementalMemDataObject::~CIncrementalMemDataObject() { Clear(); }
+CIncrementalMemDataObject::~CIncrementalMemDataObject()
+{
+    Clear();
+}
 
-bool CIncrementalMemDataObject::HasValue(const char* name) const { return Find(name) != nullptr; }
+bool CIncrementalMemDataObject::HasValue(const char* name) const
+{
+    return Find(name) != nullptr;
+}
 
 void CIncrementalMemDataObject::Clear()
 {
@@ -77,7 +86,10 @@ const CIncrementalMemDataObject::Cell* CIncrementalMemDataObject::FindPreviousCe
     return m_previous != nullptr ? m_previous->FindCell(name) : nullptr;
 }
 
-void CIncrementalMemDataObject::Insert(const char* name, Cell cell) { m_values[std::string(name)] = std::move(cell); }
+void CIncrementalMemDataObject::Insert(const char* name, Cell cell)
+{
+    m_values[std::string(name)] = std::move(cell);
+}
 
 bool CIncrementalMemDataObject::IsIdentical() const
 {
@@ -92,7 +104,10 @@ bool CIncrementalMemDataObject::IsIdentical() const
     return true;
 }
 
-void CIncrementalMemDataObject::ResetIdentical() { m_identicalAllowed = true; }
+void CIncrementalMemDataObject::ResetIdentical()
+{
+    m_identicalAllowed = true;
+}
 
 void CIncrementalMemDataObject::Detach()
 {
@@ -159,12 +174,12 @@ bool CIncrementalMemDataObject::WriteString(const char* name, const char* text)
         [&](CIncrementalDataBuffer& b) { return b.WriteString(text); });
 }
 
-#define HALVANE_INCREMENTAL_WRITE(Method, Type)                                                                   \
-    bool CIncrementalMemDataObject::Method(const char* name, Type value)                                          \
-    {                                                                                                             \
-        return WriteValue(                                                                                        \
-            name, [&](const CIncrementalDataBuffer& b) { return b.IsEqual(value); },                              \
-            [&](CIncrementalDataBuffer& b) { return b.Method(value); });                                          \
+#define HALVANE_INCREMENTAL_WRITE(Method, Type)                                                                        \
+    bool CIncrementalMemDataObject::Method(const char* name, Type value)                                               \
+    {                                                                                                                  \
+        return WriteValue(                                                                                             \
+            name, [&](const CIncrementalDataBuffer& b) { return b.IsEqual(value); },                                   \
+            [&](CIncrementalDataBuffer& b) { return b.Method(value); });                                               \
     }
 
 HALVANE_INCREMENTAL_WRITE(WriteDouble, double)
@@ -182,11 +197,11 @@ bool CIncrementalMemDataObject::ReadObject(const char* name, IDeSerialize& deser
 
 // Each read looks the name up in this object's own table only: thanks to
 // sharing, a snapshot holds every value written into it.
-#define HALVANE_INCREMENTAL_READ(Method, Out)                                                                     \
-    bool CIncrementalMemDataObject::Method(const char* name, Out value) const                                     \
-    {                                                                                                             \
-        const CIncrementalDataBuffer* buffer = Find(name);                                                        \
-        return buffer != nullptr && buffer->Method(value);                                                        \
+#define HALVANE_INCREMENTAL_READ(Method, Out)                                                                          \
+    bool CIncrementalMemDataObject::Method(const char* name, Out value) const                                          \
+    {                                                                                                                  \
+        const CIncrementalDataBuffer* buffer = Find(name);                                                             \
+        return buffer != nullptr && buffer->Method(value);                                                             \
     }
 
 HALVANE_INCREMENTAL_READ(ReadString, char*&)

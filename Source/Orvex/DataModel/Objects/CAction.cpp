@@ -5,9 +5,15 @@ namespace Orvex::DataModel::Objects
 
 CAction::CAction(Core::ICommand* command, bool owned) : m_command(command, owned ? 1 : 0) {}
 
-bool CAction::IsEnabled() const { return m_enabled; }
+bool CAction::IsEnabled() const
+{
+    return m_enabled;
+}
 
-Core::IEventProvider& CAction::GetEnabledChangedEvent() const { return m_enabledChanged; }
+Core::IEventProvider& CAction::GetEnabledChangedEvent() const
+{
+    return m_enabledChanged;
+}
 
 void CAction::SetEnabled(bool enabled)
 {
@@ -26,26 +32,40 @@ void CAction::Execute()
     // A listener of the start may have cut the command.
     if (Core::ICommand* command = m_command.Get())
         command->Execute();
-    if (--m_nesting == 0) {
+    if (--m_nesting == 0)
+    {
         DeleteRetiredCommands();
         m_executing.Notify();
     }
 }
 
-bool CAction::IsExecuting() const { return m_nesting != 0; }
+bool CAction::IsExecuting() const
+{
+    return m_nesting != 0;
+}
 
-Core::IEventProvider& CAction::GetExecutingEvent() const { return m_executing; }
+Core::IEventProvider& CAction::GetExecutingEvent() const
+{
+    return m_executing;
+}
 
-const IConstActionInfo& CAction::GetInfo() const { return m_info; }
+const IConstActionInfo& CAction::GetInfo() const
+{
+    return m_info;
+}
 
-void CAction::Disconnect() { SetCommand(nullptr, false); }
+void CAction::Disconnect()
+{
+    SetCommand(nullptr, false);
+}
 
 void CAction::SetCommand(Core::ICommand* command, bool owned)
 {
     Core::ICommand* previous = m_command.Get();
     // A command that cuts or replaces itself from inside its own Execute is
     // still running: its deletion waits until the outermost execution ends.
-    if (m_nesting > 0 && m_command.IsOwned() && previous != nullptr && previous != command) {
+    if (m_nesting > 0 && m_command.IsOwned() && previous != nullptr && previous != command)
+    {
         m_retired.push_back(previous);
         // Same pointer, flag cleared: the holder lets go without deleting.
         m_command.Set(previous, 0);
@@ -61,6 +81,9 @@ void CAction::DeleteRetiredCommands()
         delete command;
 }
 
-CAction::~CAction() { DeleteRetiredCommands(); }
+CAction::~CAction()
+{
+    DeleteRetiredCommands();
+}
 
 } // namespace Orvex::DataModel::Objects

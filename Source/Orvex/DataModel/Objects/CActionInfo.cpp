@@ -22,7 +22,10 @@ CActionInfo& CActionInfo::operator=(const IConstActionInfo& source)
     return *this;
 }
 
-const Graphics::I2DGraphics* CActionInfo::GetGraphics() const { return m_graphics.Get(); }
+const Graphics::I2DGraphics* CActionInfo::GetGraphics() const
+{
+    return m_graphics.Get();
+}
 
 void CActionInfo::SetGraphics(const Graphics::I2DGraphics* graphics, bool owned)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Orvex/DataModel/CObjectInfo.h"
-#include "Orvex/DataModel/Objects/IActionInfo.h"
 #include "Orvex/Core/TOwnership.h"
+#include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
+#include "Orvex/DataModel/Objects/IActionInfo.h"
 
 namespace Orvex::DataModel::Objects
 {

@@ -14,7 +14,10 @@ CCaptureCurveValueParam::CCaptureCurveValueParam(IConstCaptureCurve* curve, ICon
     SetX(x);
 }
 
-CCaptureCurveValueParam::~CCaptureCurveValueParam() { Disconnect(); }
+CCaptureCurveValueParam::~CCaptureCurveValueParam()
+{
+    Disconnect();
+}
 
 void CCaptureCurveValueParam::SetCurve(IConstCaptureCurve* curve)
 {

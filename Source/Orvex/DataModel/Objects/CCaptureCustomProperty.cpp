@@ -6,9 +6,7 @@
 namespace Orvex::DataModel::Objects
 {
 
-CCaptureCustomProperty::CCaptureCustomProperty(ICustomPropertyInitFactory* initFactory) : m_initFactory(initFactory)
-{
-}
+CCaptureCustomProperty::CCaptureCustomProperty(ICustomPropertyInitFactory* initFactory) : m_initFactory(initFactory) {}
 
 CCaptureCustomProperty::~CCaptureCustomProperty() = default;
 

@@ -10,7 +10,8 @@ namespace Orvex::DataModel::Objects
 class CCaptureCustomPropertyLink : public TCaptureObjectLink<IConstCaptureCustomProperty, ICaptureCustomProperty>
 {
 public:
-    explicit CCaptureCustomPropertyLink(IConstCaptureCustomProperty* source = nullptr, ICaptureCustomProperty* target = nullptr)
+    explicit CCaptureCustomPropertyLink(IConstCaptureCustomProperty* source = nullptr,
+                                        ICaptureCustomProperty* target = nullptr)
         : TCaptureObjectLink<IConstCaptureCustomProperty, ICaptureCustomProperty>(source, target)
     {
     }

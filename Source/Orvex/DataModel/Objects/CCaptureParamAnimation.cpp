@@ -6,8 +6,7 @@ namespace Orvex::DataModel::Objects
 {
 
 CCaptureParamAnimation::CCaptureParamAnimation(System::ITimerProvider& timerProvider, ICaptureParam* param)
-    : m_description(kParamReal, 0.0, 0.0, 0.0),
-      m_link(timerProvider, nullptr, nullptr),
+    : m_description(kParamReal, 0.0, 0.0, 0.0), m_link(timerProvider, nullptr, nullptr),
       m_paramValueCommand(this, &CCaptureParamAnimation::OnParamValueChanged),
       m_paramInfoCommand(this, &CCaptureParamAnimation::OnParamInfoChanged)
 {
@@ -16,7 +15,10 @@ CCaptureParamAnimation::CCaptureParamAnimation(System::ITimerProvider& timerProv
         Connect(*param);
 }
 
-CCaptureParamAnimation::~CCaptureParamAnimation() { Disconnect(); }
+CCaptureParamAnimation::~CCaptureParamAnimation()
+{
+    Disconnect();
+}
 
 void CCaptureParamAnimation::SetValue(double value)
 {

@@ -47,9 +47,15 @@ void CCaptureParamConnection::Rebind(ICaptureParam*& end, ICaptureParam* param)
     SetEnabled(wasEnabled);
 }
 
-void CCaptureParamConnection::ConnectFirst(ICaptureParam* param) { Rebind(m_first, param); }
+void CCaptureParamConnection::ConnectFirst(ICaptureParam* param)
+{
+    Rebind(m_first, param);
+}
 
-void CCaptureParamConnection::ConnectSecond(ICaptureParam* param) { Rebind(m_second, param); }
+void CCaptureParamConnection::ConnectSecond(ICaptureParam* param)
+{
+    Rebind(m_second, param);
+}
 
 void CCaptureParamConnection::ConnectCommands(ICaptureParam& param, Command*& valueChanged, Command*& beginCapture,
                                               Command*& endCapture, void (CCaptureParamConnection::*propagate)(),
@@ -64,8 +70,8 @@ void CCaptureParamConnection::ConnectCommands(ICaptureParam& param, Command*& va
     param.GetEndCaptureEvent().Connect(endCapture);
 }
 
-void CCaptureParamConnection::DisconnectCommands(ICaptureParam& param, Command*& valueChanged,
-                                                 Command*& beginCapture, Command*& endCapture)
+void CCaptureParamConnection::DisconnectCommands(ICaptureParam& param, Command*& valueChanged, Command*& beginCapture,
+                                                 Command*& endCapture)
 {
     param.GetValueChangedEvent().DisconnectAll(valueChanged);
     param.GetBeginCaptureEvent().DisconnectAll(beginCapture);
@@ -89,8 +95,7 @@ void CCaptureParamConnection::SetEnabled(bool enabled)
                 OnFirstBeginCapture();
             ConnectCommands(*m_first, m_firstValueCommand, m_firstBeginCommand, m_firstEndCommand,
                             &CCaptureParamConnection::PropagateFirstToSecond,
-                            &CCaptureParamConnection::OnFirstBeginCapture,
-                            &CCaptureParamConnection::OnFirstEndCapture);
+                            &CCaptureParamConnection::OnFirstBeginCapture, &CCaptureParamConnection::OnFirstEndCapture);
             if (!m_first->IsCaptured() && m_second->IsCaptured())
                 OnSecondBeginCapture();
             ConnectCommands(*m_second, m_secondValueCommand, m_secondBeginCommand, m_secondEndCommand,
@@ -182,7 +187,10 @@ void CCaptureParamConnection::OnFirstBeginCapture()
     m_second->BeginCapture();
 }
 
-void CCaptureParamConnection::PropagateFirstToSecond() { Propagate(m_first, m_second, m_lastFirstValue); }
+void CCaptureParamConnection::PropagateFirstToSecond()
+{
+    Propagate(m_first, m_second, m_lastFirstValue);
+}
 
 void CCaptureParamConnection::OnFirstEndCapture()
 {
@@ -196,7 +204,10 @@ void CCaptureParamConnection::OnSecondBeginCapture()
     m_first->BeginCapture();
 }
 
-void CCaptureParamConnection::PropagateSecondToFirst() { Propagate(m_second, m_first, m_lastSecondValue); }
+void CCaptureParamConnection::PropagateSecondToFirst()
+{
+    Propagate(m_second, m_first, m_lastSecondValue);
+}
 
 void CCaptureParamConnection::OnSecondEndCapture()
 {

@@ -92,8 +92,8 @@ private:
     void Propagate(ICaptureParam* from, ICaptureParam* to, double lastFromValue);
     double MapValue(const ICaptureParam& from, const ICaptureParam& to, double x) const;
     void ConnectCommands(ICaptureParam& param, Command*& valueChanged, Command*& beginCapture, Command*& endCapture,
-                         void (CCaptureParamConnection::*propagate)(),
-                         void (CCaptureParamConnection::*begin)(), void (CCaptureParamConnection::*end)());
+                         void (CCaptureParamConnection::*propagate)(), void (CCaptureParamConnection::*begin)(),
+                         void (CCaptureParamConnection::*end)());
     static void DisconnectCommands(ICaptureParam& param, Command*& valueChanged, Command*& beginCapture,
                                    Command*& endCapture);
     void Rebind(ICaptureParam*& end, ICaptureParam* param);

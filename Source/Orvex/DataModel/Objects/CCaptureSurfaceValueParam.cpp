@@ -16,7 +16,10 @@ CCaptureSurfaceValueParam::CCaptureSurfaceValueParam(IConstCaptureSurface* surfa
     SetY(y);
 }
 
-CCaptureSurfaceValueParam::~CCaptureSurfaceValueParam() { Disconnect(); }
+CCaptureSurfaceValueParam::~CCaptureSurfaceValueParam()
+{
+    Disconnect();
+}
 
 void CCaptureSurfaceValueParam::SetSurface(IConstCaptureSurface* surface)
 {

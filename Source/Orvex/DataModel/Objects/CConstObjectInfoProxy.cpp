@@ -10,10 +10,8 @@ namespace Orvex::DataModel::Objects
 
 CConstObjectInfoProxy::CConstObjectInfoProxy(const IConstObjectInfo& target, System::IThreadInvoker* updateInvoker,
                                              System::IThreadInvoker& attachInvoker)
-    : m_target(target)
-    , m_attachInvoker(attachInvoker)
-    , m_updateInvoker(updateInvoker)
-    , m_targetCommand(new CLifelineCommand(m_lifeline, m_onTargetChanged))
+    : m_target(target), m_attachInvoker(attachInvoker), m_updateInvoker(updateInvoker),
+      m_targetCommand(new CLifelineCommand(m_lifeline, m_onTargetChanged))
 {
     m_attached = RunOnTargetThread(m_attachInvoker, [this] {
         m_target.GetEventProvider().Connect(*m_targetCommand);

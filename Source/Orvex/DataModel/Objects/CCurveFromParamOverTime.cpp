@@ -19,7 +19,10 @@ CCurveFromParamOverTime::CCurveFromParamOverTime(IConstCaptureParam* param, Syst
     StartWatch();
 }
 
-bool CCurveFromParamOverTime::Sample(double time) { return History().AddPoint(time, GetSource()->GetValue()); }
+bool CCurveFromParamOverTime::Sample(double time)
+{
+    return History().AddPoint(time, GetSource()->GetValue());
+}
 
 void CCurveFromParamOverTime::Refresh()
 {
@@ -28,6 +31,9 @@ void CCurveFromParamOverTime::Refresh()
     History().SetDefaultValue(info.GetDefault());
 }
 
-void CCurveFromParamOverTime::OnDisconnected() { History().SetDefaultValue(0.0); }
+void CCurveFromParamOverTime::OnDisconnected()
+{
+    History().SetDefaultValue(0.0);
+}
 
 } // namespace Orvex::DataModel::Objects

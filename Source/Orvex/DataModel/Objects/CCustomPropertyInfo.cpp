@@ -35,7 +35,10 @@ CCustomPropertyInfo& CCustomPropertyInfo::operator=(const IConstCustomPropertyIn
     return *this;
 }
 
-const IDynamicPropertyValue& CCustomPropertyInfo::GetDefaultValue() const { return *m_defaultValue; }
+const IDynamicPropertyValue& CCustomPropertyInfo::GetDefaultValue() const
+{
+    return *m_defaultValue;
+}
 
 void CCustomPropertyInfo::CopyFrom(const IConstCustomPropertyInfo& source)
 {

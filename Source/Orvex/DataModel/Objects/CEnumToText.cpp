@@ -88,7 +88,8 @@ void CEnumToText::SetNames(const char* names, std::int32_t firstValue)
     while (true)
     {
         const char* const separator = std::strchr(start, ';');
-        const std::size_t length = separator != nullptr ? static_cast<std::size_t>(separator - start) : std::strlen(start);
+        const std::size_t length =
+            separator != nullptr ? static_cast<std::size_t>(separator - start) : std::strlen(start);
         Core::CCharString name;
         name.Append(start, static_cast<std::int32_t>(length));
         m_names.Add(name);

@@ -8,9 +8,9 @@
 namespace Orvex::DataModel::Objects
 {
 
-// The multi-thread form of the capture object holding a function of one variable, y = x when new; SetValueFromString does nothing.
-// Its events are locked providers; the lock given at construction (not
-// owned, may be null) is held around every write and capture transition.
+// The multi-thread form of the capture object holding a function of one variable, y = x when new; SetValueFromString
+// does nothing. Its events are locked providers; the lock given at construction (not owned, may be null) is held around
+// every write and capture transition.
 //
 // Writes may come from any thread. The value itself is not atomic: another
 // thread reads it only through a multi-thread proxy (which copies it on the

@@ -54,7 +54,8 @@ void AddOwnRows(CMTProxyTable& table)
         GUIDs::TypeGUID::IConstAction,
         [](Runtime::IDynamicObject& object, const char* guid, IThreadInvoker* update, IThreadInvoker& attach) {
             return CreateRowProxy<GUIDs::TypeGUID::IConstAction, const IConstAction, IConstAction>(
-                object, guid, [&](const IConstAction& target) { return new CConstActionMTProxy(target, update, attach); });
+                object, guid,
+                [&](const IConstAction& target) { return new CConstActionMTProxy(target, update, attach); });
         },
         &DestroyMTProxyAs<GUIDs::TypeGUID::IConstAction, IConstAction>);
     table.Add(
@@ -80,9 +81,8 @@ void AddOwnRows(CMTProxyTable& table)
         [](Runtime::IDynamicObject& object, const char* guid, IThreadInvoker*, IThreadInvoker& attach) {
             return CreateRowProxy<GUIDs::Interface::IValueSerializable, Serialization::IValueSerializable,
                                   Serialization::IValueSerializable>(
-                object, guid, [&](Serialization::IValueSerializable& target) {
-                    return new CValueSerializableProxy(target, attach);
-                });
+                object, guid,
+                [&](Serialization::IValueSerializable& target) { return new CValueSerializableProxy(target, attach); });
         },
         &DestroyMTProxyAs<GUIDs::Interface::IValueSerializable, Serialization::IValueSerializable>);
     table.Add(

@@ -108,7 +108,8 @@ TObject* CMTSharedMetadata::AddItem(const char* name, const IInfo& info, TWrap w
 
 CMTCaptureParam* CMTSharedMetadata::AddParam(const char* name, const IConstParamInfo& info)
 {
-    return AddItem<CMTCaptureParam>(name, info, [](CMTCaptureParam* o) { return Builder().CreateParamObject(o, true, 0); });
+    return AddItem<CMTCaptureParam>(name, info,
+                                    [](CMTCaptureParam* o) { return Builder().CreateParamObject(o, true, 0); });
 }
 
 CMTCaptureParam* CMTSharedMetadata::AddConstParam(const char* name, const IConstParamInfo& info)
@@ -131,7 +132,8 @@ CMTCaptureString* CMTSharedMetadata::AddConstString(const char* name, const ICon
 
 CMTCaptureCurve* CMTSharedMetadata::AddCurve(const char* name, const IConstCurveInfo& info)
 {
-    return AddItem<CMTCaptureCurve>(name, info, [](CMTCaptureCurve* o) { return Builder().CreateCurveObject(o, true, 0); });
+    return AddItem<CMTCaptureCurve>(name, info,
+                                    [](CMTCaptureCurve* o) { return Builder().CreateCurveObject(o, true, 0); });
 }
 
 CMTCaptureCurve* CMTSharedMetadata::AddConstCurve(const char* name, const IConstCurveInfo& info)

@@ -78,7 +78,10 @@ void CParamDataToText::SetTemplate(const char* templateText)
     m_changeEvent.Notify();
 }
 
-void CParamDataToText::OnConverterChanged() { m_changeEvent.Notify(); }
+void CParamDataToText::OnConverterChanged()
+{
+    m_changeEvent.Notify();
+}
 
 void CParamDataToText::Format(const IConstCaptureParam& param, char** out) const
 {

@@ -30,9 +30,9 @@ IParamValueToText* CParamInfo::CreateDefaultValueToText(int valueType)
     return new CParamValueToText(whole ? "%.0f" : "%.2f", false, "{value}");
 }
 
-CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name,
-                       const char* unit, const char* comment, IParamValueToText* valueToText,
-                       IParamPositionMapper* positionMapper, const Runtime::IClonableNamedObjectsFactory* metadata)
+CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name, const char* unit,
+                       const char* comment, IParamValueToText* valueToText, IParamPositionMapper* positionMapper,
+                       const Runtime::IClonableNamedObjectsFactory* metadata)
     : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(CoreUtilities::CopyString(unit)), m_min(min),
       m_max(max), m_default(defaultValue), m_linearMapper(valueType, min, max),
       m_valueToText(valueToText != nullptr ? valueToText : CreateDefaultValueToText(valueType), 1),
@@ -69,19 +69,40 @@ CParamInfo& CParamInfo::operator=(const IConstParamInfo& source)
     return *this;
 }
 
-int CParamInfo::GetValueType() const { return m_valueType; }
+int CParamInfo::GetValueType() const
+{
+    return m_valueType;
+}
 
-const char* CParamInfo::GetUnit() const { return InfoText::OrEmpty(m_unit); }
+const char* CParamInfo::GetUnit() const
+{
+    return InfoText::OrEmpty(m_unit);
+}
 
-const IParamValueToText& CParamInfo::GetValueToText() const { return *m_valueToText.Get(); }
+const IParamValueToText& CParamInfo::GetValueToText() const
+{
+    return *m_valueToText.Get();
+}
 
-const IParamPositionMapper& CParamInfo::GetPositionMapper() const { return *m_positionMapper.Get(); }
+const IParamPositionMapper& CParamInfo::GetPositionMapper() const
+{
+    return *m_positionMapper.Get();
+}
 
-double CParamInfo::GetMin() const { return m_min; }
+double CParamInfo::GetMin() const
+{
+    return m_min;
+}
 
-double CParamInfo::GetDefault() const { return m_default; }
+double CParamInfo::GetDefault() const
+{
+    return m_default;
+}
 
-double CParamInfo::GetMax() const { return m_max; }
+double CParamInfo::GetMax() const
+{
+    return m_max;
+}
 
 void CParamInfo::SetValueType(int valueType)
 {
@@ -150,9 +171,15 @@ void CParamInfo::UseLinearPositionMapper()
     Notify();
 }
 
-bool CParamInfo::IsUsingLinearPositionMapper() const { return m_positionMapper.Get() == &m_linearMapper; }
+bool CParamInfo::IsUsingLinearPositionMapper() const
+{
+    return m_positionMapper.Get() == &m_linearMapper;
+}
 
-void CParamInfo::CopyFrom(const IConstObjectInfo& source) { CObjectInfo::CopyFrom(source); }
+void CParamInfo::CopyFrom(const IConstObjectInfo& source)
+{
+    CObjectInfo::CopyFrom(source);
+}
 
 void CParamInfo::CopyFrom(const IConstParamInfo& source)
 {

@@ -28,9 +28,7 @@ std::int32_t CountSeparators(const char* text)
 
 CParamTextEnumValueBuilderString::CParamTextEnumValueBuilderString(IParamInfo* description,
                                                                    IParamValueToText* numericConverter)
-    : m_enumConverter(nullptr, 0),
-      m_numericConverter(numericConverter),
-      m_description(description),
+    : m_enumConverter(nullptr, 0), m_numericConverter(numericConverter), m_description(description),
       m_descriptionChangedCommand(this, &CParamTextEnumValueBuilderString::OnInfoChanged)
 {
     if (m_description == nullptr)
@@ -40,7 +38,10 @@ CParamTextEnumValueBuilderString::CParamTextEnumValueBuilderString(IParamInfo* d
     m_description->GetEventProvider().Connect(m_descriptionChangedCommand);
 }
 
-CParamTextEnumValueBuilderString::~CParamTextEnumValueBuilderString() { Disconnect(); }
+CParamTextEnumValueBuilderString::~CParamTextEnumValueBuilderString()
+{
+    Disconnect();
+}
 
 std::int32_t CParamTextEnumValueBuilderString::RoundFirstValue(double minimum)
 {

@@ -156,24 +156,16 @@ bool IsSafeValueFormat(const char* format)
 }
 
 CParamValueToText::CParamValueToText(const char* format, bool engineeringPrefixes, const char* templateText)
-    : m_template(templateText != nullptr ? templateText : kDefaultTemplate),
-      m_engineeringPrefixes(engineeringPrefixes),
-      m_significantDigits(-1),
-      m_dropTrailingZeros(false),
-      m_addSpaceAfterValue(false)
+    : m_template(templateText != nullptr ? templateText : kDefaultTemplate), m_engineeringPrefixes(engineeringPrefixes),
+      m_significantDigits(-1), m_dropTrailingZeros(false), m_addSpaceAfterValue(false)
 {
     StoreFormat(format);
 }
 
 CParamValueToText::CParamValueToText(const CParamValueToText& other)
-    : IParamValueToText(),
-      m_template(other.m_template),
-      m_format(other.m_format),
-      m_precision(other.m_precision),
-      m_engineeringPrefixes(other.m_engineeringPrefixes),
-      m_significantDigits(other.m_significantDigits),
-      m_dropTrailingZeros(other.m_dropTrailingZeros),
-      m_addSpaceAfterValue(other.m_addSpaceAfterValue)
+    : IParamValueToText(), m_template(other.m_template), m_format(other.m_format), m_precision(other.m_precision),
+      m_engineeringPrefixes(other.m_engineeringPrefixes), m_significantDigits(other.m_significantDigits),
+      m_dropTrailingZeros(other.m_dropTrailingZeros), m_addSpaceAfterValue(other.m_addSpaceAfterValue)
 {
 }
 

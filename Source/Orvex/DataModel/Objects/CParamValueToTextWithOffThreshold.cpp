@@ -6,17 +6,14 @@ namespace Orvex::DataModel::Objects
 {
 
 CParamValueToTextWithOffThreshold::CParamValueToTextWithOffThreshold(double threshold, const char* format,
-                                                                     const char* offText,
-                                                                     bool engineeringPrefixes,
+                                                                     const char* offText, bool engineeringPrefixes,
                                                                      const char* templateText)
-    : CParamValueToText(format, engineeringPrefixes, templateText),
-      m_offText(offText != nullptr ? offText : ""),
+    : CParamValueToText(format, engineeringPrefixes, templateText), m_offText(offText != nullptr ? offText : ""),
       m_threshold(threshold)
 {
 }
 
-CParamValueToTextWithOffThreshold::CParamValueToTextWithOffThreshold(
-    const CParamValueToTextWithOffThreshold& other)
+CParamValueToTextWithOffThreshold::CParamValueToTextWithOffThreshold(const CParamValueToTextWithOffThreshold& other)
     : CParamValueToText(other), m_offText(other.m_offText), m_threshold(other.m_threshold)
 {
 }

@@ -14,8 +14,7 @@ class CParamValueToTextWithOffThreshold : public CParamValueToText
 public:
     // A null off text counts as "".
     CParamValueToTextWithOffThreshold(double threshold, const char* format, const char* offText,
-                                      bool engineeringPrefixes = false,
-                                      const char* templateText = "{value}");
+                                      bool engineeringPrefixes = false, const char* templateText = "{value}");
     CParamValueToTextWithOffThreshold(const CParamValueToTextWithOffThreshold& other);
 
     void ValueToText(double value, char** out) const override;

@@ -17,14 +17,12 @@ CProductInfo::CProductInfo(const char* manufacturer, const char* name, const cha
 
 CProductInfo::CProductInfo(const IConstProductInfo& source)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(source)), m_manufacturer(source.GetManufacturer()),
-      m_version(CoreUtilities::CopyString(source.GetVersion())), m_copyright(CoreUtilities::CopyString(source.GetCopyright())),
-      m_shortName(source.GetShortName())
+      m_version(CoreUtilities::CopyString(source.GetVersion())),
+      m_copyright(CoreUtilities::CopyString(source.GetCopyright())), m_shortName(source.GetShortName())
 {
 }
 
-CProductInfo::CProductInfo(const CProductInfo& source) : CProductInfo(static_cast<const IConstProductInfo&>(source))
-{
-}
+CProductInfo::CProductInfo(const CProductInfo& source) : CProductInfo(static_cast<const IConstProductInfo&>(source)) {}
 
 CProductInfo::~CProductInfo()
 {
@@ -44,16 +42,25 @@ CProductInfo& CProductInfo::operator=(const IConstProductInfo& source)
     return *this;
 }
 
-const char* CProductInfo::GetManufacturer() const { return m_manufacturer.GetString(); }
+const char* CProductInfo::GetManufacturer() const
+{
+    return m_manufacturer.GetString();
+}
 
 const char* CProductInfo::GetShortName() const
 {
     return m_shortName.GetLength() > 0 ? m_shortName.GetString() : GetName();
 }
 
-const char* CProductInfo::GetVersion() const { return m_version; }
+const char* CProductInfo::GetVersion() const
+{
+    return m_version;
+}
 
-const char* CProductInfo::GetCopyright() const { return m_copyright; }
+const char* CProductInfo::GetCopyright() const
+{
+    return m_copyright;
+}
 
 void CProductInfo::SetVersion(const char* version)
 {
@@ -76,14 +83,16 @@ void CProductInfo::CopyFrom(const IConstProductInfo& source)
     // Read before storing: a source without a short name answers with its
     // name, and the source may be this object.
     const char* shortName = source.GetShortName();
-    if (std::strcmp(m_shortName.GetString(), shortName) != 0) {
+    if (std::strcmp(m_shortName.GetString(), shortName) != 0)
+    {
         const Core::CCharString copy(shortName);
         m_shortName = copy;
         Notify();
     }
     SetVersion(source.GetVersion());
     const char* manufacturer = source.GetManufacturer();
-    if (std::strcmp(m_manufacturer.GetString(), manufacturer) != 0) {
+    if (std::strcmp(m_manufacturer.GetString(), manufacturer) != 0)
+    {
         const Core::CCharString copy(manufacturer);
         m_manufacturer = copy;
         Notify();

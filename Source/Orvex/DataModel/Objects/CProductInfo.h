@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Orvex/Core/CCharString.h"
 #include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/Objects/IConstProductInfo.h"
-#include "Orvex/Core/CCharString.h"
 
 namespace Orvex::DataModel::Objects
 {

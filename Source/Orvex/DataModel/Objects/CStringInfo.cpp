@@ -18,7 +18,10 @@ CStringInfo::CStringInfo(const IConstStringInfo& other)
 {
 }
 
-CStringInfo::~CStringInfo() { delete[] m_default; }
+CStringInfo::~CStringInfo()
+{
+    delete[] m_default;
+}
 
 CStringInfo& CStringInfo::operator=(const CStringInfo& source)
 {
@@ -32,7 +35,10 @@ CStringInfo& CStringInfo::operator=(const IConstStringInfo& source)
     return *this;
 }
 
-const char* CStringInfo::GetDefault() const { return InfoText::OrEmpty(m_default); }
+const char* CStringInfo::GetDefault() const
+{
+    return InfoText::OrEmpty(m_default);
+}
 
 void CStringInfo::SetDefault(const char* text)
 {
@@ -40,7 +46,10 @@ void CStringInfo::SetDefault(const char* text)
     Notify();
 }
 
-void CStringInfo::CopyFrom(const IConstObjectInfo& source) { CObjectInfo::CopyFrom(source); }
+void CStringInfo::CopyFrom(const IConstObjectInfo& source)
+{
+    CObjectInfo::CopyFrom(source);
+}
 
 void CStringInfo::CopyFrom(const IConstStringInfo& source)
 {

@@ -12,8 +12,7 @@ namespace Orvex::DataModel::Objects
 // with the object factory under its class GUID as this interface, answers
 // GetClassGUID with that class GUID and saves its content through
 // SerializeTo / DeSerializeFrom.
-class IDynamicPropertyValue : public virtual Runtime::IDynamicObject,
-                              public virtual Serialization::ITypeSerializable
+class IDynamicPropertyValue : public virtual Runtime::IDynamicObject, public virtual Serialization::ITypeSerializable
 {
 public:
     // A new object of the same class with the same content; the caller owns it.

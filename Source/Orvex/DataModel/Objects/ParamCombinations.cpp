@@ -60,9 +60,18 @@ double Mean(ValueIterator& values)
     return sum / count;
 }
 
-double NegatedMax(ValueIterator& values) { return -Max(values); }
-double NegatedMin(ValueIterator& values) { return -Min(values); }
-double NegatedMean(ValueIterator& values) { return -Mean(values); }
+double NegatedMax(ValueIterator& values)
+{
+    return -Max(values);
+}
+double NegatedMin(ValueIterator& values)
+{
+    return -Min(values);
+}
+double NegatedMean(ValueIterator& values)
+{
+    return -Mean(values);
+}
 
 double Increasing(ValueIterator& values)
 {
@@ -96,10 +105,10 @@ Function FromName(const char* name)
         const char* name;
         Function function;
     };
-    static const SEntry kEntries[] = {{"max", &Max},           {"min", &Min},           {"mean", &Mean},
-                                      {"-max", &NegatedMax},   {"-min", &NegatedMin},   {"-mean", &NegatedMean},
-                                      {"<", &Increasing},      {"<=", &NonDecreasing},  {">", &Decreasing},
-                                      {">=", &NonIncreasing},  {"=", &AllEqual}};
+    static const SEntry kEntries[] = {{"max", &Max},          {"min", &Min},          {"mean", &Mean},
+                                      {"-max", &NegatedMax},  {"-min", &NegatedMin},  {"-mean", &NegatedMean},
+                                      {"<", &Increasing},     {"<=", &NonDecreasing}, {">", &Decreasing},
+                                      {">=", &NonIncreasing}, {"=", &AllEqual}};
     if (name != nullptr)
     {
         for (const SEntry& entry : kEntries)

@@ -20,8 +20,8 @@ double Normalize(double x, double min, double max)
     return max == min ? x - min : (x - min) / (max - min);
 }
 
-double Map(double x, const IConstParamInfo& from, const IConstParamInfo& to, const Math::IFunction& f,
-           bool normalized, bool reverse)
+double Map(double x, const IConstParamInfo& from, const IConstParamInfo& to, const Math::IFunction& f, bool normalized,
+           bool reverse)
 {
     const double tmin = to.GetMin();
     const double tmax = to.GetMax();

@@ -25,8 +25,8 @@ double Normalize(double x, double min, double max);
 // Maps a value of `from`'s space into `to`'s. Normalized: the value's place
 // in from's range goes through f (and 1 - y when reversed) and is placed in
 // to's range. Otherwise f(x), mirrored inside to's range when reversed.
-double Map(double x, const IConstParamInfo& from, const IConstParamInfo& to, const Math::IFunction& f,
-           bool normalized, bool reverse);
+double Map(double x, const IConstParamInfo& from, const IConstParamInfo& to, const Math::IFunction& f, bool normalized,
+           bool reverse);
 
 // The target value of a relative ("diff") transfer: current + mapped - lastMapped,
 // limited to at most max and then to at least min (min wins when the range

@@ -103,8 +103,7 @@ public:
 protected:
     // The timer provider is not owned and must outlive the object.
     TCaptureObjectOverTime(System::ITimerProvider& timerProvider, double refreshPeriodMs)
-        : m_timerProvider(&timerProvider),
-          m_refreshPeriod(refreshPeriodMs),
+        : m_timerProvider(&timerProvider), m_refreshPeriod(refreshPeriodMs),
           m_sourceInfoCommand(this, &TCaptureObjectOverTime::Refresh)
     {
     }

@@ -69,8 +69,7 @@ protected:
     }
 
     explicit TFunctionInfo(const IConstInfo& other)
-        : CObjectInfo(static_cast<const IConstObjectInfo&>(other)),
-          m_axisChanged(this, &TFunctionInfo::OnAxisChanged),
+        : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_axisChanged(this, &TFunctionInfo::OnAxisChanged),
           m_default(other.GetDefaultFunction().Clone())
     {
         CopyAxes(other);

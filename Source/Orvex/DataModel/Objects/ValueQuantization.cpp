@@ -30,15 +30,13 @@ double QuantizeValue(double value, double min, double max, std::int32_t valueTyp
     switch (valueType)
     {
     case 0:
-    case 3:
-        return value - min > (max - min) * 0.5 ? max : min;
+    case 3: return value - min > (max - min) * 0.5 ? max : min;
     case 1:
         // 2^63: beyond it every double is already an integer.
         if (!(std::fabs(value) < 9223372036854775808.0))
             return value;
         return RoundToSignificantDigits(value, 0);
-    default:
-        return value;
+    default: return value;
     }
 }
 

@@ -28,8 +28,8 @@ public:
     using DelayLoadHandler = DataModel::Objects::CCustomPropertyDelayLoadHandler<DataModel::ICaptureCustomProperty>;
 
     // The property and the invoker are not owned and must outlive the reader.
-    CCustomPropertyDeSerializer(DataModel::ICaptureCustomProperty* property, DataModel::Objects::ICustomPropertyInit* init,
-                                System::IThreadInvoker* invoker);
+    CCustomPropertyDeSerializer(DataModel::ICaptureCustomProperty* property,
+                                DataModel::Objects::ICustomPropertyInit* init, System::IThreadInvoker* invoker);
     ~CCustomPropertyDeSerializer() override;
 
     DelayLoadHandler& GetDelayLoadHandler() { return m_delayLoadHandler; }

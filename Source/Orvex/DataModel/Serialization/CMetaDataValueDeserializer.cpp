@@ -31,10 +31,7 @@ CMetaDataValueDeserializer::CMetaDataValueDeserializer(const Runtime::INamedObje
                                                        Containers::IConstValueIterator<const char*>& names,
                                                        DataModel::TMetadataItem<IValueDeSerialize> firstItemReader,
                                                        const DataModel::IDataModelPersistencyPolicy* policy)
-    : m_metadata(metadata)
-    , m_names(&names)
-    , m_firstItemReader(std::move(firstItemReader))
-    , m_policy(policy)
+    : m_metadata(metadata), m_names(&names), m_firstItemReader(std::move(firstItemReader)), m_policy(policy)
 {
 }
 

@@ -31,10 +31,7 @@ CMetaDataValueSerializer::CMetaDataValueSerializer(const Runtime::INamedObjectsF
                                                    Containers::IConstValueIterator<const char*>& names,
                                                    DataModel::TMetadataItem<IValueSerializable> firstItemWriter,
                                                    const DataModel::IDataModelPersistencyPolicy* policy)
-    : m_metadata(metadata)
-    , m_names(&names)
-    , m_firstItemWriter(std::move(firstItemWriter))
-    , m_policy(policy)
+    : m_metadata(metadata), m_names(&names), m_firstItemWriter(std::move(firstItemWriter)), m_policy(policy)
 {
 }
 

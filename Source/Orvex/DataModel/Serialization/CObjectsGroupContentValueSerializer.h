@@ -6,7 +6,7 @@ namespace Orvex::DataModel
 {
 class IConstObjectsGroup;
 class IDataModelPersistencyPolicy;
-}
+} // namespace Orvex::DataModel
 
 namespace Orvex::Serialization
 {

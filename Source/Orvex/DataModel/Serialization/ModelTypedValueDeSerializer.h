@@ -32,12 +32,13 @@ namespace Orvex::Serialization
 // may be one and the same object, which is then deleted once.
 template <typename TObject>
 class ModelTypedValueDeSerializer
-    : public ModelTypedValueSerializer<DataModel::TIConstCaptureObject<typename TObject::ValueType, typename TObject::InfoType>>,
+    : public ModelTypedValueSerializer<
+          DataModel::TIConstCaptureObject<typename TObject::ValueType, typename TObject::InfoType>>,
       public virtual IValueSerializable
 {
     using InfoType = typename TObject::InfoType;
-    using Writer =
-        ModelTypedValueSerializer<DataModel::TIConstCaptureObject<typename TObject::ValueType, typename TObject::InfoType>>;
+    using Writer = ModelTypedValueSerializer<
+        DataModel::TIConstCaptureObject<typename TObject::ValueType, typename TObject::InfoType>>;
 
 public:
     using ValueObject = typename Writer::ValueObject;

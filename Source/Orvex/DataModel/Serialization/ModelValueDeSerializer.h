@@ -18,7 +18,8 @@ namespace Orvex::Serialization
 // it leaves the object as it is and succeeds. The object is not owned.
 template <typename TObject>
 class ModelValueDeSerializer
-    : public ModelValueSerializer<DataModel::TIConstCaptureObject<typename TObject::ValueType, typename TObject::InfoType>>,
+    : public ModelValueSerializer<
+          DataModel::TIConstCaptureObject<typename TObject::ValueType, typename TObject::InfoType>>,
       public virtual IValueSerializable
 {
     using ValueType = typename TObject::ValueType;

@@ -89,8 +89,8 @@ bool ResetObjectValue(Runtime::IDynamicObject& object, std::vector<const void*>&
         text->SetValue("");
         return true;
     }
-    if (auto* property = static_cast<DataModel::ICaptureCustomProperty*>(
-            object.GetObject(GUIDs::TypeGUID::ICaptureCustomProperty)))
+    if (auto* property =
+            static_cast<DataModel::ICaptureCustomProperty*>(object.GetObject(GUIDs::TypeGUID::ICaptureCustomProperty)))
     {
         const DataModel::Objects::CEmptyDynamicPropertyValue empty;
         property->SetValue(empty);
@@ -160,7 +160,7 @@ bool WriteObjectMetadata(IWriteDataStream& stream, const char* name, const DataM
         if (policy != nullptr)
         {
             DataModel::TMetadataItem<DataModel::IConstObjectInfo> itemInfo(metadata, itemName,
-                                                                            GUIDs::TypeGUID::IConstObjectInfo);
+                                                                           GUIDs::TypeGUID::IConstObjectInfo);
             if (!policy->ShouldSave(attributes, itemInfo.Get()))
                 return false;
         }
@@ -294,8 +294,8 @@ bool ResetObjectValue(Runtime::IDynamicObject& object)
 const char* TypeInfoOfObject(const Runtime::IDynamicObject& object)
 {
     static const char* const kReadOnlyModelInterfaces[] = {
-        GUIDs::TypeGUID::IConstCaptureParam,   GUIDs::TypeGUID::IConstCaptureString,
-        GUIDs::TypeGUID::IConstCaptureCurve,   GUIDs::TypeGUID::IConstCaptureSurface,
+        GUIDs::TypeGUID::IConstCaptureParam,          GUIDs::TypeGUID::IConstCaptureString,
+        GUIDs::TypeGUID::IConstCaptureCurve,          GUIDs::TypeGUID::IConstCaptureSurface,
         GUIDs::TypeGUID::IConstCaptureCustomProperty, GUIDs::TypeGUID::IConstObjectsGroup,
     };
     for (const char* guid : kReadOnlyModelInterfaces)

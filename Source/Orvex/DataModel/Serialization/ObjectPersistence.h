@@ -4,13 +4,13 @@ namespace Orvex::Runtime
 {
 class IDynamicObject;
 class IConstDynamicObjectsDictionary;
-}
+} // namespace Orvex::Runtime
 
 namespace Orvex::DataModel
 {
 class IConstObjectInfo;
 class IDataModelPersistencyPolicy;
-}
+} // namespace Orvex::DataModel
 
 namespace Orvex::Serialization
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Orvex/Runtime/AppEngine/IAppObjectsDictionary.h"
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Orvex/Runtime/AppEngine/IAppObjectsDictionary.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 
 #include <cstdint>
@@ -23,10 +23,7 @@ public:
     CAppObjectsDictionary& operator=(const CAppObjectsDictionary&) = delete;
 
     Runtime::IDynamicObject* GetObject(const char* name) const override { return m_dictionary.GetObject(name); }
-    Containers::IIterator<Runtime::IDynamicObject>* GetIterator() const override
-    {
-        return m_dictionary.GetIterator();
-    }
+    Containers::IIterator<Runtime::IDynamicObject>* GetIterator() const override { return m_dictionary.GetIterator(); }
     Containers::IConstIterator<Runtime::IDynamicObject>* GetConstIterator() const override
     {
         return m_dictionary.GetConstIterator();

@@ -3,11 +3,11 @@
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/TOwnership.h"
 #include "Orvex/Core/TScopedLock.h"
-#include "Orvex/System/GUI/CWin32WindowClassManager.h"
 #include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CModuleInfo.h"
 #include "Orvex/System/CServingWait.h"
+#include "Orvex/System/GUI/CWin32WindowClassManager.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -380,11 +380,8 @@ W::LResult CWin32ThreadInvokerBase::InvokerWindowProcedure(W::WindowHandle windo
                 W::WindowSystem::Instance().Post(current, kInvokeMessage, wParam, lParam);
         }
         break;
-    case W::WM_NCDESTROY:
-        CWindowLinks::Get().Remove(window);
-        break;
-    default:
-        break;
+    case W::WM_NCDESTROY: CWindowLinks::Get().Remove(window); break;
+    default: break;
     }
     return W::WindowSystem::DefaultProcedure(window, id, wParam, lParam);
 }

@@ -15,8 +15,6 @@ bool HeadlessBackend::OnWindowCreated(WindowHandle, const WindowCreateInfo&)
     return true;
 }
 
-void HeadlessBackend::OnWindowDestroyed(WindowHandle)
-{
-}
+void HeadlessBackend::OnWindowDestroyed(WindowHandle) {}
 
 } // namespace Platform::Windowing

@@ -223,8 +223,8 @@ TEST(AudioStreamTest, CrossfadeRampsEveryChannelFromTheStoredGain)
         float expectedGain;
         bool running;
     };
-    const Case cases[] = {{0.0F, 1.0F / 256, 128, 0.5F, true}, {0.99F, 0.1F, 128, 1.0F, false},
-                          {0.5F, -0.25F, 4, 0.0F, false}};
+    const Case cases[] = {
+        {0.0F, 1.0F / 256, 128, 0.5F, true}, {0.99F, 0.1F, 128, 1.0F, false}, {0.5F, -0.25F, 4, 0.0F, false}};
     for (const Case& c : cases)
     {
         auto first = MakeStreams(2, c.n, [](int, int) { return 1.0F; });

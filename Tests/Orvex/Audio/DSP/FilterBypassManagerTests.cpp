@@ -314,7 +314,8 @@ TEST(MixDryWetTest, WeightsSumToOneForALinearFilterAndDenormalsBecomeZero)
     float gain = 0.0F;
     // The gain reaches 1 on the last sample: the fade is over.
     EXPECT_FALSE(MixDryWet(dry->GetStreams(), wet->GetStreams(), out->GetStreams(), 4, gain, 0.25F, -1));
-    EXPECT_EQ(SamplesOf(out->GetStream(0)), (std::vector<float>{1.0F, 0.9375F + 0.0625F, 0.75F + 0.25F, 0.4375F + 0.5625F}));
+    EXPECT_EQ(SamplesOf(out->GetStream(0)),
+              (std::vector<float>{1.0F, 0.9375F + 0.0625F, 0.75F + 0.25F, 0.4375F + 0.5625F}));
     // The second output has no dry or wet channel: silence.
     EXPECT_EQ(SamplesOf(out->GetStream(1)), std::vector<float>(4, 0.0F));
     EXPECT_EQ(gain, 1.0F);

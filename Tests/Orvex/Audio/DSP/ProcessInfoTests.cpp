@@ -34,8 +34,8 @@ std::vector<BusShape> Busses(const Orvex::Containers::IConstVector<IBusInfo>& bu
 {
     std::vector<BusShape> shapes;
     for (int i = 0; i < busses.GetCount(); ++i)
-        shapes.push_back({busses.GetAt(i)->GetName(), busses.GetAt(i)->GetChannelsCount(),
-                          busses.GetAt(i)->GetChannelOffset()});
+        shapes.push_back(
+            {busses.GetAt(i)->GetName(), busses.GetAt(i)->GetChannelsCount(), busses.GetAt(i)->GetChannelOffset()});
     return shapes;
 }
 
@@ -46,8 +46,7 @@ CIOConfiguration WithBusses(int inputs, int outputs, const char* name, std::vect
     auto fill = [](CIOConfiguration::BusInfos& busses, const std::vector<int>& channels) {
         CIOConfiguration::Resize(busses, static_cast<int>(channels.size()));
         for (std::size_t i = 0; i < channels.size(); ++i)
-            busses.GetStorage()[static_cast<int>(i)] =
-                CBusInfo(channels[i], ("bus" + std::to_string(i)).c_str(), 99);
+            busses.GetStorage()[static_cast<int>(i)] = CBusInfo(channels[i], ("bus" + std::to_string(i)).c_str(), 99);
     };
     fill(configuration.GetEditableInputBusses(), inputBusses);
     fill(configuration.GetEditableOutputBusses(), outputBusses);
@@ -162,10 +161,9 @@ TEST_P(ProcessInfoStoreTest, SingleFormRoundTripsWithOffsetsRecomputed)
 {
     CProcessInfo info(2, 2);
     CProcessInfo read = MakeInOutProcessInfo(3);
-    RoundTrip([&info](IWriteDataStream& s) { EXPECT_TRUE(ProcessInfoUtils::WriteProcessInfo(s, "audio_config", info)); },
-              [&read](const IReadDataStream& s) {
-                  EXPECT_TRUE(ProcessInfoUtils::ReadProcessInfo(s, "audio_config", read));
-              });
+    RoundTrip(
+        [&info](IWriteDataStream& s) { EXPECT_TRUE(ProcessInfoUtils::WriteProcessInfo(s, "audio_config", info)); },
+        [&read](const IReadDataStream& s) { EXPECT_TRUE(ProcessInfoUtils::ReadProcessInfo(s, "audio_config", read)); });
     EXPECT_STREQ(read.GetName(), "Main");
     EXPECT_EQ(read.GetInputs().GetCount(), 2);
     EXPECT_EQ(read.GetOutputs().GetCount(), 2);
@@ -181,8 +179,9 @@ TEST_P(ProcessInfoStoreTest, ListFormRoundTripsAndRebuildsTheMainConfiguration)
     const IIOConfiguration* list[] = {&mono, &stereo, &sides};
     const CProcessInfo info(3, list, 1);
     CProcessInfo read(5, 5);
-    RoundTrip([&info](IWriteDataStream& s) { EXPECT_TRUE(ProcessInfoUtils::WriteProcessInfo(s, "content", info)); },
-              [&read](const IReadDataStream& s) { EXPECT_TRUE(ProcessInfoUtils::ReadProcessInfo(s, "content", read)); });
+    RoundTrip(
+        [&info](IWriteDataStream& s) { EXPECT_TRUE(ProcessInfoUtils::WriteProcessInfo(s, "content", info)); },
+        [&read](const IReadDataStream& s) { EXPECT_TRUE(ProcessInfoUtils::ReadProcessInfo(s, "content", read)); });
     EXPECT_STREQ(read.GetName(), "");
     EXPECT_EQ(read.GetDefaultIOConfiguration(), 1);
     ASSERT_EQ(read.GetIOConfigurations().GetCount(), 3);
@@ -209,9 +208,9 @@ struct MalformedCase
 TEST(ProcessInfoReadTest, BadCountsFailBeforeAnythingIsResized)
 {
     const MalformedCase cases[] = {
-        {"negative inputs", -1, 1, 2, true},         {"huge inputs", 1 << 30, 1, 2, true},
-        {"negative bus count", 2, -5, 2, true},      {"huge bus count", 2, 1 << 28, 2, true},
-        {"negative channels", 2, 1, -2, true},        {"huge channels", 2, 1, 1 << 30, true},
+        {"negative inputs", -1, 1, 2, true},    {"huge inputs", 1 << 30, 1, 2, true},
+        {"negative bus count", 2, -5, 2, true}, {"huge bus count", 2, 1 << 28, 2, true},
+        {"negative channels", 2, 1, -2, true},  {"huge channels", 2, 1, 1 << 30, true},
     };
     for (const MalformedCase& c : cases)
     {

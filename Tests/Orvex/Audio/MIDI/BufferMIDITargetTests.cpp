@@ -12,7 +12,6 @@ namespace
 
 using namespace Orvex::Audio::MIDI;
 
-
 class CEventList : public Orvex::Containers::IConstVector<IConstMIDIEvent>
 {
 public:

@@ -83,8 +83,8 @@ TEST(MIDIEventTest, FieldWritersKeepTheOtherNibbleAndTheSize)
         int kind;
         std::uint8_t expected;
     };
-    const Case cases[] = {{0x93, 0, -1, 0x93}, {0x93, 1, -1, 0x90}, {0x93, 17, -1, 0x90},
-                          {0x95, -1, 2, 0xB5}, {0x95, -1, 7, 0x95}, {0x95, -1, -1, 0x95}, {0x95, -1, 4, 0xE5}};
+    const Case cases[] = {{0x93, 0, -1, 0x93}, {0x93, 1, -1, 0x90},  {0x93, 17, -1, 0x90}, {0x95, -1, 2, 0xB5},
+                          {0x95, -1, 7, 0x95}, {0x95, -1, -1, 0x95}, {0x95, -1, 4, 0xE5}};
     for (const Case& c : cases)
     {
         CMIDIEvent event = Bytes({c.status, 1, 2});
@@ -145,9 +145,8 @@ TEST(MIDIEventSortTest, MatchesAStableSortForEveryCacheSize)
             events.push_back(event);
         }
         std::vector<CMIDIEvent> expected = events;
-        std::stable_sort(expected.begin(), expected.end(), [](const CMIDIEvent& a, const CMIDIEvent& b) {
-            return a.GetTimeStamp() < b.GetTimeStamp();
-        });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const CMIDIEvent& a, const CMIDIEvent& b) { return a.GetTimeStamp() < b.GetTimeStamp(); });
         SortMIDIEventsByTime(events.data(), count);
         for (int i = 0; i < count; ++i)
         {

@@ -67,8 +67,8 @@ TEST(DSPStatePropertyValueTest, FreshValueHoldsAnEmptyRoot)
 TEST(DSPStatePropertyValueTest, ReadingWithoutData)
 {
     CDSPStatePropertyValue value;
-    auto* writer = static_cast<Orvex::Serialization::IWriteDataStream*>(
-        value.GetObject(CDSPStatePropertyValue::kWriteStreamKey));
+    auto* writer =
+        static_cast<Orvex::Serialization::IWriteDataStream*>(value.GetObject(CDSPStatePropertyValue::kWriteStreamKey));
     ASSERT_NE(nullptr, writer);
     writer->WriteDouble("level", 3.0);
     const std::string filled = DataOf(value);

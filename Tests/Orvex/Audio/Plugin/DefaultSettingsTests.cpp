@@ -50,10 +50,7 @@ struct DefaultSettingsFixture : ::testing::Test, OrvexTest::Audio::CPluginTestFo
         settings->GetInputCCSettings(inputs);
         return inputs;
     }
-    void WritePreferences(const std::string& text)
-    {
-        std::ofstream(paths->GetGlobalPreferencesFilePath()) << text;
-    }
+    void WritePreferences(const std::string& text) { std::ofstream(paths->GetGlobalPreferencesFilePath()) << text; }
     int inputCount = 0;
     CAudioPluginDefaultSettings::InputCCSettings inputs;
 };

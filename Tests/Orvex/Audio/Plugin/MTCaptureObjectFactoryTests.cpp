@@ -200,8 +200,8 @@ TEST(MTCaptureObjectFactoryTest, ThreeThreads)
 
 TEST(MTCaptureObjectFactoryTest, OutputObjectRefersUntilAStoreCopies)
 {
-    using COutputText = Orvex::Audio::Plugin::TMTCaptureObjectFactory<Orvex::DataModel::Objects::IConstStringInfo,
-                                                                      CStringInfo>;
+    using COutputText =
+        Orvex::Audio::Plugin::TMTCaptureObjectFactory<Orvex::DataModel::Objects::IConstStringInfo, CStringInfo>;
     Orvex::System::CCriticalSection lock;
     const char* filterOutput = "level";
     COutputText output(CStringInfo("out"), filterOutput, &lock);

@@ -42,8 +42,8 @@ TEST_F(PluginPathsFixture, FoldersFromThePackage)
         // Names that would leave their folder count as empty.
         {"escaping names", "../..", "a/b", "..", documents + "/Tollan Audio/MyPlug/", config + "/Tollan Audio/MyPlug/",
          "Tollan Audio_a/b_.."},
-        {"backslash", "x\\y", ".", "Comp", documents + "/Tollan Audio/MyPlug/Comp/",
-         config + "/Tollan Audio/MyPlug/", "Tollan Audio_._Comp"},
+        {"backslash", "x\\y", ".", "Comp", documents + "/Tollan Audio/MyPlug/Comp/", config + "/Tollan Audio/MyPlug/",
+         "Tollan Audio_._Comp"},
     };
     for (const Case& c : cases)
     {

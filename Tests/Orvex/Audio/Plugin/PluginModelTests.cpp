@@ -112,7 +112,8 @@ private:
 class CFakeLoader : public Orvex::Audio::Plugin::IPluginModelLoader
 {
 public:
-    ISkinModel* CreateModel(Orvex::System::CMessageLoop&, Orvex::DataModel::Objects::ICustomPropertyInitFactory*) override
+    ISkinModel* CreateModel(Orvex::System::CMessageLoop&,
+                            Orvex::DataModel::Objects::ICustomPropertyInitFactory*) override
     {
         threads.Record();
         return new CFakeSkinModel(threads);

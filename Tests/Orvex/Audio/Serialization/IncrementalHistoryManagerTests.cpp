@@ -61,9 +61,8 @@ struct CNestedState : CValuesState
     bool DeSerializeFrom(const IReadDataStream& stream) override
     {
         lastIncremental = stream.IsIncremental();
-        const char* context = stream.GetAttributes() != nullptr
-                                  ? stream.GetAttributes()->GetAttribute("ApplicativeContext")
-                                  : nullptr;
+        const char* context =
+            stream.GetAttributes() != nullptr ? stream.GetAttributes()->GetAttribute("ApplicativeContext") : nullptr;
         lastContext = context != nullptr ? context : "";
         read.clear();
         CValuesState::DeSerializeFrom(stream);

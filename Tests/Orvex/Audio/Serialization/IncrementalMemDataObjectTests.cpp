@@ -59,15 +59,16 @@ TEST(IncrementalMemDataObjectTest, IdentityAgainstThePreviousSnapshot)
         {"equal float", [](auto& s) { s.WriteFloat("x", 1.0f); }, [](auto& s) { s.WriteFloat("x", 1.0f); }, true},
         {"equal text", [](auto& s) { s.WriteString("x", "abc"); }, [](auto& s) { s.WriteString("x", "abc"); }, true},
         {"other text", [](auto& s) { s.WriteString("x", "abc"); }, [](auto& s) { s.WriteString("x", "abd"); }, false},
-        {"bytes of another length",
-         [](auto& s) { s.WriteBytes("x", "abcd", 4); }, [](auto& s) { s.WriteBytes("x", "abc", 3); }, false},
+        {"bytes of another length", [](auto& s) { s.WriteBytes("x", "abcd", 4); },
+         [](auto& s) { s.WriteBytes("x", "abc", 3); }, false},
         {"new name", [](auto& s) { s.WriteInt("x", 1); },
          [](auto& s) {
              s.WriteInt("x", 1);
              s.WriteInt("y", 1);
          },
          false},
-        {"name left out", [](auto& s) {
+        {"name left out",
+         [](auto& s) {
              s.WriteInt("x", 1);
              s.WriteInt("y", 1);
          },

@@ -1,11 +1,11 @@
 #include "Orvex/DataModel/Objects/CCaptureParamLink.h"
 
-#include "Orvex/DataModel/Objects/LinkTestSupport.h"
 #include "Orvex/Core/INotify.h"
 #include "Orvex/DataModel/Objects/CCaptureCurve.h"
 #include "Orvex/DataModel/Objects/CCaptureCurveLink.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/CCaptureStringLink.h"
+#include "Orvex/DataModel/Objects/LinkTestSupport.h"
 #include "Orvex/Math/CConstantFunction.h"
 
 #include <gtest/gtest.h>

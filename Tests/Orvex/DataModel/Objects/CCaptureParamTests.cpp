@@ -1,7 +1,7 @@
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 
-#include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/Core/ILock.h"
+#include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 #include "Orvex/Runtime/TTypeInfo.h"
 
@@ -75,7 +75,12 @@ TEST_F(CaptureParamTest, ClampsEachWriteToTheRange)
         double written;
         double stored;
     };
-    const Case cases[] = {{12.0, 10.0}, {-1.0, 0.0}, {kNaN, 10.0}, {5.5, 5.5}, {10.0, 10.0}, {0.0, 0.0},
+    const Case cases[] = {{12.0, 10.0},
+                          {-1.0, 0.0},
+                          {kNaN, 10.0},
+                          {5.5, 5.5},
+                          {10.0, 10.0},
+                          {0.0, 0.0},
                           {std::numeric_limits<double>::infinity(), 10.0},
                           {-std::numeric_limits<double>::infinity(), 0.0}};
     for (const Case& c : cases)

@@ -57,7 +57,8 @@ TEST(CParamInfo, DefaultConverterFormatFollowsValueType)
         const char* expected;
     };
     const Case cases[] = {{0, "2"}, {1, "2"}, {3, "2"}, {2, "2.25"}, {4, "2.25"}, {-1, "2.25"}, {-7, "2.25"}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const CParamInfo info(c.type, 0.0, 10.0, 0.0);
         EXPECT_EQ(c.expected, ToText(info, 2.25)) << "type " << c.type;
     }

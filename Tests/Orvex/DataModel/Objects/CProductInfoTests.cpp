@@ -68,7 +68,8 @@ TEST(CProductInfo, CopyFromNotifiesPerStepPlusOnce)
         {"other manufacturer only", CProductInfo(static_cast<const IConstProductInfo&>(otherMaker)), 6},
         {"empty", CProductInfo(nullptr, nullptr, nullptr, nullptr, nullptr), 7},
     };
-    for (Case& c : cases) {
+    for (Case& c : cases)
+    {
         CEventWatcher watcher(c.target.GetEventProvider());
         c.target.CopyFrom(source);
         EXPECT_EQ(c.expected, watcher.Count()) << c.label;

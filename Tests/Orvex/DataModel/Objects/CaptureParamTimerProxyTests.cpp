@@ -117,14 +117,12 @@ TEST_P(ParamTimerProxyPolling, NotifiesByEventOrByDifference)
     EXPECT_TRUE(SameNumber(fixture.proxy->GetValue(), c.published));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParamTimerProxyPolling,
-                         ::testing::Values(SPollCase{false, 5.0, 5.0, true, true, 5.0},
-                                           SPollCase{false, 5.0, 6.0, false, false, 5.0},
-                                           SPollCase{true, 5.0, 5.0, true, false, 5.0},
-                                           SPollCase{true, 5.0, 6.0, false, true, 6.0},
-                                           SPollCase{true, 5.0, kNaN, false, true, kNaN},
-                                           SPollCase{true, kNaN, 5.0, false, true, 5.0},
-                                           SPollCase{true, kNaN, kNaN, true, false, kNaN}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParamTimerProxyPolling,
+    ::testing::Values(SPollCase{false, 5.0, 5.0, true, true, 5.0}, SPollCase{false, 5.0, 6.0, false, false, 5.0},
+                      SPollCase{true, 5.0, 5.0, true, false, 5.0}, SPollCase{true, 5.0, 6.0, false, true, 6.0},
+                      SPollCase{true, 5.0, kNaN, false, true, kNaN}, SPollCase{true, kNaN, 5.0, false, true, 5.0},
+                      SPollCase{true, kNaN, kNaN, true, false, kNaN}));
 
 TEST(ParamTimerProxyWrites, NotifyOnlyOnADifferenceOrAnUnpublishedChange)
 {

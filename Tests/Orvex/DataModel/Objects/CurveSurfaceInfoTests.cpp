@@ -15,12 +15,16 @@ using Orvex::Math::CConstantBinaryFunction;
 using Orvex::Math::CConstantFunction;
 using OrvexTest::InfoTest::CEventWatcher;
 
-CParamInfo AxisWithDefault(double defaultValue) { return CParamInfo(kParamReal, -10.0, 10.0, defaultValue, "axis"); }
+CParamInfo AxisWithDefault(double defaultValue)
+{
+    return CParamInfo(kParamReal, -10.0, 10.0, defaultValue, "axis");
+}
 
 TEST(CCurveInfo, AxesStartAsRealZeroRangeDescriptions)
 {
     const CCurveInfo info("curve", "c");
-    for (const IConstParamInfo* axis : {&info.GetXInfo(), &info.GetYInfo()}) {
+    for (const IConstParamInfo* axis : {&info.GetXInfo(), &info.GetYInfo()})
+    {
         EXPECT_EQ(kParamReal, axis->GetValueType());
         EXPECT_DOUBLE_EQ(0.0, axis->GetMin());
         EXPECT_DOUBLE_EQ(0.0, axis->GetMax());

@@ -32,10 +32,7 @@ private:
 class CurveOverTimeTest : public ::testing::Test
 {
 protected:
-    CurveOverTimeTest() : recorder(&param.param, time.timer)
-    {
-        recorder.GetValueChangedEvent().Connect(changed);
-    }
+    CurveOverTimeTest() : recorder(&param.param, time.timer) { recorder.GetValueChangedEvent().Connect(changed); }
 
     void Tick(int milliseconds = 50) { time.Tick(milliseconds); }
 
@@ -152,10 +149,7 @@ TEST_F(CurveOverTimeTest, FollowsTheParametersDescription)
 class SurfaceOverTimeTest : public ::testing::Test
 {
 protected:
-    SurfaceOverTimeTest() : recorder(&curve, time.timer)
-    {
-        recorder.GetValueChangedEvent().Connect(changed);
-    }
+    SurfaceOverTimeTest() : recorder(&curve, time.timer) { recorder.GetValueChangedEvent().Connect(changed); }
 
     void Tick(int milliseconds = 100) { time.Tick(milliseconds); }
 

@@ -77,8 +77,8 @@ TEST_P(ParamDataToTextTemplateTest, ExpandsThePlaceholders)
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, ParamDataToTextTemplateTest,
-    ::testing::Values(STemplateCase{"{name}: {value} {unit}", "Gain: 3.5 dB"},
-                      STemplateCase{"{value}{{x}", "3.5{x}"}, STemplateCase{"{foo} and {min}", "{foo} and -10.0"},
+    ::testing::Values(STemplateCase{"{name}: {value} {unit}", "Gain: 3.5 dB"}, STemplateCase{"{value}{{x}", "3.5{x}"},
+                      STemplateCase{"{foo} and {min}", "{foo} and -10.0"},
                       STemplateCase{"[{max}|{default}]", "[10.0|0.0]"}, STemplateCase{"{comment}", "input gain"},
                       STemplateCase{"{display_name}", "Gain"}, STemplateCase{"{text_value}", "3.50"},
                       STemplateCase{"{as_string}", "3.50 dB"}, STemplateCase{"{Name} {value", "{Name} {value"},
@@ -218,7 +218,7 @@ TEST(EnumBuilderRoundingTest, RoundsTheMinimumForAnyNumber)
     {
         double minimum;
         std::int32_t expected;
-    } cases[] = {{1.4, 1},     {2.5, 3},      {-2.5, -3},     {-0.4, 0},  {std::nan(""), 0},
+    } cases[] = {{1.4, 1},     {2.5, 3},      {-2.5, -3},    {-0.4, 0},     {std::nan(""), 0},
                  {kInf, kMax}, {-kInf, kMin}, {1e300, kMax}, {-1e300, kMin}};
     for (const auto& c : cases)
         EXPECT_EQ(CParamTextEnumValueBuilderString::RoundFirstValue(c.minimum), c.expected) << c.minimum;

@@ -76,9 +76,9 @@ TEST(RoundToSignificantDigits, RoundsAndStaysFinite)
         double expected;
     };
     const Case cases[] = {
-        {123456.0, 3, 123000.0}, {0.012345, 3, 0.012},   {-123456.0, 3, -123000.0}, {2.5, 0, 3.0},
-        {-2.5, 0, -3.0},         {2.4, -1, 2.0},          {0.0, 3, 0.0},              {1.25, 2, 1.3},
-        {9.99, 2, 10.0},
+        {123456.0, 3, 123000.0}, {0.012345, 3, 0.012}, {-123456.0, 3, -123000.0},
+        {2.5, 0, 3.0},           {-2.5, 0, -3.0},      {2.4, -1, 2.0},
+        {0.0, 3, 0.0},           {1.25, 2, 1.3},       {9.99, 2, 10.0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(RoundToSignificantDigits(c.x, c.digits), c.expected, std::fabs(c.expected) * 1e-12)

@@ -63,34 +63,34 @@ TEST_P(ParamValueToTextFormat, FormatsNumber)
     EXPECT_EQ(Text(converter, c.value), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParamValueToTextFormat,
-    ::testing::Values(FormatCase{"%.2f", false, false, false, -1, 1234.5, "1234.50"},
-                      FormatCase{"%.2f", true, false, false, -1, 1234.5, "1.23k"},
-                      FormatCase{"%.2f", true, false, false, -1, 1234.0, "1.23k"},
-                      FormatCase{"%.2f", true, true, false, -1, 1234.5, "1.23 k"},
-                      FormatCase{"%.1f", true, false, false, -1, 0.0005, "0.5m"},
-                      FormatCase{"%.0f", true, false, false, -1, 1000.0, "1k"},
-                      FormatCase{"%.2f", true, false, false, -1, 999.0, "999.00"},
-                      FormatCase{"%.1f", true, false, false, -1, 2.5e6, "2.5M"},
-                      // The exponent is truncated toward zero before grouping, so 3e-9 lands in
-                      // the micro group.
-                      FormatCase{"%.3f", true, false, false, -1, 3e-9, "0.003u"},
-                      FormatCase{"%.1f", true, false, false, -1, 1e-9, "1.0n"},
-                      FormatCase{"%.1f", true, false, false, -1, 1e15, "1000000000000000.0"},
-                      FormatCase{"%.1f", true, false, false, -1, 2e12, "2.0T"},
-                      FormatCase{"%.1f", true, false, false, -1, -1500.0, "-1500.0"},
-                      FormatCase{"%.1f", true, false, false, -1, 0.0, "0.0"},
-                      FormatCase{"%f", true, false, false, -1, std::numeric_limits<double>::infinity(), "inf"},
-                      FormatCase{"%.3f", false, false, true, -1, 2.5, "2.5"},
-                      FormatCase{"%.3f", false, false, true, -1, 2.0, "2"},
-                      FormatCase{"%.0f", false, false, true, -1, 100.0, "100"},
-                      FormatCase{"%.3f", false, false, true, 3, 1.2, "1.20"},
-                      FormatCase{"%.2f", false, false, false, 3, 123456.0, "123000.00"},
-                      FormatCase{"%.3f", false, false, false, 3, 0.012345, "0.012"},
-                      // Exponents and literal text after the number keep their zeros.
-                      FormatCase{"%.1e", false, false, true, -1, 2.5e10, "2.5e+10"},
-                      FormatCase{"%.2f dB", false, false, true, -1, 2.0, "2.00 dB"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ParamValueToTextFormat,
+                         ::testing::Values(FormatCase{"%.2f", false, false, false, -1, 1234.5, "1234.50"},
+                                           FormatCase{"%.2f", true, false, false, -1, 1234.5, "1.23k"},
+                                           FormatCase{"%.2f", true, false, false, -1, 1234.0, "1.23k"},
+                                           FormatCase{"%.2f", true, true, false, -1, 1234.5, "1.23 k"},
+                                           FormatCase{"%.1f", true, false, false, -1, 0.0005, "0.5m"},
+                                           FormatCase{"%.0f", true, false, false, -1, 1000.0, "1k"},
+                                           FormatCase{"%.2f", true, false, false, -1, 999.0, "999.00"},
+                                           FormatCase{"%.1f", true, false, false, -1, 2.5e6, "2.5M"},
+                                           // The exponent is truncated toward zero before grouping, so 3e-9 lands in
+                                           // the micro group.
+                                           FormatCase{"%.3f", true, false, false, -1, 3e-9, "0.003u"},
+                                           FormatCase{"%.1f", true, false, false, -1, 1e-9, "1.0n"},
+                                           FormatCase{"%.1f", true, false, false, -1, 1e15, "1000000000000000.0"},
+                                           FormatCase{"%.1f", true, false, false, -1, 2e12, "2.0T"},
+                                           FormatCase{"%.1f", true, false, false, -1, -1500.0, "-1500.0"},
+                                           FormatCase{"%.1f", true, false, false, -1, 0.0, "0.0"},
+                                           FormatCase{"%f", true, false, false, -1,
+                                                      std::numeric_limits<double>::infinity(), "inf"},
+                                           FormatCase{"%.3f", false, false, true, -1, 2.5, "2.5"},
+                                           FormatCase{"%.3f", false, false, true, -1, 2.0, "2"},
+                                           FormatCase{"%.0f", false, false, true, -1, 100.0, "100"},
+                                           FormatCase{"%.3f", false, false, true, 3, 1.2, "1.20"},
+                                           FormatCase{"%.2f", false, false, false, 3, 123456.0, "123000.00"},
+                                           FormatCase{"%.3f", false, false, false, 3, 0.012345, "0.012"},
+                                           // Exponents and literal text after the number keep their zeros.
+                                           FormatCase{"%.1e", false, false, true, -1, 2.5e10, "2.5e+10"},
+                                           FormatCase{"%.2f dB", false, false, true, -1, 2.0, "2.00 dB"}));
 
 TEST(ParamValueToText, ExpandsTemplate)
 {
@@ -119,8 +119,22 @@ TEST(ParamValueToText, ExpandsTemplate)
 TEST(ParamValueToText, RejectsUnsafeFormats)
 {
     const char* const unsafe[] = {
-        "%s", "%n", "%d", "%.2f %f", "no conversion", "%", "%.2", "%99f", "%.100f", "%*f", "%lf",
-        "%.2f%", "%1000000000000000000000f", "%.2f %n", "%x", nullptr,
+        "%s",
+        "%n",
+        "%d",
+        "%.2f %f",
+        "no conversion",
+        "%",
+        "%.2",
+        "%99f",
+        "%.100f",
+        "%*f",
+        "%lf",
+        "%.2f%",
+        "%1000000000000000000000f",
+        "%.2f %n",
+        "%x",
+        nullptr,
     };
     for (const char* format : unsafe)
     {
@@ -152,9 +166,9 @@ TEST(ParamValueToText, ParsesWithEngineeringPrefixes)
         double value;
     };
     const Case cases[] = {
-        {"1.5k", true, 1500.0}, {"2 M", true, 2e6},    {"3n", true, 3e-9},  {"1e3", true, 1000.0},
-        {"4u", true, 4e-6},     {"5m", true, 5e-3},    {"1G", true, 1e9},   {"2T", true, 2e12},
-        {"7 x", true, 7.0},     {"k", false, 0.0},     {"", false, 0.0},    {"-2k", true, -2000.0},
+        {"1.5k", true, 1500.0}, {"2 M", true, 2e6}, {"3n", true, 3e-9}, {"1e3", true, 1000.0},
+        {"4u", true, 4e-6},     {"5m", true, 5e-3}, {"1G", true, 1e9},  {"2T", true, 2e12},
+        {"7 x", true, 7.0},     {"k", false, 0.0},  {"", false, 0.0},   {"-2k", true, -2000.0},
     };
     for (const Case& c : cases)
     {
@@ -177,8 +191,8 @@ TEST(ParamValueToText, RoundTripsInClassicLocaleWhateverTheProcessLocale)
 {
     const char* const previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr ||
-                          std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    const bool switched =
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
     CParamValueToText converter("%.3f", true);
     const std::string text = Text(converter, 1234.0);
     double value = 0.0;
@@ -280,8 +294,14 @@ TEST(EnumToText, MapsValuesToNames)
         const char* expected;
     };
     const Case cases[] = {
-        {0.4, "Off"},  {0.5, "On"}, {2.0, "Out Of Bounds"}, {-0.6, "Out Of Bounds"}, {-0.4, "Off"},
-        {std::nan(""), "Out Of Bounds"}, {1e300, "Out Of Bounds"}, {-1e300, "Out Of Bounds"},
+        {0.4, "Off"},
+        {0.5, "On"},
+        {2.0, "Out Of Bounds"},
+        {-0.6, "Out Of Bounds"},
+        {-0.4, "Off"},
+        {std::nan(""), "Out Of Bounds"},
+        {1e300, "Out Of Bounds"},
+        {-1e300, "Out Of Bounds"},
         {2147483647.0, "Out Of Bounds"},
     };
     for (const Case& c : cases)
@@ -308,8 +328,8 @@ TEST(EnumToText, ParsesNamesThenIntegers)
         double value;
     };
     const Case cases[] = {
-        {"on", true, 1.0}, {"OFF", true, 0.0}, {"1", true, 1.0}, {"3", true, 3.0}, {"maybe", false, 0.0},
-        {"", false, 0.0},
+        {"on", true, 1.0}, {"OFF", true, 0.0},    {"1", true, 1.0},
+        {"3", true, 3.0},  {"maybe", false, 0.0}, {"", false, 0.0},
     };
     for (const Case& c : cases)
     {

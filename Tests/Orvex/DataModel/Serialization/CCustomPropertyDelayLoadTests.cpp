@@ -43,7 +43,8 @@ double NumberOf(const CCaptureCustomProperty& property)
         static_cast<const CDelayedValue*>(property.GetValue().GetObject(CDelayedValue::GetStaticTypeGUID()));
     if (number != nullptr)
         return number->number;
-    const auto* plain = static_cast<const CNumberValue*>(property.GetValue().GetObject(CNumberValue::GetStaticTypeGUID()));
+    const auto* plain =
+        static_cast<const CNumberValue*>(property.GetValue().GetObject(CNumberValue::GetStaticTypeGUID()));
     return plain != nullptr ? plain->number : -1.0;
 }
 

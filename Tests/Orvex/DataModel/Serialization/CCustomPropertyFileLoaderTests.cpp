@@ -89,18 +89,19 @@ protected:
     void AddLoader(const char* name, int id, bool succeed = true)
     {
         LoaderLog* log = &loaderLog;
-        m_metadata->Register<IDynamicPropertyValueLoader>(name, GUIDs::Interface::IDynamicPropertyValueLoader, [log, id, succeed]() {
-            return static_cast<IDynamicPropertyValueLoader*>(new CTestLoader(*log, id, succeed));
-        });
+        m_metadata->Register<IDynamicPropertyValueLoader>(
+            name, GUIDs::Interface::IDynamicPropertyValueLoader, [log, id, succeed]() {
+                return static_cast<IDynamicPropertyValueLoader*>(new CTestLoader(*log, id, succeed));
+            });
     }
 
     void AddSaver(const char* name)
     {
         std::vector<std::string>* log = &savedLog;
         std::string tag = name;
-        m_metadata->Register<IDynamicPropertyValueSaver>(name, GUIDs::Interface::IDynamicPropertyValueSaver, [log, tag]() {
-            return static_cast<IDynamicPropertyValueSaver*>(new CTestSaver(*log, tag.c_str()));
-        });
+        m_metadata->Register<IDynamicPropertyValueSaver>(
+            name, GUIDs::Interface::IDynamicPropertyValueSaver,
+            [log, tag]() { return static_cast<IDynamicPropertyValueSaver*>(new CTestSaver(*log, tag.c_str())); });
     }
 
     const std::vector<std::string>& Requests() const { return m_metadata->Requests(); }
@@ -156,8 +157,8 @@ TEST_P(CustomPropertyFilesRefused, PathWithoutExtensionAsksForNothing)
 INSTANTIATE_TEST_SUITE_P(Paths, CustomPropertyFilesRefused,
                          ::testing::Values(RefusedPath{"NoDot", "/plugins/synth"},
                                            RefusedPath{"DotInAFolderOnly", "/a/dir.old/file"},
-                                           RefusedPath{"LoneDot", "/plugins/synth."},
-                                           RefusedPath{"Empty", ""}, RefusedPath{"Null", nullptr}),
+                                           RefusedPath{"LoneDot", "/plugins/synth."}, RefusedPath{"Empty", ""},
+                                           RefusedPath{"Null", nullptr}),
                          [](const ::testing::TestParamInfo<RefusedPath>& info) { return info.param.label; });
 
 TEST_F(CustomPropertyFiles, NoLoaderOrNoValueLeavesThePropertyUnchanged)

@@ -55,11 +55,11 @@ using Orvex::Math::CConstantFunction;
 using Orvex::Serialization::CMemDataObject;
 using Orvex::Serialization::CReadDataStreamAttribute;
 using Orvex::Serialization::CWriteDataStreamAttribute;
-using OrvexTest::DataModelSupport::CTestMetadataStore;
 using Orvex::Serialization::IReadDataStream;
 using Orvex::Serialization::IWriteDataStream;
 using Orvex::Serialization::ModelTypedValueDeSerializer;
 using Orvex::Serialization::ModelTypedValueSerializer;
+using OrvexTest::DataModelSupport::CTestMetadataStore;
 using namespace OrvexTest::Serializers;
 
 using PropertyReader = ModelTypedValueDeSerializer<ICaptureCustomProperty>;

@@ -157,16 +157,14 @@ TEST_P(PersistenceContextRoundTripTests, SavesAndRestoresOnlyInMatchingContexts)
     EXPECT_EQ(gain.param.GetValue(), c.stored ? 0.125 : 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, PersistenceContextRoundTripTests,
-                         ::testing::Values(ContextRoundTripCase{"-Undo", "Undo", false},
-                                           ContextRoundTripCase{"-Undo", "Preset", true},
-                                           ContextRoundTripCase{"-Undo", "Init", true},
-                                           ContextRoundTripCase{"Preset;Init", "Preset", true},
-                                           ContextRoundTripCase{"Preset;Init", "Init", true},
-                                           ContextRoundTripCase{"Preset;Init", "Undo", false},
-                                           ContextRoundTripCase{"Preset;Init", "Pre", false},
-                                           ContextRoundTripCase{"+Preset", "Preset", true},
-                                           ContextRoundTripCase{"+Preset", "Init", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Contexts, PersistenceContextRoundTripTests,
+    ::testing::Values(ContextRoundTripCase{"-Undo", "Undo", false}, ContextRoundTripCase{"-Undo", "Preset", true},
+                      ContextRoundTripCase{"-Undo", "Init", true}, ContextRoundTripCase{"Preset;Init", "Preset", true},
+                      ContextRoundTripCase{"Preset;Init", "Init", true},
+                      ContextRoundTripCase{"Preset;Init", "Undo", false},
+                      ContextRoundTripCase{"Preset;Init", "Pre", false},
+                      ContextRoundTripCase{"+Preset", "Preset", true}, ContextRoundTripCase{"+Preset", "Init", false}));
 
 TEST(ObjectPersistenceTests, LockedObjectKeepsItsValueOnPresetAndIsRestoredOnInit)
 {
@@ -418,7 +416,7 @@ TEST(ObjectPersistenceTests, MetadataPredicatesTable)
         bool present;
         bool expected;
     };
-    const Case cases[] = {{1.0, true, true},  {0.5, true, true},   {0.0, true, false},
+    const Case cases[] = {{1.0, true, true},   {0.5, true, true},           {0.0, true, false},
                           {-1.0, true, false}, {std::nan(""), true, false}, {1.0, false, false}};
     for (const Case& c : cases)
     {
@@ -443,8 +441,8 @@ TEST(ObjectPersistenceTests, MetadataPredicatesTable)
 TEST(ObjectPersistenceTests, TypeInfoOfObjectFollowsTheInterfaceOrder)
 {
     const char* const order[] = {
-        GUIDs::TypeGUID::IConstCaptureParam,   GUIDs::TypeGUID::IConstCaptureString,
-        GUIDs::TypeGUID::IConstCaptureCurve,   GUIDs::TypeGUID::IConstCaptureSurface,
+        GUIDs::TypeGUID::IConstCaptureParam,          GUIDs::TypeGUID::IConstCaptureString,
+        GUIDs::TypeGUID::IConstCaptureCurve,          GUIDs::TypeGUID::IConstCaptureSurface,
         GUIDs::TypeGUID::IConstCaptureCustomProperty, GUIDs::TypeGUID::IConstObjectsGroup,
     };
     int marker = 0;
@@ -488,8 +486,7 @@ TEST(ObjectPersistenceTests, ResetObjectValuePerKind)
 
     Objects::CCaptureCurve curve(new Orvex::Math::CConstantFunction(3.0));
     Orvex::Runtime::CDynamicObject curveObject;
-    curveObject.AddInterface(static_cast<Orvex::DataModel::ICaptureCurve*>(&curve), 0,
-                             GUIDs::TypeGUID::ICaptureCurve);
+    curveObject.AddInterface(static_cast<Orvex::DataModel::ICaptureCurve*>(&curve), 0, GUIDs::TypeGUID::ICaptureCurve);
     EXPECT_FALSE(Ser::ResetObjectValue(curveObject));
     EXPECT_EQ(curve.GetValue().Evaluate(0.0), 3.0);
 
@@ -505,10 +502,8 @@ TEST(ObjectPersistenceTests, ResetObjectValueWalksGroupsRecursivelyAndOnce)
     Orvex::DataModel::CObjectsGroup outer;
     Orvex::Runtime::CDynamicObject innerObject;
     Orvex::Runtime::CDynamicObject outerObject;
-    innerObject.AddInterface(static_cast<Orvex::DataModel::IObjectsGroup*>(&inner), 0,
-                             GUIDs::TypeGUID::IObjectsGroup);
-    outerObject.AddInterface(static_cast<Orvex::DataModel::IObjectsGroup*>(&outer), 0,
-                             GUIDs::TypeGUID::IObjectsGroup);
+    innerObject.AddInterface(static_cast<Orvex::DataModel::IObjectsGroup*>(&inner), 0, GUIDs::TypeGUID::IObjectsGroup);
+    outerObject.AddInterface(static_cast<Orvex::DataModel::IObjectsGroup*>(&outer), 0, GUIDs::TypeGUID::IObjectsGroup);
     ASSERT_TRUE(inner.AddObject("b", &b.object));
     ASSERT_TRUE(outer.AddObject("a", &a.object));
     ASSERT_TRUE(outer.AddObject("inner", &innerObject));

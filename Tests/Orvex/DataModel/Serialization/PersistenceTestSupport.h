@@ -57,8 +57,9 @@ class CModelParam
 {
 public:
     explicit CModelParam(const std::string& name, double value = 0.0, double defaultValue = 0.0)
-        : m_built(Orvex::DataModel::CDynamicObjectBuilder(nullptr, nullptr, nullptr).BuildParamObject(&param, false, 0))
-        , object(*m_built)
+        : m_built(
+              Orvex::DataModel::CDynamicObjectBuilder(nullptr, nullptr, nullptr).BuildParamObject(&param, false, 0)),
+          object(*m_built)
     {
         param.SetClamp(false);
         param.GetEditableInfo() =

@@ -31,29 +31,22 @@ class ContextListTests : public ::testing::TestWithParam<ContextCase>
 TEST_P(ContextListTests, MatchesByExactTokens)
 {
     const ContextCase& c = GetParam();
-    EXPECT_EQ(MatchesContextList(c.context, c.list), c.matches) << "list '" << (c.list ? c.list : "(null)")
-                                                                << "' context '" << (c.context ? c.context : "(null)")
-                                                                << "'";
+    EXPECT_EQ(MatchesContextList(c.context, c.list), c.matches)
+        << "list '" << (c.list ? c.list : "(null)") << "' context '" << (c.context ? c.context : "(null)") << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ContextListTests,
-                         ::testing::Values(ContextCase{"-Undo", "Undo", false}, ContextCase{"-Undo", "Preset", true},
-                                           ContextCase{"-Undo", "Init", true},
-                                           ContextCase{"Preset;Init", "Preset", true},
-                                           ContextCase{"Preset;Init", "Init", true},
-                                           ContextCase{"Preset;Init", "Undo", false},
-                                           ContextCase{"Preset;Init", "Pre", false},
-                                           ContextCase{"Preset;Init", "Ini", false},
-                                           ContextCase{"Presets;Init", "Preset", false},
-                                           ContextCase{"+Preset", "Preset", true},
-                                           ContextCase{"+Preset", "Init", false},
-                                           ContextCase{"Preset", "preset", false},
-                                           ContextCase{"-Preset;Undo", "Undo", false},
-                                           ContextCase{"-Preset;Undo", "Init", true},
-                                           ContextCase{"", "Preset", false}, ContextCase{"Preset", "", false},
-                                           ContextCase{nullptr, "Preset", false},
-                                           ContextCase{"Preset", nullptr, false}, ContextCase{"-", "Init", true},
-                                           ContextCase{"-Undo", "", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ContextListTests,
+    ::testing::Values(ContextCase{"-Undo", "Undo", false}, ContextCase{"-Undo", "Preset", true},
+                      ContextCase{"-Undo", "Init", true}, ContextCase{"Preset;Init", "Preset", true},
+                      ContextCase{"Preset;Init", "Init", true}, ContextCase{"Preset;Init", "Undo", false},
+                      ContextCase{"Preset;Init", "Pre", false}, ContextCase{"Preset;Init", "Ini", false},
+                      ContextCase{"Presets;Init", "Preset", false}, ContextCase{"+Preset", "Preset", true},
+                      ContextCase{"+Preset", "Init", false}, ContextCase{"Preset", "preset", false},
+                      ContextCase{"-Preset;Undo", "Undo", false}, ContextCase{"-Preset;Undo", "Init", true},
+                      ContextCase{"", "Preset", false}, ContextCase{"Preset", "", false},
+                      ContextCase{nullptr, "Preset", false}, ContextCase{"Preset", nullptr, false},
+                      ContextCase{"-", "Init", true}, ContextCase{"-Undo", "", false}));
 
 // What ShouldSave and ShouldLoad give for one object's metadata in a context.
 struct PolicyCase
@@ -87,28 +80,25 @@ INSTANTIATE_TEST_SUITE_P(
     Metadata, PolicyRulesTests,
     ::testing::Values(
         PolicyCase{"NoItems", [](CTestMetadataStore&) {}, "Preset", true, true},
-        PolicyCase{"NotPersistent", [](CTestMetadataStore& m) { m.AddParam("persistent", 0.0, 1.0); }, "Preset",
-                   false, false},
-        PolicyCase{"PersistentNaN", [](CTestMetadataStore& m) { m.AddParam("persistent", kNaN, 1.0); }, "Init",
-                   false, false},
-        PolicyCase{"Persistent", [](CTestMetadataStore& m) { m.AddParam("persistent", 1.0, 1.0); }, "Init", true,
-                   true},
-        PolicyCase{"NotPersistentWithoutContext",
-                   [](CTestMetadataStore& m) { m.AddParam("persistent", 0.0, 1.0); }, nullptr, false, false},
+        PolicyCase{"NotPersistent", [](CTestMetadataStore& m) { m.AddParam("persistent", 0.0, 1.0); }, "Preset", false,
+                   false},
+        PolicyCase{"PersistentNaN", [](CTestMetadataStore& m) { m.AddParam("persistent", kNaN, 1.0); }, "Init", false,
+                   false},
+        PolicyCase{"Persistent", [](CTestMetadataStore& m) { m.AddParam("persistent", 1.0, 1.0); }, "Init", true, true},
+        PolicyCase{"NotPersistentWithoutContext", [](CTestMetadataStore& m) { m.AddParam("persistent", 0.0, 1.0); },
+                   nullptr, false, false},
         PolicyCase{"OutOfUndo", [](CTestMetadataStore& m) { m.AddString("persistence_context", "-Undo"); }, "Undo",
                    false, false},
-        PolicyCase{"OutOfUndoInPreset",
-                   [](CTestMetadataStore& m) { m.AddString("persistence_context", "-Undo"); }, "Preset", true,
-                   true},
+        PolicyCase{"OutOfUndoInPreset", [](CTestMetadataStore& m) { m.AddString("persistence_context", "-Undo"); },
+                   "Preset", true, true},
         PolicyCase{"ContextListWithoutContext",
                    [](CTestMetadataStore& m) { m.AddString("persistence_context", "Init"); }, nullptr, true, true},
-        PolicyCase{"LockedInPreset", [](CTestMetadataStore& m) { m.AddParam("locked", 1.0); }, "Preset", true,
-                   false},
+        PolicyCase{"LockedInPreset", [](CTestMetadataStore& m) { m.AddParam("locked", 1.0); }, "Preset", true, false},
         PolicyCase{"LockedInInit", [](CTestMetadataStore& m) { m.AddParam("locked", 1.0); }, "Init", true, true},
         PolicyCase{"LockedNaNInPreset", [](CTestMetadataStore& m) { m.AddParam("locked", kNaN); }, "Preset", true,
                    false},
-        PolicyCase{"LockedHalfIsNotLocked", [](CTestMetadataStore& m) { m.AddParam("locked", 0.5); }, "Preset",
-                   true, true},
+        PolicyCase{"LockedHalfIsNotLocked", [](CTestMetadataStore& m) { m.AddParam("locked", 0.5); }, "Preset", true,
+                   true},
         PolicyCase{"LockedWithoutContext", [](CTestMetadataStore& m) { m.AddParam("locked", 1.0); }, nullptr, true,
                    true},
         PolicyCase{"LockedInOwnLockContext",
@@ -157,10 +147,10 @@ TEST(PersistencyPolicyTests, LockedItemIsRefusedByNameOnlyWhileTheLockContextApp
         bool allowed;
     };
     const Case cases[] = {
-        {&plain, "Preset", "locked", false},   {&plain, "Init", "locked", true},
+        {&plain, "Preset", "locked", false},    {&plain, "Init", "locked", true},
         {&plain, "Preset", "persistent", true}, {&plain, nullptr, "locked", true},
-        {nullptr, "Preset", "locked", false},  {&initLocks, "Preset", "locked", true},
-        {&initLocks, "Init", "locked", false}, {&plain, "Preset", "Locked", true},
+        {nullptr, "Preset", "locked", false},   {&initLocks, "Preset", "locked", true},
+        {&initLocks, "Init", "locked", false},  {&plain, "Preset", "Locked", true},
     };
     for (const Case& c : cases)
     {

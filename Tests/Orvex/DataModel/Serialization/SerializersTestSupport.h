@@ -49,10 +49,7 @@ public:
         return kGUIDs[Kind];
     }
 
-    const void* GetObject(const char* key) const override
-    {
-        return const_cast<TNumberValue*>(this)->GetObject(key);
-    }
+    const void* GetObject(const char* key) const override { return const_cast<TNumberValue*>(this)->GetObject(key); }
     void* GetObject(const char* key) override
     {
         if (key == nullptr)
@@ -129,8 +126,7 @@ private:
 };
 
 template <int Kind>
-Orvex::Core::IDisconnect* TNumberValue<Kind>::ConnectHandler(
-    Orvex::Core::TIArgCommand<IDynamicPropertyValue*>& handler)
+Orvex::Core::IDisconnect* TNumberValue<Kind>::ConnectHandler(Orvex::Core::TIArgCommand<IDynamicPropertyValue*>& handler)
 {
     CDelayedHub::Get().handler = &handler;
     ++CDelayedHub::Get().connections;

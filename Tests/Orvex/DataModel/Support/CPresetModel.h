@@ -24,8 +24,7 @@ namespace OrvexTest::DataModelSupport
 class CPresetModel
 {
 public:
-    explicit CPresetModel(int count)
-        : m_builder(Orvex::Serialization::GetDefaultPersistencyPolicy(), nullptr, nullptr)
+    explicit CPresetModel(int count) : m_builder(Orvex::Serialization::GetDefaultPersistencyPolicy(), nullptr, nullptr)
     {
         for (int i = 0; i < count; ++i)
         {

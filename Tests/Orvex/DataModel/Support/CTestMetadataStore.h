@@ -76,8 +76,8 @@ public:
     {
         auto item = std::make_shared<ParamItem>();
         item->SetClamp(false);
-        item->GetEditableInfo() = Orvex::DataModel::Objects::CParamInfo(Orvex::DataModel::Objects::kParamReal, min,
-                                                                        max, defaultValue);
+        item->GetEditableInfo() =
+            Orvex::DataModel::Objects::CParamInfo(Orvex::DataModel::Objects::kParamReal, min, max, defaultValue);
         item->GetEditableInfo().SetName(name.c_str());
         item->LockedSetValue(value);
         m_state->params.push_back(item);

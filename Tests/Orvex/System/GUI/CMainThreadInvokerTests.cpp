@@ -1,7 +1,7 @@
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
 
-#include "Orvex/System/GUI/CGuiTestThread.h"
 #include "Orvex/System/CModuleInfo.h"
+#include "Orvex/System/GUI/CGuiTestThread.h"
 #include "Orvex/System/InvokerTestCommands.h"
 #include "Orvex/System/PausePointControl.h"
 #include "Platform/Windowing/WindowSystem.h"

@@ -1,8 +1,8 @@
 #include "Orvex/System/GUI/CWin32ThreadInvoker.h"
 
-#include "Orvex/System/GUI/CGuiTestThread.h"
 #include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/CModuleInfo.h"
+#include "Orvex/System/GUI/CGuiTestThread.h"
 #include "Orvex/System/InvokerTestCommands.h"
 #include "Orvex/System/ThreadTestCommands.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -148,12 +148,8 @@ TEST(CWin32ThreadInvoker, ThreadsInvokingEachOtherSynchronouslyDoNotDeadlock)
     CCommandLog log;
     // A waits on B, whose command waits on A.
     const bool nested = guiA.Run([&] {
-        return invokerB->Invoke(new CLoggedCommand(log, 1,
-                                                   [&] {
-                                                       EXPECT_TRUE(
-                                                           invokerA->Invoke(new CLoggedCommand(log, 2), true));
-                                                   }),
-                                true);
+        return invokerB->Invoke(
+            new CLoggedCommand(log, 1, [&] { EXPECT_TRUE(invokerA->Invoke(new CLoggedCommand(log, 2), true)); }), true);
     });
     EXPECT_TRUE(nested);
     EXPECT_EQ(log.ThreadOf(1), guiB.Id());

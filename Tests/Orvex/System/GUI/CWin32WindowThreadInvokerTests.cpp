@@ -30,7 +30,8 @@ class CWindowOwnerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_procedure = [this](W::WindowHandle window, W::MessageId id, W::WParam wParam, W::LParam lParam) -> W::LResult {
+        m_procedure = [this](W::WindowHandle window, W::MessageId id, W::WParam wParam,
+                             W::LParam lParam) -> W::LResult {
             if (id == CWin32ThreadInvokerBase::kInvokeMessage && m_forward && m_invoker.ExecutePosted(wParam, lParam))
                 return 0;
             if (id == W::WM_DESTROY)

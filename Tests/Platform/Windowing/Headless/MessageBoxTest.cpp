@@ -2,9 +2,9 @@
 
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/MessageBoxRequest.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/WindowingTestSupport.h"
-#include "Platform/Windowing/MessageBoxRequest.h"
 
 #include <string>
 
@@ -86,11 +86,11 @@ struct AnswerCase
 TEST_F(MessageBoxes, AnswersTheConfiguredButtonWhenTheBoxHasIt)
 {
     const std::vector<AnswerCase> cases = {
-        {{}, 0, 0},                        // the implicit OK button
+        {{}, 0, 0}, // the implicit OK button
         {{}, 1, -1},
         {{"Yes", "No"}, 1, 1},
         {{"Yes", "No"}, 2, -1},
-        {{"Yes", "No"}, -1, -1},           // closed without a button
+        {{"Yes", "No"}, -1, -1}, // closed without a button
         {{"A", "B", "C", "D"}, 3, 3},
     };
     for (const AnswerCase& answerCase : cases)

@@ -1,8 +1,8 @@
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
 
 #include "Orvex/Audio/DSP/CDynamicParamsValues.h"
-#include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
+#include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
 

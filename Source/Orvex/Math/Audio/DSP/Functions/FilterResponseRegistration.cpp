@@ -8,8 +8,7 @@
 #include "Orvex/Runtime/TStaticFactory.h"
 
 template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::DSP::Functions::CBiquadGain, Orvex::Math::IFunction>;
-template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::DSP::Functions::CBiquadPhaseShift,
-                                               Orvex::Math::IFunction>;
+template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::DSP::Functions::CBiquadPhaseShift, Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::DSP::Functions::CFilterCascadeGainResponse,
                                                Orvex::Math::IFunction>;
 template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::DSP::Functions::CMonoQuadGain, Orvex::Math::IFunction>;

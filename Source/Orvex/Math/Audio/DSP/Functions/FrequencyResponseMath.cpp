@@ -50,8 +50,7 @@ double SectionPhaseShift(double normalisedFrequency, double b0, double b1, doubl
            AngleInTurns(1.0 + a1 * cosW + a2 * cos2W, a1 * sinW + a2 * sin2W);
 }
 
-bool ReadCoefficient(const Serialization::IReadDataStream& stream, const char* name, double& field,
-                     double defaultValue)
+bool ReadCoefficient(const Serialization::IReadDataStream& stream, const char* name, double& field, double defaultValue)
 {
     if (stream.ReadDouble(name, field))
         return true;

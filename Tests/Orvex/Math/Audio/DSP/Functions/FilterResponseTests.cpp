@@ -86,9 +86,9 @@ TEST(FilterResponse, AngleInTurnsCoversEveryQuadrant)
     {
         double u, v, turns;
     };
-    const SCase cases[] = {{1.0, 0.0, 0.0},   {-1.0, 0.0, 0.5},  {-1.0, -0.0, 0.5}, {0.0, -1.0, 0.75},
-                           {0.0, 1.0, 0.25},  {0.0, 0.0, 0.0},   {1.0, 1.0, 0.125}, {1.0, -1.0, 0.875},
-                           {std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0}};
+    const SCase cases[] = {{1.0, 0.0, 0.0},   {-1.0, 0.0, 0.5},   {-1.0, -0.0, 0.5},
+                           {0.0, -1.0, 0.75}, {0.0, 1.0, 0.25},   {0.0, 0.0, 0.0},
+                           {1.0, 1.0, 0.125}, {1.0, -1.0, 0.875}, {std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0}};
     for (const SCase& c : cases)
         EXPECT_DOUBLE_EQ(AngleInTurns(c.u, c.v), c.turns) << c.u << ", " << c.v;
 }
@@ -107,11 +107,13 @@ TEST(FilterResponse, BiquadGainMatchesTheTransferFunction)
         for (double f : {10.0, 500.0, 3000.0, 12000.0, 23999.0})
         {
             const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * f * invSampleRate);
-            const std::complex<double> h = (biquad.inputCoeff0 + biquad.inputCoeff1 * z1 + biquad.inputCoeff2 * z1 * z1) /
-                                           (1.0 - biquad.outputCoeff1 * z1 - biquad.outputCoeff2 * z1 * z1);
+            const std::complex<double> h =
+                (biquad.inputCoeff0 + biquad.inputCoeff1 * z1 + biquad.inputCoeff2 * z1 * z1) /
+                (1.0 - biquad.outputCoeff1 * z1 - biquad.outputCoeff2 * z1 * z1);
             EXPECT_NEAR(biquad.Evaluate(f), std::abs(h), 1e-9 * (1.0 + std::abs(h))) << n << " " << f;
         }
-        const CMonoQuadGain mono = MakeMonoQuad(coefficient(random), coefficient(random), coefficient(random), invSampleRate);
+        const CMonoQuadGain mono =
+            MakeMonoQuad(coefficient(random), coefficient(random), coefficient(random), invSampleRate);
         const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * 1000.0 * invSampleRate);
         const std::complex<double> h = (mono.inputCoeff0 + mono.inputCoeff1 * z1) / (1.0 - mono.outputCoeff1 * z1);
         EXPECT_NEAR(mono.Evaluate(1000.0), std::abs(h), 1e-9 * (1.0 + std::abs(h)));
@@ -307,9 +309,8 @@ TEST_P(FilterResponseStore, CorruptStageCountsLeaveTheChainUnchanged)
 TEST_P(FilterResponseStore, MissingCoefficientsTakeTheirDefaults)
 {
     auto store = OrvexTests::MakeStore(GetParam());
-    ASSERT_TRUE(store->Stream().WriteObject("b", OrvexTests::MakeSerializer([](auto& stream) {
-        return stream.WriteDouble("inputCoeff1", 0.25);
-    })));
+    ASSERT_TRUE(store->Stream().WriteObject(
+        "b", OrvexTests::MakeSerializer([](auto& stream) { return stream.WriteDouble("inputCoeff1", 0.25); })));
     store->Reload();
     CBiquadGain biquad = MakeBiquad(9.0, 9.0, 9.0, 9.0, 9.0, 9.0);
     EXPECT_FALSE(store->Stream().ReadObject("b", biquad));
