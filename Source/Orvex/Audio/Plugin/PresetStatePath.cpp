@@ -13,6 +13,7 @@ namespace
 namespace fs = std::filesystem;
 
 const char kPresetExtension[] = ".preset";
+const char kFactorySubFolder[] = "Factory Presets";
 
 std::string Lowered(std::string text)
 {
@@ -90,17 +91,27 @@ StoredPresetPath MakeStoredPresetPath(const std::string& path, const PresetFolde
     return stored;
 }
 
-std::string ResolveStoredPresetPath(const StoredPresetPath& stored, const PresetFolders& folders)
+std::string ResolveStoredPresetPath(const StoredPresetPath& stored, const PresetFolders& folders,
+                                    bool searchFactorySubFolder)
 {
     std::string path = NormalisePresetPath(stored.path);
     if (path.empty())
         return path;
     if (fs::path(path).is_relative())
     {
+        const std::string relative = path;
         const std::string folder = NormalisePresetPath(FolderOfRoot(folders, stored.root));
         if (folder.empty())
             return std::string();
-        path = NormalisePresetPath(folder + '/' + path);
+        path = NormalisePresetPath(folder + '/' + relative);
+        std::error_code error;
+        if (searchFactorySubFolder && !folders.factory.empty() && !fs::exists(path, error))
+        {
+            const std::string candidate =
+                NormalisePresetPath(folders.factory + '/' + kFactorySubFolder + '/' + relative);
+            if (fs::exists(candidate, error))
+                path = candidate;
+        }
     }
     if (!HasPresetExtension(path))
         return std::string();

@@ -34,7 +34,10 @@ StoredPresetPath MakeStoredPresetPath(const std::string& path, const PresetFolde
 // unknown root). States come from hosts and pasted text, and a later save
 // writes to this path, so anything that does not end in ".preset" or does
 // not lie inside a presets folder once links are followed gives an empty
-// path.
-std::string ResolveStoredPresetPath(const StoredPresetPath& stored, const PresetFolders& folders);
+// path. With searchFactorySubFolder, a relative path whose file does not
+// exist is looked for under the factory folder's "Factory Presets" and taken
+// from there when it exists (factory presets installed one level down).
+std::string ResolveStoredPresetPath(const StoredPresetPath& stored, const PresetFolders& folders,
+                                    bool searchFactorySubFolder = false);
 
 } // namespace Orvex::Audio::Plugin

@@ -106,4 +106,32 @@ TEST_F(PresetStatePathFolders, RejectsALinkThatLeadsOutOfTheFolders)
     EXPECT_EQ(ResolveStoredPresetPath({"Escape/New.preset", 1}, folders), "");
 }
 
+TEST_F(PresetStatePathFolders, FindsAMissingPresetUnderTheFactorySubFolder)
+{
+    const std::string sub = folders.factory + "/Factory Presets";
+    std::filesystem::create_directories(sub + "/Bank");
+    std::ofstream(sub + "/Bank/Moved.preset") << "<Preset/>";
+    std::ofstream(folders.user + "/Kept.preset") << "<Preset/>";
+    std::ofstream(sub + "/Kept.preset") << "<Preset/>";
+
+    const struct
+    {
+        StoredPresetPath stored;
+        bool search;
+        std::string resolved;
+    } cases[] = {
+        {{"Bank/Moved.preset", 0}, true, sub + "/Bank/Moved.preset"},
+        {{"Bank/Moved.preset", 1}, true, sub + "/Bank/Moved.preset"},
+        {{"Bank/Moved.preset", 0}, false, folders.factory + "/Bank/Moved.preset"},
+        // An existing file is kept, and a file missing everywhere keeps its path.
+        {{"Kept.preset", 1}, true, folders.user + "/Kept.preset"},
+        {{"Gone.preset", 0}, true, folders.factory + "/Gone.preset"},
+        // The sub-folder offers no way out either.
+        {{"../../outside/X.preset", 0}, true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveStoredPresetPath(c.stored, folders, c.search), c.resolved)
+            << c.stored.path << " search " << c.search;
+}
+
 } // namespace
