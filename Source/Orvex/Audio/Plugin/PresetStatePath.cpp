@@ -1,12 +1,21 @@
 #include "Orvex/Audio/Plugin/PresetStatePath.h"
 
+#include "Orvex/Serialization/IReadDataStream.h"
+#include "Orvex/Serialization/IWriteDataStream.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace Orvex::Audio::Plugin
 {
+
+const char kPresetFilePathKey[] = "currentPresetFilePath";
+const char kPresetFileRootKey[] = "currentPresetFileRoot";
+
 namespace
 {
 
@@ -119,6 +128,32 @@ std::string ResolveStoredPresetPath(const StoredPresetPath& stored, const Preset
     if (!LiesInside(real, folders.factory) && !LiesInside(real, folders.user))
         return std::string();
     return path;
+}
+
+bool WritePresetPathKeys(Serialization::IWriteDataStream& stream, const std::string& currentPath,
+                         const PresetFolders& folders)
+{
+    const StoredPresetPath stored = MakeStoredPresetPath(currentPath, folders);
+    const bool written = stream.WriteString(kPresetFilePathKey, stored.path.c_str());
+    stream.WriteInt(kPresetFileRootKey, stored.root);
+    return written;
+}
+
+std::string ReadPresetPathKeys(const Serialization::IReadDataStream& stream, const std::string& currentPath,
+                               const PresetFolders& folders, bool searchFactorySubFolder)
+{
+    char* text = nullptr;
+    const bool present = stream.ReadString(kPresetFilePathKey, text);
+    const std::unique_ptr<char[]> owned(text);
+    if (!stream.IsIncremental() && (!present || text[0] == '\0'))
+        return std::string();
+
+    // The current path stays absolute, so a root read alone cannot move it.
+    StoredPresetPath stored{present ? std::string(text) : currentPath, MakeStoredPresetPath(currentPath, folders).root};
+    std::int32_t root = stored.root;
+    stream.ReadInt(kPresetFileRootKey, root);
+    stored.root = root;
+    return ResolveStoredPresetPath(stored, folders, searchFactorySubFolder);
 }
 
 } // namespace Orvex::Audio::Plugin

@@ -2,8 +2,17 @@
 
 #include <string>
 
+namespace Orvex::Serialization
+{
+class IReadDataStream;
+class IWriteDataStream;
+} // namespace Orvex::Serialization
+
 namespace Orvex::Audio::Plugin
 {
+
+extern const char kPresetFilePathKey[];
+extern const char kPresetFileRootKey[];
 
 // The two folders a stored preset path may be relative to, by root index:
 // 0 factory, 1 user.
@@ -39,5 +48,18 @@ StoredPresetPath MakeStoredPresetPath(const std::string& path, const PresetFolde
 // from there when it exists (factory presets installed one level down).
 std::string ResolveStoredPresetPath(const StoredPresetPath& stored, const PresetFolders& folders,
                                     bool searchFactorySubFolder = false);
+
+// The current preset file as two state keys: the stored path and its root.
+// Answers whether the path was written; the root is not counted.
+bool WritePresetPathKeys(Serialization::IWriteDataStream& stream, const std::string& currentPath,
+                         const PresetFolders& folders);
+
+// The current preset file after reading the two keys over currentPath. A
+// complete stream without a path (or with an empty one) gives an empty path;
+// an incremental one without the key keeps currentPath. A missing root
+// defaults to the root of currentPath. The result is checked as
+// ResolveStoredPresetPath does.
+std::string ReadPresetPathKeys(const Serialization::IReadDataStream& stream, const std::string& currentPath,
+                               const PresetFolders& folders, bool searchFactorySubFolder);
 
 } // namespace Orvex::Audio::Plugin

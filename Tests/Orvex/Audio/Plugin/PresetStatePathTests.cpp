@@ -1,5 +1,6 @@
 #include "Orvex/Audio/Plugin/PresetStatePath.h"
 
+#include "Orvex/Serialization/CMemDataObject.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,17 @@ namespace
 using Orvex::Audio::Plugin::MakeStoredPresetPath;
 using Orvex::Audio::Plugin::NormalisePresetPath;
 using Orvex::Audio::Plugin::PresetFolders;
+using Orvex::Audio::Plugin::ReadPresetPathKeys;
 using Orvex::Audio::Plugin::ResolveStoredPresetPath;
+using Orvex::Audio::Plugin::WritePresetPathKeys;
+using Orvex::Serialization::CMemDataObject;
+
+// The snapshots of the undo history hold only what changed.
+class IncrementalStore : public CMemDataObject
+{
+public:
+    bool IsIncremental() const override { return true; }
+};
 using Orvex::Audio::Plugin::StoredPresetPath;
 
 TEST(PresetStatePath, Normalises)
@@ -132,6 +143,34 @@ TEST_F(PresetStatePathFolders, FindsAMissingPresetUnderTheFactorySubFolder)
     for (const auto& c : cases)
         EXPECT_EQ(ResolveStoredPresetPath(c.stored, folders, c.search), c.resolved)
             << c.stored.path << " search " << c.search;
+}
+
+TEST_F(PresetStatePathFolders, KeysRoundTripAndFallBackPerStreamKind)
+{
+    const std::string user = folders.user + "/B.preset";
+    const std::string factory = folders.factory + "/Bank/A.preset";
+    CMemDataObject written;
+    EXPECT_TRUE(WritePresetPathKeys(written, user, folders));
+    char* text = nullptr;
+    ASSERT_TRUE(written.ReadString("currentPresetFilePath", text));
+    EXPECT_STREQ(text, "B.preset");
+    delete[] text;
+    EXPECT_EQ(ReadPresetPathKeys(written, factory, folders, false), user);
+
+    CMemDataObject complete;
+    IncrementalStore partial;
+    EXPECT_EQ(ReadPresetPathKeys(complete, factory, folders, false), "");
+    EXPECT_EQ(ReadPresetPathKeys(partial, factory, folders, false), factory);
+    // A root alone does not move the current preset to the other folder.
+    partial.WriteInt("currentPresetFileRoot", 1);
+    EXPECT_EQ(ReadPresetPathKeys(partial, factory, folders, false), factory);
+    // Without a root the path reads against the root of the current preset.
+    complete.WriteString("currentPresetFilePath", "C.preset");
+    EXPECT_EQ(ReadPresetPathKeys(complete, user, folders, false), folders.user + "/C.preset");
+    complete.WriteString("currentPresetFilePath", "");
+    EXPECT_EQ(ReadPresetPathKeys(complete, user, folders, false), "");
+    partial.WriteString("currentPresetFilePath", "../../../etc/passwd.preset");
+    EXPECT_EQ(ReadPresetPathKeys(partial, user, folders, false), "");
 }
 
 } // namespace
