@@ -1,0 +1,213 @@
+#include "Filters/CASImpl.h"
+
+#include "Filters/FilterTestFolders.h"
+#include "Orvex/Audio/Support/AudioTestSupport.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using PluginsFilters::CHalvaneFilter;
+using CASImpl = CHalvaneFilter::CASImpl;
+using OrvexTest::Audio::MakeBlock;
+using OrvexTest::Audio::MakeStreams;
+using OrvexTest::Audio::MakeZeroStreams;
+
+const std::string kFactoryScripts = HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts";
+constexpr int kChannels = 2;
+constexpr int kFrames = 64;
+
+class CASImplTest : public Halvane::Testing::FilterFoldersTest
+{
+protected:
+    CASImplTest()
+    {
+        m_metadata.audioInputsCount = kChannels;
+        m_metadata.audioOutputsCount = kChannels;
+        m_metadata.maxBlockSize = kFrames;
+        m_metadata.blockBufferLength = kFrames;
+        m_metadata.sampleRate = 48000.0;
+        m_metadata.inputDeclarations.resize(4);
+        m_metadata.name.Assign("default name");
+    }
+
+    std::string WriteScript(const char* text) const
+    {
+        const std::string path = Temp() / "script.cxx";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string Messages() const
+    {
+        std::string all;
+        for (int i = 0; i < m_log.GetMessageCount(); ++i)
+            all += std::string(m_log.GetMessageText(i)) + "\n";
+        return all;
+    }
+
+    // The parameter values the filter hands over, then the script's update.
+    void SetParameters(std::vector<double> values, CASImpl& impl)
+    {
+        m_values = std::move(values);
+        m_metadata.inputParamValues = m_values.data();
+        ASSERT_TRUE(impl.UpdateInputs()) << Messages();
+    }
+
+    static float Noise(std::mt19937& random) { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(random); }
+
+    // Runs one block through the sample entry point, frame by frame, the way
+    // the filter walks its streams.
+    static bool RunFrames(CASImpl& impl, const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out, int frames)
+    {
+        const float* inputs[kChannels];
+        float* outputs[kChannels];
+        std::int32_t strides[kChannels];
+        std::int32_t inPositions[kChannels] = {};
+        std::int32_t outPositions[kChannels] = {};
+        for (int c = 0; c < kChannels; ++c)
+        {
+            inputs[c] = in.GetStream(c).GetSamples();
+            outputs[c] = out.GetStream(c).GetWriteSamples();
+            strides[c] = 1;
+        }
+        const CHalvaneFilter::SampleFrameChannels frame{inputs,  kChannels, strides, inPositions,
+                                                        outputs, kChannels, strides, outPositions};
+        bool ok = true;
+        for (int k = 0; k < frames; ++k)
+        {
+            ok = impl.processSample(frame) && ok;
+            for (int c = 0; c < kChannels; ++c)
+                ++inPositions[c], ++outPositions[c];
+        }
+        return ok;
+    }
+
+    CHalvaneFilter::ScriptMetadata m_metadata;
+    Orvex::CoreUtilities::CMemMessageLog m_log;
+    std::vector<double> m_values;
+};
+
+// The gain example in both forms against the same product in C++, on
+// fixed-seed noise over several blocks and gains.
+TEST_F(CASImplTest, GainExamplesMatchTheNativeReference)
+{
+    for (const char* file : {"gain.cxx", "gain-sample.cxx"})
+    {
+        CASImpl impl(m_metadata);
+        ASSERT_TRUE(impl.Load((kFactoryScripts + "/" + file).c_str(), m_log)) << file << Messages();
+        const bool perSample = impl.HasProcessSample();
+        EXPECT_EQ(perSample, std::string(file) == "gain-sample.cxx");
+        EXPECT_EQ(impl.HasProcessBlock(), !perSample);
+        EXPECT_EQ(impl.GetInputParametersCount(), 1);
+        std::mt19937 random(1234);
+        for (const double gain : {0.5, 1.75, 0.0})
+        {
+            SetParameters({gain}, impl);
+            auto in = MakeStreams(kChannels, kFrames, [&](int, int) { return Noise(random); });
+            auto out = MakeZeroStreams(kChannels, kFrames);
+            const bool ok = perSample ? RunFrames(impl, *in, *out, kFrames)
+                                      : impl.processBlock(MakeBlock(in.get(), out.get(), kFrames));
+            ASSERT_TRUE(ok) << Messages();
+            for (int c = 0; c < kChannels; ++c)
+                for (int k = 0; k < kFrames; ++k)
+                {
+                    const double reference = static_cast<double>(in->GetStream(c).GetSamples()[k]) * gain;
+                    EXPECT_NEAR(out->GetStream(c).GetSamples()[k], reference, 1e-6) << file << " " << gain;
+                }
+        }
+    }
+}
+
+TEST_F(CASImplTest, ReadsTheScriptTextsAndKeepsTheDefaultName)
+{
+    CASImpl named(m_metadata);
+    ASSERT_TRUE(named.Load(WriteScript("string name = \"Mine\"; string author = \"Me\";"
+                                       "string description = \"What it does\";")
+                               .c_str(),
+                           m_log));
+    EXPECT_STREQ(m_metadata.name.GetString(), "Mine");
+    EXPECT_STREQ(m_metadata.author.GetString(), "Me");
+    EXPECT_STREQ(m_metadata.description.GetString(), "What it does");
+
+    m_metadata.name.Assign("default name");
+    // A variable of another type is not the metadata variable.
+    CASImpl unnamed(m_metadata);
+    ASSERT_TRUE(unnamed.Load(WriteScript("int name = 3; int author = 1;").c_str(), m_log)) << Messages();
+    EXPECT_STREQ(m_metadata.name.GetString(), "default name");
+    EXPECT_STREQ(m_metadata.author.GetString(), "");
+    EXPECT_STREQ(m_metadata.description.GetString(), "");
+}
+
+TEST_F(CASImplTest, LoadFailures)
+{
+    const char* const scripts[] = {
+        "void processBlock(BlockData& data) { undeclared = 1; }", // does not compile
+        "bool initialize() { return false; }",                    // refuses
+        "void initialize() { array<int> a; a[3] = 1; }",          // throws
+    };
+    for (const char* script : scripts)
+    {
+        CASImpl impl(m_metadata);
+        EXPECT_FALSE(impl.Load(WriteScript(script).c_str(), m_log)) << script;
+    }
+    CASImpl missing(m_metadata);
+    EXPECT_FALSE(missing.Load((Temp() / "absent.cxx").c_str(), m_log));
+    EXPECT_EQ(missing.GetInputParametersCount(), 0);
+}
+
+TEST_F(CASImplTest, InitializeSeesTheProcessingSetup)
+{
+    m_metadata.sampleRate = 44100.0;
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("bool initialize() { return sampleRate == 44100 && maxBlockSize == 64 "
+                                      "&& audioInputsCount == 2; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+}
+
+// Whatever the script leaves in a sample, the host gets a finite normal
+// value or silence.
+TEST_F(CASImplTest, ProcessBlockFlushesUnusableOutput)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> values = {0.5, 1e-39, 1e39, -1e39}; double big = 1e308;"
+                                      "void processBlock(BlockData& data) {"
+                                      "  for (uint i = 0; i < data.samplesToProcess; ++i)"
+                                      "    data.samples[0][i] = i < 4 ? values[i] : big * 10 - big * 10; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    auto in = MakeStreams(kChannels, 5, [](int, int) { return 1.0f; });
+    auto out = MakeZeroStreams(kChannels, 5);
+    ASSERT_TRUE(impl.processBlock(MakeBlock(in.get(), out.get(), 5))) << Messages();
+    const float* samples = out->GetStream(0).GetSamples();
+    EXPECT_EQ(samples[0], 0.5f);
+    for (int k = 1; k < 5; ++k)
+        EXPECT_EQ(samples[k], 0.0f) << k;
+    EXPECT_EQ(out->GetStream(1).GetSamples()[0], 1.0f);
+}
+
+// A throwing block reports failure and leaves the outputs alone.
+TEST_F(CASImplTest, AThrowingBlockFails)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(
+        impl.Load(WriteScript("void processBlock(BlockData& data) { array<int> a; a[1] = 0; }").c_str(), m_log));
+    auto in = MakeStreams(kChannels, 4, [](int, int) { return 1.0f; });
+    auto out = MakeStreams(kChannels, 4, [](int, int) { return 7.0f; });
+    EXPECT_FALSE(impl.processBlock(MakeBlock(in.get(), out.get(), 4)));
+    EXPECT_EQ(out->GetStream(0).GetSamples()[0], 7.0f);
+}
+
+} // namespace
