@@ -1,5 +1,7 @@
 #include "Filters/CASImpl.h"
 
+#include "Filters/PackageCipher.h"
+
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/IAudioStream.h"
@@ -112,7 +114,16 @@ bool CHalvaneFilter::CASImpl::RegisterGlobals()
 
 bool CHalvaneFilter::CASImpl::AddSource(const char* path)
 {
-    return m_engine.AddSectionFromFile(path, m_log);
+    const std::size_t length = std::strlen(path);
+    if (length < 4 || std::strcmp(path + length - 4, ".czz") != 0)
+        return m_engine.AddSectionFromFile(path, m_log);
+    std::string source;
+    if (!ReadEncipheredScript(path, m_scriptKey, source))
+    {
+        m_log->LogMessage(0, "Failed to decrypt source file", 0);
+        return false;
+    }
+    return m_engine.AddSectionFromMemory(path, source.c_str(), m_log);
 }
 
 bool CHalvaneFilter::CASImpl::PrepareProcessing()

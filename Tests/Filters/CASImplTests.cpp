@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -163,6 +165,27 @@ TEST_F(CASImplTest, LoadFailures)
     CASImpl missing(m_metadata);
     EXPECT_FALSE(missing.Load((Temp() / "absent.cxx").c_str(), m_log));
     EXPECT_EQ(missing.GetInputParametersCount(), 0);
+}
+
+TEST_F(CASImplTest, EncipheredScripts)
+{
+    const std::string key = std::string(32, '5') + std::string(96, '0');
+    std::memcpy(m_metadata.scriptKey, key.data(), key.size());
+    const std::string script = Temp() / "enciphered.czz";
+    std::filesystem::copy_file(HALVANE_TEST_DATA_DIR "/fuzz/FuzzEncipheredScript/script.czz", script);
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(script.c_str(), m_log)) << Messages();
+    EXPECT_TRUE(impl.HasProcessSample());
+
+    const std::string empty = Temp() / "empty.czz";
+    std::ofstream(empty).flush();
+    for (const std::string& path : {empty, std::string(Temp() / "absent.czz")})
+    {
+        m_log.Clear();
+        CASImpl failing(m_metadata);
+        EXPECT_FALSE(failing.Load(path.c_str(), m_log)) << path;
+        EXPECT_NE(Messages().find("Failed to decrypt source file"), std::string::npos) << path << Messages();
+    }
 }
 
 TEST_F(CASImplTest, InitializeSeesTheProcessingSetup)
