@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,7 @@ namespace
 {
 
 constexpr std::uint32_t kMidiQueueCapacity = 2048;
+constexpr std::size_t kInputStringCapacity = 512;
 
 // Zero, denormals, infinities and NaNs would poison the host's mix: they go
 // out as silence.
@@ -81,6 +83,8 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
         ReadTexts();
     }
     LookUpArrays();
+    ReadDeclarations(m_metadata.inputDeclarations, "input", 'C');
+    ReadDeclarations(m_metadata.outputDeclarations, "output", 'V');
     return ok;
 }
 
@@ -212,11 +216,85 @@ void CHalvaneFilter::CASImpl::LookUpArrays()
     m_outputParameters = static_cast<CScriptArray*>(FindVariable("array<double> outputParameters"));
     m_outputStrings = static_cast<CScriptArray*>(FindVariable("array<string> outputStrings"));
     m_outputStringsMaxLengths = static_cast<CScriptArray*>(FindVariable("array<int> outputStringsMaxLengths"));
+    if (m_metadata.useScriptParameters && m_metadata.reservedParamsCount == 0)
+    {
+        m_metadata.inputDeclarations.resize(static_cast<std::size_t>(Length(m_inputParameters)));
+        m_metadata.outputDeclarations.resize(static_cast<std::size_t>(Length(m_outputParameters)));
+    }
+    // Room for typical texts up front: later assignments then do not allocate.
+    for (std::int32_t i = 0; i < Length(m_inputStrings); ++i)
+    {
+        auto* text = static_cast<std::string*>(m_inputStrings->At(static_cast<AngelScript::asUINT>(i)));
+        if (text->size() <= kInputStringCapacity)
+            text->reserve(kInputStringCapacity);
+    }
     if (m_hasBlockData)
     {
         const auto count = static_cast<AngelScript::asUINT>(Length(m_inputParameters));
         m_beginParams->Resize(count);
         m_endParams->Resize(count);
+    }
+}
+
+const CScriptArray* CHalvaneFilter::CASImpl::FindList(const char* type, const char* prefix, const char* field) const
+{
+    char declaration[96];
+    std::snprintf(declaration, sizeof(declaration), "array<%s> %sParameters%s", type, prefix, field);
+    return static_cast<const CScriptArray*>(FindVariable(declaration));
+}
+
+void CHalvaneFilter::CASImpl::ReadDeclarations(std::vector<ParamDeclaration>& declarations, const char* prefix,
+                                               char namePrefix) const
+{
+    const CScriptArray* names = FindList("string", prefix, "Names");
+    const CScriptArray* mins = FindList("double", prefix, "Min");
+    const CScriptArray* maxs = FindList("double", prefix, "Max");
+    const CScriptArray* defaults = FindList("double", prefix, "Default");
+    const CScriptArray* steps = namePrefix == 'C' ? FindList("int", prefix, "Steps") : nullptr;
+    const CScriptArray* units = FindList("string", prefix, "Units");
+    const CScriptArray* enums = FindList("string", prefix, "Enums");
+    const CScriptArray* formats = FindList("string", prefix, "Formats");
+    const auto text = [](const CScriptArray* list, std::int32_t i) -> const std::string* {
+        return i < Length(list) ? static_cast<const std::string*>(list->At(static_cast<AngelScript::asUINT>(i)))
+                                : nullptr;
+    };
+    const auto number = [](const CScriptArray* list, std::int32_t i) -> const double* {
+        return i < Length(list) ? static_cast<const double*>(list->At(static_cast<AngelScript::asUINT>(i))) : nullptr;
+    };
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(declarations.size()); ++i)
+    {
+        ParamDeclaration& declaration = declarations[static_cast<std::size_t>(i)];
+        if (const std::string* name = text(names, i))
+            declaration.name.Assign(name->c_str());
+        else
+        {
+            char fallback[16];
+            std::snprintf(fallback, sizeof(fallback), "%c %d", namePrefix, static_cast<int>(i));
+            declaration.name.Assign(fallback);
+        }
+        const double* min = number(mins, i);
+        const double* max = number(maxs, i);
+        const double* defaultValue = number(defaults, i);
+        declaration.min = min != nullptr ? *min : 0.0;
+        declaration.max = max != nullptr ? *max : 1.0;
+        declaration.hasRange = min != nullptr || max != nullptr;
+        declaration.defaultValue = defaultValue != nullptr ? *defaultValue : declaration.min;
+        // An empty range cannot be mapped onto a control: it falls back to 0..1.
+        if (declaration.hasRange && declaration.min == declaration.max)
+        {
+            declaration.hasRange = false;
+            declaration.min = 0.0;
+            declaration.max = 1.0;
+            declaration.defaultValue = 0.0;
+        }
+        declaration.steps =
+            i < Length(steps) ? *static_cast<const int*>(steps->At(static_cast<AngelScript::asUINT>(i))) : 0;
+        const std::string* unit = text(units, i);
+        declaration.unit.Assign(unit != nullptr ? unit->c_str() : (declaration.hasRange ? "" : "%"));
+        const std::string* enumValues = text(enums, i);
+        declaration.enumValues.Assign(enumValues != nullptr ? enumValues->c_str() : "");
+        const std::string* format = text(formats, i);
+        declaration.format.Assign(format != nullptr ? format->c_str() : "");
     }
 }
 

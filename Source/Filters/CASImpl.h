@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AngelScript
 {
@@ -76,6 +77,11 @@ private:
     bool Run(Orvex::AngelScriptEngine::IASScript* statement);
     bool RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
     void* FindVariable(const char* declaration) const;
+    // "array<type> <prefix>Parameters<field>", or null.
+    const AngelScript::CScriptArray* FindList(const char* type, const char* prefix, const char* field) const;
+    // Names, ranges, units, enumerations and formats; missing entries take
+    // the defaults ('C' or 'V' and the index for names).
+    void ReadDeclarations(std::vector<ParamDeclaration>& declarations, const char* prefix, char namePrefix) const;
     std::int32_t ChannelCount() const;
 
     ScriptMetadata& m_metadata;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -148,6 +149,81 @@ TEST_F(CASImplTest, ReadsTheScriptTextsAndKeepsTheDefaultName)
     EXPECT_STREQ(m_metadata.name.GetString(), "default name");
     EXPECT_STREQ(m_metadata.author.GetString(), "");
     EXPECT_STREQ(m_metadata.description.GetString(), "");
+}
+
+TEST_F(CASImplTest, ReadsParameterDeclarations)
+{
+    m_metadata.inputDeclarations.resize(4);
+    m_metadata.outputDeclarations.resize(2);
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> inputParameters(4);"
+                                      "array<string> inputParametersNames = {\"Gain\", \"Mode\"};"
+                                      "array<double> inputParametersMin = {-6, 5};"
+                                      "array<double> inputParametersMax = {6, 5};"
+                                      "array<double> inputParametersDefault = {1};"
+                                      "array<int> inputParametersSteps = {0, 3};"
+                                      "array<string> inputParametersUnits = {\"dB\"};"
+                                      "array<string> inputParametersEnums = {\"\", \"A;B;C\"};"
+                                      "array<string> inputParametersFormats = {\".1\"};"
+                                      "array<double> outputParameters(2);"
+                                      "array<double> outputParametersMax = {10};")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    struct Expected
+    {
+        const char* name;
+        double min, max, defaultValue;
+        int steps;
+        bool hasRange;
+        const char* unit;
+        const char* enumValues;
+        const char* format;
+    };
+    const Expected inputs[] = {
+        {"Gain", -6, 6, 1, 0, true, "dB", "", ".1"},
+        // min = max: no range after all.
+        {"Mode", 0, 1, 0, 3, false, "%", "A;B;C", ""},
+        {"C 2", 0, 1, 0, 0, false, "%", "", ""},
+        {"C 3", 0, 1, 0, 0, false, "%", "", ""},
+    };
+    const Expected outputs[] = {
+        {"V 0", 0, 10, 0, 0, true, "", "", ""},
+        {"V 1", 0, 1, 0, 0, false, "%", "", ""},
+    };
+    const auto check = [](const std::vector<CHalvaneFilter::ParamDeclaration>& actual, const Expected* expected,
+                          std::size_t count) {
+        ASSERT_EQ(actual.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const auto& declaration = actual[i];
+            EXPECT_STREQ(declaration.name.GetString(), expected[i].name) << i;
+            EXPECT_EQ(declaration.min, expected[i].min) << i;
+            EXPECT_EQ(declaration.max, expected[i].max) << i;
+            EXPECT_EQ(declaration.defaultValue, expected[i].defaultValue) << i;
+            EXPECT_EQ(declaration.steps, expected[i].steps) << i;
+            EXPECT_EQ(declaration.hasRange, expected[i].hasRange) << i;
+            EXPECT_STREQ(declaration.unit.GetString(), expected[i].unit) << i;
+            EXPECT_STREQ(declaration.enumValues.GetString(), expected[i].enumValues) << i;
+            EXPECT_STREQ(declaration.format.GetString(), expected[i].format) << i;
+        }
+    };
+    check(m_metadata.inputDeclarations, inputs, std::size(inputs));
+    check(m_metadata.outputDeclarations, outputs, std::size(outputs));
+}
+
+// With script parameters and no reserved ones, the script's arrays decide
+// how many declarations there are.
+TEST_F(CASImplTest, ScriptParametersSizeTheDeclarations)
+{
+    m_metadata.useScriptParameters = true;
+    m_metadata.reservedParamsCount = 0;
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(
+        impl.Load(WriteScript("array<double> inputParameters(3); array<double> outputParameters(1);").c_str(), m_log));
+    ASSERT_EQ(m_metadata.inputDeclarations.size(), 3u);
+    EXPECT_STREQ(m_metadata.inputDeclarations[2].name.GetString(), "C 2");
+    EXPECT_EQ(m_metadata.outputDeclarations.size(), 1u);
 }
 
 TEST_F(CASImplTest, LoadFailures)
