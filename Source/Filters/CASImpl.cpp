@@ -5,6 +5,8 @@
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/IAudioStream.h"
+#include "Orvex/Audio/MIDI/CMIDIEvent.h"
+#include "Orvex/Audio/MIDI/IMIDITarget.h"
 #include "Orvex/Core/IMessageLog.h"
 
 #include <algorithm>
@@ -421,6 +423,8 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
         for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
             target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
     }
+    if (data.midiInput != nullptr)
+        CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
     const bool ok = Run(m_processBlock.get());
     if (ok && data.outputs != nullptr)
@@ -438,9 +442,37 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
                 target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);
         }
     }
+    // What the script sent before it failed still goes out.
+    if (data.midiOutput != nullptr)
+        for (std::uint32_t i = 0; i < m_outputMidi.GetLength(); ++i)
+        {
+            const ScriptApi::MidiEvent& event = *m_outputMidi.At(i);
+            data.midiOutput->ReceiveEvent(
+                Orvex::Audio::MIDI::CMIDIEvent(event.byte0, event.byte1, event.byte2, event.timeStamp, 3));
+        }
     m_inputMidi.SetLength(0);
     m_outputMidi.SetLength(0);
     return ok;
+}
+
+void CHalvaneFilter::CASImpl::CopyMidiInput(
+    const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events)
+{
+    // Beyond the reserved room the queue would allocate on the audio thread.
+    const auto count = static_cast<std::uint32_t>(std::max(events.GetCount(), 0));
+    m_inputMidi.SetLength(std::min(count, m_inputMidi.GetCapacity()));
+    for (std::uint32_t i = 0; i < m_inputMidi.GetLength(); ++i)
+    {
+        const Orvex::Audio::MIDI::IConstMIDIEvent& source = *events.GetAt(static_cast<std::int32_t>(i));
+        ScriptApi::MidiEvent& target = *m_inputMidi.At(i);
+        std::uint8_t bytes[4] = {};
+        std::memcpy(bytes, source.GetData(), static_cast<std::size_t>(std::clamp(source.GetSize(), 0, 4)));
+        target.byte0 = bytes[0];
+        target.byte1 = bytes[1];
+        target.byte2 = bytes[2];
+        target.byte3 = bytes[3];
+        target.timeStamp = source.GetTimeStamp();
+    }
 }
 
 bool CHalvaneFilter::CASImpl::ClearIOSample()

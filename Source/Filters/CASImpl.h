@@ -3,6 +3,8 @@
 #include "Filters/CHalvaneFilter.h"
 #include "Filters/ScriptApiTypes.h"
 #include "Orvex/AngelScriptEngine/CASEngine.h"
+#include "Orvex/Audio/MIDI/IConstMIDIEvent.h"
+#include "Orvex/Containers/IConstVector.h"
 
 #include <memory>
 #include <string>
@@ -83,6 +85,7 @@ private:
     // the defaults ('C' or 'V' and the index for names).
     void ReadDeclarations(std::vector<ParamDeclaration>& declarations, const char* prefix, char namePrefix) const;
     std::int32_t ChannelCount() const;
+    void CopyMidiInput(const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events);
 
     ScriptMetadata& m_metadata;
     char m_scriptKey[kScriptKeyLength] = {};

@@ -1,6 +1,7 @@
 #include "Filters/CASImpl.h"
 
 #include "Filters/FilterTestFolders.h"
+#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 
@@ -295,6 +296,40 @@ TEST_F(CASImplTest, ProcessBlockFlushesUnusableOutput)
     for (int k = 1; k < 5; ++k)
         EXPECT_EQ(samples[k], 0.0f) << k;
     EXPECT_EQ(out->GetStream(1).GetSamples()[0], 1.0f);
+}
+
+// Input events reach the script in order; what the script pushes goes out,
+// also from a block that then throws, and the next block starts empty.
+TEST_F(CASImplTest, ProcessBlockCarriesMidi)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("int blocks = 0;"
+                                      "void processBlock(BlockData& data) {"
+                                      "  ++blocks;"
+                                      "  if (blocks == 2 && data.inputMidiEvents.length != 0) throw(\"stale\");"
+                                      "  for (uint i = 0; i < data.inputMidiEvents.length; ++i)"
+                                      "    data.outputMidiEvents.push(data.inputMidiEvents[i]);"
+                                      "  if (blocks == 1) throw(\"after sending\"); }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    Orvex::Audio::MIDI::CBufferMIDITarget input(8);
+    input.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x90, 69, 100, 1.0));
+    input.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x80, 69, 0, 5.0));
+    OrvexTest::Audio::CCollectingMIDITarget output;
+    auto in = MakeStreams(kChannels, 8, [](int, int) { return 0.0f; });
+    auto out = MakeZeroStreams(kChannels, 8);
+    auto block = MakeBlock(in.get(), out.get(), 8);
+    block.midiInput = &input.GetBlockEvents();
+    block.midiOutput = &output;
+    EXPECT_FALSE(impl.processBlock(block));
+    ASSERT_EQ(output.events.size(), 2u) << Messages();
+    EXPECT_EQ(output.events[0].GetData()[0], 0x90);
+    EXPECT_EQ(output.events[0].GetData()[2], 100);
+    EXPECT_EQ(output.events[1].GetTimeStamp(), 5.0);
+    block.midiInput = nullptr;
+    EXPECT_TRUE(impl.processBlock(block)) << Messages();
+    EXPECT_EQ(output.events.size(), 2u);
 }
 
 // A throwing block reports failure and leaves the outputs alone.
