@@ -332,6 +332,63 @@ TEST_F(CASImplTest, ProcessBlockCarriesMidi)
     EXPECT_EQ(output.events.size(), 2u);
 }
 
+TEST_F(CASImplTest, QueriesAndOutputs)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> outputParameters = {0};"
+                                      "array<string> outputStrings = {\"\"};"
+                                      "array<int> outputStringsMaxLengths = {32};"
+                                      "int calls = 0;"
+                                      "int getTailSize() { return -1; }"
+                                      "int getLatency() { return 12; }"
+                                      "bool wantSilence() { return true; }"
+                                      "void reset() { calls += 1; }"
+                                      "void computeOutputData() { outputParameters[0] = calls;"
+                                      "  outputStrings[0] = \"calls \" + calls; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    std::int32_t tail = 0, latency = 0;
+    bool silence = false;
+    EXPECT_TRUE(impl.getTailSize(tail) && impl.getLatency(latency) && impl.wantSilence(silence));
+    EXPECT_EQ(tail, -1);
+    EXPECT_EQ(latency, 12);
+    EXPECT_TRUE(silence);
+    EXPECT_TRUE(impl.reset() && impl.reset() && impl.computeOutputData());
+    double value = 0;
+    const char* text = nullptr;
+    std::int32_t length = 0;
+    ASSERT_TRUE(impl.GetOutputParameter(0, value) && impl.GetOutputString(0, text) &&
+                impl.GetOutputStringMaxLength(0, length));
+    EXPECT_EQ(value, 2.0);
+    EXPECT_STREQ(text, "calls 2");
+    EXPECT_EQ(length, 32);
+    EXPECT_FALSE(impl.GetOutputParameter(1, value));
+    EXPECT_FALSE(impl.GetOutputString(-1, text));
+
+    // Without the entry points the calls succeed and leave the values alone.
+    CASImpl empty(m_metadata);
+    ASSERT_TRUE(empty.Load(WriteScript("int unused;").c_str(), m_log));
+    tail = 7;
+    silence = false;
+    EXPECT_TRUE(empty.getTailSize(tail) && empty.wantSilence(silence) && empty.reset());
+    EXPECT_EQ(tail, 7);
+    EXPECT_FALSE(silence);
+}
+
+// Outputs beyond the channels the script was loaded for get silence.
+TEST_F(CASImplTest, ProcessSampleStaysWithinItsFrame)
+{
+    m_metadata.audioInputsCount = m_metadata.audioOutputsCount = 1;
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("void processSample(array<double>& s) { s[0] = s[0] * 2; }").c_str(), m_log));
+    auto in = MakeStreams(kChannels, 1, [](int, int) { return 0.25f; });
+    auto out = MakeStreams(kChannels, 1, [](int, int) { return 9.0f; });
+    ASSERT_TRUE(RunFrames(impl, *in, *out, 1)) << Messages();
+    EXPECT_EQ(out->GetStream(0).GetSamples()[0], 0.5f);
+    EXPECT_EQ(out->GetStream(1).GetSamples()[0], 0.0f);
+}
+
 // A throwing block reports failure and leaves the outputs alone.
 TEST_F(CASImplTest, AThrowingBlockFails)
 {
