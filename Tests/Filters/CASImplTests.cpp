@@ -4,6 +4,7 @@
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,38 @@ TEST_F(CASImplTest, GainExamplesMatchTheNativeReference)
                     EXPECT_NEAR(out->GetStream(c).GetSamples()[k], reference, 1e-6) << file << " " << gain;
                 }
         }
+    }
+}
+
+// Once warmed up, steady blocks of either form (with MIDI for the block
+// form) touch no heap.
+TEST_F(CASImplTest, SteadyBlocksDoNotAllocate)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    for (const char* file : {"gain.cxx", "gain-sample.cxx"})
+    {
+        CASImpl impl(m_metadata);
+        ASSERT_TRUE(impl.Load((kFactoryScripts + "/" + file).c_str(), m_log)) << Messages();
+        SetParameters({0.5}, impl);
+        auto in = MakeStreams(kChannels, kFrames, [](int, int k) { return k * 0.01f; });
+        auto out = MakeZeroStreams(kChannels, kFrames);
+        Orvex::Audio::MIDI::CBufferMIDITarget midi(4);
+        midi.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x90, 69, 100, 1.0));
+        auto block = MakeBlock(in.get(), out.get(), kFrames);
+        block.midiInput = &midi.GetBlockEvents();
+        const auto run = [&] {
+            return impl.HasProcessSample() ? RunFrames(impl, *in, *out, kFrames) : impl.processBlock(block);
+        };
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(run());
+        OrvexTest::CScopedAllocationCounter counter;
+        bool ok = true;
+        for (int i = 0; i < 1000; ++i)
+            ok = run() && impl.updateInputParameters() && ok;
+        counter.Stop();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(counter.Count(), 0) << file;
     }
 }
 
