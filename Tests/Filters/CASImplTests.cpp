@@ -133,6 +133,65 @@ TEST_F(CASImplTest, GainExamplesMatchTheNativeReference)
     }
 }
 
+// The same low-pass in C++, for the biquad examples.
+class CReferenceLowPass
+{
+public:
+    CReferenceLowPass(double cutoff, double sampleRate)
+    {
+        const double w0 = 2 * 3.14159265358979323846 * cutoff / sampleRate;
+        const double alpha = std::sin(w0) / (2 * 0.7071);
+        const double a0 = 1 + alpha;
+        m_b0 = (1 - std::cos(w0)) / 2 / a0;
+        m_b1 = (1 - std::cos(w0)) / a0;
+        m_a1 = -2 * std::cos(w0) / a0;
+        m_a2 = (1 - alpha) / a0;
+    }
+
+    double Filter(int c, double x)
+    {
+        State& s = m_state[c];
+        const double y = m_b0 * x + m_b1 * s.x1 + m_b0 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
+        s = {x, s.x1, y, s.y1};
+        return y;
+    }
+
+private:
+    struct State
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    double m_b0, m_b1, m_a1, m_a2;
+    State m_state[kChannels];
+};
+
+TEST_F(CASImplTest, LowPassExamplesMatchTheNativeReference)
+{
+    for (const char* file : {"biquad-lowpass.cxx", "biquad-lowpass-sample.cxx"})
+    {
+        CASImpl impl(m_metadata);
+        ASSERT_TRUE(impl.Load((kFactoryScripts + "/" + file).c_str(), m_log)) << file << Messages();
+        SetParameters({2500.0}, impl);
+        ASSERT_TRUE(impl.reset());
+        CReferenceLowPass reference(2500.0, m_metadata.sampleRate);
+        std::mt19937 random(99);
+        for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
+        {
+            auto in = MakeStreams(kChannels, kFrames, [&](int, int) { return Noise(random); });
+            auto out = MakeZeroStreams(kChannels, kFrames);
+            const bool ok = impl.HasProcessSample() ? RunFrames(impl, *in, *out, kFrames)
+                                                    : impl.processBlock(MakeBlock(in.get(), out.get(), kFrames));
+            ASSERT_TRUE(ok) << Messages();
+            for (int k = 0; k < kFrames; ++k)
+                for (int c = 0; c < kChannels; ++c)
+                {
+                    const double expected = reference.Filter(c, in->GetStream(c).GetSamples()[k]);
+                    EXPECT_NEAR(out->GetStream(c).GetSamples()[k], static_cast<float>(expected), 1e-6) << file;
+                }
+        }
+    }
+}
+
 // Once warmed up, steady blocks of either form (with MIDI for the block
 // form) touch no heap.
 TEST_F(CASImplTest, SteadyBlocksDoNotAllocate)
