@@ -182,6 +182,7 @@ public:
         // Runs the script's shutdown when it has one.
         virtual ~IDSPScriptImpl() = default;
     };
+    class CASImpl;
 
     // What the filter and its script implementation share.
     struct ScriptMetadata

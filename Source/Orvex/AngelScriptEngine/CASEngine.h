@@ -94,6 +94,8 @@ public:
 
     bool RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log);
     AngelScript::asIScriptEngine* GetScriptEngine() const { return m_engine; }
+    // The module that sections are built into; null before the first section.
+    AngelScript::asIScriptModule* GetModule() const { return m_module; }
 
     // Automatic garbage collection is off: users call these where the cost
     // may fall. Nothing without an engine.

@@ -1,0 +1,502 @@
+#include "Filters/CASImpl.h"
+
+#include "Filters/PackageCipher.h"
+
+#include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/DSP/IAudioStream.h"
+#include "Orvex/Audio/MIDI/CMIDIEvent.h"
+#include "Orvex/Audio/MIDI/IMIDITarget.h"
+#include "Orvex/Core/IMessageLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace PluginsFilters
+{
+
+using AngelScript::CScriptArray;
+
+namespace
+{
+
+constexpr std::uint32_t kMidiQueueCapacity = 2048;
+constexpr std::size_t kInputStringCapacity = 512;
+
+// Zero, denormals, infinities and NaNs would poison the host's mix: they go
+// out as silence.
+float FlushToOutput(double value)
+{
+    const float sample = static_cast<float>(value);
+    switch (std::fpclassify(sample))
+    {
+    case FP_NORMAL: return sample;
+    default: return 0.0f;
+    }
+}
+
+} // namespace
+
+CHalvaneFilter::CASImpl::CASImpl(ScriptMetadata& metadata) : m_metadata(metadata)
+{
+    std::memcpy(m_scriptKey, metadata.scriptKey, sizeof(m_scriptKey));
+}
+
+CHalvaneFilter::CASImpl::~CASImpl()
+{
+    Run(m_shutdown.get());
+    for (Statement* statement :
+         {&m_processBlock, &m_processSample, &m_computeOutputData, &m_updateInputParameters, &m_updateForBlock,
+          &m_reset, &m_getTailSize, &m_getLatency, &m_wantSilence, &m_shutdown})
+        statement->reset();
+    for (CScriptArray* array : {m_ioSample, m_blockData.samples, m_beginParams, m_endParams})
+        if (array != nullptr)
+            array->Release();
+    m_inputParameters = m_inputStrings = m_outputParameters = m_outputStrings = m_outputStringsMaxLengths = nullptr;
+    m_engine.Reset();
+}
+
+std::int32_t CHalvaneFilter::CASImpl::Length(const CScriptArray* array)
+{
+    return array != nullptr ? static_cast<std::int32_t>(array->GetSize()) : 0;
+}
+
+std::int32_t CHalvaneFilter::CASImpl::ChannelCount() const
+{
+    return static_cast<std::int32_t>(std::max(m_metadata.audioInputsCount + m_metadata.auxAudioInputsCount,
+                                              m_metadata.audioOutputsCount + m_metadata.auxAudioOutputsCount));
+}
+
+bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& log)
+{
+    m_log = &log;
+    m_scriptFilePath = m_metadata.scriptFilePath.GetString();
+    m_scriptDataPath = m_metadata.scriptDataPath.GetString();
+    m_userDocumentsPath = m_metadata.userDocumentsPath.GetString();
+    bool ok = m_engine.Init(&log) && RegisterGlobals();
+    if (ok)
+    {
+        ok = AddSource(path) && m_engine.Build(&log) && PrepareProcessing() && RunInitialize();
+        if (ok)
+            PrepareStatements();
+        ReadTexts();
+    }
+    LookUpArrays();
+    ReadDeclarations(m_metadata.inputDeclarations, "input", 'C');
+    ReadDeclarations(m_metadata.outputDeclarations, "output", 'V');
+    return ok;
+}
+
+bool CHalvaneFilter::CASImpl::RegisterGlobals()
+{
+    struct Global
+    {
+        const char* declaration;
+        void* address;
+    };
+    const Global globals[] = {
+        {"const uint audioInputsCount", &m_metadata.audioInputsCount},
+        {"const uint auxAudioInputsCount", &m_metadata.auxAudioInputsCount},
+        {"const uint audioOutputsCount", &m_metadata.audioOutputsCount},
+        {"const uint auxAudioOutputsCount", &m_metadata.auxAudioOutputsCount},
+        {"const int maxBlockSize", &m_metadata.maxBlockSize},
+        {"const double sampleRate", &m_metadata.sampleRate},
+        {"const string scriptFilePath", &m_scriptFilePath},
+        {"const string scriptDataPath", &m_scriptDataPath},
+        {"const string userDocumentsPath", &m_userDocumentsPath},
+    };
+    bool ok = true;
+    for (const Global& global : globals)
+        ok = m_engine.RegisterGlobalProperty(global.declaration, global.address, m_log) && ok;
+    AngelScript::asIScriptEngine* engine = m_engine.GetScriptEngine();
+    ScriptApi::RegisterMidiEvent(engine);
+    ScriptApi::RegisterMidiQueue(engine);
+    ScriptApi::RegisterBlockData(engine);
+    return ok;
+}
+
+bool CHalvaneFilter::CASImpl::AddSource(const char* path)
+{
+    const std::size_t length = std::strlen(path);
+    if (length < 4 || std::strcmp(path + length - 4, ".czz") != 0)
+        return m_engine.AddSectionFromFile(path, m_log);
+    std::string source;
+    if (!ReadEncipheredScript(path, m_scriptKey, source))
+    {
+        m_log->LogMessage(0, "Failed to decrypt source file", 0);
+        return false;
+    }
+    return m_engine.AddSectionFromMemory(path, source.c_str(), m_log);
+}
+
+bool CHalvaneFilter::CASImpl::PrepareProcessing()
+{
+    AngelScript::asIScriptModule* module = m_engine.GetModule();
+    AngelScript::asIScriptEngine* engine = m_engine.GetScriptEngine();
+    const auto channels = static_cast<AngelScript::asUINT>(ChannelCount());
+    if (module->GetFunctionByDecl("void processSample(array<double>&)") != nullptr)
+    {
+        double zero = 0.0;
+        m_ioSample = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), channels, &zero);
+        if (m_ioSample == nullptr || !m_engine.RegisterGlobalProperty("array<double> __ioSample", m_ioSample, m_log))
+            return false;
+        m_processSample = Prepare("void processSample(array<double>&)", "processSample(__ioSample);");
+        return m_processSample != nullptr;
+    }
+    if (module->GetFunctionByDecl("void processBlock(BlockData&)") == nullptr)
+        return true;
+    m_blockData.samples = CScriptArray::Create(engine->GetTypeInfoByDecl("array<array<double>>"), channels);
+    if (m_blockData.samples == nullptr)
+        return false;
+    for (AngelScript::asUINT channel = 0; channel < channels; ++channel)
+        static_cast<CScriptArray*>(m_blockData.samples->At(channel))
+            ->Reserve(static_cast<AngelScript::asUINT>(std::max(m_metadata.blockBufferLength, 0)));
+    m_inputMidi.Reserve(kMidiQueueCapacity);
+    m_outputMidi.Reserve(kMidiQueueCapacity);
+    m_blockData.inputMidiEvents = &m_inputMidi;
+    m_blockData.outputMidiEvents = &m_outputMidi;
+    m_beginParams = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"));
+    m_endParams = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"));
+    m_blockData.beginParamValues = m_beginParams;
+    m_blockData.endParamValues = m_endParams;
+    if (!m_engine.RegisterGlobalProperty("BlockData __ioBlockData", &m_blockData, m_log))
+        return false;
+    m_hasBlockData = true;
+    m_processBlock = Prepare("void processBlock(BlockData&)", "processBlock(__ioBlockData);");
+    return m_processBlock != nullptr;
+}
+
+bool CHalvaneFilter::CASImpl::RunInitialize()
+{
+    if (Statement initialize = Prepare("bool initialize()", "return initialize();", AngelScript::asTYPEID_BOOL))
+    {
+        bool result = false;
+        return RunTyped(initialize.get(), &result, AngelScript::asTYPEID_BOOL) && result;
+    }
+    if (Statement initialize = Prepare("void initialize()", "initialize();"))
+        return Run(initialize.get());
+    return true;
+}
+
+void CHalvaneFilter::CASImpl::PrepareStatements()
+{
+    using namespace AngelScript;
+    m_reset = Prepare("void reset()", "reset();");
+    m_updateInputParameters = Prepare("void updateInputParameters()", "updateInputParameters();");
+    if (m_engine.GetModule()->GetFunctionByDecl("void updateInputParametersForBlock(const TransportInfo@)") !=
+            nullptr &&
+        m_engine.RegisterGlobalProperty("TransportInfo@ __transportInfo", &m_transportHandle, m_log))
+    {
+        m_transportHandle = &m_metadata.transport;
+        m_updateForBlock = Prepare("void updateInputParametersForBlock(const TransportInfo@)",
+                                   "updateInputParametersForBlock(__transportInfo);");
+    }
+    m_computeOutputData = Prepare("void computeOutputData()", "computeOutputData();");
+    m_getTailSize = Prepare("int getTailSize()", "return getTailSize();", asTYPEID_INT32);
+    m_getLatency = Prepare("int getLatency()", "return getLatency();", asTYPEID_INT32);
+    m_wantSilence = Prepare("bool wantSilence()", "return wantSilence();", asTYPEID_BOOL);
+    m_shutdown = Prepare("void shutdown()", "shutdown();");
+}
+
+void CHalvaneFilter::CASImpl::ReadTexts()
+{
+    const auto* description = static_cast<const std::string*>(FindVariable("string description"));
+    m_metadata.description.Assign(description != nullptr ? description->c_str() : "");
+    if (const auto* name = static_cast<const std::string*>(FindVariable("string name")))
+        m_metadata.name.Assign(name->c_str());
+    const auto* author = static_cast<const std::string*>(FindVariable("string author"));
+    m_metadata.author.Assign(author != nullptr ? author->c_str() : "");
+}
+
+void CHalvaneFilter::CASImpl::LookUpArrays()
+{
+    m_inputParameters = static_cast<CScriptArray*>(FindVariable("array<double> inputParameters"));
+    m_inputStrings = static_cast<CScriptArray*>(FindVariable("array<string> inputStrings"));
+    m_outputParameters = static_cast<CScriptArray*>(FindVariable("array<double> outputParameters"));
+    m_outputStrings = static_cast<CScriptArray*>(FindVariable("array<string> outputStrings"));
+    m_outputStringsMaxLengths = static_cast<CScriptArray*>(FindVariable("array<int> outputStringsMaxLengths"));
+    if (m_metadata.useScriptParameters && m_metadata.reservedParamsCount == 0)
+    {
+        m_metadata.inputDeclarations.resize(static_cast<std::size_t>(Length(m_inputParameters)));
+        m_metadata.outputDeclarations.resize(static_cast<std::size_t>(Length(m_outputParameters)));
+    }
+    // Room for typical texts up front: later assignments then do not allocate.
+    for (std::int32_t i = 0; i < Length(m_inputStrings); ++i)
+    {
+        auto* text = static_cast<std::string*>(m_inputStrings->At(static_cast<AngelScript::asUINT>(i)));
+        if (text->size() <= kInputStringCapacity)
+            text->reserve(kInputStringCapacity);
+    }
+    if (m_hasBlockData)
+    {
+        const auto count = static_cast<AngelScript::asUINT>(Length(m_inputParameters));
+        m_beginParams->Resize(count);
+        m_endParams->Resize(count);
+    }
+}
+
+const CScriptArray* CHalvaneFilter::CASImpl::FindList(const char* type, const char* prefix, const char* field) const
+{
+    char declaration[96];
+    std::snprintf(declaration, sizeof(declaration), "array<%s> %sParameters%s", type, prefix, field);
+    return static_cast<const CScriptArray*>(FindVariable(declaration));
+}
+
+void CHalvaneFilter::CASImpl::ReadDeclarations(std::vector<ParamDeclaration>& declarations, const char* prefix,
+                                               char namePrefix) const
+{
+    const CScriptArray* names = FindList("string", prefix, "Names");
+    const CScriptArray* mins = FindList("double", prefix, "Min");
+    const CScriptArray* maxs = FindList("double", prefix, "Max");
+    const CScriptArray* defaults = FindList("double", prefix, "Default");
+    const CScriptArray* steps = namePrefix == 'C' ? FindList("int", prefix, "Steps") : nullptr;
+    const CScriptArray* units = FindList("string", prefix, "Units");
+    const CScriptArray* enums = FindList("string", prefix, "Enums");
+    const CScriptArray* formats = FindList("string", prefix, "Formats");
+    const auto text = [](const CScriptArray* list, std::int32_t i) -> const std::string* {
+        return i < Length(list) ? static_cast<const std::string*>(list->At(static_cast<AngelScript::asUINT>(i)))
+                                : nullptr;
+    };
+    const auto number = [](const CScriptArray* list, std::int32_t i) -> const double* {
+        return i < Length(list) ? static_cast<const double*>(list->At(static_cast<AngelScript::asUINT>(i))) : nullptr;
+    };
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(declarations.size()); ++i)
+    {
+        ParamDeclaration& declaration = declarations[static_cast<std::size_t>(i)];
+        if (const std::string* name = text(names, i))
+            declaration.name.Assign(name->c_str());
+        else
+        {
+            char fallback[16];
+            std::snprintf(fallback, sizeof(fallback), "%c %d", namePrefix, static_cast<int>(i));
+            declaration.name.Assign(fallback);
+        }
+        const double* min = number(mins, i);
+        const double* max = number(maxs, i);
+        const double* defaultValue = number(defaults, i);
+        declaration.min = min != nullptr ? *min : 0.0;
+        declaration.max = max != nullptr ? *max : 1.0;
+        declaration.hasRange = min != nullptr || max != nullptr;
+        declaration.defaultValue = defaultValue != nullptr ? *defaultValue : declaration.min;
+        // An empty range cannot be mapped onto a control: it falls back to 0..1.
+        if (declaration.hasRange && declaration.min == declaration.max)
+        {
+            declaration.hasRange = false;
+            declaration.min = 0.0;
+            declaration.max = 1.0;
+            declaration.defaultValue = 0.0;
+        }
+        declaration.steps =
+            i < Length(steps) ? *static_cast<const int*>(steps->At(static_cast<AngelScript::asUINT>(i))) : 0;
+        const std::string* unit = text(units, i);
+        declaration.unit.Assign(unit != nullptr ? unit->c_str() : (declaration.hasRange ? "" : "%"));
+        const std::string* enumValues = text(enums, i);
+        declaration.enumValues.Assign(enumValues != nullptr ? enumValues->c_str() : "");
+        const std::string* format = text(formats, i);
+        declaration.format.Assign(format != nullptr ? format->c_str() : "");
+    }
+}
+
+void* CHalvaneFilter::CASImpl::FindVariable(const char* declaration) const
+{
+    AngelScript::asIScriptModule* module = m_engine.GetModule();
+    if (module == nullptr)
+        return nullptr;
+    const int index = module->GetGlobalVarIndexByDecl(declaration);
+    return index >= 0 ? module->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(index)) : nullptr;
+}
+
+CHalvaneFilter::CASImpl::Statement CHalvaneFilter::CASImpl::Prepare(const char* declaration, const char* code,
+                                                                    int returnTypeId)
+{
+    if (m_engine.GetModule()->GetFunctionByDecl(declaration) == nullptr)
+        return nullptr;
+    if (returnTypeId == 0)
+        return Statement(m_engine.CompileFunction(code, m_log));
+    return Statement(m_engine.CompileTypedFunction(code, returnTypeId, m_log));
+}
+
+bool CHalvaneFilter::CASImpl::Run(Orvex::AngelScriptEngine::IASScript* statement)
+{
+    return statement == nullptr || statement->Execute(m_log);
+}
+
+bool CHalvaneFilter::CASImpl::RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId)
+{
+    return statement == nullptr || statement->ExecuteTyped(value, typeId, m_log);
+}
+
+bool CHalvaneFilter::CASImpl::getTailSize(std::int32_t& samples)
+{
+    return RunTyped(m_getTailSize.get(), &samples, AngelScript::asTYPEID_INT32);
+}
+
+bool CHalvaneFilter::CASImpl::getLatency(std::int32_t& samples)
+{
+    return RunTyped(m_getLatency.get(), &samples, AngelScript::asTYPEID_INT32);
+}
+
+bool CHalvaneFilter::CASImpl::wantSilence(bool& silence)
+{
+    return RunTyped(m_wantSilence.get(), &silence, AngelScript::asTYPEID_BOOL);
+}
+
+bool CHalvaneFilter::CASImpl::GetOutputParameter(std::int32_t index, double& value) const
+{
+    if (index < 0 || index >= Length(m_outputParameters))
+        return false;
+    value = *static_cast<const double*>(m_outputParameters->At(static_cast<AngelScript::asUINT>(index)));
+    return true;
+}
+
+bool CHalvaneFilter::CASImpl::GetOutputString(std::int32_t index, const char*& text) const
+{
+    if (index < 0 || index >= Length(m_outputStrings))
+        return false;
+    text = static_cast<const std::string*>(m_outputStrings->At(static_cast<AngelScript::asUINT>(index)))->c_str();
+    return true;
+}
+
+bool CHalvaneFilter::CASImpl::GetOutputStringMaxLength(std::int32_t index, std::int32_t& length) const
+{
+    if (index < 0 || index >= Length(m_outputStringsMaxLengths))
+        return false;
+    length = *static_cast<const int*>(m_outputStringsMaxLengths->At(static_cast<AngelScript::asUINT>(index)));
+    return true;
+}
+
+bool CHalvaneFilter::CASImpl::ClampInputParametersCount()
+{
+    m_metadata.scriptInputParamsCount =
+        std::min(static_cast<std::int32_t>(m_metadata.inputDeclarations.size()), Length(m_inputParameters));
+    return true;
+}
+
+bool CHalvaneFilter::CASImpl::UpdateInputs()
+{
+    ClampInputParametersCount();
+    const bool parameters = updateInputParameters();
+    return updateInputParametersForBlock() && parameters;
+}
+
+bool CHalvaneFilter::CASImpl::updateInputParameters()
+{
+    if (m_inputParameters != nullptr && m_metadata.inputParamValues != nullptr)
+    {
+        const std::int32_t count = std::min(Length(m_inputParameters), m_metadata.scriptInputParamsCount);
+        for (std::int32_t i = 0; i < count; ++i)
+            *static_cast<double*>(m_inputParameters->At(static_cast<AngelScript::asUINT>(i))) =
+                m_metadata.inputParamValues[i];
+    }
+    return Run(m_updateInputParameters.get());
+}
+
+bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProcessData& data)
+{
+    if (!m_hasBlockData)
+        return true;
+    const std::int32_t params = std::min(Length(m_inputParameters), Length(m_beginParams));
+    for (std::int32_t i = 0; i < params; ++i)
+    {
+        const auto index = static_cast<AngelScript::asUINT>(i);
+        const double value = *static_cast<const double*>(m_inputParameters->At(index));
+        *static_cast<double*>(m_beginParams->At(index)) = value;
+        *static_cast<double*>(m_endParams->At(index)) = value;
+    }
+    const auto frames = static_cast<AngelScript::asUINT>(std::max(data.samplesCount, 0));
+    m_blockData.samplesToProcess = frames;
+    const std::int32_t arrays = Length(m_blockData.samples);
+    const std::int32_t inputs = data.inputs != nullptr ? std::min(data.inputs->GetCount(), arrays) : 0;
+    for (std::int32_t channel = 0; channel < arrays; ++channel)
+    {
+        auto* samples = static_cast<CScriptArray*>(m_blockData.samples->At(static_cast<AngelScript::asUINT>(channel)));
+        samples->Resize(frames);
+        if (channel >= inputs)
+            continue;
+        const Orvex::Audio::DSP::IAudioStream* stream = data.inputs->GetAt(channel);
+        const float* source = stream->GetSamples();
+        const std::int32_t stride = stream->GetIncrement();
+        auto* target = static_cast<double*>(samples->GetBuffer());
+        for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+            target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
+    }
+    if (data.midiInput != nullptr)
+        CopyMidiInput(*data.midiInput);
+    m_blockData.transport = data.transport;
+    const bool ok = Run(m_processBlock.get());
+    if (ok && data.outputs != nullptr)
+    {
+        const std::int32_t outputs = std::min(data.outputs->GetCount(), arrays);
+        for (std::int32_t channel = 0; channel < outputs; ++channel)
+        {
+            auto* samples =
+                static_cast<CScriptArray*>(m_blockData.samples->At(static_cast<AngelScript::asUINT>(channel)));
+            Orvex::Audio::DSP::IAudioStream* stream = data.outputs->GetAt(channel);
+            float* target = stream->GetWriteSamples();
+            const std::int32_t stride = stream->GetIncrement();
+            const auto* source = static_cast<const double*>(samples->GetBuffer());
+            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+                target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);
+        }
+    }
+    // What the script sent before it failed still goes out.
+    if (data.midiOutput != nullptr)
+        for (std::uint32_t i = 0; i < m_outputMidi.GetLength(); ++i)
+        {
+            const ScriptApi::MidiEvent& event = *m_outputMidi.At(i);
+            data.midiOutput->ReceiveEvent(
+                Orvex::Audio::MIDI::CMIDIEvent(event.byte0, event.byte1, event.byte2, event.timeStamp, 3));
+        }
+    m_inputMidi.SetLength(0);
+    m_outputMidi.SetLength(0);
+    return ok;
+}
+
+void CHalvaneFilter::CASImpl::CopyMidiInput(
+    const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events)
+{
+    // Beyond the reserved room the queue would allocate on the audio thread.
+    const auto count = static_cast<std::uint32_t>(std::max(events.GetCount(), 0));
+    m_inputMidi.SetLength(std::min(count, m_inputMidi.GetCapacity()));
+    for (std::uint32_t i = 0; i < m_inputMidi.GetLength(); ++i)
+    {
+        const Orvex::Audio::MIDI::IConstMIDIEvent& source = *events.GetAt(static_cast<std::int32_t>(i));
+        ScriptApi::MidiEvent& target = *m_inputMidi.At(i);
+        std::uint8_t bytes[4] = {};
+        std::memcpy(bytes, source.GetData(), static_cast<std::size_t>(std::clamp(source.GetSize(), 0, 4)));
+        target.byte0 = bytes[0];
+        target.byte1 = bytes[1];
+        target.byte2 = bytes[2];
+        target.byte3 = bytes[3];
+        target.timeStamp = source.GetTimeStamp();
+    }
+}
+
+bool CHalvaneFilter::CASImpl::ClearIOSample()
+{
+    const std::int32_t count = Length(m_ioSample);
+    for (std::int32_t i = 0; i < count; ++i)
+        *static_cast<double*>(m_ioSample->At(static_cast<AngelScript::asUINT>(i))) = 0.0;
+    return true;
+}
+
+bool CHalvaneFilter::CASImpl::processSample(const SampleFrameChannels& frame)
+{
+    if (m_ioSample == nullptr)
+        return true;
+    auto* io = static_cast<double*>(m_ioSample->GetBuffer());
+    const std::int32_t length = Length(m_ioSample);
+    const std::int32_t inputs = std::min(frame.inputsCount, length);
+    for (std::int32_t i = 0; i < inputs; ++i)
+        io[i] = static_cast<double>(frame.inputs[i][frame.inputPositions[i]]);
+    const bool ok = Run(m_processSample.get());
+    // Channels the array does not cover (more than at load) get silence.
+    for (std::int32_t i = 0; i < frame.outputsCount; ++i)
+        frame.outputs[i][frame.outputPositions[i]] = i < length ? FlushToOutput(io[i]) : 0.0f;
+    return ok;
+}
+
+} // namespace PluginsFilters

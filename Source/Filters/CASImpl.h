@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Filters/CHalvaneFilter.h"
+#include "Filters/ScriptApiTypes.h"
+#include "Orvex/AngelScriptEngine/CASEngine.h"
+#include "Orvex/Audio/MIDI/IConstMIDIEvent.h"
+#include "Orvex/Containers/IConstVector.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AngelScript
+{
+class CScriptArray;
+}
+
+namespace PluginsFilters
+{
+
+// An AngelScript DSP script (".cxx" source) in an engine of its own: the
+// script sees the filter's metadata as read-only globals, its entry points
+// are found by their exact declarations and run as prepared statements, and
+// its metadata variables fill the filter's ScriptMetadata. Every call that
+// runs script code comes from the filter's worker, one at a time.
+class CHalvaneFilter::CASImpl : public CHalvaneFilter::IDSPScriptImpl
+{
+public:
+    explicit CASImpl(ScriptMetadata& metadata);
+    CASImpl(const CASImpl&) = delete;
+    CASImpl& operator=(const CASImpl&) = delete;
+    // Runs the script's shutdown, then releases what the script was given.
+    ~CASImpl() override;
+
+    bool Load(const char* path, Orvex::Core::IMessageLog& log) override;
+    bool IsScriptEngineCode() const override { return true; }
+    bool HasProcessBlock() const override { return m_processBlock != nullptr; }
+    bool HasProcessSample() const override { return m_processSample != nullptr; }
+    bool HasComputeOutputData() const override { return m_computeOutputData != nullptr; }
+    bool HasUpdateInputParametersForBlock() const override { return m_updateForBlock != nullptr; }
+    bool HasReset() const override { return m_reset != nullptr; }
+    bool HasGetTailSize() const override { return m_getTailSize != nullptr; }
+    bool HasGetLatency() const override { return m_getLatency != nullptr; }
+    bool HasWantSilence() const override { return m_wantSilence != nullptr; }
+    std::int32_t GetInputParametersCount() const override { return Length(m_inputParameters); }
+    std::int32_t GetInputStringsCount() const override { return Length(m_inputStrings); }
+    std::int32_t GetOutputParametersCount() const override { return Length(m_outputParameters); }
+    std::int32_t GetOutputStringsCount() const override { return Length(m_outputStrings); }
+    bool HasOutputParameters() const override { return m_outputParameters != nullptr; }
+    bool GetOutputParameter(std::int32_t index, double& value) const override;
+    bool HasOutputStrings() const override { return m_outputStrings != nullptr; }
+    bool GetOutputString(std::int32_t index, const char*& text) const override;
+    bool GetOutputStringMaxLength(std::int32_t index, std::int32_t& length) const override;
+    bool reset() override { return Run(m_reset.get()); }
+    bool UpdateInputs() override;
+    bool updateInputParameters() override;
+    bool ClampInputParametersCount() override;
+    bool getTailSize(std::int32_t& samples) override;
+    bool getLatency(std::int32_t& samples) override;
+    bool wantSilence(bool& silence) override;
+    bool computeOutputData() override { return Run(m_computeOutputData.get()); }
+    bool updateInputParametersForBlock() override { return Run(m_updateForBlock.get()); }
+    bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) override;
+    bool ClearIOSample() override;
+    bool processSample(const SampleFrameChannels& frame) override;
+
+private:
+    using Statement = std::unique_ptr<Orvex::AngelScriptEngine::IASScript>;
+
+    static std::int32_t Length(const AngelScript::CScriptArray* array);
+    bool RegisterGlobals();
+    bool AddSource(const char* path);
+    bool PrepareProcessing();
+    bool RunInitialize();
+    void PrepareStatements();
+    void ReadTexts();
+    void LookUpArrays();
+    Statement Prepare(const char* declaration, const char* code, int returnTypeId = 0);
+    bool Run(Orvex::AngelScriptEngine::IASScript* statement);
+    bool RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
+    void* FindVariable(const char* declaration) const;
+    // "array<type> <prefix>Parameters<field>", or null.
+    const AngelScript::CScriptArray* FindList(const char* type, const char* prefix, const char* field) const;
+    // Names, ranges, units, enumerations and formats; missing entries take
+    // the defaults ('C' or 'V' and the index for names).
+    void ReadDeclarations(std::vector<ParamDeclaration>& declarations, const char* prefix, char namePrefix) const;
+    std::int32_t ChannelCount() const;
+    void CopyMidiInput(const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events);
+
+    ScriptMetadata& m_metadata;
+    char m_scriptKey[kScriptKeyLength] = {};
+    Orvex::AngelScriptEngine::CASEngine m_engine;
+    Orvex::Core::IMessageLog* m_log = nullptr;
+    // The script's string globals; the paths are fixed for a load.
+    std::string m_scriptFilePath;
+    std::string m_scriptDataPath;
+    std::string m_userDocumentsPath;
+    const Orvex::Audio::DSP::ITransportInfo* m_transportHandle = nullptr;
+
+    Statement m_processBlock;
+    Statement m_processSample;
+    Statement m_computeOutputData;
+    Statement m_updateInputParameters;
+    Statement m_updateForBlock;
+    Statement m_reset;
+    Statement m_getTailSize;
+    Statement m_getLatency;
+    Statement m_wantSilence;
+    Statement m_shutdown;
+
+    AngelScript::CScriptArray* m_ioSample = nullptr;
+    ScriptApi::BlockData m_blockData;
+    ScriptApi::MidiQueue m_inputMidi;
+    ScriptApi::MidiQueue m_outputMidi;
+    AngelScript::CScriptArray* m_beginParams = nullptr;
+    AngelScript::CScriptArray* m_endParams = nullptr;
+    bool m_hasBlockData = false;
+
+    AngelScript::CScriptArray* m_inputParameters = nullptr;
+    AngelScript::CScriptArray* m_inputStrings = nullptr;
+    AngelScript::CScriptArray* m_outputParameters = nullptr;
+    AngelScript::CScriptArray* m_outputStrings = nullptr;
+    AngelScript::CScriptArray* m_outputStringsMaxLengths = nullptr;
+};
+
+} // namespace PluginsFilters

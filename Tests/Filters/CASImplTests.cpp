@@ -1,0 +1,496 @@
+#include "Filters/CASImpl.h"
+
+#include "Filters/FilterTestFolders.h"
+#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
+#include "Orvex/Audio/Support/AudioTestSupport.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/ScopedAllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using PluginsFilters::CHalvaneFilter;
+using CASImpl = CHalvaneFilter::CASImpl;
+using OrvexTest::Audio::MakeBlock;
+using OrvexTest::Audio::MakeStreams;
+using OrvexTest::Audio::MakeZeroStreams;
+
+const std::string kFactoryScripts = HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts";
+constexpr int kChannels = 2;
+constexpr int kFrames = 64;
+
+class CASImplTest : public Halvane::Testing::FilterFoldersTest
+{
+protected:
+    CASImplTest()
+    {
+        m_metadata.audioInputsCount = kChannels;
+        m_metadata.audioOutputsCount = kChannels;
+        m_metadata.maxBlockSize = kFrames;
+        m_metadata.blockBufferLength = kFrames;
+        m_metadata.sampleRate = 48000.0;
+        m_metadata.inputDeclarations.resize(4);
+        m_metadata.name.Assign("default name");
+    }
+
+    std::string WriteScript(const char* text) const
+    {
+        const std::string path = Temp() / "script.cxx";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string Messages() const
+    {
+        std::string all;
+        for (int i = 0; i < m_log.GetMessageCount(); ++i)
+            all += std::string(m_log.GetMessageText(i)) + "\n";
+        return all;
+    }
+
+    // The parameter values the filter hands over, then the script's update.
+    void SetParameters(std::vector<double> values, CASImpl& impl)
+    {
+        m_values = std::move(values);
+        m_metadata.inputParamValues = m_values.data();
+        ASSERT_TRUE(impl.UpdateInputs()) << Messages();
+    }
+
+    static float Noise(std::mt19937& random) { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(random); }
+
+    // Runs one block through the sample entry point, frame by frame, the way
+    // the filter walks its streams.
+    static bool RunFrames(CASImpl& impl, const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out, int frames)
+    {
+        const float* inputs[kChannels];
+        float* outputs[kChannels];
+        std::int32_t strides[kChannels];
+        std::int32_t inPositions[kChannels] = {};
+        std::int32_t outPositions[kChannels] = {};
+        for (int c = 0; c < kChannels; ++c)
+        {
+            inputs[c] = in.GetStream(c).GetSamples();
+            outputs[c] = out.GetStream(c).GetWriteSamples();
+            strides[c] = 1;
+        }
+        const CHalvaneFilter::SampleFrameChannels frame{inputs,  kChannels, strides, inPositions,
+                                                        outputs, kChannels, strides, outPositions};
+        bool ok = true;
+        for (int k = 0; k < frames; ++k)
+        {
+            ok = impl.processSample(frame) && ok;
+            for (int c = 0; c < kChannels; ++c)
+                ++inPositions[c], ++outPositions[c];
+        }
+        return ok;
+    }
+
+    CHalvaneFilter::ScriptMetadata m_metadata;
+    Orvex::CoreUtilities::CMemMessageLog m_log;
+    std::vector<double> m_values;
+};
+
+// The gain example in both forms against the same product in C++, on
+// fixed-seed noise over several blocks and gains.
+TEST_F(CASImplTest, GainExamplesMatchTheNativeReference)
+{
+    for (const char* file : {"gain.cxx", "gain-sample.cxx"})
+    {
+        CASImpl impl(m_metadata);
+        ASSERT_TRUE(impl.Load((kFactoryScripts + "/" + file).c_str(), m_log)) << file << Messages();
+        const bool perSample = impl.HasProcessSample();
+        EXPECT_EQ(perSample, std::string(file) == "gain-sample.cxx");
+        EXPECT_EQ(impl.HasProcessBlock(), !perSample);
+        EXPECT_EQ(impl.GetInputParametersCount(), 1);
+        std::mt19937 random(1234);
+        for (const double gain : {0.5, 1.75, 0.0})
+        {
+            SetParameters({gain}, impl);
+            auto in = MakeStreams(kChannels, kFrames, [&](int, int) { return Noise(random); });
+            auto out = MakeZeroStreams(kChannels, kFrames);
+            const bool ok = perSample ? RunFrames(impl, *in, *out, kFrames)
+                                      : impl.processBlock(MakeBlock(in.get(), out.get(), kFrames));
+            ASSERT_TRUE(ok) << Messages();
+            for (int c = 0; c < kChannels; ++c)
+                for (int k = 0; k < kFrames; ++k)
+                {
+                    const double reference = static_cast<double>(in->GetStream(c).GetSamples()[k]) * gain;
+                    EXPECT_NEAR(out->GetStream(c).GetSamples()[k], reference, 1e-6) << file << " " << gain;
+                }
+        }
+    }
+}
+
+// The same low-pass in C++, for the biquad examples.
+class CReferenceLowPass
+{
+public:
+    CReferenceLowPass(double cutoff, double sampleRate)
+    {
+        const double w0 = 2 * 3.14159265358979323846 * cutoff / sampleRate;
+        const double alpha = std::sin(w0) / (2 * 0.7071);
+        const double a0 = 1 + alpha;
+        m_b0 = (1 - std::cos(w0)) / 2 / a0;
+        m_b1 = (1 - std::cos(w0)) / a0;
+        m_a1 = -2 * std::cos(w0) / a0;
+        m_a2 = (1 - alpha) / a0;
+    }
+
+    double Filter(int c, double x)
+    {
+        State& s = m_state[c];
+        const double y = m_b0 * x + m_b1 * s.x1 + m_b0 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
+        s = {x, s.x1, y, s.y1};
+        return y;
+    }
+
+private:
+    struct State
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    double m_b0, m_b1, m_a1, m_a2;
+    State m_state[kChannels];
+};
+
+TEST_F(CASImplTest, LowPassExamplesMatchTheNativeReference)
+{
+    for (const char* file : {"biquad-lowpass.cxx", "biquad-lowpass-sample.cxx"})
+    {
+        CASImpl impl(m_metadata);
+        ASSERT_TRUE(impl.Load((kFactoryScripts + "/" + file).c_str(), m_log)) << file << Messages();
+        SetParameters({2500.0}, impl);
+        ASSERT_TRUE(impl.reset());
+        CReferenceLowPass reference(2500.0, m_metadata.sampleRate);
+        std::mt19937 random(99);
+        for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
+        {
+            auto in = MakeStreams(kChannels, kFrames, [&](int, int) { return Noise(random); });
+            auto out = MakeZeroStreams(kChannels, kFrames);
+            const bool ok = impl.HasProcessSample() ? RunFrames(impl, *in, *out, kFrames)
+                                                    : impl.processBlock(MakeBlock(in.get(), out.get(), kFrames));
+            ASSERT_TRUE(ok) << Messages();
+            for (int k = 0; k < kFrames; ++k)
+                for (int c = 0; c < kChannels; ++c)
+                {
+                    const double expected = reference.Filter(c, in->GetStream(c).GetSamples()[k]);
+                    EXPECT_NEAR(out->GetStream(c).GetSamples()[k], static_cast<float>(expected), 1e-6) << file;
+                }
+        }
+    }
+}
+
+// Once warmed up, steady blocks of either form (with MIDI for the block
+// form) touch no heap.
+TEST_F(CASImplTest, SteadyBlocksDoNotAllocate)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    for (const char* file : {"gain.cxx", "gain-sample.cxx"})
+    {
+        CASImpl impl(m_metadata);
+        ASSERT_TRUE(impl.Load((kFactoryScripts + "/" + file).c_str(), m_log)) << Messages();
+        SetParameters({0.5}, impl);
+        auto in = MakeStreams(kChannels, kFrames, [](int, int k) { return k * 0.01f; });
+        auto out = MakeZeroStreams(kChannels, kFrames);
+        Orvex::Audio::MIDI::CBufferMIDITarget midi(4);
+        midi.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x90, 69, 100, 1.0));
+        auto block = MakeBlock(in.get(), out.get(), kFrames);
+        block.midiInput = &midi.GetBlockEvents();
+        const auto run = [&] {
+            return impl.HasProcessSample() ? RunFrames(impl, *in, *out, kFrames) : impl.processBlock(block);
+        };
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(run());
+        OrvexTest::CScopedAllocationCounter counter;
+        bool ok = true;
+        for (int i = 0; i < 1000; ++i)
+            ok = run() && impl.updateInputParameters() && ok;
+        counter.Stop();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(counter.Count(), 0) << file;
+    }
+}
+
+TEST_F(CASImplTest, ReadsTheScriptTextsAndKeepsTheDefaultName)
+{
+    CASImpl named(m_metadata);
+    ASSERT_TRUE(named.Load(WriteScript("string name = \"Mine\"; string author = \"Me\";"
+                                       "string description = \"What it does\";")
+                               .c_str(),
+                           m_log));
+    EXPECT_STREQ(m_metadata.name.GetString(), "Mine");
+    EXPECT_STREQ(m_metadata.author.GetString(), "Me");
+    EXPECT_STREQ(m_metadata.description.GetString(), "What it does");
+
+    m_metadata.name.Assign("default name");
+    // A variable of another type is not the metadata variable.
+    CASImpl unnamed(m_metadata);
+    ASSERT_TRUE(unnamed.Load(WriteScript("int name = 3; int author = 1;").c_str(), m_log)) << Messages();
+    EXPECT_STREQ(m_metadata.name.GetString(), "default name");
+    EXPECT_STREQ(m_metadata.author.GetString(), "");
+    EXPECT_STREQ(m_metadata.description.GetString(), "");
+}
+
+TEST_F(CASImplTest, ReadsParameterDeclarations)
+{
+    m_metadata.inputDeclarations.resize(4);
+    m_metadata.outputDeclarations.resize(2);
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> inputParameters(4);"
+                                      "array<string> inputParametersNames = {\"Gain\", \"Mode\"};"
+                                      "array<double> inputParametersMin = {-6, 5};"
+                                      "array<double> inputParametersMax = {6, 5};"
+                                      "array<double> inputParametersDefault = {1};"
+                                      "array<int> inputParametersSteps = {0, 3};"
+                                      "array<string> inputParametersUnits = {\"dB\"};"
+                                      "array<string> inputParametersEnums = {\"\", \"A;B;C\"};"
+                                      "array<string> inputParametersFormats = {\".1\"};"
+                                      "array<double> outputParameters(2);"
+                                      "array<double> outputParametersMax = {10};")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    struct Expected
+    {
+        const char* name;
+        double min, max, defaultValue;
+        int steps;
+        bool hasRange;
+        const char* unit;
+        const char* enumValues;
+        const char* format;
+    };
+    const Expected inputs[] = {
+        {"Gain", -6, 6, 1, 0, true, "dB", "", ".1"},
+        // min = max: no range after all.
+        {"Mode", 0, 1, 0, 3, false, "%", "A;B;C", ""},
+        {"C 2", 0, 1, 0, 0, false, "%", "", ""},
+        {"C 3", 0, 1, 0, 0, false, "%", "", ""},
+    };
+    const Expected outputs[] = {
+        {"V 0", 0, 10, 0, 0, true, "", "", ""},
+        {"V 1", 0, 1, 0, 0, false, "%", "", ""},
+    };
+    const auto check = [](const std::vector<CHalvaneFilter::ParamDeclaration>& actual, const Expected* expected,
+                          std::size_t count) {
+        ASSERT_EQ(actual.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const auto& declaration = actual[i];
+            EXPECT_STREQ(declaration.name.GetString(), expected[i].name) << i;
+            EXPECT_EQ(declaration.min, expected[i].min) << i;
+            EXPECT_EQ(declaration.max, expected[i].max) << i;
+            EXPECT_EQ(declaration.defaultValue, expected[i].defaultValue) << i;
+            EXPECT_EQ(declaration.steps, expected[i].steps) << i;
+            EXPECT_EQ(declaration.hasRange, expected[i].hasRange) << i;
+            EXPECT_STREQ(declaration.unit.GetString(), expected[i].unit) << i;
+            EXPECT_STREQ(declaration.enumValues.GetString(), expected[i].enumValues) << i;
+            EXPECT_STREQ(declaration.format.GetString(), expected[i].format) << i;
+        }
+    };
+    check(m_metadata.inputDeclarations, inputs, std::size(inputs));
+    check(m_metadata.outputDeclarations, outputs, std::size(outputs));
+}
+
+// With script parameters and no reserved ones, the script's arrays decide
+// how many declarations there are.
+TEST_F(CASImplTest, ScriptParametersSizeTheDeclarations)
+{
+    m_metadata.useScriptParameters = true;
+    m_metadata.reservedParamsCount = 0;
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(
+        impl.Load(WriteScript("array<double> inputParameters(3); array<double> outputParameters(1);").c_str(), m_log));
+    ASSERT_EQ(m_metadata.inputDeclarations.size(), 3u);
+    EXPECT_STREQ(m_metadata.inputDeclarations[2].name.GetString(), "C 2");
+    EXPECT_EQ(m_metadata.outputDeclarations.size(), 1u);
+}
+
+TEST_F(CASImplTest, LoadFailures)
+{
+    const char* const scripts[] = {
+        "void processBlock(BlockData& data) { undeclared = 1; }", // does not compile
+        "bool initialize() { return false; }",                    // refuses
+        "void initialize() { array<int> a; a[3] = 1; }",          // throws
+    };
+    for (const char* script : scripts)
+    {
+        CASImpl impl(m_metadata);
+        EXPECT_FALSE(impl.Load(WriteScript(script).c_str(), m_log)) << script;
+    }
+    CASImpl missing(m_metadata);
+    EXPECT_FALSE(missing.Load((Temp() / "absent.cxx").c_str(), m_log));
+    EXPECT_EQ(missing.GetInputParametersCount(), 0);
+}
+
+TEST_F(CASImplTest, EncipheredScripts)
+{
+    const std::string key = std::string(32, '5') + std::string(96, '0');
+    std::memcpy(m_metadata.scriptKey, key.data(), key.size());
+    const std::string script = Temp() / "enciphered.czz";
+    std::filesystem::copy_file(HALVANE_TEST_DATA_DIR "/fuzz/FuzzEncipheredScript/script.czz", script);
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(script.c_str(), m_log)) << Messages();
+    EXPECT_TRUE(impl.HasProcessSample());
+
+    const std::string empty = Temp() / "empty.czz";
+    std::ofstream(empty).flush();
+    for (const std::string& path : {empty, std::string(Temp() / "absent.czz")})
+    {
+        m_log.Clear();
+        CASImpl failing(m_metadata);
+        EXPECT_FALSE(failing.Load(path.c_str(), m_log)) << path;
+        EXPECT_NE(Messages().find("Failed to decrypt source file"), std::string::npos) << path << Messages();
+    }
+}
+
+TEST_F(CASImplTest, InitializeSeesTheProcessingSetup)
+{
+    m_metadata.sampleRate = 44100.0;
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("bool initialize() { return sampleRate == 44100 && maxBlockSize == 64 "
+                                      "&& audioInputsCount == 2; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+}
+
+// Whatever the script leaves in a sample, the host gets a finite normal
+// value or silence.
+TEST_F(CASImplTest, ProcessBlockFlushesUnusableOutput)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> values = {0.5, 1e-39, 1e39, -1e39}; double big = 1e308;"
+                                      "void processBlock(BlockData& data) {"
+                                      "  for (uint i = 0; i < data.samplesToProcess; ++i)"
+                                      "    data.samples[0][i] = i < 4 ? values[i] : big * 10 - big * 10; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    auto in = MakeStreams(kChannels, 5, [](int, int) { return 1.0f; });
+    auto out = MakeZeroStreams(kChannels, 5);
+    ASSERT_TRUE(impl.processBlock(MakeBlock(in.get(), out.get(), 5))) << Messages();
+    const float* samples = out->GetStream(0).GetSamples();
+    EXPECT_EQ(samples[0], 0.5f);
+    for (int k = 1; k < 5; ++k)
+        EXPECT_EQ(samples[k], 0.0f) << k;
+    EXPECT_EQ(out->GetStream(1).GetSamples()[0], 1.0f);
+}
+
+// Input events reach the script in order; what the script pushes goes out,
+// also from a block that then throws, and the next block starts empty.
+TEST_F(CASImplTest, ProcessBlockCarriesMidi)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("int blocks = 0;"
+                                      "void processBlock(BlockData& data) {"
+                                      "  ++blocks;"
+                                      "  if (blocks == 2 && data.inputMidiEvents.length != 0) throw(\"stale\");"
+                                      "  for (uint i = 0; i < data.inputMidiEvents.length; ++i)"
+                                      "    data.outputMidiEvents.push(data.inputMidiEvents[i]);"
+                                      "  if (blocks == 1) throw(\"after sending\"); }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    Orvex::Audio::MIDI::CBufferMIDITarget input(8);
+    input.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x90, 69, 100, 1.0));
+    input.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x80, 69, 0, 5.0));
+    OrvexTest::Audio::CCollectingMIDITarget output;
+    auto in = MakeStreams(kChannels, 8, [](int, int) { return 0.0f; });
+    auto out = MakeZeroStreams(kChannels, 8);
+    auto block = MakeBlock(in.get(), out.get(), 8);
+    block.midiInput = &input.GetBlockEvents();
+    block.midiOutput = &output;
+    EXPECT_FALSE(impl.processBlock(block));
+    ASSERT_EQ(output.events.size(), 2u) << Messages();
+    EXPECT_EQ(output.events[0].GetData()[0], 0x90);
+    EXPECT_EQ(output.events[0].GetData()[2], 100);
+    EXPECT_EQ(output.events[1].GetTimeStamp(), 5.0);
+    block.midiInput = nullptr;
+    EXPECT_TRUE(impl.processBlock(block)) << Messages();
+    EXPECT_EQ(output.events.size(), 2u);
+}
+
+TEST_F(CASImplTest, QueriesAndOutputs)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> outputParameters = {0};"
+                                      "array<string> outputStrings = {\"\"};"
+                                      "array<int> outputStringsMaxLengths = {32};"
+                                      "int calls = 0;"
+                                      "int getTailSize() { return -1; }"
+                                      "int getLatency() { return 12; }"
+                                      "bool wantSilence() { return true; }"
+                                      "void reset() { calls += 1; }"
+                                      "void computeOutputData() { outputParameters[0] = calls;"
+                                      "  outputStrings[0] = \"calls \" + calls; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    std::int32_t tail = 0, latency = 0;
+    bool silence = false;
+    EXPECT_TRUE(impl.getTailSize(tail) && impl.getLatency(latency) && impl.wantSilence(silence));
+    EXPECT_EQ(tail, -1);
+    EXPECT_EQ(latency, 12);
+    EXPECT_TRUE(silence);
+    EXPECT_TRUE(impl.reset() && impl.reset() && impl.computeOutputData());
+    double value = 0;
+    const char* text = nullptr;
+    std::int32_t length = 0;
+    ASSERT_TRUE(impl.GetOutputParameter(0, value) && impl.GetOutputString(0, text) &&
+                impl.GetOutputStringMaxLength(0, length));
+    EXPECT_EQ(value, 2.0);
+    EXPECT_STREQ(text, "calls 2");
+    EXPECT_EQ(length, 32);
+    EXPECT_FALSE(impl.GetOutputParameter(1, value));
+    EXPECT_FALSE(impl.GetOutputString(-1, text));
+
+    // Without the entry points the calls succeed and leave the values alone.
+    CASImpl empty(m_metadata);
+    ASSERT_TRUE(empty.Load(WriteScript("int unused;").c_str(), m_log));
+    tail = 7;
+    silence = false;
+    EXPECT_TRUE(empty.getTailSize(tail) && empty.wantSilence(silence) && empty.reset());
+    EXPECT_EQ(tail, 7);
+    EXPECT_FALSE(silence);
+}
+
+// Outputs beyond the channels the script was loaded for get silence.
+TEST_F(CASImplTest, ProcessSampleStaysWithinItsFrame)
+{
+    m_metadata.audioInputsCount = m_metadata.audioOutputsCount = 1;
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("void processSample(array<double>& s) { s[0] = s[0] * 2; }").c_str(), m_log));
+    auto in = MakeStreams(kChannels, 1, [](int, int) { return 0.25f; });
+    auto out = MakeStreams(kChannels, 1, [](int, int) { return 9.0f; });
+    ASSERT_TRUE(RunFrames(impl, *in, *out, 1)) << Messages();
+    EXPECT_EQ(out->GetStream(0).GetSamples()[0], 0.5f);
+    EXPECT_EQ(out->GetStream(1).GetSamples()[0], 0.0f);
+}
+
+// A throwing block reports failure and leaves the outputs alone.
+TEST_F(CASImplTest, AThrowingBlockFails)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(
+        impl.Load(WriteScript("void processBlock(BlockData& data) { array<int> a; a[1] = 0; }").c_str(), m_log));
+    auto in = MakeStreams(kChannels, 4, [](int, int) { return 1.0f; });
+    auto out = MakeStreams(kChannels, 4, [](int, int) { return 7.0f; });
+    EXPECT_FALSE(impl.processBlock(MakeBlock(in.get(), out.get(), 4)));
+    EXPECT_EQ(out->GetStream(0).GetSamples()[0], 7.0f);
+}
+
+} // namespace
