@@ -1,0 +1,149 @@
+#include "Orvex/SkinModel/CSkinModel.h"
+
+#include "Orvex/Core/CEventProvider.h"
+#include "Orvex/Core/IDestroy.h"
+#include "Orvex/Runtime/IDynamicObject.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+#include "Orvex/SkinModel/CSkinModelExposure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Orvex::Core::CEventProvider;
+using Orvex::Core::IEventProvider;
+using Orvex::SkinModel::CSkinModel;
+using Orvex::SkinModel::CSkinModelExposure;
+namespace TypeGUID = Orvex::Runtime::GUIDs::TypeGUID;
+
+// Counts its own destruction.
+class CCountedEvent : public CEventProvider
+{
+public:
+    explicit CCountedEvent(int& destroyed) : m_destroyed(destroyed) {}
+    ~CCountedEvent() override { ++m_destroyed; }
+
+private:
+    int& m_destroyed;
+};
+
+// Writes its name to a shared log when destroyed.
+class CLoggedObject : public Orvex::Core::IDestroy
+{
+public:
+    CLoggedObject(std::vector<std::string>& log, const char* name) : m_log(log), m_name(name) {}
+    ~CLoggedObject() override { m_log.push_back(m_name); }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+const IEventProvider* FindEvent(const CSkinModel& model, const char* id)
+{
+    const Orvex::Runtime::IDynamicObject* object = model.FindObject(id);
+    return object == nullptr ? nullptr : static_cast<const IEventProvider*>(object->GetObject(TypeGUID::IEventProvider));
+}
+
+TEST(CSkinModelTests, KeepsNameTimerProviderAndInvoker)
+{
+    CSkinModel model("skin", nullptr, nullptr);
+    EXPECT_STREQ(model.GetName(), "skin");
+    EXPECT_EQ(model.GetTimerProvider(), nullptr);
+    EXPECT_EQ(model.GetThreadInvoker(), nullptr);
+    EXPECT_STREQ(CSkinModel(nullptr, nullptr, nullptr).GetName(), "");
+}
+
+TEST(CSkinModelTests, EventsAreFoundByDottedIdAndRemoved)
+{
+    CEventProvider first;
+    CEventProvider second;
+    CSkinModel model("skin", nullptr, nullptr);
+    EXPECT_TRUE(model.AddEvent("a.b.changed", &first, nullptr, 0));
+    EXPECT_TRUE(model.AddEvent("a.b", &second, nullptr, 0));
+
+    EXPECT_EQ(FindEvent(model, "a.b.changed"), &first);
+    EXPECT_EQ(FindEvent(model, "a.b"), &second);
+    EXPECT_EQ(model.FindObject("a"), nullptr);
+    EXPECT_EQ(model.FindObject(nullptr), nullptr);
+
+    model.RemoveObject("a.b");
+    EXPECT_EQ(model.FindObject("a.b"), nullptr);
+    EXPECT_EQ(FindEvent(model, "a.b.changed"), &first);
+}
+
+TEST(CSkinModelTests, OwnedEventUnderATakenIdIsDestroyedAtOnceAndTheFirstStays)
+{
+    int destroyed = 0;
+    CEventProvider kept;
+    CSkinModel model("skin", nullptr, nullptr);
+    ASSERT_TRUE(model.AddEvent("e", &kept, nullptr, 0));
+
+    EXPECT_FALSE(model.AddEvent("e", new CCountedEvent(destroyed), nullptr, 1));
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(FindEvent(model, "e"), &kept);
+
+    ASSERT_TRUE(model.AddEvent("owned", new CCountedEvent(destroyed), nullptr, 1));
+    EXPECT_EQ(destroyed, 1);
+    model.Clear();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(model.FindObject("e"), nullptr);
+}
+
+TEST(CSkinModelTests, ValueChangedEventFollowsTheFilter)
+{
+    struct Case
+    {
+        const char* pattern; // null: no filter
+        bool registered;
+    };
+    const Case cases[] = {
+        {nullptr, true},
+        {"g.value_changed", true},
+        {"g.*", true},
+        {"g", false},
+        {"other.*", false},
+    };
+    for (const Case& c : cases)
+    {
+        CEventProvider event;
+        CSkinModelExposure exposure;
+        if (c.pattern != nullptr)
+            exposure.AddExposedPattern(c.pattern);
+        CSkinModel model("skin", nullptr, nullptr);
+        EXPECT_TRUE(model.AddValueChangedEvent("g", &event, c.pattern != nullptr ? &exposure : nullptr));
+        EXPECT_EQ(FindEvent(model, "g.value_changed"), c.registered ? &event : nullptr) << c.pattern;
+        EXPECT_EQ(model.FindObject("g"), nullptr);
+    }
+}
+
+TEST(CSkinModelTests, TakenValueChangedIdFails)
+{
+    CEventProvider event;
+    CSkinModel model("skin", nullptr, nullptr);
+    ASSERT_TRUE(model.AddValueChangedEvent("g", &event, nullptr));
+    EXPECT_FALSE(model.AddValueChangedEvent("g", &event, nullptr));
+}
+
+TEST(CSkinModelTests, OwnedObjectsAreDestroyedNewestFirstAtClearAndDestruction)
+{
+    std::vector<std::string> log;
+    {
+        CSkinModel model("skin", nullptr, nullptr);
+        model.AddOwnedObject(new CLoggedObject(log, "a"));
+        model.AddOwnedObject(nullptr);
+        model.AddOwnedObject(new CLoggedObject(log, "b"));
+        model.Clear();
+        EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+
+        model.AddOwnedObject(new CLoggedObject(log, "c"));
+        EXPECT_EQ(log.size(), 2u);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "c"}));
+}
+
+} // namespace
