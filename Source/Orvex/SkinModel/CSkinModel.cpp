@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/IEventProvider.h"
+#include "Orvex/DataModel/Objects/IConstParamInfo.h"
 #include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
@@ -27,13 +28,35 @@ bool CSkinModel::AddEvent(const char* id, Core::IEventProvider* event, AppEngine
     return m_objects.AddObject(id, object, 1);
 }
 
+namespace
+{
+
+bool Accepts(const AppEngine::ISkinModelExposure* filter, const std::string& id)
+{
+    return filter == nullptr || filter->IsExposed(id.c_str());
+}
+
+} // namespace
+
 bool CSkinModel::AddValueChangedEvent(const std::string& id, Core::IEventProvider* event,
                                       AppEngine::ISkinModelExposure* filter)
 {
     const std::string eventId = id + ".value_changed";
-    if (filter != nullptr && !filter->IsExposed(eventId.c_str()))
+    if (!Accepts(filter, eventId))
         return true;
     return AddEvent(eventId.c_str(), event, filter, 0);
+}
+
+bool CSkinModel::AddDescription(const std::string& id, const char* suffix,
+                                const DataModel::Objects::IConstParamInfo& info, AppEngine::ISkinModelExposure* filter)
+{
+    const std::string infoId = id + suffix;
+    if (!Accepts(filter, infoId))
+        return true;
+    auto* object = new Runtime::CDynamicObject(1);
+    object->AddInterface<const DataModel::Objects::IConstParamInfo>(&info, 0,
+                                                                     Runtime::GUIDs::TypeGUID::IConstParamInfo);
+    return m_objects.AddObject(infoId.c_str(), object, 1);
 }
 
 void CSkinModel::AddOwnedObject(Core::IDestroy* object)

@@ -24,6 +24,11 @@ namespace Orvex::AppEngine
 class ISkinModelExposure;
 }
 
+namespace Orvex::DataModel::Objects
+{
+class IConstParamInfo;
+}
+
 namespace Orvex::SkinModel
 {
 
@@ -55,6 +60,12 @@ public:
     // as success.
     bool AddValueChangedEvent(const std::string& id, Core::IEventProvider* event,
                               AppEngine::ISkinModelExposure* filter);
+
+    // Registers the description under the id followed by the suffix (".info",
+    // ".x_info", ...), not owned, when the filter (null: any) accepts that id;
+    // a refused id counts as success.
+    bool AddDescription(const std::string& id, const char* suffix, const DataModel::Objects::IConstParamInfo& info,
+                        AppEngine::ISkinModelExposure* filter);
 
     // Appends to the objects the model destroys at Clear or when destroyed;
     // null is ignored.

@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/SkinModel/CSkinModelExposure.h"
@@ -127,6 +128,47 @@ TEST(CSkinModelTests, TakenValueChangedIdFails)
     CSkinModel model("skin", nullptr, nullptr);
     ASSERT_TRUE(model.AddValueChangedEvent("g", &event, nullptr));
     EXPECT_FALSE(model.AddValueChangedEvent("g", &event, nullptr));
+}
+
+TEST(CSkinModelTests, DescriptionsGoUnderTheirSuffixWhenTheFilterAccepts)
+{
+    using Orvex::DataModel::Objects::IConstParamInfo;
+    struct Case
+    {
+        const char* pattern; // null: no filter
+        const char* suffix;
+        bool registered;
+    };
+    const Case cases[] = {
+        {nullptr, ".info", true}, {"c.x_info", ".x_info", true}, {"c.*", ".y_info", true},
+        {"c", ".info", false},    {"c.info", ".x_info", false},
+    };
+    const Orvex::DataModel::Objects::CParamInfo info;
+    for (const Case& c : cases)
+    {
+        CSkinModelExposure exposure;
+        if (c.pattern != nullptr)
+            exposure.AddExposedPattern(c.pattern);
+        CSkinModel model("skin", nullptr, nullptr);
+        EXPECT_TRUE(model.AddDescription("c", c.suffix, info, c.pattern != nullptr ? &exposure : nullptr));
+        const std::string id = std::string("c") + c.suffix;
+        const Orvex::Runtime::IDynamicObject* object = model.FindObject(id.c_str());
+        ASSERT_EQ(object != nullptr, c.registered) << id;
+        if (object != nullptr)
+        {
+            EXPECT_EQ(object->GetObject(TypeGUID::IConstParamInfo), static_cast<const IConstParamInfo*>(&info));
+        }
+    }
+}
+
+TEST(CSkinModelTests, TakenDescriptionIdFailsAndKeepsTheFirst)
+{
+    CEventProvider event;
+    const Orvex::DataModel::Objects::CParamInfo info;
+    CSkinModel model("skin", nullptr, nullptr);
+    ASSERT_TRUE(model.AddEvent("p.info", &event, nullptr, 0));
+    EXPECT_FALSE(model.AddDescription("p", ".info", info, nullptr));
+    EXPECT_EQ(FindEvent(model, "p.info"), &event);
 }
 
 TEST(CSkinModelTests, OwnedObjectsAreDestroyedNewestFirstAtClearAndDestruction)
