@@ -1,6 +1,10 @@
 #include "Orvex/SkinModel/CSkinModel.h"
 
 #include "Orvex/Core/IDestroy.h"
+#include "Orvex/Core/TCommand.h"
+#include "Orvex/CoreUtilities/TDestroyAdapter.h"
+#include "Orvex/DataModel/Core/ICapture.h"
+#include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
 #include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
@@ -11,7 +15,10 @@ namespace Orvex::SkinModel
 {
 
 CSkinModel::CSkinModel(const char* name, System::ITimerProvider* timerProvider, System::IThreadInvoker* invoker)
-    : m_name(name != nullptr ? name : ""), m_timerProvider(timerProvider), m_invoker(invoker)
+    : m_name(name != nullptr ? name : "")
+    , m_timerProvider(timerProvider)
+    , m_invoker(invoker)
+    , m_builder(nullptr, nullptr, invoker)
 {
 }
 
@@ -57,6 +64,40 @@ bool CSkinModel::AddDescription(const std::string& id, const char* suffix,
     object->AddInterface<const DataModel::Objects::IConstParamInfo>(&info, 0,
                                                                      Runtime::GUIDs::TypeGUID::IConstParamInfo);
     return m_objects.AddObject(infoId.c_str(), object, 1);
+}
+
+bool CSkinModel::AddCaptureActions(const std::string& id, Core::ICapture& capture,
+                                   AppEngine::ISkinModelExposure* filter)
+{
+    struct CaptureAction
+    {
+        const char* suffix;
+        const char* name;
+        void (Core::ICapture::*method)();
+    };
+    static const CaptureAction actions[] = {
+        {".BeginCapture", "Begin Capture", &Core::ICapture::BeginCapture},
+        {".EndCapture", "End Capture", &Core::ICapture::EndCapture},
+    };
+    bool result = true;
+    for (const CaptureAction& entry : actions)
+    {
+        const std::string actionId = id + entry.suffix;
+        if (!Accepts(filter, actionId))
+            continue;
+        auto* action = new DataModel::Objects::CAction(new Core::TCommand<Core::ICapture>(&capture, entry.method), true);
+        action->GetActionInfo().SetName(entry.name);
+        if (m_objects.AddObject(actionId.c_str(), m_builder.CreateActionObject(action, false, 0), 1))
+        {
+            AddOwnedObject(new CoreUtilities::TDestroyAdapter<DataModel::Objects::CAction>(action));
+        }
+        else
+        {
+            delete action;
+            result = false;
+        }
+    }
+    return result;
 }
 
 void CSkinModel::AddOwnedObject(Core::IDestroy* object)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvex/DataModel/CDynamicObjectBuilder.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 namespace Orvex::Core
 {
+class ICapture;
 class IDestroy;
 class IEventProvider;
 } // namespace Orvex::Core
@@ -67,6 +69,12 @@ public:
     bool AddDescription(const std::string& id, const char* suffix, const DataModel::Objects::IConstParamInfo& info,
                         AppEngine::ISkinModelExposure* filter);
 
+    // Registers ".BeginCapture" and ".EndCapture" after the id, each an action
+    // named "Begin Capture" or "End Capture" that begins or ends a capture of
+    // the object, when the filter (null: any) accepts its id. The model owns
+    // an action it registered; one whose id is taken is destroyed at once.
+    bool AddCaptureActions(const std::string& id, Core::ICapture& capture, AppEngine::ISkinModelExposure* filter);
+
     // Appends to the objects the model destroys at Clear or when destroyed;
     // null is ignored.
     void AddOwnedObject(Core::IDestroy* object);
@@ -84,6 +92,7 @@ private:
     std::string m_name;
     System::ITimerProvider* m_timerProvider;
     System::IThreadInvoker* m_invoker;
+    DataModel::CDynamicObjectBuilder m_builder;
     Runtime::CDynamicObjectsDictionary m_objects;
     std::vector<std::unique_ptr<Core::IDestroy>> m_ownedObjects;
 };

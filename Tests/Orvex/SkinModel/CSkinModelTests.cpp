@@ -2,7 +2,10 @@
 
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
+#include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/DataModel/Objects/IConstActionInfo.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/SkinModel/CSkinModelExposure.h"
@@ -43,6 +46,39 @@ private:
     std::vector<std::string>& m_log;
     std::string m_name;
 };
+
+// Records begin and end of captures.
+class CRecordingCapture : public Orvex::Core::ICapture
+{
+public:
+    IEventProvider& GetBeginCaptureEvent() const override { return m_begin; }
+    IEventProvider& GetEndCaptureEvent() const override { return m_end; }
+    bool IsCaptured() const override { return captured; }
+    void BeginCapture() override
+    {
+        captured = true;
+        calls.emplace_back("begin");
+    }
+    void EndCapture() override
+    {
+        captured = false;
+        calls.emplace_back("end");
+    }
+    bool captured = false;
+    std::vector<std::string> calls;
+
+private:
+    mutable CEventProvider m_begin;
+    mutable CEventProvider m_end;
+};
+
+Orvex::DataModel::Objects::IConstAction* FindAction(const CSkinModel& model, const char* id)
+{
+    const Orvex::Runtime::IDynamicObject* object = model.FindObject(id);
+    return object == nullptr ? nullptr
+                             : static_cast<Orvex::DataModel::Objects::IConstAction*>(
+                                   const_cast<void*>(object->GetObject(TypeGUID::IConstAction)));
+}
 
 const IEventProvider* FindEvent(const CSkinModel& model, const char* id)
 {
@@ -169,6 +205,44 @@ TEST(CSkinModelTests, TakenDescriptionIdFailsAndKeepsTheFirst)
     ASSERT_TRUE(model.AddEvent("p.info", &event, nullptr, 0));
     EXPECT_FALSE(model.AddDescription("p", ".info", info, nullptr));
     EXPECT_EQ(FindEvent(model, "p.info"), &event);
+}
+
+TEST(CSkinModelTests, CaptureActionsBeginAndEndTheCaptureUnderTheirNames)
+{
+    CRecordingCapture capture;
+    CSkinModel model("skin", nullptr, nullptr);
+    ASSERT_TRUE(model.AddCaptureActions("p", capture, nullptr));
+
+    auto* begin = FindAction(model, "p.BeginCapture");
+    auto* end = FindAction(model, "p.EndCapture");
+    ASSERT_NE(begin, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_STREQ(begin->GetInfo().GetName(), "Begin Capture");
+    EXPECT_STREQ(end->GetInfo().GetName(), "End Capture");
+    begin->Execute();
+    EXPECT_TRUE(capture.captured);
+    end->Execute();
+    EXPECT_EQ(capture.calls, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST(CSkinModelTests, CaptureActionsFollowTheFilterAndFailAloneOnATakenId)
+{
+    CRecordingCapture capture;
+    CSkinModelExposure exposure;
+    exposure.AddExposedPattern("p.End*");
+    CSkinModel model("skin", nullptr, nullptr);
+    EXPECT_TRUE(model.AddCaptureActions("p", capture, &exposure));
+    EXPECT_EQ(model.FindObject("p.BeginCapture"), nullptr);
+    EXPECT_NE(FindAction(model, "p.EndCapture"), nullptr);
+
+    // The taken id fails; the begin action still registers. ASan proves the
+    // refused action is freed and the kept ones are freed once at Clear.
+    EXPECT_FALSE(model.AddCaptureActions("p", capture, nullptr));
+    ASSERT_NE(FindAction(model, "p.BeginCapture"), nullptr);
+    FindAction(model, "p.BeginCapture")->Execute();
+    EXPECT_EQ(capture.calls, (std::vector<std::string>{"begin"}));
+    model.Clear();
+    EXPECT_EQ(model.FindObject("p.EndCapture"), nullptr);
 }
 
 TEST(CSkinModelTests, OwnedObjectsAreDestroyedNewestFirstAtClearAndDestruction)
