@@ -2,9 +2,13 @@
 
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/TCommand.h"
+#include "Orvex/CoreUtilities/CEventProviderMux.h"
 #include "Orvex/CoreUtilities/TDestroyAdapter.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CAction.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/DataModelProxies/TConstCaptureValueWrapper.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
 #include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
@@ -64,6 +68,32 @@ bool CSkinModel::AddDescription(const std::string& id, const char* suffix,
     object->AddInterface<const DataModel::Objects::IConstParamInfo>(&info, 0,
                                                                      Runtime::GUIDs::TypeGUID::IConstParamInfo);
     return m_objects.AddObject(infoId.c_str(), object, 1);
+}
+
+bool CSkinModel::AddCapturingFlag(const std::string& id, Core::IConstCapture& capture,
+                                  AppEngine::ISkinModelExposure* filter)
+{
+    using CapturingFlag = DataModel::TConstCaptureValueWrapper<Core::IConstCapture,
+                                                               DataModel::Objects::IConstParamInfo,
+                                                               DataModel::Objects::CParamInfo, bool>;
+    const std::string flagId = id + ".capturing";
+    if (!Accepts(filter, flagId))
+        return true;
+    auto* mux = new CoreUtilities::CEventProviderMux(capture.GetBeginCaptureEvent(), capture.GetEndCaptureEvent());
+    auto* flag = new CapturingFlag(&capture, &Core::IConstCapture::IsCaptured, mux);
+    DataModel::Objects::CParamInfo& info = flag->GetEditableInfo();
+    info = DataModel::Objects::CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0);
+    info.SetName((id + " Capturing").c_str());
+    if (!m_objects.AddObject(flagId.c_str(), m_builder.CreateConstParamObject(flag, false, 0), 1))
+    {
+        delete flag;
+        delete mux;
+        return false;
+    }
+    // The flag reads the multiplexer as its event: destroyed first (newest first).
+    AddOwnedObject(new CoreUtilities::TDestroyAdapter<CoreUtilities::CEventProviderMux>(mux));
+    AddOwnedObject(new CoreUtilities::TDestroyAdapter<CapturingFlag>(flag));
+    return AddValueChangedEvent(flagId, mux, filter);
 }
 
 bool CSkinModel::AddCaptureActions(const std::string& id, Core::ICapture& capture,

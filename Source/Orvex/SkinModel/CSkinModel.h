@@ -11,6 +11,7 @@
 namespace Orvex::Core
 {
 class ICapture;
+class IConstCapture;
 class IDestroy;
 class IEventProvider;
 } // namespace Orvex::Core
@@ -68,6 +69,13 @@ public:
     // a refused id counts as success.
     bool AddDescription(const std::string& id, const char* suffix, const DataModel::Objects::IConstParamInfo& info,
                         AppEngine::ISkinModelExposure* filter);
+
+ // Registers ".capturing" after the id: a read-only boolean parameter named
+    // after the id and " Capturing" that reads whether the object is captured
+    // and changes with its begin and end capture events, with its own
+    // ".value_changed"; nothing when the filter (null: any) refuses the id.
+    bool AddCapturingFlag(const std::string& id, Core::IConstCapture& capture,
+                          AppEngine::ISkinModelExposure* filter);
 
     // Registers ".BeginCapture" and ".EndCapture" after the id, each an action
     // named "Begin Capture" or "End Capture" that begins or ends a capture of

@@ -2,8 +2,10 @@
 
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
+#include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/DataModel/Objects/IConstActionInfo.h"
 #include "Orvex/Runtime/IDynamicObject.h"
@@ -58,11 +60,13 @@ public:
     {
         captured = true;
         calls.emplace_back("begin");
+        m_begin.Notify();
     }
     void EndCapture() override
     {
         captured = false;
         calls.emplace_back("end");
+        m_end.Notify();
     }
     bool captured = false;
     std::vector<std::string> calls;
@@ -243,6 +247,57 @@ TEST(CSkinModelTests, CaptureActionsFollowTheFilterAndFailAloneOnATakenId)
     EXPECT_EQ(capture.calls, (std::vector<std::string>{"begin"}));
     model.Clear();
     EXPECT_EQ(model.FindObject("p.EndCapture"), nullptr);
+}
+
+struct CNotifications
+{
+    void Count() { ++count; }
+    int count = 0;
+};
+
+TEST(CSkinModelTests, CapturingFlagFollowsTheCaptureAndAnnouncesItsChanges)
+{
+    using Orvex::DataModel::IConstCaptureParam;
+    CRecordingCapture capture;
+    CSkinModel model("skin", nullptr, nullptr);
+    ASSERT_TRUE(model.AddCapturingFlag("p", capture, nullptr));
+
+    const Orvex::Runtime::IDynamicObject* object = model.FindObject("p.capturing");
+    ASSERT_NE(object, nullptr);
+    const auto* flag = static_cast<const IConstCaptureParam*>(object->GetObject(TypeGUID::IConstCaptureParam));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_STREQ(flag->GetInfo().GetName(), "p Capturing");
+    EXPECT_EQ(flag->GetInfo().GetValueType(), Orvex::DataModel::Objects::kParamBoolean);
+    EXPECT_EQ(flag->GetValue(), 0.0);
+
+    CNotifications notifications;
+    Orvex::Core::TCommand<CNotifications> count(&notifications, &CNotifications::Count);
+    IEventProvider* changed = const_cast<IEventProvider*>(FindEvent(model, "p.capturing.value_changed"));
+    ASSERT_NE(changed, nullptr);
+    changed->Connect(count);
+    capture.BeginCapture();
+    EXPECT_EQ(flag->GetValue(), 1.0);
+    capture.EndCapture();
+    EXPECT_EQ(flag->GetValue(), 0.0);
+    EXPECT_EQ(notifications.count, 2);
+    changed->DisconnectAll(&count);
+}
+
+TEST(CSkinModelTests, CapturingFlagIsSkippedWhenRefusedAndFailsOnATakenId)
+{
+    CRecordingCapture capture;
+    CSkinModelExposure exposure;
+    exposure.AddExposedPattern("p.capturing.value_changed");
+    CSkinModel model("skin", nullptr, nullptr);
+    EXPECT_TRUE(model.AddCapturingFlag("p", capture, &exposure));
+    EXPECT_EQ(model.FindObject("p.capturing"), nullptr);
+    EXPECT_EQ(model.FindObject("p.capturing.value_changed"), nullptr);
+
+    CEventProvider event;
+    ASSERT_TRUE(model.AddEvent("p.capturing", &event, nullptr, 0));
+    EXPECT_FALSE(model.AddCapturingFlag("p", capture, nullptr));
+    EXPECT_EQ(FindEvent(model, "p.capturing"), &event);
+    EXPECT_EQ(model.FindObject("p.capturing.value_changed"), nullptr);
 }
 
 TEST(CSkinModelTests, OwnedObjectsAreDestroyedNewestFirstAtClearAndDestruction)
