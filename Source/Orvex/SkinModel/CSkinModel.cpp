@@ -1,17 +1,17 @@
 #include "Orvex/SkinModel/CSkinModel.h"
 
 #include "Orvex/Core/IDestroy.h"
+#include "Orvex/Core/IEventProvider.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/CoreUtilities/CEventProviderMux.h"
 #include "Orvex/CoreUtilities/TDestroyAdapter.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
-#include "Orvex/DataModel/ParamCaptureKind.h"
-#include "Orvex/DataModelProxies/TConstCaptureValueWrapper.h"
-#include "Orvex/Core/IEventProvider.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModelProxies/TConstCaptureValueWrapper.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
@@ -19,10 +19,8 @@ namespace Orvex::SkinModel
 {
 
 CSkinModel::CSkinModel(const char* name, System::ITimerProvider* timerProvider, System::IThreadInvoker* invoker)
-    : m_name(name != nullptr ? name : "")
-    , m_timerProvider(timerProvider)
-    , m_invoker(invoker)
-    , m_builder(nullptr, nullptr, invoker)
+    : m_name(name != nullptr ? name : ""), m_timerProvider(timerProvider), m_invoker(invoker),
+      m_builder(nullptr, nullptr, invoker)
 {
 }
 
@@ -66,15 +64,14 @@ bool CSkinModel::AddDescription(const std::string& id, const char* suffix,
         return true;
     auto* object = new Runtime::CDynamicObject(1);
     object->AddInterface<const DataModel::Objects::IConstParamInfo>(&info, 0,
-                                                                     Runtime::GUIDs::TypeGUID::IConstParamInfo);
+                                                                    Runtime::GUIDs::TypeGUID::IConstParamInfo);
     return m_objects.AddObject(infoId.c_str(), object, 1);
 }
 
 bool CSkinModel::AddCapturingFlag(const std::string& id, Core::IConstCapture& capture,
                                   AppEngine::ISkinModelExposure* filter)
 {
-    using CapturingFlag = DataModel::TConstCaptureValueWrapper<Core::IConstCapture,
-                                                               DataModel::Objects::IConstParamInfo,
+    using CapturingFlag = DataModel::TConstCaptureValueWrapper<Core::IConstCapture, DataModel::Objects::IConstParamInfo,
                                                                DataModel::Objects::CParamInfo, bool>;
     const std::string flagId = id + ".capturing";
     if (!Accepts(filter, flagId))
@@ -115,7 +112,8 @@ bool CSkinModel::AddCaptureActions(const std::string& id, Core::ICapture& captur
         const std::string actionId = id + entry.suffix;
         if (!Accepts(filter, actionId))
             continue;
-        auto* action = new DataModel::Objects::CAction(new Core::TCommand<Core::ICapture>(&capture, entry.method), true);
+        auto* action =
+            new DataModel::Objects::CAction(new Core::TCommand<Core::ICapture>(&capture, entry.method), true);
         action->GetActionInfo().SetName(entry.name);
         if (m_objects.AddObject(actionId.c_str(), m_builder.CreateActionObject(action, false, 0), 1))
         {

@@ -70,12 +70,11 @@ public:
     bool AddDescription(const std::string& id, const char* suffix, const DataModel::Objects::IConstParamInfo& info,
                         AppEngine::ISkinModelExposure* filter);
 
- // Registers ".capturing" after the id: a read-only boolean parameter named
+    // Registers ".capturing" after the id: a read-only boolean parameter named
     // after the id and " Capturing" that reads whether the object is captured
     // and changes with its begin and end capture events, with its own
     // ".value_changed"; nothing when the filter (null: any) refuses the id.
-    bool AddCapturingFlag(const std::string& id, Core::IConstCapture& capture,
-                          AppEngine::ISkinModelExposure* filter);
+    bool AddCapturingFlag(const std::string& id, Core::IConstCapture& capture, AppEngine::ISkinModelExposure* filter);
 
     // Registers ".BeginCapture" and ".EndCapture" after the id, each an action
     // named "Begin Capture" or "End Capture" that begins or ends a capture of

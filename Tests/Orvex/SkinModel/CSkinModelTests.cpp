@@ -5,9 +5,9 @@
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
-#include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/DataModel/Objects/IConstActionInfo.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/SkinModel/CSkinModelExposure.h"
@@ -87,7 +87,8 @@ Orvex::DataModel::Objects::IConstAction* FindAction(const CSkinModel& model, con
 const IEventProvider* FindEvent(const CSkinModel& model, const char* id)
 {
     const Orvex::Runtime::IDynamicObject* object = model.FindObject(id);
-    return object == nullptr ? nullptr : static_cast<const IEventProvider*>(object->GetObject(TypeGUID::IEventProvider));
+    return object == nullptr ? nullptr
+                             : static_cast<const IEventProvider*>(object->GetObject(TypeGUID::IEventProvider));
 }
 
 TEST(CSkinModelTests, KeepsNameTimerProviderAndInvoker)
@@ -143,11 +144,7 @@ TEST(CSkinModelTests, ValueChangedEventFollowsTheFilter)
         bool registered;
     };
     const Case cases[] = {
-        {nullptr, true},
-        {"g.value_changed", true},
-        {"g.*", true},
-        {"g", false},
-        {"other.*", false},
+        {nullptr, true}, {"g.value_changed", true}, {"g.*", true}, {"g", false}, {"other.*", false},
     };
     for (const Case& c : cases)
     {
