@@ -1,10 +1,10 @@
-#include "Orvex/SkinModel/CSkinModelExposure.h"
+#include "Orvex/AppEngine/CSkinModelExposure.h"
 
 #include "Orvex/Core/StringUtilities.h"
 
 #include <algorithm>
 
-namespace Orvex::SkinModel
+namespace Orvex::AppEngine
 {
 
 void CSkinModelExposure::AddExposedPattern(const char* pattern)
@@ -33,4 +33,4 @@ void CSkinModelExposure::Clear()
     m_wildcards.clear();
 }
 
-} // namespace Orvex::SkinModel
+} // namespace Orvex::AppEngine

@@ -1,4 +1,4 @@
-#include "Orvex/SkinModel/CSkinModel.h"
+#include "Orvex/AppEngine/CSkinModel.h"
 
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
@@ -10,7 +10,7 @@
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
-#include "Orvex/SkinModel/CSkinModelExposure.h"
+#include "Orvex/AppEngine/CSkinModelExposure.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ namespace
 
 using Orvex::Core::CEventProvider;
 using Orvex::Core::IEventProvider;
-using Orvex::SkinModel::CSkinModel;
-using Orvex::SkinModel::CSkinModelExposure;
+using Orvex::AppEngine::CSkinModel;
+using Orvex::AppEngine::CSkinModelExposure;
 namespace TypeGUID = Orvex::Runtime::GUIDs::TypeGUID;
 
 // Counts its own destruction.

@@ -1,4 +1,4 @@
-#include "Orvex/SkinModel/CSkinModelExposure.h"
+#include "Orvex/AppEngine/CSkinModelExposure.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace
 {
 
-using Orvex::SkinModel::CSkinModelExposure;
+using Orvex::AppEngine::CSkinModelExposure;
 
 struct ExposureCase
 {

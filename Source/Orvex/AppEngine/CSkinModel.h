@@ -32,7 +32,7 @@ namespace Orvex::DataModel::Objects
 class IConstParamInfo;
 }
 
-namespace Orvex::SkinModel
+namespace Orvex::AppEngine
 {
 
 // A skin model: named objects under dotted ids, each with the sub-objects its
@@ -104,4 +104,4 @@ private:
     std::vector<std::unique_ptr<Core::IDestroy>> m_ownedObjects;
 };
 
-} // namespace Orvex::SkinModel
+} // namespace Orvex::AppEngine

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace Orvex::SkinModel
+namespace Orvex::AppEngine
 {
 
 // The ids a skin model shows to other models: exact ids and wildcard
@@ -26,4 +26,4 @@ private:
     std::vector<std::string> m_wildcards;
 };
 
-} // namespace Orvex::SkinModel
+} // namespace Orvex::AppEngine

@@ -1,4 +1,4 @@
-#include "Orvex/SkinModel/CSkinModel.h"
+#include "Orvex/AppEngine/CSkinModel.h"
 
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/IEventProvider.h"
@@ -15,10 +15,10 @@
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
-namespace Orvex::SkinModel
+namespace Orvex::AppEngine
 {
 
-CSkinModel::CSkinModel(const char* name, System::ITimerProvider* timerProvider, System::IThreadInvoker* invoker)
+CAppEngine::CSkinModel(const char* name, System::ITimerProvider* timerProvider, System::IThreadInvoker* invoker)
     : m_name(name != nullptr ? name : ""), m_timerProvider(timerProvider), m_invoker(invoker),
       m_builder(nullptr, nullptr, invoker)
 {
@@ -134,11 +134,11 @@ void CSkinModel::AddOwnedObject(Core::IDestroy* object)
         m_ownedObjects.emplace_back(object);
 }
 
-void CSkinModel::Clear()
+void CAppEngine::Clear()
 {
     m_objects.Clear();
     while (!m_ownedObjects.empty())
         m_ownedObjects.pop_back();
 }
 
-} // namespace Orvex::SkinModel
+} // namespace Orvex::AppEngine
