@@ -18,7 +18,7 @@
 namespace Orvex::AppEngine
 {
 
-CAppEngine::CSkinModel(const char* name, System::ITimerProvider* timerProvider, System::IThreadInvoker* invoker)
+CSkinModel::CSkinModel(const char* name, System::ITimerProvider* timerProvider, System::IThreadInvoker* invoker)
     : m_name(name != nullptr ? name : ""), m_timerProvider(timerProvider), m_invoker(invoker),
       m_builder(nullptr, nullptr, invoker)
 {
@@ -134,7 +134,7 @@ void CSkinModel::AddOwnedObject(Core::IDestroy* object)
         m_ownedObjects.emplace_back(object);
 }
 
-void CAppEngine::Clear()
+void CSkinModel::Clear()
 {
     m_objects.Clear();
     while (!m_ownedObjects.empty())

@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/CSkinModel.h"
 
+#include "Orvex/AppEngine/CSkinModelExposure.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/TCommand.h"
@@ -10,7 +11,6 @@
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
-#include "Orvex/AppEngine/CSkinModelExposure.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 namespace
 {
 
-using Orvex::Core::CEventProvider;
-using Orvex::Core::IEventProvider;
 using Orvex::AppEngine::CSkinModel;
 using Orvex::AppEngine::CSkinModelExposure;
+using Orvex::Core::CEventProvider;
+using Orvex::Core::IEventProvider;
 namespace TypeGUID = Orvex::Runtime::GUIDs::TypeGUID;
 
 // Counts its own destruction.

@@ -21,9 +21,16 @@ TEST(PluginDefinition, StartsFromTheSharedInitialiser)
     EXPECT_EQ(definition.modelHook, nullptr);
 
     const auto& options = definition.options;
-    const bool flags[] = {options.presetsHoldState, options.guiFlag, options.dspLoadMeter, options.guiFlag2,
-                          options.guiFlag3, options.guiFlag4, options.reservedFlag1, options.reservedFlag2,
-                          options.customPropertyUpdatesOnMainThread, options.programChangesOnMainThread,
+    const bool flags[] = {options.presetsHoldState,
+                          options.guiFlag,
+                          options.dspLoadMeter,
+                          options.guiFlag2,
+                          options.guiFlag3,
+                          options.guiFlag4,
+                          options.reservedFlag1,
+                          options.reservedFlag2,
+                          options.customPropertyUpdatesOnMainThread,
+                          options.programChangesOnMainThread,
                           options.ioSelection};
     const bool expected[] = {true, true, false, true, false, true, false, false, false, false, false};
     for (std::size_t i = 0; i < std::size(flags); ++i)

@@ -34,11 +34,7 @@ TEST(PresetStatePath, Normalises)
         const char* in;
         const char* out;
     } cases[] = {
-        {"", ""},
-        {"a\\b\\c.preset", "a/b/c.preset"},
-        {"/p/./a/../b/", "/p/b"},
-        {"a/..", ""},
-        {"../x", "../x"},
+        {"", ""},   {"a\\b\\c.preset", "a/b/c.preset"}, {"/p/./a/../b/", "/p/b"}, {"a/..", ""}, {"../x", "../x"},
         {"/", "/"},
     };
     for (const auto& c : cases)
