@@ -14,8 +14,9 @@ endfunction()
 # halvane_link_whole(<target> <library>...): links subsystem libraries whole, so
 # the classes that register themselves with the object factory from static
 # initialisers are not dropped by the linker. Name only libraries that no other
-# named library builds on: CMake emits a library named here and also brought by
-# another one twice, and a whole archive linked twice defines everything twice.
+# library of the same target builds on: CMake can emit a library that is named
+# and also brought by another one twice, and a whole archive linked twice
+# defines everything twice.
 function(halvane_link_whole target)
     foreach(lib IN LISTS ARGN)
         target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
