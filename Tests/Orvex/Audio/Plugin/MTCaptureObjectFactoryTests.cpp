@@ -166,20 +166,26 @@ TEST(MTCaptureObjectFactoryTest, ThreeThreads)
     std::atomic<int> gathered{0};
     std::thread audio([&] {
         Orvex::Core::IRefCountItem<const char*>* held = nullptr;
-        while (!done.load())
-        {
-            if (!lock.TryLock())
-                continue;
+        auto gather = [&](bool wait) {
+            if (wait)
+                lock.Lock();
+            else if (!lock.TryLock())
+                return;
             auto* item = text.TakeChangedItem();
             lock.Unlock();
             if (item == nullptr)
-                continue;
+                return;
             EXPECT_NE('\0', item->Get()[0]);
             if (held != nullptr)
                 held->Release();
             held = item;
             gathered.fetch_add(1);
-        }
+        };
+        while (!done.load())
+            gather(false);
+        // One pass after the stores, however the threads were scheduled: the
+        // last store is taken here unless a pass above already took it.
+        gather(true);
         if (held != nullptr)
             held->Release();
     });
