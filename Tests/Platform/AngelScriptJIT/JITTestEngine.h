@@ -91,7 +91,8 @@ public:
     Outcome Run(const char* declaration)
     {
         Outcome outcome;
-        AngelScript::asIScriptFunction* function = m_module->GetFunctionByDecl(declaration);
+        AngelScript::asIScriptFunction* function =
+            m_module != nullptr ? m_module->GetFunctionByDecl(declaration) : nullptr;
         if (function == nullptr || m_context->Prepare(function) < 0)
         {
             outcome.result = -1000;

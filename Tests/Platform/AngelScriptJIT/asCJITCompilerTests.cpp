@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -193,6 +196,197 @@ TEST(asCJITCompilerTests, EveryInstructionFamilyGivesTheVirtualMachinesBits)
                     }
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+struct EdgeCase
+{
+    const char* script;
+    // The global `text` after the run, or the exception.
+    const char* expected;
+};
+
+// Operands sit in globals copied to locals, since literals fold at compile time.
+const EdgeCase kEdgeCases[] = {
+    {"float one = 1; string text; void run() { float n = sqrt(-one); text = '' + (n < 1) + (n <= 1) + (n > 1) + "
+     "(n >= 1) + (1 < n) + (1 > n) + (n == n) + (n != n); }",
+     "falsefalsetruetruefalsetruefalsetrue"},
+    {"double one = 1; string text; void run() { double n = sqrt(-one); text = '' + (n < 1) + (n <= 1) + (n > 1) + "
+     "(n >= 1) + (1 < n) + (1 > n) + (n == n) + (n != n); }",
+     "falsefalsetruetruefalsetruefalsetrue"},
+    {"double z = -0.0; double r; void run() { double a = 1.0; r = a / z; }", "Divide by zero"},
+    {"float z = 0.0f; float r; void run() { float a = 1.0f; r = a % z; }", "Divide by zero"},
+    {"int z = 0; int r; void run() { int a = 5; r = a / z; }", "Divide by zero"},
+    {"int m = -2147483647 - 1; int d = -1; int r; void run() { int a = m; r = a / d; }",
+     "Overflow in integer division"},
+    {"int m = -2147483647 - 1; int d = -1; int r; void run() { int a = m; r = a % d; }",
+     "Overflow in integer division"},
+    {"int64 m = -9223372036854775807 - 1; int64 d = -1; int64 r; void run() { int64 a = m; r = a / d; }",
+     "Overflow in integer division"},
+    {"int64 m = -9223372036854775807 - 1; int64 d = -1; int64 r; void run() { int64 a = m; r = a % d; }",
+     "Overflow in integer division"},
+    {"int b = 10; int e = 20; int r; void run() { int x = b; r = x ** e; }", "Overflow in exponent operation"},
+    {"float one = 1; string text; void run() { float n = sqrt(-one); text = '' + int(n); }", "-2147483648"},
+    {"float v = -1.5f; string text; void run() { float x = v; text = '' + uint(x); }", "4294967295"},
+    {"float v = 5e9f; string text; void run() { float x = v; text = '' + uint(x); }", "2147483648"},
+    {"double v = 1e300; string text; void run() { double x = v; text = '' + int64(x); }", "-9223372036854775808"},
+    {"float a = 1e-38f; float b = 1e-3f; float r; string text; void run() { r = a * b; text = formatFloat(r, 'e', 0, "
+     "8); }",
+     "9.99966584e-42"},
+    {"array<double> values = {1, 2, 3}; uint i = 3; double r; void run() { r = values[i]; }", "Index out of bounds"},
+    {"array<double>@ values; uint r; void run() { r = values.length(); }", "Null pointer access"},
+};
+
+TEST(asCJITCompilerTests, EdgeCasesMatchTheVirtualMachineAndItsExceptions)
+{
+    for (const EdgeCase& edge : kEdgeCases)
+    {
+        EnginePair engines;
+        engines.Build(edge.script);
+        const JITTestEngine::Outcome outcome = engines.Compare("void run()", edge.script);
+        if (outcome.result == asEXECUTION_EXCEPTION)
+        {
+            EXPECT_EQ(edge.expected, outcome.exception) << edge.script;
+            EXPECT_EQ(1, outcome.exceptionLine) << edge.script;
+            EXPECT_EQ("void run()", outcome.exceptionFunction) << edge.script;
+        }
+        else
+        {
+            const int index = engines.jit.Module()->GetGlobalVarIndexByName("text");
+            ASSERT_GE(index, 0) << edge.script << " ended with " << outcome.result;
+            EXPECT_EQ(edge.expected, *static_cast<std::string*>(
+                                         engines.jit.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index))))
+                << edge.script;
+        }
+    }
+}
+
+// Scripts whose hot loops mix translated code with everything the VM keeps:
+// script calls, objects, strings, handles, dictionaries, `any`.
+const char* const kMixedScripts[] = {
+    R"(double acc; int count; string text;
+       double twice(double x) { return x * 2; }
+       void run() {
+           for (int i = 0; i < 200; ++i) { acc += twice(i) / 3.0 - sin(i * 0.1) + pow(1.01, i); count += i % 7; }
+           text = "n" + count + "/" + acc;
+       })",
+    R"(class Accumulator { double sum; int n; void add(double v) { sum += v; ++n; } }
+       double mean; array<double> data(64);
+       void run() {
+           for (uint i = 0; i < data.length(); ++i) data[i] = sqrt(double(i)) * (i % 3 == 0 ? -1 : 1);
+           Accumulator acc;
+           for (uint i = 0; i < data.length(); ++i) acc.add(data[i]);
+           mean = acc.sum / acc.n;
+       })",
+    R"(string text; int64 big;
+       void run() {
+           dictionary d; d.set("a", 3); d.set("b", 4.5);
+           any value; value.store(int64(12345678901));
+           int64 fromAny; value.retrieve(fromAny);
+           int a; d.get("a", a); double b; d.get("b", b);
+           big = fromAny * a;
+           array<string> parts = {"x", "y", "z"};
+           for (uint i = 0; i < parts.length(); ++i) text += parts[i] + (a * i) + ",";
+           text += b;
+       })",
+    R"(int64 h = 1469598103934665603; uint u = 7; uint8 small = 250; int16 word = -300; float f; double d;
+       void run() {
+           for (int i = 0; i < 500; ++i) {
+               h = (h ^ i) * 1099511628211; u = (u << 3) ^ (u >> 5) ^ uint(i); small += 3; word -= 7;
+               f = float(h % 1000) / 7.0f; d = double(u) * 1e-9 - f;
+               if (d > 100 || d < -100) d = 0; else if (u % 2 == 0) d = -d;
+           }
+       })",
+    R"(array<double> x1 = {0, 0}; array<double> y1 = {0, 0}; array<double>@ none; double last; int caught;
+       void run() {
+           for (uint n = 0; n < 300; ++n) for (uint c = 0; c < 2; ++c) {
+               double v = sin(n * 0.05 + c); double y = 0.2 * v + 0.3 * x1[c] - 0.4 * y1[c];
+               x1[c] = v; y1[c] = y; last = y;
+           }
+           try { last += none[0]; } catch { caught = 1; }
+       })",
+};
+
+TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)
+{
+    for (const char* script : kMixedScripts)
+    {
+        EnginePair engines;
+        engines.Build(script);
+        engines.Compare("void run()", script);
+        EXPECT_FALSE(engines.jit.Compiler()->GetCodeRegions().empty());
+    }
+}
+
+void AbortAfterManyLines(asIScriptContext* context, int* lines)
+{
+    if (++*lines > 1000)
+        context->Abort();
+}
+
+TEST(asCJITCompilerTests, EndlessLoopStopsAtItsSuspendThroughALineCallback)
+{
+    JITTestEngine engine(true);
+    ASSERT_TRUE(engine.Build("int counter; void run() { while (true) { counter += 3; } }"));
+    int lines = 0;
+    asIScriptContext* context = engine.Context();
+    ASSERT_GE(context->Prepare(engine.Module()->GetFunctionByDecl("void run()")), 0);
+    context->SetLineCallback(asFUNCTION(AbortAfterManyLines), &lines, asCALL_CDECL);
+    EXPECT_EQ(asEXECUTION_ABORTED, context->Execute());
+    EXPECT_GT(lines, 1000);
+    context->ClearLineCallback();
+}
+
+TEST(asCJITCompilerTests, SuspendedLoopResumesToTheVirtualMachinesResult)
+{
+    const char* script = "int counter; int total; void run() { for (int i = 0; i < 100000; ++i) { counter += i % 5; "
+                         "total ^= counter; } }";
+    JITTestEngine vm(false);
+    JITTestEngine jit(true);
+    ASSERT_TRUE(vm.Build(script));
+    ASSERT_TRUE(jit.Build(script));
+    const JITTestEngine::Outcome expected = vm.Run("void run()");
+
+    asIScriptContext* context = jit.Context();
+    ASSERT_GE(context->Prepare(jit.Module()->GetFunctionByDecl("void run()")), 0);
+    std::thread suspender([context] { context->Suspend(); });
+    int result = context->Execute();
+    suspender.join();
+    int resumes = 0;
+    while (result == asEXECUTION_SUSPENDED && resumes++ < 10)
+        result = context->Execute();
+    EXPECT_EQ(asEXECUTION_FINISHED, result);
+    for (const char* name : {"counter", "total"})
+    {
+        const int index = jit.Module()->GetGlobalVarIndexByName(name);
+        const int vmIndex = vm.Module()->GetGlobalVarIndexByName(name);
+        EXPECT_EQ(*static_cast<int*>(vm.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(vmIndex))),
+                  *static_cast<int*>(jit.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index))))
+            << name;
+    }
+    EXPECT_EQ(asEXECUTION_FINISHED, expected.result);
+}
+
+TEST(asCJITCompilerTests, WatchdogThreadAbortsAnEndlessLoop)
+{
+    JITTestEngine engine(true);
+    ASSERT_TRUE(engine.Build("double x; void run() { while (true) { x = x * 0.5 + 1.0; } }"));
+    asIScriptContext* context = engine.Context();
+    ASSERT_GE(context->Prepare(engine.Module()->GetFunctionByDecl("void run()")), 0);
+    // No line callback: the loop runs in compiled code until the abort
+    // reaches its SUSPEND check. It writes x on every turn.
+    const volatile double* x = static_cast<double*>(engine.Module()->GetAddressOfGlobalVar(0));
+    std::thread watchdog([&] {
+        while (*x == 0.0)
+            std::this_thread::yield();
+        context->Abort();
+    });
+    EXPECT_EQ(asEXECUTION_ABORTED, context->Execute());
+    watchdog.join();
 }
 
 } // namespace
