@@ -117,6 +117,14 @@ public:
         return outcome;
     }
 
+    // The module's globals as Run reports them.
+    std::vector<std::string> Globals() const
+    {
+        Outcome outcome;
+        ReadGlobals(outcome);
+        return outcome.globals;
+    }
+
     // Called after Prepare, to set arguments or callbacks.
     void SetPrepare(void (*prepare)(AngelScript::asIScriptContext*)) { m_prepare = prepare; }
 
