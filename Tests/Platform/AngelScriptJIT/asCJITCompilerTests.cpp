@@ -390,3 +390,41 @@ TEST(asCJITCompilerTests, WatchdogThreadAbortsAnEndlessLoop)
 }
 
 } // namespace
+
+namespace
+{
+
+// Each thread owns its engines; the compilers and their code run at once.
+TEST(asCJITCompilerTests, FourEnginesCompileAndRunOnFourThreadsAtOnce)
+{
+    const char* script = "double acc; int64 bits = 7; array<double> data(256);\n"
+                         "void run() { for (uint i = 0; i < data.length(); ++i) { data[i] = cos(i * 0.01) * acc; "
+                         "acc += data[i] / (1 + i); bits = bits * 31 + int64(acc * 1000); } }";
+    asPrepareMultithread();
+    std::vector<std::vector<std::string>> results(4);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < 4; ++index)
+        threads.emplace_back([&, index] {
+            {
+                JITTestEngine engine(true);
+                if (engine.Build(script))
+                {
+                    for (int turn = 0; turn < 20; ++turn)
+                        engine.Run("void run()");
+                    results[index] = engine.Globals();
+                }
+            }
+            asThreadCleanup();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    JITTestEngine vm(false);
+    ASSERT_TRUE(vm.Build(script));
+    for (int turn = 0; turn < 20; ++turn)
+        vm.Run("void run()");
+    for (const auto& result : results)
+        EXPECT_EQ(vm.Globals(), result);
+}
+
+} // namespace
