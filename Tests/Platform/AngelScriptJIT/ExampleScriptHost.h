@@ -115,13 +115,32 @@ public:
         return true;
     }
 
+    // Runs the script once on what the block holds (a block, or every frame
+    // of it), without copying samples in or out.
+    bool Run()
+    {
+        AngelScript::asIScriptContext* context = m_engine.Context();
+        if (m_processBlock != nullptr)
+            return context->Prepare(m_processBlock) >= 0 && context->SetArgAddress(0, &m_block) >= 0 &&
+                   context->Execute() == AngelScript::asEXECUTION_FINISHED;
+        if (m_processSample == nullptr || context->Prepare(m_processSample) < 0)
+            return false;
+        for (AngelScript::asUINT i = 0; i < m_blockSize; ++i)
+        {
+            context->SetArgAddress(0, m_frame);
+            if (context->Execute() != AngelScript::asEXECUTION_FINISHED)
+                return false;
+            context->Prepare(m_processSample);
+        }
+        return true;
+    }
+
     double* Sample(AngelScript::asUINT channel, AngelScript::asUINT index)
     {
         auto* samples = static_cast<AngelScript::CScriptArray*>(m_block.samples->At(channel));
         return static_cast<double*>(samples->At(index));
     }
 
-private:
     // The examples include their shared part by a relative path.
     static std::string ReadWithIncludes(const std::string& path)
     {
@@ -141,6 +160,7 @@ private:
         return text;
     }
 
+private:
     void Call(const char* declaration)
     {
         AngelScript::asIScriptFunction* function = m_engine.Module()->GetFunctionByDecl(declaration);

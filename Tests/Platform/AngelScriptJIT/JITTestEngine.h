@@ -80,8 +80,10 @@ public:
     AngelScript::asIScriptModule* Module() const { return m_module; }
     const std::string& Messages() const { return m_messages; }
 
+    // Messages are those of the last build.
     bool Build(const std::string& code)
     {
+        m_messages.clear();
         m_module = m_engine->GetModule("test", AngelScript::asGM_ALWAYS_CREATE);
         m_module->AddScriptSection("script", code.c_str(), code.size());
         return m_module->Build() >= 0;
