@@ -37,7 +37,7 @@ private:
 const char* const kTypes[] = {"int", "uint", "int64", "float", "double"};
 const char* const kLocals[] = {"i", "u", "l", "f", "d"};
 const char* const kConstants[][4] = {{"0", "1", "-7", "2147483647"},
-                                     {"0u", "3u", "4294967295u", "31u"},
+                                     {"0", "3", "4294967295", "31"},
                                      {"0", "-1", "9223372036854775807", "63"},
                                      {"0.0f", "-1.5f", "3e38f", "1e-38f"},
                                      {"0.0", "-0.0", "1e300", "0.1"}};
@@ -75,12 +75,14 @@ public:
                 (op[0] == '<' || op[0] == '>') ? "uint(" + Expression(1, depth + 1) + ")" : Expression(type, depth + 1);
             return "(" + Expression(type, depth + 1) + " " + op + " " + right + ")";
         }
-        case 5: return (IsIntegral(type) && m_bytes.Next(2) ? "~" : "-") + Expression(type, depth + 1);
+        case 5:
+            // In brackets: "--x" would be a decrement.
+            return (IsIntegral(type) && m_bytes.Next(2) ? "~(" : "-(") + Expression(type, depth + 1) + ")";
         case 6:
             if (IsIntegral(type))
                 return t + "(" + Expression(4, depth + 1) + ")";
             {
-                static const char* const unary[] = {"sqrt", "sin", "abs", "floor", "exp", "log"};
+                static const char* const unary[] = {"sqrt", "sin", "abs", "floor", "cos", "ceil"};
                 if (m_bytes.Next(4) == 0)
                     return "pow(" + Expression(type, depth + 1) + ", " + Expression(type, depth + 1) + ")";
                 return std::string(unary[m_bytes.Next(6)]) + "(" + Expression(type, depth + 1) + ")";
