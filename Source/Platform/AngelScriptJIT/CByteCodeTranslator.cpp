@@ -26,6 +26,7 @@ constexpr asUINT kMaxByteCodeLength = 1u << 16;
 // division with its checks) stays well below it.
 constexpr std::size_t kCodeBytesPerDword = 64;
 constexpr std::size_t kFixedCodeBytes = 512;
+constexpr int kShortestRunWorthEntering = 3;
 
 constexpr int kFramePointer = offsetof(asSVMRegisters, stackFramePointer);
 constexpr int kStackPointer = offsetof(asSVMRegisters, stackPointer);
@@ -75,7 +76,7 @@ public:
             if (OpAt(m_bc + pos) != asBC_JitEntry)
                 continue;
             const asUINT next = pos + 3;
-            const bool translated = next < m_length && Supported(next);
+            const bool translated = next < m_length && WorthEntering(next);
             entries.emplace_back(pos, translated ? entryTargets.size() + 1 : 0);
             if (translated)
                 entryTargets.push_back(next);
@@ -193,6 +194,26 @@ private:
     }
 
     NativeCall CallAt(asUINT pos) const { return FindNativeCall(m_engine->GetFunctionById(static_cast<int>(DW(pos)))); }
+
+    // Entering and leaving the code costs about as much as the VM spends
+    // on a few instructions, so a run that returns to the VM almost at once
+    // stays on the VM.
+    bool WorthEntering(asUINT pos) const
+    {
+        int translated = 0;
+        for (asUINT at = pos; at < m_length && Supported(at); at += InstructionSize(OpAt(m_bc + at)))
+        {
+            const asEBCInstr op = OpAt(m_bc + at);
+            if (op == asBC_JitEntry)
+                continue;
+            if (++translated >= kShortestRunWorthEntering)
+                return true;
+            // A jump or a SUSPEND may well lead on into more code.
+            if (op == asBC_SUSPEND || (op >= asBC_JMP && op <= asBC_JNP) || op == asBC_JLowZ || op == asBC_JLowNZ)
+                return true;
+        }
+        return false;
+    }
 
     bool Supported(asUINT pos) const
     {
@@ -726,6 +747,42 @@ private:
         case asBC_PGA:
             mov(rax, QW(pos));
             PushQword(rax);
+            break;
+        case asBC_PshRPtr:
+            mov(rax, qword[ValueRegister()]);
+            PushQword(rax);
+            break;
+        case asBC_PopRPtr:
+            mov(rax, qword[r13]);
+            mov(qword[ValueRegister()], rax);
+            add(r13, 8);
+            break;
+
+        // Pointer reads and offsets; a null pointer is the VM's to report.
+        case asBC_CHKREF:
+            cmp(qword[r13], 0);
+            je(ExitLabel(pos), T_NEAR);
+            break;
+        case asBC_RDSPtr:
+            mov(rax, qword[r13]);
+            test(rax, rax);
+            jz(ExitLabel(pos), T_NEAR);
+            mov(rax, qword[rax]);
+            mov(qword[r13], rax);
+            break;
+        case asBC_ADDSi:
+            mov(rax, qword[r13]);
+            test(rax, rax);
+            jz(ExitLabel(pos), T_NEAR);
+            add(rax, static_cast<int>(W(pos, 0)));
+            mov(qword[r13], rax);
+            break;
+        case asBC_LoadThisR:
+            mov(rax, qword[r12]);
+            test(rax, rax);
+            jz(ExitLabel(pos), T_NEAR);
+            add(rax, static_cast<int>(W(pos, 0)));
+            mov(qword[ValueRegister()], rax);
             break;
 
         case asBC_JMP: jmp(m_labels[JumpTarget(pos)], T_NEAR); break;

@@ -55,6 +55,7 @@ public:
         m_block.beginParamValues =
             AngelScript::CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), 1, &parameter);
         m_frame = AngelScript::CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), channels);
+        m_block.samplesToProcess = blockSize;
 
         const int parameters = module->GetGlobalVarIndexByName("inputParameters");
         if (parameters >= 0)

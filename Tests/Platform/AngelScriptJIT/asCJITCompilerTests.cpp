@@ -239,6 +239,9 @@ const EdgeCase kEdgeCases[] = {
      "9.99966584e-42"},
     {"array<double> values = {1, 2, 3}; uint i = 3; double r; void run() { r = values[i]; }", "Index out of bounds"},
     {"array<double>@ values; uint r; void run() { r = values.length(); }", "Null pointer access"},
+    {"class P { double v; int n; } P@ p; double r; void run() { r = p.v; }", "Null pointer access"},
+    {"class P { double v; int n; } P@ p; void run() { p.n = 3; }", "Null pointer access"},
+    {"array<array<double>@> nested(2); double r; void run() { r = nested[1][0]; }", "Null pointer access"},
 };
 
 TEST(asCJITCompilerTests, EdgeCasesMatchTheVirtualMachineAndItsExceptions)
@@ -301,6 +304,17 @@ const char* const kMixedScripts[] = {
                if (d > 100 || d < -100) d = 0; else if (u % 2 == 0) d = -d;
            }
        })",
+    R"(class Voice { double phase; double step; array<double> table(8); int hits;
+         double next() { phase += step; if (phase >= 1) { phase -= 1; ++hits; } return table[uint(phase * 8) % 8]; } }
+       array<Voice@> voices(3); array<array<double>> grid(2); double sum; int hits;
+       void run() {
+           for (uint v = 0; v < voices.length(); ++v) { @voices[v] = Voice(); voices[v].step = 0.01 * (v + 1);
+               for (uint k = 0; k < 8; ++k) voices[v].table[k] = k * 0.5 - v; }
+           for (uint g = 0; g < grid.length(); ++g) grid[g].resize(16);
+           for (int n = 0; n < 400; ++n) for (uint v = 0; v < voices.length(); ++v) {
+               double x = voices[v].next(); grid[v % 2][uint(n) % 16] += x; sum += x; }
+           for (uint v = 0; v < voices.length(); ++v) hits += voices[v].hits;
+       })",
     R"(array<double> x1 = {0, 0}; array<double> y1 = {0, 0}; array<double>@ none; double last; int caught;
        void run() {
            for (uint n = 0; n < 300; ++n) for (uint c = 0; c < 2; ++c) {
@@ -341,34 +355,41 @@ TEST(asCJITCompilerTests, EndlessLoopStopsAtItsSuspendThroughALineCallback)
     context->ClearLineCallback();
 }
 
-TEST(asCJITCompilerTests, SuspendedLoopResumesToTheVirtualMachinesResult)
+TEST(asCJITCompilerTests, LoopSuspendedFromAnotherThreadResumesToTheSameResult)
 {
-    const char* script = "int counter; int total; void run() { for (int i = 0; i < 100000; ++i) { counter += i % 5; "
-                         "total ^= counter; } }";
-    JITTestEngine vm(false);
+    // Long enough that the suspension arrives while the compiled loop runs.
+    const char* script = "int64 counter; int64 total; void run() { for (int i = 0; i < 50000000; ++i) { "
+                         "counter += 3; total ^= counter; } }";
     JITTestEngine jit(true);
-    ASSERT_TRUE(vm.Build(script));
     ASSERT_TRUE(jit.Build(script));
-    const JITTestEngine::Outcome expected = vm.Run("void run()");
+    const volatile std::int64_t* counter = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(0));
+    const auto* total = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(1));
 
     asIScriptContext* context = jit.Context();
     ASSERT_GE(context->Prepare(jit.Module()->GetFunctionByDecl("void run()")), 0);
-    std::thread suspender([context] { context->Suspend(); });
+    std::thread suspender([&] {
+        while (*counter == 0)
+            std::this_thread::yield();
+        context->Suspend();
+    });
     int result = context->Execute();
     suspender.join();
-    int resumes = 0;
-    while (result == asEXECUTION_SUSPENDED && resumes++ < 10)
+    EXPECT_EQ(asEXECUTION_SUSPENDED, result);
+    EXPECT_LT(*counter, 150000000);
+    while (result == asEXECUTION_SUSPENDED)
         result = context->Execute();
     EXPECT_EQ(asEXECUTION_FINISHED, result);
-    for (const char* name : {"counter", "total"})
+
+    // The same sums in C++: the VM's results, without waiting for the VM.
+    std::int64_t expectedCounter = 0;
+    std::int64_t expectedTotal = 0;
+    for (int i = 0; i < 50000000; ++i)
     {
-        const int index = jit.Module()->GetGlobalVarIndexByName(name);
-        const int vmIndex = vm.Module()->GetGlobalVarIndexByName(name);
-        EXPECT_EQ(*static_cast<int*>(vm.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(vmIndex))),
-                  *static_cast<int*>(jit.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index))))
-            << name;
+        expectedCounter += 3;
+        expectedTotal ^= expectedCounter;
     }
-    EXPECT_EQ(asEXECUTION_FINISHED, expected.result);
+    EXPECT_EQ(expectedCounter, *counter);
+    EXPECT_EQ(expectedTotal, *total);
 }
 
 TEST(asCJITCompilerTests, WatchdogThreadAbortsAnEndlessLoop)
