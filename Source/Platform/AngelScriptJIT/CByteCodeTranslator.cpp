@@ -54,7 +54,7 @@ class CGenerator : public Xbyak::CodeGenerator
 public:
     CGenerator(asIScriptFunction* function, asDWORD* bc, asUINT length, void* buffer, std::size_t size)
         : Xbyak::CodeGenerator(size, buffer), m_engine(function->GetEngine()), m_bc(bc), m_length(length),
-          m_labels(length + 1), m_isStart(length, false)
+          m_labels(length + 1), m_isStart(length, false), m_supported(length, false)
     {
     }
 
@@ -70,6 +70,9 @@ public:
             m_isStart[pos] = true;
             pos += size;
         }
+        // Once per instruction: recognising a call looks up its declaration.
+        for (asUINT pos : starts)
+            m_supported[pos] = Translatable(pos);
         std::vector<asUINT> entryTargets;
         for (asUINT pos : starts)
         {
@@ -215,7 +218,10 @@ private:
         return false;
     }
 
-    bool Supported(asUINT pos) const
+    bool Supported(asUINT pos) const { return m_supported[pos]; }
+
+    // Whether the instruction at `pos` is one the code carries out itself.
+    bool Translatable(asUINT pos) const
     {
         const asEBCInstr op = OpAt(m_bc + pos);
         switch (op)
@@ -1119,6 +1125,7 @@ private:
     asUINT m_length;
     std::vector<Xbyak::Label> m_labels;
     std::vector<bool> m_isStart;
+    std::vector<bool> m_supported;
     std::list<Xbyak::Label> m_outOfLineLabels;
     std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
     Xbyak::Label m_exit;

@@ -449,3 +449,23 @@ TEST(asCJITCompilerTests, FourEnginesCompileAndRunOnFourThreadsAtOnce)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(asCJITCompilerTests, DiscardedModulesHandTheirCodeBack)
+{
+    JITTestEngine engine(true);
+    const char* script = "double x; void run() { for (int i = 0; i < 10; ++i) x += i * 0.5; }";
+    ASSERT_TRUE(engine.Build(script));
+    const std::size_t regions = engine.Compiler()->GetCodeRegions().size();
+    ASSERT_GT(regions, 0u);
+    for (int rebuild = 0; rebuild < 5; ++rebuild)
+    {
+        ASSERT_TRUE(engine.Build(script));
+        engine.Engine()->GarbageCollect();
+    }
+    EXPECT_EQ(regions, engine.Compiler()->GetCodeRegions().size());
+}
+
+} // namespace
