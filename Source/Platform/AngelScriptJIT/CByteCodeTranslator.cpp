@@ -58,9 +58,12 @@ public:
     {
     }
 
-    bool Build(std::vector<CByteCodeTranslator::EntryArgument>& entries)
+    // Finds the instructions, what can be translated and where the VM may
+    // enter; false when the byte code is malformed or no entry is worth it.
+    bool Plan(std::vector<CByteCodeTranslator::EntryArgument>& entries)
     {
-        std::vector<asUINT> starts;
+        std::vector<asUINT>& starts = m_starts;
+        std::vector<asUINT>& entryTargets = m_entryTargets;
         for (asUINT pos = 0; pos < m_length;)
         {
             const int size = InstructionSize(OpAt(m_bc + pos));
@@ -73,7 +76,6 @@ public:
         // Once per instruction: recognising a call looks up its declaration.
         for (asUINT pos : starts)
             m_supported[pos] = Translatable(pos);
-        std::vector<asUINT> entryTargets;
         for (asUINT pos : starts)
         {
             if (OpAt(m_bc + pos) != asBC_JitEntry)
@@ -89,9 +91,14 @@ public:
         for (asUINT pos : starts)
             if (Supported(pos) && !JumpTargetsValid(pos))
                 return false;
+        return true;
+    }
 
+    // Writes the code of a planned function.
+    void Generate()
+    {
         Prologue();
-        for (asUINT pos : starts)
+        for (asUINT pos : m_starts)
         {
             L(m_labels[pos]);
             if (Supported(pos))
@@ -119,9 +126,8 @@ public:
         align(8);
         L(m_table);
         putL(m_labels[m_length]);
-        for (asUINT target : entryTargets)
+        for (asUINT target : m_entryTargets)
             putL(m_labels[target]);
-        return true;
     }
 
 private:
@@ -1126,6 +1132,8 @@ private:
     std::vector<Xbyak::Label> m_labels;
     std::vector<bool> m_isStart;
     std::vector<bool> m_supported;
+    std::vector<asUINT> m_starts;
+    std::vector<asUINT> m_entryTargets;
     std::list<Xbyak::Label> m_outOfLineLabels;
     std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
     Xbyak::Label m_exit;
@@ -1141,6 +1149,26 @@ std::size_t CByteCodeTranslator::CodeSizeFor(asUINT length)
     return kFixedCodeBytes + kCodeBytesPerDword * length;
 }
 
+bool CByteCodeTranslator::IsWorthTranslating(asIScriptFunction* function)
+{
+    asUINT length = 0;
+    asDWORD* bc = function != nullptr ? function->GetByteCode(&length) : nullptr;
+    if (bc == nullptr || CodeSizeFor(length) == 0)
+        return false;
+    try
+    {
+        // Planning writes no code: a buffer of one byte does.
+        unsigned char none = 0;
+        CGenerator generator(function, bc, length, &none, sizeof none);
+        std::vector<EntryArgument> entries;
+        return generator.Plan(entries);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
 bool CByteCodeTranslator::Translate(asIScriptFunction* function, void* buffer, std::size_t size,
                                     std::vector<EntryArgument>& entries)
 {
@@ -1154,8 +1182,9 @@ bool CByteCodeTranslator::Translate(asIScriptFunction* function, void* buffer, s
     try
     {
         CGenerator generator(function, bc, length, buffer, size);
-        if (!generator.Build(entries))
+        if (!generator.Plan(entries))
             return false;
+        generator.Generate();
         generator.ready(Xbyak::CodeArray::PROTECT_RW);
         return true;
     }

@@ -24,6 +24,10 @@ public:
     // 0 when the function is too large to translate.
     static std::size_t CodeSizeFor(AngelScript::asUINT length);
 
+    // Whether Translate would write code: the byte code is well formed and
+    // the VM has a place worth entering it. Maps nothing.
+    static bool IsWorthTranslating(AngelScript::asIScriptFunction* function);
+
     // True with the entry arguments when code was written into the buffer;
     // false when the function has nothing worth translating, its byte code
     // is malformed, or the code does not fit. Writes nothing into the

@@ -44,7 +44,8 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
     asUINT length = 0;
     asDWORD* bc = function->GetByteCode(&length);
     const std::size_t codeSize = CByteCodeTranslator::CodeSizeFor(length);
-    if (bc == nullptr || codeSize == 0)
+    // Mapping and protecting pages costs more than planning twice.
+    if (bc == nullptr || codeSize == 0 || !CByteCodeTranslator::IsWorthTranslating(function))
         return asNOT_SUPPORTED;
 
     const std::size_t mappedSize = RoundUpToPages(codeSize);
