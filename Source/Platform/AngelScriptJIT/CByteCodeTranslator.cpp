@@ -373,7 +373,13 @@ private:
         case asBC_ADDIf:
         case asBC_SUBIf:
         case asBC_MULIf:
-        case asBC_JitEntry: return true;
+        case asBC_JitEntry:
+        case asBC_PshRPtr:
+        case asBC_PopRPtr:
+        case asBC_CHKREF:
+        case asBC_RDSPtr:
+        case asBC_ADDSi:
+        case asBC_LoadThisR: return true;
         case asBC_CALLSYS:
         {
             const NativeCallKind kind = CallAt(pos).kind;
