@@ -8,8 +8,10 @@
 #include "Orvex/AngelScriptEngine/CUTF8Iterator.h"
 #include "Orvex/AngelScriptEngine/CallingConvention.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Platform/AngelScriptJIT/asCJITCompiler.h"
 #include "Platform/OS/ShellCommand.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,24 @@ CASEngine::NamespaceRegistrar FindRegistrar(const char* name)
     return found != Registrars().end() ? found->second : nullptr;
 }
 
+std::atomic<bool>& ScriptJITSetting()
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
+bool ScriptJITWanted()
+{
+#if defined(__x86_64__)
+    const char* variable = std::getenv("HALVANE_SCRIPT_JIT");
+    if (variable != nullptr && std::strcmp(variable, "0") == 0)
+        return false;
+    return ScriptJITSetting().load();
+#else
+    return false;
+#endif
+}
+
 void PrepareLibraryOnce()
 {
     static std::once_flag once;
@@ -63,6 +83,16 @@ void CASEngine::SetNamespaceRegistrar(const char* name, NamespaceRegistrar regis
         Registrars()[name] = registrar;
     else
         Registrars().erase(name);
+}
+
+void CASEngine::SetScriptJIT(bool on)
+{
+    ScriptJITSetting().store(on);
+}
+
+bool CASEngine::IsScriptJITEnabled()
+{
+    return ScriptJITWanted();
 }
 
 CASEngine::CASEngine() = default;
@@ -92,9 +122,16 @@ bool CASEngine::Init(Core::IMessageLog* log)
     // Virtual properties from the application and from scripts, without the
     // `property` keyword.
     const int accessorMode = m_engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
-    // No JIT compiler is attached; the instructions for one would only slow
-    // the virtual machine down.
-    m_engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 0);
+    // Without the JIT the entry instructions would only slow the virtual
+    // machine down, so they are asked for only with it.
+    if (ScriptJITWanted())
+    {
+        m_engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
+        m_jitCompiler = new Platform::AngelScriptJIT::asCJITCompiler(1);
+        m_engine->SetJITCompiler(m_jitCompiler);
+    }
+    else
+        m_engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 0);
     if (accessorMode < 0)
         return false;
 
@@ -159,6 +196,9 @@ void CASEngine::Reset()
     m_engine = nullptr;
     delete m_builder;
     m_builder = nullptr;
+    // Only now: the engine released its functions' code through it.
+    delete m_jitCompiler;
+    m_jitCompiler = nullptr;
     m_module = nullptr;
     m_openGLRegistered = false;
     m_graphicsRegistered = false;

@@ -22,6 +22,11 @@ namespace Orvex::Core
 class IMessageLog;
 }
 
+namespace Platform::AngelScriptJIT
+{
+class asCJITCompiler;
+}
+
 namespace Orvex::AngelScriptEngine
 {
 
@@ -73,6 +78,12 @@ public:
     // Process-wide; null removes the registrar. Any thread.
     static void SetNamespaceRegistrar(const char* name, NamespaceRegistrar registrar);
 
+    // The process-wide setting for the script JIT, read at every Init: on by
+    // default; HALVANE_SCRIPT_JIT=0 in the environment turns it off whatever
+    // the setting says. Any thread.
+    static void SetScriptJIT(bool on);
+    static bool IsScriptJITEnabled();
+
     // No engine yet; the random generator is seeded from the clock.
     CASEngine();
     CASEngine(const CASEngine&) = delete;
@@ -94,6 +105,8 @@ public:
 
     bool RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log);
     AngelScript::asIScriptEngine* GetScriptEngine() const { return m_engine; }
+    // The engine's JIT compiler; null while the JIT is off or without an engine.
+    Platform::AngelScriptJIT::asCJITCompiler* GetJITCompiler() const { return m_jitCompiler; }
     // The module that sections are built into; null before the first section.
     AngelScript::asIScriptModule* GetModule() const { return m_module; }
 
@@ -161,6 +174,7 @@ private:
     AngelScript::asIScriptContext* m_context = nullptr;
     AngelScript::asIScriptModule* m_module = nullptr;
     AngelScript::CScriptBuilder* m_builder = nullptr;
+    Platform::AngelScriptJIT::asCJITCompiler* m_jitCompiler = nullptr;
     Core::IMessageLog* m_log = nullptr;
     bool m_openGLRegistered = false;
     bool m_graphicsRegistered = false;

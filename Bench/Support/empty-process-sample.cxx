@@ -1,0 +1,4 @@
+/* Does nothing: what a per-sample call costs before any processing. */
+void processSample(array<double>& ioSample)
+{
+}

@@ -1,0 +1,1209 @@
+#include "Platform/AngelScriptJIT/CByteCodeTranslator.h"
+
+#include "Platform/AngelScriptJIT/JITNativeCalls.h"
+
+#include <xbyak/xbyak.h>
+
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <new>
+
+namespace Platform::AngelScriptJIT
+{
+
+using namespace AngelScript;
+
+namespace
+{
+
+// Functions longer than this stay on the virtual machine.
+constexpr asUINT kMaxByteCodeLength = 1u << 16;
+// Generous room per byte code dword: the longest translation (a 64-bit
+// division with its checks) stays well below it.
+constexpr std::size_t kCodeBytesPerDword = 64;
+constexpr std::size_t kFixedCodeBytes = 512;
+constexpr int kShortestRunWorthEntering = 3;
+
+constexpr int kFramePointer = offsetof(asSVMRegisters, stackFramePointer);
+constexpr int kStackPointer = offsetof(asSVMRegisters, stackPointer);
+constexpr int kProgramPointer = offsetof(asSVMRegisters, programPointer);
+constexpr int kValueRegister = offsetof(asSVMRegisters, valueRegister);
+constexpr int kDoProcessSuspend = offsetof(asSVMRegisters, doProcessSuspend);
+
+asEBCInstr OpAt(const asDWORD* bc)
+{
+    return static_cast<asEBCInstr>(*reinterpret_cast<const asBYTE*>(bc));
+}
+
+int InstructionSize(asEBCInstr op)
+{
+    if (static_cast<int>(op) >= asBC_MAXBYTECODE)
+        return 0;
+    return asBCTypeSize[asBCInfo[op].type];
+}
+
+// Registers while the code runs: rbx the VM's registers, r12 the frame
+// pointer, r13 the stack pointer. All three are callee-saved, so native
+// calls keep them.
+class CGenerator : public Xbyak::CodeGenerator
+{
+public:
+    CGenerator(asIScriptFunction* function, asDWORD* bc, asUINT length, void* buffer, std::size_t size)
+        : Xbyak::CodeGenerator(size, buffer), m_engine(function->GetEngine()), m_bc(bc), m_length(length),
+          m_labels(length + 1), m_isStart(length, false), m_supported(length, false)
+    {
+    }
+
+    // Finds the instructions, what can be translated and where the VM may
+    // enter; false when the byte code is malformed or no entry is worth it.
+    bool Plan(std::vector<CByteCodeTranslator::EntryArgument>& entries)
+    {
+        std::vector<asUINT>& starts = m_starts;
+        std::vector<asUINT>& entryTargets = m_entryTargets;
+        for (asUINT pos = 0; pos < m_length;)
+        {
+            const int size = InstructionSize(OpAt(m_bc + pos));
+            if (size == 0 || pos + size > m_length)
+                return false;
+            starts.push_back(pos);
+            m_isStart[pos] = true;
+            pos += size;
+        }
+        // Once per instruction: recognising a call looks up its declaration.
+        for (asUINT pos : starts)
+            m_supported[pos] = Translatable(pos);
+        for (asUINT pos : starts)
+        {
+            if (OpAt(m_bc + pos) != asBC_JitEntry)
+                continue;
+            const asUINT next = pos + 3;
+            const bool translated = next < m_length && WorthEntering(next);
+            entries.emplace_back(pos, translated ? entryTargets.size() + 1 : 0);
+            if (translated)
+                entryTargets.push_back(next);
+        }
+        if (entryTargets.empty())
+            return false;
+        for (asUINT pos : starts)
+            if (Supported(pos) && !JumpTargetsValid(pos))
+                return false;
+        return true;
+    }
+
+    // Writes the code of a planned function.
+    void Generate()
+    {
+        Prologue();
+        for (asUINT pos : m_starts)
+        {
+            L(m_labels[pos]);
+            if (Supported(pos))
+                Emit(pos);
+            else
+                ExitAt(pos);
+        }
+        L(m_labels[m_length]);
+        ExitAt(m_length);
+        for (const auto& [label, pos] : m_outOfLineExits)
+        {
+            L(*label);
+            ExitAt(pos);
+        }
+        L(m_exit);
+        mov(ptr[rbx + kProgramPointer], rax);
+        mov(ptr[rbx + kStackPointer], r13);
+        pop(r15);
+        pop(r14);
+        pop(r13);
+        pop(r12);
+        pop(rbx);
+        ret();
+
+        align(8);
+        L(m_table);
+        putL(m_labels[m_length]);
+        for (asUINT target : m_entryTargets)
+            putL(m_labels[target]);
+    }
+
+private:
+    void Prologue()
+    {
+        push(rbx);
+        push(r12);
+        push(r13);
+        push(r14);
+        push(r15);
+        mov(rbx, rdi);
+        mov(r12, ptr[rbx + kFramePointer]);
+        mov(r13, ptr[rbx + kStackPointer]);
+        lea(rax, ptr[rip + m_table]);
+        jmp(ptr[rax + rsi * 8]);
+    }
+
+    void ExitAt(asUINT pos)
+    {
+        mov(rax, reinterpret_cast<std::uint64_t>(m_bc + pos));
+        jmp(m_exit, T_NEAR);
+    }
+
+    // A label that returns to the VM at `pos`, placed after the code.
+    const Xbyak::Label& ExitLabel(asUINT pos)
+    {
+        m_outOfLineLabels.emplace_back();
+        m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos);
+        return m_outOfLineLabels.back();
+    }
+
+    short W(asUINT pos, int index) const { return reinterpret_cast<const short*>(m_bc + pos)[1 + index]; }
+    asDWORD DW(asUINT pos) const { return m_bc[pos + 1]; }
+    asQWORD QW(asUINT pos) const
+    {
+        asQWORD value;
+        std::memcpy(&value, m_bc + pos + 1, sizeof value);
+        return value;
+    }
+    // The dword argument after a word argument (rW_DW, wW_DW, wW_rW_DW).
+    asDWORD DWAfterW(asUINT pos) const { return m_bc[pos + 1]; }
+    asDWORD DWAfterTwoW(asUINT pos) const { return m_bc[pos + 2]; }
+    Xbyak::RegExp Var(asUINT pos, int index) const { return r12 - 4 * static_cast<int>(W(pos, index)); }
+    Xbyak::RegExp ValueRegister() const { return rbx + kValueRegister; }
+
+    asUINT JumpTarget(asUINT pos) const
+    {
+        return static_cast<asUINT>(static_cast<long long>(pos) + 2 + static_cast<int>(DW(pos)));
+    }
+
+    bool JumpTargetsValid(asUINT pos) const
+    {
+        switch (OpAt(m_bc + pos))
+        {
+        case asBC_JMP:
+        case asBC_JZ:
+        case asBC_JNZ:
+        case asBC_JS:
+        case asBC_JNS:
+        case asBC_JP:
+        case asBC_JNP:
+        case asBC_JLowZ:
+        case asBC_JLowNZ:
+        {
+            const long long target = static_cast<long long>(pos) + 2 + static_cast<int>(DW(pos));
+            if (target < 0 || target > static_cast<long long>(m_length))
+                return false;
+            // Only to the start of an instruction.
+            return target == m_length || m_isStart[static_cast<std::size_t>(target)];
+        }
+        default: return true;
+        }
+    }
+
+    NativeCall CallAt(asUINT pos) const { return FindNativeCall(m_engine->GetFunctionById(static_cast<int>(DW(pos)))); }
+
+    // Entering and leaving the code costs about as much as the VM spends
+    // on a few instructions, so a run that returns to the VM almost at once
+    // stays on the VM.
+    bool WorthEntering(asUINT pos) const
+    {
+        int translated = 0;
+        for (asUINT at = pos; at < m_length && Supported(at); at += InstructionSize(OpAt(m_bc + at)))
+        {
+            const asEBCInstr op = OpAt(m_bc + at);
+            if (op == asBC_JitEntry)
+                continue;
+            if (++translated >= kShortestRunWorthEntering)
+                return true;
+            // A jump or a SUSPEND may well lead on into more code.
+            if (op == asBC_SUSPEND || (op >= asBC_JMP && op <= asBC_JNP) || op == asBC_JLowZ || op == asBC_JLowNZ)
+                return true;
+        }
+        return false;
+    }
+
+    bool Supported(asUINT pos) const { return m_supported[pos]; }
+
+    // Whether the instruction at `pos` is one the code carries out itself.
+    bool Translatable(asUINT pos) const
+    {
+        const asEBCInstr op = OpAt(m_bc + pos);
+        switch (op)
+        {
+        case asBC_PopPtr:
+        case asBC_PshGPtr:
+        case asBC_PshC4:
+        case asBC_PshV4:
+        case asBC_PSF:
+        case asBC_PshG4:
+        case asBC_JMP:
+        case asBC_JZ:
+        case asBC_JNZ:
+        case asBC_JS:
+        case asBC_JNS:
+        case asBC_JP:
+        case asBC_JNP:
+        case asBC_JLowZ:
+        case asBC_JLowNZ:
+        case asBC_TZ:
+        case asBC_TNZ:
+        case asBC_TS:
+        case asBC_TNS:
+        case asBC_TP:
+        case asBC_TNP:
+        case asBC_NEGi:
+        case asBC_NEGf:
+        case asBC_NEGd:
+        case asBC_NEGi64:
+        case asBC_INCi16:
+        case asBC_INCi8:
+        case asBC_DECi16:
+        case asBC_DECi8:
+        case asBC_INCi:
+        case asBC_DECi:
+        case asBC_INCi64:
+        case asBC_DECi64:
+        case asBC_INCf:
+        case asBC_DECf:
+        case asBC_INCd:
+        case asBC_DECd:
+        case asBC_IncVi:
+        case asBC_DecVi:
+        case asBC_BNOT:
+        case asBC_BNOT64:
+        case asBC_BAND:
+        case asBC_BOR:
+        case asBC_BXOR:
+        case asBC_BSLL:
+        case asBC_BSRL:
+        case asBC_BSRA:
+        case asBC_BAND64:
+        case asBC_BOR64:
+        case asBC_BXOR64:
+        case asBC_BSLL64:
+        case asBC_BSRL64:
+        case asBC_BSRA64:
+        case asBC_PshC8:
+        case asBC_PshVPtr:
+        case asBC_PshV8:
+        case asBC_PshNull:
+        case asBC_CMPd:
+        case asBC_CMPf:
+        case asBC_CMPi:
+        case asBC_CMPu:
+        case asBC_CMPi64:
+        case asBC_CMPu64:
+        case asBC_CMPIi:
+        case asBC_CMPIu:
+        case asBC_CMPIf:
+        case asBC_SUSPEND:
+        case asBC_SetV1:
+        case asBC_SetV2:
+        case asBC_SetV4:
+        case asBC_SetV8:
+        case asBC_SetG4:
+        case asBC_CpyVtoV4:
+        case asBC_CpyVtoV8:
+        case asBC_CpyVtoR4:
+        case asBC_CpyVtoR8:
+        case asBC_CpyVtoG4:
+        case asBC_CpyRtoV4:
+        case asBC_CpyRtoV8:
+        case asBC_CpyGtoV4:
+        case asBC_WRTV1:
+        case asBC_WRTV2:
+        case asBC_WRTV4:
+        case asBC_WRTV8:
+        case asBC_RDR1:
+        case asBC_RDR2:
+        case asBC_RDR4:
+        case asBC_RDR8:
+        case asBC_LDG:
+        case asBC_LDV:
+        case asBC_LdGRdR4:
+        case asBC_PGA:
+        case asBC_iTOf:
+        case asBC_fTOi:
+        case asBC_uTOf:
+        case asBC_sbTOi:
+        case asBC_swTOi:
+        case asBC_ubTOi:
+        case asBC_uwTOi:
+        case asBC_dTOi:
+        case asBC_dTOf:
+        case asBC_iTOd:
+        case asBC_uTOd:
+        case asBC_fTOd:
+        case asBC_i64TOi:
+        case asBC_uTOi64:
+        case asBC_iTOi64:
+        case asBC_fTOi64:
+        case asBC_dTOi64:
+        case asBC_i64TOf:
+        case asBC_i64TOd:
+        case asBC_ADDi:
+        case asBC_SUBi:
+        case asBC_MULi:
+        case asBC_DIVi:
+        case asBC_MODi:
+        case asBC_DIVu:
+        case asBC_MODu:
+        case asBC_ADDi64:
+        case asBC_SUBi64:
+        case asBC_MULi64:
+        case asBC_DIVi64:
+        case asBC_MODi64:
+        case asBC_DIVu64:
+        case asBC_MODu64:
+        case asBC_ADDf:
+        case asBC_SUBf:
+        case asBC_MULf:
+        case asBC_DIVf:
+        case asBC_MODf:
+        case asBC_ADDd:
+        case asBC_SUBd:
+        case asBC_MULd:
+        case asBC_DIVd:
+        case asBC_MODd:
+        case asBC_ADDIi:
+        case asBC_SUBIi:
+        case asBC_MULIi:
+        case asBC_ADDIf:
+        case asBC_SUBIf:
+        case asBC_MULIf:
+        case asBC_JitEntry:
+        case asBC_PshRPtr:
+        case asBC_PopRPtr:
+        case asBC_CHKREF:
+        case asBC_RDSPtr:
+        case asBC_ADDSi:
+        case asBC_LoadThisR: return true;
+        case asBC_CALLSYS:
+        {
+            const NativeCallKind kind = CallAt(pos).kind;
+            return kind != NativeCallKind::None && kind != NativeCallKind::ArrayIndex;
+        }
+        case asBC_Thiscall1: return CallAt(pos).kind == NativeCallKind::ArrayIndex;
+        default: return false;
+        }
+    }
+
+    void PushDword(const Xbyak::Reg32& value)
+    {
+        sub(r13, 4);
+        mov(dword[r13], value);
+    }
+    void PushQword(const Xbyak::Reg64& value)
+    {
+        sub(r13, 8);
+        mov(qword[r13], value);
+    }
+
+    // The VM's three-way compare: -1, 0 or 1 in the value register's low
+    // dword; unordered floating-point operands compare as greater.
+    void StoreCompareFromFlags(bool floating, bool isSigned)
+    {
+        if (floating)
+        {
+            Xbyak::Label greater, done;
+            jp(greater);
+            mov(eax, 0);
+            je(done);
+            mov(eax, -1);
+            jb(done);
+            L(greater);
+            mov(eax, 1);
+            L(done);
+        }
+        else
+        {
+            if (isSigned)
+            {
+                setg(al);
+                setl(cl);
+            }
+            else
+            {
+                seta(al);
+                setb(cl);
+            }
+            sub(al, cl);
+            movsx(eax, al);
+        }
+        mov(dword[ValueRegister()], eax);
+    }
+
+    void TestValue(void (Xbyak::CodeGenerator::*set)(const Xbyak::Operand&))
+    {
+        cmp(dword[ValueRegister()], 0);
+        (this->*set)(al);
+        movzx(eax, al);
+        mov(qword[ValueRegister()], rax);
+    }
+
+    void JumpIf(asUINT pos, void (Xbyak::CodeGenerator::*jump)(const Xbyak::Label&, LabelType), bool lowByte)
+    {
+        if (lowByte)
+            cmp(byte[ValueRegister()], 0);
+        else
+            cmp(dword[ValueRegister()], 0);
+        (this->*jump)(m_labels[JumpTarget(pos)], T_NEAR);
+    }
+
+    void ThreeOperand32(asUINT pos,
+                        void (Xbyak::CodeGenerator::*operation)(const Xbyak::Operand&, const Xbyak::Operand&))
+    {
+        mov(eax, dword[Var(pos, 1)]);
+        (this->*operation)(eax, dword[Var(pos, 2)]);
+        mov(dword[Var(pos, 0)], eax);
+    }
+    void ThreeOperand64(asUINT pos,
+                        void (Xbyak::CodeGenerator::*operation)(const Xbyak::Operand&, const Xbyak::Operand&))
+    {
+        mov(rax, qword[Var(pos, 1)]);
+        (this->*operation)(rax, qword[Var(pos, 2)]);
+        mov(qword[Var(pos, 0)], rax);
+    }
+    void Shift32(asUINT pos, void (Xbyak::CodeGenerator::*shift)(const Xbyak::Operand&, const Xbyak::Reg8&))
+    {
+        mov(eax, dword[Var(pos, 1)]);
+        mov(ecx, dword[Var(pos, 2)]);
+        (this->*shift)(eax, cl);
+        mov(dword[Var(pos, 0)], eax);
+    }
+    void Shift64(asUINT pos, void (Xbyak::CodeGenerator::*shift)(const Xbyak::Operand&, const Xbyak::Reg8&))
+    {
+        mov(rax, qword[Var(pos, 1)]);
+        mov(ecx, dword[Var(pos, 2)]);
+        (this->*shift)(rax, cl);
+        mov(qword[Var(pos, 0)], rax);
+    }
+
+    using SseOperation = void (Xbyak::CodeGenerator::*)(const Xbyak::Xmm&, const Xbyak::Operand&);
+    void Float3(asUINT pos, SseOperation operation)
+    {
+        movss(xmm0, dword[Var(pos, 1)]);
+        (this->*operation)(xmm0, dword[Var(pos, 2)]);
+        movss(dword[Var(pos, 0)], xmm0);
+    }
+    void Double3(asUINT pos, SseOperation operation)
+    {
+        movsd(xmm0, qword[Var(pos, 1)]);
+        (this->*operation)(xmm0, qword[Var(pos, 2)]);
+        movsd(qword[Var(pos, 0)], xmm0);
+    }
+    void FloatImmediate(asUINT pos, SseOperation operation)
+    {
+        mov(eax, DWAfterTwoW(pos));
+        movd(xmm1, eax);
+        movss(xmm0, dword[Var(pos, 1)]);
+        (this->*operation)(xmm0, xmm1);
+        movss(dword[Var(pos, 0)], xmm0);
+    }
+
+    // Division by zero (and the float remainder by zero) is the VM's to
+    // raise: return there before anything is written.
+    void ExitIfFloatDivisorZero(asUINT pos, bool isDouble)
+    {
+        Xbyak::Label nonZero;
+        xorps(xmm2, xmm2);
+        if (isDouble)
+            ucomisd(xmm1, xmm2);
+        else
+            ucomiss(xmm1, xmm2);
+        jp(nonZero);
+        je(ExitLabel(pos), T_NEAR);
+        L(nonZero);
+    }
+
+    void FloatDivide(asUINT pos, bool isDouble)
+    {
+        if (isDouble)
+        {
+            movsd(xmm1, qword[Var(pos, 2)]);
+            ExitIfFloatDivisorZero(pos, true);
+            movsd(xmm0, qword[Var(pos, 1)]);
+            divsd(xmm0, xmm1);
+            movsd(qword[Var(pos, 0)], xmm0);
+        }
+        else
+        {
+            movss(xmm1, dword[Var(pos, 2)]);
+            ExitIfFloatDivisorZero(pos, false);
+            movss(xmm0, dword[Var(pos, 1)]);
+            divss(xmm0, xmm1);
+            movss(dword[Var(pos, 0)], xmm0);
+        }
+    }
+
+    void FloatRemainder(asUINT pos, bool isDouble)
+    {
+        if (isDouble)
+        {
+            movsd(xmm1, qword[Var(pos, 2)]);
+            ExitIfFloatDivisorZero(pos, true);
+            movsd(xmm0, qword[Var(pos, 1)]);
+            mov(rax, reinterpret_cast<std::uint64_t>(static_cast<double (*)(double, double)>(std::fmod)));
+            call(rax);
+            movsd(qword[Var(pos, 0)], xmm0);
+        }
+        else
+        {
+            movss(xmm1, dword[Var(pos, 2)]);
+            ExitIfFloatDivisorZero(pos, false);
+            movss(xmm0, dword[Var(pos, 1)]);
+            mov(rax, reinterpret_cast<std::uint64_t>(static_cast<float (*)(float, float)>(std::fmod)));
+            call(rax);
+            movss(dword[Var(pos, 0)], xmm0);
+        }
+    }
+
+    // Integer division: zero divisors and the one overflowing quotient
+    // (MIN / -1, which would trap) go back to the VM.
+    void IntegerDivide(asUINT pos, bool wide, bool isSigned, bool remainder)
+    {
+        const Xbyak::Reg64 divisor64 = rcx;
+        if (wide)
+            mov(rcx, qword[Var(pos, 2)]);
+        else
+            mov(ecx, dword[Var(pos, 2)]);
+        if (wide)
+            test(rcx, rcx);
+        else
+            test(ecx, ecx);
+        jz(ExitLabel(pos), T_NEAR);
+        if (isSigned)
+        {
+            Xbyak::Label safe;
+            if (wide)
+            {
+                cmp(rcx, -1);
+                jne(safe);
+                mov(rdx, static_cast<std::uint64_t>(INT64_MIN));
+                cmp(qword[Var(pos, 1)], rdx);
+            }
+            else
+            {
+                cmp(ecx, -1);
+                jne(safe);
+                cmp(dword[Var(pos, 1)], INT_MIN);
+            }
+            je(ExitLabel(pos), T_NEAR);
+            L(safe);
+        }
+        if (wide)
+        {
+            mov(rax, qword[Var(pos, 1)]);
+            if (isSigned)
+            {
+                cqo();
+                idiv(divisor64);
+            }
+            else
+            {
+                xor_(edx, edx);
+                div(divisor64);
+            }
+            mov(qword[Var(pos, 0)], remainder ? rdx : rax);
+        }
+        else
+        {
+            mov(eax, dword[Var(pos, 1)]);
+            if (isSigned)
+            {
+                cdq();
+                idiv(ecx);
+            }
+            else
+            {
+                xor_(edx, edx);
+                div(ecx);
+            }
+            mov(dword[Var(pos, 0)], remainder ? edx : eax);
+        }
+    }
+
+    void IncrementThroughValueRegister(asEBCInstr op)
+    {
+        mov(rcx, qword[ValueRegister()]);
+        switch (op)
+        {
+        case asBC_INCi8: inc(byte[rcx]); break;
+        case asBC_DECi8: dec(byte[rcx]); break;
+        case asBC_INCi16: inc(word[rcx]); break;
+        case asBC_DECi16: dec(word[rcx]); break;
+        case asBC_INCi: inc(dword[rcx]); break;
+        case asBC_DECi: dec(dword[rcx]); break;
+        case asBC_INCi64: inc(qword[rcx]); break;
+        case asBC_DECi64: dec(qword[rcx]); break;
+        case asBC_INCf:
+        case asBC_DECf:
+            mov(eax, 0x3f800000); // 1.0f
+            movd(xmm1, eax);
+            movss(xmm0, dword[rcx]);
+            if (op == asBC_INCf)
+                addss(xmm0, xmm1);
+            else
+                subss(xmm0, xmm1);
+            movss(dword[rcx], xmm0);
+            break;
+        default:                             // INCd, DECd
+            mov(rax, 0x3ff0000000000000ull); // 1.0
+            movq(xmm1, rax);
+            movsd(xmm0, qword[rcx]);
+            if (op == asBC_INCd)
+                addsd(xmm0, xmm1);
+            else
+                subsd(xmm0, xmm1);
+            movsd(qword[rcx], xmm0);
+            break;
+        }
+    }
+
+    void EmitNativeCall(asUINT pos)
+    {
+        const NativeCall native = CallAt(pos);
+        switch (native.kind)
+        {
+        case NativeCallKind::UnaryDouble: movsd(xmm0, qword[r13]); break;
+        case NativeCallKind::UnaryFloat: movss(xmm0, dword[r13]); break;
+        case NativeCallKind::BinaryDouble:
+            movsd(xmm0, qword[r13]);
+            movsd(xmm1, qword[r13 + 8]);
+            break;
+        case NativeCallKind::BinaryFloat:
+            movss(xmm0, dword[r13]);
+            movss(xmm1, dword[r13 + 4]);
+            break;
+        case NativeCallKind::ArrayIndex:
+            mov(rdi, qword[r13]);
+            mov(esi, dword[r13 + 8]);
+            break;
+        case NativeCallKind::ArrayLength: mov(rdi, qword[r13]); break;
+        case NativeCallKind::None: break;
+        }
+        mov(rax, reinterpret_cast<std::uint64_t>(native.address));
+        call(rax);
+        switch (native.kind)
+        {
+        case NativeCallKind::UnaryDouble:
+        case NativeCallKind::BinaryDouble:
+            movsd(qword[ValueRegister()], xmm0);
+            add(r13, native.kind == NativeCallKind::UnaryDouble ? 8 : 16);
+            break;
+        case NativeCallKind::UnaryFloat:
+        case NativeCallKind::BinaryFloat:
+            movss(dword[ValueRegister()], xmm0);
+            add(r13, native.kind == NativeCallKind::UnaryFloat ? 4 : 8);
+            break;
+        case NativeCallKind::ArrayIndex:
+            test(rax, rax);
+            jz(ExitLabel(pos), T_NEAR);
+            mov(qword[ValueRegister()], rax);
+            add(r13, 12);
+            break;
+        case NativeCallKind::ArrayLength:
+            test(rax, rax);
+            js(ExitLabel(pos), T_NEAR);
+            mov(dword[ValueRegister()], eax);
+            add(r13, 8);
+            break;
+        case NativeCallKind::None: break;
+        }
+    }
+
+    void Emit(asUINT pos)
+    {
+        const asEBCInstr op = OpAt(m_bc + pos);
+        switch (op)
+        {
+        case asBC_JitEntry: break;
+        case asBC_SUSPEND:
+            // Re-read every time: a line callback, Suspend or Abort from
+            // another thread sets it while the code runs.
+            cmp(byte[rbx + kDoProcessSuspend], 0);
+            jne(ExitLabel(pos), T_NEAR);
+            break;
+        case asBC_PopPtr: add(r13, 8); break;
+        case asBC_PshC4:
+            mov(eax, DW(pos));
+            PushDword(eax);
+            break;
+        case asBC_PshV4:
+            mov(eax, dword[Var(pos, 0)]);
+            PushDword(eax);
+            break;
+        case asBC_PshC8:
+            mov(rax, QW(pos));
+            PushQword(rax);
+            break;
+        case asBC_PshV8:
+        case asBC_PshVPtr:
+            mov(rax, qword[Var(pos, 0)]);
+            PushQword(rax);
+            break;
+        case asBC_PSF:
+            lea(rax, ptr[Var(pos, 0)]);
+            PushQword(rax);
+            break;
+        case asBC_PshNull:
+            xor_(eax, eax);
+            PushQword(rax);
+            break;
+        case asBC_PshG4:
+            mov(rcx, QW(pos));
+            mov(eax, dword[rcx]);
+            PushDword(eax);
+            break;
+        case asBC_PshGPtr:
+            mov(rcx, QW(pos));
+            mov(rax, qword[rcx]);
+            PushQword(rax);
+            break;
+        case asBC_PGA:
+            mov(rax, QW(pos));
+            PushQword(rax);
+            break;
+        case asBC_PshRPtr:
+            mov(rax, qword[ValueRegister()]);
+            PushQword(rax);
+            break;
+        case asBC_PopRPtr:
+            mov(rax, qword[r13]);
+            mov(qword[ValueRegister()], rax);
+            add(r13, 8);
+            break;
+
+        // Pointer reads and offsets; a null pointer is the VM's to report.
+        case asBC_CHKREF:
+            cmp(qword[r13], 0);
+            je(ExitLabel(pos), T_NEAR);
+            break;
+        case asBC_RDSPtr:
+            mov(rax, qword[r13]);
+            test(rax, rax);
+            jz(ExitLabel(pos), T_NEAR);
+            mov(rax, qword[rax]);
+            mov(qword[r13], rax);
+            break;
+        case asBC_ADDSi:
+            mov(rax, qword[r13]);
+            test(rax, rax);
+            jz(ExitLabel(pos), T_NEAR);
+            add(rax, static_cast<int>(W(pos, 0)));
+            mov(qword[r13], rax);
+            break;
+        case asBC_LoadThisR:
+            mov(rax, qword[r12]);
+            test(rax, rax);
+            jz(ExitLabel(pos), T_NEAR);
+            add(rax, static_cast<int>(W(pos, 0)));
+            mov(qword[ValueRegister()], rax);
+            break;
+
+        case asBC_JMP: jmp(m_labels[JumpTarget(pos)], T_NEAR); break;
+        case asBC_JZ: JumpIf(pos, &CGenerator::jz, false); break;
+        case asBC_JNZ: JumpIf(pos, &CGenerator::jnz, false); break;
+        case asBC_JS: JumpIf(pos, &CGenerator::jl, false); break;
+        case asBC_JNS: JumpIf(pos, &CGenerator::jge, false); break;
+        case asBC_JP: JumpIf(pos, &CGenerator::jg, false); break;
+        case asBC_JNP: JumpIf(pos, &CGenerator::jle, false); break;
+        case asBC_JLowZ: JumpIf(pos, &CGenerator::jz, true); break;
+        case asBC_JLowNZ: JumpIf(pos, &CGenerator::jnz, true); break;
+        case asBC_TZ: TestValue(&CGenerator::setz); break;
+        case asBC_TNZ: TestValue(&CGenerator::setnz); break;
+        case asBC_TS: TestValue(&CGenerator::setl); break;
+        case asBC_TNS: TestValue(&CGenerator::setge); break;
+        case asBC_TP: TestValue(&CGenerator::setg); break;
+        case asBC_TNP: TestValue(&CGenerator::setle); break;
+
+        case asBC_NEGi: neg(dword[Var(pos, 0)]); break;
+        case asBC_NEGi64: neg(qword[Var(pos, 0)]); break;
+        case asBC_NEGf: xor_(dword[Var(pos, 0)], 0x80000000); break;
+        case asBC_NEGd: btc(qword[Var(pos, 0)], 63); break;
+        case asBC_IncVi: inc(dword[Var(pos, 0)]); break;
+        case asBC_DecVi: dec(dword[Var(pos, 0)]); break;
+        case asBC_INCi8:
+        case asBC_DECi8:
+        case asBC_INCi16:
+        case asBC_DECi16:
+        case asBC_INCi:
+        case asBC_DECi:
+        case asBC_INCi64:
+        case asBC_DECi64:
+        case asBC_INCf:
+        case asBC_DECf:
+        case asBC_INCd:
+        case asBC_DECd: IncrementThroughValueRegister(op); break;
+        case asBC_BNOT: not_(dword[Var(pos, 0)]); break;
+        case asBC_BNOT64: not_(qword[Var(pos, 0)]); break;
+        case asBC_BAND: ThreeOperand32(pos, &CGenerator::and_); break;
+        case asBC_BOR: ThreeOperand32(pos, &CGenerator::or_); break;
+        case asBC_BXOR: ThreeOperand32(pos, &CGenerator::xor_); break;
+        case asBC_BAND64: ThreeOperand64(pos, &CGenerator::and_); break;
+        case asBC_BOR64: ThreeOperand64(pos, &CGenerator::or_); break;
+        case asBC_BXOR64: ThreeOperand64(pos, &CGenerator::xor_); break;
+        case asBC_BSLL: Shift32(pos, &CGenerator::shl); break;
+        case asBC_BSRL: Shift32(pos, &CGenerator::shr); break;
+        case asBC_BSRA: Shift32(pos, &CGenerator::sar); break;
+        case asBC_BSLL64: Shift64(pos, &CGenerator::shl); break;
+        case asBC_BSRL64: Shift64(pos, &CGenerator::shr); break;
+        case asBC_BSRA64: Shift64(pos, &CGenerator::sar); break;
+
+        case asBC_CMPi:
+        case asBC_CMPu:
+            mov(eax, dword[Var(pos, 0)]);
+            cmp(eax, dword[Var(pos, 1)]);
+            StoreCompareFromFlags(false, op == asBC_CMPi);
+            break;
+        case asBC_CMPi64:
+        case asBC_CMPu64:
+            mov(rax, qword[Var(pos, 0)]);
+            cmp(rax, qword[Var(pos, 1)]);
+            StoreCompareFromFlags(false, op == asBC_CMPi64);
+            break;
+        case asBC_CMPIi:
+        case asBC_CMPIu:
+            mov(eax, dword[Var(pos, 0)]);
+            cmp(eax, static_cast<std::uint32_t>(DWAfterW(pos)));
+            StoreCompareFromFlags(false, op == asBC_CMPIi);
+            break;
+        case asBC_CMPd:
+            movsd(xmm0, qword[Var(pos, 0)]);
+            ucomisd(xmm0, qword[Var(pos, 1)]);
+            StoreCompareFromFlags(true, true);
+            break;
+        case asBC_CMPf:
+            movss(xmm0, dword[Var(pos, 0)]);
+            ucomiss(xmm0, dword[Var(pos, 1)]);
+            StoreCompareFromFlags(true, true);
+            break;
+        case asBC_CMPIf:
+            mov(eax, DWAfterW(pos));
+            movd(xmm1, eax);
+            movss(xmm0, dword[Var(pos, 0)]);
+            ucomiss(xmm0, xmm1);
+            StoreCompareFromFlags(true, true);
+            break;
+
+        case asBC_SetV1: mov(byte[Var(pos, 0)], static_cast<std::uint8_t>(DWAfterW(pos))); break;
+        case asBC_SetV2: mov(word[Var(pos, 0)], static_cast<std::uint16_t>(DWAfterW(pos))); break;
+        case asBC_SetV4: mov(dword[Var(pos, 0)], DWAfterW(pos)); break;
+        case asBC_SetV8:
+            mov(rax, QW(pos));
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_SetG4:
+            mov(rcx, QW(pos));
+            mov(dword[rcx], m_bc[pos + 3]);
+            break;
+        case asBC_CpyVtoV4:
+            mov(eax, dword[Var(pos, 1)]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_CpyVtoV8:
+            mov(rax, qword[Var(pos, 1)]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_CpyVtoR4:
+            mov(eax, dword[Var(pos, 0)]);
+            mov(dword[ValueRegister()], eax);
+            break;
+        case asBC_CpyVtoR8:
+            mov(rax, qword[Var(pos, 0)]);
+            mov(qword[ValueRegister()], rax);
+            break;
+        case asBC_CpyVtoG4:
+            mov(eax, dword[Var(pos, 0)]);
+            mov(rcx, QW(pos));
+            mov(dword[rcx], eax);
+            break;
+        case asBC_CpyRtoV4:
+            mov(eax, dword[ValueRegister()]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_CpyRtoV8:
+            mov(rax, qword[ValueRegister()]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_CpyGtoV4:
+            mov(rcx, QW(pos));
+            mov(eax, dword[rcx]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_WRTV1:
+        case asBC_WRTV2:
+        case asBC_WRTV4:
+        case asBC_WRTV8:
+            mov(rcx, qword[ValueRegister()]);
+            if (op == asBC_WRTV1)
+            {
+                mov(al, byte[Var(pos, 0)]);
+                mov(byte[rcx], al);
+            }
+            else if (op == asBC_WRTV2)
+            {
+                mov(ax, word[Var(pos, 0)]);
+                mov(word[rcx], ax);
+            }
+            else if (op == asBC_WRTV4)
+            {
+                mov(eax, dword[Var(pos, 0)]);
+                mov(dword[rcx], eax);
+            }
+            else
+            {
+                mov(rax, qword[Var(pos, 0)]);
+                mov(qword[rcx], rax);
+            }
+            break;
+        case asBC_RDR1:
+        case asBC_RDR2:
+        case asBC_RDR4:
+            mov(rcx, qword[ValueRegister()]);
+            if (op == asBC_RDR1)
+                movzx(eax, byte[rcx]);
+            else if (op == asBC_RDR2)
+                movzx(eax, word[rcx]);
+            else
+                mov(eax, dword[rcx]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_RDR8:
+            mov(rcx, qword[ValueRegister()]);
+            mov(rax, qword[rcx]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_LDG:
+            mov(rax, QW(pos));
+            mov(qword[ValueRegister()], rax);
+            break;
+        case asBC_LDV:
+            lea(rax, ptr[Var(pos, 0)]);
+            mov(qword[ValueRegister()], rax);
+            break;
+        case asBC_LdGRdR4:
+            mov(rcx, static_cast<std::uint64_t>(m_bc[pos + 1]) | (static_cast<std::uint64_t>(m_bc[pos + 2]) << 32));
+            mov(qword[ValueRegister()], rcx);
+            mov(eax, dword[rcx]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+
+        case asBC_iTOf:
+            cvtsi2ss(xmm0, dword[Var(pos, 0)]);
+            movss(dword[Var(pos, 0)], xmm0);
+            break;
+        case asBC_uTOf:
+            mov(eax, dword[Var(pos, 0)]);
+            cvtsi2ss(xmm0, rax);
+            movss(dword[Var(pos, 0)], xmm0);
+            break;
+        case asBC_fTOi:
+            cvttss2si(eax, dword[Var(pos, 0)]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_sbTOi:
+        case asBC_ubTOi:
+            if (op == asBC_sbTOi)
+                movsx(eax, byte[Var(pos, 0)]);
+            else
+                movzx(eax, byte[Var(pos, 0)]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_swTOi:
+        case asBC_uwTOi:
+            if (op == asBC_swTOi)
+                movsx(eax, word[Var(pos, 0)]);
+            else
+                movzx(eax, word[Var(pos, 0)]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_dTOi:
+            cvttsd2si(eax, qword[Var(pos, 1)]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_dTOf:
+            cvtsd2ss(xmm0, qword[Var(pos, 1)]);
+            movss(dword[Var(pos, 0)], xmm0);
+            break;
+        case asBC_iTOd:
+            cvtsi2sd(xmm0, dword[Var(pos, 1)]);
+            movsd(qword[Var(pos, 0)], xmm0);
+            break;
+        case asBC_uTOd:
+            mov(eax, dword[Var(pos, 1)]);
+            cvtsi2sd(xmm0, rax);
+            movsd(qword[Var(pos, 0)], xmm0);
+            break;
+        case asBC_fTOd:
+            cvtss2sd(xmm0, dword[Var(pos, 1)]);
+            movsd(qword[Var(pos, 0)], xmm0);
+            break;
+        case asBC_i64TOi:
+            mov(eax, dword[Var(pos, 1)]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_uTOi64:
+            mov(eax, dword[Var(pos, 1)]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_iTOi64:
+            movsxd(rax, dword[Var(pos, 1)]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_fTOi64:
+            cvttss2si(rax, dword[Var(pos, 1)]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_dTOi64:
+            cvttsd2si(rax, qword[Var(pos, 0)]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_i64TOf:
+            // From a register: the memory form would convert only 32 bits.
+            mov(rax, qword[Var(pos, 1)]);
+            cvtsi2ss(xmm0, rax);
+            movss(dword[Var(pos, 0)], xmm0);
+            break;
+        case asBC_i64TOd:
+            mov(rax, qword[Var(pos, 0)]);
+            cvtsi2sd(xmm0, rax);
+            movsd(qword[Var(pos, 0)], xmm0);
+            break;
+
+        case asBC_ADDi: ThreeOperand32(pos, &CGenerator::add); break;
+        case asBC_SUBi: ThreeOperand32(pos, &CGenerator::sub); break;
+        case asBC_MULi:
+            mov(eax, dword[Var(pos, 1)]);
+            imul(eax, dword[Var(pos, 2)]);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_ADDi64: ThreeOperand64(pos, &CGenerator::add); break;
+        case asBC_SUBi64: ThreeOperand64(pos, &CGenerator::sub); break;
+        case asBC_MULi64:
+            mov(rax, qword[Var(pos, 1)]);
+            imul(rax, qword[Var(pos, 2)]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_DIVi: IntegerDivide(pos, false, true, false); break;
+        case asBC_MODi: IntegerDivide(pos, false, true, true); break;
+        case asBC_DIVu: IntegerDivide(pos, false, false, false); break;
+        case asBC_MODu: IntegerDivide(pos, false, false, true); break;
+        case asBC_DIVi64: IntegerDivide(pos, true, true, false); break;
+        case asBC_MODi64: IntegerDivide(pos, true, true, true); break;
+        case asBC_DIVu64: IntegerDivide(pos, true, false, false); break;
+        case asBC_MODu64: IntegerDivide(pos, true, false, true); break;
+        case asBC_ADDIi:
+            mov(eax, dword[Var(pos, 1)]);
+            add(eax, static_cast<std::uint32_t>(DWAfterTwoW(pos)));
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_SUBIi:
+            mov(eax, dword[Var(pos, 1)]);
+            sub(eax, static_cast<std::uint32_t>(DWAfterTwoW(pos)));
+            mov(dword[Var(pos, 0)], eax);
+            break;
+        case asBC_MULIi:
+            mov(ecx, DWAfterTwoW(pos));
+            mov(eax, dword[Var(pos, 1)]);
+            imul(eax, ecx);
+            mov(dword[Var(pos, 0)], eax);
+            break;
+
+        case asBC_ADDf: Float3(pos, &CGenerator::addss); break;
+        case asBC_SUBf: Float3(pos, &CGenerator::subss); break;
+        case asBC_MULf: Float3(pos, &CGenerator::mulss); break;
+        case asBC_DIVf: FloatDivide(pos, false); break;
+        case asBC_MODf: FloatRemainder(pos, false); break;
+        case asBC_ADDd: Double3(pos, &CGenerator::addsd); break;
+        case asBC_SUBd: Double3(pos, &CGenerator::subsd); break;
+        case asBC_MULd: Double3(pos, &CGenerator::mulsd); break;
+        case asBC_DIVd: FloatDivide(pos, true); break;
+        case asBC_MODd: FloatRemainder(pos, true); break;
+        case asBC_ADDIf: FloatImmediate(pos, &CGenerator::addss); break;
+        case asBC_SUBIf: FloatImmediate(pos, &CGenerator::subss); break;
+        case asBC_MULIf: FloatImmediate(pos, &CGenerator::mulss); break;
+
+        case asBC_CALLSYS:
+        case asBC_Thiscall1: EmitNativeCall(pos); break;
+        default: break;
+        }
+    }
+
+    asIScriptEngine* m_engine;
+    asDWORD* m_bc;
+    asUINT m_length;
+    std::vector<Xbyak::Label> m_labels;
+    std::vector<bool> m_isStart;
+    std::vector<bool> m_supported;
+    std::vector<asUINT> m_starts;
+    std::vector<asUINT> m_entryTargets;
+    std::list<Xbyak::Label> m_outOfLineLabels;
+    std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
+    Xbyak::Label m_exit;
+    Xbyak::Label m_table;
+};
+
+} // namespace
+
+std::size_t CByteCodeTranslator::CodeSizeFor(asUINT length)
+{
+    if (length == 0 || length > kMaxByteCodeLength)
+        return 0;
+    return kFixedCodeBytes + kCodeBytesPerDword * length;
+}
+
+bool CByteCodeTranslator::IsWorthTranslating(asIScriptFunction* function)
+{
+    asUINT length = 0;
+    asDWORD* bc = function != nullptr ? function->GetByteCode(&length) : nullptr;
+    if (bc == nullptr || CodeSizeFor(length) == 0)
+        return false;
+    try
+    {
+        // Planning writes no code: a buffer of one byte does.
+        unsigned char none = 0;
+        CGenerator generator(function, bc, length, &none, sizeof none);
+        std::vector<EntryArgument> entries;
+        return generator.Plan(entries);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CByteCodeTranslator::Translate(asIScriptFunction* function, void* buffer, std::size_t size,
+                                    std::vector<EntryArgument>& entries)
+{
+    entries.clear();
+    if (function == nullptr || buffer == nullptr)
+        return false;
+    asUINT length = 0;
+    asDWORD* bc = function->GetByteCode(&length);
+    if (bc == nullptr || CodeSizeFor(length) == 0 || size < CodeSizeFor(length))
+        return false;
+    try
+    {
+        CGenerator generator(function, bc, length, buffer, size);
+        if (!generator.Plan(entries))
+            return false;
+        generator.Generate();
+        generator.ready(Xbyak::CodeArray::PROTECT_RW);
+        return true;
+    }
+    catch (const Xbyak::Error&)
+    {
+        entries.clear();
+        return false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        entries.clear();
+        return false;
+    }
+}
+
+} // namespace Platform::AngelScriptJIT

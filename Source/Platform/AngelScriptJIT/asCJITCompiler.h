@@ -1,0 +1,56 @@
+#pragma once
+
+#include <angelscript.h>
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+
+// Our JIT compiler for AngelScript byte code on x86-64.
+namespace Platform::AngelScriptJIT
+{
+
+// Translates the hot part of each script function (constants, variable and
+// global copies, value-register moves, int/uint/int64/float/double
+// arithmetic and conversions, compares, tests, jumps, SUSPEND, array element
+// access and length, and plain math calls) into x86-64 code. Every other
+// instruction returns to the virtual machine at that instruction, with the
+// program pointer, stack pointer and registers as the virtual machine would
+// have them, so any function gives the virtual machine's exact results. The
+// code raises no script exception: where one is due it returns, and the
+// virtual machine raises it.
+//
+// Each function's code lives in its own mapping, written while read-write
+// and then made read-execute; no page is ever writable and executable.
+//
+// The engine calls CompileFunction and ReleaseJITFunction from the thread
+// that builds or discards scripts; the compiled code runs on whichever
+// thread runs the context. Delete the compiler only after the engine that
+// uses it has been released: it unmaps whatever code is left.
+class asCJITCompiler : public AngelScript::asIJITCompiler
+{
+public:
+    // `options` is kept for the engine wrapper's option word; no option
+    // changes what is translated.
+    explicit asCJITCompiler(unsigned options = 0);
+    asCJITCompiler(const asCJITCompiler&) = delete;
+    asCJITCompiler& operator=(const asCJITCompiler&) = delete;
+    ~asCJITCompiler() override;
+
+    // asSUCCESS with the function's code; a negative code (generator error,
+    // no memory, a function too large, nothing worth translating) leaves
+    // the function on the virtual machine.
+    int CompileFunction(AngelScript::asIScriptFunction* function, AngelScript::asJITFunction* output) override;
+    void ReleaseJITFunction(AngelScript::asJITFunction function) override;
+
+    unsigned GetOptions() const { return m_options; }
+    // The code mappings alive now, by start address and length.
+    std::map<const void*, std::size_t> GetCodeRegions() const;
+
+private:
+    unsigned m_options;
+    mutable std::mutex m_mutex;
+    std::map<const void*, std::size_t> m_regions;
+};
+
+} // namespace Platform::AngelScriptJIT

@@ -1,0 +1,92 @@
+#include "Platform/AngelScriptJIT/ExampleScriptHost.h"
+
+#include "Support/ScopedAllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OrvexTest::ExampleScriptHost;
+
+struct ExampleScript
+{
+    const char* file;
+    double parameter;
+};
+
+const ExampleScript kExamples[] = {
+    {"gain.cxx", 0.8},
+    {"gain-sample.cxx", 1.7},
+    {"biquad-lowpass.cxx", 1000.0},
+    {"biquad-lowpass-sample.cxx", 250.0},
+};
+
+std::string ExamplePath(const char* file)
+{
+    return std::string(HALVANE_TEST_DATA_DIR) + "/../../Resources/dsp-scripts/" + file;
+}
+
+constexpr unsigned kChannels = 2;
+constexpr unsigned kBlockSize = 64;
+
+TEST(ExampleScriptsTests, VirtualMachineAndJITGiveTheSameBitsOverAThousandBlocks)
+{
+    for (const ExampleScript& example : kExamples)
+    {
+
+        ExampleScriptHost vm(false, ExamplePath(example.file), kChannels, kBlockSize, example.parameter);
+        ExampleScriptHost jit(true, ExamplePath(example.file), kChannels, kBlockSize, example.parameter);
+        ASSERT_TRUE(vm.Built()) << example.file << vm.Engine().Messages();
+        ASSERT_TRUE(jit.Built()) << example.file << jit.Engine().Messages();
+        ASSERT_FALSE(jit.Engine().Compiler()->GetCodeRegions().empty()) << example.file;
+
+        std::mt19937 noise(1234);
+        std::uniform_real_distribution<double> sample(-1.0, 1.0);
+        std::vector<std::vector<double>> block(kChannels, std::vector<double>(kBlockSize));
+        bool changed = false;
+        for (int index = 0; index < 1000; ++index)
+        {
+            for (auto& channel : block)
+                for (double& value : channel)
+                    value = sample(noise);
+            auto onVM = block;
+            auto onJIT = block;
+            ASSERT_TRUE(vm.Process(onVM)) << example.file;
+            ASSERT_TRUE(jit.Process(onJIT)) << example.file;
+            for (unsigned c = 0; c < kChannels; ++c)
+            {
+                ASSERT_EQ(0, std::memcmp(onVM[c].data(), onJIT[c].data(), kBlockSize * sizeof(double)))
+                    << example.file << " block " << index << " channel " << c;
+                changed = changed || onJIT[c] != block[c];
+            }
+        }
+        EXPECT_TRUE(changed) << example.file;
+        EXPECT_EQ(vm.Engine().Globals(), jit.Engine().Globals()) << example.file;
+    }
+}
+
+TEST(ExampleScriptsTests, BlocksAllocateNothingWithTheJIT)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    for (const ExampleScript& example : kExamples)
+    {
+        ExampleScriptHost jit(true, ExamplePath(example.file), kChannels, kBlockSize, example.parameter);
+        ASSERT_TRUE(jit.Built()) << example.file;
+        std::vector<std::vector<double>> block(kChannels, std::vector<double>(kBlockSize, 0.25));
+        ASSERT_TRUE(jit.Process(block));
+        OrvexTest::CScopedAllocationCounter counter;
+        for (int index = 0; index < 10; ++index)
+            ASSERT_TRUE(jit.Process(block));
+        counter.Stop();
+        EXPECT_EQ(0, counter.Count()) << example.file;
+    }
+}
+
+} // namespace

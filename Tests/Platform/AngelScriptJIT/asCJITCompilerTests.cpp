@@ -1,0 +1,471 @@
+#include "Platform/AngelScriptJIT/asCJITCompiler.h"
+
+#include "Platform/AngelScriptJIT/JITTestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OrvexTest::JITTestEngine;
+using namespace AngelScript;
+
+// A VM engine and a JIT engine built from the same script.
+struct EnginePair
+{
+    JITTestEngine vm{false};
+    JITTestEngine jit{true};
+
+    void Build(const std::string& code)
+    {
+        ASSERT_TRUE(vm.Build(code)) << vm.Messages() << code;
+        ASSERT_TRUE(jit.Build(code)) << jit.Messages() << code;
+    }
+
+    template <typename T>
+    void SetGlobal(const char* name, T value)
+    {
+        for (JITTestEngine* engine : {&vm, &jit})
+        {
+            const int index = engine->Module()->GetGlobalVarIndexByName(name);
+            ASSERT_GE(index, 0) << name;
+            std::memcpy(engine->Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index)), &value, sizeof value);
+        }
+    }
+
+    // Runs on both and expects the same outcome; returns the JIT's.
+    JITTestEngine::Outcome Compare(const char* declaration, const std::string& context)
+    {
+        const JITTestEngine::Outcome onVM = vm.Run(declaration);
+        const JITTestEngine::Outcome onJIT = jit.Run(declaration);
+        EXPECT_EQ(onVM.result, onJIT.result) << context << " " << declaration;
+        EXPECT_EQ(onVM.exception, onJIT.exception) << context << " " << declaration;
+        EXPECT_EQ(onVM.exceptionLine, onJIT.exceptionLine) << context << " " << declaration;
+        EXPECT_EQ(onVM.exceptionFunction, onJIT.exceptionFunction) << context << " " << declaration;
+        EXPECT_EQ(onVM.globals, onJIT.globals) << context << " " << declaration;
+        return onJIT;
+    }
+};
+
+struct NumericType
+{
+    const char* name;
+    bool integral;
+    bool isSigned;
+    int bytes;
+};
+
+const NumericType kTypes[] = {
+    {"int", true, true, 4},     {"uint", true, false, 4},  {"int64", true, true, 8},
+    {"uint64", true, false, 8}, {"float", false, true, 4}, {"double", false, true, 8},
+};
+
+const char* const kIntegerOperators[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", ">>>"};
+const char* const kFloatOperators[] = {"+", "-", "*", "/", "%"};
+const char* const kCompareOperators[] = {"<", "<=", ">", ">=", "==", "!="};
+const char* const kConversionTargets[] = {"int",    "uint", "int64", "uint64", "float",
+                                          "double", "int8", "int16", "uint8",  "uint16"};
+
+std::vector<long long> IntegerValues(const NumericType& type)
+{
+    std::vector<long long> values = {0, 1, -1, 2, 7, -7, 31, 32, 33, 63, 64, 1000003};
+    if (type.bytes == 4)
+        values.insert(values.end(), {INT_MAX, INT_MIN, static_cast<long long>(UINT_MAX)});
+    else
+        values.insert(values.end(), {LLONG_MAX, LLONG_MIN, 5000000000LL});
+    return values;
+}
+
+const double kFloatingValues[] = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.5,
+                                  2.5,
+                                  3.0,
+                                  1e-38,
+                                  1e-3,
+                                  5e9,
+                                  3.4e38,
+                                  1e300,
+                                  -1e300,
+                                  1.4e-45,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+
+// Operands come from globals into locals, so nothing folds at compile time.
+std::string FamilyScript(const NumericType& type)
+{
+    const std::string t = type.name;
+    std::string code = t + " a; " + t + " b; " + t + " r; bool c;\n";
+    for (const char* target : kConversionTargets)
+        code += std::string(target) + " to_" + target + ";\n";
+    int index = 0;
+    const auto binary = [&](const char* op) {
+        code += "void op" + std::to_string(index++) + "() { " + t + " x = a; " + t + " y = b; r = x " + op + " y; }\n";
+    };
+    if (type.integral)
+        for (const char* op : kIntegerOperators)
+            binary(op);
+    else
+        for (const char* op : kFloatOperators)
+            binary(op);
+    for (const char* op : kCompareOperators)
+        code += "void op" + std::to_string(index++) + "() { " + t + " x = a; " + t + " y = b; c = x " + op + " y; }\n";
+    code += "void op" + std::to_string(index++) + "() { " + t + " x = a; r = -x; }\n";
+    code += "void op" + std::to_string(index++) + "() { " + t + " x = a; ++x; r = x; }\n";
+    code += "void op" + std::to_string(index++) + "() { " + t + " x = a; x--; r = x; }\n";
+    code += "void op" + std::to_string(index++) + "() { r = a; r += b; r *= b; }\n";
+    code += "void op" + std::to_string(index++) + "() { " + t + " x = a; if (x > b) r = x; else r = b; }\n";
+    if (type.integral)
+        code += "void op" + std::to_string(index++) + "() { " + t + " x = a; r = ~x; }\n";
+    code += "void op" + std::to_string(index++) + "() { " + t + " x = a; ";
+    for (const char* target : kConversionTargets)
+        code += std::string("to_") + target + " = " + target + "(x); ";
+    code += "}\n";
+    code += "void op" + std::to_string(index++) + "() { " + t + " x = a; r = x * 3 + 2; r -= 5; }\n";
+    code += "int count() { return " + std::to_string(index) + "; }\n";
+    return code;
+}
+
+bool EntersCompiledCode(const JITTestEngine& engine, const char* declaration)
+{
+    for (asPWORD argument : engine.EntryArguments(declaration))
+        if (argument != 0)
+            return true;
+    return false;
+}
+
+template <typename T>
+void SetOperands(EnginePair& engines, T a, T b)
+{
+    engines.SetGlobal("a", a);
+    engines.SetGlobal("b", b);
+}
+
+TEST(asCJITCompilerTests, EveryInstructionFamilyGivesTheVirtualMachinesBits)
+{
+    for (const NumericType& type : kTypes)
+    {
+        EnginePair engines;
+        engines.Build(FamilyScript(type));
+        const int count = *static_cast<int*>([&] {
+            engines.vm.Run("int count()");
+            return engines.vm.Context()->GetAddressOfReturnValue();
+        }());
+        for (int op = 0; op < count; ++op)
+        {
+            const std::string declaration = "void op" + std::to_string(op) + "()";
+            ASSERT_TRUE(EntersCompiledCode(engines.jit, declaration.c_str())) << declaration;
+            if (type.integral)
+            {
+                const std::vector<long long> values = IntegerValues(type);
+                for (long long x : values)
+                    for (long long y : values)
+                    {
+                        if (type.bytes == 4)
+                            SetOperands(engines, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+                        else
+                            SetOperands(engines, static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
+                        engines.Compare(declaration.c_str(),
+                                        std::string(type.name) + " " + std::to_string(x) + " " + std::to_string(y));
+                    }
+            }
+            else
+                for (double x : kFloatingValues)
+                    for (double y : kFloatingValues)
+                    {
+                        if (type.bytes == 4)
+                            SetOperands(engines, static_cast<float>(x), static_cast<float>(y));
+                        else
+                            SetOperands(engines, x, y);
+                        engines.Compare(declaration.c_str(),
+                                        std::string(type.name) + " " + std::to_string(x) + " " + std::to_string(y));
+                    }
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+struct EdgeCase
+{
+    const char* script;
+    // The global `text` after the run, or the exception.
+    const char* expected;
+};
+
+// Operands sit in globals copied to locals, since literals fold at compile time.
+const EdgeCase kEdgeCases[] = {
+    {"float one = 1; string text; void run() { float n = sqrt(-one); text = '' + (n < 1) + (n <= 1) + (n > 1) + "
+     "(n >= 1) + (1 < n) + (1 > n) + (n == n) + (n != n); }",
+     "falsefalsetruetruefalsetruefalsetrue"},
+    {"double one = 1; string text; void run() { double n = sqrt(-one); text = '' + (n < 1) + (n <= 1) + (n > 1) + "
+     "(n >= 1) + (1 < n) + (1 > n) + (n == n) + (n != n); }",
+     "falsefalsetruetruefalsetruefalsetrue"},
+    {"double z = -0.0; double r; void run() { double a = 1.0; r = a / z; }", "Divide by zero"},
+    {"float z = 0.0f; float r; void run() { float a = 1.0f; r = a % z; }", "Divide by zero"},
+    {"int z = 0; int r; void run() { int a = 5; r = a / z; }", "Divide by zero"},
+    {"int m = -2147483647 - 1; int d = -1; int r; void run() { int a = m; r = a / d; }",
+     "Overflow in integer division"},
+    {"int m = -2147483647 - 1; int d = -1; int r; void run() { int a = m; r = a % d; }",
+     "Overflow in integer division"},
+    {"int64 m = -9223372036854775807 - 1; int64 d = -1; int64 r; void run() { int64 a = m; r = a / d; }",
+     "Overflow in integer division"},
+    {"int64 m = -9223372036854775807 - 1; int64 d = -1; int64 r; void run() { int64 a = m; r = a % d; }",
+     "Overflow in integer division"},
+    {"int b = 10; int e = 20; int r; void run() { int x = b; r = x ** e; }", "Overflow in exponent operation"},
+    {"float one = 1; string text; void run() { float n = sqrt(-one); text = '' + int(n); }", "-2147483648"},
+    {"float v = -1.5f; string text; void run() { float x = v; text = '' + uint(x); }", "4294967295"},
+    {"float v = 5e9f; string text; void run() { float x = v; text = '' + uint(x); }", "2147483648"},
+    {"double v = 1e300; string text; void run() { double x = v; text = '' + int64(x); }", "-9223372036854775808"},
+    {"float a = 1e-38f; float b = 1e-3f; float r; string text; void run() { r = a * b; text = formatFloat(r, 'e', 0, "
+     "8); }",
+     "9.99966584e-42"},
+    {"array<double> values = {1, 2, 3}; uint i = 3; double r; void run() { r = values[i]; }", "Index out of bounds"},
+    {"array<double>@ values; uint r; void run() { r = values.length(); }", "Null pointer access"},
+    {"class P { double v; int n; } P@ p; double r; void run() { r = p.v; }", "Null pointer access"},
+    {"class P { double v; int n; } P@ p; void run() { p.n = 3; }", "Null pointer access"},
+    {"array<array<double>@> nested(2); double r; void run() { r = nested[1][0]; }", "Null pointer access"},
+};
+
+TEST(asCJITCompilerTests, EdgeCasesMatchTheVirtualMachineAndItsExceptions)
+{
+    for (const EdgeCase& edge : kEdgeCases)
+    {
+        EnginePair engines;
+        engines.Build(edge.script);
+        const JITTestEngine::Outcome outcome = engines.Compare("void run()", edge.script);
+        if (outcome.result == asEXECUTION_EXCEPTION)
+        {
+            EXPECT_EQ(edge.expected, outcome.exception) << edge.script;
+            EXPECT_EQ(1, outcome.exceptionLine) << edge.script;
+            EXPECT_EQ("void run()", outcome.exceptionFunction) << edge.script;
+        }
+        else
+        {
+            const int index = engines.jit.Module()->GetGlobalVarIndexByName("text");
+            ASSERT_GE(index, 0) << edge.script << " ended with " << outcome.result;
+            EXPECT_EQ(edge.expected, *static_cast<std::string*>(
+                                         engines.jit.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index))))
+                << edge.script;
+        }
+    }
+}
+
+// Scripts whose hot loops mix translated code with everything the VM keeps:
+// script calls, objects, strings, handles, dictionaries, `any`.
+const char* const kMixedScripts[] = {
+    R"(double acc; int count; string text;
+       double twice(double x) { return x * 2; }
+       void run() {
+           for (int i = 0; i < 200; ++i) { acc += twice(i) / 3.0 - sin(i * 0.1) + pow(1.01, i); count += i % 7; }
+           text = "n" + count + "/" + acc;
+       })",
+    R"(class Accumulator { double sum; int n; void add(double v) { sum += v; ++n; } }
+       double mean; array<double> data(64);
+       void run() {
+           for (uint i = 0; i < data.length(); ++i) data[i] = sqrt(double(i)) * (i % 3 == 0 ? -1 : 1);
+           Accumulator acc;
+           for (uint i = 0; i < data.length(); ++i) acc.add(data[i]);
+           mean = acc.sum / acc.n;
+       })",
+    R"(string text; int64 big;
+       void run() {
+           dictionary d; d.set("a", 3); d.set("b", 4.5);
+           any value; value.store(int64(12345678901));
+           int64 fromAny; value.retrieve(fromAny);
+           int a; d.get("a", a); double b; d.get("b", b);
+           big = fromAny * a;
+           array<string> parts = {"x", "y", "z"};
+           for (uint i = 0; i < parts.length(); ++i) text += parts[i] + (a * i) + ",";
+           text += b;
+       })",
+    R"(int64 h = 1469598103934665603; uint u = 7; uint8 small = 250; int16 word = -300; float f; double d;
+       void run() {
+           for (int i = 0; i < 500; ++i) {
+               h = (h ^ i) * 1099511628211; u = (u << 3) ^ (u >> 5) ^ uint(i); small += 3; word -= 7;
+               f = float(h % 1000) / 7.0f; d = double(u) * 1e-9 - f;
+               if (d > 100 || d < -100) d = 0; else if (u % 2 == 0) d = -d;
+           }
+       })",
+    R"(class Voice { double phase; double step; array<double> table(8); int hits;
+         double next() { phase += step; if (phase >= 1) { phase -= 1; ++hits; } return table[uint(phase * 8) % 8]; } }
+       array<Voice@> voices(3); array<array<double>> grid(2); double sum; int hits;
+       void run() {
+           for (uint v = 0; v < voices.length(); ++v) { @voices[v] = Voice(); voices[v].step = 0.01 * (v + 1);
+               for (uint k = 0; k < 8; ++k) voices[v].table[k] = k * 0.5 - v; }
+           for (uint g = 0; g < grid.length(); ++g) grid[g].resize(16);
+           for (int n = 0; n < 400; ++n) for (uint v = 0; v < voices.length(); ++v) {
+               double x = voices[v].next(); grid[v % 2][uint(n) % 16] += x; sum += x; }
+           for (uint v = 0; v < voices.length(); ++v) hits += voices[v].hits;
+       })",
+    R"(array<double> x1 = {0, 0}; array<double> y1 = {0, 0}; array<double>@ none; double last; int caught;
+       void run() {
+           for (uint n = 0; n < 300; ++n) for (uint c = 0; c < 2; ++c) {
+               double v = sin(n * 0.05 + c); double y = 0.2 * v + 0.3 * x1[c] - 0.4 * y1[c];
+               x1[c] = v; y1[c] = y; last = y;
+           }
+           try { last += none[0]; } catch { caught = 1; }
+       })",
+};
+
+TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)
+{
+    for (const char* script : kMixedScripts)
+    {
+        EnginePair engines;
+        engines.Build(script);
+        engines.Compare("void run()", script);
+        EXPECT_FALSE(engines.jit.Compiler()->GetCodeRegions().empty());
+    }
+}
+
+void AbortAfterManyLines(asIScriptContext* context, int* lines)
+{
+    if (++*lines > 1000)
+        context->Abort();
+}
+
+TEST(asCJITCompilerTests, EndlessLoopStopsAtItsSuspendThroughALineCallback)
+{
+    JITTestEngine engine(true);
+    ASSERT_TRUE(engine.Build("int counter; void run() { while (true) { counter += 3; } }"));
+    int lines = 0;
+    asIScriptContext* context = engine.Context();
+    ASSERT_GE(context->Prepare(engine.Module()->GetFunctionByDecl("void run()")), 0);
+    context->SetLineCallback(asFUNCTION(AbortAfterManyLines), &lines, asCALL_CDECL);
+    EXPECT_EQ(asEXECUTION_ABORTED, context->Execute());
+    EXPECT_GT(lines, 1000);
+    context->ClearLineCallback();
+}
+
+TEST(asCJITCompilerTests, LoopSuspendedFromAnotherThreadResumesToTheSameResult)
+{
+    // Long enough that the suspension arrives while the compiled loop runs.
+    const char* script = "int64 counter; int64 total; void run() { for (int i = 0; i < 50000000; ++i) { "
+                         "counter += 3; total ^= counter; } }";
+    JITTestEngine jit(true);
+    ASSERT_TRUE(jit.Build(script));
+    const volatile std::int64_t* counter = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(0));
+    const auto* total = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(1));
+
+    asIScriptContext* context = jit.Context();
+    ASSERT_GE(context->Prepare(jit.Module()->GetFunctionByDecl("void run()")), 0);
+    std::thread suspender([&] {
+        while (*counter == 0)
+            std::this_thread::yield();
+        context->Suspend();
+    });
+    int result = context->Execute();
+    suspender.join();
+    EXPECT_EQ(asEXECUTION_SUSPENDED, result);
+    EXPECT_LT(*counter, 150000000);
+    while (result == asEXECUTION_SUSPENDED)
+        result = context->Execute();
+    EXPECT_EQ(asEXECUTION_FINISHED, result);
+
+    // The same sums in C++: the VM's results, without waiting for the VM.
+    std::int64_t expectedCounter = 0;
+    std::int64_t expectedTotal = 0;
+    for (int i = 0; i < 50000000; ++i)
+    {
+        expectedCounter += 3;
+        expectedTotal ^= expectedCounter;
+    }
+    EXPECT_EQ(expectedCounter, *counter);
+    EXPECT_EQ(expectedTotal, *total);
+}
+
+TEST(asCJITCompilerTests, WatchdogThreadAbortsAnEndlessLoop)
+{
+    JITTestEngine engine(true);
+    ASSERT_TRUE(engine.Build("double x; void run() { while (true) { x = x * 0.5 + 1.0; } }"));
+    asIScriptContext* context = engine.Context();
+    ASSERT_GE(context->Prepare(engine.Module()->GetFunctionByDecl("void run()")), 0);
+    // No line callback: the loop runs in compiled code until the abort
+    // reaches its SUSPEND check. It writes x on every turn.
+    const volatile double* x = static_cast<double*>(engine.Module()->GetAddressOfGlobalVar(0));
+    std::thread watchdog([&] {
+        while (*x == 0.0)
+            std::this_thread::yield();
+        context->Abort();
+    });
+    EXPECT_EQ(asEXECUTION_ABORTED, context->Execute());
+    watchdog.join();
+}
+
+} // namespace
+
+namespace
+{
+
+// Each thread owns its engines; the compilers and their code run at once.
+TEST(asCJITCompilerTests, FourEnginesCompileAndRunOnFourThreadsAtOnce)
+{
+    const char* script = "double acc; int64 bits = 7; array<double> data(256);\n"
+                         "void run() { for (uint i = 0; i < data.length(); ++i) { data[i] = cos(i * 0.01) * acc; "
+                         "acc += data[i] / (1 + i); bits = bits * 31 + int64(acc * 1000); } }";
+    asPrepareMultithread();
+    std::vector<std::vector<std::string>> results(4);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < 4; ++index)
+        threads.emplace_back([&, index] {
+            {
+                JITTestEngine engine(true);
+                if (engine.Build(script))
+                {
+                    for (int turn = 0; turn < 20; ++turn)
+                        engine.Run("void run()");
+                    results[index] = engine.Globals();
+                }
+            }
+            asThreadCleanup();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    JITTestEngine vm(false);
+    ASSERT_TRUE(vm.Build(script));
+    for (int turn = 0; turn < 20; ++turn)
+        vm.Run("void run()");
+    for (const auto& result : results)
+        EXPECT_EQ(vm.Globals(), result);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(asCJITCompilerTests, DiscardedModulesHandTheirCodeBack)
+{
+    JITTestEngine engine(true);
+    const char* script = "double x; void run() { for (int i = 0; i < 10; ++i) x += i * 0.5; }";
+    ASSERT_TRUE(engine.Build(script));
+    const std::size_t regions = engine.Compiler()->GetCodeRegions().size();
+    ASSERT_GT(regions, 0u);
+    for (int rebuild = 0; rebuild < 5; ++rebuild)
+    {
+        ASSERT_TRUE(engine.Build(script));
+        engine.Engine()->GarbageCollect();
+    }
+    EXPECT_EQ(regions, engine.Compiler()->GetCodeRegions().size());
+}
+
+} // namespace
