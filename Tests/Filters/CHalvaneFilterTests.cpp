@@ -482,7 +482,8 @@ TEST_F(CHalvaneFilterTest, LogFileLivesInTheUserLogsFolderUntilTheFilterGoes)
 
         first.RequestLoad("/scripts/echo.cxx", true);
         first.GetLog().Flush();
-        EXPECT_EQ("loaded\n", Halvane::Testing::ReadWholeFile(path));
+        EXPECT_EQ("Loading script file: /scripts/echo.cxx\nloaded\nScript successfully loaded\n",
+                  Halvane::Testing::ReadWholeFile(path));
     }
     // The implementation went before the log file.
     EXPECT_EQ(path, record.logPathAtDelete);

@@ -94,6 +94,8 @@ public:
 
     bool RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log);
     AngelScript::asIScriptEngine* GetScriptEngine() const { return m_engine; }
+    // The one context that every run uses; null before Init.
+    AngelScript::asIScriptContext* GetContext() const { return m_context; }
     // The module that sections are built into; null before the first section.
     AngelScript::asIScriptModule* GetModule() const { return m_module; }
 
