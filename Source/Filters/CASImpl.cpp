@@ -90,8 +90,10 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
     {
         ok = AddSource(path) && m_engine.Build(&log) && PrepareProcessing() && RunInitialize();
         if (ok)
+        {
             PrepareStatements();
-        ReadTexts();
+            ReadTexts();
+        }
     }
     LookUpArrays(ok);
     ReadStringLists();
