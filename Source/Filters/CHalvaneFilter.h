@@ -183,6 +183,7 @@ public:
         virtual ~IDSPScriptImpl() = default;
     };
     class CASImpl;
+    class CNativeImpl;
 
     // What the filter and its script implementation share.
     struct ScriptMetadata
@@ -202,6 +203,16 @@ public:
         Orvex::Core::CCharString userDocumentsPath;
         const double* inputParamValues = nullptr;
         std::int32_t scriptInputParamsCount = 0;
+        // The current texts of input strings 1 to 16 (null: empty), held by
+        // the filter for the script's input update.
+        const char* inputStringValues[kInputStringsCount] = {};
+        // processBlock's start and end parameter values in the script's
+        // ranges when the block carries property sets; null otherwise.
+        const double* blockBeginParamValues = nullptr;
+        const double* blockEndParamValues = nullptr;
+        // Where audio-path calls report (script prints, run-time errors): a
+        // log that never blocks. Null: the log given to Load.
+        Orvex::Core::IMessageLog* realTimeLog = nullptr;
         std::vector<ParamDeclaration> inputDeclarations;
         std::vector<ParamDeclaration> outputDeclarations;
         std::vector<Orvex::Core::CCharString> inputStringNames;
