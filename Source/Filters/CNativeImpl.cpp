@@ -351,12 +351,15 @@ void CHalvaneFilter::CNativeImpl::PushMidiEvent(MidiQueue* queue, const MidiEven
 void CHalvaneFilter::CNativeImpl::RunPending()
 {
     const unsigned pending = m_pending.exchange(0, std::memory_order_acq_rel);
-    if ((pending & kPendingStrings) != 0)
-        CopyInputStrings();
-    if ((pending & kPendingParameters) != 0)
-        CopyParameters();
-    if ((pending & kPendingTransport) != 0)
-        CallUpdateForBlock();
+    if ((pending & kPendingInputs) != 0)
+        RunInputUpdate();
+    else
+    {
+        if ((pending & kPendingParameters) != 0)
+            CopyParameters();
+        if ((pending & kPendingTransport) != 0)
+            CallUpdateForBlock();
+    }
     if ((pending & kPendingReset) != 0 && m_reset != nullptr)
         m_reset();
 }
@@ -435,16 +438,19 @@ bool CHalvaneFilter::CNativeImpl::reset()
 bool CHalvaneFilter::CNativeImpl::UpdateInputs()
 {
     CallGuard call(*this);
-    ClampInputParametersCount();
     if (!call.Entered())
-    {
-        m_pending.fetch_or(kPendingStrings | kPendingParameters | kPendingTransport, std::memory_order_acq_rel);
-        return true;
-    }
+        m_pending.fetch_or(kPendingInputs, std::memory_order_acq_rel);
+    else
+        RunInputUpdate();
+    return true;
+}
+
+void CHalvaneFilter::CNativeImpl::RunInputUpdate()
+{
     CopyInputStrings();
+    ClampInputParametersCount();
     CopyParameters();
     CallUpdateForBlock();
-    return true;
 }
 
 bool CHalvaneFilter::CNativeImpl::updateInputParameters()
@@ -459,8 +465,12 @@ bool CHalvaneFilter::CNativeImpl::updateInputParameters()
 
 bool CHalvaneFilter::CNativeImpl::ClampInputParametersCount()
 {
-    m_metadata.scriptInputParamsCount =
+    // Written only when it changes: several threads clamp, and in the steady
+    // state none of them writes.
+    const std::int32_t count =
         std::min(static_cast<std::int32_t>(m_metadata.inputDeclarations.size()), Length(m_inputParameters));
+    if (m_metadata.scriptInputParamsCount != count)
+        m_metadata.scriptInputParamsCount = count;
     return true;
 }
 

@@ -83,7 +83,8 @@ private:
     // Work left for the next call that gets into the module.
     enum Pending : unsigned
     {
-        kPendingStrings = 1u << 0,
+        // A whole input update: strings, count, parameters, transport.
+        kPendingInputs = 1u << 0,
         kPendingParameters = 1u << 1,
         kPendingTransport = 1u << 2,
         kPendingReset = 1u << 3,
@@ -111,6 +112,7 @@ private:
     std::int32_t ChannelCount() const;
     // With the lock held: the pending work first, in the order of an input update.
     void RunPending();
+    void RunInputUpdate();
     void CopyInputStrings();
     void CopyParameters();
     void CallUpdateForBlock();
