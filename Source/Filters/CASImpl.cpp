@@ -1,5 +1,6 @@
 #include "Filters/CASImpl.h"
 
+#include "Filters/DeclarationRange.h"
 #include "Filters/HalvaneSettings.h"
 #include "Filters/PackageCipher.h"
 
@@ -314,25 +315,11 @@ void CHalvaneFilter::CASImpl::ReadDeclarations(std::vector<ParamDeclaration>& de
             std::snprintf(fallback, sizeof(fallback), "%c %d", namePrefix, static_cast<int>(i));
             declaration.name.Assign(fallback);
         }
-        const double* min = number(mins, i);
-        const double* max = number(maxs, i);
-        const double* defaultValue = number(defaults, i);
-        declaration.min = min != nullptr ? *min : 0.0;
-        declaration.max = max != nullptr ? *max : 1.0;
-        declaration.hasRange = min != nullptr || max != nullptr;
-        declaration.defaultValue = defaultValue != nullptr ? *defaultValue : declaration.min;
-        // An empty range cannot be mapped onto a control: it falls back to 0..1.
-        if (declaration.hasRange && declaration.min == declaration.max)
-        {
-            declaration.hasRange = false;
-            declaration.min = 0.0;
-            declaration.max = 1.0;
-            declaration.defaultValue = 0.0;
-        }
+        const std::string* unit = text(units, i);
+        ApplyDeclaredRange(declaration, number(mins, i), number(maxs, i), number(defaults, i),
+                           unit != nullptr ? unit->c_str() : nullptr);
         declaration.steps =
             i < Length(steps) ? *static_cast<const int*>(steps->At(static_cast<AngelScript::asUINT>(i))) : 0;
-        const std::string* unit = text(units, i);
-        declaration.unit.Assign(unit != nullptr ? unit->c_str() : (declaration.hasRange ? "" : "%"));
         const std::string* enumValues = text(enums, i);
         declaration.enumValues.Assign(enumValues != nullptr ? enumValues->c_str() : "");
         const std::string* format = text(formats, i);

@@ -190,6 +190,7 @@ public:
         virtual ~IDSPScriptImpl() = default;
     };
     class CASImpl;
+    class CNativeImpl;
 
     // What the filter and its script implementation share.
     struct ScriptMetadata

@@ -1,5 +1,6 @@
 #include "Filters/CASImpl.h"
 #include "Filters/CHalvaneFilter.h"
+#include "Filters/CNativeImpl.h"
 #include "Filters/HalvaneFolders.h"
 
 #include "Orvex/CoreUtilities/PathUtilities.h"
@@ -21,18 +22,6 @@ namespace
 
 using Orvex::Core::CCharString;
 
-// Native modules are built for the running processor only: any of the three
-// module extensions names the file of this build.
-constexpr const char* kNativeExtensions[] = {".bin", ".x86", ".x64"};
-constexpr const char* kBuildModuleExtension = sizeof(void*) == 8 ? ".x64" : ".x86";
-
-std::string TakeString(char* owned)
-{
-    std::string text(owned != nullptr ? owned : "");
-    delete[] owned;
-    return text;
-}
-
 void ReplaceAll(std::string& text, const std::string& macro, const char* folder)
 {
     for (std::size_t at = text.find(macro); at != std::string::npos; at = text.find(macro, at))
@@ -42,10 +31,11 @@ void ReplaceAll(std::string& text, const std::string& macro, const char* folder)
     }
 }
 
-bool IsNativeExtension(const std::string& extension)
+std::string TakeString(char* owned)
 {
-    return std::any_of(std::begin(kNativeExtensions), std::end(kNativeExtensions),
-                       [&extension](const char* native) { return extension == native; });
+    std::string text(owned != nullptr ? owned : "");
+    delete[] owned;
+    return text;
 }
 
 } // namespace
@@ -59,14 +49,9 @@ CCharString CHalvaneFilter::ResolveScriptPath(bool& native) const
     Orvex::CoreUtilities::NormalizePath(resolved);
     Orvex::CoreUtilities::RemoveTrailingBackslashes(resolved);
 
-    const std::string name = TakeString(Orvex::CoreUtilities::GetFileName(resolved.GetString()));
-    const std::size_t dot = name.rfind('.');
-    native = dot != std::string::npos && IsNativeExtension(name.substr(dot));
+    native = IsNativeModulePath(resolved.GetString());
     if (native)
-    {
-        const std::string base = TakeString(Orvex::CoreUtilities::RemoveExtension(resolved.GetString()));
-        resolved.Assign((base + kBuildModuleExtension).c_str());
-    }
+        resolved = GetNativeModuleFilePath(resolved.GetString());
     return resolved;
 }
 
@@ -128,12 +113,8 @@ void CHalvaneFilter::LoadScript()
 
 CHalvaneFilter::IDSPScriptImpl* CHalvaneFilter::CreateScriptImpl(const char* path)
 {
-    const std::string name = TakeString(Orvex::CoreUtilities::GetFileName(path));
-    const std::size_t dot = name.rfind('.');
-    // Native modules come from their own factory; without one linked in, such
-    // a path has no implementation and the load fails with the usual error.
-    if (dot != std::string::npos && IsNativeExtension(name.substr(dot)))
-        return nullptr;
+    if (IsNativeModulePath(path))
+        return CreateNativeImpl(m_metadata);
     return new CASImpl(m_metadata);
 }
 

@@ -76,6 +76,8 @@ protected:
     }
 
     static float In(int channel, int frame) { return static_cast<float>(0.25 * (channel + 1) + 0.001 * frame); }
+
+    void RunThreeThreads(const std::vector<std::string>& scripts);
 };
 
 // ---------------------------------------------------------------------------
@@ -421,6 +423,83 @@ TEST_F(CHalvaneFilterScriptTest, RunawayScriptsAreStoppedAndFailLikeAThrow)
     }
 }
 
+TEST_F(CHalvaneFilterScriptTest, NativeModulesLoadAndRunThroughTheFilter)
+{
+    WriteScript("broken.x64", "not a shared object");
+    struct Case
+    {
+        const char* path;
+        bool ok;
+        float gain;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // No entry points: copied through.
+        {"empty.bin", true, 1.0f, "Loading native script file: "},
+        // 50 % of the module's range 0..4, single-precision factor.
+        {"gain.x86", true, static_cast<float>(4.0 * (50.0 * static_cast<double>(0.01f))), "Script successfully loaded"},
+        {"broken.bin", false, 1.0f, "Error: Failed to load module:"},
+        {"init-false.x64", false, 1.0f, "'initialize' function returned false"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        auto filter = Loaded(c.path, 2, 2, 16);
+        EXPECT_EQ(c.ok, filter->IsScriptOk());
+        Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 50.0); });
+        const auto out = Run(*filter, 2, 2, 16);
+        EXPECT_NEAR(In(1, 4) * c.gain, Samples(out->GetStream(1), 16)[4], 1e-6);
+        const std::string log = LogText(*filter);
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        if (!c.ok)
+        {
+            EXPECT_NE(std::string::npos, log.find("Error: failed to initialize script")) << log;
+        }
+        EXPECT_EQ(c.ok ? 0 : 2, Status(*filter));
+        EXPECT_EQ(1.0, filter->GetPrivateOutputParamsValues().GetValue(filter->GetOutputPositions().sourceType));
+    }
+}
+
+// What scripts and modules print while a block runs reaches the log file
+// through the log's audio-thread queue, at the next output pass.
+TEST_F(CHalvaneFilterScriptTest, PrintsOfABlockReachTheLogAtTheNextOutputPass)
+{
+    WriteScript("prints.cxx", "void processBlock(BlockData& d) { print(\"enter\"); print(\"leave\"); }");
+    for (const char* script : {"prints.cxx", "print.x64"})
+    {
+        SCOPED_TRACE(script);
+        auto filter = Loaded(script, 2, 2, 16);
+        ASSERT_TRUE(filter->IsScriptOk());
+        const std::string before = LogText(*filter);
+        Run(*filter, 2, 2, 16);
+        const std::string after = LogText(*filter);
+        EXPECT_EQ(Count(before, "enter") + 1, Count(after, "enter")) << after;
+        EXPECT_EQ(Count(before, "leave") + 1, Count(after, "leave")) << after;
+        EXPECT_LT(after.rfind("enter"), after.rfind("leave")) << after;
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, InputStringsReachTheScript)
+{
+    WriteScript("strings.cxx", R"(
+        array<string> inputStrings(2);
+        array<string> inputStringsNames = {"First"};
+        array<int> inputStringsPersistency = {1, 0};
+        array<string> outputStrings(1);
+        void processBlock(BlockData& d) { outputStrings[0] = inputStrings[0] + "|" + inputStrings[1]; })");
+    auto filter = Loaded("strings.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    Apply(*filter, [](auto& properties) {
+        SetString(properties, 1, "one");
+        SetString(properties, 2, "two");
+    });
+    Run(*filter, 2, 2, 8);
+    filter->UpdateOutputData();
+    EXPECT_EQ("one|two", OutputString(*filter, filter->GetOutputPositions().firstScriptOutputString));
+    EXPECT_EQ(1.0, filter->GetInputStringPersistent(0)->GetValue());
+    EXPECT_EQ(0.0, filter->GetInputStringPersistent(1)->GetValue());
+}
+
 // ---------------------------------------------------------------------------
 // Operations
 
@@ -590,7 +669,7 @@ TEST_F(CHalvaneFilterScriptTest, SteadyBlocksAllocateNothingOnAnyThread)
         void updateInputParametersForBlock(const TransportInfo@ info) { if (info !is null) tempo = info.bpm; }
         void processBlock(BlockData& d) { d.samples[0][0] = tempo; })");
     for (const char* script : {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx", "biquad-lowpass-sample.cxx",
-                               "sine-synth.cxx", "transport.cxx"})
+                               "sine-synth.cxx", "transport.cxx", "gain.bin", "midi.x64"})
         for (const int n : {64, 512})
         {
             SCOPED_TRACE(std::string(script) + " " + std::to_string(n));
@@ -637,7 +716,17 @@ TEST_F(CHalvaneFilterScriptTest, AHundredFiltersWithScriptsComeAndGo)
 // threads at once (run under ThreadSanitizer by make tsan).
 TEST_F(CHalvaneFilterScriptTest, PropertiesBlocksAndOutputsFromThreeThreads)
 {
-    auto filter = Loaded("gain.cxx", 2, 2, 32);
+    for (const bool native : {false, true})
+    {
+        SCOPED_TRACE(native ? "modules" : "scripts");
+        RunThreeThreads(native ? std::vector<std::string>{"gain.x64", "midi.x64", "empty.bin"}
+                               : std::vector<std::string>{"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx"});
+    }
+}
+
+void CHalvaneFilterScriptTest::RunThreeThreads(const std::vector<std::string>& scripts)
+{
+    auto filter = Loaded(scripts[0], 2, 2, 32);
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         auto in = MakeStreams(2, 32, [](int, int k) { return 0.01 * k; });
@@ -653,13 +742,12 @@ TEST_F(CHalvaneFilterScriptTest, PropertiesBlocksAndOutputsFromThreeThreads)
             filter->UpdateOutputData();
         }
     });
-    const char* scripts[] = {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx"};
     for (int i = 0; i < 30; ++i)
     {
         Apply(*filter, [&](auto& properties) {
             SetParam(properties, kReserved, i);
             if (i % 5 == 0)
-                SetString(properties, 0, std::string("%FACTORY_SCRIPTS_PATH%/") + scripts[(i / 5) % 3]);
+                SetString(properties, 0, "%FACTORY_SCRIPTS_PATH%/" + scripts[static_cast<std::size_t>(i / 5) % 3]);
         });
     }
     stop.store(true);

@@ -29,9 +29,11 @@ protected:
     ScriptedFilterTest()
     {
         std::filesystem::create_directories(Factory());
-        for (const auto& entry :
-             std::filesystem::directory_iterator(HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts"))
-            std::filesystem::copy_file(entry.path(), Factory() + "/" + entry.path().filename().string());
+        // The example scripts, and the test modules beside them.
+        for (const char* folder : {HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts", HALVANE_TEST_MODULES_DIR})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.is_regular_file())
+                    std::filesystem::copy_file(entry.path(), Factory() + "/" + entry.path().filename().string());
     }
 
     std::string Factory() const { return Temp() / "factory"; }
