@@ -262,7 +262,7 @@ CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
       m_userScriptsFolder(other.m_userScriptsFolder), m_vendorName(other.m_vendorName),
       m_productName(other.m_productName), m_enableMeters(other.m_enableMeters), m_reloadToggle(other.m_reloadToggle),
       m_metadataChanged(other.m_metadataChanged), m_countsChanged(other.m_countsChanged),
-      m_metersActive(other.m_metersActive)
+      m_metersActive(other.m_metersActive.load())
 {
     m_scriptOk.store(other.m_scriptOk.load());
     m_hideUnusedParameters = other.m_hideUnusedParameters;
@@ -578,6 +578,10 @@ void CHalvaneFilter::Finish()
         values.assign(rangeValues, 0.0);
     m_metadata.inputParamValues = m_scriptRangeValues[0].data();
     m_blockEndValues.assign(rangeValues, 0.0);
+    const std::int32_t meterChannels = m_positions.inputMeterChannels + m_positions.outputMeterChannels;
+    m_meterLevels = std::make_unique<std::atomic<double>[]>(static_cast<std::size_t>(2 * meterChannels));
+    for (std::int32_t i = 0; i < 2 * meterChannels; ++i)
+        m_meterLevels[static_cast<std::size_t>(i)].store(-60.0);
     if (m_outputValues.GetCount() != kOutputParamsCount)
         m_outputValues = Orvex::Audio::DSP::CParamsValues(kOutputParamsCount);
 

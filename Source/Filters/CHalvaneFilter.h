@@ -401,6 +401,7 @@ private:
     void PublishCounts();
     void PublishOutputValues();
     void PublishMeters();
+    void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
     bool SetOutputString(std::int32_t index, const char* text);
     // The load's steps around the implementation's Load.
     Orvex::Core::CCharString ResolveScriptPath(bool& native) const;
@@ -450,6 +451,10 @@ private:
     std::vector<std::int32_t> m_frameOutputPositions;
     std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_inputMeter;
     std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_outputMeter;
+    // The meters run on the audio thread, which publishes their level and
+    // hold per meter channel (inputs first) here for the output passes.
+    std::unique_ptr<std::atomic<double>[]> m_meterLevels;
+    std::atomic<bool> m_resetMeters{false};
     Orvex::Core::CCharString m_documentationPath;
     Orvex::Core::CCharString m_guiPath;
     bool m_hideUnusedParameters = false;
@@ -480,7 +485,7 @@ private:
     bool m_reloadToggle = false;
     bool m_metadataChanged = false;
     bool m_countsChanged = false;
-    bool m_metersActive = true;
+    std::atomic<bool> m_metersActive{true};
     bool m_firstLoadWaits = true;
 
     std::vector<MetadataReference> m_inputDisplayNames;

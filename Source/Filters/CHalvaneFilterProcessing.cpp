@@ -196,17 +196,11 @@ void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& pr
         if (stringsChanged)
             ReplaceInputStrings(properties);
 
-        const bool wasActive = m_metersActive;
-        m_metersActive =
+        const bool active =
             m_enableMeters && (m_reservedParamsCount < 2 || params.GetCount() < 2 || params.GetValue(1) > 0.5);
-        if (wasActive && !m_metersActive)
-            for (auto* meter : {m_inputMeter.get(), m_outputMeter.get()})
-                if (meter != nullptr)
-                {
-                    DSP::ProcessingSetup meterSetup;
-                    meterSetup.maxBlockSize = GetMaxBlockSize();
-                    meter->SetProcessingSetup(GetSampleRate(), meterSetup);
-                }
+        // The audio thread owns the meters: it resets them when it sees this.
+        if (m_metersActive.exchange(active) && !active)
+            m_resetMeters.store(true);
         if (reload)
         {
             m_initialized.store(false);
@@ -354,7 +348,21 @@ void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
     if (!processed)
         ForwardMidi(data);
 
-    if (m_metersActive && m_outputMeter != nullptr && data.outputs != nullptr)
+    MeasureOutputs(data);
+}
+
+void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
+{
+    if (m_resetMeters.exchange(false))
+        for (auto* meter : {m_inputMeter.get(), m_outputMeter.get()})
+            if (meter != nullptr)
+            {
+                DSP::ProcessingSetup meterSetup;
+                meterSetup.maxBlockSize = GetMaxBlockSize();
+                meter->SetProcessingSetup(GetSampleRate(), meterSetup);
+            }
+    const bool active = m_metersActive.load();
+    if (active && m_outputMeter != nullptr && data.outputs != nullptr)
     {
         DSP::FilterProcessData measured;
         measured.inputs = AsInputs(data.outputs);
@@ -362,6 +370,27 @@ void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
         measured.samplesCount = data.samplesCount;
         m_outputMeter->Process(measured);
     }
+    const auto publish = [this, active](DSP::Filters::CPeakMeter* meter, std::int32_t first, std::int32_t channels) {
+        const std::int32_t measured = active && meter != nullptr ? meter->GetInputsCount() : 0;
+        if (measured > 0)
+            meter->ComputeOutputData();
+        for (std::int32_t c = 0; c < channels; ++c)
+        {
+            double level = -60.0;
+            double hold = -60.0;
+            if (c < measured)
+            {
+                const auto& values = meter->GetOutputParamsValues();
+                const std::int32_t at = c * DSP::Filters::CPeakMeter::kOutputsPerChannel;
+                level = values.GetValue(at + DSP::Filters::CPeakMeter::kPeak);
+                hold = values.GetValue(at + DSP::Filters::CPeakMeter::kPeakHold);
+            }
+            m_meterLevels[static_cast<std::size_t>(2 * (first + c))].store(level, std::memory_order_relaxed);
+            m_meterLevels[static_cast<std::size_t>(2 * (first + c) + 1)].store(hold, std::memory_order_relaxed);
+        }
+    };
+    publish(m_inputMeter.get(), 0, m_positions.inputMeterChannels);
+    publish(m_outputMeter.get(), m_positions.inputMeterChannels, m_positions.outputMeterChannels);
 }
 
 bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
@@ -689,28 +718,16 @@ void CHalvaneFilter::PublishOutputValues()
 
 void CHalvaneFilter::PublishMeters()
 {
-    const auto publish = [this](DSP::Filters::CPeakMeter* meter, std::int32_t first, std::int32_t channels) {
-        const std::int32_t measured = meter != nullptr ? meter->GetInputsCount() : 0;
-        if (meter != nullptr)
-            meter->ComputeOutputData();
-        for (std::int32_t c = 0; c < channels; ++c)
-        {
-            double level = -60.0;
-            double hold = -60.0;
-            if (c < measured)
-            {
-                const auto& values = meter->GetOutputParamsValues();
-                level =
-                    values.GetValue(c * DSP::Filters::CPeakMeter::kOutputsPerChannel + DSP::Filters::CPeakMeter::kPeak);
-                hold = values.GetValue(c * DSP::Filters::CPeakMeter::kOutputsPerChannel +
-                                       DSP::Filters::CPeakMeter::kPeakHold);
-            }
-            m_privateOutputValues.SetValue(first + 2 * c, level);
-            m_privateOutputValues.SetValue(first + 2 * c + 1, hold);
-        }
-    };
-    publish(m_inputMeter.get(), m_positions.firstInputLevel, m_positions.inputMeterChannels);
-    publish(m_outputMeter.get(), m_positions.firstOutputLevel, m_positions.outputMeterChannels);
+    const std::int32_t inputs = m_positions.inputMeterChannels;
+    for (std::int32_t c = 0; c < inputs + m_positions.outputMeterChannels; ++c)
+    {
+        const std::int32_t at =
+            c < inputs ? m_positions.firstInputLevel + 2 * c : m_positions.firstOutputLevel + 2 * (c - inputs);
+        m_privateOutputValues.SetValue(at,
+                                       m_meterLevels[static_cast<std::size_t>(2 * c)].load(std::memory_order_relaxed));
+        m_privateOutputValues.SetValue(
+            at + 1, m_meterLevels[static_cast<std::size_t>(2 * c + 1)].load(std::memory_order_relaxed));
+    }
 }
 
 bool CHalvaneFilter::SetOutputString(std::int32_t index, const char* text)

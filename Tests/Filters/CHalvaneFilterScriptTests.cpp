@@ -616,6 +616,29 @@ TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRu
     EXPECT_EQ(9, plain.GetProcessInfo()->GetIOConfigurations().GetCount());
 }
 
+TEST_F(CHalvaneFilterScriptTest, MetersFollowTheBlocksUntilTheyAreSwitchedOff)
+{
+    auto filter = Loaded("gain.cxx", 2, 2, 64);
+    const auto level = [&filter](bool output, int channel) {
+        const auto& positions = filter->GetOutputPositions();
+        const int first = output ? positions.firstOutputLevel : positions.firstInputLevel;
+        return filter->GetPrivateOutputParamsValues().GetValue(first + 2 * channel);
+    };
+    // 50 % of the gain's range 0..2: unity, near enough.
+    Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 50.0); });
+    Run(*filter, 2, 2, 64);
+    filter->ComputeOutputData();
+    const double peak = 20.0 * std::log10(In(1, 63));
+    EXPECT_NEAR(peak, level(false, 1), 0.5);
+    EXPECT_NEAR(peak, level(true, 1), 0.5);
+
+    Apply(*filter, [](auto& properties) { SetParam(properties, 1, 0.0); });
+    Run(*filter, 2, 2, 64);
+    filter->ComputeOutputData();
+    EXPECT_EQ(-60.0, level(false, 1));
+    EXPECT_EQ(-60.0, level(true, 1));
+}
+
 // ---------------------------------------------------------------------------
 // Examples
 
