@@ -277,6 +277,11 @@ CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
     if (other.m_processInfo)
         m_processInfo = std::make_unique<Orvex::Audio::DSP::CProcessInfo>(*other.m_processInfo);
     Finish();
+    // The copied processing setup is the clone's layout: its first load must
+    // not see zero channels and no work room.
+    Orvex::Audio::DSP::ProcessingSetup layout;
+    layout.maxBlockSize = GetMaxBlockSize();
+    Prepare(layout, true);
 }
 
 CHalvaneFilter::~CHalvaneFilter()

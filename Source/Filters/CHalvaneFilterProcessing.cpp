@@ -309,8 +309,9 @@ void CHalvaneFilter::Prepare(const DSP::ProcessingSetup& setup, bool changed)
 
 void CHalvaneFilter::Reset()
 {
-    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
-    if (!guard.owns_lock())
+    // A processing setup's reset: never on the audio thread.
+    std::lock_guard<std::mutex> guard(m_handOver);
+    if (m_loading.load())
         return;
     if (EnsureScriptInitialized() && m_scriptImpl != nullptr && m_scriptImpl->HasReset())
         RunLocked(m_resetCommand);

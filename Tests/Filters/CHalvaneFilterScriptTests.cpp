@@ -639,6 +639,19 @@ TEST_F(CHalvaneFilterScriptTest, MetersFollowTheBlocksUntilTheyAreSwitchedOff)
     EXPECT_EQ(-60.0, level(true, 1));
 }
 
+TEST_F(CHalvaneFilterScriptTest, AClonePicksUpTheScriptAtItsFirstPropertyApplication)
+{
+    auto filter = Loaded("gain.cxx", 2, 2, 16);
+    std::unique_ptr<DSP::IFilter> copy(filter->Clone());
+    auto& clone = dynamic_cast<CHalvaneFilter&>(*copy);
+    EXPECT_FALSE(clone.HasScriptImpl());
+    // 25 % of the range 0..2: half.
+    Apply(clone, [](auto& properties) { SetParam(properties, kReserved, 25.0); });
+    ASSERT_TRUE(clone.IsScriptOk()) << LogText(clone);
+    const auto out = Run(clone, 2, 2, 16);
+    EXPECT_NEAR(In(1, 6) * 0.5, Samples(out->GetStream(1), 16)[6], 1e-6);
+}
+
 // ---------------------------------------------------------------------------
 // Examples
 
