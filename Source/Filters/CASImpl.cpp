@@ -84,12 +84,15 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
         AngelScript::asIScriptEngine* engine = m_engine.GetScriptEngine();
         engine->SetEngineProperty(AngelScript::asEP_MAX_CALL_STACK_SIZE, HalvaneSettings::kScriptCallStackLimit);
         engine->SetEngineProperty(AngelScript::asEP_MAX_STACK_SIZE, HalvaneSettings::kScriptStackBytesLimit);
+        // Global initialisers are script code too: they run below, on the
+        // context that stops runaway calls.
+        engine->SetEngineProperty(AngelScript::asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
         ok = m_engine.GetContext()->SetLineCallback(AngelScript::asFunctionPtr(&CASImpl::OnLine), this,
                                                     AngelScript::asCALL_CDECL) >= 0;
     }
     if (ok)
     {
-        ok = AddSource(path) && m_engine.Build(&log) && PrepareProcessing() && RunInitialize();
+        ok = AddSource(path) && m_engine.Build(&log) && InitializeGlobals() && PrepareProcessing() && RunInitialize();
         if (ok)
         {
             PrepareStatements();
@@ -180,6 +183,25 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     m_hasBlockData = true;
     m_processBlock = Prepare("void processBlock(BlockData&)", "processBlock(__ioBlockData);");
     return m_processBlock != nullptr;
+}
+
+bool CHalvaneFilter::CASImpl::InitializeGlobals()
+{
+    Arm(Limit::kOther);
+    bool ok = false;
+    try
+    {
+        ok = m_engine.GetModule()->ResetGlobalVars(m_engine.GetContext()) >= 0;
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    if (ReportStopped(m_log))
+        ok = false;
+    if (!ok)
+        m_log->LogMessage(0, "Error: the script's global variables could not be initialized", 0);
+    return ok;
 }
 
 bool CHalvaneFilter::CASImpl::RunInitialize()
@@ -375,19 +397,24 @@ bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* state
             log->LogMessage(0, "Error: the script call failed with an unexpected error", 0);
         ok = false;
     }
-    if (m_aborted)
-    {
-        m_aborted = false;
-        if (log != nullptr)
-        {
-            char text[96];
-            std::snprintf(text, sizeof(text), "Error: script call stopped after %d ms",
-                          static_cast<int>(m_limitMilliseconds));
-            log->LogMessage(0, text, 0);
-        }
+    if (ReportStopped(log))
         ok = false;
-    }
     return ok;
+}
+
+bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
+{
+    if (!m_aborted)
+        return false;
+    m_aborted = false;
+    if (log != nullptr)
+    {
+        char text[96];
+        std::snprintf(text, sizeof(text), "Error: script call stopped after %d ms",
+                      static_cast<int>(m_limitMilliseconds));
+        log->LogMessage(0, text, 0);
+    }
+    return true;
 }
 
 void CHalvaneFilter::CASImpl::Arm(Limit limit)

@@ -79,6 +79,7 @@ private:
     bool RegisterGlobals();
     bool AddSource(const char* path);
     bool PrepareProcessing();
+    bool InitializeGlobals();
     bool RunInitialize();
     void PrepareStatements();
     void ReadTexts();
@@ -96,6 +97,8 @@ private:
     bool RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
     bool Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId, Limit limit, bool audioPath);
     void Arm(Limit limit);
+    // Logs that the last call ran out of time and was stopped; true then.
+    bool ReportStopped(Orvex::Core::IMessageLog* log);
     static void OnLine(AngelScript::asIScriptContext* context, CASImpl* self);
     void ReadStringLists();
     void* FindVariable(const char* declaration) const;

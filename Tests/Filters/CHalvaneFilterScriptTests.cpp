@@ -500,6 +500,19 @@ TEST_F(CHalvaneFilterScriptTest, InputStringsReachTheScript)
     EXPECT_EQ(0.0, filter->GetInputStringPersistent(1)->GetValue());
 }
 
+// A global initialiser runs when the script loads: one that never ends is
+// stopped there like any other call, and the load fails.
+TEST_F(CHalvaneFilterScriptTest, ARunawayGlobalInitializerFailsTheLoad)
+{
+    WriteScript("spins.cxx", "int spin() { while (true) {} return 0; } int value = spin();"
+                             "void processBlock(BlockData& d) {}");
+    auto filter = Loaded("spins.cxx");
+    EXPECT_FALSE(filter->IsScriptOk());
+    const std::string log = LogText(*filter);
+    EXPECT_NE(std::string::npos, log.find("Error: script call stopped after 5000 ms")) << log;
+    EXPECT_NE(std::string::npos, log.find("Error: failed to initialize script")) << log;
+}
+
 // ---------------------------------------------------------------------------
 // Operations
 
