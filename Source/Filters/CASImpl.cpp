@@ -1,5 +1,7 @@
 #include "Filters/CASImpl.h"
 
+#include "Filters/DeclarationRange.h"
+#include "Filters/HalvaneSettings.h"
 #include "Filters/PackageCipher.h"
 
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
@@ -79,12 +81,26 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
     bool ok = m_engine.Init(&log) && RegisterGlobals();
     if (ok)
     {
-        ok = AddSource(path) && m_engine.Build(&log) && PrepareProcessing() && RunInitialize();
-        if (ok)
-            PrepareStatements();
-        ReadTexts();
+        AngelScript::asIScriptEngine* engine = m_engine.GetScriptEngine();
+        engine->SetEngineProperty(AngelScript::asEP_MAX_CALL_STACK_SIZE, HalvaneSettings::kScriptCallStackLimit);
+        engine->SetEngineProperty(AngelScript::asEP_MAX_STACK_SIZE, HalvaneSettings::kScriptStackBytesLimit);
+        // Global initialisers are script code too: they run below, on the
+        // context that stops runaway calls.
+        engine->SetEngineProperty(AngelScript::asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
+        ok = m_engine.GetContext()->SetLineCallback(AngelScript::asFunctionPtr(&CASImpl::OnLine), this,
+                                                    AngelScript::asCALL_CDECL) >= 0;
     }
-    LookUpArrays();
+    if (ok)
+    {
+        ok = AddSource(path) && m_engine.Build(&log) && InitializeGlobals() && PrepareProcessing() && RunInitialize();
+        if (ok)
+        {
+            PrepareStatements();
+            ReadTexts();
+        }
+    }
+    LookUpArrays(ok);
+    ReadStringLists();
     ReadDeclarations(m_metadata.inputDeclarations, "input", 'C');
     ReadDeclarations(m_metadata.outputDeclarations, "output", 'V');
     return ok;
@@ -169,6 +185,25 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     return m_processBlock != nullptr;
 }
 
+bool CHalvaneFilter::CASImpl::InitializeGlobals()
+{
+    Arm(Limit::kOther);
+    bool ok = false;
+    try
+    {
+        ok = m_engine.GetModule()->ResetGlobalVars(m_engine.GetContext()) >= 0;
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    if (ReportStopped(m_log))
+        ok = false;
+    if (!ok)
+        m_log->LogMessage(0, "Error: the script's global variables could not be initialized", 0);
+    return ok;
+}
+
 bool CHalvaneFilter::CASImpl::RunInitialize()
 {
     if (Statement initialize = Prepare("bool initialize()", "return initialize();", AngelScript::asTYPEID_BOOL))
@@ -211,14 +246,15 @@ void CHalvaneFilter::CASImpl::ReadTexts()
     m_metadata.author.Assign(author != nullptr ? author->c_str() : "");
 }
 
-void CHalvaneFilter::CASImpl::LookUpArrays()
+void CHalvaneFilter::CASImpl::LookUpArrays(bool loaded)
 {
     m_inputParameters = static_cast<CScriptArray*>(FindVariable("array<double> inputParameters"));
     m_inputStrings = static_cast<CScriptArray*>(FindVariable("array<string> inputStrings"));
     m_outputParameters = static_cast<CScriptArray*>(FindVariable("array<double> outputParameters"));
     m_outputStrings = static_cast<CScriptArray*>(FindVariable("array<string> outputStrings"));
     m_outputStringsMaxLengths = static_cast<CScriptArray*>(FindVariable("array<int> outputStringsMaxLengths"));
-    if (m_metadata.useScriptParameters && m_metadata.reservedParamsCount == 0)
+    // A script that failed declares nothing: the filter keeps its layout.
+    if (loaded && m_metadata.useScriptParameters && m_metadata.reservedParamsCount == 0)
     {
         m_metadata.inputDeclarations.resize(static_cast<std::size_t>(Length(m_inputParameters)));
         m_metadata.outputDeclarations.resize(static_cast<std::size_t>(Length(m_outputParameters)));
@@ -235,6 +271,33 @@ void CHalvaneFilter::CASImpl::LookUpArrays()
         const auto count = static_cast<AngelScript::asUINT>(Length(m_inputParameters));
         m_beginParams->Resize(count);
         m_endParams->Resize(count);
+    }
+}
+
+void CHalvaneFilter::CASImpl::ReadStringLists()
+{
+    const auto names = [this](const char* declaration, std::vector<Orvex::Core::CCharString>& target) {
+        const auto* list = static_cast<const CScriptArray*>(FindVariable(declaration));
+        for (std::size_t k = 0; k < target.size(); ++k)
+        {
+            const auto index = static_cast<std::int32_t>(k);
+            if (index < Length(list))
+                target[k].Assign(
+                    static_cast<const std::string*>(list->At(static_cast<AngelScript::asUINT>(k)))->c_str());
+            else
+                target[k].Assign(("S " + std::to_string(index)).c_str());
+        }
+    };
+    names("array<string> inputStringsNames", m_metadata.inputStringNames);
+    names("array<string> outputStringsNames", m_metadata.outputStringNames);
+    const auto* persistency = static_cast<const CScriptArray*>(FindVariable("array<int> inputStringsPersistency"));
+    // Entry 0 is "Script File", always kept.
+    for (std::size_t k = 1; k < m_metadata.inputStringPersistency.size(); ++k)
+    {
+        const auto index = static_cast<std::int32_t>(k - 1);
+        m_metadata.inputStringPersistency[k] =
+            index >= Length(persistency) ||
+            *static_cast<const int*>(persistency->At(static_cast<AngelScript::asUINT>(index))) != 0;
     }
 }
 
@@ -274,25 +337,11 @@ void CHalvaneFilter::CASImpl::ReadDeclarations(std::vector<ParamDeclaration>& de
             std::snprintf(fallback, sizeof(fallback), "%c %d", namePrefix, static_cast<int>(i));
             declaration.name.Assign(fallback);
         }
-        const double* min = number(mins, i);
-        const double* max = number(maxs, i);
-        const double* defaultValue = number(defaults, i);
-        declaration.min = min != nullptr ? *min : 0.0;
-        declaration.max = max != nullptr ? *max : 1.0;
-        declaration.hasRange = min != nullptr || max != nullptr;
-        declaration.defaultValue = defaultValue != nullptr ? *defaultValue : declaration.min;
-        // An empty range cannot be mapped onto a control: it falls back to 0..1.
-        if (declaration.hasRange && declaration.min == declaration.max)
-        {
-            declaration.hasRange = false;
-            declaration.min = 0.0;
-            declaration.max = 1.0;
-            declaration.defaultValue = 0.0;
-        }
+        const std::string* unit = text(units, i);
+        ApplyDeclaredRange(declaration, number(mins, i), number(maxs, i), number(defaults, i),
+                           unit != nullptr ? unit->c_str() : nullptr);
         declaration.steps =
             i < Length(steps) ? *static_cast<const int*>(steps->At(static_cast<AngelScript::asUINT>(i))) : 0;
-        const std::string* unit = text(units, i);
-        declaration.unit.Assign(unit != nullptr ? unit->c_str() : (declaration.hasRange ? "" : "%"));
         const std::string* enumValues = text(enums, i);
         declaration.enumValues.Assign(enumValues != nullptr ? enumValues->c_str() : "");
         const std::string* format = text(formats, i);
@@ -319,14 +368,76 @@ CHalvaneFilter::CASImpl::Statement CHalvaneFilter::CASImpl::Prepare(const char* 
     return Statement(m_engine.CompileTypedFunction(code, returnTypeId, m_log));
 }
 
-bool CHalvaneFilter::CASImpl::Run(Orvex::AngelScriptEngine::IASScript* statement)
+bool CHalvaneFilter::CASImpl::Run(Orvex::AngelScriptEngine::IASScript* statement, Limit limit, bool audioPath)
 {
-    return statement == nullptr || statement->Execute(m_log);
+    return Execute(statement, nullptr, 0, limit, audioPath);
 }
 
 bool CHalvaneFilter::CASImpl::RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId)
 {
-    return statement == nullptr || statement->ExecuteTyped(value, typeId, m_log);
+    return Execute(statement, value, typeId, Limit::kOther, false);
+}
+
+bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId,
+                                      Limit limit, bool audioPath)
+{
+    if (statement == nullptr)
+        return true;
+    Arm(limit);
+    Orvex::Core::IMessageLog* log = audioPath && m_metadata.realTimeLog != nullptr ? m_metadata.realTimeLog : m_log;
+    bool ok = false;
+    try
+    {
+        ok = typeId == 0 ? statement->Execute(log) : statement->ExecuteTyped(value, typeId, log);
+    }
+    catch (...)
+    {
+        // A registered function that throws must not unwind into the host.
+        if (log != nullptr)
+            log->LogMessage(0, "Error: the script call failed with an unexpected error", 0);
+        ok = false;
+    }
+    if (ReportStopped(log))
+        ok = false;
+    return ok;
+}
+
+bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
+{
+    if (!m_aborted)
+        return false;
+    m_aborted = false;
+    if (log != nullptr)
+    {
+        char text[96];
+        std::snprintf(text, sizeof(text), "Error: script call stopped after %d ms",
+                      static_cast<int>(m_limitMilliseconds));
+        log->LogMessage(0, text, 0);
+    }
+    return true;
+}
+
+void CHalvaneFilter::CASImpl::Arm(Limit limit)
+{
+    if (limit == Limit::kKeep)
+        return;
+    m_sampleBlock = false;
+    m_limitMilliseconds =
+        limit == Limit::kBlock ? HalvaneSettings::kBlockCallLimitMilliseconds : HalvaneSettings::kCallLimitMilliseconds;
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limitMilliseconds);
+    m_linesSinceCheck = 0;
+}
+
+void CHalvaneFilter::CASImpl::OnLine(AngelScript::asIScriptContext* context, CASImpl* self)
+{
+    // Reading the clock on every loop turn would cost more than the loop.
+    if ((++self->m_linesSinceCheck & 0xFFu) != 0)
+        return;
+    if (std::chrono::steady_clock::now() >= self->m_deadline)
+    {
+        self->m_aborted = true;
+        context->Abort();
+    }
 }
 
 bool CHalvaneFilter::CASImpl::getTailSize(std::int32_t& samples)
@@ -377,6 +488,14 @@ bool CHalvaneFilter::CASImpl::ClampInputParametersCount()
 
 bool CHalvaneFilter::CASImpl::UpdateInputs()
 {
+    m_sampleBlock = false;
+    const std::int32_t strings = std::min(Length(m_inputStrings), kInputStringsCount);
+    for (std::int32_t k = 0; k < strings; ++k)
+    {
+        const char* text = m_metadata.inputStringValues[k];
+        static_cast<std::string*>(m_inputStrings->At(static_cast<AngelScript::asUINT>(k)))
+            ->assign(text != nullptr ? text : "");
+    }
     ClampInputParametersCount();
     const bool parameters = updateInputParameters();
     return updateInputParametersForBlock() && parameters;
@@ -391,20 +510,34 @@ bool CHalvaneFilter::CASImpl::updateInputParameters()
             *static_cast<double*>(m_inputParameters->At(static_cast<AngelScript::asUINT>(i))) =
                 m_metadata.inputParamValues[i];
     }
-    return Run(m_updateInputParameters.get());
+    return Run(m_updateInputParameters.get(), m_sampleBlock ? Limit::kKeep : Limit::kOther, m_sampleBlock);
 }
 
 bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProcessData& data)
 {
     if (!m_hasBlockData)
         return true;
-    const std::int32_t params = std::min(Length(m_inputParameters), Length(m_beginParams));
-    for (std::int32_t i = 0; i < params; ++i)
+    if (m_metadata.blockBeginParamValues != nullptr && m_metadata.blockEndParamValues != nullptr)
     {
-        const auto index = static_cast<AngelScript::asUINT>(i);
-        const double value = *static_cast<const double*>(m_inputParameters->At(index));
-        *static_cast<double*>(m_beginParams->At(index)) = value;
-        *static_cast<double*>(m_endParams->At(index)) = value;
+        const std::int32_t params =
+            std::min(Length(m_beginParams), static_cast<std::int32_t>(m_metadata.inputDeclarations.size()));
+        for (std::int32_t i = 0; i < params; ++i)
+        {
+            const auto index = static_cast<AngelScript::asUINT>(i);
+            *static_cast<double*>(m_beginParams->At(index)) = m_metadata.blockBeginParamValues[i];
+            *static_cast<double*>(m_endParams->At(index)) = m_metadata.blockEndParamValues[i];
+        }
+    }
+    else
+    {
+        const std::int32_t params = std::min(Length(m_inputParameters), Length(m_beginParams));
+        for (std::int32_t i = 0; i < params; ++i)
+        {
+            const auto index = static_cast<AngelScript::asUINT>(i);
+            const double value = *static_cast<const double*>(m_inputParameters->At(index));
+            *static_cast<double*>(m_beginParams->At(index)) = value;
+            *static_cast<double*>(m_endParams->At(index)) = value;
+        }
     }
     const auto frames = static_cast<AngelScript::asUINT>(std::max(data.samplesCount, 0));
     m_blockData.samplesToProcess = frames;
@@ -426,7 +559,7 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
     if (data.midiInput != nullptr)
         CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
-    const bool ok = Run(m_processBlock.get());
+    const bool ok = Run(m_processBlock.get(), Limit::kBlock, true);
     if (ok && data.outputs != nullptr)
     {
         const std::int32_t outputs = std::min(data.outputs->GetCount(), arrays);
@@ -477,6 +610,9 @@ void CHalvaneFilter::CASImpl::CopyMidiInput(
 
 bool CHalvaneFilter::CASImpl::ClearIOSample()
 {
+    // A new block of frames: its calls share the block's time.
+    Arm(Limit::kBlock);
+    m_sampleBlock = true;
     const std::int32_t count = Length(m_ioSample);
     for (std::int32_t i = 0; i < count; ++i)
         *static_cast<double*>(m_ioSample->At(static_cast<AngelScript::asUINT>(i))) = 0.0;
@@ -492,7 +628,9 @@ bool CHalvaneFilter::CASImpl::processSample(const SampleFrameChannels& frame)
     const std::int32_t inputs = std::min(frame.inputsCount, length);
     for (std::int32_t i = 0; i < inputs; ++i)
         io[i] = static_cast<double>(frame.inputs[i][frame.inputPositions[i]]);
-    const bool ok = Run(m_processSample.get());
+    // Frames called without ClearIOSample start a block's time of their own.
+    const bool ok = Run(m_processSample.get(), m_sampleBlock ? Limit::kKeep : Limit::kBlock, true);
+    m_sampleBlock = true;
     // Channels the array does not cover (more than at load) get silence.
     for (std::int32_t i = 0; i < frame.outputsCount; ++i)
         frame.outputs[i][frame.outputPositions[i]] = i < length ? FlushToOutput(io[i]) : 0.0f;

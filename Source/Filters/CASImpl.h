@@ -6,6 +6,8 @@
 #include "Orvex/Audio/MIDI/IConstMIDIEvent.h"
 #include "Orvex/Containers/IConstVector.h"
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,8 @@
 namespace AngelScript
 {
 class CScriptArray;
-}
+class asIScriptContext;
+} // namespace AngelScript
 
 namespace PluginsFilters
 {
@@ -23,6 +26,11 @@ namespace PluginsFilters
 // are found by their exact declarations and run as prepared statements, and
 // its metadata variables fill the filter's ScriptMetadata. Every call that
 // runs script code comes from the filter's worker, one at a time.
+//
+// No call can hang its caller: a call that runs longer than its limit (the
+// block's processing, or any other call) is stopped and fails like a script
+// exception, the script's stack is bounded, and no C++ exception leaves a
+// call.
 class CHalvaneFilter::CASImpl : public CHalvaneFilter::IDSPScriptImpl
 {
 public:
@@ -59,7 +67,7 @@ public:
     bool getLatency(std::int32_t& samples) override;
     bool wantSilence(bool& silence) override;
     bool computeOutputData() override { return Run(m_computeOutputData.get()); }
-    bool updateInputParametersForBlock() override { return Run(m_updateForBlock.get()); }
+    bool updateInputParametersForBlock() override { return Run(m_updateForBlock.get(), Limit::kBlock, true); }
     bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) override;
     bool ClearIOSample() override;
     bool processSample(const SampleFrameChannels& frame) override;
@@ -71,13 +79,28 @@ private:
     bool RegisterGlobals();
     bool AddSource(const char* path);
     bool PrepareProcessing();
+    bool InitializeGlobals();
     bool RunInitialize();
     void PrepareStatements();
     void ReadTexts();
-    void LookUpArrays();
+    void LookUpArrays(bool loaded);
     Statement Prepare(const char* declaration, const char* code, int returnTypeId = 0);
-    bool Run(Orvex::AngelScriptEngine::IASScript* statement);
+    // How long the call may run: the block's limit, the others', or the time
+    // left of the block that the call belongs to.
+    enum class Limit
+    {
+        kOther,
+        kBlock,
+        kKeep
+    };
+    bool Run(Orvex::AngelScriptEngine::IASScript* statement, Limit limit = Limit::kOther, bool audioPath = false);
     bool RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
+    bool Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId, Limit limit, bool audioPath);
+    void Arm(Limit limit);
+    // Logs that the last call ran out of time and was stopped; true then.
+    bool ReportStopped(Orvex::Core::IMessageLog* log);
+    static void OnLine(AngelScript::asIScriptContext* context, CASImpl* self);
+    void ReadStringLists();
     void* FindVariable(const char* declaration) const;
     // "array<type> <prefix>Parameters<field>", or null.
     const AngelScript::CScriptArray* FindList(const char* type, const char* prefix, const char* field) const;
@@ -121,6 +144,14 @@ private:
     AngelScript::CScriptArray* m_outputParameters = nullptr;
     AngelScript::CScriptArray* m_outputStrings = nullptr;
     AngelScript::CScriptArray* m_outputStringsMaxLengths = nullptr;
+
+    std::chrono::steady_clock::time_point m_deadline;
+    std::int32_t m_limitMilliseconds = 0;
+    std::uint32_t m_linesSinceCheck = 0;
+    bool m_aborted = false;
+    // Between ClearIOSample and the next call of another kind: the frames of
+    // one block share its time.
+    bool m_sampleBlock = false;
 };
 
 } // namespace PluginsFilters

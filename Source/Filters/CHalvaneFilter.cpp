@@ -4,6 +4,7 @@
 #include "Filters/HalvaneSettings.h"
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
 #include "Orvex/Audio/DSP/CIOConfiguration.h"
+#include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
@@ -224,8 +225,11 @@ CHalvaneFilter::CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeter
 
     CopyLibraryOnce(m_factoryScriptsFolder, m_vendorName, m_productName);
 
+    m_hideUnusedParameters = setup.hideUnusedParameters;
     if (setup.useScriptParameters)
     {
+        // The default script's load messages belong in this filter's file.
+        OpenLog();
         Orvex::Audio::DSP::ProcessingSetup processing;
         processing.maxBlockSize = 64;
         SetProcessingSetup(44100.0, processing);
@@ -238,6 +242,14 @@ CHalvaneFilter::CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeter
     DeclarePrivateOutputs();
     DeclareStrings(setup);
     Finish();
+    if (setup.useScriptParameters && m_scriptOk.load() && m_scriptImpl != nullptr)
+    {
+        // Only now do the collections exist that a load fills.
+        PublishLoadedScript();
+        // A failed default script leaves the generic layout as it is.
+        if (setup.hideUnusedParameters)
+            AdjustCountsCommand();
+    }
 }
 
 CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
@@ -247,12 +259,13 @@ CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
       m_positions(other.m_positions), m_rawParamValues(other.m_rawParamValues), m_outputValues(other.m_outputValues),
       m_privateOutputValues(other.m_privateOutputValues), m_outputStringValues(other.m_outputStringValues),
       m_outputStringsDirty(other.m_outputStringsDirty), m_factoryScriptsFolder(other.m_factoryScriptsFolder),
-      m_userScriptsFolder(other.m_userScriptsFolder), m_currentScriptPath(other.m_currentScriptPath),
-      m_vendorName(other.m_vendorName), m_productName(other.m_productName), m_enableMeters(other.m_enableMeters),
-      m_reloadToggle(other.m_reloadToggle), m_metadataChanged(other.m_metadataChanged),
-      m_countsChanged(other.m_countsChanged), m_metersActive(other.m_metersActive)
+      m_userScriptsFolder(other.m_userScriptsFolder), m_vendorName(other.m_vendorName),
+      m_productName(other.m_productName), m_enableMeters(other.m_enableMeters), m_reloadToggle(other.m_reloadToggle),
+      m_metadataChanged(other.m_metadataChanged), m_countsChanged(other.m_countsChanged),
+      m_metersActive(other.m_metersActive.load())
 {
     m_scriptOk.store(other.m_scriptOk.load());
+    m_hideUnusedParameters = other.m_hideUnusedParameters;
     m_metadata.reservedParamsCount = other.m_metadata.reservedParamsCount;
     m_metadata.useScriptParameters = other.m_metadata.useScriptParameters;
     m_metadata.inputDeclarations.resize(static_cast<std::size_t>(m_maxInputParamsCount));
@@ -264,12 +277,18 @@ CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
     if (other.m_processInfo)
         m_processInfo = std::make_unique<Orvex::Audio::DSP::CProcessInfo>(*other.m_processInfo);
     Finish();
+    // The copied processing setup is the clone's layout: its first load must
+    // not see zero channels and no work room.
+    Orvex::Audio::DSP::ProcessingSetup layout;
+    layout.maxBlockSize = GetMaxBlockSize();
+    Prepare(layout, true);
 }
 
 CHalvaneFilter::~CHalvaneFilter()
 {
     // The script's shutdown runs where its code always runs.
     RunOnWorker(m_deleteImplCommand);
+    ReleaseInputStrings();
     ReleaseMetadata();
 }
 
@@ -403,9 +422,11 @@ void CHalvaneFilter::DeclareParameters(const FilterSetup& setup)
 
     if (setup.useScriptParameters)
     {
-        for (std::int32_t i = 0; i < n && r + i < in.GetCount(); ++i)
+        const auto declared = static_cast<std::int32_t>(m_metadata.inputDeclarations.size());
+        for (std::int32_t i = 0; i < n && i < declared && r + i < in.GetCount(); ++i)
             ApplyDeclaration(m_metadata.inputDeclarations[static_cast<std::size_t>(i)], in[r + i]);
-        for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+        const auto outputsDeclared = static_cast<std::int32_t>(m_metadata.outputDeclarations.size());
+        for (std::int32_t j = 0; j < kOutputParamsCount && j < outputsDeclared; ++j)
             ApplyDeclaration(m_metadata.outputDeclarations[static_cast<std::size_t>(j)], out[j]);
         return;
     }
@@ -546,18 +567,30 @@ void CHalvaneFilter::ApplyDeclaration(const ParamDeclaration& declaration, CPara
                             true);
 }
 
+void CHalvaneFilter::OpenLog()
+{
+    if (m_log.GetFilePath()[0] != '\0')
+        return;
+    CCharString logs(PluginsFilters::GetUserFolder(m_vendorName.GetString(), m_productName.GetString()), true);
+    Orvex::CoreUtilities::AppendPathComponent(logs, "Logs");
+    m_log.Open(logs.GetString());
+}
+
 void CHalvaneFilter::Finish()
 {
     const std::size_t rangeValues = static_cast<std::size_t>(m_maxInputParamsCount + m_reservedParamsCount);
     for (auto& values : m_scriptRangeValues)
         values.assign(rangeValues, 0.0);
     m_metadata.inputParamValues = m_scriptRangeValues[0].data();
+    m_blockEndValues.assign(rangeValues, 0.0);
+    const std::int32_t meterChannels = m_positions.inputMeterChannels + m_positions.outputMeterChannels;
+    m_meterLevels = std::make_unique<std::atomic<double>[]>(static_cast<std::size_t>(2 * meterChannels));
+    for (std::int32_t i = 0; i < 2 * meterChannels; ++i)
+        m_meterLevels[static_cast<std::size_t>(i)].store(-60.0);
     if (m_outputValues.GetCount() != kOutputParamsCount)
         m_outputValues = Orvex::Audio::DSP::CParamsValues(kOutputParamsCount);
 
-    CCharString logs(PluginsFilters::GetUserFolder(m_vendorName.GetString(), m_productName.GetString()), true);
-    Orvex::CoreUtilities::AppendPathComponent(logs, "Logs");
-    m_log.Open(logs.GetString());
+    OpenLog();
 
     // Texts published by the audio side never grow past these without a
     // warning, so they are reserved once here.
@@ -670,38 +703,17 @@ void CHalvaneFilter::RunGuarded(Orvex::Core::ICommand& command)
 void CHalvaneFilter::RequestLoad(const char* path, bool wait)
 {
     std::lock_guard<std::mutex> guard(m_handOver);
-    m_requestedScriptPath = path != nullptr ? path : "";
     // An empty command waits for whatever the worker is still running.
     Orvex::Core::TCommand<CHalvaneFilter> idle;
     m_worker->Invoke(&idle, false);
+    m_currentScriptPath.Assign(path != nullptr ? path : "");
+    m_initialized.store(false);
+    m_layoutStale.store(false);
     m_loading.store(true);
-    m_currentScriptPath = m_requestedScriptPath;
     if (wait)
         m_worker->Invoke(&m_loadCommand, false);
     else
         m_worker->InvokeAsync(&m_loadCommand, false);
-}
-
-void CHalvaneFilter::LoadScript()
-{
-    m_log.Restart();
-    DeleteScriptImpl();
-    m_initialized.store(false);
-    IDSPScriptImpl* impl = CreateScriptImpl(m_currentScriptPath.GetString());
-    bool ok = false;
-    if (impl != nullptr)
-    {
-        m_scriptImpl.reset(impl);
-        ok = m_scriptImpl->Load(m_currentScriptPath.GetString(), m_log);
-    }
-    m_scriptOk.store(ok);
-    m_loading.store(false);
-}
-
-CHalvaneFilter::IDSPScriptImpl* CHalvaneFilter::CreateScriptImpl(const char* path)
-{
-    (void)path;
-    return nullptr;
 }
 
 void CHalvaneFilter::DeleteScriptImpl()

@@ -5,6 +5,7 @@
 #include "Orvex/Audio/DSP/CDynamicStringsValues.h"
 #include "Orvex/Audio/DSP/CParamsValues.h"
 #include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Orvex/Audio/DSP/IConstFilterProperties.h"
 #include "Orvex/Audio/DSP/ITransportInfo.h"
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/CDirty.h"
@@ -16,6 +17,7 @@
 #include "Orvex/System/CSingleThreadInvoker.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,7 +34,12 @@ class IClonableNamedObjectsFactory;
 namespace Orvex::Audio::DSP
 {
 struct FilterProcessData;
+class IConstFilterProperties;
+namespace Filters
+{
+class CPeakMeter;
 }
+} // namespace Orvex::Audio::DSP
 
 namespace PluginsFilters
 {
@@ -183,6 +190,7 @@ public:
         virtual ~IDSPScriptImpl() = default;
     };
     class CASImpl;
+    class CNativeImpl;
 
     // What the filter and its script implementation share.
     struct ScriptMetadata
@@ -202,6 +210,16 @@ public:
         Orvex::Core::CCharString userDocumentsPath;
         const double* inputParamValues = nullptr;
         std::int32_t scriptInputParamsCount = 0;
+        // The current texts of input strings 1 to 16 (null: empty), held by
+        // the filter for the script's input update.
+        const char* inputStringValues[kInputStringsCount] = {};
+        // processBlock's start and end parameter values in the script's
+        // ranges when the block carries property sets; null otherwise.
+        const double* blockBeginParamValues = nullptr;
+        const double* blockEndParamValues = nullptr;
+        // Where audio-path calls report (script prints, run-time errors): a
+        // log that never blocks. Null: the log given to Load.
+        Orvex::Core::IMessageLog* realTimeLog = nullptr;
         std::vector<ParamDeclaration> inputDeclarations;
         std::vector<ParamDeclaration> outputDeclarations;
         std::vector<Orvex::Core::CCharString> inputStringNames;
@@ -246,6 +264,19 @@ public:
     const Orvex::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
     // The setup's configurations, else one built-in list for the whole process.
     const Orvex::Audio::DSP::IProcessInfo* GetProcessInfo() const override;
+
+    // Parameter values, strings and the "Reload" toggle; loads the script
+    // when the "Script File" text asks for another one (the first time and
+    // after a new processing setup too), then hands the values to the script.
+    void ApplyProperties(const Orvex::Audio::DSP::IConstFilterProperties& properties) override;
+    // -1: endless. The script's tail plus the output meter's.
+    std::int32_t GetTailSize() const override;
+    std::int32_t GetLatency() const override;
+    // The output pass: the script's computeOutputData, counts and ranges
+    // after a load, output parameters, status and meters.
+    void ComputeOutputData() override;
+    // Publishes the status text, the script's texts and its output strings.
+    void UpdateOutputData() override;
 
     const Orvex::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
     const Orvex::Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
@@ -299,6 +330,15 @@ public:
     static void ApplyDeclaration(const ParamDeclaration& declaration, Orvex::DataModel::Objects::CParamInfo& info);
 
 protected:
+    // A new processing setup: channel counts, block size and rate handed to
+    // scripts, work vectors and meters; a changed layout needs a reload.
+    void Prepare(const Orvex::Audio::DSP::ProcessingSetup& setup, bool changed) override;
+    void Reset() override;
+    void DoProcess(const Orvex::Audio::DSP::FilterProcessData& data) override;
+    bool WantsSilence() const override;
+    // Whether silent blocks must still run the script.
+    virtual bool WantsSilentInput();
+
     // The load on the worker: a new section of the log, the previous
     // implementation deleted, a new one made for the current path and loaded.
     virtual void LoadScript();
@@ -310,6 +350,7 @@ private:
     void DeclareParameters(const FilterSetup& setup);
     void DeclarePrivateOutputs();
     void DeclareStrings(const FilterSetup& setup);
+    void OpenLog();
     void Finish();
     void DeleteScriptImpl();
     // One metadata item handed out by its store, given back at destruction.
@@ -324,6 +365,49 @@ private:
     void LookUpMetadata();
     void ReleaseMetadata();
     void RunOnWorker(Orvex::Core::ICommand& command);
+    // The engine guard proper; the caller holds m_handOver and no load is
+    // pending.
+    void RunLocked(Orvex::Core::ICommand& command);
+    bool EnsureScriptInitialized();
+    // Maps raw values (filter parameter positions) into the script's ranges.
+    enum class Mapping
+    {
+        kFirstBlock,
+        kAbsolute,
+        kIncrement
+    };
+    double MapValue(std::int32_t i, double value, Mapping mapping) const;
+    void MapRawValues();
+    void MapParamValues(const Orvex::Containers::IConstValueVector<double>& values, double* row, Mapping mapping) const;
+    std::int32_t ScriptParamsCount() const;
+    bool IsScriptRunnable() const;
+    void Fold(bool ok);
+    void ApplyPropertiesLocked(const Orvex::Audio::DSP::IConstFilterProperties& properties, bool& reload);
+    void ReplaceInputStrings(const Orvex::Audio::DSP::IConstFilterProperties& properties);
+    void ReleaseInputStrings();
+    bool PassThroughBlock(const Orvex::Audio::DSP::FilterProcessData& data);
+    void ApplyBlockStart(const Orvex::Audio::DSP::FilterProcessData& data);
+    // Commands run through the engine guard.
+    void UpdateInputsCommand();
+    void BlockCommand();
+    void ProcessSamples(const Orvex::Audio::DSP::FilterProcessData& data);
+    void ResetCommand();
+    void TailCommand();
+    void LatencyCommand();
+    void SilenceCommand();
+    void OutputPassCommand();
+    void OutputStringsCommand();
+    void AdjustCountsCommand();
+    void PublishCounts();
+    void PublishOutputValues();
+    void PublishMeters();
+    void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
+    bool SetOutputString(std::int32_t index, const char* text);
+    // The load's steps around the implementation's Load.
+    Orvex::Core::CCharString ResolveScriptPath(bool& native) const;
+    void FindCompanions(const Orvex::Core::CCharString& resolved);
+    void PublishLoadedScript();
+    void TransferDeclarations();
     // Once per process: makes the user folder and, for the default names,
     // copies the factory "library" into the user scripts.
     static void CopyLibraryOnce(const Orvex::Core::CCharString& factoryFolder, const Orvex::Core::CCharString& vendor,
@@ -337,7 +421,47 @@ private:
     std::atomic<bool> m_loading{false};
     std::atomic<bool> m_initialized{false};
     std::atomic<bool> m_scriptOk{false};
+    // A new layout since the last load: blocks pass through until the next
+    // property application loads the script for it.
+    std::atomic<bool> m_layoutStale{false};
     ScriptMetadata m_metadata;
+    Orvex::Core::TCommand<CHalvaneFilter> m_updateInputsCommand{this, &CHalvaneFilter::UpdateInputsCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_blockCommand{this, &CHalvaneFilter::BlockCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_resetCommand{this, &CHalvaneFilter::ResetCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_tailCommand{this, &CHalvaneFilter::TailCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_latencyCommand{this, &CHalvaneFilter::LatencyCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_silenceCommand{this, &CHalvaneFilter::SilenceCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_outputPassCommand{this, &CHalvaneFilter::OutputPassCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_outputStringsCommand{this, &CHalvaneFilter::OutputStringsCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_adjustCountsCommand{this, &CHalvaneFilter::AdjustCountsCommand};
+    // Arguments and results of the commands; only touched under m_handOver.
+    const Orvex::Audio::DSP::FilterProcessData* m_block = nullptr;
+    std::int32_t m_rampRows = 0;
+    std::int32_t m_intResult = 0;
+    bool m_boolResult = false;
+    bool m_transportChanged = false;
+    const Orvex::Audio::DSP::ITransportInfo* m_currentTransport = nullptr;
+    Orvex::Audio::DSP::StringItem* m_inputStringItems[kInputStringsCount] = {};
+    std::vector<double> m_blockEndValues;
+    std::vector<const float*> m_frameInputs;
+    std::vector<std::int32_t> m_frameInputStrides;
+    std::vector<std::int32_t> m_frameInputPositions;
+    std::vector<float*> m_frameOutputs;
+    std::vector<std::int32_t> m_frameOutputStrides;
+    std::vector<std::int32_t> m_frameOutputPositions;
+    std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_inputMeter;
+    std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_outputMeter;
+    // The meters run on the audio thread, which publishes their level and
+    // hold per meter channel (inputs first) here for the output passes.
+    std::unique_ptr<std::atomic<double>[]> m_meterLevels;
+    std::atomic<bool> m_resetMeters{false};
+    Orvex::Core::CCharString m_documentationPath;
+    Orvex::Core::CCharString m_guiPath;
+    bool m_hideUnusedParameters = false;
+    // The last answers, for queries that find the guard busy.
+    std::atomic<std::int32_t> m_lastTail{0};
+    std::atomic<std::int32_t> m_lastLatency{0};
+    std::atomic<bool> m_lastSilence{false};
 
     std::int32_t m_maxInputParamsCount = 0;
     std::int32_t m_reservedParamsCount = kReservedParamsCount;
@@ -352,7 +476,6 @@ private:
 
     Orvex::Core::CCharString m_factoryScriptsFolder;
     Orvex::Core::CCharString m_userScriptsFolder;
-    Orvex::Core::CCharString m_requestedScriptPath;
     Orvex::Core::CCharString m_currentScriptPath;
     Orvex::Core::CCharString m_vendorName;
     Orvex::Core::CCharString m_productName;
@@ -362,7 +485,7 @@ private:
     bool m_reloadToggle = false;
     bool m_metadataChanged = false;
     bool m_countsChanged = false;
-    bool m_metersActive = true;
+    std::atomic<bool> m_metersActive{true};
     bool m_firstLoadWaits = true;
 
     std::vector<MetadataReference> m_inputDisplayNames;

@@ -64,8 +64,21 @@ public:
     // the audio thread (one consumer at a time).
     void DrainAudioMessages();
     std::uint64_t GetDroppedAudioMessages() const { return m_dropped.load(std::memory_order_relaxed); }
+    // LogFromAudioThread behind the message log interface, for code that
+    // reports to a log while it runs on the audio path.
+    Orvex::Core::IMessageLog& GetRealTimeLog() { return m_realTimeLog; }
 
 private:
+    class CRealTimeLog : public Orvex::Core::IMessageLog
+    {
+    public:
+        explicit CRealTimeLog(CHalvaneFilterLog& log) : m_owner(log) {}
+        void LogMessage(int type, const char* text, unsigned) override { m_owner.LogFromAudioThread(type, text); }
+
+    private:
+        CHalvaneFilterLog& m_owner;
+    };
+
     struct AudioMessage
     {
         int type = 0;
@@ -81,6 +94,7 @@ private:
     std::atomic<std::size_t> m_audioRead{0};
     std::atomic<std::uint64_t> m_dropped{0};
     std::uint64_t m_droppedReported = 0;
+    CRealTimeLog m_realTimeLog{*this};
 };
 
 } // namespace PluginsFilters

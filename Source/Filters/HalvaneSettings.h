@@ -35,5 +35,13 @@ constexpr std::uint8_t kPackageKeyPart2[16] = {0x5A, 0x1C, 0x93, 0xE7, 0x42, 0xB
 constexpr std::uint8_t kPackageKeyPart4[16] = {0xC3, 0x7E, 0x14, 0x59, 0xDB, 0x26, 0x81, 0xAF,
                                                0x0B, 0x64, 0xF2, 0x3D, 0x97, 0x48, 0xE0, 0x75};
 
+// The longest a script call may run before it is stopped and counted as a
+// failure: the block's processing, and every other call (load, parameter
+// updates, queries, output pass).
+constexpr std::int32_t kBlockCallLimitMilliseconds = 500;
+constexpr std::int32_t kCallLimitMilliseconds = 5000;
+// Bounds of a script's stack: nested calls and bytes.
+constexpr std::uint32_t kScriptCallStackLimit = 4096;
+constexpr std::uint32_t kScriptStackBytesLimit = 1024u * 1024u;
 } // namespace HalvaneSettings
 } // namespace PluginsFilters

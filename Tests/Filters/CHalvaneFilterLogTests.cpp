@@ -161,8 +161,12 @@ TEST_F(CHalvaneFilterLogTest, ThreeThreadsShareTheFilterLogAndWorker)
     stop.store(true);
     audio.join();
     log.DrainAudioMessages();
+    // The last load may not have waited: the next hand-over is behind it.
+    filter.RunGuarded(command);
     EXPECT_FALSE(filter.IsLoading());
-    EXPECT_FALSE(filter.HasScriptImpl());
+    // The path names no file: the failed script stays, and does not run.
+    EXPECT_TRUE(filter.HasScriptImpl());
+    EXPECT_FALSE(filter.IsScriptOk());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Filters/CHalvaneFilter.h"
 
+#include "Filters/FakeTransport.h"
 #include "Filters/FilterTestFolders.h"
 #include "Orvex/Audio/DSP/CIOConfiguration.h"
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
@@ -482,7 +483,8 @@ TEST_F(CHalvaneFilterTest, LogFileLivesInTheUserLogsFolderUntilTheFilterGoes)
 
         first.RequestLoad("/scripts/echo.cxx", true);
         first.GetLog().Flush();
-        EXPECT_EQ("loaded\n", Halvane::Testing::ReadWholeFile(path));
+        EXPECT_EQ("Loading script file: /scripts/echo.cxx\nloaded\nScript successfully loaded\n",
+                  Halvane::Testing::ReadWholeFile(path));
     }
     // The implementation went before the log file.
     EXPECT_EQ(path, record.logPathAtDelete);
@@ -512,26 +514,7 @@ TEST_F(CHalvaneFilterTest, LibraryIsCopiedOncePerProcess)
 
 TEST_F(CHalvaneFilterTest, TransportCacheReportsSnapshotChangesOnly)
 {
-    struct CTransport : Orvex::Audio::DSP::ITransportInfo
-    {
-        double tempo = 120.0;
-        std::int64_t position = 0;
-        double GetTempo() const override { return tempo; }
-        std::int32_t GetTimeSignatureNumerator() const override { return 4; }
-        std::int32_t GetTimeSignatureDenominator() const override { return 4; }
-        bool IsPlaying() const override { return true; }
-        bool IsLooping() const override { return false; }
-        bool IsRecording() const override { return false; }
-        std::int64_t GetPositionInSamples() const override { return position; }
-        double GetPositionInSeconds() const override { return 0; }
-        double GetPositionInQuarterNotes() const override { return 0; }
-        double GetLastBarStartInQuarterNotes() const override { return 0; }
-        double GetLoopStartInQuarterNotes() const override { return 0; }
-        double GetLoopEndInQuarterNotes() const override { return 0; }
-        std::int32_t GetSMPTEFrameRate() const override { return 0; }
-        double GetSMPTEOffsetInFrames() const override { return 0; }
-    };
-    CTransport transport;
+    Halvane::Testing::CFakeTransport transport;
     CHalvaneFilter::TransportCache cache;
     EXPECT_FALSE(cache.Update(nullptr)) << "none to none";
     EXPECT_EQ(nullptr, cache.GetHandle());

@@ -107,6 +107,8 @@ public:
     AngelScript::asIScriptEngine* GetScriptEngine() const { return m_engine; }
     // The engine's JIT compiler; null while the JIT is off or without an engine.
     Platform::AngelScriptJIT::asCJITCompiler* GetJITCompiler() const { return m_jitCompiler; }
+    // The one context that every run uses; null before Init.
+    AngelScript::asIScriptContext* GetContext() const { return m_context; }
     // The module that sections are built into; null before the first section.
     AngelScript::asIScriptModule* GetModule() const { return m_module; }
 

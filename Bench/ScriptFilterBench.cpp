@@ -1,0 +1,337 @@
+// The scripting filter on the audio path, in three groups:
+// - the example scripts (gain and biquad low-pass, per block and per sample,
+//   stereo, 64 and 512 samples) against the same processing in C++, timed on
+//   the script implementation's calls alone;
+// - the engine guard's hand-over (an empty command through the worker and
+//   back) against calling the command directly, mean and 99th percentile;
+// - the filter's overhead: Process of a 64-sample stereo block around an
+//   empty processBlock script, hand-over included, as fractions of the
+//   real-time budget of the block at 48 kHz.
+#include "Filters/CASImpl.h"
+#include "Filters/CHalvaneFilter.h"
+#include "Orvex/Audio/DSP/CFilterProperties.h"
+#include "Orvex/Audio/DSP/FilterPropertyKind.h"
+#include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/Core/MTRefCountItem.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Orvex/System/CSingleThreadInvoker.h"
+
+#include "AudioBenchRatio.h"
+#include "Orvex/Audio/Support/AudioTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using PluginsFilters::CHalvaneFilter;
+using Clock = std::chrono::steady_clock;
+namespace DSP = Orvex::Audio::DSP;
+
+constexpr int kChannels = 2;
+constexpr double kRate = 48000.0;
+const std::string kExamples = HALVANE_SOURCE_DIR "/Resources/dsp-scripts/";
+
+float Signal(int c, int k)
+{
+    return 0.5F * std::sin(0.01F * static_cast<float>(k + 17 * c));
+}
+
+// The examples' processing in C++, on doubles like the scripts.
+class CNativeGain
+{
+public:
+    void Process(const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out, int n, double gain) const
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            const float* source = in.GetStream(c).GetSamples();
+            float* target = out.GetStream(c).GetWriteSamples();
+            for (int k = 0; k < n; ++k)
+                target[k] = static_cast<float>(static_cast<double>(source[k]) * gain);
+        }
+        benchmark::ClobberMemory();
+    }
+};
+
+class CNativeLowPass
+{
+public:
+    explicit CNativeLowPass(double cutoff)
+    {
+        const double w0 = 2 * 3.14159265358979323846 * cutoff / kRate;
+        const double alpha = std::sin(w0) / (2 * 0.7071);
+        const double a0 = 1 + alpha;
+        m_b0 = (1 - std::cos(w0)) / 2 / a0;
+        m_b1 = (1 - std::cos(w0)) / a0;
+        m_a1 = -2 * std::cos(w0) / a0;
+        m_a2 = (1 - alpha) / a0;
+    }
+
+    void Process(const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out, int n)
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            const float* source = in.GetStream(c).GetSamples();
+            float* target = out.GetStream(c).GetWriteSamples();
+            State& s = m_state[c];
+            for (int k = 0; k < n; ++k)
+            {
+                const double x = source[k];
+                const double y = m_b0 * x + m_b1 * s.x1 + m_b0 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
+                s = {x, s.x1, y, s.y1};
+                target[k] = static_cast<float>(y);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+
+private:
+    struct State
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    double m_b0, m_b1, m_a1, m_a2;
+    State m_state[kChannels];
+};
+
+// Scripts log and look for folders under HOME: the benchmarks keep them in a
+// folder of their own.
+void UseScratchHome()
+{
+    static const bool done = [] {
+        const std::filesystem::path home = std::filesystem::temp_directory_path() / "halvane-bench-home";
+        std::filesystem::create_directories(home / "docs");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (home / "docs").c_str(), 1);
+        return true;
+    }();
+    (void)done;
+}
+
+// One example's implementation, loaded for a stereo layout of n samples.
+struct LoadedExample
+{
+    explicit LoadedExample(const char* file, int n, double parameter)
+    {
+        metadata.audioInputsCount = kChannels;
+        metadata.audioOutputsCount = kChannels;
+        metadata.maxBlockSize = n;
+        metadata.blockBufferLength = n;
+        metadata.sampleRate = kRate;
+        metadata.inputDeclarations.resize(1);
+        impl = std::make_unique<CHalvaneFilter::CASImpl>(metadata);
+        loaded = impl->Load((kExamples + file).c_str(), log);
+        values[0] = parameter;
+        metadata.inputParamValues = values;
+        loaded = loaded && impl->UpdateInputs();
+    }
+
+    CHalvaneFilter::ScriptMetadata metadata;
+    Orvex::CoreUtilities::CMemMessageLog log;
+    std::unique_ptr<CHalvaneFilter::CASImpl> impl;
+    double values[1] = {};
+    bool loaded = false;
+};
+
+// Runs the frames of one block through processSample, as the filter does.
+class CFrameWalker
+{
+public:
+    CFrameWalker(const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out)
+    {
+        for (int c = 0; c < kChannels; ++c)
+        {
+            m_inputs[c] = in.GetStream(c).GetSamples();
+            m_outputs[c] = out.GetStream(c).GetWriteSamples();
+            m_strides[c] = 1;
+        }
+        m_frame.inputs = m_inputs;
+        m_frame.inputsCount = kChannels;
+        m_frame.inputStrides = m_strides;
+        m_frame.inputPositions = m_inPositions;
+        m_frame.outputs = m_outputs;
+        m_frame.outputsCount = kChannels;
+        m_frame.outputStrides = m_strides;
+        m_frame.outputPositions = m_outPositions;
+    }
+
+    bool Run(CHalvaneFilter::IDSPScriptImpl& impl, int n)
+    {
+        bool ok = impl.ClearIOSample();
+        for (int c = 0; c < kChannels; ++c)
+            m_inPositions[c] = m_outPositions[c] = 0;
+        for (int k = 0; k < n; ++k)
+        {
+            ok = impl.processSample(m_frame) && ok;
+            for (int c = 0; c < kChannels; ++c)
+            {
+                ++m_inPositions[c];
+                ++m_outPositions[c];
+            }
+        }
+        return ok;
+    }
+
+private:
+    const float* m_inputs[kChannels] = {};
+    float* m_outputs[kChannels] = {};
+    std::int32_t m_strides[kChannels] = {};
+    std::int32_t m_inPositions[kChannels] = {};
+    std::int32_t m_outPositions[kChannels] = {};
+    CHalvaneFilter::SampleFrameChannels m_frame;
+};
+
+// range(0): samples; range(1): 0 gain, 1 low-pass; range(2): 1 per sample.
+void ScriptAgainstNativeBench(benchmark::State& state)
+{
+    UseScratchHome();
+    const int n = static_cast<int>(state.range(0));
+    const bool lowPass = state.range(1) != 0;
+    const bool perSample = state.range(2) != 0;
+    const char* file = lowPass ? (perSample ? "biquad-lowpass-sample.cxx" : "biquad-lowpass.cxx")
+                               : (perSample ? "gain-sample.cxx" : "gain.cxx");
+    const double parameter = lowPass ? 2500.0 : 0.5;
+    LoadedExample example(file, n, parameter);
+    if (!example.loaded)
+    {
+        state.SkipWithError("the example script did not load");
+        return;
+    }
+    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
+    auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    auto native = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
+    CFrameWalker walker(*in, *out);
+    CNativeGain gain;
+    CNativeLowPass lowPassNative(parameter);
+    HalvaneBench::MeasureAgainstBaseline(
+        state,
+        [&] {
+            const bool ok = perSample ? walker.Run(*example.impl, n) : example.impl->processBlock(block);
+            benchmark::DoNotOptimize(ok);
+        },
+        [&] {
+            if (lowPass)
+                lowPassNative.Process(*in, *native, n);
+            else
+                gain.Process(*in, *native, n, parameter);
+        },
+        n);
+}
+BENCHMARK(ScriptAgainstNativeBench)
+    ->ArgsProduct({{64, 512}, {0, 1}, {0, 1}})
+    ->ArgNames({"samples", "lowpass", "per_sample"});
+
+// Mean and 99th percentile of timed calls, in seconds.
+struct Timings
+{
+    explicit Timings(std::size_t capacity) { seconds.reserve(capacity); }
+
+    template <typename TCall>
+    void Time(TCall call)
+    {
+        const Clock::time_point start = Clock::now();
+        call();
+        const Clock::time_point end = Clock::now();
+        if (seconds.size() < seconds.capacity())
+            seconds.push_back(std::chrono::duration<double>(end - start).count());
+    }
+
+    double Mean() const
+    {
+        double sum = 0.0;
+        for (double value : seconds)
+            sum += value;
+        return seconds.empty() ? 0.0 : sum / static_cast<double>(seconds.size());
+    }
+
+    double Percentile99()
+    {
+        if (seconds.empty())
+            return 0.0;
+        const std::size_t at = (seconds.size() * 99) / 100;
+        std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(at), seconds.end());
+        return seconds[at];
+    }
+
+    std::vector<double> seconds;
+};
+
+class CEmptyCommand : public Orvex::Core::ICommand
+{
+public:
+    void Execute() override { benchmark::ClobberMemory(); }
+};
+
+void HandOverBench(benchmark::State& state)
+{
+    Orvex::System::CSingleThreadInvoker worker(1.0f);
+    CEmptyCommand command;
+    Timings handOver(1u << 20);
+    Timings direct(1u << 20);
+    for (auto _ : state)
+    {
+        handOver.Time([&] { worker.Invoke(&command, false); });
+        direct.Time([&] { command.Execute(); });
+    }
+    state.counters["mean_us"] = handOver.Mean() * 1e6;
+    state.counters["p99_us"] = handOver.Percentile99() * 1e6;
+    state.counters["direct_mean_us"] = direct.Mean() * 1e6;
+    state.counters["direct_p99_us"] = direct.Percentile99() * 1e6;
+    state.counters["ratio"] = direct.Mean() > 0.0 ? handOver.Mean() / direct.Mean() : 0.0;
+}
+BENCHMARK(HandOverBench)->UseRealTime();
+
+void FilterOverheadBench(benchmark::State& state)
+{
+    UseScratchHome();
+    constexpr int n = 64;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halvane-bench-scripts";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "empty.cxx") << "void processBlock(BlockData& data) {}\n";
+
+    CHalvaneFilter::FilterSetup setup;
+    setup.scriptsFolder = folder.c_str();
+    setup.defaultScriptName = "empty.cxx";
+    CHalvaneFilter filter(setup, kChannels, kChannels);
+    DSP::ProcessingSetup processing;
+    processing.maxBlockSize = n;
+    processing.inputsCount = kChannels;
+    processing.outputsCount = kChannels;
+    filter.SetProcessingSetup(kRate, processing);
+    DSP::CFilterProperties properties;
+    properties.LoadDefaults(filter);
+    filter.ApplyProperties(properties);
+    properties.ReleaseItems();
+    if (!filter.IsScriptOk())
+    {
+        state.SkipWithError("the empty script did not load");
+        return;
+    }
+
+    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
+    auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
+    Timings process(1u << 20);
+    for (auto _ : state)
+        process.Time([&] { filter.Process(block); });
+    const double budget = n / kRate;
+    state.counters["mean_us"] = process.Mean() * 1e6;
+    state.counters["p99_us"] = process.Percentile99() * 1e6;
+    state.counters["mean_of_budget"] = process.Mean() / budget;
+    state.counters["p99_of_budget"] = process.Percentile99() / budget;
+}
+BENCHMARK(FilterOverheadBench)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "Filters/CASImpl.h"
+#include "Filters/CHalvaneFilter.h"
+#include "Filters/CNativeImpl.h"
+#include "Filters/HalvaneFolders.h"
+
+#include "Orvex/CoreUtilities/PathUtilities.h"
+#include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Orvex/DataModel/Objects/IConstStringInfo.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/System/FilesAndFolders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace PluginsFilters
+{
+
+namespace
+{
+
+using Orvex::Core::CCharString;
+
+void ReplaceAll(std::string& text, const std::string& macro, const char* folder)
+{
+    for (std::size_t at = text.find(macro); at != std::string::npos; at = text.find(macro, at))
+    {
+        text.replace(at, macro.size(), folder);
+        at += std::strlen(folder);
+    }
+}
+
+std::string TakeString(char* owned)
+{
+    std::string text(owned != nullptr ? owned : "");
+    delete[] owned;
+    return text;
+}
+
+} // namespace
+
+CCharString CHalvaneFilter::ResolveScriptPath(bool& native) const
+{
+    std::string path = m_currentScriptPath.GetString();
+    ReplaceAll(path, std::string(kFactoryScriptsMacro) + "/", m_factoryScriptsFolder.GetString());
+    ReplaceAll(path, std::string(kUserScriptsMacro) + "/", m_userScriptsFolder.GetString());
+    CCharString resolved(path.c_str());
+    Orvex::CoreUtilities::NormalizePath(resolved);
+    Orvex::CoreUtilities::RemoveTrailingBackslashes(resolved);
+
+    native = IsNativeModulePath(resolved.GetString());
+    if (native)
+        resolved = GetNativeModuleFilePath(resolved.GetString());
+    return resolved;
+}
+
+void CHalvaneFilter::FindCompanions(const CCharString& resolved)
+{
+    const std::string base = TakeString(Orvex::CoreUtilities::RemoveExtension(resolved.GetString()));
+    m_documentationPath.Assign("");
+    for (const char* extension : {".html", ".pdf"})
+        if (Orvex::System::FileExists((base + extension).c_str()))
+        {
+            m_documentationPath.Assign((base + extension).c_str());
+            break;
+        }
+    const std::string gui = base + ".velum";
+    m_guiPath.Assign(Orvex::System::FileExists(gui.c_str()) ? gui.c_str() : "");
+
+    m_metadata.name.Assign(TakeString(Orvex::CoreUtilities::GetFileNameWithoutExtension(resolved.GetString())).c_str());
+    m_metadata.description.Assign(TakeString(Orvex::CoreUtilities::GetFileName(resolved.GetString())).c_str());
+    m_metadata.author.Assign("");
+    m_metadata.scriptFilePath = resolved;
+    Orvex::CoreUtilities::ToForwardSlashes(m_metadata.scriptFilePath);
+    m_metadata.scriptDataPath.Assign((base + "-data").c_str());
+    Orvex::CoreUtilities::ToForwardSlashes(m_metadata.scriptDataPath);
+}
+
+void CHalvaneFilter::LoadScript()
+{
+    m_metadataChanged = true;
+    m_countsChanged = true;
+    bool native = false;
+    const CCharString resolved = ResolveScriptPath(native);
+    if (std::strcmp(resolved.GetString(), m_currentScriptPath.GetString()) != 0)
+        m_currentScriptPath = resolved;
+    FindCompanions(resolved);
+
+    DeleteScriptImpl();
+    m_scriptOk.store(false);
+    m_initialized.store(false);
+    m_log.Restart();
+
+    const std::string path = resolved.GetString();
+    m_log.LogMessage(2, ((native ? "Loading native script file: " : "Loading script file: ") + path).c_str(), 0);
+    m_metadata.binarySource = native;
+    m_metadata.realTimeLog = &m_log.GetRealTimeLog();
+    m_scriptImpl.reset(CreateScriptImpl(path.c_str()));
+    const bool ok = m_scriptImpl != nullptr && m_scriptImpl->Load(path.c_str(), m_log);
+    m_scriptOk.store(ok);
+    if (!ok)
+        m_log.LogMessage(0, "Error: failed to initialize script", 0);
+    else
+    {
+        m_log.LogMessage(
+            2, m_log.HasMessages(1) ? "Script successfully loaded with warnings" : "Script successfully loaded", 0);
+        Fold(m_scriptImpl->reset());
+        PublishLoadedScript();
+    }
+    m_loading.store(false);
+}
+
+CHalvaneFilter::IDSPScriptImpl* CHalvaneFilter::CreateScriptImpl(const char* path)
+{
+    if (IsNativeModulePath(path))
+        return CreateNativeImpl(m_metadata);
+    return new CASImpl(m_metadata);
+}
+
+void CHalvaneFilter::PublishLoadedScript()
+{
+    IDSPScriptImpl& impl = *m_scriptImpl;
+    auto& strings = m_outputStringValues.GetStorage();
+    const std::int32_t first = m_positions.firstScriptOutputString;
+    if (impl.HasOutputStrings() && first >= 0 && first + kOutputStringsCount <= strings.GetCount())
+    {
+        const std::int32_t count = std::min(kOutputStringsCount, impl.GetOutputStringsCount());
+        for (std::int32_t j = 0; j < kOutputStringsCount; ++j)
+        {
+            CCharString& value = strings[first + j];
+            value.Assign("");
+            if (j >= count)
+                continue;
+            std::int32_t length = 0;
+            if (!impl.GetOutputStringMaxLength(j, length) || length < 1)
+                length = 256;
+            value.Reserve(length);
+        }
+    }
+
+    const auto publishNames = [](std::int32_t count, std::int32_t references, auto lookUp,
+                                 const std::vector<ParamDeclaration>& declarations) {
+        for (std::int32_t j = 0; j < references; ++j)
+        {
+            Orvex::DataModel::ICaptureString* name = lookUp(j);
+            if (name == nullptr)
+                continue;
+            if (j < count && static_cast<std::size_t>(j) < declarations.size())
+                name->SetValue(declarations[static_cast<std::size_t>(j)].name.GetString());
+            else
+                name->SetValue(name->GetInfo().GetDefault());
+        }
+    };
+    publishNames(
+        impl.GetInputParametersCount(), static_cast<std::int32_t>(m_inputDisplayNames.size()),
+        [this](std::int32_t j) { return GetInputDisplayName(j); }, m_metadata.inputDeclarations);
+    publishNames(
+        impl.GetOutputParametersCount(), static_cast<std::int32_t>(m_outputDisplayNames.size()),
+        [this](std::int32_t j) { return GetOutputDisplayName(j); }, m_metadata.outputDeclarations);
+
+    const std::int32_t strings16 = std::min(impl.GetInputStringsCount(), kInputStringsCount);
+    for (std::int32_t k = 0; k < strings16; ++k)
+        if (Orvex::DataModel::ICaptureParam* persistent = GetInputStringPersistent(k))
+            persistent->SetValue(m_metadata.inputStringPersistency[static_cast<std::size_t>(k) + 1] ? 1.0 : 0.0);
+}
+
+void CHalvaneFilter::AdjustCountsCommand()
+{
+    if (m_scriptImpl == nullptr)
+        return;
+    GetEditableInputParams().GetStorage().SetSize(m_scriptImpl->GetInputParametersCount() + m_reservedParamsCount,
+                                                  true);
+    const std::int32_t outputs = m_scriptImpl->GetOutputParametersCount();
+    GetEditableOutputParams().GetStorage().SetSize(outputs, true);
+    m_outputValues = Orvex::Audio::DSP::CParamsValues(outputs);
+}
+
+} // namespace PluginsFilters

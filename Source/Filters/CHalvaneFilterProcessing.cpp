@@ -1,0 +1,812 @@
+#include "Filters/CHalvaneFilter.h"
+
+#include "Orvex/Audio/DSP/AudioStreamOperations.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/DSP/FilterPropertyKind.h"
+#include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
+#include "Orvex/Audio/DSP/Filters/PeakMeterSettings.h"
+#include "Orvex/Audio/DSP/IAudioStream.h"
+#include "Orvex/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/Audio/MIDI/IMIDITarget.h"
+#include "Orvex/DataModel/Objects/IConstParamInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace PluginsFilters
+{
+
+namespace
+{
+
+namespace DSP = Orvex::Audio::DSP;
+
+// Generic parameters are percentages; the factor is single precision on
+// purpose, so that saved values keep mapping to the same script values.
+constexpr double kPercent = static_cast<double>(0.01f);
+
+enum Status : std::int32_t
+{
+    kRunning = 0,
+    kWarning = 1,
+    kError = 2,
+    kLoading = 3
+};
+
+void ForwardMidi(const DSP::FilterProcessData& data)
+{
+    if (data.midiInput != nullptr && data.midiOutput != nullptr && data.midiInput->GetCount() > 0)
+        data.midiOutput->ReceiveEvents(*data.midiInput);
+}
+
+bool IsFlagged(const DSP::IConstFilterProperties& properties, std::int32_t kind, std::int32_t index)
+{
+    const auto& flags = properties.GetDirtyFlags(kind);
+    return index < flags.GetCount() && flags.GetAt(index)->IsDirty();
+}
+
+const DSP::ConstStreamVector* AsInputs(const DSP::StreamVector* streams)
+{
+    return streams;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The engine guard and the script's initialisation
+
+void CHalvaneFilter::RunLocked(Orvex::Core::ICommand& command)
+{
+    if (m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
+        m_worker->Invoke(&command, false);
+    else
+        command.Execute();
+}
+
+void CHalvaneFilter::Fold(bool ok)
+{
+    if (!ok)
+        m_scriptOk.store(false);
+}
+
+std::int32_t CHalvaneFilter::ScriptParamsCount() const
+{
+    const auto declared = static_cast<std::int32_t>(m_metadata.inputDeclarations.size());
+    const auto room = static_cast<std::int32_t>(m_scriptRangeValues[0].size());
+    return std::min({m_maxInputParamsCount, declared, room});
+}
+
+double CHalvaneFilter::MapValue(std::int32_t i, double value, Mapping mapping) const
+{
+    const ParamDeclaration& declaration = m_metadata.inputDeclarations[static_cast<std::size_t>(i)];
+    if (m_metadata.useScriptParameters && declaration.hasRange)
+        return value;
+    const double span = declaration.max - declaration.min;
+    switch (mapping)
+    {
+    case Mapping::kFirstBlock: return (span * value) * kPercent + declaration.min;
+    case Mapping::kAbsolute: return span * (value * kPercent) + declaration.min;
+    case Mapping::kIncrement: return span * (value * kPercent);
+    }
+    return value;
+}
+
+void CHalvaneFilter::MapRawValues()
+{
+    double* row = m_scriptRangeValues[0].data();
+    const std::int32_t count = std::min(ScriptParamsCount(), GetRawParamsCount());
+    for (std::int32_t i = 0; i < count; ++i)
+        row[i] = MapValue(i, m_rawParamValues[static_cast<std::size_t>(i)], Mapping::kFirstBlock);
+}
+
+void CHalvaneFilter::MapParamValues(const Orvex::Containers::IConstValueVector<double>& values, double* row,
+                                    Mapping mapping) const
+{
+    const std::int32_t count = std::min(ScriptParamsCount(), values.GetCount() - m_reservedParamsCount);
+    for (std::int32_t i = 0; i < count; ++i)
+        row[i] = MapValue(i, values.GetValue(m_reservedParamsCount + i), mapping);
+}
+
+bool CHalvaneFilter::IsScriptRunnable() const
+{
+    return !m_loading.load() && !m_layoutStale.load() && m_scriptOk.load() && m_scriptImpl != nullptr;
+}
+
+bool CHalvaneFilter::EnsureScriptInitialized()
+{
+    if (m_initialized.load())
+        return true;
+    if (!IsScriptRunnable())
+        return false;
+    MapRawValues();
+    m_metadata.transport.Update(m_currentTransport);
+    RunLocked(m_updateInputsCommand);
+    m_initialized.store(true);
+    return true;
+}
+
+void CHalvaneFilter::UpdateInputsCommand()
+{
+    if (m_scriptImpl != nullptr)
+        Fold(m_scriptImpl->UpdateInputs());
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void CHalvaneFilter::ApplyProperties(const DSP::IConstFilterProperties& properties)
+{
+    std::lock_guard<std::mutex> guard(m_handOver);
+    // An earlier load that did not wait may still be running.
+    if (m_loading.load())
+    {
+        Orvex::Core::TCommand<CHalvaneFilter> idle;
+        m_worker->Invoke(&idle, false);
+    }
+    bool reload = false;
+    ApplyPropertiesLocked(properties, reload);
+    if (reload)
+    {
+        m_loading.store(true);
+        if (m_firstLoadWaits)
+            m_worker->Invoke(&m_loadCommand, false);
+        else
+            m_worker->InvokeAsync(&m_loadCommand, false);
+    }
+    if (!m_loading.load())
+    {
+        // The load above may have brought a script whose inputs were not
+        // handed over yet.
+        EnsureScriptInitialized();
+    }
+    m_firstLoadWaits = false;
+}
+
+void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& properties, bool& reload)
+{
+    const auto& params = properties.GetParamValues();
+    const bool paramsChanged = DSP::IsKindDirty(properties, DSP::kFilterParams);
+    const bool stringsChanged = DSP::IsKindDirty(properties, DSP::kFilterStrings);
+    if (DSP::IsAnyDirty(properties))
+    {
+        if (m_reservedParamsCount > 0 && params.GetCount() > 0)
+        {
+            const bool on = params.GetValue(0) + 0.5 > 0.5;
+            if (on != m_reloadToggle)
+            {
+                m_reloadToggle = on;
+                reload = true;
+            }
+        }
+        const auto& strings = properties.GetStringValues();
+        const DSP::StringItem* scriptFile = strings.GetCount() > 0 ? strings.GetValue(0) : nullptr;
+        const char* text = scriptFile != nullptr && scriptFile->Get() != nullptr ? scriptFile->Get() : "";
+        if ((IsFlagged(properties, DSP::kFilterStrings, 0) || m_currentScriptPath.IsEmpty()) &&
+            std::strcmp(text, m_currentScriptPath.GetString()) != 0)
+            reload = true;
+        if (reload)
+            m_currentScriptPath.Assign(text);
+
+        const std::int32_t count = std::min(GetRawParamsCount(), params.GetCount() - m_reservedParamsCount);
+        for (std::int32_t i = 0; i < count; ++i)
+            m_rawParamValues[static_cast<std::size_t>(i)] = params.GetValue(m_reservedParamsCount + i);
+        if (stringsChanged)
+            ReplaceInputStrings(properties);
+
+        const bool active =
+            m_enableMeters && (m_reservedParamsCount < 2 || params.GetCount() < 2 || params.GetValue(1) > 0.5);
+        // The audio thread owns the meters: it resets them when it sees this.
+        if (m_metersActive.exchange(active) && !active)
+            m_resetMeters.store(true);
+        if (reload)
+        {
+            m_initialized.store(false);
+            m_layoutStale.store(false);
+            return;
+        }
+    }
+    if (m_loading.load())
+        return;
+    m_transportChanged = m_metadata.transport.Update(m_currentTransport) || m_transportChanged;
+    if (paramsChanged)
+        MapParamValues(params, m_scriptRangeValues[0].data(), Mapping::kAbsolute);
+    if ((m_transportChanged || paramsChanged || stringsChanged) && m_scriptImpl != nullptr && !m_layoutStale.load())
+        RunLocked(m_updateInputsCommand);
+}
+
+void CHalvaneFilter::ReplaceInputStrings(const DSP::IConstFilterProperties& properties)
+{
+    const auto& strings = properties.GetStringValues();
+    const std::int32_t count = std::min(kInputStringsCount, strings.GetCount() - 1);
+    for (std::int32_t k = 0; k < count; ++k)
+    {
+        DSP::StringItem* item = strings.GetValue(k + 1);
+        if (item != nullptr)
+            item->AddRef();
+        if (m_inputStringItems[k] != nullptr)
+            m_inputStringItems[k]->Release();
+        m_inputStringItems[k] = item;
+        m_metadata.inputStringValues[k] = item != nullptr ? item->Get() : nullptr;
+    }
+}
+
+void CHalvaneFilter::ReleaseInputStrings()
+{
+    for (std::int32_t k = 0; k < kInputStringsCount; ++k)
+    {
+        if (m_inputStringItems[k] != nullptr)
+            m_inputStringItems[k]->Release();
+        m_inputStringItems[k] = nullptr;
+        m_metadata.inputStringValues[k] = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Processing setup
+
+void CHalvaneFilter::Prepare(const DSP::ProcessingSetup& setup, bool changed)
+{
+    (void)changed;
+    const std::int32_t e = std::max(GetInputsCount(), 0);
+    const std::int32_t l = std::max(GetOutputsCount(), 0);
+    const std::int32_t m = std::min(e, l);
+    const auto same = [](std::int32_t count, std::uint32_t field) {
+        return static_cast<std::uint32_t>(count) == field;
+    };
+    if (same(m, m_metadata.audioInputsCount) && same(m, m_metadata.audioOutputsCount) &&
+        same(e - m, m_metadata.auxAudioInputsCount) && same(l - m, m_metadata.auxAudioOutputsCount) &&
+        setup.maxBlockSize == m_metadata.maxBlockSize && GetSampleRate() == m_metadata.sampleRate)
+        return;
+
+    std::lock_guard<std::mutex> guard(m_handOver);
+    // The script reads these values: no load or command may run meanwhile.
+    Orvex::Core::TCommand<CHalvaneFilter> idle;
+    m_worker->Invoke(&idle, false);
+    m_metadata.audioInputsCount = static_cast<std::uint32_t>(m);
+    m_metadata.audioOutputsCount = static_cast<std::uint32_t>(m);
+    m_metadata.auxAudioInputsCount = static_cast<std::uint32_t>(e - m);
+    m_metadata.auxAudioOutputsCount = static_cast<std::uint32_t>(l - m);
+    m_metadata.maxBlockSize = setup.maxBlockSize;
+    m_metadata.blockBufferLength = std::max(setup.maxBlockSize, 0);
+    m_metadata.sampleRate = GetSampleRate();
+
+    const auto inputs = static_cast<std::size_t>(e);
+    const auto outputs = static_cast<std::size_t>(l);
+    m_frameInputs.assign(inputs, nullptr);
+    m_frameInputStrides.assign(inputs, 0);
+    m_frameInputPositions.assign(inputs, 0);
+    m_frameOutputs.assign(outputs, nullptr);
+    m_frameOutputStrides.assign(outputs, 0);
+    m_frameOutputPositions.assign(outputs, 0);
+
+    const auto makeMeter = [this, &setup](std::unique_ptr<DSP::Filters::CPeakMeter>& meter, std::int32_t channels) {
+        channels = std::min(channels, m_enableMeters ? channels : 0);
+        if (channels <= 0)
+        {
+            meter.reset();
+            return;
+        }
+        DSP::Filters::PeakMeterSettings settings;
+        settings.channelsCount = channels;
+        settings.onlyWhenObserved = false;
+        meter = std::make_unique<DSP::Filters::CPeakMeter>(settings);
+        DSP::ProcessingSetup meterSetup;
+        meterSetup.maxBlockSize = setup.maxBlockSize;
+        meter->SetProcessingSetup(GetSampleRate(), meterSetup);
+    };
+    makeMeter(m_inputMeter, std::min(e, m_positions.inputMeterChannels));
+    makeMeter(m_outputMeter, std::min(l, m_positions.outputMeterChannels));
+
+    // The loaded script was built for the old layout: it runs again only
+    // after the reload that the next property application starts.
+    m_currentScriptPath.Assign("");
+    m_initialized.store(false);
+    m_layoutStale.store(true);
+}
+
+void CHalvaneFilter::Reset()
+{
+    // A processing setup's reset: never on the audio thread.
+    std::lock_guard<std::mutex> guard(m_handOver);
+    if (m_loading.load())
+        return;
+    if (EnsureScriptInitialized() && m_scriptImpl != nullptr && m_scriptImpl->HasReset())
+        RunLocked(m_resetCommand);
+}
+
+void CHalvaneFilter::ResetCommand()
+{
+    Fold(m_scriptImpl->reset());
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
+{
+    // Whatever happens below, a block that the script does not write carries
+    // the dry input.
+    if (data.inputs != nullptr && data.outputs != nullptr)
+        DSP::CopyStreams(*data.inputs, *data.outputs, data.samplesCount);
+    if (m_metersActive && m_inputMeter != nullptr && data.inputs != nullptr && data.outputs != nullptr)
+    {
+        DSP::FilterProcessData measured;
+        measured.inputs = data.inputs;
+        measured.outputs = data.outputs;
+        measured.samplesCount = data.samplesCount;
+        m_inputMeter->Process(measured);
+    }
+
+    // The audio thread never waits for another thread's hand-over: when the
+    // guard is busy (a load, an output pass) the block passes through.
+    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    bool processed = false;
+    if (guard.owns_lock() && !m_loading.load())
+        processed = PassThroughBlock(data);
+    if (!processed)
+        ForwardMidi(data);
+
+    MeasureOutputs(data);
+}
+
+void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
+{
+    if (m_resetMeters.exchange(false))
+        for (auto* meter : {m_inputMeter.get(), m_outputMeter.get()})
+            if (meter != nullptr)
+            {
+                DSP::ProcessingSetup meterSetup;
+                meterSetup.maxBlockSize = GetMaxBlockSize();
+                meter->SetProcessingSetup(GetSampleRate(), meterSetup);
+            }
+    const bool active = m_metersActive.load();
+    if (active && m_outputMeter != nullptr && data.outputs != nullptr)
+    {
+        DSP::FilterProcessData measured;
+        measured.inputs = AsInputs(data.outputs);
+        measured.outputs = data.outputs;
+        measured.samplesCount = data.samplesCount;
+        m_outputMeter->Process(measured);
+    }
+    const auto publish = [this, active](DSP::Filters::CPeakMeter* meter, std::int32_t first, std::int32_t channels) {
+        const std::int32_t measured = active && meter != nullptr ? meter->GetInputsCount() : 0;
+        if (measured > 0)
+            meter->ComputeOutputData();
+        for (std::int32_t c = 0; c < channels; ++c)
+        {
+            double level = -60.0;
+            double hold = -60.0;
+            if (c < measured)
+            {
+                const auto& values = meter->GetOutputParamsValues();
+                const std::int32_t at = c * DSP::Filters::CPeakMeter::kOutputsPerChannel;
+                level = values.GetValue(at + DSP::Filters::CPeakMeter::kPeak);
+                hold = values.GetValue(at + DSP::Filters::CPeakMeter::kPeakHold);
+            }
+            m_meterLevels[static_cast<std::size_t>(2 * (first + c))].store(level, std::memory_order_relaxed);
+            m_meterLevels[static_cast<std::size_t>(2 * (first + c) + 1)].store(hold, std::memory_order_relaxed);
+        }
+    };
+    publish(m_inputMeter.get(), 0, m_positions.inputMeterChannels);
+    publish(m_outputMeter.get(), m_positions.inputMeterChannels, m_positions.outputMeterChannels);
+}
+
+bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
+{
+    m_currentTransport = data.transport;
+    bool reload = false;
+    if (data.propertyChanges != nullptr)
+        ApplyPropertiesLocked(data.propertyChanges->GetCurrentProperties(), reload);
+    if (reload)
+    {
+        // The worker is idle (no load pending under the guard): the load is
+        // queued without waiting, and this block passes through.
+        m_loading.store(true);
+        m_worker->InvokeAsync(&m_loadCommand, false);
+        m_currentTransport = nullptr;
+        return false;
+    }
+    ApplyBlockStart(data);
+    m_transportChanged = m_metadata.transport.Update(data.transport) || m_transportChanged;
+
+    bool processed = false;
+    if (EnsureScriptInitialized() && m_scriptOk.load() && m_scriptImpl != nullptr && !m_layoutStale.load())
+    {
+        m_block = &data;
+        RunLocked(m_blockCommand);
+        m_block = nullptr;
+        processed = true;
+    }
+    m_metadata.blockBeginParamValues = nullptr;
+    m_metadata.blockEndParamValues = nullptr;
+    m_rampRows = 0;
+
+    if (data.propertyChanges != nullptr)
+    {
+        ApplyPropertiesLocked(data.propertyChanges->GetNextProperties(), reload);
+        if (reload)
+        {
+            m_loading.store(true);
+            m_worker->InvokeAsync(&m_loadCommand, false);
+        }
+    }
+    m_currentTransport = nullptr;
+    return processed;
+}
+
+void CHalvaneFilter::ApplyBlockStart(const DSP::FilterProcessData& data)
+{
+    if (data.propertyChanges == nullptr)
+        return;
+    const auto& ramps = data.propertyChanges->GetVariations(DSP::kFilterParams);
+    // Two ramp rows exist; further variation vectors are not followed.
+    m_rampRows = std::min(ramps.GetCount(), 2);
+    for (std::int32_t k = 0; k < m_rampRows; ++k)
+        MapParamValues(*ramps.GetAt(k), m_scriptRangeValues[k + 1].data(), Mapping::kIncrement);
+    MapParamValues(data.propertyChanges->GetNextProperties().GetParamValues(), m_blockEndValues.data(),
+                   Mapping::kAbsolute);
+    m_metadata.blockBeginParamValues = m_scriptRangeValues[0].data();
+    m_metadata.blockEndParamValues = m_blockEndValues.data();
+}
+
+void CHalvaneFilter::BlockCommand()
+{
+    const DSP::FilterProcessData& data = *m_block;
+    const std::int32_t n = std::max(data.samplesCount, 0);
+    if (!m_scriptOk.load())
+    {
+        if (data.outputs != nullptr)
+            DSP::ClearStreams(*data.outputs, n);
+        return;
+    }
+    if (m_transportChanged && m_scriptImpl->HasUpdateInputParametersForBlock())
+        Fold(m_scriptImpl->updateInputParametersForBlock());
+    m_transportChanged = false;
+
+    if (m_scriptImpl->HasProcessSample())
+        ProcessSamples(data);
+    else if (m_scriptImpl->HasProcessBlock())
+        Fold(m_scriptImpl->processBlock(data));
+    else
+    {
+        if (data.inputs != nullptr && data.outputs != nullptr)
+            DSP::CopyStreamsAndClear(*data.inputs, *data.outputs, n);
+        ForwardMidi(data);
+    }
+    if (!m_scriptOk.load())
+        m_log.LogFromAudioThread(0, "Error: processing script failed");
+}
+
+void CHalvaneFilter::ProcessSamples(const DSP::FilterProcessData& data)
+{
+    Fold(m_scriptImpl->ClampInputParametersCount());
+    const std::int32_t inputs =
+        std::min(data.inputs != nullptr ? data.inputs->GetCount() : 0, static_cast<std::int32_t>(m_frameInputs.size()));
+    const std::int32_t outputs = std::min(data.outputs != nullptr ? data.outputs->GetCount() : 0,
+                                          static_cast<std::int32_t>(m_frameOutputs.size()));
+    for (std::int32_t i = 0; i < inputs; ++i)
+    {
+        const DSP::IAudioStream* stream = data.inputs->GetAt(i);
+        m_frameInputs[static_cast<std::size_t>(i)] = stream->GetSamples();
+        m_frameInputStrides[static_cast<std::size_t>(i)] = stream->GetIncrement();
+        m_frameInputPositions[static_cast<std::size_t>(i)] = 0;
+    }
+    for (std::int32_t i = 0; i < outputs; ++i)
+    {
+        DSP::IAudioStream* stream = data.outputs->GetAt(i);
+        m_frameOutputs[static_cast<std::size_t>(i)] = stream->GetWriteSamples();
+        m_frameOutputStrides[static_cast<std::size_t>(i)] = stream->GetIncrement();
+        m_frameOutputPositions[static_cast<std::size_t>(i)] = 0;
+    }
+    SampleFrameChannels frame;
+    frame.inputs = m_frameInputs.data();
+    frame.inputsCount = inputs;
+    frame.inputStrides = m_frameInputStrides.data();
+    frame.inputPositions = m_frameInputPositions.data();
+    frame.outputs = m_frameOutputs.data();
+    frame.outputsCount = outputs;
+    frame.outputStrides = m_frameOutputStrides.data();
+    frame.outputPositions = m_frameOutputPositions.data();
+
+    Fold(m_scriptImpl->ClearIOSample());
+    if (!m_scriptOk.load())
+        return;
+    const std::int32_t params = std::min(m_metadata.scriptInputParamsCount, ScriptParamsCount());
+    const std::int32_t n = std::max(data.samplesCount, 0);
+    for (std::int32_t f = 0; f < n; ++f)
+    {
+        // After a failure the remaining frames keep the dry input: a script
+        // that throws on every sample would flood the log.
+        if (!m_scriptImpl->processSample(frame))
+        {
+            Fold(false);
+            return;
+        }
+        for (std::int32_t i = 0; i < inputs; ++i)
+            m_frameInputPositions[static_cast<std::size_t>(i)] += m_frameInputStrides[static_cast<std::size_t>(i)];
+        for (std::int32_t i = 0; i < outputs; ++i)
+            m_frameOutputPositions[static_cast<std::size_t>(i)] += m_frameOutputStrides[static_cast<std::size_t>(i)];
+        if (m_rampRows == 0)
+            continue;
+        for (std::int32_t row = m_rampRows - 1; row >= 0; --row)
+        {
+            double* target = m_scriptRangeValues[row].data();
+            const double* step = m_scriptRangeValues[row + 1].data();
+            for (std::int32_t i = 0; i < params; ++i)
+                target[i] += step[i];
+        }
+        Fold(m_scriptImpl->updateInputParameters());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+std::int32_t CHalvaneFilter::GetTailSize() const
+{
+    auto* self = const_cast<CHalvaneFilter*>(this);
+    std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
+    if (!guard.owns_lock())
+        return m_lastTail.load();
+    std::int32_t tail = 0;
+    if (!m_loading.load() && self->EnsureScriptInitialized() && m_scriptImpl->HasGetTailSize())
+    {
+        self->m_intResult = 0;
+        self->RunLocked(self->m_tailCommand);
+        tail = m_intResult;
+    }
+    if (tail != -1 && m_metersActive && m_outputMeter != nullptr)
+        tail += m_outputMeter->GetTailSize();
+    self->m_lastTail.store(tail);
+    return tail;
+}
+
+void CHalvaneFilter::TailCommand()
+{
+    std::int32_t tail = m_intResult;
+    Fold(m_scriptImpl->getTailSize(tail));
+    m_intResult = tail;
+}
+
+std::int32_t CHalvaneFilter::GetLatency() const
+{
+    auto* self = const_cast<CHalvaneFilter*>(this);
+    std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
+    if (!guard.owns_lock())
+        return m_lastLatency.load();
+    std::int32_t latency = 0;
+    if (!m_loading.load() && m_initialized.load() && m_scriptImpl != nullptr && m_scriptImpl->HasGetLatency())
+    {
+        self->m_intResult = 0;
+        self->RunLocked(self->m_latencyCommand);
+        latency = m_intResult;
+    }
+    self->m_lastLatency.store(latency);
+    return latency;
+}
+
+void CHalvaneFilter::LatencyCommand()
+{
+    std::int32_t latency = m_intResult;
+    Fold(m_scriptImpl->getLatency(latency));
+    m_intResult = latency;
+}
+
+bool CHalvaneFilter::WantsSilence() const
+{
+    return const_cast<CHalvaneFilter*>(this)->WantsSilentInput();
+}
+
+bool CHalvaneFilter::WantsSilentInput()
+{
+    if (GetTailSize() < 0)
+        return true;
+    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    if (!guard.owns_lock())
+        return m_lastSilence.load();
+    bool answer = false;
+    if (!m_loading.load() && m_scriptImpl != nullptr)
+    {
+        answer = m_scriptImpl->HasProcessBlock() || !m_scriptImpl->HasProcessSample();
+        if (answer && m_initialized.load() && m_scriptImpl->HasWantSilence())
+        {
+            m_boolResult = false;
+            RunLocked(m_silenceCommand);
+            answer = m_boolResult;
+        }
+    }
+    m_lastSilence.store(answer);
+    return answer;
+}
+
+void CHalvaneFilter::SilenceCommand()
+{
+    bool silence = false;
+    const bool ok = m_scriptImpl->wantSilence(silence);
+    Fold(ok);
+    m_boolResult = ok && silence;
+}
+
+// ---------------------------------------------------------------------------
+// Outputs
+
+void CHalvaneFilter::ComputeOutputData()
+{
+    std::lock_guard<std::mutex> guard(m_handOver);
+    if (m_loading.load())
+        m_privateOutputValues.SetValue(0, kLoading);
+    else
+    {
+        if (m_scriptImpl != nullptr || m_countsChanged)
+            RunLocked(m_outputPassCommand);
+        const std::int32_t status = !m_scriptOk.load() ? kError : m_log.HasMessages(1) ? kWarning : kRunning;
+        m_privateOutputValues.SetValue(0, status);
+        m_privateOutputValues.SetValue(m_positions.sourceType, m_metadata.binarySource ? 1.0 : 0.0);
+        // The audio side's messages reach the file here, off the audio path.
+        m_log.DrainAudioMessages();
+        if (m_log.HasUnflushedOutput())
+            m_log.Flush();
+    }
+    PublishMeters();
+}
+
+void CHalvaneFilter::OutputPassCommand()
+{
+    if (m_scriptImpl != nullptr && m_scriptImpl->HasComputeOutputData() && m_initialized.load())
+        Fold(m_scriptImpl->computeOutputData());
+    if (m_countsChanged)
+        PublishCounts();
+    if (m_scriptImpl != nullptr && m_scriptImpl->HasOutputParameters())
+        PublishOutputValues();
+}
+
+void CHalvaneFilter::PublishCounts()
+{
+    m_countsChanged = false;
+    for (std::int32_t j = 0; j < m_outputValues.GetCount(); ++j)
+        m_outputValues.SetValue(j, 0.0);
+    IDSPScriptImpl* impl = m_scriptImpl.get();
+    m_privateOutputValues.SetValue(1, impl != nullptr ? impl->GetInputParametersCount() : 0);
+    m_privateOutputValues.SetValue(2, impl != nullptr ? impl->GetOutputParametersCount() : 0);
+    m_privateOutputValues.SetValue(m_positions.inStringsCount, impl != nullptr ? impl->GetInputStringsCount() : 0);
+    m_privateOutputValues.SetValue(m_positions.outStringsCount, impl != nullptr ? impl->GetOutputStringsCount() : 0);
+    const auto publish = [this](const ParamDeclaration& declaration, std::int32_t at, bool steps) {
+        m_privateOutputValues.SetValue(at, declaration.hasRange ? declaration.min : 0.0);
+        m_privateOutputValues.SetValue(at + 1, declaration.hasRange ? declaration.max : 100.0);
+        m_privateOutputValues.SetValue(at + 2, declaration.hasRange ? declaration.defaultValue
+                                                                    : declaration.defaultValue * 100);
+        if (steps)
+            m_privateOutputValues.SetValue(at + 3, declaration.steps != 0 ? declaration.steps : 101);
+    };
+    const std::int32_t n = m_maxInputParamsCount;
+    const std::int32_t inputs = ScriptParamsCount();
+    for (std::int32_t i = 0; i < inputs; ++i)
+        publish(m_metadata.inputDeclarations[static_cast<std::size_t>(i)], 3 + 4 * i, true);
+    const std::int32_t outputs =
+        std::min(kOutputParamsCount, static_cast<std::int32_t>(m_metadata.outputDeclarations.size()));
+    for (std::int32_t j = 0; j < outputs; ++j)
+        publish(m_metadata.outputDeclarations[static_cast<std::size_t>(j)], 3 + 4 * n + 3 * j, false);
+}
+
+void CHalvaneFilter::PublishOutputValues()
+{
+    const auto& infos = GetOutputParamsInfos();
+    const std::int32_t count =
+        std::min({static_cast<std::int32_t>(m_metadata.outputDeclarations.size()),
+                  m_scriptImpl->GetOutputParametersCount(), m_outputValues.GetCount(), infos.GetCount()});
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        double value = 0.0;
+        if (m_scriptImpl->GetOutputParameter(i, value))
+        {
+            const ParamDeclaration& declaration = m_metadata.outputDeclarations[static_cast<std::size_t>(i)];
+            const double f = infos.GetAt(i)->GetMin();
+            const double g = infos.GetAt(i)->GetMax();
+            if (g != f)
+            {
+                const double s = (declaration.max - declaration.min) / (g - f);
+                value = s == 0.0 ? f : std::clamp(f + (value - declaration.min) / s, std::min(f, g), std::max(f, g));
+            }
+        }
+        m_outputValues.SetValue(i, value);
+    }
+    for (std::int32_t i = count; i < m_outputValues.GetCount(); ++i)
+        m_outputValues.SetValue(i, 0.0);
+}
+
+void CHalvaneFilter::PublishMeters()
+{
+    const std::int32_t inputs = m_positions.inputMeterChannels;
+    for (std::int32_t c = 0; c < inputs + m_positions.outputMeterChannels; ++c)
+    {
+        const std::int32_t at =
+            c < inputs ? m_positions.firstInputLevel + 2 * c : m_positions.firstOutputLevel + 2 * (c - inputs);
+        m_privateOutputValues.SetValue(at,
+                                       m_meterLevels[static_cast<std::size_t>(2 * c)].load(std::memory_order_relaxed));
+        m_privateOutputValues.SetValue(
+            at + 1, m_meterLevels[static_cast<std::size_t>(2 * c + 1)].load(std::memory_order_relaxed));
+    }
+}
+
+bool CHalvaneFilter::SetOutputString(std::int32_t index, const char* text)
+{
+    auto& strings = m_outputStringValues.GetStorage();
+    if (index < 0 || index >= strings.GetCount())
+        return false;
+    Orvex::Core::CCharString& value = strings[index];
+    if (std::strcmp(value.GetString(), text) == 0)
+        return false;
+    const std::int32_t capacity = value.GetCapacity();
+    value.Assign(text);
+    if (index < m_outputStringsDirty.GetCount())
+        m_outputStringsDirty.GetStorage()[index].SetDirty();
+    return capacity < static_cast<std::int32_t>(std::strlen(text));
+}
+
+void CHalvaneFilter::UpdateOutputData()
+{
+    std::lock_guard<std::mutex> guard(m_handOver);
+    if (m_loading.load())
+    {
+        SetOutputString(0, "Loading script file");
+        return;
+    }
+    SetOutputString(0, m_log.GetLastMessage().GetString());
+    if (m_metadataChanged)
+    {
+        m_metadataChanged = false;
+        SetOutputString(2, m_metadata.description.GetString());
+        SetOutputString(1, m_metadata.name.GetString());
+        SetOutputString(3, m_metadata.author.GetString());
+        SetOutputString(4, m_currentScriptPath.GetString());
+        SetOutputString(6, m_documentationPath.GetString());
+        SetOutputString(7, m_guiPath.GetString());
+        std::int32_t at = 8;
+        for (const auto* declarations : {&m_metadata.inputDeclarations, &m_metadata.outputDeclarations})
+        {
+            const std::size_t offered = declarations == &m_metadata.inputDeclarations
+                                            ? static_cast<std::size_t>(m_maxInputParamsCount)
+                                            : static_cast<std::size_t>(kOutputParamsCount);
+            for (std::size_t i = 0; i < offered; ++i, at += 4)
+            {
+                if (i >= declarations->size())
+                    continue;
+                const ParamDeclaration& declaration = (*declarations)[i];
+                SetOutputString(at, declaration.name.GetString());
+                SetOutputString(at + 1, declaration.unit.GetString());
+                SetOutputString(at + 2, declaration.enumValues.GetString());
+                SetOutputString(at + 3, declaration.format.GetString());
+            }
+        }
+        for (const auto* names : {&m_metadata.inputStringNames, &m_metadata.outputStringNames})
+            for (const auto& name : *names)
+                SetOutputString(at++, name.GetString());
+    }
+    if (m_scriptImpl != nullptr && m_scriptImpl->HasOutputStrings())
+        RunLocked(m_outputStringsCommand);
+}
+
+void CHalvaneFilter::OutputStringsCommand()
+{
+    const std::int32_t count = std::min(kOutputStringsCount, m_scriptImpl->GetOutputStringsCount());
+    for (std::int32_t k = 0; k < count; ++k)
+    {
+        const char* text = nullptr;
+        if (!m_scriptImpl->GetOutputString(k, text) || text == nullptr)
+            continue;
+        if (SetOutputString(m_positions.firstScriptOutputString + k, text))
+        {
+            char warning[160];
+            std::snprintf(warning, sizeof(warning),
+                          "Warning: output string #%d larger than max length. Increase outputStringsMaxLengths[%d] "
+                          "to avoid allocations in the DSP",
+                          static_cast<int>(k), static_cast<int>(k));
+            m_log.LogMessage(1, warning, 0);
+        }
+    }
+}
+
+} // namespace PluginsFilters

@@ -1,0 +1,810 @@
+#include "Filters/CASImpl.h"
+#include "Filters/CHalvaneFilter.h"
+#include "Filters/CHalvaneStandalone.h"
+#include "Filters/FakeTransport.h"
+#include "Filters/ScriptedFilterTest.h"
+#include "Orvex/Audio/DSP/CFilterPropertiesVariations.h"
+#include "Orvex/Audio/DSP/CIOConfiguration.h"
+#include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Orvex/Audio/DSP/IProcessInfo.h"
+#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
+#include "Orvex/Audio/MIDI/CMIDIEvent.h"
+#include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Orvex/DataModel/Objects/IConstStringInfo.h"
+#include "Support/ScopedAllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using OrvexTest::Audio::MakeBlock;
+using OrvexTest::Audio::MakeStreams;
+using OrvexTest::Audio::MakeZeroStreams;
+using PluginsFilters::CHalvaneFilter;
+namespace DSP = Orvex::Audio::DSP;
+namespace fs = std::filesystem;
+
+constexpr int kReserved = CHalvaneFilter::kReservedParamsCount;
+
+// A stream marked silent reads as zeros whatever its buffer holds.
+std::vector<float> Samples(const DSP::IAudioStream& stream, int n)
+{
+    if (stream.IsSilent())
+        return std::vector<float>(static_cast<std::size_t>(n), 0.0f);
+    return OrvexTest::Audio::SamplesOf(stream, n);
+}
+
+class CHalvaneFilterScriptTest : public Halvane::Testing::ScriptedFilterTest
+{
+protected:
+    std::unique_ptr<CHalvaneFilter> Make(int inputs = 2, int outputs = 2, int block = 64)
+    {
+        auto filter = std::make_unique<CHalvaneFilter>(Setup(), 2, 2);
+        Prepare(*filter, inputs, outputs, block);
+        return filter;
+    }
+
+    std::unique_ptr<CHalvaneFilter> Loaded(const std::string& script, int inputs = 2, int outputs = 2, int block = 64)
+    {
+        auto filter = Make(inputs, outputs, block);
+        Load(*filter, "%FACTORY_SCRIPTS_PATH%/" + script);
+        return filter;
+    }
+
+    // One block of `n` frames of input value(channel, frame) through the filter.
+    static std::unique_ptr<Orvex::Audio::CAudioData> Run(CHalvaneFilter& filter, int inputs, int outputs, int n,
+                                                         DSP::FilterProcessData* extra = nullptr)
+    {
+        auto in = MakeStreams(inputs, n, [](int c, int k) { return 0.25 * (c + 1) + 0.001 * k; });
+        auto out = MakeZeroStreams(outputs, n);
+        DSP::FilterProcessData block = extra != nullptr ? *extra : DSP::FilterProcessData();
+        block.inputs = &in->GetStreams();
+        block.outputs = &out->GetStreams();
+        block.samplesCount = n;
+        filter.Process(block);
+        return out;
+    }
+
+    static float In(int channel, int frame) { return static_cast<float>(0.25 * (channel + 1) + 0.001 * frame); }
+
+    void RunThreeThreads(const std::vector<std::string>& scripts);
+};
+
+// ---------------------------------------------------------------------------
+// Loading
+
+TEST_F(CHalvaneFilterScriptTest, LoadResolvesThePathAndFindsTheCompanions)
+{
+    WriteScript("x.cxx", "string description = \"Does x\"; void processBlock(BlockData& d) {}");
+    fs::create_directories(Factory() + "/sub");
+    struct Case
+    {
+        std::vector<std::string> companions;
+        std::string documentation;
+        std::string gui;
+    };
+    const Case cases[] = {
+        {{"x.html", "x.pdf", "x.velum"}, "x.html", "x.velum"},
+        {{"x.pdf"}, "x.pdf", ""},
+        {{}, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* name : {"x.html", "x.pdf", "x.velum"})
+            fs::remove(Factory() + "/" + name);
+        for (const std::string& name : c.companions)
+            WriteScript(name, "");
+        auto filter = Make();
+        Load(*filter, "%FACTORY_SCRIPTS_PATH%/sub/../x.cxx");
+        SCOPED_TRACE(LogText(*filter));
+        EXPECT_TRUE(filter->IsScriptOk());
+        const std::string resolved = Factory() + "/x.cxx";
+        EXPECT_STREQ(resolved.c_str(), filter->GetCurrentScriptPath().GetString());
+        EXPECT_EQ(resolved, OutputString(*filter, 4));
+        EXPECT_EQ("x", OutputString(*filter, 1)) << "no name: the file name without extension";
+        EXPECT_EQ("Does x", OutputString(*filter, 2));
+        EXPECT_EQ(c.documentation.empty() ? "" : Factory() + "/" + c.documentation, OutputString(*filter, 6));
+        EXPECT_EQ(c.gui.empty() ? "" : Factory() + "/" + c.gui, OutputString(*filter, 7));
+        EXPECT_STREQ((Factory() + "/x-data").c_str(), filter->GetScriptMetadata().scriptDataPath.GetString());
+        EXPECT_EQ(0, Status(*filter));
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, FailedLoadsKeepTheFileNameLogAndPassAudioThrough)
+{
+    WriteScript("broken.cxx", "void processBlock(BlockData& d) { this is not code }");
+    WriteScript("empty.czz", "");
+    WriteScript("refuses.cxx", "bool initialize() { return false; }");
+    struct Case
+    {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"broken.cxx", "Error: failed to initialize script"}, {"missing.czz", "Failed to decrypt source file"},
+        {"empty.czz", "Failed to decrypt source file"},       {"refuses.cxx", "Error: failed to initialize script"},
+        {"module.bin", "Error: failed to initialize script"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        auto filter = Loaded(c.file);
+        EXPECT_FALSE(filter->IsScriptOk());
+        const std::string log = LogText(*filter);
+        EXPECT_NE(std::string::npos, log.find(c.message)) << log;
+        EXPECT_NE(std::string::npos, log.find("Error: failed to initialize script")) << log;
+        EXPECT_EQ(2, Status(*filter));
+        if (std::string(c.file) != "module.bin")
+        {
+            EXPECT_EQ(c.file, OutputString(*filter, 2)) << "the description stays the file name";
+        }
+        const auto out = Run(*filter, 2, 2, 16);
+        EXPECT_EQ(In(1, 5), Samples(out->GetStream(1), 16)[5]) << "the block passes through";
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, OutputStringsGetTheirRoomAndWarnWhenTheyOutgrowIt)
+{
+    WriteScript("texts.cxx", R"(
+        array<string> outputStrings(3);
+        array<int> outputStringsMaxLengths = {0, 1000};
+        int blocks = 0;
+        void processBlock(BlockData& d)
+        {
+            ++blocks;
+            outputStrings[0] = "block";
+            if (blocks == 2)
+                for (int i = 0; i < 300; ++i)
+                    outputStrings[0] += "x";
+        })");
+    auto filter = Loaded("texts.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    const int first = filter->GetOutputPositions().firstScriptOutputString;
+    auto& strings = filter->GetEditableOutputStringsValues().GetStorage();
+    EXPECT_GE(strings[first].GetCapacity(), 256);
+    EXPECT_LT(strings[first].GetCapacity(), 1000);
+    EXPECT_GE(strings[first + 1].GetCapacity(), 1000);
+    EXPECT_GE(strings[first + 2].GetCapacity(), 256);
+
+    Run(*filter, 2, 2, 16);
+    std::string log = LogText(*filter);
+    EXPECT_EQ("block", OutputString(*filter, first));
+    EXPECT_EQ(0, Status(*filter));
+    EXPECT_EQ(std::string::npos, log.find("Warning"));
+
+    Run(*filter, 2, 2, 16);
+    log = LogText(*filter);
+    EXPECT_EQ(305u, OutputString(*filter, first).size()) << "published all the same";
+    EXPECT_EQ(1u, Count(log, "Warning: output string #0 larger than max length. Increase "
+                             "outputStringsMaxLengths[0] to avoid allocations in the DSP"))
+        << log;
+    filter->ComputeOutputData();
+    EXPECT_EQ(1, Status(*filter)) << "a warning shows until the next load";
+
+    Reload(*filter);
+    filter->ComputeOutputData();
+    EXPECT_EQ(0, Status(*filter));
+}
+
+TEST_F(CHalvaneFilterScriptTest, ResetRunsOnceBeforeTheFirstBlock)
+{
+    WriteScript("resets.cxx", R"(
+        double resets = 0;
+        void reset() { resets += 1; }
+        void processBlock(BlockData& d) { d.samples[0][0] = resets; })");
+    auto filter = Loaded("resets.cxx");
+    const auto out = Run(*filter, 2, 2, 8);
+    EXPECT_EQ(1.0f, Samples(out->GetStream(0), 8)[0]) << LogText(*filter);
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+TEST_F(CHalvaneFilterScriptTest, GenericParametersReachTheScriptInItsRange)
+{
+    const double c = static_cast<double>(0.01f);
+    struct Case
+    {
+        double min;
+        double max;
+        double expected;
+    };
+    const Case cases[] = {
+        {20.0, 40.0, 29.999999776482582},
+        {20.0, 30.0, (30.0 - 20.0) * (50.0 * c) + 20.0},
+    };
+    for (const Case& row : cases)
+    {
+        WriteScript("range.cxx", "array<double> inputParameters(1); array<double> inputParametersMin = {" +
+                                     std::to_string(row.min) + "}; array<double> inputParametersMax = {" +
+                                     std::to_string(row.max) +
+                                     "}; array<string> outputStrings(1);"
+                                     "void processBlock(BlockData& d) {"
+                                     "  outputStrings[0] = formatFloat(inputParameters[0], \"\", 0, 17); }");
+        auto filter = Loaded("range.cxx");
+        Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 50.0); });
+        Run(*filter, 2, 2, 4);
+        filter->UpdateOutputData();
+        const std::string text = OutputString(*filter, filter->GetOutputPositions().firstScriptOutputString);
+        ASSERT_FALSE(text.empty()) << LogText(*filter);
+        EXPECT_EQ(row.expected, std::stod(text)) << row.min << ".." << row.max << ": " << text;
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, OneRampSetUpdatesTheScriptAfterEveryFrame)
+{
+    WriteScript("ramp.cxx", R"(
+        array<double> inputParameters(1);
+        double updates = 0;
+        void updateInputParameters() { updates += 1; }
+        void processSample(array<double>& io) { io[0] = inputParameters[0]; io[1] = updates; })");
+    auto filter = Loaded("ramp.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    Run(*filter, 2, 2, 4);
+
+    constexpr int n = 32;
+    DSP::CFilterPropertiesVariations variations;
+    variations.LoadDefaults(*filter, 2);
+    variations.Commit(true);
+    variations.GetNext().GetParamValues().SetValue(kReserved, 64.0);
+    variations.GetNext().GetDirtyFlags(DSP::kFilterParams).GetAt(kReserved)->SetDirty();
+    variations.ComputeVariations(n, nullptr, nullptr);
+    ASSERT_EQ(1, variations.GetVariations(DSP::kFilterParams).GetCount());
+    const double step = variations.GetVariations(DSP::kFilterParams).GetAt(0)->GetValue(kReserved);
+    ASSERT_GT(step, 0.0);
+
+    DSP::FilterProcessData block;
+    block.propertyChanges = &variations;
+    const auto out = Run(*filter, 2, 2, n, &block);
+    const std::vector<float> values = Samples(out->GetStream(0), n);
+    const std::vector<float> updates = Samples(out->GetStream(1), n);
+    const double increment = 1.0 * (step * static_cast<double>(0.01f));
+    for (int k = 0; k < n; ++k)
+    {
+        EXPECT_NEAR(values[static_cast<std::size_t>(k)], k * increment, 1e-6) << k;
+        // The first block's initialisation updated once before.
+        EXPECT_EQ(updates[static_cast<std::size_t>(k)], static_cast<float>(1 + k)) << k;
+    }
+    variations.ReleaseItems();
+}
+
+TEST_F(CHalvaneFilterScriptTest, ScriptParametersShapeTheFilter)
+{
+    WriteScript("default.cxx", R"(
+        array<double> inputParameters(2);
+        array<string> inputParametersNames = {"Cutoff", "Mode"};
+        array<double> inputParametersMin = {20, 0};
+        array<double> inputParametersMax = {20000, 2};
+        array<double> inputParametersDefault = {1000, 1};
+        array<string> inputParametersEnums = {"", "A;B;C"};
+        array<double> outputParameters(1);
+        array<string> outputParametersNames = {"Level"};)");
+    for (const bool hide : {false, true})
+    {
+        SCOPED_TRACE(hide ? "hide unused" : "all parameters");
+        CHalvaneFilter::FilterSetup setup = Setup();
+        setup.useScriptParameters = true;
+        setup.hideUnusedParameters = hide;
+        const CHalvaneFilter filter(setup, 2, 2);
+        ASSERT_TRUE(filter.IsScriptOk());
+        const int r = hide ? 0 : kReserved;
+        const auto& inputs = filter.GetInputParamsInfos();
+        EXPECT_EQ(hide ? 2 : filter.GetMaxInputParamsCount() + kReserved, inputs.GetCount());
+        EXPECT_STREQ("Cutoff", inputs.GetAt(r)->GetName());
+        EXPECT_EQ(20.0, inputs.GetAt(r)->GetMin());
+        EXPECT_EQ(20000.0, inputs.GetAt(r)->GetMax());
+        EXPECT_EQ(1000.0, inputs.GetAt(r)->GetDefault());
+        EXPECT_STREQ("Mode", inputs.GetAt(r + 1)->GetName());
+        EXPECT_EQ(hide ? 1 : 32, filter.GetOutputParamsInfos().GetCount());
+        EXPECT_STREQ("Level", filter.GetOutputParamsInfos().GetAt(0)->GetName());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+TEST_F(CHalvaneFilterScriptTest, AThrowInProcessBlockLogsOnceAndPassesThroughUntilAReload)
+{
+    WriteScript("throws.cxx", R"(
+        void processBlock(BlockData& d)
+        {
+            MidiEvent event;
+            event.byte0 = 0x90; event.byte1 = 60; event.byte2 = 100;
+            d.outputMidiEvents.push(event);
+            array<int> empty;
+            empty[3] = 1;
+        })");
+    auto filter = Loaded("throws.cxx");
+    ASSERT_TRUE(filter->IsScriptOk());
+    for (int block = 0; block < 3; ++block)
+    {
+        Orvex::Audio::MIDI::CBufferMIDITarget input(4);
+        input.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x90, 64, 90, 0.0));
+        OrvexTest::Audio::CCollectingMIDITarget output;
+        DSP::FilterProcessData midi;
+        midi.midiInput = &input.GetBlockEvents();
+        midi.midiOutput = &output;
+        const auto out = Run(*filter, 2, 2, 16, &midi);
+        EXPECT_FALSE(filter->IsScriptOk());
+        EXPECT_EQ(In(0, 7), Samples(out->GetStream(0), 16)[7]) << "the dry input, block " << block;
+        ASSERT_EQ(1u, output.events.size());
+        // The failing block still sends what the script pushed; later blocks
+        // forward their input.
+        EXPECT_EQ(block == 0 ? 60 : 64, output.events[0].GetData()[1]) << block;
+    }
+    const std::string log = LogText(*filter);
+    EXPECT_EQ(1u, Count(log, "Error: processing script failed")) << log;
+    EXPECT_EQ(2, Status(*filter));
+
+    Reload(*filter);
+    EXPECT_TRUE(filter->IsScriptOk());
+    // The load starts a new section of the log.
+    const std::string reloaded = LogText(*filter);
+    EXPECT_EQ(1u, Count(reloaded, "Script successfully loaded")) << reloaded;
+    EXPECT_EQ(0u, Count(reloaded, "Error")) << reloaded;
+    EXPECT_EQ(0, Status(*filter));
+}
+
+TEST_F(CHalvaneFilterScriptTest, ChannelLayoutsCopyClearOrRepeatTheLastInput)
+{
+    WriteScript("observer.cxx", "string name = \"Observer\";");
+    WriteScript("per-sample.cxx", "void processSample(array<double>& io) { io[0] = 0.5; }");
+    const DSP::CProcessInfo twoToFour(2, 4);
+    struct Case
+    {
+        const char* script;
+        float expected[4];
+    };
+    const Case cases[] = {
+        {"observer.cxx", {In(0, 3), In(1, 3), 0.0f, 0.0f}},
+        {"missing.cxx", {In(0, 3), In(1, 3), In(1, 3), In(1, 3)}},
+        // Outputs beyond the script's frame array are silent.
+        {"per-sample.cxx", {0.5f, In(1, 3), 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        CHalvaneFilter::FilterSetup setup = Setup();
+        setup.processInfo = &twoToFour;
+        CHalvaneFilter filter(setup, 2, 4);
+        Prepare(filter, 2, 4, 16);
+        Load(filter, std::string("%FACTORY_SCRIPTS_PATH%/") + c.script);
+        const auto out = Run(filter, 2, 4, 16);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(c.expected[channel], Samples(out->GetStream(channel), 16)[3]) << "output " << channel;
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, BlocksWiderThanTheLayoutStayInBounds)
+{
+    WriteScript("per-sample.cxx", "void processSample(array<double>& io) { for (uint i = 0; i < io.length(); ++i) "
+                                  "io[i] *= 2; }");
+    for (const char* script : {"per-sample.cxx", "gain.cxx"})
+    {
+        SCOPED_TRACE(script);
+        auto filter = Loaded(script, 1, 1, 16);
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        const auto out = Run(*filter, 4, 4, 16);
+        EXPECT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        EXPECT_EQ(4, out->GetStreams().GetCount());
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, RunawayScriptsAreStoppedAndFailLikeAThrow)
+{
+    WriteScript("loops.cxx", "void processBlock(BlockData& d) { while (true) {} }");
+    WriteScript("loops-per-sample.cxx", "void processSample(array<double>& io) { for (;;) { io[0] += 1; } }");
+    WriteScript("recurses.cxx", "int deeper(int n) { return deeper(n + 1) + 1; }"
+                                "void processBlock(BlockData& d) { d.samples[0][0] = deeper(0); }");
+    for (const char* script : {"loops.cxx", "loops-per-sample.cxx", "recurses.cxx"})
+    {
+        SCOPED_TRACE(script);
+        auto filter = Loaded(script, 2, 2, 16);
+        ASSERT_TRUE(filter->IsScriptOk());
+        const auto out = Run(*filter, 2, 2, 16);
+        EXPECT_FALSE(filter->IsScriptOk());
+        const std::string log = LogText(*filter);
+        EXPECT_EQ(1u, Count(log, "Error: processing script failed")) << log;
+        if (std::string(script) != "recurses.cxx")
+        {
+            EXPECT_NE(std::string::npos, log.find("stopped after 500 ms")) << log;
+        }
+        EXPECT_EQ(2, Status(*filter));
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, NativeModulesLoadAndRunThroughTheFilter)
+{
+    WriteScript("broken.x64", "not a shared object");
+    struct Case
+    {
+        const char* path;
+        bool ok;
+        float gain;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // No entry points: copied through.
+        {"empty.bin", true, 1.0f, "Loading native script file: "},
+        // 50 % of the module's range 0..4, single-precision factor.
+        {"gain.x86", true, static_cast<float>(4.0 * (50.0 * static_cast<double>(0.01f))), "Script successfully loaded"},
+        {"broken.bin", false, 1.0f, "Error: Failed to load module:"},
+        {"init-false.x64", false, 1.0f, "'initialize' function returned false"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        auto filter = Loaded(c.path, 2, 2, 16);
+        EXPECT_EQ(c.ok, filter->IsScriptOk());
+        Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 50.0); });
+        const auto out = Run(*filter, 2, 2, 16);
+        EXPECT_NEAR(In(1, 4) * c.gain, Samples(out->GetStream(1), 16)[4], 1e-6);
+        const std::string log = LogText(*filter);
+        EXPECT_NE(std::string::npos, log.find(c.logged)) << log;
+        if (!c.ok)
+        {
+            EXPECT_NE(std::string::npos, log.find("Error: failed to initialize script")) << log;
+        }
+        EXPECT_EQ(c.ok ? 0 : 2, Status(*filter));
+        EXPECT_EQ(1.0, filter->GetPrivateOutputParamsValues().GetValue(filter->GetOutputPositions().sourceType));
+    }
+}
+
+// What scripts and modules print while a block runs reaches the log file
+// through the log's audio-thread queue, at the next output pass.
+TEST_F(CHalvaneFilterScriptTest, PrintsOfABlockReachTheLogAtTheNextOutputPass)
+{
+    WriteScript("prints.cxx", "void processBlock(BlockData& d) { print(\"enter\"); print(\"leave\"); }");
+    for (const char* script : {"prints.cxx", "print.x64"})
+    {
+        SCOPED_TRACE(script);
+        auto filter = Loaded(script, 2, 2, 16);
+        ASSERT_TRUE(filter->IsScriptOk());
+        const std::string before = LogText(*filter);
+        Run(*filter, 2, 2, 16);
+        const std::string after = LogText(*filter);
+        EXPECT_EQ(Count(before, "enter") + 1, Count(after, "enter")) << after;
+        EXPECT_EQ(Count(before, "leave") + 1, Count(after, "leave")) << after;
+        EXPECT_LT(after.rfind("enter"), after.rfind("leave")) << after;
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, InputStringsReachTheScript)
+{
+    WriteScript("strings.cxx", R"(
+        array<string> inputStrings(2);
+        array<string> inputStringsNames = {"First"};
+        array<int> inputStringsPersistency = {1, 0};
+        array<string> outputStrings(1);
+        void processBlock(BlockData& d) { outputStrings[0] = inputStrings[0] + "|" + inputStrings[1]; })");
+    auto filter = Loaded("strings.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    Apply(*filter, [](auto& properties) {
+        SetString(properties, 1, "one");
+        SetString(properties, 2, "two");
+    });
+    Run(*filter, 2, 2, 8);
+    filter->UpdateOutputData();
+    EXPECT_EQ("one|two", OutputString(*filter, filter->GetOutputPositions().firstScriptOutputString));
+    EXPECT_EQ(1.0, filter->GetInputStringPersistent(0)->GetValue());
+    EXPECT_EQ(0.0, filter->GetInputStringPersistent(1)->GetValue());
+}
+
+// A global initialiser runs when the script loads: one that never ends is
+// stopped there like any other call, and the load fails.
+TEST_F(CHalvaneFilterScriptTest, ARunawayGlobalInitializerFailsTheLoad)
+{
+    WriteScript("spins.cxx", "int spin() { while (true) {} return 0; } int value = spin();"
+                             "void processBlock(BlockData& d) {}");
+    auto filter = Loaded("spins.cxx");
+    EXPECT_FALSE(filter->IsScriptOk());
+    const std::string log = LogText(*filter);
+    EXPECT_NE(std::string::npos, log.find("Error: script call stopped after 5000 ms")) << log;
+    EXPECT_NE(std::string::npos, log.find("Error: failed to initialize script")) << log;
+}
+
+// ---------------------------------------------------------------------------
+// Operations
+
+// A filter whose loads wait until the test lets them go on.
+class CHeldLoadFilter : public CHalvaneFilter
+{
+public:
+    CHeldLoadFilter(const FilterSetup& setup, std::shared_future<void> release)
+        : CHalvaneFilter(setup, 2, 2), m_release(std::move(release))
+    {
+    }
+
+protected:
+    IDSPScriptImpl* CreateScriptImpl(const char* path) override
+    {
+        m_release.wait();
+        return CHalvaneFilter::CreateScriptImpl(path);
+    }
+
+private:
+    std::shared_future<void> m_release;
+};
+
+TEST_F(CHalvaneFilterScriptTest, WhileLoadingBlocksPassThroughAndTheStatusSaysSo)
+{
+    std::promise<void> release;
+    CHeldLoadFilter filter(Setup(), release.get_future().share());
+    Prepare(filter, 2, 2, 16);
+    filter.RequestLoad("%FACTORY_SCRIPTS_PATH%/gain.cxx", false);
+    EXPECT_TRUE(filter.IsLoading());
+    filter.ComputeOutputData();
+    filter.UpdateOutputData();
+    EXPECT_EQ(3, Status(filter));
+    EXPECT_EQ("Loading script file", OutputString(filter, 0));
+    const auto out = Run(filter, 2, 2, 16);
+    EXPECT_EQ(In(1, 9), Samples(out->GetStream(1), 16)[9]);
+
+    release.set_value();
+    Apply(filter, [](auto&) {});
+    EXPECT_FALSE(filter.IsLoading());
+    EXPECT_TRUE(filter.IsInitialized());
+    filter.ComputeOutputData();
+    EXPECT_EQ(0, Status(filter));
+}
+
+TEST_F(CHalvaneFilterScriptTest, SilenceAndTailFollowTheScript)
+{
+    WriteScript("tail.cxx", "int getTailSize() { return -1; } void processSample(array<double>& io) {}");
+    WriteScript("quiet.cxx", "bool wantSilence() { return false; } void processBlock(BlockData& d) {}");
+    struct Case
+    {
+        const char* script;
+        bool wantsSilence;
+        int tail;
+    };
+    const Case cases[] = {
+        {"gain-sample.cxx", false, 0},
+        {"gain.cxx", true, 0},
+        {"quiet.cxx", false, 0},
+        {"tail.cxx", true, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        auto filter = Loaded(c.script);
+        ASSERT_TRUE(filter->IsScriptOk());
+        const int tail = filter->GetTailSize();
+        if (c.tail < 0)
+            EXPECT_EQ(-1, tail) << "the meters add nothing to an endless tail";
+        else
+            EXPECT_GE(tail, 0);
+        DSP::FilterProcessData silent;
+        EXPECT_EQ(c.wantsSilence, filter->NeedsProcessing(silent));
+    }
+}
+
+TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplication)
+{
+    WriteScript("rate.cxx", "void processBlock(BlockData& d) { d.samples[0][0] = sampleRate / 100000; }");
+    auto filter = Loaded("rate.cxx", 2, 2, 16);
+    EXPECT_FLOAT_EQ(0.48f, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+
+    Prepare(*filter, 2, 2, 16, 96000.0);
+    EXPECT_EQ(In(0, 0), Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]) << "not run for the new layout";
+    Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 10.0); });
+    // That load did not wait: the next application is behind it.
+    Apply(*filter, [](auto&) {});
+    EXPECT_FLOAT_EQ(0.96f, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+    EXPECT_EQ(1u, Count(LogText(*filter), "Loading script file: ")) << "a new section";
+}
+
+TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRuns)
+{
+    PluginsFilters::CHalvaneStandalone standalone(Setup());
+    std::unique_ptr<DSP::IFilter> clone(standalone.Clone());
+    ASSERT_NE(nullptr, dynamic_cast<PluginsFilters::CHalvaneStandalone*>(clone.get()));
+    for (DSP::IFilter* filter : {static_cast<DSP::IFilter*>(&standalone), clone.get()})
+    {
+        const DSP::IProcessInfo* info = filter->GetProcessInfo();
+        const auto& list = info->GetIOConfigurations();
+        ASSERT_EQ(26, list.GetCount());
+        EXPECT_EQ(1, info->GetDefaultIOConfiguration());
+        EXPECT_STREQ("Stereo", list.GetAt(1)->GetName());
+        int sideChains = 0;
+        for (int i = 0; i < list.GetCount(); ++i)
+            sideChains += std::string(list.GetAt(i)->GetName()) == "SC Srnd" ? 1 : 0;
+        EXPECT_EQ(6, sideChains);
+        EXPECT_EQ(9, list.GetAt(24)->GetInputs().GetCount());
+        EXPECT_EQ(8, list.GetAt(24)->GetOutputs().GetCount());
+        DSP::FilterProcessData silent;
+        EXPECT_TRUE(filter->NeedsProcessing(silent));
+    }
+    const CHalvaneFilter plain(Setup(), 2, 2);
+    EXPECT_EQ(9, plain.GetProcessInfo()->GetIOConfigurations().GetCount());
+}
+
+TEST_F(CHalvaneFilterScriptTest, MetersFollowTheBlocksUntilTheyAreSwitchedOff)
+{
+    auto filter = Loaded("gain.cxx", 2, 2, 64);
+    const auto level = [&filter](bool output, int channel) {
+        const auto& positions = filter->GetOutputPositions();
+        const int first = output ? positions.firstOutputLevel : positions.firstInputLevel;
+        return filter->GetPrivateOutputParamsValues().GetValue(first + 2 * channel);
+    };
+    // 50 % of the gain's range 0..2: unity, near enough.
+    Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 50.0); });
+    Run(*filter, 2, 2, 64);
+    filter->ComputeOutputData();
+    const double peak = 20.0 * std::log10(In(1, 63));
+    EXPECT_NEAR(peak, level(false, 1), 0.5);
+    EXPECT_NEAR(peak, level(true, 1), 0.5);
+
+    Apply(*filter, [](auto& properties) { SetParam(properties, 1, 0.0); });
+    Run(*filter, 2, 2, 64);
+    filter->ComputeOutputData();
+    EXPECT_EQ(-60.0, level(false, 1));
+    EXPECT_EQ(-60.0, level(true, 1));
+}
+
+TEST_F(CHalvaneFilterScriptTest, AClonePicksUpTheScriptAtItsFirstPropertyApplication)
+{
+    auto filter = Loaded("gain.cxx", 2, 2, 16);
+    std::unique_ptr<DSP::IFilter> copy(filter->Clone());
+    auto& clone = dynamic_cast<CHalvaneFilter&>(*copy);
+    EXPECT_FALSE(clone.HasScriptImpl());
+    // 25 % of the range 0..2: half.
+    Apply(clone, [](auto& properties) { SetParam(properties, kReserved, 25.0); });
+    ASSERT_TRUE(clone.IsScriptOk()) << LogText(clone);
+    const auto out = Run(clone, 2, 2, 16);
+    EXPECT_NEAR(In(1, 6) * 0.5, Samples(out->GetStream(1), 16)[6], 1e-6);
+}
+
+// ---------------------------------------------------------------------------
+// Examples
+
+TEST_F(CHalvaneFilterScriptTest, TheSineSynthPlaysNote69At440HzAndStopsAtItsRelease)
+{
+    auto filter = Loaded("sine-synth.cxx", 2, 2, 480);
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 100.0); });
+
+    const auto play = [&](std::uint8_t status, std::uint8_t velocity) {
+        Orvex::Audio::MIDI::CBufferMIDITarget midi(4);
+        midi.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(status, 69, velocity, 0.0));
+        DSP::FilterProcessData block;
+        block.midiInput = &midi.GetBlockEvents();
+        return Run(*filter, 2, 2, 480, &block);
+    };
+    std::vector<float> signal;
+    for (int block = 0; block < 10; ++block)
+    {
+        const auto out = block == 0 ? play(0x90, 127) : Run(*filter, 2, 2, 480);
+        const std::vector<float> samples = Samples(out->GetStream(1), 480);
+        signal.insert(signal.end(), samples.begin(), samples.end());
+    }
+    int rising = 0;
+    float peak = 0.0f;
+    for (std::size_t k = 1; k < signal.size(); ++k)
+    {
+        rising += signal[k - 1] < 0.0f && signal[k] >= 0.0f ? 1 : 0;
+        peak = std::max(peak, std::fabs(signal[k]));
+    }
+    // 0.1 s of 440 Hz: 44 periods.
+    EXPECT_NEAR(44, rising, 1);
+    EXPECT_NEAR(1.0f, peak, 1e-3);
+
+    play(0x80, 0);
+    const std::vector<float> after = Samples(Run(*filter, 2, 2, 480)->GetStream(0), 480);
+    for (float sample : after)
+        ASSERT_EQ(0.0f, sample);
+}
+
+// ---------------------------------------------------------------------------
+// Resources
+
+TEST_F(CHalvaneFilterScriptTest, SteadyBlocksAllocateNothingOnAnyThread)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    WriteScript("transport.cxx", R"(
+        array<double> inputParameters(1);
+        double tempo = 0;
+        void updateInputParametersForBlock(const TransportInfo@ info) { if (info !is null) tempo = info.bpm; }
+        void processBlock(BlockData& d) { d.samples[0][0] = tempo; })");
+    for (const char* script : {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx", "biquad-lowpass-sample.cxx",
+                               "sine-synth.cxx", "transport.cxx", "gain.bin", "midi.x64"})
+        for (const int n : {64, 512})
+        {
+            SCOPED_TRACE(std::string(script) + " " + std::to_string(n));
+            auto filter = Loaded(script, 2, 2, n);
+            ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+            auto in = MakeStreams(2, n, [](int c, int k) { return std::sin(0.01 * k + c); });
+            auto out = MakeZeroStreams(2, n);
+            Orvex::Audio::MIDI::CBufferMIDITarget midi(8);
+            Halvane::Testing::CFakeTransport transport;
+            auto block = MakeBlock(in.get(), out.get(), n);
+            block.midiInput = &midi.GetBlockEvents();
+            block.transport = &transport;
+            const auto run = [&](int i) {
+                midi.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(i % 2 == 0 ? 0x90 : 0x80, 60, 100, 1.0));
+                transport.position += n;
+                filter->Process(block);
+                midi.Clear();
+            };
+            for (int i = 0; i < 4; ++i)
+                run(i);
+            OrvexTest::CScopedAllocationCounter counter;
+            for (int i = 0; i < 1000; ++i)
+                run(i);
+            counter.Stop();
+            EXPECT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+            EXPECT_EQ(0, counter.Count());
+        }
+}
+
+TEST_F(CHalvaneFilterScriptTest, AHundredFiltersWithScriptsComeAndGo)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        auto filter = Loaded(i % 2 == 0 ? "gain.cxx" : "biquad-lowpass-sample.cxx", 2, 2, 32);
+        ASSERT_TRUE(filter->IsScriptOk());
+        Run(*filter, 2, 2, 32);
+        filter->ComputeOutputData();
+        filter->UpdateOutputData();
+    }
+    EXPECT_TRUE(fs::is_empty(Documents() + "/Tollan Audio/Halvane/Logs"));
+}
+
+// Properties (script changes among them), blocks and output passes from three
+// threads at once (run under ThreadSanitizer by make tsan).
+TEST_F(CHalvaneFilterScriptTest, PropertiesBlocksAndOutputsFromThreeThreads)
+{
+    for (const bool native : {false, true})
+    {
+        SCOPED_TRACE(native ? "modules" : "scripts");
+        RunThreeThreads(native ? std::vector<std::string>{"gain.x64", "midi.x64", "empty.bin"}
+                               : std::vector<std::string>{"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx"});
+    }
+}
+
+void CHalvaneFilterScriptTest::RunThreeThreads(const std::vector<std::string>& scripts)
+{
+    auto filter = Loaded(scripts[0], 2, 2, 32);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        auto in = MakeStreams(2, 32, [](int, int k) { return 0.01 * k; });
+        auto out = MakeZeroStreams(2, 32);
+        const auto block = MakeBlock(in.get(), out.get(), 32);
+        while (!stop.load())
+            filter->Process(block);
+    });
+    std::thread outputs([&] {
+        while (!stop.load())
+        {
+            filter->ComputeOutputData();
+            filter->UpdateOutputData();
+        }
+    });
+    for (int i = 0; i < 30; ++i)
+    {
+        Apply(*filter, [&](auto& properties) {
+            SetParam(properties, kReserved, i);
+            if (i % 5 == 0)
+                SetString(properties, 0, "%FACTORY_SCRIPTS_PATH%/" + scripts[static_cast<std::size_t>(i / 5) % 3]);
+        });
+    }
+    stop.store(true);
+    audio.join();
+    outputs.join();
+    Apply(*filter, [](auto&) {});
+    EXPECT_FALSE(filter->IsLoading());
+    EXPECT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+}
+
+} // namespace
