@@ -481,8 +481,18 @@ void CAudioPluginInternalsBase::BeginBlock()
 {
     m_activity = true;
     m_processing.Lock();
-    m_processing.m_flag = true;
+    m_processingActive = true;
     StartWatch();
+}
+
+bool CAudioPluginInternalsBase::IsBypassRequested()
+{
+    if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0 && m_parametersLock.TryLock())
+    {
+        m_bypassRequested = m_hostInputs->GetAt(0)->GetValue() > 0.5;
+        m_parametersLock.Unlock();
+    }
+    return m_bypassRequested;
 }
 
 void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
@@ -550,23 +560,10 @@ namespace
 {
 
 // Moves the changed items of one kind of input object into the next set.
-template <typename TFactories>
-bool GatherChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::int32_t kind)
+template <typename TFactories, typename TValues>
+bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
 {
     bool changed = false;
-    auto& values = [&next, kind ]() -> auto&
-    {
-        if constexpr (std::is_same_v<TFactories, CAudioPluginInternalsBase::InputStrings>)
-            return next.GetStringValues();
-        else if constexpr (std::is_same_v<TFactories, CAudioPluginInternalsBase::InputCurves>)
-            return next.GetCurveValues();
-        else if constexpr (std::is_same_v<TFactories, CAudioPluginInternalsBase::InputSurfaces>)
-            return next.GetSurfaceValues();
-        else
-            return next.GetCustomPropertyValues();
-    }
-    ();
-    auto& dirty = next.GetDirtyFlags(kind);
     const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -620,10 +617,16 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlot
                 changed = true;
             }
         }
-        changed = GatherChangedItems(m_inputStrings, next, DSP::kFilterStrings) || changed;
-        changed = GatherChangedItems(m_inputCurves, next, DSP::kFilterCurves) || changed;
-        changed = GatherChangedItems(m_inputSurfaces, next, DSP::kFilterSurfaces) || changed;
-        changed = GatherChangedItems(m_inputCustomProperties, next, DSP::kFilterCustomProperties) || changed;
+        changed = GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) ||
+                  changed;
+        changed =
+            GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
+        changed =
+            GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
+            changed;
+        changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
+                                     next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
+                  changed;
     }
     if (!m_valuesPushed)
     {
@@ -725,7 +728,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
 {
     m_activity = true;
     const Lock processing(m_processing);
-    m_processing.m_flag = true;
+    m_processingActive = true;
     StartWatch();
 
     m_sampleRate = sampleRate;
@@ -801,7 +804,7 @@ void CAudioPluginInternalsBase::StopFilter()
     m_activity = true;
     {
         const Lock processing(m_processing);
-        m_processing.m_flag = true;
+        m_processingActive = true;
         StartWatch();
         if (m_filter != nullptr)
         {
@@ -847,22 +850,22 @@ void CAudioPluginInternalsBase::OnIdleTimer()
         return;
     if (m_activity.exchange(false))
         m_idleTicks = 0;
-    else if (m_processing.m_flag)
+    else if (m_processingActive)
     {
         ++m_idleTicks;
         if (m_idleTicks * kIdleTimerMs >= kIdleAfterMs && m_processing.TryLock())
         {
             m_idleTicks = 0;
-            m_processing.m_flag = false;
+            m_processingActive = false;
             m_processing.Unlock();
         }
     }
     else
         m_idleTicks = 0;
 
-    if (m_processing.m_flag || !m_processing.TryLock())
+    if (m_processingActive || !m_processing.TryLock())
         return;
-    if (m_processing.m_flag)
+    if (m_processingActive)
     {
         m_processing.Unlock();
         return;
@@ -1044,7 +1047,11 @@ bool CAudioPluginInternalsBase::SerializeTo(Serialization::IWriteDataStream& str
     }
     if (!preset)
         stream.WriteInt("MIDIProgramChangeChannel", m_programChangeChannel);
-    result = WriteInputRecords(stream) && result;
+    {
+        // The input values are written as one consistent set.
+        const Lock parameters(m_parametersLock);
+        result = WriteInputRecords(stream) && result;
+    }
     if (m_filterHasInternalState && m_filter != nullptr)
     {
         const Lock state(m_filterStateLock);

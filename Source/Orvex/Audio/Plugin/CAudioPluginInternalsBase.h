@@ -22,7 +22,6 @@
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Serialization/ISerializable.h"
 #include "Orvex/System/CCriticalSection.h"
-#include "Orvex/System/CLockableBool.h"
 #include "Orvex/System/CMessageLoopThread.h"
 #include "Orvex/System/CPreciseCPUWatch.h"
 
@@ -125,7 +124,7 @@ public:
     System::CMessageLoopThread* GetMessageLoopThread() const { return m_loopThread; }
     CAudioPluginModel& GetPluginModel() { return *m_model; }
 
-    // Host connection: called once by the processor that drives the
+    // The host connection: called once by the processor that drives the
     // internals, right after it is built and before any block. inputs and
     // outputs are its parameter objects (not owned, may be null);
     // stateChanged runs whenever a persistent input object changes, guiNotify
@@ -160,6 +159,9 @@ public:
     // The block's property changes, or null when nothing changed or the
     // parameters lock was busy (the changes then reach the next block).
     const DSP::CFilterPropertiesVariations* GetBlockParamValues(std::int32_t samplesCount);
+    // Whether the host's "Bypass" parameter asks for bypass. The parameter is
+    // read when the parameters lock is free, else the last answer stands.
+    bool IsBypassRequested();
     void AfterProcess(std::int32_t samplesCount);
     void CommitBlockParamValues();
     DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
@@ -280,7 +282,10 @@ private:
     std::unique_ptr<DSP::IConstFilterProductInfo> m_productInfo;
 
     // Locks, in their order of taking (the presets lock apart).
-    System::CLockableBool m_processing{true};
+    System::CCriticalSection m_processing;
+    // Processing is active: set with every block and setup, cleared by the
+    // idle timer after 1.5 s without one. Read by the timer without the lock.
+    std::atomic<bool> m_processingActive{true};
     mutable System::CCriticalSection m_parametersLock;
     mutable System::CCriticalSection m_outputsLock;
     mutable System::CCriticalSection m_filterStateLock;
@@ -330,6 +335,7 @@ private:
     std::atomic<std::int32_t> m_programChangeChannel{-1};
 
     bool m_filterHasInternalState = false;
+    bool m_bypassRequested = false;
     bool m_hadSamples = false;
     bool m_valuesPushed = false;
     std::atomic<bool> m_stateRead{false};

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -479,6 +480,7 @@ TEST_F(PluginInternals, BlocksRunOnThePreviousValuesWhileOtherThreadsHoldTheLock
         in.GetPresetsLock().Unlock();
     });
     held.Wait();
+    // The host writes on the audio thread; the holder never reads it.
     (*d.hostInputs)[1].SetValue(9.0);
     const int refreshes = d.outputRefreshes;
     for (int block = 0; block < 8; ++block)
@@ -495,6 +497,57 @@ TEST_F(PluginInternals, BlocksRunOnThePreviousValuesWhileOtherThreadsHoldTheLock
     d.Block(256);
     EXPECT_TRUE(d.filter->lastBlockHadChanges);
     EXPECT_EQ(d.filter->blockEndParam, 9.0);
+}
+
+// Under ThreadSanitizer this shows the locking of the internals: no race and
+// no lock-order inversion between the audio thread and the others.
+TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
+{
+    COfflinePluginDriver& d = Driver();
+    d.Setup(48000.0, 64);
+    CAudioPluginInternalsBase& in = *d.internals;
+    std::atomic<bool> done{false};
+    auto untilDone = [&done](auto work) {
+        return [&done, work]() mutable {
+            for (int i = 0; !done.load(); ++i)
+                work(i);
+        };
+    };
+    std::vector<std::thread> others;
+    others.emplace_back(untilDone([&](int i) {
+        d.SetParam(1 + i % 2, i % 10);
+        in.GetInputStrings().GetAt(0)->SetValue(i % 2 == 0 ? "even" : "odd");
+        // Output texts are read inside the outputs lock.
+        Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> outputs(in.GetOutputsLock());
+        const std::string text = in.GetOutputStrings().GetAt(0)->GetValue();
+        EXPECT_LT(text.size(), 64U);
+    }));
+    others.emplace_back(untilDone([&](int i) {
+        in.SetCurrentPreset(i % 2 == 0 ? "A" : "B", "");
+        EXPECT_FALSE(in.GetCurrentPresetName().empty());
+    }));
+    others.emplace_back(untilDone([&](int) {
+        const CNamedAttributes undo = [] {
+            CNamedAttributes attributes;
+            attributes.SetAttribute(Orvex::DataModel::kApplicativeContextAttribute, "Undo");
+            return attributes;
+        }();
+        CMemDataObject snapshot(&undo);
+        in.SerializeTo(snapshot);
+        in.DeSerializeFrom(snapshot);
+    }));
+    others.emplace_back(untilDone([&](int) { d.TickTimers(); }));
+
+    for (int block = 0; block < 400; ++block)
+        d.Block(64);
+    done = true;
+    for (std::thread& thread : others)
+        thread.join();
+    // Whatever the interleaving, the next refresh publishes the outputs.
+    for (int block = 0; block < 15; ++block)
+        d.Block(64);
+    EXPECT_FALSE(in.AreOutputsPending());
+    EXPECT_EQ(std::string(in.GetOutputStrings().GetAt(0)->GetValue()).rfind("block ", 0), 0U);
 }
 
 TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)

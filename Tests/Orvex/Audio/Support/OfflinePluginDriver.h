@@ -13,12 +13,14 @@
 #include "Orvex/Containers/IConstValueVector.h"
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/CDirty.h"
+#include "Orvex/Core/TScopedLock.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +222,25 @@ private:
 // factory presets).
 using CDriverSettings = Plugin::TAudioPluginConfig<Plugin::CAudioPluginDllFilePaths>;
 
+// For programs without a test fixture (benchmarks, fuzz targets): a fresh
+// temporary home for the process (HOME and the XDG folders point into it) and
+// the static settings of a module inside it. Left behind at exit.
+struct COfflinePluginHome
+{
+    COfflinePluginHome()
+    {
+        char folder[] = "/tmp/halvane-offline-XXXXXX";
+        root = mkdtemp(folder) != nullptr ? folder : "/tmp";
+        setenv("HOME", (root + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+        settings = std::make_unique<CDriverSettings>(nullptr, (root + "/bin/Offline.so").c_str());
+    }
+
+    std::string root;
+    std::unique_ptr<CDriverSettings> settings;
+};
+
 // One plug-in instance driven offline: stereo in and out at 48 kHz by default.
 class COfflinePluginDriver
 {
@@ -277,7 +298,7 @@ public:
         Plugin::CAudioPluginInternalsBase& in = *internals;
         in.BeginBlock();
         in.TickParamCountdowns(n);
-        in.GetBypassManager().SetBypass((*hostInputs)[0].GetValue() > 0.5);
+        in.GetBypassManager().SetBypass(in.IsBypassRequested());
         for (std::int32_t c = 0; c < 2; ++c)
         {
             m_inputs->GetStream(c).SetLength(n);
@@ -301,6 +322,14 @@ public:
             ++outputRefreshes;
         }
         in.EndBlock(n);
+    }
+
+    // A host parameter write from any thread: under the parameters lock, as
+    // the blocks read the parameters there.
+    void SetParam(std::int32_t index, double value)
+    {
+        Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> lock(internals->GetParametersLock());
+        (*hostInputs)[index].SetValue(value);
     }
 
     void Stop() { internals->StopFilter(); }
