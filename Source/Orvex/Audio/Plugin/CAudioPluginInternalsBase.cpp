@@ -39,8 +39,6 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
 
 constexpr std::int32_t kStateVersion = 4;
-constexpr char kFactoryPresetsFolder[] = "Factory Presets";
-constexpr char kUserPresetsFolder[] = "User Presets";
 constexpr char kPresetExtension[] = ".preset";
 constexpr double kBypassCrossfadeMs = 10.0;
 constexpr std::int32_t kIdleAfterMs = 1500;
@@ -251,7 +249,7 @@ struct SInputStringsAccess
         const bool present = stream.ReadString(name, text);
         const std::unique_ptr<char[]> owned(text);
         if (present)
-            item.SetValue(text);
+            item.SetValue(text != nullptr ? text : "");
         return present;
     }
     static void Reset(Item& item) { item.SetValue(item.GetInfo().GetDefault()); }
@@ -1164,7 +1162,8 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
         {
             const Lock presets(m_presetsLock);
             char* name = nullptr;
-            if (stream.ReadString("progName", name))
+            // A binary state may hold a text without data.
+            if (stream.ReadString("progName", name) && name != nullptr)
             {
                 nameChanged = m_presetName != name;
                 m_presetName = name;

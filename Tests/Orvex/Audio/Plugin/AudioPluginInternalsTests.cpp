@@ -433,6 +433,20 @@ TEST_F(PluginState, KeepsOnlyPresetPathsInsideThePresetsFolders)
     }
 }
 
+TEST_F(PluginState, TextsWithoutDataReadAsEmpty)
+{
+    for (const char* text : {static_cast<const char*>(nullptr), ""})
+    {
+        CMemDataObject stream;
+        stream.WriteInt("version", 4);
+        stream.WriteString("progName", text);
+        stream.WriteString("currentPresetFilePath", text);
+        stream.WriteObject("inputStrings", CMemDataObject());
+        EXPECT_TRUE(driver->internals->DeSerializeFrom(stream));
+        EXPECT_EQ(driver->internals->GetCurrentPresetFilePath(), "");
+    }
+}
+
 // ---- host connection ---------------------------------------------------------
 
 TEST_F(PluginInternals, OnlyPersistentInputChangesRunTheHostsStateCommand)
