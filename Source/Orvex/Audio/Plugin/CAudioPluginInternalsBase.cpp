@@ -1109,14 +1109,17 @@ void CAudioPluginInternalsBase::EndInputCaptures()
     }
 }
 
-void CAudioPluginInternalsBase::ReadInputRecords(const Serialization::IReadDataStream& stream, std::int32_t version)
+void CAudioPluginInternalsBase::ReadInputParams(const Serialization::IReadDataStream& stream)
 {
     if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0)
     {
         CInputParamsSerializer params(*m_hostInputs);
-        if (!stream.ReadObject("inputParams", params) && !stream.IsIncremental())
-            ResetFromEmpty(stream, params);
+        ReadRecord(stream, "inputParams", params);
     }
+}
+
+void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataStream& stream, std::int32_t version)
+{
     if (version > 2 || stream.IsIncremental())
     {
         if (m_inputStrings.GetCount() > 0)
@@ -1193,7 +1196,7 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
                 channel = m_staticSettings.GetDefaultSettings().GetProgramChangeChannel();
             m_programChangeChannel = channel;
         }
-        ReadInputRecords(stream, version);
+        ReadInputParams(stream);
         if (m_filterHasInternalState && m_filter != nullptr && (version > 3 || !complete))
         {
             if (Serialization::ISerializable* internal = m_filter->GetInternalState())
@@ -1205,6 +1208,11 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
             }
         }
     }
+
+    // The input objects store under their own lock first and the parameters
+    // lock second (as every writer does), so they are read outside it; each
+    // store is atomic and the next block takes what changed.
+    ReadInputObjects(stream, version);
 
     if (m_hostOutputs != nullptr && m_hostOutputs->GetCount() > 0)
     {

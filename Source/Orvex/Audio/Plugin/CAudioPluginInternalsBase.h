@@ -59,7 +59,9 @@ struct PluginDefinition;
 // no block runs.
 //
 // Locks, always taken in this order: processing, parameters, outputs,
-// filter-state. The presets lock (preset name and path) is never held while
+// filter-state. An input object's own store lock comes before the parameters
+// lock (its shared lock), so nothing stores into an input object while
+// holding the parameters lock. The presets lock (preset name and path) is never held while
 // waiting for the processing lock, and the audio thread never takes it. The
 // audio thread waits only for the processing lock (BeginBlock); every other
 // lock it only tries, and goes on with the previous values when busy.
@@ -249,7 +251,8 @@ private:
     void ApplyDefaultOutputRefreshRate();
     void ClearLastCCValues();
     bool WriteInputRecords(Serialization::IWriteDataStream& stream) const;
-    void ReadInputRecords(const Serialization::IReadDataStream& stream, std::int32_t version);
+    void ReadInputParams(const Serialization::IReadDataStream& stream);
+    void ReadInputObjects(const Serialization::IReadDataStream& stream, std::int32_t version);
     void BeginInputCaptures();
     void EndInputCaptures();
     void ResetInputObjects();
