@@ -35,8 +35,8 @@ class CMIDIProgramChangeState;
 //
 // The block reads its own copy of the controller's settings. Every edit of a
 // setting (GUI, state read, defaults) refreshes a shared copy on the editing
-// thread; the block takes it over only when it gets the lock without waiting,
-// and keeps using the previous copy otherwise. Audio-thread operations
+// thread; the block's handling and message making take it over when they
+// get the lock without waiting, and keep using the previous copy otherwise. Audio-thread operations
 // neither allocate nor wait.
 //
 // The controller and the program-change state outlive the mapping; the
