@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -424,6 +426,49 @@ TEST_F(MIDIMapping, BlocksDoNotAllocate)
     counter.Stop();
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_EQ(programChange.TakePresetSteps(), 20);
+}
+
+// Settings edited on one thread while blocks run on another: every block
+// sees a whole setting (the parameter lands on one of the maxima the editor
+// writes, never on a torn or half-copied range) and never allocates or waits.
+TEST_F(MIDIMapping, SettingsEditedWhileBlocksRun)
+{
+    Map(Input(1), 0, 20, 0.0, 2.0);
+    std::atomic<bool> done{false};
+    std::thread editor([this, &done] {
+        for (int i = 0; i < 2000; ++i)
+        {
+            Input(1).SetMax(i % 2 == 0 ? 8.0 : 2.0);
+            Input(2).SetNumber(30 + i % 3);
+        }
+        done.store(true);
+    });
+    long allocations = 0;
+    int blocks = 0;
+    bool wholeValues = true;
+    {
+        OrvexTest::CThreadAllocationCounter counter;
+        while (!done.load() || blocks < 10)
+        {
+            in.Clear();
+            in.ReceiveEvent(ControlChange(1, 20, 127));
+            mapping->HandleBlockEvents(in.GetBlockEvents());
+            const double value = (*host)[1].GetValue();
+            wholeValues = wholeValues && (value == 2.0 || value == 8.0);
+            ++blocks;
+        }
+        counter.Stop();
+        allocations = counter.Count();
+    }
+    editor.join();
+    EXPECT_TRUE(wholeValues);
+    if (OrvexTest::AllocationCountingAvailable())
+    {
+        EXPECT_EQ(allocations, 0);
+    }
+    // Once the editor is done, the next block has its last values.
+    Block({ControlChange(1, 20, 127)});
+    EXPECT_DOUBLE_EQ((*host)[1].GetValue(), 2.0);
 }
 
 } // namespace

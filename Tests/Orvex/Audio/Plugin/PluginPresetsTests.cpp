@@ -14,9 +14,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -470,6 +472,39 @@ TEST_F(PluginPresets, NoPresetsAtAll)
     EXPECT_EQ(Name(), "Default Settings");
     EXPECT_TRUE(host.reads.empty());
     EXPECT_EQ(p.GetFactoryPresetsFolder().GetSubFolders().GetCount(), 0);
+}
+
+// MIDI requests applied on a timer thread while a GUI thread selects, reads
+// and rescans: the presets lock keeps lists, index and name together.
+TEST_F(PluginPresets, SelectionFromTwoThreads)
+{
+    ThreeAndTwo();
+    CPluginPresets& p = Start();
+    std::atomic<bool> done{false};
+    std::thread timer([&] {
+        for (int i = 0; i < 200; ++i)
+        {
+            programChange.AddPresetSteps(1);
+            programChange.OnControlChange(32, 1);
+            programChange.OnProgramChange(i % 2);
+            p.ApplyPendingChanges();
+        }
+        done.store(true);
+    });
+    bool consistent = true;
+    for (int i = 0; !done.load() || i < 20; ++i)
+    {
+        p.SelectPreset(i);
+        if (i % 7 == 0)
+            p.RescanPresets();
+        std::unique_ptr<char[]> name(p.GetCurrentPresetName());
+        const std::int32_t index = p.GetCurrentPresetIndex();
+        consistent = consistent && index >= 0 && index < 5 && name[0] != '\0';
+    }
+    timer.join();
+    EXPECT_TRUE(consistent);
+    p.SelectPreset(3);
+    EXPECT_EQ(Name(), "u0");
 }
 
 } // namespace
