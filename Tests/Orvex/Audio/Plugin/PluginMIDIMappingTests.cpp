@@ -434,6 +434,9 @@ TEST_F(MIDIMapping, BlocksDoNotAllocate)
 TEST_F(MIDIMapping, SettingsEditedWhileBlocksRun)
 {
     Map(Input(1), 0, 20, 0.0, 2.0);
+    // The block takes this mapping over before the editor starts.
+    Block({ControlChange(1, 20, 127)});
+    ASSERT_DOUBLE_EQ((*host)[1].GetValue(), 2.0);
     std::atomic<bool> done{false};
     std::thread editor([this, &done] {
         for (int i = 0; i < 2000; ++i)
