@@ -145,11 +145,13 @@ std::string ReadPresetPathKeys(const Serialization::IReadDataStream& stream, con
     char* text = nullptr;
     const bool present = stream.ReadString(kPresetFilePathKey, text);
     const std::unique_ptr<char[]> owned(text);
-    if (!stream.IsIncremental() && (!present || text[0] == '\0'))
+    // A binary state may hold a text without data: read as empty.
+    const std::string read = text != nullptr ? text : "";
+    if (!stream.IsIncremental() && (!present || read.empty()))
         return std::string();
 
     // The current path stays absolute, so a root read alone cannot move it.
-    StoredPresetPath stored{present ? std::string(text) : currentPath, MakeStoredPresetPath(currentPath, folders).root};
+    StoredPresetPath stored{present ? read : currentPath, MakeStoredPresetPath(currentPath, folders).root};
     std::int32_t root = stored.root;
     stream.ReadInt(kPresetFileRootKey, root);
     stored.root = root;

@@ -1,0 +1,1232 @@
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+
+#include "Orvex/Audio/DSP/CFilterProductInfo.h"
+#include "Orvex/Audio/DSP/IFilter.h"
+#include "Orvex/Audio/DSP/IIOConfiguration.h"
+#include "Orvex/Audio/DSP/IProcessInfo.h"
+#include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
+#include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Orvex/Audio/Plugin/IPluginModelLoader.h"
+#include "Orvex/Audio/Plugin/IStaticSettings.h"
+#include "Orvex/Audio/Plugin/PluginDefinition.h"
+#include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/TScopedLock.h"
+#include "Orvex/DataModel/IDataModelPersistencyPolicy.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
+#include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
+#include "Orvex/DataModel/PersistenceContext.h"
+#include "Orvex/DataModel/Serialization/ObjectPersistence.h"
+#include "Orvex/Serialization/CEmptyDataObject.h"
+#include "Orvex/Serialization/IReadDataStream.h"
+#include "Orvex/Serialization/IWriteDataStream.h"
+#include "Orvex/System/ITimerProvider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+namespace Orvex::Audio::Plugin
+{
+
+namespace
+{
+
+using Lock = Core::TScopedLock<System::CCriticalSection>;
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::IConstParamInfo;
+
+constexpr std::int32_t kStateVersion = 4;
+constexpr char kPresetExtension[] = ".preset";
+constexpr double kBypassCrossfadeMs = 10.0;
+constexpr std::int32_t kIdleAfterMs = 1500;
+
+std::atomic<IPluginModelLoader*>& ModelLoaderSlot()
+{
+    static std::atomic<IPluginModelLoader*> loader{nullptr};
+    return loader;
+}
+
+// Stands in when no markup library installed a loader: the instance then has
+// no markup models, which the plug-in model handles as missing files.
+class CNoModelLoader : public IPluginModelLoader
+{
+public:
+    ISkinModel* CreateModel(System::CMessageLoop&, DataModel::Objects::ICustomPropertyInitFactory*) override
+    {
+        return nullptr;
+    }
+    bool LoadModelFile(const char*, ISkinModel&, Core::IMessageLog*, ModelHook) override { return false; }
+    bool LoadPluginModel(const char*, ISkinModel&, const void*, Core::IMessageLog*, Core::ICommand*, Core::ICommand*,
+                         ISkinModel*, ISkinModel*, ModelHook) override
+    {
+        return false;
+    }
+};
+
+const char* ContextOf(const Containers::IConstNamedAttributes* attributes)
+{
+    return attributes != nullptr ? attributes->GetAttribute(DataModel::kApplicativeContextAttribute) : nullptr;
+}
+
+bool IsContext(const char* context, const char* name)
+{
+    return context != nullptr && std::strcmp(context, name) == 0;
+}
+
+DataModel::IDataModelPersistencyPolicy* Policy()
+{
+    return Serialization::GetDefaultPersistencyPolicy();
+}
+
+const DSP::IIOConfiguration* ConfigurationAt(const DSP::IFilter& filter, std::int32_t index)
+{
+    const DSP::IProcessInfo* info = filter.GetProcessInfo();
+    if (info == nullptr)
+        return nullptr;
+    return info->GetIOConfigurations().GetAt(index);
+}
+
+std::int32_t ConfigurationsCount(const DSP::IFilter& filter)
+{
+    const DSP::IProcessInfo* info = filter.GetProcessInfo();
+    return info != nullptr ? info->GetIOConfigurations().GetCount() : 0;
+}
+
+// Runs a sub-reader over an empty object that keeps the stream's attributes
+// and incremental flag, so every item falls back to its default.
+void ResetFromEmpty(const Serialization::IReadDataStream& stream, Serialization::IDeSerialize& reader)
+{
+    Serialization::CEmptyDataObject empty(stream.GetAttributes(), stream.IsIncremental());
+    reader.DeSerializeFrom(empty);
+}
+
+void ReadRecord(const Serialization::IReadDataStream& stream, const char* name, Serialization::IDeSerialize& reader)
+{
+    if (!stream.ReadObject(name, reader) && !stream.IsIncremental())
+        ResetFromEmpty(stream, reader);
+}
+
+std::string ItemName(const char* prefix, std::int32_t index)
+{
+    return prefix + std::to_string(index);
+}
+
+// The presets folder holds "Factory Presets" below the data folder; the
+// factory default preset is the last factory preset named "Default" whose
+// path, relative to the presets folder, begins with "Factory". The scan
+// visits each real folder once, so a looping folder link ends.
+bool HasFactoryDefaultPreset(const std::string& presetsFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path root(presetsFolder);
+    if (presetsFolder.empty() || !fs::is_directory(root, error))
+        return false;
+    std::vector<fs::path> visited;
+    std::vector<fs::path> pending{root};
+    bool found = false;
+    while (!pending.empty() && !found)
+    {
+        const fs::path folder = pending.back();
+        pending.pop_back();
+        const fs::path real = fs::weakly_canonical(folder, error);
+        if (error || std::find(visited.begin(), visited.end(), real) != visited.end())
+            continue;
+        visited.push_back(real);
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        {
+            const fs::path& path = it->path();
+            if (it->is_directory(error))
+                pending.push_back(path);
+            else if (path.stem() == "Default" && path.extension() == kPresetExtension)
+            {
+                const std::string relative = path.lexically_relative(root).generic_string();
+                found = found || relative.rfind("Factory", 0) == 0;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+namespace
+{
+
+// A collection as a state record: "count" (when it holds values), then per
+// item i its metadata ("<prefix><i>.meta") and, when the persistency policy
+// lets the item through, its value ("<prefix><i>"). A missing value on a
+// complete stream gives the item's default; the stored count does not bound
+// the items read. TAccess gives the collection's items and value form.
+template <typename TAccess>
+class TItemsRecordSerializer : public Serialization::ISerializable
+{
+public:
+    using Items = typename TAccess::Items;
+
+    explicit TItemsRecordSerializer(Items& items) : m_items(items) {}
+
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override
+    {
+        bool result = !TAccess::kValues || stream.WriteInt("count", m_items.GetCount());
+        for (std::int32_t i = 0; i < m_items.GetCount(); ++i)
+        {
+            const auto& item = TAccess::ItemAt(m_items, i);
+            const std::string name = ItemName(TAccess::kPrefix, i);
+            if (Serialization::WriteObjectMetadata(stream, name.c_str(), &item.GetInfo(), Policy()) && TAccess::kValues)
+                result = TAccess::Write(stream, name.c_str(), item) && result;
+        }
+        return result;
+    }
+
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override
+    {
+        std::int32_t count = 0;
+        const bool hasCount = stream.ReadInt("count", count);
+        for (std::int32_t i = 0; i < m_items.GetCount(); ++i)
+        {
+            auto& item = TAccess::ItemAt(m_items, i);
+            const std::string name = ItemName(TAccess::kPrefix, i);
+            if (!Serialization::ReadObjectMetadata(stream, name.c_str(), &item.GetInfo(), Policy()) ||
+                !TAccess::kValues)
+                continue;
+            if (!TAccess::Read(stream, name.c_str(), item) && !stream.IsIncremental())
+                TAccess::Reset(item);
+        }
+        return hasCount || stream.IsIncremental() || !TAccess::kValues;
+    }
+
+private:
+    Items& m_items;
+};
+
+struct SInputParamsAccess
+{
+    using Items = CAudioPluginInternalsBase::HostParams;
+    static constexpr char kPrefix[] = "p";
+    static constexpr bool kValues = true;
+    static DataModel::ICaptureParam& ItemAt(Items& items, std::int32_t i) { return *items.GetAt(i); }
+    static const DataModel::ICaptureParam& ItemAt(const Items& items, std::int32_t i) { return *items.GetAt(i); }
+    static bool Write(Serialization::IWriteDataStream& stream, const char* name, const DataModel::ICaptureParam& item)
+    {
+        return stream.WriteDouble(name, item.GetValue());
+    }
+    static bool Read(const Serialization::IReadDataStream& stream, const char* name, DataModel::ICaptureParam& item)
+    {
+        double value = 0.0;
+        if (!stream.ReadDouble(name, value))
+            return false;
+        item.SetValue(value);
+        return true;
+    }
+    static void Reset(DataModel::ICaptureParam& item) { item.SetValue(item.GetInfo().GetDefault()); }
+};
+
+// The output parameters keep only their metadata in a state.
+struct SOutputParamsAccess : SInputParamsAccess
+{
+    static constexpr bool kValues = false;
+};
+
+struct SInputStringsAccess
+{
+    using Items = CAudioPluginInternalsBase::InputStrings;
+    using Item = Items::Element;
+    static constexpr char kPrefix[] = "s";
+    static constexpr bool kValues = true;
+    static Item& ItemAt(const Items& items, std::int32_t i) { return *items.GetElement(i); }
+    static bool Write(Serialization::IWriteDataStream& stream, const char* name, const Item& item)
+    {
+        const char* text = item.GetValue();
+        return stream.WriteString(name, text != nullptr ? text : "");
+    }
+    static bool Read(const Serialization::IReadDataStream& stream, const char* name, Item& item)
+    {
+        char* text = nullptr;
+        const bool present = stream.ReadString(name, text);
+        const std::unique_ptr<char[]> owned(text);
+        if (present)
+            item.SetValue(text != nullptr ? text : "");
+        return present;
+    }
+    static void Reset(Item& item) { item.SetValue(item.GetInfo().GetDefault()); }
+};
+
+using CInputParamsSerializer = TItemsRecordSerializer<SInputParamsAccess>;
+using COutputParamsMetadataSerializer = TItemsRecordSerializer<SOutputParamsAccess>;
+using CInputStringsSerializer = TItemsRecordSerializer<SInputStringsAccess>;
+
+} // namespace
+
+// Tells the host that an input object changed, when a saved state would hold
+// it (its metadata lets it be written with no applicative context).
+class CAudioPluginInternalsBase::CItemDirtyCallback : public Core::ICommand
+{
+public:
+    CItemDirtyCallback(Core::ICommand& hostCommand, const DataModel::IConstObjectInfo& info)
+        : m_hostCommand(hostCommand), m_info(info)
+    {
+    }
+
+    void Execute() override
+    {
+        if (Policy()->ShouldSave(nullptr, &m_info))
+            m_hostCommand.Execute();
+    }
+
+private:
+    Core::ICommand& m_hostCommand;
+    const DataModel::IConstObjectInfo& m_info;
+};
+
+void CAudioPluginInternalsBase::SetModelLoader(IPluginModelLoader* loader)
+{
+    ModelLoaderSlot().store(loader);
+}
+
+CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& definition, IStaticSettings& settings,
+                                                     const char* hostKindName, System::ITimerProvider* timers)
+    : m_filter(definition.filter), m_options(definition.options), m_hostValue(definition.host),
+      m_staticSettings(settings), m_inputStrings(m_filter->GetInputStringsInfos(), &m_parametersLock),
+      m_inputCurves(m_filter->GetInputCurvesInfos(), &m_parametersLock),
+      m_inputSurfaces(m_filter->GetInputSurfacesInfos(), &m_parametersLock),
+      m_inputCustomProperties(m_filter->GetInputCustomPropertiesInfos(), &m_parametersLock),
+      m_outputStrings(
+          m_filter->GetOutputStringsInfos(),
+          [this](std::int32_t i) {
+              const char* text = m_filter->GetOutputStringsValues().GetValue(i);
+              return text != nullptr ? text : "";
+          },
+          &m_outputsLock),
+      m_riseLimits(m_filter->GetInputParamsInfos().GetCount()),
+      m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter)
+{
+    // "Bypass" is locked, so loading a preset leaves it alone.
+    DataModel::Objects::CMTSharedMetadata bypassMetadata;
+    bypassMetadata.AddLockedParamDefault(true);
+    m_ownParams.GetStorage().SetSize(1, false);
+    m_ownParams.GetStorage()[0] = CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0, kBypassName, "", "",
+                                             new DataModel::Objects::CEnumToText("Off;On"), nullptr, &bypassMetadata);
+    m_inputParamsInfos.SetVectors(&m_ownParams, &m_filter->GetInputParamsInfos());
+
+    const std::size_t inputs = static_cast<std::size_t>(m_inputParamsInfos.GetCount());
+    const std::size_t outputs = static_cast<std::size_t>(m_filter->GetOutputParamsInfos().GetCount());
+    m_countdowns.assign(inputs, 0);
+    m_outputStringMarks.assign(static_cast<std::size_t>(m_outputStrings.GetCount()), 0);
+    m_lastInputCC.assign(inputs, ~0U);
+    m_lastOutputCC.assign(outputs, ~0U);
+
+    if (definition.productInfo != nullptr)
+        m_productInfo = std::make_unique<DSP::CFilterProductInfo>(*definition.productInfo);
+    if (hostKindName != nullptr)
+    {
+        std::strncpy(m_hostKindName, hostKindName, sizeof(m_hostKindName) - 1);
+        m_hostKindName[sizeof(m_hostKindName) - 1] = '\0';
+    }
+
+    IPluginModelLoader* loader = ModelLoaderSlot().load();
+    if (loader == nullptr)
+    {
+        m_nullLoader = std::make_unique<CNoModelLoader>();
+        loader = m_nullLoader.get();
+    }
+    m_model = std::make_unique<CAudioPluginModel>(*loader, definition.modelHook);
+
+    const ParamInfos& privateInfos = m_filter->GetPrivateOutputParamsInfos();
+    for (std::int32_t i = 0; i < privateInfos.GetCount(); ++i)
+    {
+        auto param = std::make_unique<DataModel::Objects::CCaptureParam>();
+        param->GetEditableInfo() = *privateInfos.GetAt(i);
+        param->SetValue(privateInfos.GetAt(i)->GetDefault());
+        m_privateOutputs.push_back(std::move(param));
+    }
+
+    m_variations.Resize(*m_filter, 2);
+    m_variations.LoadDefaults(*m_filter, 2);
+
+    // The defaults of the module, shared by every instance.
+    IAudioPluginDefaultSettings& defaults = m_staticSettings.GetDefaultSettings();
+    m_staticSettings.Init(m_inputParamsInfos, m_filter->GetOutputParamsInfos(), definition.defaultOutputRefreshRate);
+    if (DSP::IOutputDataSync* own = m_filter->GetOutputChangedFlag())
+        m_outputRefreshFlag = own;
+    ApplyDefaultOutputRefreshRate();
+    defaults.GetOutputRefreshRateChangedEvent().Connect(m_refreshRateCommand);
+
+    ResolveDefaultPresetMode();
+    m_filterHasInternalState = m_filter->GetInternalState() != nullptr;
+
+    if (const DSP::IProcessInfo* process = m_filter->GetProcessInfo())
+    {
+        if (const DSP::IIOConfiguration* main = ConfigurationAt(*m_filter, process->GetDefaultIOConfiguration()))
+        {
+            m_inputsCount = main->GetInputs().GetCount();
+            m_outputsCount = main->GetOutputs().GetCount();
+        }
+    }
+
+    ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().Connect(m_stateChangedForwarder); });
+    m_model->GetModelChangedEvent().Connect(m_stateChangedForwarder);
+
+    m_timers = timers;
+    if (m_timers == nullptr)
+    {
+        m_loopThread = m_loopThreadHandle.Get();
+        m_loopThread->Start(-1.0F);
+        m_timers = m_loopThread;
+    }
+    if (HasNonParamInputs())
+        m_timers->StartTimer(kCustomPropertyTimerMs, &m_customPropertyCommand);
+    m_timers->StartTimer(kIdleTimerMs, &m_idleCommand);
+
+    if (std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
+        m_programChangeChannel = defaults.GetProgramChangeChannel();
+}
+
+CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
+{
+    Shutdown();
+    m_staticSettings.GetDefaultSettings().GetOutputRefreshRateChangedEvent().DisconnectAll(&m_refreshRateCommand);
+}
+
+void CAudioPluginInternalsBase::ResolveDefaultPresetMode()
+{
+    if (m_options.defaultPresetMode != 2)
+        return;
+    const char* presets = m_staticSettings.GetDataPath().GetPresetsPath();
+    m_options.defaultPresetMode = HasFactoryDefaultPreset(presets != nullptr ? presets : "") ? 1 : 0;
+}
+
+void CAudioPluginInternalsBase::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    // Timers first: after this no timer thread touches the instance.
+    m_timers->StopTimer(&m_customPropertyCommand, false);
+    m_timers->StopTimer(&m_idleCommand, false);
+    m_itemDirtyCommands.clear();
+    ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
+    m_guiNotify = nullptr;
+    m_model->SetConnections(nullptr);
+    m_model->GetModelChangedEvent().DisconnectAll(&m_stateChangedForwarder);
+    {
+        // No block may run on a filter that is going away.
+        const Lock processing(m_processing);
+        m_bypassManager.Prepare(nullptr, m_sampleRate, 0);
+        m_variations.ReleaseItems();
+        delete m_filter;
+        m_filter = nullptr;
+    }
+    m_shutDown = true;
+}
+
+const DSP::IConstFilterProductInfo& CAudioPluginInternalsBase::GetFilterProductInfo() const
+{
+    if (m_productInfo)
+        return *m_productInfo;
+    if (m_filter != nullptr)
+        return m_filter->GetProductInfo();
+    static const DSP::CFilterProductInfo empty(nullptr, nullptr, nullptr, nullptr, nullptr, 13);
+    return empty;
+}
+
+bool CAudioPluginInternalsBase::HasNonParamInputs() const
+{
+    return m_inputStrings.GetCount() + m_inputCurves.GetCount() + m_inputSurfaces.GetCount() +
+               m_inputCustomProperties.GetCount() >
+           0;
+}
+
+const CAudioPluginInternalsBase::ParamInfos& CAudioPluginInternalsBase::GetOutputParamsInfos() const
+{
+    return m_filter->GetOutputParamsInfos();
+}
+
+void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParams* outputs,
+                                                   Core::ICommand* stateChanged, Core::ICommand* guiNotify)
+{
+    m_hostInputs = inputs;
+    m_hostOutputs = outputs;
+    m_hostStateChanged = stateChanged;
+    m_itemDirtyCommands.clear();
+    if (stateChanged != nullptr)
+    {
+        ForEachInputObject([this, stateChanged](auto& object) {
+            m_itemDirtyCommands.push_back(std::make_unique<CItemDirtyCallback>(*stateChanged, object.GetInfo()));
+            object.GetValueChangedEvent().Connect(*m_itemDirtyCommands.back());
+        });
+    }
+    m_guiNotify = guiNotify;
+}
+
+// ---- block cycle -----------------------------------------------------------
+
+void CAudioPluginInternalsBase::StartWatch()
+{
+    if (m_options.dspLoadMeter && m_connected)
+        m_loadWatch.Start();
+}
+
+void CAudioPluginInternalsBase::StopWatch()
+{
+    if (m_loadWatch.IsRunning())
+        m_loadWatch.Stop();
+}
+
+void CAudioPluginInternalsBase::BeginBlock()
+{
+    m_activity = true;
+    m_processing.Lock();
+    m_processingActive = true;
+    StartWatch();
+}
+
+bool CAudioPluginInternalsBase::IsBypassRequested()
+{
+    if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0 && m_parametersLock.TryLock())
+    {
+        m_bypassRequested = m_hostInputs->GetAt(0)->GetValue() > 0.5;
+        m_parametersLock.Unlock();
+    }
+    return m_bypassRequested;
+}
+
+void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
+{
+    if (m_options.dspLoadMeter)
+    {
+        StopWatch();
+        if (samplesCount > 0 && m_connected)
+            UpdateLoad(samplesCount);
+    }
+    m_processing.Unlock();
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
+{
+    const double sampleRate = m_sampleRate;
+    if (sampleRate == 0.0)
+        return;
+    const double seconds = m_loadWatch.GetElapsedSeconds();
+    const double blocksPerSecond = sampleRate / samplesCount;
+    const double load = seconds * blocksPerSecond;
+    // The average moves 90 % of the way to a new level in 1.5 s.
+    const double c = std::exp(std::log(10.0) / (-1.5 * blocksPerSecond));
+    m_averageLoad = c * (m_averageLoad - load) + load;
+
+    const double magnitude = std::fabs(load);
+    double peak = m_peakLoad;
+    if (magnitude > peak)
+    {
+        peak = magnitude;
+        m_peakHold = 0;
+    }
+    else if (m_peakHold < static_cast<std::int32_t>(2.0 * blocksPerSecond))
+        ++m_peakHold;
+    else
+    {
+        // After the hold the peak falls straight to the current load (r is 0
+        // for any usual rate).
+        const double r = std::exp(-std::log(10.0) * static_cast<std::int32_t>(6.0 * blocksPerSecond));
+        peak = r * (peak - magnitude) + magnitude;
+    }
+    m_peakLoad = std::fpclassify(peak) == FP_SUBNORMAL || peak == 0.0 ? 0.0 : peak;
+}
+
+void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
+{
+    if (samplesCount <= 0)
+        return;
+    for (std::size_t i = 0; i < m_countdowns.size(); ++i)
+    {
+        std::int32_t& countdown = m_countdowns[i];
+        if (countdown <= 0)
+            continue;
+        countdown -= samplesCount;
+        if (countdown < 1 && m_hostInputs != nullptr)
+        {
+            if (DataModel::ICaptureParam* param = m_hostInputs->GetAt(static_cast<std::int32_t>(i)))
+                param->EndCapture();
+        }
+    }
+}
+
+namespace
+{
+
+// Moves the changed items of one kind of input object into the next set.
+template <typename TFactories, typename TValues>
+bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
+{
+    bool changed = false;
+    const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* item = objects.GetElement(i)->TakeChangedItem();
+        if (item == nullptr)
+            continue;
+        values.SetValue(i, item);
+        // The vector took its own reference.
+        item->Release();
+        dirty.GetAt(i)->SetDirty();
+        changed = true;
+    }
+    return changed;
+}
+
+void FlagAll(DSP::CFilterProperties& properties)
+{
+    for (std::int32_t kind = 0; kind < DSP::kFilterPropertyKindsCount; ++kind)
+    {
+        auto& flags = properties.GetDirtyFlags(kind);
+        for (std::int32_t i = 0; i < flags.GetCount(); ++i)
+            flags.GetAt(i)->SetDirty();
+    }
+}
+
+} // namespace
+
+DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlots()
+{
+    if (m_filter == nullptr)
+        return nullptr;
+    DSP::CFilterProperties& next = m_variations.GetNext();
+    bool changed = false;
+    {
+        const Lock parameters(m_parametersLock);
+        if (m_hostInputs != nullptr)
+        {
+            auto& values = next.GetParamValues();
+            auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
+            const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                const double value = m_hostInputs->GetAt(i + 1)->GetValue();
+                const double old = values.GetValue(i);
+                // A NaN equals only a NaN.
+                const bool same = value == old || (std::isnan(value) && std::isnan(old));
+                if (same)
+                    continue;
+                values.SetValue(i, value);
+                dirty.GetAt(i)->SetDirty();
+                changed = true;
+            }
+        }
+        changed = GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) ||
+                  changed;
+        changed =
+            GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
+        changed =
+            GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
+            changed;
+        changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
+                                     next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
+                  changed;
+    }
+    if (!m_valuesPushed)
+    {
+        // The whole set is new to the filter.
+        FlagAll(next);
+        return &next;
+    }
+    return changed ? &next : nullptr;
+}
+
+const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParamValues(std::int32_t samplesCount)
+{
+    const DSP::CFilterPropertiesVariations* result = nullptr;
+    if (m_parametersLock.TryLock())
+    {
+        DSP::CFilterProperties* next = GetBlockParamValuesForAllSlots();
+        if (!m_hadSamples && m_filter != nullptr)
+        {
+            // The first block after a setup hands the filter the whole set.
+            next = &m_variations.GetNext();
+            FlagAll(*next);
+        }
+        if (next != nullptr)
+        {
+            if (m_hadSamples)
+            {
+                m_variations.GetCurrent().ClearDirty();
+                m_variations.ComputeVariations(samplesCount, &m_riseLimits, &m_fallLimits);
+            }
+            else
+            {
+                // The first block after a setup: the filter sees a jump.
+                m_variations.Commit(false);
+            }
+            result = &m_variations;
+        }
+        if (m_stateRead.exchange(false) && m_filter != nullptr)
+            m_filter->OnInputParamsChanged();
+        m_parametersLock.Unlock();
+    }
+    m_hadSamples = m_hadSamples || samplesCount > 0;
+    m_blockVariations = result;
+    return result;
+}
+
+void CAudioPluginInternalsBase::AfterProcess(std::int32_t samplesCount)
+{
+    if (m_filter != nullptr && m_filter->GetOutputChangedFlag() == nullptr)
+        m_outputRefreshCounter.Advance(samplesCount);
+    TickParamCountdowns(samplesCount);
+}
+
+void CAudioPluginInternalsBase::CommitBlockParamValues()
+{
+    if (m_blockVariations == nullptr)
+        return;
+    m_variations.Commit(true);
+    m_blockVariations = nullptr;
+}
+
+void CAudioPluginInternalsBase::RunOutputUpdate()
+{
+    if (m_filter == nullptr)
+        return;
+    m_filter->ComputeOutputData();
+    if (m_hostOutputs != nullptr)
+    {
+        const auto& values = m_filter->GetOutputParamsValues();
+        const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
+        for (std::int32_t i = 0; i < count; ++i)
+            m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
+    }
+    m_outputsPending = !SyncOutputs(false);
+}
+
+void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
+{
+    const ParamInfos& infos = m_filter->GetInputParamsInfos();
+    for (std::int32_t i = 0; i < infos.GetCount(); ++i)
+    {
+        m_riseLimits.SetValue(i, 0.0);
+        m_fallLimits.SetValue(i, 0.0);
+        const Runtime::IClonableNamedObjectsFactory* metadata = infos.GetAt(i)->GetMetadata();
+        if (metadata == nullptr)
+            continue;
+        double slope = 0.0;
+        if (DataModel::GetMetadataParam(metadata, "max_slope", slope))
+        {
+            m_riseLimits.SetValue(i, slope / sampleRate);
+            m_fallLimits.SetValue(i, slope / sampleRate);
+        }
+        // "min_slope" is the most negative slope: its fall limit is positive.
+        if (DataModel::GetMetadataParam(metadata, "min_slope", slope))
+            m_fallLimits.SetValue(i, -slope / sampleRate);
+    }
+}
+
+void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::ProcessingSetup& setup)
+{
+    m_activity = true;
+    const Lock processing(m_processing);
+    m_processingActive = true;
+    StartWatch();
+
+    m_sampleRate = sampleRate;
+    m_maxBlockSize = std::max<double>(setup.maxBlockSize, 0.0);
+    m_countdownReload = static_cast<std::int32_t>(m_maxBlockSize + sampleRate * 0.5);
+    if (m_filter != nullptr)
+        m_variations.Resize(*m_filter, setup.paramSlotsCount);
+    m_outputRefreshCounter.SetSampleRate(sampleRate);
+
+    if (setup.initialize)
+        ResetToDefaults();
+
+    if (m_filter != nullptr)
+    {
+        m_storedSetup = setup;
+        m_storedSetup.initialize = false;
+        DSP::ProcessingSetup local = m_storedSetup;
+        const std::int32_t selected = m_selectedIOConfig;
+        if (m_options.ioSelection && selected >= 0 && selected < ConfigurationsCount(*m_filter))
+        {
+            const DSP::IIOConfiguration* configuration = ConfigurationAt(*m_filter, selected);
+            local.ioConfigIndex = selected;
+            local.inputsCount = configuration->GetInputs().GetCount();
+            local.outputsCount = configuration->GetOutputs().GetCount();
+        }
+        {
+            const Lock outputs(m_outputsLock);
+            if (m_filterHasInternalState)
+            {
+                const Lock state(m_filterStateLock);
+                m_filter->SetProcessingSetup(sampleRate, local);
+            }
+            else
+                m_filter->SetProcessingSetup(sampleRate, local);
+        }
+        const DSP::IIOConfiguration* current = m_filter->GetIOConfiguration();
+        m_inputsCount =
+            local.inputsCount != -1 ? local.inputsCount : (current != nullptr ? current->GetInputs().GetCount() : 0);
+        m_outputsCount =
+            local.outputsCount != -1 ? local.outputsCount : (current != nullptr ? current->GetOutputs().GetCount() : 0);
+        m_inputBussesCount = current != nullptr ? current->GetInputBusses().GetCount() : 0;
+        m_outputBussesCount = current != nullptr ? current->GetOutputBusses().GetCount() : 0;
+        if (sampleRate > 0.0)
+            ComputeSlopeLimits(sampleRate);
+    }
+
+    m_bypassManager.Prepare(m_filter, sampleRate, setup.maxBlockSize);
+    m_bypassManager.SetCrossfadeTime(kBypassCrossfadeMs);
+    m_valuesPushed = false;
+    m_hadSamples = false;
+
+    if (m_filter != nullptr)
+    {
+        ApplyPropertiesNow();
+        m_filter->UpdateParams(nullptr);
+        m_filter->ComputeOutputData();
+        SyncOutputs(true);
+    }
+    ClearLastCCValues();
+    m_prepared = true;
+    StopWatch();
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::ClearLastCCValues()
+{
+    std::fill(m_lastInputCC.begin(), m_lastInputCC.end(), ~0U);
+    std::fill(m_lastOutputCC.begin(), m_lastOutputCC.end(), ~0U);
+}
+
+void CAudioPluginInternalsBase::StopFilter()
+{
+    m_activity = true;
+    {
+        const Lock processing(m_processing);
+        m_processingActive = true;
+        StartWatch();
+        if (m_filter != nullptr)
+        {
+            const Lock outputs(m_outputsLock);
+            if (m_filterHasInternalState)
+            {
+                const Lock state(m_filterStateLock);
+                m_filter->ProcessIdle();
+            }
+            else
+                m_filter->ProcessIdle();
+        }
+        if (m_options.dspLoadMeter)
+            StopWatch();
+    }
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::SetSelectedIOConfiguration(std::int32_t index)
+{
+    if (m_selectedIOConfig.exchange(index) == index)
+        return;
+    OnIOConfigurationChanged();
+    m_stateChanged.Notify();
+}
+
+void CAudioPluginInternalsBase::OnIOConfigurationChanged()
+{
+    if (!m_prepared)
+        return;
+    BeginBlock();
+    PrepareProcessing(m_sampleRate, m_storedSetup);
+    m_setupChanged.Notify();
+    if (m_options.dspLoadMeter)
+        StopWatch();
+    m_processing.Unlock();
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::OnIdleTimer()
+{
+    if (m_guiNotify == nullptr || !m_prepared)
+        return;
+    if (m_activity.exchange(false))
+        m_idleTicks = 0;
+    else if (m_processingActive)
+    {
+        ++m_idleTicks;
+        if (m_idleTicks * kIdleTimerMs >= kIdleAfterMs && m_processing.TryLock())
+        {
+            m_idleTicks = 0;
+            m_processingActive = false;
+            m_processing.Unlock();
+        }
+    }
+    else
+        m_idleTicks = 0;
+
+    if (m_processingActive || !m_processing.TryLock())
+        return;
+    if (m_processingActive)
+    {
+        m_processing.Unlock();
+        return;
+    }
+    AfterProcess(static_cast<std::int32_t>(m_sampleRate * 0.05));
+    Update();
+    m_processing.Unlock();
+}
+
+void CAudioPluginInternalsBase::OnCustomPropertyTimer()
+{
+    ForEachInputObject([](auto& object) { object.ReleaseRetiredItems(); });
+}
+
+// ---- outputs ---------------------------------------------------------------
+
+bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
+{
+    if (m_filter == nullptr)
+        return true;
+    const auto& privateValues = m_filter->GetPrivateOutputParamsValues();
+    const std::size_t privateCount = std::min<std::size_t>(m_privateOutputs.size(), privateValues.GetCount());
+    for (std::size_t i = 0; i < privateCount; ++i)
+        m_privateOutputs[i]->SetValue(privateValues.GetValue(static_cast<std::int32_t>(i)));
+
+    const std::int32_t strings = m_outputStrings.GetCount();
+    if (strings == 0)
+        return true;
+    if (forced)
+        m_outputsLock.Lock();
+    else if (!m_outputsLock.TryLock())
+        return false;
+    // The filter changes its output values only inside this lock, so a slot
+    // never refers to memory the filter is rewriting while a reader holds it.
+    m_filter->UpdateOutputData();
+    auto& changed = m_filter->GetOutputStringsChanged();
+    const auto& values = m_filter->GetOutputStringsValues();
+    bool notify = false;
+    for (std::int32_t i = 0; i < strings && i < changed.GetCount(); ++i)
+    {
+        Core::IDirty* flag = changed.GetAt(i);
+        if (!flag->IsDirty())
+            continue;
+        flag->ClearDirty();
+        const char* text = values.GetValue(i);
+        m_outputStrings.GetElement(i)->Refer(text != nullptr ? text : "");
+        m_outputStringMarks[static_cast<std::size_t>(i)] = 1;
+        notify = true;
+    }
+    m_outputsLock.Unlock();
+    // Observers may read the output objects from their handlers.
+    if (notify)
+    {
+        for (std::int32_t i = 0; i < strings; ++i)
+        {
+            if (m_outputStringMarks[static_cast<std::size_t>(i)] == 0)
+                continue;
+            m_outputStringMarks[static_cast<std::size_t>(i)] = 0;
+            m_outputStrings.GetElement(i)->NotifyValueChanged();
+        }
+    }
+    return true;
+}
+
+void CAudioPluginInternalsBase::PublishOutputs()
+{
+    if (!m_filterHasInternalState || m_filter == nullptr || !m_filterStateLock.TryLock())
+        return;
+    m_filter->UpdateOutputs();
+    m_filterStateLock.Unlock();
+}
+
+void CAudioPluginInternalsBase::ApplyPropertiesNow()
+{
+    if (m_filter == nullptr)
+        return;
+    DSP::CFilterProperties* next = nullptr;
+    {
+        const Lock parameters(m_parametersLock);
+        next = GetBlockParamValuesForAllSlots();
+    }
+    if (next != nullptr)
+    {
+        m_valuesPushed = true;
+        m_filter->ApplyProperties(*next);
+    }
+    m_variations.Commit(true);
+}
+
+void CAudioPluginInternalsBase::Update()
+{
+    ApplyPropertiesNow();
+    if (m_filterHasInternalState && m_filter != nullptr)
+    {
+        const Lock state(m_filterStateLock);
+        m_filter->UpdateOutputs();
+    }
+    if (m_outputRefreshFlag->IsDue())
+    {
+        m_outputRefreshFlag->Reset();
+        if (m_filter != nullptr)
+            m_filter->ComputeOutputData();
+        if (m_guiNotify != nullptr)
+            m_guiNotify->Execute();
+        m_outputsPending = !SyncOutputs(false);
+    }
+    if (m_outputsPending)
+        m_outputsPending = !SyncOutputs(false);
+}
+
+void CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate()
+{
+    m_outputRefreshFlag->SetRate(m_staticSettings.GetDefaultSettings().GetOutputRefreshRate());
+}
+
+// ---- presets ---------------------------------------------------------------
+
+std::string CAudioPluginInternalsBase::GetCurrentPresetName() const
+{
+    const Lock presets(m_presetsLock);
+    return m_presetName;
+}
+
+std::string CAudioPluginInternalsBase::GetCurrentPresetFilePath() const
+{
+    const Lock presets(m_presetsLock);
+    return m_presetPath;
+}
+
+void CAudioPluginInternalsBase::SetCurrentPreset(const std::string& name, const std::string& filePath)
+{
+    {
+        const Lock presets(m_presetsLock);
+        m_presetName = name;
+        m_presetPath = filePath;
+    }
+    m_presetChanged.Notify();
+}
+
+PresetFolders CAudioPluginInternalsBase::GetPresetFolders() const
+{
+    const IAudioPluginDataPath& paths = m_staticSettings.GetDataPath();
+    const char* presets = paths.GetPresetsPath();
+    const char* user = paths.GetUserPresetsPath();
+    PresetFolders folders;
+    folders.factory = presets != nullptr ? presets : "";
+    folders.user = user != nullptr ? user : "";
+    return folders;
+}
+
+void CAudioPluginInternalsBase::ResetToDefaults()
+{
+    if (m_hostInputs != nullptr)
+    {
+        for (std::int32_t i = 0; i < m_hostInputs->GetCount(); ++i)
+        {
+            DataModel::ICaptureParam* param = m_hostInputs->GetAt(i);
+            param->SetValue(param->GetInfo().GetDefault());
+        }
+    }
+    ResetInputObjects();
+}
+
+// ---- state -----------------------------------------------------------------
+
+bool CAudioPluginInternalsBase::SerializeTo(Serialization::IWriteDataStream& stream) const
+{
+    const char* context = ContextOf(stream.GetAttributes());
+    const bool preset = IsContext(context, "Preset");
+    const bool init = IsContext(context, "Init");
+    bool result = stream.WriteInt("version", kStateVersion);
+    if (m_options.ioSelection && !preset && !init)
+        stream.WriteInt("selectedIOConfig", m_selectedIOConfig);
+    if (!preset)
+    {
+        const Lock presets(m_presetsLock);
+        result = stream.WriteString("progName", m_presetName.c_str()) && result;
+        WritePresetPathKeys(stream, m_presetPath, GetPresetFolders());
+    }
+    if (!preset)
+        stream.WriteInt("MIDIProgramChangeChannel", m_programChangeChannel);
+    {
+        // The input values are written as one consistent set.
+        const Lock parameters(m_parametersLock);
+        result = WriteInputRecords(stream) && result;
+    }
+    if (m_filterHasInternalState && m_filter != nullptr)
+    {
+        const Lock state(m_filterStateLock);
+        if (Serialization::ISerializable* internal = m_filter->GetInternalState())
+            result = stream.WriteObject("internalDSPState", *internal) && result;
+    }
+    if (m_hostOutputs != nullptr && m_hostOutputs->GetCount() > 0)
+    {
+        COutputParamsMetadataSerializer outputs(*m_hostOutputs);
+        result = stream.WriteObject("outputParams", outputs) && result;
+    }
+    result = stream.WriteObject("model", *m_model) && result;
+    return result;
+}
+
+bool CAudioPluginInternalsBase::WriteInputRecords(Serialization::IWriteDataStream& stream) const
+{
+    bool result = true;
+    if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0)
+    {
+        CInputParamsSerializer params(*m_hostInputs);
+        result = stream.WriteObject("inputParams", params) && result;
+    }
+    if (m_inputStrings.GetCount() > 0)
+    {
+        CInputStringsSerializer strings(const_cast<InputStrings&>(m_inputStrings));
+        result = stream.WriteObject("inputStrings", strings) && result;
+    }
+    return result;
+}
+
+void CAudioPluginInternalsBase::ResetInputObjects()
+{
+    ForEachInputObject([](auto& object) {
+        using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
+        object.SetValue(Kind::GetDefault(object.GetInfo()));
+    });
+}
+
+void CAudioPluginInternalsBase::BeginInputCaptures()
+{
+    if (m_hostInputs != nullptr)
+    {
+        for (std::int32_t i = 0; i < m_hostInputs->GetCount(); ++i)
+            m_hostInputs->GetAt(i)->BeginCapture();
+    }
+    ForEachInputObject([](auto& object) { object.BeginCapture(); });
+}
+
+void CAudioPluginInternalsBase::EndInputCaptures()
+{
+    ForEachInputObject([](auto& object) { object.EndCapture(); });
+    if (m_hostInputs != nullptr)
+    {
+        for (std::int32_t i = 0; i < m_hostInputs->GetCount(); ++i)
+            m_hostInputs->GetAt(i)->EndCapture();
+    }
+}
+
+void CAudioPluginInternalsBase::ReadInputParams(const Serialization::IReadDataStream& stream)
+{
+    if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0)
+    {
+        CInputParamsSerializer params(*m_hostInputs);
+        ReadRecord(stream, "inputParams", params);
+    }
+}
+
+void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataStream& stream, std::int32_t version)
+{
+    if (version > 2 || stream.IsIncremental())
+    {
+        if (m_inputStrings.GetCount() > 0)
+        {
+            CInputStringsSerializer strings(m_inputStrings);
+            ReadRecord(stream, "inputStrings", strings);
+        }
+        return;
+    }
+    // An older document predates the other inputs: they go back to their
+    // defaults.
+    ResetInputObjects();
+}
+
+bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataStream& stream)
+{
+    m_readingState = true;
+    ClearLastCCValues();
+    m_model->SetEnabled(false);
+
+    std::int32_t version = 0;
+    stream.ReadInt("version", version);
+    const char* context = ContextOf(stream.GetAttributes());
+    const bool preset = IsContext(context, "Preset");
+    const bool init = IsContext(context, "Init");
+    const bool complete = !stream.IsIncremental();
+
+    if (m_options.ioSelection && !preset && !init && m_filter != nullptr)
+    {
+        std::int32_t selected = m_selectedIOConfig;
+        if (!stream.ReadInt("selectedIOConfig", selected) && complete)
+            selected = -1;
+        if (selected != m_selectedIOConfig && selected >= -1 && selected < ConfigurationsCount(*m_filter))
+            SetSelectedIOConfiguration(selected);
+    }
+
+    BeginInputCaptures();
+
+    if (!preset && !init)
+    {
+        bool pathChanged = false;
+        bool nameChanged = false;
+        {
+            const Lock presets(m_presetsLock);
+            char* name = nullptr;
+            // A binary state may hold a text without data.
+            if (stream.ReadString("progName", name) && name != nullptr)
+            {
+                nameChanged = m_presetName != name;
+                m_presetName = name;
+            }
+            delete[] name;
+            // Hosts and pasted text supply this path and a later save writes
+            // there: only a ".preset" file inside a presets folder is kept.
+            std::string path =
+                ReadPresetPathKeys(stream, m_presetPath, GetPresetFolders(), m_options.defaultPresetMode != 0);
+            pathChanged = path != m_presetPath;
+            m_presetPath = std::move(path);
+            if (pathChanged)
+                m_presetIndex = -1;
+        }
+        if (pathChanged || nameChanged)
+            m_presetChanged.Notify();
+    }
+
+    bool internalStateRead = false;
+    {
+        const Lock parameters(m_parametersLock);
+        if (!preset)
+        {
+            std::int32_t channel = m_programChangeChannel;
+            if (!stream.ReadInt("MIDIProgramChangeChannel", channel) && complete &&
+                std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
+                channel = m_staticSettings.GetDefaultSettings().GetProgramChangeChannel();
+            m_programChangeChannel = channel;
+        }
+        ReadInputParams(stream);
+        if (m_filterHasInternalState && m_filter != nullptr && (version > 3 || !complete))
+        {
+            if (Serialization::ISerializable* internal = m_filter->GetInternalState())
+            {
+                const Lock state(m_filterStateLock);
+                internalStateRead = stream.ReadObject("internalDSPState", *internal);
+                if (internalStateRead)
+                    m_stateRead = true;
+            }
+        }
+    }
+
+    // The input objects store under their own lock first and the parameters
+    // lock second (as every writer does), so they are read outside it; each
+    // store is atomic and the next block takes what changed.
+    ReadInputObjects(stream, version);
+
+    if (m_hostOutputs != nullptr && m_hostOutputs->GetCount() > 0)
+    {
+        COutputParamsMetadataSerializer outputs(*m_hostOutputs);
+        ReadRecord(stream, "outputParams", outputs);
+    }
+    ReadRecord(stream, "model", *m_model);
+
+    EndInputCaptures();
+    if (internalStateRead && m_hostStateChanged != nullptr)
+        m_hostStateChanged->Execute();
+    m_model->SetEnabled(true);
+    m_readingState = false;
+    return true;
+}
+
+} // namespace Orvex::Audio::Plugin

@@ -1,0 +1,371 @@
+#pragma once
+
+#include "Orvex/Audio/DSP/CFilterBypassManager.h"
+#include "Orvex/Audio/DSP/CFilterPropertiesVariations.h"
+#include "Orvex/Audio/DSP/COutputDataSync.h"
+#include "Orvex/Audio/DSP/CParamsValues.h"
+#include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/Audio/Plugin/CAudioPluginModel.h"
+#include "Orvex/Audio/Plugin/IConnectNotify.h"
+#include "Orvex/Audio/Plugin/ICpuMeter.h"
+#include "Orvex/Audio/Plugin/PluginOptions.h"
+#include "Orvex/Audio/Plugin/PresetStatePath.h"
+#include "Orvex/Audio/Plugin/TMTCaptureObjectFactory.h"
+#include "Orvex/Audio/Plugin/TMTRefCountCaptureObjectFactory.h"
+#include "Orvex/Containers/TConstVectorMux.h"
+#include "Orvex/Core/CEventProvider.h"
+#include "Orvex/Core/TCommand.h"
+#include "Orvex/Core/TSingletonInstance.h"
+#include "Orvex/CoreUtilities/TDynamicCollection.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/Serialization/ISerializable.h"
+#include "Orvex/System/CCriticalSection.h"
+#include "Orvex/System/CMessageLoopThread.h"
+#include "Orvex/System/CPreciseCPUWatch.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orvex::Audio::DSP
+{
+class IFilter;
+class IConstFilterProductInfo;
+} // namespace Orvex::Audio::DSP
+
+namespace Orvex::System
+{
+class ITimerProvider;
+}
+
+namespace Orvex::Audio::Plugin
+{
+
+class IStaticSettings;
+class IPluginModelLoader;
+struct PluginDefinition;
+
+// The plug-in core of one instance around its DSP filter. It owns the filter,
+// the "Bypass" parameter (input parameter 0; filter parameter i is input
+// parameter i + 1), the input objects other threads write, the output objects
+// other threads read, the plug-in model, the DSP load meter and the plug-in
+// state. The audio processor drives it block by block (BeginBlock ...
+// EndBlock, see the block operations below); timers on one message-loop
+// thread shared by every instance of the process keep outputs moving while
+// no block runs.
+//
+// Locks, always taken in this order: processing, parameters, outputs,
+// filter-state. An input object's own store lock comes before the parameters
+// lock (its shared lock), so nothing stores into an input object while
+// holding the parameters lock. The presets lock (preset name and path) is never held while
+// waiting for the processing lock, and the audio thread never takes it. The
+// audio thread waits only for the processing lock (BeginBlock); every other
+// lock it only tries, and goes on with the previous values when busy.
+class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
+                                  public virtual IConnectNotify,
+                                  public virtual ICpuMeter
+{
+public:
+    using ParamInfos = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
+    // The processor's own parameter objects, one per input (or output)
+    // parameter of the plug-in.
+    using HostParams = Containers::IVector<DataModel::ICaptureParam>;
+    using InputStrings =
+        TMTRefCountCaptureObjectFactories<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+    using InputCurves =
+        TMTRefCountCaptureObjectFactories<DataModel::Objects::IConstCurveInfo, DataModel::Objects::CCurveInfo>;
+    using InputSurfaces =
+        TMTRefCountCaptureObjectFactories<DataModel::Objects::IConstSurfaceInfo, DataModel::Objects::CSurfaceInfo>;
+    using InputCustomProperties = TMTRefCountCaptureObjectFactories<DataModel::Objects::IConstCustomPropertyInfo,
+                                                                    DataModel::Objects::CCustomPropertyInfo>;
+    using OutputStrings =
+        TConstMTCaptureObjectFactories<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+    using PrivateOutputs = std::vector<std::unique_ptr<DataModel::Objects::CCaptureParam>>;
+
+    static constexpr char kBypassName[] = "Bypass";
+    static constexpr char kSelfBuiltinHost[] = "SelfBuiltin";
+    static constexpr std::int32_t kIdleTimerMs = 50;
+    static constexpr std::int32_t kCustomPropertyTimerMs = 100;
+
+    // The filter of the definition is taken over. timers: where the idle and
+    // input-sweep timers run; null means the message-loop thread shared by
+    // every instance (tests tick a manual provider instead).
+    CAudioPluginInternalsBase(const PluginDefinition& definition, IStaticSettings& settings, const char* hostKindName,
+                              System::ITimerProvider* timers = nullptr);
+    ~CAudioPluginInternalsBase() override;
+    CAudioPluginInternalsBase(const CAudioPluginInternalsBase&) = delete;
+    CAudioPluginInternalsBase& operator=(const CAudioPluginInternalsBase&) = delete;
+
+    // The loader of the plug-in models of every instance built afterwards; a
+    // higher library (the markup one) installs its own. Without one, the
+    // instances have no markup models. Not owned.
+    static void SetModelLoader(IPluginModelLoader* loader);
+
+    // Stops the timers, drops the host connection and deletes the filter.
+    // Runs once; called by the processor's destructor and by the destructor.
+    void Shutdown();
+
+    DSP::IFilter* GetFilter() const { return m_filter; }
+    const DSP::IConstFilterProductInfo& GetFilterProductInfo() const;
+    bool HasNonParamInputs() const;
+    // "Bypass" followed by the filter's input parameters.
+    const ParamInfos& GetInputParamsInfos() const { return m_inputParamsInfos; }
+    const ParamInfos& GetOutputParamsInfos() const;
+    const PluginOptions& GetOptions() const { return m_options; }
+    // 0 or 1 after construction (the options' 2 is resolved then).
+    std::int32_t GetDefaultPresetMode() const { return m_options.defaultPresetMode; }
+    const char* GetHostKindName() const { return m_hostKindName; }
+    void* GetHostValue() const { return m_hostValue; }
+    IStaticSettings& GetStaticSettings() const { return m_staticSettings; }
+    // The shared message-loop thread (null when the instance was given its own
+    // timer provider).
+    System::CMessageLoopThread* GetMessageLoopThread() const { return m_loopThread; }
+    CAudioPluginModel& GetPluginModel() { return *m_model; }
+
+    // The host connection: called once by the processor that drives the
+    // internals, right after it is built and before any block. inputs and
+    // outputs are its parameter objects (not owned, may be null);
+    // stateChanged runs whenever a persistent input object changes, guiNotify
+    // after every output refresh made outside a block. Both are owned by the
+    // caller and may be null.
+    void FillGUIConnections(HostParams* inputs, HostParams* outputs, Core::ICommand* stateChanged,
+                            Core::ICommand* guiNotify);
+    HostParams* GetHostInputParams() const { return m_hostInputs; }
+    HostParams* GetHostOutputParams() const { return m_hostOutputs; }
+
+    // Input objects, written by any thread; the next block picks changes up.
+    InputStrings& GetInputStrings() { return m_inputStrings; }
+    InputCurves& GetInputCurves() { return m_inputCurves; }
+    InputSurfaces& GetInputSurfaces() { return m_inputSurfaces; }
+    InputCustomProperties& GetInputCustomProperties() { return m_inputCustomProperties; }
+    // Output objects, read by any thread; their events fire on the thread
+    // that published the outputs, outside every lock.
+    const OutputStrings& GetOutputStrings() const { return m_outputStrings; }
+    const PrivateOutputs& GetPrivateOutputs() const { return m_privateOutputs; }
+
+    // The block operations, in the order the processor calls them for a block
+    // of n samples (n may be 0): BeginBlock; the MIDI events;
+    // TickParamCountdowns(n); the bypass switch from host parameter 0; the
+    // silence test; GetBlockParamValues(n); the bypass manager's processing;
+    // AfterProcess(n); CommitBlockParamValues when variations were returned;
+    // PublishOutputs; when the output refresh flag is due, its Reset and the
+    // output update (RunOutputUpdate); EndBlock(n). Audio thread: none of them
+    // allocates; only BeginBlock waits (for the processing lock).
+    void BeginBlock();
+    void EndBlock(std::int32_t samplesCount);
+    void TickParamCountdowns(std::int32_t samplesCount);
+    // The block's property changes, or null when nothing changed or the
+    // parameters lock was busy (the changes then reach the next block).
+    const DSP::CFilterPropertiesVariations* GetBlockParamValues(std::int32_t samplesCount);
+    // Whether the host's "Bypass" parameter asks for bypass. The parameter is
+    // read when the parameters lock is free, else the last answer stands.
+    bool IsBypassRequested();
+    void AfterProcess(std::int32_t samplesCount);
+    void CommitBlockParamValues();
+    DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
+    // The output update of a block: the filter computes its output values,
+    // the output parameter values go to the host output objects, the output
+    // objects are synchronised (without waiting; pending when busy).
+    void RunOutputUpdate();
+
+    // The next property set with what changed since the last call (all of it
+    // after a setup), or null. Waits for the parameters lock: not for the
+    // audio thread except inside GetBlockParamValues, which holds it already.
+    DSP::CFilterProperties* GetBlockParamValuesForAllSlots();
+
+    // Setup: the thread that configures the host (never the audio thread).
+    void PrepareProcessing(double sampleRate, const DSP::ProcessingSetup& setup);
+    // The host stopped processing.
+    void StopFilter();
+    bool IsPrepared() const { return m_prepared; }
+    Core::IEventProvider& GetSetupChangedEvent() { return m_setupChanged; }
+    // Selects one of the filter's I/O configurations (-1 none); with the
+    // I/O-selection option a change prepares the filter again.
+    void SetSelectedIOConfiguration(std::int32_t index);
+    std::int32_t GetSelectedIOConfiguration() const { return m_selectedIOConfig; }
+    double GetSampleRate() const { return m_sampleRate; }
+    double GetMaxBlockSize() const { return m_maxBlockSize; }
+    std::int32_t GetInputsCount() const { return m_inputsCount; }
+    std::int32_t GetOutputsCount() const { return m_outputsCount; }
+
+    // The idle housekeeping timer (every 50 ms on the timer thread).
+    void OnIdleTimer();
+    // The input sweep timer: releases input values nobody holds any more.
+    void OnCustomPropertyTimer();
+
+    // Outputs (Orvex's output objects): see the block operations for the
+    // threads. SyncOutputs answers false only when not forced and the outputs
+    // lock was busy.
+    bool SyncOutputs(bool forced);
+    void PublishOutputs();
+    void ApplyPropertiesNow();
+    void Update();
+    DSP::IOutputDataSync& GetOutputRefreshFlag() { return *m_outputRefreshFlag; }
+    bool AreOutputsPending() const { return m_outputsPending; }
+    // Held by readers of the output objects that need several values at once.
+    System::CCriticalSection& GetOutputsLock() { return m_outputsLock; }
+    System::CCriticalSection& GetParametersLock() { return m_parametersLock; }
+    System::CCriticalSection& GetFilterStateLock() { return m_filterStateLock; }
+    System::CCriticalSection& GetPresetsLock() { return m_presetsLock; }
+
+    // The current preset, guarded by the presets lock.
+    std::string GetCurrentPresetName() const;
+    std::string GetCurrentPresetFilePath() const;
+    void SetCurrentPreset(const std::string& name, const std::string& filePath);
+    PresetFolders GetPresetFolders() const;
+    Core::IEventProvider& GetPresetChangedEvent() { return m_presetChanged; }
+    // Every input parameter, string, curve, surface and custom property back
+    // to its default.
+    void ResetToDefaults();
+
+    std::int32_t GetProgramChangeChannel() const { return m_programChangeChannel; }
+    void SetProgramChangeChannel(std::int32_t channel) { m_programChangeChannel = channel; }
+    // Fires when a persistent part of the state changed.
+    Core::IEventProvider& GetStateChangedEvent() { return m_stateChanged; }
+
+    // The plug-in state (WriteState / ReadState): any thread but the audio
+    // thread. ReadState always answers true; a missing key is handled per key.
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+    bool IsReadingState() const { return m_readingState; }
+
+    void SetConnected(bool connected) override { m_connected = connected; }
+    bool IsConnected() const { return m_connected; }
+    double GetAverageLoad() const override { return m_averageLoad; }
+    double GetPeakLoad() const override { return m_peakLoad; }
+
+private:
+    class CItemDirtyCallback;
+
+    void ResolveDefaultPresetMode();
+    void StartWatch();
+    void StopWatch();
+    void UpdateLoad(std::int32_t samplesCount);
+    void ComputeSlopeLimits(double sampleRate);
+    void ForwardStateChanged() { m_stateChanged.Notify(); }
+    void OnIOConfigurationChanged();
+    void ApplyDefaultOutputRefreshRate();
+    void ClearLastCCValues();
+    bool WriteInputRecords(Serialization::IWriteDataStream& stream) const;
+    void ReadInputParams(const Serialization::IReadDataStream& stream);
+    void ReadInputObjects(const Serialization::IReadDataStream& stream, std::int32_t version);
+    void BeginInputCaptures();
+    void EndInputCaptures();
+    void ResetInputObjects();
+    // Calls action(element) for every input string, curve, surface and custom
+    // property, in that order.
+    template <typename TAction>
+    void ForEachInputObject(TAction action)
+    {
+        auto each = [&action](auto& objects) {
+            for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+                action(*objects.GetElement(i));
+        };
+        each(m_inputStrings);
+        each(m_inputCurves);
+        each(m_inputSurfaces);
+        each(m_inputCustomProperties);
+    }
+
+    DSP::IFilter* m_filter;
+    DSP::CFilterBypassManager m_bypassManager;
+    CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo, ParamInfos>
+        m_ownParams;
+    Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_inputParamsInfos;
+    PluginOptions m_options;
+    char m_hostKindName[256] = {};
+    void* m_hostValue;
+    IStaticSettings& m_staticSettings;
+    std::unique_ptr<IPluginModelLoader> m_nullLoader;
+    std::unique_ptr<CAudioPluginModel> m_model;
+    std::unique_ptr<DSP::IConstFilterProductInfo> m_productInfo;
+
+    // Locks, in their order of taking (the presets lock apart).
+    System::CCriticalSection m_processing;
+    // Processing is active: set with every block and setup, cleared by the
+    // idle timer after 1.5 s without one. Read by the timer without the lock.
+    std::atomic<bool> m_processingActive{true};
+    mutable System::CCriticalSection m_parametersLock;
+    mutable System::CCriticalSection m_outputsLock;
+    mutable System::CCriticalSection m_filterStateLock;
+    mutable System::CCriticalSection m_presetsLock;
+
+    HostParams* m_hostInputs = nullptr;
+    HostParams* m_hostOutputs = nullptr;
+    Core::ICommand* m_hostStateChanged = nullptr;
+    Core::ICommand* m_guiNotify = nullptr;
+    std::vector<std::unique_ptr<CItemDirtyCallback>> m_itemDirtyCommands;
+
+    InputStrings m_inputStrings;
+    InputCurves m_inputCurves;
+    InputSurfaces m_inputSurfaces;
+    InputCustomProperties m_inputCustomProperties;
+    OutputStrings m_outputStrings;
+    // Output strings to announce once the outputs lock is released.
+    std::vector<unsigned char> m_outputStringMarks;
+    PrivateOutputs m_privateOutputs;
+
+    DSP::CFilterPropertiesVariations m_variations;
+    DSP::CParamsValues m_riseLimits;
+    DSP::CParamsValues m_fallLimits;
+    DSP::COutputDataSync m_outputRefreshCounter;
+    DSP::IOutputDataSync* m_outputRefreshFlag;
+    DSP::ProcessingSetup m_storedSetup{true, -1, 2, -1, -1, -1};
+    std::vector<std::int32_t> m_countdowns;
+    std::int32_t m_countdownReload = 1;
+    std::vector<std::uint32_t> m_lastOutputCC;
+    std::vector<std::uint32_t> m_lastInputCC;
+    const DSP::CFilterPropertiesVariations* m_blockVariations = nullptr;
+
+    std::string m_presetName = "Default Settings";
+    std::string m_presetPath;
+    std::int32_t m_presetIndex = -1;
+    Core::CEventProvider m_presetChanged;
+    Core::CEventProvider m_stateChanged;
+    Core::CEventProvider m_setupChanged;
+
+    std::atomic<double> m_sampleRate{0.0};
+    std::atomic<double> m_maxBlockSize{0.0};
+    std::atomic<std::int32_t> m_inputsCount{0};
+    std::atomic<std::int32_t> m_outputsCount{0};
+    std::atomic<std::int32_t> m_inputBussesCount{0};
+    std::atomic<std::int32_t> m_outputBussesCount{0};
+    std::atomic<std::int32_t> m_selectedIOConfig{-1};
+    std::atomic<std::int32_t> m_programChangeChannel{-1};
+
+    bool m_filterHasInternalState = false;
+    bool m_bypassRequested = false;
+    bool m_hadSamples = false;
+    bool m_valuesPushed = false;
+    std::atomic<bool> m_stateRead{false};
+    std::atomic<bool> m_outputsPending{false};
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_activity{true};
+    std::atomic<bool> m_prepared{false};
+    std::atomic<bool> m_readingState{false};
+    bool m_shutDown = false;
+    std::int32_t m_idleTicks = 0;
+
+    System::CPreciseCPUWatch m_loadWatch;
+    std::int32_t m_peakHold = 0;
+    std::atomic<double> m_peakLoad{0.0};
+    std::atomic<double> m_averageLoad{0.0};
+
+    Core::TSingletonInstance<System::CMessageLoopThread, CAudioPluginInternalsBase, System::CCriticalSection>
+        m_loopThreadHandle;
+    System::CMessageLoopThread* m_loopThread = nullptr;
+    System::ITimerProvider* m_timers = nullptr;
+    Core::TCommand<CAudioPluginInternalsBase> m_idleCommand{this, &CAudioPluginInternalsBase::OnIdleTimer};
+    Core::TCommand<CAudioPluginInternalsBase> m_customPropertyCommand{
+        this, &CAudioPluginInternalsBase::OnCustomPropertyTimer};
+    Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
+                                                                      &CAudioPluginInternalsBase::ForwardStateChanged};
+    Core::TCommand<CAudioPluginInternalsBase> m_refreshRateCommand{
+        this, &CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate};
+};
+
+} // namespace Orvex::Audio::Plugin

@@ -1,0 +1,597 @@
+#include "Orvex/Audio/Plugin/CAudioPluginInternals.h"
+
+#include "Orvex/Audio/Plugin/PluginDefinition.h"
+#include "Orvex/Audio/Support/OfflinePluginDriver.h"
+#include "Orvex/Audio/Support/PluginTestFolders.h"
+#include "Orvex/Containers/CNamedAttributes.h"
+#include "Orvex/DataModel/PersistenceContext.h"
+#include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/Serialization/CXmlDataObject.h"
+#include "Support/ScopedAllocationCounter.h"
+#include "Support/TestSync.h"
+#include "Support/TimerTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+
+using Orvex::Audio::Plugin::CAudioPluginInternals;
+using Orvex::Audio::Plugin::CAudioPluginInternalsBase;
+using Orvex::Containers::CNamedAttributes;
+using Orvex::Serialization::CMemDataObject;
+using Orvex::Serialization::CXmlDataObject;
+using OrvexTest::CFakeClock;
+using OrvexTest::CScopedAllocationCounter;
+using OrvexTest::Audio::CDriverSettings;
+using OrvexTest::Audio::COfflinePluginDriver;
+using OrvexTest::Audio::CPluginTestFilter;
+using OrvexTest::Audio::CPluginTestFolders;
+namespace fs = std::filesystem;
+
+// The undo snapshots hold only what changed.
+class CIncrementalStore : public CMemDataObject
+{
+public:
+    using CMemDataObject::CMemDataObject;
+    bool IsIncremental() const override { return true; }
+};
+
+// A command that counts its runs.
+struct CCounter : Orvex::Core::ICommand
+{
+    void Execute() override { ++runs; }
+    int runs = 0;
+};
+
+// Each test gets its own home, documents and module folder, and static
+// settings over them.
+class PluginInternals : public ::testing::Test, public CPluginTestFolders
+{
+protected:
+    std::string FactoryPresets() const { return temp / "bin/MyPlug data/Presets"; }
+
+    std::unique_ptr<CDriverSettings> MakeSettings()
+    {
+        return std::make_unique<CDriverSettings>(nullptr, module.c_str());
+    }
+
+    COfflinePluginDriver& Driver(const COfflinePluginDriver::Options& options = {})
+    {
+        driver.reset();
+        settings = MakeSettings();
+        driver = std::make_unique<COfflinePluginDriver>(*settings, options);
+        return *driver;
+    }
+
+    void TearDown() override { driver.reset(); }
+
+    std::unique_ptr<CDriverSettings> settings;
+    std::unique_ptr<COfflinePluginDriver> driver;
+};
+
+void WriteFile(const std::string& path)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "<Preset version=\"4\"/>";
+}
+
+TEST_F(PluginInternals, FilterWithoutParametersStillHasALockedBypassFirst)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.params = 0;
+    CAudioPluginInternalsBase& internals = *Driver(options).internals;
+    const auto& infos = internals.GetInputParamsInfos();
+    ASSERT_EQ(infos.GetCount(), 1);
+    EXPECT_STREQ(infos.GetAt(0)->GetName(), "Bypass");
+    EXPECT_EQ(infos.GetAt(0)->GetValueType(), Orvex::DataModel::Objects::kParamBoolean);
+    double locked = 0.0;
+    ASSERT_TRUE(Orvex::DataModel::GetMetadataParam(infos.GetAt(0)->GetMetadata(), "locked", locked));
+    EXPECT_EQ(locked, 1.0);
+
+    // With parameters, filter parameter i is input parameter i + 1.
+    options.shape.params = 2;
+    CAudioPluginInternalsBase& other = *Driver(options).internals;
+    ASSERT_EQ(other.GetInputParamsInfos().GetCount(), 3);
+    EXPECT_STREQ(other.GetInputParamsInfos().GetAt(2)->GetName(), "param1");
+}
+
+TEST_F(PluginInternals, InstancesShareOneMessageLoopThreadAndTheStaticSettings)
+{
+    auto make = [] {
+        Orvex::Audio::Plugin::PluginDefinition definition;
+        definition.filter = new CPluginTestFilter(CPluginTestFilter::Shape{});
+        return std::make_unique<CAudioPluginInternals>(definition, "App");
+    };
+    auto first = make();
+    auto second = make();
+    ASSERT_NE(first->GetMessageLoopThread(), nullptr);
+    EXPECT_EQ(first->GetMessageLoopThread(), second->GetMessageLoopThread());
+    EXPECT_EQ(&first->GetStaticSettings(), &second->GetStaticSettings());
+    first.reset();
+    EXPECT_TRUE(second->GetMessageLoopThread()->IsStarted());
+}
+
+TEST_F(PluginInternals, DefaultPresetModeTwoBecomesOneOnlyWithAFactoryDefault)
+{
+    const struct
+    {
+        const char* file;
+        std::int32_t mode;
+        std::int32_t expected;
+    } cases[] = {
+        {nullptr, 2, 0},
+        {"Factory Presets/Default.preset", 2, 1},
+        {"Factory Presets/Bank/Default.preset", 2, 1},
+        // Outside the factory folder, or another name: no factory default.
+        {"Mine/Default.preset", 2, 0},
+        {"Factory Presets/Other.preset", 2, 0},
+        // Only 2 is resolved.
+        {nullptr, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(FactoryPresets());
+        if (c.file != nullptr)
+            WriteFile(FactoryPresets() + "/" + c.file);
+        COfflinePluginDriver::Options options;
+        options.plugin.defaultPresetMode = c.mode;
+        EXPECT_EQ(Driver(options).internals->GetDefaultPresetMode(), c.expected) << (c.file ? c.file : "none");
+    }
+}
+
+TEST_F(PluginInternals, PresetScanEndsOnALoopingFolderLink)
+{
+    fs::create_directories(FactoryPresets() + "/Loop");
+    fs::create_directory_symlink(FactoryPresets(), FactoryPresets() + "/Loop/Back");
+    EXPECT_EQ(Driver().internals->GetDefaultPresetMode(), 0);
+}
+
+TEST_F(PluginInternals, FirstBlockAfterSetupSeesEveryInputUnramped)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.params = 3;
+    options.shape.maxSlope = 10.0;
+    COfflinePluginDriver& d = Driver(options);
+    d.Setup();
+    (*d.hostInputs)[1].SetValue(5.0);
+    d.Block(480);
+    EXPECT_EQ(d.filter->dirtyParams, 3);
+    // A jump, not a ramp, although parameter 0 is slope-limited.
+    EXPECT_EQ(d.filter->blockEndParam, 5.0);
+
+    (*d.hostInputs)[2].SetValue(2.0);
+    d.Block(480);
+    EXPECT_EQ(d.filter->dirtyParams, 1);
+    d.Block(480);
+    EXPECT_FALSE(d.filter->lastBlockHadChanges);
+}
+
+TEST_F(PluginInternals, SlopeLimitsRampParametersOverTheBlock)
+{
+    const struct
+    {
+        double maxSlope;
+        double minSlope;
+        double move;
+        double expectedEnd;
+    } cases[] = {
+        // 10 units per second at 48 kHz over 480 samples: +0.1.
+        {10.0, NAN, 1.0, 5.1},
+        {10.0, NAN, -1.0, 4.9},
+        // Only "min_slope": rises are free, falls limited to 20 per second.
+        {NAN, -20.0, 1.0, 6.0},
+        {NAN, -20.0, -1.0, 4.8},
+        {NAN, NAN, -1.0, 4.0},
+    };
+    for (const auto& c : cases)
+    {
+        COfflinePluginDriver::Options options;
+        options.shape.maxSlope = c.maxSlope;
+        options.shape.minSlope = c.minSlope;
+        COfflinePluginDriver& d = Driver(options);
+        (*d.hostInputs)[1].SetValue(5.0);
+        d.Setup();
+        d.Block(480);
+        (*d.hostInputs)[1].SetValue(5.0 + c.move);
+        d.Block(480);
+        EXPECT_NEAR(d.filter->blockEndParam, c.expectedEnd, 1e-9) << c.maxSlope << " " << c.minSlope << " " << c.move;
+    }
+}
+
+TEST_F(PluginInternals, OutputsRefreshEveryFourthBlockFromTheFirstAfterSetup)
+{
+    COfflinePluginDriver& d = Driver();
+    d.Setup();
+    std::vector<int> refreshedBlocks;
+    for (int block = 1; block <= 12; ++block)
+    {
+        const int before = d.outputRefreshes;
+        d.Block(256);
+        if (d.outputRefreshes != before)
+            refreshedBlocks.push_back(block);
+    }
+    EXPECT_EQ(refreshedBlocks, (std::vector<int>{1, 5, 9}));
+    // The refresh carried the values: host output parameter, private output,
+    // output string.
+    EXPECT_EQ((*d.hostOutputs)[0].GetValue(), 9.0);
+    EXPECT_GT(d.internals->GetPrivateOutputs()[0]->GetValue(), 0.0);
+    EXPECT_STREQ(d.internals->GetOutputStrings().GetAt(0)->GetValue(), "block 9");
+}
+
+TEST_F(PluginInternals, IdleTicksTakeOverOutputsAfterOneAndAHalfSeconds)
+{
+    COfflinePluginDriver::Options options;
+    // 4800 samples between refreshes: one every second idle tick of 2400.
+    options.defaultRefreshRate = 10.0;
+    COfflinePluginDriver& d = Driver(options);
+    d.Setup();
+    d.Block(256);
+    const int afterBlock = d.guiNotifications;
+    std::vector<int> notifiedTicks;
+    for (int tick = 1; tick <= 40; ++tick)
+    {
+        const int before = d.guiNotifications;
+        d.TickTimers();
+        if (d.guiNotifications != before)
+            notifiedTicks.push_back(tick);
+    }
+    EXPECT_EQ(afterBlock, 0);
+    EXPECT_EQ(notifiedTicks, (std::vector<int>{32, 34, 36, 38, 40}));
+
+    // A block stops the idle updates again.
+    d.Block(256);
+    const int before = d.guiNotifications;
+    for (int tick = 0; tick < 10; ++tick)
+        d.TickTimers();
+    EXPECT_EQ(d.guiNotifications, before);
+}
+
+TEST_F(PluginInternals, PeakLoadHoldsForTwoSecondsOfBlocks)
+{
+    CFakeClock clock;
+    COfflinePluginDriver::Options options;
+    options.plugin.dspLoadMeter = true;
+    COfflinePluginDriver& d = Driver(options);
+    d.Setup();
+    d.internals->SetConnected(true);
+    // 480 samples at 48 kHz last 10 ms.
+    auto block = [&](std::int64_t milliseconds) {
+        d.internals->BeginBlock();
+        CFakeClock::AdvanceMs(milliseconds);
+        d.internals->EndBlock(480);
+    };
+    block(12);
+    EXPECT_NEAR(d.internals->GetPeakLoad(), 1.2, 1e-9);
+    for (int i = 0; i < 200; ++i)
+        block(3);
+    EXPECT_NEAR(d.internals->GetPeakLoad(), 1.2, 1e-9);
+    block(3);
+    EXPECT_NEAR(d.internals->GetPeakLoad(), 0.3, 1e-9);
+    EXPECT_NEAR(d.internals->GetAverageLoad(), 0.3, 0.05);
+    // A block of no samples changes nothing.
+    block(50);
+    d.internals->BeginBlock();
+    d.internals->EndBlock(0);
+    EXPECT_NEAR(d.internals->GetPeakLoad(), 5.0, 1e-9);
+}
+
+// ---- state -----------------------------------------------------------------
+
+enum class Stream
+{
+    Memory,
+    Incremental,
+    Xml
+};
+
+std::unique_ptr<Orvex::Serialization::IReadWriteDataStream> MakeStream(Stream kind, const CNamedAttributes* context)
+{
+    switch (kind)
+    {
+    case Stream::Memory: return std::make_unique<CMemDataObject>(context);
+    case Stream::Incremental: return std::make_unique<CIncrementalStore>(context);
+    case Stream::Xml:
+    {
+        auto xml = std::make_unique<CXmlDataObject>("Preset", 0);
+        xml->SetAttributes(context);
+        return xml;
+    }
+    }
+    return nullptr;
+}
+
+class PluginState : public PluginInternals
+{
+protected:
+    void SetUp() override
+    {
+        COfflinePluginDriver& d = Driver();
+        d.Setup();
+        // Away from every default.
+        (*d.hostInputs)[0].SetValue(1.0);
+        (*d.hostInputs)[1].SetValue(7.0);
+        (*d.hostInputs)[2].SetValue(8.0);
+        d.internals->GetInputStrings().GetAt(0)->SetValue("changed");
+        d.internals->SetCurrentPreset("Mine", UserPresets() + "/Mine.preset");
+        d.internals->SetProgramChangeChannel(3);
+    }
+
+    std::string UserPresets() const
+    {
+        std::string folder = settings->GetDataPath().GetUserPresetsPath();
+        while (!folder.empty() && folder.back() == '/')
+            folder.pop_back();
+        return folder;
+    }
+
+    CNamedAttributes Context(const char* name)
+    {
+        CNamedAttributes attributes;
+        if (name != nullptr)
+            attributes.SetAttribute(Orvex::DataModel::kApplicativeContextAttribute, name);
+        return attributes;
+    }
+};
+
+TEST_F(PluginState, VersionOneDocumentResetsWhatAPresetHolds)
+{
+    const struct
+    {
+        Stream stream;
+        bool resets;
+    } cases[] = {{Stream::Memory, true}, {Stream::Xml, true}, {Stream::Incremental, false}};
+    for (const auto& c : cases)
+    {
+        SetUp();
+        COfflinePluginDriver& d = *driver;
+        const CNamedAttributes preset = Context("Preset");
+        auto stream = MakeStream(c.stream, &preset);
+        stream->WriteInt("version", 1);
+        EXPECT_TRUE(d.internals->DeSerializeFrom(*stream));
+
+        const int stream_ = static_cast<int>(c.stream);
+        // "Bypass" is locked against presets.
+        EXPECT_EQ((*d.hostInputs)[0].GetValue(), 1.0) << stream_;
+        EXPECT_EQ((*d.hostInputs)[1].GetValue(), c.resets ? 1.0 : 7.0) << stream_;
+        EXPECT_EQ((*d.hostInputs)[2].GetValue(), c.resets ? 1.0 : 8.0) << stream_;
+        EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), c.resets ? "default text" : "changed")
+            << stream_;
+        // A preset load does not touch name, path or program-change channel.
+        EXPECT_EQ(d.internals->GetCurrentPresetName(), "Mine");
+        EXPECT_EQ(d.internals->GetCurrentPresetFilePath(), UserPresets() + "/Mine.preset");
+        EXPECT_EQ(d.internals->GetProgramChangeChannel(), 3);
+    }
+}
+
+TEST_F(PluginState, RoundTripsThroughEveryStreamAndContext)
+{
+    const Stream streams[] = {Stream::Memory, Stream::Xml, Stream::Incremental};
+    const char* contexts[] = {nullptr, "Undo", "Preset", "Init"};
+    for (Stream kind : streams)
+    {
+        for (const char* name : contexts)
+        {
+            SetUp();
+            COfflinePluginDriver& d = *driver;
+            const CNamedAttributes context = Context(name);
+            auto stream = MakeStream(kind, &context);
+            ASSERT_TRUE(d.internals->SerializeTo(*stream));
+            (*d.hostInputs)[0].SetValue(0.0);
+            (*d.hostInputs)[1].SetValue(2.0);
+            d.internals->GetInputStrings().GetAt(0)->SetValue("other");
+            d.internals->SetCurrentPreset("Other", "");
+            EXPECT_TRUE(d.internals->DeSerializeFrom(*stream));
+
+            const std::string where = std::to_string(static_cast<int>(kind)) + " " + (name ? name : "none");
+            const bool preset = name != nullptr && std::string(name) == "Preset";
+            const bool init = name != nullptr && std::string(name) == "Init";
+            EXPECT_EQ((*d.hostInputs)[0].GetValue(), preset ? 0.0 : 1.0) << where;
+            EXPECT_EQ((*d.hostInputs)[1].GetValue(), 7.0) << where;
+            EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), "changed") << where;
+            // "Init" writes the preset name and path but does not read them.
+            EXPECT_EQ(d.internals->GetCurrentPresetName(), preset || init ? "Other" : "Mine") << where;
+            EXPECT_EQ(d.internals->GetCurrentPresetFilePath(), preset || init ? "" : UserPresets() + "/Mine.preset")
+                << where;
+        }
+    }
+}
+
+TEST_F(PluginState, KeepsOnlyPresetPathsInsideThePresetsFolders)
+{
+    fs::create_directories(UserPresets() + "/Bank");
+    const std::string outside = temp / "outside";
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, UserPresets() + "/Escape");
+    const struct
+    {
+        const char* path;
+        int root;
+        std::string expected;
+    } cases[] = {
+        {"Bank/A.preset", 1, UserPresets() + "/Bank/A.preset"},
+        {"Bank\\A.preset", 1, UserPresets() + "/Bank/A.preset"},
+        {"../../../etc/passwd", 1, ""},
+        {"../x.preset", 1, ""},
+        {"/etc/passwd", -1, ""},
+        {"Bank/A.txt", 1, ""},
+        {"Escape/B.preset", 1, ""},
+    };
+    for (const auto& c : cases)
+    {
+        CMemDataObject stream;
+        stream.WriteInt("version", 4);
+        stream.WriteString("currentPresetFilePath", c.path);
+        stream.WriteInt("currentPresetFileRoot", c.root);
+        driver->internals->DeSerializeFrom(stream);
+        EXPECT_EQ(driver->internals->GetCurrentPresetFilePath(), c.expected) << c.path;
+    }
+}
+
+TEST_F(PluginState, TextsWithoutDataReadAsEmpty)
+{
+    for (const char* text : {static_cast<const char*>(nullptr), ""})
+    {
+        CMemDataObject stream;
+        stream.WriteInt("version", 4);
+        stream.WriteString("progName", text);
+        stream.WriteString("currentPresetFilePath", text);
+        stream.WriteObject("inputStrings", CMemDataObject());
+        EXPECT_TRUE(driver->internals->DeSerializeFrom(stream));
+        EXPECT_EQ(driver->internals->GetCurrentPresetFilePath(), "");
+    }
+}
+
+// ---- host connection ---------------------------------------------------------
+
+TEST_F(PluginInternals, OnlyPersistentInputChangesRunTheHostsStateCommand)
+{
+    CCounter hostCommand;
+    COfflinePluginDriver::Options options;
+    options.shape.strings = 2;
+    options.stateChanged = &hostCommand;
+    COfflinePluginDriver& d = Driver(options);
+    // String 1 is not persistent.
+    d.internals->GetInputStrings().GetAt(1)->SetValue("a");
+    EXPECT_EQ(hostCommand.runs, 0);
+    d.internals->GetInputStrings().GetAt(0)->SetValue("a");
+    EXPECT_EQ(hostCommand.runs, 1);
+
+    // Without a host command there is nothing to run.
+    CCounter unused;
+    options.stateChanged = nullptr;
+    COfflinePluginDriver& bare = Driver(options);
+    bare.internals->GetInputStrings().GetAt(0)->SetValue("b");
+    EXPECT_EQ(unused.runs, 0);
+}
+
+// ---- the audio thread ---------------------------------------------------------
+
+TEST_F(PluginInternals, BlocksRunOnThePreviousValuesWhileOtherThreadsHoldTheLocks)
+{
+    COfflinePluginDriver& d = Driver();
+    d.Setup();
+    d.Block(256);
+    CAudioPluginInternalsBase& in = *d.internals;
+
+    HalvaneTests::CSignal held;
+    HalvaneTests::CSignal release;
+    std::thread holder([&] {
+        in.GetPresetsLock().Lock();
+        in.GetParametersLock().Lock();
+        in.GetOutputsLock().Lock();
+        in.GetFilterStateLock().Lock();
+        held.Set();
+        release.Wait();
+        in.GetFilterStateLock().Unlock();
+        in.GetOutputsLock().Unlock();
+        in.GetParametersLock().Unlock();
+        in.GetPresetsLock().Unlock();
+    });
+    held.Wait();
+    // The host writes on the audio thread; the holder never reads it.
+    (*d.hostInputs)[1].SetValue(9.0);
+    const int refreshes = d.outputRefreshes;
+    for (int block = 0; block < 8; ++block)
+    {
+        d.Block(256);
+        EXPECT_FALSE(d.filter->lastBlockHadChanges);
+    }
+    EXPECT_GT(d.outputRefreshes, refreshes);
+    // The output strings could not be published: pending.
+    EXPECT_TRUE(in.AreOutputsPending());
+    release.Set();
+    holder.join();
+
+    d.Block(256);
+    EXPECT_TRUE(d.filter->lastBlockHadChanges);
+    EXPECT_EQ(d.filter->blockEndParam, 9.0);
+}
+
+// Under ThreadSanitizer this shows the locking of the internals: no race and
+// no lock-order inversion between the audio thread and the others.
+TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
+{
+    COfflinePluginDriver& d = Driver();
+    d.Setup(48000.0, 64);
+    CAudioPluginInternalsBase& in = *d.internals;
+    std::atomic<bool> done{false};
+    auto untilDone = [&done](auto work) {
+        return [&done, work]() mutable {
+            for (int i = 0; !done.load(); ++i)
+                work(i);
+        };
+    };
+    std::vector<std::thread> others;
+    others.emplace_back(untilDone([&](int i) {
+        d.SetParam(1 + i % 2, i % 10);
+        in.GetInputStrings().GetAt(0)->SetValue(i % 2 == 0 ? "even" : "odd");
+        // Output texts are read inside the outputs lock.
+        Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> outputs(in.GetOutputsLock());
+        const std::string text = in.GetOutputStrings().GetAt(0)->GetValue();
+        EXPECT_LT(text.size(), 64U);
+    }));
+    others.emplace_back(untilDone([&](int i) {
+        in.SetCurrentPreset(i % 2 == 0 ? "A" : "B", "");
+        EXPECT_FALSE(in.GetCurrentPresetName().empty());
+    }));
+    others.emplace_back(untilDone([&](int) {
+        const CNamedAttributes undo = [] {
+            CNamedAttributes attributes;
+            attributes.SetAttribute(Orvex::DataModel::kApplicativeContextAttribute, "Undo");
+            return attributes;
+        }();
+        CMemDataObject snapshot(&undo);
+        in.SerializeTo(snapshot);
+        in.DeSerializeFrom(snapshot);
+    }));
+    others.emplace_back(untilDone([&](int) { d.TickTimers(); }));
+
+    for (int block = 0; block < 400; ++block)
+        d.Block(64);
+    done = true;
+    for (std::thread& thread : others)
+        thread.join();
+    // Whatever the interleaving, the next refresh publishes the outputs.
+    for (int block = 0; block < 15; ++block)
+        d.Block(64);
+    EXPECT_FALSE(in.AreOutputsPending());
+    EXPECT_EQ(std::string(in.GetOutputStrings().GetAt(0)->GetValue()).rfind("block ", 0), 0U);
+}
+
+TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    COfflinePluginDriver::Options options;
+    options.shape.params = 8;
+    options.shape.maxSlope = 100.0;
+    COfflinePluginDriver& d = Driver(options);
+    d.Setup(48000.0, 256);
+    d.Block(256);
+    long allocations = 0;
+    for (int block = 0; block < 64; ++block)
+    {
+        // The writers' side (another thread in a real host) may allocate.
+        for (std::int32_t p = 1; p <= 8; ++p)
+            (*d.hostInputs)[p].SetValue(block % 10);
+        if (block % 8 == 0)
+            d.internals->GetInputStrings().GetAt(0)->SetValue(block % 16 == 0 ? "one" : "two");
+        if (block % 16 == 4)
+            (*d.hostInputs)[0].SetValue(block % 32 == 4 ? 1.0 : 0.0);
+        CScopedAllocationCounter counter;
+        d.Block(256);
+        counter.Stop();
+        allocations += counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GE(d.outputRefreshes, 16);
+    EXPECT_STREQ(d.filter->lastString.GetString(), "two");
+}
+
+} // namespace

@@ -1,0 +1,368 @@
+#pragma once
+
+// A headless driver of the plug-in internals, as a host's audio processor
+// drives them: its own parameter objects, the set-up, blocks of generated
+// audio in the processor's order, stop and shutdown. No device, no GUI; the
+// internals' timers run on a provider ticked by hand. Used by the tests, the
+// benchmarks and the fuzz targets.
+#include "Orvex/Audio/Plugin/CAudioPluginFilePathsBase.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Orvex/Audio/Plugin/PluginDefinition.h"
+#include "Orvex/Audio/Plugin/TAudioPluginConfig.h"
+#include "Orvex/Audio/Support/AudioTestSupport.h"
+#include "Orvex/Containers/IConstValueVector.h"
+#include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/CDirty.h"
+#include "Orvex/Core/TScopedLock.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
+#include "Support/TimerTestDoubles.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OrvexTest::Audio
+{
+
+namespace Plugin = Orvex::Audio::Plugin;
+namespace Objects = Orvex::DataModel::Objects;
+
+// A filter with every kind of value the internals move: input parameters
+// (optionally with slope limits), input strings, output parameters, private
+// output parameters and output strings. It records what the internals hand
+// it; nothing it does per block allocates.
+class CPluginTestFilter : public CTestFilter
+{
+public:
+    struct Shape
+    {
+        std::int32_t params = 2;
+        std::int32_t strings = 1;
+        std::int32_t outputParams = 1;
+        std::int32_t privateOutputs = 1;
+        std::int32_t outputStrings = 1;
+        // Metadata "max_slope" / "min_slope" of parameter 0 (NaN: none).
+        double maxSlope = NAN;
+        double minSlope = NAN;
+    };
+
+    explicit CPluginTestFilter(const Shape& shape) : CTestFilter(2, 2)
+    {
+        for (std::int32_t i = 0; i < shape.params; ++i)
+        {
+            Objects::CMTSharedMetadata metadata;
+            if (i == 0 && !std::isnan(shape.maxSlope))
+                metadata.AddParam("max_slope", Objects::CParamInfo(Objects::kParamReal, -1e9, 1e9, shape.maxSlope));
+            if (i == 0 && !std::isnan(shape.minSlope))
+                metadata.AddParam("min_slope", Objects::CParamInfo(Objects::kParamReal, -1e9, 1e9, shape.minSlope));
+            const std::string name = "param" + std::to_string(i);
+            Params().GetStorage().Add(Objects::CParamInfo(Objects::kParamReal, 0.0, 10.0, 1.0, name.c_str(), "", "",
+                                                          nullptr, nullptr, &metadata));
+        }
+        for (std::int32_t i = 0; i < shape.strings; ++i)
+        {
+            Objects::CMTSharedMetadata metadata;
+            // String 1, when there is one, is left out of saved states.
+            if (i == 1)
+                metadata.AddPersistentParam(false);
+            const std::string name = "text" + std::to_string(i);
+            Objects::CStringInfo info(name.c_str(), "", "default text");
+            info.SetMetadata(&metadata);
+            Strings().GetStorage().Add(info);
+        }
+        for (std::int32_t i = 0; i < shape.outputParams; ++i)
+            GetEditableOutputParams().GetStorage().Add(Objects::CParamInfo(Objects::kParamReal, 0.0, 100.0, 0.0));
+        for (std::int32_t i = 0; i < shape.privateOutputs; ++i)
+            GetEditablePrivateOutputParams().GetStorage().Add(Objects::CParamInfo(Objects::kParamReal, 0.0, 1e9, 0.0));
+        for (std::int32_t i = 0; i < shape.outputStrings; ++i)
+            GetEditableOutputStrings().GetStorage().Add(Objects::CStringInfo());
+        m_outputValues.values.assign(static_cast<std::size_t>(shape.outputParams), 0.0);
+        m_privateValues.values.assign(static_cast<std::size_t>(shape.privateOutputs), 0.0);
+        m_outputTexts.texts.resize(static_cast<std::size_t>(shape.outputStrings));
+        m_outputTextsChanged.GetStorage().SetSize(shape.outputStrings, false);
+        // A long text buffer, so that writing it later never allocates.
+        for (auto& text : m_outputTexts.texts)
+            text.Assign("................................................................");
+    }
+
+    IFilter* Clone() const override { return nullptr; }
+
+    void ApplyProperties(const DSP::IConstFilterProperties& properties) override
+    {
+        ++applyCalls;
+        CTestFilter::ApplyProperties(properties);
+    }
+    void OnInputParamsChanged() override { ++inputParamsChangedCalls; }
+
+    const Orvex::Containers::IConstValueVector<double>& GetOutputParamsValues() const override
+    {
+        return m_outputValues;
+    }
+    const Orvex::Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
+    {
+        return m_privateValues;
+    }
+    const Orvex::Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override
+    {
+        return m_outputTexts;
+    }
+    DSP::ChangedFlags& GetOutputStringsChanged() override { return m_outputTextsChanged; }
+
+    // The output values change only here, inside the internals' outputs lock.
+    void UpdateOutputData() override
+    {
+        ++updateOutputDataCalls;
+        for (std::size_t i = 0; i < m_outputTexts.texts.size(); ++i)
+        {
+            char* text = const_cast<char*>(m_outputTexts.texts[i].GetString());
+            std::snprintf(text, 64, "block %d", processCalls);
+            m_outputTextsChanged.GetAt(static_cast<std::int32_t>(i))->SetDirty();
+        }
+    }
+
+    int applyCalls = 0;
+    int dirtyParams = 0;
+    int inputParamsChangedCalls = 0;
+    int computeOutputCalls = 0;
+    int updateOutputDataCalls = 0;
+    // Parameter 0 as the last block ends (after any ramp), NaN before.
+    double blockEndParam = NAN;
+    bool lastBlockHadChanges = false;
+    Orvex::Core::CCharString lastString;
+
+protected:
+    void ComputeOutputs() override
+    {
+        ++computeOutputCalls;
+        for (double& value : m_outputValues.values)
+            value = processCalls;
+        for (double& value : m_privateValues.values)
+            value = computeOutputCalls;
+    }
+    void DoProcess(const DSP::FilterProcessData& data) override
+    {
+        CTestFilter::DoProcess(data);
+        lastBlockHadChanges = data.propertyChanges != nullptr;
+        if (data.propertyChanges == nullptr)
+            return;
+        // A jump leaves its flags on the current set, a ramp on the next one;
+        // both sets end the block with the new values.
+        const DSP::IConstFilterProperties& current = data.propertyChanges->GetCurrentProperties();
+        const DSP::IConstFilterProperties& next = data.propertyChanges->GetNextProperties();
+        const auto& currentFlags = current.GetDirtyFlags(DSP::kFilterParams);
+        const auto& nextFlags = next.GetDirtyFlags(DSP::kFilterParams);
+        dirtyParams = 0;
+        for (std::int32_t i = 0; i < nextFlags.GetCount(); ++i)
+            dirtyParams += currentFlags.GetAt(i)->IsDirty() || nextFlags.GetAt(i)->IsDirty() ? 1 : 0;
+        if (next.GetParamValues().GetCount() > 0)
+            blockEndParam = next.GetParamValues().GetValue(0);
+        const auto& strings = next.GetStringValues();
+        if (strings.GetCount() > 0 && strings.GetValue(0) != nullptr)
+            lastString.Assign(strings.GetValue(0)->Get());
+    }
+
+private:
+    struct Values : Orvex::Containers::IConstValueVector<double>
+    {
+        std::int32_t GetCount() const override { return static_cast<std::int32_t>(values.size()); }
+        double GetValue(std::int32_t index) const override { return values[static_cast<std::size_t>(index)]; }
+        std::vector<double> values;
+    };
+    struct Texts : Orvex::Containers::IConstValueVector<const char*>
+    {
+        std::int32_t GetCount() const override { return static_cast<std::int32_t>(texts.size()); }
+        const char* GetValue(std::int32_t index) const override
+        {
+            return texts[static_cast<std::size_t>(index)].GetString();
+        }
+        std::vector<Orvex::Core::CCharString> texts;
+    };
+
+    Values m_outputValues;
+    Values m_privateValues;
+    Texts m_outputTexts;
+    Orvex::CoreUtilities::TDynamicCollection<Orvex::Core::CDirty, Orvex::Core::IDirty> m_outputTextsChanged;
+};
+
+// The processor's own parameter objects, one per description.
+class CHostParams : public Plugin::CAudioPluginInternalsBase::HostParams
+{
+public:
+    explicit CHostParams(const Orvex::Containers::IConstVector<Objects::IConstParamInfo>& infos)
+    {
+        for (std::int32_t i = 0; i < infos.GetCount(); ++i)
+        {
+            auto param = std::make_unique<Objects::CCaptureParam>();
+            param->GetEditableInfo() = *infos.GetAt(i);
+            param->SetValue(infos.GetAt(i)->GetDefault());
+            m_params.push_back(std::move(param));
+        }
+    }
+    std::int32_t GetCount() const override { return static_cast<std::int32_t>(m_params.size()); }
+    const Orvex::DataModel::ICaptureParam* GetAt(std::int32_t index) const override
+    {
+        return m_params[static_cast<std::size_t>(index)].get();
+    }
+    Orvex::DataModel::ICaptureParam* GetAt(std::int32_t index) override
+    {
+        return m_params[static_cast<std::size_t>(index)].get();
+    }
+    Objects::CCaptureParam& operator[](std::int32_t index) { return *m_params[static_cast<std::size_t>(index)]; }
+
+private:
+    std::vector<std::unique_ptr<Objects::CCaptureParam>> m_params;
+};
+
+// The static settings of a driver: the module's folders under a folder of
+// the caller's choice ("<module folder>/Plug data/Presets" holds the
+// factory presets).
+using CDriverSettings = Plugin::TAudioPluginConfig<Plugin::CAudioPluginDllFilePaths>;
+
+// For programs without a test fixture (benchmarks, fuzz targets): a fresh
+// temporary home for the process (HOME and the XDG folders point into it) and
+// the static settings of a module inside it. Left behind at exit.
+struct COfflinePluginHome
+{
+    COfflinePluginHome()
+    {
+        char folder[] = "/tmp/halvane-offline-XXXXXX";
+        root = mkdtemp(folder) != nullptr ? folder : "/tmp";
+        setenv("HOME", (root + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+        settings = std::make_unique<CDriverSettings>(nullptr, (root + "/bin/Offline.so").c_str());
+    }
+
+    std::string root;
+    std::unique_ptr<CDriverSettings> settings;
+};
+
+// One plug-in instance driven offline: stereo in and out at 48 kHz by default.
+class COfflinePluginDriver
+{
+public:
+    struct Options
+    {
+        CPluginTestFilter::Shape shape;
+        Plugin::PluginOptions plugin;
+        double defaultRefreshRate = 50.0;
+        const char* hostKind = "App";
+        bool connect = true;
+        Orvex::Core::ICommand* stateChanged = nullptr;
+    };
+
+    // settings: the module's static settings (see CDriverSettings); they
+    // outlive the driver.
+    COfflinePluginDriver(Plugin::IStaticSettings& settings, const Options& options) : m_options(options)
+    {
+        filter = new CPluginTestFilter(options.shape);
+        Plugin::PluginDefinition definition;
+        definition.filter = filter;
+        definition.defaultOutputRefreshRate = options.defaultRefreshRate;
+        definition.options = options.plugin;
+        internals =
+            std::make_unique<Plugin::CAudioPluginInternalsBase>(definition, settings, options.hostKind, &timers);
+        hostInputs = std::make_unique<CHostParams>(internals->GetInputParamsInfos());
+        hostOutputs = std::make_unique<CHostParams>(internals->GetOutputParamsInfos());
+        if (options.connect)
+            internals->FillGUIConnections(hostInputs.get(), hostOutputs.get(), options.stateChanged, &m_guiNotify);
+    }
+    ~COfflinePluginDriver() { Shutdown(); }
+    COfflinePluginDriver(const COfflinePluginDriver&) = delete;
+    COfflinePluginDriver& operator=(const COfflinePluginDriver&) = delete;
+
+    // The processor's set-up entry, with buffers for blocks of up to
+    // maxBlockSize samples of a generated stereo signal.
+    void Setup(double sampleRate = 48000.0, std::int32_t maxBlockSize = 1024, bool initialize = false)
+    {
+        m_inputs = MakeStreams(
+            2, maxBlockSize, [](std::int32_t c, std::int32_t k) { return 0.25 * std::sin(0.01 * (k + 1) * (c + 1)); });
+        m_outputs = MakeZeroStreams(2, maxBlockSize);
+        DSP::ProcessingSetup setup;
+        setup.initialize = initialize;
+        setup.maxBlockSize = maxBlockSize;
+        setup.paramSlotsCount = 2;
+        internals->PrepareProcessing(sampleRate, setup);
+        internals->BeginBlock();
+        internals->RunOutputUpdate();
+        internals->EndBlock(0);
+    }
+
+    // One block of n samples, in the processor's order.
+    void Block(std::int32_t n, bool silent = false)
+    {
+        Plugin::CAudioPluginInternalsBase& in = *internals;
+        in.BeginBlock();
+        in.TickParamCountdowns(n);
+        in.GetBypassManager().SetBypass(in.IsBypassRequested());
+        for (std::int32_t c = 0; c < 2; ++c)
+        {
+            m_inputs->GetStream(c).SetLength(n);
+            m_outputs->GetStream(c).SetLength(n);
+        }
+        DSP::FilterProcessData data = MakeBlock(silent ? nullptr : m_inputs.get(), m_outputs.get(), n);
+        const bool inputSilent = data.inputs == nullptr || DSP::AreBelow(*data.inputs, 1e-10F);
+        data.propertyChanges = in.GetBlockParamValues(n);
+        data.outputsObserved = in.IsConnected() ? 1 : 0;
+        if (inputSilent)
+            in.GetBypassManager().ProcessSilentInput(data);
+        else
+            in.GetBypassManager().Process(data);
+        in.AfterProcess(n);
+        in.CommitBlockParamValues();
+        in.PublishOutputs();
+        if (in.GetOutputRefreshFlag().IsDue())
+        {
+            in.GetOutputRefreshFlag().Reset();
+            in.RunOutputUpdate();
+            ++outputRefreshes;
+        }
+        in.EndBlock(n);
+    }
+
+    // A host parameter write from any thread: under the parameters lock, as
+    // the blocks read the parameters there.
+    void SetParam(std::int32_t index, double value)
+    {
+        Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> lock(internals->GetParametersLock());
+        (*hostInputs)[index].SetValue(value);
+    }
+
+    void Stop() { internals->StopFilter(); }
+    void Shutdown()
+    {
+        if (internals)
+            internals->Shutdown();
+    }
+    // One pass of every timer of the instance.
+    void TickTimers() { timers.TickAll(); }
+
+    const DSP::IAudioStream& Output(std::int32_t channel) { return m_outputs->GetStream(channel); }
+
+    CManualTimerProvider timers;
+    CPluginTestFilter* filter = nullptr;
+    std::unique_ptr<Plugin::CAudioPluginInternalsBase> internals;
+    std::unique_ptr<CHostParams> hostInputs;
+    std::unique_ptr<CHostParams> hostOutputs;
+    int outputRefreshes = 0;
+    int guiNotifications = 0;
+
+private:
+    struct GuiNotify : Orvex::Core::ICommand
+    {
+        explicit GuiNotify(int& count) : m_count(count) {}
+        void Execute() override { ++m_count; }
+        int& m_count;
+    };
+
+    Options m_options;
+    GuiNotify m_guiNotify{guiNotifications};
+    std::unique_ptr<Orvex::Audio::CAudioData> m_inputs;
+    std::unique_ptr<Orvex::Audio::CAudioData> m_outputs;
+};
+
+} // namespace OrvexTest::Audio
