@@ -6,6 +6,7 @@
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Core/IValueChangedEventProvider.h"
 #include "Orvex/Core/TCommand.h"
+#include "Orvex/DataModel/CObjectsGroup.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
@@ -357,6 +358,32 @@ TEST(SkinModelRegistration, MetadataThatDescribesItselfStopsAtTheNestingBound)
     self.SetValue(0.25);
     EXPECT_GE(counter.count, 1);
     model.GetPersistentChangeEvent().DisconnectAll(&onChange);
+}
+
+TEST(SkinModelRegistration, GroupsGetCaptureSubObjectsAndJoinTheConnections)
+{
+    struct GroupCase
+    {
+        bool writable;
+        std::set<std::string> ids;
+    };
+    const GroupCase cases[] = {
+        {true,
+         {"grp", "grp.capturing", "grp.capturing.value_changed", "grp.BeginCapture", "grp.EndCapture",
+          "grp.value_changed"}},
+        {false, {"grp", "grp.capturing", "grp.capturing.value_changed", "grp.value_changed"}},
+    };
+    for (const GroupCase& c : cases)
+    {
+        Orvex::DataModel::CObjectsGroup group;
+        CSkinModel model(nullptr, nullptr);
+        if (c.writable)
+            EXPECT_TRUE(model.AddObject("grp", static_cast<Orvex::DataModel::IObjectsGroup*>(&group), nullptr, 0));
+        else
+            EXPECT_TRUE(model.AddObject("grp", static_cast<Orvex::DataModel::IConstObjectsGroup*>(&group), nullptr, 0));
+        EXPECT_EQ(Ids(model), c.ids) << c.writable;
+        model.Clear();
+    }
 }
 
 } // namespace
