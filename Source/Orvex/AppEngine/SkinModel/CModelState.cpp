@@ -397,14 +397,14 @@ void CModelState::Store(const Runtime::IConstDynamicObjectsDictionary& objects,
     m_propertiesInitialized = m_initFactory != nullptr;
 }
 
-bool CModelState::RestoreObjects(const Runtime::IConstDynamicObjectsDictionary& objects)
+bool CModelState::RestoreObjects(const Runtime::IConstDynamicObjectsDictionary& objects) const
 {
     CWalk walk;
     Restore(objects, walk);
     return m_propertiesInitialized;
 }
 
-void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects, CWalk& walk)
+void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects, CWalk& walk) const
 {
     const DataModel::IDataModelPersistencyPolicy& policy = Policy();
     const Containers::IConstNamedAttributes* const attributes = &m_context;
@@ -441,7 +441,7 @@ void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects
         }
     }
 
-    for (StateEntry& entry : m_meta)
+    for (const StateEntry& entry : m_meta)
     {
         if (!WithoutSuffix(entry.GetName(), sizeof(kMetaSuffix) - 1, id))
             continue;
@@ -455,7 +455,7 @@ void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects
             entry.GetValue().Restore(items, walk);
     }
 
-    for (StateEntry& entry : m_groups)
+    for (const StateEntry& entry : m_groups)
     {
         auto* group = Find<DataModel::IObjectsGroup>(objects.GetObject(entry.GetName()));
         if (group == nullptr || !policy.ShouldLoad(attributes, &group->GetInfo()) || !walk.Open(group))
