@@ -277,4 +277,49 @@ private:
     Orvex::Runtime::CDynamicObjectsDictionary m_objects;
 };
 
+// A model with every kind of persistent object, as the state tests, the fuzz
+// target and the benchmark use it: two parameters, two curves, a surface, a
+// text, a custom property, a collection of at most 8 items (2 to begin with)
+// and a group holding a parameter and itself.
+struct CEveryKindModel
+{
+    CStateTestModel model;
+    Objects::CCaptureParam& gain = model.AddParam("gain");
+    Objects::CCaptureParam& mix = model.AddParam("mix");
+    Objects::CCaptureCurve& shape = model.AddCurve("shape");
+    Objects::CCaptureCurve& pad = model.AddCurve("pad");
+    Objects::CCaptureSurface& map = model.AddSurface("map");
+    Objects::CCaptureString& title = model.AddString("title");
+    Objects::CCaptureCustomProperty& blob = model.AddProperty("blob");
+    CTestCollection& items = model.AddCollection("items", 8);
+    Orvex::DataModel::CObjectsGroup& bus = model.AddGroup("bus", {"gain"});
+
+    CEveryKindModel()
+    {
+        bus.AddObject("self", model.Objects().GetObject("bus"));
+        items.SetCount(2);
+    }
+
+    // Every value away from its default, derived from base.
+    void Set(double base)
+    {
+        gain.SetValue(base);
+        mix.SetValue(base + 1);
+        shape.SetValue(Orvex::Math::CConstantFunction(base + 2));
+        pad.SetValue(Orvex::Math::CConstantFunction(base + 3));
+        map.SetValue(Orvex::Math::CConstantBinaryFunction(base + 4));
+        title.SetValue(std::to_string(base).c_str());
+        blob.SetValue(PropertyValue(base + 5));
+    }
+
+    // The values (not the item count) in one line, to compare whole models.
+    std::string Values() const
+    {
+        return std::to_string(gain.GetValue()) + " " + std::to_string(mix.GetValue()) + " " +
+               std::to_string(shape.GetValue().Evaluate(0.0)) + " " + std::to_string(pad.GetValue().Evaluate(0.0)) +
+               " " + std::to_string(map.GetValue().Evaluate(0.0, 0.0)) + " " + title.GetValue() + " " +
+               std::to_string(PropertyConstant(blob.GetValue()));
+    }
+};
+
 } // namespace OrvexTest::SkinModelSupport

@@ -26,6 +26,7 @@ namespace
 using Orvex::AppEngine::CModelState;
 using Orvex::Containers::CNamedAttributes;
 using OrvexTest::DataModelSupport::CTestMetadataStore;
+using OrvexTest::SkinModelSupport::CEveryKindModel;
 using OrvexTest::SkinModelSupport::CRecordingInitFactory;
 using OrvexTest::SkinModelSupport::CStateTestModel;
 using OrvexTest::SkinModelSupport::Names;
@@ -50,53 +51,27 @@ const TEntry* Entry(const std::list<TEntry>& list, const std::string& name)
     return nullptr;
 }
 
-// Every kind of object, changed away from its default.
-struct CEveryKindModel
-{
-    CStateTestModel model;
-    Objects::CCaptureParam& gain = model.AddParam("gain");
-    Objects::CCaptureCurve& shape = model.AddCurve("shape");
-    Objects::CCaptureSurface& map = model.AddSurface("map");
-    Objects::CCaptureString& title = model.AddString("title");
-    Objects::CCaptureCustomProperty& blob = model.AddProperty("blob");
-
-    void Change(double base)
-    {
-        gain.SetValue(base);
-        shape.SetValue(Orvex::Math::CConstantFunction(base + 1));
-        map.SetValue(Orvex::Math::CConstantBinaryFunction(base + 2));
-        title.SetValue(std::to_string(base).c_str());
-        blob.SetValue(PropertyValue(base + 3));
-    }
-
-    // The values in one line, to compare whole states of the model.
-    std::string Values() const
-    {
-        return std::to_string(gain.GetValue()) + " " + std::to_string(shape.GetValue().Evaluate(0.0)) + " " +
-               std::to_string(map.GetValue().Evaluate(0.0, 0.0)) + " " + title.GetValue() + " " +
-               std::to_string(PropertyConstant(blob.GetValue()));
-    }
-};
-
 TEST(ModelStateCapture, StoresEveryKindSortedAndRestoresIt)
 {
     CEveryKindModel source;
-    source.Change(7.0);
+    source.Set(7.0);
     CModelState state;
     EXPECT_FALSE(state.StoreObjects(source.model.Objects(), nullptr, false));
-    EXPECT_EQ((std::vector<std::string>{"gain"}), Names(state.GetParams()));
-    EXPECT_EQ((std::vector<std::string>{"shape"}), Names(state.GetCurves()));
+    EXPECT_EQ((std::vector<std::string>{"gain", "items[0].v", "items[1].v", "mix"}), Names(state.GetParams()));
+    EXPECT_EQ((std::vector<std::string>{"pad", "shape"}), Names(state.GetCurves()));
     EXPECT_EQ((std::vector<std::string>{"map"}), Names(state.GetSurfaces()));
     EXPECT_EQ((std::vector<std::string>{"title"}), Names(state.GetStrings()));
     EXPECT_EQ((std::vector<std::string>{"blob"}), Names(state.GetProperties()));
+    EXPECT_EQ((std::vector<std::string>{"items.count"}), Names(state.GetCollectionCounts()));
+    EXPECT_EQ((std::vector<std::string>{"bus"}), Names(state.GetGroups()));
     // The snapshot holds copies: later changes of the model do not reach it.
-    source.Change(1.0);
-    EXPECT_EQ(8.0, state.GetCurves().front().GetObject()->Evaluate(0.0));
+    source.Set(1.0);
+    EXPECT_EQ(9.0, state.GetCurves().back().GetObject()->Evaluate(0.0));
 
     CEveryKindModel target;
     EXPECT_FALSE(state.RestoreObjects(target.model.Objects()));
     CEveryKindModel expected;
-    expected.Change(7.0);
+    expected.Set(7.0);
     EXPECT_EQ(expected.Values(), target.Values());
 }
 
@@ -110,7 +85,7 @@ TEST(ModelStateCapture, FullRestoreResetsUnnamedObjectsToDefaultsAndPartialDoesN
         CEveryKindModel model;
         CModelState state;
         state.StoreObjects(CStateTestModel().Objects(), nullptr, partial);
-        model.Change(9.0);
+        model.Set(9.0);
         const std::string changed = model.Values();
         state.RestoreObjects(model.model.Objects());
 
