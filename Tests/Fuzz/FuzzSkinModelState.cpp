@@ -1,9 +1,9 @@
 // libFuzzer entry for a model's saved state (a preset, a plug-in state chunk,
-// an undo snapshot) read as a model state: restored into a model with every
-// kind of object, metadata, a group holding itself and a collection that
-// clamps its count, from XML in each mode and the memory object's binary
-// form, full and incremental, in the "Preset" and "Undo" contexts; then saved
-// again. The same input is also read as a bare snapshot and restored twice.
+// an undo snapshot) read by a skin model as its "state": persistent objects of
+// every kind, metadata, a group holding itself and a collection that clamps
+// its count; XML in each mode and the memory object's binary form, full and
+// incremental, in the "Preset" and "Undo" contexts; then saved again. The
+// same input is also read as a bare snapshot and restored twice.
 #include "Orvex/AppEngine/SkinModel/CModelState.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
@@ -30,7 +30,7 @@ using Orvex::Serialization::CXmlDataObject;
 using Orvex::Serialization::IReadDataStream;
 using OrvexTest::SkinModelSupport::CEveryKindModel;
 using OrvexTest::SkinModelSupport::CRecordingInitFactory;
-using OrvexTest::SkinModelSupport::LoadSavedState;
+using OrvexTest::SkinModelSupport::CSkinModelOverObjects;
 namespace Objects = Orvex::DataModel::Objects;
 
 // The every-kind model plus a parameter whose metadata is the framework's
@@ -51,11 +51,11 @@ void Exercise(const IReadDataStream& stream)
 {
     {
         CFuzzModel model;
-        LoadSavedState(stream, model.model.Objects());
-        CModelState saved;
-        saved.StoreObjects(model.model.Objects(), stream.GetAttributes(), stream.IsIncremental());
+        CRecordingInitFactory factory;
+        CSkinModelOverObjects skin(model.model.Objects(), &factory);
+        skin.Skin().DeSerializeFrom(stream);
         CMemDataObject written(stream.GetAttributes());
-        saved.SerializeTo(written);
+        skin.Skin().SerializeTo(written);
     }
     CRecordingInitFactory factory;
     CModelState state(&factory);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Orvex/AppEngine/SkinModel/CModelState.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Containers/IIterator.h"
 #include "Orvex/Runtime/IConstDynamicObjectsDictionary.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
@@ -11,6 +12,7 @@
 #include <tinyxml2.h>
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,21 +115,35 @@ private:
     std::unique_ptr<Orvex::Serialization::IReadDataStream> m_stream;
 };
 
-// Reads the "state" of a stream into the objects as a model holding them
-// does: an incremental stream starts from the objects' current values; a full
-// stream whose state does not read restores an empty snapshot, which resets
-// every object. Returns whether the state read.
-inline bool LoadSavedState(const Orvex::Serialization::IReadDataStream& stream,
-                           const Orvex::Runtime::IConstDynamicObjectsDictionary& objects)
+// A skin model whose persistent objects are the objects of a dictionary
+// (collection items aside), under the same ids: it saves and loads their values as its "state". The
+// objects must outlive it; it lets go of them when it goes.
+class CSkinModelOverObjects
 {
-    Orvex::AppEngine::CModelState state;
-    if (stream.IsIncremental())
-        state.StoreObjects(objects, stream.GetAttributes(), true);
-    const bool read = stream.ReadObject("state", state);
-    if (!read && !stream.IsIncremental())
-        state.Clear();
-    state.RestoreObjects(objects);
-    return read;
-}
+public:
+    explicit CSkinModelOverObjects(const Orvex::Runtime::IConstDynamicObjectsDictionary& objects,
+                                   Orvex::DataModel::Objects::ICustomPropertyInitFactory* initFactory = nullptr)
+        : m_skin(nullptr, nullptr, initFactory)
+    {
+        std::unique_ptr<Orvex::Containers::IIterator<Orvex::Runtime::IDynamicObject>> values(objects.GetIterator());
+        std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> names(objects.GetNamesIterator());
+        for (values->First(), names->First(); !values->IsDone() && !names->IsDone(); values->Next(), names->Next())
+        {
+            // The objects of collection items come and go with their count,
+            // which the model's own collections would register and remove;
+            // the test collections do not, so they stay out.
+            if (std::strchr(names->GetValue(), '[') == nullptr)
+                m_skin.AddPersistentObject(names->GetValue(), values->GetValue(), false);
+        }
+    }
+    ~CSkinModelOverObjects() { m_skin.Clear(); }
+    CSkinModelOverObjects(const CSkinModelOverObjects&) = delete;
+    CSkinModelOverObjects& operator=(const CSkinModelOverObjects&) = delete;
+
+    Orvex::AppEngine::CSkinModel& Skin() { return m_skin; }
+
+private:
+    Orvex::AppEngine::CSkinModel m_skin;
+};
 
 } // namespace OrvexTest::SkinModelSupport

@@ -26,13 +26,13 @@ using Orvex::AppEngine::CModelState;
 using Orvex::Containers::CNamedAttributes;
 using Orvex::Serialization::IWriteDataStream;
 using OrvexTest::SkinModelSupport::CSavedState;
+using OrvexTest::SkinModelSupport::CSkinModelOverObjects;
 using OrvexTest::SkinModelSupport::CStateTestModel;
 using OrvexTest::SkinModelSupport::CTestCollection;
 using OrvexTest::SkinModelSupport::CWriteWith;
 using OrvexTest::SkinModelSupport::EStateForm;
 using OrvexTest::SkinModelSupport::FormName;
 using OrvexTest::SkinModelSupport::IsXml;
-using OrvexTest::SkinModelSupport::LoadSavedState;
 using OrvexTest::SkinModelSupport::PropertyConstant;
 using OrvexTest::SkinModelSupport::PropertyValue;
 namespace Objects = Orvex::DataModel::Objects;
@@ -210,7 +210,8 @@ TEST(ModelStateReadTable, EveryFormReadsTheRowsAlike)
             CTableModel model;
             model.Set(20.0);
             model.items.SetCount(3);
-            EXPECT_EQ(row.expectedRead, LoadSavedState(*saved.Stream(), model.model.Objects()));
+            CSkinModelOverObjects skin(model.model.Objects());
+            EXPECT_EQ(row.expectedRead, skin.Skin().DeSerializeFrom(*saved.Stream()));
             EXPECT_EQ(row.expectedValues(), model.Values());
             EXPECT_EQ(row.expectedItems, model.items.GetCount());
         }
