@@ -216,6 +216,10 @@ CModelState::CModelState(const CModelState& other) = default;
 
 CModelState& CModelState::operator=(const CModelState& other) = default;
 
+CModelState::CModelState(CModelState&& other) = default;
+
+CModelState& CModelState::operator=(CModelState&& other) = default;
+
 CModelState::~CModelState() = default;
 
 void CModelState::Clear()
@@ -337,11 +341,15 @@ void CModelState::Store(const Runtime::IConstDynamicObjectsDictionary& objects,
                         const Containers::IConstNamedAttributes* context, bool partial, CWalk& walk)
 {
     // The context may be this snapshot's own, which Clear empties.
-    Containers::CNamedAttributes given;
-    if (context != nullptr)
-        given = *context;
+    Containers::CNamedAttributes own;
+    if (context == &m_context)
+    {
+        own = m_context;
+        context = &own;
+    }
     Clear();
-    m_context = given;
+    if (context != nullptr)
+        m_context = *context;
     m_partial = partial;
     const DataModel::IDataModelPersistencyPolicy& policy = Policy();
     const Containers::IConstNamedAttributes* const attributes = &m_context;

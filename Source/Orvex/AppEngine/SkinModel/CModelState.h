@@ -64,6 +64,8 @@ public:
     // the factory, both flags and the context.
     CModelState(const CModelState& other);
     CModelState& operator=(const CModelState& other);
+    CModelState(CModelState&& other);
+    CModelState& operator=(CModelState&& other);
     ~CModelState() override;
 
     // Empties every list, clears the context and both flags; keeps the factory.
