@@ -7,6 +7,8 @@
 #include "Orvex/DataModel/ICollection.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 
+#include "SkinModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,15 +21,7 @@ namespace
 using Orvex::AppEngine::CSkinModel;
 using Orvex::AppEngine::CSkinModelExposure;
 
-std::set<std::string> Ids(const CSkinModel& model)
-{
-    std::set<std::string> ids;
-    const std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> names(
-        model.GetObjectsDictionary().GetNamesIterator());
-    for (names->First(); !names->IsDone(); names->Next())
-        ids.insert(names->GetValue());
-    return ids;
-}
+using OrvexTest::SkinModel::Ids;
 
 // A parameter that listens to others and counts its disconnections.
 class CConnectedParam : public Orvex::DataModel::Objects::CCaptureParam, public Orvex::AppEngine::IConnectedParam

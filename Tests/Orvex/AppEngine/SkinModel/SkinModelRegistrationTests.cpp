@@ -17,6 +17,8 @@
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
+#include "SkinModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -36,15 +38,7 @@ using Orvex::DataModel::IConstCaptureString;
 namespace Objects = Orvex::DataModel::Objects;
 namespace TypeGUID = Orvex::Runtime::GUIDs::TypeGUID;
 
-std::set<std::string> Ids(const CSkinModel& model)
-{
-    std::set<std::string> ids;
-    const std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> names(
-        model.GetObjectsDictionary().GetNamesIterator());
-    for (names->First(); !names->IsDone(); names->Next())
-        ids.insert(names->GetValue());
-    return ids;
-}
+using OrvexTest::SkinModel::Ids;
 
 template <typename T>
 T* Find(const CSkinModel& model, const std::string& id, const char* guid)
