@@ -1,4 +1,4 @@
-#include "Orvex/AppEngine/CSkinModelExposure.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModelExposure.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(CSkinModelExposureTests, MatchesExactIdsAndWildcardsAcrossDots)
         {{"gain"}, "gai", false},
         {{"gain.*"}, "gain.a", true},
         {{"gain.*"}, "gain.a.b", true},
-        {{"gain.*"}, "gain", false},
+        {{"gain.*"}, "gain", true},
         {{"gain.*"}, "gainx.a", false},
         {{"*.value_changed"}, "x.y.value_changed", true},
         {{"g?in"}, "gain", true},

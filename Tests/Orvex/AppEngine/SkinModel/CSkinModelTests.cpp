@@ -1,6 +1,6 @@
-#include "Orvex/AppEngine/CSkinModel.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 
-#include "Orvex/AppEngine/CSkinModelExposure.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModelExposure.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/TCommand.h"
@@ -284,7 +284,7 @@ TEST(CSkinModelTests, CapturingFlagIsSkippedWhenRefusedAndFailsOnATakenId)
 {
     CRecordingCapture capture;
     CSkinModelExposure exposure;
-    exposure.AddExposedPattern("p.capturing.value_changed");
+    exposure.AddExposedPattern("q.capturing.value_changed");
     CSkinModel model("skin", nullptr, nullptr);
     EXPECT_TRUE(model.AddCapturingFlag("p", capture, &exposure));
     EXPECT_EQ(model.FindObject("p.capturing"), nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvex/AppEngine/IScriptLoader.h"
+#include "Orvex/AppEngine/SkinModel/IScriptLoader.h"
 #include "Orvex/Core/IDisconnect.h"
 
 namespace Orvex::Runtime
