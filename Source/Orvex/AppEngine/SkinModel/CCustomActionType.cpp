@@ -8,7 +8,8 @@
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/IMessageLog.h"
-#include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 
 #include <memory>
 #include <string>
@@ -51,7 +52,9 @@ bool CCustomActionType::CreateCustomAction(const Containers::IConstNamedAttribut
     m_context->AddConnectCommand(new CCustomActionConnect(*m_context, *action));
     m_context->SetupEnable(attributes, *wrapper);
     m_context->SetupObjectInfo(attributes, wrapper->GetActionInfo(), "");
-    return m_context->AddAction(id, wrapper.release());
+    // The model owns what it is handed, also when it refuses the id.
+    const DataModel::Objects::IConstAction* registered = wrapper.release();
+    return m_context->GetModel().AddObject(id, registered, filter, 1);
 }
 
 bool CCustomActionType::PreParseCustomAction(const Containers::IConstNamedAttributes& attributes)

@@ -1,6 +1,7 @@
 #include "Orvex/AppEngine/SkinModel/CLinkAppModel.h"
 
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
 
 namespace Orvex::AppEngine
 {
@@ -12,12 +13,12 @@ Runtime::IDynamicObject* CLinkAppModel::GetObject(const char* id)
 
 System::IThreadInvoker* CLinkAppModel::GetThreadInvoker()
 {
-    return m_context.GetThreadInvoker();
+    return m_context.GetModel().GetThreadInvoker();
 }
 
 System::ITimerProvider* CLinkAppModel::GetTimerProvider()
 {
-    return m_context.GetTimerProvider();
+    return m_context.GetModel().GetTimerProvider();
 }
 
 } // namespace Orvex::AppEngine

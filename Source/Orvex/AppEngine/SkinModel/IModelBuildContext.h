@@ -16,22 +16,12 @@ class IMessageLog;
 namespace Orvex::DataModel
 {
 class IObjectInfo;
-namespace Objects
-{
-class CAction;
 }
-} // namespace Orvex::DataModel
 
 namespace Orvex::Runtime
 {
 class IDynamicObject;
 }
-
-namespace Orvex::System
-{
-class IThreadInvoker;
-class ITimerProvider;
-} // namespace Orvex::System
 
 namespace Orvex::AppEngine
 {
@@ -45,10 +35,7 @@ class IModelBuildContext
 {
 public:
     // The model being built.
-    virtual ISkinModel* GetModel() = 0;
-    // The model's thread invoker and timer provider (those it was made with).
-    virtual System::IThreadInvoker* GetThreadInvoker() = 0;
-    virtual System::ITimerProvider* GetTimerProvider() = 0;
+    virtual ISkinModel& GetModel() = 0;
     // The log that element handlers and connect commands report to; may be null.
     virtual Core::IMessageLog* GetMessageLog() = 0;
     // The object look-up that also resolves links: the object registered under
@@ -62,10 +49,6 @@ public:
     // Queues a command for the phase "Linking objects...", which runs it, ands
     // its result into the build result and deletes it. Takes ownership.
     virtual void AddConnectCommand(Core::TIReturnCommand<bool>* command) = 0;
-    // Registers the action in the model under the id (the action form of the
-    // model's registration, with the object filter) and takes ownership: an
-    // action the model refuses is destroyed. True when it was registered.
-    virtual bool AddAction(const char* id, DataModel::Objects::CAction* action) = 0;
     // Apply an element's enabled state and its common object attributes (name,
     // comment, locking, persistence; each name after the prefix).
     virtual void SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object) = 0;

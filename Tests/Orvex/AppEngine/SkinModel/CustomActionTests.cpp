@@ -148,14 +148,14 @@ TEST_P(CreateCustomAction, RegistersQueuesOrRefuses)
 {
     const SCreateCase& test = GetParam();
     CModelBuildContextDouble context;
-    context.filter.ids = test.acceptedIds;
+    context.filter.ids.assign(test.acceptedIds.begin(), test.acceptedIds.end());
     CCustomActionType type("Recorder", new CRecordingActionFactory(), true, &context);
 
     Containers::CNamedAttributes attributes;
     for (const auto& [name, value] : test.attributes)
         attributes.SetAttribute(name, value);
     EXPECT_EQ(type.CreateCustomAction(attributes), test.result);
-    EXPECT_EQ(context.actions.count("act") != 0, test.registered);
+    EXPECT_EQ(context.skinModel.actions.count("act") != 0, test.registered);
     EXPECT_EQ(context.connects.size(), test.registered ? 1u : 0u);
     EXPECT_EQ(LogTexts(context.log), test.messages);
 }
@@ -176,7 +176,7 @@ TEST(CCustomActionType, AppliesTheElementAttributesAndConnectsLater)
     CCustomActionType type("Recorder", new CRecordingActionFactory(), true, &context);
     ASSERT_TRUE(type.CreateCustomAction(
         MakeAttributes({{"id", "act"}, {"enabled", "false"}, {"name", "Act"}, {"needs", "missing"}})));
-    DataModel::Objects::CAction& wrapper = *context.actions.at("act");
+    DataModel::Objects::CAction& wrapper = *context.skinModel.actions.at("act");
     EXPECT_FALSE(wrapper.IsEnabled());
     EXPECT_STREQ(wrapper.GetActionInfo().GetName(), "Act");
 
@@ -194,7 +194,7 @@ TEST(CCustomActionType, WithoutBuildOrWithAFailingFactoryTheElementFails)
     CCustomActionType sequence("Sequence", new ModelActions::CSequenceActionFactory(), true, &context);
     EXPECT_FALSE(sequence.CreateCustomAction(MakeAttributes({{"id", "s"}})));
     EXPECT_FALSE(sequence.PreParseCustomAction(MakeAttributes({{"id", "s"}})));
-    EXPECT_TRUE(context.actions.empty());
+    EXPECT_TRUE(context.skinModel.actions.empty());
     EXPECT_EQ(LogTexts(context.log),
               std::vector<std::string>(
                   2, "cannot create action: action_ids attribute should be a valid list of actions identifiers"));
@@ -211,7 +211,7 @@ TEST(CCustomActionType, PreParseMarksEveryObjectAnActionWouldAskFor)
         "dir", "files", "files[].name", "files[].path", "files[].relative_path", "files[].absolute_path"};
     EXPECT_EQ(context.required, expected);
     EXPECT_EQ(context.log.GetMessageCount(), 0) << "the pre-parse pass reports nothing";
-    EXPECT_TRUE(context.actions.empty());
+    EXPECT_TRUE(context.skinModel.actions.empty());
     EXPECT_TRUE(context.connects.empty());
 }
 
