@@ -1,5 +1,9 @@
 #include "Orvex/AppEngine/SkinModel/ModelActions/CPCADataPropertyValue.h"
+#include "Orvex/DataModel/CDynamicObjectBuilder.h"
+#include "Orvex/DataModel/Objects/CCaptureCustomProperty.h"
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
+#include "Orvex/DataModel/Serialization/ObjectPersistence.h"
+#include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
@@ -80,6 +84,29 @@ TEST(CPCADataPropertyValue, ClonesCompareAndAreMadeByClassGUID)
     EXPECT_STREQ(made->GetClassGUID(), CPCADataPropertyValue::GetStaticTypeGUID());
     EXPECT_EQ(made->GetObject(CPCADataPropertyValue::GetStaticTypeGUID()), made.get());
     EXPECT_EQ(made->GetObject(Orvex::Runtime::GUIDs::Interface::IDynamicPropertyValue), nullptr);
+}
+
+// A model's state names a custom property's value by its class GUID: a
+// property that held no analysis gets one back.
+TEST(CPCADataPropertyValue, TravelsThroughAModelStateByItsClassGUID)
+{
+    const Orvex::DataModel::CDynamicObjectBuilder builder(nullptr, nullptr, nullptr);
+    Orvex::DataModel::Objects::CCaptureCustomProperty saved;
+    saved.SetValue(MakeValue());
+    Orvex::Runtime::CDynamicObjectsDictionary savedModel;
+    savedModel.AddObject("pca", builder.CreateCustomPropertyObject(&saved, false, 0), 1);
+    CXmlDataObject state("Preset", 0);
+    ASSERT_TRUE(Orvex::Serialization::SerializeObjects(state, savedModel, nullptr));
+
+    Orvex::DataModel::Objects::CCaptureCustomProperty restored;
+    Orvex::Runtime::CDynamicObjectsDictionary restoredModel;
+    restoredModel.AddObject("pca", builder.CreateCustomPropertyObject(&restored, false, 0), 1);
+    ASSERT_TRUE(Orvex::Serialization::DeSerializeObjectsByPriority(state, restoredModel, nullptr));
+    const CPCADataPropertyValue* value = CPCADataPropertyValue::From(restored.GetValue());
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->IsEqual(saved.GetValue()));
+    restoredModel.Clear();
+    savedModel.Clear();
 }
 
 TEST(CPCADataPropertyValue, NoObservationsReadBackAsAnEmptyDataSet)
