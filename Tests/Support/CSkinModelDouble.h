@@ -73,7 +73,7 @@ public:
     AppEngine::IAppScriptEngine* GetScriptEngine() override { return nullptr; }
     AppEngine::IAppScriptEngine* FindScriptEngine() override { return nullptr; }
     bool SaveState(AppEngine::CModelState&, const Containers::IConstNamedAttributes*, bool) override { return false; }
-    bool LoadState(const AppEngine::CModelState&) override { return false; }
+    bool LoadState(AppEngine::CModelState&) override { return false; }
 
     bool IsEnabled() const override { return enabled; }
     void SetEnabled(bool on) override

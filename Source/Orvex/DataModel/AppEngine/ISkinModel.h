@@ -158,7 +158,7 @@ public:
     virtual bool SaveState(CModelState& state, const Containers::IConstNamedAttributes* attributes, bool partial) = 0;
     // Restores the persistent objects from the snapshot; an enabled model
     // is disabled around the restore and enabled again.
-    virtual bool LoadState(const CModelState& state) = 0;
+    virtual bool LoadState(CModelState& state) = 0;
 
     virtual bool AddObject(const char* id, DataModel::Objects::CCaptureParam* object, ISkinModelExposure* filter,
                            std::int32_t ownership) = 0;

@@ -93,18 +93,21 @@ const IEventProvider* FindEvent(const CSkinModel& model, const char* id)
 
 TEST(CSkinModelTests, KeepsNameTimerProviderAndInvoker)
 {
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
+    EXPECT_STREQ(model.GetName(), "");
+    model.SetName("skin");
     EXPECT_STREQ(model.GetName(), "skin");
+    model.SetName(nullptr);
+    EXPECT_STREQ(model.GetName(), "");
     EXPECT_EQ(model.GetTimerProvider(), nullptr);
     EXPECT_EQ(model.GetThreadInvoker(), nullptr);
-    EXPECT_STREQ(CSkinModel(nullptr, nullptr, nullptr).GetName(), "");
 }
 
 TEST(CSkinModelTests, EventsAreFoundByDottedIdAndRemoved)
 {
     CEventProvider first;
     CEventProvider second;
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     EXPECT_TRUE(model.AddEvent("a.b.changed", &first, nullptr, 0));
     EXPECT_TRUE(model.AddEvent("a.b", &second, nullptr, 0));
 
@@ -122,7 +125,7 @@ TEST(CSkinModelTests, OwnedEventUnderATakenIdIsDestroyedAtOnceAndTheFirstStays)
 {
     int destroyed = 0;
     CEventProvider kept;
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     ASSERT_TRUE(model.AddEvent("e", &kept, nullptr, 0));
 
     EXPECT_FALSE(model.AddEvent("e", new CCountedEvent(destroyed), nullptr, 1));
@@ -152,7 +155,7 @@ TEST(CSkinModelTests, ValueChangedEventFollowsTheFilter)
         CSkinModelExposure exposure;
         if (c.pattern != nullptr)
             exposure.AddExposedPattern(c.pattern);
-        CSkinModel model("skin", nullptr, nullptr);
+        CSkinModel model(nullptr, nullptr);
         EXPECT_TRUE(model.AddValueChangedEvent("g", &event, c.pattern != nullptr ? &exposure : nullptr));
         EXPECT_EQ(FindEvent(model, "g.value_changed"), c.registered ? &event : nullptr) << c.pattern;
         EXPECT_EQ(model.FindObject("g"), nullptr);
@@ -162,7 +165,7 @@ TEST(CSkinModelTests, ValueChangedEventFollowsTheFilter)
 TEST(CSkinModelTests, TakenValueChangedIdFails)
 {
     CEventProvider event;
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     ASSERT_TRUE(model.AddValueChangedEvent("g", &event, nullptr));
     EXPECT_FALSE(model.AddValueChangedEvent("g", &event, nullptr));
 }
@@ -186,7 +189,7 @@ TEST(CSkinModelTests, DescriptionsGoUnderTheirSuffixWhenTheFilterAccepts)
         CSkinModelExposure exposure;
         if (c.pattern != nullptr)
             exposure.AddExposedPattern(c.pattern);
-        CSkinModel model("skin", nullptr, nullptr);
+        CSkinModel model(nullptr, nullptr);
         EXPECT_TRUE(model.AddDescription("c", c.suffix, info, c.pattern != nullptr ? &exposure : nullptr));
         const std::string id = std::string("c") + c.suffix;
         const Orvex::Runtime::IDynamicObject* object = model.FindObject(id.c_str());
@@ -202,7 +205,7 @@ TEST(CSkinModelTests, TakenDescriptionIdFailsAndKeepsTheFirst)
 {
     CEventProvider event;
     const Orvex::DataModel::Objects::CParamInfo info;
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     ASSERT_TRUE(model.AddEvent("p.info", &event, nullptr, 0));
     EXPECT_FALSE(model.AddDescription("p", ".info", info, nullptr));
     EXPECT_EQ(FindEvent(model, "p.info"), &event);
@@ -211,7 +214,7 @@ TEST(CSkinModelTests, TakenDescriptionIdFailsAndKeepsTheFirst)
 TEST(CSkinModelTests, CaptureActionsBeginAndEndTheCaptureUnderTheirNames)
 {
     CRecordingCapture capture;
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     ASSERT_TRUE(model.AddCaptureActions("p", capture, nullptr));
 
     auto* begin = FindAction(model, "p.BeginCapture");
@@ -231,7 +234,7 @@ TEST(CSkinModelTests, CaptureActionsFollowTheFilterAndFailAloneOnATakenId)
     CRecordingCapture capture;
     CSkinModelExposure exposure;
     exposure.AddExposedPattern("p.End*");
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     EXPECT_TRUE(model.AddCaptureActions("p", capture, &exposure));
     EXPECT_EQ(model.FindObject("p.BeginCapture"), nullptr);
     EXPECT_NE(FindAction(model, "p.EndCapture"), nullptr);
@@ -256,7 +259,7 @@ TEST(CSkinModelTests, CapturingFlagFollowsTheCaptureAndAnnouncesItsChanges)
 {
     using Orvex::DataModel::IConstCaptureParam;
     CRecordingCapture capture;
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     ASSERT_TRUE(model.AddCapturingFlag("p", capture, nullptr));
 
     const Orvex::Runtime::IDynamicObject* object = model.FindObject("p.capturing");
@@ -285,7 +288,7 @@ TEST(CSkinModelTests, CapturingFlagIsSkippedWhenRefusedAndFailsOnATakenId)
     CRecordingCapture capture;
     CSkinModelExposure exposure;
     exposure.AddExposedPattern("q.capturing.value_changed");
-    CSkinModel model("skin", nullptr, nullptr);
+    CSkinModel model(nullptr, nullptr);
     EXPECT_TRUE(model.AddCapturingFlag("p", capture, &exposure));
     EXPECT_EQ(model.FindObject("p.capturing"), nullptr);
     EXPECT_EQ(model.FindObject("p.capturing.value_changed"), nullptr);
@@ -301,7 +304,7 @@ TEST(CSkinModelTests, OwnedObjectsAreDestroyedNewestFirstAtClearAndDestruction)
 {
     std::vector<std::string> log;
     {
-        CSkinModel model("skin", nullptr, nullptr);
+        CSkinModel model(nullptr, nullptr);
         model.AddOwnedObject(new CLoggedObject(log, "a"));
         model.AddOwnedObject(nullptr);
         model.AddOwnedObject(new CLoggedObject(log, "b"));
