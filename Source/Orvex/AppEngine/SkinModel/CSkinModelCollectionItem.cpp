@@ -1,6 +1,6 @@
 #include "Orvex/AppEngine/SkinModel/CSkinModelCollectionItem.h"
 
-#include "Orvex/DataModel/AppEngine/ISkinModel.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
 #include <string>
@@ -9,9 +9,12 @@
 namespace Orvex::AppEngine
 {
 
-CSkinModelCollectionItem::CSkinModelCollectionItem(ISkinModel& parentModel, ISkinModel* model)
-    : m_parentModel(parentModel), m_model(model)
+CSkinModelCollectionItem::CSkinModelCollectionItem(ISkinModel& parentModel, const char* name)
+    : m_parentModel(parentModel),
+      m_model(std::make_unique<CSkinModel>(parentModel.GetTimerProvider(), parentModel.GetThreadInvoker(),
+                                           parentModel.GetCustomPropertyInitFactory(), nullptr))
 {
+    m_model->SetName(name);
 }
 
 CSkinModelCollectionItem::~CSkinModelCollectionItem()
@@ -21,7 +24,7 @@ CSkinModelCollectionItem::~CSkinModelCollectionItem()
 
 Runtime::IDynamicObject* CSkinModelCollectionItem::GetObject(const char* localId)
 {
-    if (m_model == nullptr || localId == nullptr)
+    if (localId == nullptr)
         return nullptr;
     const char* name = m_model->GetName();
     std::string id = name != nullptr ? name : "";
@@ -33,7 +36,7 @@ Runtime::IDynamicObject* CSkinModelCollectionItem::GetObject(const char* localId
 
 void CSkinModelCollectionItem::Disconnect()
 {
-    if (m_disconnected || m_model == nullptr)
+    if (m_disconnected)
         return;
     m_disconnected = true;
     // The names first: removing from the parent must not disturb the walk.
@@ -44,9 +47,7 @@ void CSkinModelCollectionItem::Disconnect()
         ids.emplace_back(names->GetValue());
     for (const std::string& id : ids)
         m_parentModel.RemoveObject(id.c_str());
-    // The model keeps its objects until it is destroyed; disabled, its links
-    // stay paused meanwhile.
-    m_model->SetEnabled(false);
+    m_model->DisconnectAll();
 }
 
 } // namespace Orvex::AppEngine

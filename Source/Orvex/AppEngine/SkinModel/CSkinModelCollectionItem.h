@@ -7,16 +7,19 @@
 namespace Orvex::AppEngine
 {
 
+class CSkinModel;
 class ISkinModel;
 
-// One item of a collection inside a model: a model of its own (owned) whose
-// objects are also registered in the parent model. Disconnect takes them out
-// of the parent model for good; destruction disconnects first. Used on the
-// model's thread.
+// One item of a collection inside a model: a model of its own, named after
+// the item and made with the parent model's timer provider, thread invoker
+// and custom property init factory (no log), whose objects are also
+// registered in the parent model. Disconnect takes them out of the parent
+// model for good and releases them; destruction disconnects first. Used on
+// the model's thread.
 class CSkinModelCollectionItem : public DataModel::ICollectionItem
 {
 public:
-    CSkinModelCollectionItem(ISkinModel& parentModel, ISkinModel* model);
+    CSkinModelCollectionItem(ISkinModel& parentModel, const char* name);
     ~CSkinModelCollectionItem() override;
 
     CSkinModelCollectionItem(const CSkinModelCollectionItem&) = delete;
@@ -27,11 +30,11 @@ public:
     Runtime::IDynamicObject* GetObject(const char* localId) override;
     void Disconnect() override;
 
-    ISkinModel* GetModel() const { return m_model.get(); }
+    CSkinModel& GetModel() const { return *m_model; }
 
 private:
     ISkinModel& m_parentModel;
-    std::unique_ptr<ISkinModel> m_model;
+    std::unique_ptr<CSkinModel> m_model;
     bool m_disconnected = false;
 };
 

@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/SkinModel/CSkinModelCollectionItemFactory.h"
 
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModelCollectionItem.h"
 #include "Orvex/AppEngine/SkinModel/IItemModelBuilder.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
@@ -52,11 +53,8 @@ bool CSkinModelCollectionItemFactory::Build(int index, const char* name,
 {
     if (!IsSlot(index) || m_builder == nullptr)
         return false;
-    ISkinModel* model = m_builder->CreateItemModel(name, m_parentModel);
-    if (model == nullptr)
-        return false;
-    auto item = std::make_unique<CSkinModelCollectionItem>(m_parentModel, model);
-    const bool result = m_builder->Build(*model, m_parentModel, variables, prototype);
+    auto item = std::make_unique<CSkinModelCollectionItem>(m_parentModel, name);
+    const bool result = m_builder->Build(item->GetModel(), m_parentModel, variables, prototype);
     m_slots[static_cast<std::size_t>(index)] = std::move(item);
     return result;
 }

@@ -17,10 +17,6 @@ class ISkinModel;
 class IItemModelBuilder
 {
 public:
-    // A new model for an item (the caller owns it), named as given, made with
-    // the parent model's timer provider, thread invoker and custom property
-    // init factory and no message log.
-    virtual ISkinModel* CreateItemModel(const char* name, ISkinModel& parentModel) = 0;
     // Runs the MODEL start (with the prototype flag), replays the recorded
     // markup with the variables and builds the item model, whose objects
     // the parent model also receives, on a fresh log, parser and factory.

@@ -14,25 +14,25 @@
 namespace OrvexTest
 {
 
-// The model of an item: its parameter "x" lives as long as the model.
-class CItemModelDouble : public Orvex::Testing::CSkinModelDouble
+// Owned by an item's model: its parameter "x", and a mark in the trace when
+// the model destroys it (with the model's other objects).
+class CItemObjects : public Orvex::Core::IDestroy
 {
 public:
-    explicit CItemModelDouble(const char* itemName, std::vector<std::string>* destroyed) : m_destroyed(destroyed)
+    CItemObjects(std::string name, std::vector<std::string>* destroyed)
+        : m_name(std::move(name)), m_destroyed(destroyed)
     {
-        name = itemName;
     }
-    ~CItemModelDouble() override
+    ~CItemObjects() override
     {
-        // Its entries read x, which goes before the base's dictionaries.
-        GetObjectsDictionary().Clear();
         if (m_destroyed != nullptr)
-            m_destroyed->push_back(name);
+            m_destroyed->push_back(m_name);
     }
 
     Orvex::DataModel::Objects::CCaptureParam x;
 
 private:
+    std::string m_name;
     std::vector<std::string>* m_destroyed;
 };
 
@@ -64,7 +64,8 @@ public:
 };
 
 // Builds items as the model factory would, recording each build: registers
-// "<name>.x" in the item model and in the parent model.
+// "<name>.x" in the item model and in the parent model; the item model's
+// destruction is marked in the trace by the item's name.
 class CItemModelBuilderDouble : public Orvex::AppEngine::IItemModelBuilder
 {
 public:
@@ -80,23 +81,20 @@ public:
     {
     }
 
-    Orvex::AppEngine::ISkinModel* CreateItemModel(const char* name, Orvex::AppEngine::ISkinModel&) override
-    {
-        return new CItemModelDouble(name, m_destroyed);
-    }
-
     bool Build(Orvex::AppEngine::ISkinModel& itemModel, Orvex::AppEngine::ISkinModel& parentModel,
                const Orvex::Containers::IConstNamedAttributes& variables, bool prototype) override
     {
-        auto& item = static_cast<CItemModelDouble&>(itemModel);
-        SBuild build{item.name, {}, prototype};
+        const std::string name = itemModel.GetName();
+        SBuild build{name, {}, prototype};
         const std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> names(variables.GetNamesIterator());
         for (names->First(); !names->IsDone(); names->Next())
             build.variables[names->GetValue()] = variables.GetAttribute(names->GetValue());
         m_builds->push_back(build);
-        const std::string id = item.name + ".x";
-        item.GetObjectsDictionary().AddObject(id.c_str(), new CReadingEntry(item.x), 1);
-        parentModel.GetObjectsDictionary().AddObject(id.c_str(), new CReadingEntry(item.x), 1);
+        auto* objects = new CItemObjects(name, m_destroyed);
+        itemModel.AddOwnedObject(objects);
+        const std::string id = name + ".x";
+        itemModel.GetObjectsDictionary().AddObject(id.c_str(), new CReadingEntry(objects->x), 1);
+        parentModel.GetObjectsDictionary().AddObject(id.c_str(), new CReadingEntry(objects->x), 1);
         return m_succeed;
     }
 
