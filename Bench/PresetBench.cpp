@@ -4,6 +4,7 @@
 #include "Orvex/Serialization/CXmlDataObject.h"
 
 #include "Orvex/DataModel/Support/CPresetModel.h"
+#include "Support/SavedForms.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,49 +15,40 @@
 namespace
 {
 
+using HalvaneBench::CPresetContext;
+using HalvaneBench::ReadBinaryBytes;
+using HalvaneBench::ReadXmlText;
+using HalvaneBench::SavedBinaryBytes;
+using HalvaneBench::SavedXmlText;
 using Orvex::Containers::CNamedAttributes;
 using Orvex::Serialization::CMemDataObject;
 using Orvex::Serialization::CXmlBaseDataObject;
 using Orvex::Serialization::CXmlDataObject;
 using Orvex::Serialization::DeSerializeObjectsByPriority;
 using Orvex::Serialization::GetDefaultPersistencyPolicy;
+using Orvex::Serialization::IReadDataStream;
 using Orvex::Serialization::SerializeObjects;
 using OrvexTest::DataModelSupport::CPresetModel;
 
 constexpr int kParams = 1000;
-
-// Why the state is saved: a preset.
-struct CPresetContext : CNamedAttributes
-{
-    CPresetContext() { SetAttribute("ApplicativeContext", "Preset"); }
-};
 
 // A scrambled model saved as XML text, and as the memory object's binary form.
 std::string SavedXml(const CNamedAttributes& context)
 {
     CPresetModel source(kParams);
     source.Scramble();
-    CXmlDataObject saved("Preset", CXmlBaseDataObject::kAttributeMode);
-    saved.SetAttributes(&context);
-    SerializeObjects(saved, source.Objects(), GetDefaultPersistencyPolicy());
-    char* text = nullptr;
-    saved.ToText(text);
-    std::string result = text != nullptr ? text : "";
-    delete[] text;
-    return result;
+    return SavedXmlText(context, [&source](Orvex::Serialization::IWriteDataStream& saved) {
+        SerializeObjects(saved, source.Objects(), GetDefaultPersistencyPolicy());
+    });
 }
 
 std::vector<unsigned char> SavedBinary(const CNamedAttributes& context)
 {
     CPresetModel source(kParams);
     source.Scramble();
-    CMemDataObject saved(&context);
-    SerializeObjects(saved, source.Objects(), GetDefaultPersistencyPolicy());
-    std::vector<unsigned char> bytes(saved.GetBinarySize());
-    std::size_t written = bytes.size();
-    saved.WriteBinary(bytes.data(), written);
-    bytes.resize(written);
-    return bytes;
+    return SavedBinaryBytes(context, [&source](Orvex::Serialization::IWriteDataStream& saved) {
+        SerializeObjects(saved, source.Objects(), GetDefaultPersistencyPolicy());
+    });
 }
 
 // A preset of 1,000 parameters, each with two metadata items, as the plug-in
@@ -86,11 +78,9 @@ void BM_PresetRestoreXml(benchmark::State& state)
     CPresetModel target(kParams);
     for (auto _ : state)
     {
-        CXmlDataObject document("Preset", CXmlBaseDataObject::kAttributeMode);
-        document.Parse(text.c_str(), text.size());
-        document.SetAttributes(&context);
-        benchmark::DoNotOptimize(
-            DeSerializeObjectsByPriority(document, target.Objects(), GetDefaultPersistencyPolicy()));
+        benchmark::DoNotOptimize(ReadXmlText(text, context, [&target](const IReadDataStream& document) {
+            return DeSerializeObjectsByPriority(document, target.Objects(), GetDefaultPersistencyPolicy());
+        }));
     }
 }
 BENCHMARK(BM_PresetRestoreXml)->Unit(benchmark::kMillisecond);
@@ -121,10 +111,9 @@ void BM_PresetRestoreMemory(benchmark::State& state)
     CPresetModel target(kParams);
     for (auto _ : state)
     {
-        CMemDataObject object(&context);
-        std::size_t size = bytes.size();
-        object.ReadBinary(bytes.data(), size);
-        benchmark::DoNotOptimize(DeSerializeObjectsByPriority(object, target.Objects(), GetDefaultPersistencyPolicy()));
+        benchmark::DoNotOptimize(ReadBinaryBytes(bytes, context, [&target](const IReadDataStream& object) {
+            return DeSerializeObjectsByPriority(object, target.Objects(), GetDefaultPersistencyPolicy());
+        }));
     }
 }
 BENCHMARK(BM_PresetRestoreMemory)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "Orvex/Serialization/TStdContainerElement.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace Orvex::Serialization
 {
@@ -22,6 +23,7 @@ class TSerializableNamedValue : public virtual ISerializable
 public:
     TSerializableNamedValue() = default;
     TSerializableNamedValue(const char* name, const T& value) : m_name(name), m_value(value) {}
+    TSerializableNamedValue(const char* name, T&& value) : m_name(name), m_value(std::move(value)) {}
 
     const char* GetName() const { return m_name.GetString(); }
     void SetName(const char* name) { m_name = name; }

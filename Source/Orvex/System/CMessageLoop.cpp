@@ -128,7 +128,7 @@ void CMessageLoop::Stop()
         return;
     m_running.store(false);
     m_wake.Set();
-    m_thread.Wait(-1);
+    WaitForThreadEnd();
 }
 
 void CMessageLoop::StopThread()
@@ -137,7 +137,15 @@ void CMessageLoop::StopThread()
     m_wake.Set();
     // Also when the body already reported its end: the thread may not have
     // left yet, and it uses this object until it does.
-    m_thread.Wait(-1);
+    WaitForThreadEnd();
+}
+
+void CMessageLoop::WaitForThreadEnd()
+{
+    // The command in progress may be calling this thread synchronously: it
+    // is served meanwhile, or neither thread would ever go on.
+    while (m_thread.Wait(CServingWait::kServePollMs) == CThread::kWaitTimeout)
+        CServingWait::ServeCurrentThread();
 }
 
 bool CMessageLoop::IsCurrentThread()
@@ -167,7 +175,8 @@ bool CMessageLoop::Invoke(Core::ICommand* command, bool deleteAfter)
     }
     CPausePoints::Reach(EPausePoint::LoopInvokeQueued);
     CPausePoints::Reach(EPausePoint::LoopInvokeWaiting);
-    completion.done.Wait(-1);
+    // The loop's command may call this thread synchronously in turn.
+    CServingWait::Wait(completion.done);
     return completion.ran;
 }
 

@@ -49,7 +49,8 @@ public:
     // The owner's thread.
     bool Start(float priority);
     // Makes the loop leave after the command or timer in progress and, unless
-    // called on the loop thread, waits for the thread's end. Queued work stays
+    // called on the loop thread, waits for the thread's end, still running the
+    // synchronous calls made to the calling thread meanwhile. Queued work stays
     // for a later Start. Does nothing when the loop does not run. The owner's
     // thread or the loop thread.
     void Stop();
@@ -63,7 +64,8 @@ public:
     CTimerSerializer& GetTimerSerializer() { return m_serializer; }
 
     // On the loop thread: runs the command at once. Elsewhere: queues it and
-    // blocks without limit until the loop ran it, so the loop must be running
+    // blocks without limit until the loop ran it (serving the synchronous
+    // calls made to the calling thread meanwhile), so the loop must be running
     // or about to start. False only when the loop was destroyed first or the
     // command is null.
     bool Invoke(Core::ICommand* command, bool deleteAfter) override;
@@ -93,6 +95,9 @@ private:
     using TimerRecordPtr = std::shared_ptr<STimerRecord>;
 
     void Body();
+    // Waits for the loop thread's end, serving this thread's synchronous
+    // callers meanwhile; returns at once on the loop thread itself.
+    void WaitForThreadEnd();
     // Runs the first queued command (with onlyWaitingCallers, the first one
     // whose caller waits in Invoke); false when there is none.
     bool RunQueuedCommand(bool onlyWaitingCallers);

@@ -22,10 +22,11 @@ Runtime::INamedObjectsFactory& Writable(const Runtime::INamedObjectsFactory& met
     return const_cast<Runtime::INamedObjectsFactory&>(metadata);
 }
 
-// Walks the item names and adds a proxy for every item that `keep(name,
-// proxy)` accepts.
-template <typename TKeep>
-bool CollectItems(const Runtime::INamedObjectsFactory& metadata, Runtime::IDynamicObjectsDictionary& items, TKeep keep)
+// Walks the item names and adds a proxy for every item whose name the policy
+// lets through (accepts(name)) and whose proxy keep(proxy) accepts.
+template <typename TAccepts, typename TKeep>
+bool CollectItems(const Runtime::INamedObjectsFactory& metadata, Runtime::IDynamicObjectsDictionary& items,
+                  TAccepts accepts, TKeep keep)
 {
     std::unique_ptr<Containers::IConstValueIterator<const char*>> names(Writable(metadata).GetNames());
     if (names == nullptr)
@@ -34,10 +35,10 @@ bool CollectItems(const Runtime::INamedObjectsFactory& metadata, Runtime::IDynam
     for (names->First(); !names->IsDone(); names->Next())
     {
         const char* name = names->GetValue();
-        if (name == nullptr)
+        if (name == nullptr || !accepts(name))
             continue;
         auto proxy = std::make_unique<CMetadataItemPersistentProxy>(Writable(metadata), name);
-        if (!keep(name, *proxy))
+        if (!keep(*proxy))
             continue;
         // The dictionary deletes a proxy it refuses (a repeated name).
         added = items.AddObject(name, proxy.release(), 1) || added;
@@ -86,15 +87,14 @@ bool CollectMetadataItemsToSave(const Runtime::INamedObjectsFactory& metadata,
                                 const Containers::IConstNamedAttributes* context,
                                 const DataModel::IDataModelPersistencyPolicy& policy)
 {
-    return CollectItems(metadata, items, [&](const char* name, CMetadataItemPersistentProxy& proxy) {
-        if (!policy.ShouldSaveMetadataItem(context, &metadata, name))
-            return false;
-        if (proxy.GetObject(GUIDs::Interface::IValueSerializable) == nullptr)
-            return false;
-        // An item without a description of its own is saved.
-        return policy.ShouldSave(context, static_cast<const DataModel::IConstObjectInfo*>(
-                                              proxy.GetObject(GUIDs::TypeGUID::IConstObjectInfo)));
-    });
+    return CollectItems(
+        metadata, items, [&](const char* name) { return policy.ShouldSaveMetadataItem(context, &metadata, name); },
+        [&](CMetadataItemPersistentProxy& proxy) {
+            // An item without a description of its own is saved.
+            return proxy.GetObject(GUIDs::Interface::IValueSerializable) != nullptr &&
+                   policy.ShouldSave(context, static_cast<const DataModel::IConstObjectInfo*>(
+                                                  proxy.GetObject(GUIDs::TypeGUID::IConstObjectInfo)));
+        });
 }
 
 bool CollectMetadataItemsToLoad(const Runtime::INamedObjectsFactory& metadata,
@@ -102,10 +102,11 @@ bool CollectMetadataItemsToLoad(const Runtime::INamedObjectsFactory& metadata,
                                 const Containers::IConstNamedAttributes* context,
                                 const DataModel::IDataModelPersistencyPolicy& policy)
 {
-    return CollectItems(metadata, items, [&](const char* name, CMetadataItemPersistentProxy& proxy) {
-        return policy.ShouldLoadMetadataItem(context, &metadata, name) &&
-               proxy.GetObject(GUIDs::Interface::IValueDeSerialize) != nullptr;
-    });
+    return CollectItems(
+        metadata, items, [&](const char* name) { return policy.ShouldLoadMetadataItem(context, &metadata, name); },
+        [](CMetadataItemPersistentProxy& proxy) {
+            return proxy.GetObject(GUIDs::Interface::IValueDeSerialize) != nullptr;
+        });
 }
 
 } // namespace Orvex::AppEngine

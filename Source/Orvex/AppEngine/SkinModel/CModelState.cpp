@@ -216,6 +216,10 @@ CModelState::CModelState(const CModelState& other) = default;
 
 CModelState& CModelState::operator=(const CModelState& other) = default;
 
+CModelState::CModelState(CModelState&& other) = default;
+
+CModelState& CModelState::operator=(CModelState&& other) = default;
+
 CModelState::~CModelState() = default;
 
 void CModelState::Clear()
@@ -337,11 +341,15 @@ void CModelState::Store(const Runtime::IConstDynamicObjectsDictionary& objects,
                         const Containers::IConstNamedAttributes* context, bool partial, CWalk& walk)
 {
     // The context may be this snapshot's own, which Clear empties.
-    Containers::CNamedAttributes given;
-    if (context != nullptr)
-        given = *context;
+    Containers::CNamedAttributes own;
+    if (context == &m_context)
+    {
+        own = m_context;
+        context = &own;
+    }
     Clear();
-    m_context = given;
+    if (context != nullptr)
+        m_context = *context;
     m_partial = partial;
     const DataModel::IDataModelPersistencyPolicy& policy = Policy();
     const Containers::IConstNamedAttributes* const attributes = &m_context;
@@ -397,14 +405,14 @@ void CModelState::Store(const Runtime::IConstDynamicObjectsDictionary& objects,
     m_propertiesInitialized = m_initFactory != nullptr;
 }
 
-bool CModelState::RestoreObjects(const Runtime::IConstDynamicObjectsDictionary& objects)
+bool CModelState::RestoreObjects(const Runtime::IConstDynamicObjectsDictionary& objects) const
 {
     CWalk walk;
     Restore(objects, walk);
     return m_propertiesInitialized;
 }
 
-void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects, CWalk& walk)
+void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects, CWalk& walk) const
 {
     const DataModel::IDataModelPersistencyPolicy& policy = Policy();
     const Containers::IConstNamedAttributes* const attributes = &m_context;
@@ -441,7 +449,7 @@ void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects
         }
     }
 
-    for (StateEntry& entry : m_meta)
+    for (const StateEntry& entry : m_meta)
     {
         if (!WithoutSuffix(entry.GetName(), sizeof(kMetaSuffix) - 1, id))
             continue;
@@ -455,7 +463,7 @@ void CModelState::Restore(const Runtime::IConstDynamicObjectsDictionary& objects
             entry.GetValue().Restore(items, walk);
     }
 
-    for (StateEntry& entry : m_groups)
+    for (const StateEntry& entry : m_groups)
     {
         auto* group = Find<DataModel::IObjectsGroup>(objects.GetObject(entry.GetName()));
         if (group == nullptr || !policy.ShouldLoad(attributes, &group->GetInfo()) || !walk.Open(group))

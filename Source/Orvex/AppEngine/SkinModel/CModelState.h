@@ -64,6 +64,8 @@ public:
     // the factory, both flags and the context.
     CModelState(const CModelState& other);
     CModelState& operator=(const CModelState& other);
+    CModelState(CModelState&& other);
+    CModelState& operator=(CModelState&& other);
     ~CModelState() override;
 
     // Empties every list, clears the context and both flags; keeps the factory.
@@ -107,8 +109,10 @@ public:
     // the values. Unknown ids and objects without the expected interface are
     // skipped. A saved count that is negative or above
     // ModelStateLimits::kMaxCollectionItems is not applied. Returns whether a
-    // property initialiser factory is set.
-    bool RestoreObjects(const Runtime::IConstDynamicObjectsDictionary& objects);
+    // property initialiser factory is set. Only the initialisers of the
+    // property entries and the initialised flag change (a holder may restore
+    // one snapshot many times).
+    bool RestoreObjects(const Runtime::IConstDynamicObjectsDictionary& objects) const;
 
     const std::list<ParamEntry>& GetParams() const { return m_params; }
     std::list<ParamEntry>& GetParams() { return m_params; }
@@ -136,18 +140,19 @@ private:
 
     void Store(const Runtime::IConstDynamicObjectsDictionary& objects, const Containers::IConstNamedAttributes* context,
                bool partial, CWalk& walk);
-    void Restore(const Runtime::IConstDynamicObjectsDictionary& objects, CWalk& walk);
+    void Restore(const Runtime::IConstDynamicObjectsDictionary& objects, CWalk& walk) const;
 
     std::list<ParamEntry> m_params;
     std::list<CurveEntry> m_curves;
     std::list<SurfaceEntry> m_surfaces;
     std::list<StringEntry> m_strings;
-    std::list<PropertyEntry> m_properties;
+    // Restoring gives property entries their initialisers.
+    mutable std::list<PropertyEntry> m_properties;
     std::list<CountEntry> m_collectionCounts;
     std::list<StateEntry> m_groups;
     std::list<StateEntry> m_meta;
     DataModel::Objects::ICustomPropertyInitFactory* m_initFactory;
-    bool m_propertiesInitialized = false;
+    mutable bool m_propertiesInitialized = false;
     Containers::CNamedAttributes m_context;
     bool m_partial = false;
 };

@@ -489,7 +489,13 @@ bool CSkinModel::AddEvent(const char* id, Core::IEventProvider* event, ISkinMode
 {
     auto* object = new Runtime::CDynamicObject(1);
     object->AddInterface(event, ownership == 1 ? 1 : 0, TypeGUID::IEventProvider);
-    return id != nullptr && m_objects.AddObject(id, object, 1);
+    if (id == nullptr)
+    {
+        // Deletes an owned event with it, as a refused id does.
+        delete object;
+        return false;
+    }
+    return m_objects.AddObject(id, object, 1);
 }
 
 bool CSkinModel::AddValueChangedEvent(const std::string& id, Core::IEventProvider* event, ISkinModelExposure* filter)

@@ -4,12 +4,15 @@
 #include "Orvex/Containers/IConstValueIterator.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Orvex/Core/IValueChangedEventProvider.h"
 #include "Orvex/Core/TCommand.h"
+#include "Orvex/DataModel/CObjectsGroup.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/IConstActionInfo.h"
 #include "Orvex/DataModel/Objects/IParamValueToText.h"
+#include "Orvex/DataModel/Serialization/CMetadataNesting.h"
 #include "Orvex/DataModel/Support/CTestMetadataStore.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
@@ -76,6 +79,17 @@ class CRecordingLog : public Orvex::Core::IMessageLog
 public:
     void LogMessage(int, const char* message, unsigned) override { messages.emplace_back(message); }
     std::vector<std::string> messages;
+};
+
+// Hands out the value-changed event of a live item.
+class CEventView : public Orvex::Core::IValueChangedEventProvider
+{
+public:
+    explicit CEventView(const Orvex::Core::IValueChangedEventProvider& item) : m_item(item) {}
+    Orvex::Core::IEventProvider& GetValueChangedEvent() const override { return m_item.GetValueChangedEvent(); }
+
+private:
+    const Orvex::Core::IValueChangedEventProvider& m_item;
 };
 
 void SetUpParam(Objects::CCaptureParam& param, const char* name, double min, double max, double defaultValue)
@@ -309,6 +323,67 @@ TEST(SkinModelRegistration, MetadataItemsRegisterWithTheirOwnSubObjects)
     EXPECT_EQ(ids.count("g.meta.depth.text_value"), 1u);
     ASSERT_NE(ConstParam(model, "g.meta.depth"), nullptr);
     EXPECT_EQ(ConstParam(model, "g.meta.depth")->GetValue(), 0.5);
+}
+
+TEST(SkinModelRegistration, MetadataThatDescribesItselfStopsAtTheNestingBound)
+{
+    OrvexTest::DataModelSupport::CTestMetadataStore store;
+    Objects::CCaptureParam& self = store.AddParam("self", 0.5);
+    self.GetEditableInfo().SetMetadata(&store, false);
+    store.Register<Orvex::Core::IValueChangedEventProvider>(
+        "self", Orvex::Runtime::GUIDs::Interface::IValueChangedEventProvider, [&self] { return new CEventView(self); });
+    Objects::CCaptureParam gain;
+    SetUpParam(gain, "Gain", 0.0, 1.0, 0.0);
+    gain.GetEditableInfo().SetMetadata(&store, false);
+    CSkinModel model(nullptr, nullptr);
+    EXPECT_TRUE(model.AddObject("g", &gain, nullptr, 0));
+
+    std::string id = "g";
+    int levels = 0;
+    while (model.FindObject((id + ".meta.self").c_str()) != nullptr)
+    {
+        id += ".meta.self";
+        ++levels;
+    }
+    EXPECT_EQ(levels, Orvex::Serialization::CMetadataNesting::kMaxLevels);
+    // Watching it for changes ends as well, and still hears the item.
+    struct SCounter
+    {
+        int count = 0;
+        void Add() { ++count; }
+    } counter;
+    Orvex::Core::TCommand<SCounter> onChange(&counter, &SCounter::Add);
+    model.GetPersistentChangeEvent().Connect(onChange);
+    EXPECT_TRUE(model.AddPersistentObject("g", nullptr, false));
+    self.SetValue(0.25);
+    EXPECT_GE(counter.count, 1);
+    model.GetPersistentChangeEvent().DisconnectAll(&onChange);
+}
+
+TEST(SkinModelRegistration, GroupsGetCaptureSubObjectsAndJoinTheConnections)
+{
+    struct GroupCase
+    {
+        bool writable;
+        std::set<std::string> ids;
+    };
+    const GroupCase cases[] = {
+        {true,
+         {"grp", "grp.capturing", "grp.capturing.value_changed", "grp.BeginCapture", "grp.EndCapture",
+          "grp.value_changed"}},
+        {false, {"grp", "grp.capturing", "grp.capturing.value_changed", "grp.value_changed"}},
+    };
+    for (const GroupCase& c : cases)
+    {
+        Orvex::DataModel::CObjectsGroup group;
+        CSkinModel model(nullptr, nullptr);
+        if (c.writable)
+            EXPECT_TRUE(model.AddObject("grp", static_cast<Orvex::DataModel::IObjectsGroup*>(&group), nullptr, 0));
+        else
+            EXPECT_TRUE(model.AddObject("grp", static_cast<Orvex::DataModel::IConstObjectsGroup*>(&group), nullptr, 0));
+        EXPECT_EQ(Ids(model), c.ids) << c.writable;
+        model.Clear();
+    }
 }
 
 } // namespace
