@@ -44,7 +44,8 @@ TEST(FileIdentityTest, LinksLeadToTheObjectTheyNameWithItsKind)
 
     FileIdentity untouched;
     untouched.inode = 42;
-    EXPECT_FALSE(GetFileIdentity((temp / "dangling").c_str(), untouched));
+    for (const std::string& path : {temp / "dangling", temp / "missing", std::string()})
+        EXPECT_FALSE(GetFileIdentity(path.c_str(), untouched)) << path;
     EXPECT_FALSE(GetFileIdentity(nullptr, untouched));
     EXPECT_EQ(untouched.inode, 42u);
 }
