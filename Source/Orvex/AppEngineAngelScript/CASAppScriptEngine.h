@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvex/AngelScriptEngine/CASEngine.h"
-#include "Orvex/AppEngine/IAppScriptEngine.h"
+#include "Orvex/AppEngine/SkinModel/IAppScriptEngine.h"
 #include "Orvex/Core/TCommand.h"
 
 #include <cstddef>

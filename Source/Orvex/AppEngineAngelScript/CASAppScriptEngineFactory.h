@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvex/AppEngine/IAppScriptEngineFactory.h"
+#include "Orvex/AppEngine/SkinModel/IAppScriptEngineFactory.h"
 
 namespace Orvex::AppEngineAngelScript
 {

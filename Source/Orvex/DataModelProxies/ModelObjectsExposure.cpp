@@ -4,10 +4,10 @@
 #include "Orvex/Containers/IIterator.h"
 #include "Orvex/Core/IValueChangedEventProvider.h"
 #include "Orvex/CoreUtilities/CCallbackHelper.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/IConstObjectInfo.h"
 #include "Orvex/DataModel/Objects/CConstActionMTProxy.h"
 #include "Orvex/DataModel/Objects/CNamedObjectsMTProxyFactory.h"
-#include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModelProxies/CaptureProxyKinds.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
@@ -83,15 +83,14 @@ template <typename TProxy, typename TProxySide, typename TTarget>
 bool AddCaptureProxy(const SProxyStep& step, void* itf)
 {
     auto* proxy = new TProxy(static_cast<TTarget*>(itf), step.updateInvoker, &step.attachInvoker);
-    return step.target.AddObject(step.id, static_cast<TProxySide*>(proxy), step.filter, true);
+    return step.target.AddObject(step.id, static_cast<TProxySide*>(proxy), step.filter, 1);
 }
 
 bool AddActionProxy(const SProxyStep& step, void* itf)
 {
     auto* proxy = new DataModel::Objects::CConstActionMTProxy(
         *static_cast<const DataModel::Objects::IConstAction*>(itf), step.updateInvoker, step.attachInvoker);
-    return step.target.AddObject(step.id, static_cast<DataModel::Objects::IConstActionProxy*>(proxy), step.filter,
-                                 true);
+    return step.target.AddObject(step.id, static_cast<DataModel::Objects::IConstActionProxy*>(proxy), step.filter, 1);
 }
 
 struct SProxyRow
@@ -202,7 +201,7 @@ void Watch(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Co
 
 bool ExposeNamedObjects(ISkinModel& target, ISkinModel& source, ISkinModelExposure* filter)
 {
-    return AddByReference(target, source.GetExposedObjects(), source.GetName(), filter, nullptr);
+    return AddByReference(target, source.GetExposedObjectsDictionary(), source.GetName(), filter, nullptr);
 }
 
 bool ExposeNamedObjectsFiltered(ISkinModel& target, ISkinModel& source, ISkinModelExposure* include,
@@ -228,7 +227,7 @@ bool ExposeNamedObjectsMT(ISkinModel& target, ISkinModel& source, ISkinModelExpo
         result = target.GetObjectsDictionary().AddObject(name, entry, 1);
     }
     const bool proxies =
-        ExposeObjectsThroughMTProxies(target, name, *attachInvoker, source.GetExposedObjects(), filter);
+        ExposeObjectsThroughMTProxies(target, name, *attachInvoker, source.GetExposedObjectsDictionary(), filter);
     return result && proxies;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvex/CoreUtilities/TDestroyAdapter.h"
-#include "Orvex/DataModelProxies/AppEngine/ISkinModel.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
 
 namespace Orvex::Core
 {

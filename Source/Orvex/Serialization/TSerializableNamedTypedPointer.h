@@ -31,8 +31,7 @@ public:
         : m_name(name)
     {
         SetObject(object);
-        if (creationCommand != nullptr)
-            m_creationCommand = CommandPtr::Adopt(new CommandItem(creationCommand));
+        SetCreationCommand(creationCommand);
     }
 
     const char* GetName() const { return m_name.GetString(); }
@@ -47,6 +46,21 @@ public:
         if (object == GetObject())
             return;
         m_object = object != nullptr ? ObjectPtr::Adopt(new ObjectItem(object)) : ObjectPtr();
+    }
+
+    // The creation command, shared by every copy of this entry; null when
+    // there is none.
+    Core::TIArgCommand<T*>* GetCreationCommand() const
+    {
+        return m_creationCommand ? m_creationCommand->Get() : nullptr;
+    }
+
+    // Takes over the command; the previous one is deleted with its last holder.
+    void SetCreationCommand(Core::TIArgCommand<T*>* command)
+    {
+        if (command == GetCreationCommand())
+            return;
+        m_creationCommand = command != nullptr ? CommandPtr::Adopt(new CommandItem(command)) : CommandPtr();
     }
 
     // Both values are written even when the first fails.

@@ -57,6 +57,16 @@ bool RemoveLinkAt(const char* path)
 
 } // namespace
 
+bool GetFileIdentity(const char* path, std::uint64_t& device, std::uint64_t& inode)
+{
+    struct stat status;
+    if (!Stat(path, status))
+        return false;
+    device = static_cast<std::uint64_t>(status.st_dev);
+    inode = static_cast<std::uint64_t>(status.st_ino);
+    return true;
+}
+
 bool PathExists(const char* path)
 {
     struct stat status;

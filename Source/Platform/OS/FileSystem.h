@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Files and folders for the framework's path functions. Paths are UTF-8 texts
@@ -15,6 +16,9 @@ bool PathExists(const char* path);
 bool IsDirectory(const char* path);
 // True when the path itself is a symbolic link (whatever it points to).
 bool IsSymbolicLink(const char* path);
+// The device and inode of what the path names, through symbolic links: two
+// paths name the same object when both match. False when it does not exist.
+bool GetFileIdentity(const char* path, std::uint64_t& device, std::uint64_t& inode);
 
 // Copies a regular file's bytes and permissions, replacing the destination.
 // A destination that is a symbolic link is replaced by the copy instead of

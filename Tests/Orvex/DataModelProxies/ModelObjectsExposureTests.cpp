@@ -3,6 +3,7 @@
 #include "Orvex/Containers/IConstValueIterator.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
 #include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/CaptureTestHelpers.h"
@@ -12,13 +13,13 @@
 #include "Orvex/DataModel/Objects/IConstActionProxy.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/Support/CTestMetadataStore.h"
-#include "Orvex/DataModelProxies/AppEngine/ISkinModelExposure.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/System/CSingleThreadInvoker.h"
 #include "Support/CQueueInvoker.h"
+#include "Support/CSkinModelDouble.h"
 #include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,11 @@ public:
         }
         return false;
     }
+    void ExposeObjects(ISkinModelExposure& target, const char*, const char*) const override
+    {
+        for (const std::string& pattern : m_patterns)
+            target.AddExposedPattern(pattern.c_str());
+    }
     mutable std::vector<std::string> asked;
 
 private:
@@ -80,71 +86,76 @@ public:
 // A skin model with real dictionaries. Proxies registered through the typed
 // AddObject are kept by kind; owned ones are kept until Clear, also when
 // refused (an id in refuse), as the real model does.
-class CFakeSkinModel : public ISkinModel
+class CFakeSkinModel : public Orvex::Testing::CSkinModelDouble
 {
 public:
+    using CSkinModelDouble::AddObject;
+
     explicit CFakeSkinModel(std::string name, Orvex::System::IThreadInvoker* invoker = nullptr)
-        : m_name(std::move(name)), m_invoker(invoker)
     {
+        this->name = std::move(name);
+        this->invoker = invoker;
     }
     ~CFakeSkinModel() override { Clear(); }
 
-    const char* GetName() const override { return m_name.c_str(); }
-    Orvex::System::ITimerProvider* GetTimerProvider() override { return nullptr; }
-    Orvex::System::IThreadInvoker* GetThreadInvoker() override { return m_invoker; }
-
-    bool AddObject(const char* id, IParamProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, IParamProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "param", p, f, o);
     }
-    bool AddObject(const char* id, IConstParamProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, IConstParamProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "const param", p, f, o);
     }
-    bool AddObject(const char* id, ICurveProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, ICurveProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "curve", p, f, o);
     }
-    bool AddObject(const char* id, IConstCurveProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, IConstCurveProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "const curve", p, f, o);
     }
-    bool AddObject(const char* id, IStringProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, IStringProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "string", p, f, o);
     }
-    bool AddObject(const char* id, IConstStringProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, IConstStringProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "const string", p, f, o);
     }
-    bool AddObject(const char* id, ISurfaceProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, ISurfaceProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "surface", p, f, o);
     }
-    bool AddObject(const char* id, IConstSurfaceProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, IConstSurfaceProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "const surface", p, f, o);
     }
-    bool AddObject(const char* id, ICustomPropertyProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, ICustomPropertyProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "property", p, f, o);
     }
-    bool AddObject(const char* id, IConstCustomPropertyProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, IConstCustomPropertyProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "const property", p, f, o);
     }
-    bool AddObject(const char* id, Objects::IConstActionProxy* p, ISkinModelExposure* f, bool o) override
+    bool AddObject(const char* id, Objects::IConstActionProxy* p, ISkinModelExposure* f, std::int32_t o) override
     {
         return Keep(id, "action", p, f, o);
     }
 
-    void AddOwnedObject(Orvex::Core::IDestroy* object) override { owned.emplace_back(object); }
-
-    const Orvex::Runtime::IConstDynamicObjectsDictionary& GetExposedObjects() const override { return exposed; }
-    Orvex::Runtime::IDynamicObjectsDictionary& GetExposedObjects() override { return exposed; }
+    const Orvex::Runtime::IConstDynamicObjectsDictionary& GetExposedObjectsDictionary() const override
+    {
+        return exposed;
+    }
+    Orvex::Runtime::IDynamicObjectsDictionary& GetExposedObjectsDictionary() override { return exposed; }
     const Orvex::Runtime::IConstDynamicObjectsDictionary& GetObjectsDictionary() const override { return objects; }
     Orvex::Runtime::IDynamicObjectsDictionary& GetObjectsDictionary() override { return objects; }
-    void RemoveObject(const char* id) override { objects.RemoveObject(id); }
+    bool RemoveObject(const char* id) override
+    {
+        const bool held = objects.GetObject(id) != nullptr;
+        objects.RemoveObject(id);
+        return held;
+    }
 
     // Deletes the proxies before anything they follow goes.
     void Clear()
@@ -162,14 +173,14 @@ public:
     std::map<std::string, IProxyValueUpdate*> byId;
     std::vector<IProxyValueUpdate*> updates;
     std::vector<std::unique_ptr<IProxyValueUpdate>> proxies;
-    std::vector<std::unique_ptr<Orvex::Core::IDestroy>> owned;
     CDynamicObjectsDictionary exposed;
     CDynamicObjectsDictionary objects;
 
 private:
-    bool Keep(const char* id, const char* kind, IProxyValueUpdate* proxy, ISkinModelExposure* filter, bool isOwned)
+    bool Keep(const char* id, const char* kind, IProxyValueUpdate* proxy, ISkinModelExposure* filter,
+              std::int32_t ownership)
     {
-        if (isOwned)
+        if (ownership == 1)
             proxies.emplace_back(proxy);
         if (refuse.count(id) != 0 || kinds.count(id) != 0)
             return false;
@@ -179,9 +190,6 @@ private:
             updates.push_back(proxy);
         return true;
     }
-
-    std::string m_name;
-    Orvex::System::IThreadInvoker* m_invoker;
 };
 
 std::set<std::string> Names(const Orvex::Runtime::IConstDynamicObjectsDictionary& dictionary)

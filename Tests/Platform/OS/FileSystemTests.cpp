@@ -39,6 +39,27 @@ TEST(FileSystemTest, ExistenceAndKindFollowLinksExceptIsSymbolicLink)
     EXPECT_FALSE(IsDirectory(nullptr));
 }
 
+TEST(FileSystemTest, FileIdentityIsSharedThroughLinksOnly)
+{
+    ScopedTempFolder temp;
+    fs::create_directory(temp / "folder");
+    fs::create_directory(temp / "other");
+    fs::create_symlink(temp / "folder", temp / "folderLink");
+    fs::create_symlink(temp / "missing", temp / "dangling");
+
+    std::uint64_t device[3] = {};
+    std::uint64_t inode[3] = {};
+    ASSERT_TRUE(GetFileIdentity((temp / "folder").c_str(), device[0], inode[0]));
+    ASSERT_TRUE(GetFileIdentity((temp / "folderLink").c_str(), device[1], inode[1]));
+    ASSERT_TRUE(GetFileIdentity((temp / "other").c_str(), device[2], inode[2]));
+    EXPECT_EQ(device[0], device[1]);
+    EXPECT_EQ(inode[0], inode[1]);
+    EXPECT_NE(inode[0], inode[2]);
+    for (const std::string& path : {temp / "dangling", temp / "missing", std::string()})
+        EXPECT_FALSE(GetFileIdentity(path.c_str(), device[0], inode[0])) << path;
+    EXPECT_FALSE(GetFileIdentity(nullptr, device[0], inode[0]));
+}
+
 TEST(FileSystemTest, CopyFileContentsOverwritesAndRefusesNonFiles)
 {
     ScopedTempFolder temp;

@@ -2,12 +2,12 @@
 
 #include "Orvex/Audio/Plugin/CGlobalModelAutoLoadSaveUtility.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
-#include "Orvex/Audio/Plugin/ISkinModel.h"
 #include "Orvex/Audio/Plugin/PluginFileNames.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/Serialization/CEmptyDataObject.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
@@ -197,8 +197,8 @@ void CAudioPluginModel::LoadSharedModel()
         if (m_sharedModel == nullptr)
             return;
         m_sharedModelPath = path;
-        m_sharedModel->GetWatchChangedEvent().Connect(m_changedCommand);
-        m_sharedModel->GetCaptureWatchEvent().Connect(m_captureCommand);
+        m_sharedModel->GetPersistentChangeEvent().Connect(m_changedCommand);
+        m_sharedModel->GetFlaggedPersistentChangeEvent().Connect(m_captureCommand);
     });
 }
 
@@ -222,8 +222,8 @@ void CAudioPluginModel::LoadModel()
             return;
         m_model = model.release();
         m_modelPath = path;
-        m_model->GetCaptureWatchEvent().Connect(m_captureCommand);
-        m_model->GetWatchChangedEvent().Connect(m_changedCommand);
+        m_model->GetFlaggedPersistentChangeEvent().Connect(m_captureCommand);
+        m_model->GetPersistentChangeEvent().Connect(m_changedCommand);
         m_model->GetEnabledChangedEvent().Connect(m_enabledCommand);
     });
 }
@@ -233,8 +233,8 @@ void CAudioPluginModel::UnloadModel()
     if (m_model == nullptr)
         return;
     RunOnModelThread([&] {
-        m_model->GetCaptureWatchEvent().DisconnectAll(&m_captureCommand);
-        m_model->GetWatchChangedEvent().DisconnectAll(&m_changedCommand);
+        m_model->GetFlaggedPersistentChangeEvent().DisconnectAll(&m_captureCommand);
+        m_model->GetPersistentChangeEvent().DisconnectAll(&m_changedCommand);
         m_model->GetEnabledChangedEvent().DisconnectAll(&m_enabledCommand);
         delete m_model;
         m_model = nullptr;
@@ -247,8 +247,8 @@ void CAudioPluginModel::UnloadSharedModel()
     if (m_sharedModel == nullptr)
         return;
     RunOnModelThread([&] {
-        m_sharedModel->GetWatchChangedEvent().DisconnectAll(&m_changedCommand);
-        m_sharedModel->GetCaptureWatchEvent().DisconnectAll(&m_captureCommand);
+        m_sharedModel->GetPersistentChangeEvent().DisconnectAll(&m_changedCommand);
+        m_sharedModel->GetFlaggedPersistentChangeEvent().DisconnectAll(&m_captureCommand);
         m_sharedModel = nullptr;
         ReleaseTableModel(m_sharedModelPath);
         m_sharedModelPath = "";

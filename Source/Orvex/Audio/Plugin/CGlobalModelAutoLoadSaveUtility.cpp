@@ -1,7 +1,7 @@
 #include "Orvex/Audio/Plugin/CGlobalModelAutoLoadSaveUtility.h"
 
-#include "Orvex/Audio/Plugin/ISkinModel.h"
 #include "Orvex/Core/IEventProvider.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 
 namespace Orvex::Audio::Plugin
@@ -20,12 +20,12 @@ CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(ISkinModel& mod
     Serialization::CXmlDataObject document(kRootName, 0);
     if (document.LoadFile(m_path.GetString()))
         document.ReadObject(m_objectName.GetString(), m_model);
-    m_model.GetWatchChangedEvent().Connect(m_saveCommand);
+    m_model.GetPersistentChangeEvent().Connect(m_saveCommand);
 }
 
 CGlobalModelAutoLoadSaveUtility::~CGlobalModelAutoLoadSaveUtility()
 {
-    m_model.GetWatchChangedEvent().DisconnectAll(&m_saveCommand);
+    m_model.GetPersistentChangeEvent().DisconnectAll(&m_saveCommand);
 }
 
 void CGlobalModelAutoLoadSaveUtility::OnChanged()

@@ -4,9 +4,14 @@
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/TCommand.h"
 
-namespace Orvex::Audio::Plugin
+namespace Orvex::AppEngine
 {
 class ISkinModel;
+}
+
+namespace Orvex::Audio::Plugin
+{
+using ISkinModel = AppEngine::ISkinModel;
 
 // Keeps a global model's values in an XML file (root "Global", the values
 // under a sub-object named after the model): read once at construction,

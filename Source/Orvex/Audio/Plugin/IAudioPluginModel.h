@@ -7,9 +7,14 @@ namespace Orvex::Core
 class IEventProvider;
 }
 
-namespace Orvex::Audio::Plugin
+namespace Orvex::AppEngine
 {
 class ISkinModel;
+}
+
+namespace Orvex::Audio::Plugin
+{
+using ISkinModel = AppEngine::ISkinModel;
 
 // The markup models of one plug-in instance: its own main model, the
 // process-wide shared model and the process-wide global model (each may be

@@ -16,9 +16,14 @@ namespace Orvex::System
 class CMessageLoop;
 }
 
-namespace Orvex::Audio::Plugin
+namespace Orvex::AppEngine
 {
 class ISkinModel;
+}
+
+namespace Orvex::Audio::Plugin
+{
+using ISkinModel = AppEngine::ISkinModel;
 
 // Called by every loader with the model factory and the file path before
 // parsing; the factory is the loader's own object.

@@ -11,6 +11,7 @@
 #include "Orvex/DataModel/PersistenceContext.h"
 #include "Orvex/DataModel/Serialization/CMetaDataValueDeserializer.h"
 #include "Orvex/DataModel/Serialization/CMetaDataValueSerializer.h"
+#include "Orvex/DataModel/Serialization/CMetadataNesting.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/DataModel/TMetadataItem.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
@@ -37,22 +38,6 @@ namespace
 
 namespace GUIDs = Runtime::GUIDs;
 using NamesIterator = Containers::IConstValueIterator<const char*>;
-
-// Metadata items may carry metadata of their own; a store whose items
-// describe themselves would otherwise recurse without end. Deeper levels are
-// treated as having no metadata.
-constexpr int kMaxMetadataNesting = 8;
-thread_local int t_metadataNesting = 0;
-
-class CNestingGuard
-{
-public:
-    CNestingGuard() { ++t_metadataNesting; }
-    ~CNestingGuard() { --t_metadataNesting; }
-    CNestingGuard(const CNestingGuard&) = delete;
-    CNestingGuard& operator=(const CNestingGuard&) = delete;
-    static bool IsTooDeep() { return t_metadataNesting >= kMaxMetadataNesting; }
-};
 
 Core::CCharString MetaNodeName(const char* name)
 {
@@ -128,9 +113,9 @@ namespace
 template <typename TVisit>
 void VisitMetadataItems(const Runtime::IClonableNamedObjectsFactory* metadata, TVisit visit)
 {
-    if (CNestingGuard::IsTooDeep())
+    if (CMetadataNesting::IsTooDeep())
         return;
-    CNestingGuard nesting;
+    const CMetadataNesting nesting;
     std::unique_ptr<NamesIterator> names(const_cast<Runtime::IClonableNamedObjectsFactory*>(metadata)->GetNames());
     if (names == nullptr)
         return;

@@ -1,13 +1,14 @@
 #include "Orvex/Audio/Plugin/CAudioPluginFilePathsBase.h"
 #include "Orvex/Audio/Plugin/CAudioPluginModel.h"
-#include "Orvex/Audio/Plugin/ISkinModel.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Core/TCommand.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "Orvex/System/CThread.h"
+#include "Support/CSkinModelDouble.h"
 
 #include "Orvex/Audio/Support/PluginTestFolders.h"
 
@@ -26,10 +27,10 @@
 namespace
 {
 
+using Orvex::AppEngine::ISkinModel;
 using Orvex::Audio::Plugin::CAudioPluginDllFilePaths;
 using Orvex::Audio::Plugin::CAudioPluginModel;
 using Orvex::Audio::Plugin::CPluginModelConnections;
-using Orvex::Audio::Plugin::ISkinModel;
 
 // The threads every model operation ran on.
 struct CThreadLog
@@ -46,39 +47,35 @@ struct CThreadLog
 std::atomic<int> g_liveModels{0};
 
 // A model with a name and one integer value, recording its calling threads.
-class CFakeSkinModel : public ISkinModel
+class CFakeSkinModel : public Orvex::Testing::CSkinModelDouble
 {
 public:
-    explicit CFakeSkinModel(CThreadLog& log) : m_log(log) { ++g_liveModels; }
+    explicit CFakeSkinModel(CThreadLog& log) : m_log(log)
+    {
+        enabled = true;
+        ++g_liveModels;
+    }
     ~CFakeSkinModel() override
     {
         m_log.Record();
-        m_owned.clear();
+        owned.clear();
         --g_liveModels;
     }
-    const char* GetName() const override { return name.c_str(); }
     bool IsEnabled() const override
     {
         m_log.Record();
-        return enabled;
+        return CSkinModelDouble::IsEnabled();
     }
     void SetEnabled(bool on) override
     {
         m_log.Record();
-        if (on == enabled)
-            return;
-        enabled = on;
-        m_enabledChanged.Notify();
+        CSkinModelDouble::SetEnabled(on);
     }
-    Orvex::Core::IEventProvider& GetEnabledChangedEvent() override { return m_enabledChanged; }
-    void SetMessageLog(Orvex::Core::IMessageLog* log) override
+    Orvex::Core::IMessageLog* SetMessageLog(Orvex::Core::IMessageLog* log) override
     {
         m_log.Record();
-        messageLog = log;
+        return CSkinModelDouble::SetMessageLog(log);
     }
-    void AddOwnedObject(Orvex::Core::IDestroy* object) override { m_owned.emplace_back(object); }
-    Orvex::Core::IEventProvider& GetWatchChangedEvent() override { return m_watchChanged; }
-    Orvex::Core::IEventProvider& GetCaptureWatchEvent() override { return m_captureWatch; }
     bool SerializeTo(Orvex::Serialization::IWriteDataStream& stream) const override
     {
         m_log.Record();
@@ -94,18 +91,13 @@ public:
     void SetValue(int v)
     {
         value = v;
-        m_watchChanged.Notify();
+        persistentChanged.Notify();
     }
 
-    std::string name;
     int value = 0;
-    bool enabled = true;
-    Orvex::Core::IMessageLog* messageLog = nullptr;
 
 private:
     CThreadLog& m_log;
-    std::vector<std::unique_ptr<Orvex::Core::IDestroy>> m_owned;
-    Orvex::Core::CEventProvider m_enabledChanged, m_watchChanged, m_captureWatch;
 };
 
 // Reads "name=...", "value=..." and "error" lines into a fake model.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+
+#include <set>
+#include <string>
+#include <unordered_set>
+
+namespace Orvex::AppEngine
+{
+
+// A set of object-id patterns: exact ids, and wildcard patterns where "*"
+// matches any run of characters, dots included ("gain.*" also exposes
+// "gain.a.b"), and "?" any one character; case-sensitive. Adding a pattern
+// also adds the ids on the way to it (a and a.b for a.b.c, list for
+// list[].x), so the groups and collections that hold an exposed object are
+// exposed too. A collection index matches "[]" and "[*]".
+class CSkinModelExposure : public AppEngine::ISkinModelExposure
+{
+public:
+    // Empty and null patterns are ignored: they could never match an id.
+    void AddExposedPattern(const char* pattern) override;
+    bool IsExposed(const char* id) const override;
+    void ExposeObjects(ISkinModelExposure& target, const char* prefix, const char* replacement) const override;
+
+    bool IsEmpty() const { return m_exactIds.empty() && m_wildcards.empty(); }
+    void Clear();
+
+private:
+    void AddText(const std::string& text);
+    bool Matches(const char* id) const;
+
+    std::unordered_set<std::string> m_exactIds;
+    // Ordered, so that matching tries them in one fixed order.
+    std::set<std::string> m_wildcards;
+};
+
+} // namespace Orvex::AppEngine

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Orvex::AppEngine
+{
+
+// A set of object-id patterns and one question: is this id in the set? "*"
+// matches any run of characters, dots included, "?" any one character.
+class ISkinModelExposure
+{
+public:
+    // Adds the pattern and the ids of its parents (a, a.b for a.b.c; list for
+    // list[].x); "[*]" stands for any collection index.
+    virtual void AddExposedPattern(const char* pattern) = 0;
+    virtual bool IsExposed(const char* id) const = 0;
+    // Adds every entry of this set to the target; an entry under the prefix
+    // and a dot is re-rooted under the replacement (null: at the top).
+    virtual void ExposeObjects(ISkinModelExposure& target, const char* prefix, const char* replacement) const = 0;
+    virtual ~ISkinModelExposure() = default;
+};
+
+} // namespace Orvex::AppEngine
