@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvex/AppEngine/CSkinModelExposure.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModelExposure.h"
 #include "Orvex/DataModel/Objects/ParamCombinations.h"
 #include "Orvex/Math/TIParametrizedFunction.h"
 

@@ -35,6 +35,7 @@ class CRecordedIds : public ISkinModelExposure
 public:
     void AddExposedPattern(const char* pattern) override { ids.emplace_back(pattern != nullptr ? pattern : "(null)"); }
     bool IsExposed(const char*) const override { return false; }
+    void ExposeObjects(ISkinModelExposure&, const char*, const char*) const override {}
     std::vector<std::string> ids;
 };
 
