@@ -6,9 +6,15 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/CStringTokenizer.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Orvex/DataModel/IObjectInfo.h"
+#include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
+#include "Orvex/DataModel/Objects/IStringInfo.h"
+#include "Orvex/DataModel/Objects/TRuntimeObjectFactory.h"
 #include "Orvex/Math/FunctionsLibrary.h"
 #include "Orvex/Math/TFunctionsOperation.h"
+#include "Orvex/Runtime/CObjectsFactory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -163,6 +169,91 @@ bool CModelAttributeReaders::ReadConnectionEnds(const Containers::IConstNamedAtt
     LogReaderError(
         (std::string(GetElementName()) + ": invalid connection, missing " + missing + " attribute.").c_str());
     return false;
+}
+
+bool CModelAttributeReaders::SetupObjectInfo(DataModel::IObjectInfo& info,
+                                             const Containers::IConstNamedAttributes& attributes, const char* prefix)
+{
+    using DataModel::Objects::IDynamicPropertyValueLoader;
+    auto attribute = [&](const char* name) { return attributes.GetAttribute(WithPrefix(prefix, name).c_str()); };
+    if (const char* name = attribute("name"))
+        info.SetName(name);
+    if (const char* comment = attribute("comment"))
+        info.SetComment(comment);
+
+    DataModel::Objects::CMTSharedMetadata metadata;
+    bool changed = false;
+    if (const char* locked = attribute("locked"))
+    {
+        if (std::strcmp(locked, "always") == 0)
+        {
+            metadata.AddLockedParam();
+            changed = true;
+        }
+        else if (std::strcmp(locked, "never") != 0)
+        {
+            metadata.AddLockedParamDefault(attributes.IsTrue(WithPrefix(prefix, "locked").c_str()));
+            changed = true;
+        }
+    }
+    if (const char* lockContext = attribute("lock_context"))
+    {
+        metadata.AddLockContext(lockContext);
+        changed = true;
+    }
+    const char* persistenceContext = attribute("persistence_context");
+    if (persistenceContext != nullptr && *persistenceContext != '\0')
+    {
+        metadata.AddPersistenceContext(persistenceContext);
+        changed = true;
+    }
+    bool result = true;
+    const char* fileTypes = attribute("load_file_types");
+    if (fileTypes != nullptr && *fileTypes != '\0')
+    {
+        const Core::CCharString source(fileTypes);
+        Core::CCharString piece;
+        Core::CStringTokenizer tokenizer(piece, source, ';');
+        for (tokenizer.First(); !tokenizer.IsDone(); tokenizer.Next())
+        {
+            std::string extension(piece.GetString());
+            if (extension == "*.*")
+                extension = "ANY";
+            else if (extension.rfind("*.", 0) == 0)
+                extension.erase(0, 2);
+            const std::string loaderName = WithPrefix(prefix, (extension + "_file_loader").c_str());
+            const char* loader = attributes.GetAttribute(loaderName.c_str());
+            if (loader == nullptr || *loader == '\0')
+            {
+                LogReaderError(("missing " + loaderName + " attribute").c_str());
+                result = false;
+            }
+            else if (Runtime::IsClassRegistered(loader, IDynamicPropertyValueLoader::GetStaticTypeGUID()))
+            {
+                metadata.AddFactory(
+                    DataModel::Objects::TRuntimeObjectFactory<IDynamicPropertyValueLoader, IDynamicPropertyValueLoader>(
+                        loaderName.c_str(), loader));
+                changed = true;
+            }
+            else
+            {
+                LogReaderError((std::string(loader) + ": invalid file loader type").c_str());
+                result = false;
+            }
+        }
+    }
+    if (changed)
+        info.SetMetadata(&metadata);
+    return result;
+}
+
+bool CModelAttributeReaders::SetupStringInfo(DataModel::Objects::IStringInfo& info,
+                                             const Containers::IConstNamedAttributes& attributes, const char* prefix)
+{
+    const bool result = SetupObjectInfo(info, attributes, prefix);
+    if (const char* text = attributes.GetAttribute("default"))
+        info.SetDefault(text);
+    return result;
 }
 
 bool CModelAttributeReaders::SetupValueFormat(DataModel::Objects::CParamValueToText& converter,

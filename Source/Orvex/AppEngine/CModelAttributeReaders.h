@@ -17,10 +17,16 @@ namespace Orvex::Core
 class IMessageLog;
 }
 
+namespace Orvex::DataModel
+{
+class IObjectInfo;
+}
+
 namespace Orvex::DataModel::Objects
 {
 class CParamValueToText;
-}
+class IStringInfo;
+} // namespace Orvex::DataModel::Objects
 
 namespace Orvex::Math
 {
@@ -80,6 +86,17 @@ public:
     bool ReadLinkEnds(const Containers::IConstNamedAttributes& attributes, std::string& from, std::string& to);
     // The same with "id1" / "id2" and "invalid connection".
     bool ReadConnectionEnds(const Containers::IConstNamedAttributes& attributes, std::string& id1, std::string& id2);
+    // The common object attributes after the prefix: name, comment, and the
+    // metadata items "locked" ("always", "never" or a default), "lock_context",
+    // "persistence_context" and the file loaders of "load_file_types" (one
+    // "<extension>_file_loader" attribute naming a registered loader class per
+    // ';' piece, "ANY" for "*.*"). The info gets metadata only when an item
+    // was added. False when a loader is missing or not a loader class.
+    bool SetupObjectInfo(DataModel::IObjectInfo& info, const Containers::IConstNamedAttributes& attributes,
+                         const char* prefix);
+    // SetupObjectInfo, then "default" (without prefix) as the default text.
+    bool SetupStringInfo(DataModel::Objects::IStringInfo& info, const Containers::IConstNamedAttributes& attributes,
+                         const char* prefix);
     // The number format attributes after the prefix; an invalid
     // "value_format" is a warning and keeps the format. Always true.
     bool SetupValueFormat(DataModel::Objects::CParamValueToText& converter,

@@ -4,9 +4,12 @@
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/CStringInfo.h"
+#include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 #include "Orvex/Math/FormulaBuilders.h"
 #include "Orvex/Math/IFunction.h"
 #include "Orvex/Math/TNFunctionsAggregate.h"
+#include "Orvex/Runtime/TStaticFactory.h"
 
 #include "Orvex/AppEngine/ParserTestSupport.h"
 #include "Support/ScopedTempFolder.h"
@@ -19,6 +22,23 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+namespace ModelAttributeReadersTest
+{
+
+// A file loader class the object factory knows.
+class CTestLoader : public Orvex::DataModel::Objects::IDynamicPropertyValueLoader
+{
+public:
+    Orvex::DataModel::Objects::IDynamicPropertyValue* Load(const char*) override { return nullptr; }
+    static const char* GetStaticTypeName() { return "CTestLoader"; }
+    static const char* GetStaticTypeGUID() { return "{5A0E6C11-0D7B-4C55-9C1B-3B0F3E2A7D01}"; }
+};
+
+} // namespace ModelAttributeReadersTest
+
+template struct Orvex::Runtime::TStaticFactory<ModelAttributeReadersTest::CTestLoader,
+                                               Orvex::DataModel::Objects::IDynamicPropertyValueLoader>;
 
 namespace
 {
@@ -273,6 +293,100 @@ TEST(ModelAttributeReaders, QuotedTextNeedsTwoApostrophes)
                            {"'a", false},        {"a'", false}, {nullptr, false}, {"", false}};
     for (const SCase& c : cases)
         EXPECT_EQ(CModelAttributeReaders::IsQuotedText(c.text), c.quoted) << (c.text ? c.text : "(null)");
+}
+
+// The metadata item names of an info, sorted; "(none)" without metadata.
+std::vector<std::string> MetadataNames(const Orvex::DataModel::IConstObjectInfo& info)
+{
+    auto* metadata = const_cast<Orvex::Runtime::IClonableNamedObjectsFactory*>(info.GetMetadata());
+    if (metadata == nullptr)
+        return {"(none)"};
+    std::vector<std::string> names;
+    std::unique_ptr<Orvex::Containers::IConstValueIterator<const char*>> iterator(metadata->GetNames());
+    for (iterator->First(); !iterator->IsDone(); iterator->Next())
+        names.emplace_back(iterator->GetValue());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ModelAttributeReaders, ObjectInfoAttributesAndFileLoaders)
+{
+    const std::string loader = ModelAttributeReadersTest::CTestLoader::GetStaticTypeGUID();
+    struct SCase
+    {
+        std::string attributes;
+        bool result;
+        std::vector<std::string> metadata;
+        std::vector<std::string> messages;
+    };
+    const SCase cases[] = {
+        {R"(name="Gain" comment="c")", true, {"(none)"}, {}},
+        {R"(locked="never")", true, {"(none)"}, {}},
+        {R"(locked="always")", true, {"locked"}, {}},
+        {R"(locked="1" lock_context="ctx" persistence_context="")", true, {"lock_context", "locked"}, {}},
+        {R"(persistence_context="p")", true, {"persistence_context"}, {}},
+        {R"(load_file_types="*.dll;*.*" dll_file_loader=")" + loader + R"(" ANY_file_loader=")" + loader + R"(")",
+         true,
+         {"ANY_file_loader", "dll_file_loader"},
+         {}},
+        {R"(load_file_types="*.dll;*.*" dll_file_loader=")" + loader + R"(")",
+         false,
+         {"dll_file_loader"},
+         {"E: missing ANY_file_loader attribute"}},
+        {R"(load_file_types="wav" wav_file_loader="{nope}")",
+         false,
+         {"(none)"},
+         {"E: {nope}: invalid file loader type"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        Orvex::CoreUtilities::CMemMessageLog log;
+        CSkinParser parser(&log);
+        CReaderHandler handler(parser, log);
+        Orvex::DataModel::Objects::CStringInfo info;
+        bool result = false;
+        struct CStart : Orvex::Core::TIArgReturnCommand<bool, const IConstNamedAttributes&>
+        {
+            CStart(CReaderHandler& h, Orvex::DataModel::Objects::CStringInfo& i, bool& r) : h(h), i(i), r(r) {}
+            bool Execute(const IConstNamedAttributes& attributes) override
+            {
+                r = h.SetupStringInfo(i, attributes, nullptr);
+                return r;
+            }
+            CReaderHandler& h;
+            Orvex::DataModel::Objects::CStringInfo& i;
+            bool& r;
+        };
+        parser.SetStartElementCommand("STRING", new CStart(handler, info, result));
+        parser.ParseString(("<STRING default=\"d\" " + c.attributes + "/>").c_str());
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(MetadataNames(info), c.metadata);
+        EXPECT_EQ(AppEngineTest::Messages(log), c.messages);
+        EXPECT_STREQ(info.GetDefault(), "d");
+    }
+}
+
+TEST(ModelAttributeReaders, AFileLoaderItemCreatesItsClass)
+{
+    Orvex::CoreUtilities::CMemMessageLog log;
+    CSkinParser parser(&log);
+    CReaderHandler handler(parser, log);
+    Orvex::Containers::CNamedAttributes attributes;
+    attributes.SetAttribute("x_load_file_types", "*.dat");
+    attributes.SetAttribute("x_dat_file_loader", ModelAttributeReadersTest::CTestLoader::GetStaticTypeGUID());
+    Orvex::DataModel::Objects::CStringInfo info;
+    ASSERT_TRUE(handler.SetupObjectInfo(info, attributes, "x_"));
+    auto* metadata = const_cast<Orvex::Runtime::IClonableNamedObjectsFactory*>(info.GetMetadata());
+    ASSERT_NE(metadata, nullptr);
+    const char* itf = Orvex::DataModel::Objects::IDynamicPropertyValueLoader::GetStaticTypeGUID();
+    void* created = metadata->CreateObject("x_dat_file_loader", itf, nullptr);
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(dynamic_cast<ModelAttributeReadersTest::CTestLoader*>(
+                  static_cast<Orvex::DataModel::Objects::IDynamicPropertyValueLoader*>(created)),
+              nullptr);
+    EXPECT_TRUE(metadata->DestroyObject(created, itf));
+    EXPECT_EQ(metadata->CreateObject("other", itf, nullptr), nullptr);
 }
 
 class LoadTextFileTest : public ::testing::Test
