@@ -91,6 +91,10 @@ protected:
 
     Holder& GetHolder() { return m_value; }
     const Holder& GetHolder() const { return m_value; }
+    // For objects that announce their sources' captures without being
+    // captured themselves (formula objects).
+    TEventProvider& GetBeginCaptureProvider() const { return m_beginCapture; }
+    TEventProvider& GetEndCaptureProvider() const { return m_endCapture; }
     Core::ILock* GetLock() const { return m_lock; }
 
 private:

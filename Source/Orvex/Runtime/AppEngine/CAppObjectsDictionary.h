@@ -22,6 +22,7 @@ public:
     CAppObjectsDictionary(const CAppObjectsDictionary&) = delete;
     CAppObjectsDictionary& operator=(const CAppObjectsDictionary&) = delete;
 
+    using IConstAppObjectsDictionary::GetObject;
     Runtime::IDynamicObject* GetObject(const char* name) const override { return m_dictionary.GetObject(name); }
     Containers::IIterator<Runtime::IDynamicObject>* GetIterator() const override { return m_dictionary.GetIterator(); }
     Containers::IConstIterator<Runtime::IDynamicObject>* GetConstIterator() const override

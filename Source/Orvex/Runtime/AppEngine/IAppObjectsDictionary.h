@@ -3,11 +3,6 @@
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
-namespace Orvex::Core
-{
-class IMessageLog;
-}
-
 namespace Orvex::AppEngine
 {
 
@@ -17,9 +12,7 @@ class IAppObjectsDictionary : public virtual IConstAppObjectsDictionary,
                               public virtual Runtime::IDynamicObjectsDictionary
 {
 public:
-    // The log is not owned and may be null; returns the previous one.
-    virtual Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) = 0;
-    virtual Core::IMessageLog* GetMessageLog() = 0;
+    using IConstAppObjectsDictionary::GetObject;
 };
 
 } // namespace Orvex::AppEngine
