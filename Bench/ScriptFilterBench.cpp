@@ -18,6 +18,7 @@
 
 #include "AudioBenchRatio.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
+#include "Support/ExampleReferences.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,62 +48,20 @@ float Signal(int c, int k)
     return 0.5F * std::sin(0.01F * static_cast<float>(k + 17 * c));
 }
 
-// The examples' processing in C++, on doubles like the scripts.
-class CNativeGain
+// The channels of a stereo block, as the references read and write them.
+struct StereoPointers
 {
-public:
-    void Process(const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out, int n, double gain) const
+    StereoPointers(const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out)
     {
         for (int c = 0; c < kChannels; ++c)
         {
-            const float* source = in.GetStream(c).GetSamples();
-            float* target = out.GetStream(c).GetWriteSamples();
-            for (int k = 0; k < n; ++k)
-                target[k] = static_cast<float>(static_cast<double>(source[k]) * gain);
+            inputs[c] = in.GetStream(c).GetSamples();
+            outputs[c] = out.GetStream(c).GetWriteSamples();
         }
-        benchmark::ClobberMemory();
-    }
-};
-
-class CNativeLowPass
-{
-public:
-    explicit CNativeLowPass(double cutoff)
-    {
-        const double w0 = 2 * 3.14159265358979323846 * cutoff / kRate;
-        const double alpha = std::sin(w0) / (2 * 0.7071);
-        const double a0 = 1 + alpha;
-        m_b0 = (1 - std::cos(w0)) / 2 / a0;
-        m_b1 = (1 - std::cos(w0)) / a0;
-        m_a1 = -2 * std::cos(w0) / a0;
-        m_a2 = (1 - alpha) / a0;
     }
 
-    void Process(const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out, int n)
-    {
-        for (int c = 0; c < kChannels; ++c)
-        {
-            const float* source = in.GetStream(c).GetSamples();
-            float* target = out.GetStream(c).GetWriteSamples();
-            State& s = m_state[c];
-            for (int k = 0; k < n; ++k)
-            {
-                const double x = source[k];
-                const double y = m_b0 * x + m_b1 * s.x1 + m_b0 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
-                s = {x, s.x1, y, s.y1};
-                target[k] = static_cast<float>(y);
-            }
-        }
-        benchmark::ClobberMemory();
-    }
-
-private:
-    struct State
-    {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    double m_b0, m_b1, m_a1, m_a2;
-    State m_state[kChannels];
+    const float* inputs[kChannels] = {};
+    float* outputs[kChannels] = {};
 };
 
 // Scripts log and look for folders under HOME: the benchmarks keep them in a
@@ -210,11 +169,12 @@ void ScriptAgainstNativeBench(benchmark::State& state)
     }
     auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
     auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
-    auto native = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    auto nativeOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
     const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
     CFrameWalker walker(*in, *out);
-    CNativeGain gain;
-    CNativeLowPass lowPassNative(parameter);
+    const StereoPointers native(*in, *nativeOut);
+    const OrvexTest::CGainReference gain(parameter);
+    OrvexTest::CLowPassReference lowPassNative(parameter, kRate);
     HalvaneBench::MeasureAgainstBaseline(
         state,
         [&] {
@@ -223,9 +183,10 @@ void ScriptAgainstNativeBench(benchmark::State& state)
         },
         [&] {
             if (lowPass)
-                lowPassNative.Process(*in, *native, n);
+                lowPassNative.Process(native.inputs, native.outputs, kChannels, n);
             else
-                gain.Process(*in, *native, n, parameter);
+                gain.Process(native.inputs, native.outputs, kChannels, n);
+            benchmark::ClobberMemory();
         },
         n);
 }

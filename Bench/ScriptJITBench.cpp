@@ -1,15 +1,18 @@
 // The example DSP scripts on AngelScript's virtual machine and on the script
-// JIT, each against the same processing written in C++ in the same run.
-// Compare the "ratio" counters: JIT/native is the JIT row's ratio, VM/JIT the
-// VM row's ratio over the JIT row's.
+// JIT, against the same processing written in C++ (the references the
+// scripting filter's benchmarks use), all three in the same run.
 #include "AudioBenchRatio.h"
 #include "Platform/AngelScriptJIT/ExampleScriptHost.h"
+#include "Support/AllocationCounting.h"
+#include "Support/ExampleReferences.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,106 +24,118 @@ using OrvexTest::ExampleScriptHost;
 constexpr unsigned kChannels = 2;
 constexpr double kSampleRate = 48000.0;
 
-const char* const kScripts[] = {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx", "biquad-lowpass-sample.cxx"};
-const double kParameters[] = {0.8, 0.8, 1000.0, 1000.0};
+// The gain and low-pass examples, both forms; the synth is built only.
+const char* const kScripts[] = {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx", "biquad-lowpass-sample.cxx",
+                                "sine-synth.cxx"};
+const double kParameters[] = {0.8, 0.8, 1000.0, 1000.0, 0.5};
 
 std::string ScriptPath(const char* file)
 {
     return std::string(HALVANE_SOURCE_DIR) + "/Resources/dsp-scripts/" + file;
 }
 
-// The examples' processing in C++: the same operations in the same order.
-class CNativeReference
+// The native side: the examples' C++ references over double buffers of their
+// own, processed in place as the scripts process theirs.
+class CNativeExample
 {
 public:
-    CNativeReference(bool biquad, double parameter, unsigned blockSize)
-        : m_biquad(biquad), m_gain(parameter), m_samples(kChannels, std::vector<double>(blockSize, 0.25))
+    CNativeExample(bool lowPass, double parameter, unsigned blockSize)
+        : m_lowPass(lowPass), m_gain(parameter), m_filter(parameter, kSampleRate), m_blockSize(blockSize),
+          m_samples(kChannels, std::vector<double>(blockSize, 0.25))
     {
-        const double pi = 3.14159265358979323846;
-        const double w0 = 2 * pi * parameter / kSampleRate;
-        const double alpha = std::sin(w0) / (2 * 0.7071);
-        const double a0 = 1 + alpha;
-        m_b0 = (1 - std::cos(w0)) / 2 / a0;
-        m_b1 = (1 - std::cos(w0)) / a0;
-        m_b2 = m_b0;
-        m_a1 = -2 * std::cos(w0) / a0;
-        m_a2 = (1 - alpha) / a0;
+        for (unsigned c = 0; c < kChannels; ++c)
+            m_channels[c] = m_samples[c].data();
     }
 
     void Process()
     {
-        for (unsigned c = 0; c < kChannels; ++c)
-        {
-            std::vector<double>& samples = m_samples[c];
-            State& s = m_state[c];
-            for (double& x : samples)
-            {
-                if (!m_biquad)
-                {
-                    x *= m_gain;
-                    continue;
-                }
-                const double y = m_b0 * x + m_b1 * s.x1 + m_b2 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
-                s.x2 = s.x1;
-                s.x1 = x;
-                s.y2 = s.y1;
-                s.y1 = y;
-                x = y;
-            }
-        }
-        benchmark::DoNotOptimize(m_samples.data());
+        const int n = static_cast<int>(m_blockSize);
+        if (m_lowPass)
+            m_filter.Process(m_channels, m_channels, kChannels, n);
+        else
+            m_gain.Process(m_channels, m_channels, kChannels, n);
         benchmark::ClobberMemory();
     }
 
 private:
-    struct State
-    {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    bool m_biquad;
-    double m_gain;
-    double m_b0 = 0, m_b1 = 0, m_b2 = 0, m_a1 = 0, m_a2 = 0;
-    State m_state[kChannels];
+    bool m_lowPass;
+    OrvexTest::CGainReference m_gain;
+    OrvexTest::CLowPassReference m_filter;
+    unsigned m_blockSize;
     std::vector<std::vector<double>> m_samples;
+    double* m_channels[kChannels] = {};
 };
 
-// Args: script index, block size, JIT (1) or VM (0).
+std::unique_ptr<ExampleScriptHost> MakeHost(bool withJIT, const std::string& path, unsigned blockSize, double parameter)
+{
+    auto host = std::make_unique<ExampleScriptHost>(withJIT, path, kChannels, blockSize, parameter);
+    for (unsigned c = 0; c < kChannels && host->Built(); ++c)
+        for (unsigned i = 0; i < blockSize; ++i)
+            *host->Sample(c, i) = 0.25;
+    return host;
+}
+
+// Args: script index, block size. The VM, the JIT and the native reference
+// take turns in every iteration, so their ratios come from one run:
+// "jit/native" (goal: at most 5) and "vm/jit".
 void ExampleScriptBench(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 16;
     const auto script = static_cast<std::size_t>(state.range(0));
     const auto blockSize = static_cast<unsigned>(state.range(1));
-    const bool withJIT = state.range(2) != 0;
-    ExampleScriptHost host(withJIT, ScriptPath(kScripts[script]), kChannels, blockSize, kParameters[script]);
-    if (!host.Built())
+    const auto vm = MakeHost(false, ScriptPath(kScripts[script]), blockSize, kParameters[script]);
+    const auto jit = MakeHost(true, ScriptPath(kScripts[script]), blockSize, kParameters[script]);
+    if (!vm->Built() || !jit->Built())
     {
         state.SkipWithError("the script does not build");
         return;
     }
-    for (unsigned c = 0; c < kChannels; ++c)
-        for (unsigned i = 0; i < blockSize; ++i)
-            *host.Sample(c, i) = 0.25;
-    CNativeReference native(script >= 2, kParameters[script], blockSize);
-    HalvaneBench::MeasureAgainstBaseline(
-        state, [&] { host.Run(); }, [&] { native.Process(); }, blockSize);
-    state.SetLabel(std::string(kScripts[script]) + (withJIT ? " JIT" : " VM"));
+    CNativeExample native(script >= 2, kParameters[script], blockSize);
+    double seconds[3] = {};
+    std::uint64_t allocations = 0;
+    const auto timeBatch = [&](int which, auto call) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            call();
+        seconds[which] += std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state)
+    {
+        timeBatch(0, [&] { benchmark::DoNotOptimize(vm->Run()); });
+        {
+            OrvexBench::CScopedAllocationCounter count;
+            timeBatch(1, [&] { benchmark::DoNotOptimize(jit->Run()); });
+            allocations += count.Count();
+        }
+        timeBatch(2, [&] { native.Process(); });
+    }
+    const double calls = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["jit/native"] = seconds[2] > 0.0 ? seconds[1] / seconds[2] : 0.0;
+    state.counters["vm/jit"] = seconds[1] > 0.0 ? seconds[0] / seconds[1] : 0.0;
+    state.counters["vm_ns"] = seconds[0] * 1e9 / calls;
+    state.counters["jit_ns"] = seconds[1] * 1e9 / calls;
+    state.counters["native_ns"] = seconds[2] * 1e9 / calls;
+    state.counters["jit_allocs/call"] = static_cast<double>(allocations) / calls;
+    state.SetLabel(kScripts[script]);
 }
-BENCHMARK(ExampleScriptBench)->ArgsProduct({{0, 1, 2, 3}, {64, 512}, {0, 1}})->ArgNames({"script", "block", "jit"});
+BENCHMARK(ExampleScriptBench)->ArgsProduct({{0, 1, 2, 3}, {64, 512}})->ArgNames({"script", "block"});
 
 // An empty per-sample function: the context call per frame that bounds the
 // per-sample form, outside the JIT.
 void EmptyProcessSampleBench(benchmark::State& state)
 {
     const auto blockSize = static_cast<unsigned>(state.range(0));
-    const std::string path = std::string(HALVANE_SOURCE_DIR) + "/Bench/Support/empty-process-sample.cxx";
-    ExampleScriptHost host(true, path, kChannels, blockSize, 0.0);
-    if (!host.Built())
+    const auto host =
+        MakeHost(true, std::string(HALVANE_SOURCE_DIR) + "/Bench/Support/empty-process-sample.cxx", blockSize, 0.0);
+    if (!host->Built())
     {
         state.SkipWithError("the script does not build");
         return;
     }
-    CNativeReference native(false, 1.0, blockSize);
+    CNativeExample native(false, 1.0, blockSize);
     HalvaneBench::MeasureAgainstBaseline(
-        state, [&] { host.Run(); }, [&] { native.Process(); }, blockSize);
+        state, [&] { host->Run(); }, [&] { native.Process(); }, blockSize);
 }
 BENCHMARK(EmptyProcessSampleBench)->Arg(64)->Arg(512)->ArgName("block");
 
@@ -136,6 +151,6 @@ void ExampleScriptBuildBench(benchmark::State& state)
         benchmark::DoNotOptimize(host.Engine().Build(code));
     state.SetLabel(std::string(kScripts[script]) + (withJIT ? " JIT" : " VM"));
 }
-BENCHMARK(ExampleScriptBuildBench)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"script", "jit"});
+BENCHMARK(ExampleScriptBuildBench)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->ArgNames({"script", "jit"});
 
 } // namespace

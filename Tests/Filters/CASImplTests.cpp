@@ -4,6 +4,7 @@
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/ExampleReferences.h"
 #include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -123,47 +124,16 @@ TEST_F(CASImplTest, GainExamplesMatchTheNativeReference)
             const bool ok = perSample ? RunFrames(impl, *in, *out, kFrames)
                                       : impl.processBlock(MakeBlock(in.get(), out.get(), kFrames));
             ASSERT_TRUE(ok) << Messages();
+            const OrvexTest::CGainReference gainReference(gain);
             for (int c = 0; c < kChannels; ++c)
                 for (int k = 0; k < kFrames; ++k)
                 {
-                    const double reference = static_cast<double>(in->GetStream(c).GetSamples()[k]) * gain;
+                    const double reference = gainReference.Filter(in->GetStream(c).GetSamples()[k]);
                     EXPECT_NEAR(out->GetStream(c).GetSamples()[k], reference, 1e-6) << file << " " << gain;
                 }
         }
     }
 }
-
-// The same low-pass in C++, for the biquad examples.
-class CReferenceLowPass
-{
-public:
-    CReferenceLowPass(double cutoff, double sampleRate)
-    {
-        const double w0 = 2 * 3.14159265358979323846 * cutoff / sampleRate;
-        const double alpha = std::sin(w0) / (2 * 0.7071);
-        const double a0 = 1 + alpha;
-        m_b0 = (1 - std::cos(w0)) / 2 / a0;
-        m_b1 = (1 - std::cos(w0)) / a0;
-        m_a1 = -2 * std::cos(w0) / a0;
-        m_a2 = (1 - alpha) / a0;
-    }
-
-    double Filter(int c, double x)
-    {
-        State& s = m_state[c];
-        const double y = m_b0 * x + m_b1 * s.x1 + m_b0 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
-        s = {x, s.x1, y, s.y1};
-        return y;
-    }
-
-private:
-    struct State
-    {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-    double m_b0, m_b1, m_a1, m_a2;
-    State m_state[kChannels];
-};
 
 TEST_F(CASImplTest, LowPassExamplesMatchTheNativeReference)
 {
@@ -173,7 +143,7 @@ TEST_F(CASImplTest, LowPassExamplesMatchTheNativeReference)
         ASSERT_TRUE(impl.Load((kFactoryScripts + "/" + file).c_str(), m_log)) << file << Messages();
         SetParameters({2500.0}, impl);
         ASSERT_TRUE(impl.reset());
-        CReferenceLowPass reference(2500.0, m_metadata.sampleRate);
+        OrvexTest::CLowPassReference reference(2500.0, m_metadata.sampleRate);
         std::mt19937 random(99);
         for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
         {

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -458,6 +459,117 @@ TEST_F(CHalvaneFilterScriptTest, NativeModulesLoadAndRunThroughTheFilter)
         EXPECT_EQ(c.ok ? 0 : 2, Status(*filter));
         EXPECT_EQ(1.0, filter->GetPrivateOutputParamsValues().GetValue(filter->GetOutputPositions().sourceType));
     }
+}
+
+// Each filter runs its own private copy of a module, so two filters on one
+// module file never see each other's globals.
+TEST_F(CHalvaneFilterScriptTest, TwoFiltersOnOneModuleKeepSeparateGlobals)
+{
+    auto first = Loaded("gain.x64", 2, 2, 16);
+    auto second = Loaded("gain.x64", 2, 2, 16);
+    ASSERT_TRUE(first->IsScriptOk() && second->IsScriptOk());
+    // 10 % and 20 % of the module's range 0..4, single-precision factor.
+    const struct
+    {
+        CHalvaneFilter* filter;
+        double percent;
+    } filters[] = {{first.get(), 10.0}, {second.get(), 20.0}};
+    for (const auto& f : filters)
+        Apply(*f.filter, [&f](auto& properties) { SetParam(properties, kReserved, f.percent); });
+    for (const auto& f : filters)
+    {
+        SCOPED_TRACE(f.percent);
+        const double gain = 4.0 * (f.percent * static_cast<double>(0.01f));
+        const auto out = Run(*f.filter, 2, 2, 16);
+        EXPECT_NEAR(In(0, 3) * gain, Samples(out->GetStream(0), 16)[3], 1e-6);
+        f.filter->ComputeOutputData();
+        f.filter->UpdateOutputData();
+        // "Gain Seen", the module's global, shown on 0..100 for its 0..1.
+        EXPECT_NEAR(100.0 * gain, f.filter->GetOutputParamsValues().GetValue(1), 1e-9);
+    }
+}
+
+// What a per-sample module writes is what comes out, NaN and infinity
+// included; only denormals are flushed.
+TEST_F(CHalvaneFilterScriptTest, ModuleSampleOutputsKeepNaNAndInfinity)
+{
+    auto filter = Loaded("nan.x64", 4, 4, 16);
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    const auto out = Run(*filter, 4, 4, 16);
+    for (int frame : {0, 15})
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_TRUE(std::isnan(Samples(out->GetStream(0), 16)[frame]));
+        EXPECT_EQ(-std::numeric_limits<float>::infinity(), Samples(out->GetStream(1), 16)[frame]);
+        EXPECT_EQ(0.0f, Samples(out->GetStream(2), 16)[frame]);
+        EXPECT_EQ(0.5f, Samples(out->GetStream(3), 16)[frame]);
+    }
+}
+
+// A module pushes five events per block: they leave the filter in the order
+// pushed, and the queues start every block empty.
+TEST_F(CHalvaneFilterScriptTest, ModuleEventsLeaveInOrderAndEachBlockStartsEmpty)
+{
+    auto filter = Loaded("midi.x64", 2, 2, 16);
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    for (int block = 0; block < 3; ++block)
+    {
+        SCOPED_TRACE(block);
+        Orvex::Audio::MIDI::CBufferMIDITarget input(4);
+        if (block == 0)
+        {
+            input.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x90, 64, 90, 0.0));
+            input.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0x80, 64, 0, 3.0));
+        }
+        OrvexTest::Audio::CCollectingMIDITarget output;
+        DSP::FilterProcessData midi;
+        midi.midiInput = &input.GetBlockEvents();
+        midi.midiOutput = &output;
+        Run(*filter, 2, 2, 16, &midi);
+        ASSERT_EQ(5u, output.events.size());
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::uint8_t* bytes = output.events[static_cast<std::size_t>(i)].GetData();
+            EXPECT_EQ(0x90, bytes[0]);
+            EXPECT_EQ(60 + i, bytes[1]);
+            EXPECT_EQ(100 + i, bytes[2]);
+            EXPECT_EQ(i, output.events[static_cast<std::size_t>(i)].GetTimeStamp());
+        }
+        filter->ComputeOutputData();
+        filter->UpdateOutputData();
+        // What the module found at the start of the block: no events left
+        // over from the one before, in either queue.
+        EXPECT_EQ(0.0, filter->GetOutputParamsValues().GetValue(0));
+        // Input events: only the first block had any.
+        EXPECT_EQ(block == 0, filter->GetOutputParamsValues().GetValue(1) > 0.0);
+    }
+}
+
+// The private copy of a module lives exactly as long as the module is loaded:
+// a new script or the filter's end removes it.
+TEST_F(CHalvaneFilterScriptTest, ModuleCopyIsGoneAfterUnload)
+{
+    const auto copies = [this] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(Temp().Path() / "tmp"))
+            count += entry.path().filename().string().rfind("Hlv", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    {
+        auto filter = Loaded("gain.x64");
+        ASSERT_TRUE(filter->IsScriptOk());
+        EXPECT_EQ(1, copies());
+        Load(*filter, "%FACTORY_SCRIPTS_PATH%/gain.cxx");
+        Apply(*filter, [](auto&) {});
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        EXPECT_EQ(0, copies());
+
+        Load(*filter, "%FACTORY_SCRIPTS_PATH%/midi.x64");
+        Apply(*filter, [](auto&) {});
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        EXPECT_EQ(1, copies());
+    }
+    EXPECT_EQ(0, copies());
 }
 
 // What scripts and modules print while a block runs reaches the log file

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <list>
+#include <map>
 #include <new>
 
 namespace Platform::AngelScriptJIT
@@ -27,6 +28,8 @@ constexpr asUINT kMaxByteCodeLength = 1u << 16;
 constexpr std::size_t kCodeBytesPerDword = 64;
 constexpr std::size_t kFixedCodeBytes = 512;
 constexpr int kShortestRunWorthEntering = 3;
+// Array reads with a cache of their own on the native stack, per function.
+constexpr std::size_t kMaxCachedArrayReads = 16;
 
 constexpr int kFramePointer = offsetof(asSVMRegisters, stackFramePointer);
 constexpr int kStackPointer = offsetof(asSVMRegisters, stackPointer);
@@ -91,6 +94,10 @@ public:
         for (asUINT pos : starts)
             if (Supported(pos) && !JumpTargetsValid(pos))
                 return false;
+        // A cache per array read, up to a bound; reads past it always call.
+        for (asUINT pos : starts)
+            if (Supported(pos) && OpAt(m_bc + pos) == asBC_Thiscall1 && m_cacheSlots.size() < kMaxCachedArrayReads)
+                m_cacheSlots.emplace(pos, static_cast<int>(m_cacheSlots.size()));
         return true;
     }
 
@@ -116,6 +123,8 @@ public:
         L(m_exit);
         mov(ptr[rbx + kProgramPointer], rax);
         mov(ptr[rbx + kStackPointer], r13);
+        if (CacheBytes() != 0)
+            add(rsp, CacheBytes());
         pop(r15);
         pop(r14);
         pop(r13);
@@ -138,6 +147,14 @@ private:
         push(r13);
         push(r14);
         push(r15);
+        // The array caches of this run, empty (no index is below a length
+        // of 0); five pushes and the return address leave rsp 16-byte
+        // aligned, and the caches keep it so.
+        static_assert(sizeof(ArrayElementCache) % 16 == 0, "calls need an aligned stack");
+        if (CacheBytes() != 0)
+            sub(rsp, CacheBytes());
+        for (std::size_t slot = 0; slot < m_cacheSlots.size(); ++slot)
+            mov(qword[rsp + CacheOffset(static_cast<int>(slot), offsetof(ArrayElementCache, length))], 0);
         mov(rbx, rdi);
         mov(r12, ptr[rbx + kFramePointer]);
         mov(r13, ptr[rbx + kStackPointer]);
@@ -662,9 +679,42 @@ private:
         }
     }
 
+    std::uint32_t CacheBytes() const
+    {
+        return static_cast<std::uint32_t>(m_cacheSlots.size() * sizeof(ArrayElementCache));
+    }
+
+    static std::uint32_t CacheOffset(int slot, std::size_t member)
+    {
+        return static_cast<std::uint32_t>(static_cast<std::size_t>(slot) * sizeof(ArrayElementCache) + member);
+    }
+
+    // An array read within one run of the code: when the read last looked
+    // up the same array, the element comes from the read's cache without a
+    // call and the code goes on at `found`; otherwise the call that follows
+    // looks it up and refills the cache. Nothing the code runs itself can
+    // resize or free an array (that takes the VM), and every run starts
+    // with empty caches.
+    void EmitCachedElement(int slot, Xbyak::Label& found)
+    {
+        Xbyak::Label lookUp;
+        cmp(rdi, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, array))]);
+        jne(lookUp);
+        cmp(rsi, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, length))]);
+        jae(lookUp);
+        mov(rax, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, elementSize))]);
+        imul(rax, rsi);
+        add(rax, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, data))]);
+        jmp(found);
+        L(lookUp);
+        lea(rdx, qword[rsp + CacheOffset(slot, 0)]);
+    }
+
     void EmitNativeCall(asUINT pos)
     {
         const NativeCall native = CallAt(pos);
+        const void* address = native.address;
+        Xbyak::Label found;
         switch (native.kind)
         {
         case NativeCallKind::UnaryDouble: movsd(xmm0, qword[r13]); break;
@@ -680,12 +730,18 @@ private:
         case NativeCallKind::ArrayIndex:
             mov(rdi, qword[r13]);
             mov(esi, dword[r13 + 8]);
+            if (const auto slot = m_cacheSlots.find(pos); slot != m_cacheSlots.end())
+            {
+                EmitCachedElement(slot->second, found);
+                address = reinterpret_cast<const void*>(&ArrayElementCaching);
+            }
             break;
         case NativeCallKind::ArrayLength: mov(rdi, qword[r13]); break;
         case NativeCallKind::None: break;
         }
-        mov(rax, reinterpret_cast<std::uint64_t>(native.address));
+        mov(rax, reinterpret_cast<std::uint64_t>(address));
         call(rax);
+        L(found);
         switch (native.kind)
         {
         case NativeCallKind::UnaryDouble:
@@ -1140,6 +1196,8 @@ private:
     std::vector<bool> m_supported;
     std::vector<asUINT> m_starts;
     std::vector<asUINT> m_entryTargets;
+    // The cache slot of each array read that has one.
+    std::map<asUINT, int> m_cacheSlots;
     std::list<Xbyak::Label> m_outOfLineLabels;
     std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
     Xbyak::Label m_exit;

@@ -105,6 +105,27 @@ void* ArrayElementOrNull(void* array, asUINT index)
     return scriptArray->At(index);
 }
 
+void* ArrayElementCaching(void* array, asUINT index, ArrayElementCache* cache)
+{
+    void* element = ArrayElementOrNull(array, index);
+    if (element == nullptr)
+        return nullptr;
+    auto* scriptArray = static_cast<CScriptArray*>(array);
+    const int typeId = scriptArray->GetElementTypeId();
+    if ((typeId & asTYPEID_MASK_OBJECT) != 0 && (typeId & asTYPEID_OBJHANDLE) == 0)
+        return element;
+    // The array's own addressing: the first element, and the step to the
+    // second when there is one.
+    const asUINT length = scriptArray->GetSize();
+    auto* first = static_cast<char*>(scriptArray->At(0));
+    cache->array = array;
+    cache->data = first;
+    cache->length = length;
+    cache->elementSize =
+        length > 1 ? static_cast<unsigned long long>(static_cast<char*>(scriptArray->At(1)) - first) : 0;
+    return element;
+}
+
 long long ArrayLengthOrMinusOne(void* array)
 {
     return array != nullptr ? static_cast<long long>(static_cast<CScriptArray*>(array)->GetSize()) : -1;

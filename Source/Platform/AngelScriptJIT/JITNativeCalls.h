@@ -35,6 +35,19 @@ NativeCall FindNativeCall(AngelScript::asIScriptFunction* function);
 // The element's address, or null when the array is null or the index out of
 // range: the virtual machine then makes the call and raises its exception.
 void* ArrayElementOrNull(void* array, AngelScript::asUINT index);
+// The array whose elements compiled code reads without calls while it runs:
+// element i of `array` (below `length`) sits at data + i * elementSize.
+struct ArrayElementCache
+{
+    void* array;
+    char* data;
+    unsigned long long length;
+    unsigned long long elementSize;
+};
+
+// As ArrayElementOrNull, and fills `cache` with the array when its elements
+// lie in one buffer (values and handles; not objects held by reference).
+void* ArrayElementCaching(void* array, AngelScript::asUINT index, ArrayElementCache* cache);
 // The length, or -1 for a null array.
 long long ArrayLengthOrMinusOne(void* array);
 

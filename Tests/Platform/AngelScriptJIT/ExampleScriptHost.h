@@ -13,20 +13,53 @@ namespace OrvexTest
 {
 
 // Runs the scripting filter's example scripts the way the filter calls them
-// (initialize, updateInputParameters, processBlock on a BlockData or
+// (initialize, updateInputParameters, reset, processBlock on a BlockData or
 // processSample per frame), with just the part of the filter's script API
-// that they use, on a bare engine with or without the JIT.
+// that they use, on a bare engine with or without the JIT. The filter itself
+// is a library above the JIT's, so its tests cannot drive it from here.
 class ExampleScriptHost
 {
 public:
+    // The script's MIDI types, with the members and methods of the filter's
+    // that the examples use.
+    struct MidiEvent
+    {
+        AngelScript::asBYTE byte0 = 0;
+        AngelScript::asBYTE byte1 = 0;
+        AngelScript::asBYTE byte2 = 0;
+        AngelScript::asBYTE byte3 = 0;
+        double timeStamp = 0.0;
+    };
+    struct MidiQueue
+    {
+        std::vector<MidiEvent> events;
+    };
+
     // What the script sees as its block: the same member names and types
     // as the filter's BlockData.
     struct BlockData
     {
         AngelScript::CScriptArray* samples = nullptr;
         AngelScript::asUINT samplesToProcess = 0;
+        const MidiQueue* inputMidiEvents = nullptr;
         AngelScript::CScriptArray* beginParamValues = nullptr;
     };
+
+    // The notes the comparisons play on block `index`: a note starts every
+    // eighth block at a varying frame, pitch and velocity, and ends five
+    // blocks later, so blocks hold starts, ends, both or nothing.
+    static std::vector<MidiEvent> NotesFor(int index)
+    {
+        std::vector<MidiEvent> notes;
+        const int start = index - index % 8;
+        const auto note = static_cast<AngelScript::asBYTE>(36 + start * 7 % 48);
+        if (index % 8 == 5)
+            notes.push_back({0x80, note, 0, 0, static_cast<double>(index % 61)});
+        if (index % 8 == 0)
+            notes.push_back({0x90, note, static_cast<AngelScript::asBYTE>(1 + index * 13 % 127), 0,
+                             static_cast<double>(index * 5 % 64)});
+        return notes;
+    }
 
     ExampleScriptHost(bool withJIT, const std::string& scriptFile, AngelScript::asUINT channels,
                       AngelScript::asUINT blockSize, double parameter)
@@ -36,9 +69,22 @@ public:
         engine->RegisterGlobalProperty("const double sampleRate", &m_sampleRate);
         engine->RegisterGlobalProperty("const uint audioInputsCount", &m_channels);
         engine->RegisterGlobalProperty("const uint audioOutputsCount", &m_channels);
+        engine->RegisterObjectType("MidiEvent", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
+        engine->RegisterObjectProperty("MidiEvent", "uint8 byte0", asOFFSET(MidiEvent, byte0));
+        engine->RegisterObjectProperty("MidiEvent", "uint8 byte1", asOFFSET(MidiEvent, byte1));
+        engine->RegisterObjectProperty("MidiEvent", "uint8 byte2", asOFFSET(MidiEvent, byte2));
+        engine->RegisterObjectProperty("MidiEvent", "uint8 byte3", asOFFSET(MidiEvent, byte3));
+        engine->RegisterObjectProperty("MidiEvent", "double timeStamp", asOFFSET(MidiEvent, timeStamp));
+        engine->RegisterObjectType("MidiQueue", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
+        engine->RegisterObjectMethod("MidiQueue", "uint get_length() const property", AngelScript::asFunctionPtr(QueueLength),
+                                     AngelScript::asCALL_CDECL_OBJLAST);
+        engine->RegisterObjectMethod("MidiQueue", "const MidiEvent &opIndex(uint) const",
+                                     AngelScript::asFunctionPtr(QueueAt), AngelScript::asCALL_CDECL_OBJLAST);
         engine->RegisterObjectType("BlockData", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
         engine->RegisterObjectProperty("BlockData", "array< array<double> >@ samples", asOFFSET(BlockData, samples));
         engine->RegisterObjectProperty("BlockData", "uint samplesToProcess", asOFFSET(BlockData, samplesToProcess));
+        engine->RegisterObjectProperty("BlockData", "const MidiQueue@ inputMidiEvents",
+                                       asOFFSET(BlockData, inputMidiEvents));
         engine->RegisterObjectProperty("BlockData", "const array<double>@ beginParamValues",
                                        asOFFSET(BlockData, beginParamValues));
         m_built = m_engine.Build(ReadWithIncludes(scriptFile));
@@ -56,6 +102,9 @@ public:
             AngelScript::CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), 1, &parameter);
         m_frame = AngelScript::CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), channels);
         m_block.samplesToProcess = blockSize;
+        // Room for every block's notes, so blocks allocate nothing.
+        m_midi.events.reserve(16);
+        m_block.inputMidiEvents = &m_midi;
 
         const int parameters = module->GetGlobalVarIndexByName("inputParameters");
         if (parameters >= 0)
@@ -64,6 +113,7 @@ public:
                                       ->At(0)) = parameter;
         Call("void initialize()");
         Call("void updateInputParameters()");
+        Call("void reset()");
     }
     ExampleScriptHost(const ExampleScriptHost&) = delete;
     ExampleScriptHost& operator=(const ExampleScriptHost&) = delete;
@@ -80,13 +130,15 @@ public:
     bool Built() const { return m_built; }
     JITTestEngine& Engine() { return m_engine; }
 
-    // Fills the block, runs the script on it and reads it back; true when
-    // the script ran to its end.
-    bool Process(std::vector<std::vector<double>>& io)
+    // Fills the block and its MIDI input, runs the script on it and reads
+    // it back; true when the script ran to its end. A per-sample script
+    // gets no events, as in the filter.
+    bool Process(std::vector<std::vector<double>>& io, const std::vector<MidiEvent>& events = {})
     {
         AngelScript::asIScriptContext* context = m_engine.Context();
         if (m_processBlock != nullptr)
         {
+            m_midi.events.assign(events.begin(), events.end());
             for (AngelScript::asUINT c = 0; c < m_channels; ++c)
                 for (AngelScript::asUINT i = 0; i < m_blockSize; ++i)
                     *Sample(c, i) = io[c][i];
@@ -162,6 +214,20 @@ public:
     }
 
 private:
+    static AngelScript::asUINT QueueLength(const MidiQueue* self)
+    {
+        return static_cast<AngelScript::asUINT>(self->events.size());
+    }
+
+    static const MidiEvent* QueueAt(AngelScript::asUINT index, const MidiQueue* self)
+    {
+        if (index < self->events.size())
+            return &self->events[index];
+        if (AngelScript::asIScriptContext* context = AngelScript::asGetActiveContext())
+            context->SetException("Index out of bounds");
+        return nullptr;
+    }
+
     void Call(const char* declaration)
     {
         AngelScript::asIScriptFunction* function = m_engine.Module()->GetFunctionByDecl(declaration);
@@ -175,6 +241,7 @@ private:
     AngelScript::asUINT m_blockSize;
     bool m_built = false;
     BlockData m_block;
+    MidiQueue m_midi;
     AngelScript::CScriptArray* m_frame = nullptr;
     AngelScript::asIScriptFunction* m_processBlock = nullptr;
     AngelScript::asIScriptFunction* m_processSample = nullptr;

@@ -25,6 +25,7 @@ const ExampleScript kExamples[] = {
     {"gain-sample.cxx", 1.7},
     {"biquad-lowpass.cxx", 1000.0},
     {"biquad-lowpass-sample.cxx", 250.0},
+    {"sine-synth.cxx", 0.9},
 };
 
 std::string ExamplePath(const char* file)
@@ -50,6 +51,8 @@ TEST(ExampleScriptsTests, VirtualMachineAndJITGiveTheSameBitsOverAThousandBlocks
         std::uniform_real_distribution<double> sample(-1.0, 1.0);
         std::vector<std::vector<double>> block(kChannels, std::vector<double>(kBlockSize));
         bool changed = false;
+        // The synth is silent unless its notes reach it.
+        bool heard = false;
         for (int index = 0; index < 1000; ++index)
         {
             for (auto& channel : block)
@@ -57,16 +60,20 @@ TEST(ExampleScriptsTests, VirtualMachineAndJITGiveTheSameBitsOverAThousandBlocks
                     value = sample(noise);
             auto onVM = block;
             auto onJIT = block;
-            ASSERT_TRUE(vm.Process(onVM)) << example.file;
-            ASSERT_TRUE(jit.Process(onJIT)) << example.file;
+            const auto notes = ExampleScriptHost::NotesFor(index);
+            ASSERT_TRUE(vm.Process(onVM, notes)) << example.file;
+            ASSERT_TRUE(jit.Process(onJIT, notes)) << example.file;
             for (unsigned c = 0; c < kChannels; ++c)
             {
                 ASSERT_EQ(0, std::memcmp(onVM[c].data(), onJIT[c].data(), kBlockSize * sizeof(double)))
                     << example.file << " block " << index << " channel " << c;
                 changed = changed || onJIT[c] != block[c];
+                for (double value : onJIT[c])
+                    heard = heard || value != 0.0;
             }
         }
         EXPECT_TRUE(changed) << example.file;
+        EXPECT_TRUE(heard) << example.file;
         EXPECT_EQ(vm.Engine().Globals(), jit.Engine().Globals()) << example.file;
     }
 }
@@ -81,9 +88,12 @@ TEST(ExampleScriptsTests, BlocksAllocateNothingWithTheJIT)
         ASSERT_TRUE(jit.Built()) << example.file;
         std::vector<std::vector<double>> block(kChannels, std::vector<double>(kBlockSize, 0.25));
         ASSERT_TRUE(jit.Process(block));
+        std::vector<std::vector<ExampleScriptHost::MidiEvent>> notes;
+        for (int index = 0; index < 10; ++index)
+            notes.push_back(ExampleScriptHost::NotesFor(index));
         OrvexTest::CScopedAllocationCounter counter;
         for (int index = 0; index < 10; ++index)
-            ASSERT_TRUE(jit.Process(block));
+            ASSERT_TRUE(jit.Process(block, notes[static_cast<std::size_t>(index)]));
         counter.Stop();
         EXPECT_EQ(0, counter.Count()) << example.file;
     }

@@ -16,7 +16,7 @@ TEST(SharedModuleTests, ModuleLoadedWithDlopenRunsTheExamplesOnTheJITAsOnTheVM)
     ASSERT_NE(nullptr, compare);
     int blocks = 0;
     EXPECT_EQ(0, compare((std::string(HALVANE_TEST_DATA_DIR) + "/../../Resources/dsp-scripts").c_str(), &blocks));
-    EXPECT_EQ(400, blocks);
+    EXPECT_EQ(500, blocks);
     dlclose(module);
 }
 

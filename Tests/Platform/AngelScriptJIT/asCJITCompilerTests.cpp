@@ -323,6 +323,29 @@ const char* const kMixedScripts[] = {
            }
            try { last += none[0]; } catch { caught = 1; }
        })",
+    // Reads through local handles (as the examples read their blocks),
+    // alternating between arrays of several element sizes, handles and
+    // strings; an index past the end of an array just read; an array that
+    // moves to a new buffer and one that shrinks between reads.
+    R"(array<double> a = {1.5, 2.5, 3.5}; array<int16> w = {-1, 2, -3}; array<uint8> bytes = {200, 7};
+       array<int64> big = {1, -2, 3, -4}; array<string> s = {"p", "q"}; array<array<double>@> rows(2);
+       double sum; int64 total; int caught; string text;
+       void run() {
+           array<double>@ la = a; array<int16>@ lw = w; array<uint8>@ lb = bytes; array<int64>@ lbig = big;
+           array<string>@ ls = s; array<array<double>@>@ lrows = rows;
+           @rows[0] = a; @rows[1] = array<double>(4, 0.25);
+           for (uint n = 0; n < 60; ++n) {
+               sum += la[n % 3] * lw[n % 3] + lb[n % 2];
+               total += lbig[n % 4] * lw[(n + 1) % 3];
+           }
+           for (uint n = 0; n < 4; ++n) text += ls[n % 2];
+           for (uint n = 0; n < 12; ++n) sum += lrows[n % 2][n % 3];
+           for (uint n = 0; n < 5; ++n) { try { sum += la[n]; } catch { ++caught; } }
+           la.resize(5000);
+           for (uint n = 0; n < 5000; n += 999) { la[n] = n; sum += la[n]; }
+           lbig.resize(1);
+           for (uint n = 0; n < 3; ++n) { try { total += lbig[n]; } catch { ++caught; } }
+       })",
 };
 
 TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)

@@ -10,7 +10,8 @@
 
 extern "C" __attribute__((visibility("default"))) int HalvaneCompareExampleScripts(const char* folder, int* blocksRun)
 {
-    const char* const scripts[] = {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx", "biquad-lowpass-sample.cxx"};
+    const char* const scripts[] = {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx", "biquad-lowpass-sample.cxx",
+                                   "sine-synth.cxx"};
     constexpr unsigned channels = 2;
     constexpr unsigned blockSize = 64;
     int differing = 0;
@@ -31,7 +32,8 @@ extern "C" __attribute__((visibility("default"))) int HalvaneCompareExampleScrip
                 for (double& value : channel)
                     value = sample(noise);
             auto onJIT = onVM;
-            if (!vm.Process(onVM) || !jit.Process(onJIT))
+            const auto notes = OrvexTest::ExampleScriptHost::NotesFor(index);
+            if (!vm.Process(onVM, notes) || !jit.Process(onJIT, notes))
                 return -1;
             for (unsigned c = 0; c < channels; ++c)
                 if (std::memcmp(onVM[c].data(), onJIT[c].data(), blockSize * sizeof(double)) != 0)
