@@ -1,5 +1,6 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternals.h"
 
+#include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Audio/Support/PluginTestFolders.h"
@@ -318,7 +319,7 @@ protected:
         (*d.hostInputs)[1].SetValue(7.0);
         (*d.hostInputs)[2].SetValue(8.0);
         d.internals->GetInputStrings().GetAt(0)->SetValue("changed");
-        d.internals->SetCurrentPreset("Mine", UserPresets() + "/Mine.preset");
+        d.SetPreset("Mine", UserPresets() + "/Mine.preset");
         d.internals->SetProgramChangeChannel(3);
     }
 
@@ -363,8 +364,8 @@ TEST_F(PluginState, VersionOneDocumentResetsWhatAPresetHolds)
         EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), c.resets ? "default text" : "changed")
             << stream_;
         // A preset load does not touch name, path or program-change channel.
-        EXPECT_EQ(d.internals->GetCurrentPresetName(), "Mine");
-        EXPECT_EQ(d.internals->GetCurrentPresetFilePath(), UserPresets() + "/Mine.preset");
+        EXPECT_EQ(d.PresetName(), "Mine");
+        EXPECT_EQ(d.PresetPath(), UserPresets() + "/Mine.preset");
         EXPECT_EQ(d.internals->GetProgramChangeChannel(), 3);
     }
 }
@@ -385,7 +386,7 @@ TEST_F(PluginState, RoundTripsThroughEveryStreamAndContext)
             (*d.hostInputs)[0].SetValue(0.0);
             (*d.hostInputs)[1].SetValue(2.0);
             d.internals->GetInputStrings().GetAt(0)->SetValue("other");
-            d.internals->SetCurrentPreset("Other", "");
+            d.SetPreset("Other", "");
             EXPECT_TRUE(d.internals->DeSerializeFrom(*stream));
 
             const std::string where = std::to_string(static_cast<int>(kind)) + " " + (name ? name : "none");
@@ -395,9 +396,8 @@ TEST_F(PluginState, RoundTripsThroughEveryStreamAndContext)
             EXPECT_EQ((*d.hostInputs)[1].GetValue(), 7.0) << where;
             EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), "changed") << where;
             // "Init" writes the preset name and path but does not read them.
-            EXPECT_EQ(d.internals->GetCurrentPresetName(), preset || init ? "Other" : "Mine") << where;
-            EXPECT_EQ(d.internals->GetCurrentPresetFilePath(), preset || init ? "" : UserPresets() + "/Mine.preset")
-                << where;
+            EXPECT_EQ(d.PresetName(), preset || init ? "Other" : "Mine") << where;
+            EXPECT_EQ(d.PresetPath(), preset || init ? "" : UserPresets() + "/Mine.preset") << where;
         }
     }
 }
@@ -429,7 +429,53 @@ TEST_F(PluginState, KeepsOnlyPresetPathsInsideThePresetsFolders)
         stream.WriteString("currentPresetFilePath", c.path);
         stream.WriteInt("currentPresetFileRoot", c.root);
         driver->internals->DeSerializeFrom(stream);
-        EXPECT_EQ(driver->internals->GetCurrentPresetFilePath(), c.expected) << c.path;
+        EXPECT_EQ(driver->PresetPath(), c.expected) << c.path;
+    }
+}
+
+TEST_F(PluginState, PresetFilesCarryTheInstanceStateButNotTheLockedBypass)
+{
+    COfflinePluginDriver& d = *driver;
+    Orvex::Audio::Plugin::IPresetsManager& presets = d.internals->GetPresetsManager();
+    const std::string file = UserPresets() + "/Saved.preset";
+    fs::create_directories(UserPresets());
+    ASSERT_TRUE(presets.SavePresetFile(file.c_str(), nullptr));
+    EXPECT_EQ(d.PresetName(), "Saved");
+
+    d.SetParam(0, 0.0);
+    d.SetParam(1, 2.0);
+    d.internals->GetInputStrings().GetAt(0)->SetValue("other");
+    d.SetPreset("Elsewhere", "");
+    ASSERT_TRUE(presets.LoadPresetFile(file.c_str(), nullptr));
+    EXPECT_EQ((*d.hostInputs)[0].GetValue(), 0.0);
+    EXPECT_EQ((*d.hostInputs)[1].GetValue(), 7.0);
+    EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), "changed");
+    EXPECT_EQ(d.PresetName(), "Saved");
+    EXPECT_EQ(d.PresetPath(), file);
+    // The saved file is in the user list now.
+    EXPECT_EQ(presets.GetCurrentPresetIndex(), 0);
+}
+
+TEST_F(PluginState, InitializingSetupLoadsTheDefaultPresetElseTheDefaults)
+{
+    for (const bool withDefault : {false, true})
+    {
+        SetUp();
+        COfflinePluginDriver& d = *driver;
+        Orvex::Audio::Plugin::IPresetsManager& presets = d.internals->GetPresetsManager();
+        fs::create_directories(UserPresets());
+        // The default preset holds "Bypass" too (it is locked against
+        // presets, not against the default): off, so the block runs.
+        d.SetParam(0, 0.0);
+        if (withDefault)
+            ASSERT_TRUE(presets.SaveDefaultPreset());
+        else
+            presets.DeleteDefaultPreset();
+        d.SetParam(1, 3.0);
+        d.Setup(48000.0, 256, true);
+        EXPECT_EQ((*d.hostInputs)[1].GetValue(), withDefault ? 7.0 : 1.0) << withDefault;
+        d.Block(256);
+        EXPECT_EQ(d.filter->blockEndParam, withDefault ? 7.0 : 1.0) << withDefault;
     }
 }
 
@@ -443,7 +489,7 @@ TEST_F(PluginState, TextsWithoutDataReadAsEmpty)
         stream.WriteString("currentPresetFilePath", text);
         stream.WriteObject("inputStrings", CMemDataObject());
         EXPECT_TRUE(driver->internals->DeSerializeFrom(stream));
-        EXPECT_EQ(driver->internals->GetCurrentPresetFilePath(), "");
+        EXPECT_EQ(driver->PresetPath(), "");
     }
 }
 
@@ -537,8 +583,8 @@ TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
         EXPECT_LT(text.size(), 64U);
     }));
     others.emplace_back(untilDone([&](int i) {
-        in.SetCurrentPreset(i % 2 == 0 ? "A" : "B", "");
-        EXPECT_FALSE(in.GetCurrentPresetName().empty());
+        d.SetPreset(i % 2 == 0 ? "A" : "B", "");
+        EXPECT_FALSE(d.PresetName().empty());
     }));
     others.emplace_back(untilDone([&](int) {
         const CNamedAttributes undo = [] {

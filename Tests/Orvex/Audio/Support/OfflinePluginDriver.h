@@ -332,6 +332,17 @@ public:
         (*hostInputs)[index].SetValue(value);
     }
 
+    // The current preset, as the presets manager copies it.
+    std::string PresetName() const { return TakeText(internals->GetPresetsManager().GetCurrentPresetName()); }
+    std::string PresetPath() const { return TakeText(internals->GetPresetsManager().GetCurrentPresetFilePath()); }
+    // Makes a file the current preset (named after it) and names it.
+    void SetPreset(const std::string& name, const std::string& path)
+    {
+        Plugin::CPluginPresets& presets = internals->GetPresets();
+        presets.SetCurrentPresetFilePath(path.c_str());
+        presets.SetCurrentPresetName(name.c_str());
+    }
+
     void Stop() { internals->StopFilter(); }
     void Shutdown()
     {
@@ -352,6 +363,12 @@ public:
     int guiNotifications = 0;
 
 private:
+    static std::string TakeText(char* text)
+    {
+        const std::unique_ptr<char[]> owned(text);
+        return text != nullptr ? text : "";
+    }
+
     struct GuiNotify : Orvex::Core::ICommand
     {
         explicit GuiNotify(int& count) : m_count(count) {}
