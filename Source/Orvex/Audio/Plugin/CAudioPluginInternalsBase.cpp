@@ -343,6 +343,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     if (HasNonParamInputs())
         m_timers->StartTimer(kCustomPropertyTimerMs, &m_customPropertyCommand);
     m_timers->StartTimer(kIdleTimerMs, &m_idleCommand);
+    m_timers->StartTimer(kPresetTimerMs, &m_presetCommand);
 
     if (std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
         m_midiMapping->SetProgramChangeChannel(defaults.GetProgramChangeChannel());
@@ -361,6 +362,7 @@ void CAudioPluginInternalsBase::Shutdown()
     // Timers first: after this no timer thread touches the instance.
     m_timers->StopTimer(&m_customPropertyCommand, false);
     m_timers->StopTimer(&m_idleCommand, false);
+    m_timers->StopTimer(&m_presetCommand, false);
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
     m_guiNotify = nullptr;
@@ -437,6 +439,18 @@ void CAudioPluginInternalsBase::BeginBlock()
     m_processing.Lock();
     m_processingActive = true;
     StartWatch();
+}
+
+void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
+{
+    m_midiMapping->HandleBlockEvents(events);
+}
+
+void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
+{
+    m_midiMapping->SendInputParamMessages(target);
+    if (outputsUpdated && m_filter != nullptr)
+        m_midiMapping->SendOutputParamMessages(m_filter->GetOutputParamsValues(), target);
 }
 
 bool CAudioPluginInternalsBase::IsBypassRequested()
@@ -811,6 +825,13 @@ void CAudioPluginInternalsBase::OnIdleTimer()
     AfterProcess(static_cast<std::int32_t>(m_sampleRate * 0.05));
     Update();
     m_processing.Unlock();
+}
+
+void CAudioPluginInternalsBase::OnPresetTimer()
+{
+    m_midiMapping->PublishReceivedMessage();
+    if (!m_options.programChangesOnMainThread)
+        m_presets->ApplyPendingChanges();
 }
 
 void CAudioPluginInternalsBase::OnCustomPropertyTimer()

@@ -42,6 +42,12 @@ class IFilter;
 class IConstFilterProductInfo;
 } // namespace Orvex::Audio::DSP
 
+namespace Orvex::Audio::MIDI
+{
+class IConstMIDIEvent;
+class IMIDITarget;
+} // namespace Orvex::Audio::MIDI
+
 namespace Orvex::System
 {
 class ITimerProvider;
@@ -97,6 +103,7 @@ public:
     static constexpr char kSelfBuiltinHost[] = "SelfBuiltin";
     static constexpr std::int32_t kIdleTimerMs = 50;
     static constexpr std::int32_t kCustomPropertyTimerMs = 100;
+    static constexpr std::int32_t kPresetTimerMs = 50;
 
     // The filter of the definition is taken over. timers: where the idle and
     // input-sweep timers run; null means the message-loop thread shared by
@@ -155,14 +162,23 @@ public:
     const PrivateOutputs& GetPrivateOutputs() const { return m_privateOutputs; }
 
     // The block operations, in the order the processor calls them for a block
-    // of n samples (n may be 0): BeginBlock; the MIDI events;
+    // of n samples (n may be 0): BeginBlock; HandleMIDIEvents;
     // TickParamCountdowns(n); the bypass switch from host parameter 0; the
     // silence test; GetBlockParamValues(n); the bypass manager's processing;
     // AfterProcess(n); CommitBlockParamValues when variations were returned;
     // PublishOutputs; when the output refresh flag is due, its Reset and the
-    // output update (RunOutputUpdate); EndBlock(n). Audio thread: none of them
-    // allocates; only BeginBlock waits (for the processing lock).
+    // output update (RunOutputUpdate); SendMIDIParamMessages; EndBlock(n).
+    // Audio thread: none of them allocates; only BeginBlock waits (for the
+    // processing lock).
     void BeginBlock();
+    // The block's MIDI input in order: mapped control changes move the input
+    // parameters, program changes and preset triggers wait for the preset
+    // timer.
+    void HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events);
+    // The input parameters as control changes (when MIDI out for inputs is
+    // on) and, after an output update, the output parameters; only values
+    // that moved since they were last sent or received.
+    void SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated);
     void EndBlock(std::int32_t samplesCount);
     void TickParamCountdowns(std::int32_t samplesCount);
     // The block's property changes, or null when nothing changed or the
@@ -203,6 +219,13 @@ public:
     void OnIdleTimer();
     // The input sweep timer: releases input values nobody holds any more.
     void OnCustomPropertyTimer();
+    // The preset timer (every 50 ms on the timer thread): publishes the last
+    // control change received for MIDI learn and, unless the options keep
+    // program changes for the main thread, applies the pending program
+    // change and preset steps.
+    void OnPresetTimer();
+    // The main thread's share when the options keep program changes for it.
+    void ApplyPendingPresetChanges() { m_presets->ApplyPendingChanges(); }
 
     // Outputs (Orvex's output objects): see the block operations for the
     // threads. SyncOutputs answers false only when not forced and the outputs
@@ -373,6 +396,7 @@ private:
     Core::TCommand<CAudioPluginInternalsBase> m_idleCommand{this, &CAudioPluginInternalsBase::OnIdleTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_customPropertyCommand{
         this, &CAudioPluginInternalsBase::OnCustomPropertyTimer};
+    Core::TCommand<CAudioPluginInternalsBase> m_presetCommand{this, &CAudioPluginInternalsBase::OnPresetTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
                                                                       &CAudioPluginInternalsBase::ForwardStateChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_refreshRateCommand{

@@ -1,5 +1,10 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternals.h"
 
+#include "Orvex/Audio/MIDI/CMIDIEvent.h"
+#include "Orvex/Audio/MIDI/MIDIEventFields.h"
+#include "Orvex/Audio/Plugin/IMIDIActionTriggerSetting.h"
+#include "Orvex/Audio/Plugin/IMIDICCSetting.h"
+
 #include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
@@ -71,6 +76,17 @@ protected:
     }
 
     void TearDown() override { driver.reset(); }
+
+    // The folder of the user presets (the settings know it before any driver).
+    std::string UserPresets()
+    {
+        if (!settings)
+            settings = MakeSettings();
+        std::string folder = settings->GetDataPath().GetUserPresetsPath();
+        while (!folder.empty() && folder.back() == '/')
+            folder.pop_back();
+        return folder;
+    }
 
     std::unique_ptr<CDriverSettings> settings;
     std::unique_ptr<COfflinePluginDriver> driver;
@@ -323,14 +339,6 @@ protected:
         d.internals->SetProgramChangeChannel(3);
     }
 
-    std::string UserPresets() const
-    {
-        std::string folder = settings->GetDataPath().GetUserPresetsPath();
-        while (!folder.empty() && folder.back() == '/')
-            folder.pop_back();
-        return folder;
-    }
-
     CNamedAttributes Context(const char* name)
     {
         CNamedAttributes attributes;
@@ -516,6 +524,188 @@ TEST_F(PluginInternals, OnlyPersistentInputChangesRunTheHostsStateCommand)
     EXPECT_EQ(unused.runs, 0);
 }
 
+// ---- MIDI and presets ----------------------------------------------------------
+
+using Orvex::Audio::MIDI::CMIDIEvent;
+
+CMIDIEvent ControlChange(int channel, int number, int value)
+{
+    return CMIDIEvent(static_cast<std::uint8_t>(0xB0 | (channel - 1)), static_cast<std::uint8_t>(number),
+                      static_cast<std::uint8_t>(value));
+}
+
+CMIDIEvent ProgramChange(int channel, int program)
+{
+    return CMIDIEvent(static_cast<std::uint8_t>(0xC0 | (channel - 1)), static_cast<std::uint8_t>(program), 0, 0.0, 2);
+}
+
+// Preset lists on disk before the instance is built (the factory list is
+// scanned once, at construction).
+class PluginPresetsAndMIDI : public PluginInternals
+{
+protected:
+    COfflinePluginDriver& Start(const std::vector<std::string>& factory, const std::vector<std::string>& user)
+    {
+        for (const std::string& name : factory)
+            WriteFile(FactoryPresets() + "/" + name);
+        for (const std::string& name : user)
+            WriteFile(UserPresets() + "/" + name);
+        COfflinePluginDriver& d = Driver();
+        d.Setup(48000.0, 256);
+        d.internals->SetProgramChangeChannel(0);
+        return d;
+    }
+
+    // One block with these events, then one pass of the timers.
+    void Play(std::initializer_list<CMIDIEvent> events)
+    {
+        for (const CMIDIEvent& event : events)
+            driver->midiIn.ReceiveEvent(event);
+        driver->Block(256);
+        driver->TickTimers();
+    }
+
+    Orvex::Audio::Plugin::IMIDICCSetting& InputSetting(int input)
+    {
+        return *driver->internals->GetMIDIController().GetInputCCSettings().GetAt(input);
+    }
+
+    std::int32_t CurrentIndex() { return driver->internals->GetPresetsManager().GetCurrentPresetIndex(); }
+};
+
+TEST_F(PluginPresetsAndMIDI, ProgramChangesTakeTheirBankFromBankSelect)
+{
+    COfflinePluginDriver& d = Start({}, {});
+    const struct
+    {
+        std::vector<CMIDIEvent> events;
+        std::int32_t bank;
+        std::int32_t program;
+    } cases[] = {
+        {{ControlChange(1, 0, 1), ControlChange(1, 32, 2), ProgramChange(1, 5)}, 130, 5},
+        {{ControlChange(2, 32, 3), ProgramChange(2, 7)}, 3, 7},
+        // Without a bank select the bank stays.
+        {{ProgramChange(1, 9)}, 3, 9},
+    };
+    for (const auto& c : cases)
+    {
+        for (const CMIDIEvent& event : c.events)
+            d.midiIn.ReceiveEvent(event);
+        d.Block(256);
+        std::int32_t bank = -1;
+        std::int32_t program = -1;
+        // Taken here instead of by the preset timer.
+        ASSERT_TRUE(d.internals->GetProgramChangeState().TakeProgramChange(bank, program)) << c.bank;
+        EXPECT_EQ(bank, c.bank);
+        EXPECT_EQ(program, c.program);
+        d.internals->GetProgramChangeState().SetBank(bank);
+    }
+    // Channel -1 takes none.
+    d.internals->SetProgramChangeChannel(-1);
+    Play({ProgramChange(1, 1)});
+    std::int32_t bank = 0;
+    std::int32_t program = 0;
+    EXPECT_FALSE(d.internals->GetProgramChangeState().TakeProgramChange(bank, program));
+}
+
+TEST_F(PluginPresetsAndMIDI, UserFoldersAndRootFilesAreBanksForProgramChanges)
+{
+    COfflinePluginDriver& d = Start({"f0.preset"}, {"A/a0.preset", "A/a1.preset", "B/b0.preset", "r0.preset"});
+    const struct
+    {
+        int bank;
+        int program;
+        const char* name;
+    } cases[] = {{1, 1, "a1"}, {2, 0, "b0"}, {3, 0, "r0"}, {0, 0, "f0"}, {2, 1, "f0"} /* beyond B: stays */};
+    for (const auto& c : cases)
+    {
+        Play({ControlChange(1, 32, c.bank), ProgramChange(1, c.program)});
+        EXPECT_EQ(d.PresetName(), c.name) << c.bank << " " << c.program;
+    }
+}
+
+TEST_F(PluginPresetsAndMIDI, SelectionWrapsAndTriggersStepOncePerMessage)
+{
+    COfflinePluginDriver& d = Start({"f0.preset", "f1.preset", "f2.preset"}, {"u0.preset", "u1.preset"});
+    Orvex::Audio::Plugin::CPluginPresets* presets = &d.internals->GetPresets();
+    presets->SelectPreset(5);
+    EXPECT_EQ(CurrentIndex(), 0);
+    presets->SelectPreset(-1);
+    EXPECT_EQ(CurrentIndex(), 4);
+    EXPECT_EQ(d.PresetName(), "u1");
+
+    Orvex::Audio::Plugin::IMIDIActionTriggerSetting& next = d.internals->GetMIDIController().GetNextPresetSetting();
+    next.SetNumber(20);
+    next.SetMIDIEnabled(true);
+    presets->SelectPreset(1);
+    // Any value triggers, 0 included.
+    Play({ControlChange(3, 20, 0), ControlChange(3, 20, 64), ControlChange(3, 20, 127)});
+    EXPECT_EQ(CurrentIndex(), 4);
+    Play({ControlChange(3, 20, 1)});
+    EXPECT_EQ(CurrentIndex(), 0);
+}
+
+TEST_F(PluginPresetsAndMIDI, TheRootDefaultPresetWinsOverOneInAFolder)
+{
+    const struct
+    {
+        std::vector<std::string> user;
+        const char* loaded;
+    } cases[] = {
+        {{"A/Default.preset", "Default.preset"}, "/Default.preset"},
+        {{"A/Default.preset"}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(UserPresets());
+        COfflinePluginDriver& d = Start({}, c.user);
+        d.SetParam(1, 4.0);
+        d.Setup(48000.0, 256, true);
+        EXPECT_EQ(d.PresetPath(), c.loaded != nullptr ? UserPresets() + c.loaded : "");
+        // Either way the inputs are back at their defaults.
+        EXPECT_EQ((*d.hostInputs)[1].GetValue(), 1.0);
+    }
+}
+
+TEST_F(PluginPresetsAndMIDI, MappedControlChangesMoveParametersWithoutEcho)
+{
+    COfflinePluginDriver& d = Start({}, {});
+    d.internals->GetMIDIController().SetMIDIOutForInputParamsEnabled(true);
+    // Filter parameter 0 (0..10) is input 1; the setting spans 0..1 of it.
+    Orvex::Audio::Plugin::IMIDICCSetting& setting = InputSetting(1);
+    setting.SetChannel(1);
+    setting.SetNumber(7);
+    setting.SetMin(0.0);
+    setting.SetMax(1.0);
+    setting.SetMIDIEnabled(true);
+    d.Block(256);
+    d.midiOut.Clear();
+
+    Play({ControlChange(1, 7, 127)});
+    EXPECT_EQ((*d.hostInputs)[1].GetValue(), 1.0);
+    EXPECT_EQ(d.midiOut.GetBlockEvents().GetCount(), 0);
+    // The learn message follows on the timer.
+    EXPECT_EQ(d.internals->GetMIDIController().GetLastCCMessage().GetNumber(), 7);
+    EXPECT_EQ(d.internals->GetMIDIController().GetLastCCMessage().GetValue(), 127);
+
+    // A value set by the host goes out, once.
+    d.SetParam(1, 0.5);
+    d.Block(256);
+    d.Block(256);
+    ASSERT_EQ(d.midiOut.GetBlockEvents().GetCount(), 1);
+    const auto& sent = *d.midiOut.GetBlockEvents().GetAt(0);
+    EXPECT_EQ(Orvex::Audio::MIDI::GetDataByte1(sent), 7);
+    EXPECT_EQ(Orvex::Audio::MIDI::GetDataByte2(sent), 64);
+
+    // After a state read every mapped value goes out again.
+    d.midiOut.Clear();
+    CMemDataObject state;
+    d.internals->SerializeTo(state);
+    d.internals->DeSerializeFrom(state);
+    d.Block(256);
+    EXPECT_EQ(d.midiOut.GetBlockEvents().GetCount(), 1);
+}
+
 // ---- the audio thread ---------------------------------------------------------
 
 TEST_F(PluginInternals, BlocksRunOnThePreviousValuesWhileOtherThreadsHoldTheLocks)
@@ -619,10 +809,32 @@ TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)
     options.shape.maxSlope = 100.0;
     COfflinePluginDriver& d = Driver(options);
     d.Setup(48000.0, 256);
+    // Control changes move input 8 and go out for inputs 1..7; program
+    // changes and preset steps are recorded.
+    d.internals->SetProgramChangeChannel(0);
+    Orvex::Audio::Plugin::CMIDIController& midi = d.internals->GetMIDIController();
+    midi.SetMIDIOutForInputParamsEnabled(true);
+    for (std::int32_t p = 1; p <= 8; ++p)
+    {
+        Orvex::Audio::Plugin::IMIDICCSetting& setting = *midi.GetInputCCSettings().GetAt(p);
+        setting.SetChannel(1);
+        setting.SetNumber(p == 8 ? 20 : 10 + p);
+        setting.SetMin(0.0);
+        setting.SetMax(10.0);
+        setting.SetMIDIEnabled(true);
+    }
+    midi.GetOutputCCSettings().GetAt(0)->SetMIDIEnabled(true);
+    midi.GetNextPresetSetting().SetNumber(30);
+    midi.GetNextPresetSetting().SetMIDIEnabled(true);
     d.Block(256);
     long allocations = 0;
     for (int block = 0; block < 64; ++block)
     {
+        d.midiIn.ReceiveEvent(ControlChange(1, 20, block % 128));
+        d.midiIn.ReceiveEvent(ControlChange(1, 0, 1));
+        d.midiIn.ReceiveEvent(ProgramChange(1, block % 4));
+        d.midiIn.ReceiveEvent(ControlChange(1, 30, 1));
+        d.midiOut.Clear();
         // The writers' side (another thread in a real host) may allocate.
         for (std::int32_t p = 1; p <= 8; ++p)
             (*d.hostInputs)[p].SetValue(block % 10);
@@ -637,6 +849,9 @@ TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GE(d.outputRefreshes, 16);
+    // The MIDI work really ran.
+    EXPECT_EQ(d.internals->GetProgramChangeState().TakePresetSteps(), 64);
+    EXPECT_GT((*d.hostInputs)[8].GetValue(), 1.0);
     EXPECT_STREQ(d.filter->lastString.GetString(), "two");
 }
 
