@@ -216,6 +216,48 @@ struct SInputStringsAccess
     static void Reset(Item& item) { item.SetValue(item.GetInfo().GetDefault()); }
 };
 
+// The CC settings of a controller: "settingCount", then "setting<i>" per
+// setting. A reader takes one record per existing setting (the stored count
+// is not read); a missing record leaves its setting as it is.
+template <typename TSettings>
+class TCCSettingsRecord : public Serialization::ISerializable
+{
+public:
+    explicit TCCSettingsRecord(TSettings& settings) : m_settings(settings) {}
+
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override
+    {
+        bool result = stream.WriteInt("settingCount", m_settings.GetCount());
+        for (std::int32_t i = 0; i < m_settings.GetCount(); ++i)
+            result = stream.WriteObject(ItemName("setting", i).c_str(), m_settings.GetStorage()[i]) && result;
+        return result;
+    }
+
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override
+    {
+        for (std::int32_t i = 0; i < m_settings.GetCount(); ++i)
+            stream.ReadObject(ItemName("setting", i).c_str(), m_settings.GetStorage()[i]);
+        return true;
+    }
+
+private:
+    TSettings& m_settings;
+};
+
+template <typename TSettings>
+bool WriteCCSettings(Serialization::IWriteDataStream& stream, const char* name, TSettings& settings)
+{
+    TCCSettingsRecord<TSettings> record(settings);
+    return stream.WriteObject(name, record);
+}
+
+template <typename TSettings>
+void ReadCCSettings(const Serialization::IReadDataStream& stream, const char* name, TSettings& settings)
+{
+    TCCSettingsRecord<TSettings> record(settings);
+    stream.ReadObject(name, record);
+}
+
 using CInputParamsSerializer = TItemsRecordSerializer<SInputParamsAccess>;
 using COutputParamsMetadataSerializer = TItemsRecordSerializer<SOutputParamsAccess>;
 using CInputStringsSerializer = TItemsRecordSerializer<SInputStringsAccess>;
@@ -313,6 +355,15 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         m_outputRefreshFlag = own;
     ApplyDefaultOutputRefreshRate();
     defaults.GetOutputRefreshRateChangedEvent().Connect(m_refreshRateCommand);
+    // The MIDI settings start as the defaults and follow them while the
+    // default flags are set.
+    defaults.GetInputCCSettings(m_midiController.GetInputCCSettings());
+    defaults.GetOutputCCSettings(m_midiController.GetOutputCCSettings());
+    m_midiController.SetMIDIOutForInputParamsEnabled(defaults.IsMIDIOutForInputParamsEnabled());
+    m_midiMapping->UpdateSettings();
+    defaults.GetInputCCSettingsChangedEvent().Connect(m_inputCCDefaultsCommand);
+    defaults.GetOutputCCSettingsChangedEvent().Connect(m_outputCCDefaultsCommand);
+    defaults.GetMIDIOutForInputParamsChangedEvent().Connect(m_midiOutDefaultCommand);
 
     const PresetFolders folders = GetPresetFolders();
     IPluginPresetsHost& presetsHost = *this;
@@ -352,7 +403,11 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
 CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
 {
     Shutdown();
-    m_staticSettings.GetDefaultSettings().GetOutputRefreshRateChangedEvent().DisconnectAll(&m_refreshRateCommand);
+    IAudioPluginDefaultSettings& defaults = m_staticSettings.GetDefaultSettings();
+    defaults.GetOutputRefreshRateChangedEvent().DisconnectAll(&m_refreshRateCommand);
+    defaults.GetInputCCSettingsChangedEvent().DisconnectAll(&m_inputCCDefaultsCommand);
+    defaults.GetOutputCCSettingsChangedEvent().DisconnectAll(&m_outputCCDefaultsCommand);
+    defaults.GetMIDIOutForInputParamsChangedEvent().DisconnectAll(&m_midiOutDefaultCommand);
 }
 
 void CAudioPluginInternalsBase::Shutdown()
@@ -995,8 +1050,10 @@ bool CAudioPluginInternalsBase::SerializeTo(Serialization::IWriteDataStream& str
         result = stream.WriteString("progName", name.get()) && result;
         WritePresetPathKeys(stream, path.get(), GetPresetFolders());
     }
-    if (!preset)
-        stream.WriteInt("MIDIProgramChangeChannel", GetProgramChangeChannel());
+    {
+        const Lock parameters(m_parametersLock);
+        result = WriteMIDISettings(stream, preset) && result;
+    }
     {
         // The input values are written as one consistent set.
         const Lock parameters(m_parametersLock);
@@ -1086,6 +1143,116 @@ void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataS
     ResetInputObjects();
 }
 
+// The controller has no metadata of its own: its ".meta" node stays empty and
+// the policy decides for the context alone.
+bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStream& stream, bool preset) const
+{
+    bool result = true;
+    Serialization::WriteObjectMetadata(stream, "MIDIController", nullptr, Policy());
+    CMIDIController& midi = const_cast<CMIDIController&>(m_midiController);
+    if (Policy()->ShouldSave(stream.GetAttributes(), nullptr))
+    {
+        const bool inputDefault = m_midiInputDefault;
+        result = stream.WriteBool("MIDIInputDefault", inputDefault) && result;
+        if (!inputDefault)
+        {
+            result = WriteCCSettings(stream, "MIDIInputSettings", midi.GetInputCCSettingCollection()) && result;
+            result = stream.WriteBool("midiOutForInputParamsEnabled", midi.IsMIDIOutForInputParamsEnabled()) && result;
+        }
+        const bool outputDefault = m_midiOutputDefault;
+        result = stream.WriteBool("MIDIOutputDefault", outputDefault) && result;
+        if (!outputDefault)
+            result = WriteCCSettings(stream, "MIDIOutputSettings", midi.GetOutputCCSettingCollection()) && result;
+    }
+    if (!preset)
+    {
+        stream.WriteInt("MIDIProgramChangeChannel", GetProgramChangeChannel());
+        stream.WriteObject("MIDINextPresetSetting", midi.GetNextPresetTrigger());
+        stream.WriteObject("MIDIPrevPresetSetting", midi.GetPrevPresetTrigger());
+    }
+    return result;
+}
+
+void CAudioPluginInternalsBase::ReadMIDISettings(const Serialization::IReadDataStream& stream, bool preset)
+{
+    const bool complete = !stream.IsIncremental();
+    if (Serialization::ReadObjectMetadata(stream, "MIDIController", nullptr, Policy()) &&
+        Policy()->ShouldLoad(stream.GetAttributes(), nullptr))
+    {
+        bool inputDefault = m_midiInputDefault;
+        stream.ReadBool("MIDIInputDefault", inputDefault);
+        m_midiInputDefault = inputDefault;
+        if (inputDefault)
+            CopyDefaultInputCCSettings();
+        else
+        {
+            ReadCCSettings(stream, "MIDIInputSettings", m_midiController.GetInputCCSettingCollection());
+            bool out = m_midiController.IsMIDIOutForInputParamsEnabled();
+            if (!stream.ReadBool("midiOutForInputParamsEnabled", out) && complete)
+                out = false;
+            m_midiController.SetMIDIOutForInputParamsEnabled(out);
+        }
+        bool outputDefault = m_midiOutputDefault;
+        stream.ReadBool("MIDIOutputDefault", outputDefault);
+        m_midiOutputDefault = outputDefault;
+        if (outputDefault)
+            CopyDefaultOutputCCSettings();
+        else
+            ReadCCSettings(stream, "MIDIOutputSettings", m_midiController.GetOutputCCSettingCollection());
+    }
+    if (!preset)
+    {
+        std::int32_t channel = GetProgramChangeChannel();
+        if (!stream.ReadInt("MIDIProgramChangeChannel", channel) && complete &&
+            std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
+            channel = m_staticSettings.GetDefaultSettings().GetProgramChangeChannel();
+        SetProgramChangeChannel(channel);
+        for (auto [name, trigger] : {std::pair{"MIDINextPresetSetting", &m_midiController.GetNextPresetTrigger()},
+                                     std::pair{"MIDIPrevPresetSetting", &m_midiController.GetPrevPresetTrigger()}})
+        {
+            if (!stream.ReadObject(name, *trigger) && complete)
+                *trigger = CMIDIActionTriggerSetting();
+        }
+    }
+    // The records are read past the settings' events.
+    m_midiMapping->UpdateSettings();
+}
+
+void CAudioPluginInternalsBase::SetMIDIInputDefault(bool follow)
+{
+    m_midiInputDefault = follow;
+    if (follow)
+        CopyDefaultInputCCSettings();
+}
+
+void CAudioPluginInternalsBase::SetMIDIOutputDefault(bool follow)
+{
+    m_midiOutputDefault = follow;
+    if (follow)
+        CopyDefaultOutputCCSettings();
+}
+
+void CAudioPluginInternalsBase::CopyDefaultInputCCSettings()
+{
+    if (!m_midiInputDefault)
+        return;
+    m_staticSettings.GetDefaultSettings().GetInputCCSettings(m_midiController.GetInputCCSettings());
+    CopyDefaultMIDIOutForInputs();
+}
+
+void CAudioPluginInternalsBase::CopyDefaultOutputCCSettings()
+{
+    if (m_midiOutputDefault)
+        m_staticSettings.GetDefaultSettings().GetOutputCCSettings(m_midiController.GetOutputCCSettings());
+}
+
+void CAudioPluginInternalsBase::CopyDefaultMIDIOutForInputs()
+{
+    if (m_midiInputDefault)
+        m_midiController.SetMIDIOutForInputParamsEnabled(
+            m_staticSettings.GetDefaultSettings().IsMIDIOutForInputParamsEnabled());
+}
+
 void CAudioPluginInternalsBase::ReadPresetKeys(const Serialization::IReadDataStream& stream)
 {
     const Lock presets(m_presets->GetLock());
@@ -1135,14 +1302,7 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
     bool internalStateRead = false;
     {
         const Lock parameters(m_parametersLock);
-        if (!preset)
-        {
-            std::int32_t channel = GetProgramChangeChannel();
-            if (!stream.ReadInt("MIDIProgramChangeChannel", channel) && complete &&
-                std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
-                channel = m_staticSettings.GetDefaultSettings().GetProgramChangeChannel();
-            SetProgramChangeChannel(channel);
-        }
+        ReadMIDISettings(stream, preset);
         ReadInputParams(stream);
         if (m_filterHasInternalState && m_filter != nullptr && (version > 3 || !complete))
         {

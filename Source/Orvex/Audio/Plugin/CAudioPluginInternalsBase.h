@@ -256,6 +256,12 @@ public:
     CMIDIProgramChangeState& GetProgramChangeState() { return m_programChange; }
     CPluginMIDIMapping& GetMIDIMapping() { return *m_midiMapping; }
     std::int32_t GetProgramChangeChannel() const { return m_midiMapping->GetProgramChangeChannel(); }
+    // Whether the input (output) CC settings follow the global default
+    // settings; turning one on copies the defaults in.
+    bool IsMIDIInputDefault() const { return m_midiInputDefault; }
+    void SetMIDIInputDefault(bool follow);
+    bool IsMIDIOutputDefault() const { return m_midiOutputDefault; }
+    void SetMIDIOutputDefault(bool follow);
     void SetProgramChangeChannel(std::int32_t channel) { m_midiMapping->SetProgramChangeChannel(channel); }
     // Fires when a persistent part of the state changed.
     Core::IEventProvider& GetStateChangedEvent() { return m_stateChanged; }
@@ -280,6 +286,11 @@ private:
     void ResetToDefaultValues() override { ResetToDefaults(); }
 
     void ReadPresetKeys(const Serialization::IReadDataStream& stream);
+    bool WriteMIDISettings(Serialization::IWriteDataStream& stream, bool preset) const;
+    void ReadMIDISettings(const Serialization::IReadDataStream& stream, bool preset);
+    void CopyDefaultInputCCSettings();
+    void CopyDefaultOutputCCSettings();
+    void CopyDefaultMIDIOutForInputs();
     void StartWatch();
     void StopWatch();
     void UpdateLoad(std::int32_t samplesCount);
@@ -359,6 +370,8 @@ private:
     CMIDIProgramChangeState m_programChange;
     std::unique_ptr<CPluginMIDIMapping> m_midiMapping;
     std::unique_ptr<CPluginPresets> m_presets;
+    std::atomic<bool> m_midiInputDefault{true};
+    std::atomic<bool> m_midiOutputDefault{true};
 
     Core::CEventProvider m_stateChanged;
     Core::CEventProvider m_setupChanged;
@@ -401,6 +414,12 @@ private:
                                                                       &CAudioPluginInternalsBase::ForwardStateChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_refreshRateCommand{
         this, &CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate};
+    Core::TCommand<CAudioPluginInternalsBase> m_inputCCDefaultsCommand{
+        this, &CAudioPluginInternalsBase::CopyDefaultInputCCSettings};
+    Core::TCommand<CAudioPluginInternalsBase> m_outputCCDefaultsCommand{
+        this, &CAudioPluginInternalsBase::CopyDefaultOutputCCSettings};
+    Core::TCommand<CAudioPluginInternalsBase> m_midiOutDefaultCommand{
+        this, &CAudioPluginInternalsBase::CopyDefaultMIDIOutForInputs};
 };
 
 } // namespace Orvex::Audio::Plugin

@@ -98,6 +98,19 @@ void WriteFile(const std::string& path)
     std::ofstream(path) << "<Preset version=\"4\"/>";
 }
 
+using Orvex::Audio::MIDI::CMIDIEvent;
+
+CMIDIEvent ControlChange(int channel, int number, int value)
+{
+    return CMIDIEvent(static_cast<std::uint8_t>(0xB0 | (channel - 1)), static_cast<std::uint8_t>(number),
+                      static_cast<std::uint8_t>(value));
+}
+
+CMIDIEvent ProgramChange(int channel, int program)
+{
+    return CMIDIEvent(static_cast<std::uint8_t>(0xC0 | (channel - 1)), static_cast<std::uint8_t>(program), 0, 0.0, 2);
+}
+
 TEST_F(PluginInternals, FilterWithoutParametersStillHasALockedBypassFirst)
 {
     COfflinePluginDriver::Options options;
@@ -441,6 +454,77 @@ TEST_F(PluginState, KeepsOnlyPresetPathsInsideThePresetsFolders)
     }
 }
 
+TEST_F(PluginState, MIDISettingsRoundTripAndPresetsLeaveChannelAndTriggersAlone)
+{
+    using Orvex::Audio::Plugin::CMIDIController;
+    const auto edit = [](COfflinePluginDriver& d, int number, std::int32_t channel) {
+        CMIDIController& midi = d.internals->GetMIDIController();
+        d.internals->SetMIDIInputDefault(false);
+        d.internals->SetMIDIOutputDefault(false);
+        Orvex::Audio::Plugin::IMIDICCSetting& input = *midi.GetInputCCSettings().GetAt(1);
+        input.SetChannel(5);
+        input.SetNumber(number);
+        input.SetMin(0.0);
+        input.SetMax(10.0);
+        input.SetMIDIEnabled(true);
+        midi.GetOutputCCSettings().GetAt(0)->SetNumber(number + 1);
+        midi.SetMIDIOutForInputParamsEnabled(number == 9);
+        midi.GetNextPresetSetting().SetNumber(number + 2);
+        d.internals->SetProgramChangeChannel(channel);
+    };
+    const Stream streams[] = {Stream::Memory, Stream::Xml, Stream::Incremental};
+    for (Stream kind : streams)
+    {
+        for (const char* name : {static_cast<const char*>(nullptr), "Preset"})
+        {
+            SetUp();
+            COfflinePluginDriver& d = *driver;
+            CMIDIController& midi = d.internals->GetMIDIController();
+            edit(d, 9, 3);
+            const CNamedAttributes context = Context(name);
+            auto stream = MakeStream(kind, &context);
+            ASSERT_TRUE(d.internals->SerializeTo(*stream));
+            edit(d, 40, 7);
+            d.internals->DeSerializeFrom(*stream);
+
+            const std::string where = std::to_string(static_cast<int>(kind)) + " " + (name ? name : "none");
+            const bool preset = name != nullptr;
+            EXPECT_EQ(midi.GetInputCCSettings().GetAt(1)->GetNumber(), 9) << where;
+            EXPECT_EQ(midi.GetOutputCCSettings().GetAt(0)->GetNumber(), 10) << where;
+            EXPECT_TRUE(midi.IsMIDIOutForInputParamsEnabled()) << where;
+            EXPECT_EQ(midi.GetNextPresetSetting().GetNumber(), preset ? 42 : 11) << where;
+            EXPECT_EQ(d.internals->GetProgramChangeChannel(), preset ? 7 : 3) << where;
+            // The blocks map with what was read.
+            d.midiIn.ReceiveEvent(ControlChange(5, 9, 127));
+            d.Block(64);
+            EXPECT_EQ((*d.hostInputs)[1].GetValue(), 10.0) << where;
+        }
+    }
+}
+
+TEST_F(PluginState, FollowingTheDefaultsStoresNoSettingsAndReadsTheDefaults)
+{
+    COfflinePluginDriver& d = *driver;
+    CMemDataObject state;
+    ASSERT_TRUE(d.internals->IsMIDIInputDefault());
+    ASSERT_TRUE(d.internals->SerializeTo(state));
+    EXPECT_FALSE(state.HasValue("MIDIInputSettings"));
+    EXPECT_FALSE(state.HasValue("midiOutForInputParamsEnabled"));
+
+    // Settings edited past the flag go back to the defaults' on a read.
+    Orvex::Audio::Plugin::IMIDICCSetting& input = *d.internals->GetMIDIController().GetInputCCSettings().GetAt(1);
+    const int defaultNumber = input.GetNumber();
+    input.SetNumber(defaultNumber + 1);
+    d.internals->GetMIDIController().GetNextPresetSetting().SetMIDIEnabled(true);
+    CMemDataObject bare;
+    bare.WriteInt("version", 4);
+    bare.WriteBool("MIDIInputDefault", true);
+    d.internals->DeSerializeFrom(bare);
+    EXPECT_EQ(input.GetNumber(), defaultNumber);
+    // A complete state without the trigger resets it.
+    EXPECT_FALSE(d.internals->GetMIDIController().GetNextPresetSetting().IsMIDIEnabled());
+}
+
 TEST_F(PluginState, PresetFilesCarryTheInstanceStateButNotTheLockedBypass)
 {
     COfflinePluginDriver& d = *driver;
@@ -525,19 +609,6 @@ TEST_F(PluginInternals, OnlyPersistentInputChangesRunTheHostsStateCommand)
 }
 
 // ---- MIDI and presets ----------------------------------------------------------
-
-using Orvex::Audio::MIDI::CMIDIEvent;
-
-CMIDIEvent ControlChange(int channel, int number, int value)
-{
-    return CMIDIEvent(static_cast<std::uint8_t>(0xB0 | (channel - 1)), static_cast<std::uint8_t>(number),
-                      static_cast<std::uint8_t>(value));
-}
-
-CMIDIEvent ProgramChange(int channel, int program)
-{
-    return CMIDIEvent(static_cast<std::uint8_t>(0xC0 | (channel - 1)), static_cast<std::uint8_t>(program), 0, 0.0, 2);
-}
 
 // Preset lists on disk before the instance is built (the factory list is
 // scanned once, at construction).
@@ -670,6 +741,8 @@ TEST_F(PluginPresetsAndMIDI, TheRootDefaultPresetWinsOverOneInAFolder)
 TEST_F(PluginPresetsAndMIDI, MappedControlChangesMoveParametersWithoutEcho)
 {
     COfflinePluginDriver& d = Start({}, {});
+    // Own settings, kept by state reads instead of the defaults.
+    d.internals->SetMIDIInputDefault(false);
     d.internals->GetMIDIController().SetMIDIOutForInputParamsEnabled(true);
     // Filter parameter 0 (0..10) is input 1; the setting spans 0..1 of it.
     Orvex::Audio::Plugin::IMIDICCSetting& setting = InputSetting(1);
