@@ -829,6 +829,11 @@ TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
     COfflinePluginDriver& d = Driver();
     d.Setup(48000.0, 64);
     CAudioPluginInternalsBase& in = *d.internals;
+    // Program changes and preset steps cross to the preset timer. The
+    // settings are set up before the other threads start.
+    in.SetProgramChangeChannel(0);
+    in.GetMIDIController().GetNextPresetSetting().SetNumber(20);
+    in.GetMIDIController().GetNextPresetSetting().SetMIDIEnabled(true);
     std::atomic<bool> done{false};
     auto untilDone = [&done](auto work) {
         return [&done, work]() mutable {
@@ -848,6 +853,7 @@ TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
     others.emplace_back(untilDone([&](int i) {
         d.SetPreset(i % 2 == 0 ? "A" : "B", "");
         EXPECT_FALSE(d.PresetName().empty());
+        in.GetPresetsManager().NextPreset();
     }));
     others.emplace_back(untilDone([&](int) {
         const CNamedAttributes undo = [] {
@@ -862,7 +868,14 @@ TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
     others.emplace_back(untilDone([&](int) { d.TickTimers(); }));
 
     for (int block = 0; block < 400; ++block)
+    {
+        if (block % 16 == 0)
+        {
+            d.midiIn.ReceiveEvent(ProgramChange(1, block % 3));
+            d.midiIn.ReceiveEvent(ControlChange(1, 20, 1));
+        }
         d.Block(64);
+    }
     done = true;
     for (std::thread& thread : others)
         thread.join();
