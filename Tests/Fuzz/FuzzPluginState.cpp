@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         internals.DeSerializeFrom(*object);
     }
-    if (!instance.PathIsKept(internals.GetCurrentPresetFilePath()))
+    if (!instance.PathIsKept(instance.driver->PresetPath()))
         std::abort();
     // The instance keeps working after any state.
     instance.driver->Block(64);

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -39,7 +38,6 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
 
 constexpr std::int32_t kStateVersion = 4;
-constexpr char kPresetExtension[] = ".preset";
 constexpr double kBypassCrossfadeMs = 10.0;
 constexpr std::int32_t kIdleAfterMs = 1500;
 
@@ -112,43 +110,6 @@ void ReadRecord(const Serialization::IReadDataStream& stream, const char* name, 
 std::string ItemName(const char* prefix, std::int32_t index)
 {
     return prefix + std::to_string(index);
-}
-
-// The presets folder holds "Factory Presets" below the data folder; the
-// factory default preset is the last factory preset named "Default" whose
-// path, relative to the presets folder, begins with "Factory". The scan
-// visits each real folder once, so a looping folder link ends.
-bool HasFactoryDefaultPreset(const std::string& presetsFolder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path root(presetsFolder);
-    if (presetsFolder.empty() || !fs::is_directory(root, error))
-        return false;
-    std::vector<fs::path> visited;
-    std::vector<fs::path> pending{root};
-    bool found = false;
-    while (!pending.empty() && !found)
-    {
-        const fs::path folder = pending.back();
-        pending.pop_back();
-        const fs::path real = fs::weakly_canonical(folder, error);
-        if (error || std::find(visited.begin(), visited.end(), real) != visited.end())
-            continue;
-        visited.push_back(real);
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        {
-            const fs::path& path = it->path();
-            if (it->is_directory(error))
-                pending.push_back(path);
-            else if (path.stem() == "Default" && path.extension() == kPresetExtension)
-            {
-                const std::string relative = path.lexically_relative(root).generic_string();
-                found = found || relative.rfind("Factory", 0) == 0;
-            }
-        }
-    }
-    return found;
 }
 
 } // namespace
@@ -255,6 +216,48 @@ struct SInputStringsAccess
     static void Reset(Item& item) { item.SetValue(item.GetInfo().GetDefault()); }
 };
 
+// The CC settings of a controller: "settingCount", then "setting<i>" per
+// setting. A reader takes one record per existing setting (the stored count
+// is not read); a missing record leaves its setting as it is.
+template <typename TSettings>
+class TCCSettingsRecord : public Serialization::ISerializable
+{
+public:
+    explicit TCCSettingsRecord(TSettings& settings) : m_settings(settings) {}
+
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override
+    {
+        bool result = stream.WriteInt("settingCount", m_settings.GetCount());
+        for (std::int32_t i = 0; i < m_settings.GetCount(); ++i)
+            result = stream.WriteObject(ItemName("setting", i).c_str(), m_settings.GetStorage()[i]) && result;
+        return result;
+    }
+
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override
+    {
+        for (std::int32_t i = 0; i < m_settings.GetCount(); ++i)
+            stream.ReadObject(ItemName("setting", i).c_str(), m_settings.GetStorage()[i]);
+        return true;
+    }
+
+private:
+    TSettings& m_settings;
+};
+
+template <typename TSettings>
+bool WriteCCSettings(Serialization::IWriteDataStream& stream, const char* name, TSettings& settings)
+{
+    TCCSettingsRecord<TSettings> record(settings);
+    return stream.WriteObject(name, record);
+}
+
+template <typename TSettings>
+void ReadCCSettings(const Serialization::IReadDataStream& stream, const char* name, TSettings& settings)
+{
+    TCCSettingsRecord<TSettings> record(settings);
+    stream.ReadObject(name, record);
+}
+
 using CInputParamsSerializer = TItemsRecordSerializer<SInputParamsAccess>;
 using COutputParamsMetadataSerializer = TItemsRecordSerializer<SOutputParamsAccess>;
 using CInputStringsSerializer = TItemsRecordSerializer<SInputStringsAccess>;
@@ -302,7 +305,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
           },
           &m_outputsLock),
       m_riseLimits(m_filter->GetInputParamsInfos().GetCount()),
-      m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter)
+      m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter),
+      m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount())
 {
     // "Bypass" is locked, so loading a preset leaves it alone.
     DataModel::Objects::CMTSharedMetadata bypassMetadata;
@@ -312,12 +316,9 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
                                              new DataModel::Objects::CEnumToText("Off;On"), nullptr, &bypassMetadata);
     m_inputParamsInfos.SetVectors(&m_ownParams, &m_filter->GetInputParamsInfos());
 
-    const std::size_t inputs = static_cast<std::size_t>(m_inputParamsInfos.GetCount());
-    const std::size_t outputs = static_cast<std::size_t>(m_filter->GetOutputParamsInfos().GetCount());
-    m_countdowns.assign(inputs, 0);
+    m_midiMapping = std::make_unique<CPluginMIDIMapping>(m_midiController, m_programChange, m_inputParamsInfos,
+                                                         m_filter->GetOutputParamsInfos());
     m_outputStringMarks.assign(static_cast<std::size_t>(m_outputStrings.GetCount()), 0);
-    m_lastInputCC.assign(inputs, ~0U);
-    m_lastOutputCC.assign(outputs, ~0U);
 
     if (definition.productInfo != nullptr)
         m_productInfo = std::make_unique<DSP::CFilterProductInfo>(*definition.productInfo);
@@ -354,8 +355,21 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         m_outputRefreshFlag = own;
     ApplyDefaultOutputRefreshRate();
     defaults.GetOutputRefreshRateChangedEvent().Connect(m_refreshRateCommand);
+    // The MIDI settings start as the defaults and follow them while the
+    // default flags are set.
+    defaults.GetInputCCSettings(m_midiController.GetInputCCSettings());
+    defaults.GetOutputCCSettings(m_midiController.GetOutputCCSettings());
+    m_midiController.SetMIDIOutForInputParamsEnabled(defaults.IsMIDIOutForInputParamsEnabled());
+    m_midiMapping->UpdateSettings();
+    defaults.GetInputCCSettingsChangedEvent().Connect(m_inputCCDefaultsCommand);
+    defaults.GetOutputCCSettingsChangedEvent().Connect(m_outputCCDefaultsCommand);
+    defaults.GetMIDIOutForInputParamsChangedEvent().Connect(m_midiOutDefaultCommand);
 
-    ResolveDefaultPresetMode();
+    const PresetFolders folders = GetPresetFolders();
+    IPluginPresetsHost& presetsHost = *this;
+    m_presets = std::make_unique<CPluginPresets>(presetsHost, m_programChange, folders.factory.c_str(),
+                                                 folders.user.c_str(), m_options.presetsHoldState);
+    m_options.defaultPresetMode = m_presets->Start(m_options.defaultPresetMode);
     m_filterHasInternalState = m_filter->GetInternalState() != nullptr;
 
     if (const DSP::IProcessInfo* process = m_filter->GetProcessInfo())
@@ -380,23 +394,20 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     if (HasNonParamInputs())
         m_timers->StartTimer(kCustomPropertyTimerMs, &m_customPropertyCommand);
     m_timers->StartTimer(kIdleTimerMs, &m_idleCommand);
+    m_timers->StartTimer(kPresetTimerMs, &m_presetCommand);
 
     if (std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
-        m_programChangeChannel = defaults.GetProgramChangeChannel();
+        m_midiMapping->SetProgramChangeChannel(defaults.GetProgramChangeChannel());
 }
 
 CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
 {
     Shutdown();
-    m_staticSettings.GetDefaultSettings().GetOutputRefreshRateChangedEvent().DisconnectAll(&m_refreshRateCommand);
-}
-
-void CAudioPluginInternalsBase::ResolveDefaultPresetMode()
-{
-    if (m_options.defaultPresetMode != 2)
-        return;
-    const char* presets = m_staticSettings.GetDataPath().GetPresetsPath();
-    m_options.defaultPresetMode = HasFactoryDefaultPreset(presets != nullptr ? presets : "") ? 1 : 0;
+    IAudioPluginDefaultSettings& defaults = m_staticSettings.GetDefaultSettings();
+    defaults.GetOutputRefreshRateChangedEvent().DisconnectAll(&m_refreshRateCommand);
+    defaults.GetInputCCSettingsChangedEvent().DisconnectAll(&m_inputCCDefaultsCommand);
+    defaults.GetOutputCCSettingsChangedEvent().DisconnectAll(&m_outputCCDefaultsCommand);
+    defaults.GetMIDIOutForInputParamsChangedEvent().DisconnectAll(&m_midiOutDefaultCommand);
 }
 
 void CAudioPluginInternalsBase::Shutdown()
@@ -406,6 +417,7 @@ void CAudioPluginInternalsBase::Shutdown()
     // Timers first: after this no timer thread touches the instance.
     m_timers->StopTimer(&m_customPropertyCommand, false);
     m_timers->StopTimer(&m_idleCommand, false);
+    m_timers->StopTimer(&m_presetCommand, false);
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
     m_guiNotify = nullptr;
@@ -450,6 +462,7 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
     m_hostInputs = inputs;
     m_hostOutputs = outputs;
     m_hostStateChanged = stateChanged;
+    m_midiMapping->SetHostInputParams(inputs);
     m_itemDirtyCommands.clear();
     if (stateChanged != nullptr)
     {
@@ -481,6 +494,18 @@ void CAudioPluginInternalsBase::BeginBlock()
     m_processing.Lock();
     m_processingActive = true;
     StartWatch();
+}
+
+void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
+{
+    m_midiMapping->HandleBlockEvents(events);
+}
+
+void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
+{
+    m_midiMapping->SendInputParamMessages(target);
+    if (outputsUpdated && m_filter != nullptr)
+        m_midiMapping->SendOutputParamMessages(m_filter->GetOutputParamsValues(), target);
 }
 
 bool CAudioPluginInternalsBase::IsBypassRequested()
@@ -538,20 +563,8 @@ void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
 
 void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
 {
-    if (samplesCount <= 0)
-        return;
-    for (std::size_t i = 0; i < m_countdowns.size(); ++i)
-    {
-        std::int32_t& countdown = m_countdowns[i];
-        if (countdown <= 0)
-            continue;
-        countdown -= samplesCount;
-        if (countdown < 1 && m_hostInputs != nullptr)
-        {
-            if (DataModel::ICaptureParam* param = m_hostInputs->GetAt(static_cast<std::int32_t>(i)))
-                param->EndCapture();
-        }
-    }
+    if (samplesCount > 0)
+        m_midiMapping->TickParamCountdowns(samplesCount);
 }
 
 namespace
@@ -731,13 +744,15 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
 
     m_sampleRate = sampleRate;
     m_maxBlockSize = std::max<double>(setup.maxBlockSize, 0.0);
-    m_countdownReload = static_cast<std::int32_t>(m_maxBlockSize + sampleRate * 0.5);
+    m_midiMapping->SetCountdownReload(static_cast<std::int32_t>(m_maxBlockSize + sampleRate * 0.5));
     if (m_filter != nullptr)
         m_variations.Resize(*m_filter, setup.paramSlotsCount);
     m_outputRefreshCounter.SetSampleRate(sampleRate);
 
+    // The default preset (or the defaults) inside the processing lock, so no
+    // block sees half of it.
     if (setup.initialize)
-        ResetToDefaults();
+        m_presets->ResetToDefaults();
 
     if (m_filter != nullptr)
     {
@@ -785,16 +800,10 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
         m_filter->ComputeOutputData();
         SyncOutputs(true);
     }
-    ClearLastCCValues();
+    m_midiMapping->ResetLastSentValues();
     m_prepared = true;
     StopWatch();
     m_activity = true;
-}
-
-void CAudioPluginInternalsBase::ClearLastCCValues()
-{
-    std::fill(m_lastInputCC.begin(), m_lastInputCC.end(), ~0U);
-    std::fill(m_lastOutputCC.begin(), m_lastOutputCC.end(), ~0U);
 }
 
 void CAudioPluginInternalsBase::StopFilter()
@@ -871,6 +880,13 @@ void CAudioPluginInternalsBase::OnIdleTimer()
     AfterProcess(static_cast<std::int32_t>(m_sampleRate * 0.05));
     Update();
     m_processing.Unlock();
+}
+
+void CAudioPluginInternalsBase::OnPresetTimer()
+{
+    m_midiMapping->PublishReceivedMessage();
+    if (!m_options.programChangesOnMainThread)
+        m_presets->ApplyPendingChanges();
 }
 
 void CAudioPluginInternalsBase::OnCustomPropertyTimer()
@@ -981,26 +997,14 @@ void CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate()
 
 // ---- presets ---------------------------------------------------------------
 
-std::string CAudioPluginInternalsBase::GetCurrentPresetName() const
+bool CAudioPluginInternalsBase::ReadPresetState(const Serialization::IReadDataStream& document)
 {
-    const Lock presets(m_presetsLock);
-    return m_presetName;
+    return DeSerializeFrom(document);
 }
 
-std::string CAudioPluginInternalsBase::GetCurrentPresetFilePath() const
+bool CAudioPluginInternalsBase::WritePresetState(Serialization::IWriteDataStream& document)
 {
-    const Lock presets(m_presetsLock);
-    return m_presetPath;
-}
-
-void CAudioPluginInternalsBase::SetCurrentPreset(const std::string& name, const std::string& filePath)
-{
-    {
-        const Lock presets(m_presetsLock);
-        m_presetName = name;
-        m_presetPath = filePath;
-    }
-    m_presetChanged.Notify();
+    return SerializeTo(document);
 }
 
 PresetFolders CAudioPluginInternalsBase::GetPresetFolders() const
@@ -1039,12 +1043,17 @@ bool CAudioPluginInternalsBase::SerializeTo(Serialization::IWriteDataStream& str
         stream.WriteInt("selectedIOConfig", m_selectedIOConfig);
     if (!preset)
     {
-        const Lock presets(m_presetsLock);
-        result = stream.WriteString("progName", m_presetName.c_str()) && result;
-        WritePresetPathKeys(stream, m_presetPath, GetPresetFolders());
+        // Name and path as one pair.
+        const Lock presets(m_presets->GetLock());
+        const std::unique_ptr<char[]> name(m_presets->GetCurrentPresetName());
+        const std::unique_ptr<char[]> path(m_presets->GetCurrentPresetFilePath());
+        result = stream.WriteString("progName", name.get()) && result;
+        WritePresetPathKeys(stream, path.get(), GetPresetFolders());
     }
-    if (!preset)
-        stream.WriteInt("MIDIProgramChangeChannel", m_programChangeChannel);
+    {
+        const Lock parameters(m_parametersLock);
+        result = WriteMIDISettings(stream, preset) && result;
+    }
     {
         // The input values are written as one consistent set.
         const Lock parameters(m_parametersLock);
@@ -1134,10 +1143,139 @@ void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataS
     ResetInputObjects();
 }
 
+// The controller has no metadata of its own: its ".meta" node stays empty and
+// the policy decides for the context alone.
+bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStream& stream, bool preset) const
+{
+    bool result = true;
+    Serialization::WriteObjectMetadata(stream, "MIDIController", nullptr, Policy());
+    CMIDIController& midi = const_cast<CMIDIController&>(m_midiController);
+    if (Policy()->ShouldSave(stream.GetAttributes(), nullptr))
+    {
+        const bool inputDefault = m_midiInputDefault;
+        result = stream.WriteBool("MIDIInputDefault", inputDefault) && result;
+        if (!inputDefault)
+        {
+            result = WriteCCSettings(stream, "MIDIInputSettings", midi.GetInputCCSettingCollection()) && result;
+            result = stream.WriteBool("midiOutForInputParamsEnabled", midi.IsMIDIOutForInputParamsEnabled()) && result;
+        }
+        const bool outputDefault = m_midiOutputDefault;
+        result = stream.WriteBool("MIDIOutputDefault", outputDefault) && result;
+        if (!outputDefault)
+            result = WriteCCSettings(stream, "MIDIOutputSettings", midi.GetOutputCCSettingCollection()) && result;
+    }
+    if (!preset)
+    {
+        stream.WriteInt("MIDIProgramChangeChannel", GetProgramChangeChannel());
+        stream.WriteObject("MIDINextPresetSetting", midi.GetNextPresetTrigger());
+        stream.WriteObject("MIDIPrevPresetSetting", midi.GetPrevPresetTrigger());
+    }
+    return result;
+}
+
+void CAudioPluginInternalsBase::ReadMIDISettings(const Serialization::IReadDataStream& stream, bool preset)
+{
+    const bool complete = !stream.IsIncremental();
+    if (Serialization::ReadObjectMetadata(stream, "MIDIController", nullptr, Policy()) &&
+        Policy()->ShouldLoad(stream.GetAttributes(), nullptr))
+    {
+        bool inputDefault = m_midiInputDefault;
+        stream.ReadBool("MIDIInputDefault", inputDefault);
+        m_midiInputDefault = inputDefault;
+        if (inputDefault)
+            CopyDefaultInputCCSettings();
+        else
+        {
+            ReadCCSettings(stream, "MIDIInputSettings", m_midiController.GetInputCCSettingCollection());
+            bool out = m_midiController.IsMIDIOutForInputParamsEnabled();
+            if (!stream.ReadBool("midiOutForInputParamsEnabled", out) && complete)
+                out = false;
+            m_midiController.SetMIDIOutForInputParamsEnabled(out);
+        }
+        bool outputDefault = m_midiOutputDefault;
+        stream.ReadBool("MIDIOutputDefault", outputDefault);
+        m_midiOutputDefault = outputDefault;
+        if (outputDefault)
+            CopyDefaultOutputCCSettings();
+        else
+            ReadCCSettings(stream, "MIDIOutputSettings", m_midiController.GetOutputCCSettingCollection());
+    }
+    if (!preset)
+    {
+        std::int32_t channel = GetProgramChangeChannel();
+        if (!stream.ReadInt("MIDIProgramChangeChannel", channel) && complete &&
+            std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
+            channel = m_staticSettings.GetDefaultSettings().GetProgramChangeChannel();
+        SetProgramChangeChannel(channel);
+        for (auto [name, trigger] : {std::pair{"MIDINextPresetSetting", &m_midiController.GetNextPresetTrigger()},
+                                     std::pair{"MIDIPrevPresetSetting", &m_midiController.GetPrevPresetTrigger()}})
+        {
+            if (!stream.ReadObject(name, *trigger) && complete)
+                *trigger = CMIDIActionTriggerSetting();
+        }
+    }
+    // The records are read past the settings' events.
+    m_midiMapping->UpdateSettings();
+}
+
+void CAudioPluginInternalsBase::SetMIDIInputDefault(bool follow)
+{
+    m_midiInputDefault = follow;
+    if (follow)
+        CopyDefaultInputCCSettings();
+}
+
+void CAudioPluginInternalsBase::SetMIDIOutputDefault(bool follow)
+{
+    m_midiOutputDefault = follow;
+    if (follow)
+        CopyDefaultOutputCCSettings();
+}
+
+void CAudioPluginInternalsBase::CopyDefaultInputCCSettings()
+{
+    if (!m_midiInputDefault)
+        return;
+    m_staticSettings.GetDefaultSettings().GetInputCCSettings(m_midiController.GetInputCCSettings());
+    CopyDefaultMIDIOutForInputs();
+}
+
+void CAudioPluginInternalsBase::CopyDefaultOutputCCSettings()
+{
+    if (m_midiOutputDefault)
+        m_staticSettings.GetDefaultSettings().GetOutputCCSettings(m_midiController.GetOutputCCSettings());
+}
+
+void CAudioPluginInternalsBase::CopyDefaultMIDIOutForInputs()
+{
+    if (m_midiInputDefault)
+        m_midiController.SetMIDIOutForInputParamsEnabled(
+            m_staticSettings.GetDefaultSettings().IsMIDIOutForInputParamsEnabled());
+}
+
+void CAudioPluginInternalsBase::ReadPresetKeys(const Serialization::IReadDataStream& stream)
+{
+    const Lock presets(m_presets->GetLock());
+    // Hosts and pasted text supply this path and a later save writes there:
+    // only a ".preset" file inside a presets folder is kept.
+    const std::unique_ptr<char[]> current(m_presets->GetCurrentPresetFilePath());
+    const std::string path =
+        ReadPresetPathKeys(stream, current.get(), GetPresetFolders(), m_options.defaultPresetMode != 0);
+    if (path != current.get())
+        m_presets->SetCurrentPresetFilePath(path.c_str());
+    // After the path, which names the preset after its file: the stored name
+    // wins. A binary state may hold a text without data.
+    char* name = nullptr;
+    if (stream.ReadString("progName", name) && name != nullptr)
+        m_presets->SetCurrentPresetName(name);
+    delete[] name;
+}
+
 bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {
     m_readingState = true;
-    ClearLastCCValues();
+    // Every mapped value goes out again after the read.
+    m_midiMapping->RequestLastSentReset();
     m_model->SetEnabled(false);
 
     std::int32_t version = 0;
@@ -1159,43 +1297,12 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
     BeginInputCaptures();
 
     if (!preset && !init)
-    {
-        bool pathChanged = false;
-        bool nameChanged = false;
-        {
-            const Lock presets(m_presetsLock);
-            char* name = nullptr;
-            // A binary state may hold a text without data.
-            if (stream.ReadString("progName", name) && name != nullptr)
-            {
-                nameChanged = m_presetName != name;
-                m_presetName = name;
-            }
-            delete[] name;
-            // Hosts and pasted text supply this path and a later save writes
-            // there: only a ".preset" file inside a presets folder is kept.
-            std::string path =
-                ReadPresetPathKeys(stream, m_presetPath, GetPresetFolders(), m_options.defaultPresetMode != 0);
-            pathChanged = path != m_presetPath;
-            m_presetPath = std::move(path);
-            if (pathChanged)
-                m_presetIndex = -1;
-        }
-        if (pathChanged || nameChanged)
-            m_presetChanged.Notify();
-    }
+        ReadPresetKeys(stream);
 
     bool internalStateRead = false;
     {
         const Lock parameters(m_parametersLock);
-        if (!preset)
-        {
-            std::int32_t channel = m_programChangeChannel;
-            if (!stream.ReadInt("MIDIProgramChangeChannel", channel) && complete &&
-                std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
-                channel = m_staticSettings.GetDefaultSettings().GetProgramChangeChannel();
-            m_programChangeChannel = channel;
-        }
+        ReadMIDISettings(stream, preset);
         ReadInputParams(stream);
         if (m_filterHasInternalState && m_filter != nullptr && (version > 3 || !complete))
         {

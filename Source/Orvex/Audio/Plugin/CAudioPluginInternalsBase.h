@@ -6,8 +6,13 @@
 #include "Orvex/Audio/DSP/CParamsValues.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
 #include "Orvex/Audio/Plugin/CAudioPluginModel.h"
+#include "Orvex/Audio/Plugin/CMIDIController.h"
+#include "Orvex/Audio/Plugin/CMIDIProgramChangeState.h"
+#include "Orvex/Audio/Plugin/CPluginMIDIMapping.h"
+#include "Orvex/Audio/Plugin/CPluginPresets.h"
 #include "Orvex/Audio/Plugin/IConnectNotify.h"
 #include "Orvex/Audio/Plugin/ICpuMeter.h"
+#include "Orvex/Audio/Plugin/IPluginPresetsHost.h"
 #include "Orvex/Audio/Plugin/PluginOptions.h"
 #include "Orvex/Audio/Plugin/PresetStatePath.h"
 #include "Orvex/Audio/Plugin/TMTCaptureObjectFactory.h"
@@ -37,6 +42,12 @@ class IFilter;
 class IConstFilterProductInfo;
 } // namespace Orvex::Audio::DSP
 
+namespace Orvex::Audio::MIDI
+{
+class IConstMIDIEvent;
+class IMIDITarget;
+} // namespace Orvex::Audio::MIDI
+
 namespace Orvex::System
 {
 class ITimerProvider;
@@ -58,16 +69,18 @@ struct PluginDefinition;
 // thread shared by every instance of the process keep outputs moving while
 // no block runs.
 //
-// Locks, always taken in this order: processing, parameters, outputs,
-// filter-state. An input object's own store lock comes before the parameters
-// lock (its shared lock), so nothing stores into an input object while
-// holding the parameters lock. The presets lock (preset name and path) is never held while
-// waiting for the processing lock, and the audio thread never takes it. The
-// audio thread waits only for the processing lock (BeginBlock); every other
-// lock it only tries, and goes on with the previous values when busy.
+// Locks, always taken in this order: processing, presets, parameters,
+// outputs, filter-state. An input object's own store lock comes before the
+// parameters lock (its shared lock), so nothing stores into an input object
+// while holding the parameters lock. The presets lock belongs to the presets;
+// it is never held while waiting for the processing lock, and the audio
+// thread never takes it. The audio thread waits only for the processing lock
+// (BeginBlock); every other lock it only tries, and goes on with the previous
+// values when busy.
 class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
                                   public virtual IConnectNotify,
-                                  public virtual ICpuMeter
+                                  public virtual ICpuMeter,
+                                  private IPluginPresetsHost
 {
 public:
     using ParamInfos = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
@@ -90,6 +103,7 @@ public:
     static constexpr char kSelfBuiltinHost[] = "SelfBuiltin";
     static constexpr std::int32_t kIdleTimerMs = 50;
     static constexpr std::int32_t kCustomPropertyTimerMs = 100;
+    static constexpr std::int32_t kPresetTimerMs = 50;
 
     // The filter of the definition is taken over. timers: where the idle and
     // input-sweep timers run; null means the message-loop thread shared by
@@ -148,14 +162,23 @@ public:
     const PrivateOutputs& GetPrivateOutputs() const { return m_privateOutputs; }
 
     // The block operations, in the order the processor calls them for a block
-    // of n samples (n may be 0): BeginBlock; the MIDI events;
+    // of n samples (n may be 0): BeginBlock; HandleMIDIEvents;
     // TickParamCountdowns(n); the bypass switch from host parameter 0; the
     // silence test; GetBlockParamValues(n); the bypass manager's processing;
     // AfterProcess(n); CommitBlockParamValues when variations were returned;
     // PublishOutputs; when the output refresh flag is due, its Reset and the
-    // output update (RunOutputUpdate); EndBlock(n). Audio thread: none of them
-    // allocates; only BeginBlock waits (for the processing lock).
+    // output update (RunOutputUpdate); SendMIDIParamMessages; EndBlock(n).
+    // Audio thread: none of them allocates; only BeginBlock waits (for the
+    // processing lock).
     void BeginBlock();
+    // The block's MIDI input in order: mapped control changes move the input
+    // parameters, program changes and preset triggers wait for the preset
+    // timer.
+    void HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events);
+    // The input parameters as control changes (when MIDI out for inputs is
+    // on) and, after an output update, the output parameters; only values
+    // that moved since they were last sent or received.
+    void SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated);
     void EndBlock(std::int32_t samplesCount);
     void TickParamCountdowns(std::int32_t samplesCount);
     // The block's property changes, or null when nothing changed or the
@@ -196,6 +219,13 @@ public:
     void OnIdleTimer();
     // The input sweep timer: releases input values nobody holds any more.
     void OnCustomPropertyTimer();
+    // The preset timer (every 50 ms on the timer thread): publishes the last
+    // control change received for MIDI learn and, unless the options keep
+    // program changes for the main thread, applies the pending program
+    // change and preset steps.
+    void OnPresetTimer();
+    // The main thread's share when the options keep program changes for it.
+    void ApplyPendingPresetChanges() { m_presets->ApplyPendingChanges(); }
 
     // Outputs (Orvex's output objects): see the block operations for the
     // threads. SyncOutputs answers false only when not forced and the outputs
@@ -210,20 +240,29 @@ public:
     System::CCriticalSection& GetOutputsLock() { return m_outputsLock; }
     System::CCriticalSection& GetParametersLock() { return m_parametersLock; }
     System::CCriticalSection& GetFilterStateLock() { return m_filterStateLock; }
-    System::CCriticalSection& GetPresetsLock() { return m_presetsLock; }
+    System::CCriticalSection& GetPresetsLock() { return m_presets->GetLock(); }
 
-    // The current preset, guarded by the presets lock.
-    std::string GetCurrentPresetName() const;
-    std::string GetCurrentPresetFilePath() const;
-    void SetCurrentPreset(const std::string& name, const std::string& filePath);
+    // The presets of the instance: lists, current preset, selection, files.
+    IPresetsManager& GetPresetsManager() { return *m_presets; }
+    CPluginPresets& GetPresets() { return *m_presets; }
     PresetFolders GetPresetFolders() const;
-    Core::IEventProvider& GetPresetChangedEvent() { return m_presetChanged; }
     // Every input parameter, string, curve, surface and custom property back
     // to its default.
     void ResetToDefaults();
 
-    std::int32_t GetProgramChangeChannel() const { return m_programChangeChannel; }
-    void SetProgramChangeChannel(std::int32_t channel) { m_programChangeChannel = channel; }
+    // The MIDI settings, the program changes on their way to the presets and
+    // the block's MIDI work.
+    CMIDIController& GetMIDIController() { return m_midiController; }
+    CMIDIProgramChangeState& GetProgramChangeState() { return m_programChange; }
+    CPluginMIDIMapping& GetMIDIMapping() { return *m_midiMapping; }
+    std::int32_t GetProgramChangeChannel() const { return m_midiMapping->GetProgramChangeChannel(); }
+    // Whether the input (output) CC settings follow the global default
+    // settings; turning one on copies the defaults in.
+    bool IsMIDIInputDefault() const { return m_midiInputDefault; }
+    void SetMIDIInputDefault(bool follow);
+    bool IsMIDIOutputDefault() const { return m_midiOutputDefault; }
+    void SetMIDIOutputDefault(bool follow);
+    void SetProgramChangeChannel(std::int32_t channel) { m_midiMapping->SetProgramChangeChannel(channel); }
     // Fires when a persistent part of the state changed.
     Core::IEventProvider& GetStateChangedEvent() { return m_stateChanged; }
 
@@ -241,7 +280,17 @@ public:
 private:
     class CItemDirtyCallback;
 
-    void ResolveDefaultPresetMode();
+    // IPluginPresetsHost: the presets read and write the state through these.
+    bool ReadPresetState(const Serialization::IReadDataStream& document) override;
+    bool WritePresetState(Serialization::IWriteDataStream& document) override;
+    void ResetToDefaultValues() override { ResetToDefaults(); }
+
+    void ReadPresetKeys(const Serialization::IReadDataStream& stream);
+    bool WriteMIDISettings(Serialization::IWriteDataStream& stream, bool preset) const;
+    void ReadMIDISettings(const Serialization::IReadDataStream& stream, bool preset);
+    void CopyDefaultInputCCSettings();
+    void CopyDefaultOutputCCSettings();
+    void CopyDefaultMIDIOutForInputs();
     void StartWatch();
     void StopWatch();
     void UpdateLoad(std::int32_t samplesCount);
@@ -249,7 +298,6 @@ private:
     void ForwardStateChanged() { m_stateChanged.Notify(); }
     void OnIOConfigurationChanged();
     void ApplyDefaultOutputRefreshRate();
-    void ClearLastCCValues();
     bool WriteInputRecords(Serialization::IWriteDataStream& stream) const;
     void ReadInputParams(const Serialization::IReadDataStream& stream);
     void ReadInputObjects(const Serialization::IReadDataStream& stream, std::int32_t version);
@@ -292,7 +340,6 @@ private:
     mutable System::CCriticalSection m_parametersLock;
     mutable System::CCriticalSection m_outputsLock;
     mutable System::CCriticalSection m_filterStateLock;
-    mutable System::CCriticalSection m_presetsLock;
 
     HostParams* m_hostInputs = nullptr;
     HostParams* m_hostOutputs = nullptr;
@@ -315,16 +362,17 @@ private:
     DSP::COutputDataSync m_outputRefreshCounter;
     DSP::IOutputDataSync* m_outputRefreshFlag;
     DSP::ProcessingSetup m_storedSetup{true, -1, 2, -1, -1, -1};
-    std::vector<std::int32_t> m_countdowns;
-    std::int32_t m_countdownReload = 1;
-    std::vector<std::uint32_t> m_lastOutputCC;
-    std::vector<std::uint32_t> m_lastInputCC;
     const DSP::CFilterPropertiesVariations* m_blockVariations = nullptr;
 
-    std::string m_presetName = "Default Settings";
-    std::string m_presetPath;
-    std::int32_t m_presetIndex = -1;
-    Core::CEventProvider m_presetChanged;
+    // The mapping refers to the controller and the program-change state, the
+    // presets to the program-change state: they go first.
+    CMIDIController m_midiController;
+    CMIDIProgramChangeState m_programChange;
+    std::unique_ptr<CPluginMIDIMapping> m_midiMapping;
+    std::unique_ptr<CPluginPresets> m_presets;
+    std::atomic<bool> m_midiInputDefault{true};
+    std::atomic<bool> m_midiOutputDefault{true};
+
     Core::CEventProvider m_stateChanged;
     Core::CEventProvider m_setupChanged;
 
@@ -335,7 +383,6 @@ private:
     std::atomic<std::int32_t> m_inputBussesCount{0};
     std::atomic<std::int32_t> m_outputBussesCount{0};
     std::atomic<std::int32_t> m_selectedIOConfig{-1};
-    std::atomic<std::int32_t> m_programChangeChannel{-1};
 
     bool m_filterHasInternalState = false;
     bool m_bypassRequested = false;
@@ -362,10 +409,17 @@ private:
     Core::TCommand<CAudioPluginInternalsBase> m_idleCommand{this, &CAudioPluginInternalsBase::OnIdleTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_customPropertyCommand{
         this, &CAudioPluginInternalsBase::OnCustomPropertyTimer};
+    Core::TCommand<CAudioPluginInternalsBase> m_presetCommand{this, &CAudioPluginInternalsBase::OnPresetTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
                                                                       &CAudioPluginInternalsBase::ForwardStateChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_refreshRateCommand{
         this, &CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate};
+    Core::TCommand<CAudioPluginInternalsBase> m_inputCCDefaultsCommand{
+        this, &CAudioPluginInternalsBase::CopyDefaultInputCCSettings};
+    Core::TCommand<CAudioPluginInternalsBase> m_outputCCDefaultsCommand{
+        this, &CAudioPluginInternalsBase::CopyDefaultOutputCCSettings};
+    Core::TCommand<CAudioPluginInternalsBase> m_midiOutDefaultCommand{
+        this, &CAudioPluginInternalsBase::CopyDefaultMIDIOutForInputs};
 };
 
 } // namespace Orvex::Audio::Plugin

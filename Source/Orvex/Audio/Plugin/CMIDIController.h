@@ -48,6 +48,8 @@ public:
     InputCCSettings& GetInputCCSettingCollection() { return m_inputSettings; }
     OutputCCSettings& GetOutputCCSettingCollection() { return m_outputSettings; }
     CMIDICCMessage& GetLastCCMessageObject() { return m_lastCC; }
+    CMIDIActionTriggerSetting& GetNextPresetTrigger() { return m_nextPreset; }
+    CMIDIActionTriggerSetting& GetPrevPresetTrigger() { return m_prevPreset; }
 
 private:
     InputCCSettings m_inputSettings;

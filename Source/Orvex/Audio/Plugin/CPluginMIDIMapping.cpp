@@ -165,8 +165,15 @@ void CPluginMIDIMapping::ResetLastSentValues()
     std::fill(m_lastSentOutputs.begin(), m_lastSentOutputs.end(), kNothingSent);
 }
 
+void CPluginMIDIMapping::TakeLastSentReset()
+{
+    if (m_lastSentResetRequested.load(std::memory_order_relaxed) && m_lastSentResetRequested.exchange(false))
+        ResetLastSentValues();
+}
+
 void CPluginMIDIMapping::HandleBlockEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
 {
+    TakeLastSentReset();
     MIDICCValues received;
     bool any = false;
     for (std::int32_t i = 0; i < events.GetCount(); ++i)
@@ -338,6 +345,7 @@ bool CPluginMIDIMapping::MakeOutputParamCCMessage(std::int32_t output, double va
 
 void CPluginMIDIMapping::SendInputParamMessages(MIDI::IMIDITarget& target)
 {
+    TakeLastSentReset();
     if (!m_controller.IsMIDIOutForInputParamsEnabled())
         return;
     MIDI::CMIDIEvent message;
@@ -351,6 +359,7 @@ void CPluginMIDIMapping::SendInputParamMessages(MIDI::IMIDITarget& target)
 void CPluginMIDIMapping::SendOutputParamMessages(const Containers::IConstValueVector<double>& outputValues,
                                                  MIDI::IMIDITarget& target)
 {
+    TakeLastSentReset();
     MIDI::CMIDIEvent message;
     const std::int32_t count =
         std::min(outputValues.GetCount(), static_cast<std::int32_t>(m_blockSettings.outputs.size()));

@@ -68,6 +68,9 @@ public:
     // Not while a block runs: forget what was sent, so every mapped value
     // goes out again (processing setup, state read).
     void ResetLastSentValues();
+    // Any thread: the same, done by the block's next MIDI work (a state read
+    // runs beside the blocks).
+    void RequestLastSentReset() { m_lastSentResetRequested.store(true); }
     // Any thread that edits the settings; connected to every setting's
     // changed event, so callers need it only after bypassing the events.
     void UpdateSettings();
@@ -129,6 +132,7 @@ private:
     static bool Matches(const TriggerEntry& entry, std::int32_t channel, std::int32_t number);
     static void FillMessage(std::int32_t channel, std::int32_t number, std::uint32_t value, MIDI::IMIDIEvent& out);
     void ConnectSettings(bool connect);
+    void TakeLastSentReset();
 
     CMIDIController& m_controller;
     CMIDIProgramChangeState& m_programChange;
@@ -143,6 +147,7 @@ private:
     std::vector<std::int32_t> m_countdowns;
     std::vector<std::uint32_t> m_lastSentInputs;
     std::vector<std::uint32_t> m_lastSentOutputs;
+    std::atomic<bool> m_lastSentResetRequested{false};
 
     // The copy the editing threads refresh, under the lock.
     System::CCriticalSection m_settingsLock;

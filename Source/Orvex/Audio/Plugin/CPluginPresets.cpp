@@ -241,6 +241,20 @@ void CPluginPresets::SetCurrentPresetFilePath(const char* path)
     SyncCurrentPresetIndex();
 }
 
+void CPluginPresets::SetCurrentPresetName(const char* name)
+{
+    bool changed = false;
+    {
+        DataModel::ObjectLockGuard guard(&m_lock);
+        const char* text = name != nullptr ? name : "";
+        changed = std::strcmp(m_currentName.GetString(), text) != 0;
+        if (changed)
+            m_currentName = text;
+    }
+    if (changed)
+        m_presetChanged.Notify();
+}
+
 CXMLPresetFile* CPluginPresets::PresetAt(std::int32_t index)
 {
     const std::int32_t factoryCount = m_factoryPresets.GetCount();

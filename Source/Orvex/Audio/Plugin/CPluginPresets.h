@@ -69,6 +69,9 @@ public:
     void NextPreset() override;
     Core::IEventProvider& GetPresetChangedEvent() override { return m_presetChanged; }
     void SetCurrentPresetFilePath(const char* path) override;
+    // The name a restored state carries; the index and path stay. Fires the
+    // preset-changed event when the name changes.
+    void SetCurrentPresetName(const char* name);
     bool SavePresetFile(const char* path, const char* context) override;
     bool LoadPresetFile(const char* path, const char* context) override;
     bool SaveDefaultPreset() override;

@@ -1,5 +1,11 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternals.h"
 
+#include "Orvex/Audio/MIDI/CMIDIEvent.h"
+#include "Orvex/Audio/MIDI/MIDIEventFields.h"
+#include "Orvex/Audio/Plugin/IMIDIActionTriggerSetting.h"
+#include "Orvex/Audio/Plugin/IMIDICCSetting.h"
+
+#include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Audio/Support/PluginTestFolders.h"
@@ -71,6 +77,17 @@ protected:
 
     void TearDown() override { driver.reset(); }
 
+    // The folder of the user presets (the settings know it before any driver).
+    std::string UserPresets()
+    {
+        if (!settings)
+            settings = MakeSettings();
+        std::string folder = settings->GetDataPath().GetUserPresetsPath();
+        while (!folder.empty() && folder.back() == '/')
+            folder.pop_back();
+        return folder;
+    }
+
     std::unique_ptr<CDriverSettings> settings;
     std::unique_ptr<COfflinePluginDriver> driver;
 };
@@ -79,6 +96,19 @@ void WriteFile(const std::string& path)
 {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << "<Preset version=\"4\"/>";
+}
+
+using Orvex::Audio::MIDI::CMIDIEvent;
+
+CMIDIEvent ControlChange(int channel, int number, int value)
+{
+    return CMIDIEvent(static_cast<std::uint8_t>(0xB0 | (channel - 1)), static_cast<std::uint8_t>(number),
+                      static_cast<std::uint8_t>(value));
+}
+
+CMIDIEvent ProgramChange(int channel, int program)
+{
+    return CMIDIEvent(static_cast<std::uint8_t>(0xC0 | (channel - 1)), static_cast<std::uint8_t>(program), 0, 0.0, 2);
 }
 
 TEST_F(PluginInternals, FilterWithoutParametersStillHasALockedBypassFirst)
@@ -318,16 +348,8 @@ protected:
         (*d.hostInputs)[1].SetValue(7.0);
         (*d.hostInputs)[2].SetValue(8.0);
         d.internals->GetInputStrings().GetAt(0)->SetValue("changed");
-        d.internals->SetCurrentPreset("Mine", UserPresets() + "/Mine.preset");
+        d.SetPreset("Mine", UserPresets() + "/Mine.preset");
         d.internals->SetProgramChangeChannel(3);
-    }
-
-    std::string UserPresets() const
-    {
-        std::string folder = settings->GetDataPath().GetUserPresetsPath();
-        while (!folder.empty() && folder.back() == '/')
-            folder.pop_back();
-        return folder;
     }
 
     CNamedAttributes Context(const char* name)
@@ -363,8 +385,8 @@ TEST_F(PluginState, VersionOneDocumentResetsWhatAPresetHolds)
         EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), c.resets ? "default text" : "changed")
             << stream_;
         // A preset load does not touch name, path or program-change channel.
-        EXPECT_EQ(d.internals->GetCurrentPresetName(), "Mine");
-        EXPECT_EQ(d.internals->GetCurrentPresetFilePath(), UserPresets() + "/Mine.preset");
+        EXPECT_EQ(d.PresetName(), "Mine");
+        EXPECT_EQ(d.PresetPath(), UserPresets() + "/Mine.preset");
         EXPECT_EQ(d.internals->GetProgramChangeChannel(), 3);
     }
 }
@@ -385,7 +407,7 @@ TEST_F(PluginState, RoundTripsThroughEveryStreamAndContext)
             (*d.hostInputs)[0].SetValue(0.0);
             (*d.hostInputs)[1].SetValue(2.0);
             d.internals->GetInputStrings().GetAt(0)->SetValue("other");
-            d.internals->SetCurrentPreset("Other", "");
+            d.SetPreset("Other", "");
             EXPECT_TRUE(d.internals->DeSerializeFrom(*stream));
 
             const std::string where = std::to_string(static_cast<int>(kind)) + " " + (name ? name : "none");
@@ -395,9 +417,8 @@ TEST_F(PluginState, RoundTripsThroughEveryStreamAndContext)
             EXPECT_EQ((*d.hostInputs)[1].GetValue(), 7.0) << where;
             EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), "changed") << where;
             // "Init" writes the preset name and path but does not read them.
-            EXPECT_EQ(d.internals->GetCurrentPresetName(), preset || init ? "Other" : "Mine") << where;
-            EXPECT_EQ(d.internals->GetCurrentPresetFilePath(), preset || init ? "" : UserPresets() + "/Mine.preset")
-                << where;
+            EXPECT_EQ(d.PresetName(), preset || init ? "Other" : "Mine") << where;
+            EXPECT_EQ(d.PresetPath(), preset || init ? "" : UserPresets() + "/Mine.preset") << where;
         }
     }
 }
@@ -429,7 +450,124 @@ TEST_F(PluginState, KeepsOnlyPresetPathsInsideThePresetsFolders)
         stream.WriteString("currentPresetFilePath", c.path);
         stream.WriteInt("currentPresetFileRoot", c.root);
         driver->internals->DeSerializeFrom(stream);
-        EXPECT_EQ(driver->internals->GetCurrentPresetFilePath(), c.expected) << c.path;
+        EXPECT_EQ(driver->PresetPath(), c.expected) << c.path;
+    }
+}
+
+TEST_F(PluginState, MIDISettingsRoundTripAndPresetsLeaveChannelAndTriggersAlone)
+{
+    using Orvex::Audio::Plugin::CMIDIController;
+    const auto edit = [](COfflinePluginDriver& d, int number, std::int32_t channel) {
+        CMIDIController& midi = d.internals->GetMIDIController();
+        d.internals->SetMIDIInputDefault(false);
+        d.internals->SetMIDIOutputDefault(false);
+        Orvex::Audio::Plugin::IMIDICCSetting& input = *midi.GetInputCCSettings().GetAt(1);
+        input.SetChannel(5);
+        input.SetNumber(number);
+        input.SetMin(0.0);
+        input.SetMax(10.0);
+        input.SetMIDIEnabled(true);
+        midi.GetOutputCCSettings().GetAt(0)->SetNumber(number + 1);
+        midi.SetMIDIOutForInputParamsEnabled(number == 9);
+        midi.GetNextPresetSetting().SetNumber(number + 2);
+        d.internals->SetProgramChangeChannel(channel);
+    };
+    const Stream streams[] = {Stream::Memory, Stream::Xml, Stream::Incremental};
+    for (Stream kind : streams)
+    {
+        for (const char* name : {static_cast<const char*>(nullptr), "Preset"})
+        {
+            SetUp();
+            COfflinePluginDriver& d = *driver;
+            CMIDIController& midi = d.internals->GetMIDIController();
+            edit(d, 9, 3);
+            const CNamedAttributes context = Context(name);
+            auto stream = MakeStream(kind, &context);
+            ASSERT_TRUE(d.internals->SerializeTo(*stream));
+            edit(d, 40, 7);
+            d.internals->DeSerializeFrom(*stream);
+
+            const std::string where = std::to_string(static_cast<int>(kind)) + " " + (name ? name : "none");
+            const bool preset = name != nullptr;
+            EXPECT_EQ(midi.GetInputCCSettings().GetAt(1)->GetNumber(), 9) << where;
+            EXPECT_EQ(midi.GetOutputCCSettings().GetAt(0)->GetNumber(), 10) << where;
+            EXPECT_TRUE(midi.IsMIDIOutForInputParamsEnabled()) << where;
+            EXPECT_EQ(midi.GetNextPresetSetting().GetNumber(), preset ? 42 : 11) << where;
+            EXPECT_EQ(d.internals->GetProgramChangeChannel(), preset ? 7 : 3) << where;
+            // The blocks map with what was read.
+            d.midiIn.ReceiveEvent(ControlChange(5, 9, 127));
+            d.Block(64);
+            EXPECT_EQ((*d.hostInputs)[1].GetValue(), 10.0) << where;
+        }
+    }
+}
+
+TEST_F(PluginState, FollowingTheDefaultsStoresNoSettingsAndReadsTheDefaults)
+{
+    COfflinePluginDriver& d = *driver;
+    CMemDataObject state;
+    ASSERT_TRUE(d.internals->IsMIDIInputDefault());
+    ASSERT_TRUE(d.internals->SerializeTo(state));
+    EXPECT_FALSE(state.HasValue("MIDIInputSettings"));
+    EXPECT_FALSE(state.HasValue("midiOutForInputParamsEnabled"));
+
+    // Settings edited past the flag go back to the defaults' on a read.
+    Orvex::Audio::Plugin::IMIDICCSetting& input = *d.internals->GetMIDIController().GetInputCCSettings().GetAt(1);
+    const int defaultNumber = input.GetNumber();
+    input.SetNumber(defaultNumber + 1);
+    d.internals->GetMIDIController().GetNextPresetSetting().SetMIDIEnabled(true);
+    CMemDataObject bare;
+    bare.WriteInt("version", 4);
+    bare.WriteBool("MIDIInputDefault", true);
+    d.internals->DeSerializeFrom(bare);
+    EXPECT_EQ(input.GetNumber(), defaultNumber);
+    // A complete state without the trigger resets it.
+    EXPECT_FALSE(d.internals->GetMIDIController().GetNextPresetSetting().IsMIDIEnabled());
+}
+
+TEST_F(PluginState, PresetFilesCarryTheInstanceStateButNotTheLockedBypass)
+{
+    COfflinePluginDriver& d = *driver;
+    Orvex::Audio::Plugin::IPresetsManager& presets = d.internals->GetPresetsManager();
+    const std::string file = UserPresets() + "/Saved.preset";
+    fs::create_directories(UserPresets());
+    ASSERT_TRUE(presets.SavePresetFile(file.c_str(), nullptr));
+    EXPECT_EQ(d.PresetName(), "Saved");
+
+    d.SetParam(0, 0.0);
+    d.SetParam(1, 2.0);
+    d.internals->GetInputStrings().GetAt(0)->SetValue("other");
+    d.SetPreset("Elsewhere", "");
+    ASSERT_TRUE(presets.LoadPresetFile(file.c_str(), nullptr));
+    EXPECT_EQ((*d.hostInputs)[0].GetValue(), 0.0);
+    EXPECT_EQ((*d.hostInputs)[1].GetValue(), 7.0);
+    EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), "changed");
+    EXPECT_EQ(d.PresetName(), "Saved");
+    EXPECT_EQ(d.PresetPath(), file);
+    // The saved file is in the user list now.
+    EXPECT_EQ(presets.GetCurrentPresetIndex(), 0);
+}
+
+TEST_F(PluginState, InitializingSetupLoadsTheDefaultPresetElseTheDefaults)
+{
+    for (const bool withDefault : {false, true})
+    {
+        SetUp();
+        COfflinePluginDriver& d = *driver;
+        Orvex::Audio::Plugin::IPresetsManager& presets = d.internals->GetPresetsManager();
+        fs::create_directories(UserPresets());
+        // The default preset holds "Bypass" too (it is locked against
+        // presets, not against the default): off, so the block runs.
+        d.SetParam(0, 0.0);
+        if (withDefault)
+            ASSERT_TRUE(presets.SaveDefaultPreset());
+        else
+            presets.DeleteDefaultPreset();
+        d.SetParam(1, 3.0);
+        d.Setup(48000.0, 256, true);
+        EXPECT_EQ((*d.hostInputs)[1].GetValue(), withDefault ? 7.0 : 1.0) << withDefault;
+        d.Block(256);
+        EXPECT_EQ(d.filter->blockEndParam, withDefault ? 7.0 : 1.0) << withDefault;
     }
 }
 
@@ -443,7 +581,7 @@ TEST_F(PluginState, TextsWithoutDataReadAsEmpty)
         stream.WriteString("currentPresetFilePath", text);
         stream.WriteObject("inputStrings", CMemDataObject());
         EXPECT_TRUE(driver->internals->DeSerializeFrom(stream));
-        EXPECT_EQ(driver->internals->GetCurrentPresetFilePath(), "");
+        EXPECT_EQ(driver->PresetPath(), "");
     }
 }
 
@@ -468,6 +606,177 @@ TEST_F(PluginInternals, OnlyPersistentInputChangesRunTheHostsStateCommand)
     COfflinePluginDriver& bare = Driver(options);
     bare.internals->GetInputStrings().GetAt(0)->SetValue("b");
     EXPECT_EQ(unused.runs, 0);
+}
+
+// ---- MIDI and presets ----------------------------------------------------------
+
+// Preset lists on disk before the instance is built (the factory list is
+// scanned once, at construction).
+class PluginPresetsAndMIDI : public PluginInternals
+{
+protected:
+    COfflinePluginDriver& Start(const std::vector<std::string>& factory, const std::vector<std::string>& user)
+    {
+        for (const std::string& name : factory)
+            WriteFile(FactoryPresets() + "/" + name);
+        for (const std::string& name : user)
+            WriteFile(UserPresets() + "/" + name);
+        COfflinePluginDriver& d = Driver();
+        d.Setup(48000.0, 256);
+        d.internals->SetProgramChangeChannel(0);
+        return d;
+    }
+
+    // One block with these events, then one pass of the timers.
+    void Play(std::initializer_list<CMIDIEvent> events)
+    {
+        for (const CMIDIEvent& event : events)
+            driver->midiIn.ReceiveEvent(event);
+        driver->Block(256);
+        driver->TickTimers();
+    }
+
+    Orvex::Audio::Plugin::IMIDICCSetting& InputSetting(int input)
+    {
+        return *driver->internals->GetMIDIController().GetInputCCSettings().GetAt(input);
+    }
+
+    std::int32_t CurrentIndex() { return driver->internals->GetPresetsManager().GetCurrentPresetIndex(); }
+};
+
+TEST_F(PluginPresetsAndMIDI, ProgramChangesTakeTheirBankFromBankSelect)
+{
+    COfflinePluginDriver& d = Start({}, {});
+    const struct
+    {
+        std::vector<CMIDIEvent> events;
+        std::int32_t bank;
+        std::int32_t program;
+    } cases[] = {
+        {{ControlChange(1, 0, 1), ControlChange(1, 32, 2), ProgramChange(1, 5)}, 130, 5},
+        {{ControlChange(2, 32, 3), ProgramChange(2, 7)}, 3, 7},
+        // Without a bank select the bank stays.
+        {{ProgramChange(1, 9)}, 3, 9},
+    };
+    for (const auto& c : cases)
+    {
+        for (const CMIDIEvent& event : c.events)
+            d.midiIn.ReceiveEvent(event);
+        d.Block(256);
+        std::int32_t bank = -1;
+        std::int32_t program = -1;
+        // Taken here instead of by the preset timer.
+        ASSERT_TRUE(d.internals->GetProgramChangeState().TakeProgramChange(bank, program)) << c.bank;
+        EXPECT_EQ(bank, c.bank);
+        EXPECT_EQ(program, c.program);
+        d.internals->GetProgramChangeState().SetBank(bank);
+    }
+    // Channel -1 takes none.
+    d.internals->SetProgramChangeChannel(-1);
+    Play({ProgramChange(1, 1)});
+    std::int32_t bank = 0;
+    std::int32_t program = 0;
+    EXPECT_FALSE(d.internals->GetProgramChangeState().TakeProgramChange(bank, program));
+}
+
+TEST_F(PluginPresetsAndMIDI, UserFoldersAndRootFilesAreBanksForProgramChanges)
+{
+    COfflinePluginDriver& d = Start({"f0.preset"}, {"A/a0.preset", "A/a1.preset", "B/b0.preset", "r0.preset"});
+    const struct
+    {
+        int bank;
+        int program;
+        const char* name;
+    } cases[] = {{1, 1, "a1"}, {2, 0, "b0"}, {3, 0, "r0"}, {0, 0, "f0"}, {2, 1, "f0"} /* beyond B: stays */};
+    for (const auto& c : cases)
+    {
+        Play({ControlChange(1, 32, c.bank), ProgramChange(1, c.program)});
+        EXPECT_EQ(d.PresetName(), c.name) << c.bank << " " << c.program;
+    }
+}
+
+TEST_F(PluginPresetsAndMIDI, SelectionWrapsAndTriggersStepOncePerMessage)
+{
+    COfflinePluginDriver& d = Start({"f0.preset", "f1.preset", "f2.preset"}, {"u0.preset", "u1.preset"});
+    Orvex::Audio::Plugin::CPluginPresets* presets = &d.internals->GetPresets();
+    presets->SelectPreset(5);
+    EXPECT_EQ(CurrentIndex(), 0);
+    presets->SelectPreset(-1);
+    EXPECT_EQ(CurrentIndex(), 4);
+    EXPECT_EQ(d.PresetName(), "u1");
+
+    Orvex::Audio::Plugin::IMIDIActionTriggerSetting& next = d.internals->GetMIDIController().GetNextPresetSetting();
+    next.SetNumber(20);
+    next.SetMIDIEnabled(true);
+    presets->SelectPreset(1);
+    // Any value triggers, 0 included.
+    Play({ControlChange(3, 20, 0), ControlChange(3, 20, 64), ControlChange(3, 20, 127)});
+    EXPECT_EQ(CurrentIndex(), 4);
+    Play({ControlChange(3, 20, 1)});
+    EXPECT_EQ(CurrentIndex(), 0);
+}
+
+TEST_F(PluginPresetsAndMIDI, TheRootDefaultPresetWinsOverOneInAFolder)
+{
+    const struct
+    {
+        std::vector<std::string> user;
+        const char* loaded;
+    } cases[] = {
+        {{"A/Default.preset", "Default.preset"}, "/Default.preset"},
+        {{"A/Default.preset"}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(UserPresets());
+        COfflinePluginDriver& d = Start({}, c.user);
+        d.SetParam(1, 4.0);
+        d.Setup(48000.0, 256, true);
+        EXPECT_EQ(d.PresetPath(), c.loaded != nullptr ? UserPresets() + c.loaded : "");
+        // Either way the inputs are back at their defaults.
+        EXPECT_EQ((*d.hostInputs)[1].GetValue(), 1.0);
+    }
+}
+
+TEST_F(PluginPresetsAndMIDI, MappedControlChangesMoveParametersWithoutEcho)
+{
+    COfflinePluginDriver& d = Start({}, {});
+    // Own settings, kept by state reads instead of the defaults.
+    d.internals->SetMIDIInputDefault(false);
+    d.internals->GetMIDIController().SetMIDIOutForInputParamsEnabled(true);
+    // Filter parameter 0 (0..10) is input 1; the setting spans 0..1 of it.
+    Orvex::Audio::Plugin::IMIDICCSetting& setting = InputSetting(1);
+    setting.SetChannel(1);
+    setting.SetNumber(7);
+    setting.SetMin(0.0);
+    setting.SetMax(1.0);
+    setting.SetMIDIEnabled(true);
+    d.Block(256);
+    d.midiOut.Clear();
+
+    Play({ControlChange(1, 7, 127)});
+    EXPECT_EQ((*d.hostInputs)[1].GetValue(), 1.0);
+    EXPECT_EQ(d.midiOut.GetBlockEvents().GetCount(), 0);
+    // The learn message follows on the timer.
+    EXPECT_EQ(d.internals->GetMIDIController().GetLastCCMessage().GetNumber(), 7);
+    EXPECT_EQ(d.internals->GetMIDIController().GetLastCCMessage().GetValue(), 127);
+
+    // A value set by the host goes out, once.
+    d.SetParam(1, 0.5);
+    d.Block(256);
+    d.Block(256);
+    ASSERT_EQ(d.midiOut.GetBlockEvents().GetCount(), 1);
+    const auto& sent = *d.midiOut.GetBlockEvents().GetAt(0);
+    EXPECT_EQ(Orvex::Audio::MIDI::GetDataByte1(sent), 7);
+    EXPECT_EQ(Orvex::Audio::MIDI::GetDataByte2(sent), 64);
+
+    // After a state read every mapped value goes out again.
+    d.midiOut.Clear();
+    CMemDataObject state;
+    d.internals->SerializeTo(state);
+    d.internals->DeSerializeFrom(state);
+    d.Block(256);
+    EXPECT_EQ(d.midiOut.GetBlockEvents().GetCount(), 1);
 }
 
 // ---- the audio thread ---------------------------------------------------------
@@ -520,6 +829,11 @@ TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
     COfflinePluginDriver& d = Driver();
     d.Setup(48000.0, 64);
     CAudioPluginInternalsBase& in = *d.internals;
+    // Program changes and preset steps cross to the preset timer. The
+    // settings are set up before the other threads start.
+    in.SetProgramChangeChannel(0);
+    in.GetMIDIController().GetNextPresetSetting().SetNumber(20);
+    in.GetMIDIController().GetNextPresetSetting().SetMIDIEnabled(true);
     std::atomic<bool> done{false};
     auto untilDone = [&done](auto work) {
         return [&done, work]() mutable {
@@ -537,8 +851,9 @@ TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
         EXPECT_LT(text.size(), 64U);
     }));
     others.emplace_back(untilDone([&](int i) {
-        in.SetCurrentPreset(i % 2 == 0 ? "A" : "B", "");
-        EXPECT_FALSE(in.GetCurrentPresetName().empty());
+        d.SetPreset(i % 2 == 0 ? "A" : "B", "");
+        EXPECT_FALSE(d.PresetName().empty());
+        in.GetPresetsManager().NextPreset();
     }));
     others.emplace_back(untilDone([&](int) {
         const CNamedAttributes undo = [] {
@@ -553,7 +868,14 @@ TEST_F(PluginInternals, BlocksRunBesideGuiWritesPresetsUndoOutputReadsAndTimers)
     others.emplace_back(untilDone([&](int) { d.TickTimers(); }));
 
     for (int block = 0; block < 400; ++block)
+    {
+        if (block % 16 == 0)
+        {
+            d.midiIn.ReceiveEvent(ProgramChange(1, block % 3));
+            d.midiIn.ReceiveEvent(ControlChange(1, 20, 1));
+        }
         d.Block(64);
+    }
     done = true;
     for (std::thread& thread : others)
         thread.join();
@@ -573,10 +895,32 @@ TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)
     options.shape.maxSlope = 100.0;
     COfflinePluginDriver& d = Driver(options);
     d.Setup(48000.0, 256);
+    // Control changes move input 8 and go out for inputs 1..7; program
+    // changes and preset steps are recorded.
+    d.internals->SetProgramChangeChannel(0);
+    Orvex::Audio::Plugin::CMIDIController& midi = d.internals->GetMIDIController();
+    midi.SetMIDIOutForInputParamsEnabled(true);
+    for (std::int32_t p = 1; p <= 8; ++p)
+    {
+        Orvex::Audio::Plugin::IMIDICCSetting& setting = *midi.GetInputCCSettings().GetAt(p);
+        setting.SetChannel(1);
+        setting.SetNumber(p == 8 ? 20 : 10 + p);
+        setting.SetMin(0.0);
+        setting.SetMax(10.0);
+        setting.SetMIDIEnabled(true);
+    }
+    midi.GetOutputCCSettings().GetAt(0)->SetMIDIEnabled(true);
+    midi.GetNextPresetSetting().SetNumber(30);
+    midi.GetNextPresetSetting().SetMIDIEnabled(true);
     d.Block(256);
     long allocations = 0;
     for (int block = 0; block < 64; ++block)
     {
+        d.midiIn.ReceiveEvent(ControlChange(1, 20, block % 128));
+        d.midiIn.ReceiveEvent(ControlChange(1, 0, 1));
+        d.midiIn.ReceiveEvent(ProgramChange(1, block % 4));
+        d.midiIn.ReceiveEvent(ControlChange(1, 30, 1));
+        d.midiOut.Clear();
         // The writers' side (another thread in a real host) may allocate.
         for (std::int32_t p = 1; p <= 8; ++p)
             (*d.hostInputs)[p].SetValue(block % 10);
@@ -591,6 +935,9 @@ TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GE(d.outputRefreshes, 16);
+    // The MIDI work really ran.
+    EXPECT_EQ(d.internals->GetProgramChangeState().TakePresetSteps(), 64);
+    EXPECT_GT((*d.hostInputs)[8].GetValue(), 1.0);
     EXPECT_STREQ(d.filter->lastString.GetString(), "two");
 }
 

@@ -5,6 +5,7 @@
 // audio in the processor's order, stop and shutdown. No device, no GUI; the
 // internals' timers run on a provider ticked by hand. Used by the tests, the
 // benchmarks and the fuzz targets.
+#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/Plugin/CAudioPluginFilePathsBase.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
@@ -292,11 +293,14 @@ public:
         internals->EndBlock(0);
     }
 
-    // One block of n samples, in the processor's order.
+    // One block of n samples, in the processor's order. It takes the events
+    // waiting in midiIn and adds what it sends to midiOut.
     void Block(std::int32_t n, bool silent = false)
     {
         Plugin::CAudioPluginInternalsBase& in = *internals;
         in.BeginBlock();
+        in.HandleMIDIEvents(midiIn.GetBlockEvents());
+        midiIn.Clear();
         in.TickParamCountdowns(n);
         in.GetBypassManager().SetBypass(in.IsBypassRequested());
         for (std::int32_t c = 0; c < 2; ++c)
@@ -315,12 +319,14 @@ public:
         in.AfterProcess(n);
         in.CommitBlockParamValues();
         in.PublishOutputs();
-        if (in.GetOutputRefreshFlag().IsDue())
+        const bool refresh = in.GetOutputRefreshFlag().IsDue();
+        if (refresh)
         {
             in.GetOutputRefreshFlag().Reset();
             in.RunOutputUpdate();
             ++outputRefreshes;
         }
+        in.SendMIDIParamMessages(midiOut, refresh);
         in.EndBlock(n);
     }
 
@@ -330,6 +336,17 @@ public:
     {
         Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> lock(internals->GetParametersLock());
         (*hostInputs)[index].SetValue(value);
+    }
+
+    // The current preset, as the presets manager copies it.
+    std::string PresetName() const { return TakeText(internals->GetPresetsManager().GetCurrentPresetName()); }
+    std::string PresetPath() const { return TakeText(internals->GetPresetsManager().GetCurrentPresetFilePath()); }
+    // Makes a file the current preset (named after it) and names it.
+    void SetPreset(const std::string& name, const std::string& path)
+    {
+        Plugin::CPluginPresets& presets = internals->GetPresets();
+        presets.SetCurrentPresetFilePath(path.c_str());
+        presets.SetCurrentPresetName(name.c_str());
     }
 
     void Stop() { internals->StopFilter(); }
@@ -344,6 +361,9 @@ public:
     const DSP::IAudioStream& Output(std::int32_t channel) { return m_outputs->GetStream(channel); }
 
     CManualTimerProvider timers;
+    // Room for a burst of events per block: receiving then never allocates.
+    Orvex::Audio::MIDI::CBufferMIDITarget midiIn{64};
+    Orvex::Audio::MIDI::CBufferMIDITarget midiOut{256};
     CPluginTestFilter* filter = nullptr;
     std::unique_ptr<Plugin::CAudioPluginInternalsBase> internals;
     std::unique_ptr<CHostParams> hostInputs;
@@ -352,6 +372,12 @@ public:
     int guiNotifications = 0;
 
 private:
+    static std::string TakeText(char* text)
+    {
+        const std::unique_ptr<char[]> owned(text);
+        return text != nullptr ? text : "";
+    }
+
     struct GuiNotify : Orvex::Core::ICommand
     {
         explicit GuiNotify(int& count) : m_count(count) {}
