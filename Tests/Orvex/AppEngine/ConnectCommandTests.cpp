@@ -2,6 +2,7 @@
 #include "Orvex/AppEngine/TConnectByRefWithNameCommand.h"
 #include "Orvex/AppEngine/TConnectCommand.h"
 
+#include "LinkPhaseTestSupport.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
@@ -39,45 +40,8 @@ struct CBinder
     std::vector<std::pair<std::string, IConstCaptureParam*>> bound;
 };
 
-// A dictionary with a log, filled with real parameters registered as the
-// model registers them; commands run in queue order as the link phase does.
-class ConnectCommandTest : public ::testing::Test
+class ConnectCommandTest : public OrvexTest::CLinkPhaseFixture
 {
-protected:
-    ConnectCommandTest() { m_dictionary.SetMessageLog(&m_log); }
-
-    CCaptureParam& AddParam(const char* id)
-    {
-        auto* param = new CCaptureParam;
-        param->GetEditableInfo().SetMax(1.0);
-        Orvex::DataModel::CDynamicObjectBuilder builder(nullptr, nullptr, nullptr);
-        EXPECT_TRUE(m_dictionary.AddObject(id, builder.CreateParamObject(param, true, 0), 1));
-        return *param;
-    }
-
-    void Queue(TIReturnCommand<bool>* command) { m_queue.emplace_back(command); }
-
-    // Every command runs even after a failure; the result is the AND.
-    bool RunQueue()
-    {
-        bool result = true;
-        for (auto& command : m_queue)
-            result = command->Execute() && result;
-        m_queue.clear();
-        return result;
-    }
-
-    std::vector<std::string> Lines() const
-    {
-        std::vector<std::string> lines;
-        for (std::int32_t i = 0; i < m_log.GetMessageCount(); ++i)
-            lines.emplace_back(m_log.GetMessageText(i));
-        return lines;
-    }
-
-    Orvex::CoreUtilities::CMemMessageLog m_log;
-    CAppObjectsDictionary m_dictionary;
-    std::vector<std::unique_ptr<TIReturnCommand<bool>>> m_queue;
 };
 
 TEST_F(ConnectCommandTest, LinksToObjectsRegisteredAfterThemConnectWhenTheQueueRuns)
