@@ -76,8 +76,8 @@ public:
         engine->RegisterObjectProperty("MidiEvent", "uint8 byte3", asOFFSET(MidiEvent, byte3));
         engine->RegisterObjectProperty("MidiEvent", "double timeStamp", asOFFSET(MidiEvent, timeStamp));
         engine->RegisterObjectType("MidiQueue", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
-        engine->RegisterObjectMethod("MidiQueue", "uint get_length() const property", AngelScript::asFunctionPtr(QueueLength),
-                                     AngelScript::asCALL_CDECL_OBJLAST);
+        engine->RegisterObjectMethod("MidiQueue", "uint get_length() const property",
+                                     AngelScript::asFunctionPtr(QueueLength), AngelScript::asCALL_CDECL_OBJLAST);
         engine->RegisterObjectMethod("MidiQueue", "const MidiEvent &opIndex(uint) const",
                                      AngelScript::asFunctionPtr(QueueAt), AngelScript::asCALL_CDECL_OBJLAST);
         engine->RegisterObjectType("BlockData", 0, AngelScript::asOBJ_REF | AngelScript::asOBJ_NOCOUNT);
