@@ -2,10 +2,13 @@
 
 #include "Orvex/AppEngine/SkinModel/CSkinModelExposure.h"
 #include "Orvex/Core/CEventProvider.h"
+#include "Orvex/Core/IValueChangedEventProvider.h"
+#include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CMTCaptureParam.h"
 #include "Orvex/DataModel/Objects/CMTCaptureString.h"
+#include "Orvex/DataModel/Support/CTestMetadataStore.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
@@ -297,6 +300,41 @@ TEST(SkinModelExposureFunctions, SourceWithoutAThreadAddsNothing)
     CSkinModel target(nullptr, nullptr);
     EXPECT_FALSE(Orvex::AppEngine::ExposeNamedObjectsMT(target, source.model, nullptr));
     EXPECT_TRUE(OrvexTest::SkinModel::Ids(target).empty());
+}
+
+// A change event handed out by the metadata; the test keeps a pointer to fire it.
+class CEventSource : public Orvex::Core::IValueChangedEventProvider
+{
+public:
+    Orvex::Core::IEventProvider& GetValueChangedEvent() const override { return event; }
+    mutable Orvex::Core::CEventProvider event;
+};
+
+TEST(SkinModelExposureFunctions, WatchedSerializableMetadataIsOwnedByTheModel)
+{
+    namespace Interface = Orvex::Runtime::GUIDs::Interface;
+    std::vector<CEventSource*> sources;
+    OrvexTest::DataModelSupport::CTestMetadataStore metadata;
+    for (const char* name : {"level", "plain"})
+        metadata.Register<Orvex::Core::IValueChangedEventProvider>(name, Interface::IValueChangedEventProvider,
+                                                                   [&sources]() {
+                                                                       sources.push_back(new CEventSource());
+                                                                       return sources.back();
+                                                                   });
+    metadata.Register<Orvex::Core::CEventProvider>("level", Interface::IValueSerializable,
+                                                   []() { return new Orvex::Core::CEventProvider(); });
+    Orvex::DataModel::CObjectInfo description("root");
+    description.SetMetadata(&metadata, false);
+
+    OrvexTest::CaptureTest::CCountingCommand first;
+    OrvexTest::CaptureTest::CCountingCommand second;
+    CSkinModel owner(nullptr, nullptr);
+    Orvex::AppEngine::WatchSerializableObjects(owner, description, &first, &second);
+    ASSERT_EQ(sources.size(), 1u) << "plain is not serializable";
+    sources.front()->event.Notify();
+    EXPECT_EQ(first.count, 1);
+    EXPECT_EQ(second.count, 1);
+    owner.Clear();
 }
 
 } // namespace
