@@ -20,6 +20,7 @@
 #include "Orvex/System/CSingleThreadInvoker.h"
 #include "Support/CQueueInvoker.h"
 #include "Support/CSkinModelDouble.h"
+#include "Support/ModelExposureChecks.h"
 #include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
@@ -319,15 +320,7 @@ TEST(ExposeNamedObjectsMT, ProxiesOfEachKindAndAnEntryForTheSource)
     EXPECT_EQ(models.target.kinds, expected);
     EXPECT_EQ(models.target.updates.size(), 4u);
 
-    IDynamicObject* entry = models.target.objects.GetObject("dsp");
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->GetObject(GUIDs::TypeGUID::ISkinModel), static_cast<ISkinModel*>(&models.source));
-    auto* factory =
-        static_cast<Orvex::Runtime::INamedObjectsFactory*>(entry->GetObject(GUIDs::Interface::INamedObjectsFactory));
-    ASSERT_NE(factory, nullptr);
-    void* proxy = factory->CreateObject("gain", GUIDs::ProxyInterface::IConstCaptureParamProxy, nullptr);
-    EXPECT_NE(proxy, nullptr);
-    EXPECT_TRUE(factory->DestroyObject(proxy, GUIDs::ProxyInterface::IConstCaptureParamProxy));
+    OrvexTest::CheckSourceEntry(models.target.objects.GetObject("dsp"), models.source);
 }
 
 TEST(ExposeNamedObjectsMT, ProxiesFollowTheSourceThread)
@@ -335,22 +328,9 @@ TEST(ExposeNamedObjectsMT, ProxiesFollowTheSourceThread)
     SThreadedModels models;
     models.objects.gain.GetEditableInfo().SetMax(10.0);
     ASSERT_TRUE(ExposeNamedObjectsMT(models.target, models.source, nullptr));
-    OrvexTest::CaptureTest::CCountingCommand changed;
     auto* param = dynamic_cast<IParamProxy*>(models.target.byId["dsp.gain"]);
     ASSERT_NE(param, nullptr);
-    param->GetValueChangedEvent().Connect(changed);
-    param->SetValue(4.0);
-    EXPECT_EQ(models.objects.gain.GetValue(), 4.0);
-    EXPECT_EQ(param->GetValue(), 4.0);
-
-    // A change made on the source's thread reaches the target at its next update.
-    OrvexTest::CaptureTest::CCountingCommand write;
-    write.action = [&] { models.objects.gain.SetValue(6.0); };
-    models.sourceThread.Invoke(&write, false);
-    const int before = changed.count;
-    models.targetThread.RunAll();
-    EXPECT_EQ(changed.count, before + 1);
-    EXPECT_EQ(param->GetValue(), 6.0);
+    OrvexTest::CheckProxyFollowsSourceThread(*param, models.objects.gain, models.sourceThread, models.targetThread);
 }
 
 TEST(ExposeNamedObjectsMT, UnnamedSourceGetsNoEntryOfItsOwn)

@@ -14,6 +14,7 @@
 #include "Orvex/DataModel/IDisconnectAndPause.h"
 #include "Orvex/DataModel/IProxyValueUpdate.h"
 #include "Orvex/DataModel/Serialization/CMetadataNesting.h"
+#include "Orvex/DataModel/Serialization/ObjectPersistence.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Serialization/IReadDataStream.h"
@@ -108,7 +109,7 @@ private:
 CSkinModel::CSkinModel(System::ITimerProvider* timerProvider, System::IThreadInvoker* invoker,
                        DataModel::Objects::ICustomPropertyInitFactory* initFactory, Core::IMessageLog* log)
     : m_timerProvider(timerProvider), m_invoker(invoker), m_initFactory(initFactory),
-      m_builder(nullptr, initFactory, invoker), m_objects(log),
+      m_builder(Serialization::GetDefaultPersistencyPolicy(), initFactory, invoker), m_objects(log),
       m_persistentChangeCommand(&m_persistentChanged, &Core::CEventProvider::Notify),
       m_flaggedPersistentChangeCommand(&m_flaggedPersistentChanged, &Core::CEventProvider::Notify)
 {
@@ -126,7 +127,7 @@ DataModel::Objects::ICustomPropertyInitFactory* CSkinModel::SetCustomPropertyIni
 {
     DataModel::Objects::ICustomPropertyInitFactory* previous = m_initFactory;
     m_initFactory = factory;
-    m_builder = DataModel::CDynamicObjectBuilder(nullptr, factory, m_invoker);
+    m_builder = DataModel::CDynamicObjectBuilder(Serialization::GetDefaultPersistencyPolicy(), factory, m_invoker);
     return previous;
 }
 

@@ -16,6 +16,11 @@
 #include "Orvex/DataModel/Support/CTestMetadataStore.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/Serialization/CReadDataStreamAttribute.h"
+#include "Orvex/Serialization/CWriteDataStreamAttribute.h"
+#include "Orvex/Serialization/IValueDeSerialize.h"
+#include "Orvex/Serialization/IValueSerialize.h"
 
 #include "SkinModelTestSupport.h"
 
@@ -378,6 +383,48 @@ TEST(SkinModelRegistration, GroupsGetCaptureSubObjectsAndJoinTheConnections)
         EXPECT_EQ(Ids(model), c.ids) << c.writable;
         model.Clear();
     }
+}
+
+TEST(SkinModelRegistration, GroupValueKeepsToThePersistencyRules)
+{
+    Objects::CCaptureParam loud;
+    Objects::CCaptureParam quiet;
+    auto* metadata = new OrvexTest::DataModelSupport::CTestMetadataStore();
+    metadata->AddParam("persistent", 0.0);
+    quiet.GetEditableInfo().SetMetadata(metadata, true);
+    for (Objects::CCaptureParam* param : {&loud, &quiet})
+        param->GetEditableInfo().SetMax(10.0);
+    Orvex::DataModel::CObjectsGroup group;
+    CSkinModel model(nullptr, nullptr);
+    ASSERT_TRUE(model.AddObject("loud", static_cast<ICaptureParam*>(&loud), nullptr, 0));
+    ASSERT_TRUE(model.AddObject("quiet", static_cast<ICaptureParam*>(&quiet), nullptr, 0));
+    for (const char* id : {"loud", "quiet"})
+        ASSERT_TRUE(group.AddObject(id, model.FindObject(id)));
+    ASSERT_TRUE(model.AddObject("bus", static_cast<Orvex::DataModel::IObjectsGroup*>(&group), nullptr, 0));
+    Orvex::Runtime::IDynamicObject* bus = model.FindObject("bus");
+    namespace Interface = Orvex::Runtime::GUIDs::Interface;
+    auto* writer = static_cast<Orvex::Serialization::IValueSerialize*>(bus->GetObject(Interface::IValueSerialize));
+    auto* reader = static_cast<Orvex::Serialization::IValueDeSerialize*>(bus->GetObject(Interface::IValueDeSerialize));
+    ASSERT_NE(writer, nullptr);
+    ASSERT_NE(reader, nullptr);
+
+    loud.SetValue(2.0);
+    quiet.SetValue(7.0);
+    Orvex::Serialization::CMemDataObject stream;
+    {
+        Orvex::Serialization::CWriteDataStreamAttribute holder(stream, "group");
+        ASSERT_TRUE(writer->Serialize(holder));
+    }
+    loud.SetValue(0.0);
+    quiet.SetValue(3.0);
+    const Orvex::Serialization::CReadDataStreamAttribute holder(stream, "group");
+    EXPECT_TRUE(reader->DeSerialize(holder));
+    EXPECT_EQ(loud.GetValue(), 2.0);
+    EXPECT_EQ(quiet.GetValue(), 3.0) << "a member that is not persistent is neither saved nor restored";
+
+    // The group lets go of its members before the model deletes them.
+    group.Disconnect();
+    model.Clear();
 }
 
 } // namespace
