@@ -3,6 +3,7 @@
 #include "../ParserTestSupport.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
+#include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
 #include "Orvex/AppEngine/SkinModel/ICustomAction.h"
 #include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
@@ -175,6 +176,8 @@ struct CTestElements
             factory.AddConnectCommand(new CCommand(*this, name, result));
         return true;
     }
+    // In place of the build, to leave the queues filled.
+    bool NoBuild() { return true; }
     // What the skin UI side does: the factory's handlers plus its own.
     void Register(CSkinParser& parser)
     {
@@ -227,6 +230,107 @@ TEST(ModelBuildPhases, AnnounceEveryPhaseAndRunLaterCommandsAfterAFailure)
                                    "I: Executing Post Build Commands",
                                    "I: Cleaning...",
                                }));
+}
+
+} // namespace
+
+namespace
+{
+
+using Orvex::AppEngine::IAppModelConnect;
+using Orvex::AppEngine::ICustomAction;
+using Orvex::AppEngine::ICustomActionFactory;
+
+// An action that looks up "p" and "q" when it connects.
+class CAskingAction : public ICustomAction
+{
+public:
+    void Execute() override {}
+    Orvex::Core::IMessageLog* SetListener(Orvex::Core::IMessageLog* log) override
+    {
+        std::swap(log, m_listener);
+        return log;
+    }
+    bool Connect(IAppModelConnect& model) override
+    {
+        model.GetObject("p");
+        model.GetObject("q");
+        return true;
+    }
+    void Disconnect() override {}
+
+private:
+    Orvex::Core::IMessageLog* m_listener = nullptr;
+};
+
+// Counts its own destruction.
+class CAskingFactory : public ICustomActionFactory
+{
+public:
+    explicit CAskingFactory(int& destroyed) : m_destroyed(destroyed) {}
+    ~CAskingFactory() override { ++m_destroyed; }
+    ICustomActionFactory* Clone() const override { return new CAskingFactory(m_destroyed); }
+    Orvex::Core::IMessageLog* SetContext(Orvex::Core::IMessageLog* log) override
+    {
+        std::swap(log, m_context);
+        return log;
+    }
+    ICustomAction* CreateAction(const IConstNamedAttributes&) override { return new CAskingAction; }
+
+private:
+    int& m_destroyed;
+    Orvex::Core::IMessageLog* m_context = nullptr;
+};
+
+TEST(ModelFactoryActionTypes, ASecondFactoryOfANameIsRefusedAndAnOwnedNewcomerDestroyed)
+{
+    int destroyed = 0;
+    {
+        CFactoryFixture f;
+        EXPECT_TRUE(f.factory.AddCustomActionFactory("Ask", new CAskingFactory(destroyed), true));
+        EXPECT_FALSE(f.factory.AddCustomActionFactory("Ask", new CAskingFactory(destroyed), true));
+        EXPECT_EQ(destroyed, 1);
+        CAskingFactory borrowed(destroyed);
+        EXPECT_FALSE(f.factory.AddCustomActionFactory("Ask", &borrowed, false));
+        EXPECT_EQ(destroyed, 1);
+        // The built-in model actions are a table of their own, behind the application's.
+        EXPECT_TRUE(f.factory.AddCustomActionFactory("Sequence", new CAskingFactory(destroyed), true));
+        EXPECT_TRUE(f.factory.RemoveCustomActionFactory("Sequence"));
+        EXPECT_FALSE(f.factory.RemoveCustomActionFactory("Sequence"));
+        EXPECT_EQ(destroyed, 2);
+    }
+    EXPECT_EQ(destroyed, 4); // the first "Ask" with the factory, the borrowed one on its own
+}
+
+TEST(ModelPreParse, ACustomActionRequiresWhatItLooksUpWhenItConnects)
+{
+    int destroyed = 0;
+    CFactoryFixture f;
+    f.factory.AddCustomActionFactory("Ask", new CAskingFactory(destroyed), true);
+    CTestElements elements{f.factory, {}, {}, true};
+    f.parser.ResetHandlers();
+    f.parser.SetRootElementName("MODEL");
+    f.factory.RegisterPreParseHandlers();
+    EXPECT_TRUE(f.parser.ParseString("<MODEL><ACTION id='act' type='Ask'/><PARAM id='other'/></MODEL>"));
+    EXPECT_TRUE(f.IsRequired("p"));
+    EXPECT_TRUE(f.IsRequired("q"));
+    EXPECT_FALSE(f.IsRequired("act"));
+    EXPECT_FALSE(f.IsRequired("other"));
+    EXPECT_TRUE(Messages(f.log).empty());
+}
+
+TEST(ModelBuildPhases, ClearBuildStateDestroysQueuedCommandsUnrunAndSilently)
+{
+    CFactoryFixture f;
+    CTestElements elements{f.factory, {}, {}, true};
+    elements.Register(f.parser);
+    f.parser.RegisterEndElementHandler("MODEL", &elements, &CTestElements::NoBuild);
+    ASSERT_TRUE(f.parser.ParseString("<MODEL><QUEUE name='link'/></MODEL>"));
+    const Strings before = Messages(f.log);
+    f.factory.ClearBuildState();
+    EXPECT_EQ(Messages(f.log), before);
+    EXPECT_TRUE(f.factory.BuildModel());
+    EXPECT_TRUE(elements.runs.empty());
 }
 
 } // namespace
