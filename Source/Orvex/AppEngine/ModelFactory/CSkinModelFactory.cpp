@@ -272,6 +272,12 @@ void CSkinModelFactory::LogMessage(int type, const char* text)
         m_log->LogMessage(type, text, 0);
 }
 
+// Phase announcements are information.
+void CSkinModelFactory::Announce(const char* text)
+{
+    LogMessage(kInformation, text);
+}
+
 void CSkinModelFactory::PrepareReading(bool preParse)
 {
     m_parser->ResetHandlers();
@@ -369,6 +375,7 @@ void CSkinModelFactory::ClearBuildState()
     GetPersistentIds().Clear();
     m_preParsed = false;
     m_scriptSources.clear();
+    m_recordingOwners.clear();
     m_preLinkQueue.clear();
     m_collectionCountQueue.clear();
     m_linkQueue.clear();
@@ -764,9 +771,10 @@ bool CSkinModelFactory::PreParseAction(const Containers::IConstNamedAttributes& 
 
 bool CSkinModelFactory::PreParseCollectionStart(const Containers::IConstNamedAttributes& attributes)
 {
-    // The parser keeps the copy of the attributes with the recording and
-    // hands it back at the end tag.
-    m_parser->StartRecording(new Containers::CNamedAttributes(attributes));
+    // The parser hands the copy back with the recording at the end tag; the
+    // factory keeps it meanwhile, for a document that ends before that.
+    m_recordingOwners.push_back(std::make_unique<Containers::CNamedAttributes>(attributes));
+    m_parser->StartRecording(m_recordingOwners.back().get());
     const char* id = attributes.GetAttribute("id");
     if (!IsEmptyText(id) &&
         (IsTrueText(attributes.GetAttribute("persistent")) || IsTrueText(attributes.GetAttribute("exposed"))))
@@ -788,7 +796,16 @@ bool CSkinModelFactory::ReplayRecording(bool forEach)
 {
     Containers::CNamedAttributes* owner = nullptr;
     const std::unique_ptr<IParsedTemplate> recorded(m_parser->TakeRecordedContent(&owner));
-    const std::unique_ptr<Containers::CNamedAttributes> attributes(owner);
+    std::unique_ptr<Containers::CNamedAttributes> attributes;
+    for (auto it = m_recordingOwners.begin(); it != m_recordingOwners.end(); ++it)
+    {
+        if (it->get() == owner)
+        {
+            attributes = std::move(*it);
+            m_recordingOwners.erase(it);
+            break;
+        }
+    }
     if (recorded == nullptr || attributes == nullptr)
         return true;
     const char* itemName = attributes->GetAttribute("item_name");

@@ -117,7 +117,7 @@ private:
 
     ISkinModel& GetModelInUse() { return m_parentModel != nullptr ? *m_parentModel : *m_model; }
     void LogMessage(int type, const char* text);
-    void Announce(const char* text) { LogMessage(2, text); }
+    void Announce(const char* text);
     bool RunQueue(CommandQueue& queue);
     bool AddActionType(ActionTable& table, const char* name, ICustomActionFactory* factory, bool owned);
     CCustomActionType* FindActionType(const char* name);
@@ -154,6 +154,8 @@ private:
     int m_itemContextFlags = 0;
     Containers::CNamedAttributes m_constants;
     std::map<std::string, int> m_scriptSources;
+    // The start-tag attributes of the collections being recorded in a pre-parse.
+    std::vector<std::unique_ptr<Containers::CNamedAttributes>> m_recordingOwners;
     ActionTable m_applicationActions;
     ActionTable m_modelActions;
     bool m_enableAfterBuild = true;

@@ -10,6 +10,8 @@
 #include "Orvex/Core/TIReturnCommand.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,48 @@ TEST(ModelBuildPhases, ClearBuildStateDestroysQueuedCommandsUnrunAndSilently)
     EXPECT_EQ(Messages(f.log), before);
     EXPECT_TRUE(f.factory.BuildModel());
     EXPECT_TRUE(elements.runs.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ModelBuildPhases, AnItemModelGivesItsObjectsToTheParentAndSkipsTheParentsPhases)
+{
+    const struct
+    {
+        bool scriptsOff;
+        Strings announcements;
+        bool enabledAfter;
+    } cases[] = {
+        {false,
+         {"I: Pre-Linking objects (managing dynamic collections)...", "I: Storing objects information...",
+          "I: Setting up collections count...", "I: Linking objects...", "I: Executing Post Build Commands",
+          "I: Cleaning..."},
+         true},
+        {true,
+         {"I: Pre-Linking objects (managing dynamic collections)...", "I: Pre-Compiling Collections...",
+          "I: Setting up collections count...", "I: Linking objects...", "I: Executing Post Build Commands",
+          "I: Cleaning..."},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        CMemMessageLog log;
+        CSkinParser parser(&log);
+        CSkinModel parent(nullptr, nullptr);
+        CSkinModel item(nullptr, nullptr);
+        item.GetRequiredObjects().AddExposedPattern("*");
+        ASSERT_TRUE(item.AddObject("c[2].level", new Orvex::DataModel::Objects::CCaptureParam, nullptr, 1));
+        CSkinModelFactory factory(&log, &parser, &item, &parent);
+        EXPECT_TRUE(factory.StartItemModel(c.scriptsOff));
+        EXPECT_FALSE(item.IsEnabled());
+        EXPECT_TRUE(factory.BuildModel());
+        EXPECT_NE(parent.GetObjectsDictionary().GetObject("c[2].level"), nullptr);
+        EXPECT_EQ(Messages(log), c.announcements) << c.scriptsOff;
+        EXPECT_EQ(item.IsEnabled(), c.enabledAfter) << c.scriptsOff;
+    }
 }
 
 } // namespace
