@@ -121,6 +121,7 @@ public:
     // Variables and expansion.
     void SetVariable(const char* name, const char* value);
     const char* GetVariable(const char* name) const { return m_context.variables.GetAttribute(name); }
+    const Containers::IConstNamedAttributes& GetVariables() const { return m_context.variables; }
     static bool ExpandVariables(const Containers::IConstNamedAttributes& values, Core::CCharString& text,
                                 char delimiter);
     static bool ExpandVariablesInAttributes(const Containers::IConstNamedAttributes& values,

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "Orvex/AppEngine/CModelAttributeReaders.h"
+#include "Orvex/AppEngine/ModelFactory/ICustomAppModel.h"
+#include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
+#include "Orvex/Containers/CNamedAttributes.h"
+#include "Orvex/Core/TIReturnCommand.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Orvex::Core
+{
+class ICommand;
+}
+
+namespace Orvex::AppEngine
+{
+
+class CCustomActionType;
+class CModelState;
+class CSkinCollectionBase;
+class CSkinParser;
+class IAppScriptEngine;
+class IAppScriptEngineFactory;
+class ISkinCollectionItemFactory;
+class ISkinModel;
+
+// Turns the model part of a markup document into the objects of one skin
+// model: it registers its element handlers with the parser, lets the parser
+// read the file (optionally twice: a pre-parse that only records which ids
+// anything refers to, then the main pass that creates only those), and at the
+// end of MODEL runs the build phases that resolve everything queued by id.
+// One factory serves one model; used on the thread that reads the document.
+// Parser, model and parent model are not owned and must outlive the factory.
+class CSkinModelFactory : public virtual ICustomAppModel, public CModelAttributeReaders, public IModelBuildContext
+{
+public:
+    CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser, ISkinModel* model, ISkinModel* parentModel);
+    ~CSkinModelFactory() override;
+
+    CSkinModelFactory(const CSkinModelFactory&) = delete;
+    CSkinModelFactory& operator=(const CSkinModelFactory&) = delete;
+
+    // Returns the previous factory of the model in use.
+    virtual IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory);
+
+    bool AddCustomActionFactory(const char* name, ICustomActionFactory* factory, bool owned) override;
+    void SetConstant(const char* name, const char* value) override;
+    bool AddModelActionFactory(const char* name, ICustomActionFactory* factory, bool owned);
+    bool RemoveCustomActionFactory(const char* name);
+    // Every application action type of this factory into the target, not owned.
+    void RegisterCustomActionFactories(ICustomAppModel& target) const;
+
+    void SetModel(ISkinModel* parentModel);
+    // With usePreParse the pre-parse runs first unless it already succeeded;
+    // without it every id is required.
+    bool ParseModel(const char* path, bool usePreParse);
+    bool PreParseModel(const char* path);
+    void RegisterHandlers();
+    void RegisterPreParseHandlers();
+    void DefineConstants();
+    // Forgets everything queued for a build that will not happen; the queued
+    // commands are destroyed without running.
+    void ClearBuildState();
+
+    // Owned; run in the phase "Executing Post Build Commands".
+    void AddPostBuildCommand(Core::TIReturnCommand<bool>* command);
+    // Owned; run in the phase "Pre-Linking objects (managing dynamic collections)...".
+    void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
+    // Owned; run in "Setting up collections count..." when nothing failed before.
+    void AddCollectionCountCommand(Core::ICommand* command);
+    // Not owned (the model owns it): pre-compiled at the build.
+    void AddCollection(CSkinCollectionBase* collection);
+    void SetPendingCollection(CSkinCollectionBase* collection);
+    void SetPendingForEach(CSkinCollectionBase* collection);
+
+    bool BuildModel();
+    // The MODEL start of a collection item's model, which has no element of its own.
+    bool StartItemModel(bool scriptsOff);
+    bool EndCollection();
+    bool EndForEach();
+    bool SetPendingCollectionItemFactory(ISkinCollectionItemFactory* factory);
+    bool SetPendingForEachItemFactory(ISkinCollectionItemFactory* factory);
+    int GetItemContextFlags() const { return m_itemContextFlags; }
+
+    IAppScriptEngine* GetScriptEngine();
+    IAppScriptEngine* GetScriptEngineIfCreated();
+    void SetEnableAfterBuild(bool enable) { m_enableAfterBuild = enable; }
+    void SetScriptsOff(bool off) { m_scriptsOff = off; }
+    bool IsPreParsed() const { return m_preParsed; }
+    // Not owned; applied to the model at the end of a build (not with scripts off).
+    void SetSavedState(CModelState* state) { m_savedState = state; }
+    const Containers::CNamedAttributes& GetConstants() const { return m_constants; }
+
+    // IModelBuildContext
+    ISkinModel& GetModel() override { return *m_model; }
+    Core::IMessageLog* GetMessageLog() override { return m_log; }
+    Runtime::IDynamicObject* FindObject(const char* id) override;
+    void AddRequiredId(const char* id) override;
+    ISkinModelExposure* GetObjectFilter() override { return GetRequiredIds(); }
+    void AddConnectCommand(Core::TIReturnCommand<bool>* command) override;
+    void SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object) override;
+    void SetupObjectInfo(const Containers::IConstNamedAttributes& attributes, DataModel::IObjectInfo& info,
+                         const char* prefix) override;
+    using CModelAttributeReaders::SetupObjectInfo;
+
+    // One row of the pre-parse table: the attributes that name required ids.
+    struct PreParseRule;
+
+private:
+    using CommandQueue = std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>>;
+    using ActionTable = std::unordered_map<std::string, std::unique_ptr<CCustomActionType>>;
+
+    ISkinModel& GetModelInUse() { return m_parentModel != nullptr ? *m_parentModel : *m_model; }
+    void LogMessage(int type, const char* text);
+    void Announce(const char* text);
+    bool RunQueue(CommandQueue& queue);
+    bool AddActionType(ActionTable& table, const char* name, ICustomActionFactory* factory, bool owned);
+    CCustomActionType* FindActionType(const char* name);
+    void PrepareReading(bool preParse);
+    bool BuildCollections();
+    bool BuildObjectsAndScripts();
+    bool TakeItemFactory(CSkinCollectionBase*& pending, ISkinCollectionItemFactory* factory);
+    bool EndRecordedCollection(CSkinCollectionBase*& pending);
+
+    // Main pass
+    bool StartModel(const Containers::IConstNamedAttributes& attributes);
+    // Pre-parse pass
+    bool PreParseModelElement(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseByRule(const PreParseRule& rule, const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseAction(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCollectionStart(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCollectionEnd();
+    bool PreParseForEachEnd();
+    bool ReplayRecording(bool forEach);
+
+    Core::IMessageLog* m_log;
+    CSkinParser* m_parser;
+    ISkinModel* m_model;
+    ISkinModel* m_parentModel = nullptr;
+    CommandQueue m_preLinkQueue;
+    std::vector<CSkinCollectionBase*> m_collections;
+    std::vector<std::unique_ptr<Core::ICommand>> m_collectionCountQueue;
+    CommandQueue m_linkQueue;
+    CommandQueue m_postBuildQueue;
+    bool m_preParsed = false;
+    CSkinCollectionBase* m_pendingForEach = nullptr;
+    CSkinCollectionBase* m_pendingCollection = nullptr;
+    int m_itemContextFlags = 0;
+    Containers::CNamedAttributes m_constants;
+    std::map<std::string, int> m_scriptSources;
+    // The start-tag attributes of the collections being recorded in a pre-parse.
+    std::vector<std::unique_ptr<Containers::CNamedAttributes>> m_recordingOwners;
+    ActionTable m_applicationActions;
+    ActionTable m_modelActions;
+    bool m_enableAfterBuild = true;
+    bool m_scriptsOff = false;
+    CModelState* m_savedState = nullptr;
+};
+
+} // namespace Orvex::AppEngine

@@ -1,0 +1,74 @@
+// libFuzzer entry for the model factory: each input is written as a file in
+// a temporary folder and read by ParseModel with the pre-parse into a skin
+// model on manual timers and a queue invoker, without a script engine. The
+// parser refuses every file outside that folder, so inputs cannot read the
+// machine. Seeds: Tests/Data/fuzz/FuzzModelDocument.
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/CQueueInvoker.h"
+#include "Support/TimerTestDoubles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+// Refuses every path outside the document's folder.
+class CFuzzParser : public Orvex::AppEngine::CSkinParser
+{
+public:
+    CFuzzParser(Orvex::Core::IMessageLog* log, std::string folder) : CSkinParser(log), m_folder(std::move(folder)) {}
+
+protected:
+    bool AcceptsPath(const char* path) override { return std::strncmp(path, m_folder.c_str(), m_folder.size()) == 0; }
+
+private:
+    std::string m_folder;
+};
+
+const std::string& DocumentFolder()
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/halvane-fuzz-model-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr)
+            std::abort();
+        return std::string(made) + "/";
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = DocumentFolder() + "model.velum";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return 0;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    std::fclose(file);
+    if (!written)
+        return 0;
+
+    Orvex::CoreUtilities::CMemMessageLog log;
+    OrvexTest::CManualTimerProvider timers;
+    OrvexTest::CQueueInvoker invoker;
+    {
+        Orvex::AppEngine::CSkinModel model(&timers, &invoker);
+        CFuzzParser parser(&log, DocumentFolder());
+        Orvex::AppEngine::CSkinModelFactory factory(&log, &parser, &model, nullptr);
+        factory.SetScriptEngineFactory(nullptr);
+        factory.ParseModel(path.c_str(), true);
+    }
+    invoker.DropAll();
+    return 0;
+}

@@ -1,0 +1,380 @@
+#include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
+
+#include "../ParserTestSupport.h"
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
+#include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
+#include "Orvex/AppEngine/SkinModel/ICustomAction.h"
+#include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
+#include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/TIReturnCommand.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/Runtime/IDynamicObjectsDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using AppEngineTest::Messages;
+using Orvex::AppEngine::CSkinModel;
+using Orvex::AppEngine::CSkinModelFactory;
+using Orvex::AppEngine::CSkinParser;
+using Orvex::Containers::IConstNamedAttributes;
+using Orvex::CoreUtilities::CMemMessageLog;
+using Strings = std::vector<std::string>;
+
+const std::string kData = std::string(HALVANE_TEST_DATA_DIR) + "/AppEngine/ModelFactory/";
+
+struct CFactoryFixture
+{
+    CMemMessageLog log;
+    CSkinParser parser{&log};
+    CSkinModel model{nullptr, nullptr};
+    CSkinModelFactory factory{&log, &parser, &model, nullptr};
+
+    bool IsRequired(const char* id) { return model.GetRequiredObjects().IsExposed(id); }
+};
+
+TEST(ModelPreParse, RecordsTheIdsThatSomethingRefersTo)
+{
+    CFactoryFixture f;
+    ASSERT_TRUE(f.factory.PreParseModel((kData + "preparse.velum").c_str()));
+    EXPECT_TRUE(f.factory.IsPreParsed());
+    EXPECT_STREQ(f.model.GetName(), "pre");
+
+    const struct
+    {
+        const char* id;
+        bool required;
+    } cases[] = {
+        {"a", false},
+        {"b", true},
+        {"c", true},
+        {"m1", true},
+        {"m2", true},
+        {"m3", true},
+        {"m4", true},
+        {"'http://h'", false},
+        {"u", true},
+        {"v", false},
+        {"gain", true},
+        {"offset", true},
+        {"x", false},
+        {"fc", false},
+        {"r1", true},
+        {"r2", true},
+        {"coll[0].level", true},
+        {"coll[7].level", true},
+        {"coll.level", false},
+        {"each[].x", true},
+        {"src[].y", true},
+        {"idx0", true},
+        {"z", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.IsRequired(c.id), c.required) << c.id;
+}
+
+TEST(ModelPreParse, LinkWithoutEndIsLoggedButDoesNotFailThePass)
+{
+    CFactoryFixture f;
+    EXPECT_TRUE(f.factory.PreParseModel((kData + "missing_to.velum").c_str()));
+    EXPECT_EQ(Messages(f.log),
+              (Strings{"I: Pre-Parsing the model...", "E: PARAM_LINK: invalid link, missing to attribute."}));
+}
+
+TEST(ModelPreParse, UnknownActionTypeOrInvalidFormulaFailsTheWholeParse)
+{
+    const struct
+    {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"unknown_action.velum", "E: Nope: unkown action type"},
+        {"invalid_formula.velum", "E: f: cannot create object (invalid formula)"},
+    };
+    for (const auto& c : cases)
+    {
+        CFactoryFixture f;
+        EXPECT_FALSE(f.factory.ParseModel((kData + c.file).c_str(), true)) << c.file;
+        const Strings messages = Messages(f.log);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.front(), "I: Pre-Parsing the model...");
+        EXPECT_NE(std::find(messages.begin(), messages.end(), c.error), messages.end()) << c.file;
+        EXPECT_EQ(messages.back(), "E: Fatal error: model parsing failed");
+        EXPECT_EQ(std::find(messages.begin(), messages.end(), "I: Parsing the model..."), messages.end());
+    }
+}
+
+TEST(ModelParse, WithoutPreParseEveryIdIsRequiredAndRequiredObjectsIsSkipped)
+{
+    CFactoryFixture f;
+    EXPECT_TRUE(f.factory.ParseModel((kData + "required_main.velum").c_str(), false));
+    EXPECT_TRUE(f.IsRequired("anything"));
+    EXPECT_TRUE(f.model.IsEnabled());
+    const Strings messages = Messages(f.log);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "I: Parsing the model...");
+    EXPECT_EQ(messages[1], "I: Skipping 'REQUIRED_OBJECTS': unknown tag");
+}
+
+TEST(ModelParse, AfterAPreParseTheFileIsReadOnceMore)
+{
+    CFactoryFixture f;
+    ASSERT_TRUE(f.factory.PreParseModel((kData + "required_main.velum").c_str()));
+    EXPECT_TRUE(f.factory.ParseModel((kData + "required_main.velum").c_str(), true));
+    const Strings messages = Messages(f.log);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "I: Pre-Parsing the model..."), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "I: Parsing the model..."), 1);
+    EXPECT_TRUE(f.IsRequired("p"));
+    EXPECT_FALSE(f.IsRequired("anything"));
+    // The build cleans the flag, so the next reading pre-parses again.
+    EXPECT_FALSE(f.factory.IsPreParsed());
+}
+
+// A handler of a test element: records the values of VALUE elements, and
+// queues through the factory what a QUEUE element asks for.
+struct CTestElements
+{
+    CSkinModelFactory& factory;
+    Strings values;
+    Strings runs;
+    bool enabledWhileBuilt = true;
+
+    struct CCommand : public Orvex::Core::TIReturnCommand<bool>
+    {
+        CTestElements& owner;
+        std::string name;
+        bool result;
+        CCommand(CTestElements& o, std::string n, bool r) : owner(o), name(std::move(n)), result(r) {}
+        bool Execute() override
+        {
+            owner.runs.push_back(name);
+            return result;
+        }
+    };
+
+    bool Value(const IConstNamedAttributes& attributes)
+    {
+        values.emplace_back(attributes.GetAttribute("value"));
+        enabledWhileBuilt = factory.GetModel().IsEnabled();
+        return true;
+    }
+    bool Queue(const IConstNamedAttributes& attributes)
+    {
+        const std::string name = attributes.GetAttribute("name");
+        const bool result = attributes.GetAttribute("failing") == nullptr;
+        if (attributes.GetAttribute("post") != nullptr)
+            factory.AddPostBuildCommand(new CCommand(*this, name, result));
+        else
+            factory.AddConnectCommand(new CCommand(*this, name, result));
+        return true;
+    }
+    // In place of the build, to leave the queues filled.
+    bool NoBuild() { return true; }
+    // What the skin UI side does: the factory's handlers plus its own.
+    void Register(CSkinParser& parser)
+    {
+        parser.ResetHandlers();
+        parser.SetRootElementName("MODEL");
+        factory.RegisterHandlers();
+        parser.RegisterStartElementHandler("VALUE", this, &CTestElements::Value);
+        parser.RegisterStartElementHandler("QUEUE", this, &CTestElements::Queue);
+        factory.DefineConstants();
+    }
+};
+
+TEST(ModelFactoryConstants, ExpandAsVariablesOfTheReading)
+{
+    CFactoryFixture f;
+    f.factory.SetConstant("custom", "first");
+    f.factory.SetConstant("custom", "second");
+    CTestElements elements{f.factory, {}, {}, true};
+    elements.Register(f.parser);
+    ASSERT_TRUE(f.parser.ParseString("<MODEL><VALUE value='$_PARAM_MAX_INT_$'/><VALUE value='$_PARAM_MAX_$'/>"
+                                     "<VALUE value='$custom$'/></MODEL>"));
+    ASSERT_EQ(elements.values.size(), 3u);
+    EXPECT_EQ(elements.values[0], "9007199254740992");
+    EXPECT_EQ(elements.values[1].size(), 309u + 7u);
+    EXPECT_EQ(elements.values[1].substr(0, 5), "17976");
+    EXPECT_EQ(elements.values[1].substr(309), ".000000");
+    EXPECT_EQ(elements.values[2], "second");
+}
+
+TEST(ModelBuildPhases, AnnounceEveryPhaseAndRunLaterCommandsAfterAFailure)
+{
+    CFactoryFixture f;
+    f.model.GetRequiredObjects().AddExposedPattern("*");
+    CTestElements elements{f.factory, {}, {}, true};
+    elements.Register(f.parser);
+    const bool result =
+        f.parser.ParseString("<MODEL id='m'><QUEUE name='post' post='1'/><QUEUE name='bad' failing='1'/>"
+                             "<QUEUE name='good'/><VALUE value='v'/></MODEL>");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(elements.runs, (Strings{"bad", "good", "post"}));
+    EXPECT_STREQ(f.model.GetName(), "m");
+    EXPECT_FALSE(elements.enabledWhileBuilt);
+    EXPECT_TRUE(f.model.IsEnabled());
+    EXPECT_EQ(Messages(f.log), (Strings{
+                                   "I: Pre-Linking objects (managing dynamic collections)...",
+                                   "I: Pre-Compiling Collections...",
+                                   "I: Storing objects information...",
+                                   "I: Setting up collections count...",
+                                   "I: Linking objects...",
+                                   "I: Executing Post Build Commands",
+                                   "I: Cleaning...",
+                               }));
+}
+
+} // namespace
+
+namespace
+{
+
+using Orvex::AppEngine::IAppModelConnect;
+using Orvex::AppEngine::ICustomAction;
+using Orvex::AppEngine::ICustomActionFactory;
+
+// An action that looks up "p" and "q" when it connects.
+class CAskingAction : public ICustomAction
+{
+public:
+    void Execute() override {}
+    Orvex::Core::IMessageLog* SetListener(Orvex::Core::IMessageLog* log) override
+    {
+        std::swap(log, m_listener);
+        return log;
+    }
+    bool Connect(IAppModelConnect& model) override
+    {
+        model.GetObject("p");
+        model.GetObject("q");
+        return true;
+    }
+    void Disconnect() override {}
+
+private:
+    Orvex::Core::IMessageLog* m_listener = nullptr;
+};
+
+// Counts its own destruction.
+class CAskingFactory : public ICustomActionFactory
+{
+public:
+    explicit CAskingFactory(int& destroyed) : m_destroyed(destroyed) {}
+    ~CAskingFactory() override { ++m_destroyed; }
+    ICustomActionFactory* Clone() const override { return new CAskingFactory(m_destroyed); }
+    Orvex::Core::IMessageLog* SetContext(Orvex::Core::IMessageLog* log) override
+    {
+        std::swap(log, m_context);
+        return log;
+    }
+    ICustomAction* CreateAction(const IConstNamedAttributes&) override { return new CAskingAction; }
+
+private:
+    int& m_destroyed;
+    Orvex::Core::IMessageLog* m_context = nullptr;
+};
+
+TEST(ModelFactoryActionTypes, ASecondFactoryOfANameIsRefusedAndAnOwnedNewcomerDestroyed)
+{
+    int destroyed = 0;
+    {
+        CFactoryFixture f;
+        EXPECT_TRUE(f.factory.AddCustomActionFactory("Ask", new CAskingFactory(destroyed), true));
+        EXPECT_FALSE(f.factory.AddCustomActionFactory("Ask", new CAskingFactory(destroyed), true));
+        EXPECT_EQ(destroyed, 1);
+        CAskingFactory borrowed(destroyed);
+        EXPECT_FALSE(f.factory.AddCustomActionFactory("Ask", &borrowed, false));
+        EXPECT_EQ(destroyed, 1);
+        // The built-in model actions are a table of their own, behind the application's.
+        EXPECT_TRUE(f.factory.AddCustomActionFactory("Sequence", new CAskingFactory(destroyed), true));
+        EXPECT_TRUE(f.factory.RemoveCustomActionFactory("Sequence"));
+        EXPECT_FALSE(f.factory.RemoveCustomActionFactory("Sequence"));
+        EXPECT_EQ(destroyed, 2);
+    }
+    EXPECT_EQ(destroyed, 4); // the first "Ask" with the factory, the borrowed one on its own
+}
+
+TEST(ModelPreParse, ACustomActionRequiresWhatItLooksUpWhenItConnects)
+{
+    int destroyed = 0;
+    CFactoryFixture f;
+    f.factory.AddCustomActionFactory("Ask", new CAskingFactory(destroyed), true);
+    CTestElements elements{f.factory, {}, {}, true};
+    f.parser.ResetHandlers();
+    f.parser.SetRootElementName("MODEL");
+    f.factory.RegisterPreParseHandlers();
+    EXPECT_TRUE(f.parser.ParseString("<MODEL><ACTION id='act' type='Ask'/><PARAM id='other'/></MODEL>"));
+    EXPECT_TRUE(f.IsRequired("p"));
+    EXPECT_TRUE(f.IsRequired("q"));
+    EXPECT_FALSE(f.IsRequired("act"));
+    EXPECT_FALSE(f.IsRequired("other"));
+    EXPECT_TRUE(Messages(f.log).empty());
+}
+
+TEST(ModelBuildPhases, ClearBuildStateDestroysQueuedCommandsUnrunAndSilently)
+{
+    CFactoryFixture f;
+    CTestElements elements{f.factory, {}, {}, true};
+    elements.Register(f.parser);
+    f.parser.RegisterEndElementHandler("MODEL", &elements, &CTestElements::NoBuild);
+    ASSERT_TRUE(f.parser.ParseString("<MODEL><QUEUE name='link'/></MODEL>"));
+    const Strings before = Messages(f.log);
+    f.factory.ClearBuildState();
+    EXPECT_EQ(Messages(f.log), before);
+    EXPECT_TRUE(f.factory.BuildModel());
+    EXPECT_TRUE(elements.runs.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ModelBuildPhases, AnItemModelGivesItsObjectsToTheParentAndSkipsTheParentsPhases)
+{
+    const struct
+    {
+        bool scriptsOff;
+        Strings announcements;
+        bool enabledAfter;
+    } cases[] = {
+        {false,
+         {"I: Pre-Linking objects (managing dynamic collections)...", "I: Storing objects information...",
+          "I: Setting up collections count...", "I: Linking objects...", "I: Executing Post Build Commands",
+          "I: Cleaning..."},
+         true},
+        {true,
+         {"I: Pre-Linking objects (managing dynamic collections)...", "I: Pre-Compiling Collections...",
+          "I: Setting up collections count...", "I: Linking objects...", "I: Executing Post Build Commands",
+          "I: Cleaning..."},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        CMemMessageLog log;
+        CSkinParser parser(&log);
+        CSkinModel parent(nullptr, nullptr);
+        CSkinModel item(nullptr, nullptr);
+        item.GetRequiredObjects().AddExposedPattern("*");
+        ASSERT_TRUE(item.AddObject("c[2].level", new Orvex::DataModel::Objects::CCaptureParam, nullptr, 1));
+        CSkinModelFactory factory(&log, &parser, &item, &parent);
+        EXPECT_TRUE(factory.StartItemModel(c.scriptsOff));
+        EXPECT_FALSE(item.IsEnabled());
+        EXPECT_TRUE(factory.BuildModel());
+        EXPECT_NE(parent.GetObjectsDictionary().GetObject("c[2].level"), nullptr);
+        EXPECT_EQ(Messages(log), c.announcements) << c.scriptsOff;
+        EXPECT_EQ(item.IsEnabled(), c.enabledAfter) << c.scriptsOff;
+    }
+}
+
+} // namespace
