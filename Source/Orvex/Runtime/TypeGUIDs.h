@@ -201,7 +201,7 @@ inline constexpr char IConstObjectsGroup[] = "{0779F8E6-34E0-4DA5-9307-ECC37BE0F
 inline constexpr char IObjectsGroup[] = "{12663D68-42B5-49C5-B0FD-980E2E9CC844}";
 inline constexpr char IDynamicObject[] = "{D8677D56-C42F-4831-BB39-F0F1036244A9}";
 inline constexpr char ISkinModel[] = "{B016A005-F4AF-4481-90F5-E26269045BAE}";
-inline constexpr char IRefreshTime[] = "{0BA7BF49-E3BD-4569-95A2-0BE5A4691D42}";
+inline constexpr char IRefreshTime[] = "{27D125AE-F5BF-49a3-BFC1-50C5E94910B9}";
 } // namespace TypeGUID
 
 // The proxy sides (capture interface joined with the proxy's update side) of
