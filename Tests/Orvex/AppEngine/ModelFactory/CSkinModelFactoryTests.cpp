@@ -594,3 +594,54 @@ TEST(ModelElement, RefreshTimeGoesToEveryRefreshedObjectUnlessItHasItsOwn)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ModelBuildPhases, TheRealScriptEngineAddsItsPhasesToATopLevelBuild)
+{
+    CFactoryFixture f;
+    f.model.GetRequiredObjects().AddExposedPattern("*");
+    CTestElements elements{f.factory, {}, {}, true};
+    elements.Register(f.parser);
+    ASSERT_NE(f.factory.GetScriptEngine(), nullptr);
+    EXPECT_TRUE(f.parser.ParseString("<MODEL><QUEUE name='link'/><QUEUE name='post' post='1'/></MODEL>"));
+    EXPECT_EQ(elements.runs, (Strings{"link", "post"}));
+    EXPECT_EQ(Messages(f.log), (Strings{
+                                   "I: Pre-Linking objects (managing dynamic collections)...",
+                                   "I: Pre-Compiling Collections...",
+                                   "I: Pre-Compiling Script Model...",
+                                   "I: Storing objects information...",
+                                   "I: Building Script Model...",
+                                   "I: Compiling Scripts...",
+                                   "I: Setting up collections count...",
+                                   "I: Linking objects...",
+                                   "I: Executing Post Build Commands",
+                                   "I: Cleaning...",
+                               }));
+}
+
+TEST(ModelBuildPhases, AnItemCompilesWithItsParentsRealEngineButBuildsNoScriptModel)
+{
+    CMemMessageLog log;
+    CSkinParser parser(&log);
+    CSkinModel parent(nullptr, nullptr);
+    CSkinModelFactory parentFactory(&log, &parser, &parent, nullptr);
+    ASSERT_NE(parentFactory.GetScriptEngine(), nullptr);
+    CSkinModel item(nullptr, nullptr);
+    item.GetRequiredObjects().AddExposedPattern("*");
+    CSkinModelFactory factory(&log, &parser, &item, &parent);
+    EXPECT_TRUE(factory.StartItemModel(false));
+    EXPECT_TRUE(factory.BuildModel());
+    EXPECT_EQ(Messages(log), (Strings{
+                                 "I: Pre-Linking objects (managing dynamic collections)...",
+                                 "I: Storing objects information...",
+                                 "I: Compiling Scripts...",
+                                 "I: Setting up collections count...",
+                                 "I: Linking objects...",
+                                 "I: Executing Post Build Commands",
+                                 "I: Cleaning...",
+                             }));
+}
+
+} // namespace
