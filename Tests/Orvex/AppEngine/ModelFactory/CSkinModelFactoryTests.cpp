@@ -18,6 +18,7 @@
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -642,6 +644,66 @@ TEST(ModelBuildPhases, AnItemCompilesWithItsParentsRealEngineButBuildsNoScriptMo
                                  "I: Executing Post Build Commands",
                                  "I: Cleaning...",
                              }));
+}
+
+} // namespace
+
+namespace
+{
+
+// Everything one build needs, private to the thread that runs it.
+struct SThreadBuild
+{
+    bool preParsed = false;
+    bool parsed = false;
+    Strings messages;
+    bool requiresM3 = false;
+    bool requiresA = true;
+    std::string name;
+};
+
+SThreadBuild BuildFixture(const std::string& path, HalvaneTests::CSignal* start)
+{
+    CFactoryFixture f;
+    f.factory.GetScriptEngine();
+    if (start != nullptr)
+        start->Wait();
+    SThreadBuild build;
+    build.preParsed = f.factory.PreParseModel(path.c_str());
+    build.requiresM3 = f.IsRequired("m3");
+    build.requiresA = f.IsRequired("a");
+    build.parsed = f.factory.ParseModel(path.c_str(), true);
+    build.messages = Messages(f.log);
+    build.name = f.model.GetName();
+    return build;
+}
+
+TEST(ModelFactoryThreads, TwoFactoriesBuildOneDocumentIntoTwoModelsAtOnce)
+{
+    const std::string path = kData + "preparse.velum";
+    const SThreadBuild alone = BuildFixture(path, nullptr);
+    ASSERT_TRUE(alone.preParsed);
+    ASSERT_TRUE(alone.requiresM3);
+    ASSERT_FALSE(alone.requiresA);
+    ASSERT_EQ(alone.name, "pre");
+
+    HalvaneTests::CWatchdog watchdog;
+    HalvaneTests::CSignal start;
+    SThreadBuild results[2];
+    std::thread first([&] { results[0] = BuildFixture(path, &start); });
+    std::thread second([&] { results[1] = BuildFixture(path, &start); });
+    start.Set();
+    first.join();
+    second.join();
+    for (const SThreadBuild& result : results)
+    {
+        EXPECT_EQ(result.preParsed, alone.preParsed);
+        EXPECT_EQ(result.parsed, alone.parsed);
+        EXPECT_EQ(result.requiresM3, alone.requiresM3);
+        EXPECT_EQ(result.requiresA, alone.requiresA);
+        EXPECT_EQ(result.name, alone.name);
+        EXPECT_EQ(result.messages, alone.messages);
+    }
 }
 
 } // namespace
