@@ -19,8 +19,16 @@
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Core/IRefreshTime.h"
 #include "Orvex/Core/TArgReturnCommand.h"
+#include "Orvex/Core/TCommand.h"
+#include "Orvex/CoreUtilities/CEventProviderMux.h"
+#include "Orvex/CoreUtilities/TDestroyAdapter.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/Core/ICapture.h"
+#include "Orvex/DataModel/Objects/CAction.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
 #include "Orvex/Math/FormulaBuilders.h"
 #include "Orvex/Runtime/AppEngine/CAppObjectsDictionary.h"
 #include "Orvex/Runtime/IDynamicObject.h"
@@ -633,7 +641,82 @@ bool CSkinModelFactory::StartModel(const Containers::IConstNamedAttributes& attr
     const char* id = attributes.GetAttribute("id");
     if (id != nullptr)
         m_model->SetName(id);
-    return true;
+    // An item's model lives and captures through its parent.
+    if (m_parentModel != nullptr)
+        return true;
+    bool result = AddAliveParam();
+    if (m_guiCapture != nullptr)
+        result = AddGUICaptureObjects(*m_guiCapture) && result;
+    return result;
+}
+
+bool CSkinModelFactory::IsWanted(const char* id)
+{
+    ISkinModelExposure* required = GetRequiredIds();
+    return (required == nullptr || required->IsExposed(id)) && m_model->GetObjectsDictionary().GetObject(id) == nullptr;
+}
+
+bool CSkinModelFactory::AddAliveParam()
+{
+    // The enabled state seen through plain members, as the value wrapper binds them.
+    struct SEnabledState
+    {
+        Core::IEnable& model;
+        bool IsEnabled() const { return model.IsEnabled(); }
+        void SetEnabled(bool enabled) { model.SetEnabled(enabled); }
+    };
+    using AliveParam = DataModel::TCaptureValueWrapper<SEnabledState, DataModel::Objects::IConstParamInfo,
+                                                       DataModel::Objects::CParamInfo, bool, bool>;
+    if (GetRequiredIds() != nullptr && !GetRequiredIds()->IsExposed("alive"))
+        return true;
+    auto* state = new SEnabledState{*m_model};
+    m_model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<SEnabledState>(state));
+    auto* alive = new AliveParam(state, &SEnabledState::IsEnabled, &SEnabledState::SetEnabled,
+                                 &m_model->GetEnabledChangedEvent());
+    DataModel::Objects::CParamInfo& info = alive->GetEditableInfo();
+    info = DataModel::Objects::CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 1.0);
+    info.SetValueToText(new DataModel::Objects::CEnumToText("asleep;alive"), true);
+    return m_model->AddObject("alive", static_cast<ICaptureParam*>(alive), GetRequiredIds(), 1);
+}
+
+bool CSkinModelFactory::AddGUICaptureObjects(Core::ICapture& capture)
+{
+    using CapturingParam =
+        DataModel::TConstCaptureValueWrapper<Core::IConstCapture, DataModel::Objects::IConstParamInfo,
+                                             DataModel::Objects::CParamInfo, bool>;
+    struct SCaptureAction
+    {
+        const char* id;
+        void (Core::ICapture::*method)();
+    };
+    static const SCaptureAction kActions[] = {
+        {"gui.BeginCapture", &Core::ICapture::BeginCapture},
+        {"gui.EndCapture", &Core::ICapture::EndCapture},
+    };
+    bool result = true;
+    for (const SCaptureAction& entry : kActions)
+    {
+        if (!IsWanted(entry.id))
+            continue;
+        auto* action =
+            new DataModel::Objects::CAction(new Core::TCommand<Core::ICapture>(&capture, entry.method), true);
+        result = m_model->AddObject(entry.id, static_cast<const DataModel::Objects::IConstAction*>(action),
+                                    GetRequiredIds(), 1) &&
+                 result;
+    }
+    if (!IsWanted("gui.capturing"))
+        return result;
+    // One notification per begin and per end of the capture.
+    auto* mux = new CoreUtilities::CEventProviderMux(capture.GetBeginCaptureEvent(), capture.GetEndCaptureEvent());
+    m_model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<CoreUtilities::CEventProviderMux>(mux));
+    auto* capturing = new CapturingParam(&capture, &Core::IConstCapture::IsCaptured, mux);
+    DataModel::Objects::CParamInfo& info = capturing->GetEditableInfo();
+    info = DataModel::Objects::CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0);
+    info.SetName("User Capture");
+    info.SetComment("Reflects the state of GUI user capture");
+    return m_model->AddObject("gui.capturing", static_cast<const IConstCaptureParam*>(capturing), GetRequiredIds(),
+                              1) &&
+           result;
 }
 
 bool CSkinModelFactory::StartItemModel(bool scriptsOff)

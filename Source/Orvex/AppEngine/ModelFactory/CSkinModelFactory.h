@@ -15,7 +15,8 @@
 namespace Orvex::Core
 {
 class ICommand;
-}
+class ICapture;
+} // namespace Orvex::Core
 
 namespace Orvex::AppEngine
 {
@@ -91,6 +92,8 @@ public:
     IAppScriptEngine* GetScriptEngineIfCreated();
     void SetEnableAfterBuild(bool enable) { m_enableAfterBuild = enable; }
     void SetScriptsOff(bool off) { m_scriptsOff = off; }
+    // Not owned; set by the skin UI side before parsing, null in a model without GUI.
+    void SetGUICapture(Core::ICapture* capture) { m_guiCapture = capture; }
     bool IsPreParsed() const { return m_preParsed; }
     // Not owned; applied to the model at the end of a build (not with scripts off).
     void SetSavedState(CModelState* state) { m_savedState = state; }
@@ -129,6 +132,10 @@ private:
 
     // Main pass
     bool StartModel(const Containers::IConstNamedAttributes& attributes);
+    // Required and not yet in the model's dictionary.
+    bool IsWanted(const char* id);
+    bool AddAliveParam();
+    bool AddGUICaptureObjects(Core::ICapture& capture);
     // Pre-parse pass
     bool PreParseModelElement(const Containers::IConstNamedAttributes& attributes);
     bool PreParseByRule(const PreParseRule& rule, const Containers::IConstNamedAttributes& attributes);
@@ -161,6 +168,7 @@ private:
     bool m_enableAfterBuild = true;
     bool m_scriptsOff = false;
     CModelState* m_savedState = nullptr;
+    Core::ICapture* m_guiCapture = nullptr;
 };
 
 } // namespace Orvex::AppEngine

@@ -7,17 +7,26 @@
 #include "Orvex/AppEngine/SkinModel/ICustomAction.h"
 #include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/IRefreshTime.h"
+#include "Orvex/Core/TCommand.h"
 #include "Orvex/Core/TIReturnCommand.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/Core/CCapture.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -374,6 +383,326 @@ TEST(ModelBuildPhases, AnItemModelGivesItsObjectsToTheParentAndSkipsTheParentsPh
         EXPECT_NE(parent.GetObjectsDictionary().GetObject("c[2].level"), nullptr);
         EXPECT_EQ(Messages(log), c.announcements) << c.scriptsOff;
         EXPECT_EQ(item.IsEnabled(), c.enabledAfter) << c.scriptsOff;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+using Orvex::DataModel::ICaptureParam;
+using Orvex::DataModel::IConstCaptureParam;
+namespace TypeGUID = Orvex::Runtime::GUIDs::TypeGUID;
+
+template <typename T>
+T* Find(CSkinModel& model, const char* id, const char* guid)
+{
+    Orvex::Runtime::IDynamicObject* object = model.GetObjectsDictionary().GetObject(id);
+    return object == nullptr ? nullptr : static_cast<T*>(const_cast<void*>(object->GetObject(guid)));
+}
+
+std::string TextOf(const ICaptureParam& param)
+{
+    const std::unique_ptr<char[]> text(param.GetValueAsString());
+    return text.get();
+}
+
+struct CCounter
+{
+    int count = 0;
+    void Count() { ++count; }
+};
+
+// The GUI's capture outlives the model, whose objects listen to it.
+struct CGUICapture
+{
+    Orvex::Core::CCapture capture;
+};
+
+// The MODEL element read as the skin UI side does it, with a GUI capture.
+struct CCapturedModelFixture : CGUICapture, CFactoryFixture
+{
+    bool Parse(const char* text)
+    {
+        parser.ResetHandlers();
+        parser.SetRootElementName("MODEL");
+        factory.RegisterHandlers();
+        factory.SetGUICapture(&capture);
+        return parser.ParseString(text);
+    }
+};
+
+TEST(ModelElement, AliveFollowsTheEnabledStateBothWays)
+{
+    CCapturedModelFixture f;
+    f.model.GetRequiredObjects().AddExposedPattern("*");
+    ASSERT_TRUE(f.Parse("<MODEL/>"));
+    auto* alive = Find<ICaptureParam>(f.model, "alive", TypeGUID::ICaptureParam);
+    ASSERT_NE(alive, nullptr);
+    EXPECT_EQ(alive->GetInfo().GetValueType(), Orvex::DataModel::Objects::kParamBoolean);
+    EXPECT_EQ(alive->GetInfo().GetDefault(), 1.0);
+    EXPECT_EQ(alive->GetValue(), 1.0);
+    EXPECT_EQ(TextOf(*alive), "alive");
+
+    CCounter changes;
+    Orvex::Core::TCommand<CCounter> count(&changes, &CCounter::Count);
+    alive->GetValueChangedEvent().Connect(count);
+    alive->SetValue(0.0);
+    EXPECT_FALSE(f.model.IsEnabled());
+    EXPECT_EQ(TextOf(*alive), "asleep");
+    f.model.SetEnabled(true);
+    EXPECT_EQ(alive->GetValue(), 1.0);
+    EXPECT_EQ(changes.count, 2);
+    alive->GetValueChangedEvent().DisconnectAll(&count);
+}
+
+TEST(ModelElement, CaptureActionsDriveTheGUICaptureAndCapturingNotifiesOncePerChange)
+{
+    CCapturedModelFixture f;
+    f.model.GetRequiredObjects().AddExposedPattern("*");
+    ASSERT_TRUE(f.Parse("<MODEL/>"));
+    using Orvex::DataModel::Objects::IConstAction;
+    auto* begin = Find<IConstAction>(f.model, "gui.BeginCapture", TypeGUID::IConstAction);
+    auto* end = Find<IConstAction>(f.model, "gui.EndCapture", TypeGUID::IConstAction);
+    auto* capturing = Find<const IConstCaptureParam>(f.model, "gui.capturing", TypeGUID::IConstCaptureParam);
+    ASSERT_NE(begin, nullptr);
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(capturing, nullptr);
+    EXPECT_STREQ(capturing->GetInfo().GetName(), "User Capture");
+    EXPECT_STREQ(capturing->GetInfo().GetComment(), "Reflects the state of GUI user capture");
+    EXPECT_EQ(capturing->GetValue(), 0.0);
+
+    CCounter changes;
+    Orvex::Core::TCommand<CCounter> count(&changes, &CCounter::Count);
+    capturing->GetValueChangedEvent().Connect(count);
+    begin->Execute();
+    EXPECT_TRUE(f.capture.IsCaptured());
+    EXPECT_EQ(capturing->GetValue(), 1.0);
+    // A second begin while captured changes nothing and announces nothing.
+    begin->Execute();
+    end->Execute();
+    EXPECT_FALSE(f.capture.IsCaptured());
+    EXPECT_EQ(capturing->GetValue(), 0.0);
+    EXPECT_EQ(changes.count, 2);
+    capturing->GetValueChangedEvent().DisconnectAll(&count);
+}
+
+TEST(ModelElement, AliveAndCaptureObjectsOnlyWhenRequiredAndNotTaken)
+{
+    const struct
+    {
+        const char* required;
+        bool withCapture;
+        Strings present;
+        Strings absent;
+    } cases[] = {
+        {"*", false, {"alive"}, {"gui.BeginCapture", "gui.EndCapture", "gui.capturing"}},
+        {"gui.capturing", true, {"gui.capturing"}, {"alive", "gui.BeginCapture", "gui.EndCapture"}},
+        {"alive;gui.EndCapture", true, {"alive", "gui.EndCapture"}, {"gui.BeginCapture", "gui.capturing"}},
+    };
+    for (const auto& c : cases)
+    {
+        CCapturedModelFixture f;
+        std::string patterns = c.required;
+        for (std::size_t start = 0; start <= patterns.size();)
+        {
+            const std::size_t stop = std::min(patterns.find(';', start), patterns.size());
+            f.model.GetRequiredObjects().AddExposedPattern(patterns.substr(start, stop - start).c_str());
+            start = stop + 1;
+        }
+        f.parser.ResetHandlers();
+        f.parser.SetRootElementName("MODEL");
+        f.factory.RegisterHandlers();
+        f.factory.SetGUICapture(c.withCapture ? &f.capture : nullptr);
+        ASSERT_TRUE(f.parser.ParseString("<MODEL/>")) << c.required;
+        for (const std::string& id : c.present)
+            EXPECT_NE(f.model.GetObjectsDictionary().GetObject(id.c_str()), nullptr) << c.required << " " << id;
+        for (const std::string& id : c.absent)
+            EXPECT_EQ(f.model.GetObjectsDictionary().GetObject(id.c_str()), nullptr) << c.required << " " << id;
+    }
+}
+
+TEST(ModelElement, AnObjectAlreadyUnderACaptureIdIsKept)
+{
+    CCapturedModelFixture f;
+    f.model.GetRequiredObjects().AddExposedPattern("*");
+    auto* own = new Orvex::DataModel::Objects::CCaptureParam;
+    ASSERT_TRUE(f.model.AddObject("gui.capturing", own, nullptr, 1));
+    ASSERT_TRUE(f.Parse("<MODEL/>"));
+    EXPECT_EQ(Find<ICaptureParam>(f.model, "gui.capturing", TypeGUID::ICaptureParam), static_cast<ICaptureParam*>(own));
+    EXPECT_NE(f.model.GetObjectsDictionary().GetObject("gui.BeginCapture"), nullptr);
+}
+
+TEST(ModelElement, AnItemModelWithAParentGetsNoAliveNorCaptureObjects)
+{
+    CMemMessageLog log;
+    CSkinParser parser(&log);
+    CSkinModel parent(nullptr, nullptr);
+    CSkinModel item(nullptr, nullptr);
+    Orvex::Core::CCapture capture;
+    item.GetRequiredObjects().AddExposedPattern("*");
+    parent.GetRequiredObjects().AddExposedPattern("*");
+    CSkinModelFactory factory(&log, &parser, &item, &parent);
+    factory.SetGUICapture(&capture);
+    EXPECT_TRUE(factory.StartItemModel(false));
+    EXPECT_TRUE(factory.BuildModel());
+    for (CSkinModel* model : {&item, &parent})
+    {
+        for (const char* id : {"alive", "gui.BeginCapture", "gui.EndCapture", "gui.capturing"})
+            EXPECT_EQ(model->GetObjectsDictionary().GetObject(id), nullptr) << id;
+    }
+}
+
+// A polling object of the plug-in, registered before the parse.
+struct CRefreshed : public Orvex::Core::IRefreshTime
+{
+    std::int32_t time = -1;
+    void SetRefreshTime(std::int32_t milliseconds) override { time = milliseconds; }
+    std::int32_t GetRefreshTime() override { return time; }
+};
+
+TEST(ModelElement, RefreshTimeGoesToEveryRefreshedObjectUnlessItHasItsOwn)
+{
+    const struct
+    {
+        const char* model;
+        std::int32_t t;
+        std::int32_t other;
+    } cases[] = {
+        {"<MODEL refresh_time_ms='100' t_refresh_time='20'/>", 20, 100},
+        {"<MODEL refresh_time_ms='100'/>", 100, 100},
+        {"<MODEL t_refresh_time='20'/>", 20, -1},
+        {"<MODEL/>", -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        CFactoryFixture f;
+        CRefreshed t;
+        CRefreshed other;
+        for (auto [id, object] : {std::pair<const char*, CRefreshed*>{"t", &t}, {"other", &other}})
+        {
+            auto* holder = new Orvex::Runtime::CDynamicObject(1);
+            holder->AddInterface<Orvex::Core::IRefreshTime>(object, 0, TypeGUID::IRefreshTime);
+            ASSERT_TRUE(f.model.GetObjectsDictionary().AddObject(id, holder, 1));
+        }
+        f.parser.ResetHandlers();
+        f.parser.SetRootElementName("MODEL");
+        f.factory.RegisterHandlers();
+        ASSERT_TRUE(f.parser.ParseString(c.model)) << c.model;
+        EXPECT_EQ(t.time, c.t) << c.model;
+        EXPECT_EQ(other.time, c.other) << c.model;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ModelBuildPhases, TheRealScriptEngineAddsItsPhasesToATopLevelBuild)
+{
+    CFactoryFixture f;
+    f.model.GetRequiredObjects().AddExposedPattern("*");
+    CTestElements elements{f.factory, {}, {}, true};
+    elements.Register(f.parser);
+    ASSERT_NE(f.factory.GetScriptEngine(), nullptr);
+    EXPECT_TRUE(f.parser.ParseString("<MODEL><QUEUE name='link'/><QUEUE name='post' post='1'/></MODEL>"));
+    EXPECT_EQ(elements.runs, (Strings{"link", "post"}));
+    EXPECT_EQ(Messages(f.log), (Strings{
+                                   "I: Pre-Linking objects (managing dynamic collections)...",
+                                   "I: Pre-Compiling Collections...",
+                                   "I: Pre-Compiling Script Model...",
+                                   "I: Storing objects information...",
+                                   "I: Building Script Model...",
+                                   "I: Compiling Scripts...",
+                                   "I: Setting up collections count...",
+                                   "I: Linking objects...",
+                                   "I: Executing Post Build Commands",
+                                   "I: Cleaning...",
+                               }));
+}
+
+TEST(ModelBuildPhases, AnItemCompilesWithItsParentsRealEngineButBuildsNoScriptModel)
+{
+    CMemMessageLog log;
+    CSkinParser parser(&log);
+    CSkinModel parent(nullptr, nullptr);
+    CSkinModelFactory parentFactory(&log, &parser, &parent, nullptr);
+    ASSERT_NE(parentFactory.GetScriptEngine(), nullptr);
+    CSkinModel item(nullptr, nullptr);
+    item.GetRequiredObjects().AddExposedPattern("*");
+    CSkinModelFactory factory(&log, &parser, &item, &parent);
+    EXPECT_TRUE(factory.StartItemModel(false));
+    EXPECT_TRUE(factory.BuildModel());
+    EXPECT_EQ(Messages(log), (Strings{
+                                 "I: Pre-Linking objects (managing dynamic collections)...",
+                                 "I: Storing objects information...",
+                                 "I: Compiling Scripts...",
+                                 "I: Setting up collections count...",
+                                 "I: Linking objects...",
+                                 "I: Executing Post Build Commands",
+                                 "I: Cleaning...",
+                             }));
+}
+
+} // namespace
+
+namespace
+{
+
+// Everything one build needs, private to the thread that runs it.
+struct SThreadBuild
+{
+    bool preParsed = false;
+    bool parsed = false;
+    Strings messages;
+    bool requiresM3 = false;
+    bool requiresA = true;
+    std::string name;
+};
+
+SThreadBuild BuildFixture(const std::string& path, HalvaneTests::CSignal* start)
+{
+    CFactoryFixture f;
+    f.factory.GetScriptEngine();
+    if (start != nullptr)
+        start->Wait();
+    SThreadBuild build;
+    build.preParsed = f.factory.PreParseModel(path.c_str());
+    build.requiresM3 = f.IsRequired("m3");
+    build.requiresA = f.IsRequired("a");
+    build.parsed = f.factory.ParseModel(path.c_str(), true);
+    build.messages = Messages(f.log);
+    build.name = f.model.GetName();
+    return build;
+}
+
+TEST(ModelFactoryThreads, TwoFactoriesBuildOneDocumentIntoTwoModelsAtOnce)
+{
+    const std::string path = kData + "preparse.velum";
+    const SThreadBuild alone = BuildFixture(path, nullptr);
+    ASSERT_TRUE(alone.preParsed);
+    ASSERT_TRUE(alone.requiresM3);
+    ASSERT_FALSE(alone.requiresA);
+    ASSERT_EQ(alone.name, "pre");
+
+    HalvaneTests::CWatchdog watchdog;
+    HalvaneTests::CSignal start;
+    SThreadBuild results[2];
+    std::thread first([&] { results[0] = BuildFixture(path, &start); });
+    std::thread second([&] { results[1] = BuildFixture(path, &start); });
+    start.Set();
+    first.join();
+    second.join();
+    for (const SThreadBuild& result : results)
+    {
+        EXPECT_EQ(result.preParsed, alone.preParsed);
+        EXPECT_EQ(result.parsed, alone.parsed);
+        EXPECT_EQ(result.requiresM3, alone.requiresM3);
+        EXPECT_EQ(result.requiresA, alone.requiresA);
+        EXPECT_EQ(result.name, alone.name);
+        EXPECT_EQ(result.messages, alone.messages);
     }
 }
 
