@@ -6,6 +6,7 @@
 #include "Orvex/Audio/DSP/IProcessInfo.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Orvex/Audio/Plugin/IPluginGUI.h"
 #include "Orvex/Audio/Plugin/IPluginModelLoader.h"
 #include "Orvex/Audio/Plugin/IStaticSettings.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
@@ -292,7 +293,7 @@ void CAudioPluginInternalsBase::SetModelLoader(IPluginModelLoader* loader)
 
 CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& definition, IStaticSettings& settings,
                                                      const char* hostKindName, System::ITimerProvider* timers)
-    : m_filter(definition.filter), m_options(definition.options), m_hostValue(definition.host),
+    : m_filter(definition.filter), m_gui(definition.gui), m_options(definition.options), m_hostValue(definition.host),
       m_staticSettings(settings), m_inputStrings(m_filter->GetInputStringsInfos(), &m_parametersLock),
       m_inputCurves(m_filter->GetInputCurvesInfos(), &m_parametersLock),
       m_inputSurfaces(m_filter->GetInputSurfacesInfos(), &m_parametersLock),
@@ -327,6 +328,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         std::strncpy(m_hostKindName, hostKindName, sizeof(m_hostKindName) - 1);
         m_hostKindName[sizeof(m_hostKindName) - 1] = '\0';
     }
+    m_connections.packageInfo = definition.packageInfo;
+    std::memcpy(m_connections.hostKindName, m_hostKindName, sizeof(m_hostKindName));
 
     IPluginModelLoader* loader = ModelLoaderSlot().load();
     if (loader == nullptr)
@@ -383,6 +386,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
 
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().Connect(m_stateChangedForwarder); });
     m_model->GetModelChangedEvent().Connect(m_stateChangedForwarder);
+    if (m_gui != nullptr)
+        m_gui->GetStateEvent().Connect(m_stateChangedForwarder);
 
     m_timers = timers;
     if (m_timers == nullptr)
@@ -421,6 +426,11 @@ void CAudioPluginInternalsBase::Shutdown()
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
     m_guiNotify = nullptr;
+    if (m_gui != nullptr)
+    {
+        m_gui->GetStateEvent().DisconnectAll(&m_stateChangedForwarder);
+        m_gui->SetConnections(nullptr);
+    }
     m_model->SetConnections(nullptr);
     m_model->GetModelChangedEvent().DisconnectAll(&m_stateChangedForwarder);
     {
@@ -463,6 +473,11 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
     m_hostOutputs = outputs;
     m_hostStateChanged = stateChanged;
     m_midiMapping->SetHostInputParams(inputs);
+    FillConnectionsRecord();
+    const CPluginModelConnections modelConnections{&m_staticSettings.GetDataPath(), nullptr, &m_connections};
+    m_model->SetConnections(&modelConnections);
+    if (m_gui != nullptr)
+        m_gui->SetConnections(&m_connections);
     m_itemDirtyCommands.clear();
     if (stateChanged != nullptr)
     {
@@ -472,6 +487,41 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
         });
     }
     m_guiNotify = guiNotify;
+}
+
+void CAudioPluginInternalsBase::FillConnectionsRecord()
+{
+    CGUIConnections& record = m_connections;
+    record.productInfo = &GetFilterProductInfo();
+    record.processInfo = m_filter->GetProcessInfo();
+    record.selectedIOConfiguration = m_options.ioSelection ? &m_selectedIOConfig : nullptr;
+    record.inputsCount = &m_inputsCount;
+    record.outputsCount = &m_outputsCount;
+    record.inputBussesCount = &m_inputBussesCount;
+    record.outputBussesCount = &m_outputBussesCount;
+    record.inputParams = m_hostInputs;
+    record.inputStrings = &m_inputStrings;
+    record.inputCurves = &m_inputCurves;
+    record.inputSurfaces = &m_inputSurfaces;
+    record.inputCustomProperties = &m_inputCustomProperties;
+    record.outputParams = m_hostOutputs;
+    record.outputStrings = &m_outputStrings;
+    record.privateOutputs = &m_privateOutputs;
+    record.pluginModel = m_model.get();
+    record.pluginState = this;
+    record.midiController = &m_midiController;
+    record.defaultSettings = &m_staticSettings.GetDefaultSettings();
+    record.midiInputDefault = &m_midiInputDefault;
+    record.midiOutputDefault = &m_midiOutputDefault;
+    record.programChangeChannel = &m_midiMapping->GetProgramChangeChannelValue();
+    record.presetsManager = m_presets.get();
+    record.dataPaths = &m_staticSettings.GetDataPath();
+    record.sampleRate = &m_sampleRate;
+    record.maxBlockSize = &m_maxBlockSize;
+    record.options = m_options;
+    record.hostValue = m_hostValue;
+    record.connectNotify = this;
+    record.cpuMeter = m_options.dspLoadMeter ? this : nullptr;
 }
 
 // ---- block cycle -----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Orvex/Audio/DSP/CParamsValues.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
 #include "Orvex/Audio/Plugin/CAudioPluginModel.h"
+#include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/CMIDIController.h"
 #include "Orvex/Audio/Plugin/CMIDIProgramChangeState.h"
 #include "Orvex/Audio/Plugin/CPluginMIDIMapping.h"
@@ -57,6 +58,7 @@ namespace Orvex::Audio::Plugin
 {
 
 class IStaticSettings;
+class IPluginGUI;
 class IPluginModelLoader;
 struct PluginDefinition;
 
@@ -145,9 +147,13 @@ public:
     // outputs are its parameter objects (not owned, may be null);
     // stateChanged runs whenever a persistent input object changes, guiNotify
     // after every output refresh made outside a block. Both are owned by the
-    // caller and may be null.
+    // caller and may be null. Fills the connections record and hands it to
+    // the plug-in model and to the GUI.
     void FillGUIConnections(HostParams* inputs, HostParams* outputs, Core::ICommand* stateChanged,
                             Core::ICommand* guiNotify);
+    // What the GUI and the plug-in model reach the instance through.
+    const CGUIConnections& GetGUIConnections() const { return m_connections; }
+    IPluginGUI* GetGUI() const { return m_gui; }
     HostParams* GetHostInputParams() const { return m_hostInputs; }
     HostParams* GetHostOutputParams() const { return m_hostOutputs; }
 
@@ -296,6 +302,7 @@ private:
     void UpdateLoad(std::int32_t samplesCount);
     void ComputeSlopeLimits(double sampleRate);
     void ForwardStateChanged() { m_stateChanged.Notify(); }
+    void FillConnectionsRecord();
     void OnIOConfigurationChanged();
     void ApplyDefaultOutputRefreshRate();
     bool WriteInputRecords(Serialization::IWriteDataStream& stream) const;
@@ -320,6 +327,8 @@ private:
     }
 
     DSP::IFilter* m_filter;
+    IPluginGUI* m_gui;
+    CGUIConnections m_connections;
     DSP::CFilterBypassManager m_bypassManager;
     CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo, ParamInfos>
         m_ownParams;

@@ -113,9 +113,14 @@ void CAudioPluginModel::SetConnections(const CPluginModelConnections* connection
             UnloadGlobalModel();
         }
         m_connections = CPluginModelConnections();
+        m_record.Assign(nullptr);
         return;
     }
     m_connections = *connections;
+    // The loaded objects keep the record: they get the model's own copy, which
+    // lives as long as they do.
+    m_record.Assign(connections->record);
+    m_connections.record = &m_record;
     LoadGlobalModel();
     LoadSharedModel();
     LoadModel();
@@ -215,8 +220,8 @@ void CAudioPluginModel::LoadModel()
             return;
         CoreUtilities::CMemMessageLog log;
         model->SetMessageLog(&log);
-        m_loader.LoadPluginModel(path.GetString(), *model, m_connections.record, &log, &m_changedCommand,
-                                 &m_captureCommand, m_sharedModel, m_globalModel, m_hook);
+        m_loader.LoadPluginModel(path.GetString(), *model, static_cast<const IPluginGUIConnections*>(&m_record), &log,
+                                 &m_changedCommand, &m_captureCommand, m_sharedModel, m_globalModel, m_hook);
         model->SetMessageLog(nullptr);
         if (HasError(log))
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/IAudioPluginModel.h"
 #include "Orvex/Audio/Plugin/IPluginModelLoader.h"
 #include "Orvex/Core/CCharString.h"
@@ -18,13 +19,13 @@ class IAudioPluginDataPath;
 
 // What the plug-in internals hand the plug-in model: where the model files
 // are, the custom-property initialisation factory for the main model's
-// dynamic objects, and their connections record, passed on to the loader
-// as it stands.
+// dynamic objects, and their connections record, which the model copies and
+// hands its copy to the loader.
 struct CPluginModelConnections
 {
     const IAudioPluginDataPath* dataPaths = nullptr;
     DataModel::Objects::ICustomPropertyInitFactory* initFactory = nullptr;
-    const void* record = nullptr;
+    const IPluginGUIConnections* record = nullptr;
 };
 
 // Loads and owns the markup models of one plug-in instance: model.model (its
@@ -49,6 +50,9 @@ public:
     // With connections: loads the global, shared and main models (the main
     // model again when it was loaded). Null unloads all three.
     void SetConnections(const CPluginModelConnections* connections);
+    // The model's copy of the instance's connections record (empty without
+    // connections).
+    const CGUIConnections& GetConnectionsRecord() const { return m_record; }
     // Unloads the main and the shared model; the global model stays.
     void UnloadLocalModels();
 
@@ -91,6 +95,7 @@ private:
     ISkinModel* m_sharedModel = nullptr;
     ISkinModel* m_globalModel = nullptr;
     CPluginModelConnections m_connections;
+    CGUIConnections m_record;
     mutable Core::TSingletonInstance<System::CMessageLoopThread, CAudioPluginModel, System::CCriticalSection>
         m_modelThread;
     mutable System::CMessageLoopThread* m_modelThreadInstance = nullptr;

@@ -62,6 +62,7 @@ public:
     // Any thread. -1 off, 0 any channel, 1..16.
     void SetProgramChangeChannel(std::int32_t channel) { m_programChangeChannel.store(channel); }
     std::int32_t GetProgramChangeChannel() const { return m_programChangeChannel.load(); }
+    std::atomic<std::int32_t>& GetProgramChangeChannelValue() { return m_programChangeChannel; }
     // Any thread. Samples a gesture started by a control change lasts
     // (a block plus half a second, set at each processing setup).
     void SetCountdownReload(std::int32_t samples) { m_countdownReload.store(samples); }

@@ -38,9 +38,9 @@ public:
                                     DataModel::Objects::ICustomPropertyInitFactory* initFactory) = 0;
     // Parses the file into the model, reporting to the log.
     virtual bool LoadModelFile(const char* path, ISkinModel& model, Core::IMessageLog* log, ModelHook hook) = 0;
-    // The same for the plug-in's main model, with the plug-in's objects (the
-    // connections record), the two commands handed to the loaded objects and
-    // the shared and global models (either may be null) exposed to it.
+    // The same for the plug-in's main model, with the plug-in's objects (an
+    // IPluginGUIConnections: the model's copy of the connections record), the two commands handed to the loaded objects
+    // and the shared and global models (either may be null) exposed to it.
     virtual bool LoadPluginModel(const char* path, ISkinModel& model, const void* connections, Core::IMessageLog* log,
                                  Core::ICommand* changedCommand, Core::ICommand* captureCommand,
                                  ISkinModel* sharedModel, ISkinModel* globalModel, ModelHook hook) = 0;

@@ -8,6 +8,7 @@
 #include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
+#include "Orvex/Audio/Support/PluginGUIDouble.h"
 #include "Orvex/Audio/Support/PluginTestFolders.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/DataModel/PersistenceContext.h"
@@ -36,6 +37,7 @@ using OrvexTest::CFakeClock;
 using OrvexTest::CScopedAllocationCounter;
 using OrvexTest::Audio::CDriverSettings;
 using OrvexTest::Audio::COfflinePluginDriver;
+using OrvexTest::Audio::CPluginGUIDouble;
 using OrvexTest::Audio::CPluginTestFilter;
 using OrvexTest::Audio::CPluginTestFolders;
 namespace fs = std::filesystem;
@@ -606,6 +608,88 @@ TEST_F(PluginInternals, OnlyPersistentInputChangesRunTheHostsStateCommand)
     COfflinePluginDriver& bare = Driver(options);
     bare.internals->GetInputStrings().GetAt(0)->SetValue("b");
     EXPECT_EQ(unused.runs, 0);
+}
+
+TEST_F(PluginInternals, TheGUIAndTheModelGetTheFilledRecordUntilShutdown)
+{
+    CPluginGUIDouble gui;
+    int engine = 0;
+    for (bool loadMeter : {false, true})
+    {
+        COfflinePluginDriver::Options options;
+        options.shape.strings = 1;
+        options.gui = &gui;
+        options.host = &engine;
+        options.hostKind = "VST3";
+        options.plugin.dspLoadMeter = loadMeter;
+        COfflinePluginDriver& d = Driver(options);
+        CAudioPluginInternalsBase& in = *d.internals;
+        ASSERT_TRUE(gui.connected);
+        const Orvex::Audio::Plugin::CGUIConnections& record = gui.connections;
+        EXPECT_STREQ("VST3", record.GetHostKindName());
+        EXPECT_EQ(&engine, record.GetHostValue());
+        EXPECT_EQ(d.hostInputs.get(), record.GetInputParams());
+        EXPECT_EQ(d.hostOutputs.get(), record.GetOutputParams());
+        EXPECT_EQ(&in.GetPresetsManager(), record.GetPresetsManager());
+        EXPECT_EQ(&in.GetPluginModel(), record.GetPluginModel());
+        EXPECT_EQ(static_cast<Orvex::Serialization::ISerializable*>(&in), record.GetPluginState());
+        EXPECT_EQ(&in.GetInputStrings(), record.GetInputStrings());
+        EXPECT_EQ(loadMeter, record.GetCpuMeter() != nullptr) << loadMeter;
+        // Without the I/O selection option there is no selected configuration.
+        EXPECT_EQ(nullptr, record.GetSelectedIOConfiguration());
+        EXPECT_EQ(loadMeter, record.GetOptions().dspLoadMeter);
+
+        // The counts are live values: a setup shows through the record.
+        d.Setup(44100.0, 512);
+        EXPECT_EQ(44100.0, record.GetSampleRate()->load());
+        EXPECT_EQ(512.0, record.GetMaxBlockSize()->load());
+        EXPECT_EQ(in.GetInputsCount(), record.GetInputsCount()->load());
+        ASSERT_NE(nullptr, record.GetInputBussesCount());
+        ASSERT_NE(nullptr, record.GetOutputBussesCount());
+        EXPECT_NE(record.GetInputsCount(), record.GetInputBussesCount());
+
+        // The connect-notify target is the instance itself.
+        record.GetConnectNotify()->SetConnected(true);
+        EXPECT_TRUE(in.IsConnected());
+
+        // The plug-in model keeps a copy of its own.
+        const Orvex::Audio::Plugin::CGUIConnections& modelRecord = in.GetPluginModel().GetConnectionsRecord();
+        EXPECT_NE(&in.GetGUIConnections(), &modelRecord);
+        EXPECT_EQ(&engine, modelRecord.GetHostValue());
+
+        // A change of the GUI's own state is a change of the plug-in state.
+        CCounter stateChanges;
+        in.GetStateChangedEvent().Connect(stateChanges);
+        gui.stateEvent.Notify();
+        EXPECT_EQ(1, stateChanges.runs);
+        in.GetStateChangedEvent().DisconnectAll(&stateChanges);
+
+        in.Shutdown();
+        EXPECT_FALSE(gui.connected);
+        EXPECT_EQ(nullptr, in.GetPluginModel().GetConnectionsRecord().GetHostValue());
+        // After shutdown the GUI's state no longer reaches the instance.
+        gui.stateEvent.Notify();
+    }
+}
+
+TEST_F(PluginInternals, StringChangesThroughTheRecordTellTheHostOnlyWhenPersistent)
+{
+    CCounter hostCommand;
+    CPluginGUIDouble gui;
+    COfflinePluginDriver::Options options;
+    options.shape.strings = 2;
+    options.stateChanged = &hostCommand;
+    options.gui = &gui;
+    Driver(options);
+    // The GUI reaches the strings through its copy of the record only.
+    auto& strings = *static_cast<CAudioPluginInternalsBase::InputStrings*>(gui.connections.GetInputStrings());
+    // String 1 is not persistent.
+    strings.GetAt(1)->SetValue("a");
+    EXPECT_EQ(hostCommand.runs, 0);
+    strings.GetAt(0)->SetValue("a");
+    EXPECT_EQ(hostCommand.runs, 1);
+    // The instance goes before its GUI.
+    driver.reset();
 }
 
 // ---- MIDI and presets ----------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,7 +31,9 @@ namespace
 using Orvex::AppEngine::ISkinModel;
 using Orvex::Audio::Plugin::CAudioPluginDllFilePaths;
 using Orvex::Audio::Plugin::CAudioPluginModel;
+using Orvex::Audio::Plugin::CGUIConnections;
 using Orvex::Audio::Plugin::CPluginModelConnections;
+using Orvex::Audio::Plugin::IPluginGUIConnections;
 
 // The threads every model operation ran on.
 struct CThreadLog
@@ -148,13 +151,14 @@ struct PluginModelFixture : ::testing::Test, OrvexTest::Audio::CPluginTestFolder
     std::unique_ptr<CAudioPluginDllFilePaths> paths;
     CFakeLoader loader;
     CPluginModelConnections connections;
-    int record = 0;
+    CGUIConnections record;
 
     PluginModelFixture()
     {
         paths = std::make_unique<CAudioPluginDllFilePaths>(nullptr, module.c_str());
         connections.dataPaths = paths.get();
         connections.record = &record;
+        std::strcpy(record.hostKindName, "Test");
     }
     void WriteModel(const char* file, const std::string& text)
     {
@@ -173,7 +177,11 @@ TEST_F(PluginModelFixture, OnlyTheMainModel)
     ASSERT_NE(nullptr, model.GetModel());
     EXPECT_EQ(nullptr, model.GetSharedModel());
     EXPECT_EQ(nullptr, model.GetGlobalModel());
-    EXPECT_EQ(&record, loader.lastRecord);
+    // The loader gets the model's own copy, which outlives the caller's record.
+    ASSERT_NE(nullptr, loader.lastRecord);
+    EXPECT_NE(static_cast<const void*>(&record), loader.lastRecord);
+    EXPECT_EQ(loader.lastRecord, static_cast<const IPluginGUIConnections*>(&model.GetConnectionsRecord()));
+    EXPECT_STREQ("Test", model.GetConnectionsRecord().GetHostKindName());
     EXPECT_EQ(nullptr, loader.lastShared);
 
     // Unnamed: its state goes under "model".
@@ -283,6 +291,7 @@ TEST_F(PluginModelFixture, EveryOperationOnTheModelThread)
         modelThread = model.GetModelThread()->GetLoopThreadId();
         model.SetConnections(nullptr);
         EXPECT_EQ(nullptr, model.GetModel());
+        EXPECT_STREQ("", model.GetConnectionsRecord().GetHostKindName());
     }
     ASSERT_NE(0u, modelThread);
     EXPECT_NE(Orvex::System::CThread::GetCurrentThreadId(), modelThread);

@@ -254,6 +254,9 @@ public:
         const char* hostKind = "App";
         bool connect = true;
         Orvex::Core::ICommand* stateChanged = nullptr;
+        // Not owned; null runs the instance without a GUI.
+        Plugin::IPluginGUI* gui = nullptr;
+        void* host = nullptr;
     };
 
     // settings: the module's static settings (see CDriverSettings); they
@@ -265,6 +268,8 @@ public:
         definition.filter = filter;
         definition.defaultOutputRefreshRate = options.defaultRefreshRate;
         definition.options = options.plugin;
+        definition.gui = options.gui;
+        definition.host = options.host;
         internals =
             std::make_unique<Plugin::CAudioPluginInternalsBase>(definition, settings, options.hostKind, &timers);
         hostInputs = std::make_unique<CHostParams>(internals->GetInputParamsInfos());
