@@ -3,6 +3,7 @@
 // double, and a current folder holding two include fixtures. A test hook
 // refuses every file outside that folder, so inputs cannot read the machine.
 // Seeds: Tests/Data/fuzz/FuzzSkinParser.
+#include "FolderConfinedParser.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/CSkinParserToXmlString.h"
 #include "Orvex/AppEngine/IBuildTimeScriptEngine.h"
@@ -83,28 +84,11 @@ public:
     bool Execute() override { return true; }
 };
 
-// Refuses every path outside the fixture folder.
-class CFuzzParser : public CSkinParser
-{
-public:
-    CFuzzParser(Orvex::Core::IMessageLog* log, std::string folder) : CSkinParser(log), m_folder(std::move(folder)) {}
-
-protected:
-    bool AcceptsPath(const char* path) override { return std::strncmp(path, m_folder.c_str(), m_folder.size()) == 0; }
-
-private:
-    std::string m_folder;
-};
-
 // The fixture folder, made once per process.
 const std::string& FixtureFolder()
 {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/halvane-fuzz-skin-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr)
-            std::abort();
-        const std::string path = std::string(made) + "/";
+        const std::string path = HalvaneFuzz::MakeFuzzFolder("halvane-fuzz-skin");
         const auto write = [&](const char* name, const char* text) {
             if (FILE* file = std::fopen((path + name).c_str(), "wb"))
             {
@@ -126,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     CNullLog log;
     CEngineDouble engine;
-    CFuzzParser parser(&log, FixtureFolder());
+    HalvaneFuzz::CFolderConfinedParser parser(&log, FixtureFolder());
     parser.SetBuildTimeScriptEngine(&engine);
     for (const char* name : {"A", "B", "C", "MODEL"})
     {

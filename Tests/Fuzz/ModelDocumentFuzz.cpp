@@ -3,6 +3,7 @@
 // model on manual timers and a queue invoker, without a script engine. The
 // parser refuses every file outside that folder, so inputs cannot read the
 // machine. Seeds: Tests/Data/fuzz/FuzzModelDocument.
+#include "FolderConfinedParser.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
@@ -21,28 +22,9 @@
 namespace
 {
 
-// Refuses every path outside the document's folder.
-class CFuzzParser : public Orvex::AppEngine::CSkinParser
-{
-public:
-    CFuzzParser(Orvex::Core::IMessageLog* log, std::string folder) : CSkinParser(log), m_folder(std::move(folder)) {}
-
-protected:
-    bool AcceptsPath(const char* path) override { return std::strncmp(path, m_folder.c_str(), m_folder.size()) == 0; }
-
-private:
-    std::string m_folder;
-};
-
 const std::string& DocumentFolder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/halvane-fuzz-model-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr)
-            std::abort();
-        return std::string(made) + "/";
-    }();
+    static const std::string folder = HalvaneFuzz::MakeFuzzFolder("halvane-fuzz-model");
     return folder;
 }
 
@@ -64,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     OrvexTest::CQueueInvoker invoker;
     {
         Orvex::AppEngine::CSkinModel model(&timers, &invoker);
-        CFuzzParser parser(&log, DocumentFolder());
+        HalvaneFuzz::CFolderConfinedParser parser(&log, DocumentFolder());
         Orvex::AppEngine::CSkinModelFactory factory(&log, &parser, &model, nullptr);
         factory.SetScriptEngineFactory(nullptr);
         factory.ParseModel(path.c_str(), true);
