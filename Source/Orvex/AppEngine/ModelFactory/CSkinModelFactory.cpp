@@ -353,6 +353,13 @@ void CSkinModelFactory::RegisterHandlers()
     m_parser->RegisterEndElementHandler(kModel, this, &CSkinModelFactory::BuildModel);
     m_parser->RegisterEndElementHandler("COLLECTION", this, &CSkinModelFactory::EndCollection);
     m_parser->RegisterEndElementHandler("FOREACH", this, &CSkinModelFactory::EndForEach);
+    RegisterValueHandlers();
+    RegisterCurveHandlers();
+    RegisterFormulaHandlers();
+    RegisterLinkHandlers();
+    RegisterActionHandlers();
+    RegisterGroupHandlers();
+    RegisterScriptHandlers();
 }
 
 void CSkinModelFactory::RegisterPreParseHandlers()

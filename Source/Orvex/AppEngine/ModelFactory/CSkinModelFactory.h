@@ -136,6 +136,31 @@ private:
     bool IsWanted(const char* id);
     bool AddAliveParam();
     bool AddGUICaptureObjects(Core::ICapture& capture);
+    // The element handlers of the main pass, one file per family
+    // (CSkinModelFactory<Family>.cpp); each family declares its handlers in
+    // its own block below.
+    void RegisterValueHandlers();
+    void RegisterCurveHandlers();
+    void RegisterFormulaHandlers();
+    void RegisterLinkHandlers();
+    void RegisterActionHandlers();
+    void RegisterGroupHandlers();
+    void RegisterScriptHandlers();
+
+    // Values: PARAM, STRING, PROPERTY, PARAM_ANIMATOR, PERSISTENT_*, EXPOSED_OBJECTS
+
+    // Curves and surfaces
+
+    // Formulas
+
+    // Links and connections
+
+    // Actions, triggers and timers
+
+    // Groups, selectors and collections
+
+    // Scripts and worker models
+
     // Pre-parse pass
     bool PreParseModelElement(const Containers::IConstNamedAttributes& attributes);
     bool PreParseByRule(const PreParseRule& rule, const Containers::IConstNamedAttributes& attributes);

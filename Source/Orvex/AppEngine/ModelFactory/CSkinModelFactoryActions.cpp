@@ -1,0 +1,8 @@
+#include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
+
+namespace Orvex::AppEngine
+{
+
+void CSkinModelFactory::RegisterActionHandlers() {}
+
+} // namespace Orvex::AppEngine
