@@ -1,6 +1,6 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 
-#include "../ParserTestSupport.h"
+#include "ModelFactoryTestSupport.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
@@ -40,17 +40,8 @@ using Orvex::Containers::IConstNamedAttributes;
 using Orvex::CoreUtilities::CMemMessageLog;
 using Strings = std::vector<std::string>;
 
-const std::string kData = std::string(HALVANE_TEST_DATA_DIR) + "/AppEngine/ModelFactory/";
-
-struct CFactoryFixture
-{
-    CMemMessageLog log;
-    CSkinParser parser{&log};
-    CSkinModel model{nullptr, nullptr};
-    CSkinModelFactory factory{&log, &parser, &model, nullptr};
-
-    bool IsRequired(const char* id) { return model.GetRequiredObjects().IsExposed(id); }
-};
+using ModelFactoryTest::CFactoryFixture;
+using ModelFactoryTest::kData;
 
 TEST(ModelPreParse, RecordsTheIdsThatSomethingRefersTo)
 {

@@ -1,0 +1,38 @@
+#pragma once
+
+// Shared by the model factory tests: a factory reading fixture documents of
+// Tests/Data/AppEngine/ModelFactory into a real skin model, with a log that
+// lists its messages.
+#include "../ParserTestSupport.h"
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+
+#include <string>
+
+namespace ModelFactoryTest
+{
+
+using AppEngineTest::Messages;
+
+inline const std::string kData = std::string(HALVANE_TEST_DATA_DIR) + "/AppEngine/ModelFactory/";
+
+// One fixture file's full path.
+inline std::string DataFile(const char* name)
+{
+    return kData + name;
+}
+
+struct CFactoryFixture
+{
+    Orvex::CoreUtilities::CMemMessageLog log;
+    Orvex::AppEngine::CSkinParser parser{&log};
+    Orvex::AppEngine::CSkinModel model{nullptr, nullptr};
+    Orvex::AppEngine::CSkinModelFactory factory{&log, &parser, &model, nullptr};
+
+    bool IsRequired(const char* id) { return model.GetRequiredObjects().IsExposed(id); }
+};
+
+} // namespace ModelFactoryTest
