@@ -189,6 +189,15 @@ private:
     void RegisterScriptHandlers();
 
     // Values: PARAM, STRING, PROPERTY, PARAM_ANIMATOR, PERSISTENT_*, EXPOSED_OBJECTS
+    bool StartParam(const Containers::IConstNamedAttributes& attributes);
+    bool StartString(const Containers::IConstNamedAttributes& attributes);
+    bool StartProperty(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamAnimator(const Containers::IConstNamedAttributes& attributes);
+    bool StartPersistentObjects(const Containers::IConstNamedAttributes& attributes);
+    bool StartExposedObjects(const Containers::IConstNamedAttributes& attributes);
+    // A script text compiled as a command of the model's script engine, "this"
+    // standing for the id; null in the scripts-off mode or without an engine.
+    Core::ICommand* CompileScript(const char* text, const char* id);
 
     // Curves and surfaces
 
