@@ -1,6 +1,8 @@
 #include "ActionsTestSupport.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/Core/TIReturnCommand.h"
+#include "Orvex/DataModel/CurveCaptureKind.h"
+#include "Orvex/DataModel/Objects/CCaptureCurve.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/DataModel/Objects/IConstActionInfo.h"
@@ -262,6 +264,8 @@ TEST(ActionTriggerElement, ConditionHoldsTheActionBackOnZeroAndNaN)
     CActionsFixture f;
     AddParam(f.model, "x");
     AddParam(f.model, "fire");
+    f.model.AddObject("c", static_cast<Orvex::DataModel::ICaptureCurve*>(new Orvex::DataModel::Objects::CCaptureCurve),
+                      nullptr, 1);
     ASSERT_TRUE(f.Parse("conditions.velum"));
     EXPECT_TRUE(f.Errors().empty());
     const struct
@@ -275,10 +279,12 @@ TEST(ActionTriggerElement, ConditionHoldsTheActionBackOnZeroAndNaN)
     for (const auto& c : cases)
     {
         Write(f, "x", c.x);
-        const int before = f.Runs("gated");
+        const int gated = f.Runs("gated");
+        const int curved = f.Runs("curved");
         const int unconditional = f.Runs("always");
         Write(f, "fire", ++fire);
-        EXPECT_EQ(f.Runs("gated") - before, c.runs ? 1 : 0) << c.x;
+        EXPECT_EQ(f.Runs("gated") - gated, c.runs ? 1 : 0) << c.x;
+        EXPECT_EQ(f.Runs("curved") - curved, c.runs ? 1 : 0) << c.x;
         EXPECT_EQ(f.Runs("always") - unconditional, 1) << c.x;
     }
 }
