@@ -2,7 +2,7 @@
 // a temporary folder and read by ParseModel with the pre-parse into a skin
 // model on manual timers and a queue invoker, without a script engine. The
 // parser refuses every file outside that folder, so inputs cannot read the
-// machine. Seeds: Tests/Data/fuzz/FuzzModelDocument.
+// machine, and xdg-open is a stand-in. Seeds: Tests/Data/fuzz/FuzzModelDocument.
 #include "FolderConfinedParser.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
@@ -17,14 +17,38 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
+// Inputs may build OpenUrl actions that triggers run when the model is
+// enabled: a stand-in xdg-open, first on the PATH, makes them start nothing.
+void UseStandInOpener(const std::string& folder)
+{
+    const std::string bin = folder + "bin";
+    const std::string opener = bin + "/xdg-open";
+    if (mkdir(bin.c_str(), 0700) != 0)
+        std::abort();
+    FILE* file = std::fopen(opener.c_str(), "w");
+    if (file == nullptr)
+        std::abort();
+    std::fputs("#!/bin/sh\nexit 0\n", file);
+    std::fclose(file);
+    const char* path = std::getenv("PATH");
+    if (chmod(opener.c_str(), 0700) != 0 ||
+        setenv("PATH", (bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1) != 0)
+        std::abort();
+}
+
 const std::string& DocumentFolder()
 {
-    static const std::string folder = HalvaneFuzz::MakeFuzzFolder("halvane-fuzz-model");
+    static const std::string folder = [] {
+        std::string made = HalvaneFuzz::MakeFuzzFolder("halvane-fuzz-model");
+        UseStandInOpener(made);
+        return made;
+    }();
     return folder;
 }
 
