@@ -72,7 +72,8 @@ bool CSkinModelFactory::StartFormulaObject(const Containers::IConstNamedAttribut
         return false;
     // Built before the required test, so that an invalid formula is reported
     // even where the object is not needed.
-    std::unique_ptr<std::remove_pointer_t<decltype(build(""))>> function(build(attributes.GetAttribute("formula")));
+    using Function = std::remove_pointer_t<std::invoke_result_t<TBuild, const char*>>;
+    std::unique_ptr<Function> function(build(attributes.GetAttribute("formula")));
     if (function == nullptr)
     {
         LogCannotCreate(kind, "invalid formula.");
