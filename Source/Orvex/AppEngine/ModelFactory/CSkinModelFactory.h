@@ -141,6 +141,8 @@ public:
     // Type, range, unit, the object attributes, the enumeration names and the
     // text format; exposes <id>.<prefix>enum_values, <id>.<prefix>value_format
     // and makes the converter follow <id>.<prefix>min when any is required.
+    // What it registers then refers to the info until the model disconnects
+    // it, so the info's owner must be handed to the model too.
     bool SetupParamInfo(DataModel::Objects::IParamInfo& info, const Containers::IConstNamedAttributes& attributes,
                         const char* prefix);
     // The object attributes after "<name>.", then "<name>.max", ".min", ".default".

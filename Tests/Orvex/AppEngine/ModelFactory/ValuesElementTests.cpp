@@ -206,6 +206,26 @@ TEST(ValueElements, WithoutScriptsTheParameterStaysWithoutItsScript)
     }
 }
 
+// The engine reports a script that does not compile; the parameter stays,
+// and its changes run nothing.
+TEST(ValueElements, AScriptThatDoesNotCompileLeavesThePlainParameter)
+{
+    CFactoryFixture f;
+    EXPECT_FALSE(Parse(f, "script_broken.velum"));
+    // The engine's lines point into the element's line of the document.
+    Strings errors = Errors(f.log);
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(errors.back(), "E: Fatal error: model parsing failed");
+    errors.pop_back();
+    for (const std::string& error : errors)
+        EXPECT_NE(error.find("script_broken.velum(3:"), std::string::npos) << error;
+    ICaptureParam* param = Param(f.model, "p");
+    ASSERT_NE(param, nullptr);
+    param->SetValue(3.0);
+    EXPECT_EQ(param->GetValue(), 3.0);
+    EXPECT_EQ(Param(f.model, "runs")->GetValue(), 0.0);
+}
+
 // A model on hand-driven timers and clock.
 struct SAnimatedModel
 {
