@@ -62,6 +62,14 @@ TEST(CurveElements, PlainCurvesAndSurfacesHoldTheirDefaultLevel)
     EXPECT_STREQ(level.GetXInfo().GetUnit(), "s");
     EXPECT_EQ(level.GetZInfo().GetMax(), 4.0);
 
+    // An axis can name its values, and offer the names to the skin.
+    const ICaptureCurve* steps = f.Get<ICaptureCurve>("steps");
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps->GetInfo().GetXInfo().GetMax(), 2.0);
+    const auto* names = f.Get<Orvex::AppEngine::ICaptureString>("steps.x_enum_values");
+    ASSERT_NE(names, nullptr);
+    EXPECT_STREQ(names->GetValue(), "low;mid;high");
+
     EXPECT_EQ(f.Get<ICaptureCurve>("unused"), nullptr) << "nothing refers to it";
     EXPECT_NE(f.model.GetPersistentObjectsDictionary().GetObject("flat"), nullptr);
     EXPECT_EQ(f.model.GetPersistentObjectsDictionary().GetObject("level"), nullptr);
