@@ -795,7 +795,8 @@ bool CSkinModelFactory::PreParseByRule(const PreParseRule& rule, const Container
         if (!IsEmptyText(id))
         {
             const std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> function(
-                CreateParametrizedFunctionFromFormula(attributes.GetAttribute("formula"), "x"));
+                CreateParametrizedFunctionFromFormula(attributes.GetAttribute("formula"),
+                                                      ReadVariableName(attributes, "variable", "x")));
             result = AddFormulaReferences(id, function.get());
         }
         break;
@@ -803,7 +804,9 @@ bool CSkinModelFactory::PreParseByRule(const PreParseRule& rule, const Container
         if (!IsEmptyText(id))
         {
             const std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> function(
-                CreateParametrizedBinaryFunctionFromFormula(attributes.GetAttribute("formula"), "x", "y"));
+                CreateParametrizedBinaryFunctionFromFormula(attributes.GetAttribute("formula"),
+                                                            ReadVariableName(attributes, "x_variable", "x"),
+                                                            ReadVariableName(attributes, "y_variable", "y")));
             result = AddFormulaReferences(id, function.get());
         }
         break;

@@ -39,6 +39,7 @@ class CSkinCollectionBase;
 class CSkinParser;
 class IAppScriptEngine;
 class IAppScriptEngineFactory;
+class IConstAppObjectsDictionary;
 class ISkinCollectionItemFactory;
 class ISkinModel;
 
@@ -202,8 +203,47 @@ private:
     Core::ICommand* CompileScript(const char* text, const char* id);
 
     // Curves and surfaces
+    bool StartCurve(const Containers::IConstNamedAttributes& attributes);
+    bool StartSurface(const Containers::IConstNamedAttributes& attributes);
+    bool StartCurveValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool StartSurfaceValueParam(const Containers::IConstNamedAttributes& attributes);
+    bool StartCurveFromParamOverTime(const Containers::IConstNamedAttributes& attributes);
+    bool StartSurfaceFromCurveOverTime(const Containers::IConstNamedAttributes& attributes);
+    // CURVE and SURFACE: describe sets the axes and the level of the new
+    // object up (false: failed).
+    template <typename TObject, typename TDescribe>
+    bool StartPlainFunction(const Containers::IConstNamedAttributes& attributes, const char* kind, TDescribe describe);
+    // CURVE_VALUE_PARAM and SURFACE_VALUE_PARAM: queue queues the sources in
+    // order and gives false at the first one missing.
+    template <typename TParam, typename TQueue>
+    bool StartValueParam(const Containers::IConstNamedAttributes& attributes, const char* kind, TQueue queue);
+    // The two histories recorded over time (TObject: the data model's class).
+    template <typename TObject>
+    bool StartObjectOverTime(const Containers::IConstNamedAttributes& attributes, bool reportsEmptyId);
+    // "Cannot create <kind>, <problem>" as an error.
+    void LogCannotCreate(const char* kind, const char* problem);
+    // The "id" of an element that needs one; null when it is missing or
+    // empty, after logging "Cannot create <kind>, id field is empty." (kind
+    // null: nothing).
+    const char* ReadElementId(const Containers::IConstNamedAttributes& attributes, const char* kind);
+    bool IsRequiredId(const char* id);
+    // Where queued commands look their ids up: the model in use's objects.
+    IConstAppObjectsDictionary* GetLookupDictionary();
 
     // Formulas
+    bool StartFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool StartFormulaCurve(const Containers::IConstNamedAttributes& attributes);
+    bool StartFormulaSurface(const Containers::IConstNamedAttributes& attributes);
+    // The steps the three share: kind names the object in messages, build
+    // turns the formula text into a parametrized function (null: invalid),
+    // describe sets the new object's description up (false: failed).
+    template <typename TFormula, typename IConstObject, typename TBuild, typename TDescribe>
+    bool StartFormulaObject(const Containers::IConstNamedAttributes& attributes, const char* kind, TBuild build,
+                            TDescribe describe);
+    // A formula's variable named by the attribute, else defaultName; both
+    // passes read formulas with the same variables.
+    static const char* ReadVariableName(const Containers::IConstNamedAttributes& attributes, const char* name,
+                                        const char* defaultName);
 
     // Links and connections
 

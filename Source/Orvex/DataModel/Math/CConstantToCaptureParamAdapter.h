@@ -31,6 +31,10 @@ public:
     Core::IEventProvider& GetEndCaptureEvent() const override;
     bool IsCaptured() const override;
 
+    // For the creator, which describes the parameter (name, range, text
+    // conversion) before use. The value is the constant's whatever the range.
+    CParamInfo& GetEditableInfo() { return m_info; }
+
 protected:
     // For the formula objects derived from the adapter, which fire the events.
     Core::CEventProvider& GetValueChangedProvider() { return m_valueChanged; }

@@ -99,6 +99,9 @@ public:
     bool IsPaused() const { return !m_running; }
 
     const THistory& GetHistory() const { return m_history; }
+    // For the creator, which names and comments the object; the axes follow
+    // the source and the duration.
+    CInfo& GetEditableInfo() { return m_description; }
 
 protected:
     // The timer provider is not owned and must outlive the object.

@@ -1,0 +1,136 @@
+#include "ModelFactoryTestSupport.h"
+#include "ModelObjectAccess.h"
+#include "Orvex/Math/IBinaryFunction.h"
+#include "Orvex/Math/IFunction.h"
+#include "TimedFactoryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Orvex::AppEngine::ICaptureCurve;
+using Orvex::AppEngine::ICaptureParam;
+using Orvex::AppEngine::ICaptureSurface;
+using Orvex::AppEngine::IConstCaptureCurve;
+using Orvex::AppEngine::IConstCaptureParam;
+using Orvex::AppEngine::IConstCaptureSurface;
+using Strings = std::vector<std::string>;
+
+using ModelFactoryTest::CTimedFactoryFixture;
+using ModelFactoryTest::DataFile;
+
+TEST(FormulaElements, VariablesNameTheAxesOfCurvesAndSurfaces)
+{
+    CTimedFactoryFixture f;
+    ASSERT_TRUE(f.Parse("formulas/variables.velum")) << testing::PrintToString(ModelFactoryTest::Messages(f.log));
+
+    const IConstCaptureSurface* area = f.Get<IConstCaptureSurface>("area");
+    const IConstCaptureSurface* plane = f.Get<IConstCaptureSurface>("plane");
+    const IConstCaptureCurve* square = f.Get<IConstCaptureCurve>("square");
+    const IConstCaptureCurve* twice = f.Get<IConstCaptureCurve>("twice");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(plane, nullptr);
+    ASSERT_NE(square, nullptr);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(area->GetValue().Evaluate(2.0, 3.0), 6.0);
+    EXPECT_EQ(plane->GetValue().Evaluate(2.0, 3.0), -1.0) << "x then y by default";
+    EXPECT_EQ(square->GetValue().Evaluate(3.0), 9.0);
+    EXPECT_EQ(twice->GetValue().Evaluate(3.0), 6.0) << "x by default";
+
+    // Only the axes are described; the object's own name is not read.
+    EXPECT_STREQ(area->GetInfo().GetXInfo().GetName(), "Frequency");
+    EXPECT_EQ(area->GetInfo().GetZInfo().GetMax(), 100.0);
+    EXPECT_EQ(twice->GetInfo().GetYInfo().GetMax(), 10.0);
+    EXPECT_STREQ(twice->GetInfo().GetName(), "");
+
+    // Formula objects are read only, and built only when required.
+    EXPECT_EQ(f.Get<ICaptureSurface>("area"), nullptr);
+    EXPECT_EQ(f.Get<ICaptureCurve>("twice"), nullptr);
+    EXPECT_EQ(f.model.GetObjectsDictionary().GetObject("unused"), nullptr);
+}
+
+TEST(FormulaElements, BothPassesReadTheElementsOwnVariables)
+{
+    CTimedFactoryFixture f;
+    ASSERT_TRUE(f.Parse("formulas/own_variables.velum")) << testing::PrintToString(ModelFactoryTest::Messages(f.log));
+    // x and y are objects here, t, f and g the functions' arguments.
+    for (const char* id : {"x", "y"})
+        EXPECT_TRUE(f.model.GetRequiredObjects().IsExposed(id)) << id;
+    for (const char* id : {"t", "f", "g"})
+        EXPECT_FALSE(f.model.GetRequiredObjects().IsExposed(id)) << id;
+    EXPECT_EQ(f.Get<IConstCaptureCurve>("gain_curve")->GetValue().Evaluate(2.0), 6.0);
+    EXPECT_EQ(f.Get<IConstCaptureSurface>("offset_plane")->GetValue().Evaluate(2.0, 3.0), 16.0);
+}
+
+TEST(FormulaElements, UnknownVariablesAreReportedNumbersFirst)
+{
+    CTimedFactoryFixture f;
+    EXPECT_FALSE(f.Parse("formulas/unbound.velum"));
+    Strings errors = f.Errors();
+    ASSERT_EQ(errors.size(), 4u) << testing::PrintToString(errors);
+    // The two numbers in the formula's own order of names, before the curve.
+    std::sort(errors.begin(), errors.begin() + 2);
+    EXPECT_EQ(errors[0], "p1: Unknown identifier (object does not exist).");
+    EXPECT_EQ(errors[1], "p2: Unknown identifier (object does not exist).");
+    EXPECT_EQ(errors[2], "c: Unknown identifier (object does not exist).");
+    EXPECT_EQ(errors[3], "Fatal error: model parsing failed");
+
+    const IConstCaptureParam* sum = f.Get<IConstCaptureParam>("sum");
+    EXPECT_NE(sum, nullptr) << "the object stays, its variables unbound";
+}
+
+TEST(FormulaElements, BoundFormulasFollowTheirSources)
+{
+    CTimedFactoryFixture f;
+    auto* p1 = f.AddParam("p1", 0.0, 50.0, 1.0);
+    auto* p2 = f.AddParam("p2", 0.0, 50.0, 2.0);
+    ASSERT_TRUE(f.Parse("formulas/bound.velum")) << testing::PrintToString(ModelFactoryTest::Messages(f.log));
+
+    const IConstCaptureParam* sum = f.Get<IConstCaptureParam>("sum");
+    const IConstCaptureCurve* shifted = f.Get<IConstCaptureCurve>("shifted");
+    const IConstCaptureSurface* scaled = f.Get<IConstCaptureSurface>("scaled");
+    ASSERT_NE(sum, nullptr);
+    ASSERT_NE(shifted, nullptr);
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(f.Get<ICaptureParam>("sum"), nullptr) << "read only";
+    EXPECT_STREQ(sum->GetInfo().GetName(), "Sum");
+    EXPECT_STREQ(sum->GetInfo().GetUnit(), "dB");
+    EXPECT_EQ(sum->GetInfo().GetMax(), 100.0);
+    EXPECT_NE(f.model.GetExposedObjectsDictionary().GetObject("sum"), nullptr);
+
+    EXPECT_EQ(sum->GetValue(), 1.0 + 2.0 + 5.0);
+    EXPECT_EQ(shifted->GetValue().Evaluate(7.0), 5.0 + 1.0);
+    EXPECT_EQ(scaled->GetValue().Evaluate(7.0, 8.0), 3.0 * 2.0);
+
+    ModelFactoryTest::CEventCounter changes(sum->GetValueChangedEvent());
+    p1->SetValue(10.0);
+    p2->SetValue(4.0);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(sum->GetValue(), 10.0 + 4.0 + 5.0);
+    EXPECT_EQ(shifted->GetValue().Evaluate(7.0), 5.0 + 10.0);
+    EXPECT_EQ(scaled->GetValue().Evaluate(7.0, 8.0), 3.0 * 4.0);
+}
+
+TEST(FormulaElements, InvalidFormulasAndEmptyIdsAreReportedEvenWhereNothingIsNeeded)
+{
+    CTimedFactoryFixture f;
+    // A pre-parse of another document leaves every formula here unrequired.
+    ASSERT_TRUE(f.factory.PreParseModel(DataFile("formulas/nothing_required.velum").c_str()));
+    EXPECT_FALSE(f.Parse("formulas/invalid.velum"));
+    EXPECT_EQ(f.Errors(), (Strings{"Cannot create param, invalid formula.", "Cannot create param, invalid formula.",
+                                   "Cannot create curve, invalid formula.", "Cannot create surface, invalid formula.",
+                                   "Cannot create param, id field is empty.", "Cannot create curve, id field is empty.",
+                                   "Cannot create surface, id field is empty.", "Fatal error: model parsing failed"}));
+    for (const char* id : {"fp", "no_text", "fc", "fs"})
+        EXPECT_EQ(f.model.GetObjectsDictionary().GetObject(id), nullptr) << id;
+    const IConstCaptureParam* other = f.Get<IConstCaptureParam>("other");
+    ASSERT_NE(other, nullptr) << "the elements after the failures are built";
+    EXPECT_EQ(other->GetValue(), 2.0);
+}
+
+} // namespace
