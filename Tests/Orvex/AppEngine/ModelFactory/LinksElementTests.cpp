@@ -329,6 +329,25 @@ TEST(LinkElements, LinksStayPausedUntilTheModelIsEnabled)
     EXPECT_EQ(target->GetValue(), 0.5);
 }
 
+TEST(LinkElements, ALinkBeforeItsParametersConnectsToThemOnceTheyAreBuilt)
+{
+    CLinkFixture f;
+    f.factory.SetEnableAfterBuild(false);
+    ASSERT_TRUE(f.Parse("before_target.velum"));
+    EXPECT_EQ(f.Problems(), Strings{});
+    ICaptureParam* gain = f.FindParam("gain");
+    ICaptureParam* level = f.FindParam("level");
+    ASSERT_NE(gain, nullptr);
+    ASSERT_NE(level, nullptr);
+    // Nothing refers to it, so the pre-parse left it out.
+    EXPECT_EQ(f.FindParam("unused"), nullptr);
+    EXPECT_EQ(level->GetValue(), 9.0);
+    f.model.SetEnabled(true);
+    EXPECT_EQ(level->GetValue(), 2.5);
+    gain->SetValue(0.5);
+    EXPECT_EQ(level->GetValue(), 5.0);
+}
+
 TEST(LinkElements, AnInvalidFormulaFailsTheElementYetTheLinkConnectsAsIdentity)
 {
     CLinkFixture f;
