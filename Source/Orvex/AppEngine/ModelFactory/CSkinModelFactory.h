@@ -161,12 +161,12 @@ private:
 
     // Scripts and worker models
 public:
-    // Makes the parser of each worker model's file (owned by the caller);
-    // null makes a plain CSkinParser. Worker factories inherit it, so an
-    // owner that confines where documents may be read confines their workers
-    // too.
-    using WorkerParserMaker = CSkinParser* (*)(Core::IMessageLog* log, void* context);
-    void SetWorkerParserMaker(WorkerParserMaker maker, void* context);
+    // Makes the parser of every worker model's file in the process (the
+    // caller owns it); null, the default, makes a plain CSkinParser. A
+    // process that confines where documents may be read confines its workers'
+    // files this way. Set it before any document is read.
+    using WorkerParserMaker = CSkinParser* (*)(Core::IMessageLog* log);
+    static void SetWorkerParserMaker(WorkerParserMaker maker);
     // How deep worker models may nest (a worker declared by a worker's file
     // counts one level more): a file that declares itself as its own worker
     // stops here instead of taking a thread per level.
@@ -182,8 +182,6 @@ private:
     // Each model of the list into the worker through thread proxies, in
     // order while all succeed; false at the first that names no model.
     bool ImportModels(const char* ids, ISkinModel& worker);
-    WorkerParserMaker m_workerParserMaker = nullptr;
-    void* m_workerParserContext = nullptr;
 
     // Pre-parse pass
     bool PreParseModelElement(const Containers::IConstNamedAttributes& attributes);

@@ -13,6 +13,7 @@
 #include "Orvex/Runtime/TypeGUIDs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,12 @@ public:
     CWorkerNestingLevel& operator=(const CWorkerNestingLevel&) = delete;
 };
 
+std::atomic<CSkinModelFactory::WorkerParserMaker>& WorkerParsers()
+{
+    static std::atomic<CSkinModelFactory::WorkerParserMaker> maker{nullptr};
+    return maker;
+}
+
 } // namespace
 
 void CSkinModelFactory::RegisterScriptHandlers()
@@ -61,10 +68,9 @@ void CSkinModelFactory::RegisterScriptHandlers()
     m_parser->RegisterStartElementHandler("WORKER_MODEL", this, &CSkinModelFactory::StartWorkerModel);
 }
 
-void CSkinModelFactory::SetWorkerParserMaker(WorkerParserMaker maker, void* context)
+void CSkinModelFactory::SetWorkerParserMaker(WorkerParserMaker maker)
 {
-    m_workerParserMaker = maker;
-    m_workerParserContext = context;
+    WorkerParsers().store(maker);
 }
 
 std::string CSkinModelFactory::NextScriptSectionName(const char* path)
@@ -215,11 +221,9 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
     CSkinModel& workerModel = worker->GetModel();
     workerModel.SetMessageLog(m_log);
     {
-        std::unique_ptr<CSkinParser> parser(m_workerParserMaker != nullptr
-                                                ? m_workerParserMaker(m_log, m_workerParserContext)
-                                                : new CSkinParser(m_log));
+        const WorkerParserMaker makeParser = WorkerParsers().load();
+        std::unique_ptr<CSkinParser> parser(makeParser != nullptr ? makeParser(m_log) : new CSkinParser(m_log));
         CSkinModelFactory factory(m_log, parser.get(), &workerModel, nullptr);
-        factory.SetWorkerParserMaker(m_workerParserMaker, m_workerParserContext);
         // The engine factory that the owner chose for this model serves its
         // workers too (none when the owner switched scripts off).
         IAppScriptEngineFactory* engines = GetModelInUse().SetScriptEngineFactory(nullptr);

@@ -210,6 +210,35 @@ TEST(WorkerModelElement, ASecondWorkerImportsTheFirstOnceItIsRequired)
     }
 }
 
+// A parser that reads nothing, as a process that confines its documents
+// would make them.
+class CRefusingParser : public Orvex::AppEngine::CSkinParser
+{
+public:
+    using CSkinParser::CSkinParser;
+    static int made;
+
+protected:
+    bool AcceptsPath(const char*) override { return false; }
+};
+int CRefusingParser::made = 0;
+
+TEST(WorkerModelElement, ReadsItsFileThroughTheProcesssParserMaker)
+{
+    const HalvaneTests::CWatchdog watchdog;
+    CRefusingParser::made = 0;
+    Orvex::AppEngine::CSkinModelFactory::SetWorkerParserMaker([](Orvex::Core::IMessageLog* log) {
+        ++CRefusingParser::made;
+        return static_cast<Orvex::AppEngine::CSkinParser*>(new CRefusingParser(log));
+    });
+    CFactoryFixture f;
+    EXPECT_TRUE(f.factory.ParseModel(WorkerFile("worker.velum").c_str(), true));
+    Orvex::AppEngine::CSkinModelFactory::SetWorkerParserMaker(nullptr);
+    EXPECT_EQ(CRefusingParser::made, 1);
+    EXPECT_EQ(CountContaining(Messages(f.log), WorkerFile("worker_alive.velum") + ": file does not exist"), 1);
+    EXPECT_EQ(FindParam(f.model, "w.alive"), nullptr);
+}
+
 // A file that declares itself as its worker stops at the nesting limit: the
 // deepest level fails (so its own worker goes), the others live on.
 TEST(WorkerModelElement, NestsAtMostEightDeep)
