@@ -16,6 +16,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Orvex::AppEngine
 {
@@ -51,6 +52,30 @@ public:
     ~CWorkerNestingLevel() { --t_workerNesting; }
     CWorkerNestingLevel(const CWorkerNestingLevel&) = delete;
     CWorkerNestingLevel& operator=(const CWorkerNestingLevel&) = delete;
+};
+
+// A worker model as its declaring model owns it. The post-build command
+// reaches the worker through the shared slot, which empties when the model
+// lets the worker go: a model cleared before the build that would start its
+// worker ran (a reading that failed half-way, then another) must not have
+// that worker started.
+class CDeclaredWorker : public Core::IDisconnect
+{
+public:
+    explicit CDeclaredWorker(std::unique_ptr<CWorkerSkinModel> worker)
+        : m_worker(std::move(worker)), m_slot(std::make_shared<CWorkerSkinModel*>(m_worker.get()))
+    {
+    }
+    ~CDeclaredWorker() override { *m_slot = nullptr; }
+    CDeclaredWorker(const CDeclaredWorker&) = delete;
+    CDeclaredWorker& operator=(const CDeclaredWorker&) = delete;
+
+    void Disconnect() override { m_worker->Disconnect(); }
+    const std::shared_ptr<CWorkerSkinModel*>& GetSlot() const { return m_slot; }
+
+private:
+    std::unique_ptr<CWorkerSkinModel> m_worker;
+    std::shared_ptr<CWorkerSkinModel*> m_slot;
 };
 
 std::atomic<CSkinModelFactory::WorkerParserMaker>& WorkerParsers()
@@ -185,15 +210,18 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
     class CWorkerModelPostBuildCommand : public Core::TIReturnCommand<bool>
     {
     public:
-        explicit CWorkerModelPostBuildCommand(CWorkerSkinModel& worker) : m_worker(worker) {}
+        explicit CWorkerModelPostBuildCommand(std::shared_ptr<CWorkerSkinModel*> worker) : m_worker(std::move(worker))
+        {
+        }
         bool Execute() override
         {
-            m_worker.Start();
+            if (*m_worker != nullptr)
+                (*m_worker)->Start();
             return true;
         }
 
     private:
-        CWorkerSkinModel& m_worker;
+        std::shared_ptr<CWorkerSkinModel*> m_worker;
     };
 
     if (IsEmptyText(attributes.GetAttribute("src")))
@@ -243,13 +271,14 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
         {
             if (const char* id = attributes.GetAttribute("id"))
                 workerModel.SetName(id);
-            CWorkerSkinModel& started = *worker;
-            m_model->AddConnection(worker.release(), true);
+            auto* declared = new CDeclaredWorker(std::move(worker));
+            m_model->AddConnection(declared, true);
             ExposeNamedObjectsMT(*m_model, workerModel, GetRequiredIds());
-            AddPostBuildCommand(new CWorkerModelPostBuildCommand(started));
+            AddPostBuildCommand(new CWorkerModelPostBuildCommand(declared->GetSlot()));
         }
     }
-    // A worker that failed goes here, its thread stopped and joined.
+    // A worker that failed goes here (one that succeeded was handed over),
+    // its thread stopped and joined.
     worker.reset();
     return true;
 }

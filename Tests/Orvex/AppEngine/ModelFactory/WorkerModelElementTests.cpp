@@ -210,6 +210,22 @@ TEST(WorkerModelElement, ASecondWorkerImportsTheFirstOnceItIsRequired)
     }
 }
 
+// A reading that fails after its worker was made leaves the worker's start
+// queued; the model may be cleared before the factory builds again.
+TEST(WorkerModelElement, AWorkerLetGoBeforeItsBuildIsNeverStarted)
+{
+    const HalvaneTests::CWatchdog watchdog;
+    CFactoryFixture f;
+    const int threads = CountThreads();
+    EXPECT_FALSE(f.factory.ParseModel(WorkerFile("worker_unfinished.velum").c_str(), false));
+    ASSERT_NE(FindParam(f.model, "w.alive"), nullptr);
+    f.model.Clear();
+    EXPECT_EQ(ThreadsSettledAt(threads), threads);
+    f.factory.ClearBuildState();
+    // The stale start runs in this build's post-build phase.
+    EXPECT_TRUE(f.factory.ParseModel(WorkerFile("empty.velum").c_str(), false));
+}
+
 // A parser that reads nothing, as a process that confines its documents
 // would make them.
 class CRefusingParser : public Orvex::AppEngine::CSkinParser
