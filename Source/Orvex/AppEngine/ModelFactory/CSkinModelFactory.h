@@ -39,6 +39,7 @@ class CSkinCollectionBase;
 class CSkinParser;
 class IAppScriptEngine;
 class IAppScriptEngineFactory;
+class IConstAppObjectsDictionary;
 class ISkinCollectionItemFactory;
 class ISkinModel;
 
@@ -206,6 +207,37 @@ private:
     // Formulas
 
     // Links and connections
+    bool StartParamLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartCurveLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartSurfaceLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartPropertyLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamToStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamAnimatedLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamConnection(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartCurveMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartStringMultiLink(const Containers::IConstNamedAttributes& attributes);
+    // Where the link phase looks the ends up: the dictionary of the model in use.
+    IConstAppObjectsDictionary* GetLinkDictionary();
+    // Both ends read (nothing made when one is missing), the new link handed
+    // to the model as pausable and owned, one connect command per end, the
+    // trigger and capture flags; null when an end is missing.
+    template <typename TLink, typename... TArgs>
+    TLink* CreateOneToOneLink(const Containers::IConstNamedAttributes& attributes, TArgs&... arguments);
+    // A link that copies its source's value: the ends, then only "enabled".
+    template <typename TLink>
+    bool StartCopyLink(const Containers::IConstNamedAttributes& attributes);
+    // "formula" of "variable" as the transfer function, else "response_curve".
+    template <typename TLink>
+    bool SetupLinkFunction(const Containers::IConstNamedAttributes& attributes, TLink& link);
+    // <id>.mode when required: the link's relative mode as "normal;diff".
+    template <typename TLink>
+    bool AddLinkModeParam(const Containers::IConstNamedAttributes& attributes, TLink& link);
+    // The many-to-many steps of every multi-link: the link made and handed to
+    // the model as pausable, then its ends queued and "enabled" applied.
+    template <typename TLink>
+    bool StartMultiLink(const Containers::IConstNamedAttributes& attributes, TLink*& link);
 
     // Actions, triggers and timers
 
