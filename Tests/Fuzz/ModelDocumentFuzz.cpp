@@ -4,7 +4,8 @@
 // without a script engine. The folder also holds a worker file; worker
 // models run on threads of their own, joined when the input's model goes.
 // The parsers (the workers' too) refuse every file outside that folder, so
-// inputs cannot read the machine. Seeds: Tests/Data/fuzz/FuzzModelDocument.
+// inputs cannot read the machine, and xdg-open is a stand-in. Seeds:
+// Tests/Data/fuzz/FuzzModelDocument.
 #include "FolderConfinedParser.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
@@ -22,6 +23,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -46,11 +48,31 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
     return written;
 }
 
+// Inputs may build OpenUrl actions that triggers run when the model is
+// enabled: a stand-in xdg-open, first on the PATH, makes them start nothing.
+void UseStandInOpener(const std::string& folder)
+{
+    const std::string bin = folder + "bin";
+    const std::string opener = bin + "/xdg-open";
+    if (mkdir(bin.c_str(), 0700) != 0)
+        std::abort();
+    FILE* file = std::fopen(opener.c_str(), "w");
+    if (file == nullptr)
+        std::abort();
+    std::fputs("#!/bin/sh\nexit 0\n", file);
+    std::fclose(file);
+    const char* path = std::getenv("PATH");
+    if (chmod(opener.c_str(), 0700) != 0 ||
+        setenv("PATH", (bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str(), 1) != 0)
+        std::abort();
+}
+
 const std::string& DocumentFolder()
 {
     static const std::string folder = [] {
         std::string made = HalvaneFuzz::MakeFuzzFolder("halvane-fuzz-model");
         WriteFile(made + "worker.velum", reinterpret_cast<const uint8_t*>(kWorkerDocument), sizeof kWorkerDocument - 1);
+        UseStandInOpener(made);
         return made;
     }();
     return folder;

@@ -240,6 +240,14 @@ private:
     bool StartMultiLink(const Containers::IConstNamedAttributes& attributes, TLink*& link);
 
     // Actions, triggers and timers
+    bool StartAction(const Containers::IConstNamedAttributes& attributes);
+    bool StartScriptAction(const Containers::IConstNamedAttributes& attributes);
+    bool StartFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    bool StartActionTrigger(const Containers::IConstNamedAttributes& attributes);
+    bool StartTimer(const Containers::IConstNamedAttributes& attributes);
+    // A command running the inline script once the engine built it (owned by
+    // the engine); null with scripts off.
+    Core::ICommand* AddInlineScript(IAppScriptEngine& engine, const char* text, const char* id);
 
     // Groups, selectors and collections
 
