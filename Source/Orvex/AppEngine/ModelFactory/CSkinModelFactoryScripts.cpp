@@ -6,11 +6,17 @@
 #include "Orvex/AppEngine/SkinModel/ModelObjectLookup.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Orvex/System/CEvent.h"
+#include "Orvex/System/CMessageLoop.h"
+#include "Orvex/System/CServingWait.h"
+
+#include <angelscript.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,6 +60,39 @@ public:
     CWorkerNestingLevel& operator=(const CWorkerNestingLevel&) = delete;
 };
 
+// While the declaring thread builds a worker's model, the worker's thread
+// runs only the synchronous calls made to it (proxies attaching): its timers
+// and posted work wait, so nothing runs there against objects that are still
+// being made and connected (a TIMER's event would fire while a trigger
+// connects to it).
+class CWorkerThreadHold
+{
+    class CHold : public Core::ICommand
+    {
+    public:
+        explicit CHold(std::shared_ptr<System::CEvent> released) : m_released(std::move(released)) {}
+        void Execute() override { System::CServingWait::Wait(*m_released); }
+
+    private:
+        std::shared_ptr<System::CEvent> m_released;
+    };
+
+public:
+    explicit CWorkerThreadHold(System::CMessageLoop& loop) : m_released(std::make_shared<System::CEvent>(false))
+    {
+        loop.InvokeAsync(new CHold(m_released), true);
+    }
+    ~CWorkerThreadHold() { Release(); }
+    CWorkerThreadHold(const CWorkerThreadHold&) = delete;
+    CWorkerThreadHold& operator=(const CWorkerThreadHold&) = delete;
+
+    // Before the worker's loop is stopped, or it would wait for ever.
+    void Release() { m_released->Set(); }
+
+private:
+    std::shared_ptr<System::CEvent> m_released;
+};
+
 // A worker model as its declaring model owns it. The post-build command
 // reaches the worker through the shared slot, which empties when the model
 // lets the worker go: a model cleared before the build that would start its
@@ -61,12 +100,35 @@ public:
 // that worker started.
 class CDeclaredWorker : public Core::IDisconnect
 {
+    // The last thing the worker's thread runs. Its model's scripts ran there,
+    // so the script library's data for that thread is released on it; then
+    // the loop ends after this command, and nothing queued behind it runs a
+    // script again.
+    class CEndThread : public Core::ICommand
+    {
+    public:
+        explicit CEndThread(System::CMessageLoop& loop) : m_loop(loop) {}
+        void Execute() override
+        {
+            AngelScript::asThreadCleanup();
+            m_loop.Stop();
+        }
+
+    private:
+        System::CMessageLoop& m_loop;
+    };
+
 public:
     explicit CDeclaredWorker(std::unique_ptr<CWorkerSkinModel> worker)
         : m_worker(std::move(worker)), m_slot(std::make_shared<CWorkerSkinModel*>(m_worker.get()))
     {
     }
-    ~CDeclaredWorker() override { *m_slot = nullptr; }
+    ~CDeclaredWorker() override
+    {
+        *m_slot = nullptr;
+        CEndThread end(m_worker->GetLoop());
+        m_worker->GetLoop().Invoke(&end, false);
+    }
     CDeclaredWorker(const CDeclaredWorker&) = delete;
     CDeclaredWorker& operator=(const CDeclaredWorker&) = delete;
 
@@ -239,8 +301,9 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
     path.Attach(attributes.GetPathValue("src", m_parser->GetCurrentFolder()));
 
     auto worker = std::make_unique<CWorkerSkinModel>();
-    // Proxies between the two models attach on the worker's thread, so it
-    // runs before anything is read; the model stays disabled until started.
+    // Proxies attach on the worker's thread, so it runs before anything is
+    // read, held to those calls while its model is built; the model stays
+    // disabled until started.
     if (!worker->StartLoop())
     {
         Log(m_log, Core::IMessageLog::kError, "cannot create worker model, no thread could be started");
@@ -248,6 +311,7 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
     }
     CSkinModel& workerModel = worker->GetModel();
     workerModel.SetMessageLog(m_log);
+    CWorkerThreadHold hold(worker->GetLoop());
     {
         const WorkerParserMaker makeParser = WorkerParsers().load();
         std::unique_ptr<CSkinParser> parser(makeParser != nullptr ? makeParser(m_log) : new CSkinParser(m_log));
@@ -267,6 +331,7 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
         // ParseModel logs its own failure.
         built = built && factory.ParseModel(path.GetString(), true);
         workerModel.SetMessageLog(nullptr);
+        hold.Release();
         if (built)
         {
             if (const char* id = attributes.GetAttribute("id"))

@@ -9,55 +9,29 @@
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/System/IThreadInvoker.h"
 #include "Support/TestSync.h"
+#include "ThreadCount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 
 using ModelFactoryTest::CFactoryFixture;
+using ModelFactoryTest::CountThreads;
 using ModelFactoryTest::Messages;
+using ModelFactoryTest::ThreadsSettledAt;
 using Orvex::AppEngine::IConstCaptureParam;
 using Strings = std::vector<std::string>;
 
 std::string WorkerFile(const char* name)
 {
     return ModelFactoryTest::DataFile("scripts/") + name;
-}
-
-// The process's threads, as the kernel counts them.
-int CountThreads()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("Threads:", 0) == 0)
-            return std::stoi(line.substr(8));
-    }
-    return -1;
-}
-
-// The kernel drops a joined thread from the count a moment after the join
-// returns: wait (yielding, never sleeping) until the count is down to the
-// expected one, or give up and report what it is.
-int ThreadsSettledAt(int expected)
-{
-    int threads = CountThreads();
-    for (int i = 0; i < 10000 && threads > expected; ++i)
-    {
-        std::this_thread::yield();
-        threads = CountThreads();
-    }
-    return threads;
 }
 
 long CountContaining(const Strings& messages, const std::string& text)
