@@ -114,7 +114,8 @@ TEST(WorkerModelElement, ExposesItsObjectsUnderItsIdAndStartsAfterTheBuild)
     ASSERT_NE(worker, nullptr);
     EXPECT_STREQ(worker->GetName(), "w");
     // Only what this model requires crosses.
-    EXPECT_EQ(f.model.GetObjectsDictionary().GetObject("w.twice"), nullptr);
+    EXPECT_NE(worker->GetExposedObjectsDictionary().GetObject("spare"), nullptr);
+    EXPECT_EQ(f.model.GetObjectsDictionary().GetObject("w.spare"), nullptr);
     const IConstCaptureParam* alive = FindParam(f.model, "w.alive");
     ASSERT_NE(alive, nullptr);
     RunQueuedWork(*worker);
