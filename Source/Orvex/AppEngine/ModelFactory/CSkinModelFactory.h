@@ -291,6 +291,28 @@ private:
     // Groups, selectors and collections
 
     // Scripts and worker models
+public:
+    // Makes the parser of every worker model's file in the process (the
+    // caller owns it); null, the default, makes a plain CSkinParser. A
+    // process that confines where documents may be read confines its workers'
+    // files this way. Set it before any document is read.
+    using WorkerParserMaker = CSkinParser* (*)(Core::IMessageLog* log);
+    static void SetWorkerParserMaker(WorkerParserMaker maker);
+    // How deep worker models may nest (a worker declared by a worker's file
+    // counts one level more): a file that declares itself as its own worker
+    // stops here instead of taking a thread per level.
+    static constexpr int kMaxWorkerNesting = 8;
+
+private:
+    bool StartScript(const Containers::IConstNamedAttributes& attributes);
+    bool StartScriptObjectClass(const Containers::IConstNamedAttributes& attributes);
+    bool StartWorkerModel(const Containers::IConstNamedAttributes& attributes);
+    // "<path>#<n>", n counting the sections made from the path since the
+    // last build.
+    std::string NextScriptSectionName(const char* path);
+    // Each model of the list into the worker through thread proxies, in
+    // order while all succeed; false at the first that names no model.
+    bool ImportModels(const char* ids, ISkinModel& worker);
 
     // Pre-parse pass
     bool PreParseModelElement(const Containers::IConstNamedAttributes& attributes);
