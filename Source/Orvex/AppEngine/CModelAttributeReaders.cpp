@@ -27,13 +27,6 @@ namespace Orvex::AppEngine
 namespace
 {
 
-std::string WithPrefix(const char* prefix, const char* name)
-{
-    std::string result(prefix != nullptr ? prefix : "");
-    result += name;
-    return result;
-}
-
 void LogFileError(Core::IMessageLog* log, const char* what, const char* path)
 {
     if (log == nullptr)
@@ -307,6 +300,13 @@ Math::TNFunctionsAggregate<Math::IFunction>* CModelAttributeReaders::CreateCurve
     case '*': return new Math::TFunctionsOperation<&Math::FunctionsLibrary::Product>;
     default: return nullptr;
     }
+}
+
+std::string CModelAttributeReaders::WithPrefix(const char* prefix, const char* name)
+{
+    std::string result(prefix != nullptr ? prefix : "");
+    result += name;
+    return result;
 }
 
 bool CModelAttributeReaders::IsQuotedText(const char* text)

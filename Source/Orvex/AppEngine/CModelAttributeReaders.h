@@ -116,6 +116,8 @@ public:
         const Containers::IConstNamedAttributes& attributes);
     // At least two characters between apostrophes.
     static bool IsQuotedText(const char* text);
+    // The attribute name after the prefix (null counts as empty).
+    static std::string WithPrefix(const char* prefix, const char* name);
     // A regular file's bytes with a NUL after them into buffer (left empty
     // for an empty file). A file that cannot be opened logs "Failed to open
     // file '<path>'"; one that is not regular, whose size cannot be taken or

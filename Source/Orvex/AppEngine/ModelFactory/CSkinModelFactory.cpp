@@ -453,9 +453,7 @@ void CSkinModelFactory::AddRequiredId(const char* id)
 
 void CSkinModelFactory::SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object)
 {
-    const char* enabled = attributes.GetAttribute("enabled");
-    if (enabled != nullptr)
-        object.SetEnabled(IsTrueText(enabled));
+    SetupEnable(object, attributes, nullptr);
 }
 
 void CSkinModelFactory::SetupObjectInfo(const Containers::IConstNamedAttributes& attributes,

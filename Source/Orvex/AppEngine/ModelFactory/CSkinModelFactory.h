@@ -16,7 +16,19 @@ namespace Orvex::Core
 {
 class ICommand;
 class ICapture;
+class IRefreshTime;
 } // namespace Orvex::Core
+
+namespace Orvex::DataModel
+{
+class IReverse;
+}
+
+namespace Orvex::DataModel::Objects
+{
+class CParamDataToText;
+class IParamInfo;
+} // namespace Orvex::DataModel::Objects
 
 namespace Orvex::AppEngine
 {
@@ -110,6 +122,35 @@ public:
     void SetupObjectInfo(const Containers::IConstNamedAttributes& attributes, DataModel::IObjectInfo& info,
                          const char* prefix) override;
     using CModelAttributeReaders::SetupObjectInfo;
+
+    // The readers that the element handlers share. Each reads its attributes
+    // after the prefix (null is empty) and, for an element with an "id",
+    // registers the derived sub-objects the required-ids set asks for under
+    // "<id>.<prefix><name>". False when a setup or a registration failed.
+    //
+    // "enabled" (enabled unless "false" or "0"); exposes <id>.<prefix>enabled.
+    bool SetupEnable(Core::IEnable& object, const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // "reverse" (reversed only for "true" or "1"); exposes <id>.<prefix>reverse.
+    bool SetupReverse(DataModel::IReverse& object, const Containers::IConstNamedAttributes& attributes,
+                      const char* prefix);
+    // The integer attribute name (null: "refresh_time_ms"), keeping the
+    // present time when missing; exposes <id>.<name> in milliseconds.
+    bool SetupRefreshTime(Core::IRefreshTime& object, const Containers::IConstNamedAttributes& attributes,
+                          const char* name);
+    // Type, range, unit, the object attributes, the enumeration names and the
+    // text format; exposes <id>.<prefix>enum_values, <id>.<prefix>value_format
+    // and makes the converter follow <id>.<prefix>min when any is required.
+    bool SetupParamInfo(DataModel::Objects::IParamInfo& info, const Containers::IConstNamedAttributes& attributes,
+                        const char* prefix);
+    // The object attributes after "<name>.", then "<name>.max", ".min", ".default".
+    bool SetupSubParamInfo(DataModel::Objects::IParamInfo& info, const Containers::IConstNamedAttributes& attributes,
+                           const char* name);
+    // The object attributes after "<name>.".
+    bool SetupSubObjectInfo(DataModel::IObjectInfo& info, const Containers::IConstNamedAttributes& attributes,
+                            const char* name);
+    // "content" as the text template, then the number format attributes.
+    bool SetupStringFormat(DataModel::Objects::CParamDataToText& formatter,
+                           const Containers::IConstNamedAttributes& attributes, const char* prefix);
 
     // One row of the pre-parse table: the attributes that name required ids.
     struct PreParseRule;

@@ -72,6 +72,11 @@ void CParamTextEnumValueBuilderString::SetCaseSensitive(bool caseSensitive)
     m_enumConverter.SetCaseSensitive(caseSensitive);
 }
 
+void CParamTextEnumValueBuilderString::Refresh()
+{
+    ApplyNames();
+}
+
 void CParamTextEnumValueBuilderString::ApplyNames()
 {
     if (m_description == nullptr)

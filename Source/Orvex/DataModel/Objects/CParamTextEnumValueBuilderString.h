@@ -35,6 +35,9 @@ public:
     void SetValue(const char* text) override;
     void SetOutOfBoundsText(const char* text);
     void SetCaseSensitive(bool caseSensitive);
+    // Hands the description its converter again, so that texts made from it
+    // are rebuilt (after the numeric converter's format changed).
+    void Refresh();
     void Disconnect() override;
 
     const CEnumToText& GetEnumConverter() const { return m_enumConverter; }

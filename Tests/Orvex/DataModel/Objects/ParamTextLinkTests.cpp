@@ -1,3 +1,4 @@
+#include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureParamToStringLink.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
@@ -174,6 +175,37 @@ TEST_F(EnumBuilderTest, OutOfBoundsTextIsApplied)
     builder.SetValue("A;B");
     builder.SetOutOfBoundsText("none");
     EXPECT_EQ(Shown(param.GetInfo(), 9.0), "none");
+}
+
+// A format change of the lent converter reaches whoever shows the parameter
+// only through Refresh; a disconnected builder leaves the description alone.
+TEST_F(EnumBuilderTest, RefreshAnnouncesTheConverterAgain)
+{
+    struct SCounter
+    {
+        int count = 0;
+        void Count() { ++count; }
+    } changes;
+    Orvex::Core::TCommand<SCounter> count(&changes, &SCounter::Count);
+    param.GetInfo().GetEventProvider().Connect(count);
+    auto* numeric = new CParamValueToText("%.1f");
+    CParamTextEnumValueBuilderString builder(&param.GetEditableInfo(), numeric);
+    const int afterLending = changes.count;
+
+    numeric->SetPrecision(".3");
+    EXPECT_EQ(changes.count, afterLending);
+    builder.Refresh();
+    EXPECT_EQ(changes.count, afterLending + 1);
+    EXPECT_EQ(Shown(param.GetInfo(), 2.0), "2.000");
+    builder.SetValue("A;B");
+    builder.Refresh();
+    EXPECT_EQ(Shown(param.GetInfo(), 1.0), "A");
+
+    builder.Disconnect();
+    const int afterDisconnect = changes.count;
+    builder.Refresh();
+    EXPECT_EQ(changes.count, afterDisconnect);
+    param.GetInfo().GetEventProvider().DisconnectAll(&count);
 }
 
 // The description must not keep a converter of a builder that is gone.
