@@ -267,7 +267,7 @@ bool CSkinModelFactory::CreateSelector(const IConstNamedAttributes& attributes, 
     CParamInfo& info = index->GetEditableInfo();
     info = CParamInfo(DataModel::Objects::kParamInteger, -1.0, static_cast<double>(candidates.size()) - 1.0, 0.0,
                       indexId.c_str());
-    const bool result = CModelAttributeReaders::SetupObjectInfo(info, attributes, "selected_index.");
+    const bool result = SetupSubObjectInfo(info, attributes, "selected_index");
     return m_model->AddObject(indexId.c_str(), static_cast<ICaptureParam*>(index), GetRequiredIds(), 1) && result;
 }
 
@@ -305,7 +305,7 @@ bool CSkinModelFactory::StartCollection(const IConstNamedAttributes& attributes)
                                      &collection->GetItemsChangedEvent());
         CParamInfo& info = param->GetEditableInfo();
         info = CParamInfo(DataModel::Objects::kParamInteger, minimum, maximum, count, countId.c_str());
-        result = CModelAttributeReaders::SetupObjectInfo(info, attributes, "count.");
+        result = SetupSubParamInfo(info, attributes, "count");
         info.SetMetadata(CreateCountMetadata(info.GetMetadata()), true);
         info.SetValueType(DataModel::Objects::kParamInteger);
         info.SetValueToText(new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"), true);

@@ -1,13 +1,18 @@
 // GROUP, CONST_STRING_SELECTOR, CONST_PROPERTY_SELECTOR, COLLECTION and
 // FOREACH read from fixture documents into a real skin model.
 #include "ModelFactoryTestSupport.h"
+#include "Orvex/AppEngine/CParseBudget.h"
+#include "Orvex/AppEngine/SkinModel/CModelState.h"
+#include "Orvex/AppEngine/SkinParserLimits.h"
 #include "Orvex/Containers/IConstValueIterator.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/IConstCollection.h"
 #include "Orvex/DataModel/IConstObjectsGroup.h"
 #include "Orvex/DataModel/Objects/CCaptureCustomProperty.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Orvex/DataModel/Serialization/ObjectPersistence.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
@@ -53,11 +58,12 @@ struct CGroupsFixture : ModelFactoryTest::CFactoryFixture
         return object == nullptr ? nullptr : static_cast<T*>(object->GetObject(guid));
     }
 
+    // A parameter that is missing fails the test and reads as a stand-in.
     ICaptureParam& Param(const std::string& id)
     {
         auto* param = Find<ICaptureParam>(id, TypeGUID::ICaptureParam);
         EXPECT_NE(param, nullptr) << id;
-        return *param;
+        return param != nullptr ? *param : missing;
     }
 
     CCaptureString* AddString(const char* id, const char* text)
@@ -101,11 +107,15 @@ struct CGroupsFixture : ModelFactoryTest::CFactoryFixture
         return errors;
     }
 
-    std::string Text(const char* id)
+    // The name of the group registered under the id, as the item variables wrote it.
+    std::string GroupName(const std::string& id)
     {
-        auto* string = Find<IConstCaptureString>(id, TypeGUID::IConstCaptureString);
-        return string == nullptr ? "(none)" : string->GetValue();
+        auto* group = Find<DataModel::IConstObjectsGroup>(id, TypeGUID::IConstObjectsGroup);
+        const char* name = group != nullptr ? group->GetInfo().GetName() : nullptr;
+        return group == nullptr ? "(none)" : name != nullptr ? name : "";
     }
+
+    DataModel::Objects::CCaptureParam missing;
 };
 
 using Members = std::map<std::string, std::string>;
@@ -158,6 +168,18 @@ TEST(GroupElement, APatternFollowsMatchingObjectsThatComeAndGo)
     f.model.DisconnectAll();
     f.AddString("voice8.gain", "after");
     EXPECT_EQ(f.Members("gains").count("gain8"), 0u);
+}
+
+TEST(GroupElement, APatternFollowsTheItemsOfACollectionAsItsCountChanges)
+{
+    CGroupsFixture f;
+    ASSERT_TRUE(f.Parse("group_over_collection.velum")) << ::testing::PrintToString(f.Errors());
+    // The prototype voice[].gain came and went before the link phase.
+    EXPECT_EQ(f.Members("gains"), (Members{{"gain[0]", "voice[0].gain"}, {"gain[1]", "voice[1].gain"}}));
+    f.Param("voice.count").SetValue(3);
+    EXPECT_EQ(f.Members("gains").count("gain[2]"), 1u);
+    f.Param("voice.count").SetValue(1);
+    EXPECT_EQ(f.Members("gains"), (Members{{"gain[0]", "voice[0].gain"}}));
 }
 
 // What reaches commands connected to the selector's three events.
@@ -287,6 +309,174 @@ TEST(SelectorElement, ASelectorNobodyRequiresFailsWithoutAMessage)
     EXPECT_FALSE(f.Parse("selector_not_required.velum", true));
     EXPECT_EQ(f.Errors(), Strings{"E: Fatal error: model parsing failed"});
     EXPECT_EQ(f.Object("sel"), nullptr);
+}
+
+TEST(CollectionElement, TheCountIsKeptInItsRangeAndRestoredFirst)
+{
+    CGroupsFixture f;
+    ASSERT_TRUE(f.Parse("collection_counts.velum")) << ::testing::PrintToString(f.Errors());
+    const struct
+    {
+        const char* id;
+        int items;
+        double min;
+        double max;
+        double value;
+    } cases[] = {
+        {"c", 4, 0, 4, 4},
+        {"none", 0, 0, 2147483647, 0},
+    };
+    for (const auto& c : cases)
+    {
+        auto* collection = f.Find<DataModel::IConstCollection>(c.id, TypeGUID::IConstCollection);
+        ASSERT_NE(collection, nullptr) << c.id;
+        EXPECT_EQ(collection->GetCount(), c.items) << c.id;
+        for (int i = 0; i <= c.items; ++i)
+        {
+            const std::string item = std::string(c.id) + "[" + std::to_string(i) + "].x";
+            EXPECT_EQ(f.Object(item) != nullptr, i < c.items) << item;
+        }
+        ICaptureParam& count = f.Param(std::string(c.id) + ".count");
+        EXPECT_EQ(count.GetInfo().GetMin(), c.min) << c.id;
+        EXPECT_EQ(count.GetInfo().GetMax(), c.max) << c.id;
+        EXPECT_EQ(count.GetInfo().GetDefault(), c.value) << c.id;
+        EXPECT_EQ(count.GetValue(), c.value) << c.id;
+        EXPECT_EQ(count.GetInfo().GetValueType(), DataModel::Objects::kParamInteger) << c.id;
+        EXPECT_TRUE(Serialization::IsPersistencePriorityObject(*f.Object(std::string(c.id) + ".count"))) << c.id;
+    }
+    EXPECT_STREQ(f.Param("c.count").GetInfo().GetName(), "Voices");
+    const std::unique_ptr<char[]> text(f.Param("c.count").GetValueAsString());
+    EXPECT_STREQ(text.get(), "4");
+    // Each item was built with its own index.
+    EXPECT_EQ(f.GroupName("c[3].x"), "3");
+}
+
+TEST(CollectionElement, ThePrototypeIsGoneAfterTheBuildAndWritingTheCountRebuilds)
+{
+    CGroupsFixture f;
+    ASSERT_TRUE(f.Parse("collection_counts.velum"));
+    EXPECT_EQ(f.Object("c[].x"), nullptr);
+    ICaptureParam& count = f.Param("c.count");
+    const struct
+    {
+        double write;
+        int count;
+    } steps[] = {{2, 2}, {9, 4}, {0, 0}, {3, 3}};
+    for (const auto& step : steps)
+    {
+        count.SetValue(step.write);
+        EXPECT_EQ(count.GetValue(), step.count) << step.write;
+        for (int i = 0; i <= 4; ++i)
+        {
+            const std::string item = "c[" + std::to_string(i) + "].x";
+            EXPECT_EQ(f.Object(item) != nullptr, i < step.count) << step.write << " " << item;
+        }
+    }
+}
+
+TEST(CollectionElement, ItemsSeeTheDocumentsVariablesAndDefinitionsOnlyAsImported)
+{
+    // The content is recorded already expanded; what an item reads at its
+    // build (an included file here) sees the context the flags let through.
+    CGroupsFixture f;
+    f.Parse("collection_context.velum");
+    const struct
+    {
+        const char* collection;
+        const char* text;
+        const char* label;
+    } cases[] = {
+        {"plain", "[document]", "(none)"},
+        {"isolated", "[$v$]", "(none)"},
+        {"defining", "[document]", "defined"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string item = std::string(c.collection) + "[0]";
+        EXPECT_EQ(f.GroupName(item + ".s"), c.text) << c.collection;
+        EXPECT_EQ(f.GroupName(item + ".label"), c.label) << c.collection;
+    }
+}
+
+TEST(ForEachElement, FollowsItsSourceWithTheSourcesItemIds)
+{
+    CGroupsFixture f;
+    ASSERT_TRUE(f.Parse("foreach.velum")) << ::testing::PrintToString(f.Errors());
+    EXPECT_TRUE(f.Errors().empty());
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string index = std::to_string(i);
+        EXPECT_EQ(f.GroupName("f[" + index + "].source"), "src[" + index + "]");
+        EXPECT_NE(f.Object("anonymous" + index), nullptr) << index;
+    }
+    auto* count = f.Find<IConstCaptureParam>("f.count", TypeGUID::IConstCaptureParam);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(f.Find<ICaptureParam>("f.count", TypeGUID::ICaptureParam), nullptr);
+    EXPECT_EQ(count->GetValue(), 3.0);
+    // Without an id nothing is registered under the empty one.
+    EXPECT_EQ(f.Object(""), nullptr);
+    auto* empty = f.Find<DataModel::IConstCollection>("empty", TypeGUID::IConstCollection);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetCount(), 0);
+
+    f.Param("src.count").SetValue(1);
+    EXPECT_EQ(count->GetValue(), 1.0);
+    EXPECT_EQ(f.Object("f[1].source"), nullptr);
+    EXPECT_EQ(f.Object("anonymous1"), nullptr);
+    EXPECT_NE(f.Object("anonymous0"), nullptr);
+}
+
+TEST(ForEachElement, AnUnresolvedSourceLeavesTheInitialCountsUnapplied)
+{
+    CGroupsFixture f;
+    EXPECT_FALSE(f.Parse("foreach_unresolved.velum"));
+    EXPECT_EQ(f.Errors(), (Strings{"E: nothing: Unknown identifier (object does not exist).",
+                                   "E: Fatal error: model parsing failed"}));
+    EXPECT_EQ(f.Param("c.count").GetValue(), 0.0);
+    EXPECT_EQ(f.Object("c[0].x"), nullptr);
+}
+
+TEST(CollectionElement, NestedCollectionsBuildEveryLevelAndAGroupFollowsThemAll)
+{
+    CGroupsFixture f;
+    ASSERT_TRUE(f.Parse("nested_collections.velum")) << ::testing::PrintToString(f.Errors());
+    EXPECT_NE(f.Object("outer[1].inner[2].gain"), nullptr);
+    const struct
+    {
+        const char* count;
+        double write;
+        std::size_t members;
+    } steps[] = {
+        {nullptr, 0, 6},
+        {"outer[0].inner.count", 1, 4},
+        {"outer.count", 3, 7},
+        {"outer.count", 1, 1},
+    };
+    for (const auto& step : steps)
+    {
+        if (step.count != nullptr)
+            f.Param(step.count).SetValue(step.write);
+        const Members members = f.Members("all");
+        EXPECT_EQ(members.size(), step.members) << (step.count ? step.count : "") << step.write;
+        for (const auto& [name, id] : members)
+            EXPECT_EQ(id.find("[]"), std::string::npos) << name;
+    }
+}
+
+TEST(CollectionElement, ItemsBuiltDuringAReadingSpendItsWorkBudget)
+{
+    CGroupsFixture f;
+    ASSERT_TRUE(f.Parse("collection_budget.velum"));
+    AppEngine::CParseBudget budget;
+    const AppEngine::CParseBudget::CScope scope(budget);
+    // Room for one item and a few of its elements: nested collections
+    // multiply their counts, and the budget bounds the product.
+    budget.SpendWork(AppEngine::SkinParserLimits::kMaxWorkUnits - 100 - 5);
+    f.Param("c.count").SetValue(3);
+    EXPECT_NE(f.Object("c[0].p0"), nullptr);
+    EXPECT_EQ(f.Object("c[0].p9"), nullptr);
+    EXPECT_EQ(f.Object("c[1].p0"), nullptr);
+    EXPECT_TRUE(budget.IsExhausted());
 }
 
 TEST(GroupsFamily, EachFaultyElementIsReportedAndTheOthersAreStillBuilt)
