@@ -140,6 +140,8 @@ public:
     // Type, range, unit, the object attributes, the enumeration names and the
     // text format; exposes <id>.<prefix>enum_values, <id>.<prefix>value_format
     // and makes the converter follow <id>.<prefix>min when any is required.
+    // What it registers then refers to the info until the model disconnects
+    // it, so the info's owner must be handed to the model too.
     bool SetupParamInfo(DataModel::Objects::IParamInfo& info, const Containers::IConstNamedAttributes& attributes,
                         const char* prefix);
     // The object attributes after "<name>.", then "<name>.max", ".min", ".default".
@@ -189,6 +191,15 @@ private:
     void RegisterScriptHandlers();
 
     // Values: PARAM, STRING, PROPERTY, PARAM_ANIMATOR, PERSISTENT_*, EXPOSED_OBJECTS
+    bool StartParam(const Containers::IConstNamedAttributes& attributes);
+    bool StartString(const Containers::IConstNamedAttributes& attributes);
+    bool StartProperty(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamAnimator(const Containers::IConstNamedAttributes& attributes);
+    bool StartPersistentObjects(const Containers::IConstNamedAttributes& attributes);
+    bool StartExposedObjects(const Containers::IConstNamedAttributes& attributes);
+    // A script text compiled as a command of the model's script engine, "this"
+    // standing for the id; null in the scripts-off mode or without an engine.
+    Core::ICommand* CompileScript(const char* text, const char* id);
 
     // Curves and surfaces
 

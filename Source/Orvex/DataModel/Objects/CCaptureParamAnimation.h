@@ -54,6 +54,8 @@ public:
     bool SetValueFromString(const char* text) override;
     char* GetValueAsString() const override;
     const IConstParamInfo& GetInfo() const override { return m_description; }
+    // For the creator; Connect copies the parameter's description over it.
+    CParamInfo& GetEditableInfo() { return m_description; }
 
     Core::IEventProvider& GetValueChangedEvent() const override { return m_valueChanged; }
     Core::IEventProvider& GetBeginCaptureEvent() const override { return m_beginCapture; }
