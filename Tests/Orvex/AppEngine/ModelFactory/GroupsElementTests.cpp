@@ -398,6 +398,24 @@ TEST(CollectionElement, ItemsSeeTheDocumentsVariablesAndDefinitionsOnlyAsImporte
     }
 }
 
+TEST(CollectionElement, TheCountAndTheItemValuesComeBackFromASavedState)
+{
+    AppEngine::CModelState state;
+    {
+        CGroupsFixture f;
+        ASSERT_TRUE(f.Parse("collection_state.velum")) << ::testing::PrintToString(f.Errors());
+        f.Param("c.count").SetValue(3);
+        f.Param("c[2].x").SetValue(7);
+        f.model.SaveState(state, nullptr, false);
+    }
+    CGroupsFixture f;
+    ASSERT_TRUE(f.Parse("collection_state.velum"));
+    f.model.LoadState(state);
+    EXPECT_EQ(f.Param("c.count").GetValue(), 3.0);
+    // Restored after the count had made the item.
+    EXPECT_EQ(f.Param("c[2].x").GetValue(), 7.0);
+}
+
 TEST(ForEachElement, FollowsItsSourceWithTheSourcesItemIds)
 {
     CGroupsFixture f;
