@@ -5,6 +5,7 @@
 #include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CAction.h"
+#include "Support/CNestingCapture.h"
 #include "Support/CQueueInvoker.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +24,9 @@ using Orvex::Core::CEventProvider;
 using Orvex::Core::ICommand;
 using Orvex::Core::IEventProvider;
 using Orvex::DataModel::Objects::CAction;
+using OrvexTest::CNestingCapture;
 using OrvexTest::CQueueInvoker;
 using OrvexTest::CaptureTest::CCountingCommand;
-
-// The GUI's user capture: nested begins keep it captured until the last end.
-class CNestingCapture : public virtual Orvex::Core::ICapture
-{
-public:
-    IEventProvider& GetBeginCaptureEvent() const override { return m_begin; }
-    IEventProvider& GetEndCaptureEvent() const override { return m_end; }
-    bool IsCaptured() const override { return depth > 0; }
-    void BeginCapture() override { ++depth; }
-    void EndCapture() override
-    {
-        if (depth > 0)
-            --depth;
-    }
-
-    int depth = 0;
-
-private:
-    mutable CEventProvider m_begin;
-    mutable CEventProvider m_end;
-};
 
 class CFixedCondition : public virtual Orvex::Core::TIConstValue<double>
 {

@@ -39,6 +39,7 @@ class CSkinCollectionBase;
 class CSkinParser;
 class IAppScriptEngine;
 class IAppScriptEngineFactory;
+class IConstAppObjectsDictionary;
 class ISkinCollectionItemFactory;
 class ISkinModel;
 
@@ -206,8 +207,47 @@ private:
     // Formulas
 
     // Links and connections
+    bool StartParamLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartCurveLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartSurfaceLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartPropertyLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamToStringLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamAnimatedLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamConnection(const Containers::IConstNamedAttributes& attributes);
+    bool StartParamMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartCurveMultiLink(const Containers::IConstNamedAttributes& attributes);
+    bool StartStringMultiLink(const Containers::IConstNamedAttributes& attributes);
+    // Where the link phase looks the ends up: the dictionary of the model in use.
+    IConstAppObjectsDictionary* GetLinkDictionary();
+    // Both ends read (nothing made when one is missing), the new link handed
+    // to the model as pausable and owned, one connect command per end, the
+    // trigger and capture flags; null when an end is missing.
+    template <typename TLink, typename... TArgs>
+    TLink* CreateOneToOneLink(const Containers::IConstNamedAttributes& attributes, TArgs&... arguments);
+    // A link that copies its source's value: the ends, then only "enabled".
+    template <typename TLink>
+    bool StartCopyLink(const Containers::IConstNamedAttributes& attributes);
+    // "formula" of "variable" as the transfer function, else "response_curve".
+    template <typename TLink>
+    bool SetupLinkFunction(const Containers::IConstNamedAttributes& attributes, TLink& link);
+    // <id>.mode when required: the link's relative mode as "normal;diff".
+    template <typename TLink>
+    bool AddLinkModeParam(const Containers::IConstNamedAttributes& attributes, TLink& link);
+    // The many-to-many steps of every multi-link: the link made and handed to
+    // the model as pausable, then its ends queued and "enabled" applied.
+    template <typename TLink>
+    bool StartMultiLink(const Containers::IConstNamedAttributes& attributes, TLink*& link);
 
     // Actions, triggers and timers
+    bool StartAction(const Containers::IConstNamedAttributes& attributes);
+    bool StartScriptAction(const Containers::IConstNamedAttributes& attributes);
+    bool StartFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
+    bool StartActionTrigger(const Containers::IConstNamedAttributes& attributes);
+    bool StartTimer(const Containers::IConstNamedAttributes& attributes);
+    // A command running the inline script once the engine built it (owned by
+    // the engine); null with scripts off.
+    Core::ICommand* AddInlineScript(IAppScriptEngine& engine, const char* text, const char* id);
 
     // Groups, selectors and collections
     // What tells the two selector elements apart: their candidate list and messages.
@@ -221,6 +261,28 @@ private:
     bool StartForEach(const Containers::IConstNamedAttributes& attributes);
 
     // Scripts and worker models
+public:
+    // Makes the parser of every worker model's file in the process (the
+    // caller owns it); null, the default, makes a plain CSkinParser. A
+    // process that confines where documents may be read confines its workers'
+    // files this way. Set it before any document is read.
+    using WorkerParserMaker = CSkinParser* (*)(Core::IMessageLog* log);
+    static void SetWorkerParserMaker(WorkerParserMaker maker);
+    // How deep worker models may nest (a worker declared by a worker's file
+    // counts one level more): a file that declares itself as its own worker
+    // stops here instead of taking a thread per level.
+    static constexpr int kMaxWorkerNesting = 8;
+
+private:
+    bool StartScript(const Containers::IConstNamedAttributes& attributes);
+    bool StartScriptObjectClass(const Containers::IConstNamedAttributes& attributes);
+    bool StartWorkerModel(const Containers::IConstNamedAttributes& attributes);
+    // "<path>#<n>", n counting the sections made from the path since the
+    // last build.
+    std::string NextScriptSectionName(const char* path);
+    // Each model of the list into the worker through thread proxies, in
+    // order while all succeed; false at the first that names no model.
+    bool ImportModels(const char* ids, ISkinModel& worker);
 
     // Pre-parse pass
     bool PreParseModelElement(const Containers::IConstNamedAttributes& attributes);

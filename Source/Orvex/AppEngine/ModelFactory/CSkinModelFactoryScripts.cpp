@@ -1,8 +1,286 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/SkinModel/CWorkerSkinModel.h"
+#include "Orvex/AppEngine/SkinModel/IAppScriptEngine.h"
+#include "Orvex/AppEngine/SkinModel/ModelObjectLookup.h"
+#include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/IMessageLog.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
+#include "Orvex/DataModelProxies/ModelObjectsExposure.h"
+#include "Orvex/Runtime/IDynamicObject.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+
 namespace Orvex::AppEngine
 {
 
-void CSkinModelFactory::RegisterScriptHandlers() {}
+namespace
+{
+
+using Attributes = Containers::IConstNamedAttributes;
+
+constexpr char kParsingFailed[] = "Fatal error: model parsing failed";
+
+bool IsEmptyText(const char* text)
+{
+    return text == nullptr || text[0] == '\0';
+}
+
+void Log(Core::IMessageLog* log, int type, const char* text)
+{
+    if (log != nullptr)
+        log->LogMessage(type, text, 0);
+}
+
+// The worker models being built on this thread, one per WORKER_MODEL
+// handler still running: a worker's file is read inside the handler that
+// declares it, so this counts how deep the current one nests, whatever
+// chain of files, includes or collection items led there.
+thread_local int t_workerNesting = 0;
+
+class CWorkerNestingLevel
+{
+public:
+    CWorkerNestingLevel() { ++t_workerNesting; }
+    ~CWorkerNestingLevel() { --t_workerNesting; }
+    CWorkerNestingLevel(const CWorkerNestingLevel&) = delete;
+    CWorkerNestingLevel& operator=(const CWorkerNestingLevel&) = delete;
+};
+
+// A worker model as its declaring model owns it. The post-build command
+// reaches the worker through the shared slot, which empties when the model
+// lets the worker go: a model cleared before the build that would start its
+// worker ran (a reading that failed half-way, then another) must not have
+// that worker started.
+class CDeclaredWorker : public Core::IDisconnect
+{
+public:
+    explicit CDeclaredWorker(std::unique_ptr<CWorkerSkinModel> worker)
+        : m_worker(std::move(worker)), m_slot(std::make_shared<CWorkerSkinModel*>(m_worker.get()))
+    {
+    }
+    ~CDeclaredWorker() override { *m_slot = nullptr; }
+    CDeclaredWorker(const CDeclaredWorker&) = delete;
+    CDeclaredWorker& operator=(const CDeclaredWorker&) = delete;
+
+    void Disconnect() override { m_worker->Disconnect(); }
+    const std::shared_ptr<CWorkerSkinModel*>& GetSlot() const { return m_slot; }
+
+private:
+    std::unique_ptr<CWorkerSkinModel> m_worker;
+    std::shared_ptr<CWorkerSkinModel*> m_slot;
+};
+
+std::atomic<CSkinModelFactory::WorkerParserMaker>& WorkerParsers()
+{
+    static std::atomic<CSkinModelFactory::WorkerParserMaker> maker{nullptr};
+    return maker;
+}
+
+} // namespace
+
+void CSkinModelFactory::RegisterScriptHandlers()
+{
+    m_parser->RegisterStartElementHandler("SCRIPT", this, &CSkinModelFactory::StartScript);
+    m_parser->RegisterStartElementHandler("SCRIPT_OBJECT_CLASS", this, &CSkinModelFactory::StartScriptObjectClass);
+    m_parser->RegisterStartElementHandler("WORKER_MODEL", this, &CSkinModelFactory::StartWorkerModel);
+}
+
+void CSkinModelFactory::SetWorkerParserMaker(WorkerParserMaker maker)
+{
+    WorkerParsers().store(maker);
+}
+
+std::string CSkinModelFactory::NextScriptSectionName(const char* path)
+{
+    const std::string source = path != nullptr ? path : "";
+    return source + "#" + std::to_string(++m_scriptSources[source]);
+}
+
+bool CSkinModelFactory::StartScript(const Attributes& attributes)
+{
+    const char* src = attributes.GetAttribute("src");
+    const char* script = attributes.GetAttribute("script");
+    if (src == nullptr && script == nullptr)
+    {
+        Log(m_log, Core::IMessageLog::kError, "SCRIPT: missing mandatory src attribute.");
+        return false;
+    }
+    IAppScriptEngine* engine = GetScriptEngine();
+    if (engine == nullptr)
+    {
+        Log(m_log, Core::IMessageLog::kWarning, "SCRIPT: current engine does not supports scripts.");
+        return false;
+    }
+    // An item's sections would be added once per item to the one engine of
+    // the parent model.
+    if (m_parentModel != nullptr)
+    {
+        Log(m_log, Core::IMessageLog::kError, "cannot use SCRIPT tag inside of a collection - tag is ignored.");
+        return false;
+    }
+    AddIdList(attributes.GetAttribute("requires"), GetExposedIds());
+
+    if (!IsEmptyText(script))
+    {
+        // The offset makes the engine report errors at the document's lines.
+        return engine->AddSectionFromMemory(NextScriptSectionName(m_parser->GetCurrentFile()).c_str(), script, m_log,
+                                            m_parser->GetLineNumber() - 1);
+    }
+    if (IsEmptyText(src))
+        return true;
+    Core::CCharString path;
+    path.Attach(attributes.GetPathValue("src", m_parser->GetCurrentFolder()));
+    if (!attributes.IsTrue("preprocess"))
+        return engine->AddSectionFromFile(path.GetString(), m_log);
+
+    std::unique_ptr<char[]> text;
+    // A file that cannot be read is reported and skipped.
+    if (!LoadTextFile(path.GetString(), text, m_log))
+        return true;
+    char* expanded = nullptr;
+    m_parser->ExpandText(text != nullptr ? text.get() : "", &expanded);
+    const std::unique_ptr<char[]> expandedText(expanded);
+    return engine->AddSectionFromMemory(NextScriptSectionName(path.GetString()).c_str(),
+                                        expandedText != nullptr ? expandedText.get() : "", m_log, 0);
+}
+
+bool CSkinModelFactory::StartScriptObjectClass(const Attributes& attributes)
+{
+    // Checked before the engine is asked, so that nothing half-given reaches it.
+    for (const char* name : {"object_id", "class_name"})
+    {
+        if (IsEmptyText(attributes.GetAttribute(name)))
+        {
+            const std::string message = std::string("SCRIPT_OBJECT_CLASS: missing mandatory ") + name + " attribute.";
+            Log(m_log, Core::IMessageLog::kError, message.c_str());
+            return false;
+        }
+    }
+    IAppScriptEngine* engine = GetScriptEngine();
+    if (engine == nullptr)
+    {
+        Log(m_log, Core::IMessageLog::kWarning, "SCRIPT_OBJECT_CLASS: current engine does not support scripts.");
+        return false;
+    }
+    return engine->SetObjectClass(attributes.GetAttribute("object_id"), attributes.GetAttribute("class_name"));
+}
+
+bool CSkinModelFactory::ImportModels(const char* ids, ISkinModel& worker)
+{
+    const std::string list = ids != nullptr ? ids : "";
+    std::size_t start = 0;
+    while (start < list.size())
+    {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        const std::string id = list.substr(start, end - start);
+        start = end + 1;
+        // A trailing or doubled ';' names nothing.
+        if (id.empty())
+            continue;
+        Runtime::IDynamicObject* object = FindObject(id.c_str());
+        if (object == nullptr)
+        {
+            ReportMissingModelObject(m_log, id.c_str());
+            return false;
+        }
+        auto* source = static_cast<ISkinModel*>(object->GetObject(Runtime::GUIDs::TypeGUID::ISkinModel));
+        if (source == nullptr)
+        {
+            ReportWrongModelObjectType(m_log, id.c_str(), "model");
+            return false;
+        }
+        if (!ExposeNamedObjectsMT(worker, *source, &worker.GetRequiredObjects()))
+            return false;
+    }
+    return true;
+}
+
+bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
+{
+    // Queued by the declaring factory: the worker's model comes alive on its
+    // own thread only once the declaring model is complete and linked.
+    class CWorkerModelPostBuildCommand : public Core::TIReturnCommand<bool>
+    {
+    public:
+        explicit CWorkerModelPostBuildCommand(std::shared_ptr<CWorkerSkinModel*> worker) : m_worker(std::move(worker))
+        {
+        }
+        bool Execute() override
+        {
+            if (*m_worker != nullptr)
+                (*m_worker)->Start();
+            return true;
+        }
+
+    private:
+        std::shared_ptr<CWorkerSkinModel*> m_worker;
+    };
+
+    if (IsEmptyText(attributes.GetAttribute("src")))
+    {
+        Log(m_log, Core::IMessageLog::kError, "cannot create worker model, src field is empty");
+        return false;
+    }
+    if (t_workerNesting >= kMaxWorkerNesting)
+    {
+        Log(m_log, Core::IMessageLog::kError, "cannot create worker model, nesting limit reached");
+        return false;
+    }
+    const CWorkerNestingLevel level;
+    Core::CCharString path;
+    path.Attach(attributes.GetPathValue("src", m_parser->GetCurrentFolder()));
+
+    auto worker = std::make_unique<CWorkerSkinModel>();
+    // Proxies between the two models attach on the worker's thread, so it
+    // runs before anything is read; the model stays disabled until started.
+    if (!worker->StartLoop())
+    {
+        Log(m_log, Core::IMessageLog::kError, "cannot create worker model, no thread could be started");
+        return true;
+    }
+    CSkinModel& workerModel = worker->GetModel();
+    workerModel.SetMessageLog(m_log);
+    {
+        const WorkerParserMaker makeParser = WorkerParsers().load();
+        std::unique_ptr<CSkinParser> parser(makeParser != nullptr ? makeParser(m_log) : new CSkinParser(m_log));
+        CSkinModelFactory factory(m_log, parser.get(), &workerModel, nullptr);
+        // The engine factory that the owner chose for this model serves its
+        // workers too (none when the owner switched scripts off).
+        IAppScriptEngineFactory* engines = GetModelInUse().SetScriptEngineFactory(nullptr);
+        GetModelInUse().SetScriptEngineFactory(engines);
+        factory.SetScriptEngineFactory(engines);
+        factory.SetEnableAfterBuild(false);
+
+        bool built = factory.PreParseModel(path.GetString());
+        if (!built)
+            Log(m_log, Core::IMessageLog::kError, kParsingFailed);
+        else
+            built = ImportModels(attributes.GetAttribute("imported_models"), workerModel);
+        // ParseModel logs its own failure.
+        built = built && factory.ParseModel(path.GetString(), true);
+        workerModel.SetMessageLog(nullptr);
+        if (built)
+        {
+            if (const char* id = attributes.GetAttribute("id"))
+                workerModel.SetName(id);
+            auto* declared = new CDeclaredWorker(std::move(worker));
+            m_model->AddConnection(declared, true);
+            ExposeNamedObjectsMT(*m_model, workerModel, GetRequiredIds());
+            AddPostBuildCommand(new CWorkerModelPostBuildCommand(declared->GetSlot()));
+        }
+    }
+    // A worker that failed goes here (one that succeeded was handed over),
+    // its thread stopped and joined.
+    worker.reset();
+    return true;
+}
 
 } // namespace Orvex::AppEngine

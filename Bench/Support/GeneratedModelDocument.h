@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Orvex/Core/IMessageLog.h"
+
+#include <string>
+
+namespace Orvex::AppEngine
+{
+class CSkinParser;
+}
+
+// The model document that the model factory benchmarks read: 1,000 PARAM
+// (every tenth persistent), 1,000 PARAM_LINK between them and 200
+// FORMULA_PARAM over them.
+namespace OrvexBench
+{
+
+// Drops every message: the benchmarks time the work, not the logging.
+class CSilentLog : public Orvex::Core::IMessageLog
+{
+public:
+    void LogMessage(int, const char*, unsigned) override {}
+};
+
+// Writes the document into a new temporary folder; its path, or empty when
+// it cannot be written.
+std::string WriteGeneratedModelDocument();
+// Removes the document and its folder.
+void RemoveGeneratedModelDocument(const std::string& path);
+// The bare reading that the factory's passes are measured against: the
+// parser's handlers replaced by one that does nothing per element of the
+// document, then the file read. True when it parsed.
+bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* path);
+
+} // namespace OrvexBench

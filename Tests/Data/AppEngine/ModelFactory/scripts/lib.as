@@ -1,0 +1,1 @@
+int libValue() { return 7; }

@@ -1,0 +1,1 @@
+int $fn$() { return 3; }
