@@ -416,6 +416,20 @@ TEST(CollectionElement, TheCountAndTheItemValuesComeBackFromASavedState)
     EXPECT_EQ(f.Param("c[2].x").GetValue(), 7.0);
 }
 
+// An item would add its sections once per item to its parent's one engine:
+// the tag fails the item builds, the prototype's too, so the reading fails
+// and leaves the count unapplied; items built later have the rest.
+TEST(CollectionElement, AScriptInsideAnItemFailsTheItemBuildsAndIsIgnored)
+{
+    CGroupsFixture f;
+    EXPECT_FALSE(f.Parse("script_in_collection.velum"));
+    EXPECT_EQ(f.Errors(), Strings{"E: Fatal error: model parsing failed"});
+    EXPECT_EQ(f.Param("c.count").GetValue(), 0.0);
+    f.Param("c.count").SetValue(2);
+    for (const char* id : {"c[0].x", "c[0].y", "c[1].x", "c[1].y"})
+        EXPECT_NE(f.Object(id), nullptr) << id;
+}
+
 TEST(ForEachElement, FollowsItsSourceWithTheSourcesItemIds)
 {
     CGroupsFixture f;
