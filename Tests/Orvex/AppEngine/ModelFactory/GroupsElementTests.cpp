@@ -445,8 +445,11 @@ TEST(ForEachElement, FollowsItsSourceWithTheSourcesItemIds)
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(f.Find<ICaptureParam>("f.count", TypeGUID::ICaptureParam), nullptr);
     EXPECT_EQ(count->GetValue(), 3.0);
-    // Without an id nothing is registered under the empty one.
+    // Without an id nothing is registered, not even a count: two such
+    // collections do not collide.
     EXPECT_EQ(f.Object(""), nullptr);
+    EXPECT_EQ(f.Object(".count"), nullptr);
+    EXPECT_NE(f.Object("second2"), nullptr);
     auto* empty = f.Find<DataModel::IConstCollection>("empty", TypeGUID::IConstCollection);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetCount(), 0);
