@@ -110,7 +110,9 @@ bool CSkinParser::RunTopLevel(Read read)
     const Core::ClassicLocale::CScope classicLocale;
     const CParseBudget::CScope budget(m_budget);
     Reset();
-    const bool result = read();
+    // Work done after the last element (collection items built by end
+    // handlers) is charged to this budget too.
+    const bool result = read() && CheckBudget();
     Cleanup();
     return result;
 }
@@ -339,7 +341,7 @@ bool CSkinParser::EnterRead()
 {
     if (m_limitReached)
         return false;
-    if (!m_budget.SpendWork(1))
+    if (!SpendWork())
     {
         ReachLimit(Limit::kExpansion);
         return false;
@@ -518,6 +520,15 @@ void CSkinParser::ReachLimit(Limit limit)
     m_limitReached = true;
     LogMessage(Core::IMessageLog::kError,
                limit == Limit::kNesting ? "Nesting limit reached" : "Expansion limit reached");
+}
+
+bool CSkinParser::SpendWork()
+{
+    bool result = m_budget.SpendWork(1);
+    CParseBudget* enclosing = CParseBudget::GetCurrent();
+    if (enclosing != nullptr && enclosing != &m_budget)
+        result = enclosing->SpendWork(1) && result;
+    return result;
 }
 
 bool CSkinParser::CheckBudget()

@@ -231,6 +231,10 @@ private:
     bool EnterNesting();
     void ReachLimit(Limit limit);
     bool CheckBudget();
+    // One unit of work against this parser's budget and, for a parser that
+    // runs inside another's parse (a collection item's), against the budget
+    // that parse installed too.
+    bool SpendWork();
     bool StartEngine();
     bool IncludeFile(const char* path, const Containers::IConstNamedAttributes& attributes);
     bool FormulaValue(const char* text, double& value);

@@ -193,7 +193,7 @@ bool CSkinParser::OnRepeatEnd()
 
     Containers::CNamedAttributes parameters;
     const auto iterate = [&](const char* index) {
-        if (!m_budget.SpendWork(1))
+        if (!SpendWork())
         {
             ReachLimit(Limit::kExpansion);
             return false;

@@ -42,7 +42,7 @@ bool CSkinParser::StartElement(const char* name, const Containers::IConstNamedAt
 {
     if (m_limitReached)
         return false;
-    if (!m_budget.SpendWork(1))
+    if (!SpendWork())
     {
         ReachLimit(Limit::kExpansion);
         return false;

@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/ModelFactory/CModelItemBuilder.h"
 
+#include "Orvex/AppEngine/CParseBudget.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/CSkinParserContext.h"
 #include "Orvex/AppEngine/IParsedTemplate.h"
@@ -8,8 +9,21 @@
 #include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 
+#include <cstdint>
+
 namespace Orvex::AppEngine
 {
+
+namespace
+{
+
+// What building one item costs against the work budget of the document being
+// read, in element starts: a parser and a model factory of its own. Nested
+// collections multiply their counts, so the items of one reading are bounded
+// by the budget rather than by each collection's limit.
+constexpr std::int64_t kItemWork = 100;
+
+} // namespace
 
 CModelItemBuilder::CModelItemBuilder(IParsedTemplate* content, CSkinParserContext* context)
     : m_content(content), m_context(context)
@@ -31,6 +45,10 @@ bool CModelItemBuilder::Build(ISkinModel& itemModel, ISkinModel& parentModel,
                               const Containers::IConstNamedAttributes& variables, bool prototype)
 {
     if (m_content == nullptr)
+        return false;
+    // Items built later (a count written at run time) have no document budget.
+    CParseBudget* budget = CParseBudget::GetCurrent();
+    if (budget != nullptr && !budget->SpendWork(kItemWork))
         return false;
     CoreUtilities::CMemMessageLog log;
     CSkinParser parser(&log);

@@ -289,6 +289,15 @@ private:
     Core::ICommand* AddInlineScript(IAppScriptEngine& engine, const char* text, const char* id);
 
     // Groups, selectors and collections
+    // What tells the two selector elements apart: their candidate list and messages.
+    struct SSelectorElement;
+    bool StartGroup(const Containers::IConstNamedAttributes& attributes);
+    bool CreatePropertySelector(const Containers::IConstNamedAttributes& attributes);
+    bool CreateStringSelector(const Containers::IConstNamedAttributes& attributes);
+    template <typename ICandidate, typename CInfo>
+    bool CreateSelector(const Containers::IConstNamedAttributes& attributes, const SSelectorElement& element);
+    bool StartCollection(const Containers::IConstNamedAttributes& attributes);
+    bool StartForEach(const Containers::IConstNamedAttributes& attributes);
 
     // Scripts and worker models
 public:
