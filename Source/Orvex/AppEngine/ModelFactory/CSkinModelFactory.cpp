@@ -362,6 +362,43 @@ void CSkinModelFactory::RegisterHandlers()
     RegisterScriptHandlers();
 }
 
+void CSkinModelFactory::LogCannotCreate(const char* kind, const char* problem)
+{
+    const std::string message = std::string("Cannot create ") + kind + ", " + problem;
+    LogMessage(Core::IMessageLog::kError, message.c_str());
+}
+
+const char* CSkinModelFactory::ReadElementId(const Containers::IConstNamedAttributes& attributes, const char* kind)
+{
+    const char* id = attributes.GetAttribute("id");
+    if (id != nullptr && id[0] != '\0')
+        return id;
+    if (kind != nullptr)
+        LogCannotCreate(kind, "id field is empty.");
+    return nullptr;
+}
+
+bool CSkinModelFactory::IsRequiredId(const char* id)
+{
+    return GetRequiredIds() == nullptr || GetRequiredIds()->IsExposed(id);
+}
+
+IConstAppObjectsDictionary* CSkinModelFactory::GetLookupDictionary()
+{
+    return dynamic_cast<IConstAppObjectsDictionary*>(&GetModelInUse().GetObjectsDictionary());
+}
+
+Core::ICommand* CSkinModelFactory::CompileScript(const char* text, const char* id)
+{
+    if (m_scriptsOff || text == nullptr)
+        return nullptr;
+    IAppScriptEngine* engine = GetScriptEngine();
+    if (engine == nullptr)
+        return nullptr;
+    // Lines of the engine's messages count from the element's line.
+    return engine->AddScriptFunction(text, id, m_parser->GetCurrentFile(), m_parser->GetLineNumber() - 1);
+}
+
 void CSkinModelFactory::RegisterPreParseHandlers()
 {
     if (m_parser == nullptr)

@@ -5,6 +5,7 @@
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/TIReturnCommand.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
 
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ class IReverse;
 namespace Orvex::DataModel::Objects
 {
 class CParamDataToText;
+class CParamInfo;
 class IParamInfo;
 } // namespace Orvex::DataModel::Objects
 
@@ -180,6 +182,25 @@ private:
     bool IsWanted(const char* id);
     bool AddAliveParam();
     bool AddGUICaptureObjects(Core::ICapture& capture);
+    // Steps every element handler shares.
+    // "Cannot create <kind>, <problem>" as an error.
+    void LogCannotCreate(const char* kind, const char* problem);
+    // The "id" of an element that needs one; null when it is missing or
+    // empty, after logging "Cannot create <kind>, id field is empty." (kind
+    // null: nothing).
+    const char* ReadElementId(const Containers::IConstNamedAttributes& attributes, const char* kind);
+    bool IsRequiredId(const char* id);
+    // Where queued commands look their ids up: the model in use's objects.
+    IConstAppObjectsDictionary* GetLookupDictionary();
+    // The parameter of an on/off state of an element's object (its
+    // <id>.enabled, .reverse, .mode ...): described, then registered, owned.
+    bool AddSwitchParam(const std::string& id, DataModel::ICaptureParam* param, DataModel::Objects::CParamInfo& info,
+                        const Containers::IConstNamedAttributes& attributes, const std::string& name, const char* texts,
+                        bool state);
+    // A script text compiled as a command of the model's script engine, "this"
+    // standing for the id; null in the scripts-off mode or without an engine.
+    Core::ICommand* CompileScript(const char* text, const char* id);
+
     // The element handlers of the main pass, one file per family
     // (CSkinModelFactory<Family>.cpp); each family declares its handlers in
     // its own block below.
@@ -198,9 +219,6 @@ private:
     bool StartParamAnimator(const Containers::IConstNamedAttributes& attributes);
     bool StartPersistentObjects(const Containers::IConstNamedAttributes& attributes);
     bool StartExposedObjects(const Containers::IConstNamedAttributes& attributes);
-    // A script text compiled as a command of the model's script engine, "this"
-    // standing for the id; null in the scripts-off mode or without an engine.
-    Core::ICommand* CompileScript(const char* text, const char* id);
 
     // Curves and surfaces
     bool StartCurve(const Containers::IConstNamedAttributes& attributes);
@@ -220,15 +238,6 @@ private:
     // The two histories recorded over time (TObject: the data model's class).
     template <typename TObject>
     bool StartObjectOverTime(const Containers::IConstNamedAttributes& attributes, bool reportsEmptyId);
-    // "Cannot create <kind>, <problem>" as an error.
-    void LogCannotCreate(const char* kind, const char* problem);
-    // The "id" of an element that needs one; null when it is missing or
-    // empty, after logging "Cannot create <kind>, id field is empty." (kind
-    // null: nothing).
-    const char* ReadElementId(const Containers::IConstNamedAttributes& attributes, const char* kind);
-    bool IsRequiredId(const char* id);
-    // Where queued commands look their ids up: the model in use's objects.
-    IConstAppObjectsDictionary* GetLookupDictionary();
 
     // Formulas
     bool StartFormulaParam(const Containers::IConstNamedAttributes& attributes);
@@ -257,8 +266,6 @@ private:
     bool StartParamMultiLink(const Containers::IConstNamedAttributes& attributes);
     bool StartCurveMultiLink(const Containers::IConstNamedAttributes& attributes);
     bool StartStringMultiLink(const Containers::IConstNamedAttributes& attributes);
-    // Where the link phase looks the ends up: the dictionary of the model in use.
-    IConstAppObjectsDictionary* GetLinkDictionary();
     // Both ends read (nothing made when one is missing), the new link handed
     // to the model as pausable and owned, one connect command per end, the
     // trigger and capture flags; null when an end is missing.
@@ -284,9 +291,6 @@ private:
     bool StartFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes);
     bool StartActionTrigger(const Containers::IConstNamedAttributes& attributes);
     bool StartTimer(const Containers::IConstNamedAttributes& attributes);
-    // A command running the inline script once the engine built it (owned by
-    // the engine); null with scripts off.
-    Core::ICommand* AddInlineScript(IAppScriptEngine& engine, const char* text, const char* id);
 
     // Groups, selectors and collections
     // What tells the two selector elements apart: their candidate list and messages.

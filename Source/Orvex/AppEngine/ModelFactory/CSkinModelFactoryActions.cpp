@@ -52,13 +52,6 @@ bool IsText(const char* text, const char* expected)
     return text != nullptr && std::strcmp(text, expected) == 0;
 }
 
-// The deferred connect commands look ids up in the model in use, whose
-// dictionary reports what it cannot find.
-IConstAppObjectsDictionary* LookupDictionary(ISkinModel& model)
-{
-    return dynamic_cast<IConstAppObjectsDictionary*>(&model.GetObjectsDictionary());
-}
-
 // Each ';' piece of the list, empty pieces too: an empty id fails its look-up
 // in the link phase, which reports it.
 template <typename F>
@@ -109,14 +102,6 @@ void CSkinModelFactory::RegisterActionHandlers()
     m_parser->RegisterStartElementHandler("TIMER", this, &CSkinModelFactory::StartTimer);
 }
 
-Core::ICommand* CSkinModelFactory::AddInlineScript(IAppScriptEngine& engine, const char* text, const char* id)
-{
-    if (m_scriptsOff)
-        return nullptr;
-    // The engine reports compile errors at the document's own lines.
-    return engine.AddScriptFunction(text, id, m_parser->GetCurrentFile(), m_parser->GetLineNumber() - 1);
-}
-
 bool CSkinModelFactory::StartAction(const Containers::IConstNamedAttributes& attributes)
 {
     const char* type = attributes.GetAttribute("type");
@@ -154,10 +139,10 @@ bool CSkinModelFactory::StartScriptAction(const Containers::IConstNamedAttribute
     // The objects the script uses are shown to the script model even when
     // this model does not need the action itself.
     AddIdList(attributes.GetAttribute("requires"), GetExposedIds());
-    if (GetRequiredIds() != nullptr && !GetRequiredIds()->IsExposed(id))
+    if (!IsRequiredId(id))
         return true;
 
-    auto* action = new CAction(AddInlineScript(*engine, attributes.GetAttribute("script"), id), false);
+    auto* action = new CAction(CompileScript(attributes.GetAttribute("script"), id), false);
     // The model owns the action from here on, so its sub-objects may refer to it.
     m_model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<CAction>(action));
     SetupEnable(*action, attributes, nullptr);
@@ -169,13 +154,10 @@ bool CSkinModelFactory::StartScriptAction(const Containers::IConstNamedAttribute
 
 bool CSkinModelFactory::StartFunctionInvokeAction(const Containers::IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetAttribute("id");
-    if (IsEmptyText(id))
-    {
-        LogMessage(Core::IMessageLog::kError, "Cannot create action, id field is empty.");
+    const char* id = ReadElementId(attributes, "action");
+    if (id == nullptr)
         return false;
-    }
-    if (GetRequiredIds() != nullptr && !GetRequiredIds()->IsExposed(id))
+    if (!IsRequiredId(id))
         return true;
     const char* function = attributes.GetAttribute("function");
     if (IsEmptyText(function))
@@ -210,7 +192,7 @@ bool CSkinModelFactory::StartFunctionInvokeAction(const Containers::IConstNamedA
     else
     {
         AddConnectCommand(new TConnectByRefCommand<COpenUrlFunctionWrapperCommand, DataModel::IConstCaptureString>(
-            LookupDictionary(GetModelInUse()), command, &COpenUrlFunctionWrapperCommand::Connect, url));
+            GetLookupDictionary(), command, &COpenUrlFunctionWrapperCommand::Connect, url));
     }
     return true;
 }
@@ -236,14 +218,14 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
 
     // No id and no required test: a trigger is always built.
     bool result = true;
-    IConstAppObjectsDictionary* dictionary = LookupDictionary(GetModelInUse());
+    IConstAppObjectsDictionary* dictionary = GetLookupDictionary();
     CAction* scriptAction = nullptr;
     if (!IsEmptyText(script))
     {
-        if (IAppScriptEngine* engine = GetScriptEngine())
+        if (GetScriptEngine() != nullptr)
         {
             AddIdList(attributes.GetAttribute("requires"), GetExposedIds());
-            scriptAction = new CAction(AddInlineScript(*engine, script, nullptr), false);
+            scriptAction = new CAction(CompileScript(script, nullptr), false);
             m_model->AddConnection(scriptAction, true);
         }
         else
@@ -290,12 +272,9 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
 
 bool CSkinModelFactory::StartTimer(const Containers::IConstNamedAttributes& attributes)
 {
-    const char* id = attributes.GetAttribute("id");
-    if (IsEmptyText(id))
-    {
-        LogMessage(Core::IMessageLog::kError, "Cannot create timer, id field is empty.");
+    const char* id = ReadElementId(attributes, "timer");
+    if (id == nullptr)
         return false;
-    }
     auto* timer = new CAppEngineTimer(m_model->GetTimerProvider());
     // Owned before its sub-objects are made: they go first at teardown.
     m_model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<CAppEngineTimer>(timer));

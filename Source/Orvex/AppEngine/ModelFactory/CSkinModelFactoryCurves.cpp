@@ -114,32 +114,6 @@ void CSkinModelFactory::RegisterCurveHandlers()
                                           &CSkinModelFactory::StartSurfaceFromCurveOverTime);
 }
 
-void CSkinModelFactory::LogCannotCreate(const char* kind, const char* problem)
-{
-    const std::string message = std::string("Cannot create ") + kind + ", " + problem;
-    LogMessage(Core::IMessageLog::kError, message.c_str());
-}
-
-const char* CSkinModelFactory::ReadElementId(const Containers::IConstNamedAttributes& attributes, const char* kind)
-{
-    const char* id = attributes.GetAttribute("id");
-    if (id != nullptr && id[0] != '\0')
-        return id;
-    if (kind != nullptr)
-        LogCannotCreate(kind, "id field is empty.");
-    return nullptr;
-}
-
-bool CSkinModelFactory::IsRequiredId(const char* id)
-{
-    return GetRequiredIds() == nullptr || GetRequiredIds()->IsExposed(id);
-}
-
-IConstAppObjectsDictionary* CSkinModelFactory::GetLookupDictionary()
-{
-    return dynamic_cast<IConstAppObjectsDictionary*>(&GetModelInUse().GetObjectsDictionary());
-}
-
 template <typename TObject, typename TDescribe>
 bool CSkinModelFactory::StartPlainFunction(const Containers::IConstNamedAttributes& attributes, const char* kind,
                                            TDescribe describe)

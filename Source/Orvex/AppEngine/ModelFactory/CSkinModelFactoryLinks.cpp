@@ -81,11 +81,6 @@ void CSkinModelFactory::RegisterLinkHandlers()
         m_parser->RegisterStartElementHandler(element.name, this, element.handler);
 }
 
-IConstAppObjectsDictionary* CSkinModelFactory::GetLinkDictionary()
-{
-    return dynamic_cast<IConstAppObjectsDictionary*>(&GetModelInUse().GetObjectsDictionary());
-}
-
 template <typename TLink, typename... TArgs>
 TLink* CSkinModelFactory::CreateOneToOneLink(const Containers::IConstNamedAttributes& attributes, TArgs&... arguments)
 {
@@ -96,7 +91,7 @@ TLink* CSkinModelFactory::CreateOneToOneLink(const Containers::IConstNamedAttrib
     auto* link = new TLink(arguments...);
     // Owned by the model from here on, also when the handler fails later.
     m_model->AddLink(link, true);
-    IConstAppObjectsDictionary* dictionary = GetLinkDictionary();
+    IConstAppObjectsDictionary* dictionary = GetLookupDictionary();
     AddConnectCommand(
         new TConnectCommand<TLink, typename TLink::SourceType>(dictionary, link, &TLink::ConnectFrom, from.c_str()));
     AddConnectCommand(
@@ -141,15 +136,10 @@ bool CSkinModelFactory::AddLinkModeParam(const Containers::IConstNamedAttributes
     if (IsEmptyText(id))
         return true;
     const std::string modeId = std::string(id) + ".mode";
-    if (GetRequiredIds() != nullptr && !GetRequiredIds()->IsExposed(modeId.c_str()))
+    if (!IsRequiredId(modeId.c_str()))
         return true;
     auto* mode = new ModeParam(&link, &TLink::IsRelative, &TLink::SetRelative);
-    CParamInfo& info = mode->GetEditableInfo();
-    info = CParamInfo(kParamBoolean, 0.0, 1.0, link.IsRelative() ? 1.0 : 0.0);
-    info.SetName(modeId.c_str());
-    info.SetValueToText(new CEnumToText("normal;diff"), true);
-    const bool described = SetupSubObjectInfo(info, attributes, "mode");
-    return m_model->AddObject(modeId.c_str(), static_cast<ICaptureParam*>(mode), GetRequiredIds(), 1) && described;
+    return AddSwitchParam(modeId, mode, mode->GetEditableInfo(), attributes, "mode", "normal;diff", link.IsRelative());
 }
 
 template <typename TLink>
@@ -158,7 +148,7 @@ bool CSkinModelFactory::StartMultiLink(const Containers::IConstNamedAttributes& 
     link = new TLink;
     m_model->AddLink(link, true);
     // The connector applies "enabled" (and <id>.enabled) through the build context.
-    return CMultipleLinkConnector::Connect(*this, *this, GetLinkDictionary(), attributes, *link);
+    return CMultipleLinkConnector::Connect(*this, *this, GetLookupDictionary(), attributes, *link);
 }
 
 bool CSkinModelFactory::StartParamLink(const Containers::IConstNamedAttributes& attributes)
@@ -233,7 +223,7 @@ bool CSkinModelFactory::StartParamConnection(const Containers::IConstNamedAttrib
         return false;
     auto* connection = new CCaptureParamConnection;
     m_model->AddLink(connection, true);
-    IConstAppObjectsDictionary* dictionary = GetLinkDictionary();
+    IConstAppObjectsDictionary* dictionary = GetLookupDictionary();
     AddConnectCommand(new TConnectCommand<CCaptureParamConnection, ICaptureParam>(
         dictionary, connection, &CCaptureParamConnection::ConnectFirst, id1.c_str()));
     AddConnectCommand(new TConnectCommand<CCaptureParamConnection, ICaptureParam>(

@@ -130,17 +130,6 @@ bool IsRequiredSubObject(CSkinModelFactory& factory, const std::string& id)
     return !id.empty() && (required == nullptr || required->IsExposed(id.c_str()));
 }
 
-// The parameter of an on/off state: its description, then its registration.
-bool AddSwitchParam(CSkinModelFactory& factory, const std::string& id, ICaptureParam* param, CParamInfo& info,
-                    const Containers::IConstNamedAttributes& attributes, const std::string& name, const char* texts,
-                    bool state)
-{
-    info = CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, state ? 1.0 : 0.0, id.c_str());
-    info.SetValueToText(new CEnumToText(texts), true);
-    const bool result = factory.SetupSubObjectInfo(info, attributes, name.c_str());
-    return factory.GetModel().AddObject(id.c_str(), param, factory.GetRequiredIds(), 1) && result;
-}
-
 // An enumeration's maximum follows its names; a range given otherwise is warned about.
 void SetEnumerationRange(CSkinModelFactory& factory, IParamInfo& info, const char* names, bool maxGiven)
 {
@@ -208,6 +197,16 @@ bool SetupDynamicConverter(CSkinModelFactory& factory, IParamInfo& info,
 
 } // namespace
 
+bool CSkinModelFactory::AddSwitchParam(const std::string& id, ICaptureParam* param, CParamInfo& info,
+                                       const Containers::IConstNamedAttributes& attributes, const std::string& name,
+                                       const char* texts, bool state)
+{
+    info = CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, state ? 1.0 : 0.0, id.c_str());
+    info.SetValueToText(new CEnumToText(texts), true);
+    const bool result = SetupSubObjectInfo(info, attributes, name.c_str());
+    return m_model->AddObject(id.c_str(), param, GetRequiredIds(), 1) && result;
+}
+
 bool CSkinModelFactory::SetupSubObjectInfo(DataModel::IObjectInfo& info,
                                            const Containers::IConstNamedAttributes& attributes, const char* name)
 {
@@ -241,7 +240,7 @@ bool CSkinModelFactory::SetupEnable(Core::IEnable& object, const Containers::ICo
     if (!IsRequiredSubObject(*this, id))
         return true;
     auto* param = new CEnableParam(object);
-    return AddSwitchParam(*this, id, param, param->GetEditableInfo(), attributes, name, "disabled;enabled",
+    return AddSwitchParam(id, param, param->GetEditableInfo(), attributes, name, "disabled;enabled",
                           object.IsEnabled());
 }
 
@@ -255,8 +254,7 @@ bool CSkinModelFactory::SetupReverse(DataModel::IReverse& object, const Containe
         return true;
     auto* param = new ReverseParam(&object, &DataModel::IReverse::IsReverse, &DataModel::IReverse::SetReverse,
                                    &object.GetReverseChangedEvent());
-    return AddSwitchParam(*this, id, param, param->GetEditableInfo(), attributes, name, "normal;reverse",
-                          object.IsReverse());
+    return AddSwitchParam(id, param, param->GetEditableInfo(), attributes, name, "normal;reverse", object.IsReverse());
 }
 
 bool CSkinModelFactory::SetupRefreshTime(Core::IRefreshTime& object,

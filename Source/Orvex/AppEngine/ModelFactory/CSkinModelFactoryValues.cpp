@@ -32,23 +32,6 @@ void LogError(CSkinModelFactory& factory, const char* text)
         log->LogMessage(Core::IMessageLog::kError, text, 0);
 }
 
-// The first two steps of every value element: the id when the element is to
-// be built, else null; an empty id is an error (result false), an id nobody
-// requires is simply skipped (result true).
-const char* WantedId(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes,
-                     const char* emptyMessage, bool& result)
-{
-    const char* id = attributes.GetAttribute("id");
-    result = id != nullptr && *id != '\0';
-    if (!result)
-    {
-        LogError(factory, emptyMessage);
-        return nullptr;
-    }
-    ISkinModelExposure* required = factory.GetRequiredIds();
-    return required == nullptr || required->IsExposed(id) ? id : nullptr;
-}
-
 } // namespace
 
 void CSkinModelFactory::RegisterValueHandlers()
@@ -62,23 +45,13 @@ void CSkinModelFactory::RegisterValueHandlers()
     m_parser->RegisterStartElementHandler("EXPOSED_OBJECTS", this, &CSkinModelFactory::StartExposedObjects);
 }
 
-Core::ICommand* CSkinModelFactory::CompileScript(const char* text, const char* id)
-{
-    if (m_scriptsOff || text == nullptr)
-        return nullptr;
-    IAppScriptEngine* engine = GetScriptEngine();
-    if (engine == nullptr)
-        return nullptr;
-    // Lines of the engine's messages count from the element's line.
-    return engine->AddScriptFunction(text, id, m_parser->GetCurrentFile(), m_parser->GetLineNumber() - 1);
-}
-
 bool CSkinModelFactory::StartParam(const Containers::IConstNamedAttributes& attributes)
 {
-    bool result = true;
-    const char* id = WantedId(*this, attributes, "Cannot create parameter, id field is empty.", result);
+    const char* id = ReadElementId(attributes, "parameter");
     if (id == nullptr)
-        return result;
+        return false;
+    if (!IsRequiredId(id))
+        return true;
     auto* param = new DataModel::Objects::CCaptureParam;
     param->SetClamp(!attributes.IsValueEqual("clip_value", "false"));
     const bool described = SetupParamInfo(param->GetEditableInfo(), attributes, nullptr);
@@ -97,10 +70,11 @@ bool CSkinModelFactory::StartParam(const Containers::IConstNamedAttributes& attr
 
 bool CSkinModelFactory::StartString(const Containers::IConstNamedAttributes& attributes)
 {
-    bool result = true;
-    const char* id = WantedId(*this, attributes, "Cannot create string, id field is empty.", result);
+    const char* id = ReadElementId(attributes, "string");
     if (id == nullptr)
-        return result;
+        return false;
+    if (!IsRequiredId(id))
+        return true;
     auto* string = new DataModel::Objects::CCaptureString;
     const bool described = SetupStringInfo(string->GetEditableInfo(), attributes, nullptr);
     string->SetValue(string->GetInfo().GetDefault());
@@ -111,10 +85,11 @@ bool CSkinModelFactory::StartString(const Containers::IConstNamedAttributes& att
 
 bool CSkinModelFactory::StartProperty(const Containers::IConstNamedAttributes& attributes)
 {
-    bool result = true;
-    const char* id = WantedId(*this, attributes, "Cannot create property, id field is empty.", result);
+    const char* id = ReadElementId(attributes, "property");
     if (id == nullptr)
-        return result;
+        return false;
+    if (!IsRequiredId(id))
+        return true;
     auto* property = new DataModel::Objects::CCaptureCustomProperty(m_model->GetCustomPropertyInitFactory());
     const bool described = SetupObjectInfo(property->GetEditableInfo(), attributes, nullptr);
     m_model->AddObject(id, static_cast<ICaptureCustomProperty*>(property), GetRequiredIds(), 1);
@@ -131,10 +106,14 @@ bool CSkinModelFactory::StartParamAnimator(const Containers::IConstNamedAttribut
         LogError(*this, emptyMessage);
         return false;
     }
-    bool result = true;
-    const char* id = WantedId(*this, attributes, emptyMessage, result);
+    const char* id = ReadElementId(attributes, nullptr);
     if (id == nullptr)
-        return result;
+    {
+        LogError(*this, emptyMessage);
+        return false;
+    }
+    if (!IsRequiredId(id))
+        return true;
     System::ITimerProvider* timers = m_model->GetTimerProvider();
     if (timers == nullptr)
     {
@@ -148,7 +127,7 @@ bool CSkinModelFactory::StartParamAnimator(const Containers::IConstNamedAttribut
         return false;
     HandlePersistentAndExposed(id, attributes);
     m_model->AddLink(animator, false);
-    auto* dictionary = dynamic_cast<IConstAppObjectsDictionary*>(&GetModelInUse().GetObjectsDictionary());
+    IConstAppObjectsDictionary* dictionary = GetLookupDictionary();
     AddConnectCommand(new TConnectByRefCommand<CCaptureParamAnimation, ICaptureParam>(
         dictionary, animator, &CCaptureParamAnimation::Connect, paramId));
     const bool refresh = SetupRefreshTime(*animator, attributes, "refresh_time_ms");
