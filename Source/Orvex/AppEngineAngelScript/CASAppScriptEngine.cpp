@@ -16,9 +16,11 @@
 #include "Orvex/Runtime/IConstDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <new>
+#include <set>
 
 namespace Orvex::AppEngineAngelScript
 {
@@ -66,6 +68,26 @@ std::vector<std::string> CutId(const std::string& id)
         start = dot + 1;
     }
     return pieces;
+}
+
+// A name scripts can declare: an identifier that is not one of the
+// language's reserved words. Registering any other name would leave the
+// whole engine unable to build, so the ids holding one stay out of scripts.
+bool IsScriptName(const std::string& name)
+{
+    static const std::set<std::string> kReserved = {
+        "and",      "auto",    "bool",      "break",     "case",   "cast",      "catch",    "class", "const",
+        "continue", "default", "do",        "double",    "else",   "enum",      "external", "false", "float",
+        "for",      "funcdef", "if",        "import",    "in",     "inout",     "int",      "int8",  "int16",
+        "int32",    "int64",   "interface", "is",        "mixin",  "namespace", "not",      "null",  "or",
+        "out",      "private", "property",  "protected", "return", "shared",    "switch",   "true",  "try",
+        "typedef",  "uint",    "uint8",     "uint16",    "uint32", "uint64",    "void",     "while", "xor"};
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front())) != 0)
+        return false;
+    for (const char c : name)
+        if (!IsIdentifierCharacter(c))
+            return false;
+    return kReserved.count(name) == 0;
 }
 
 // The index of an item piece "[n]": decimal digits only, bounded; -1 otherwise.
@@ -345,6 +367,8 @@ void CASAppScriptEngine::InsertObjectPath(Node& root, const char* id, Runtime::I
             path += (path.empty() ? "" : ".") + piece;
         auto& map = isItem ? node->items : node->children;
         const std::string key = piece == "default" ? "defaultValue" : piece;
+        if (!isItem && !IsScriptName(key))
+            return;
         std::unique_ptr<Node>& child = map[key];
         if (!child)
         {

@@ -65,6 +65,18 @@ TEST_P(AppScriptEngineTest, IdsBecomeGlobalsOfGeneratedClasses)
     EXPECT_EQ(Text("return b + \"!\";"), "text!");
 }
 
+TEST_P(AppScriptEngineTest, IdsScriptsCannotNameStayOutAndTheRestStillBuilds)
+{
+    model.AddParam("gain", 2.0);
+    for (const char* id : {"out", "int", "a.in", "a.ok", "1x", "my-param", "b.while.x"})
+        model.AddParam(id, 1.0);
+    model.AddParam("c.default", 3.0);
+    BuildModel();
+    EXPECT_DOUBLE_EQ(Number("return gain + a.ok + c.defaultValue;"), 6.0);
+    for (const char* name : {"out", "int", "1x", "my-param"})
+        EXPECT_EQ(GlobalType(name), "") << name;
+}
+
 TEST_P(AppScriptEngineTest, EqualShapesShareOneClass)
 {
     model.AddParam("a.x");
