@@ -3,7 +3,7 @@
 // model on manual timers and an invoker that drops what is posted to it,
 // without a script engine. The folder also holds a worker file; worker
 // models run on threads of their own, joined when the input's model goes.
-// The parsers (the workers' too) refuse every file outside that folder, so
+// The parsers (the workers' and collection items' too) refuse every file outside that folder, so
 // inputs cannot read the machine, and xdg-open is a stand-in. Seeds:
 // Tests/Data/fuzz/FuzzModelDocument.
 #include "FolderConfinedParser.h"
@@ -136,7 +136,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Orvex::AppEngine::CSkinModelFactory::SetWorkerParserMaker(&MakeConfinedParser);
+    Orvex::AppEngine::CSkinModelFactory::SetParserMaker(&MakeConfinedParser);
     const std::string path = DocumentFolder() + "model.velum";
     if (!WriteFile(path, data, size))
         return 0;

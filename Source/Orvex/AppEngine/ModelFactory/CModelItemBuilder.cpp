@@ -51,15 +51,15 @@ bool CModelItemBuilder::Build(ISkinModel& itemModel, ISkinModel& parentModel,
     if (budget != nullptr && !budget->SpendWork(kItemWork))
         return false;
     CoreUtilities::CMemMessageLog log;
-    CSkinParser parser(&log);
+    const std::unique_ptr<CSkinParser> parser = CSkinModelFactory::MakeParser(&log);
     if (m_context != nullptr)
-        parser.ImportContext(*m_context);
-    CSkinModelFactory factory(&log, &parser, &itemModel, &parentModel);
+        parser->ImportContext(*m_context);
+    CSkinModelFactory factory(&log, parser.get(), &itemModel, &parentModel);
     for (const auto& [name, actionFactory] : m_actionFactories)
         factory.AddCustomActionFactory(name.c_str(), actionFactory->Clone(), true);
     factory.DefineConstants();
     bool result = factory.StartItemModel(prototype);
-    const std::unique_ptr<IParsedTemplateInstance> instance(m_content->Instantiate(variables, &parser));
+    const std::unique_ptr<IParsedTemplateInstance> instance(m_content->Instantiate(variables, parser.get()));
     result = instance != nullptr && instance->Run() && result;
     result = factory.BuildModel() && result;
     return result && log.CountMessages(0) == 0;

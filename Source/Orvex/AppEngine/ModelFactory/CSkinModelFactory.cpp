@@ -35,6 +35,7 @@
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +178,12 @@ private:
     Handler m_handler;
     const Rule& m_rule;
 };
+
+std::atomic<CSkinModelFactory::ParserMaker>& ParserMakerSlot()
+{
+    static std::atomic<CSkinModelFactory::ParserMaker> maker{nullptr};
+    return maker;
+}
 
 } // namespace
 
@@ -397,6 +404,17 @@ Core::ICommand* CSkinModelFactory::CompileScript(const char* text, const char* i
         return nullptr;
     // Lines of the engine's messages count from the element's line.
     return engine->AddScriptFunction(text, id, m_parser->GetCurrentFile(), m_parser->GetLineNumber() - 1);
+}
+
+void CSkinModelFactory::SetParserMaker(ParserMaker maker)
+{
+    ParserMakerSlot().store(maker);
+}
+
+std::unique_ptr<CSkinParser> CSkinModelFactory::MakeParser(Core::IMessageLog* log)
+{
+    const ParserMaker maker = ParserMakerSlot().load();
+    return std::unique_ptr<CSkinParser>(maker != nullptr ? maker(log) : new CSkinParser(log));
 }
 
 void CSkinModelFactory::RegisterPreParseHandlers()

@@ -61,6 +61,15 @@ public:
     CSkinModelFactory(const CSkinModelFactory&) = delete;
     CSkinModelFactory& operator=(const CSkinModelFactory&) = delete;
 
+    // Makes the parser of every document that a reading reads on its own in
+    // the process: worker model files and collection items (the caller owns
+    // it); null, the default, makes a plain CSkinParser. A process that
+    // confines where documents may be read confines those this way. Set it
+    // before any document is read.
+    using ParserMaker = CSkinParser* (*)(Core::IMessageLog* log);
+    static void SetParserMaker(ParserMaker maker);
+    static std::unique_ptr<CSkinParser> MakeParser(Core::IMessageLog* log);
+
     // Returns the previous factory of the model in use.
     virtual IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory);
 
@@ -305,12 +314,6 @@ private:
 
     // Scripts and worker models
 public:
-    // Makes the parser of every worker model's file in the process (the
-    // caller owns it); null, the default, makes a plain CSkinParser. A
-    // process that confines where documents may be read confines its workers'
-    // files this way. Set it before any document is read.
-    using WorkerParserMaker = CSkinParser* (*)(Core::IMessageLog* log);
-    static void SetWorkerParserMaker(WorkerParserMaker maker);
     // How deep worker models may nest (a worker declared by a worker's file
     // counts one level more): a file that declares itself as its own worker
     // stops here instead of taking a thread per level.

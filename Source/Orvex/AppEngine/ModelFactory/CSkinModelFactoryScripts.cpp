@@ -140,12 +140,6 @@ private:
     std::shared_ptr<CWorkerSkinModel*> m_slot;
 };
 
-std::atomic<CSkinModelFactory::WorkerParserMaker>& WorkerParsers()
-{
-    static std::atomic<CSkinModelFactory::WorkerParserMaker> maker{nullptr};
-    return maker;
-}
-
 } // namespace
 
 void CSkinModelFactory::RegisterScriptHandlers()
@@ -153,11 +147,6 @@ void CSkinModelFactory::RegisterScriptHandlers()
     m_parser->RegisterStartElementHandler("SCRIPT", this, &CSkinModelFactory::StartScript);
     m_parser->RegisterStartElementHandler("SCRIPT_OBJECT_CLASS", this, &CSkinModelFactory::StartScriptObjectClass);
     m_parser->RegisterStartElementHandler("WORKER_MODEL", this, &CSkinModelFactory::StartWorkerModel);
-}
-
-void CSkinModelFactory::SetWorkerParserMaker(WorkerParserMaker maker)
-{
-    WorkerParsers().store(maker);
 }
 
 std::string CSkinModelFactory::NextScriptSectionName(const char* path)
@@ -313,8 +302,7 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
     workerModel.SetMessageLog(m_log);
     CWorkerThreadHold hold(worker->GetLoop());
     {
-        const WorkerParserMaker makeParser = WorkerParsers().load();
-        std::unique_ptr<CSkinParser> parser(makeParser != nullptr ? makeParser(m_log) : new CSkinParser(m_log));
+        const std::unique_ptr<CSkinParser> parser = MakeParser(m_log);
         CSkinModelFactory factory(m_log, parser.get(), &workerModel, nullptr);
         // The engine factory that the owner chose for this model serves its
         // workers too (none when the owner switched scripts off).

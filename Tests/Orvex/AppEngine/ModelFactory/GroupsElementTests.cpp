@@ -374,6 +374,28 @@ TEST(CollectionElement, ThePrototypeIsGoneAfterTheBuildAndWritingTheCountRebuild
     }
 }
 
+// A process that confines where documents are read (the fuzz target does)
+// confines the items' parsers too, not only the document's.
+TEST(CollectionElement, ItemsAreReadByTheProcesssParserMaker)
+{
+    static int made = 0;
+    made = 0;
+    AppEngine::CSkinModelFactory::SetParserMaker([](Core::IMessageLog* log) {
+        ++made;
+        return new AppEngine::CSkinParser(log);
+    });
+    CGroupsFixture f;
+    const bool parsed = f.Parse("collection_counts.velum");
+    const int atBuild = made;
+    f.Param("c.count").SetValue(0);
+    f.Param("c.count").SetValue(3);
+    AppEngine::CSkinModelFactory::SetParserMaker(nullptr);
+    ASSERT_TRUE(parsed);
+    // The prototype and four items of c, the prototype of the empty one.
+    EXPECT_GE(atBuild, 5);
+    EXPECT_EQ(made - atBuild, 3);
+}
+
 TEST(CollectionElement, ItemsSeeTheDocumentsVariablesAndDefinitionsOnlyAsImported)
 {
     // The content is recorded already expanded; what an item reads at its

@@ -218,13 +218,13 @@ TEST(WorkerModelElement, ReadsItsFileThroughTheProcesssParserMaker)
 {
     const HalvaneTests::CWatchdog watchdog;
     CRefusingParser::made = 0;
-    Orvex::AppEngine::CSkinModelFactory::SetWorkerParserMaker([](Orvex::Core::IMessageLog* log) {
+    Orvex::AppEngine::CSkinModelFactory::SetParserMaker([](Orvex::Core::IMessageLog* log) {
         ++CRefusingParser::made;
         return static_cast<Orvex::AppEngine::CSkinParser*>(new CRefusingParser(log));
     });
     CFactoryFixture f;
     EXPECT_TRUE(f.factory.ParseModel(WorkerFile("worker.velum").c_str(), true));
-    Orvex::AppEngine::CSkinModelFactory::SetWorkerParserMaker(nullptr);
+    Orvex::AppEngine::CSkinModelFactory::SetParserMaker(nullptr);
     EXPECT_EQ(CRefusingParser::made, 1);
     EXPECT_EQ(CountContaining(Messages(f.log), WorkerFile("worker_alive.velum") + ": file does not exist"), 1);
     EXPECT_EQ(FindParam(f.model, "w.alive"), nullptr);
