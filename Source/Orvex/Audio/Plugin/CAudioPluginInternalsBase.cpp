@@ -1,6 +1,8 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
+#include "Orvex/Audio/DSP/IAudioInit.h"
+#include "Orvex/Audio/DSP/IAudioSampleRate.h"
 #include "Orvex/Audio/DSP/IFilter.h"
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
 #include "Orvex/Audio/DSP/IProcessInfo.h"
@@ -642,6 +644,37 @@ void CAudioPluginInternalsBase::ResetInputCustomProperty(std::int32_t index)
     property.StoreObject(value);
 }
 
+// Values that stand for processors (hosted plug-ins) learn the new set-up.
+// The held value is shared with the blocks, so a prepared copy replaces it;
+// the stores take their own lock before the parameters lock, as every store
+// does.
+void CAudioPluginInternalsBase::PrepareInputCustomProperties(double sampleRate)
+{
+    using Value = DataModel::Objects::IDynamicPropertyValue;
+    const DSP::AudioInitParams settings = GetAudioInitParams();
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& property = *m_inputCustomProperties.GetElement(i);
+        property.Lock();
+        const Value& held = property.GetValue();
+        const bool prepares = held.GetObject(DSP::IAudioSampleRate::GetStaticTypeGUID()) != nullptr ||
+                              held.GetObject(DSP::IAudioInit::GetStaticTypeGUID()) != nullptr;
+        std::unique_ptr<Value> copy(prepares ? held.Clone() : nullptr);
+        property.Unlock();
+        if (!copy)
+            continue;
+        auto* rate = static_cast<DSP::IAudioSampleRate*>(copy->GetObject(DSP::IAudioSampleRate::GetStaticTypeGUID()));
+        const bool rateChanged = rate != nullptr && rate->GetSampleRate() != sampleRate;
+        if (rateChanged)
+            rate->SetSampleRate(sampleRate);
+        auto* init = static_cast<DSP::IAudioInit*>(copy->GetObject(DSP::IAudioInit::GetStaticTypeGUID()));
+        if (init != nullptr)
+            init->SetAudioInit(settings);
+        if (init != nullptr || rateChanged)
+            property.ReplaceObject(copy.release());
+    }
+}
+
 DSP::AudioInitParams CAudioPluginInternalsBase::GetAudioInitParams() const
 {
     DSP::AudioInitParams settings;
@@ -1050,6 +1083,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
             ComputeSlopeLimits(sampleRate);
     }
 
+    PrepareInputCustomProperties(sampleRate);
     m_bypassManager.Prepare(m_filter, sampleRate, setup.maxBlockSize);
     m_bypassManager.SetCrossfadeTime(kBypassCrossfadeMs);
     m_valuesPushed = false;

@@ -354,6 +354,7 @@ private:
     // initialiser.
     void ResetInputCustomProperty(std::int32_t index);
     void ConnectInputCustomProperties();
+    void PrepareInputCustomProperties(double sampleRate);
     void DisconnectInputCustomProperties();
     // Calls action(element) for every input string, curve, surface and custom
     // property, in that order.

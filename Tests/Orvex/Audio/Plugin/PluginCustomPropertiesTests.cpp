@@ -117,11 +117,12 @@ TEST(HostInterfaces, AValueGetsOnlyWhatIsGivenThroughWhatItAnswers)
 class PluginCustomProperties : public ::testing::Test, public OrvexTest::Audio::CPluginTestFolders
 {
 protected:
-    COfflinePluginDriver& Driver(COfflinePluginDriver::Options options = {})
+    // Two custom properties, with hosted values by default.
+    COfflinePluginDriver& Driver(COfflinePluginDriver::Options options = {}, bool hosted = true)
     {
         driver.reset();
         options.shape.customProperties = 2;
-        options.shape.customDefault = &hostedDefault;
+        options.shape.customDefault = hosted ? &hostedDefault : nullptr;
         settings = std::make_unique<OrvexTest::Audio::CDriverSettings>(nullptr, module.c_str());
         driver = std::make_unique<COfflinePluginDriver>(*settings, options);
         return *driver;
@@ -210,6 +211,33 @@ TEST_F(PluginCustomProperties, ValuesAStateReadCreatesArePreparedBeforeTheyAreSt
         EXPECT_EQ(value.level, 3.0);
         EXPECT_EQ(value.init.sampleRate, 96000.0);
         EXPECT_EQ(value.init.maxBlockSize, 256);
+        EXPECT_EQ(value.metadata, MetadataOf(0));
+    }
+}
+
+TEST_F(PluginCustomProperties, EachSetupHandsProcessorValuesAPreparedCopy)
+{
+    const struct
+    {
+        bool hosted;
+        bool replaced;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases)
+    {
+        COfflinePluginDriver::Options options;
+        COfflinePluginDriver& d = Driver(options, c.hosted);
+        const auto* before = &Properties().GetElement(0)->GetValue();
+        d.Setup(44100.0, 128);
+        const auto* after = &Properties().GetElement(0)->GetValue();
+        // The blocks may hold the value they had: it is never changed.
+        EXPECT_EQ(after != before, c.replaced) << c.hosted;
+        if (!c.hosted)
+            continue;
+        const CTestHostedValue& value = Value(0);
+        EXPECT_EQ(value.sampleRate, 44100.0);
+        EXPECT_EQ(value.init.sampleRate, 44100.0);
+        EXPECT_EQ(value.init.maxBlockSize, 128);
+        EXPECT_EQ(value.init.outputsCount, 2);
         EXPECT_EQ(value.metadata, MetadataOf(0));
     }
 }
