@@ -27,6 +27,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace Orvex::Audio::Plugin
 {
@@ -111,6 +113,55 @@ void ReadRecord(const Serialization::IReadDataStream& stream, const char* name, 
 std::string ItemName(const char* prefix, std::int32_t index)
 {
     return prefix + std::to_string(index);
+}
+
+// Value i of a filter's output vector, null past its end (a filter may
+// describe more outputs than it gives values).
+template <typename TValues>
+auto ValueAt(const TValues& values, std::int32_t i)
+{
+    return i < values.GetCount() ? values.GetValue(i) : nullptr;
+}
+
+// A filter's output value as its output object refers to it: a missing text
+// reads as "", a missing object as the description's default.
+template <typename TKind, typename IInfo, typename TValue>
+typename TKind::ValueType OutputValue(const IInfo& info, TValue* value)
+{
+    if constexpr (std::is_same_v<typename TKind::ValueType, const char*>)
+        return value != nullptr ? value : "";
+    else
+        return value != nullptr ? *value : TKind::GetDefault(info);
+}
+
+// What the output objects of one kind start from: the filter's values.
+template <typename TObjects, typename TInfos, typename TValues>
+auto OutputGetter(const TInfos& infos, const TValues& values)
+{
+    using Kind = typename TObjects::Element::Kind;
+    return [&infos, &values](std::int32_t i) ->
+           typename Kind::ValueType { return OutputValue<Kind>(*infos.GetAt(i), ValueAt(values, i)); };
+}
+
+// The filter's output values and changed flags of the kind that objects hold.
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputStrings&)
+{
+    return std::pair{&filter.GetOutputStringsValues(), &filter.GetOutputStringsChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCurves&)
+{
+    return std::pair{&filter.GetOutputCurvesValues(), &filter.GetOutputCurvesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputSurfaces&)
+{
+    return std::pair{&filter.GetOutputSurfacesValues(), &filter.GetOutputSurfacesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCustomProperties&)
+{
+    return std::pair{&filter.GetOutputCustomPropertiesValues(), &filter.GetOutputCustomPropertiesChanged()};
 }
 
 } // namespace
@@ -300,11 +351,19 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
       m_inputCustomProperties(m_filter->GetInputCustomPropertiesInfos(), &m_parametersLock),
       m_outputStrings(
           m_filter->GetOutputStringsInfos(),
-          [this](std::int32_t i) {
-              const char* text = m_filter->GetOutputStringsValues().GetValue(i);
-              return text != nullptr ? text : "";
-          },
+          OutputGetter<OutputStrings>(m_filter->GetOutputStringsInfos(), m_filter->GetOutputStringsValues()),
           &m_outputsLock),
+      m_outputCurves(m_filter->GetOutputCurvesInfos(),
+                     OutputGetter<OutputCurves>(m_filter->GetOutputCurvesInfos(), m_filter->GetOutputCurvesValues()),
+                     &m_outputsLock),
+      m_outputSurfaces(
+          m_filter->GetOutputSurfacesInfos(),
+          OutputGetter<OutputSurfaces>(m_filter->GetOutputSurfacesInfos(), m_filter->GetOutputSurfacesValues()),
+          &m_outputsLock),
+      m_outputCustomProperties(m_filter->GetOutputCustomPropertiesInfos(),
+                               OutputGetter<OutputCustomProperties>(m_filter->GetOutputCustomPropertiesInfos(),
+                                                                    m_filter->GetOutputCustomPropertiesValues()),
+                               &m_outputsLock),
       m_riseLimits(m_filter->GetInputParamsInfos().GetCount()),
       m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter),
       m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount())
@@ -319,7 +378,9 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
 
     m_midiMapping = std::make_unique<CPluginMIDIMapping>(m_midiController, m_programChange, m_inputParamsInfos,
                                                          m_filter->GetOutputParamsInfos());
-    m_outputStringMarks.assign(static_cast<std::size_t>(m_outputStrings.GetCount()), 0);
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+        marks.assign(static_cast<std::size_t>(objects.GetCount()), 0);
+    });
 
     if (definition.productInfo != nullptr)
         m_productInfo = std::make_unique<DSP::CFilterProductInfo>(*definition.productInfo);
@@ -438,6 +499,11 @@ void CAudioPluginInternalsBase::Shutdown()
         const Lock processing(m_processing);
         m_bypassManager.Prepare(nullptr, m_sampleRate, 0);
         m_variations.ReleaseItems();
+        {
+            // The GUI side may still read the output objects.
+            const Lock outputs(m_outputsLock);
+            KeepOutputCopies();
+        }
         delete m_filter;
         m_filter = nullptr;
     }
@@ -752,15 +818,21 @@ void CAudioPluginInternalsBase::RunOutputUpdate()
 {
     if (m_filter == nullptr)
         return;
-    m_filter->ComputeOutputData();
-    if (m_hostOutputs != nullptr)
-    {
-        const auto& values = m_filter->GetOutputParamsValues();
-        const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
-        for (std::int32_t i = 0; i < count; ++i)
-            m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
-    }
-    m_outputsPending = !SyncOutputs(false);
+    m_outputsPending = !PublishOutputObjects(false, true);
+    // Nothing was computed when the outputs lock was busy: the host objects
+    // keep their values until the pending outputs are published.
+    if (!m_outputsPending)
+        CopyHostOutputParams();
+}
+
+void CAudioPluginInternalsBase::CopyHostOutputParams()
+{
+    if (m_hostOutputs == nullptr || m_filter == nullptr)
+        return;
+    const auto& values = m_filter->GetOutputParamsValues();
+    const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
+    for (std::int32_t i = 0; i < count; ++i)
+        m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
 }
 
 void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
@@ -847,8 +919,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
     {
         ApplyPropertiesNow();
         m_filter->UpdateParams(nullptr);
-        m_filter->ComputeOutputData();
-        SyncOutputs(true);
+        PublishOutputObjects(true, true);
     }
     m_midiMapping->ResetLastSentValues();
     m_prepared = true;
@@ -948,50 +1019,85 @@ void CAudioPluginInternalsBase::OnCustomPropertyTimer()
 
 bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
 {
+    return PublishOutputObjects(forced, false);
+}
+
+bool CAudioPluginInternalsBase::HasOutputObjects() const
+{
+    return m_outputStrings.GetCount() + m_outputCurves.GetCount() + m_outputSurfaces.GetCount() +
+               m_outputCustomProperties.GetCount() >
+           0;
+}
+
+void CAudioPluginInternalsBase::CopyPrivateOutputs()
+{
+    const auto& values = m_filter->GetPrivateOutputParamsValues();
+    const std::size_t count = std::min<std::size_t>(m_privateOutputs.size(), values.GetCount());
+    for (std::size_t i = 0; i < count; ++i)
+        m_privateOutputs[i]->SetValue(values.GetValue(static_cast<std::int32_t>(i)));
+}
+
+bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
+{
     if (m_filter == nullptr)
         return true;
-    const auto& privateValues = m_filter->GetPrivateOutputParamsValues();
-    const std::size_t privateCount = std::min<std::size_t>(m_privateOutputs.size(), privateValues.GetCount());
-    for (std::size_t i = 0; i < privateCount; ++i)
-        m_privateOutputs[i]->SetValue(privateValues.GetValue(static_cast<std::int32_t>(i)));
-
-    const std::int32_t strings = m_outputStrings.GetCount();
-    if (strings == 0)
-        return true;
-    if (forced)
-        m_outputsLock.Lock();
-    else if (!m_outputsLock.TryLock())
-        return false;
-    // The filter changes its output values only inside this lock, so a slot
-    // never refers to memory the filter is rewriting while a reader holds it.
-    m_filter->UpdateOutputData();
-    auto& changed = m_filter->GetOutputStringsChanged();
-    const auto& values = m_filter->GetOutputStringsValues();
-    bool notify = false;
-    for (std::int32_t i = 0; i < strings && i < changed.GetCount(); ++i)
+    if (!compute)
+        CopyPrivateOutputs();
+    const bool hasObjects = HasOutputObjects();
+    if (hasObjects)
     {
-        Core::IDirty* flag = changed.GetAt(i);
-        if (!flag->IsDirty())
-            continue;
-        flag->ClearDirty();
-        const char* text = values.GetValue(i);
-        m_outputStrings.GetElement(i)->Refer(text != nullptr ? text : "");
-        m_outputStringMarks[static_cast<std::size_t>(i)] = 1;
-        notify = true;
+        if (forced)
+            m_outputsLock.Lock();
+        else if (!m_outputsLock.TryLock())
+            return false;
     }
+    // The filter changes its output values only inside the outputs lock, so
+    // an output object never refers to memory that the filter rewrites or
+    // frees while a reader holds the lock.
+    if (compute)
+    {
+        m_filter->ComputeOutputData();
+        CopyPrivateOutputs();
+    }
+    if (!hasObjects)
+        return true;
+    m_filter->UpdateOutputData();
+    DSP::IFilter& filter = *m_filter;
+    ForEachOutputKind([&filter](auto& objects, std::vector<unsigned char>& marks) {
+        const auto [values, changed] = FilterOutputs(filter, objects);
+        const std::int32_t count = std::min(objects.GetCount(), changed->GetCount());
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            Core::IDirty* flag = changed->GetAt(i);
+            if (!flag->IsDirty())
+                continue;
+            flag->ClearDirty();
+            auto& object = *objects.GetElement(i);
+            using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
+            object.Refer(OutputValue<Kind>(object.GetInfo(), ValueAt(*values, i)));
+            marks[static_cast<std::size_t>(i)] = 1;
+        }
+    });
     m_outputsLock.Unlock();
     // Observers may read the output objects from their handlers.
-    if (notify)
-    {
-        for (std::int32_t i = 0; i < strings; ++i)
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
         {
-            if (m_outputStringMarks[static_cast<std::size_t>(i)] == 0)
+            if (marks[static_cast<std::size_t>(i)] == 0)
                 continue;
-            m_outputStringMarks[static_cast<std::size_t>(i)] = 0;
-            m_outputStrings.GetElement(i)->NotifyValueChanged();
+            marks[static_cast<std::size_t>(i)] = 0;
+            objects.GetElement(i)->NotifyValueChanged();
         }
-    }
+    });
     return true;
+}
+
+void CAudioPluginInternalsBase::KeepOutputCopies()
+{
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>&) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            objects.GetElement(i)->KeepOwnCopy();
+    });
 }
 
 void CAudioPluginInternalsBase::PublishOutputs()
@@ -1027,17 +1133,17 @@ void CAudioPluginInternalsBase::Update()
         const Lock state(m_filterStateLock);
         m_filter->UpdateOutputs();
     }
+    // The outputs are computed inside the outputs lock (see RunOutputUpdate);
+    // a pending update computes again, as the busy one computed nothing.
     if (m_outputRefreshFlag->IsDue())
     {
         m_outputRefreshFlag->Reset();
-        if (m_filter != nullptr)
-            m_filter->ComputeOutputData();
+        m_outputsPending = !PublishOutputObjects(false, true);
         if (m_guiNotify != nullptr)
             m_guiNotify->Execute();
-        m_outputsPending = !SyncOutputs(false);
     }
     if (m_outputsPending)
-        m_outputsPending = !SyncOutputs(false);
+        m_outputsPending = !PublishOutputObjects(false, true);
 }
 
 void CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate()

@@ -31,6 +31,7 @@
 #include "Orvex/System/CMessageLoopThread.h"
 #include "Orvex/System/CPreciseCPUWatch.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -99,6 +100,12 @@ public:
                                                                     DataModel::Objects::CCustomPropertyInfo>;
     using OutputStrings =
         TConstMTCaptureObjectFactories<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+    using OutputCurves =
+        TConstMTCaptureObjectFactories<DataModel::Objects::IConstCurveInfo, DataModel::Objects::CCurveInfo>;
+    using OutputSurfaces =
+        TConstMTCaptureObjectFactories<DataModel::Objects::IConstSurfaceInfo, DataModel::Objects::CSurfaceInfo>;
+    using OutputCustomProperties = TConstMTCaptureObjectFactories<DataModel::Objects::IConstCustomPropertyInfo,
+                                                                  DataModel::Objects::CCustomPropertyInfo>;
     using PrivateOutputs = std::vector<std::unique_ptr<DataModel::Objects::CCaptureParam>>;
 
     static constexpr char kBypassName[] = "Bypass";
@@ -163,8 +170,13 @@ public:
     InputSurfaces& GetInputSurfaces() { return m_inputSurfaces; }
     InputCustomProperties& GetInputCustomProperties() { return m_inputCustomProperties; }
     // Output objects, read by any thread; their events fire on the thread
-    // that published the outputs, outside every lock.
+    // that published the outputs, outside every lock. A value read from one
+    // stays valid while the reader holds the outputs lock: the filter
+    // changes its output values only inside that lock.
     const OutputStrings& GetOutputStrings() const { return m_outputStrings; }
+    const OutputCurves& GetOutputCurves() const { return m_outputCurves; }
+    const OutputSurfaces& GetOutputSurfaces() const { return m_outputSurfaces; }
+    const OutputCustomProperties& GetOutputCustomProperties() const { return m_outputCustomProperties; }
     const PrivateOutputs& GetPrivateOutputs() const { return m_privateOutputs; }
 
     // The block operations, in the order the processor calls them for a block
@@ -198,7 +210,10 @@ public:
     DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
     // The output update of a block: the filter computes its output values,
     // the output parameter values go to the host output objects, the output
-    // objects are synchronised (without waiting; pending when busy).
+    // objects are synchronised. With output strings, curves, surfaces or
+    // custom properties the computing runs inside the outputs lock, which is
+    // only tried: when it is busy nothing is computed and the outputs are
+    // pending until a later update.
     void RunOutputUpdate();
 
     // The next property set with what changed since the last call (all of it
@@ -304,6 +319,26 @@ private:
     void ForwardStateChanged() { m_stateChanged.Notify(); }
     void FillConnectionsRecord();
     void OnIOConfigurationChanged();
+    bool HasOutputObjects() const;
+    // The output objects take the filter's changed output values; compute
+    // first runs the filter's ComputeOutputData. The computing and the copy
+    // share one hold of the outputs lock (waited for when forced, else only
+    // tried: false when busy, with nothing computed).
+    bool PublishOutputObjects(bool forced, bool compute);
+    void CopyPrivateOutputs();
+    void CopyHostOutputParams();
+    // Before the filter goes: every output object takes a copy of its value.
+    void KeepOutputCopies();
+    // Calls action(objects, marks) for the output strings, curves, surfaces
+    // and custom properties, in that order.
+    template <typename TAction>
+    void ForEachOutputKind(TAction action)
+    {
+        action(m_outputStrings, m_outputMarks[0]);
+        action(m_outputCurves, m_outputMarks[1]);
+        action(m_outputSurfaces, m_outputMarks[2]);
+        action(m_outputCustomProperties, m_outputMarks[3]);
+    }
     void ApplyDefaultOutputRefreshRate();
     bool WriteInputRecords(Serialization::IWriteDataStream& stream) const;
     void ReadInputParams(const Serialization::IReadDataStream& stream);
@@ -361,8 +396,12 @@ private:
     InputSurfaces m_inputSurfaces;
     InputCustomProperties m_inputCustomProperties;
     OutputStrings m_outputStrings;
-    // Output strings to announce once the outputs lock is released.
-    std::vector<unsigned char> m_outputStringMarks;
+    OutputCurves m_outputCurves;
+    OutputSurfaces m_outputSurfaces;
+    OutputCustomProperties m_outputCustomProperties;
+    // Per output kind (strings, curves, surfaces, custom properties), the
+    // objects to announce once the outputs lock is released.
+    std::array<std::vector<unsigned char>, 4> m_outputMarks;
     PrivateOutputs m_privateOutputs;
 
     DSP::CFilterPropertiesVariations m_variations;
