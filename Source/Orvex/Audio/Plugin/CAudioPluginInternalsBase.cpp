@@ -4,6 +4,7 @@
 #include "Orvex/Audio/DSP/IFilter.h"
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
 #include "Orvex/Audio/DSP/IProcessInfo.h"
+#include "Orvex/Audio/Plugin/CDSPStateProperty.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
@@ -366,7 +367,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
                                &m_outputsLock),
       m_riseLimits(m_filter->GetInputParamsInfos().GetCount()),
       m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter),
-      m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount())
+      m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount()),
+      m_undoHistory(this)
 {
     // "Bypass" is locked, so loading a preset leaves it alone.
     DataModel::Objects::CMTSharedMetadata bypassMetadata;
@@ -375,6 +377,13 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     m_ownParams.GetStorage()[0] = CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0, kBypassName, "", "",
                                              new DataModel::Objects::CEnumToText("Off;On"), nullptr, &bypassMetadata);
     m_inputParamsInfos.SetVectors(&m_ownParams, &m_filter->GetInputParamsInfos());
+    // The MIDI settings are not locked: presets change them unless the GUI
+    // locks them.
+    DataModel::Objects::CMTSharedMetadata midiMetadata;
+    midiMetadata.AddLockedParamDefault(false);
+    m_midiControllerInfo.SetName("MIDIController");
+    m_midiControllerInfo.SetMetadata(&midiMetadata);
+    m_undoHistory.SetMaxSteps(m_options.undoHistorySize);
 
     m_midiMapping = std::make_unique<CPluginMIDIMapping>(m_midiController, m_programChange, m_inputParamsInfos,
                                                          m_filter->GetOutputParamsInfos());
@@ -527,6 +536,13 @@ bool CAudioPluginInternalsBase::HasNonParamInputs() const
            0;
 }
 
+DataModel::ICaptureCustomProperty* CAudioPluginInternalsBase::CreateCustomProperty()
+{
+    if (!m_filterHasInternalState || m_filter == nullptr)
+        return nullptr;
+    return new CDSPStateProperty(m_filter, &m_filterStateLock);
+}
+
 const CAudioPluginInternalsBase::ParamInfos& CAudioPluginInternalsBase::GetOutputParamsInfos() const
 {
     return m_filter->GetOutputParamsInfos();
@@ -572,10 +588,15 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.inputCustomProperties = &m_inputCustomProperties;
     record.outputParams = m_hostOutputs;
     record.outputStrings = &m_outputStrings;
+    record.outputCurves = &m_outputCurves;
+    record.outputSurfaces = &m_outputSurfaces;
+    record.outputCustomProperties = &m_outputCustomProperties;
     record.privateOutputs = &m_privateOutputs;
     record.pluginModel = m_model.get();
     record.pluginState = this;
+    record.undoHistory = &m_undoHistory;
     record.midiController = &m_midiController;
+    record.midiControllerInfo = &m_midiControllerInfo;
     record.defaultSettings = &m_staticSettings.GetDefaultSettings();
     record.midiInputDefault = &m_midiInputDefault;
     record.midiOutputDefault = &m_midiOutputDefault;
@@ -585,6 +606,7 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.sampleRate = &m_sampleRate;
     record.maxBlockSize = &m_maxBlockSize;
     record.options = m_options;
+    record.customPropertyFactory = m_filterHasInternalState ? static_cast<ICustomPropertyFactory*>(this) : nullptr;
     record.hostValue = m_hostValue;
     record.connectNotify = this;
     record.cpuMeter = m_options.dspLoadMeter ? this : nullptr;
@@ -1299,14 +1321,12 @@ void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataS
     ResetInputObjects();
 }
 
-// The controller has no metadata of its own: its ".meta" node stays empty and
-// the policy decides for the context alone.
 bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStream& stream, bool preset) const
 {
     bool result = true;
-    Serialization::WriteObjectMetadata(stream, "MIDIController", nullptr, Policy());
+    Serialization::WriteObjectMetadata(stream, "MIDIController", &m_midiControllerInfo, Policy());
     CMIDIController& midi = const_cast<CMIDIController&>(m_midiController);
-    if (Policy()->ShouldSave(stream.GetAttributes(), nullptr))
+    if (Policy()->ShouldSave(stream.GetAttributes(), &m_midiControllerInfo))
     {
         const bool inputDefault = m_midiInputDefault;
         result = stream.WriteBool("MIDIInputDefault", inputDefault) && result;
@@ -1332,8 +1352,8 @@ bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStrea
 void CAudioPluginInternalsBase::ReadMIDISettings(const Serialization::IReadDataStream& stream, bool preset)
 {
     const bool complete = !stream.IsIncremental();
-    if (Serialization::ReadObjectMetadata(stream, "MIDIController", nullptr, Policy()) &&
-        Policy()->ShouldLoad(stream.GetAttributes(), nullptr))
+    if (Serialization::ReadObjectMetadata(stream, "MIDIController", &m_midiControllerInfo, Policy()) &&
+        Policy()->ShouldLoad(stream.GetAttributes(), &m_midiControllerInfo))
     {
         bool inputDefault = m_midiInputDefault;
         stream.ReadBool("MIDIInputDefault", inputDefault);

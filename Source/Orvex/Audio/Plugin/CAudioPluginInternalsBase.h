@@ -13,16 +13,19 @@
 #include "Orvex/Audio/Plugin/CPluginPresets.h"
 #include "Orvex/Audio/Plugin/IConnectNotify.h"
 #include "Orvex/Audio/Plugin/ICpuMeter.h"
+#include "Orvex/Audio/Plugin/ICustomPropertyFactory.h"
 #include "Orvex/Audio/Plugin/IPluginPresetsHost.h"
 #include "Orvex/Audio/Plugin/PluginOptions.h"
 #include "Orvex/Audio/Plugin/PresetStatePath.h"
 #include "Orvex/Audio/Plugin/TMTCaptureObjectFactory.h"
 #include "Orvex/Audio/Plugin/TMTRefCountCaptureObjectFactory.h"
+#include "Orvex/Audio/Serialization/CIncrementalHistoryManager.h"
 #include "Orvex/Containers/TConstVectorMux.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/Core/TSingletonInstance.h"
 #include "Orvex/CoreUtilities/TDynamicCollection.h"
+#include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
@@ -81,6 +84,7 @@ struct PluginDefinition;
 // (BeginBlock); every other lock it only tries, and goes on with the previous
 // values when busy.
 class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
+                                  public virtual ICustomPropertyFactory,
                                   public virtual IConnectNotify,
                                   public virtual ICpuMeter,
                                   private IPluginPresetsHost
@@ -275,6 +279,10 @@ public:
     // the block's MIDI work.
     CMIDIController& GetMIDIController() { return m_midiController; }
     CMIDIProgramChangeState& GetProgramChangeState() { return m_programChange; }
+    // The description of the MIDI settings as one model object
+    // ("MIDIController"): its metadata "locked" keeps them out of preset
+    // loads.
+    const DataModel::CObjectInfo& GetMIDIControllerInfo() const { return m_midiControllerInfo; }
     CPluginMIDIMapping& GetMIDIMapping() { return *m_midiMapping; }
     std::int32_t GetProgramChangeChannel() const { return m_midiMapping->GetProgramChangeChannel(); }
     // Whether the input (output) CC settings follow the global default
@@ -292,6 +300,12 @@ public:
     bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
     bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
     bool IsReadingState() const { return m_readingState; }
+    // The undo history over this state, for the GUI thread.
+    Serialization::CIncrementalHistoryManager& GetUndoHistory() { return m_undoHistory; }
+
+    // A DSP-state property over the filter's internal state (null without
+    // one, or after Shutdown).
+    DataModel::ICaptureCustomProperty* CreateCustomProperty() override;
 
     void SetConnected(bool connected) override { m_connected = connected; }
     bool IsConnected() const { return m_connected; }
@@ -415,12 +429,14 @@ private:
     // The mapping refers to the controller and the program-change state, the
     // presets to the program-change state: they go first.
     CMIDIController m_midiController;
+    DataModel::CObjectInfo m_midiControllerInfo;
     CMIDIProgramChangeState m_programChange;
     std::unique_ptr<CPluginMIDIMapping> m_midiMapping;
     std::unique_ptr<CPluginPresets> m_presets;
     std::atomic<bool> m_midiInputDefault{true};
     std::atomic<bool> m_midiOutputDefault{true};
 
+    Serialization::CIncrementalHistoryManager m_undoHistory;
     Core::CEventProvider m_stateChanged;
     Core::CEventProvider m_setupChanged;
 

@@ -1,6 +1,5 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 
-#include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/PluginInternalsFixture.h"
 #include "Orvex/Core/TScopedLock.h"
 #include "Support/ScopedAllocationCounter.h"
@@ -303,11 +302,8 @@ public:
 
 TEST_F(PluginInternals, OutputWithoutAFilterValueShowsItsDefault)
 {
-    settings = MakeSettings();
-    OrvexTest::CManualTimerProvider timers;
-    Orvex::Audio::Plugin::PluginDefinition definition;
-    definition.filter = new CCurveWithoutValueFilter();
-    CAudioPluginInternalsBase in(definition, *settings, "App", &timers);
+    const std::unique_ptr<CAudioPluginInternalsBase> bare = BareInternals(new CCurveWithoutValueFilter());
+    CAudioPluginInternalsBase& in = *bare;
     in.PrepareProcessing(48000.0, {});
     EXPECT_TRUE(in.SyncOutputs(false));
     ASSERT_EQ(in.GetOutputCurves().GetCount(), 1);

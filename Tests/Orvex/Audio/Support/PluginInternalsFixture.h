@@ -3,6 +3,7 @@
 // The fixture of the plug-in internals tests: each test gets its own home,
 // documents and module folder, static settings over them and one offline
 // driver.
+#include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Audio/Support/PluginTestFolders.h"
 #include "Orvex/Core/ICommand.h"
@@ -42,6 +43,17 @@ protected:
 
     void TearDown() override { driver.reset(); }
 
+    // Internals around a filter of the test's own, without a driver: no host
+    // connection, timers ticked by hand. The filter is taken over.
+    std::unique_ptr<Orvex::Audio::Plugin::CAudioPluginInternalsBase> BareInternals(Orvex::Audio::DSP::IFilter* filter)
+    {
+        settings = MakeSettings();
+        Orvex::Audio::Plugin::PluginDefinition definition;
+        definition.filter = filter;
+        return std::make_unique<Orvex::Audio::Plugin::CAudioPluginInternalsBase>(definition, *settings, "App",
+                                                                                 &bareTimers);
+    }
+
     // The folder of the user presets (the settings know it before any driver).
     std::string UserPresets()
     {
@@ -53,6 +65,7 @@ protected:
         return folder;
     }
 
+    CManualTimerProvider bareTimers;
     std::unique_ptr<CDriverSettings> settings;
     std::unique_ptr<COfflinePluginDriver> driver;
 };
