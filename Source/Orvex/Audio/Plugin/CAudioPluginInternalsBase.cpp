@@ -21,6 +21,8 @@
 #include "Orvex/Serialization/CEmptyDataObject.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
+#include "Orvex/System/CThread.h"
+#include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
 
 #include <algorithm>
@@ -466,8 +468,19 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         m_loopThread->Start(-1.0F);
         m_timers = m_loopThread;
     }
+    m_mainThreadInvoker = std::make_unique<GUI::CMainThreadInvoker>();
     if (HasNonParamInputs())
+    {
+        // Until a GUI tick names the main thread, the constructing thread
+        // stands for it.
+        if (m_options.customPropertyUpdatesOnMainThread)
+        {
+            const std::uint32_t thread = System::CThread::GetCurrentThreadId();
+            for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+                m_inputCustomProperties.GetElement(i)->SetOwnerThread(thread);
+        }
         m_timers->StartTimer(kCustomPropertyTimerMs, &m_customPropertyCommand);
+    }
     m_timers->StartTimer(kIdleTimerMs, &m_idleCommand);
     m_timers->StartTimer(kPresetTimerMs, &m_presetCommand);
 
@@ -493,6 +506,8 @@ void CAudioPluginInternalsBase::Shutdown()
     m_timers->StopTimer(&m_customPropertyCommand, false);
     m_timers->StopTimer(&m_idleCommand, false);
     m_timers->StopTimer(&m_presetCommand, false);
+    // Posted work still waiting for the main thread is dropped.
+    m_mainThreadInvoker.reset();
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
     m_guiNotify = nullptr;
@@ -516,6 +531,10 @@ void CAudioPluginInternalsBase::Shutdown()
         delete m_filter;
         m_filter = nullptr;
     }
+    // No main thread sweeps any more: whatever thread this is takes over.
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+        m_inputCustomProperties.GetElement(i)->ClearOwnerThread();
+    SweepRetiredInputs(true);
     m_shutDown = true;
 }
 
@@ -606,6 +625,7 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.sampleRate = &m_sampleRate;
     record.maxBlockSize = &m_maxBlockSize;
     record.options = m_options;
+    record.guiTickCommand = &m_guiTickCommand;
     record.customPropertyFactory = m_filterHasInternalState ? static_cast<ICustomPropertyFactory*>(this) : nullptr;
     record.hostValue = m_hostValue;
     record.connectNotify = this;
@@ -1028,13 +1048,60 @@ void CAudioPluginInternalsBase::OnIdleTimer()
 void CAudioPluginInternalsBase::OnPresetTimer()
 {
     m_midiMapping->PublishReceivedMessage();
-    if (!m_options.programChangesOnMainThread)
+    // Nothing happens while no main thread runs the invoker.
+    if (m_options.programChangesOnMainThread)
+        m_mainThreadInvoker->InvokeAsync(&m_applyPendingCommand, false);
+    else
         m_presets->ApplyPendingChanges();
 }
 
 void CAudioPluginInternalsBase::OnCustomPropertyTimer()
 {
-    ForEachInputObject([](auto& object) { object.ReleaseRetiredItems(); });
+    if (m_options.customPropertyUpdatesOnMainThread)
+    {
+        SweepRetiredInputs(false);
+        m_mainThreadInvoker->InvokeAsync(&m_customPropertyRefreshCommand, false);
+    }
+    else
+        SweepRetiredInputs(true);
+}
+
+void CAudioPluginInternalsBase::SweepRetiredInputs(bool customProperties)
+{
+    auto sweep = [](auto& objects) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            objects.GetElement(i)->ReleaseRetiredItems();
+    };
+    sweep(m_inputStrings);
+    sweep(m_inputCurves);
+    sweep(m_inputSurfaces);
+    if (customProperties)
+        sweep(m_inputCustomProperties);
+}
+
+void CAudioPluginInternalsBase::RefreshCustomProperties()
+{
+    const std::uint32_t thread = System::CThread::GetCurrentThreadId();
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& object = *m_inputCustomProperties.GetElement(i);
+        object.SetOwnerThread(thread);
+        object.ReleaseRetiredItems();
+    }
+}
+
+void CAudioPluginInternalsBase::OnGUITick()
+{
+    if (m_shutDown || !m_mainThreadInvoker)
+        return;
+    if (!m_mainThreadStarted.exchange(true))
+        m_mainThreadInvoker->BindToCurrentThread();
+    if (m_mainThreadInvoker->HasWindow())
+        return;
+    if (m_options.customPropertyUpdatesOnMainThread)
+        RefreshCustomProperties();
+    if (m_options.programChangesOnMainThread)
+        ApplyPendingPresetChanges();
 }
 
 // ---- outputs ---------------------------------------------------------------

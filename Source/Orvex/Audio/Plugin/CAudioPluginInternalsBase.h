@@ -58,6 +58,11 @@ namespace Orvex::System
 class ITimerProvider;
 }
 
+namespace Orvex::GUI
+{
+class CMainThreadInvoker;
+}
+
 namespace Orvex::Audio::Plugin
 {
 
@@ -251,6 +256,14 @@ public:
     void OnPresetTimer();
     // The main thread's share when the options keep program changes for it.
     void ApplyPendingPresetChanges() { m_presets->ApplyPendingChanges(); }
+    // The GUI's periodic tick, on the GUI thread (the connections record
+    // hands it out). The first one makes that thread the main thread: work
+    // the options keep for the main thread is posted to it from then on.
+    // Without a running main-thread invoker the tick does that work itself.
+    void OnGUITick();
+    // The custom-property sweep of the main thread: the input custom
+    // properties release their retired values only on the thread running it.
+    void RefreshCustomProperties();
 
     // Outputs (Orvex's output objects): see the block operations for the
     // threads. SyncOutputs answers false only when not forced and the outputs
@@ -333,6 +346,9 @@ private:
     void ForwardStateChanged() { m_stateChanged.Notify(); }
     void FillConnectionsRecord();
     void OnIOConfigurationChanged();
+    // Releases what the input objects retired; the custom properties only
+    // with customProperties (else their sweep is the main thread's).
+    void SweepRetiredInputs(bool customProperties);
     bool HasOutputObjects() const;
     // The output objects take the filter's changed output values; compute
     // first runs the filter's ComputeOutputData. The computing and the copy
@@ -474,6 +490,15 @@ private:
     Core::TCommand<CAudioPluginInternalsBase> m_customPropertyCommand{
         this, &CAudioPluginInternalsBase::OnCustomPropertyTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_presetCommand{this, &CAudioPluginInternalsBase::OnPresetTimer};
+    Core::TCommand<CAudioPluginInternalsBase> m_guiTickCommand{this, &CAudioPluginInternalsBase::OnGUITick};
+    Core::TCommand<CAudioPluginInternalsBase> m_customPropertyRefreshCommand{
+        this, &CAudioPluginInternalsBase::RefreshCustomProperties};
+    Core::TCommand<CAudioPluginInternalsBase> m_applyPendingCommand{
+        this, &CAudioPluginInternalsBase::ApplyPendingPresetChanges};
+    // Runs posted work on the thread of the first GUI tick; made at
+    // construction, gone after Shutdown.
+    std::unique_ptr<GUI::CMainThreadInvoker> m_mainThreadInvoker;
+    std::atomic<bool> m_mainThreadStarted{false};
     Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
                                                                       &CAudioPluginInternalsBase::ForwardStateChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_refreshRateCommand{

@@ -1,15 +1,21 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 
+#include "Orvex/Audio/MIDI/CMIDIEvent.h"
+#include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Support/PluginGUIDouble.h"
 #include "Orvex/Audio/Support/PluginInternalsFixture.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/DataModel/PersistenceContext.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/System/GUI/CGuiTestThread.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -176,6 +182,113 @@ TEST_F(PluginInternals, CustomPropertyFactoryPresentsTheFiltersInternalState)
 
     in.Shutdown();
     EXPECT_EQ(factory->CreateCustomProperty(), nullptr);
+}
+
+// ---- the main thread -----------------------------------------------------------
+
+// Records the thread of its last run.
+struct CThreadRecorder : Orvex::Core::ICommand
+{
+    void Execute() override
+    {
+        thread = std::this_thread::get_id();
+        ++runs;
+    }
+    std::thread::id thread;
+    int runs = 0;
+};
+
+TEST_F(PluginInternals, TheFirstGUITickMakesItsThreadTheOneThatAppliesProgramChanges)
+{
+    for (const char* name : {"a", "b", "c"})
+    {
+        const std::string path = FactoryPresets() + "/" + name + ".preset";
+        std::filesystem::create_directories(FactoryPresets());
+        std::ofstream(path) << "<Preset version=\"4\"/>";
+    }
+    CPluginGUIDouble gui;
+    COfflinePluginDriver::Options options;
+    options.gui = &gui;
+    options.plugin.programChangesOnMainThread = true;
+    COfflinePluginDriver& d = Driver(options);
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    in.GetPresets().SelectPreset(0);
+    auto& next = in.GetMIDIController().GetNextPresetSetting();
+    next.SetNumber(20);
+    next.SetMIDIEnabled(true);
+    CThreadRecorder changed;
+    in.GetPresetsManager().GetPresetChangedEvent().Connect(changed);
+
+    // Without a main thread the step waits.
+    d.midiIn.ReceiveEvent(Orvex::Audio::MIDI::CMIDIEvent(0xB0, 20, 1));
+    d.Block(256);
+    d.TickTimers();
+    EXPECT_EQ(in.GetPresetsManager().GetCurrentPresetIndex(), 0);
+
+    Orvex::Testing::CGuiTestThread main;
+    main.Run([&] { gui.connections.GetGUITickCommand()->Execute(); });
+    EXPECT_EQ(in.GetPresetsManager().GetCurrentPresetIndex(), 0);
+    // The preset timer hands the step to the main thread.
+    d.TickTimers();
+    main.Run([] {});
+    EXPECT_EQ(in.GetPresetsManager().GetCurrentPresetIndex(), 1);
+    EXPECT_EQ(changed.thread, main.Id());
+    in.GetPresetsManager().GetPresetChangedEvent().DisconnectAll(&changed);
+    // The instance goes while its main thread still runs, before its GUI.
+    driver.reset();
+}
+
+// A filter with one input custom property.
+class CCustomPropertyFilter : public OrvexTest::Audio::CTestFilter
+{
+public:
+    CCustomPropertyFilter() : CTestFilter(2, 2)
+    {
+        GetEditableInputCustomProperties().GetStorage().Add(Orvex::DataModel::Objects::CCustomPropertyInfo("table"));
+    }
+};
+
+TEST_F(PluginInternals, CustomPropertiesReleaseRetiredValuesOnlyOnTheMainThread)
+{
+    Orvex::Audio::Plugin::PluginOptions options;
+    options.customPropertyUpdatesOnMainThread = true;
+    const std::unique_ptr<CAudioPluginInternalsBase> in = BareInternals(new CCustomPropertyFilter(), options);
+    in->FillGUIConnections(nullptr, nullptr, nullptr, nullptr);
+    auto& property = *in->GetInputCustomProperties().GetElement(0);
+    // A value replaced while a block held it stays retired until a sweep.
+    auto retire = [&property](int number) {
+        property.Lock();
+        auto* held = property.TakeChangedItem();
+        property.Unlock();
+        ASSERT_NE(held, nullptr);
+        property.SetValue(OrvexTest::CaptureTest::CIntPropertyValue(number));
+        held->Release();
+    };
+    auto sweepOn = [&](Orvex::Testing::CGuiTestThread& main) {
+        bareTimers.TickAll();
+        main.Run([] {});
+    };
+
+    retire(1);
+    bareTimers.TickAll();
+    EXPECT_EQ(property.GetRetiredCount(), 1U) << "no main thread yet";
+
+    Orvex::Testing::CGuiTestThread main;
+    main.Run([&] { in->GetGUIConnections().GetGUITickCommand()->Execute(); });
+    sweepOn(main);
+    EXPECT_EQ(property.GetRetiredCount(), 0U);
+
+    retire(2);
+    property.ReleaseRetiredItems();
+    EXPECT_EQ(property.GetRetiredCount(), 1U) << "swept on another thread";
+    sweepOn(main);
+    EXPECT_EQ(property.GetRetiredCount(), 0U);
+
+    // Shutdown sweeps whatever is left, on its own thread.
+    retire(3);
+    in->Shutdown();
+    EXPECT_EQ(property.GetRetiredCount(), 0U);
 }
 
 } // namespace

@@ -45,11 +45,13 @@ protected:
 
     // Internals around a filter of the test's own, without a driver: no host
     // connection, timers ticked by hand. The filter is taken over.
-    std::unique_ptr<Orvex::Audio::Plugin::CAudioPluginInternalsBase> BareInternals(Orvex::Audio::DSP::IFilter* filter)
+    std::unique_ptr<Orvex::Audio::Plugin::CAudioPluginInternalsBase> BareInternals(
+        Orvex::Audio::DSP::IFilter* filter, const Orvex::Audio::Plugin::PluginOptions& options = {})
     {
         settings = MakeSettings();
         Orvex::Audio::Plugin::PluginDefinition definition;
         definition.filter = filter;
+        definition.options = options;
         return std::make_unique<Orvex::Audio::Plugin::CAudioPluginInternalsBase>(definition, *settings, "App",
                                                                                  &bareTimers);
     }
