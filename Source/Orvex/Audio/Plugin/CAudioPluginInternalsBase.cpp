@@ -8,6 +8,7 @@
 #include "Orvex/Audio/DSP/IProcessInfo.h"
 #include "Orvex/Audio/Plugin/CCustomPropertyValuePostCreateCallback.h"
 #include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
+#include "Orvex/Audio/Plugin/CDSPStateProperty.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
@@ -29,6 +30,8 @@
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
 #include "Orvex/Serialization/TRuntimeDeSerializer.h"
+#include "Orvex/System/CThread.h"
+#include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
 
 #include <algorithm>
@@ -37,6 +40,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace Orvex::Audio::Plugin
 {
@@ -140,6 +144,55 @@ void ReadObjectsRecord(const Serialization::IReadDataStream& stream, const char*
         return;
     TSerializer record(items, access...);
     ReadRecord(stream, name, record);
+}
+
+// Value i of a filter's output vector, null past its end (a filter may
+// describe more outputs than it gives values).
+template <typename TValues>
+auto ValueAt(const TValues& values, std::int32_t i)
+{
+    return i < values.GetCount() ? values.GetValue(i) : nullptr;
+}
+
+// A filter's output value as its output object refers to it: a missing text
+// reads as "", a missing object as the description's default.
+template <typename TKind, typename IInfo, typename TValue>
+typename TKind::ValueType OutputValue(const IInfo& info, TValue* value)
+{
+    if constexpr (std::is_same_v<typename TKind::ValueType, const char*>)
+        return value != nullptr ? value : "";
+    else
+        return value != nullptr ? *value : TKind::GetDefault(info);
+}
+
+// What the output objects of one kind start from: the filter's values.
+template <typename TObjects, typename TInfos, typename TValues>
+auto OutputGetter(const TInfos& infos, const TValues& values)
+{
+    using Kind = typename TObjects::Element::Kind;
+    return [&infos, &values](std::int32_t i) ->
+           typename Kind::ValueType { return OutputValue<Kind>(*infos.GetAt(i), ValueAt(values, i)); };
+}
+
+// The filter's output values and changed flags of the kind that objects hold.
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputStrings&)
+{
+    return std::pair{&filter.GetOutputStringsValues(), &filter.GetOutputStringsChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCurves&)
+{
+    return std::pair{&filter.GetOutputCurvesValues(), &filter.GetOutputCurvesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputSurfaces&)
+{
+    return std::pair{&filter.GetOutputSurfacesValues(), &filter.GetOutputSurfacesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCustomProperties&)
+{
+    return std::pair{&filter.GetOutputCustomPropertiesValues(), &filter.GetOutputCustomPropertiesChanged()};
 }
 
 } // namespace
@@ -451,14 +504,23 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
       m_inputCustomProperties(m_filter->GetInputCustomPropertiesInfos(), &m_parametersLock),
       m_outputStrings(
           m_filter->GetOutputStringsInfos(),
-          [this](std::int32_t i) {
-              const char* text = m_filter->GetOutputStringsValues().GetValue(i);
-              return text != nullptr ? text : "";
-          },
+          OutputGetter<OutputStrings>(m_filter->GetOutputStringsInfos(), m_filter->GetOutputStringsValues()),
           &m_outputsLock),
+      m_outputCurves(m_filter->GetOutputCurvesInfos(),
+                     OutputGetter<OutputCurves>(m_filter->GetOutputCurvesInfos(), m_filter->GetOutputCurvesValues()),
+                     &m_outputsLock),
+      m_outputSurfaces(
+          m_filter->GetOutputSurfacesInfos(),
+          OutputGetter<OutputSurfaces>(m_filter->GetOutputSurfacesInfos(), m_filter->GetOutputSurfacesValues()),
+          &m_outputsLock),
+      m_outputCustomProperties(m_filter->GetOutputCustomPropertiesInfos(),
+                               OutputGetter<OutputCustomProperties>(m_filter->GetOutputCustomPropertiesInfos(),
+                                                                    m_filter->GetOutputCustomPropertiesValues()),
+                               &m_outputsLock),
       m_riseLimits(m_filter->GetInputParamsInfos().GetCount()),
       m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter),
-      m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount())
+      m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount()),
+      m_undoHistory(this)
 {
     // "Bypass" is locked, so loading a preset leaves it alone.
     DataModel::Objects::CMTSharedMetadata bypassMetadata;
@@ -467,10 +529,19 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     m_ownParams.GetStorage()[0] = CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0, kBypassName, "", "",
                                              new DataModel::Objects::CEnumToText("Off;On"), nullptr, &bypassMetadata);
     m_inputParamsInfos.SetVectors(&m_ownParams, &m_filter->GetInputParamsInfos());
+    // The MIDI settings are not locked: presets change them unless the GUI
+    // locks them.
+    DataModel::Objects::CMTSharedMetadata midiMetadata;
+    midiMetadata.AddLockedParamDefault(false);
+    m_midiControllerInfo.SetName("MIDIController");
+    m_midiControllerInfo.SetMetadata(&midiMetadata);
+    m_undoHistory.SetMaxSteps(m_options.undoHistorySize);
 
     m_midiMapping = std::make_unique<CPluginMIDIMapping>(m_midiController, m_programChange, m_inputParamsInfos,
                                                          m_filter->GetOutputParamsInfos());
-    m_outputStringMarks.assign(static_cast<std::size_t>(m_outputStrings.GetCount()), 0);
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+        marks.assign(static_cast<std::size_t>(objects.GetCount()), 0);
+    });
 
     if (definition.productInfo != nullptr)
         m_productInfo = std::make_unique<DSP::CFilterProductInfo>(*definition.productInfo);
@@ -549,8 +620,19 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         m_loopThread->Start(-1.0F);
         m_timers = m_loopThread;
     }
+    m_mainThreadInvoker = std::make_unique<GUI::CMainThreadInvoker>();
     if (HasNonParamInputs())
+    {
+        // Until a GUI tick names the main thread, the constructing thread
+        // stands for it.
+        if (m_options.customPropertyUpdatesOnMainThread)
+        {
+            const std::uint32_t thread = System::CThread::GetCurrentThreadId();
+            for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+                m_inputCustomProperties.GetElement(i)->SetOwnerThread(thread);
+        }
         m_timers->StartTimer(kCustomPropertyTimerMs, &m_customPropertyCommand);
+    }
     m_timers->StartTimer(kIdleTimerMs, &m_idleCommand);
     m_timers->StartTimer(kPresetTimerMs, &m_presetCommand);
 
@@ -578,6 +660,8 @@ void CAudioPluginInternalsBase::Shutdown()
     m_timers->StopTimer(&m_customPropertyCommand, false);
     m_timers->StopTimer(&m_idleCommand, false);
     m_timers->StopTimer(&m_presetCommand, false);
+    // Posted work still waiting for the main thread is dropped.
+    m_mainThreadInvoker.reset();
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
     DisconnectInputCustomProperties();
@@ -594,9 +678,18 @@ void CAudioPluginInternalsBase::Shutdown()
         const Lock processing(m_processing);
         m_bypassManager.Prepare(nullptr, m_sampleRate, 0);
         m_variations.ReleaseItems();
+        {
+            // The GUI side may still read the output objects.
+            const Lock outputs(m_outputsLock);
+            KeepOutputCopies();
+        }
         delete m_filter;
         m_filter = nullptr;
     }
+    // No main thread sweeps any more: whatever thread this is takes over.
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+        m_inputCustomProperties.GetElement(i)->ClearOwnerThread();
+    SweepRetiredInputs(true);
     m_shutDown = true;
 }
 
@@ -704,6 +797,13 @@ bool CAudioPluginInternalsBase::HasNonParamInputs() const
            0;
 }
 
+DataModel::ICaptureCustomProperty* CAudioPluginInternalsBase::CreateCustomProperty()
+{
+    if (!m_filterHasInternalState || m_filter == nullptr)
+        return nullptr;
+    return new CDSPStateProperty(m_filter, &m_filterStateLock);
+}
+
 const CAudioPluginInternalsBase::ParamInfos& CAudioPluginInternalsBase::GetOutputParamsInfos() const
 {
     return m_filter->GetOutputParamsInfos();
@@ -750,10 +850,15 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.inputCustomProperties = &m_inputCustomProperties;
     record.outputParams = m_hostOutputs;
     record.outputStrings = &m_outputStrings;
+    record.outputCurves = &m_outputCurves;
+    record.outputSurfaces = &m_outputSurfaces;
+    record.outputCustomProperties = &m_outputCustomProperties;
     record.privateOutputs = &m_privateOutputs;
     record.pluginModel = m_model.get();
     record.pluginState = this;
+    record.undoHistory = &m_undoHistory;
     record.midiController = &m_midiController;
+    record.midiControllerInfo = &m_midiControllerInfo;
     record.defaultSettings = &m_staticSettings.GetDefaultSettings();
     record.midiInputDefault = &m_midiInputDefault;
     record.midiOutputDefault = &m_midiOutputDefault;
@@ -764,6 +869,8 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.maxBlockSize = &m_maxBlockSize;
     record.customPropertyInitFactory = &m_customPropInitFactory;
     record.options = m_options;
+    record.guiTickCommand = &m_guiTickCommand;
+    record.customPropertyFactory = m_filterHasInternalState ? static_cast<ICustomPropertyFactory*>(this) : nullptr;
     record.hostValue = m_hostValue;
     record.connectNotify = this;
     record.cpuMeter = m_options.dspLoadMeter ? this : nullptr;
@@ -997,15 +1104,21 @@ void CAudioPluginInternalsBase::RunOutputUpdate()
 {
     if (m_filter == nullptr)
         return;
-    m_filter->ComputeOutputData();
-    if (m_hostOutputs != nullptr)
-    {
-        const auto& values = m_filter->GetOutputParamsValues();
-        const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
-        for (std::int32_t i = 0; i < count; ++i)
-            m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
-    }
-    m_outputsPending = !SyncOutputs(false);
+    m_outputsPending = !PublishOutputObjects(false, true);
+    // Nothing was computed when the outputs lock was busy: the host objects
+    // keep their values until the pending outputs are published.
+    if (!m_outputsPending)
+        CopyHostOutputParams();
+}
+
+void CAudioPluginInternalsBase::CopyHostOutputParams()
+{
+    if (m_hostOutputs == nullptr || m_filter == nullptr)
+        return;
+    const auto& values = m_filter->GetOutputParamsValues();
+    const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
+    for (std::int32_t i = 0; i < count; ++i)
+        m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
 }
 
 void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
@@ -1093,8 +1206,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
     {
         ApplyPropertiesNow();
         m_filter->UpdateParams(nullptr);
-        m_filter->ComputeOutputData();
-        SyncOutputs(true);
+        PublishOutputObjects(true, true);
     }
     m_midiMapping->ResetLastSentValues();
     m_prepared = true;
@@ -1181,63 +1293,145 @@ void CAudioPluginInternalsBase::OnIdleTimer()
 void CAudioPluginInternalsBase::OnPresetTimer()
 {
     m_midiMapping->PublishReceivedMessage();
-    if (!m_options.programChangesOnMainThread)
+    // Nothing happens while no main thread runs the invoker.
+    if (m_options.programChangesOnMainThread)
+        m_mainThreadInvoker->InvokeAsync(&m_applyPendingCommand, false);
+    else
         m_presets->ApplyPendingChanges();
 }
 
 void CAudioPluginInternalsBase::OnCustomPropertyTimer()
 {
-    ForEachInputObject([](auto& object) { object.ReleaseRetiredItems(); });
+    if (m_options.customPropertyUpdatesOnMainThread)
+    {
+        SweepRetiredInputs(false);
+        m_mainThreadInvoker->InvokeAsync(&m_customPropertyRefreshCommand, false);
+    }
+    else
+        SweepRetiredInputs(true);
+}
+
+void CAudioPluginInternalsBase::SweepRetiredInputs(bool customProperties)
+{
+    auto sweep = [](auto& objects) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            objects.GetElement(i)->ReleaseRetiredItems();
+    };
+    sweep(m_inputStrings);
+    sweep(m_inputCurves);
+    sweep(m_inputSurfaces);
+    if (customProperties)
+        sweep(m_inputCustomProperties);
+}
+
+void CAudioPluginInternalsBase::RefreshCustomProperties()
+{
+    const std::uint32_t thread = System::CThread::GetCurrentThreadId();
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& object = *m_inputCustomProperties.GetElement(i);
+        object.SetOwnerThread(thread);
+        object.ReleaseRetiredItems();
+    }
+}
+
+void CAudioPluginInternalsBase::OnGUITick()
+{
+    if (m_shutDown || !m_mainThreadInvoker)
+        return;
+    if (!m_mainThreadStarted.exchange(true))
+        m_mainThreadInvoker->BindToCurrentThread();
+    if (m_mainThreadInvoker->HasWindow())
+        return;
+    if (m_options.customPropertyUpdatesOnMainThread)
+        RefreshCustomProperties();
+    if (m_options.programChangesOnMainThread)
+        ApplyPendingPresetChanges();
 }
 
 // ---- outputs ---------------------------------------------------------------
 
 bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
 {
+    return PublishOutputObjects(forced, false);
+}
+
+bool CAudioPluginInternalsBase::HasOutputObjects() const
+{
+    return m_outputStrings.GetCount() + m_outputCurves.GetCount() + m_outputSurfaces.GetCount() +
+               m_outputCustomProperties.GetCount() >
+           0;
+}
+
+void CAudioPluginInternalsBase::CopyPrivateOutputs()
+{
+    const auto& values = m_filter->GetPrivateOutputParamsValues();
+    const std::size_t count = std::min<std::size_t>(m_privateOutputs.size(), values.GetCount());
+    for (std::size_t i = 0; i < count; ++i)
+        m_privateOutputs[i]->SetValue(values.GetValue(static_cast<std::int32_t>(i)));
+}
+
+bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
+{
     if (m_filter == nullptr)
         return true;
-    const auto& privateValues = m_filter->GetPrivateOutputParamsValues();
-    const std::size_t privateCount = std::min<std::size_t>(m_privateOutputs.size(), privateValues.GetCount());
-    for (std::size_t i = 0; i < privateCount; ++i)
-        m_privateOutputs[i]->SetValue(privateValues.GetValue(static_cast<std::int32_t>(i)));
-
-    const std::int32_t strings = m_outputStrings.GetCount();
-    if (strings == 0)
-        return true;
-    if (forced)
-        m_outputsLock.Lock();
-    else if (!m_outputsLock.TryLock())
-        return false;
-    // The filter changes its output values only inside this lock, so a slot
-    // never refers to memory the filter is rewriting while a reader holds it.
-    m_filter->UpdateOutputData();
-    auto& changed = m_filter->GetOutputStringsChanged();
-    const auto& values = m_filter->GetOutputStringsValues();
-    bool notify = false;
-    for (std::int32_t i = 0; i < strings && i < changed.GetCount(); ++i)
+    if (!compute)
+        CopyPrivateOutputs();
+    const bool hasObjects = HasOutputObjects();
+    if (hasObjects)
     {
-        Core::IDirty* flag = changed.GetAt(i);
-        if (!flag->IsDirty())
-            continue;
-        flag->ClearDirty();
-        const char* text = values.GetValue(i);
-        m_outputStrings.GetElement(i)->Refer(text != nullptr ? text : "");
-        m_outputStringMarks[static_cast<std::size_t>(i)] = 1;
-        notify = true;
+        if (forced)
+            m_outputsLock.Lock();
+        else if (!m_outputsLock.TryLock())
+            return false;
     }
+    // The filter changes its output values only inside the outputs lock, so
+    // an output object never refers to memory that the filter rewrites or
+    // frees while a reader holds the lock.
+    if (compute)
+    {
+        m_filter->ComputeOutputData();
+        CopyPrivateOutputs();
+    }
+    if (!hasObjects)
+        return true;
+    m_filter->UpdateOutputData();
+    DSP::IFilter& filter = *m_filter;
+    ForEachOutputKind([&filter](auto& objects, std::vector<unsigned char>& marks) {
+        const auto [values, changed] = FilterOutputs(filter, objects);
+        const std::int32_t count = std::min(objects.GetCount(), changed->GetCount());
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            Core::IDirty* flag = changed->GetAt(i);
+            if (!flag->IsDirty())
+                continue;
+            flag->ClearDirty();
+            auto& object = *objects.GetElement(i);
+            using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
+            object.Refer(OutputValue<Kind>(object.GetInfo(), ValueAt(*values, i)));
+            marks[static_cast<std::size_t>(i)] = 1;
+        }
+    });
     m_outputsLock.Unlock();
     // Observers may read the output objects from their handlers.
-    if (notify)
-    {
-        for (std::int32_t i = 0; i < strings; ++i)
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
         {
-            if (m_outputStringMarks[static_cast<std::size_t>(i)] == 0)
+            if (marks[static_cast<std::size_t>(i)] == 0)
                 continue;
-            m_outputStringMarks[static_cast<std::size_t>(i)] = 0;
-            m_outputStrings.GetElement(i)->NotifyValueChanged();
+            marks[static_cast<std::size_t>(i)] = 0;
+            objects.GetElement(i)->NotifyValueChanged();
         }
-    }
+    });
     return true;
+}
+
+void CAudioPluginInternalsBase::KeepOutputCopies()
+{
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>&) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            objects.GetElement(i)->KeepOwnCopy();
+    });
 }
 
 void CAudioPluginInternalsBase::PublishOutputs()
@@ -1273,17 +1467,17 @@ void CAudioPluginInternalsBase::Update()
         const Lock state(m_filterStateLock);
         m_filter->UpdateOutputs();
     }
+    // The outputs are computed inside the outputs lock (see RunOutputUpdate);
+    // a pending update computes again, as the busy one computed nothing.
     if (m_outputRefreshFlag->IsDue())
     {
         m_outputRefreshFlag->Reset();
-        if (m_filter != nullptr)
-            m_filter->ComputeOutputData();
+        m_outputsPending = !PublishOutputObjects(false, true);
         if (m_guiNotify != nullptr)
             m_guiNotify->Execute();
-        m_outputsPending = !SyncOutputs(false);
     }
     if (m_outputsPending)
-        m_outputsPending = !SyncOutputs(false);
+        m_outputsPending = !PublishOutputObjects(false, true);
 }
 
 void CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate()
@@ -1482,14 +1676,12 @@ void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataS
     ResetInputObjects();
 }
 
-// The controller has no metadata of its own: its ".meta" node stays empty and
-// the policy decides for the context alone.
 bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStream& stream, bool preset) const
 {
     bool result = true;
-    Serialization::WriteObjectMetadata(stream, "MIDIController", nullptr, Policy());
+    Serialization::WriteObjectMetadata(stream, "MIDIController", &m_midiControllerInfo, Policy());
     CMIDIController& midi = const_cast<CMIDIController&>(m_midiController);
-    if (Policy()->ShouldSave(stream.GetAttributes(), nullptr))
+    if (Policy()->ShouldSave(stream.GetAttributes(), &m_midiControllerInfo))
     {
         const bool inputDefault = m_midiInputDefault;
         result = stream.WriteBool("MIDIInputDefault", inputDefault) && result;
@@ -1515,8 +1707,8 @@ bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStrea
 void CAudioPluginInternalsBase::ReadMIDISettings(const Serialization::IReadDataStream& stream, bool preset)
 {
     const bool complete = !stream.IsIncremental();
-    if (Serialization::ReadObjectMetadata(stream, "MIDIController", nullptr, Policy()) &&
-        Policy()->ShouldLoad(stream.GetAttributes(), nullptr))
+    if (Serialization::ReadObjectMetadata(stream, "MIDIController", &m_midiControllerInfo, Policy()) &&
+        Policy()->ShouldLoad(stream.GetAttributes(), &m_midiControllerInfo))
     {
         bool inputDefault = m_midiInputDefault;
         stream.ReadBool("MIDIInputDefault", inputDefault);

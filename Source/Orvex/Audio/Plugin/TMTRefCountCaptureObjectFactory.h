@@ -115,6 +115,13 @@ public:
         m_ownerThreadSet = true;
     }
 
+    // Retired items are released on any thread again.
+    void ClearOwnerThread()
+    {
+        const Core::TScopedLock<System::CCriticalSection> lock(m_retireLock);
+        m_ownerThreadSet = false;
+    }
+
     std::size_t GetRetiredCount() const
     {
         const Core::TScopedLock<System::CCriticalSection> lock(m_retireLock);

@@ -10,7 +10,7 @@
 #include "Orvex/Audio/Support/CustomValueDoubles.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Audio/Support/PluginGUIDouble.h"
-#include "Orvex/Audio/Support/PluginTestFolders.h"
+#include "Orvex/Audio/Support/PluginInternalsFixture.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/DataModel/PersistenceContext.h"
 #include "Orvex/Math/CConstantBinaryFunction.h"
@@ -37,11 +37,12 @@ using Orvex::Serialization::CMemDataObject;
 using Orvex::Serialization::CXmlDataObject;
 using OrvexTest::CFakeClock;
 using OrvexTest::CScopedAllocationCounter;
+using OrvexTest::Audio::CCounter;
 using OrvexTest::Audio::CDriverSettings;
 using OrvexTest::Audio::COfflinePluginDriver;
 using OrvexTest::Audio::CPluginGUIDouble;
 using OrvexTest::Audio::CPluginTestFilter;
-using OrvexTest::Audio::CPluginTestFolders;
+using OrvexTest::Audio::PluginInternals;
 namespace fs = std::filesystem;
 
 // The undo snapshots hold only what changed.
@@ -50,50 +51,6 @@ class CIncrementalStore : public CMemDataObject
 public:
     using CMemDataObject::CMemDataObject;
     bool IsIncremental() const override { return true; }
-};
-
-// A command that counts its runs.
-struct CCounter : Orvex::Core::ICommand
-{
-    void Execute() override { ++runs; }
-    int runs = 0;
-};
-
-// Each test gets its own home, documents and module folder, and static
-// settings over them.
-class PluginInternals : public ::testing::Test, public CPluginTestFolders
-{
-protected:
-    std::string FactoryPresets() const { return temp / "bin/MyPlug data/Presets"; }
-
-    std::unique_ptr<CDriverSettings> MakeSettings()
-    {
-        return std::make_unique<CDriverSettings>(nullptr, module.c_str());
-    }
-
-    COfflinePluginDriver& Driver(const COfflinePluginDriver::Options& options = {})
-    {
-        driver.reset();
-        settings = MakeSettings();
-        driver = std::make_unique<COfflinePluginDriver>(*settings, options);
-        return *driver;
-    }
-
-    void TearDown() override { driver.reset(); }
-
-    // The folder of the user presets (the settings know it before any driver).
-    std::string UserPresets()
-    {
-        if (!settings)
-            settings = MakeSettings();
-        std::string folder = settings->GetDataPath().GetUserPresetsPath();
-        while (!folder.empty() && folder.back() == '/')
-            folder.pop_back();
-        return folder;
-    }
-
-    std::unique_ptr<CDriverSettings> settings;
-    std::unique_ptr<COfflinePluginDriver> driver;
 };
 
 void WriteFile(const std::string& path)

@@ -15,11 +15,14 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/CDirty.h"
 #include "Orvex/Core/TScopedLock.h"
+#include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCurveInfo.h"
 #include "Orvex/DataModel/Objects/CCustomPropertyInfo.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Orvex/DataModel/Objects/CSurfaceInfo.h"
+#include "Orvex/Math/CConstantBinaryFunction.h"
+#include "Orvex/Math/CConstantFunction.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <cmath>
@@ -37,8 +40,9 @@ namespace Objects = Orvex::DataModel::Objects;
 
 // A filter with every kind of value the internals move: input parameters
 // (optionally with slope limits), input strings, output parameters, private
-// output parameters and output strings. It records what the internals hand
-// it; nothing it does per block allocates.
+// output parameters, output strings, curves, surfaces and custom properties.
+// It records what the internals hand it; nothing it does per block
+// allocates.
 class CPluginTestFilter : public CTestFilter
 {
 public:
@@ -56,6 +60,9 @@ public:
         std::int32_t outputParams = 1;
         std::int32_t privateOutputs = 1;
         std::int32_t outputStrings = 1;
+        std::int32_t outputCurves = 0;
+        std::int32_t outputSurfaces = 0;
+        std::int32_t outputCustomProperties = 0;
         // Metadata "max_slope" / "min_slope" of parameter 0 (NaN: none).
         double maxSlope = NAN;
         double minSlope = NAN;
@@ -119,6 +126,24 @@ public:
         // A long text buffer, so that writing it later never allocates.
         for (auto& text : m_outputTexts.texts)
             text.Assign("................................................................");
+        for (std::int32_t i = 0; i < shape.outputCurves; ++i)
+        {
+            GetEditableOutputCurves().GetStorage().Add(Objects::CCurveInfo());
+            m_outputCurves.items.push_back(std::make_unique<Orvex::Math::CConstantFunction>());
+        }
+        for (std::int32_t i = 0; i < shape.outputSurfaces; ++i)
+        {
+            GetEditableOutputSurfaces().GetStorage().Add(Objects::CSurfaceInfo());
+            m_outputSurfaces.items.push_back(std::make_unique<Orvex::Math::CConstantBinaryFunction>());
+        }
+        for (std::int32_t i = 0; i < shape.outputCustomProperties; ++i)
+        {
+            GetEditableOutputCustomProperties().GetStorage().Add(Objects::CCustomPropertyInfo());
+            m_outputCustomProperties.items.push_back(std::make_unique<OrvexTest::CaptureTest::CIntPropertyValue>());
+        }
+        m_outputCurvesChanged.GetStorage().SetSize(shape.outputCurves, false);
+        m_outputSurfacesChanged.GetStorage().SetSize(shape.outputSurfaces, false);
+        m_outputCustomPropertiesChanged.GetStorage().SetSize(shape.outputCustomProperties, false);
     }
 
     IFilter* Clone() const override { return nullptr; }
@@ -143,6 +168,23 @@ public:
         return m_outputTexts;
     }
     DSP::ChangedFlags& GetOutputStringsChanged() override { return m_outputTextsChanged; }
+    const Orvex::Containers::IConstValueVector<const Orvex::Math::IFunction*>& GetOutputCurvesValues() const override
+    {
+        return m_outputCurves;
+    }
+    DSP::ChangedFlags& GetOutputCurvesChanged() override { return m_outputCurvesChanged; }
+    const Orvex::Containers::IConstValueVector<const Orvex::Math::IBinaryFunction*>& GetOutputSurfacesValues()
+        const override
+    {
+        return m_outputSurfaces;
+    }
+    DSP::ChangedFlags& GetOutputSurfacesChanged() override { return m_outputSurfacesChanged; }
+    const Orvex::Containers::IConstValueVector<const Objects::IDynamicPropertyValue*>& GetOutputCustomPropertiesValues()
+        const override
+    {
+        return m_outputCustomProperties;
+    }
+    DSP::ChangedFlags& GetOutputCustomPropertiesChanged() override { return m_outputCustomPropertiesChanged; }
 
     // The output values change only here, inside the internals' outputs lock.
     void UpdateOutputData() override
@@ -167,6 +209,9 @@ public:
     Orvex::Core::CCharString lastString;
 
 protected:
+    // The curves, surfaces and custom properties are rewritten in place:
+    // readers of the output objects see them change under their feet unless
+    // this runs inside the outputs lock they hold.
     void ComputeOutputs() override
     {
         ++computeOutputCalls;
@@ -174,6 +219,21 @@ protected:
             value = processCalls;
         for (double& value : m_privateValues.values)
             value = computeOutputCalls;
+        for (std::size_t i = 0; i < m_outputCurves.items.size(); ++i)
+        {
+            m_outputCurves.items[i]->SetValue(processCalls);
+            m_outputCurvesChanged.GetAt(static_cast<std::int32_t>(i))->SetDirty();
+        }
+        for (std::size_t i = 0; i < m_outputSurfaces.items.size(); ++i)
+        {
+            m_outputSurfaces.items[i]->SetValue(-processCalls);
+            m_outputSurfacesChanged.GetAt(static_cast<std::int32_t>(i))->SetDirty();
+        }
+        for (std::size_t i = 0; i < m_outputCustomProperties.items.size(); ++i)
+        {
+            m_outputCustomProperties.items[i]->number = processCalls;
+            m_outputCustomPropertiesChanged.GetAt(static_cast<std::int32_t>(i))->SetDirty();
+        }
     }
     void DoProcess(const DSP::FilterProcessData& data) override
     {
@@ -232,10 +292,29 @@ private:
         std::vector<Orvex::Core::CCharString> texts;
     };
 
+    // Owned objects seen through their interface.
+    template <typename IValue, typename TValue>
+    struct OwnedValues : Orvex::Containers::IConstValueVector<const IValue*>
+    {
+        std::int32_t GetCount() const override { return static_cast<std::int32_t>(items.size()); }
+        const IValue* GetValue(std::int32_t index) const override
+        {
+            return items[static_cast<std::size_t>(index)].get();
+        }
+        std::vector<std::unique_ptr<TValue>> items;
+    };
+    using Flags = Orvex::CoreUtilities::TDynamicCollection<Orvex::Core::CDirty, Orvex::Core::IDirty>;
+
     Values m_outputValues;
     Values m_privateValues;
     Texts m_outputTexts;
-    Orvex::CoreUtilities::TDynamicCollection<Orvex::Core::CDirty, Orvex::Core::IDirty> m_outputTextsChanged;
+    Flags m_outputTextsChanged;
+    OwnedValues<Orvex::Math::IFunction, Orvex::Math::CConstantFunction> m_outputCurves;
+    Flags m_outputCurvesChanged;
+    OwnedValues<Orvex::Math::IBinaryFunction, Orvex::Math::CConstantBinaryFunction> m_outputSurfaces;
+    Flags m_outputSurfacesChanged;
+    OwnedValues<Objects::IDynamicPropertyValue, OrvexTest::CaptureTest::CIntPropertyValue> m_outputCustomProperties;
+    Flags m_outputCustomPropertiesChanged;
 };
 
 // The processor's own parameter objects, one per description.
