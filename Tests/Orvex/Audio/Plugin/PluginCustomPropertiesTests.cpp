@@ -215,6 +215,32 @@ TEST_F(PluginCustomProperties, ValuesAStateReadCreatesArePreparedBeforeTheyAreSt
     }
 }
 
+TEST_F(PluginCustomProperties, AValueReadThatLoadsInTheBackgroundReachesThePropertyWhenComplete)
+{
+    COfflinePluginDriver& d = Driver();
+    Properties().GetElement(0)->StoreObject(new CTestHostedValue(3.0));
+    CMemDataObject state;
+    ASSERT_TRUE(d.internals->SerializeTo(state));
+
+    auto load = std::make_shared<OrvexTest::Audio::SBackgroundLoad>();
+    OrvexTest::Audio::NextBackgroundLoad() = load;
+    EXPECT_TRUE(d.internals->DeSerializeFrom(state));
+    EXPECT_EQ(Value(0).level, 3.0);
+    ASSERT_NE(load->handler, nullptr);
+
+    // The loader hands over the final value, which the property takes.
+    load->handler->Execute(new CTestHostedValue(9.0));
+    EXPECT_EQ(Value(0).level, 9.0);
+    EXPECT_EQ(load->handler, nullptr);
+
+    // After shutdown no handler is left to reach the instance.
+    OrvexTest::Audio::NextBackgroundLoad() = load;
+    EXPECT_TRUE(d.internals->DeSerializeFrom(state));
+    ASSERT_NE(load->handler, nullptr);
+    d.Shutdown();
+    EXPECT_EQ(load->handler, nullptr);
+}
+
 TEST_F(PluginCustomProperties, EachSetupHandsProcessorValuesAPreparedCopy)
 {
     const struct

@@ -10,12 +10,16 @@
 #include "Orvex/Audio/DSP/IAudioSampleRate.h"
 #include "Orvex/Audio/Plugin/IMetadataConnect.h"
 #include "Orvex/Audio/Plugin/IPreferencesConnect.h"
+#include "Orvex/Core/IDisconnect.h"
+#include "Orvex/DataModel/Objects/IDelayedPropertyValue.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValue.h"
 #include "Orvex/Math/IFunction.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace OrvexTest::Audio
 {
@@ -48,17 +52,32 @@ public:
     double b;
 };
 
+// The background load of hosted values: the handler a loading value was
+// connected to, which the test then runs with the final value.
+struct SBackgroundLoad
+{
+    Orvex::Core::TIArgCommand<Orvex::DataModel::Objects::IDynamicPropertyValue*>* handler = nullptr;
+};
+
+// The next value made loads in the background through it.
+inline std::shared_ptr<SBackgroundLoad>& NextBackgroundLoad()
+{
+    static std::shared_ptr<SBackgroundLoad> load;
+    return load;
+}
+
 // A custom property value as a hosted plug-in is one: it takes the host's
 // audio settings, sample rate, preferences and its property's metadata, and
 // remembers what it got. Its saved content is "level".
 class CTestHostedValue : public Orvex::DataModel::Objects::IDynamicPropertyValue,
+                         public Orvex::DataModel::Objects::IDelayedPropertyValue,
                          public Orvex::Audio::DSP::IAudioInit,
                          public Orvex::Audio::DSP::IAudioSampleRate,
                          public Orvex::Audio::Plugin::IMetadataConnect,
                          public Orvex::Audio::Plugin::IPreferencesConnect
 {
 public:
-    explicit CTestHostedValue(double level = 0.0) : level(level) {}
+    explicit CTestHostedValue(double level = 0.0) : level(level), load(std::exchange(NextBackgroundLoad(), nullptr)) {}
 
     const void* GetObject(const char* key) const override
     {
@@ -70,6 +89,8 @@ public:
             return nullptr;
         if (std::strcmp(key, GetStaticTypeGUID()) == 0)
             return this;
+        if (load != nullptr && std::strcmp(key, Orvex::Runtime::GUIDs::Interface::IDelayedPropertyValue) == 0)
+            return static_cast<IDelayedPropertyValue*>(this);
         if (std::strcmp(key, IAudioInit::GetStaticTypeGUID()) == 0)
             return static_cast<IAudioInit*>(this);
         if (std::strcmp(key, IAudioSampleRate::GetStaticTypeGUID()) == 0)
@@ -107,6 +128,13 @@ public:
         sampleRate = rate;
         ++sampleRateSets;
     }
+    Orvex::Core::IDisconnect* ConnectHandler(
+        Orvex::Core::TIArgCommand<Orvex::DataModel::Objects::IDynamicPropertyValue*>& handler) override
+    {
+        load->handler = &handler;
+        return new CConnection(load, handler);
+    }
+    bool IsLoading() const override { return load != nullptr && load->handler != nullptr; }
     void ConnectMetadata(Orvex::Runtime::INamedObjectsFactory* source) override { metadata = source; }
     void DisconnectMetadata() override { metadata = nullptr; }
     void ConnectPreferences(Orvex::Runtime::INamedObjectsFactory* source) override { preferences = source; }
@@ -121,6 +149,29 @@ public:
     int sampleRateSets = 0;
     Orvex::Runtime::INamedObjectsFactory* metadata = nullptr;
     Orvex::Runtime::INamedObjectsFactory* preferences = nullptr;
+    // Shared with copies; null for a value that is complete at once.
+    std::shared_ptr<SBackgroundLoad> load;
+
+private:
+    class CConnection : public Orvex::Core::IDisconnect
+    {
+    public:
+        CConnection(std::shared_ptr<SBackgroundLoad> load,
+                    Orvex::Core::TIArgCommand<Orvex::DataModel::Objects::IDynamicPropertyValue*>& handler)
+            : m_load(std::move(load)), m_handler(&handler)
+        {
+        }
+        ~CConnection() override { Disconnect(); }
+        void Disconnect() override
+        {
+            if (m_load->handler == m_handler)
+                m_load->handler = nullptr;
+        }
+
+    private:
+        std::shared_ptr<SBackgroundLoad> m_load;
+        Orvex::Core::TIArgCommand<Orvex::DataModel::Objects::IDynamicPropertyValue*>* m_handler;
+    };
 };
 
 } // namespace OrvexTest::Audio
