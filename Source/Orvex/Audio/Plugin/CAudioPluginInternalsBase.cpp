@@ -4,7 +4,9 @@
 #include "Orvex/Audio/DSP/IFilter.h"
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
 #include "Orvex/Audio/DSP/IProcessInfo.h"
+#include "Orvex/Audio/Plugin/CCustomPropertyValuePostCreateCallback.h"
 #include "Orvex/Audio/Plugin/CDSPStateProperty.h"
+#include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
@@ -13,14 +15,19 @@
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/TScopedLock.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/IDataModelPersistencyPolicy.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
+#include "Orvex/DataModel/Objects/CNamedObjectsMTProxyFactory.h"
 #include "Orvex/DataModel/PersistenceContext.h"
 #include "Orvex/DataModel/Serialization/ObjectPersistence.h"
 #include "Orvex/Serialization/CEmptyDataObject.h"
+#include "Orvex/Serialization/CTypeDeSerializerTester.h"
+#include "Orvex/Serialization/CTypeSerializer.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
+#include "Orvex/Serialization/TRuntimeDeSerializer.h"
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
@@ -167,6 +174,25 @@ auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::Output
     return std::pair{&filter.GetOutputCustomPropertiesValues(), &filter.GetOutputCustomPropertiesChanged()};
 }
 
+// A collection of input objects as a record: none at all without items.
+template <typename TSerializer, typename TItems>
+bool WriteObjectsRecord(Serialization::IWriteDataStream& stream, const char* name, TItems& items)
+{
+    if (items.GetCount() == 0)
+        return true;
+    TSerializer record(items);
+    return stream.WriteObject(name, record);
+}
+
+template <typename TSerializer, typename TItems, typename... TAccess>
+void ReadObjectsRecord(const Serialization::IReadDataStream& stream, const char* name, TItems& items, TAccess... access)
+{
+    if (items.GetCount() == 0)
+        return;
+    TSerializer record(items, access...);
+    ReadRecord(stream, name, record);
+}
+
 } // namespace
 
 namespace
@@ -176,14 +202,15 @@ namespace
 // item i its metadata ("<prefix><i>.meta") and, when the persistency policy
 // lets the item through, its value ("<prefix><i>"). A missing value on a
 // complete stream gives the item's default; the stored count does not bound
-// the items read. TAccess gives the collection's items and value form.
+// the items read. TAccess gives the collection's items and value form; its
+// Read and Reset take the item's index as well.
 template <typename TAccess>
 class TItemsRecordSerializer : public Serialization::ISerializable
 {
 public:
     using Items = typename TAccess::Items;
 
-    explicit TItemsRecordSerializer(Items& items) : m_items(items) {}
+    explicit TItemsRecordSerializer(Items& items, TAccess access = {}) : m_items(items), m_access(access) {}
 
     bool SerializeTo(Serialization::IWriteDataStream& stream) const override
     {
@@ -209,14 +236,15 @@ public:
             if (!Serialization::ReadObjectMetadata(stream, name.c_str(), &item.GetInfo(), Policy()) ||
                 !TAccess::kValues)
                 continue;
-            if (!TAccess::Read(stream, name.c_str(), item) && !stream.IsIncremental())
-                TAccess::Reset(item);
+            if (!m_access.Read(stream, name.c_str(), item, i) && !stream.IsIncremental())
+                m_access.Reset(item, i);
         }
         return hasCount || stream.IsIncremental() || !TAccess::kValues;
     }
 
 private:
     Items& m_items;
+    TAccess m_access;
 };
 
 struct SInputParamsAccess
@@ -230,7 +258,8 @@ struct SInputParamsAccess
     {
         return stream.WriteDouble(name, item.GetValue());
     }
-    static bool Read(const Serialization::IReadDataStream& stream, const char* name, DataModel::ICaptureParam& item)
+    static bool Read(const Serialization::IReadDataStream& stream, const char* name, DataModel::ICaptureParam& item,
+                     std::int32_t)
     {
         double value = 0.0;
         if (!stream.ReadDouble(name, value))
@@ -238,7 +267,7 @@ struct SInputParamsAccess
         item.SetValue(value);
         return true;
     }
-    static void Reset(DataModel::ICaptureParam& item) { item.SetValue(item.GetInfo().GetDefault()); }
+    static void Reset(DataModel::ICaptureParam& item, std::int32_t) { item.SetValue(item.GetInfo().GetDefault()); }
 };
 
 // The output parameters keep only their metadata in a state.
@@ -259,7 +288,7 @@ struct SInputStringsAccess
         const char* text = item.GetValue();
         return stream.WriteString(name, text != nullptr ? text : "");
     }
-    static bool Read(const Serialization::IReadDataStream& stream, const char* name, Item& item)
+    static bool Read(const Serialization::IReadDataStream& stream, const char* name, Item& item, std::int32_t)
     {
         char* text = nullptr;
         const bool present = stream.ReadString(name, text);
@@ -268,7 +297,110 @@ struct SInputStringsAccess
             item.SetValue(text != nullptr ? text : "");
         return present;
     }
-    static void Reset(Item& item) { item.SetValue(item.GetInfo().GetDefault()); }
+    static void Reset(Item& item, std::int32_t) { item.SetValue(item.GetInfo().GetDefault()); }
+};
+
+// What a custom property read needs besides the stream: a callback that
+// prepares every value the read creates, a handler that follows values
+// loading in the background, and the preparation of a default value.
+struct SCustomPropertyReadHooks
+{
+    using Value = DataModel::Objects::IDynamicPropertyValue;
+    virtual Core::TIArgCommand<Value*>* MakeCreationHook(std::int32_t index) = 0;
+    virtual void OnValueRead(std::int32_t index, Value* value) = 0;
+    virtual void Reset(std::int32_t index) = 0;
+    virtual ~SCustomPropertyReadHooks() = default;
+};
+
+// Curves, surfaces and custom properties: one typed-pointer record per item
+// ("isNull", "type" and the content). The record is read into a copy of the
+// current value when the stream is partial and holds no "type" (it patches
+// the value) or when the item's metadata "is_reference" is set; otherwise a
+// new object is made from "type". Values are never changed in place (the
+// audio side may hold them): the result is stored as a new value.
+template <typename TItems>
+struct TTypedItemsAccess
+{
+    using Items = TItems;
+    using Item = typename Items::Element;
+    using Value = typename Item::Object;
+    static constexpr char kPrefix[] = "obj";
+    static constexpr bool kValues = true;
+    static constexpr bool kCustomProperties = std::is_same_v<Value, DataModel::Objects::IDynamicPropertyValue>;
+
+    // Custom properties only; null for the other kinds.
+    SCustomPropertyReadHooks* hooks = nullptr;
+
+    static Item& ItemAt(const Items& items, std::int32_t i) { return *items.GetElement(i); }
+
+    // The caller holds the parameters lock, so the value is not replaced
+    // while it is written.
+    static bool Write(Serialization::IWriteDataStream& stream, const char* name, const Item& item)
+    {
+        const Serialization::CTypeSerializer writer(&item.GetValue());
+        return stream.WriteObject(name, writer);
+    }
+
+    bool Read(const Serialization::IReadDataStream& stream, const char* name, Item& item, std::int32_t index) const
+    {
+        Serialization::CTypeDeSerializerTester probe;
+        stream.ReadObject(name, probe);
+        const bool patch = probe.IsIncremental() && probe.HasRun() && !probe.HasType();
+        Value* start = patch || Serialization::IsReferenceObject(&item.GetInfo()) ? CloneCurrent(item) : nullptr;
+
+        Value* slot = start;
+        std::unique_ptr<Core::TIArgCommand<Value*>> hook;
+        if constexpr (kCustomProperties)
+        {
+            if (hooks != nullptr)
+                hook.reset(hooks->MakeCreationHook(index));
+        }
+        Serialization::TRuntimeDeSerializer<Value> reader(&slot, hook.get());
+        const bool read = stream.ReadObject(name, reader);
+        // The reader leaves the slot at the start object, a new object or
+        // null, and never deletes the start object.
+        std::unique_ptr<Value> result(slot);
+        if (slot != start)
+            delete start;
+        if (!read)
+            return false;
+        if (!result)
+        {
+            // A stored "no object": the item takes its default.
+            Reset(item, index);
+            return true;
+        }
+        if constexpr (kCustomProperties)
+        {
+            if (hooks != nullptr)
+                hooks->OnValueRead(index, result.get());
+        }
+        item.StoreObject(result.release());
+        return true;
+    }
+
+    void Reset(Item& item, std::int32_t index) const
+    {
+        if constexpr (kCustomProperties)
+        {
+            if (hooks != nullptr)
+            {
+                hooks->Reset(index);
+                return;
+            }
+        }
+        item.SetValue(Item::Kind::GetDefault(item.GetInfo()));
+    }
+
+private:
+    // Under the shared lock: no other thread retires the value meanwhile.
+    static Value* CloneCurrent(Item& item)
+    {
+        item.Lock();
+        Value* copy = item.GetValue().Clone();
+        item.Unlock();
+        return copy;
+    }
 };
 
 // The CC settings of a controller: "settingCount", then "setting<i>" per
@@ -313,11 +445,27 @@ void ReadCCSettings(const Serialization::IReadDataStream& stream, const char* na
     stream.ReadObject(name, record);
 }
 
-using CInputParamsSerializer = TItemsRecordSerializer<SInputParamsAccess>;
-using COutputParamsMetadataSerializer = TItemsRecordSerializer<SOutputParamsAccess>;
 using CInputStringsSerializer = TItemsRecordSerializer<SInputStringsAccess>;
+using CInputCurvesSerializer = TItemsRecordSerializer<TTypedItemsAccess<CAudioPluginInternalsBase::InputCurves>>;
+using CInputSurfacesSerializer = TItemsRecordSerializer<TTypedItemsAccess<CAudioPluginInternalsBase::InputSurfaces>>;
+using CInputCustomPropertiesAccess = TTypedItemsAccess<CAudioPluginInternalsBase::InputCustomProperties>;
+using CInputCustomPropertiesSerializer = TItemsRecordSerializer<CInputCustomPropertiesAccess>;
 
 } // namespace
+
+// Both are built on the stack of one write or read over the host's parameter
+// objects.
+class CAudioPluginInternalsBase::CInputParamsSerializer : public TItemsRecordSerializer<SInputParamsAccess>
+{
+public:
+    explicit CInputParamsSerializer(HostParams& params) : TItemsRecordSerializer(params) {}
+};
+
+class CAudioPluginInternalsBase::COutputParamsMetadataSerializer : public TItemsRecordSerializer<SOutputParamsAccess>
+{
+public:
+    explicit COutputParamsMetadataSerializer(HostParams& params) : TItemsRecordSerializer(params) {}
+};
 
 // Tells the host that an input object changed, when a saved state would hold
 // it (its metadata lets it be written with no applicative context).
@@ -420,6 +568,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         m_privateOutputs.push_back(std::move(param));
     }
 
+    ConnectInputCustomProperties();
+
     m_variations.Resize(*m_filter, 2);
     m_variations.LoadDefaults(*m_filter, 2);
 
@@ -502,7 +652,9 @@ void CAudioPluginInternalsBase::Shutdown()
 {
     if (m_shutDown)
         return;
-    // Timers first: after this no timer thread touches the instance.
+    // No value loading in the background reaches the instance any more.
+    m_delayLoadHandlers.clear();
+    // Timers next: after this no timer thread touches the instance.
     m_timers->StopTimer(&m_customPropertyCommand, false);
     m_timers->StopTimer(&m_idleCommand, false);
     m_timers->StopTimer(&m_presetCommand, false);
@@ -510,6 +662,7 @@ void CAudioPluginInternalsBase::Shutdown()
     m_mainThreadInvoker.reset();
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
+    DisconnectInputCustomProperties();
     m_guiNotify = nullptr;
     if (m_gui != nullptr)
     {
@@ -536,6 +689,62 @@ void CAudioPluginInternalsBase::Shutdown()
         m_inputCustomProperties.GetElement(i)->ClearOwnerThread();
     SweepRetiredInputs(true);
     m_shutDown = true;
+}
+
+void CAudioPluginInternalsBase::ConnectInputCustomProperties()
+{
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& property = *m_inputCustomProperties.GetElement(i);
+        // What the initialiser factory makes, kept as its own class.
+        auto& init = *m_customPropertyInits.emplace_back(std::make_unique<CAudioPluginCustomPropertyInit>(*this));
+        init.Connect(property.GetInfo());
+        // The held value is shared and stays as it is: a connected copy
+        // replaces it. There is no set-up to hand over yet.
+        property.Lock();
+        DataModel::Objects::IDynamicPropertyValue* value = property.GetValue().Clone();
+        property.Unlock();
+        ConnectHostInterfaces(*value, &property.GetInfo(), nullptr, nullptr);
+        property.ReplaceObject(value);
+        m_delayLoadHandlers.push_back(std::make_unique<DelayLoadHandler>(&property, nullptr));
+    }
+}
+
+// The values let go of what the instance handed them (their property's
+// metadata) before it goes away.
+void CAudioPluginInternalsBase::DisconnectInputCustomProperties()
+{
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& property = *m_inputCustomProperties.GetElement(i);
+        property.Lock();
+        // Connections are no part of the value that blocks read.
+        auto& value = const_cast<DataModel::Objects::IDynamicPropertyValue&>(property.GetValue());
+        DisconnectHostInterfaces(value, true);
+        property.Unlock();
+    }
+    m_customPropertyInits.clear();
+}
+
+void CAudioPluginInternalsBase::ResetInputCustomProperty(std::int32_t index)
+{
+    auto& property = *m_inputCustomProperties.GetElement(index);
+    DataModel::Objects::IDynamicPropertyValue* value = property.GetInfo().GetDefaultValue().Clone();
+    if (static_cast<std::size_t>(index) < m_customPropertyInits.size())
+        m_customPropertyInits[static_cast<std::size_t>(index)]->Execute(value);
+    property.StoreObject(value);
+}
+
+DSP::AudioInitParams CAudioPluginInternalsBase::GetAudioInitParams() const
+{
+    DSP::AudioInitParams settings;
+    settings.sampleRate = m_sampleRate;
+    settings.maxBlockSize = static_cast<std::int32_t>(std::lround(m_maxBlockSize.load()));
+    settings.inputsCount = m_inputsCount;
+    settings.outputsCount = m_outputsCount;
+    settings.inputBussesCount = m_inputBussesCount;
+    settings.outputBussesCount = m_outputBussesCount;
+    return settings;
 }
 
 const DSP::IConstFilterProductInfo& CAudioPluginInternalsBase::GetFilterProductInfo() const
@@ -575,7 +784,8 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
     m_hostStateChanged = stateChanged;
     m_midiMapping->SetHostInputParams(inputs);
     FillConnectionsRecord();
-    const CPluginModelConnections modelConnections{&m_staticSettings.GetDataPath(), nullptr, &m_connections};
+    const CPluginModelConnections modelConnections{&m_staticSettings.GetDataPath(), &m_customPropInitFactory,
+                                                   &m_connections};
     m_model->SetConnections(&modelConnections);
     if (m_gui != nullptr)
         m_gui->SetConnections(&m_connections);
@@ -624,6 +834,7 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.dataPaths = &m_staticSettings.GetDataPath();
     record.sampleRate = &m_sampleRate;
     record.maxBlockSize = &m_maxBlockSize;
+    record.customPropertyInitFactory = &m_customPropInitFactory;
     record.options = m_options;
     record.guiTickCommand = &m_guiTickCommand;
     record.customPropertyFactory = m_filterHasInternalState ? static_cast<ICustomPropertyFactory*>(this) : nullptr;
@@ -1316,6 +1527,8 @@ bool CAudioPluginInternalsBase::SerializeTo(Serialization::IWriteDataStream& str
         result = stream.WriteObject("outputParams", outputs) && result;
     }
     result = stream.WriteObject("model", *m_model) && result;
+    if (m_gui != nullptr)
+        result = stream.WriteObject("GUI", *m_gui) && result;
     return result;
 }
 
@@ -1327,20 +1540,32 @@ bool CAudioPluginInternalsBase::WriteInputRecords(Serialization::IWriteDataStrea
         CInputParamsSerializer params(*m_hostInputs);
         result = stream.WriteObject("inputParams", params) && result;
     }
-    if (m_inputStrings.GetCount() > 0)
-    {
-        CInputStringsSerializer strings(const_cast<InputStrings&>(m_inputStrings));
-        result = stream.WriteObject("inputStrings", strings) && result;
-    }
+    auto& self = const_cast<CAudioPluginInternalsBase&>(*this);
+    result = WriteObjectsRecord<CInputStringsSerializer>(stream, "inputStrings", self.m_inputStrings) && result;
+    result = WriteObjectsRecord<CInputCurvesSerializer>(stream, "inputCurves", self.m_inputCurves) && result;
+    result = WriteObjectsRecord<CInputSurfacesSerializer>(stream, "inputSurfaces", self.m_inputSurfaces) && result;
+    result = WriteObjectsRecord<CInputCustomPropertiesSerializer>(stream, "inputCustomProperties",
+                                                                  self.m_inputCustomProperties) &&
+             result;
     return result;
 }
 
 void CAudioPluginInternalsBase::ResetInputObjects()
 {
-    ForEachInputObject([](auto& object) {
-        using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
-        object.SetValue(Kind::GetDefault(object.GetInfo()));
-    });
+    auto reset = [](auto& objects) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+        {
+            auto& object = *objects.GetElement(i);
+            using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
+            object.SetValue(Kind::GetDefault(object.GetInfo()));
+        }
+    };
+    reset(m_inputStrings);
+    reset(m_inputCurves);
+    reset(m_inputSurfaces);
+    // A new custom property value is prepared for the instance first.
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+        ResetInputCustomProperty(i);
 }
 
 void CAudioPluginInternalsBase::BeginInputCaptures()
@@ -1376,11 +1601,40 @@ void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataS
 {
     if (version > 2 || stream.IsIncremental())
     {
-        if (m_inputStrings.GetCount() > 0)
+        ReadObjectsRecord<CInputStringsSerializer>(stream, "inputStrings", m_inputStrings);
+        ReadObjectsRecord<CInputCurvesSerializer>(stream, "inputCurves", m_inputCurves);
+        ReadObjectsRecord<CInputSurfacesSerializer>(stream, "inputSurfaces", m_inputSurfaces);
+
+        // Every value the read creates is prepared with the set-up of the
+        // moment the read began; values loading in the background are
+        // followed until they are complete.
+        class CHooks : public SCustomPropertyReadHooks
         {
-            CInputStringsSerializer strings(m_inputStrings);
-            ReadRecord(stream, "inputStrings", strings);
-        }
+        public:
+            explicit CHooks(CAudioPluginInternalsBase& owner) : m_owner(owner), m_settings(owner.GetAudioInitParams())
+            {
+            }
+            Core::TIArgCommand<Value*>* MakeCreationHook(std::int32_t index) override
+            {
+                const auto& info = m_owner.m_inputCustomProperties.GetElement(index)->GetInfo();
+                return new CCustomPropertyValuePostCreateCallback(&info, nullptr, m_settings);
+            }
+            void OnValueRead(std::int32_t index, Value* value) override
+            {
+                if (static_cast<std::size_t>(index) < m_owner.m_delayLoadHandlers.size())
+                    m_owner.m_delayLoadHandlers[static_cast<std::size_t>(index)]->Watch(value);
+            }
+            void Reset(std::int32_t index) override { m_owner.ResetInputCustomProperty(index); }
+
+        private:
+            CAudioPluginInternalsBase& m_owner;
+            DSP::AudioInitParams m_settings;
+        };
+        CHooks hooks(*this);
+        CInputCustomPropertiesAccess access;
+        access.hooks = &hooks;
+        ReadObjectsRecord<CInputCustomPropertiesSerializer>(stream, "inputCustomProperties", m_inputCustomProperties,
+                                                            access);
         return;
     }
     // An older document predates the other inputs: they go back to their
@@ -1519,6 +1773,8 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
     m_readingState = true;
     // Every mapped value goes out again after the read.
     m_midiMapping->RequestLastSentReset();
+    if (m_gui != nullptr)
+        m_gui->BeginStateLoad();
     m_model->SetEnabled(false);
 
     std::int32_t version = 0;
@@ -1570,11 +1826,15 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
         ReadRecord(stream, "outputParams", outputs);
     }
     ReadRecord(stream, "model", *m_model);
+    if (m_gui != nullptr)
+        ReadRecord(stream, "GUI", *m_gui);
 
     EndInputCaptures();
     if (internalStateRead && m_hostStateChanged != nullptr)
         m_hostStateChanged->Execute();
     m_model->SetEnabled(true);
+    if (m_gui != nullptr)
+        m_gui->EndStateLoad();
     m_readingState = false;
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Orvex/Audio/DSP/AudioInitParams.h"
 #include "Orvex/Audio/DSP/CFilterBypassManager.h"
 #include "Orvex/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Orvex/Audio/DSP/COutputDataSync.h"
 #include "Orvex/Audio/DSP/CParamsValues.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/Audio/Plugin/CAudioPluginCustomPropertyInit.h"
 #include "Orvex/Audio/Plugin/CAudioPluginModel.h"
 #include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/CMIDIController.h"
@@ -27,7 +29,9 @@
 #include "Orvex/CoreUtilities/TDynamicCollection.h"
 #include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CCustomPropertyDelayLoadHandler.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/Objects/ICustomPropertyInitFactory.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Serialization/ISerializable.h"
 #include "Orvex/System/CCriticalSection.h"
@@ -308,6 +312,20 @@ public:
     // Fires when a persistent part of the state changed.
     Core::IEventProvider& GetStateChangedEvent() { return m_stateChanged; }
 
+    // Custom property values: what the instance hands each new one. The
+    // set-up summary: sample rate, block size rounded to an integer, the
+    // channel and bus counts of the last set-up.
+    DSP::AudioInitParams GetAudioInitParams() const;
+    // Makes initialisers bound to the instance (the plug-in model's dynamic
+    // objects use it).
+    DataModel::Objects::ICustomPropertyInitFactory& GetCustomPropertyInitFactory() { return m_customPropInitFactory; }
+    // The initialiser of input custom property i, bound to its info (until
+    // Shutdown).
+    const CAudioPluginCustomPropertyInit& GetInputCustomPropertyInit(std::int32_t index) const
+    {
+        return *m_customPropertyInits[static_cast<std::size_t>(index)];
+    }
+
     // The plug-in state (WriteState / ReadState): any thread but the audio
     // thread. ReadState always answers true; a missing key is handled per key.
     bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
@@ -325,8 +343,29 @@ public:
     double GetAverageLoad() const override { return m_averageLoad; }
     double GetPeakLoad() const override { return m_peakLoad; }
 
+    // The initialiser factory of the instance: each Create gives a new
+    // CAudioPluginCustomPropertyInit owned by the caller.
+    class CAudioCustomPropInitFactory : public DataModel::Objects::ICustomPropertyInitFactory
+    {
+    public:
+        explicit CAudioCustomPropInitFactory(const CAudioPluginInternalsBase& internals) : m_internals(internals) {}
+        DataModel::Objects::ICustomPropertyInit* Create() override
+        {
+            return new CAudioPluginCustomPropertyInit(m_internals);
+        }
+
+    private:
+        const CAudioPluginInternalsBase& m_internals;
+    };
+
 private:
     class CItemDirtyCallback;
+    // The state records of the host's parameter objects: the input values
+    // with their metadata, the output parameters' metadata alone.
+    class CInputParamsSerializer;
+    class COutputParamsMetadataSerializer;
+    using DelayLoadHandler =
+        DataModel::Objects::CCustomPropertyDelayLoadHandler<typename InputCustomProperties::Element>;
 
     // IPluginPresetsHost: the presets read and write the state through these.
     bool ReadPresetState(const Serialization::IReadDataStream& document) override;
@@ -376,6 +415,11 @@ private:
     void BeginInputCaptures();
     void EndInputCaptures();
     void ResetInputObjects();
+    // Input custom property i back to its info's default, prepared by its
+    // initialiser.
+    void ResetInputCustomProperty(std::int32_t index);
+    void ConnectInputCustomProperties();
+    void DisconnectInputCustomProperties();
     // Calls action(element) for every input string, curve, surface and custom
     // property, in that order.
     template <typename TAction>
@@ -433,6 +477,10 @@ private:
     // objects to announce once the outputs lock is released.
     std::array<std::vector<unsigned char>, 4> m_outputMarks;
     PrivateOutputs m_privateOutputs;
+    // One initialiser and one delay-load handler per input custom property.
+    CAudioCustomPropInitFactory m_customPropInitFactory{*this};
+    std::vector<std::unique_ptr<CAudioPluginCustomPropertyInit>> m_customPropertyInits;
+    std::vector<std::unique_ptr<DelayLoadHandler>> m_delayLoadHandlers;
 
     DSP::CFilterPropertiesVariations m_variations;
     DSP::CParamsValues m_riseLimits;

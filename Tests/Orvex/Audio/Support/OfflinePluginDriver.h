@@ -17,7 +17,10 @@
 #include "Orvex/Core/TScopedLock.h"
 #include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CCurveInfo.h"
+#include "Orvex/DataModel/Objects/CCustomPropertyInfo.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
+#include "Orvex/DataModel/Objects/CSurfaceInfo.h"
 #include "Orvex/Math/CConstantBinaryFunction.h"
 #include "Orvex/Math/CConstantFunction.h"
 #include "Support/TimerTestDoubles.h"
@@ -47,6 +50,13 @@ public:
     {
         std::int32_t params = 2;
         std::int32_t strings = 1;
+        // Curve 1, when there is one, has the metadata "is_reference" 1.
+        std::int32_t curves = 0;
+        std::int32_t surfaces = 0;
+        std::int32_t customProperties = 0;
+        // The default value of the custom properties (not owned; null: the
+        // empty value).
+        const Objects::IDynamicPropertyValue* customDefault = nullptr;
         std::int32_t outputParams = 1;
         std::int32_t privateOutputs = 1;
         std::int32_t outputStrings = 1;
@@ -81,6 +91,27 @@ public:
             Objects::CStringInfo info(name.c_str(), "", "default text");
             info.SetMetadata(&metadata);
             Strings().GetStorage().Add(info);
+        }
+        for (std::int32_t i = 0; i < shape.curves; ++i)
+        {
+            Objects::CCurveInfo info(("curve" + std::to_string(i)).c_str());
+            if (i == 1)
+            {
+                Objects::CMTSharedMetadata metadata;
+                metadata.AddParam("is_reference", Objects::CParamInfo(Objects::kParamBoolean, 0.0, 1.0, 1.0));
+                info.SetMetadata(&metadata);
+            }
+            Curves().GetStorage().Add(info);
+        }
+        for (std::int32_t i = 0; i < shape.surfaces; ++i)
+            GetEditableInputSurfaces().GetStorage().Add(Objects::CSurfaceInfo(("surface" + std::to_string(i)).c_str()));
+        for (std::int32_t i = 0; i < shape.customProperties; ++i)
+        {
+            Objects::CMTSharedMetadata metadata;
+            const std::string name = "property" + std::to_string(i);
+            const CDefaultValueInfo info(name.c_str(), &metadata, shape.customDefault);
+            GetEditableInputCustomProperties().GetStorage().Add(
+                Objects::CCustomPropertyInfo(static_cast<const Objects::IConstCustomPropertyInfo&>(info)));
         }
         for (std::int32_t i = 0; i < shape.outputParams; ++i)
             GetEditableOutputParams().GetStorage().Add(Objects::CParamInfo(Objects::kParamReal, 0.0, 100.0, 0.0));
@@ -227,6 +258,24 @@ protected:
     }
 
 private:
+    // A custom property description with a default value of the caller's.
+    class CDefaultValueInfo : public Objects::CCustomPropertyInfo
+    {
+    public:
+        CDefaultValueInfo(const char* name, const Orvex::Runtime::IClonableNamedObjectsFactory* metadata,
+                          const Objects::IDynamicPropertyValue* value)
+            : Objects::CCustomPropertyInfo(name, nullptr, metadata), m_value(value)
+        {
+        }
+        const Objects::IDynamicPropertyValue& GetDefaultValue() const override
+        {
+            return m_value != nullptr ? *m_value : Objects::CCustomPropertyInfo::GetDefaultValue();
+        }
+
+    private:
+        const Objects::IDynamicPropertyValue* m_value;
+    };
+
     struct Values : Orvex::Containers::IConstValueVector<double>
     {
         std::int32_t GetCount() const override { return static_cast<std::int32_t>(values.size()); }
