@@ -7,8 +7,8 @@
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
 #include "Orvex/Audio/DSP/IProcessInfo.h"
 #include "Orvex/Audio/Plugin/CCustomPropertyValuePostCreateCallback.h"
-#include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
 #include "Orvex/Audio/Plugin/CDSPStateProperty.h"
+#include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
@@ -21,7 +21,6 @@
 #include "Orvex/DataModel/IDataModelPersistencyPolicy.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
-#include "Orvex/DataModel/Objects/CNamedObjectsMTProxyFactory.h"
 #include "Orvex/DataModel/PersistenceContext.h"
 #include "Orvex/DataModel/Serialization/ObjectPersistence.h"
 #include "Orvex/Serialization/CEmptyDataObject.h"
@@ -127,25 +126,6 @@ std::string ItemName(const char* prefix, std::int32_t index)
     return prefix + std::to_string(index);
 }
 
-// A collection of input objects as a record: none at all without items.
-template <typename TSerializer, typename TItems>
-bool WriteObjectsRecord(Serialization::IWriteDataStream& stream, const char* name, TItems& items)
-{
-    if (items.GetCount() == 0)
-        return true;
-    TSerializer record(items);
-    return stream.WriteObject(name, record);
-}
-
-template <typename TSerializer, typename TItems, typename... TAccess>
-void ReadObjectsRecord(const Serialization::IReadDataStream& stream, const char* name, TItems& items, TAccess... access)
-{
-    if (items.GetCount() == 0)
-        return;
-    TSerializer record(items, access...);
-    ReadRecord(stream, name, record);
-}
-
 // Value i of a filter's output vector, null past its end (a filter may
 // describe more outputs than it gives values).
 template <typename TValues>
@@ -193,6 +173,25 @@ auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::Output
 auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCustomProperties&)
 {
     return std::pair{&filter.GetOutputCustomPropertiesValues(), &filter.GetOutputCustomPropertiesChanged()};
+}
+
+// A collection of input objects as a record: none at all without items.
+template <typename TSerializer, typename TItems>
+bool WriteObjectsRecord(Serialization::IWriteDataStream& stream, const char* name, TItems& items)
+{
+    if (items.GetCount() == 0)
+        return true;
+    TSerializer record(items);
+    return stream.WriteObject(name, record);
+}
+
+template <typename TSerializer, typename TItems, typename... TAccess>
+void ReadObjectsRecord(const Serialization::IReadDataStream& stream, const char* name, TItems& items, TAccess... access)
+{
+    if (items.GetCount() == 0)
+        return;
+    TSerializer record(items, access...);
+    ReadRecord(stream, name, record);
 }
 
 } // namespace

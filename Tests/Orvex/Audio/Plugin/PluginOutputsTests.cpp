@@ -311,6 +311,41 @@ TEST_F(PluginInternals, OutputWithoutAFilterValueShowsItsDefault)
     EXPECT_STREQ(in.GetOutputCurves().GetAt(0)->GetInfo().GetName(), "level");
 }
 
+// ---- inputs ------------------------------------------------------------------
+
+TEST_F(PluginInternals, InputObjectsReachTheFilterInTheNextBlockOrIdleUpdate)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.curves = 1;
+    options.shape.surfaces = 1;
+    options.shape.customProperties = 1;
+    COfflinePluginDriver& d = Driver(options);
+    CAudioPluginInternalsBase& in = *d.internals;
+    auto store = [&in](double value) {
+        in.GetInputCurves().GetAt(0)->SetValue(Orvex::Math::CConstantFunction(value));
+        in.GetInputSurfaces().GetAt(0)->SetValue(Orvex::Math::CConstantBinaryFunction(-value));
+        in.GetInputCustomProperties().GetAt(0)->SetValue(CIntPropertyValue(static_cast<int>(value)));
+    };
+    d.Setup(48000.0, 256);
+    d.Block(256);
+    store(3.0);
+    d.Block(256);
+    EXPECT_EQ(d.filter->lastCurve, 3.0);
+    EXPECT_EQ(d.filter->lastSurface, -3.0);
+    EXPECT_EQ(d.filter->lastCustomProperty, 3);
+
+    // Without blocks for 1.5 s, the idle update hands them over.
+    for (int tick = 0; tick < 31; ++tick)
+        d.TickTimers();
+    const int applied = d.filter->applyCalls;
+    store(4.0);
+    d.TickTimers();
+    EXPECT_EQ(d.filter->applyCalls, applied + 1);
+    EXPECT_EQ(d.filter->lastCurve, 4.0);
+    EXPECT_EQ(d.filter->lastSurface, -4.0);
+    EXPECT_EQ(d.filter->lastCustomProperty, 4);
+}
+
 // ---- the audio thread ---------------------------------------------------------
 
 TEST_F(PluginInternals, SteadyBlocksRefreshingOutputObjectsDoNotAllocate)

@@ -151,6 +151,7 @@ public:
     void ApplyProperties(const DSP::IConstFilterProperties& properties) override
     {
         ++applyCalls;
+        RecordInputObjects(properties);
         CTestFilter::ApplyProperties(properties);
     }
     void OnInputParamsChanged() override { ++inputParamsChangedCalls; }
@@ -207,6 +208,9 @@ public:
     double blockEndParam = NAN;
     bool lastBlockHadChanges = false;
     Orvex::Core::CCharString lastString;
+    double lastCurve = NAN;
+    double lastSurface = NAN;
+    int lastCustomProperty = -1;
 
 protected:
     // The curves, surfaces and custom properties are rewritten in place:
@@ -255,6 +259,26 @@ protected:
         const auto& strings = next.GetStringValues();
         if (strings.GetCount() > 0 && strings.GetValue(0) != nullptr)
             lastString.Assign(strings.GetValue(0)->Get());
+        RecordInputObjects(next);
+    }
+
+    // Curve 0 at x = 0, surface 0 at (0, 0) and the number of custom
+    // property 0 (when it holds one), as the filter last received them.
+    void RecordInputObjects(const DSP::IConstFilterProperties& properties)
+    {
+        const auto& curves = properties.GetCurveValues();
+        if (curves.GetCount() > 0 && curves.GetValue(0) != nullptr)
+            lastCurve = curves.GetValue(0)->Get().Evaluate(0.0);
+        const auto& surfaces = properties.GetSurfaceValues();
+        if (surfaces.GetCount() > 0 && surfaces.GetValue(0) != nullptr)
+            lastSurface = surfaces.GetValue(0)->Get().Evaluate(0.0, 0.0);
+        const auto& custom = properties.GetCustomPropertyValues();
+        if (custom.GetCount() > 0 && custom.GetValue(0) != nullptr)
+        {
+            using Number = OrvexTest::CaptureTest::CIntPropertyValue;
+            const auto* number = static_cast<const Number*>(custom.GetValue(0)->Get().GetObject(Number::kClassGUID));
+            lastCustomProperty = number != nullptr ? number->number : -1;
+        }
     }
 
 private:
