@@ -271,7 +271,8 @@ public:
 
     // Outputs (Orvex's output objects): see the block operations for the
     // threads. SyncOutputs answers false only when not forced and the outputs
-    // lock was busy.
+    // lock was busy. Its callers are serialised by the processing lock (a
+    // block, a set-up, the idle update), so one publication runs at a time.
     bool SyncOutputs(bool forced);
     void PublishOutputs();
     void ApplyPropertiesNow();
