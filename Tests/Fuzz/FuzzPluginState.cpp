@@ -1,6 +1,7 @@
 // libFuzzer entry for the plug-in state that hosts hand back (project chunks,
 // pasted states): ReadState over the XML and the binary form, complete and
-// partial, in every applicative context, into one instance built once. The
+// partial, in every applicative context, into one instance built once, with
+// input parameters, strings, curves, surfaces and custom properties. The
 // stored preset path must end empty or inside a presets folder.
 // Seeds: Tests/Data/fuzz/FuzzPluginState.
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
@@ -30,9 +31,19 @@ public:
     bool IsIncremental() const override { return true; }
 };
 
+// Every kind of input object: curve 1 is a reference, read in place.
+COfflinePluginDriver::Options AllInputKinds()
+{
+    COfflinePluginDriver::Options options;
+    options.shape.curves = 2;
+    options.shape.surfaces = 1;
+    options.shape.customProperties = 1;
+    return options;
+}
+
 struct SInstance
 {
-    SInstance() : driver(std::make_unique<COfflinePluginDriver>(*home.settings, COfflinePluginDriver::Options{}))
+    SInstance() : driver(std::make_unique<COfflinePluginDriver>(*home.settings, AllInputKinds()))
     {
         driver->Setup(48000.0, 64);
     }

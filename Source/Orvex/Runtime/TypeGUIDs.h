@@ -30,6 +30,12 @@ inline constexpr char IDelayedPropertyValue[] = "{E798CCC4-918C-4C8F-8FF1-13D224
 inline constexpr char IDynamicPropertyValueSaver[] = "{07868611-591A-4A07-8231-FCC096AFD03C}";
 // The named-objects proxy factory that a model exposed on another thread offers.
 inline constexpr char INamedObjectsFactory[] = "{DAAB4E88-C323-49DE-A272-A0BB8AD91134}";
+// What a custom property value takes from its host: audio settings, the
+// sample rate alone, the user's preferences, its property's metadata.
+inline constexpr char IAudioInit[] = "{8A9E5CCD-CA2F-4624-9AB6-BFC70768FEBE}";
+inline constexpr char IAudioSampleRate[] = "{574C8AD2-6323-4f69-8F26-2E156B5F914C}";
+inline constexpr char IPreferencesConnect[] = "{E00CA5A9-58FA-4e78-B724-556D1F9F9E2D}";
+inline constexpr char IMetadataConnect[] = "{0C7CC0AC-17AF-464C-B487-4463DAC47516}";
 } // namespace Interface
 
 // Classes created by GUID. CDataBuffer, Char, Float and Double are registered as their own

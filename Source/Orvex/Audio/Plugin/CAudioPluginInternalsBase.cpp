@@ -1,9 +1,14 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
+#include "Orvex/Audio/DSP/IAudioInit.h"
+#include "Orvex/Audio/DSP/IAudioSampleRate.h"
 #include "Orvex/Audio/DSP/IFilter.h"
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
 #include "Orvex/Audio/DSP/IProcessInfo.h"
+#include "Orvex/Audio/Plugin/CCustomPropertyValuePostCreateCallback.h"
+#include "Orvex/Audio/Plugin/CDSPStateProperty.h"
+#include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
@@ -12,14 +17,20 @@
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/TScopedLock.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/IDataModelPersistencyPolicy.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Orvex/DataModel/PersistenceContext.h"
 #include "Orvex/DataModel/Serialization/ObjectPersistence.h"
 #include "Orvex/Serialization/CEmptyDataObject.h"
+#include "Orvex/Serialization/CTypeDeSerializerTester.h"
+#include "Orvex/Serialization/CTypeSerializer.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
+#include "Orvex/Serialization/TRuntimeDeSerializer.h"
+#include "Orvex/System/CThread.h"
+#include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
 
 #include <algorithm>
@@ -27,6 +38,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace Orvex::Audio::Plugin
 {
@@ -113,6 +126,74 @@ std::string ItemName(const char* prefix, std::int32_t index)
     return prefix + std::to_string(index);
 }
 
+// Value i of a filter's output vector, null past its end (a filter may
+// describe more outputs than it gives values).
+template <typename TValues>
+auto ValueAt(const TValues& values, std::int32_t i)
+{
+    return i < values.GetCount() ? values.GetValue(i) : nullptr;
+}
+
+// A filter's output value as its output object refers to it: a missing text
+// reads as "", a missing object as the description's default.
+template <typename TKind, typename IInfo, typename TValue>
+typename TKind::ValueType OutputValue(const IInfo& info, TValue* value)
+{
+    if constexpr (std::is_same_v<typename TKind::ValueType, const char*>)
+        return value != nullptr ? value : "";
+    else
+        return value != nullptr ? *value : TKind::GetDefault(info);
+}
+
+// What the output objects of one kind start from: the filter's values.
+template <typename TObjects, typename TInfos, typename TValues>
+auto OutputGetter(const TInfos& infos, const TValues& values)
+{
+    using Kind = typename TObjects::Element::Kind;
+    return [&infos, &values](std::int32_t i) ->
+           typename Kind::ValueType { return OutputValue<Kind>(*infos.GetAt(i), ValueAt(values, i)); };
+}
+
+// The filter's output values and changed flags of the kind that objects hold.
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputStrings&)
+{
+    return std::pair{&filter.GetOutputStringsValues(), &filter.GetOutputStringsChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCurves&)
+{
+    return std::pair{&filter.GetOutputCurvesValues(), &filter.GetOutputCurvesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputSurfaces&)
+{
+    return std::pair{&filter.GetOutputSurfacesValues(), &filter.GetOutputSurfacesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCustomProperties&)
+{
+    return std::pair{&filter.GetOutputCustomPropertiesValues(), &filter.GetOutputCustomPropertiesChanged()};
+}
+
+// A collection of input objects as a record: none at all without items.
+template <typename TSerializer, typename TItems>
+bool WriteObjectsRecord(Serialization::IWriteDataStream& stream, const char* name, TItems& items)
+{
+    if (items.GetCount() == 0)
+        return true;
+    TSerializer record(items);
+    return stream.WriteObject(name, record);
+}
+
+template <typename TSerializer, typename TItems, typename... TAccess>
+void ReadObjectsRecord(const Serialization::IReadDataStream& stream, const char* name, TItems& items, TAccess... access)
+{
+    if (items.GetCount() == 0)
+        return;
+    TSerializer record(items, access...);
+    ReadRecord(stream, name, record);
+}
+
 } // namespace
 
 namespace
@@ -122,14 +203,15 @@ namespace
 // item i its metadata ("<prefix><i>.meta") and, when the persistency policy
 // lets the item through, its value ("<prefix><i>"). A missing value on a
 // complete stream gives the item's default; the stored count does not bound
-// the items read. TAccess gives the collection's items and value form.
+// the items read. TAccess gives the collection's items and value form; its
+// Read and Reset take the item's index as well.
 template <typename TAccess>
 class TItemsRecordSerializer : public Serialization::ISerializable
 {
 public:
     using Items = typename TAccess::Items;
 
-    explicit TItemsRecordSerializer(Items& items) : m_items(items) {}
+    explicit TItemsRecordSerializer(Items& items, TAccess access = {}) : m_items(items), m_access(access) {}
 
     bool SerializeTo(Serialization::IWriteDataStream& stream) const override
     {
@@ -155,14 +237,15 @@ public:
             if (!Serialization::ReadObjectMetadata(stream, name.c_str(), &item.GetInfo(), Policy()) ||
                 !TAccess::kValues)
                 continue;
-            if (!TAccess::Read(stream, name.c_str(), item) && !stream.IsIncremental())
-                TAccess::Reset(item);
+            if (!m_access.Read(stream, name.c_str(), item, i) && !stream.IsIncremental())
+                m_access.Reset(item, i);
         }
         return hasCount || stream.IsIncremental() || !TAccess::kValues;
     }
 
 private:
     Items& m_items;
+    TAccess m_access;
 };
 
 struct SInputParamsAccess
@@ -176,7 +259,8 @@ struct SInputParamsAccess
     {
         return stream.WriteDouble(name, item.GetValue());
     }
-    static bool Read(const Serialization::IReadDataStream& stream, const char* name, DataModel::ICaptureParam& item)
+    static bool Read(const Serialization::IReadDataStream& stream, const char* name, DataModel::ICaptureParam& item,
+                     std::int32_t)
     {
         double value = 0.0;
         if (!stream.ReadDouble(name, value))
@@ -184,7 +268,7 @@ struct SInputParamsAccess
         item.SetValue(value);
         return true;
     }
-    static void Reset(DataModel::ICaptureParam& item) { item.SetValue(item.GetInfo().GetDefault()); }
+    static void Reset(DataModel::ICaptureParam& item, std::int32_t) { item.SetValue(item.GetInfo().GetDefault()); }
 };
 
 // The output parameters keep only their metadata in a state.
@@ -205,7 +289,7 @@ struct SInputStringsAccess
         const char* text = item.GetValue();
         return stream.WriteString(name, text != nullptr ? text : "");
     }
-    static bool Read(const Serialization::IReadDataStream& stream, const char* name, Item& item)
+    static bool Read(const Serialization::IReadDataStream& stream, const char* name, Item& item, std::int32_t)
     {
         char* text = nullptr;
         const bool present = stream.ReadString(name, text);
@@ -214,7 +298,110 @@ struct SInputStringsAccess
             item.SetValue(text != nullptr ? text : "");
         return present;
     }
-    static void Reset(Item& item) { item.SetValue(item.GetInfo().GetDefault()); }
+    static void Reset(Item& item, std::int32_t) { item.SetValue(item.GetInfo().GetDefault()); }
+};
+
+// What a custom property read needs besides the stream: a callback that
+// prepares every value the read creates, a handler that follows values
+// loading in the background, and the preparation of a default value.
+struct SCustomPropertyReadHooks
+{
+    using Value = DataModel::Objects::IDynamicPropertyValue;
+    virtual Core::TIArgCommand<Value*>* MakeCreationHook(std::int32_t index) = 0;
+    virtual void OnValueRead(std::int32_t index, Value* value) = 0;
+    virtual void Reset(std::int32_t index) = 0;
+    virtual ~SCustomPropertyReadHooks() = default;
+};
+
+// Curves, surfaces and custom properties: one typed-pointer record per item
+// ("isNull", "type" and the content). The record is read into a copy of the
+// current value when the stream is partial and holds no "type" (it patches
+// the value) or when the item's metadata "is_reference" is set; otherwise a
+// new object is made from "type". Values are never changed in place (the
+// audio side may hold them): the result is stored as a new value.
+template <typename TItems>
+struct TTypedItemsAccess
+{
+    using Items = TItems;
+    using Item = typename Items::Element;
+    using Value = typename Item::Object;
+    static constexpr char kPrefix[] = "obj";
+    static constexpr bool kValues = true;
+    static constexpr bool kCustomProperties = std::is_same_v<Value, DataModel::Objects::IDynamicPropertyValue>;
+
+    // Custom properties only; null for the other kinds.
+    SCustomPropertyReadHooks* hooks = nullptr;
+
+    static Item& ItemAt(const Items& items, std::int32_t i) { return *items.GetElement(i); }
+
+    // The caller holds the parameters lock, so the value is not replaced
+    // while it is written.
+    static bool Write(Serialization::IWriteDataStream& stream, const char* name, const Item& item)
+    {
+        const Serialization::CTypeSerializer writer(&item.GetValue());
+        return stream.WriteObject(name, writer);
+    }
+
+    bool Read(const Serialization::IReadDataStream& stream, const char* name, Item& item, std::int32_t index) const
+    {
+        Serialization::CTypeDeSerializerTester probe;
+        stream.ReadObject(name, probe);
+        const bool patch = probe.IsIncremental() && probe.HasRun() && !probe.HasType();
+        Value* start = patch || Serialization::IsReferenceObject(&item.GetInfo()) ? CloneCurrent(item) : nullptr;
+
+        Value* slot = start;
+        std::unique_ptr<Core::TIArgCommand<Value*>> hook;
+        if constexpr (kCustomProperties)
+        {
+            if (hooks != nullptr)
+                hook.reset(hooks->MakeCreationHook(index));
+        }
+        Serialization::TRuntimeDeSerializer<Value> reader(&slot, hook.get());
+        const bool read = stream.ReadObject(name, reader);
+        // The reader leaves the slot at the start object, a new object or
+        // null, and never deletes the start object.
+        std::unique_ptr<Value> result(slot);
+        if (slot != start)
+            delete start;
+        if (!read)
+            return false;
+        if (!result)
+        {
+            // A stored "no object": the item takes its default.
+            Reset(item, index);
+            return true;
+        }
+        if constexpr (kCustomProperties)
+        {
+            if (hooks != nullptr)
+                hooks->OnValueRead(index, result.get());
+        }
+        item.StoreObject(result.release());
+        return true;
+    }
+
+    void Reset(Item& item, std::int32_t index) const
+    {
+        if constexpr (kCustomProperties)
+        {
+            if (hooks != nullptr)
+            {
+                hooks->Reset(index);
+                return;
+            }
+        }
+        item.SetValue(Item::Kind::GetDefault(item.GetInfo()));
+    }
+
+private:
+    // Under the shared lock: no other thread retires the value meanwhile.
+    static Value* CloneCurrent(Item& item)
+    {
+        item.Lock();
+        Value* copy = item.GetValue().Clone();
+        item.Unlock();
+        return copy;
+    }
 };
 
 // The CC settings of a controller: "settingCount", then "setting<i>" per
@@ -259,11 +446,27 @@ void ReadCCSettings(const Serialization::IReadDataStream& stream, const char* na
     stream.ReadObject(name, record);
 }
 
-using CInputParamsSerializer = TItemsRecordSerializer<SInputParamsAccess>;
-using COutputParamsMetadataSerializer = TItemsRecordSerializer<SOutputParamsAccess>;
 using CInputStringsSerializer = TItemsRecordSerializer<SInputStringsAccess>;
+using CInputCurvesSerializer = TItemsRecordSerializer<TTypedItemsAccess<CAudioPluginInternalsBase::InputCurves>>;
+using CInputSurfacesSerializer = TItemsRecordSerializer<TTypedItemsAccess<CAudioPluginInternalsBase::InputSurfaces>>;
+using CInputCustomPropertiesAccess = TTypedItemsAccess<CAudioPluginInternalsBase::InputCustomProperties>;
+using CInputCustomPropertiesSerializer = TItemsRecordSerializer<CInputCustomPropertiesAccess>;
 
 } // namespace
+
+// Both are built on the stack of one write or read over the host's parameter
+// objects.
+class CAudioPluginInternalsBase::CInputParamsSerializer : public TItemsRecordSerializer<SInputParamsAccess>
+{
+public:
+    explicit CInputParamsSerializer(HostParams& params) : TItemsRecordSerializer(params) {}
+};
+
+class CAudioPluginInternalsBase::COutputParamsMetadataSerializer : public TItemsRecordSerializer<SOutputParamsAccess>
+{
+public:
+    explicit COutputParamsMetadataSerializer(HostParams& params) : TItemsRecordSerializer(params) {}
+};
 
 // Tells the host that an input object changed, when a saved state would hold
 // it (its metadata lets it be written with no applicative context).
@@ -300,14 +503,23 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
       m_inputCustomProperties(m_filter->GetInputCustomPropertiesInfos(), &m_parametersLock),
       m_outputStrings(
           m_filter->GetOutputStringsInfos(),
-          [this](std::int32_t i) {
-              const char* text = m_filter->GetOutputStringsValues().GetValue(i);
-              return text != nullptr ? text : "";
-          },
+          OutputGetter<OutputStrings>(m_filter->GetOutputStringsInfos(), m_filter->GetOutputStringsValues()),
           &m_outputsLock),
+      m_outputCurves(m_filter->GetOutputCurvesInfos(),
+                     OutputGetter<OutputCurves>(m_filter->GetOutputCurvesInfos(), m_filter->GetOutputCurvesValues()),
+                     &m_outputsLock),
+      m_outputSurfaces(
+          m_filter->GetOutputSurfacesInfos(),
+          OutputGetter<OutputSurfaces>(m_filter->GetOutputSurfacesInfos(), m_filter->GetOutputSurfacesValues()),
+          &m_outputsLock),
+      m_outputCustomProperties(m_filter->GetOutputCustomPropertiesInfos(),
+                               OutputGetter<OutputCustomProperties>(m_filter->GetOutputCustomPropertiesInfos(),
+                                                                    m_filter->GetOutputCustomPropertiesValues()),
+                               &m_outputsLock),
       m_riseLimits(m_filter->GetInputParamsInfos().GetCount()),
       m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter),
-      m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount())
+      m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount()),
+      m_undoHistory(this)
 {
     // "Bypass" is locked, so loading a preset leaves it alone.
     DataModel::Objects::CMTSharedMetadata bypassMetadata;
@@ -316,10 +528,19 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     m_ownParams.GetStorage()[0] = CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0, kBypassName, "", "",
                                              new DataModel::Objects::CEnumToText("Off;On"), nullptr, &bypassMetadata);
     m_inputParamsInfos.SetVectors(&m_ownParams, &m_filter->GetInputParamsInfos());
+    // The MIDI settings are not locked: presets change them unless the GUI
+    // locks them.
+    DataModel::Objects::CMTSharedMetadata midiMetadata;
+    midiMetadata.AddLockedParamDefault(false);
+    m_midiControllerInfo.SetName("MIDIController");
+    m_midiControllerInfo.SetMetadata(&midiMetadata);
+    m_undoHistory.SetMaxSteps(m_options.undoHistorySize);
 
     m_midiMapping = std::make_unique<CPluginMIDIMapping>(m_midiController, m_programChange, m_inputParamsInfos,
                                                          m_filter->GetOutputParamsInfos());
-    m_outputStringMarks.assign(static_cast<std::size_t>(m_outputStrings.GetCount()), 0);
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+        marks.assign(static_cast<std::size_t>(objects.GetCount()), 0);
+    });
 
     if (definition.productInfo != nullptr)
         m_productInfo = std::make_unique<DSP::CFilterProductInfo>(*definition.productInfo);
@@ -347,6 +568,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         param->SetValue(privateInfos.GetAt(i)->GetDefault());
         m_privateOutputs.push_back(std::move(param));
     }
+
+    ConnectInputCustomProperties();
 
     m_variations.Resize(*m_filter, 2);
     m_variations.LoadDefaults(*m_filter, 2);
@@ -396,8 +619,19 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         m_loopThread->Start(-1.0F);
         m_timers = m_loopThread;
     }
+    m_mainThreadInvoker = std::make_unique<GUI::CMainThreadInvoker>();
     if (HasNonParamInputs())
+    {
+        // Until a GUI tick names the main thread, the constructing thread
+        // stands for it.
+        if (m_options.customPropertyUpdatesOnMainThread)
+        {
+            const std::uint32_t thread = System::CThread::GetCurrentThreadId();
+            for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+                m_inputCustomProperties.GetElement(i)->SetOwnerThread(thread);
+        }
         m_timers->StartTimer(kCustomPropertyTimerMs, &m_customPropertyCommand);
+    }
     m_timers->StartTimer(kIdleTimerMs, &m_idleCommand);
     m_timers->StartTimer(kPresetTimerMs, &m_presetCommand);
 
@@ -419,12 +653,17 @@ void CAudioPluginInternalsBase::Shutdown()
 {
     if (m_shutDown)
         return;
-    // Timers first: after this no timer thread touches the instance.
+    // No value loading in the background reaches the instance any more.
+    m_delayLoadHandlers.clear();
+    // Timers next: after this no timer thread touches the instance.
     m_timers->StopTimer(&m_customPropertyCommand, false);
     m_timers->StopTimer(&m_idleCommand, false);
     m_timers->StopTimer(&m_presetCommand, false);
+    // Posted work still waiting for the main thread is dropped.
+    m_mainThreadInvoker.reset();
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
+    DisconnectInputCustomProperties();
     m_guiNotify = nullptr;
     if (m_gui != nullptr)
     {
@@ -438,10 +677,106 @@ void CAudioPluginInternalsBase::Shutdown()
         const Lock processing(m_processing);
         m_bypassManager.Prepare(nullptr, m_sampleRate, 0);
         m_variations.ReleaseItems();
+        {
+            // The GUI side may still read the output objects.
+            const Lock outputs(m_outputsLock);
+            KeepOutputCopies();
+        }
         delete m_filter;
         m_filter = nullptr;
     }
+    // No main thread sweeps any more: whatever thread this is takes over.
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+        m_inputCustomProperties.GetElement(i)->ClearOwnerThread();
+    SweepRetiredInputs(true);
     m_shutDown = true;
+}
+
+void CAudioPluginInternalsBase::ConnectInputCustomProperties()
+{
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& property = *m_inputCustomProperties.GetElement(i);
+        // What the initialiser factory makes, kept as its own class.
+        auto& init = *m_customPropertyInits.emplace_back(std::make_unique<CAudioPluginCustomPropertyInit>(*this));
+        init.Connect(property.GetInfo());
+        // The held value is shared and stays as it is: a connected copy
+        // replaces it. There is no set-up to hand over yet.
+        property.Lock();
+        DataModel::Objects::IDynamicPropertyValue* value = property.GetValue().Clone();
+        property.Unlock();
+        ConnectHostInterfaces(*value, &property.GetInfo(), nullptr, nullptr);
+        property.ReplaceObject(value);
+        m_delayLoadHandlers.push_back(std::make_unique<DelayLoadHandler>(&property, nullptr));
+    }
+}
+
+// The values let go of what the instance handed them (their property's
+// metadata) before it goes away.
+void CAudioPluginInternalsBase::DisconnectInputCustomProperties()
+{
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& property = *m_inputCustomProperties.GetElement(i);
+        property.Lock();
+        // Connections are no part of the value that blocks read.
+        auto& value = const_cast<DataModel::Objects::IDynamicPropertyValue&>(property.GetValue());
+        DisconnectHostInterfaces(value, true);
+        property.Unlock();
+    }
+    m_customPropertyInits.clear();
+}
+
+void CAudioPluginInternalsBase::ResetInputCustomProperty(std::int32_t index)
+{
+    auto& property = *m_inputCustomProperties.GetElement(index);
+    DataModel::Objects::IDynamicPropertyValue* value = property.GetInfo().GetDefaultValue().Clone();
+    if (static_cast<std::size_t>(index) < m_customPropertyInits.size())
+        m_customPropertyInits[static_cast<std::size_t>(index)]->Execute(value);
+    property.StoreObject(value);
+}
+
+// Values that stand for processors (hosted plug-ins) learn the new set-up.
+// The held value is shared with the blocks, so a prepared copy replaces it;
+// the stores take their own lock before the parameters lock, as every store
+// does.
+void CAudioPluginInternalsBase::PrepareInputCustomProperties(double sampleRate)
+{
+    using Value = DataModel::Objects::IDynamicPropertyValue;
+    const DSP::AudioInitParams settings = GetAudioInitParams();
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& property = *m_inputCustomProperties.GetElement(i);
+        property.Lock();
+        const Value& held = property.GetValue();
+        const bool prepares = held.GetObject(DSP::IAudioSampleRate::GetStaticTypeGUID()) != nullptr ||
+                              held.GetObject(DSP::IAudioInit::GetStaticTypeGUID()) != nullptr;
+        std::unique_ptr<Value> copy(prepares ? held.Clone() : nullptr);
+        property.Unlock();
+        if (!copy)
+            continue;
+        auto* rate = static_cast<DSP::IAudioSampleRate*>(copy->GetObject(DSP::IAudioSampleRate::GetStaticTypeGUID()));
+        const bool rateChanged = rate != nullptr && rate->GetSampleRate() != sampleRate;
+        if (rateChanged)
+            rate->SetSampleRate(sampleRate);
+        auto* init = static_cast<DSP::IAudioInit*>(copy->GetObject(DSP::IAudioInit::GetStaticTypeGUID()));
+        if (init != nullptr)
+            init->SetAudioInit(settings);
+        if (init != nullptr || rateChanged)
+            property.ReplaceObject(copy.release());
+    }
+}
+
+DSP::AudioInitParams CAudioPluginInternalsBase::GetAudioInitParams() const
+{
+    DSP::AudioInitParams settings;
+    settings.sampleRate = m_sampleRate;
+    settings.maxBlockSize = static_cast<std::int32_t>(std::lround(m_maxBlockSize.load()));
+    settings.inputsCount = m_inputsCount;
+    settings.outputsCount = m_outputsCount;
+    settings.inputBussesCount = m_inputBussesCount;
+    settings.outputBussesCount = m_outputBussesCount;
+    return settings;
 }
 
 const DSP::IConstFilterProductInfo& CAudioPluginInternalsBase::GetFilterProductInfo() const
@@ -461,6 +796,13 @@ bool CAudioPluginInternalsBase::HasNonParamInputs() const
            0;
 }
 
+DataModel::ICaptureCustomProperty* CAudioPluginInternalsBase::CreateCustomProperty()
+{
+    if (!m_filterHasInternalState || m_filter == nullptr)
+        return nullptr;
+    return new CDSPStateProperty(m_filter, &m_filterStateLock);
+}
+
 const CAudioPluginInternalsBase::ParamInfos& CAudioPluginInternalsBase::GetOutputParamsInfos() const
 {
     return m_filter->GetOutputParamsInfos();
@@ -474,7 +816,8 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
     m_hostStateChanged = stateChanged;
     m_midiMapping->SetHostInputParams(inputs);
     FillConnectionsRecord();
-    const CPluginModelConnections modelConnections{&m_staticSettings.GetDataPath(), nullptr, &m_connections};
+    const CPluginModelConnections modelConnections{&m_staticSettings.GetDataPath(), &m_customPropInitFactory,
+                                                   &m_connections};
     m_model->SetConnections(&modelConnections);
     if (m_gui != nullptr)
         m_gui->SetConnections(&m_connections);
@@ -506,10 +849,15 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.inputCustomProperties = &m_inputCustomProperties;
     record.outputParams = m_hostOutputs;
     record.outputStrings = &m_outputStrings;
+    record.outputCurves = &m_outputCurves;
+    record.outputSurfaces = &m_outputSurfaces;
+    record.outputCustomProperties = &m_outputCustomProperties;
     record.privateOutputs = &m_privateOutputs;
     record.pluginModel = m_model.get();
     record.pluginState = this;
+    record.undoHistory = &m_undoHistory;
     record.midiController = &m_midiController;
+    record.midiControllerInfo = &m_midiControllerInfo;
     record.defaultSettings = &m_staticSettings.GetDefaultSettings();
     record.midiInputDefault = &m_midiInputDefault;
     record.midiOutputDefault = &m_midiOutputDefault;
@@ -518,7 +866,10 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     record.dataPaths = &m_staticSettings.GetDataPath();
     record.sampleRate = &m_sampleRate;
     record.maxBlockSize = &m_maxBlockSize;
+    record.customPropertyInitFactory = &m_customPropInitFactory;
     record.options = m_options;
+    record.guiTickCommand = &m_guiTickCommand;
+    record.customPropertyFactory = m_filterHasInternalState ? static_cast<ICustomPropertyFactory*>(this) : nullptr;
     record.hostValue = m_hostValue;
     record.connectNotify = this;
     record.cpuMeter = m_options.dspLoadMeter ? this : nullptr;
@@ -752,15 +1103,21 @@ void CAudioPluginInternalsBase::RunOutputUpdate()
 {
     if (m_filter == nullptr)
         return;
-    m_filter->ComputeOutputData();
-    if (m_hostOutputs != nullptr)
-    {
-        const auto& values = m_filter->GetOutputParamsValues();
-        const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
-        for (std::int32_t i = 0; i < count; ++i)
-            m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
-    }
-    m_outputsPending = !SyncOutputs(false);
+    m_outputsPending = !PublishOutputObjects(false, true);
+    // Nothing was computed when the outputs lock was busy: the host objects
+    // keep their values until the pending outputs are published.
+    if (!m_outputsPending)
+        CopyHostOutputParams();
+}
+
+void CAudioPluginInternalsBase::CopyHostOutputParams()
+{
+    if (m_hostOutputs == nullptr || m_filter == nullptr)
+        return;
+    const auto& values = m_filter->GetOutputParamsValues();
+    const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
+    for (std::int32_t i = 0; i < count; ++i)
+        m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
 }
 
 void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
@@ -838,6 +1195,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
             ComputeSlopeLimits(sampleRate);
     }
 
+    PrepareInputCustomProperties(sampleRate);
     m_bypassManager.Prepare(m_filter, sampleRate, setup.maxBlockSize);
     m_bypassManager.SetCrossfadeTime(kBypassCrossfadeMs);
     m_valuesPushed = false;
@@ -847,8 +1205,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
     {
         ApplyPropertiesNow();
         m_filter->UpdateParams(nullptr);
-        m_filter->ComputeOutputData();
-        SyncOutputs(true);
+        PublishOutputObjects(true, true);
     }
     m_midiMapping->ResetLastSentValues();
     m_prepared = true;
@@ -935,63 +1292,145 @@ void CAudioPluginInternalsBase::OnIdleTimer()
 void CAudioPluginInternalsBase::OnPresetTimer()
 {
     m_midiMapping->PublishReceivedMessage();
-    if (!m_options.programChangesOnMainThread)
+    // Nothing happens while no main thread runs the invoker.
+    if (m_options.programChangesOnMainThread)
+        m_mainThreadInvoker->InvokeAsync(&m_applyPendingCommand, false);
+    else
         m_presets->ApplyPendingChanges();
 }
 
 void CAudioPluginInternalsBase::OnCustomPropertyTimer()
 {
-    ForEachInputObject([](auto& object) { object.ReleaseRetiredItems(); });
+    if (m_options.customPropertyUpdatesOnMainThread)
+    {
+        SweepRetiredInputs(false);
+        m_mainThreadInvoker->InvokeAsync(&m_customPropertyRefreshCommand, false);
+    }
+    else
+        SweepRetiredInputs(true);
+}
+
+void CAudioPluginInternalsBase::SweepRetiredInputs(bool customProperties)
+{
+    auto sweep = [](auto& objects) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            objects.GetElement(i)->ReleaseRetiredItems();
+    };
+    sweep(m_inputStrings);
+    sweep(m_inputCurves);
+    sweep(m_inputSurfaces);
+    if (customProperties)
+        sweep(m_inputCustomProperties);
+}
+
+void CAudioPluginInternalsBase::RefreshCustomProperties()
+{
+    const std::uint32_t thread = System::CThread::GetCurrentThreadId();
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+    {
+        auto& object = *m_inputCustomProperties.GetElement(i);
+        object.SetOwnerThread(thread);
+        object.ReleaseRetiredItems();
+    }
+}
+
+void CAudioPluginInternalsBase::OnGUITick()
+{
+    if (m_shutDown || !m_mainThreadInvoker)
+        return;
+    if (!m_mainThreadStarted.exchange(true))
+        m_mainThreadInvoker->BindToCurrentThread();
+    if (m_mainThreadInvoker->HasWindow())
+        return;
+    if (m_options.customPropertyUpdatesOnMainThread)
+        RefreshCustomProperties();
+    if (m_options.programChangesOnMainThread)
+        ApplyPendingPresetChanges();
 }
 
 // ---- outputs ---------------------------------------------------------------
 
 bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
 {
+    return PublishOutputObjects(forced, false);
+}
+
+bool CAudioPluginInternalsBase::HasOutputObjects() const
+{
+    return m_outputStrings.GetCount() + m_outputCurves.GetCount() + m_outputSurfaces.GetCount() +
+               m_outputCustomProperties.GetCount() >
+           0;
+}
+
+void CAudioPluginInternalsBase::CopyPrivateOutputs()
+{
+    const auto& values = m_filter->GetPrivateOutputParamsValues();
+    const std::size_t count = std::min<std::size_t>(m_privateOutputs.size(), values.GetCount());
+    for (std::size_t i = 0; i < count; ++i)
+        m_privateOutputs[i]->SetValue(values.GetValue(static_cast<std::int32_t>(i)));
+}
+
+bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
+{
     if (m_filter == nullptr)
         return true;
-    const auto& privateValues = m_filter->GetPrivateOutputParamsValues();
-    const std::size_t privateCount = std::min<std::size_t>(m_privateOutputs.size(), privateValues.GetCount());
-    for (std::size_t i = 0; i < privateCount; ++i)
-        m_privateOutputs[i]->SetValue(privateValues.GetValue(static_cast<std::int32_t>(i)));
-
-    const std::int32_t strings = m_outputStrings.GetCount();
-    if (strings == 0)
-        return true;
-    if (forced)
-        m_outputsLock.Lock();
-    else if (!m_outputsLock.TryLock())
-        return false;
-    // The filter changes its output values only inside this lock, so a slot
-    // never refers to memory the filter is rewriting while a reader holds it.
-    m_filter->UpdateOutputData();
-    auto& changed = m_filter->GetOutputStringsChanged();
-    const auto& values = m_filter->GetOutputStringsValues();
-    bool notify = false;
-    for (std::int32_t i = 0; i < strings && i < changed.GetCount(); ++i)
+    if (!compute)
+        CopyPrivateOutputs();
+    const bool hasObjects = HasOutputObjects();
+    if (hasObjects)
     {
-        Core::IDirty* flag = changed.GetAt(i);
-        if (!flag->IsDirty())
-            continue;
-        flag->ClearDirty();
-        const char* text = values.GetValue(i);
-        m_outputStrings.GetElement(i)->Refer(text != nullptr ? text : "");
-        m_outputStringMarks[static_cast<std::size_t>(i)] = 1;
-        notify = true;
+        if (forced)
+            m_outputsLock.Lock();
+        else if (!m_outputsLock.TryLock())
+            return false;
     }
+    // The filter changes its output values only inside the outputs lock, so
+    // an output object never refers to memory that the filter rewrites or
+    // frees while a reader holds the lock.
+    if (compute)
+    {
+        m_filter->ComputeOutputData();
+        CopyPrivateOutputs();
+    }
+    if (!hasObjects)
+        return true;
+    m_filter->UpdateOutputData();
+    DSP::IFilter& filter = *m_filter;
+    ForEachOutputKind([&filter](auto& objects, std::vector<unsigned char>& marks) {
+        const auto [values, changed] = FilterOutputs(filter, objects);
+        const std::int32_t count = std::min(objects.GetCount(), changed->GetCount());
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            Core::IDirty* flag = changed->GetAt(i);
+            if (!flag->IsDirty())
+                continue;
+            flag->ClearDirty();
+            auto& object = *objects.GetElement(i);
+            using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
+            object.Refer(OutputValue<Kind>(object.GetInfo(), ValueAt(*values, i)));
+            marks[static_cast<std::size_t>(i)] = 1;
+        }
+    });
     m_outputsLock.Unlock();
     // Observers may read the output objects from their handlers.
-    if (notify)
-    {
-        for (std::int32_t i = 0; i < strings; ++i)
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
         {
-            if (m_outputStringMarks[static_cast<std::size_t>(i)] == 0)
+            if (marks[static_cast<std::size_t>(i)] == 0)
                 continue;
-            m_outputStringMarks[static_cast<std::size_t>(i)] = 0;
-            m_outputStrings.GetElement(i)->NotifyValueChanged();
+            marks[static_cast<std::size_t>(i)] = 0;
+            objects.GetElement(i)->NotifyValueChanged();
         }
-    }
+    });
     return true;
+}
+
+void CAudioPluginInternalsBase::KeepOutputCopies()
+{
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>&) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            objects.GetElement(i)->KeepOwnCopy();
+    });
 }
 
 void CAudioPluginInternalsBase::PublishOutputs()
@@ -1027,17 +1466,17 @@ void CAudioPluginInternalsBase::Update()
         const Lock state(m_filterStateLock);
         m_filter->UpdateOutputs();
     }
+    // The outputs are computed inside the outputs lock (see RunOutputUpdate);
+    // a pending update computes again, as the busy one computed nothing.
     if (m_outputRefreshFlag->IsDue())
     {
         m_outputRefreshFlag->Reset();
-        if (m_filter != nullptr)
-            m_filter->ComputeOutputData();
+        m_outputsPending = !PublishOutputObjects(false, true);
         if (m_guiNotify != nullptr)
             m_guiNotify->Execute();
-        m_outputsPending = !SyncOutputs(false);
     }
     if (m_outputsPending)
-        m_outputsPending = !SyncOutputs(false);
+        m_outputsPending = !PublishOutputObjects(false, true);
 }
 
 void CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate()
@@ -1121,6 +1560,8 @@ bool CAudioPluginInternalsBase::SerializeTo(Serialization::IWriteDataStream& str
         result = stream.WriteObject("outputParams", outputs) && result;
     }
     result = stream.WriteObject("model", *m_model) && result;
+    if (m_gui != nullptr)
+        result = stream.WriteObject("GUI", *m_gui) && result;
     return result;
 }
 
@@ -1132,20 +1573,32 @@ bool CAudioPluginInternalsBase::WriteInputRecords(Serialization::IWriteDataStrea
         CInputParamsSerializer params(*m_hostInputs);
         result = stream.WriteObject("inputParams", params) && result;
     }
-    if (m_inputStrings.GetCount() > 0)
-    {
-        CInputStringsSerializer strings(const_cast<InputStrings&>(m_inputStrings));
-        result = stream.WriteObject("inputStrings", strings) && result;
-    }
+    auto& self = const_cast<CAudioPluginInternalsBase&>(*this);
+    result = WriteObjectsRecord<CInputStringsSerializer>(stream, "inputStrings", self.m_inputStrings) && result;
+    result = WriteObjectsRecord<CInputCurvesSerializer>(stream, "inputCurves", self.m_inputCurves) && result;
+    result = WriteObjectsRecord<CInputSurfacesSerializer>(stream, "inputSurfaces", self.m_inputSurfaces) && result;
+    result = WriteObjectsRecord<CInputCustomPropertiesSerializer>(stream, "inputCustomProperties",
+                                                                  self.m_inputCustomProperties) &&
+             result;
     return result;
 }
 
 void CAudioPluginInternalsBase::ResetInputObjects()
 {
-    ForEachInputObject([](auto& object) {
-        using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
-        object.SetValue(Kind::GetDefault(object.GetInfo()));
-    });
+    auto reset = [](auto& objects) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+        {
+            auto& object = *objects.GetElement(i);
+            using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
+            object.SetValue(Kind::GetDefault(object.GetInfo()));
+        }
+    };
+    reset(m_inputStrings);
+    reset(m_inputCurves);
+    reset(m_inputSurfaces);
+    // A new custom property value is prepared for the instance first.
+    for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
+        ResetInputCustomProperty(i);
 }
 
 void CAudioPluginInternalsBase::BeginInputCaptures()
@@ -1181,11 +1634,40 @@ void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataS
 {
     if (version > 2 || stream.IsIncremental())
     {
-        if (m_inputStrings.GetCount() > 0)
+        ReadObjectsRecord<CInputStringsSerializer>(stream, "inputStrings", m_inputStrings);
+        ReadObjectsRecord<CInputCurvesSerializer>(stream, "inputCurves", m_inputCurves);
+        ReadObjectsRecord<CInputSurfacesSerializer>(stream, "inputSurfaces", m_inputSurfaces);
+
+        // Every value the read creates is prepared with the set-up of the
+        // moment the read began; values loading in the background are
+        // followed until they are complete.
+        class CHooks : public SCustomPropertyReadHooks
         {
-            CInputStringsSerializer strings(m_inputStrings);
-            ReadRecord(stream, "inputStrings", strings);
-        }
+        public:
+            explicit CHooks(CAudioPluginInternalsBase& owner) : m_owner(owner), m_settings(owner.GetAudioInitParams())
+            {
+            }
+            Core::TIArgCommand<Value*>* MakeCreationHook(std::int32_t index) override
+            {
+                const auto& info = m_owner.m_inputCustomProperties.GetElement(index)->GetInfo();
+                return new CCustomPropertyValuePostCreateCallback(&info, nullptr, m_settings);
+            }
+            void OnValueRead(std::int32_t index, Value* value) override
+            {
+                if (static_cast<std::size_t>(index) < m_owner.m_delayLoadHandlers.size())
+                    m_owner.m_delayLoadHandlers[static_cast<std::size_t>(index)]->Watch(value);
+            }
+            void Reset(std::int32_t index) override { m_owner.ResetInputCustomProperty(index); }
+
+        private:
+            CAudioPluginInternalsBase& m_owner;
+            DSP::AudioInitParams m_settings;
+        };
+        CHooks hooks(*this);
+        CInputCustomPropertiesAccess access;
+        access.hooks = &hooks;
+        ReadObjectsRecord<CInputCustomPropertiesSerializer>(stream, "inputCustomProperties", m_inputCustomProperties,
+                                                            access);
         return;
     }
     // An older document predates the other inputs: they go back to their
@@ -1193,14 +1675,12 @@ void CAudioPluginInternalsBase::ReadInputObjects(const Serialization::IReadDataS
     ResetInputObjects();
 }
 
-// The controller has no metadata of its own: its ".meta" node stays empty and
-// the policy decides for the context alone.
 bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStream& stream, bool preset) const
 {
     bool result = true;
-    Serialization::WriteObjectMetadata(stream, "MIDIController", nullptr, Policy());
+    Serialization::WriteObjectMetadata(stream, "MIDIController", &m_midiControllerInfo, Policy());
     CMIDIController& midi = const_cast<CMIDIController&>(m_midiController);
-    if (Policy()->ShouldSave(stream.GetAttributes(), nullptr))
+    if (Policy()->ShouldSave(stream.GetAttributes(), &m_midiControllerInfo))
     {
         const bool inputDefault = m_midiInputDefault;
         result = stream.WriteBool("MIDIInputDefault", inputDefault) && result;
@@ -1226,8 +1706,8 @@ bool CAudioPluginInternalsBase::WriteMIDISettings(Serialization::IWriteDataStrea
 void CAudioPluginInternalsBase::ReadMIDISettings(const Serialization::IReadDataStream& stream, bool preset)
 {
     const bool complete = !stream.IsIncremental();
-    if (Serialization::ReadObjectMetadata(stream, "MIDIController", nullptr, Policy()) &&
-        Policy()->ShouldLoad(stream.GetAttributes(), nullptr))
+    if (Serialization::ReadObjectMetadata(stream, "MIDIController", &m_midiControllerInfo, Policy()) &&
+        Policy()->ShouldLoad(stream.GetAttributes(), &m_midiControllerInfo))
     {
         bool inputDefault = m_midiInputDefault;
         stream.ReadBool("MIDIInputDefault", inputDefault);
@@ -1326,6 +1806,8 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
     m_readingState = true;
     // Every mapped value goes out again after the read.
     m_midiMapping->RequestLastSentReset();
+    if (m_gui != nullptr)
+        m_gui->BeginStateLoad();
     m_model->SetEnabled(false);
 
     std::int32_t version = 0;
@@ -1377,11 +1859,15 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
         ReadRecord(stream, "outputParams", outputs);
     }
     ReadRecord(stream, "model", *m_model);
+    if (m_gui != nullptr)
+        ReadRecord(stream, "GUI", *m_gui);
 
     EndInputCaptures();
     if (internalStateRead && m_hostStateChanged != nullptr)
         m_hostStateChanged->Execute();
     m_model->SetEnabled(true);
+    if (m_gui != nullptr)
+        m_gui->EndStateLoad();
     m_readingState = false;
     return true;
 }

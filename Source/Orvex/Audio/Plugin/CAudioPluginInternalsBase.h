@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Orvex/Audio/DSP/AudioInitParams.h"
 #include "Orvex/Audio/DSP/CFilterBypassManager.h"
 #include "Orvex/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Orvex/Audio/DSP/COutputDataSync.h"
 #include "Orvex/Audio/DSP/CParamsValues.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/Audio/Plugin/CAudioPluginCustomPropertyInit.h"
 #include "Orvex/Audio/Plugin/CAudioPluginModel.h"
 #include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/CMIDIController.h"
@@ -13,24 +15,30 @@
 #include "Orvex/Audio/Plugin/CPluginPresets.h"
 #include "Orvex/Audio/Plugin/IConnectNotify.h"
 #include "Orvex/Audio/Plugin/ICpuMeter.h"
+#include "Orvex/Audio/Plugin/ICustomPropertyFactory.h"
 #include "Orvex/Audio/Plugin/IPluginPresetsHost.h"
 #include "Orvex/Audio/Plugin/PluginOptions.h"
 #include "Orvex/Audio/Plugin/PresetStatePath.h"
 #include "Orvex/Audio/Plugin/TMTCaptureObjectFactory.h"
 #include "Orvex/Audio/Plugin/TMTRefCountCaptureObjectFactory.h"
+#include "Orvex/Audio/Serialization/CIncrementalHistoryManager.h"
 #include "Orvex/Containers/TConstVectorMux.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/Core/TSingletonInstance.h"
 #include "Orvex/CoreUtilities/TDynamicCollection.h"
+#include "Orvex/DataModel/CObjectInfo.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CCustomPropertyDelayLoadHandler.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/Objects/ICustomPropertyInitFactory.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Serialization/ISerializable.h"
 #include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/CMessageLoopThread.h"
 #include "Orvex/System/CPreciseCPUWatch.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -52,6 +60,11 @@ class IMIDITarget;
 namespace Orvex::System
 {
 class ITimerProvider;
+}
+
+namespace Orvex::GUI
+{
+class CMainThreadInvoker;
 }
 
 namespace Orvex::Audio::Plugin
@@ -80,6 +93,7 @@ struct PluginDefinition;
 // (BeginBlock); every other lock it only tries, and goes on with the previous
 // values when busy.
 class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
+                                  public virtual ICustomPropertyFactory,
                                   public virtual IConnectNotify,
                                   public virtual ICpuMeter,
                                   private IPluginPresetsHost
@@ -99,6 +113,12 @@ public:
                                                                     DataModel::Objects::CCustomPropertyInfo>;
     using OutputStrings =
         TConstMTCaptureObjectFactories<DataModel::Objects::IConstStringInfo, DataModel::Objects::CStringInfo>;
+    using OutputCurves =
+        TConstMTCaptureObjectFactories<DataModel::Objects::IConstCurveInfo, DataModel::Objects::CCurveInfo>;
+    using OutputSurfaces =
+        TConstMTCaptureObjectFactories<DataModel::Objects::IConstSurfaceInfo, DataModel::Objects::CSurfaceInfo>;
+    using OutputCustomProperties = TConstMTCaptureObjectFactories<DataModel::Objects::IConstCustomPropertyInfo,
+                                                                  DataModel::Objects::CCustomPropertyInfo>;
     using PrivateOutputs = std::vector<std::unique_ptr<DataModel::Objects::CCaptureParam>>;
 
     static constexpr char kBypassName[] = "Bypass";
@@ -163,8 +183,13 @@ public:
     InputSurfaces& GetInputSurfaces() { return m_inputSurfaces; }
     InputCustomProperties& GetInputCustomProperties() { return m_inputCustomProperties; }
     // Output objects, read by any thread; their events fire on the thread
-    // that published the outputs, outside every lock.
+    // that published the outputs, outside every lock. A value read from one
+    // stays valid while the reader holds the outputs lock: the filter
+    // changes its output values only inside that lock.
     const OutputStrings& GetOutputStrings() const { return m_outputStrings; }
+    const OutputCurves& GetOutputCurves() const { return m_outputCurves; }
+    const OutputSurfaces& GetOutputSurfaces() const { return m_outputSurfaces; }
+    const OutputCustomProperties& GetOutputCustomProperties() const { return m_outputCustomProperties; }
     const PrivateOutputs& GetPrivateOutputs() const { return m_privateOutputs; }
 
     // The block operations, in the order the processor calls them for a block
@@ -198,7 +223,10 @@ public:
     DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
     // The output update of a block: the filter computes its output values,
     // the output parameter values go to the host output objects, the output
-    // objects are synchronised (without waiting; pending when busy).
+    // objects are synchronised. With output strings, curves, surfaces or
+    // custom properties the computing runs inside the outputs lock, which is
+    // only tried: when it is busy nothing is computed and the outputs are
+    // pending until a later update.
     void RunOutputUpdate();
 
     // The next property set with what changed since the last call (all of it
@@ -232,10 +260,19 @@ public:
     void OnPresetTimer();
     // The main thread's share when the options keep program changes for it.
     void ApplyPendingPresetChanges() { m_presets->ApplyPendingChanges(); }
+    // The GUI's periodic tick, on the GUI thread (the connections record
+    // hands it out). The first one makes that thread the main thread: work
+    // the options keep for the main thread is posted to it from then on.
+    // Without a running main-thread invoker the tick does that work itself.
+    void OnGUITick();
+    // The custom-property sweep of the main thread: the input custom
+    // properties release their retired values only on the thread running it.
+    void RefreshCustomProperties();
 
     // Outputs (Orvex's output objects): see the block operations for the
     // threads. SyncOutputs answers false only when not forced and the outputs
-    // lock was busy.
+    // lock was busy. Its callers are serialised by the processing lock (a
+    // block, a set-up, the idle update), so one publication runs at a time.
     bool SyncOutputs(bool forced);
     void PublishOutputs();
     void ApplyPropertiesNow();
@@ -260,6 +297,10 @@ public:
     // the block's MIDI work.
     CMIDIController& GetMIDIController() { return m_midiController; }
     CMIDIProgramChangeState& GetProgramChangeState() { return m_programChange; }
+    // The description of the MIDI settings as one model object
+    // ("MIDIController"): its metadata "locked" keeps them out of preset
+    // loads.
+    const DataModel::CObjectInfo& GetMIDIControllerInfo() const { return m_midiControllerInfo; }
     CPluginMIDIMapping& GetMIDIMapping() { return *m_midiMapping; }
     std::int32_t GetProgramChangeChannel() const { return m_midiMapping->GetProgramChangeChannel(); }
     // Whether the input (output) CC settings follow the global default
@@ -272,19 +313,60 @@ public:
     // Fires when a persistent part of the state changed.
     Core::IEventProvider& GetStateChangedEvent() { return m_stateChanged; }
 
+    // Custom property values: what the instance hands each new one. The
+    // set-up summary: sample rate, block size rounded to an integer, the
+    // channel and bus counts of the last set-up.
+    DSP::AudioInitParams GetAudioInitParams() const;
+    // Makes initialisers bound to the instance (the plug-in model's dynamic
+    // objects use it).
+    DataModel::Objects::ICustomPropertyInitFactory& GetCustomPropertyInitFactory() { return m_customPropInitFactory; }
+    // The initialiser of input custom property i, bound to its info (until
+    // Shutdown).
+    const CAudioPluginCustomPropertyInit& GetInputCustomPropertyInit(std::int32_t index) const
+    {
+        return *m_customPropertyInits[static_cast<std::size_t>(index)];
+    }
+
     // The plug-in state (WriteState / ReadState): any thread but the audio
     // thread. ReadState always answers true; a missing key is handled per key.
     bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
     bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
     bool IsReadingState() const { return m_readingState; }
+    // The undo history over this state, for the GUI thread.
+    Serialization::CIncrementalHistoryManager& GetUndoHistory() { return m_undoHistory; }
+
+    // A DSP-state property over the filter's internal state (null without
+    // one, or after Shutdown).
+    DataModel::ICaptureCustomProperty* CreateCustomProperty() override;
 
     void SetConnected(bool connected) override { m_connected = connected; }
     bool IsConnected() const { return m_connected; }
     double GetAverageLoad() const override { return m_averageLoad; }
     double GetPeakLoad() const override { return m_peakLoad; }
 
+    // The initialiser factory of the instance: each Create gives a new
+    // CAudioPluginCustomPropertyInit owned by the caller.
+    class CAudioCustomPropInitFactory : public DataModel::Objects::ICustomPropertyInitFactory
+    {
+    public:
+        explicit CAudioCustomPropInitFactory(const CAudioPluginInternalsBase& internals) : m_internals(internals) {}
+        DataModel::Objects::ICustomPropertyInit* Create() override
+        {
+            return new CAudioPluginCustomPropertyInit(m_internals);
+        }
+
+    private:
+        const CAudioPluginInternalsBase& m_internals;
+    };
+
 private:
     class CItemDirtyCallback;
+    // The state records of the host's parameter objects: the input values
+    // with their metadata, the output parameters' metadata alone.
+    class CInputParamsSerializer;
+    class COutputParamsMetadataSerializer;
+    using DelayLoadHandler =
+        DataModel::Objects::CCustomPropertyDelayLoadHandler<typename InputCustomProperties::Element>;
 
     // IPluginPresetsHost: the presets read and write the state through these.
     bool ReadPresetState(const Serialization::IReadDataStream& document) override;
@@ -304,6 +386,29 @@ private:
     void ForwardStateChanged() { m_stateChanged.Notify(); }
     void FillConnectionsRecord();
     void OnIOConfigurationChanged();
+    // Releases what the input objects retired; the custom properties only
+    // with customProperties (else their sweep is the main thread's).
+    void SweepRetiredInputs(bool customProperties);
+    bool HasOutputObjects() const;
+    // The output objects take the filter's changed output values; compute
+    // first runs the filter's ComputeOutputData. The computing and the copy
+    // share one hold of the outputs lock (waited for when forced, else only
+    // tried: false when busy, with nothing computed).
+    bool PublishOutputObjects(bool forced, bool compute);
+    void CopyPrivateOutputs();
+    void CopyHostOutputParams();
+    // Before the filter goes: every output object takes a copy of its value.
+    void KeepOutputCopies();
+    // Calls action(objects, marks) for the output strings, curves, surfaces
+    // and custom properties, in that order.
+    template <typename TAction>
+    void ForEachOutputKind(TAction action)
+    {
+        action(m_outputStrings, m_outputMarks[0]);
+        action(m_outputCurves, m_outputMarks[1]);
+        action(m_outputSurfaces, m_outputMarks[2]);
+        action(m_outputCustomProperties, m_outputMarks[3]);
+    }
     void ApplyDefaultOutputRefreshRate();
     bool WriteInputRecords(Serialization::IWriteDataStream& stream) const;
     void ReadInputParams(const Serialization::IReadDataStream& stream);
@@ -311,6 +416,12 @@ private:
     void BeginInputCaptures();
     void EndInputCaptures();
     void ResetInputObjects();
+    // Input custom property i back to its info's default, prepared by its
+    // initialiser.
+    void ResetInputCustomProperty(std::int32_t index);
+    void ConnectInputCustomProperties();
+    void PrepareInputCustomProperties(double sampleRate);
+    void DisconnectInputCustomProperties();
     // Calls action(element) for every input string, curve, surface and custom
     // property, in that order.
     template <typename TAction>
@@ -361,9 +472,17 @@ private:
     InputSurfaces m_inputSurfaces;
     InputCustomProperties m_inputCustomProperties;
     OutputStrings m_outputStrings;
-    // Output strings to announce once the outputs lock is released.
-    std::vector<unsigned char> m_outputStringMarks;
+    OutputCurves m_outputCurves;
+    OutputSurfaces m_outputSurfaces;
+    OutputCustomProperties m_outputCustomProperties;
+    // Per output kind (strings, curves, surfaces, custom properties), the
+    // objects to announce once the outputs lock is released.
+    std::array<std::vector<unsigned char>, 4> m_outputMarks;
     PrivateOutputs m_privateOutputs;
+    // One initialiser and one delay-load handler per input custom property.
+    CAudioCustomPropInitFactory m_customPropInitFactory{*this};
+    std::vector<std::unique_ptr<CAudioPluginCustomPropertyInit>> m_customPropertyInits;
+    std::vector<std::unique_ptr<DelayLoadHandler>> m_delayLoadHandlers;
 
     DSP::CFilterPropertiesVariations m_variations;
     DSP::CParamsValues m_riseLimits;
@@ -376,12 +495,14 @@ private:
     // The mapping refers to the controller and the program-change state, the
     // presets to the program-change state: they go first.
     CMIDIController m_midiController;
+    DataModel::CObjectInfo m_midiControllerInfo;
     CMIDIProgramChangeState m_programChange;
     std::unique_ptr<CPluginMIDIMapping> m_midiMapping;
     std::unique_ptr<CPluginPresets> m_presets;
     std::atomic<bool> m_midiInputDefault{true};
     std::atomic<bool> m_midiOutputDefault{true};
 
+    Serialization::CIncrementalHistoryManager m_undoHistory;
     Core::CEventProvider m_stateChanged;
     Core::CEventProvider m_setupChanged;
 
@@ -419,6 +540,15 @@ private:
     Core::TCommand<CAudioPluginInternalsBase> m_customPropertyCommand{
         this, &CAudioPluginInternalsBase::OnCustomPropertyTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_presetCommand{this, &CAudioPluginInternalsBase::OnPresetTimer};
+    Core::TCommand<CAudioPluginInternalsBase> m_guiTickCommand{this, &CAudioPluginInternalsBase::OnGUITick};
+    Core::TCommand<CAudioPluginInternalsBase> m_customPropertyRefreshCommand{
+        this, &CAudioPluginInternalsBase::RefreshCustomProperties};
+    Core::TCommand<CAudioPluginInternalsBase> m_applyPendingCommand{
+        this, &CAudioPluginInternalsBase::ApplyPendingPresetChanges};
+    // Runs posted work on the thread of the first GUI tick; made at
+    // construction, gone after Shutdown.
+    std::unique_ptr<GUI::CMainThreadInvoker> m_mainThreadInvoker;
+    std::atomic<bool> m_mainThreadStarted{false};
     Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
                                                                       &CAudioPluginInternalsBase::ForwardStateChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_refreshRateCommand{

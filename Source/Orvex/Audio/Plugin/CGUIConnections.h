@@ -65,7 +65,7 @@ public:
     {
         return customPropertyInitFactory;
     }
-    void* GetCustomPropertyFactory() const override { return customPropertyFactory; }
+    ICustomPropertyFactory* GetCustomPropertyFactory() const override { return customPropertyFactory; }
     void* GetHostValue() const override { return hostValue; }
     IConnectNotify* GetConnectNotify() const override { return connectNotify; }
     ICpuMeter* GetCpuMeter() const override { return cpuMeter; }
@@ -106,7 +106,7 @@ public:
     PluginOptions options;
     Core::ICommand* guiTickCommand = nullptr;
     DataModel::Objects::ICustomPropertyInitFactory* customPropertyInitFactory = nullptr;
-    void* customPropertyFactory = nullptr;
+    ICustomPropertyFactory* customPropertyFactory = nullptr;
     void* hostValue = nullptr;
     IConnectNotify* connectNotify = nullptr;
     ICpuMeter* cpuMeter = nullptr;

@@ -40,6 +40,7 @@ class IAudioPluginDefaultSettings;
 class IAudioPluginModel;
 class IConnectNotify;
 class ICpuMeter;
+class ICustomPropertyFactory;
 class IMIDIController;
 class IPackageInfo;
 class IPresetsManager;
@@ -93,7 +94,8 @@ public:
     // Executed periodically by the GUI on its own thread.
     virtual Core::ICommand* GetGUITickCommand() const = 0;
     virtual DataModel::Objects::ICustomPropertyInitFactory* GetCustomPropertyInitFactory() const = 0;
-    virtual void* GetCustomPropertyFactory() const = 0;
+    // Present only when the filter has an internal state.
+    virtual ICustomPropertyFactory* GetCustomPropertyFactory() const = 0;
     // What the deliverable put in its plug-in definition for its host side.
     virtual void* GetHostValue() const = 0;
     virtual IConnectNotify* GetConnectNotify() const = 0;

@@ -49,6 +49,22 @@ public:
         this->Unlock();
     }
 
+    // Takes a copy of its own of the value it refers to, so that it outlives
+    // the value's owner (the filter going away). Allocates.
+    void KeepOwnCopy()
+    {
+        this->Lock();
+        if (!m_ownedText && !m_ownedObject && m_value != nullptr)
+        {
+            Own(Deref(m_value));
+            // A value that cannot copy itself gives way to the default, which
+            // the object's own description holds.
+            if (!m_ownedText && !m_ownedObject)
+                m_value = Address(Kind::GetDefault(this->m_info));
+        }
+        this->Unlock();
+    }
+
     ValueType GetValue() const override
     {
         const_cast<TMTCaptureObjectFactory*>(this)->Lock();

@@ -70,6 +70,13 @@ public:
         if (object != nullptr)
             Store(Kind::AsValue(object), object);
     }
+    // Takes the object itself as the new value even when it equals the held
+    // one: it may carry what equality does not see (its host connections).
+    void ReplaceObject(Object* object)
+    {
+        if (object != nullptr)
+            Store(Kind::AsValue(object), object, true);
+    }
 
     const ReadInterface& GetCaptureObject() const override { return *this; }
     WriteInterface& GetCaptureObject() override { return *this; }
@@ -108,6 +115,13 @@ public:
         m_ownerThreadSet = true;
     }
 
+    // Retired items are released on any thread again.
+    void ClearOwnerThread()
+    {
+        const Core::TScopedLock<System::CCriticalSection> lock(m_retireLock);
+        m_ownerThreadSet = false;
+    }
+
     std::size_t GetRetiredCount() const
     {
         const Core::TScopedLock<System::CCriticalSection> lock(m_retireLock);
@@ -135,7 +149,7 @@ private:
         Core::ILock* m_lock;
     };
 
-    void Store(ValueType value, Object* object)
+    void Store(ValueType value, Object* object, bool replace = false)
     {
         Item* made = nullptr;
         Item* discarded = nullptr;
@@ -147,7 +161,7 @@ private:
             // nothing, and it must never be wrapped a second time.
             if (m_current != nullptr && Kind::IsHeld(*m_current, value))
                 return;
-            if (m_current == nullptr || Kind::MakesNewItem(*m_current, value))
+            if (m_current == nullptr || replace || Kind::MakesNewItem(*m_current, value))
                 made = object != nullptr ? Kind::AdoptItem(object) : Kind::MakeItem(value);
             else if (object != nullptr)
                 discarded = Kind::AdoptItem(object);

@@ -7,11 +7,13 @@
 
 #include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
+#include "Orvex/Audio/Support/CustomValueDoubles.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Audio/Support/PluginGUIDouble.h"
-#include "Orvex/Audio/Support/PluginTestFolders.h"
+#include "Orvex/Audio/Support/PluginInternalsFixture.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/DataModel/PersistenceContext.h"
+#include "Orvex/Math/CConstantBinaryFunction.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "Support/ScopedAllocationCounter.h"
@@ -35,11 +37,12 @@ using Orvex::Serialization::CMemDataObject;
 using Orvex::Serialization::CXmlDataObject;
 using OrvexTest::CFakeClock;
 using OrvexTest::CScopedAllocationCounter;
+using OrvexTest::Audio::CCounter;
 using OrvexTest::Audio::CDriverSettings;
 using OrvexTest::Audio::COfflinePluginDriver;
 using OrvexTest::Audio::CPluginGUIDouble;
 using OrvexTest::Audio::CPluginTestFilter;
-using OrvexTest::Audio::CPluginTestFolders;
+using OrvexTest::Audio::PluginInternals;
 namespace fs = std::filesystem;
 
 // The undo snapshots hold only what changed.
@@ -48,50 +51,6 @@ class CIncrementalStore : public CMemDataObject
 public:
     using CMemDataObject::CMemDataObject;
     bool IsIncremental() const override { return true; }
-};
-
-// A command that counts its runs.
-struct CCounter : Orvex::Core::ICommand
-{
-    void Execute() override { ++runs; }
-    int runs = 0;
-};
-
-// Each test gets its own home, documents and module folder, and static
-// settings over them.
-class PluginInternals : public ::testing::Test, public CPluginTestFolders
-{
-protected:
-    std::string FactoryPresets() const { return temp / "bin/MyPlug data/Presets"; }
-
-    std::unique_ptr<CDriverSettings> MakeSettings()
-    {
-        return std::make_unique<CDriverSettings>(nullptr, module.c_str());
-    }
-
-    COfflinePluginDriver& Driver(const COfflinePluginDriver::Options& options = {})
-    {
-        driver.reset();
-        settings = MakeSettings();
-        driver = std::make_unique<COfflinePluginDriver>(*settings, options);
-        return *driver;
-    }
-
-    void TearDown() override { driver.reset(); }
-
-    // The folder of the user presets (the settings know it before any driver).
-    std::string UserPresets()
-    {
-        if (!settings)
-            settings = MakeSettings();
-        std::string folder = settings->GetDataPath().GetUserPresetsPath();
-        while (!folder.empty() && folder.back() == '/')
-            folder.pop_back();
-        return folder;
-    }
-
-    std::unique_ptr<CDriverSettings> settings;
-    std::unique_ptr<COfflinePluginDriver> driver;
 };
 
 void WriteFile(const std::string& path)
@@ -338,18 +297,66 @@ std::unique_ptr<Orvex::Serialization::IReadWriteDataStream> MakeStream(Stream ki
     return nullptr;
 }
 
+using OrvexTest::Audio::CTestCurve;
+using OrvexTest::Audio::CTestHostedValue;
+
+// The values of the input objects, as simple numbers: curves at x = 1,
+// surfaces at (1, 1), custom properties by their level (NaN for another
+// class).
+double CurveAt(CAudioPluginInternalsBase& internals, std::int32_t index)
+{
+    return internals.GetInputCurves().GetElement(index)->GetValue().Evaluate(1.0);
+}
+
+double DefaultCurveAt(CAudioPluginInternalsBase& internals, std::int32_t index)
+{
+    return internals.GetInputCurves().GetElement(index)->GetInfo().GetDefaultFunction().Evaluate(1.0);
+}
+
+double SurfaceAt(CAudioPluginInternalsBase& internals)
+{
+    return internals.GetInputSurfaces().GetElement(0)->GetValue().Evaluate(1.0, 1.0);
+}
+
+const CTestHostedValue* HostedValue(CAudioPluginInternalsBase& internals)
+{
+    const auto& value = internals.GetInputCustomProperties().GetElement(0)->GetValue();
+    return static_cast<const CTestHostedValue*>(value.GetObject(CTestHostedValue::GetStaticTypeGUID()));
+}
+
+double LevelOf(CAudioPluginInternalsBase& internals)
+{
+    const CTestHostedValue* value = HostedValue(internals);
+    return value != nullptr ? value->level : NAN;
+}
+
+// Every input object away from its default.
+void ChangeInputObjects(CAudioPluginInternalsBase& internals, double base)
+{
+    internals.GetInputCurves().GetElement(0)->StoreObject(new CTestCurve(base, 1.0));
+    internals.GetInputCurves().GetElement(1)->StoreObject(new CTestCurve(base + 1.0, 1.0));
+    internals.GetInputSurfaces().GetElement(0)->StoreObject(new Orvex::Math::CConstantBinaryFunction(base + 2.0));
+    internals.GetInputCustomProperties().GetElement(0)->StoreObject(new CTestHostedValue(base + 3.0));
+}
+
 class PluginState : public PluginInternals
 {
 protected:
     void SetUp() override
     {
-        COfflinePluginDriver& d = Driver();
+        COfflinePluginDriver::Options options;
+        options.shape.curves = 2;
+        options.shape.surfaces = 1;
+        options.shape.customProperties = 1;
+        options.shape.customDefault = &hostedDefault;
+        COfflinePluginDriver& d = Driver(options);
         d.Setup();
         // Away from every default.
         (*d.hostInputs)[0].SetValue(1.0);
         (*d.hostInputs)[1].SetValue(7.0);
         (*d.hostInputs)[2].SetValue(8.0);
         d.internals->GetInputStrings().GetAt(0)->SetValue("changed");
+        ChangeInputObjects(*d.internals, 10.0);
         d.SetPreset("Mine", UserPresets() + "/Mine.preset");
         d.internals->SetProgramChangeChannel(3);
     }
@@ -361,6 +368,8 @@ protected:
             attributes.SetAttribute(Orvex::DataModel::kApplicativeContextAttribute, name);
         return attributes;
     }
+
+    const CTestHostedValue hostedDefault{0.5};
 };
 
 TEST_F(PluginState, VersionOneDocumentResetsWhatAPresetHolds)
@@ -386,6 +395,20 @@ TEST_F(PluginState, VersionOneDocumentResetsWhatAPresetHolds)
         EXPECT_EQ((*d.hostInputs)[2].GetValue(), c.resets ? 1.0 : 8.0) << stream_;
         EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), c.resets ? "default text" : "changed")
             << stream_;
+        // Curves and surfaces back to their infos' defaults; the custom
+        // property gets a new default value prepared for the instance.
+        EXPECT_EQ(CurveAt(*d.internals, 0), c.resets ? DefaultCurveAt(*d.internals, 0) : 11.0) << stream_;
+        EXPECT_EQ(CurveAt(*d.internals, 1), c.resets ? DefaultCurveAt(*d.internals, 1) : 12.0) << stream_;
+        const double surfaceDefault =
+            d.internals->GetInputSurfaces().GetElement(0)->GetInfo().GetDefaultFunction().Evaluate(1.0, 1.0);
+        EXPECT_EQ(SurfaceAt(*d.internals), c.resets ? surfaceDefault : 12.0) << stream_;
+        EXPECT_EQ(LevelOf(*d.internals), c.resets ? 0.5 : 13.0) << stream_;
+        if (c.resets)
+        {
+            ASSERT_NE(HostedValue(*d.internals), nullptr);
+            EXPECT_EQ(HostedValue(*d.internals)->init.sampleRate, 48000.0) << stream_;
+            EXPECT_NE(HostedValue(*d.internals)->metadata, nullptr) << stream_;
+        }
         // A preset load does not touch name, path or program-change channel.
         EXPECT_EQ(d.PresetName(), "Mine");
         EXPECT_EQ(d.PresetPath(), UserPresets() + "/Mine.preset");
@@ -409,6 +432,7 @@ TEST_F(PluginState, RoundTripsThroughEveryStreamAndContext)
             (*d.hostInputs)[0].SetValue(0.0);
             (*d.hostInputs)[1].SetValue(2.0);
             d.internals->GetInputStrings().GetAt(0)->SetValue("other");
+            ChangeInputObjects(*d.internals, 20.0);
             d.SetPreset("Other", "");
             EXPECT_TRUE(d.internals->DeSerializeFrom(*stream));
 
@@ -418,6 +442,10 @@ TEST_F(PluginState, RoundTripsThroughEveryStreamAndContext)
             EXPECT_EQ((*d.hostInputs)[0].GetValue(), preset ? 0.0 : 1.0) << where;
             EXPECT_EQ((*d.hostInputs)[1].GetValue(), 7.0) << where;
             EXPECT_STREQ(d.internals->GetInputStrings().GetAt(0)->GetValue(), "changed") << where;
+            EXPECT_EQ(CurveAt(*d.internals, 0), 11.0) << where;
+            EXPECT_EQ(CurveAt(*d.internals, 1), 12.0) << where;
+            EXPECT_EQ(SurfaceAt(*d.internals), 12.0) << where;
+            EXPECT_EQ(LevelOf(*d.internals), 13.0) << where;
             // "Init" writes the preset name and path but does not read them.
             EXPECT_EQ(d.PresetName(), preset || init ? "Other" : "Mine") << where;
             EXPECT_EQ(d.PresetPath(), preset || init ? "" : UserPresets() + "/Mine.preset") << where;

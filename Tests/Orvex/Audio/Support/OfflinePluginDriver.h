@@ -15,8 +15,14 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/CDirty.h"
 #include "Orvex/Core/TScopedLock.h"
+#include "Orvex/DataModel/CaptureTestHelpers.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CCurveInfo.h"
+#include "Orvex/DataModel/Objects/CCustomPropertyInfo.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
+#include "Orvex/DataModel/Objects/CSurfaceInfo.h"
+#include "Orvex/Math/CConstantBinaryFunction.h"
+#include "Orvex/Math/CConstantFunction.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <cmath>
@@ -34,8 +40,9 @@ namespace Objects = Orvex::DataModel::Objects;
 
 // A filter with every kind of value the internals move: input parameters
 // (optionally with slope limits), input strings, output parameters, private
-// output parameters and output strings. It records what the internals hand
-// it; nothing it does per block allocates.
+// output parameters, output strings, curves, surfaces and custom properties.
+// It records what the internals hand it; nothing it does per block
+// allocates.
 class CPluginTestFilter : public CTestFilter
 {
 public:
@@ -43,9 +50,19 @@ public:
     {
         std::int32_t params = 2;
         std::int32_t strings = 1;
+        // Curve 1, when there is one, has the metadata "is_reference" 1.
+        std::int32_t curves = 0;
+        std::int32_t surfaces = 0;
+        std::int32_t customProperties = 0;
+        // The default value of the custom properties (not owned; null: the
+        // empty value).
+        const Objects::IDynamicPropertyValue* customDefault = nullptr;
         std::int32_t outputParams = 1;
         std::int32_t privateOutputs = 1;
         std::int32_t outputStrings = 1;
+        std::int32_t outputCurves = 0;
+        std::int32_t outputSurfaces = 0;
+        std::int32_t outputCustomProperties = 0;
         // Metadata "max_slope" / "min_slope" of parameter 0 (NaN: none).
         double maxSlope = NAN;
         double minSlope = NAN;
@@ -75,6 +92,27 @@ public:
             info.SetMetadata(&metadata);
             Strings().GetStorage().Add(info);
         }
+        for (std::int32_t i = 0; i < shape.curves; ++i)
+        {
+            Objects::CCurveInfo info(("curve" + std::to_string(i)).c_str());
+            if (i == 1)
+            {
+                Objects::CMTSharedMetadata metadata;
+                metadata.AddParam("is_reference", Objects::CParamInfo(Objects::kParamBoolean, 0.0, 1.0, 1.0));
+                info.SetMetadata(&metadata);
+            }
+            Curves().GetStorage().Add(info);
+        }
+        for (std::int32_t i = 0; i < shape.surfaces; ++i)
+            GetEditableInputSurfaces().GetStorage().Add(Objects::CSurfaceInfo(("surface" + std::to_string(i)).c_str()));
+        for (std::int32_t i = 0; i < shape.customProperties; ++i)
+        {
+            Objects::CMTSharedMetadata metadata;
+            const std::string name = "property" + std::to_string(i);
+            const CDefaultValueInfo info(name.c_str(), &metadata, shape.customDefault);
+            GetEditableInputCustomProperties().GetStorage().Add(
+                Objects::CCustomPropertyInfo(static_cast<const Objects::IConstCustomPropertyInfo&>(info)));
+        }
         for (std::int32_t i = 0; i < shape.outputParams; ++i)
             GetEditableOutputParams().GetStorage().Add(Objects::CParamInfo(Objects::kParamReal, 0.0, 100.0, 0.0));
         for (std::int32_t i = 0; i < shape.privateOutputs; ++i)
@@ -88,6 +126,24 @@ public:
         // A long text buffer, so that writing it later never allocates.
         for (auto& text : m_outputTexts.texts)
             text.Assign("................................................................");
+        for (std::int32_t i = 0; i < shape.outputCurves; ++i)
+        {
+            GetEditableOutputCurves().GetStorage().Add(Objects::CCurveInfo());
+            m_outputCurves.items.push_back(std::make_unique<Orvex::Math::CConstantFunction>());
+        }
+        for (std::int32_t i = 0; i < shape.outputSurfaces; ++i)
+        {
+            GetEditableOutputSurfaces().GetStorage().Add(Objects::CSurfaceInfo());
+            m_outputSurfaces.items.push_back(std::make_unique<Orvex::Math::CConstantBinaryFunction>());
+        }
+        for (std::int32_t i = 0; i < shape.outputCustomProperties; ++i)
+        {
+            GetEditableOutputCustomProperties().GetStorage().Add(Objects::CCustomPropertyInfo());
+            m_outputCustomProperties.items.push_back(std::make_unique<OrvexTest::CaptureTest::CIntPropertyValue>());
+        }
+        m_outputCurvesChanged.GetStorage().SetSize(shape.outputCurves, false);
+        m_outputSurfacesChanged.GetStorage().SetSize(shape.outputSurfaces, false);
+        m_outputCustomPropertiesChanged.GetStorage().SetSize(shape.outputCustomProperties, false);
     }
 
     IFilter* Clone() const override { return nullptr; }
@@ -95,6 +151,7 @@ public:
     void ApplyProperties(const DSP::IConstFilterProperties& properties) override
     {
         ++applyCalls;
+        RecordInputObjects(properties);
         CTestFilter::ApplyProperties(properties);
     }
     void OnInputParamsChanged() override { ++inputParamsChangedCalls; }
@@ -112,6 +169,23 @@ public:
         return m_outputTexts;
     }
     DSP::ChangedFlags& GetOutputStringsChanged() override { return m_outputTextsChanged; }
+    const Orvex::Containers::IConstValueVector<const Orvex::Math::IFunction*>& GetOutputCurvesValues() const override
+    {
+        return m_outputCurves;
+    }
+    DSP::ChangedFlags& GetOutputCurvesChanged() override { return m_outputCurvesChanged; }
+    const Orvex::Containers::IConstValueVector<const Orvex::Math::IBinaryFunction*>& GetOutputSurfacesValues()
+        const override
+    {
+        return m_outputSurfaces;
+    }
+    DSP::ChangedFlags& GetOutputSurfacesChanged() override { return m_outputSurfacesChanged; }
+    const Orvex::Containers::IConstValueVector<const Objects::IDynamicPropertyValue*>& GetOutputCustomPropertiesValues()
+        const override
+    {
+        return m_outputCustomProperties;
+    }
+    DSP::ChangedFlags& GetOutputCustomPropertiesChanged() override { return m_outputCustomPropertiesChanged; }
 
     // The output values change only here, inside the internals' outputs lock.
     void UpdateOutputData() override
@@ -134,8 +208,14 @@ public:
     double blockEndParam = NAN;
     bool lastBlockHadChanges = false;
     Orvex::Core::CCharString lastString;
+    double lastCurve = NAN;
+    double lastSurface = NAN;
+    int lastCustomProperty = -1;
 
 protected:
+    // The curves, surfaces and custom properties are rewritten in place:
+    // readers of the output objects see them change under their feet unless
+    // this runs inside the outputs lock they hold.
     void ComputeOutputs() override
     {
         ++computeOutputCalls;
@@ -143,6 +223,21 @@ protected:
             value = processCalls;
         for (double& value : m_privateValues.values)
             value = computeOutputCalls;
+        for (std::size_t i = 0; i < m_outputCurves.items.size(); ++i)
+        {
+            m_outputCurves.items[i]->SetValue(processCalls);
+            m_outputCurvesChanged.GetAt(static_cast<std::int32_t>(i))->SetDirty();
+        }
+        for (std::size_t i = 0; i < m_outputSurfaces.items.size(); ++i)
+        {
+            m_outputSurfaces.items[i]->SetValue(-processCalls);
+            m_outputSurfacesChanged.GetAt(static_cast<std::int32_t>(i))->SetDirty();
+        }
+        for (std::size_t i = 0; i < m_outputCustomProperties.items.size(); ++i)
+        {
+            m_outputCustomProperties.items[i]->number = processCalls;
+            m_outputCustomPropertiesChanged.GetAt(static_cast<std::int32_t>(i))->SetDirty();
+        }
     }
     void DoProcess(const DSP::FilterProcessData& data) override
     {
@@ -164,9 +259,47 @@ protected:
         const auto& strings = next.GetStringValues();
         if (strings.GetCount() > 0 && strings.GetValue(0) != nullptr)
             lastString.Assign(strings.GetValue(0)->Get());
+        RecordInputObjects(next);
+    }
+
+    // Curve 0 at x = 0, surface 0 at (0, 0) and the number of custom
+    // property 0 (when it holds one), as the filter last received them.
+    void RecordInputObjects(const DSP::IConstFilterProperties& properties)
+    {
+        const auto& curves = properties.GetCurveValues();
+        if (curves.GetCount() > 0 && curves.GetValue(0) != nullptr)
+            lastCurve = curves.GetValue(0)->Get().Evaluate(0.0);
+        const auto& surfaces = properties.GetSurfaceValues();
+        if (surfaces.GetCount() > 0 && surfaces.GetValue(0) != nullptr)
+            lastSurface = surfaces.GetValue(0)->Get().Evaluate(0.0, 0.0);
+        const auto& custom = properties.GetCustomPropertyValues();
+        if (custom.GetCount() > 0 && custom.GetValue(0) != nullptr)
+        {
+            using Number = OrvexTest::CaptureTest::CIntPropertyValue;
+            const auto* number = static_cast<const Number*>(custom.GetValue(0)->Get().GetObject(Number::kClassGUID));
+            lastCustomProperty = number != nullptr ? number->number : -1;
+        }
     }
 
 private:
+    // A custom property description with a default value of the caller's.
+    class CDefaultValueInfo : public Objects::CCustomPropertyInfo
+    {
+    public:
+        CDefaultValueInfo(const char* name, const Orvex::Runtime::IClonableNamedObjectsFactory* metadata,
+                          const Objects::IDynamicPropertyValue* value)
+            : Objects::CCustomPropertyInfo(name, nullptr, metadata), m_value(value)
+        {
+        }
+        const Objects::IDynamicPropertyValue& GetDefaultValue() const override
+        {
+            return m_value != nullptr ? *m_value : Objects::CCustomPropertyInfo::GetDefaultValue();
+        }
+
+    private:
+        const Objects::IDynamicPropertyValue* m_value;
+    };
+
     struct Values : Orvex::Containers::IConstValueVector<double>
     {
         std::int32_t GetCount() const override { return static_cast<std::int32_t>(values.size()); }
@@ -183,10 +316,29 @@ private:
         std::vector<Orvex::Core::CCharString> texts;
     };
 
+    // Owned objects seen through their interface.
+    template <typename IValue, typename TValue>
+    struct OwnedValues : Orvex::Containers::IConstValueVector<const IValue*>
+    {
+        std::int32_t GetCount() const override { return static_cast<std::int32_t>(items.size()); }
+        const IValue* GetValue(std::int32_t index) const override
+        {
+            return items[static_cast<std::size_t>(index)].get();
+        }
+        std::vector<std::unique_ptr<TValue>> items;
+    };
+    using Flags = Orvex::CoreUtilities::TDynamicCollection<Orvex::Core::CDirty, Orvex::Core::IDirty>;
+
     Values m_outputValues;
     Values m_privateValues;
     Texts m_outputTexts;
-    Orvex::CoreUtilities::TDynamicCollection<Orvex::Core::CDirty, Orvex::Core::IDirty> m_outputTextsChanged;
+    Flags m_outputTextsChanged;
+    OwnedValues<Orvex::Math::IFunction, Orvex::Math::CConstantFunction> m_outputCurves;
+    Flags m_outputCurvesChanged;
+    OwnedValues<Orvex::Math::IBinaryFunction, Orvex::Math::CConstantBinaryFunction> m_outputSurfaces;
+    Flags m_outputSurfacesChanged;
+    OwnedValues<Objects::IDynamicPropertyValue, OrvexTest::CaptureTest::CIntPropertyValue> m_outputCustomProperties;
+    Flags m_outputCustomPropertiesChanged;
 };
 
 // The processor's own parameter objects, one per description.

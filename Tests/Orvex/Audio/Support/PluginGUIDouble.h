@@ -3,6 +3,10 @@
 #include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
 #include "Orvex/Core/CEventProvider.h"
+#include "Orvex/Serialization/IReadDataStream.h"
+#include "Orvex/Serialization/IWriteDataStream.h"
+
+#include <cstdint>
 
 namespace OrvexTest::Audio
 {
@@ -21,14 +25,24 @@ public:
     void BeginStateLoad() override { ++stateLoadsBegun; }
     void EndStateLoad() override { ++stateLoadsEnded; }
     Orvex::Core::IEventProvider& GetStateEvent() override { return stateEvent; }
-    bool SerializeTo(Orvex::Serialization::IWriteDataStream&) const override { return true; }
-    bool DeSerializeFrom(const Orvex::Serialization::IReadDataStream&) override { return true; }
+    // Its own state is "zoom"; missing from a complete state it is 100.
+    bool SerializeTo(Orvex::Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteInt("zoom", zoom);
+    }
+    bool DeSerializeFrom(const Orvex::Serialization::IReadDataStream& stream) override
+    {
+        if (!stream.ReadInt("zoom", zoom) && !stream.IsIncremental())
+            zoom = 100;
+        return true;
+    }
 
     Orvex::Audio::Plugin::CGUIConnections connections;
     bool connected = false;
     int connectionCalls = 0;
     int stateLoadsBegun = 0;
     int stateLoadsEnded = 0;
+    std::int32_t zoom = 100;
     Orvex::Core::CEventProvider stateEvent;
 };
 

@@ -1,0 +1,411 @@
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+
+#include "Orvex/Audio/Support/PluginInternalsFixture.h"
+#include "Orvex/Core/TScopedLock.h"
+#include "Support/ScopedAllocationCounter.h"
+#include "Support/TestSync.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Orvex::Audio::Plugin::CAudioPluginInternalsBase;
+using OrvexTest::CScopedAllocationCounter;
+using OrvexTest::Audio::CCounter;
+using OrvexTest::Audio::COfflinePluginDriver;
+using OrvexTest::Audio::PluginInternals;
+using OrvexTest::CaptureTest::CIntPropertyValue;
+using OutputsLock = Orvex::Core::TScopedLock<Orvex::System::CCriticalSection>;
+
+// refreshRate 0 refreshes the outputs in every block and idle tick.
+COfflinePluginDriver::Options WithOutputObjects(double refreshRate = 50.0)
+{
+    COfflinePluginDriver::Options options;
+    options.defaultRefreshRate = refreshRate;
+    options.shape.outputStrings = 1;
+    options.shape.outputCurves = 2;
+    options.shape.outputSurfaces = 1;
+    options.shape.outputCustomProperties = 1;
+    return options;
+}
+
+// What the output objects show, read as one set inside the outputs lock.
+struct OutputSnapshot
+{
+    double curve0 = 0.0;
+    double curve1 = 0.0;
+    double surface = 0.0;
+    int customProperty = 0;
+    std::string text;
+
+    static OutputSnapshot Read(CAudioPluginInternalsBase& in)
+    {
+        const OutputsLock outputs(in.GetOutputsLock());
+        OutputSnapshot s;
+        s.curve0 = in.GetOutputCurves().GetAt(0)->GetValue().Evaluate(0.5);
+        s.curve1 = in.GetOutputCurves().GetAt(1)->GetValue().Evaluate(0.5);
+        s.surface = in.GetOutputSurfaces().GetAt(0)->GetValue().Evaluate(0.5, 0.5);
+        const auto& value = in.GetOutputCustomProperties().GetAt(0)->GetValue();
+        const auto* number = static_cast<const CIntPropertyValue*>(value.GetObject(CIntPropertyValue::kClassGUID));
+        s.customProperty = number != nullptr ? number->number : -1;
+        s.text = in.GetOutputStrings().GetAt(0)->GetValue();
+        return s;
+    }
+
+    // The values of one computing of the test filter, which writes its
+    // block count into every output.
+    bool IsOneSet() const
+    {
+        return curve1 == curve0 && surface == -curve0 && customProperty == static_cast<int>(curve0);
+    }
+};
+
+// Counts the value-changed notifications of every output object, in their
+// order: string, curve 0, curve 1, surface, custom property.
+class COutputEvents
+{
+public:
+    explicit COutputEvents(CAudioPluginInternalsBase& in) : m_in(in)
+    {
+        Each([](Orvex::Core::IEventProvider& event, CCounter& counter) { event.Connect(counter); });
+    }
+    ~COutputEvents()
+    {
+        Each([](Orvex::Core::IEventProvider& event, CCounter& counter) { event.DisconnectAll(&counter); });
+    }
+    COutputEvents(const COutputEvents&) = delete;
+    COutputEvents& operator=(const COutputEvents&) = delete;
+
+    std::vector<int> Counts() const
+    {
+        std::vector<int> counts;
+        for (const CCounter& counter : m_counters)
+            counts.push_back(counter.runs);
+        return counts;
+    }
+
+private:
+    template <typename TAction>
+    void Each(TAction action)
+    {
+        action(m_in.GetOutputStrings().GetAt(0)->GetValueChangedEvent(), m_counters[0]);
+        action(m_in.GetOutputCurves().GetAt(0)->GetValueChangedEvent(), m_counters[1]);
+        action(m_in.GetOutputCurves().GetAt(1)->GetValueChangedEvent(), m_counters[2]);
+        action(m_in.GetOutputSurfaces().GetAt(0)->GetValueChangedEvent(), m_counters[3]);
+        action(m_in.GetOutputCustomProperties().GetAt(0)->GetValueChangedEvent(), m_counters[4]);
+    }
+
+    CAudioPluginInternalsBase& m_in;
+    CCounter m_counters[5];
+};
+
+// Holds the outputs lock on another thread while it lives, as a GUI that
+// reads several outputs at once does.
+class COutputsReader
+{
+public:
+    explicit COutputsReader(CAudioPluginInternalsBase& in)
+        : m_thread([this, &in] {
+              const OutputsLock outputs(in.GetOutputsLock());
+              m_held.Set();
+              m_release.Wait();
+          })
+    {
+        m_held.Wait();
+    }
+    ~COutputsReader()
+    {
+        m_release.Set();
+        m_thread.join();
+    }
+    COutputsReader(const COutputsReader&) = delete;
+    COutputsReader& operator=(const COutputsReader&) = delete;
+
+private:
+    HalvaneTests::CSignal m_held;
+    HalvaneTests::CSignal m_release;
+    std::thread m_thread;
+};
+
+TEST_F(PluginInternals, OutputObjectsTakeEachRefreshOfTheFilterAndAnnounceItOnce)
+{
+    COfflinePluginDriver& d = Driver(WithOutputObjects());
+    CAudioPluginInternalsBase& in = *d.internals;
+    COutputEvents events(in);
+
+    // A handler on another thread must find the outputs lock free, and the
+    // new value already in place.
+    std::vector<double> seenByHandler;
+    bool lockFreeInHandler = true;
+    struct CHandler : Orvex::Core::ICommand
+    {
+        void Execute() override
+        {
+            bool free = false;
+            std::thread other([&] {
+                free = in->GetOutputsLock().TryLock();
+                if (free)
+                    in->GetOutputsLock().Unlock();
+            });
+            other.join();
+            *lockFree = *lockFree && free;
+            seen->push_back(in->GetOutputCurves().GetAt(0)->GetValue().Evaluate(0.0));
+        }
+        CAudioPluginInternalsBase* in;
+        std::vector<double>* seen;
+        bool* lockFree;
+    } handler;
+    handler.in = &in;
+    handler.seen = &seenByHandler;
+    handler.lockFree = &lockFreeInHandler;
+    in.GetOutputCurves().GetAt(0)->GetValueChangedEvent().Connect(handler);
+
+    // The setup publishes, then the processor's own output update.
+    d.Setup(48000.0, 256);
+    EXPECT_EQ(events.Counts(), (std::vector<int>{2, 2, 2, 2, 2}));
+    for (int block = 1; block <= 9; ++block)
+        d.Block(256);
+    // Refreshes in blocks 1, 5 and 9.
+    EXPECT_EQ(events.Counts(), (std::vector<int>{5, 5, 5, 5, 5}));
+    const OutputSnapshot s = OutputSnapshot::Read(in);
+    EXPECT_EQ(s.curve0, 9.0);
+    EXPECT_TRUE(s.IsOneSet()) << s.curve0 << " " << s.curve1 << " " << s.surface << " " << s.customProperty;
+    EXPECT_EQ(s.text, "block 9");
+    EXPECT_EQ(seenByHandler, (std::vector<double>{0.0, 0.0, 1.0, 5.0, 9.0}));
+    EXPECT_TRUE(lockFreeInHandler);
+    in.GetOutputCurves().GetAt(0)->GetValueChangedEvent().DisconnectAll(&handler);
+}
+
+TEST_F(PluginInternals, OnlyOutputsTheFilterFlaggedAreAnnounced)
+{
+    COfflinePluginDriver& d = Driver(WithOutputObjects());
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    struct Case
+    {
+        const char* what;
+        int flagged; // -1 none, else the index in the event order
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"nothing flagged", -1, {0, 0, 0, 0, 0}},
+        {"curve 1 alone", 2, {0, 0, 1, 0, 0}},
+        {"the custom property alone", 4, {0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        COutputEvents events(in);
+        auto& filter = *d.filter;
+        switch (c.flagged)
+        {
+        case 2: filter.GetOutputCurvesChanged().GetAt(1)->SetDirty(); break;
+        case 4: filter.GetOutputCustomPropertiesChanged().GetAt(0)->SetDirty(); break;
+        default: break;
+        }
+        // The test filter flags its strings in every output update: clear
+        // them so only the case's flag is left.
+        EXPECT_TRUE(in.SyncOutputs(true));
+        std::vector<int> counts = events.Counts();
+        counts[0] = 0;
+        EXPECT_EQ(counts, c.expected) << c.what;
+    }
+}
+
+// The filter rewrites its output objects in place when it computes them: a
+// reader holding the outputs lock must never see that happen.
+TEST_F(PluginInternals, BusyOutputsLockLeavesTheFiltersOutputsAloneAndPending)
+{
+    COfflinePluginDriver& d = Driver(WithOutputObjects());
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    d.Block(256);
+    const OutputSnapshot before = OutputSnapshot::Read(in);
+    const int computed = d.filter->computeOutputCalls;
+    const double hostOutput = (*d.hostOutputs)[0].GetValue();
+
+    {
+        const COutputsReader reader(in);
+        const int refreshes = d.outputRefreshes;
+        for (int block = 0; block < 8; ++block)
+            d.Block(256);
+        EXPECT_EQ(d.outputRefreshes, refreshes + 2);
+        EXPECT_EQ(d.filter->computeOutputCalls, computed);
+        EXPECT_TRUE(in.AreOutputsPending());
+        // The host objects keep what the last published refresh gave them.
+        EXPECT_EQ((*d.hostOutputs)[0].GetValue(), hostOutput);
+    }
+    const OutputSnapshot during = OutputSnapshot::Read(in);
+    EXPECT_EQ(during.curve0, before.curve0);
+
+    // The next refresh publishes the filter's current values.
+    for (int block = 0; block < 4; ++block)
+        d.Block(256);
+    EXPECT_FALSE(in.AreOutputsPending());
+    const OutputSnapshot after = OutputSnapshot::Read(in);
+    EXPECT_EQ(after.curve0, d.filter->processCalls);
+    EXPECT_TRUE(after.IsOneSet());
+    EXPECT_EQ((*d.hostOutputs)[0].GetValue(), d.filter->processCalls);
+}
+
+TEST_F(PluginInternals, IdleUpdatesRetryPendingOutputsAndComputeThem)
+{
+    COfflinePluginDriver& d = Driver(WithOutputObjects(0.0));
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    d.Block(256);
+    // 1.5 s without blocks hands the outputs to the idle timer.
+    for (int tick = 0; tick < 31; ++tick)
+        d.TickTimers();
+    const int computed = d.filter->computeOutputCalls;
+    {
+        const COutputsReader reader(in);
+        d.TickTimers();
+        EXPECT_TRUE(in.AreOutputsPending());
+        EXPECT_EQ(d.filter->computeOutputCalls, computed);
+    }
+    d.TickTimers();
+    EXPECT_FALSE(in.AreOutputsPending());
+    EXPECT_GT(d.filter->computeOutputCalls, computed);
+}
+
+TEST_F(PluginInternals, OutputObjectsOutliveTheFilterWithTheirLastValues)
+{
+    COfflinePluginDriver& d = Driver(WithOutputObjects());
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    for (int block = 0; block < 5; ++block)
+        d.Block(256);
+    d.Shutdown();
+    // The filter is gone; the GUI side may still read what it left.
+    const OutputSnapshot s = OutputSnapshot::Read(in);
+    EXPECT_EQ(s.curve0, 5.0);
+    EXPECT_TRUE(s.IsOneSet());
+    EXPECT_EQ(s.text, "block 5");
+}
+
+// A filter that describes an output curve but gives no value for it.
+class CCurveWithoutValueFilter : public OrvexTest::Audio::CTestFilter
+{
+public:
+    CCurveWithoutValueFilter() : CTestFilter(2, 2)
+    {
+        Orvex::DataModel::Objects::CCurveInfo info("level");
+        GetEditableOutputCurves().GetStorage().Add(info);
+    }
+};
+
+TEST_F(PluginInternals, OutputWithoutAFilterValueShowsItsDefault)
+{
+    const std::unique_ptr<CAudioPluginInternalsBase> bare = BareInternals(new CCurveWithoutValueFilter());
+    CAudioPluginInternalsBase& in = *bare;
+    in.PrepareProcessing(48000.0, {});
+    EXPECT_TRUE(in.SyncOutputs(false));
+    ASSERT_EQ(in.GetOutputCurves().GetCount(), 1);
+    EXPECT_EQ(in.GetOutputCurves().GetAt(0)->GetValue().Evaluate(3.0), 0.0);
+    EXPECT_STREQ(in.GetOutputCurves().GetAt(0)->GetInfo().GetName(), "level");
+}
+
+// ---- inputs ------------------------------------------------------------------
+
+TEST_F(PluginInternals, InputObjectsReachTheFilterInTheNextBlockOrIdleUpdate)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.curves = 1;
+    options.shape.surfaces = 1;
+    options.shape.customProperties = 1;
+    COfflinePluginDriver& d = Driver(options);
+    CAudioPluginInternalsBase& in = *d.internals;
+    auto store = [&in](double value) {
+        in.GetInputCurves().GetAt(0)->SetValue(Orvex::Math::CConstantFunction(value));
+        in.GetInputSurfaces().GetAt(0)->SetValue(Orvex::Math::CConstantBinaryFunction(-value));
+        in.GetInputCustomProperties().GetAt(0)->SetValue(CIntPropertyValue(static_cast<int>(value)));
+    };
+    d.Setup(48000.0, 256);
+    d.Block(256);
+    store(3.0);
+    d.Block(256);
+    EXPECT_EQ(d.filter->lastCurve, 3.0);
+    EXPECT_EQ(d.filter->lastSurface, -3.0);
+    EXPECT_EQ(d.filter->lastCustomProperty, 3);
+
+    // Without blocks for 1.5 s, the idle update hands them over.
+    for (int tick = 0; tick < 31; ++tick)
+        d.TickTimers();
+    const int applied = d.filter->applyCalls;
+    store(4.0);
+    d.TickTimers();
+    EXPECT_EQ(d.filter->applyCalls, applied + 1);
+    EXPECT_EQ(d.filter->lastCurve, 4.0);
+    EXPECT_EQ(d.filter->lastSurface, -4.0);
+    EXPECT_EQ(d.filter->lastCustomProperty, 4);
+}
+
+// ---- the audio thread ---------------------------------------------------------
+
+TEST_F(PluginInternals, SteadyBlocksRefreshingOutputObjectsDoNotAllocate)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    COfflinePluginDriver& d = Driver(WithOutputObjects(0.0));
+    CAudioPluginInternalsBase& in = *d.internals;
+    COutputEvents events(in);
+    d.Setup(48000.0, 256);
+    d.Block(256);
+    long allocations = 0;
+    for (int block = 0; block < 32; ++block)
+    {
+        CScopedAllocationCounter counter;
+        d.Block(256);
+        counter.Stop();
+        allocations += counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    // Every block really published every output object.
+    EXPECT_EQ(events.Counts(), (std::vector<int>{35, 35, 35, 35, 35}));
+    EXPECT_EQ(OutputSnapshot::Read(in).curve0, d.filter->processCalls);
+}
+
+// Under ThreadSanitizer this shows that the filter's outputs are computed
+// and copied only inside the outputs lock that readers hold: no race on the
+// objects the filter rewrites.
+TEST_F(PluginInternals, OutputReadsOnAnotherThreadSeeWholeRefreshesWhileBlocksRun)
+{
+    COfflinePluginDriver& d = Driver(WithOutputObjects(0.0));
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 64);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            if (!OutputSnapshot::Read(in).IsOneSet())
+                ++torn;
+            ++reads;
+        }
+    });
+    // Idle updates on a third thread share the outputs with the blocks.
+    std::thread timers([&] {
+        while (!done.load())
+            d.TickTimers();
+    });
+    // Blocks run until the reader has read in between them many times.
+    for (int block = 0; block < 400 || reads.load() < 200; ++block)
+        d.Block(64);
+    done = true;
+    reader.join();
+    timers.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    d.Block(64);
+    EXPECT_FALSE(in.AreOutputsPending());
+    EXPECT_EQ(OutputSnapshot::Read(in).curve0, d.filter->processCalls);
+}
+
+} // namespace
