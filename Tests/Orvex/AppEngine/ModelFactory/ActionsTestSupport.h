@@ -130,16 +130,7 @@ struct CActionsFixture
     }
 
     // The error lines only, in order.
-    std::vector<std::string> Errors() const
-    {
-        std::vector<std::string> errors;
-        for (const std::string& message : Messages(log))
-        {
-            if (message.rfind("E: ", 0) == 0)
-                errors.push_back(message);
-        }
-        return errors;
-    }
+    std::vector<std::string> Errors() const { return ModelFactoryTest::Errors(log); }
 
     int Runs(const char* id) const
     {

@@ -98,14 +98,7 @@ struct CGroupsFixture : ModelFactoryTest::CFactoryFixture
         return "?";
     }
 
-    Strings Errors() const
-    {
-        Strings errors;
-        for (const std::string& message : ModelFactoryTest::Messages(log))
-            if (message.rfind("E: ", 0) == 0)
-                errors.push_back(message);
-        return errors;
-    }
+    Strings Errors() const { return ModelFactoryTest::Errors(log); }
 
     // The name of the group registered under the id, as the item variables wrote it.
     std::string GroupName(const std::string& id)

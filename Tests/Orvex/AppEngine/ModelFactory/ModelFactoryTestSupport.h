@@ -11,6 +11,7 @@
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 
 #include <string>
+#include <vector>
 
 namespace ModelFactoryTest
 {
@@ -18,6 +19,16 @@ namespace ModelFactoryTest
 using AppEngineTest::Messages;
 
 inline const std::string kData = std::string(HALVANE_TEST_DATA_DIR) + "/AppEngine/ModelFactory/";
+
+// The error lines of the log, "E: " and the text each.
+inline std::vector<std::string> Errors(const Orvex::CoreUtilities::CMemMessageLog& log)
+{
+    std::vector<std::string> errors;
+    for (const std::string& message : Messages(log))
+        if (message.rfind("E: ", 0) == 0)
+            errors.push_back(message);
+    return errors;
+}
 
 // One fixture file's full path.
 inline std::string DataFile(const char* name)

@@ -51,12 +51,9 @@ struct CTimedFactoryFixture
     // The error lines only, without their "E: " mark.
     std::vector<std::string> Errors() const
     {
-        std::vector<std::string> errors;
-        for (const std::string& message : Messages(log))
-        {
-            if (message.rfind("E: ", 0) == 0)
-                errors.push_back(message.substr(3));
-        }
+        std::vector<std::string> errors = ModelFactoryTest::Errors(log);
+        for (std::string& error : errors)
+            error.erase(0, 3);
         return errors;
     }
 
