@@ -27,8 +27,8 @@ class CMultipleLinkConnector
 {
 public:
     // False when "from" or "to" is missing or empty (logged by the readers,
-    // nothing queued). Failed look-ups later in the link phase do not change
-    // the result.
+    // nothing queued) or when the enabled state's parameter fails. Failed look-ups later in the link phase do not
+    // change the result.
     template <typename TSource, typename TTarget>
     static bool Connect(CModelAttributeReaders& readers, IModelBuildContext& context,
                         IConstAppObjectsDictionary* dictionary, const Containers::IConstNamedAttributes& attributes,
@@ -44,8 +44,7 @@ public:
             return false;
         QueueEach<Link, TSource>(context, dictionary, link, &Link::AddSource, from);
         QueueEach<Link, TTarget>(context, dictionary, link, &Link::AddTarget, to);
-        context.SetupEnable(attributes, link);
-        return true;
+        return context.SetupEnable(attributes, link);
     }
 
     // "trigger_min" and "trigger_max" each switch on their own threshold only

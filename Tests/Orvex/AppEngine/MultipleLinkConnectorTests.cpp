@@ -39,14 +39,18 @@ public:
     void AddRequiredId(const char*) override {}
     Orvex::AppEngine::ISkinModelExposure* GetObjectFilter() override { return nullptr; }
     void AddConnectCommand(TIReturnCommand<bool>* command) override { m_queue.emplace_back(command); }
-    void SetupEnable(const Orvex::Containers::IConstNamedAttributes& attributes, Orvex::Core::IEnable& object) override
+    bool SetupEnable(const Orvex::Containers::IConstNamedAttributes& attributes, Orvex::Core::IEnable& object) override
     {
         object.SetEnabled(!attributes.IsFalse("enabled"));
+        return enableSetupResult;
     }
     void SetupObjectInfo(const Orvex::Containers::IConstNamedAttributes&, Orvex::DataModel::IObjectInfo&,
                          const char*) override
     {
     }
+
+    // What setting the enabled state up answers (its <id>.enabled parameter).
+    bool enableSetupResult = true;
 
 private:
     Queue& m_queue;
@@ -192,6 +196,16 @@ TEST_F(MultipleLinkConnectorTest, DisabledLinkWaitsWithItsTargets)
     EXPECT_FALSE(link.IsEnabled());
     EXPECT_DOUBLE_EQ(c.GetValue(), 0.1);
     link.SetEnabled(true);
+    EXPECT_DOUBLE_EQ(c.GetValue(), 0.7);
+}
+
+TEST_F(MultipleLinkConnectorTest, AFailedEnabledParameterFailsTheElementButTheLinkStillConnects)
+{
+    AddParam("a", 0.7);
+    CCaptureParam& c = AddParam("c", 0.1);
+    m_context.enableSetupResult = false;
+    EXPECT_FALSE(Connect({{"id", "m"}, {"from", "a"}, {"to", "c"}}));
+    ASSERT_TRUE(RunQueue());
     EXPECT_DOUBLE_EQ(c.GetValue(), 0.7);
 }
 

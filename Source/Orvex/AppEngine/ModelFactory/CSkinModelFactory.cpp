@@ -506,9 +506,9 @@ void CSkinModelFactory::AddRequiredId(const char* id)
         GetRequiredIds()->AddExposedPattern(id);
 }
 
-void CSkinModelFactory::SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object)
+bool CSkinModelFactory::SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object)
 {
-    SetupEnable(object, attributes, nullptr);
+    return SetupEnable(object, attributes, nullptr);
 }
 
 void CSkinModelFactory::SetupObjectInfo(const Containers::IConstNamedAttributes& attributes,

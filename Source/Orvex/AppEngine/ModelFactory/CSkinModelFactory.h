@@ -130,7 +130,7 @@ public:
     void AddRequiredId(const char* id) override;
     ISkinModelExposure* GetObjectFilter() override { return GetRequiredIds(); }
     void AddConnectCommand(Core::TIReturnCommand<bool>* command) override;
-    void SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object) override;
+    bool SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object) override;
     void SetupObjectInfo(const Containers::IConstNamedAttributes& attributes, DataModel::IObjectInfo& info,
                          const char* prefix) override;
     using CModelAttributeReaders::SetupObjectInfo;

@@ -50,8 +50,9 @@ public:
     // its result into the build result and deletes it. Takes ownership.
     virtual void AddConnectCommand(Core::TIReturnCommand<bool>* command) = 0;
     // Apply an element's enabled state and its common object attributes (name,
-    // comment, locking, persistence; each name after the prefix).
-    virtual void SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object) = 0;
+    // comment, locking, persistence; each name after the prefix). SetupEnable
+    // is false when the <id>.enabled parameter it makes could not be set up.
+    virtual bool SetupEnable(const Containers::IConstNamedAttributes& attributes, Core::IEnable& object) = 0;
     virtual void SetupObjectInfo(const Containers::IConstNamedAttributes& attributes, DataModel::IObjectInfo& info,
                                  const char* prefix) = 0;
     virtual ~IModelBuildContext() = default;

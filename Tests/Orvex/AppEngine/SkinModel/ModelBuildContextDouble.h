@@ -59,10 +59,11 @@ public:
     void AddRequiredId(const char* id) override { required.emplace_back(id); }
     Orvex::AppEngine::ISkinModelExposure* GetObjectFilter() override { return &filter; }
     void AddConnectCommand(Orvex::Core::TIReturnCommand<bool>* command) override { connects.emplace_back(command); }
-    void SetupEnable(const Orvex::Containers::IConstNamedAttributes& attributes, Orvex::Core::IEnable& object) override
+    bool SetupEnable(const Orvex::Containers::IConstNamedAttributes& attributes, Orvex::Core::IEnable& object) override
     {
         if (attributes.IsFalse("enabled"))
             object.SetEnabled(false);
+        return true;
     }
     void SetupObjectInfo(const Orvex::Containers::IConstNamedAttributes& attributes,
                          Orvex::DataModel::IObjectInfo& info, const char*) override
