@@ -318,6 +318,9 @@ public:
     // counts one level more): a file that declares itself as its own worker
     // stops here instead of taking a thread per level.
     static constexpr int kMaxWorkerNesting = 8;
+    // How many worker models one top-level worker may bring in below it: a
+    // file that declares itself twice would otherwise build 2^8 models.
+    static constexpr int kMaxNestedWorkers = 32;
 
 private:
     bool StartScript(const Containers::IConstNamedAttributes& attributes);

@@ -12,6 +12,8 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/CStringTokenizer.h"
 #include "Orvex/Core/ICommand.h"
+#include "Orvex/Core/IDisconnect.h"
+#include "Orvex/Core/TArgCommand.h"
 #include "Orvex/Core/TReturnCommand.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
@@ -128,6 +130,47 @@ private:
     int m_count;
 };
 
+// Takes a member named by its id out of the group when the model drops the
+// object (a collection item whose count went down), so that the group never
+// holds a freed object. Neither the dictionary nor the group is owned.
+class CGroupMemberRemoval final : public Core::IDisconnect
+{
+public:
+    using Entry = Runtime::IConstDynamicObjectsDictionary::Entry;
+
+    CGroupMemberRemoval(const Runtime::IConstDynamicObjectsDictionary& dictionary, DataModel::IObjectsGroup& group,
+                        std::string id, std::string name)
+        : m_dictionary(&dictionary), m_group(group), m_id(std::move(id)), m_name(std::move(name)),
+          m_onRemoved(this, &CGroupMemberRemoval::OnRemoved)
+    {
+        m_dictionary->GetObjectRemovedEvent().Connect(m_onRemoved);
+    }
+    CGroupMemberRemoval(const CGroupMemberRemoval&) = delete;
+    CGroupMemberRemoval& operator=(const CGroupMemberRemoval&) = delete;
+    ~CGroupMemberRemoval() override { CGroupMemberRemoval::Disconnect(); }
+
+    void Disconnect() override
+    {
+        if (m_dictionary != nullptr)
+            m_dictionary->GetObjectRemovedEvent().DisconnectAll(&m_onRemoved);
+        m_dictionary = nullptr;
+    }
+
+private:
+    void OnRemoved(Entry& entry)
+    {
+        if (entry.name != nullptr && m_id == entry.name &&
+            m_group.GetObjects().GetObject(m_name.c_str()) == entry.object)
+            m_group.RemoveObject(m_name.c_str());
+    }
+
+    const Runtime::IConstDynamicObjectsDictionary* m_dictionary;
+    DataModel::IObjectsGroup& m_group;
+    std::string m_id;
+    std::string m_name;
+    Core::TArgCommand<CGroupMemberRemoval, Entry&> m_onRemoved;
+};
+
 using CountParam =
     DataModel::TCaptureValueWrapper<CSkinCollection, IConstParamInfo, CParamInfo, std::int32_t, std::int32_t>;
 using ForEachCountParam =
@@ -197,6 +240,8 @@ bool CSkinModelFactory::StartGroup(const IConstNamedAttributes& attributes)
         if (entry.find('*') == std::string::npos)
         {
             const std::string name = alias.empty() ? entry : alias;
+            m_model->AddConnection(new CGroupMemberRemoval(GetModelInUse().GetObjectsDictionary(), *group, entry, name),
+                                   true);
             AddConnectCommand(new TLookupCommand<Runtime::IDynamicObject>(
                 *this, entry,
                 [group, name](Runtime::IDynamicObject& object) { return group->AddObject(name.c_str(), &object); }));

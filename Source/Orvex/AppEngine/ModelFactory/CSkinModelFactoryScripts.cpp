@@ -50,6 +50,8 @@ void Log(Core::IMessageLog* log, int type, const char* text)
 // declares it, so this counts how deep the current one nests, whatever
 // chain of files, includes or collection items led there.
 thread_local int t_workerNesting = 0;
+// The worker models built below the current top-level one.
+thread_local int t_nestedWorkers = 0;
 
 class CWorkerNestingLevel
 {
@@ -280,7 +282,11 @@ bool CSkinModelFactory::StartWorkerModel(const Attributes& attributes)
         Log(m_log, Core::IMessageLog::kError, "cannot create worker model, src field is empty");
         return false;
     }
-    if (t_workerNesting >= kMaxWorkerNesting)
+    if (t_workerNesting == 0)
+        t_nestedWorkers = 0;
+    else
+        ++t_nestedWorkers;
+    if (t_workerNesting >= kMaxWorkerNesting || t_nestedWorkers > kMaxNestedWorkers)
     {
         Log(m_log, Core::IMessageLog::kError, "cannot create worker model, nesting limit reached");
         return false;

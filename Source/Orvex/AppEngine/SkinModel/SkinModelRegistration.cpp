@@ -733,9 +733,18 @@ bool RegisterCollection(CSkinModel& model, const char* id, TCollection* collecti
 template <typename TGroup>
 bool RegisterGroup(CSkinModel& model, const char* id, TGroup* group, Exposure* filter, std::int32_t ownership)
 {
-    if (ownership == 1)
+    if (group == nullptr)
+        return false;
+    const bool owned = ownership == 1;
+    if (owned)
+    {
         Own(model, group);
-    if (id == nullptr || group == nullptr)
+        // Emptied with the model's connections even when refused below: the
+        // lookups fill a group whatever its fate, and it must let go of its
+        // members before the dictionary frees them.
+        model.AddConnection(group, false);
+    }
+    if (id == nullptr)
         return false;
     const std::string groupId(id);
     const Builder& builder = model.GetObjectBuilder();
@@ -754,7 +763,7 @@ bool RegisterGroup(CSkinModel& model, const char* id, TGroup* group, Exposure* f
     if constexpr (std::is_same_v<TGroup, DataModel::IObjectsGroup>)
         result = model.AddCaptureActions(groupId, *group, filter) && result;
     result = model.AddValueChangedEvent(groupId, &group->GetValueChangedEvent(), filter) && result;
-    if (result && accepted)
+    if (result && accepted && !owned)
         model.AddConnection(group, false);
     return result;
 }

@@ -145,6 +145,30 @@ TEST(GroupElement, AliasesGoToTheFirstObjectsAndAnEmptyAliasIsAnError)
     EXPECT_STREQ(group->GetInfo().GetName(), "Three");
 }
 
+// The second group is refused but its lookups still fill it: the model must
+// empty it before the objects it holds are freed (ASan reports the use otherwise).
+TEST(GroupElement, AGroupWhoseIdIsTakenKeepsTheFirstAndLeavesNothingDangling)
+{
+    auto f = std::make_unique<CGroupsFixture>();
+    for (const char* id : {"a", "b", "c"})
+        f->AddString(id, id);
+    f->Parse("group_duplicate_id.velum");
+    EXPECT_EQ(f->Members("g"), (Members{{"a", "a"}, {"b", "b"}}));
+    f.reset();
+}
+
+// A member named by its id leaves the group with its object, and the group
+// goes on with the others.
+TEST(GroupElement, AMemberNamedByItsIdLeavesWhenTheModelDropsIt)
+{
+    CGroupsFixture f;
+    for (const char* id : {"a", "b", "c"})
+        f.AddString(id, id);
+    ASSERT_TRUE(f.Parse("group_aliases.velum"));
+    f.model.RemoveObject("a");
+    EXPECT_EQ(f.Members("g"), (Members{{"b", "b"}, {"c", "c"}}));
+}
+
 TEST(GroupElement, APatternFollowsMatchingObjectsThatComeAndGo)
 {
     CGroupsFixture f;
@@ -171,8 +195,11 @@ TEST(GroupElement, APatternFollowsTheItemsOfACollectionAsItsCountChanges)
     EXPECT_EQ(f.Members("gains"), (Members{{"gain[0]", "voice[0].gain"}, {"gain[1]", "voice[1].gain"}}));
     f.Param("voice.count").SetValue(3);
     EXPECT_EQ(f.Members("gains").count("gain[2]"), 1u);
+    EXPECT_EQ(f.Members("second"), (Members{{"voice[1].gain", "voice[1].gain"}}));
     f.Param("voice.count").SetValue(1);
     EXPECT_EQ(f.Members("gains"), (Members{{"gain[0]", "voice[0].gain"}}));
+    // An item named by its id leaves with the item.
+    EXPECT_EQ(f.Members("second"), Members{});
 }
 
 // What reaches commands connected to the selector's three events.

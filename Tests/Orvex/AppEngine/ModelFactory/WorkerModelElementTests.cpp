@@ -248,4 +248,24 @@ TEST(WorkerModelElement, NestsAtMostEightDeep)
     EXPECT_EQ(ThreadsSettledAt(threads), threads);
 }
 
+// Declared twice, the file would build a model per node of a binary tree
+// eight deep; the count below one top-level worker stops it well before.
+TEST(WorkerModelElement, AFileDeclaringItselfTwiceBuildsABoundedNumberOfWorkers)
+{
+    const HalvaneTests::CWatchdog watchdog;
+    const int threads = CountThreads();
+    {
+        CFactoryFixture f;
+        f.factory.ParseModel(WorkerFile("worker_self_twice.velum").c_str(), true);
+        // Each worker that was built tried both of its own: without the count
+        // the eighth level alone would refuse 128.
+        const int most = 2 * (Orvex::AppEngine::CSkinModelFactory::kMaxNestedWorkers + 1);
+        const int refused = CountContaining(Messages(f.log), "E: cannot create worker model, nesting limit reached");
+        EXPECT_GE(refused, 1);
+        EXPECT_LE(refused, most);
+        EXPECT_LE(ThreadsSettledAt(threads), threads + most);
+    }
+    EXPECT_EQ(ThreadsSettledAt(threads), threads);
+}
+
 } // namespace
