@@ -16,6 +16,7 @@
 #include "Orvex/Runtime/IConstDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -90,10 +91,14 @@ bool IsScriptName(const std::string& name)
     return kReserved.count(name) == 0;
 }
 
-// The index of an item piece "[n]": decimal digits only, bounded; -1 otherwise.
+// The index of an item piece "[n]": decimal digits only, bounded, written
+// as collections write it (no leading zero), so that two pieces never name
+// one item; -1 otherwise.
 long ItemIndex(const std::string& piece)
 {
     if (piece.size() < 3 || piece.front() != '[' || piece.back() != ']' || piece.size() - 2 > kMaxIndexDigits)
+        return -1;
+    if (piece[1] == '0' && piece.size() > 3)
         return -1;
     long index = 0;
     for (std::size_t i = 1; i + 1 < piece.size(); ++i)
@@ -174,6 +179,16 @@ struct CASAppScriptEngine::Node
     std::string className;
 };
 
+// Items are left out: each collection checks its own against the item class
+// it declared.
+std::string CASAppScriptEngine::Shape(const Node& node)
+{
+    std::string shape = std::to_string(GetASProxyKind(node.object)) + "{";
+    for (const auto& [name, child] : node.children)
+        shape += name + ":" + Shape(*child) + ";";
+    return shape + "}";
+}
+
 struct CASAppScriptEngine::Member
 {
     std::string className;
@@ -248,6 +263,8 @@ void CASAppScriptEngine::Disconnect()
     m_dictionary = nullptr;
     m_topLevelClasses.clear();
     m_itemSizes.clear();
+    m_itemShapes.clear();
+    m_builtShape.clear();
     m_objectClasses.clear();
     m_classesByDeclaration.clear();
     m_declarationsByClass.clear();
@@ -403,7 +420,10 @@ std::size_t CASAppScriptEngine::DeclareClasses(Node& node, Core::IMessageLog* lo
         const std::size_t itemBlocks = DeclareClasses(item, log);
         itemClass = item.className;
         if (GetASProxyKind(node.object) == kASCollection)
+        {
             m_itemSizes[node.path] = itemBlocks;
+            m_itemShapes[node.path] = Shape(item);
+        }
     }
     if (node.root)
     {
@@ -490,6 +510,7 @@ bool CASAppScriptEngine::BuildScriptModel(const Runtime::IConstDynamicObjectsDic
     m_context = CASProxyContext::Create(m_blockEstimate);
     m_context->MarkBuilt();
     m_context->SetRootBlock(BuildObjects(*root, *m_context));
+    m_builtShape = Shape(*root);
     m_topLevelClasses.clear();
     m_objectClasses.clear();
     m_classesByDeclaration.clear();
@@ -542,26 +563,33 @@ void CASAppScriptEngine::BuildItems(Node& node, CASProxyContext& /*context*/, vo
     const long limit = collection != nullptr ? collection->GetCount() : 0;
     // Indexes at or above the collection's own count are left out, so an id
     // cannot size the item list beyond the collection.
+    // An item laid out otherwise than the declared item class (ids made
+    // outside the collection's template) stays out too: scripts would read
+    // its proxies at the class's offsets.
+    const auto declared = m_itemShapes.find(node.path);
+    const auto fits = [&](const Node& item) {
+        return declared != m_itemShapes.end() && Shape(item) == declared->second;
+    };
+    std::vector<std::pair<std::size_t, Node*>> items;
     std::size_t count = 0;
     for (auto& entry : node.items)
     {
         const long index = ItemIndex(entry.first);
-        if (index >= 0 && index<limit&& static_cast<std::size_t>(index) + 1> count)
-            count = static_cast<std::size_t>(index) + 1;
+        if (index < 0 || index >= limit || !fits(*entry.second))
+            continue;
+        items.emplace_back(static_cast<std::size_t>(index), entry.second.get());
+        count = std::max(count, static_cast<std::size_t>(index) + 1);
     }
     proxy->SetItemCount(count);
-    for (auto& entry : node.items)
+    for (const auto& [index, itemNode] : items)
     {
-        const long index = ItemIndex(entry.first);
-        if (index < 0 || index >= limit)
-            continue;
-        CASProxyContext* item = proxy->GetItemContext(static_cast<std::size_t>(index));
+        CASProxyContext* item = proxy->GetItemContext(index);
         if (item->IsBuilt())
-            Resynchronise(*entry.second, item->GetRootBlock());
+            Resynchronise(*itemNode, item->GetRootBlock());
         else
         {
             item->MarkBuilt();
-            item->SetRootBlock(BuildObjects(*entry.second, *item));
+            item->SetRootBlock(BuildObjects(*itemNode, *item));
         }
     }
 }
@@ -591,7 +619,10 @@ void CASAppScriptEngine::EndUpdate()
         return;
     m_updateDepth = 0;
     std::unique_ptr<Node> root = BuildTree(*m_dictionary);
-    Resynchronise(*root, m_context->GetRootBlock());
+    // The blocks were laid out from the tree of the build: another layout
+    // cannot be walked over them.
+    if (Shape(*root) == m_builtShape)
+        Resynchronise(*root, m_context->GetRootBlock());
 }
 
 AngelScript::CScriptHandle CASAppScriptEngine::GetObjectById(const std::string& id) const

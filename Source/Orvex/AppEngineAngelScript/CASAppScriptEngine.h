@@ -95,6 +95,9 @@ private:
     void* BuildObjects(Node& node, CASProxyContext& context);
     void BuildItems(Node& node, CASProxyContext& context, void* block);
     void Resynchronise(Node& node, void* block);
+    // The layout a node's proxies are built with: its kind and, in order,
+    // its sub-objects' names and layouts.
+    static std::string Shape(const Node& node);
 
     void BeginUpdate() { ++m_updateDepth; }
     void EndUpdate();
@@ -103,6 +106,10 @@ private:
     int m_classCounter = 0;
     ClassMap m_topLevelClasses;
     std::unordered_map<std::string, std::size_t> m_itemSizes;
+    // The layout of each collection's declared item class, by path.
+    std::unordered_map<std::string, std::string> m_itemShapes;
+    // The layout of the tree the blocks were built from.
+    std::string m_builtShape;
     ClassMap m_objectClasses;
     ClassMap m_classesByDeclaration;
     ClassMap m_declarationsByClass;

@@ -288,6 +288,32 @@ TEST_P(CollectionTest, ItemIndexesBeyondTheCollectionAreLeftOut)
     EXPECT_EQ(Exception("double v = list[2].v;"), "Index out of bounds");
 }
 
+// Scripts read an item at the offsets of the declared item class, so an item
+// laid out otherwise, or a second spelling of an index, must stay out.
+TEST_P(CollectionTest, ItemsThatDoNotFitTheItemClassOrRepeatAnIndexAreLeftOut)
+{
+    list = &model.AddCollection("list", 3);
+    AddItem(0);
+    AddItem(1);
+    model.AddParam("list[2].w", 20.0);
+    model.AddParam("list[01].v", 99.0);
+    model.AddParam("list[00]");
+    BuildModel();
+    EXPECT_DOUBLE_EQ(Number("return list[0].v + list[1].v;"), 10.0);
+    EXPECT_EQ(Exception("double v = list[2].v;"), "Index out of bounds");
+}
+
+// The blocks were laid out from the tree of the build: a model that gained a
+// top-level object since is not walked over them.
+TEST_P(CollectionTest, AnUpdateAfterTheLayoutChangedLeavesTheBuiltItems)
+{
+    BuildList(2);
+    model.AddParam("late", 1.0);
+    list->Resize(3, [&] { AddItem(2); });
+    EXPECT_DOUBLE_EQ(Number("return list[0].v + list[1].v;"), 10.0);
+    EXPECT_EQ(Exception("double v = list[2].v;"), "Index out of bounds");
+}
+
 TEST(AppScriptEngineFactory, MakesStartedEnginesWithTheGUIAPI)
 {
     Orvex::AppEngineAngelScript::CASAppScriptEngineFactory factory;
