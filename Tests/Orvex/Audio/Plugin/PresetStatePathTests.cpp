@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -26,6 +29,20 @@ public:
     bool IsIncremental() const override { return true; }
 };
 using Orvex::Audio::Plugin::StoredPresetPath;
+
+// A stored path and what it resolves to. Constructed, not an aggregate: GCC 12
+// at -O3 warns (maybe-uninitialized) about the unwinding path of an array of
+// aggregates that hold strings.
+struct ResolveCase
+{
+    ResolveCase(std::string path, int root, std::string resolvedPath, bool searchFactorySub = false)
+        : stored{std::move(path), root}, resolved(std::move(resolvedPath)), search(searchFactorySub)
+    {
+    }
+    StoredPresetPath stored;
+    std::string resolved;
+    bool search;
+};
 
 TEST(PresetStatePath, Normalises)
 {
@@ -81,25 +98,21 @@ TEST_F(PresetStatePathFolders, StoresRelativeToTheFirstFolderThatHoldsIt)
 
 TEST_F(PresetStatePathFolders, ResolvesOnlyPresetFilesInsideTheFolders)
 {
-    const struct
-    {
-        StoredPresetPath stored;
-        std::string resolved;
-    } cases[] = {
-        {{"Bank/A.preset", 0}, folders.factory + "/Bank/A.preset"},
-        {{"Bank\\A.preset", 1}, folders.user + "/Bank/A.preset"},
+    const std::vector<ResolveCase> cases = {
+        {"Bank/A.preset", 0, folders.factory + "/Bank/A.preset"},
+        {"Bank\\A.preset", 1, folders.user + "/Bank/A.preset"},
         // A relative path with an unknown root reads as the factory folder.
-        {{"A.preset", 7}, folders.factory + "/A.preset"},
-        {{"A.preset", -1}, folders.factory + "/A.preset"},
-        {{folders.user + "/B.preset", -1}, folders.user + "/B.preset"},
-        {{"", 0}, ""},
+        {"A.preset", 7, folders.factory + "/A.preset"},
+        {"A.preset", -1, folders.factory + "/A.preset"},
+        {folders.user + "/B.preset", -1, folders.user + "/B.preset"},
+        {"", 0, ""},
         // Anything a later save could turn into an overwrite elsewhere.
-        {{"../outside/A.preset", 0}, ""},
-        {{"Bank/../../outside/A.preset", 1}, ""},
-        {{temp / "outside/A.preset", -1}, ""},
-        {{"Bank/A.txt", 0}, ""},
-        {{"Bank", 0}, ""},
-        {{".preset", 0}, ""},
+        {"../outside/A.preset", 0, ""},
+        {"Bank/../../outside/A.preset", 1, ""},
+        {temp / "outside/A.preset", -1, ""},
+        {"Bank/A.txt", 0, ""},
+        {"Bank", 0, ""},
+        {".preset", 0, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveStoredPresetPath(c.stored, folders), c.resolved) << c.stored.path;
@@ -121,20 +134,15 @@ TEST_F(PresetStatePathFolders, FindsAMissingPresetUnderTheFactorySubFolder)
     std::ofstream(folders.user + "/Kept.preset") << "<Preset/>";
     std::ofstream(sub + "/Kept.preset") << "<Preset/>";
 
-    const struct
-    {
-        StoredPresetPath stored;
-        bool search;
-        std::string resolved;
-    } cases[] = {
-        {{"Bank/Moved.preset", 0}, true, sub + "/Bank/Moved.preset"},
-        {{"Bank/Moved.preset", 1}, true, sub + "/Bank/Moved.preset"},
-        {{"Bank/Moved.preset", 0}, false, folders.factory + "/Bank/Moved.preset"},
+    const std::vector<ResolveCase> cases = {
+        {"Bank/Moved.preset", 0, sub + "/Bank/Moved.preset", true},
+        {"Bank/Moved.preset", 1, sub + "/Bank/Moved.preset", true},
+        {"Bank/Moved.preset", 0, folders.factory + "/Bank/Moved.preset", false},
         // An existing file is kept, and a file missing everywhere keeps its path.
-        {{"Kept.preset", 1}, true, folders.user + "/Kept.preset"},
-        {{"Gone.preset", 0}, true, folders.factory + "/Gone.preset"},
+        {"Kept.preset", 1, folders.user + "/Kept.preset", true},
+        {"Gone.preset", 0, folders.factory + "/Gone.preset", true},
         // The sub-folder offers no way out either.
-        {{"../../outside/X.preset", 0}, true, ""},
+        {"../../outside/X.preset", 0, "", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveStoredPresetPath(c.stored, folders, c.search), c.resolved)
