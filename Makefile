@@ -1,32 +1,50 @@
 # The user's entry points. Every target installs what is missing first.
-#   make test   build with AddressSanitizer + UndefinedBehaviorSanitizer, run every test
+#   make test   one clang build with AddressSanitizer + UndefinedBehaviorSanitizer
+#               that holds the tests and the libFuzzer targets: run every test,
+#               then fuzz every parser of outside input for FUZZ_SMOKE_SECONDS
 #   make run    build Release, start the main program
 #   make bench  build the benchmarks in Release and run them
 #   make tsan   build with ThreadSanitizer and run the tests
-#   make fuzz   build the libFuzzer targets with clang and run each FUZZ_SECONDS
+#   make fuzz   run each libFuzzer target of make test's build for FUZZ_SECONDS
 
 JOBS  ?= $(shell nproc)
 # make test ends with a short fuzzing run of every parser of outside input;
-# make fuzz runs them longer.
+# make fuzz runs them longer. Targets run JOBS at a time.
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SECONDS ?= 300
 CMAKE ?= cmake
 
-.PHONY: all deps test run bench tsan fuzz fuzz-build clean
+# The check build: warnings are errors, and the libraries carry the fuzzers'
+# coverage so the same build runs the tests and the fuzz targets. Built for
+# its cost on a two-core CI machine: libraries in unity batches, test code
+# unoptimised, line tables only (sanitizer reports keep files and lines).
+CHECK_DIR = build/test
+CHECK_OPTIONS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
+    -DHALVANE_SANITIZE=ON -DHALVANE_FUZZ=ON -DHALVANE_WERROR=ON -DHALVANE_UNITY=ON \
+    -DHALVANE_TEST_COMPILE_OPTIONS=-O0
+
+.PHONY: all deps test test-configure run bench tsan fuzz fuzz-build clean
 
 all: test
 
 deps:
 	@./scripts/install-deps.sh
 
-build/test/build.ninja: | deps
-	$(CMAKE) -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DHALVANE_SANITIZE=ON
+# A build folder left by an older configuration (g++, no fuzzers) is made
+# afresh: CMake keeps the compiler a folder was first configured with.
+test-configure: deps
+	@if [ -f $(CHECK_DIR)/CMakeCache.txt ] && ! grep -q '^HALVANE_FUZZ:BOOL=ON' $(CHECK_DIR)/CMakeCache.txt; then \
+	    echo "$(CHECK_DIR) holds another configuration: configuring it afresh"; rm -rf $(CHECK_DIR); \
+	fi
+	@if [ ! -f $(CHECK_DIR)/build.ninja ]; then \
+	    echo CC=clang CXX=clang++ $(CMAKE) -S . -B $(CHECK_DIR) $(CHECK_OPTIONS); \
+	    CC=clang CXX=clang++ $(CMAKE) -S . -B $(CHECK_DIR) $(CHECK_OPTIONS); \
+	fi
 
-test: deps build/test/build.ninja
-	$(CMAKE) --build build/test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+test: test-configure
+	$(CMAKE) --build $(CHECK_DIR) -j $(JOBS)
+	cd $(CHECK_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	./scripts/run-fuzzers.sh $(CHECK_DIR) $(FUZZ_SMOKE_SECONDS) $(JOBS)
 
 build/release/build.ninja: | deps
 	$(CMAKE) -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVANE_TESTS=OFF -DHALVANE_BENCH=ON
@@ -45,21 +63,17 @@ bench: deps build/release/build.ninja
 
 build/tsan/build.ninja: | deps
 	$(CMAKE) -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DHALVANE_TSAN=ON
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DHALVANE_TSAN=ON -DHALVANE_WERROR=ON
 
 tsan: deps build/tsan/build.ninja
 	$(CMAKE) --build build/tsan -j $(JOBS)
 	cd build/tsan && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-build/fuzz/build.ninja: | deps
-	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DHALVANE_FUZZ=ON -DHALVANE_TESTS=OFF
-
-fuzz-build: deps build/fuzz/build.ninja
-	$(CMAKE) --build build/fuzz -j $(JOBS) --target halvane_fuzzers
+fuzz-build: test-configure
+	$(CMAKE) --build $(CHECK_DIR) -j $(JOBS) --target halvane_fuzzers
 
 fuzz: fuzz-build
-	./scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+	./scripts/run-fuzzers.sh $(CHECK_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf build

@@ -1,4 +1,47 @@
 # Helpers shared by the subsystem libraries, their tests and the deliverables.
+# The build policy (warnings, sanitizers, fuzzing coverage, unity batches)
+# lives here alone: a library or test executable added anywhere gets it.
+
+# halvane_set_build_policy(): called once by the top folder, before any target.
+macro(halvane_set_build_policy)
+    add_compile_options(-Wall -Wextra)
+    if(HALVANE_WERROR)
+        add_compile_options(-Werror)
+    endif()
+    if(HALVANE_FUZZ)
+        if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            message(FATAL_ERROR "HALVANE_FUZZ needs clang (CC=clang CXX=clang++)")
+        endif()
+        # One build serves the tests and the fuzz targets, so it is the
+        # sanitizer build as well.
+        set(HALVANE_SANITIZE ON)
+        # The libraries carry libFuzzer's coverage; test executables do not
+        # need it, and the fuzz executables add the fuzzer itself
+        # (halvane_add_fuzzer). Outside a fuzzer the sanitizer runtime's own
+        # empty coverage hooks take the calls.
+        add_compile_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>:-fsanitize=fuzzer-no-link>")
+    endif()
+    if(HALVANE_SANITIZE)
+        add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=address,undefined)
+    endif()
+    if(HALVANE_TSAN)
+        add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=thread)
+    endif()
+    # Unity batches of the libraries parse the headers they share (the
+    # framework's, the standard library's) once per batch instead of once per
+    # file, and emit their inline code once. Files of one batch share a
+    # translation unit, so names in their anonymous namespaces and their file
+    # statics must differ; a file that cannot share says so with
+    # SKIP_UNITY_BUILD_INCLUSION. A missing include can hide in a batch: the
+    # header check compiles every header alone, and builds without
+    # HALVANE_UNITY (make tsan, make run) compile every file alone. Test
+    # executables are not batched (halvane_add_tests): their files repeat
+    # helper names freely.
+    set(CMAKE_UNITY_BUILD ${HALVANE_UNITY})
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endmacro()
 
 # halvane_sources(<out-var> <dir>...): every .cpp below the given folders.
 # Globbing keeps adding a class to a single step: drop the files in the folder.
@@ -37,6 +80,10 @@ function(halvane_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_EXTRA_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
     target_compile_definitions(${name} PRIVATE HALVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/Tests/Data")
+    set_property(TARGET ${name} PROPERTY UNITY_BUILD OFF)
+    # The check build compiles test code without optimisation: what the tests
+    # run hot is library code, and their own files are most of the compiling.
+    target_compile_options(${name} PRIVATE ${HALVANE_TEST_COMPILE_OPTIONS})
     # A few shards per executable instead of one process per test: starting a
     # sanitized process costs more than most tests, and CI has two cores.
     set(shards 4)
@@ -46,6 +93,36 @@ function(halvane_add_tests name)
         set_tests_properties(${name}/${index} PROPERTIES
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
+endfunction()
+
+# halvane_add_fuzzer(<name> SOURCES <file>... LIBS <lib>...): one libFuzzer
+# executable, linked whole against the top library it reads with (which brings
+# the ones it builds on, exactly once). Every fuzzer is listed in
+# Tests/Fuzz/fuzzers.txt of the build folder, the list scripts/run-fuzzers.sh
+# runs: the test executables of the same build are never taken for fuzzers,
+# and ctest never sees a fuzzer.
+function(halvane_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    halvane_link_whole(${name} ${ARG_LIBS})
+    # Some targets build their models with the test-support fixtures.
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY HALVANE_FUZZERS ${name})
+endfunction()
+
+# halvane_write_fuzzer_list(): after every halvane_add_fuzzer, writes the list
+# of fuzzer paths and the target that builds them all.
+function(halvane_write_fuzzer_list)
+    get_property(fuzzers GLOBAL PROPERTY HALVANE_FUZZERS)
+    set(paths)
+    foreach(name IN LISTS fuzzers)
+        list(APPEND paths "$<TARGET_FILE:${name}>")
+    endforeach()
+    list(JOIN paths "\n" content)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/Tests/Fuzz/fuzzers.txt CONTENT "${content}\n")
+    add_custom_target(halvane_fuzzers DEPENDS ${fuzzers})
 endfunction()
 
 # halvane_subsystem_deps(<library> <library>...): a subsystem library's own
@@ -91,7 +168,13 @@ function(halvane_add_structure_checks)
             target_link_libraries(halvane_header_check PRIVATE ${target})
         endif()
     endforeach()
-    set_property(TARGET halvane_header_check PROPERTY COMPILE_OPTIONS -Wall -Wextra -Werror -O0 -g0)
+    set(options -Wall -Wextra -O0 -g0)
+    if(HALVANE_WERROR)
+        list(APPEND options -Werror)
+    endif()
+    set_property(TARGET halvane_header_check PROPERTY COMPILE_OPTIONS ${options})
+    # Each header in a unit of its own is the point of the check.
+    set_property(TARGET halvane_header_check PROPERTY UNITY_BUILD OFF)
 
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME halvane_layering

@@ -17,11 +17,11 @@ namespace PluginsFilters
 namespace
 {
 
-struct FileCloser
+struct ScriptFileCloser
 {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using ScriptFilePtr = std::unique_ptr<std::FILE, ScriptFileCloser>;
 
 void LogError(Orvex::Core::IMessageLog* log, const std::string& text)
 {
@@ -65,7 +65,7 @@ bool EncipherInPlace(const char* destinationPath, const char* key, Orvex::Core::
     std::vector<std::uint8_t> cipher;
     if (!EncipherBytes(key, plain.data(), plain.size(), cipher))
         return false;
-    FilePtr file(std::fopen(destinationPath, "wb"));
+    ScriptFilePtr file(std::fopen(destinationPath, "wb"));
     return file && std::fwrite(cipher.data(), 1, cipher.size(), file.get()) == cipher.size();
 }
 
@@ -77,7 +77,7 @@ bool PreprocessAndEncryptScript(const char* sourcePath, const char* destinationP
     if (sourcePath == nullptr || destinationPath == nullptr)
         return false;
     {
-        FilePtr destination(std::fopen(destinationPath, "wb"));
+        ScriptFilePtr destination(std::fopen(destinationPath, "wb"));
         if (!destination)
         {
             LogError(log, std::string(destinationPath) + " : cannot write file");

@@ -15,7 +15,7 @@ namespace
 
 using namespace SweptRing;
 
-constexpr std::int32_t kVersion = 1;
+constexpr std::int32_t kSweptValuesVersion = 1;
 
 } // namespace
 
@@ -50,7 +50,7 @@ bool CSweptValues::SerializeTo(Serialization::IWriteDataStream& stream) const
 {
     const Serialization::TVectorSerializer<Vector> values(m_values, kValuePrefix);
     const Serialization::TVectorSerializer<Vector> times(m_times, kTimePrefix);
-    bool result = stream.WriteInt(kVersionName, kVersion);
+    bool result = stream.WriteInt(kVersionName, kSweptValuesVersion);
     result = stream.WriteObject(kValuesName, values) && result;
     result = stream.WriteObject(kTimesName, times) && result;
     result = SweptRing::WriteFields(stream, m_ring) && result;

@@ -36,6 +36,9 @@ enum class EPausePoint
     // CMainThreadInvoker::BindToCurrentThread, between making its new window
     // and letting the old one go.
     MainInvokerRebinding,
+    // A window invoker's Invoke: the command is queued, before the send to
+    // the window's thread.
+    WindowInvokerQueued,
 };
 
 class CPausePoints

@@ -483,7 +483,9 @@ TEST(CMessageLoopRealTime, RepeatsATimerNoSoonerThanItsPeriod)
     self = &timer;
     const std::int64_t startNs = std::chrono::steady_clock::now().time_since_epoch().count();
     loop.StartTimer(20, &timer);
-    ASSERT_TRUE(WaitUntil([&] { return timer.runs >= 5; }));
+    // The fifth run's time, not its count: the count goes up before the run
+    // records its time.
+    ASSERT_TRUE(WaitUntil([&] { return fifthRunNs.load() != 0; }));
     loop.StopTimer(&timer, false);
     // Each run starts at least one period after the previous one's start.
     EXPECT_GE(fifthRunNs.load() - startNs, std::int64_t{100000000});

@@ -42,7 +42,7 @@ using ConditionParam =
 
 constexpr char kNoScriptEngine[] = "no script engine available, cannot use script actions.";
 
-bool IsEmptyText(const char* text)
+bool IsEmptyActionText(const char* text)
 {
     return text == nullptr || text[0] == '\0';
 }
@@ -113,7 +113,7 @@ bool CSkinModelFactory::StartAction(const Containers::IConstNamedAttributes& att
     if (CCustomActionType* actionType = FindActionType(type))
     {
         const bool result = actionType->CreateCustomAction(attributes);
-        if (!IsEmptyText(id))
+        if (!IsEmptyActionText(id))
             HandlePersistentAndExposed(id, attributes);
         return result;
     }
@@ -131,7 +131,7 @@ bool CSkinModelFactory::StartScriptAction(const Containers::IConstNamedAttribute
         return false;
     }
     const char* id = attributes.GetAttribute("id");
-    if (IsEmptyText(id))
+    if (IsEmptyActionText(id))
     {
         LogMessage(Core::IMessageLog::kError, "cannot create script action, id field is empty");
         return false;
@@ -160,7 +160,7 @@ bool CSkinModelFactory::StartFunctionInvokeAction(const Containers::IConstNamedA
     if (!IsRequiredId(id))
         return true;
     const char* function = attributes.GetAttribute("function");
-    if (IsEmptyText(function))
+    if (IsEmptyActionText(function))
     {
         LogMessage(Core::IMessageLog::kError, "Cannot create action, 'function' field is empty.");
         return false;
@@ -201,16 +201,16 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
 {
     const char* actionId = attributes.GetAttribute("action_id");
     const char* script = attributes.GetAttribute("script");
-    if (IsEmptyText(actionId) && IsEmptyText(script))
+    if (IsEmptyActionText(actionId) && IsEmptyActionText(script))
     {
         LogMessage(Core::IMessageLog::kError,
                    "Cannot create action trigger: empty 'action_id' and 'script' attributes.");
         return false;
     }
     const char* eventIds = attributes.GetAttribute("event_ids");
-    if (IsEmptyText(eventIds))
+    if (IsEmptyActionText(eventIds))
         eventIds = attributes.GetAttribute("event_id");
-    if (IsEmptyText(eventIds))
+    if (IsEmptyActionText(eventIds))
     {
         LogMessage(Core::IMessageLog::kError, "Cannot create action trigger: 'event_id' field is empty.");
         return false;
@@ -220,7 +220,7 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
     bool result = true;
     IConstAppObjectsDictionary* dictionary = GetLookupDictionary();
     CAction* scriptAction = nullptr;
-    if (!IsEmptyText(script))
+    if (!IsEmptyActionText(script))
     {
         if (GetScriptEngine() != nullptr)
         {
@@ -261,7 +261,7 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
         trigger->SetCondition(condition);
         if (scriptAction != nullptr)
             trigger->SetAction(scriptAction);
-        else if (!IsEmptyText(actionId))
+        else if (!IsEmptyActionText(actionId))
             AddConnectCommand(new TConnectCommand<CActionTrigger, IConstAction>(dictionary, trigger,
                                                                                 &CActionTrigger::SetAction, actionId));
         AddConnectCommand(new TConnectCommand<CActionTrigger, Core::IEventProvider>(

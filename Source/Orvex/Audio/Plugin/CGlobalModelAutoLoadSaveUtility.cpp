@@ -9,7 +9,7 @@ namespace Orvex::Audio::Plugin
 
 namespace
 {
-constexpr const char* kRootName = "Global";
+constexpr const char* kGlobalRootName = "Global";
 }
 
 CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(ISkinModel& model, const char* path,
@@ -17,7 +17,7 @@ CGlobalModelAutoLoadSaveUtility::CGlobalModelAutoLoadSaveUtility(ISkinModel& mod
     : m_model(model), m_path(path), m_objectName(objectName),
       m_saveCommand(this, &CGlobalModelAutoLoadSaveUtility::OnChanged)
 {
-    Serialization::CXmlDataObject document(kRootName, 0);
+    Serialization::CXmlDataObject document(kGlobalRootName, 0);
     if (document.LoadFile(m_path.GetString()))
         document.ReadObject(m_objectName.GetString(), m_model);
     m_model.GetPersistentChangeEvent().Connect(m_saveCommand);
@@ -39,7 +39,7 @@ void CGlobalModelAutoLoadSaveUtility::Save()
     if (!m_dirty)
         return;
     m_dirty = false;
-    Serialization::CXmlDataObject document(kRootName, 0);
+    Serialization::CXmlDataObject document(kGlobalRootName, 0);
     // A failing write is ignored: the next change tries again.
     if (document.WriteObject(m_objectName.GetString(), m_model))
         document.SaveFile(m_path.GetString());

@@ -9,12 +9,12 @@ namespace Orvex::Audio::Plugin
 
 namespace
 {
-const char* const kTypeNames[CMIDIActionTriggerSetting::kTypeCount] = {"CC", "NoteOn"};
+const char* const kTriggerTypeNames[CMIDIActionTriggerSetting::kTypeCount] = {"CC", "NoteOn"};
 } // namespace
 
 const char* CMIDIActionTriggerSetting::GetTypeName(int type)
 {
-    return type >= 0 && type < kTypeCount ? kTypeNames[type] : nullptr;
+    return type >= 0 && type < kTypeCount ? kTriggerTypeNames[type] : nullptr;
 }
 
 CMIDIActionTriggerSetting::CMIDIActionTriggerSetting(const IMIDIActionTriggerSetting& other)
@@ -44,7 +44,7 @@ bool CMIDIActionTriggerSetting::SerializeTo(Serialization::IWriteDataStream& str
     bool ok = stream.WriteInt("channel", m_channel);
     ok = stream.WriteInt("number", m_number) && ok;
     ok = stream.WriteBool("midiEnabled", m_midiEnabled) && ok;
-    ok = WriteNamedCode(stream, "type", kTypeNames, kTypeCount, m_type) && ok;
+    ok = WriteNamedCode(stream, "type", kTriggerTypeNames, kTypeCount, m_type) && ok;
     return ok;
 }
 
@@ -55,7 +55,7 @@ bool CMIDIActionTriggerSetting::DeSerializeFrom(const Serialization::IReadDataSt
     ok = stream.ReadInt("number", m_number) && ok;
     ok = stream.ReadBool("midiEnabled", m_midiEnabled) && ok;
     int type = m_type;
-    ok = ReadNamedCode(stream, "type", kTypeNames, kTypeCount, type) && ok;
+    ok = ReadNamedCode(stream, "type", kTriggerTypeNames, kTypeCount, type) && ok;
     m_type = type;
     if (!SameEventValues(before))
         m_changed.Notify();

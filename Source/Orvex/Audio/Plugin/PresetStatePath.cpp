@@ -21,7 +21,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-const char kPresetExtension[] = ".preset";
+const char kPresetSuffix[] = ".preset";
 const char kFactorySubFolder[] = "Factory Presets";
 
 std::string Lowered(std::string text)
@@ -65,9 +65,9 @@ bool LiesInside(const fs::path& file, const std::string& folder)
 
 bool HasPresetExtension(const std::string& path)
 {
-    const std::size_t length = sizeof(kPresetExtension) - 1;
+    const std::size_t length = sizeof(kPresetSuffix) - 1;
     const std::string name = fs::path(path).filename().string();
-    return name.size() > length && Lowered(name.substr(name.size() - length)) == kPresetExtension;
+    return name.size() > length && Lowered(name.substr(name.size() - length)) == kPresetSuffix;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CModuleInfo.h"
+#include "Orvex/System/CPausePoints.h"
 #include "Orvex/System/CServingWait.h"
 #include "Orvex/System/GUI/CWin32WindowClassManager.h"
 #include "Platform/Windowing/WindowClass.h"
@@ -258,6 +259,7 @@ bool CWin32ThreadInvokerBase::Invoke(Core::ICommand* command, bool deleteAfter)
     W::WindowSystem& windows = W::WindowSystem::Instance();
     auto wait = std::make_shared<SSendWait>();
     const std::uint64_t id = state->Add(command, deleteAfter, wait);
+    System::CPausePoints::Reach(System::EPausePoint::WindowInvokerQueued);
     for (;;)
     {
         windows.Send(window, kInvokeMessage, id, kMarker);

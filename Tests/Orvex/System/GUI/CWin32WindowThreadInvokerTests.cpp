@@ -2,11 +2,11 @@
 
 #include "Orvex/System/GUI/CGuiTestThread.h"
 #include "Orvex/System/InvokerTestCommands.h"
+#include "Orvex/System/PausePointControl.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -63,8 +63,10 @@ TEST_F(CWindowOwnerTest, DestroyingTheWindowRunsPendingCommandsOnTheDetachingThr
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(m_invoker.InvokeAsync(new CLoggedCommand(log, i), true));
     bool sent = false;
+    Testing::CPausePointControl control;
     std::thread sender([&] { sent = m_invoker.Invoke(new CLoggedCommand(log, 4), true); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The window goes only once the sender's command waits with the others.
+    EXPECT_TRUE(control.WaitReached(System::EPausePoint::WindowInvokerQueued));
     gate->Set();
     sender.join();
     m_gui.Run([] {});
@@ -92,8 +94,10 @@ TEST_F(CWindowOwnerTest, DroppedCommandsAreDeletedUnrunAndTheirLateMessagesIgnor
     ASSERT_TRUE(m_invoker.InvokeAsync(new CLoggedCommand(log, 1), true));
     ASSERT_TRUE(m_invoker.InvokeAsync(&kept, false));
     bool sent = true;
+    Testing::CPausePointControl control;
     std::thread sender([&] { sent = m_invoker.Invoke(new CLoggedCommand(log, 3), true); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Dropped while it waits, not refused for want of a window.
+    EXPECT_TRUE(control.WaitReached(System::EPausePoint::WindowInvokerQueued));
     gate->Set();
     sender.join();
     m_gui.Run([] {});
