@@ -580,8 +580,10 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
         for (std::uint32_t i = 0; i < m_outputMidi.GetLength(); ++i)
         {
             const ScriptApi::MidiEvent& event = *m_outputMidi.At(i);
-            data.midiOutput->ReceiveEvent(
-                Orvex::Audio::MIDI::CMIDIEvent(event.byte0, event.byte1, event.byte2, event.timeStamp, 3));
+            // A 3-byte event that still carries the fourth data byte.
+            Orvex::Audio::MIDI::CMIDIEvent sent(event.byte0, event.byte1, event.byte2, event.timeStamp, 3);
+            sent.GetData()[3] = event.byte3;
+            data.midiOutput->ReceiveEvent(sent);
         }
     m_inputMidi.SetLength(0);
     m_outputMidi.SetLength(0);

@@ -295,6 +295,8 @@ void CHalvaneFilter::Prepare(const DSP::ProcessingSetup& setup, bool changed)
         meter = std::make_unique<DSP::Filters::CPeakMeter>(settings);
         DSP::ProcessingSetup meterSetup;
         meterSetup.maxBlockSize = setup.maxBlockSize;
+        // A new meter's ballistics (release, hold, fall) are its defaults.
+        meterSetup.initialize = true;
         meter->SetProcessingSetup(GetSampleRate(), meterSetup);
     };
     makeMeter(m_inputMeter, std::min(e, m_positions.inputMeterChannels));

@@ -666,8 +666,10 @@ bool CHalvaneFilter::CNativeImpl::processBlock(const Orvex::Audio::DSP::FilterPr
         for (std::uint32_t i = 0; i < output.length; ++i)
         {
             const MidiEvent& event = output.events[i];
-            data.midiOutput->ReceiveEvent(
-                Orvex::Audio::MIDI::CMIDIEvent(event.byte0, event.byte1, event.byte2, event.timeStamp, 3));
+            // A 3-byte event that still carries the fourth data byte.
+            Orvex::Audio::MIDI::CMIDIEvent sent(event.byte0, event.byte1, event.byte2, event.timeStamp, 3);
+            sent.GetData()[3] = event.byte3;
+            data.midiOutput->ReceiveEvent(sent);
         }
     }
     input.length = 0;

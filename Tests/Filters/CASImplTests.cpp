@@ -463,4 +463,42 @@ TEST_F(CASImplTest, AThrowingBlockFails)
     EXPECT_EQ(out->GetStream(0).GetSamples()[0], 7.0f);
 }
 
+// Events leave as 3-byte events that still carry all four data bytes, both
+// those the script builds and those it passes on.
+TEST_F(CASImplTest, ScriptEventsKeepAllFourDataBytes)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("void processBlock(BlockData& data) {"
+                                      "  MidiEvent made;"
+                                      "  made.byte0 = 0xF0; made.byte1 = 0x7E; made.byte2 = 0x7F; made.byte3 = 0x09;"
+                                      "  made.timeStamp = 2;"
+                                      "  data.outputMidiEvents.push(made);"
+                                      "  for (uint i = 0; i < data.inputMidiEvents.length; ++i)"
+                                      "    data.outputMidiEvents.push(data.inputMidiEvents[i]); }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    Orvex::Audio::MIDI::CBufferMIDITarget input(8);
+    Orvex::Audio::MIDI::CMIDIEvent four(0xF0, 0x43, 0x10, 5.0, 4);
+    four.GetData()[3] = 0x4C;
+    input.ReceiveEvent(four);
+    OrvexTest::Audio::CCollectingMIDITarget output;
+    auto in = MakeStreams(kChannels, 8, [](int, int) { return 0.0f; });
+    auto out = MakeZeroStreams(kChannels, 8);
+    auto block = MakeBlock(in.get(), out.get(), 8);
+    block.midiInput = &input.GetBlockEvents();
+    block.midiOutput = &output;
+    ASSERT_TRUE(impl.processBlock(block)) << Messages();
+    ASSERT_EQ(output.events.size(), 2u);
+    const std::vector<std::uint8_t> expected[] = {{0xF0, 0x7E, 0x7F, 0x09}, {0xF0, 0x43, 0x10, 0x4C}};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        const std::uint8_t* bytes = output.events[i].GetData();
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 4), expected[i]) << i;
+        EXPECT_EQ(output.events[i].GetSize(), 3) << i;
+    }
+    EXPECT_EQ(output.events[0].GetTimeStamp(), 2.0);
+    EXPECT_EQ(output.events[1].GetTimeStamp(), 5.0);
+}
+
 } // namespace

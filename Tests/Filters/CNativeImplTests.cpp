@@ -445,6 +445,7 @@ TEST_F(CNativeImplTest, BlockModuleGetsAudioMIDIParametersAndTransport)
             ASSERT_EQ(event.GetSize(), 3);
             EXPECT_EQ(event.GetData()[1], 60 + i);
             EXPECT_EQ(event.GetData()[2], 100 + i);
+            EXPECT_EQ(event.GetData()[3], 10 + i) << "the fourth data byte goes out too";
             EXPECT_EQ(event.GetTimeStamp(), i);
         }
         // Every block starts with an empty output queue.

@@ -33,7 +33,10 @@ char* IConstNamedAttributes::GetPathValue(const char* name, const char* baseFold
     if (value == nullptr)
         return nullptr;
     Core::CCharString path(value);
-    CoreUtilities::MakeAbsolutePath(path, baseFolder != nullptr ? baseFolder : "");
+    // Joining only puts the base in front: a relative "../x" must still cancel
+    // the base's last folder, or one file gets two names.
+    if (CoreUtilities::MakeAbsolutePath(path, baseFolder != nullptr ? baseFolder : ""))
+        CoreUtilities::NormalizePath(path);
     return path.Detach();
 }
 

@@ -26,10 +26,14 @@ public:
     ModuleCopy& operator=(const ModuleCopy&) = delete;
     ~ModuleCopy() { Unload(); }
 
-    // Copies `source` over `copyPath` (a file reserved for it, such as a new
-    // temporary file) and loads the copy with every symbol resolved now and
-    // kept local to it. From this call on the copy path is owned: Unload
-    // deletes the file, whatever the result. Unloads a previous module first.
+    // Turns `copyPath` (a name reserved for the copy, such as a new temporary
+    // file, which is removed; a link there is removed, never followed) into a
+    // new folder that only this user may enter, writes the copy of `source`
+    // into it through the descriptor of a file created there, and loads that
+    // file with every symbol resolved now and kept local to it. Fails with
+    // CopyFailed when anything else takes the name first. Once the folder is
+    // made it is owned: Unload deletes it with the copy, whatever the result.
+    // Unloads a previous module first.
     LoadResult Load(const char* source, const char* copyPath);
     bool IsLoaded() const { return m_handle != nullptr; }
     // The loader's text for the last failed load, cleaned by CleanErrorText;
@@ -38,9 +42,10 @@ public:
     // The address of an exported symbol; null when the module is not loaded
     // or does not export it.
     void* FindSymbol(const char* name) const;
-    // Unloads the module and deletes the copy. No thread may be running the
-    // module's code.
+    // Unloads the module and deletes the copy and its folder. No thread may be
+    // running the module's code.
     void Unload();
+    // The private folder holding the copy; empty when none was made.
     const std::string& GetCopyPath() const { return m_copyPath; }
 
     // A system message made fit for one log line: "%1" becomes "module" and

@@ -1,5 +1,6 @@
 /* A block module: doubles the audio, answers every block with five MIDI
- * events and reports what it found at the start of the block. */
+ * events (all four data bytes set) and reports what it found at the start
+ * of the block. */
 #include "Filters/NativeModuleRecords.h"
 
 static double parameterValues[1] = {0.25};
@@ -40,7 +41,7 @@ HALVANE_MODULE_EXPORT void processBlock(BlockData* block)
             block->samples[channel][frame] *= 2.0;
     for (uint8_t i = 0; i < 5; ++i)
     {
-        const MidiEvent event = {0x90, (uint8_t)(60 + i), (uint8_t)(100 + i), 0, (double)i};
+        const MidiEvent event = {0x90, (uint8_t)(60 + i), (uint8_t)(100 + i), (uint8_t)(10 + i), (double)i};
         block->outputMidiEvents->push(block->outputMidiEvents, &event);
     }
 }

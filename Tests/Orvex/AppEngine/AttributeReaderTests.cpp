@@ -107,6 +107,36 @@ TEST(AttributeReaders, PrefixCopiesAndPaths)
     EXPECT_EQ(attributes.GetPathValue("none", "/skins"), nullptr);
 }
 
+// A relative path joined to its folder is normalised as a whole, so that one
+// file has one name whichever way the markup reaches it.
+TEST(AttributeReaders, RelativePathsAreNormalisedAfterTheJoin)
+{
+    struct Case
+    {
+        const char* value;
+        const char* folder;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"../img/./x.png", "/base/sub", "/base/img/x.png"},
+        {"../../x.png", "/a/b/c/", "/a/x.png"},
+        {"..\\up.png", "/base/sub", "/base/up.png"},
+        {"x//y/", "/base//", "/base/x/y"},
+        {"sub/../..", "/base/sub", "/base"},
+        {"", "/base/sub/", "/base/sub"},
+        {"/abs/../y.png", "/base", "/y.png"},
+        {"../x.png", "", "../x.png"},
+    };
+    for (const Case& c : cases)
+    {
+        CNamedAttributes attributes;
+        attributes.SetAttribute("file", c.value);
+        const std::unique_ptr<char[]> path(attributes.GetPathValue("file", c.folder));
+        ASSERT_NE(path, nullptr) << c.value;
+        EXPECT_STREQ(path.get(), c.path) << c.value << " in " << c.folder;
+    }
+}
+
 TEST(FileLookups, OnlyRegularFilesExistAndAnswersAreKept)
 {
     ScopedTempFolder folder;

@@ -37,6 +37,22 @@ TEST(IncludeDirective, IncludeOnceReadsOneFileOnceHoweverItIsNamed)
     EXPECT_EQ(parsed.events, (Strings{"<D>", "<B>", "</B>", "<A>", "</A>", "<C>", "</C>", "<B>", "</B>", "</D>"}));
 }
 
+// A file above the top-level folder, reached with "..", is the same file as
+// when named absolutely.
+TEST(IncludeDirective, IncludeOnceKnowsAFileReachedFromASubFolder)
+{
+    ScopedTempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "sub");
+    folder.WriteFile("piece.velum", "<B/>");
+    const std::string top = folder.WriteFile(
+        "sub/top.velum", "<D><INCLUDE_ONCE file='../piece.velum'/><INCLUDE_ONCE file='" + (folder / "piece.velum") +
+                             "'/><INCLUDE_ONCE file='../sub/../piece.velum'/></D>");
+    CParserFixture f;
+    EXPECT_TRUE(f.parser.ParseFile(top.c_str()));
+    EXPECT_EQ(f.Messages(), Strings{});
+    EXPECT_EQ(f.recorder.events, (Strings{"<D>", "<B>", "</B>", "</D>"}));
+}
+
 TEST(IncludeDirective, RelativeIncludesJoinTheTopLevelFolder)
 {
     ScopedTempFolder folder;

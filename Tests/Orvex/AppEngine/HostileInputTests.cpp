@@ -174,4 +174,31 @@ TEST(HostileInput, MalformedMarkupIsReportedNotCrashed)
     }
 }
 
+// Files that include the next one, the last holding <B/>: the top-level
+// read counts as the first of the chain's reads.
+TEST(HostileInput, ReadsNestDeepTheLimitAndNoDeeper)
+{
+    struct Case
+    {
+        int reads;
+        bool parses;
+    };
+    const Case cases[] = {{32, true}, {33, false}};
+    for (const Case& c : cases)
+    {
+        ScopedTempFolder folder;
+        for (int k = 1; k < c.reads; ++k)
+            folder.WriteFile(std::to_string(k) + ".velum",
+                             "<A><INCLUDE file='" + std::to_string(k + 1) + ".velum'/></A>");
+        folder.WriteFile(std::to_string(c.reads) + ".velum", "<B/>");
+        CParserFixture f;
+        f.parser.SetCurrentFolder(folder.Text().c_str());
+        EXPECT_EQ(f.parser.ParseFile((folder / "1.velum").c_str()), c.parses) << c.reads;
+        const bool reachedLeaf =
+            std::find(f.recorder.events.begin(), f.recorder.events.end(), "<B>") != f.recorder.events.end();
+        EXPECT_EQ(reachedLeaf, c.parses) << c.reads;
+        EXPECT_EQ(Contains(f.Messages(), "E: INCLUDE: nesting limit reached"), !c.parses) << c.reads;
+    }
+}
+
 } // namespace

@@ -20,8 +20,9 @@ public:
     {
     }
     CMIDIEvent(const CMIDIEvent& other) = default;
-    // Copies min(size, 4) bytes of the other event and zeroes the rest: the
-    // other's data may be shorter than four bytes.
+    // Copies the four bytes of another CMIDIEvent whatever its size (a 3-byte
+    // event may carry a fourth data byte); of any other event, min(size, 4)
+    // bytes and zeroes for the rest, since its data may be shorter.
     explicit CMIDIEvent(const IConstMIDIEvent& other) { Assign(other); }
     CMIDIEvent& operator=(const CMIDIEvent& other) = default;
     CMIDIEvent& operator=(const IConstMIDIEvent& other)
@@ -40,6 +41,11 @@ public:
 private:
     void Assign(const IConstMIDIEvent& other)
     {
+        if (const auto* event = dynamic_cast<const CMIDIEvent*>(&other))
+        {
+            *this = *event;
+            return;
+        }
         const std::uint8_t* data = other.GetData();
         const std::int32_t size = other.GetSize();
         for (std::int32_t i = 0; i < kMaxSize; ++i)

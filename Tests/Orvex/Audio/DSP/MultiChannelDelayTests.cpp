@@ -104,6 +104,36 @@ TEST(MultiChannelDelayTest, SilentInputPlaysOutTheLongestDelay)
     EXPECT_FALSE(delay.ProcessSilentInput(MakeBlock(nullptr, nullptr, 4)));
 }
 
+// Silent blocks play the line out: it holds signal until `delay` samples of
+// silence have passed through it, and not one block longer.
+TEST(MultiChannelDelayTest, SilentInputStopsOnceTheDelayHasPlayedOut)
+{
+    struct Case
+    {
+        int delay;
+        int block;
+        std::vector<bool> answers;
+    };
+    const Case cases[] = {
+        {8, 4, {true, true, false}},
+        {7, 4, {true, true, false}},
+        {9, 4, {true, true, true, false}},
+        {1, 1, {true, false}},
+        {4, 8, {true, false}},
+    };
+    for (const Case& c : cases)
+    {
+        CMultiChannelDelay delay(1);
+        delay.Setup(16, -1);
+        delay.SetDelay(c.delay);
+        auto out = MakeZeroStreams(1, c.block);
+        std::vector<bool> answers;
+        for (std::size_t i = 0; i < c.answers.size(); ++i)
+            answers.push_back(delay.ProcessSilentInput(MakeBlock(nullptr, out.get(), c.block)));
+        EXPECT_EQ(answers, c.answers) << "delay " << c.delay << ", blocks of " << c.block;
+    }
+}
+
 TEST(MultiChannelDelayTest, PushedInputComesOutLater)
 {
     CMultiChannelDelay delay(1);

@@ -1,3 +1,4 @@
+#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/MIDI/MIDIEventFields.h"
 
@@ -117,6 +118,29 @@ TEST(MIDIEventTest, EventFromAShortInterfaceCopiesOnlyItsBytes)
     const CMIDIEvent defaults;
     EXPECT_EQ(defaults.GetSize(), 3);
     EXPECT_EQ(defaults.GetTimeStamp(), 0.0);
+}
+
+// A 3-byte event may carry a fourth data byte: copies through the interface
+// and through an event buffer keep it.
+TEST(MIDIEventTest, CopiesOfAnEventKeepItsFourBytes)
+{
+    CMIDIEvent source(0xF0, 0x43, 0x10, 7.0, 3);
+    source.GetData()[3] = 0x4C;
+    const CMIDIEvent copy(static_cast<const IConstMIDIEvent&>(source));
+    CMIDIEvent assigned;
+    assigned = static_cast<const IConstMIDIEvent&>(source);
+    CBufferMIDITarget buffer(4);
+    buffer.ReceiveEvent(source);
+    const auto& buffered = buffer.GetBlockEvents();
+    ASSERT_EQ(buffered.GetCount(), 1);
+    for (const IConstMIDIEvent* event : {static_cast<const IConstMIDIEvent*>(&copy),
+                                         static_cast<const IConstMIDIEvent*>(&assigned), buffered.GetAt(0)})
+    {
+        EXPECT_EQ(event->GetSize(), 3);
+        EXPECT_EQ(event->GetTimeStamp(), 7.0);
+        EXPECT_EQ(std::vector<std::uint8_t>(event->GetData(), event->GetData() + 4),
+                  (std::vector<std::uint8_t>{0xF0, 0x43, 0x10, 0x4C}));
+    }
 }
 
 TEST(MIDIEventSortTest, EqualTimesKeepTheirReceivedOrder)

@@ -238,6 +238,27 @@ TEST_F(HistoryFixture, ClearFiresBothStateEvents)
     EXPECT_FALSE(history.CanUndo());
 }
 
+// Each state event fires exactly when its answer turns, in both directions.
+TEST_F(HistoryFixture, UndoAndRedoFireTheStateEventsWhenTheAnswersTurn)
+{
+    Store(0);
+    Store(1);
+    ResetCounts();
+    history.Undo();
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_TRUE(history.CanRedo());
+    EXPECT_EQ(1, undoEvents.count);
+    EXPECT_EQ(1, redoEvents.count);
+
+    ResetCounts();
+    history.Redo();
+    EXPECT_EQ(1, state.values["x"]);
+    EXPECT_TRUE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(1, undoEvents.count);
+    EXPECT_EQ(1, redoEvents.count);
+}
+
 TEST(IncrementalHistoryManagerTest, WithoutObjectNothingHappens)
 {
     CIncrementalHistoryManager history(nullptr);

@@ -259,6 +259,33 @@ TEST(ParamLinkTest, ConnectFromOnAnEnabledLinkFiresEnabledChangedTwice)
     EXPECT_EQ(target.Value(), 2.0) << "the old source is no longer heard";
 }
 
+// The reverse-changed event reports changes only, and the target follows the
+// new direction at once.
+TEST(ParamLinkTest, ReverseChangedFiresOnlyWhenTheDirectionChanges)
+{
+    CWatchedParam source(0.0, 10.0, 2.0);
+    CWatchedParam target(0.0, 10.0, 0.0);
+    CCountingCommand reverseChanged;
+    CCaptureParamLink link(&source.param, &target.param);
+    link.SetNormalized(true);
+    link.SetEnabled(true);
+    link.GetReverseChangedEvent().Connect(reverseChanged);
+    struct Step
+    {
+        bool reverse;
+        int events;
+        double target;
+    };
+    const Step steps[] = {{true, 1, 8.0}, {true, 1, 8.0}, {false, 2, 2.0}};
+    for (const Step& step : steps)
+    {
+        link.SetReverse(step.reverse);
+        EXPECT_EQ(link.IsReverse(), step.reverse);
+        EXPECT_EQ(reverseChanged.count, step.events) << step.reverse;
+        EXPECT_DOUBLE_EQ(target.Value(), step.target) << step.reverse;
+    }
+}
+
 TEST(ParamLinkTest, OwnedFunctionsAreDeletedWhenReplacedOrWithTheLink)
 {
     int deleted = 0;

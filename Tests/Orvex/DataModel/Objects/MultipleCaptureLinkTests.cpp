@@ -159,6 +159,45 @@ TEST(MultipleParamLinkTest, TriggerMinimumGatesSourcesAndFullUpdates)
     EXPECT_EQ(high.Value(), 1.0);
 }
 
+// A source value passes the trigger range when it lies inside it, both
+// limits included.
+TEST(MultipleParamLinkTest, TriggerRangeIncludesItsLimits)
+{
+    struct Case
+    {
+        bool hasMinimum;
+        double minimum;
+        bool hasMaximum;
+        double maximum;
+        double value;
+        bool follows;
+    };
+    const Case cases[] = {
+        {false, 0.0, true, 0.5, 0.5, true},  {false, 0.0, true, 0.5, 0.6, false},
+        {true, 0.5, false, 0.0, 0.5, true},  {true, 0.5, false, 0.0, 0.4, false},
+        {true, 0.2, true, 0.5, 0.3, true},   {true, 0.2, true, 0.5, 0.1, false},
+        {true, 0.4, true, 0.4, 0.4, true},
+    };
+    for (const Case& c : cases)
+    {
+        CWatchedParam source(0.0, 1.0, 0.0);
+        CWatchedParam target(0.0, 1.0, 0.0);
+        CMultipleCaptureParamLink link;
+        link.SetHasTriggerMinimum(c.hasMinimum);
+        link.SetTriggerMinimum(c.minimum);
+        link.SetHasTriggerMaximum(c.hasMaximum);
+        link.SetTriggerMaximum(c.maximum);
+        link.AddSource(&source.param);
+        link.AddTarget(&target.param);
+        link.SetEnabled(true);
+        target.param.SetValue(0.9);
+        source.param.SetValue(c.value);
+        EXPECT_DOUBLE_EQ(target.Value(), c.follows ? c.value : 0.9)
+            << "range " << (c.hasMinimum ? c.minimum : -1) << ".." << (c.hasMaximum ? c.maximum : 2) << ", value "
+            << c.value;
+    }
+}
+
 TEST(MultipleParamLinkTest, DisablingDuringADragEndsTheTargetsCaptures)
 {
     CCountingCommand enabledChanged;

@@ -1,0 +1,222 @@
+// What the scripting filter hands a running script per block (parameter
+// ramps, silent blocks) and what its output pass publishes (output values,
+// declarations, the tail).
+#include "Filters/CHalvaneFilter.h"
+#include "Filters/ScriptedFilterTest.h"
+#include "Orvex/Audio/DSP/CDynamicParamsValues.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Orvex/CoreUtilities/TDynamicCollection.h"
+#include "Orvex/DataModel/Objects/IConstParamInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OrvexTest::Audio::MakeBlock;
+using OrvexTest::Audio::MakeZeroStreams;
+using OrvexTest::Audio::SamplesOf;
+using PluginsFilters::CHalvaneFilter;
+namespace DSP = Orvex::Audio::DSP;
+
+constexpr int kReserved = CHalvaneFilter::kReservedParamsCount;
+
+// A block's property changes with ramp value sets given by hand: the start
+// and end sets are one unflagged set, so only the ramps move the values.
+class CHandRamps : public DSP::IConstFilterPropertiesVariations
+{
+public:
+    CHandRamps(const DSP::IConstFilterProperties& properties, const std::vector<std::vector<double>>& ramps)
+        : m_properties(properties)
+    {
+        auto& storage = m_ramps.GetStorage();
+        storage.SetSize(static_cast<std::int32_t>(ramps.size()), false);
+        for (std::size_t k = 0; k < ramps.size(); ++k)
+        {
+            DSP::CDynamicParamsValues& values = storage[static_cast<std::int32_t>(k)];
+            values.SetCount(static_cast<std::int32_t>(ramps[k].size()));
+            for (std::size_t i = 0; i < ramps[k].size(); ++i)
+                values.SetValue(static_cast<std::int32_t>(i), ramps[k][i]);
+        }
+    }
+
+    const DSP::IConstFilterProperties& GetCurrentProperties() const override { return m_properties; }
+    const DSP::IConstFilterProperties& GetNextProperties() const override { return m_properties; }
+    const DSP::VariationsVector& GetVariations(std::int32_t kind) const override
+    {
+        return kind == DSP::kFilterParams ? m_ramps : m_none;
+    }
+
+private:
+    using Ramps = Orvex::CoreUtilities::TDynamicCollection<DSP::CDynamicParamsValues,
+                                                           Orvex::Containers::IConstValueVector<double>,
+                                                           DSP::VariationsVector>;
+    const DSP::IConstFilterProperties& m_properties;
+    Ramps m_ramps;
+    Ramps m_none;
+};
+
+class CHalvaneFilterBlockOutputTest : public Halvane::Testing::ScriptedFilterTest
+{
+protected:
+    std::unique_ptr<CHalvaneFilter> Loaded(const std::string& script)
+    {
+        auto filter = std::make_unique<CHalvaneFilter>(Setup(), 2, 2);
+        Prepare(*filter, 2, 2, 64);
+        Load(*filter, "%FACTORY_SCRIPTS_PATH%/" + script);
+        return filter;
+    }
+
+    // One block of n silent frames; what output 0 carries.
+    static std::vector<float> Run(CHalvaneFilter& filter, int n,
+                                  const DSP::IConstFilterPropertiesVariations* changes = nullptr)
+    {
+        auto in = MakeZeroStreams(2, n);
+        auto out = MakeZeroStreams(2, n);
+        DSP::FilterProcessData block = MakeBlock(in.get(), out.get(), n);
+        block.propertyChanges = changes;
+        filter.Process(block);
+        return SamplesOf(out->GetStream(0), n);
+    }
+
+    // The private output of that name.
+    static double Private(const CHalvaneFilter& filter, const char* name)
+    {
+        const auto& infos = filter.GetPrivateOutputParamsInfos();
+        for (int i = 0; i < infos.GetCount(); ++i)
+            if (std::strcmp(infos.GetAt(i)->GetName(), name) == 0)
+                return filter.GetPrivateOutputParamsValues().GetValue(i);
+        ADD_FAILURE() << "no private output " << name;
+        return 0.0;
+    }
+};
+
+// With two ramp sets every frame first moves row 1 by row 2, then row 0 by
+// the moved row 1: from 0, with no first-order and a unit second-order ramp,
+// the script sees 1, 3, 6 after the first three frames.
+TEST_F(CHalvaneFilterBlockOutputTest, TwoRampSetsAdvanceTheHighestRowFirst)
+{
+    WriteScript("ramps.cxx", R"(
+        array<double> inputParameters(1);
+        array<double> inputParametersMin = {0};
+        array<double> inputParametersMax = {100};
+        void processSample(array<double>& io) { io[0] = inputParameters[0]; })");
+    auto filter = Loaded("ramps.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    Run(*filter, 4);
+
+    // A ramp value v moves the script's value by (100 - 0) * (v * 0.01f).
+    const double unit = 1.0 / (100.0 * static_cast<double>(0.01f));
+    const int params = filter->GetInputParamsInfos().GetCount();
+    std::vector<std::vector<double>> ramps(2, std::vector<double>(static_cast<std::size_t>(params), 0.0));
+    ramps[1][kReserved] = unit;
+    const auto properties = Defaults(*filter);
+    const CHandRamps changes(*properties, ramps);
+    const std::vector<float> seen = Run(*filter, 4, &changes);
+    const float expected[] = {0.0f, 1.0f, 3.0f, 6.0f};
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(seen[k], expected[k], 1e-5) << "frame " << k << "; " << LogText(*filter);
+    properties->ReleaseItems();
+}
+
+// The script's value is mapped from its declared range onto the output
+// parameter's 0..100 (%), held inside it.
+TEST_F(CHalvaneFilterBlockOutputTest, OutputValuesAreMappedAndHeldInTheirRange)
+{
+    struct Case
+    {
+        double written;
+        double published;
+    };
+    const Case cases[] = {{0.25, 25.0}, {2.0, 100.0}, {-1.0, 0.0}, {1.0, 100.0}};
+    for (const Case& c : cases)
+    {
+        WriteScript("level.cxx", "array<double> outputParameters(1);"
+                                 "array<double> outputParametersMin = {0};"
+                                 "array<double> outputParametersMax = {1};"
+                                 "void processBlock(BlockData& d) { outputParameters[0] = " +
+                                     std::to_string(c.written) + "; }");
+        auto filter = Loaded("level.cxx");
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        Run(*filter, 8);
+        filter->ComputeOutputData();
+        EXPECT_DOUBLE_EQ(filter->GetOutputParamsValues().GetValue(0), c.published) << c.written;
+    }
+}
+
+// A declaration without a range is shown on the generic 0..100 (%) scale, its
+// default too; one with a range keeps its own numbers.
+TEST_F(CHalvaneFilterBlockOutputTest, DeclaredDefaultsArePublishedOnTheirScale)
+{
+    struct Case
+    {
+        const char* declarations;
+        double min, max, defaultValue, steps;
+    };
+    const Case cases[] = {
+        {"array<double> inputParametersDefault = {0.5};", 0.0, 100.0, 50.0, 101.0},
+        {"array<double> inputParametersMin = {20}; array<double> inputParametersMax = {40};"
+         "array<double> inputParametersDefault = {30}; array<int> inputParametersSteps = {5};",
+         20.0, 40.0, 30.0, 5.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.declarations);
+        WriteScript("declared.cxx", std::string("array<double> inputParameters(1);") + c.declarations +
+                                        "void processBlock(BlockData& d) {}");
+        auto filter = Loaded("declared.cxx");
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        filter->ComputeOutputData();
+        EXPECT_EQ(Private(*filter, "Input Min 0"), c.min);
+        EXPECT_EQ(Private(*filter, "Input Max 0"), c.max);
+        EXPECT_EQ(Private(*filter, "Input Default 0"), c.defaultValue);
+        EXPECT_EQ(Private(*filter, "Input Steps 0"), c.steps);
+    }
+}
+
+// Only a per-sample script without processBlock lets silent blocks be
+// skipped; a script with neither function still wants them.
+TEST_F(CHalvaneFilterBlockOutputTest, AScriptWithoutProcessFunctionsWantsSilentInput)
+{
+    WriteScript("observer.cxx", "double resets = 0; void reset() { resets += 1; }");
+    auto filter = Loaded("observer.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    DSP::FilterProcessData silent;
+    EXPECT_TRUE(filter->NeedsProcessing(silent));
+}
+
+// The output meter adds its own tail (at 48 kHz with its default ballistics,
+// 264000 samples) to a finite tail, never to an endless one.
+TEST_F(CHalvaneFilterBlockOutputTest, MetersLengthenAFiniteTailOnly)
+{
+    WriteScript("endless.cxx", "int getTailSize() { return -1; } void processBlock(BlockData& d) {}");
+    WriteScript("short.cxx", "int getTailSize() { return 100; } void processBlock(BlockData& d) {}");
+    struct Case
+    {
+        const char* script;
+        bool meters;
+        int tail;
+    };
+    const Case cases[] = {
+        {"short.cxx", true, 100 + 264000},
+        {"short.cxx", false, 100},
+        {"endless.cxx", true, -1},
+        {"endless.cxx", false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.script) + (c.meters ? " with meters" : " without meters"));
+        auto filter = Loaded(c.script);
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        Apply(*filter, [&c](auto& properties) { SetParam(properties, 1, c.meters ? 1.0 : 0.0); });
+        EXPECT_EQ(filter->GetTailSize(), c.tail);
+    }
+}
+
+} // namespace
