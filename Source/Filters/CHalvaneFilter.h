@@ -416,6 +416,10 @@ private:
     void TakeSkippedProperties(bool& reload);
     // Under the guard, no load pending: queues the load without waiting.
     void StartLoadFromBlock();
+    // Audio thread, in a silent block that is not run: the kept properties
+    // and then `properties` (may be null) under the guard when it is free and
+    // no load runs; otherwise `properties` are kept as well.
+    void ApplyOutsideBlock(const Orvex::Audio::DSP::IConstFilterProperties* properties);
     void ApplyBlockStart(const Orvex::Audio::DSP::FilterProcessData& data);
     // Commands run through the engine guard.
     void UpdateInputsCommand();

@@ -291,29 +291,29 @@ void CHalvaneFilter::StartLoadFromBlock()
 
 void CHalvaneFilter::ApplySkippedProperties(const DSP::IConstFilterProperties& properties)
 {
-    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
-    if (!guard.owns_lock() || m_loading.load())
-    {
-        KeepSkippedProperties(properties);
-        return;
-    }
-    bool reload = false;
-    TakeSkippedProperties(reload);
-    ApplyPropertiesLocked(properties, reload);
-    if (reload)
-        StartLoadFromBlock();
+    ApplyOutsideBlock(&properties);
 }
 
 void CHalvaneFilter::SkipSilentSamples(std::int32_t samplesCount)
 {
     (void)samplesCount;
-    if (!m_hasSkippedProperties)
-        return;
+    if (m_hasSkippedProperties)
+        ApplyOutsideBlock(nullptr);
+}
+
+void CHalvaneFilter::ApplyOutsideBlock(const DSP::IConstFilterProperties* properties)
+{
     std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock() || m_loading.load())
+    {
+        if (properties != nullptr)
+            KeepSkippedProperties(*properties);
         return;
+    }
     bool reload = false;
     TakeSkippedProperties(reload);
+    if (properties != nullptr)
+        ApplyPropertiesLocked(*properties, reload);
     if (reload)
         StartLoadFromBlock();
 }

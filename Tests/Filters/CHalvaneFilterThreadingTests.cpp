@@ -4,6 +4,7 @@
 // command) with its script implementation held at a gate.
 #include "Filters/CHalvaneFilter.h"
 
+#include "Filters/CStubScriptImpl.h"
 #include "Filters/FilterTestFolders.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
@@ -11,6 +12,7 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/TScopedLock.h"
+#include "Support/ScopedAllocationCounter.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +105,7 @@ struct ScriptRecord
 // Script code (it runs on the filter's worker) with one input parameter and
 // one output string, whose load and latency query wait at the record's gates.
 // It wants no silent input, so silent blocks are skipped.
-class CGatedImpl : public CHalvaneFilter::IDSPScriptImpl
+class CGatedImpl : public Halvane::Testing::CStubScriptImpl
 {
 public:
     CGatedImpl(ScriptRecord& record, const CHalvaneFilter::ScriptMetadata& metadata)
@@ -116,21 +118,11 @@ public:
         ++m_record.loads;
         return true;
     }
-    bool IsScriptEngineCode() const override { return true; }
     bool HasProcessBlock() const override { return true; }
-    bool HasProcessSample() const override { return false; }
-    bool HasComputeOutputData() const override { return false; }
-    bool HasUpdateInputParametersForBlock() const override { return false; }
-    bool HasReset() const override { return false; }
-    bool HasGetTailSize() const override { return false; }
     bool HasGetLatency() const override { return true; }
     bool HasWantSilence() const override { return true; }
     std::int32_t GetInputParametersCount() const override { return 1; }
-    std::int32_t GetInputStringsCount() const override { return 0; }
-    std::int32_t GetOutputParametersCount() const override { return 0; }
     std::int32_t GetOutputStringsCount() const override { return 1; }
-    bool HasOutputParameters() const override { return false; }
-    bool GetOutputParameter(std::int32_t, double&) const override { return false; }
     bool HasOutputStrings() const override { return true; }
     bool GetOutputString(std::int32_t index, const char*& text) const override
     {
@@ -142,11 +134,7 @@ public:
         length = m_maxLength;
         return index == 0;
     }
-    bool reset() override { return true; }
     bool UpdateInputs() override { return See(); }
-    bool updateInputParameters() override { return true; }
-    bool ClampInputParametersCount() override { return true; }
-    bool getTailSize(std::int32_t&) override { return true; }
     bool getLatency(std::int32_t& samples) override
     {
         m_record.latency.Pass();
@@ -158,11 +146,7 @@ public:
         silence = false;
         return true;
     }
-    bool computeOutputData() override { return true; }
-    bool updateInputParametersForBlock() override { return true; }
     bool processBlock(const DSP::FilterProcessData&) override { return See(); }
-    bool ClearIOSample() override { return true; }
-    bool processSample(const CHalvaneFilter::SampleFrameChannels&) override { return true; }
 
 private:
     bool See()
@@ -292,7 +276,7 @@ protected:
         // differs from the resolved path: it loads once more.
         Block();
         Settle();
-        Block();
+        Block(false, true);
         ASSERT_FALSE(filter->IsLoading());
         ASSERT_TRUE(filter->IsInitialized());
     }
@@ -339,10 +323,16 @@ protected:
     }
 
     // Runs a block on an audio thread of its own; false when it has not ended
-    // within the bound (the gates are then opened so that it can).
-    bool BlockEnds(BlockKind kind)
+    // within the bound (the gates are then opened so that it can). Counts
+    // what that thread allocates in the block.
+    bool BlockEnds(BlockKind kind, long& allocations)
     {
-        auto block = std::async(std::launch::async, [this, kind] { Block(kind); });
+        auto block = std::async(std::launch::async, [this, kind, &allocations] {
+            OrvexTest::CThreadAllocationCounter counter;
+            Block(kind);
+            counter.Stop();
+            allocations = counter.Count();
+        });
         const bool ended = block.wait_for(kBlockBound) == std::future_status::ready;
         if (!ended)
             record.OpenAll();
@@ -421,8 +411,9 @@ private:
     std::unique_ptr<Orvex::Audio::CAudioData> m_outputs;
 };
 
-// Every kind of block ends while the guard is held, and a parameter moved in
-// it reaches the script once the guard is free, without moving again.
+// Every kind of block ends while the guard is held, allocating nothing, and a
+// parameter moved in it reaches the script once the guard is free, without
+// moving again.
 TEST_F(CHalvaneFilterThreadingTest, BlocksEndWhileTheGuardIsHeldAndTheirChangesReachTheScriptLater)
 {
     for (const Holder holder :
@@ -444,9 +435,14 @@ TEST_F(CHalvaneFilterThreadingTest, BlocksEndWhileTheGuardIsHeldAndTheirChangesR
 
             const auto release = Hold(holder);
             SetParam(kScriptParam0, 42.0);
-            const bool ended = BlockEnds(kind);
+            long allocations = 0;
+            const bool ended = BlockEnds(kind, allocations);
             release();
             EXPECT_TRUE(ended) << "the block waited for the guard";
+            if (OrvexTest::AllocationCountingAvailable())
+            {
+                EXPECT_EQ(0, allocations) << "the block allocated";
+            }
 
             // The next blocks carry no change; the value still arrives.
             Block(kind);
@@ -483,7 +479,9 @@ TEST_F(CHalvaneFilterThreadingTest, OutputStringsReadUnderTheOutputsLockKeepThei
         if (fromBlock)
         {
             SetParam(kReload, 1.0);
-            Block();
+            // On an audio thread: a reader holding the outputs lock never
+            // runs blocks itself.
+            std::async(std::launch::async, [this] { Block(); }).get();
             Settle();
         }
         else
