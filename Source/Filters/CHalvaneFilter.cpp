@@ -250,9 +250,26 @@ CHalvaneFilter::CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeter
         if (setup.hideUnusedParameters)
             AdjustCountsCommand();
     }
+    m_skippedProperties.Resize(*this);
 }
 
-CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
+CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other) : CHalvaneFilter(other, other.LockForCopy()) {}
+
+std::unique_lock<std::mutex> CHalvaneFilter::LockForCopy() const
+{
+    auto* self = const_cast<CHalvaneFilter*>(this);
+    std::unique_lock<std::mutex> guard(self->m_handOver);
+    // A load started by a block writes the counts, flags and paths copied
+    // below until it ends.
+    if (m_loading.load())
+    {
+        Orvex::Core::TCommand<CHalvaneFilter> idle;
+        self->m_worker->Invoke(&idle, false);
+    }
+    return guard;
+}
+
+CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std::mutex> sourceGuard)
     : CBaseCoreDSPFilter(other), m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
       m_loadCommand(this, &CHalvaneFilter::LoadScript), m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl),
       m_maxInputParamsCount(other.m_maxInputParamsCount), m_reservedParamsCount(other.m_reservedParamsCount),
@@ -276,12 +293,14 @@ CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other)
     std::memcpy(m_metadata.scriptKey, other.m_metadata.scriptKey, kScriptKeyLength);
     if (other.m_processInfo)
         m_processInfo = std::make_unique<Orvex::Audio::DSP::CProcessInfo>(*other.m_processInfo);
+    sourceGuard.unlock();
     Finish();
     // The copied processing setup is the clone's layout: its first load must
     // not see zero channels and no work room.
     Orvex::Audio::DSP::ProcessingSetup layout;
     layout.maxBlockSize = GetMaxBlockSize();
     Prepare(layout, true);
+    m_skippedProperties.Resize(*this);
 }
 
 CHalvaneFilter::~CHalvaneFilter()

@@ -3,6 +3,7 @@
 #include "Filters/CHalvaneFilterLog.h"
 #include "Orvex/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Orvex/Audio/DSP/CDynamicStringsValues.h"
+#include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/DSP/CParamsValues.h"
 #include "Orvex/Audio/DSP/CProcessInfo.h"
 #include "Orvex/Audio/DSP/IConstFilterProperties.h"
@@ -51,7 +52,11 @@ namespace PluginsFilters
 //
 // Threads: the plug-in internals' thread (construction, properties, outputs,
 // RequestLoad), the audio thread (Process) and the worker. Hand-overs to the
-// worker are serialised by one mutex, so any number of threads may use it.
+// worker are serialised by one mutex, the engine guard, so any number of
+// threads may use it. The audio thread and the output passes only try the
+// guard: while a load, a query or a command holds it, a block passes through
+// and keeps its property changes for the next block that takes the guard, and
+// an output pass is left to a later one.
 class CHalvaneFilter : public Orvex::Audio::DSP::CBaseCoreDSPFilter
 {
 public:
@@ -253,7 +258,8 @@ public:
     // Loads nothing unless the setup asks for script parameters.
     CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeterChannels, std::int32_t outputMeterChannels);
     // The clone of a running filter: parameter and output values, no script,
-    // a log file of its own.
+    // a log file of its own. The source is read under its engine guard, after
+    // any load it is running, so it may keep running meanwhile.
     CHalvaneFilter(const CHalvaneFilter& other);
     CHalvaneFilter& operator=(const CHalvaneFilter&) = delete;
     // Deletes the script implementation on the worker, then the log file.
@@ -273,9 +279,14 @@ public:
     std::int32_t GetTailSize() const override;
     std::int32_t GetLatency() const override;
     // The output pass: the script's computeOutputData, counts and ranges
-    // after a load, output parameters, status and meters.
+    // after a load, output parameters, status and meters. Any thread, the
+    // audio thread among them: it only tries the engine guard and, when that
+    // is busy, changes nothing (the pass is left to a later one).
     void ComputeOutputData() override;
-    // Publishes the status text, the script's texts and its output strings.
+    // Publishes the status text, the script's texts and its output strings;
+    // after a load, the script's output strings get the room it declares.
+    // Called inside the outputs lock of the plug-in internals (the only place
+    // the output string buffers change); tries the guard as ComputeOutputData.
     void UpdateOutputData() override;
 
     const Orvex::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
@@ -335,6 +346,12 @@ protected:
     void Prepare(const Orvex::Audio::DSP::ProcessingSetup& setup, bool changed) override;
     void Reset() override;
     void DoProcess(const Orvex::Audio::DSP::FilterProcessData& data) override;
+    // Audio thread: takes the properties under the engine guard when it is
+    // free, else keeps them for the next block.
+    void ApplySkippedProperties(const Orvex::Audio::DSP::IConstFilterProperties& properties) override;
+    // Audio thread: a silent block that is not run still hands the script the
+    // properties that earlier blocks kept, when the guard is free.
+    void SkipSilentSamples(std::int32_t samplesCount) override;
     bool WantsSilence() const override;
     // Whether silent blocks must still run the script.
     virtual bool WantsSilentInput();
@@ -347,6 +364,10 @@ protected:
     virtual IDSPScriptImpl* CreateScriptImpl(const char* path);
 
 private:
+    CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std::mutex> sourceGuard);
+    // The engine guard held after any load in progress: what a copy reads
+    // stays still.
+    std::unique_lock<std::mutex> LockForCopy() const;
     void DeclareParameters(const FilterSetup& setup);
     void DeclarePrivateOutputs();
     void DeclareStrings(const FilterSetup& setup);
@@ -386,6 +407,19 @@ private:
     void ReplaceInputStrings(const Orvex::Audio::DSP::IConstFilterProperties& properties);
     void ReleaseInputStrings();
     bool PassThroughBlock(const Orvex::Audio::DSP::FilterProcessData& data);
+    // Properties that found the guard busy or a load running: whole values,
+    // changed flags added up. Only blocks and property applications touch
+    // them, which the plug-in internals serialise. No allocation.
+    void KeepSkippedProperties(const Orvex::Audio::DSP::IConstFilterProperties& properties);
+    // Under the guard, no load pending: the kept properties go in first, so
+    // that newer ones applied after them win.
+    void TakeSkippedProperties(bool& reload);
+    // Under the guard, no load pending: queues the load without waiting.
+    void StartLoadFromBlock();
+    // Audio thread, in a silent block that is not run: the kept properties
+    // and then `properties` (may be null) under the guard when it is free and
+    // no load runs; otherwise `properties` are kept as well.
+    void ApplyOutsideBlock(const Orvex::Audio::DSP::IConstFilterProperties* properties);
     void ApplyBlockStart(const Orvex::Audio::DSP::FilterProcessData& data);
     // Commands run through the engine guard.
     void UpdateInputsCommand();
@@ -407,6 +441,9 @@ private:
     Orvex::Core::CCharString ResolveScriptPath(bool& native) const;
     void FindCompanions(const Orvex::Core::CCharString& resolved);
     void PublishLoadedScript();
+    // Under the guard and the outputs lock: the script output strings that
+    // the last load prepared take the place of the current ones.
+    void InstallScriptOutputStrings();
     void TransferDeclarations();
     // Once per process: makes the user folder and, for the default names,
     // copies the factory "library" into the user scripts.
@@ -458,6 +495,14 @@ private:
     Orvex::Core::CCharString m_documentationPath;
     Orvex::Core::CCharString m_guiPath;
     bool m_hideUnusedParameters = false;
+    Orvex::Audio::DSP::CFilterProperties m_skippedProperties;
+    bool m_hasSkippedProperties = false;
+    // Emptied script output strings with the room a load declared, made on
+    // the worker and swapped in by the next UpdateOutputData; afterwards they
+    // hold the replaced buffers until the next load.
+    Orvex::Core::CCharString m_loadedScriptStrings[kOutputStringsCount];
+    std::int32_t m_loadedScriptStringsCount = 0;
+    bool m_scriptStringsLoaded = false;
     // The last answers, for queries that find the guard busy.
     std::atomic<std::int32_t> m_lastTail{0};
     std::atomic<std::int32_t> m_lastLatency{0};

@@ -121,22 +121,25 @@ CHalvaneFilter::IDSPScriptImpl* CHalvaneFilter::CreateScriptImpl(const char* pat
 void CHalvaneFilter::PublishLoadedScript()
 {
     IDSPScriptImpl& impl = *m_scriptImpl;
-    auto& strings = m_outputStringValues.GetStorage();
+    // Output objects may be reading the current buffers (the load may run on
+    // the worker while a reader holds the outputs lock): new, empty buffers
+    // with exactly the declared room are made here and swapped in by the
+    // next UpdateOutputData, inside that lock.
     const std::int32_t first = m_positions.firstScriptOutputString;
-    if (impl.HasOutputStrings() && first >= 0 && first + kOutputStringsCount <= strings.GetCount())
+    if (impl.HasOutputStrings() && first >= 0 && first + kOutputStringsCount <= m_outputStringValues.GetCount())
     {
         const std::int32_t count = std::min(kOutputStringsCount, impl.GetOutputStringsCount());
-        for (std::int32_t j = 0; j < kOutputStringsCount; ++j)
+        for (std::int32_t j = 0; j < count; ++j)
         {
-            CCharString& value = strings[first + j];
-            value.Assign("");
-            if (j >= count)
-                continue;
             std::int32_t length = 0;
             if (!impl.GetOutputStringMaxLength(j, length) || length < 1)
                 length = 256;
-            value.Reserve(length);
+            CCharString room;
+            room.Reserve(length, true);
+            m_loadedScriptStrings[j] = std::move(room);
         }
+        m_loadedScriptStringsCount = std::max(count, 0);
+        m_scriptStringsLoaded = true;
     }
 
     const auto publishNames = [](std::int32_t count, std::int32_t references, auto lookUp,

@@ -147,6 +147,7 @@ void CHalvaneFilter::ApplyProperties(const DSP::IConstFilterProperties& properti
         m_worker->Invoke(&idle, false);
     }
     bool reload = false;
+    TakeSkippedProperties(reload);
     ApplyPropertiesLocked(properties, reload);
     if (reload)
     {
@@ -208,7 +209,9 @@ void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& pr
             return;
         }
     }
-    if (m_loading.load())
+    // A load is due or running: the script takes the stored values when it
+    // is initialised after it.
+    if (reload || m_loading.load())
         return;
     m_transportChanged = m_metadata.transport.Update(m_currentTransport) || m_transportChanged;
     if (paramsChanged)
@@ -242,6 +245,77 @@ void CHalvaneFilter::ReleaseInputStrings()
         m_inputStringItems[k] = nullptr;
         m_metadata.inputStringValues[k] = nullptr;
     }
+}
+
+void CHalvaneFilter::KeepSkippedProperties(const DSP::IConstFilterProperties& properties)
+{
+    auto& params = m_skippedProperties.GetParamValues();
+    const auto& values = properties.GetParamValues();
+    const std::int32_t paramsCount = std::min(params.GetCount(), values.GetCount());
+    for (std::int32_t i = 0; i < paramsCount; ++i)
+        params.SetValue(i, values.GetValue(i));
+    auto& strings = m_skippedProperties.GetStringValues();
+    const auto& texts = properties.GetStringValues();
+    const std::int32_t stringsCount = std::min(strings.GetCount(), texts.GetCount());
+    for (std::int32_t i = 0; i < stringsCount; ++i)
+        if (strings.GetValue(i) != texts.GetValue(i))
+            strings.SetValue(i, texts.GetValue(i));
+    for (const std::int32_t kind : {DSP::kFilterParams, DSP::kFilterStrings})
+    {
+        auto& kept = m_skippedProperties.GetDirtyFlags(kind);
+        const auto& flags = properties.GetDirtyFlags(kind);
+        const std::int32_t count = std::min(kept.GetCount(), flags.GetCount());
+        for (std::int32_t i = 0; i < count; ++i)
+            if (flags.GetAt(i)->IsDirty())
+                kept.GetAt(i)->SetDirty();
+    }
+    m_hasSkippedProperties = true;
+}
+
+void CHalvaneFilter::TakeSkippedProperties(bool& reload)
+{
+    if (!m_hasSkippedProperties)
+        return;
+    m_hasSkippedProperties = false;
+    ApplyPropertiesLocked(m_skippedProperties, reload);
+    m_skippedProperties.ClearDirty();
+}
+
+void CHalvaneFilter::StartLoadFromBlock()
+{
+    // The worker is idle (no load pending under the guard): the load is
+    // queued without waiting, and the block passes through.
+    m_loading.store(true);
+    m_worker->InvokeAsync(&m_loadCommand, false);
+}
+
+void CHalvaneFilter::ApplySkippedProperties(const DSP::IConstFilterProperties& properties)
+{
+    ApplyOutsideBlock(&properties);
+}
+
+void CHalvaneFilter::SkipSilentSamples(std::int32_t samplesCount)
+{
+    (void)samplesCount;
+    if (m_hasSkippedProperties)
+        ApplyOutsideBlock(nullptr);
+}
+
+void CHalvaneFilter::ApplyOutsideBlock(const DSP::IConstFilterProperties* properties)
+{
+    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    if (!guard.owns_lock() || m_loading.load())
+    {
+        if (properties != nullptr)
+            KeepSkippedProperties(*properties);
+        return;
+    }
+    bool reload = false;
+    TakeSkippedProperties(reload);
+    if (properties != nullptr)
+        ApplyPropertiesLocked(*properties, reload);
+    if (reload)
+        StartLoadFromBlock();
 }
 
 // ---------------------------------------------------------------------------
@@ -343,11 +417,17 @@ void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
     }
 
     // The audio thread never waits for another thread's hand-over: when the
-    // guard is busy (a load, an output pass) the block passes through.
+    // guard is busy (a load, a query, a command, an output pass) the block
+    // passes through and its property changes wait for the next block.
     std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
     bool processed = false;
     if (guard.owns_lock() && !m_loading.load())
         processed = PassThroughBlock(data);
+    else if (data.propertyChanges != nullptr)
+    {
+        KeepSkippedProperties(data.propertyChanges->GetCurrentProperties());
+        KeepSkippedProperties(data.propertyChanges->GetNextProperties());
+    }
     if (!processed)
         ForwardMidi(data);
 
@@ -400,14 +480,15 @@ bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
 {
     m_currentTransport = data.transport;
     bool reload = false;
+    TakeSkippedProperties(reload);
     if (data.propertyChanges != nullptr)
         ApplyPropertiesLocked(data.propertyChanges->GetCurrentProperties(), reload);
     if (reload)
     {
-        // The worker is idle (no load pending under the guard): the load is
-        // queued without waiting, and this block passes through.
-        m_loading.store(true);
-        m_worker->InvokeAsync(&m_loadCommand, false);
+        // The block's end values reach the script after the load.
+        if (data.propertyChanges != nullptr)
+            KeepSkippedProperties(data.propertyChanges->GetNextProperties());
+        StartLoadFromBlock();
         m_currentTransport = nullptr;
         return false;
     }
@@ -430,10 +511,7 @@ bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
     {
         ApplyPropertiesLocked(data.propertyChanges->GetNextProperties(), reload);
         if (reload)
-        {
-            m_loading.store(true);
-            m_worker->InvokeAsync(&m_loadCommand, false);
-        }
+            StartLoadFromBlock();
     }
     m_currentTransport = nullptr;
     return processed;
@@ -637,7 +715,13 @@ void CHalvaneFilter::SilenceCommand()
 
 void CHalvaneFilter::ComputeOutputData()
 {
-    std::lock_guard<std::mutex> guard(m_handOver);
+    // Output passes run on the audio thread too: they never wait for a load,
+    // a query or a command. A pass that finds the guard busy changes nothing;
+    // what it would have published (countsChanged, the meters) stays for the
+    // next one.
+    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    if (!guard.owns_lock())
+        return;
     if (m_loading.load())
         m_privateOutputValues.SetValue(0, kLoading);
     else
@@ -741,21 +825,26 @@ bool CHalvaneFilter::SetOutputString(std::int32_t index, const char* text)
     Orvex::Core::CCharString& value = strings[index];
     if (std::strcmp(value.GetString(), text) == 0)
         return false;
-    const std::int32_t capacity = value.GetCapacity();
+    const std::int32_t room = value.GetMaxLength();
     value.Assign(text);
     if (index < m_outputStringsDirty.GetCount())
         m_outputStringsDirty.GetStorage()[index].SetDirty();
-    return capacity < static_cast<std::int32_t>(std::strlen(text));
+    return room < static_cast<std::int32_t>(std::strlen(text));
 }
 
 void CHalvaneFilter::UpdateOutputData()
 {
-    std::lock_guard<std::mutex> guard(m_handOver);
+    // As ComputeOutputData: a busy guard leaves metadataChanged and the
+    // script's strings for the next pass.
+    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    if (!guard.owns_lock())
+        return;
     if (m_loading.load())
     {
         SetOutputString(0, "Loading script file");
         return;
     }
+    InstallScriptOutputStrings();
     SetOutputString(0, m_log.GetLastMessage().GetString());
     if (m_metadataChanged)
     {
@@ -789,6 +878,30 @@ void CHalvaneFilter::UpdateOutputData()
     }
     if (m_scriptImpl != nullptr && m_scriptImpl->HasOutputStrings())
         RunLocked(m_outputStringsCommand);
+}
+
+void CHalvaneFilter::InstallScriptOutputStrings()
+{
+    if (!m_scriptStringsLoaded)
+        return;
+    m_scriptStringsLoaded = false;
+    auto& strings = m_outputStringValues.GetStorage();
+    const std::int32_t first = m_positions.firstScriptOutputString;
+    for (std::int32_t j = 0; j < kOutputStringsCount; ++j)
+    {
+        const std::int32_t index = first + j;
+        if (j >= m_loadedScriptStringsCount)
+        {
+            SetOutputString(index, "");
+            continue;
+        }
+        // A swap, not a copy: no allocation here. The output object is
+        // pointed at the new buffer in this same publication (the flag), so
+        // the old one, kept until the next load, is no longer read.
+        strings[index].Swap(m_loadedScriptStrings[j]);
+        if (index < m_outputStringsDirty.GetCount())
+            m_outputStringsDirty.GetStorage()[index].SetDirty();
+    }
 }
 
 void CHalvaneFilter::OutputStringsCommand()

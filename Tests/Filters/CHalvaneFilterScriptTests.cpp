@@ -170,12 +170,15 @@ TEST_F(CHalvaneFilterScriptTest, OutputStringsGetTheirRoomAndWarnWhenTheyOutgrow
         })");
     auto filter = Loaded("texts.cxx");
     ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    // The new rooms take the place of the old strings in the next output
+    // update, where readers of the outputs are kept out.
+    filter->UpdateOutputData();
     const int first = filter->GetOutputPositions().firstScriptOutputString;
     auto& strings = filter->GetEditableOutputStringsValues().GetStorage();
-    EXPECT_GE(strings[first].GetCapacity(), 256);
-    EXPECT_LT(strings[first].GetCapacity(), 1000);
-    EXPECT_GE(strings[first + 1].GetCapacity(), 1000);
-    EXPECT_GE(strings[first + 2].GetCapacity(), 256);
+    EXPECT_GE(strings[first].GetMaxLength(), 256);
+    EXPECT_LT(strings[first].GetMaxLength(), 1000);
+    EXPECT_GE(strings[first + 1].GetMaxLength(), 1000);
+    EXPECT_GE(strings[first + 2].GetMaxLength(), 256);
 
     Run(*filter, 2, 2, 16);
     std::string log = LogText(*filter);
@@ -195,6 +198,34 @@ TEST_F(CHalvaneFilterScriptTest, OutputStringsGetTheirRoomAndWarnWhenTheyOutgrow
     Reload(*filter);
     filter->ComputeOutputData();
     EXPECT_EQ(0, Status(*filter));
+}
+
+TEST_F(CHalvaneFilterScriptTest, DeclaredRoomsBelowTheDefaultAreAppliedAndWarnWhenOutgrown)
+{
+    WriteScript("small.cxx", R"(
+        array<string> outputStrings(2);
+        array<int> outputStringsMaxLengths = {4, 30};
+        void processBlock(BlockData& d)
+        {
+            outputStrings[0] = "twenty-three characters";
+            outputStrings[1] = "twenty-three characters";
+        })");
+    auto filter = Loaded("small.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    filter->UpdateOutputData();
+    const int first = filter->GetOutputPositions().firstScriptOutputString;
+    EXPECT_LT(filter->GetEditableOutputStringsValues().GetStorage()[first].GetMaxLength(), 23)
+        << "the room of 256 made at construction is not kept";
+
+    Run(*filter, 2, 2, 16);
+    const std::string log = LogText(*filter);
+    EXPECT_EQ("twenty-three characters", OutputString(*filter, first)) << "published all the same";
+    EXPECT_EQ(1u, Count(log, "Warning: output string #0 larger than max length. Increase "
+                             "outputStringsMaxLengths[0] to avoid allocations in the DSP"))
+        << log;
+    EXPECT_EQ(0u, Count(log, "Warning: output string #1")) << log;
+    filter->ComputeOutputData();
+    EXPECT_EQ(1, Status(*filter));
 }
 
 TEST_F(CHalvaneFilterScriptTest, ResetRunsOnceBeforeTheFirstBlock)

@@ -1,5 +1,6 @@
 #include "Filters/CHalvaneFilter.h"
 
+#include "Filters/CStubScriptImpl.h"
 #include "Filters/FakeTransport.h"
 #include "Filters/FilterTestFolders.h"
 #include "Orvex/Audio/DSP/CIOConfiguration.h"
@@ -71,7 +72,7 @@ struct ImplRecord
     std::string logPathAtDelete;
 };
 
-class CFakeImpl : public CHalvaneFilter::IDSPScriptImpl
+class CFakeImpl : public Halvane::Testing::CStubScriptImpl
 {
 public:
     CFakeImpl(ImplRecord& record, bool scriptCode, const CHalvaneFilter& filter)
@@ -93,35 +94,6 @@ public:
         return true;
     }
     bool IsScriptEngineCode() const override { return m_scriptCode; }
-    bool HasProcessBlock() const override { return false; }
-    bool HasProcessSample() const override { return false; }
-    bool HasComputeOutputData() const override { return false; }
-    bool HasUpdateInputParametersForBlock() const override { return false; }
-    bool HasReset() const override { return false; }
-    bool HasGetTailSize() const override { return false; }
-    bool HasGetLatency() const override { return false; }
-    bool HasWantSilence() const override { return false; }
-    std::int32_t GetInputParametersCount() const override { return 0; }
-    std::int32_t GetInputStringsCount() const override { return 0; }
-    std::int32_t GetOutputParametersCount() const override { return 0; }
-    std::int32_t GetOutputStringsCount() const override { return 0; }
-    bool HasOutputParameters() const override { return false; }
-    bool GetOutputParameter(std::int32_t, double&) const override { return false; }
-    bool HasOutputStrings() const override { return false; }
-    bool GetOutputString(std::int32_t, const char*&) const override { return false; }
-    bool GetOutputStringMaxLength(std::int32_t, std::int32_t&) const override { return false; }
-    bool reset() override { return true; }
-    bool UpdateInputs() override { return true; }
-    bool updateInputParameters() override { return true; }
-    bool ClampInputParametersCount() override { return true; }
-    bool getTailSize(std::int32_t&) override { return true; }
-    bool getLatency(std::int32_t&) override { return true; }
-    bool wantSilence(bool&) override { return true; }
-    bool computeOutputData() override { return true; }
-    bool updateInputParametersForBlock() override { return true; }
-    bool processBlock(const Orvex::Audio::DSP::FilterProcessData&) override { return true; }
-    bool ClearIOSample() override { return true; }
-    bool processSample(const CHalvaneFilter::SampleFrameChannels&) override { return true; }
 
 private:
     ImplRecord& m_record;

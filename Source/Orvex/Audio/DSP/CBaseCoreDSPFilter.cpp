@@ -141,13 +141,13 @@ bool CBaseCoreDSPFilter::ProcessSilentInput(const FilterProcessData& data)
         return true;
     }
     if (data.propertyChanges != nullptr)
-        ApplyProperties(data.propertyChanges->GetCurrentProperties());
+        ApplySkippedProperties(data.propertyChanges->GetCurrentProperties());
     SkipSilentSamples(data.samplesCount);
     ClearStreams(*data.outputs, data.samplesCount);
     const std::int64_t room = std::numeric_limits<std::int64_t>::max() - m_tailCounter;
     m_tailCounter = n > room ? std::numeric_limits<std::int64_t>::max() : m_tailCounter + n;
     if (data.propertyChanges != nullptr)
-        ApplyProperties(data.propertyChanges->GetNextProperties());
+        ApplySkippedProperties(data.propertyChanges->GetNextProperties());
     return false;
 }
 

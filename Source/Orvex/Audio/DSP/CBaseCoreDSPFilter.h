@@ -104,6 +104,10 @@ protected:
     // The block's input parameter values; may be null (UpdateParams without values).
     virtual void DoUpdateParams(const Containers::IConstValueVector<double>* values) { (void)values; }
     virtual void SkipSilentSamples(std::int32_t samplesCount) { (void)samplesCount; }
+    // The property sets of a silent block that is not processed (its current
+    // set, then its next one). Audio thread: a filter whose ApplyProperties
+    // may wait overrides this with a form that never does.
+    virtual void ApplySkippedProperties(const IConstFilterProperties& properties) { ApplyProperties(properties); }
     virtual void ComputeOutputs() {}
     virtual void PublishOutputs() {}
     virtual std::int32_t GetCurrentIOConfigurationIndex() const { return m_ioConfigIndex; }

@@ -1,0 +1,518 @@
+// The scripting filter inside the plug-in internals, driven in the
+// processor's block order from a thread of its own, while another thread
+// holds the filter's engine guard (a load, a latency query, a guarded
+// command) with its script implementation held at a gate.
+#include "Filters/CHalvaneFilter.h"
+
+#include "Filters/CStubScriptImpl.h"
+#include "Filters/FilterTestFolders.h"
+#include "Orvex/Audio/DSP/CFilterProperties.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/Support/OfflinePluginDriver.h"
+#include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/ICommand.h"
+#include "Orvex/Core/TScopedLock.h"
+#include "Support/ScopedAllocationCounter.h"
+#include "Support/TimerTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+using PluginsFilters::CHalvaneFilter;
+namespace DSP = Orvex::Audio::DSP;
+namespace Plugin = Orvex::Audio::Plugin;
+
+// A block that takes longer than this waited for something: far above any
+// block on a loaded machine.
+constexpr auto kBlockBound = std::chrono::seconds(5);
+// How long a gate waits for a thread to arrive, and holds it at most (well
+// past the block bound, so that a waiting block cannot end by a gate giving
+// up first).
+constexpr auto kGateBound = std::chrono::seconds(30);
+
+// A point where a thread can be held: it reports its arrival and waits until
+// the gate opens, at most kGateBound, so a test that fails early never leaves
+// it stuck.
+class CGate
+{
+public:
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = false;
+        m_arrived = false;
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_arrived = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, kGateBound, [this] { return m_open; });
+    }
+    bool WaitArrival()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kGateBound, [this] { return m_arrived; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = true;
+    bool m_arrived = false;
+};
+
+// What every script implementation of one filter shares with the test.
+struct ScriptRecord
+{
+    CGate load;
+    CGate latency;
+    CGate command;
+    // Script input parameter 0 as the script last saw it.
+    std::atomic<double> seen{NAN};
+    std::atomic<int> loads{0};
+    // Read by the implementations made after they are set.
+    std::string outputText = "first text";
+    std::int32_t outputMaxLength = 0;
+
+    void OpenAll()
+    {
+        load.Open();
+        latency.Open();
+        command.Open();
+    }
+};
+
+// Script code (it runs on the filter's worker) with one input parameter and
+// one output string, whose load and latency query wait at the record's gates.
+// It wants no silent input, so silent blocks are skipped.
+class CGatedImpl : public Halvane::Testing::CStubScriptImpl
+{
+public:
+    CGatedImpl(ScriptRecord& record, const CHalvaneFilter::ScriptMetadata& metadata)
+        : m_record(record), m_metadata(metadata), m_text(record.outputText), m_maxLength(record.outputMaxLength)
+    {
+    }
+    bool Load(const char*, Orvex::Core::IMessageLog&) override
+    {
+        m_record.load.Pass();
+        ++m_record.loads;
+        return true;
+    }
+    bool HasProcessBlock() const override { return true; }
+    bool HasGetLatency() const override { return true; }
+    bool HasWantSilence() const override { return true; }
+    std::int32_t GetInputParametersCount() const override { return 1; }
+    std::int32_t GetOutputStringsCount() const override { return 1; }
+    bool HasOutputStrings() const override { return true; }
+    bool GetOutputString(std::int32_t index, const char*& text) const override
+    {
+        text = m_text.c_str();
+        return index == 0;
+    }
+    bool GetOutputStringMaxLength(std::int32_t index, std::int32_t& length) const override
+    {
+        length = m_maxLength;
+        return index == 0;
+    }
+    bool UpdateInputs() override { return See(); }
+    bool getLatency(std::int32_t& samples) override
+    {
+        m_record.latency.Pass();
+        samples = 5;
+        return true;
+    }
+    bool wantSilence(bool& silence) override
+    {
+        silence = false;
+        return true;
+    }
+    bool processBlock(const DSP::FilterProcessData&) override { return See(); }
+
+private:
+    bool See()
+    {
+        if (m_metadata.inputParamValues != nullptr)
+            m_record.seen.store(m_metadata.inputParamValues[0]);
+        return true;
+    }
+
+    ScriptRecord& m_record;
+    const CHalvaneFilter::ScriptMetadata& m_metadata;
+    std::string m_text;
+    std::int32_t m_maxLength;
+};
+
+class CGatedFilter : public CHalvaneFilter
+{
+public:
+    CGatedFilter(const FilterSetup& setup, ScriptRecord& record) : CHalvaneFilter(setup, 0, 0), m_record(record) {}
+
+protected:
+    IDSPScriptImpl* CreateScriptImpl(const char*) override { return new CGatedImpl(m_record, GetScriptMetadata()); }
+
+private:
+    ScriptRecord& m_record;
+};
+
+// A command held at the record's command gate.
+class CGatedCommand : public Orvex::Core::ICommand
+{
+public:
+    explicit CGatedCommand(CGate& gate) : m_gate(gate) {}
+    void Execute() override { m_gate.Pass(); }
+
+private:
+    CGate& m_gate;
+};
+
+struct CNothing : Orvex::Core::ICommand
+{
+    void Execute() override {}
+};
+
+enum class Holder
+{
+    kBlockReload,
+    kRequestedLoad,
+    kLatencyQuery,
+    kGuardedCommand
+};
+
+enum class BlockKind
+{
+    kPlain,
+    kSilent,
+    kBypassed,
+    kOutputRefresh
+};
+
+const char* Name(Holder holder)
+{
+    switch (holder)
+    {
+    case Holder::kBlockReload: return "a reload a block started";
+    case Holder::kRequestedLoad: return "a load another thread requested";
+    case Holder::kLatencyQuery: return "a latency query";
+    case Holder::kGuardedCommand: return "a guarded command";
+    }
+    return "";
+}
+
+const char* Name(BlockKind kind)
+{
+    switch (kind)
+    {
+    case BlockKind::kPlain: return "plain block";
+    case BlockKind::kSilent: return "silent block";
+    case BlockKind::kBypassed: return "bypassed block";
+    case BlockKind::kOutputRefresh: return "block with an output refresh";
+    }
+    return "";
+}
+
+class CHalvaneFilterThreadingTest : public Halvane::Testing::FilterFoldersTest
+{
+protected:
+    // Host parameter 0 is "Bypass"; then the filter's, "Reload" first and
+    // script parameter 0 after the reserved ones.
+    static constexpr std::int32_t kBypass = 0;
+    static constexpr std::int32_t kReload = 1;
+    static constexpr std::int32_t kScriptParam0 = 1 + CHalvaneFilter::kReservedParamsCount;
+    static constexpr std::int32_t kBlock = 64;
+
+    ~CHalvaneFilterThreadingTest() override
+    {
+        // Nothing may stay held while the instance goes.
+        record.OpenAll();
+        if (internals)
+            internals->Shutdown();
+    }
+
+    // The instance, set up: its first property set loads the script.
+    void Build()
+    {
+        CHalvaneFilter::FilterSetup setup;
+        setup.scriptsFolder = (Temp() / "factory").c_str();
+        setup.defaultScriptName = "gated.cxx";
+        setup.enableMeters = false;
+        filter = new CGatedFilter(setup, record);
+        settings = std::make_unique<OrvexTest::Audio::CDriverSettings>(nullptr, (Temp() / "bin/Gated.so").c_str());
+        Plugin::PluginDefinition definition;
+        definition.filter = filter;
+        internals = std::make_unique<Plugin::CAudioPluginInternalsBase>(definition, *settings, "App", &timers);
+        hostInputs = std::make_unique<OrvexTest::Audio::CHostParams>(internals->GetInputParamsInfos());
+        hostOutputs = std::make_unique<OrvexTest::Audio::CHostParams>(internals->GetOutputParamsInfos());
+        internals->FillGUIConnections(hostInputs.get(), hostOutputs.get(), nullptr, nullptr);
+        m_inputs = OrvexTest::Audio::MakeStreams(2, kBlock, [](std::int32_t, std::int32_t k) { return 0.01 * k; });
+        m_outputs = OrvexTest::Audio::MakeZeroStreams(2, kBlock);
+        DSP::ProcessingSetup processing;
+        processing.maxBlockSize = kBlock;
+        processing.inputsCount = 2;
+        processing.outputsCount = 2;
+        processing.paramSlotsCount = 2;
+        internals->PrepareProcessing(48000.0, processing);
+        // The first block hands the filter the whole set again, and a
+        // "Script File" text that names the script through a folder macro
+        // differs from the resolved path: it loads once more.
+        Block();
+        Settle();
+        Block(false, true);
+        ASSERT_FALSE(filter->IsLoading());
+        ASSERT_TRUE(filter->IsInitialized());
+    }
+
+    // Waits for whatever the worker runs.
+    void Settle()
+    {
+        CNothing nothing;
+        filter->RunGuarded(nothing);
+    }
+
+    void SetParam(std::int32_t index, double value)
+    {
+        Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> lock(internals->GetParametersLock());
+        (*hostInputs)[index].SetValue(value);
+    }
+
+    // One block in the processor's order; `refresh` runs the output update.
+    void Block(bool silent = false, bool refresh = false)
+    {
+        Plugin::CAudioPluginInternalsBase& in = *internals;
+        in.BeginBlock();
+        in.TickParamCountdowns(kBlock);
+        in.GetBypassManager().SetBypass(in.IsBypassRequested());
+        DSP::FilterProcessData data =
+            OrvexTest::Audio::MakeBlock(silent ? nullptr : m_inputs.get(), m_outputs.get(), kBlock);
+        data.propertyChanges = in.GetBlockParamValues(kBlock);
+        data.outputsObserved = 1;
+        if (silent)
+            in.GetBypassManager().ProcessSilentInput(data);
+        else
+            in.GetBypassManager().Process(data);
+        in.AfterProcess(kBlock);
+        in.CommitBlockParamValues();
+        in.PublishOutputs();
+        if (refresh)
+            in.RunOutputUpdate();
+        in.EndBlock(kBlock);
+    }
+
+    void Block(BlockKind kind)
+    {
+        Block(kind == BlockKind::kSilent, kind == BlockKind::kOutputRefresh);
+    }
+
+    // Runs a block on an audio thread of its own; false when it has not ended
+    // within the bound (the gates are then opened so that it can). Counts
+    // what that thread allocates in the block.
+    bool BlockEnds(BlockKind kind, long& allocations)
+    {
+        auto block = std::async(std::launch::async, [this, kind, &allocations] {
+            OrvexTest::CThreadAllocationCounter counter;
+            Block(kind);
+            counter.Stop();
+            allocations = counter.Count();
+        });
+        const bool ended = block.wait_for(kBlockBound) == std::future_status::ready;
+        if (!ended)
+            record.OpenAll();
+        block.get();
+        return ended;
+    }
+
+    // Bypass on, with its crossfade over.
+    void BypassFully()
+    {
+        SetParam(kBypass, 1.0);
+        Block();
+        for (int i = 0; i < 1000 && internals->GetBypassManager().IsFading(); ++i)
+            Block();
+        ASSERT_TRUE(internals->GetBypassManager().IsBypassed());
+        ASSERT_FALSE(internals->GetBypassManager().IsFading());
+    }
+
+    // Starts `holder` and returns once it holds the guard with the script at
+    // its gate; the returned function lets it go and waits for it.
+    std::function<void()> Hold(Holder holder)
+    {
+        switch (holder)
+        {
+        case Holder::kBlockReload:
+        {
+            record.load.Close();
+            SetParam(kReload, 1.0);
+            Block();
+            EXPECT_TRUE(record.load.WaitArrival());
+            return [this] {
+                record.load.Open();
+                Settle();
+            };
+        }
+        case Holder::kRequestedLoad: return HoldOnThread(record.load, [this] {
+                filter->RequestLoad((Temp() / "factory/gated.cxx").c_str(), true);
+            });
+        case Holder::kLatencyQuery: return HoldOnThread(record.latency, [this] { filter->GetLatency(); });
+        case Holder::kGuardedCommand: return HoldOnThread(record.command, [this] {
+                CGatedCommand command(record.command);
+                filter->RunGuarded(command);
+            });
+        }
+        return [] {};
+    }
+
+    std::function<void()> HoldOnThread(CGate& gate, std::function<void()> work)
+    {
+        gate.Close();
+        auto done = std::make_shared<std::future<void>>(std::async(std::launch::async, std::move(work)));
+        EXPECT_TRUE(gate.WaitArrival());
+        return [&gate, done] {
+            gate.Open();
+            done->get();
+        };
+    }
+
+    std::string ScriptOutputString() const
+    {
+        const std::int32_t first = filter->GetOutputPositions().firstScriptOutputString;
+        const char* text = internals->GetOutputStrings().GetAt(first)->GetValue();
+        return text != nullptr ? text : "";
+    }
+
+    ScriptRecord record;
+    OrvexTest::CManualTimerProvider timers;
+    std::unique_ptr<OrvexTest::Audio::CDriverSettings> settings;
+    CGatedFilter* filter = nullptr;
+    std::unique_ptr<Plugin::CAudioPluginInternalsBase> internals;
+    std::unique_ptr<OrvexTest::Audio::CHostParams> hostInputs;
+    std::unique_ptr<OrvexTest::Audio::CHostParams> hostOutputs;
+
+private:
+    std::unique_ptr<Orvex::Audio::CAudioData> m_inputs;
+    std::unique_ptr<Orvex::Audio::CAudioData> m_outputs;
+};
+
+// Every kind of block ends while the guard is held, allocating nothing, and a
+// parameter moved in it reaches the script once the guard is free, without
+// moving again.
+TEST_F(CHalvaneFilterThreadingTest, BlocksEndWhileTheGuardIsHeldAndTheirChangesReachTheScriptLater)
+{
+    for (const Holder holder :
+         {Holder::kBlockReload, Holder::kRequestedLoad, Holder::kLatencyQuery, Holder::kGuardedCommand})
+        for (const BlockKind kind :
+             {BlockKind::kPlain, BlockKind::kSilent, BlockKind::kBypassed, BlockKind::kOutputRefresh})
+        {
+            SCOPED_TRACE(std::string(Name(kind)) + " during " + Name(holder));
+            if (internals)
+                internals->Shutdown();
+            internals.reset();
+            record.seen.store(NAN);
+            Build();
+            ASSERT_TRUE(filter->IsScriptOk());
+            Block(true);
+            ASSERT_NEAR(0.0, record.seen.load(), 1e-12) << "the script runs";
+            if (kind == BlockKind::kBypassed)
+                BypassFully();
+
+            const auto release = Hold(holder);
+            SetParam(kScriptParam0, 42.0);
+            long allocations = 0;
+            const bool ended = BlockEnds(kind, allocations);
+            release();
+            EXPECT_TRUE(ended) << "the block waited for the guard";
+            if (OrvexTest::AllocationCountingAvailable())
+            {
+                EXPECT_EQ(0, allocations) << "the block allocated";
+            }
+
+            // The next blocks carry no change; the value still arrives.
+            Block(kind);
+            Block(kind);
+            EXPECT_NEAR(0.42, record.seen.load(), 1e-6);
+        }
+}
+
+// A reload under a reader of the output objects leaves the text it reads
+// alone, also when the new script asks for a larger room (a reallocation
+// under the reader would show under AddressSanitizer); the next output
+// update publishes the new script's text in the room it declared.
+TEST_F(CHalvaneFilterThreadingTest, OutputStringsReadUnderTheOutputsLockKeepTheirTextWhileAReloadRuns)
+{
+    for (const bool fromBlock : {true, false})
+    {
+        SCOPED_TRACE(fromBlock ? "a reload started by a block" : "a load requested by another thread");
+        if (internals)
+            internals->Shutdown();
+        internals.reset();
+        record.outputText = "first text";
+        record.outputMaxLength = 0;
+        Build();
+        Block(false, true);
+        ASSERT_EQ("first text", ScriptOutputString());
+
+        const int loads = record.loads.load();
+        record.outputText = "second text";
+        record.outputMaxLength = 100000;
+        Orvex::System::CCriticalSection& outputs = internals->GetOutputsLock();
+        outputs.Lock();
+        const std::int32_t first = filter->GetOutputPositions().firstScriptOutputString;
+        const char* text = internals->GetOutputStrings().GetAt(first)->GetValue();
+        if (fromBlock)
+        {
+            SetParam(kReload, 1.0);
+            // On an audio thread: a reader holding the outputs lock never
+            // runs blocks itself.
+            std::async(std::launch::async, [this] { Block(); }).get();
+            Settle();
+        }
+        else
+            filter->RequestLoad((Temp() / "factory/gated.cxx").c_str(), true);
+        EXPECT_EQ(loads + 1, record.loads.load());
+        EXPECT_STREQ("first text", text);
+        outputs.Unlock();
+
+        Block(false, true);
+        EXPECT_EQ("second text", ScriptOutputString());
+        const auto& strings = filter->GetEditableOutputStringsValues().GetStorage();
+        EXPECT_GE(strings[first].GetMaxLength(), 100000);
+    }
+}
+
+// A clone taken while a block's reload runs on the worker copies the source
+// after that load (ThreadSanitizer sees the copy racing the load otherwise).
+TEST_F(CHalvaneFilterThreadingTest, CloneOfARunningFilterWaitsForItsLoad)
+{
+    Build();
+    const int loads = record.loads.load();
+    record.load.Close();
+    SetParam(kReload, 1.0);
+    Block();
+    ASSERT_TRUE(record.load.WaitArrival());
+    auto clone = std::async(std::launch::async, [this] { return std::unique_ptr<DSP::IFilter>(filter->Clone()); });
+    record.load.Open();
+    const std::unique_ptr<DSP::IFilter> cloned = clone.get();
+    ASSERT_NE(nullptr, cloned);
+    EXPECT_EQ(loads + 1, record.loads.load());
+    EXPECT_TRUE(dynamic_cast<CHalvaneFilter&>(*cloned).IsScriptOk());
+}
+
+} // namespace
