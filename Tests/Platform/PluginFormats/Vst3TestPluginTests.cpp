@@ -6,6 +6,7 @@
 #include "Platform/PluginFormats/Vst3.h"
 
 #include "Platform/PluginFormats/TestModule.h"
+#include "Platform/PluginFormats/Vst3MemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,41 @@ TEST_F(Vst3TestControllerTest, ViewEmbedsInAnX11WindowAt640By480)
     EXPECT_EQ(kResultOk, view->removed());
     EXPECT_EQ(std::vector<std::intptr_t>{0x2a00001}, m_module.CallsOf("view.attached"));
     view->release();
+}
+
+TEST_F(Vst3TestControllerTest, BothStatesRoundTripAndATruncatedStateChangesNothing)
+{
+    IPluginFactory* factory = m_module.Find<GetFactoryProc>("GetPluginFactory")();
+    PClassInfo info{};
+    ASSERT_EQ(kResultOk, factory->getClassInfo(0, &info));
+    void* created = nullptr;
+    ASSERT_EQ(kResultOk, factory->createInstance(info.cid, IComponent::iid.toTUID(), &created));
+    auto* component = static_cast<IComponent*>(created);
+
+    // The component's state carries the gain the processor runs with.
+    MemoryStream componentState;
+    ASSERT_EQ(kResultOk, component->getState(&componentState));
+    ASSERT_EQ(kResultOk, m_controller->setParamNormalized(kGainID, 0.75));
+    ASSERT_EQ(kResultOk, componentState.seek(0, IBStream::kIBSeekSet));
+    ASSERT_EQ(kResultOk, m_controller->setComponentState(&componentState));
+    EXPECT_DOUBLE_EQ(0.5, m_controller->getParamNormalized(kGainID));
+
+    MemoryStream truncated(const_cast<char*>(componentState.getData()), componentState.getSize() - 1);
+    ASSERT_EQ(kResultOk, m_controller->setParamNormalized(kGainID, 0.75));
+    EXPECT_EQ(kResultFalse, m_controller->setComponentState(&truncated));
+    EXPECT_EQ(kResultFalse, component->setState(&truncated));
+    EXPECT_DOUBLE_EQ(0.75, m_controller->getParamNormalized(kGainID));
+    // Read to its end, the stream holds no second state.
+    EXPECT_EQ(kResultFalse, component->setState(&componentState));
+    ASSERT_EQ(kResultOk, componentState.seek(0, IBStream::kIBSeekSet));
+    EXPECT_EQ(kResultOk, component->setState(&componentState));
+
+    MemoryStream controllerState;
+    ASSERT_EQ(kResultOk, m_controller->getState(&controllerState));
+    ASSERT_EQ(kResultOk, controllerState.seek(0, IBStream::kIBSeekSet));
+    EXPECT_EQ(kResultOk, m_controller->setState(&controllerState));
+    EXPECT_EQ(kResultFalse, m_controller->setState(&componentState));
+    component->release();
 }
 
 } // namespace
