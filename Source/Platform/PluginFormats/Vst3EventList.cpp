@@ -1,7 +1,5 @@
 #include "Platform/PluginFormats/Vst3EventList.h"
 
-#include "Platform/PluginFormats/Vst3FObject.h"
-
 #include <algorithm>
 
 namespace Steinberg::Vst
@@ -9,16 +7,6 @@ namespace Steinberg::Vst
 
 EventList::EventList(int32 maxSize) : m_events(static_cast<std::size_t>(std::max<int32>(maxSize, 0)), Event{})
 {
-}
-
-tresult PLUGIN_API EventList::queryInterface(const TUID iid, void** obj)
-{
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (FUnknown::iid.equals(iid) || IEventList::iid.equals(iid))
-        return ReturnInterface(this, obj);
-    *obj = nullptr;
-    return kNoInterface;
 }
 
 tresult PLUGIN_API EventList::getEvent(int32 index, Event& e)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PluginFormats/Vst3FObject.h"
 #include "Platform/PluginFormats/Vst3Processing.h"
 
 #include <vector>
@@ -9,19 +10,15 @@ namespace Steinberg::Vst
 
 // A host's list of events for one block, with room for a fixed number of
 // events set at construction: adding beyond it is refused (kResultFalse), so
-// filling and clearing it never allocates. Its owner controls its life:
-// addRef and release only count. Not thread-safe: one block at a time.
-class EventList : public IEventList
+// filling and clearing it never allocates. Its owner controls its life.
+// Not thread-safe: one block at a time.
+class EventList : public OwnedInterface<IEventList>
 {
 public:
     explicit EventList(int32 maxSize = 50);
     virtual ~EventList() = default;
     EventList(const EventList&) = delete;
     EventList& operator=(const EventList&) = delete;
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
-    uint32 PLUGIN_API addRef() override { return ++m_refCount; }
-    uint32 PLUGIN_API release() override { return m_refCount > 0 ? --m_refCount : 0; }
 
     int32 PLUGIN_API getEventCount() override { return m_count; }
     // kInvalidArgument for an index outside the events.
@@ -36,7 +33,6 @@ public:
 private:
     std::vector<Event> m_events;
     int32 m_count = 0;
-    uint32 m_refCount = 1;
 };
 
 } // namespace Steinberg::Vst

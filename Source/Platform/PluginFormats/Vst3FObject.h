@@ -40,6 +40,38 @@ private:
     std::atomic<uint32> m_refCount{1};
 };
 
+// One interface of an object whose owner controls its life (a member or a
+// local, like the host's lists of one block): queryInterface answers
+// FUnknown and TInterface; addRef and release only count, and an unbalanced
+// release stops at 0. Not thread-safe.
+template <typename TInterface>
+class OwnedInterface : public TInterface
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+        if (FUnknown::iid.equals(iid) || TInterface::iid.equals(iid))
+        {
+            ++m_refCount;
+            *obj = static_cast<TInterface*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return ++m_refCount; }
+    uint32 PLUGIN_API release() override { return m_refCount > 0 ? --m_refCount : 0; }
+
+protected:
+    OwnedInterface() = default;
+    ~OwnedInterface() = default;
+
+private:
+    uint32 m_refCount = 1;
+};
+
 // Hands obj the interface at pointer with an added reference, answering
 // kResultOk; the common tail of every queryInterface.
 tresult ReturnInterface(FUnknown* pointer, void** obj);

@@ -26,15 +26,27 @@ const HostAttributeList::Value* HostAttributeList::Find(AttrID id, Kind kind) co
     return &found->second;
 }
 
-tresult PLUGIN_API HostAttributeList::setInt(AttrID id, int64 value)
+tresult HostAttributeList::Store(AttrID id, Value&& value)
 {
     if (id == nullptr)
         return kInvalidArgument;
+    try
+    {
+        m_values[id] = std::move(value);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kOutOfMemory;
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API HostAttributeList::setInt(AttrID id, int64 value)
+{
     Value entry;
     entry.kind = Kind::Integer;
     entry.integer = value;
-    m_values[id] = std::move(entry);
-    return kResultOk;
+    return Store(id, std::move(entry));
 }
 
 tresult PLUGIN_API HostAttributeList::getInt(AttrID id, int64& value)
@@ -48,13 +60,10 @@ tresult PLUGIN_API HostAttributeList::getInt(AttrID id, int64& value)
 
 tresult PLUGIN_API HostAttributeList::setFloat(AttrID id, double value)
 {
-    if (id == nullptr)
-        return kInvalidArgument;
     Value entry;
     entry.kind = Kind::Real;
     entry.real = value;
-    m_values[id] = std::move(entry);
-    return kResultOk;
+    return Store(id, std::move(entry));
 }
 
 tresult PLUGIN_API HostAttributeList::getFloat(AttrID id, double& value)
@@ -70,18 +79,17 @@ tresult PLUGIN_API HostAttributeList::setString(AttrID id, const TChar* string)
 {
     if (id == nullptr || string == nullptr)
         return kInvalidArgument;
+    Value entry;
+    entry.kind = Kind::Text;
     try
     {
-        Value entry;
-        entry.kind = Kind::Text;
         entry.text = string;
-        m_values[id] = std::move(entry);
     }
     catch (const std::bad_alloc&)
     {
         return kOutOfMemory;
     }
-    return kResultOk;
+    return Store(id, std::move(entry));
 }
 
 tresult PLUGIN_API HostAttributeList::getString(AttrID id, TChar* string, uint32 sizeInBytes)
@@ -100,19 +108,18 @@ tresult PLUGIN_API HostAttributeList::setBinary(AttrID id, const void* data, uin
 {
     if (id == nullptr || (data == nullptr && sizeInBytes > 0))
         return kInvalidArgument;
+    Value entry;
+    entry.kind = Kind::Bytes;
     try
     {
-        Value entry;
-        entry.kind = Kind::Bytes;
         const char* bytes = static_cast<const char*>(data);
         entry.bytes.assign(bytes, bytes + sizeInBytes);
-        m_values[id] = std::move(entry);
     }
     catch (const std::bad_alloc&)
     {
         return kOutOfMemory;
     }
-    return kResultOk;
+    return Store(id, std::move(entry));
 }
 
 tresult PLUGIN_API HostAttributeList::getBinary(AttrID id, const void*& data, uint32& sizeInBytes)

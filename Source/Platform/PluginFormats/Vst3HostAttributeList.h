@@ -61,6 +61,8 @@ private:
 
     ~HostAttributeList() override = default;
     const Value* Find(AttrID id, Kind kind) const;
+    // Replaces the value of id (kInvalidArgument for a null id).
+    tresult Store(AttrID id, Value&& value);
 
     std::map<std::string, Value> m_values;
 };

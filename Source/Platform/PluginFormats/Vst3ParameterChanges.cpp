@@ -1,7 +1,5 @@
 #include "Platform/PluginFormats/Vst3ParameterChanges.h"
 
-#include "Platform/PluginFormats/Vst3FObject.h"
-
 #include <algorithm>
 
 namespace Steinberg::Vst
@@ -10,16 +8,6 @@ namespace Steinberg::Vst
 ParameterValueQueue::ParameterValueQueue(ParamID id, int32 maxPoints)
     : m_points(static_cast<std::size_t>(std::max<int32>(maxPoints, 0)), Point{0, 0.0}), m_id(id)
 {
-}
-
-tresult PLUGIN_API ParameterValueQueue::queryInterface(const TUID iid, void** obj)
-{
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (FUnknown::iid.equals(iid) || IParamValueQueue::iid.equals(iid))
-        return ReturnInterface(this, obj);
-    *obj = nullptr;
-    return kNoInterface;
 }
 
 tresult PLUGIN_API ParameterValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value)
@@ -63,16 +51,6 @@ ParameterChanges::ParameterChanges(int32 maxParameters, int32 maxPointsPerQueue)
     : m_maxPointsPerQueue(maxPointsPerQueue)
 {
     setMaxParameters(maxParameters);
-}
-
-tresult PLUGIN_API ParameterChanges::queryInterface(const TUID iid, void** obj)
-{
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (FUnknown::iid.equals(iid) || IParameterChanges::iid.equals(iid))
-        return ReturnInterface(this, obj);
-    *obj = nullptr;
-    return kNoInterface;
 }
 
 IParamValueQueue* PLUGIN_API ParameterChanges::getParameterData(int32 index)

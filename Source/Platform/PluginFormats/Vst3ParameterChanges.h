@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PluginFormats/Vst3FObject.h"
 #include "Platform/PluginFormats/Vst3Processing.h"
 
 #include <memory>
@@ -12,18 +13,14 @@ namespace Steinberg::Vst
 // offset, with room for a fixed number set at construction. A point at an
 // offset that already has one replaces its value; a new point beyond the room
 // is refused. Never allocates after construction. Its owner controls its
-// life: addRef and release only count.
-class ParameterValueQueue : public IParamValueQueue
+// life.
+class ParameterValueQueue : public OwnedInterface<IParamValueQueue>
 {
 public:
     explicit ParameterValueQueue(ParamID id = 0, int32 maxPoints = 64);
     virtual ~ParameterValueQueue() = default;
     ParameterValueQueue(const ParameterValueQueue&) = delete;
     ParameterValueQueue& operator=(const ParameterValueQueue&) = delete;
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
-    uint32 PLUGIN_API addRef() override { return ++m_refCount; }
-    uint32 PLUGIN_API release() override { return m_refCount > 0 ? --m_refCount : 0; }
 
     ParamID PLUGIN_API getParameterId() override { return m_id; }
     int32 PLUGIN_API getPointCount() override { return m_count; }
@@ -44,7 +41,6 @@ private:
     std::vector<Point> m_points;
     ParamID m_id;
     int32 m_count = 0;
-    uint32 m_refCount = 1;
 };
 
 // A block's parameter changes: one queue per parameter, for at most the
@@ -52,18 +48,14 @@ private:
 // already has a queue in this block gives that queue again; a parameter
 // beyond the room gets none (null). clearQueue() empties the list for the
 // next block and keeps every queue, so steady use never allocates. Its owner
-// controls its life: addRef and release only count. Not thread-safe.
-class ParameterChanges : public IParameterChanges
+// controls its life. Not thread-safe.
+class ParameterChanges : public OwnedInterface<IParameterChanges>
 {
 public:
     explicit ParameterChanges(int32 maxParameters = 0, int32 maxPointsPerQueue = 64);
     virtual ~ParameterChanges() = default;
     ParameterChanges(const ParameterChanges&) = delete;
     ParameterChanges& operator=(const ParameterChanges&) = delete;
-
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override;
-    uint32 PLUGIN_API addRef() override { return ++m_refCount; }
-    uint32 PLUGIN_API release() override { return m_refCount > 0 ? --m_refCount : 0; }
 
     int32 PLUGIN_API getParameterCount() override { return m_count; }
     // Null for an index outside the queues in use.
@@ -79,7 +71,6 @@ private:
     std::vector<std::unique_ptr<ParameterValueQueue>> m_queues;
     int32 m_maxPointsPerQueue;
     int32 m_count = 0;
-    uint32 m_refCount = 1;
 };
 
 } // namespace Steinberg::Vst

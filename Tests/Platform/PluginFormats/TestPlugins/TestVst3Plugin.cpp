@@ -107,12 +107,42 @@ bool ReadComponentState(IBStream* stream, double (&values)[kParamCount])
     return true;
 }
 
-class TestProcessor : public FObject, public IComponent, public IAudioProcessor, public IConnectionPoint
+// The connection point of both classes: it only logs, under the names of
+// its class.
+class LoggingConnectionPoint : public IConnectionPoint
+{
+public:
+    LoggingConnectionPoint(const char* connectName, const char* disconnectName)
+        : m_connectName(connectName), m_disconnectName(disconnectName)
+    {
+    }
+
+    tresult PLUGIN_API connect(IConnectionPoint* other) override
+    {
+        LogCall(m_connectName);
+        return other != nullptr ? kResultOk : kInvalidArgument;
+    }
+    tresult PLUGIN_API disconnect(IConnectionPoint* other) override
+    {
+        LogCall(m_disconnectName);
+        return other != nullptr ? kResultOk : kInvalidArgument;
+    }
+    tresult PLUGIN_API notify(IMessage* message) override { return message != nullptr ? kResultOk : kInvalidArgument; }
+
+protected:
+    ~LoggingConnectionPoint() = default;
+
+private:
+    const char* m_connectName;
+    const char* m_disconnectName;
+};
+
+class TestProcessor : public FObject, public IComponent, public IAudioProcessor, public LoggingConnectionPoint
 {
 public:
     static constexpr const char8* kClassName = "TestProcessor";
 
-    TestProcessor()
+    TestProcessor() : LoggingConnectionPoint("component.connect", "component.disconnect")
     {
         for (int32 i = 0; i < kParamCount; ++i)
             m_values[i] = DefaultValue(i);
@@ -277,17 +307,6 @@ public:
     }
     uint32 PLUGIN_API getTailSamples() override { return kNoTail; }
 
-    tresult PLUGIN_API connect(IConnectionPoint* other) override
-    {
-        LogCall("component.connect");
-        return other != nullptr ? kResultOk : kInvalidArgument;
-    }
-    tresult PLUGIN_API disconnect(IConnectionPoint* other) override
-    {
-        LogCall("component.disconnect");
-        return other != nullptr ? kResultOk : kInvalidArgument;
-    }
-    tresult PLUGIN_API notify(IMessage* message) override { return message != nullptr ? kResultOk : kInvalidArgument; }
 
 private:
     ~TestProcessor() override = default;
@@ -407,12 +426,12 @@ class TestController : public FObject,
                        public IEditController,
                        public IMidiMapping,
                        public IUnitInfo,
-                       public IConnectionPoint
+                       public LoggingConnectionPoint
 {
 public:
     static constexpr const char8* kClassName = "TestController";
 
-    TestController()
+    TestController() : LoggingConnectionPoint("controller.connect", "controller.disconnect")
     {
         for (int32 i = 0; i < kParamCount; ++i)
             m_values[i] = DefaultValue(i);
@@ -638,17 +657,6 @@ public:
     }
     tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override { return kNotImplemented; }
 
-    tresult PLUGIN_API connect(IConnectionPoint* other) override
-    {
-        LogCall("controller.connect");
-        return other != nullptr ? kResultOk : kInvalidArgument;
-    }
-    tresult PLUGIN_API disconnect(IConnectionPoint* other) override
-    {
-        LogCall("controller.disconnect");
-        return other != nullptr ? kResultOk : kInvalidArgument;
-    }
-    tresult PLUGIN_API notify(IMessage* message) override { return message != nullptr ? kResultOk : kInvalidArgument; }
 
 private:
     ~TestController() override
