@@ -330,7 +330,7 @@ private:
         }
         const AudioBusBuffers* input = data.numInputs > 0 ? data.inputs : nullptr;
         AudioBusBuffers& output = data.outputs[0];
-        const bool bypassed = m_values[2] > 0.5;
+        const bool bypassed = m_values[IndexOfID(kBypassID)] > 0.5;
         int32 nextPoint = 0;
         for (int32 n = 0; n < data.numSamples; ++n)
         {
