@@ -281,12 +281,11 @@ int SelectClipRegion(DCHandle dc, RegionHandle region)
     {
         dc->hasClip = false;
         pixman_region32_clear(&dc->clip);
-        return 2;
+        return kSimpleRegion;
     }
     pixman_region32_copy(&dc->clip, &region->area);
     dc->hasClip = true;
-    const int count = pixman_region32_n_rects(&dc->clip);
-    return count == 0 ? 1 : (count == 1 ? 2 : 3);
+    return RegionComplexity(dc->clip);
 }
 
 int GetClipRegion(DCHandle dc, RegionHandle region)
@@ -321,17 +320,26 @@ int IntersectClipRect(DCHandle dc, std::int32_t left, std::int32_t top, std::int
         pixman_region32_copy(&dc->clip, &rectangle);
     pixman_region32_fini(&rectangle);
     dc->hasClip = true;
-    const int count = pixman_region32_n_rects(&dc->clip);
-    return count == 0 ? 1 : (count == 1 ? 2 : 3);
+    return RegionComplexity(dc->clip);
 }
 
-ColorRef SetTextColor(DCHandle dc, ColorRef color)
+namespace
+{
+
+ColorRef ExchangeColor(DCHandle dc, ColorRef DeviceContext::*slot, ColorRef color)
 {
     if (dc == nullptr)
         return kInvalidColor;
-    const ColorRef previous = dc->textColor;
-    dc->textColor = color & 0xFFFFFFu;
+    const ColorRef previous = dc->*slot;
+    dc->*slot = color & 0xFFFFFFu;
     return previous;
+}
+
+} // namespace
+
+ColorRef SetTextColor(DCHandle dc, ColorRef color)
+{
+    return ExchangeColor(dc, &DeviceContext::textColor, color);
 }
 
 ColorRef GetTextColor(DCHandle dc)
@@ -341,11 +349,7 @@ ColorRef GetTextColor(DCHandle dc)
 
 ColorRef SetBkColor(DCHandle dc, ColorRef color)
 {
-    if (dc == nullptr)
-        return kInvalidColor;
-    const ColorRef previous = dc->backgroundColor;
-    dc->backgroundColor = color & 0xFFFFFFu;
-    return previous;
+    return ExchangeColor(dc, &DeviceContext::backgroundColor, color);
 }
 
 ColorRef GetBkColor(DCHandle dc)

@@ -75,11 +75,11 @@ bool MatchFace(Font& font)
     FcPattern* wanted = FcPatternCreate();
     if (wanted == nullptr)
         return false;
-    const char* family = font.faceName[0] != '\0' ? font.faceName.data() : kDefaultGuiFace;
+    const char* family = font.fields.faceName[0] != '\0' ? font.fields.faceName : kDefaultGuiFace;
     FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    const int weight = font.weight <= 0 ? 400 : (font.weight > 1000 ? 1000 : font.weight);
+    const int weight = font.fields.weight <= 0 ? 400 : (font.fields.weight > 1000 ? 1000 : font.fields.weight);
     FcPatternAddInteger(wanted, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(wanted, FC_SLANT, font.italic != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(wanted, FC_SLANT, font.fields.italic != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
     FcResult result = FcResultNoMatch;
@@ -144,26 +144,12 @@ void CopyFaceName(const char* face, char (&faceName)[kFaceNameSize])
 FontHandle CreateFontIndirect(const LogFont& description)
 {
     auto* font = new Font();
-    font->height = description.height;
-    font->width = description.width;
-    font->escapement = description.escapement;
-    font->orientation = description.orientation;
-    font->weight = description.weight;
-    font->italic = description.italic;
-    font->underline = description.underline;
-    font->strikeOut = description.strikeOut;
-    font->charSet = description.charSet;
-    font->outPrecision = description.outPrecision;
-    font->clipPrecision = description.clipPrecision;
-    font->quality = description.quality;
-    font->pitchAndFamily = description.pitchAndFamily;
-    char face[kFaceNameSize];
+    font->fields = description;
     // The caller's field may lack its terminator.
+    char face[kFaceNameSize];
     std::memcpy(face, description.faceName, kFaceNameSize);
     face[kFaceNameSize - 1] = '\0';
-    char cut[kFaceNameSize];
-    CopyFaceName(face, cut);
-    std::memcpy(font->faceName.data(), cut, kFaceNameSize);
+    CopyFaceName(face, font->fields.faceName);
     if (!MatchFace(*font))
     {
         delete font;
@@ -176,20 +162,7 @@ bool GetFontLogFont(FontHandle font, LogFont& description)
 {
     if (font == nullptr)
         return false;
-    description.height = font->height;
-    description.width = font->width;
-    description.escapement = font->escapement;
-    description.orientation = font->orientation;
-    description.weight = font->weight;
-    description.italic = font->italic;
-    description.underline = font->underline;
-    description.strikeOut = font->strikeOut;
-    description.charSet = font->charSet;
-    description.outPrecision = font->outPrecision;
-    description.clipPrecision = font->clipPrecision;
-    description.quality = font->quality;
-    description.pitchAndFamily = font->pitchAndFamily;
-    std::memcpy(description.faceName, font->faceName.data(), kFaceNameSize);
+    description = font->fields;
     return true;
 }
 
@@ -199,7 +172,7 @@ bool GetFontTextMetrics(FontHandle font, TextMetrics& metrics)
         return false;
     const FontMetricsRecord& design = font->metrics;
     const double cellUnits = design.winAscent + design.winDescent;
-    const std::int32_t height = font->height == 0 ? kDefaultGuiHeight : font->height;
+    const std::int32_t height = font->fields.height == 0 ? kDefaultGuiHeight : font->fields.height;
     std::int32_t em = 0;
     std::int32_t cell = 0;
     if (height < 0)
@@ -240,10 +213,7 @@ Font* StockGuiFont()
             // No face at all on this machine: a record without a face still
             // answers its fields.
             made = new Font();
-            made->height = kDefaultGuiHeight;
-            made->weight = 400;
-            made->quality = 4;
-            std::memcpy(made->faceName.data(), description.faceName, kFaceNameSize);
+            made->fields = description;
         }
         made->stock = true;
         return made;

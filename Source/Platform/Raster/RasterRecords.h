@@ -3,9 +3,10 @@
 // The records behind the raster layer's handles. Shared by the layer's own
 // files only.
 
+#include "Platform/Raster/Fonts.h"
 #include "Platform/Raster/RasterHandles.h"
+#include "Platform/Raster/Regions.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -85,20 +86,8 @@ struct Font final : Object
     Font() : Object(ObjectKind::Font) {}
     ~Font() override;
 
-    std::int32_t height = 0;
-    std::int32_t width = 0;
-    std::int32_t escapement = 0;
-    std::int32_t orientation = 0;
-    std::int32_t weight = 0;
-    std::uint8_t italic = 0;
-    std::uint8_t underline = 0;
-    std::uint8_t strikeOut = 0;
-    std::uint8_t charSet = 0;
-    std::uint8_t outPrecision = 0;
-    std::uint8_t clipPrecision = 0;
-    std::uint8_t quality = 0;
-    std::uint8_t pitchAndFamily = 0;
-    std::array<char, 32> faceName{};
+    // The fields asked for, kept as given (the face name cut).
+    LogFont fields;
 
     // The matched face: cairo's font face over the file fontconfig chose.
     cairo_font_face_t* face = nullptr;
@@ -133,6 +122,15 @@ struct DeviceContext final : Object
     bool windowDC = false;
     std::vector<DCState> saved;
 };
+
+// The complexity code of a region's area.
+inline int RegionComplexity(const pixman_region32_t& area)
+{
+    const int count = pixman_region32_n_rects(const_cast<pixman_region32_t*>(&area));
+    if (count == 0)
+        return kNullRegion;
+    return count == 1 ? kSimpleRegion : kComplexRegion;
+}
 
 // Stock objects, made once for the process.
 Bitmap* StockBitmap();

@@ -18,14 +18,6 @@ std::int32_t ClampEdge(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp(value, -kEdgeLimit, kEdgeLimit));
 }
 
-int Complexity(const pixman_region32_t& area)
-{
-    const int count = pixman_region32_n_rects(const_cast<pixman_region32_t*>(&area));
-    if (count == 0)
-        return kNullRegion;
-    return count == 1 ? kSimpleRegion : kComplexRegion;
-}
-
 } // namespace
 
 RegionHandle CreateRectRegion(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
@@ -82,7 +74,7 @@ int CombineRegion(RegionHandle destination, RegionHandle a, RegionHandle b, Regi
     }
     pixman_region32_copy(&destination->area, &result);
     pixman_region32_fini(&result);
-    return Complexity(destination->area);
+    return RegionComplexity(destination->area);
 }
 
 int OffsetRegion(RegionHandle region, std::int32_t dx, std::int32_t dy)
@@ -93,7 +85,7 @@ int OffsetRegion(RegionHandle region, std::int32_t dx, std::int32_t dy)
     if (std::abs(static_cast<std::int64_t>(dx)) > kEdgeLimit || std::abs(static_cast<std::int64_t>(dy)) > kEdgeLimit)
         return kRegionError;
     pixman_region32_translate(&region->area, dx, dy);
-    return Complexity(region->area);
+    return RegionComplexity(region->area);
 }
 
 int GetRegionBox(RegionHandle region, RectEdges& box)
@@ -109,7 +101,7 @@ int GetRegionBox(RegionHandle region, RectEdges& box)
         box.right = extents->x2;
         box.bottom = extents->y2;
     }
-    return Complexity(region->area);
+    return RegionComplexity(region->area);
 }
 
 bool GetRegionRects(RegionHandle region, std::vector<RectEdges>& rectangles)
