@@ -357,36 +357,44 @@ ColorRef GetBkColor(DCHandle dc)
     return dc != nullptr ? dc->backgroundColor : kInvalidColor;
 }
 
-ColorRef GetPixel(DCHandle dc, std::int32_t x, std::int32_t y)
+namespace
+{
+
+// The device pixel of a logical point when it lies in the target and the
+// clip; flushes a lending paint surface first.
+bool ReachPixel(DCHandle dc, std::int32_t x, std::int32_t y, PointInt& device)
 {
     if (dc == nullptr || !HasPixels(*dc))
-        return kInvalidColor;
+        return false;
     const std::int64_t dx = static_cast<std::int64_t>(x) + dc->origin.x;
     const std::int64_t dy = static_cast<std::int64_t>(y) + dc->origin.y;
     if (dx < 0 || dy < 0 || dx >= dc->bitmap->width || dy >= dc->bitmap->height)
-        return kInvalidColor;
-    if (!InsideClip(*dc, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)))
-        return kInvalidColor;
+        return false;
+    device = PointInt{static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)};
+    if (!InsideClip(*dc, device.x, device.y))
+        return false;
     BeforeAccess(*dc->bitmap);
-    return ReadBitmapPixel(dc->bitmap, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy));
+    return true;
+}
+
+} // namespace
+
+ColorRef GetPixel(DCHandle dc, std::int32_t x, std::int32_t y)
+{
+    PointInt device;
+    if (!ReachPixel(dc, x, y, device))
+        return kInvalidColor;
+    return ReadBitmapPixel(dc->bitmap, device.x, device.y);
 }
 
 ColorRef SetPixel(DCHandle dc, std::int32_t x, std::int32_t y, ColorRef color)
 {
-    if (dc == nullptr || !HasPixels(*dc))
+    PointInt device;
+    if (!ReachPixel(dc, x, y, device))
         return kInvalidColor;
-    const std::int64_t dx = static_cast<std::int64_t>(x) + dc->origin.x;
-    const std::int64_t dy = static_cast<std::int64_t>(y) + dc->origin.y;
-    if (dx < 0 || dy < 0 || dx >= dc->bitmap->width || dy >= dc->bitmap->height)
-        return kInvalidColor;
-    if (!InsideClip(*dc, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)))
-        return kInvalidColor;
-    BeforeAccess(*dc->bitmap);
-    const auto px = static_cast<std::int32_t>(dx);
-    const auto py = static_cast<std::int32_t>(dy);
-    WriteBitmapPixel(dc->bitmap, px, py, color & 0xFFFFFFu);
+    WriteBitmapPixel(dc->bitmap, device.x, device.y, color & 0xFFFFFFu);
     AfterWrite(*dc->bitmap);
-    return ReadBitmapPixel(dc->bitmap, px, py);
+    return ReadBitmapPixel(dc->bitmap, device.x, device.y);
 }
 
 bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
