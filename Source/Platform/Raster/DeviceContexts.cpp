@@ -428,7 +428,10 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
         view.palette = from.palette;
         reader = &view;
     }
-    const bool sameDepth = target.bitsPerPixel == from.bitsPerPixel && target.bitsPerPixel >= 8;
+    // Same layout: bytes are copied (32-bit alpha included); indexed pixels
+    // only when both colour tables agree.
+    const bool sameDepth = target.bitsPerPixel == from.bitsPerPixel && target.bitsPerPixel >= 8 &&
+                           (target.bitsPerPixel > 8 || target.palette == from.palette);
     const std::size_t bytesPerPixel = static_cast<std::size_t>(target.bitsPerPixel / 8);
     for (const pixman_box32_t& box : VisibleBoxes(*destination, left, top, left + width, top + height))
     {
