@@ -10,7 +10,7 @@
 namespace OrvexTest
 {
 
-struct BitmapFileSpec
+struct BitmapFileLayout
 {
     std::int32_t width = 1;
     std::int32_t height = 1;
@@ -36,45 +36,45 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t
     PutU16(out, at + 2, v >> 16);
 }
 
-inline std::size_t BitmapFileRowBytes(const BitmapFileSpec& spec)
+inline std::size_t BitmapFileRowBytes(const BitmapFileLayout& layout)
 {
-    return ((static_cast<std::size_t>(spec.width) * spec.bitsPerPixel + 31) / 32) * 4;
+    return ((static_cast<std::size_t>(layout.width) * layout.bitsPerPixel + 31) / 32) * 4;
 }
 
 // The file with zeroed pixels; PixelOffset tells where row 0 of the file
 // (the bottom row when bottom-up) starts.
-inline std::vector<std::uint8_t> MakeBitmapFile(const BitmapFileSpec& spec)
+inline std::vector<std::uint8_t> MakeBitmapFile(const BitmapFileLayout& layout)
 {
-    const std::size_t masks = spec.compression == 3 && spec.headerSize == 40 ? 12 : 0;
-    const std::size_t table = spec.palette.size() * 4;
-    const std::size_t offset = 14 + spec.headerSize + masks + table;
-    const std::size_t rows = static_cast<std::size_t>(spec.height < 0 ? -spec.height : spec.height);
-    std::vector<std::uint8_t> out(offset + BitmapFileRowBytes(spec) * rows, 0);
+    const std::size_t masks = layout.compression == 3 && layout.headerSize == 40 ? 12 : 0;
+    const std::size_t table = layout.palette.size() * 4;
+    const std::size_t offset = 14 + layout.headerSize + masks + table;
+    const std::size_t rows = static_cast<std::size_t>(layout.height < 0 ? -layout.height : layout.height);
+    std::vector<std::uint8_t> out(offset + BitmapFileRowBytes(layout) * rows, 0);
     out[0] = 'B';
     out[1] = 'M';
     PutU32(out, 2, static_cast<std::uint32_t>(out.size()));
     PutU32(out, 10, static_cast<std::uint32_t>(offset));
-    PutU32(out, 14, spec.headerSize);
-    if (spec.headerSize == 12)
+    PutU32(out, 14, layout.headerSize);
+    if (layout.headerSize == 12)
     {
-        PutU16(out, 18, static_cast<std::uint32_t>(spec.width));
-        PutU16(out, 20, static_cast<std::uint32_t>(spec.height));
+        PutU16(out, 18, static_cast<std::uint32_t>(layout.width));
+        PutU16(out, 20, static_cast<std::uint32_t>(layout.height));
         PutU16(out, 22, 1);
-        PutU16(out, 24, spec.bitsPerPixel);
+        PutU16(out, 24, layout.bitsPerPixel);
     }
     else
     {
-        PutU32(out, 18, static_cast<std::uint32_t>(spec.width));
-        PutU32(out, 22, static_cast<std::uint32_t>(spec.topDown ? -spec.height : spec.height));
+        PutU32(out, 18, static_cast<std::uint32_t>(layout.width));
+        PutU32(out, 22, static_cast<std::uint32_t>(layout.topDown ? -layout.height : layout.height));
         PutU16(out, 26, 1);
-        PutU16(out, 28, spec.bitsPerPixel);
-        PutU32(out, 30, spec.compression);
-        PutU32(out, 46, static_cast<std::uint32_t>(spec.palette.size()));
-        for (std::size_t i = 0; i < spec.masks.size() && i < 3; ++i)
-            PutU32(out, 54 + 4 * i, spec.masks[i]);
+        PutU16(out, 28, layout.bitsPerPixel);
+        PutU32(out, 30, layout.compression);
+        PutU32(out, 46, static_cast<std::uint32_t>(layout.palette.size()));
+        for (std::size_t i = 0; i < layout.masks.size() && i < 3; ++i)
+            PutU32(out, 54 + 4 * i, layout.masks[i]);
     }
-    for (std::size_t i = 0; i < spec.palette.size(); ++i)
-        PutU32(out, 14 + spec.headerSize + masks + 4 * i, spec.palette[i]);
+    for (std::size_t i = 0; i < layout.palette.size(); ++i)
+        PutU32(out, 14 + layout.headerSize + masks + 4 * i, layout.palette[i]);
     return out;
 }
 
@@ -85,12 +85,12 @@ inline std::size_t BitmapFilePixelOffset(const std::vector<std::uint8_t>& file)
 
 // Where the bytes of pixel (x, y) of the picture (y from the top) start, for
 // depths of 8 bits and more.
-inline std::size_t BitmapFilePixelAt(const std::vector<std::uint8_t>& file, const BitmapFileSpec& spec,
+inline std::size_t BitmapFilePixelAt(const std::vector<std::uint8_t>& file, const BitmapFileLayout& layout,
                                      std::int32_t x, std::int32_t y)
 {
-    const std::size_t row = spec.topDown ? static_cast<std::size_t>(y) : static_cast<std::size_t>(spec.height - 1 - y);
-    return BitmapFilePixelOffset(file) + row * BitmapFileRowBytes(spec) +
-           static_cast<std::size_t>(x) * (spec.bitsPerPixel / 8);
+    const std::size_t row = layout.topDown ? static_cast<std::size_t>(y) : static_cast<std::size_t>(layout.height - 1 - y);
+    return BitmapFilePixelOffset(file) + row * BitmapFileRowBytes(layout) +
+           static_cast<std::size_t>(x) * (layout.bitsPerPixel / 8);
 }
 
 } // namespace OrvexTest

@@ -162,9 +162,9 @@ TEST_F(BitmapFiles, ThirtyTwoBitFilesArePremultipliedWithAlpha)
 {
     for (bool topDown : {false, true})
     {
-        OrvexTest::BitmapFileSpec spec{2, 2, 32, topDown, 0, 40, {}, {}};
-        std::vector<std::uint8_t> file = OrvexTest::MakeBitmapFile(spec);
-        const std::size_t at = OrvexTest::BitmapFilePixelAt(file, spec, 1, 0);
+        OrvexTest::BitmapFileLayout layout{2, 2, 32, topDown, 0, 40, {}, {}};
+        std::vector<std::uint8_t> file = OrvexTest::MakeBitmapFile(layout);
+        const std::size_t at = OrvexTest::BitmapFilePixelAt(file, layout, 1, 0);
         file[at] = 50;
         file[at + 1] = 100;
         file[at + 2] = 200;
@@ -184,7 +184,7 @@ TEST_F(BitmapFiles, ThirtyTwoBitFilesArePremultipliedWithAlpha)
 
 TEST_F(BitmapFiles, OtherDepthsComeOutOpaqueThirtyTwoBits)
 {
-    const OrvexTest::BitmapFileSpec specs[] = {
+    const OrvexTest::BitmapFileLayout layouts[] = {
         {2, 2, 24, false, 0, 40, {}, {}},
         {2, 2, 24, true, 0, 40, {}, {}},
         {2, 2, 16, false, 0, 40, {}, {}},
@@ -192,38 +192,38 @@ TEST_F(BitmapFiles, OtherDepthsComeOutOpaqueThirtyTwoBits)
         {2, 2, 4, true, 0, 40, {0, 0x0A141E}, {}},
         {2, 2, 1, false, 0, 40, {0, 0x0A141E}, {}},
     };
-    for (const OrvexTest::BitmapFileSpec& spec : specs)
+    for (const OrvexTest::BitmapFileLayout& layout : layouts)
     {
-        std::vector<std::uint8_t> file = OrvexTest::MakeBitmapFile(spec);
+        std::vector<std::uint8_t> file = OrvexTest::MakeBitmapFile(layout);
         // Pixel (0, 0), at the top, set to colour (10, 20, 30) or index 1.
         const std::size_t row = OrvexTest::BitmapFilePixelOffset(file) +
-                                (spec.topDown ? 0 : OrvexTest::BitmapFileRowBytes(spec));
-        if (spec.bitsPerPixel == 24)
+                                (layout.topDown ? 0 : OrvexTest::BitmapFileRowBytes(layout));
+        if (layout.bitsPerPixel == 24)
         {
             file[row] = 30;
             file[row + 1] = 20;
             file[row + 2] = 10;
         }
-        else if (spec.bitsPerPixel == 16)
+        else if (layout.bitsPerPixel == 16)
         {
             OrvexTest::PutU16(file, row, (1u << 10) | (2u << 5) | 3u);
         }
         else
         {
-            file[row] = spec.bitsPerPixel == 8 ? 1 : (spec.bitsPerPixel == 4 ? 0x10 : 0x80);
+            file[row] = layout.bitsPerPixel == 8 ? 1 : (layout.bitsPerPixel == 4 ? 0x10 : 0x80);
         }
         bool hasAlpha = true;
         NativeBitmap bitmap = LoadBitmapFile(Write(file).c_str(), &hasAlpha);
-        ASSERT_NE(bitmap, nullptr) << spec.bitsPerPixel;
+        ASSERT_NE(bitmap, nullptr) << layout.bitsPerPixel;
         EXPECT_FALSE(hasAlpha);
         EXPECT_EQ(GetBitmapBitsPerPixel(bitmap), 32);
         std::uint32_t first = 0;
         std::uint32_t last = 0;
         std::memcpy(&first, GetDIBPixels(bitmap), 4);
         std::memcpy(&last, GetDIBPixels(bitmap) + 12, 4);
-        const std::uint32_t expected = spec.bitsPerPixel == 16 ? 0xFF081018u : 0xFF0A141Eu;
-        EXPECT_EQ(first, expected) << spec.bitsPerPixel << (spec.topDown ? " top-down" : " bottom-up");
-        EXPECT_EQ(last, 0xFF000000u) << spec.bitsPerPixel;
+        const std::uint32_t expected = layout.bitsPerPixel == 16 ? 0xFF081018u : 0xFF0A141Eu;
+        EXPECT_EQ(first, expected) << layout.bitsPerPixel << (layout.topDown ? " top-down" : " bottom-up");
+        EXPECT_EQ(last, 0xFF000000u) << layout.bitsPerPixel;
         DeleteNativeObject(bitmap);
     }
 }
@@ -235,7 +235,7 @@ TEST_F(BitmapFiles, MissingOrBrokenFilesGiveNull)
     EXPECT_FALSE(hasAlpha);
     EXPECT_EQ(LoadBitmapFile("", nullptr), nullptr);
     EXPECT_EQ(LoadBitmapFile((folder.Path() / "missing.bmp").c_str(), nullptr), nullptr);
-    std::vector<std::uint8_t> file = OrvexTest::MakeBitmapFile(OrvexTest::BitmapFileSpec{});
+    std::vector<std::uint8_t> file = OrvexTest::MakeBitmapFile(OrvexTest::BitmapFileLayout{});
     file.resize(20);
     hasAlpha = true;
     EXPECT_EQ(LoadBitmapFile(Write(file).c_str(), &hasAlpha), nullptr);

@@ -13,7 +13,7 @@ namespace
 {
 
 using namespace Platform::Raster;
-using OrvexTest::BitmapFileSpec;
+using OrvexTest::BitmapFileLayout;
 using OrvexTest::MakeBitmapFile;
 
 struct Decoded
@@ -32,19 +32,19 @@ TEST(RasterBitmapFile, ReadsEveryDepthIntoTwentyFourOrThirtyTwoBits)
     struct Case
     {
         const char* name;
-        BitmapFileSpec spec;
+        BitmapFileLayout layout;
         std::vector<std::uint8_t> pixelBytes; // at (2, 0) for depths >= 8
         ColorRef expected;
         std::int32_t depth;
     };
-    BitmapFileSpec s1{3, 2, 1, false, 0, 40, {0x000000, 0xFFFFFF}, {}};
-    BitmapFileSpec s4{3, 2, 4, false, 0, 40, {0x000000, 0x102030}, {}};
-    BitmapFileSpec s8{3, 2, 8, true, 0, 40, {0x000000, 0x102030}, {}};
-    BitmapFileSpec s16{3, 2, 16, false, 0, 40, {}, {}};
-    BitmapFileSpec s16m{3, 2, 16, false, 3, 40, {}, {0xF800, 0x07E0, 0x001F}};
-    BitmapFileSpec s24{3, 2, 24, false, 0, 40, {}, {}};
-    BitmapFileSpec s24core{3, 2, 24, false, 0, 12, {}, {}};
-    BitmapFileSpec s32{3, 2, 32, true, 0, 40, {}, {}};
+    BitmapFileLayout s1{3, 2, 1, false, 0, 40, {0x000000, 0xFFFFFF}, {}};
+    BitmapFileLayout s4{3, 2, 4, false, 0, 40, {0x000000, 0x102030}, {}};
+    BitmapFileLayout s8{3, 2, 8, true, 0, 40, {0x000000, 0x102030}, {}};
+    BitmapFileLayout s16{3, 2, 16, false, 0, 40, {}, {}};
+    BitmapFileLayout s16m{3, 2, 16, false, 3, 40, {}, {0xF800, 0x07E0, 0x001F}};
+    BitmapFileLayout s24{3, 2, 24, false, 0, 40, {}, {}};
+    BitmapFileLayout s24core{3, 2, 24, false, 0, 12, {}, {}};
+    BitmapFileLayout s32{3, 2, 32, true, 0, 40, {}, {}};
     const Case cases[] = {
         {"8-bit top-down", s8, {1}, MakeColorRef(0x10, 0x20, 0x30), 24},
         {"16-bit 5-5-5", s16, {0xFF, 0x7F}, MakeColorRef(255, 255, 255), 24},
@@ -55,8 +55,8 @@ TEST(RasterBitmapFile, ReadsEveryDepthIntoTwentyFourOrThirtyTwoBits)
     };
     for (const Case& c : cases)
     {
-        std::vector<std::uint8_t> file = MakeBitmapFile(c.spec);
-        const std::size_t at = OrvexTest::BitmapFilePixelAt(file, c.spec, 2, 0);
+        std::vector<std::uint8_t> file = MakeBitmapFile(c.layout);
+        const std::size_t at = OrvexTest::BitmapFilePixelAt(file, c.layout, 2, 0);
         for (std::size_t i = 0; i < c.pixelBytes.size(); ++i)
             file[at + i] = c.pixelBytes[i];
         Decoded decoded(file);
@@ -89,7 +89,7 @@ TEST(RasterBitmapFile, ReadsEveryDepthIntoTwentyFourOrThirtyTwoBits)
 
 TEST(RasterBitmapFile, RefusesMalformedFiles)
 {
-    const BitmapFileSpec plain{4, 3, 24, false, 0, 40, {}, {}};
+    const BitmapFileLayout plain{4, 3, 24, false, 0, 40, {}, {}};
     const std::vector<std::uint8_t> good = MakeBitmapFile(plain);
     ASSERT_NE(Decoded(good).bitmap, nullptr);
 
@@ -104,15 +104,15 @@ TEST(RasterBitmapFile, RefusesMalformedFiles)
         cases.push_back({"cut at " + std::to_string(length), std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(length))});
     cases.push_back({"short data", std::vector<std::uint8_t>(good.begin(), good.end() - 1)});
 
-    auto with = [&](const std::string& name, BitmapFileSpec spec, auto&& change) {
-        std::vector<std::uint8_t> file = MakeBitmapFile(spec);
+    auto with = [&](const std::string& name, BitmapFileLayout layout, auto&& change) {
+        std::vector<std::uint8_t> file = MakeBitmapFile(layout);
         change(file);
         cases.push_back({name, file});
     };
     auto none = [](std::vector<std::uint8_t>&) {};
     with("bad magic", plain, [](std::vector<std::uint8_t>& f) { f[0] = 'X'; });
-    with("width 0", BitmapFileSpec{0, 3, 24, false, 0, 40, {}, {}}, none);
-    with("height 0", BitmapFileSpec{4, 0, 24, false, 0, 40, {}, {}}, none);
+    with("width 0", BitmapFileLayout{0, 3, 24, false, 0, 40, {}, {}}, none);
+    with("height 0", BitmapFileLayout{4, 0, 24, false, 0, 40, {}, {}}, none);
     with("width over the bound", plain, [](std::vector<std::uint8_t>& f) { OrvexTest::PutU32(f, 18, 16385); });
     with("too many pixels", plain, [](std::vector<std::uint8_t>& f) {
         OrvexTest::PutU32(f, 18, 16384);
@@ -124,15 +124,15 @@ TEST(RasterBitmapFile, RefusesMalformedFiles)
     with("bit count 2", plain, [](std::vector<std::uint8_t>& f) { OrvexTest::PutU16(f, 28, 2); });
     with("bit count 64", plain, [](std::vector<std::uint8_t>& f) { OrvexTest::PutU16(f, 28, 64); });
     with("two planes", plain, [](std::vector<std::uint8_t>& f) { OrvexTest::PutU16(f, 26, 2); });
-    with("RLE8", BitmapFileSpec{4, 3, 8, false, 1, 40, std::vector<std::uint32_t>(256, 0), {}}, none);
-    with("RLE4", BitmapFileSpec{4, 3, 4, false, 2, 40, std::vector<std::uint32_t>(16, 0), {}}, none);
-    with("bit fields on 24 bits", BitmapFileSpec{4, 3, 24, false, 3, 40, {}, {1, 2, 4}}, none);
+    with("RLE8", BitmapFileLayout{4, 3, 8, false, 1, 40, std::vector<std::uint32_t>(256, 0), {}}, none);
+    with("RLE4", BitmapFileLayout{4, 3, 4, false, 2, 40, std::vector<std::uint32_t>(16, 0), {}}, none);
+    with("bit fields on 24 bits", BitmapFileLayout{4, 3, 24, false, 3, 40, {}, {1, 2, 4}}, none);
     with("unknown header size", plain, [](std::vector<std::uint8_t>& f) { OrvexTest::PutU32(f, 14, 41); });
     with("pixel offset past the end", plain, [](std::vector<std::uint8_t>& f) {
         OrvexTest::PutU32(f, 10, static_cast<std::uint32_t>(f.size() + 100));
     });
     with("pixel offset near 4 GB", plain, [](std::vector<std::uint8_t>& f) { OrvexTest::PutU32(f, 10, 0xFFFFFFF0u); });
-    with("colour table past the end", BitmapFileSpec{4, 3, 8, false, 0, 40, {}, {}}, [](std::vector<std::uint8_t>& f) {
+    with("colour table past the end", BitmapFileLayout{4, 3, 8, false, 0, 40, {}, {}}, [](std::vector<std::uint8_t>& f) {
         OrvexTest::PutU32(f, 46, 200);
     });
 
