@@ -180,3 +180,30 @@ function(halvane_add_structure_checks)
     add_test(NAME halvane_layering
              COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layering.py --root ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# halvane_forbid_links(<target> FORBIDDEN <library>...): fails the configure
+# step when the target links any of the libraries, directly or through the
+# libraries it builds on (the audio side stays free of drawing libraries).
+function(halvane_forbid_links target)
+    cmake_parse_arguments(ARG "" "" "FORBIDDEN" ${ARGN})
+    set(pending ${target})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending current)
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(links ${current} LINK_LIBRARIES)
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(item IN LISTS links interface)
+            # Whole-archive items read $<LINK_LIBRARY:WHOLE_ARCHIVE,name>.
+            string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" name "${item}")
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" name "${name}")
+            if(name IN_LIST ARG_FORBIDDEN)
+                message(FATAL_ERROR "${target} links ${name} (through ${current}), which it must not")
+            endif()
+            list(APPEND pending ${name})
+        endforeach()
+    endwhile()
+endfunction()

@@ -8,6 +8,7 @@ build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libxerces-c-dev libtinyxml2-dev libsimpleini-dev
 libcairo2-dev libpixman-1-dev libpng-dev zlib1g-dev librsvg2-dev
+libfontconfig-dev libfreetype-dev fonts-dejavu-core
 angelscript-dev libantlr3c-dev antlr3 libxbyak-dev
 libeigen3-dev libboost-dev libutfcpp-dev
 libsamplerate0-dev libcpp-httplib-dev portaudio19-dev libportmidi-dev

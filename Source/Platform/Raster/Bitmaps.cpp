@@ -1,0 +1,322 @@
+#include "Platform/Raster/Bitmaps.h"
+
+#include "Platform/Raster/RasterRecords.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace Platform::Raster
+{
+
+namespace
+{
+
+std::uint32_t Rgb(ColorRef c)
+{
+    return (static_cast<std::uint32_t>(RedOf(c)) << 16) | (static_cast<std::uint32_t>(GreenOf(c)) << 8) | BlueOf(c);
+}
+
+ColorRef FromRgb(std::uint32_t rgb)
+{
+    return MakeColorRef(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                        static_cast<std::uint8_t>(rgb));
+}
+
+std::vector<std::uint32_t> DefaultPalette(std::int32_t bitsPerPixel)
+{
+    std::vector<std::uint32_t> palette;
+    if (bitsPerPixel == 1)
+    {
+        palette = {0x000000u, 0xFFFFFFu};
+    }
+    else if (bitsPerPixel == 4 || bitsPerPixel == 8)
+    {
+        const std::uint32_t count = 1u << bitsPerPixel;
+        const std::uint32_t step = 255u / (count - 1u);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            const std::uint32_t v = i * step;
+            palette.push_back((v << 16) | (v << 8) | v);
+        }
+    }
+    return palette;
+}
+
+bool IsGreyRamp(const std::vector<std::uint32_t>& palette)
+{
+    if (palette.size() != 256)
+        return false;
+    for (std::uint32_t i = 0; i < 256; ++i)
+    {
+        if (palette[i] != ((i << 16) | (i << 8) | i))
+            return false;
+    }
+    return true;
+}
+
+std::uint32_t NearestIndex(const std::vector<std::uint32_t>& palette, ColorRef color)
+{
+    const int r = RedOf(color);
+    const int g = GreenOf(color);
+    const int b = BlueOf(color);
+    if (IsGreyRamp(palette))
+        return static_cast<std::uint32_t>((r + g + b + 1) / 3);
+    std::uint32_t best = 0;
+    long bestDistance = std::numeric_limits<long>::max();
+    for (std::uint32_t i = 0; i < palette.size(); ++i)
+    {
+        const int dr = static_cast<int>((palette[i] >> 16) & 0xFF) - r;
+        const int dg = static_cast<int>((palette[i] >> 8) & 0xFF) - g;
+        const int db = static_cast<int>(palette[i] & 0xFF) - b;
+        const long distance = static_cast<long>(dr) * dr + static_cast<long>(dg) * dg + static_cast<long>(db) * db;
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+ColorRef PaletteColor(const Bitmap& bitmap, std::uint32_t index)
+{
+    if (index >= bitmap.palette.size())
+        return 0;
+    return FromRgb(bitmap.palette[index]);
+}
+
+std::uint8_t Expand5(std::uint32_t v)
+{
+    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
+}
+
+} // namespace
+
+Bitmap::~Bitmap()
+{
+    if (ownsBits)
+        std::free(bits);
+    if (lender != nullptr)
+        cairo_surface_destroy(lender);
+}
+
+bool IsSupportedBitDepth(std::int32_t bitsPerPixel)
+{
+    switch (bitsPerPixel)
+    {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAllowedBitmapSize(std::int32_t width, std::int32_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide &&
+           static_cast<std::int64_t>(width) * height <= kMaxBitmapPixels;
+}
+
+std::size_t BitmapRowStride(std::int32_t width, std::int32_t bitsPerPixel)
+{
+    if (!IsSupportedBitDepth(bitsPerPixel) || width <= 0 || width > kMaxBitmapSide)
+        return 0;
+    const std::size_t bits = static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel);
+    return ((bits + 31) / 32) * 4;
+}
+
+BitmapHandle CreateDIBSection(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
+                              const std::uint32_t* palette, std::size_t paletteCount)
+{
+    if (!IsSupportedBitDepth(bitsPerPixel) || !IsAllowedBitmapSize(width, height))
+        return nullptr;
+    const std::size_t stride = BitmapRowStride(width, bitsPerPixel);
+    auto* bits = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(height), stride));
+    if (bits == nullptr)
+        return nullptr;
+    auto* bitmap = new Bitmap();
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->bitsPerPixel = bitsPerPixel;
+    bitmap->stride = stride;
+    bitmap->bits = bits;
+    bitmap->ownsBits = true;
+    if (palette != nullptr && paletteCount > 0 && bitsPerPixel <= 8)
+    {
+        const std::size_t limit = std::size_t{1} << bitsPerPixel;
+        bitmap->palette.assign(palette, palette + (paletteCount < limit ? paletteCount : limit));
+    }
+    else
+    {
+        bitmap->palette = DefaultPalette(bitsPerPixel);
+    }
+    return bitmap;
+}
+
+BitmapHandle CreateCompatibleBitmap(DCHandle, std::int32_t width, std::int32_t height)
+{
+    return CreateDIBSection(width, height, 32);
+}
+
+bool GetBitmapInfo(BitmapHandle bitmap, BitmapInfo& info)
+{
+    if (bitmap == nullptr)
+        return false;
+    info.width = bitmap->width;
+    info.height = bitmap->height;
+    info.bitsPerPixel = bitmap->bitsPerPixel;
+    info.stride = bitmap->stride;
+    info.bits = bitmap->bits;
+    info.paletteCount = bitmap->palette.size();
+    return true;
+}
+
+bool GetBitmapPaletteEntry(BitmapHandle bitmap, std::size_t index, std::uint32_t& entry)
+{
+    if (bitmap == nullptr || index >= bitmap->palette.size())
+        return false;
+    entry = bitmap->palette[index];
+    return true;
+}
+
+ColorRef ReadBitmapPixel(BitmapHandle bitmap, std::int32_t x, std::int32_t y)
+{
+    if (bitmap == nullptr || bitmap->bits == nullptr || x < 0 || y < 0 || x >= bitmap->width || y >= bitmap->height)
+        return kInvalidColor;
+    const std::uint8_t* row = bitmap->bits + static_cast<std::size_t>(y) * bitmap->stride;
+    const auto ux = static_cast<std::size_t>(x);
+    switch (bitmap->bitsPerPixel)
+    {
+    case 1:
+        return PaletteColor(*bitmap, (row[ux / 8] >> (ux % 8)) & 1u);
+    case 4:
+        return PaletteColor(*bitmap, (ux % 2 == 0) ? (row[ux / 2] >> 4) : (row[ux / 2] & 0x0Fu));
+    case 8:
+        return PaletteColor(*bitmap, row[ux]);
+    case 16:
+    {
+        const std::uint32_t v = row[2 * ux] | (static_cast<std::uint32_t>(row[2 * ux + 1]) << 8);
+        return MakeColorRef(Expand5((v >> 10) & 31u), Expand5((v >> 5) & 31u), Expand5(v & 31u));
+    }
+    case 24:
+        return MakeColorRef(row[3 * ux + 2], row[3 * ux + 1], row[3 * ux]);
+    case 32:
+        return MakeColorRef(row[4 * ux + 2], row[4 * ux + 1], row[4 * ux]);
+    default:
+        return kInvalidColor;
+    }
+}
+
+bool WriteBitmapPixel(BitmapHandle bitmap, std::int32_t x, std::int32_t y, ColorRef color)
+{
+    if (bitmap == nullptr || bitmap->bits == nullptr || x < 0 || y < 0 || x >= bitmap->width || y >= bitmap->height)
+        return false;
+    std::uint8_t* row = bitmap->bits + static_cast<std::size_t>(y) * bitmap->stride;
+    const auto ux = static_cast<std::size_t>(x);
+    switch (bitmap->bitsPerPixel)
+    {
+    case 1:
+    {
+        const std::uint8_t mask = static_cast<std::uint8_t>(1u << (ux % 8));
+        if (NearestIndex(bitmap->palette, color) != 0)
+            row[ux / 8] = static_cast<std::uint8_t>(row[ux / 8] | mask);
+        else
+            row[ux / 8] = static_cast<std::uint8_t>(row[ux / 8] & ~mask);
+        return true;
+    }
+    case 4:
+    {
+        const auto index = static_cast<std::uint8_t>(NearestIndex(bitmap->palette, color) & 0x0Fu);
+        std::uint8_t& byte = row[ux / 2];
+        byte = (ux % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0Fu) | (index << 4))
+                             : static_cast<std::uint8_t>((byte & 0xF0u) | index);
+        return true;
+    }
+    case 8:
+        row[ux] = static_cast<std::uint8_t>(NearestIndex(bitmap->palette, color));
+        return true;
+    case 16:
+    {
+        const std::uint32_t v = ((RedOf(color) & 0xF8u) << 7) | ((GreenOf(color) & 0xF8u) << 2) | (BlueOf(color) >> 3);
+        row[2 * ux] = static_cast<std::uint8_t>(v);
+        row[2 * ux + 1] = static_cast<std::uint8_t>(v >> 8);
+        return true;
+    }
+    case 24:
+        row[3 * ux] = BlueOf(color);
+        row[3 * ux + 1] = GreenOf(color);
+        row[3 * ux + 2] = RedOf(color);
+        return true;
+    case 32:
+    {
+        const std::uint32_t word = 0xFF000000u | Rgb(color);
+        std::memcpy(row + 4 * ux, &word, 4);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CopyBitmapToARGB32(BitmapHandle bitmap, std::uint8_t* destination, std::size_t destinationStride)
+{
+    if (bitmap == nullptr || bitmap->bits == nullptr || destination == nullptr ||
+        destinationStride < 4 * static_cast<std::size_t>(bitmap->width))
+        return false;
+    for (std::int32_t y = 0; y < bitmap->height; ++y)
+    {
+        std::uint8_t* row = destination + static_cast<std::size_t>(y) * destinationStride;
+        for (std::int32_t x = 0; x < bitmap->width; ++x)
+        {
+            const std::uint32_t word = 0xFF000000u | Rgb(ReadBitmapPixel(bitmap, x, y));
+            std::memcpy(row + 4 * static_cast<std::size_t>(x), &word, 4);
+        }
+    }
+    return true;
+}
+
+bool WriteARGB32ToBitmap(const std::uint8_t* source, std::size_t sourceStride, BitmapHandle bitmap)
+{
+    if (bitmap == nullptr || bitmap->bits == nullptr || source == nullptr ||
+        sourceStride < 4 * static_cast<std::size_t>(bitmap->width))
+        return false;
+    for (std::int32_t y = 0; y < bitmap->height; ++y)
+    {
+        const std::uint8_t* row = source + static_cast<std::size_t>(y) * sourceStride;
+        for (std::int32_t x = 0; x < bitmap->width; ++x)
+        {
+            std::uint32_t word = 0;
+            std::memcpy(&word, row + 4 * static_cast<std::size_t>(x), 4);
+            WriteBitmapPixel(bitmap, x, y, FromRgb(word & 0xFFFFFFu));
+        }
+    }
+    return true;
+}
+
+Bitmap* StockBitmap()
+{
+    static Bitmap* const stock = [] {
+        auto* bitmap = new Bitmap();
+        bitmap->stock = true;
+        bitmap->width = 1;
+        bitmap->height = 1;
+        bitmap->bitsPerPixel = 1;
+        bitmap->stride = 4;
+        bitmap->palette = DefaultPalette(1);
+        return bitmap;
+    }();
+    return stock;
+}
+
+BitmapHandle GetStockBitmap()
+{
+    return StockBitmap();
+}
+
+} // namespace Platform::Raster

@@ -1,0 +1,187 @@
+#include "Platform/Raster/Bitmaps.h"
+#include "Platform/Raster/Brushes.h"
+#include "Platform/Raster/DeviceContexts.h"
+#include "Platform/Raster/Objects.h"
+#include "Platform/Raster/Regions.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstring>
+
+namespace
+{
+
+using namespace Platform::Raster;
+
+class RasterDeviceContext : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(8, 6, 32);
+        ASSERT_NE(dc, nullptr);
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_EQ(SelectObject(dc, bitmap), GetStockBitmap());
+    }
+
+    void TearDown() override
+    {
+        DeleteObject(dc);
+        DeleteObject(bitmap);
+    }
+
+    DCHandle dc = nullptr;
+    BitmapHandle bitmap = nullptr;
+};
+
+TEST_F(RasterDeviceContext, SelectedBitmapOutlivesItsOwnersDeletion)
+{
+    BitmapHandle other = CreateDIBSection(2, 2, 24);
+    EXPECT_EQ(SelectObject(dc, other), bitmap);
+    EXPECT_TRUE(DeleteObject(other));
+    // Still selected: drawing through the context stays valid.
+    EXPECT_EQ(SetPixel(dc, 1, 1, MakeColorRef(1, 2, 3)), MakeColorRef(1, 2, 3));
+    EXPECT_EQ(SelectObject(dc, bitmap), other);
+    EXPECT_EQ(SelectObject(dc, BitmapHandle{nullptr}), nullptr);
+}
+
+TEST_F(RasterDeviceContext, PixelsAreAddressedThroughTheOrigin)
+{
+    PointInt previous;
+    ASSERT_TRUE(SetViewportOrigin(dc, 2, 3, &previous));
+    EXPECT_EQ(previous.x, 0);
+    SetPixel(dc, 1, 1, MakeColorRef(9, 8, 7));
+    EXPECT_EQ(ReadBitmapPixel(bitmap, 3, 4), MakeColorRef(9, 8, 7));
+    EXPECT_EQ(GetPixel(dc, 1, 1), MakeColorRef(9, 8, 7));
+    EXPECT_EQ(GetPixel(dc, -3, 0), kInvalidColor);
+    EXPECT_EQ(SetPixel(dc, 6, 0, 0), kInvalidColor);
+}
+
+TEST_F(RasterDeviceContext, ClipLimitsWritesAndSavedStatesRestoreIt)
+{
+    RegionHandle left = CreateRectRegion(0, 0, 2, 6);
+    RegionHandle right = CreateRectRegion(6, 0, 8, 6);
+    CombineRegion(left, left, right, RegionCombine::Or);
+    const int saved = SaveDC(dc);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(SelectClipRegion(dc, left), kComplexRegion);
+    OffsetViewportOrigin(dc, 1, 0, nullptr);
+    IntersectClipRect(dc, 0, 0, 10, 3);
+
+    EXPECT_EQ(SetPixel(dc, 0, 0, MakeColorRef(255, 0, 0)), MakeColorRef(255, 0, 0));
+    EXPECT_EQ(SetPixel(dc, 2, 0, MakeColorRef(255, 0, 0)), kInvalidColor);
+    EXPECT_EQ(SetPixel(dc, 0, 4, MakeColorRef(255, 0, 0)), kInvalidColor);
+    RegionHandle copy = CreateRectRegion(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRegion(dc, copy), 1);
+    RectEdges box;
+    EXPECT_EQ(GetRegionBox(copy, box), kComplexRegion);
+    EXPECT_EQ(box.bottom, 3);
+
+    EXPECT_TRUE(RestoreDC(dc, -1));
+    EXPECT_EQ(GetClipRegion(dc, copy), 0);
+    PointInt origin;
+    GetViewportOrigin(dc, origin);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_FALSE(RestoreDC(dc, -1));
+    DeleteObject(left);
+    DeleteObject(right);
+    DeleteObject(copy);
+}
+
+TEST_F(RasterDeviceContext, BlitConvertsDepthsAndKeepsToTheClip)
+{
+    DCHandle source = CreateCompatibleDC(dc);
+    BitmapHandle picture = CreateDIBSection(4, 4, 24);
+    SelectObject(source, picture);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            WriteBitmapPixel(picture, x, y, MakeColorRef(static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(10 * y), 5));
+
+    IntersectClipRect(dc, 0, 0, 3, 6);
+    ASSERT_TRUE(BitBlt(dc, 1, 1, 4, 4, source, 0, 0));
+    EXPECT_EQ(ReadBitmapPixel(bitmap, 1, 1), MakeColorRef(0, 0, 5));
+    EXPECT_EQ(ReadBitmapPixel(bitmap, 2, 3), MakeColorRef(10, 20, 5));
+    EXPECT_EQ(ReadBitmapPixel(bitmap, 3, 1), MakeColorRef(0, 0, 0)) << "outside the clip";
+    DeleteObject(source);
+    DeleteObject(picture);
+}
+
+TEST_F(RasterDeviceContext, BlitWithinOneBitmapCopiesTheOriginalPixels)
+{
+    BitmapInfo info;
+    GetBitmapInfo(bitmap, info);
+    for (int x = 0; x < 8; ++x)
+        WriteBitmapPixel(bitmap, x, 0, MakeColorRef(static_cast<std::uint8_t>(x), 0, 0));
+    ASSERT_TRUE(BitBlt(dc, 1, 0, 7, 1, dc, 0, 0));
+    for (int x = 1; x < 8; ++x)
+        EXPECT_EQ(RedOf(ReadBitmapPixel(bitmap, x, 0)), x - 1);
+}
+
+TEST_F(RasterDeviceContext, FillsWithBrushes)
+{
+    BrushHandle brush = CreateSolidBrush(MakeColorRef(1, 2, 3));
+    ASSERT_TRUE(FillRect(dc, RectEdges{6, 4, 20, 20}, brush));
+    EXPECT_EQ(ReadBitmapPixel(bitmap, 7, 5), MakeColorRef(1, 2, 3));
+    EXPECT_EQ(ReadBitmapPixel(bitmap, 5, 5), MakeColorRef(0, 0, 0));
+    ASSERT_TRUE(FillRect(dc, RectEdges{0, 0, 1, 1}, GetSysColorBrush(kColorWindow)));
+    EXPECT_EQ(ReadBitmapPixel(bitmap, 0, 0), GetSysColor(kColorWindow));
+    EXPECT_EQ(GetSysColorBrush(999), nullptr);
+    DeleteObject(brush);
+}
+
+TEST(RasterPaintDC, SharesThePaintSurfacesPixels)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 5, 4);
+    DCHandle dc = CreatePaintDC(surface);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(IsWindowDC(dc));
+    SetPixel(dc, 2, 1, MakeColorRef(10, 20, 30));
+    cairo_surface_flush(surface);
+    std::uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(surface) + cairo_image_surface_get_stride(surface) + 8, 4);
+    EXPECT_EQ(word, 0xFF0A141Eu);
+    // The context keeps the surface alive past the caller's reference.
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(GetPixel(dc, 2, 1), MakeColorRef(10, 20, 30));
+    EXPECT_TRUE(ReleaseDC(dc));
+
+    cairo_surface_t* alphaOnly = cairo_image_surface_create(CAIRO_FORMAT_A8, 5, 4);
+    EXPECT_EQ(CreatePaintDC(alphaOnly), nullptr);
+    cairo_surface_destroy(alphaOnly);
+    EXPECT_EQ(CreatePaintDC(nullptr), nullptr);
+}
+
+TEST(RasterRegions, CombineOffsetAndList)
+{
+    RegionHandle a = CreateRectRegion(10, 10, 30, 15);
+    RegionHandle b = CreateRectRegion(0, 0, 15, 15);
+    RegionHandle out = CreateRectRegion(0, 0, 0, 0);
+    RectEdges box;
+    EXPECT_EQ(GetRegionBox(out, box), kNullRegion);
+    EXPECT_EQ(CombineRegion(out, a, b, RegionCombine::And), kSimpleRegion);
+    GetRegionBox(out, box);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 15);
+    EXPECT_EQ(CombineRegion(out, a, b, RegionCombine::Or), kComplexRegion);
+    EXPECT_EQ(CombineRegion(out, a, b, RegionCombine::Diff), kSimpleRegion);
+    GetRegionBox(out, box);
+    EXPECT_EQ(box.left, 15);
+    EXPECT_EQ(CombineRegion(out, a, a, RegionCombine::Xor), kNullRegion);
+    EXPECT_EQ(CombineRegion(out, a, nullptr, RegionCombine::Copy), kSimpleRegion);
+    EXPECT_EQ(OffsetRegion(out, 5, -5), kSimpleRegion);
+    std::vector<RectEdges> rects;
+    ASSERT_TRUE(GetRegionRects(out, rects));
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].left, 15);
+    EXPECT_EQ(rects[0].top, 5);
+    EXPECT_TRUE(RegionContainsPoint(out, 15, 5));
+    EXPECT_FALSE(RegionContainsPoint(out, 35, 5));
+    EXPECT_EQ(CombineRegion(out, a, nullptr, RegionCombine::And), kRegionError);
+    for (RegionHandle r : {a, b, out})
+        DeleteObject(r);
+}
+
+} // namespace
