@@ -85,6 +85,8 @@ void CountLoad(void* module)
 
 void* LoadPluginModule(const char* path, bool* newlyLoaded)
 {
+    if (newlyLoaded != nullptr)
+        *newlyLoaded = false;
     if (path == nullptr || path[0] == '\0')
     {
         Fail("no module path");

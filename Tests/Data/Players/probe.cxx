@@ -22,7 +22,11 @@ void processBlock(BlockData& data)
     {
         array<double>@ samples = data.samples[channel];
         for (uint i = 0; i < data.samplesToProcess; ++i)
-            peak = max(peak, abs(samples[i]));
+        {
+            const double magnitude = abs(samples[i]);
+            if (magnitude > peak)
+                peak = magnitude;
+        }
     }
 }
 
@@ -38,6 +42,9 @@ int getTailSize()
 
 void computeOutputData()
 {
-    outputParameters[0] = peak > 1e-6 ? 20 * log10(peak) : -120;
+    if (peak > 1e-6)
+        outputParameters[0] = 20 * log10(peak);
+    else
+        outputParameters[0] = -120;
     peak = 0;
 }

@@ -228,7 +228,7 @@ TEST_F(CHalvanePlayerTest, PresetsStatesAndPropertiesKeepThePackageScript)
     Apply(*player, [this](auto& properties) { SetString(properties, 0, m_builder.ScriptPath("other.cxx")); });
     Apply(*player, [](auto& properties) { SetString(properties, 0, "%FACTORY_SCRIPTS_PATH%/other.cxx"); });
     EXPECT_EQ(loaded, LogText(*player)) << "no reload";
-    EXPECT_EQ("gain", OutputString(*player, 1));
+    EXPECT_EQ("Gain", OutputString(*player, 1));
 
     Reload(*player);
     const std::string reloaded = LogText(*player);

@@ -38,7 +38,8 @@ constexpr int kReserved = 7;
 class CLoadedPlayer
 {
 public:
-    explicit CLoadedPlayer(const std::string& path) : m_module(Platform::OS::LoadPluginModule(path.c_str()))
+    explicit CLoadedPlayer(const std::string& path, bool* newlyLoaded = nullptr)
+        : m_module(Platform::OS::LoadPluginModule(path.c_str(), newlyLoaded))
     {
         EXPECT_NE(m_module, nullptr) << Platform::OS::GetLastErrorText();
         const auto entry = reinterpret_cast<Halvane::Testing::PlayerTestProbeEntry>(
@@ -258,22 +259,24 @@ TEST_F(PlayerModuleTest, UnloadedAndLoadedAgainTheModuleReadsItsPackageAgain)
             ASSERT_TRUE(builder.WritePackage(CPlayerPackageBuilder::Record()));
         if (round == 2)
             builder.AddSkin();
-        bool newlyLoaded = false;
-        void* module = Platform::OS::LoadPluginModule(builder.ModulePath().c_str(), &newlyLoaded);
-        EXPECT_TRUE(newlyLoaded);
-        Platform::OS::FreePluginModule(module);
-        {
-            CLoadedPlayer player(builder.ModulePath());
+        // On a thread of its own: a thread that ran the module's code keeps
+        // the image (its thread-local objects) until the thread ends.
+        std::thread([&] {
+            bool newlyLoaded = false;
+            CLoadedPlayer player(builder.ModulePath(), &newlyLoaded);
             ASSERT_NE(player.probe, nullptr);
-            testing::internal::CaptureStderr();
+            EXPECT_TRUE(newlyLoaded) << "the last round's module is gone";
             EXPECT_EQ(!damaged, player.probe->CheckPackageLoaded());
-            testing::internal::GetCapturedStderr();
             EXPECT_EQ(round == 2, player.probe->HasPlayerSkin());
             PluginDefinition definition;
             player.probe->GetPluginDefinition(definition);
             EXPECT_NE(nullptr, definition.filter);
             player.probe->ReleaseDefinition(definition);
-        }
+        }).join();
+        // The system lets the image go at the next unload after that thread
+        // ended.
+        void* settle = Platform::OS::LoadPluginModule(builder.ModulePath().c_str());
+        EXPECT_TRUE(Platform::OS::FreePluginModule(settle));
         EXPECT_EQ(threads, ThreadCount());
     }
 }
@@ -281,8 +284,8 @@ TEST_F(PlayerModuleTest, UnloadedAndLoadedAgainTheModuleReadsItsPackageAgain)
 TEST_F(PlayerModuleTest, AModuleReachedThroughALinkReadsThePackageBesideItsTarget)
 {
     const CPlayerPackageBuilder builder = Export("Target");
-    fs::create_directories(Temp() / "links");
-    const fs::path link = Temp() / "links" / "Link.so";
+    fs::create_directories(Temp().Path() / "links");
+    const fs::path link = Temp().Path() / "links" / "Link.so";
     fs::create_symlink(builder.ModulePath(), link);
     CLoadedPlayer player(link.string());
     ASSERT_NE(player.probe, nullptr);

@@ -69,9 +69,9 @@ TEST(PluginModuleTest, CountsLoadsUntilTheLastFreeUnloads)
 TEST(PluginModuleTest, ABundleLoadsItsSharedObjectAndAFileNamedLikeOneLoadsItself)
 {
     ScopedTempFolder temp;
-    const std::string inside = CopyModule(temp / "P.vst3" / "Contents" / "x86_64-linux" / "P.so");
+    const std::string inside = CopyModule(temp.Path() / "P.vst3" / "Contents" / "x86_64-linux" / "P.so");
     const std::string file = CopyModule(temp / "F.vst3");
-    for (const std::string& path : {(temp / "P.vst3").string(), (temp / "P.vst3/").string(), file})
+    for (const std::string& path : {temp / "P.vst3", temp / "P.vst3/", file})
     {
         void* module = LoadPluginModule(path.c_str());
         ASSERT_NE(module, nullptr) << path << ": " << GetLastErrorText();
@@ -84,8 +84,8 @@ TEST(PluginModuleTest, ABundleLoadsItsSharedObjectAndAFileNamedLikeOneLoadsItsel
 TEST(PluginModuleTest, FailuresGiveNullAndOneLineNamingTheCause)
 {
     ScopedTempFolder temp;
-    std::filesystem::create_directories(temp / "Empty.vst3" / "Contents");
-    std::ofstream(temp / "broken.so") << "not an object\n";
+    std::filesystem::create_directories(temp.Path() / "Empty.vst3" / "Contents");
+    std::ofstream(temp.Path() / "broken.so") << "not an object\n";
     struct Case
     {
         std::string path;
