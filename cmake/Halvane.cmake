@@ -207,3 +207,28 @@ function(halvane_forbid_links target)
         endforeach()
     endwhile()
 endfunction()
+
+# halvane_add_player_module(<target> OUTPUT_NAME <name> [OUTPUT_DIRECTORY <dir>]
+#                           SOURCES <file>... EXPORTS <symbol>...):
+# a player module: a shared object over the module state and every library
+# it builds on, linked whole (static registration). It exports only its entry
+# points; everything else is local to the image, so two players in one host
+# (two exported plug-ins, or two formats of one package) never bind each
+# other's symbols and each keeps its own state.
+function(halvane_add_player_module target)
+    cmake_parse_arguments(ARG "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;EXPORTS" ${ARGN})
+    add_library(${target} MODULE ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE halvane_player_module)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+    list(JOIN ARG_EXPORTS "; " exported)
+    file(CONFIGURE OUTPUT ${script} CONTENT "{\n  global: ${exported};\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${script}" "LINKER:--exclude-libs,ALL"
+                        "LINKER:-Bsymbolic")
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${ARG_OUTPUT_NAME} PREFIX "" SUFFIX ".so"
+        CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+        POSITION_INDEPENDENT_CODE ON LINK_DEPENDS ${script})
+    if(ARG_OUTPUT_DIRECTORY)
+        set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
+    endif()
+endfunction()

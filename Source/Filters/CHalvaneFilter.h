@@ -362,6 +362,13 @@ protected:
     // The implementation for the path; null when none can run it. The
     // script loading builds CASImpl and CNativeImpl here.
     virtual IDSPScriptImpl* CreateScriptImpl(const char* path);
+    // The script file that a property set names: its "Script File" text ("" for
+    // none). A filter bound to one script answers that script whatever the set
+    // says, so that presets and states never change it.
+    virtual const char* GetScriptFileFromProperties(const Orvex::Audio::DSP::IConstFilterProperties& properties) const;
+    // Ends a load on the worker without a script: the previous implementation
+    // goes, no script runs (blocks carry the dry input) and loading is over.
+    void AbandonLoad();
 
 private:
     CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std::mutex> sourceGuard);

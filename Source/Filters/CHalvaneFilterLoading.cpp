@@ -111,6 +111,22 @@ void CHalvaneFilter::LoadScript()
     m_loading.store(false);
 }
 
+void CHalvaneFilter::AbandonLoad()
+{
+    DeleteScriptImpl();
+    m_scriptOk.store(false);
+    m_initialized.store(false);
+    m_loading.store(false);
+}
+
+const char* CHalvaneFilter::GetScriptFileFromProperties(
+    const Orvex::Audio::DSP::IConstFilterProperties& properties) const
+{
+    const auto& strings = properties.GetStringValues();
+    const Orvex::Audio::DSP::StringItem* scriptFile = strings.GetCount() > 0 ? strings.GetValue(0) : nullptr;
+    return scriptFile != nullptr && scriptFile->Get() != nullptr ? scriptFile->Get() : "";
+}
+
 CHalvaneFilter::IDSPScriptImpl* CHalvaneFilter::CreateScriptImpl(const char* path)
 {
     if (IsNativeModulePath(path))

@@ -182,9 +182,7 @@ void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& pr
                 reload = true;
             }
         }
-        const auto& strings = properties.GetStringValues();
-        const DSP::StringItem* scriptFile = strings.GetCount() > 0 ? strings.GetValue(0) : nullptr;
-        const char* text = scriptFile != nullptr && scriptFile->Get() != nullptr ? scriptFile->Get() : "";
+        const char* text = GetScriptFileFromProperties(properties);
         if ((IsFlagged(properties, DSP::kFilterStrings, 0) || m_currentScriptPath.IsEmpty()) &&
             std::strcmp(text, m_currentScriptPath.GetString()) != 0)
             reload = true;

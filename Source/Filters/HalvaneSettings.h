@@ -15,6 +15,14 @@ namespace HalvaneSettings
 constexpr const char* kMakerName = "Tollan Audio";
 constexpr const char* kProductName = "Halvane";
 
+// The player filter's own product description; a player reports its
+// package's description instead wherever it has one.
+constexpr const char* kPlayerVendorName = "Tollan Audio";
+constexpr const char* kPlayerProductName = "Halvane Player";
+constexpr const char* kPlayerVersion = "1.0";
+constexpr const char* kPlayerCopyright = "Copyright Tollan Audio";
+constexpr const char* kPlayerDescription = "Scripting DSP Filter Player";
+
 // config.ini, beside the user's scripts and logs.
 constexpr const char* kConfigFileName = "config.ini";
 constexpr const char* kMaxInputParamsCountKey = "maxInputParamsCount";

@@ -46,7 +46,7 @@ protected:
         return path;
     }
 
-    CHalvaneFilter::FilterSetup Setup() const
+    CHalvaneFilter::FilterSetup MakeSetup() const
     {
         CHalvaneFilter::FilterSetup setup;
         setup.scriptsFolder = Factory().c_str();

@@ -188,12 +188,7 @@ cairo_surface_t* SurfaceForBitmap(const IBitmap& bitmap, Route route)
     return CopySurface(handle, key, route != Route::Reading, nullptr);
 }
 
-std::int32_t RoundHalfAway(double value)
-{
-    constexpr double kLimit = 1073741824.0;
-    value = std::clamp(value, -kLimit, kLimit);
-    return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
-}
+using Detail::RoundHalfAway;
 
 } // namespace
 

@@ -21,7 +21,7 @@ namespace Orvex::Graphics
 namespace
 {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using Detail::kRadiansPerDegree;
 
 bool IsKey(const char* key, const char* id)
 {

@@ -1,16 +1,13 @@
 #include "Orvex/Graphics/CairoPath.h"
 
+#include "Orvex/Graphics/GraphicsNumbers.h"
+
 #include <cairo.h>
 
 namespace Orvex::Graphics
 {
 
-namespace
-{
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-} // namespace
+using Detail::kRadiansPerDegree;
 
 CairoPath::CairoPath(cairo_t* context) : m_context(cairo_reference(context)) {}
 

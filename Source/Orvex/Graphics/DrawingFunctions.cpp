@@ -57,10 +57,7 @@ const IBitmap* As32Bits(const IBitmap& bitmap, const C2DSize& size, std::unique_
     return holder.get();
 }
 
-std::int32_t RoundHalfAway(double value)
-{
-    return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
-}
+using Detail::RoundHalfAway;
 
 } // namespace
 

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <new>
 #include <system_error>
-#include <unordered_map>
 
 namespace Orvex::System
 {
@@ -44,12 +45,16 @@ static_assert(static_cast<int>(Platform::OS::EThreadPriority::Idle) == 0 &&
 
 // The runs of the threads alive, by thread id, for WaitForThread. Made once
 // and never destroyed, as detached threads may still leave it during exit.
+// It lives in static storage and an ordered map holds nothing on the heap
+// once its threads are gone, so a plug-in module that is unloaded leaves
+// nothing behind.
 class CRunsById
 {
 public:
     static CRunsById& Get()
     {
-        static CRunsById* const runs = new CRunsById;
+        alignas(CRunsById) static unsigned char storage[sizeof(CRunsById)];
+        static CRunsById* const runs = new (storage) CRunsById;
         return *runs;
     }
 
@@ -76,7 +81,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::unordered_map<std::uint32_t, std::shared_ptr<SThreadRun>> m_runs;
+    std::map<std::uint32_t, std::shared_ptr<SThreadRun>> m_runs;
 };
 
 // The run whose body the calling thread executes; null on threads that no

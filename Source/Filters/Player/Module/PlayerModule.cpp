@@ -1,0 +1,175 @@
+#include "Filters/Player/Module/PlayerModule.h"
+
+#include "Filters/CHlvPlayerProject.h"
+#include "Filters/Player/CHalvanePlayer.h"
+#include "Filters/Player/IPlayerGUIMaker.h"
+#include "Filters/Player/PlayerOptions.h"
+#include "Orvex/CoreUtilities/IMessageBoxService.h"
+#include "Orvex/CoreUtilities/PathUtilities.h"
+#include "Orvex/System/FilesAndFolders.h"
+
+#include <cstdio>
+#include <iterator>
+#include <locale>
+#include <sstream>
+#include <string>
+
+namespace PluginsFilters
+{
+
+namespace
+{
+
+using Orvex::Core::CCharString;
+
+constexpr const char* kLoadErrorTitle = "Load Plugin Error";
+constexpr const char* kLoadErrorText = "Failed to load plug-in: detected corrupted plug-in data.";
+
+struct ModuleState
+{
+    ModuleState() : packageLoaded(CHalvanePlayer::LoadPackage(package)), hasSkin(FindSkin()) {}
+
+    static bool FindSkin()
+    {
+        // The data folder is the script folder's grandparent.
+        CCharString skin = CHalvanePlayer::GetDataFolder();
+        Orvex::CoreUtilities::RemoveLastPathComponent(skin);
+        Orvex::CoreUtilities::RemoveLastPathComponent(skin);
+        Orvex::CoreUtilities::AppendPathComponent(skin, "Skins");
+        Orvex::CoreUtilities::AppendPathComponent(skin, "default.xml");
+        return Orvex::System::FileExists(skin.GetString());
+    }
+
+    CHlvPlayerProject package;
+    const bool packageLoaded;
+    const bool hasSkin;
+};
+
+// Built on first use, which the initialiser below makes the module's load;
+// a wrapper's entry point reached from another module's initialiser still
+// finds it built.
+const ModuleState& State()
+{
+    static const ModuleState state;
+    return state;
+}
+
+const bool g_stateBuiltAtLoad = (State(), true);
+
+std::string ToText(std::int32_t number)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << number;
+    return text.str();
+}
+
+} // namespace
+
+bool CheckPackageLoaded()
+{
+    try
+    {
+        if (State().packageLoaded)
+            return true;
+        if (Orvex::CoreUtilities::IMessageBoxService* boxes = Orvex::CoreUtilities::GetMessageBoxService())
+            boxes->ShowMessage(Orvex::CoreUtilities::MessageBoxKind::Information, 0, kLoadErrorText, kLoadErrorTitle);
+        else
+            std::fprintf(stderr, "%s: %s\n", kLoadErrorTitle, kLoadErrorText);
+    }
+    catch (...)
+    {
+    }
+    return false;
+}
+
+bool HasPlayerSkin()
+{
+    try
+    {
+        return State().hasSkin;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+const CHlvPlayerProject& GetPlayerPackage()
+{
+    return State().package;
+}
+
+Orvex::Audio::DSP::IFilter* CreateHalvanePlayerFilter()
+{
+    try
+    {
+        return new CHalvanePlayer(State().package);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+Orvex::Audio::Plugin::IPluginGUI* CreatePlayerSkinGUI()
+{
+    try
+    {
+        IPlayerGUIMaker* maker = GetPlayerGUIMaker();
+        if (!State().hasSkin || maker == nullptr)
+            return nullptr;
+        std::string counts[4];
+        {
+            // Only for its slot counts.
+            const CHalvanePlayer probe(State().package);
+            counts[0] = ToText(probe.GetInputParamsInfos().GetCount());
+            counts[1] = ToText(probe.GetOutputParamsInfos().GetCount());
+            counts[2] = ToText(probe.GetInputStringsInfos().GetCount());
+            counts[3] = ToText(probe.GetOutputStringsInfos().GetCount());
+        }
+        CCharString dataPath;
+        dataPath.Attach(
+            Orvex::CoreUtilities::RemoveExtension(CHalvanePlayer::ResolveScriptPath(State().package).GetString()));
+        dataPath.Append("-data");
+        const PlayerSkinConstant constants[] = {
+            {"SCRIPT_EDIT_MODE", "false"},
+            {"SCRIPT_PARAMS_COUNT", counts[0].c_str()},
+            {"SCRIPT_OUT_PARAMS_COUNT", counts[1].c_str()},
+            {"SCRIPT_STRINGS_COUNT", counts[2].c_str()},
+            {"SCRIPT_OUT_STRINGS_COUNT", counts[3].c_str()},
+            {"SCRIPT_DATA_PATH", dataPath.GetString()},
+        };
+        return maker->CreatePlayerSkinGUI(constants, static_cast<std::int32_t>(std::size(constants)));
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+} // namespace PluginsFilters
+
+namespace OrvexExt
+{
+
+Orvex::Audio::Plugin::PluginDefinition& GetPluginDefinition(Orvex::Audio::Plugin::PluginDefinition& definition)
+{
+    definition = Orvex::Audio::Plugin::PluginDefinition();
+    try
+    {
+        const PluginsFilters::CHlvPlayerProject& package = PluginsFilters::GetPlayerPackage();
+        definition.filter = PluginsFilters::CreateHalvanePlayerFilter();
+        definition.gui = PluginsFilters::CreatePlayerSkinGUI();
+        definition.productInfo = &package.metadata.productInfo;
+        definition.packageInfo = &package.metadata.packageInfo;
+        definition.defaultOutputRefreshRate = package.config.defaultOutputDataRate;
+        definition.options = PluginsFilters::GetPlayerPluginOptions();
+    }
+    catch (...)
+    {
+    }
+    return definition;
+}
+
+} // namespace OrvexExt

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+// Plug-in modules loaded in place (a plug-in finds its data beside its own
+// file, so no private copy is made), each with its symbols kept to itself.
+// A module is an opaque handle; one load of a file already in the process
+// gives the same handle again. Every operation may be called from any
+// thread; loading and freeing run the module's initialisers and finalisers
+// on the calling thread and may block on the system loader's own lock.
+namespace Platform::OS
+{
+
+// Loads the module at the path (UTF-8) with every symbol resolved now. A
+// bundle folder "X.vst3" loads "X.vst3/Contents/x86_64-linux/X.so"; a file
+// named so loads itself. With `newlyLoaded`, it is set to false when the
+// module was already in the process (which then counts one more load) and
+// to true otherwise. Null on failure, with the reason in GetLastErrorText.
+void* LoadPluginModule(const char* path, bool* newlyLoaded = nullptr);
+
+// Gives back one load; the module leaves the process with its last one.
+// False for a null or unknown module, or when the loader refuses.
+bool FreePluginModule(void* module);
+
+// The address of an exported symbol; null when the module or the symbol is
+// missing.
+void* FindPluginSymbol(void* module, const char* name);
+
+// The loads of the module made here and not freed yet; 0 for null or for a
+// module not loaded through LoadPluginModule.
+std::int32_t GetModuleLoadCount(void* module);
+
+// The calling thread's last failure of the operations above, on one line;
+// null after a success. The text lives until this thread's next call of
+// them.
+const char* GetLastErrorText();
+
+} // namespace Platform::OS
