@@ -36,6 +36,9 @@ enum class EPausePoint
     // CMainThreadInvoker::BindToCurrentThread, between making its new window
     // and letting the old one go.
     MainInvokerRebinding,
+    // The plug-in internals' Shutdown, before it waits for the work in
+    // progress on the main thread.
+    PluginShutdownClosesMainThreadWork,
 };
 
 class CPausePoints

@@ -14,6 +14,7 @@
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
+#include "Orvex/System/CPausePoints.h"
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
@@ -237,7 +238,11 @@ void CAudioPluginInternalsBase::Shutdown()
     m_timers->StopTimer(&m_customPropertyCommand, false);
     m_timers->StopTimer(&m_idleCommand, false);
     m_timers->StopTimer(&m_presetCommand, false);
-    // Posted work still waiting for the main thread is dropped.
+    // The main thread ends what it runs for the instance (a preset load, a GUI
+    // tick); what it has not begun yet is turned away, and the work still
+    // queued is dropped with the invoker.
+    System::CPausePoints::Reach(System::EPausePoint::PluginShutdownClosesMainThreadWork);
+    m_mainThreadWork.Close();
     m_mainThreadInvoker.reset();
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });

@@ -436,15 +436,19 @@ void CAudioPluginInternalsBase::OnPresetTimer()
     m_midiMapping->PublishReceivedMessage();
     // Nothing happens while no main thread runs the invoker.
     if (m_options.programChangesOnMainThread)
-        m_mainThreadInvoker->InvokeAsync(&m_applyPendingCommand, false);
+        m_mainThreadInvoker->InvokeAsync(m_mainThreadWork.Wrap(m_applyPendingCommand), true);
     else
         m_presets->ApplyPendingChanges();
 }
 
 void CAudioPluginInternalsBase::OnGUITick()
 {
-    if (m_shutDown || !m_mainThreadInvoker)
-        return;
+    m_mainThreadWork.Run(m_guiTickWork);
+}
+
+// Inside the gate: Shutdown keeps the invoker until the tick ends.
+void CAudioPluginInternalsBase::RunGUITick()
+{
     if (!m_mainThreadStarted.exchange(true))
         m_mainThreadInvoker->BindToCurrentThread();
     if (m_mainThreadInvoker->HasWindow())

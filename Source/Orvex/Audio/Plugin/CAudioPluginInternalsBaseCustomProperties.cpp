@@ -98,7 +98,7 @@ void CAudioPluginInternalsBase::OnCustomPropertyTimer()
     if (m_options.customPropertyUpdatesOnMainThread)
     {
         SweepRetiredInputs(false);
-        m_mainThreadInvoker->InvokeAsync(&m_customPropertyRefreshCommand, false);
+        m_mainThreadInvoker->InvokeAsync(m_mainThreadWork.Wrap(m_customPropertyRefreshCommand), true);
     }
     else
         SweepRetiredInputs(true);
