@@ -28,11 +28,11 @@ namespace Orvex::Audio::Plugin
 namespace
 {
 
+using DataModel::Objects::CParamInfo;
 using InternalsBase::ConfigurationAt;
 using InternalsBase::Lock;
 using InternalsBase::OutputValue;
 using InternalsBase::ValueAt;
-using DataModel::Objects::CParamInfo;
 
 std::atomic<IPluginModelLoader*>& ModelLoaderSlot()
 {
