@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/TScopedLock.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Orvex::Core
@@ -22,38 +23,42 @@ public:
     TSingletonInstance(const TSingletonInstance&) = delete;
     TSingletonInstance& operator=(const TSingletonInstance&) = delete;
 
-    // Acquires the shared instance on first use and returns it. Thread-safe;
+    // Acquires the shared instance on first use and returns it. Thread-safe,
+    // also for one owner called from several threads (it counts as one user);
     // may block on the shared lock while another owner creates or deletes it.
     T* Get()
     {
-        if (m_instance != nullptr)
-            return m_instance;
+        if (T* instance = m_instance.load(std::memory_order_acquire))
+            return instance;
         SharedRecord& record = GetSharedRecord();
         TScopedLock<TLock> guard(record.lock);
+        // Another thread of this owner may have acquired it meanwhile.
+        if (T* instance = m_instance.load(std::memory_order_relaxed))
+            return instance;
         if (record.users++ == 0)
             record.instance = Create();
-        m_instance = record.instance;
-        return m_instance;
+        m_instance.store(record.instance, std::memory_order_release);
+        return record.instance;
     }
 
     // Gives up this owner's use; the last user deletes the shared instance.
+    // Not while another thread of this owner still uses the instance.
     void Release()
     {
-        if (m_instance == nullptr)
+        if (m_instance.load() == nullptr)
             return;
         SharedRecord& record = GetSharedRecord();
+        TScopedLock<TLock> guard(record.lock);
+        if (m_instance.exchange(nullptr) == nullptr)
+            return;
+        if (--record.users == 0)
         {
-            TScopedLock<TLock> guard(record.lock);
-            if (--record.users == 0)
-            {
-                delete record.instance;
-                record.instance = nullptr;
-            }
+            delete record.instance;
+            record.instance = nullptr;
         }
-        m_instance = nullptr;
     }
 
-    bool IsAcquired() const { return m_instance != nullptr; }
+    bool IsAcquired() const { return m_instance.load() != nullptr; }
 
     // Number of owners that currently hold the shared instance.
     static std::int32_t GetUserCount()
@@ -82,7 +87,7 @@ private:
         return record;
     }
 
-    T* m_instance = nullptr;
+    std::atomic<T*> m_instance{nullptr};
 };
 
 } // namespace Orvex::Core

@@ -70,14 +70,18 @@ public:
 private:
     using ValuePointer = std::add_pointer_t<std::remove_reference_t<T>>;
 
-    // Target's thread, the writer waiting.
+    // Target's thread, the writer waiting. The local copy takes what the
+    // target holds after the write, not the value written: a change made
+    // meanwhile (a listener of the target moving it on, queueing nothing while
+    // the update invoker is held back) is not lost. The flag is cleared before
+    // that copy, so a change from here on marks the proxy again.
     void PushValue()
     {
         System::IThreadInvoker* invoker = this->UpdateInvoker().exchange(nullptr);
         m_target.SetValue(*m_pushArgument);
         this->UpdateInvoker().store(invoker);
-        this->GetLocalValue().SetValue(*m_pushArgument);
         this->ValuePending().store(false);
+        this->GetLocalValue().SetValue(m_target.GetValue());
         m_pushed = true;
     }
 

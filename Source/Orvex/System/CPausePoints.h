@@ -39,6 +39,9 @@ enum class EPausePoint
     // A window invoker's Invoke: the command is queued, before the send to
     // the window's thread.
     WindowInvokerQueued,
+    // The plug-in internals' Shutdown, before it waits for the work in
+    // progress on the main thread.
+    PluginShutdownClosesMainThreadWork,
 };
 
 class CPausePoints

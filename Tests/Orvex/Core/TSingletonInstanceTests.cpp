@@ -112,4 +112,32 @@ TEST(TSingletonInstanceTest, OwnersOnManyThreadsNeverSeeTwoInstances)
     EXPECT_EQ(Member::GetUserCount(), 0);
 }
 
+
+// One owner asked from two threads at once (a model used from the GUI and
+// the host threads) counts as one user: its release frees the instance.
+TEST(TSingletonInstanceTest, OneOwnerAskedFromTwoThreadsAtOnceIsOneUser)
+{
+    ResetCounters();
+    using Member = TSingletonInstance<CSharedService, COwner<6>, CCriticalSection>;
+    for (int round = 0; round < 2000; ++round)
+    {
+        COwner<6> owner;
+        std::atomic<int> ready{0};
+        auto ask = [&] {
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            return owner.Service();
+        };
+        CSharedService* other = nullptr;
+        std::thread second([&] { other = ask(); });
+        CSharedService* mine = ask();
+        second.join();
+        ASSERT_EQ(mine, other);
+        ASSERT_EQ(Member::GetUserCount(), 1) << "round " << round;
+    }
+    EXPECT_EQ(Member::GetUserCount(), 0);
+    EXPECT_EQ(g_alive.load(), 0);
+}
+
 } // namespace

@@ -99,6 +99,25 @@ TEST_F(CaptureParamMTProxy, WriteIsReadBackAndAnnouncedOnceWithoutEcho)
     EXPECT_EQ(TakeText(proxy->GetValueAsString()), "0.75 dB");
 }
 
+// The target's owner answers a write by moving the target on, inside the
+// write: the proxy reads where the target ended, not what it wrote.
+TEST_F(CaptureParamMTProxy, AChangeOfTheTargetDuringAWriteIsNotLost)
+{
+    auto proxy = MakeProxy(&m_consumer);
+    CCountingCommand corrector;
+    corrector.action = [this] {
+        if (m_target.GetValue() == 0.75)
+            m_target.SetValue(0.25);
+    };
+    m_target.GetValueChangedEvent().Connect(corrector);
+    proxy->SetValue(0.75);
+    m_consumer.RunAll();
+    EXPECT_EQ(m_target.GetValue(), 0.25);
+    EXPECT_EQ(proxy->GetValue(), 0.25);
+    EXPECT_EQ(TakeText(proxy->GetValueAsString()), "0.25 dB");
+    m_target.GetValueChangedEvent().DisconnectAll(&corrector);
+}
+
 TEST_F(CaptureParamMTProxy, TenTargetChangesGiveOneNotificationAndOneCopy)
 {
     auto proxy = MakeProxy(&m_consumer);

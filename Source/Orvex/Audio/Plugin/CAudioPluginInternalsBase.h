@@ -11,6 +11,7 @@
 #include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/CMIDIController.h"
 #include "Orvex/Audio/Plugin/CMIDIProgramChangeState.h"
+#include "Orvex/Audio/Plugin/CMainThreadWorkGate.h"
 #include "Orvex/Audio/Plugin/CPluginMIDIMapping.h"
 #include "Orvex/Audio/Plugin/CPluginPresets.h"
 #include "Orvex/Audio/Plugin/IConnectNotify.h"
@@ -35,6 +36,7 @@
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Serialization/ISerializable.h"
 #include "Orvex/System/CCriticalSection.h"
+#include "Orvex/System/CMTEventProvider.h"
 #include "Orvex/System/CMessageLoopThread.h"
 #include "Orvex/System/CPreciseCPUWatch.h"
 
@@ -141,8 +143,11 @@ public:
     // instances have no markup models. Not owned.
     static void SetModelLoader(IPluginModelLoader* loader);
 
-    // Stops the timers, drops the host connection and deletes the filter.
-    // Runs once; called by the processor's destructor and by the destructor.
+    // Stops the timers, waits for the work in progress that the instance
+    // handed its main thread (unless called from inside it), drops the work
+    // still queued there, drops the host connection and deletes the filter.
+    // Runs once; called by the processor's destructor and by the destructor,
+    // on any thread, the main thread included.
     void Shutdown();
 
     DSP::IFilter* GetFilter() const { return m_filter; }
@@ -264,6 +269,7 @@ public:
     // hands it out). The first one makes that thread the main thread: work
     // the options keep for the main thread is posted to it from then on.
     // Without a running main-thread invoker the tick does that work itself.
+    // After Shutdown began it does nothing.
     void OnGUITick();
     // The custom-property sweep of the main thread: the input custom
     // properties release their retired values only on the thread running it.
@@ -310,7 +316,8 @@ public:
     bool IsMIDIOutputDefault() const { return m_midiOutputDefault; }
     void SetMIDIOutputDefault(bool follow);
     void SetProgramChangeChannel(std::int32_t channel) { m_midiMapping->SetProgramChangeChannel(channel); }
-    // Fires when a persistent part of the state changed.
+    // Fires when a persistent part of the state changed, once per change, on
+    // the thread that made it (any thread).
     Core::IEventProvider& GetStateChangedEvent() { return m_stateChanged; }
 
     // Custom property values: what the instance hands each new one. The
@@ -384,6 +391,8 @@ private:
     void UpdateLoad(std::int32_t samplesCount);
     void ComputeSlopeLimits(double sampleRate);
     void ForwardStateChanged() { m_stateChanged.Notify(); }
+    // The GUI tick's work, inside the main-thread gate.
+    void RunGUITick();
     void FillConnectionsRecord();
     void OnIOConfigurationChanged();
     // Releases what the input objects retired; the custom properties only
@@ -503,7 +512,9 @@ private:
     std::atomic<bool> m_midiOutputDefault{true};
 
     Serialization::CIncrementalHistoryManager m_undoHistory;
-    Core::CEventProvider m_stateChanged;
+    // Notified from whichever thread changed the state (an input object's
+    // store runs on its writer's thread).
+    System::CMTEventProvider m_stateChanged;
     Core::CEventProvider m_setupChanged;
 
     std::atomic<double> m_sampleRate{0.0};
@@ -524,7 +535,7 @@ private:
     std::atomic<bool> m_activity{true};
     std::atomic<bool> m_prepared{false};
     std::atomic<bool> m_readingState{false};
-    bool m_shutDown = false;
+    std::atomic<bool> m_shutDown{false};
     std::int32_t m_idleTicks = 0;
 
     System::CPreciseCPUWatch m_loadWatch;
@@ -541,6 +552,7 @@ private:
         this, &CAudioPluginInternalsBase::OnCustomPropertyTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_presetCommand{this, &CAudioPluginInternalsBase::OnPresetTimer};
     Core::TCommand<CAudioPluginInternalsBase> m_guiTickCommand{this, &CAudioPluginInternalsBase::OnGUITick};
+    Core::TCommand<CAudioPluginInternalsBase> m_guiTickWork{this, &CAudioPluginInternalsBase::RunGUITick};
     Core::TCommand<CAudioPluginInternalsBase> m_customPropertyRefreshCommand{
         this, &CAudioPluginInternalsBase::RefreshCustomProperties};
     Core::TCommand<CAudioPluginInternalsBase> m_applyPendingCommand{
@@ -548,6 +560,9 @@ private:
     // Runs posted work on the thread of the first GUI tick; made at
     // construction, gone after Shutdown.
     std::unique_ptr<GUI::CMainThreadInvoker> m_mainThreadInvoker;
+    // What the main thread runs for the instance (posted work and GUI ticks)
+    // passes here; Shutdown closes it before the invoker goes.
+    CMainThreadWorkGate m_mainThreadWork;
     std::atomic<bool> m_mainThreadStarted{false};
     Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
                                                                       &CAudioPluginInternalsBase::ForwardStateChanged};

@@ -81,10 +81,14 @@ CAudioPluginModel::~CAudioPluginModel()
 
 void CAudioPluginModel::RunOnModelThread(const std::function<void()>& work) const
 {
-    if (m_modelThreadInstance == nullptr)
-        m_modelThreadInstance = m_modelThread.Get();
+    System::CMessageLoopThread* thread = m_modelThreadInstance.load();
+    if (thread == nullptr)
+    {
+        thread = m_modelThread.Get();
+        m_modelThreadInstance.store(thread);
+    }
     CFunctionCommand command(work);
-    m_modelThreadInstance->Invoke(&command, false);
+    thread->Invoke(&command, false);
 }
 
 void CAudioPluginModel::GetModelFile(CCharString& path) const
@@ -141,7 +145,7 @@ ISkinModel* CAudioPluginModel::AcquireTableModel(const char* path)
         ++found->second.count;
         return found->second.model.get();
     }
-    std::unique_ptr<ISkinModel> model(m_loader.CreateModel(*m_modelThreadInstance, nullptr));
+    std::unique_ptr<ISkinModel> model(m_loader.CreateModel(*m_modelThreadInstance.load(), nullptr));
     if (!model)
         return nullptr;
     CoreUtilities::CMemMessageLog log;
@@ -215,7 +219,8 @@ void CAudioPluginModel::LoadModel()
     if (!IsUsableFile(path))
         return;
     RunOnModelThread([&] {
-        std::unique_ptr<ISkinModel> model(m_loader.CreateModel(*m_modelThreadInstance, m_connections.initFactory));
+        std::unique_ptr<ISkinModel> model(
+            m_loader.CreateModel(*m_modelThreadInstance.load(), m_connections.initFactory));
         if (!model)
             return;
         CoreUtilities::CMemMessageLog log;
@@ -271,18 +276,24 @@ void CAudioPluginModel::UnloadGlobalModel()
     });
 }
 
+// The main model comes and goes on the model thread: it is looked at there.
+// Without a model thread there has never been a model.
 bool CAudioPluginModel::IsEnabled() const
 {
     bool enabled = true;
-    if (m_model != nullptr)
-        RunOnModelThread([&] { enabled = m_model->IsEnabled(); });
+    if (m_modelThreadInstance.load() != nullptr)
+        RunOnModelThread([&] { enabled = m_model == nullptr || m_model->IsEnabled(); });
     return enabled;
 }
 
 void CAudioPluginModel::SetEnabled(bool enabled)
 {
-    if (m_model != nullptr)
-        RunOnModelThread([&] { m_model->SetEnabled(enabled); });
+    if (m_modelThreadInstance.load() == nullptr)
+        return;
+    RunOnModelThread([&] {
+        if (m_model != nullptr)
+            m_model->SetEnabled(enabled);
+    });
 }
 
 const char* CAudioPluginModel::GetModelName() const
@@ -293,18 +304,21 @@ const char* CAudioPluginModel::GetModelName() const
 
 bool CAudioPluginModel::SerializeTo(Serialization::IWriteDataStream& stream) const
 {
-    if (m_model == nullptr)
+    if (m_modelThreadInstance.load() == nullptr)
         return true;
-    RunOnModelThread([&] { stream.WriteObject(GetModelName(), *m_model); });
+    RunOnModelThread([&] {
+        if (m_model != nullptr)
+            stream.WriteObject(GetModelName(), *m_model);
+    });
     return true;
 }
 
 bool CAudioPluginModel::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {
-    if (m_model == nullptr)
+    if (m_modelThreadInstance.load() == nullptr)
         return true;
     RunOnModelThread([&] {
-        if (stream.ReadObject(GetModelName(), *m_model) || stream.IsIncremental())
+        if (m_model == nullptr || stream.ReadObject(GetModelName(), *m_model) || stream.IsIncremental())
             return;
         // Without its values in a complete state, every model value goes
         // back to its default.

@@ -11,6 +11,7 @@
 #include "Orvex/System/CMTEventProvider.h"
 #include "Orvex/System/CMessageLoopThread.h"
 
+#include <atomic>
 #include <functional>
 
 namespace Orvex::Audio::Plugin
@@ -31,7 +32,10 @@ struct CPluginModelConnections
 // Loads and owns the markup models of one plug-in instance: model.model (its
 // own), shared.model and global.model (one per file and process, shared by
 // every instance). Every operation on the models runs on one process-wide
-// model thread, synchronously: the caller goes on when the work is done.
+// model thread, synchronously: the caller goes on when the work is done. The
+// state, IsEnabled and SetEnabled may be called from any thread, also while
+// another one loads or unloads the models: they look at the main model on
+// the model thread.
 // The global model's values persist in the user settings folder.
 class CAudioPluginModel : public virtual IAudioPluginModel, public virtual Serialization::ISerializable
 {
@@ -73,7 +77,7 @@ public:
     bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
 
     // The thread every model operation runs on (null before first use).
-    System::CMessageLoopThread* GetModelThread() const { return m_modelThreadInstance; }
+    System::CMessageLoopThread* GetModelThread() const { return m_modelThreadInstance.load(); }
 
 private:
     void RunOnModelThread(const std::function<void()>& work) const;
@@ -98,7 +102,8 @@ private:
     CGUIConnections m_record;
     mutable Core::TSingletonInstance<System::CMessageLoopThread, CAudioPluginModel, System::CCriticalSection>
         m_modelThread;
-    mutable System::CMessageLoopThread* m_modelThreadInstance = nullptr;
+    // Set by the first use, from whichever thread.
+    mutable std::atomic<System::CMessageLoopThread*> m_modelThreadInstance{nullptr};
     Core::CCharString m_modelPath;
     Core::CCharString m_sharedModelPath;
     Core::CCharString m_globalModelPath;

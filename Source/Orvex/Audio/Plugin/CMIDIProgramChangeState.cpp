@@ -9,9 +9,14 @@ constexpr std::int32_t kBankSelectMSB = 0;
 constexpr std::int32_t kBankSelectLSB = 32;
 } // namespace
 
+std::uint64_t CMIDIProgramChangeState::Pack(std::int32_t bank, std::int32_t program)
+{
+    return (std::uint64_t{static_cast<std::uint32_t>(bank)} << 32) | static_cast<std::uint32_t>(program);
+}
+
 void CMIDIProgramChangeState::OnControlChange(std::int32_t number, std::int32_t value)
 {
-    m_programChangePending.store(0);
+    m_pendingChange.store(kNoChange);
     if (number == kBankSelectMSB)
     {
         m_bankSelectMSB.store(value);
@@ -27,27 +32,29 @@ void CMIDIProgramChangeState::OnControlChange(std::int32_t number, std::int32_t 
 void CMIDIProgramChangeState::OnProgramChange(std::int32_t program)
 {
     m_program.store(program);
+    std::int32_t bank = m_bank.load();
     if (m_bankPending.exchange(0) == 1)
     {
         const std::int32_t msb = m_bankSelectMSB.exchange(-1);
         const std::int32_t lsb = m_bankSelectLSB.exchange(-1);
         if (msb >= 0 && lsb >= 0)
-            m_bank.store(msb * 128 + lsb);
+            bank = msb * 128 + lsb;
         else if (msb >= 0)
-            m_bank.store(msb);
+            bank = msb;
         else
-            m_bank.store(lsb);
+            bank = lsb;
+        m_bank.store(bank);
     }
-    // Last, so a taker that sees the flag also sees bank and program.
-    m_programChangePending.store(1);
+    m_pendingChange.store(Pack(bank, program));
 }
 
 bool CMIDIProgramChangeState::TakeProgramChange(std::int32_t& bank, std::int32_t& program)
 {
-    if (m_programChangePending.exchange(0) != 1)
+    const std::uint64_t change = m_pendingChange.exchange(kNoChange);
+    if (change == kNoChange)
         return false;
-    bank = m_bank.load();
-    program = m_program.load();
+    bank = static_cast<std::int32_t>(static_cast<std::uint32_t>(change >> 32));
+    program = static_cast<std::int32_t>(static_cast<std::uint32_t>(change & 0xFFFFFFFFU));
     return true;
 }
 

@@ -36,11 +36,16 @@ public:
     std::int32_t GetProgram() const { return m_program.load(); }
 
 private:
+    // A pending program change as one value, bank and program together, so a
+    // taker never pairs the bank of one message with the program of the next.
+    static constexpr std::uint64_t kNoChange = ~std::uint64_t{0};
+    static std::uint64_t Pack(std::int32_t bank, std::int32_t program);
+
+    std::atomic<std::uint64_t> m_pendingChange{kNoChange};
     std::atomic<std::int32_t> m_bank{0};
     std::atomic<std::int32_t> m_bankSelectMSB{-1};
     std::atomic<std::int32_t> m_bankSelectLSB{-1};
     std::atomic<std::int32_t> m_program{-1};
-    std::atomic<std::int32_t> m_programChangePending{0};
     std::atomic<std::int32_t> m_bankPending{0};
     std::atomic<std::int32_t> m_presetSteps{0};
 };

@@ -222,14 +222,14 @@ std::int32_t CPluginPresets::GetCurrentPresetIndex() const
 
 void CPluginPresets::PreviousPreset()
 {
-    DataModel::ObjectLockGuard guard(&m_lock);
-    SelectPreset(m_currentIndex - 1);
+    DataModel::ObjectLockGuard state(&m_stateLock);
+    SelectPreset(GetCurrentPresetIndex() - 1);
 }
 
 void CPluginPresets::NextPreset()
 {
-    DataModel::ObjectLockGuard guard(&m_lock);
-    SelectPreset(m_currentIndex + 1);
+    DataModel::ObjectLockGuard state(&m_stateLock);
+    SelectPreset(GetCurrentPresetIndex() + 1);
 }
 
 void CPluginPresets::SetCurrentPresetFilePath(const char* path)
@@ -269,14 +269,21 @@ CXMLPresetFile* CPluginPresets::PresetAt(std::int32_t index)
 
 void CPluginPresets::SelectPreset(std::int32_t index)
 {
-    DataModel::ObjectLockGuard guard(&m_lock);
-    const std::int32_t count = m_factoryPresets.GetCount() + m_userPresets.GetCount();
-    if (index >= count)
-        index = 0;
-    else if (index < 0)
-        index = count > 0 ? count - 1 : 0;
-    if (CXMLPresetFile* preset = PresetAt(index))
-        preset->Load(nullptr);
+    DataModel::ObjectLockGuard state(&m_stateLock);
+    // The path is copied: a rescan may destroy the list entry.
+    std::string path;
+    {
+        DataModel::ObjectLockGuard guard(&m_lock);
+        const std::int32_t count = m_factoryPresets.GetCount() + m_userPresets.GetCount();
+        if (index >= count)
+            index = 0;
+        else if (index < 0)
+            index = count > 0 ? count - 1 : 0;
+        if (const CXMLPresetFile* preset = PresetAt(index))
+            path = preset->GetFilePath();
+    }
+    if (!path.empty())
+        LoadPresetFile(path.c_str(), CXMLPresetFile::kDefaultContext, index);
     else
         SetCurrentPresetIndex(index);
 }
@@ -375,12 +382,15 @@ bool CPluginPresets::LoadPresetFile(const char* path, const char* context, std::
         return false;
     bool read = false;
     {
-        DataModel::ObjectLockGuard guard(&m_lock);
-        m_currentPath = file.c_str();
-        if (index < 0)
-            SyncCurrentPresetIndex();
-        else
-            SetCurrentPresetIndex(index);
+        DataModel::ObjectLockGuard state(&m_stateLock);
+        {
+            DataModel::ObjectLockGuard guard(&m_lock);
+            m_currentPath = file.c_str();
+            if (index < 0)
+                SyncCurrentPresetIndex();
+            else
+                SetCurrentPresetIndex(index);
+        }
         read = m_host.ReadPresetState(preset.document);
     }
     m_presetChanged.Notify();
@@ -392,9 +402,12 @@ bool CPluginPresets::SavePresetFile(const char* path, const char* context)
     const std::string file = path != nullptr ? path : "";
     bool saved = false;
     {
-        DataModel::ObjectLockGuard guard(&m_lock);
-        m_currentName = Core::CCharString(CoreUtilities::GetFileNameWithoutExtension(file.c_str()), true);
-        m_currentPath = file.c_str();
+        DataModel::ObjectLockGuard state(&m_stateLock);
+        {
+            DataModel::ObjectLockGuard guard(&m_lock);
+            m_currentName = Core::CCharString(CoreUtilities::GetFileNameWithoutExtension(file.c_str()), true);
+            m_currentPath = file.c_str();
+        }
         PresetDocument preset(context);
         saved = !m_presetsHoldState || m_host.WritePresetState(preset.document);
         saved = saved && !file.empty() && preset.document.SaveFile(file.c_str());
@@ -411,9 +424,19 @@ bool CPluginPresets::SaveDefaultPreset()
 
 bool CPluginPresets::ResetToDefaults()
 {
-    DataModel::ObjectLockGuard guard(&m_lock);
-    if (m_defaultPreset != nullptr)
-        m_defaultPreset->Load(kInitContext);
+    DataModel::ObjectLockGuard state(&m_stateLock);
+    std::string path;
+    std::int32_t index = -1;
+    {
+        DataModel::ObjectLockGuard guard(&m_lock);
+        if (m_defaultPreset != nullptr)
+        {
+            path = m_defaultPreset->GetFilePath();
+            index = m_defaultPreset->GetIndex();
+        }
+    }
+    if (!path.empty())
+        LoadPresetFile(path.c_str(), kInitContext, index);
     else
         m_host.ResetToDefaultValues();
     return true;
@@ -434,8 +457,8 @@ void CPluginPresets::ApplyPendingChanges()
     const std::int32_t steps = m_programChange.TakePresetSteps();
     if (steps != 0)
     {
-        DataModel::ObjectLockGuard guard(&m_lock);
-        SelectPreset(m_currentIndex + steps);
+        DataModel::ObjectLockGuard state(&m_stateLock);
+        SelectPreset(GetCurrentPresetIndex() + steps);
     }
 }
 

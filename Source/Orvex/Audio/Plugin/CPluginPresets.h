@@ -26,10 +26,13 @@ class IPluginPresetsHost;
 // bank and program and by MIDI preset steps. Preset files are read and
 // written here; the state inside them goes through the host.
 //
-// One re-entrant presets lock guards everything; it is held while a preset
-// loads, so the host's state read runs inside it. Never call from the audio
-// thread: MIDI requests arrive through the program-change state and are
-// applied by ApplyPendingChanges on a timer or main thread.
+// One re-entrant presets lock guards the lists, the folders and the current
+// preset. Loads and saves run one at a time under a second lock, taken
+// before the presets lock; the host's state read or write runs under that one
+// alone, as it may wait for another thread (the model thread) whose work asks
+// the presets for their current preset. Never call from the audio thread:
+// MIDI requests arrive through the program-change state and are applied by
+// ApplyPendingChanges on a timer or main thread.
 class CPluginPresets : public virtual IPresetsManager, public virtual IPresetFileLoader
 {
 public:
@@ -120,6 +123,8 @@ private:
     bool m_presetsHoldState;
     std::int32_t m_defaultPresetMode = 2;
 
+    // Serialises loads and saves of the host's state; taken before m_lock.
+    System::CCriticalSection m_stateLock;
     mutable System::CCriticalSection m_lock;
     Presets m_factoryPresets;
     Presets m_userPresets;

@@ -5,6 +5,8 @@
 #include "Orvex/Core/ILock.h"
 #include "Orvex/System/CMTEventProvider.h"
 
+#include <atomic>
+
 namespace Orvex::Audio::Plugin
 {
 
@@ -24,21 +26,21 @@ public:
     Core::IEventProvider& GetValueChangedEvent() const override { return m_valueChanged; }
     Core::IEventProvider& GetBeginCaptureEvent() const override { return m_captureBegun; }
     Core::IEventProvider& GetEndCaptureEvent() const override { return m_captureEnded; }
-    bool IsCaptured() const override { return m_captured; }
+    bool IsCaptured() const override { return m_captured.load(); }
 
+    // Any thread. Of two gestures beginning (or ending) together, only the one
+    // that flips the flag fires.
     void BeginCapture() override
     {
-        if (m_captured)
+        if (m_captured.exchange(true))
             return;
-        m_captured = true;
         m_captureBegun.Notify();
     }
 
     void EndCapture() override
     {
-        if (!m_captured)
+        if (!m_captured.exchange(false))
             return;
-        m_captured = false;
         m_captureEnded.Notify();
     }
 
@@ -66,7 +68,7 @@ protected:
 private:
     mutable System::CMTEventProvider m_captureBegun;
     mutable System::CMTEventProvider m_captureEnded;
-    bool m_captured = false;
+    std::atomic<bool> m_captured{false};
 };
 
 } // namespace Orvex::Audio::Plugin

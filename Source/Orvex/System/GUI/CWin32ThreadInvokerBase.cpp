@@ -158,16 +158,25 @@ struct CWin32ThreadInvokerBase::SState
     }
 
     // The window, while it is there to take commands; otherwise null, and a
-    // handed-over command is deleted unrun.
+    // handed-over command is deleted unrun. A window goes away only after the
+    // invoker moved to another, so a dead one read here is looked at again:
+    // only a window that stays current and dead means no thread serves the
+    // invoker.
     W::WindowHandle LiveWindowFor(Core::ICommand* command, bool deleteAfter)
     {
-        const W::WindowHandle current = Window();
-        if (current.IsNull() || !W::WindowSystem::Instance().IsWindow(current))
+        W::WindowHandle seen;
+        for (;;)
         {
-            DeleteIfOwned(command, deleteAfter);
-            return W::WindowHandle();
+            const W::WindowHandle current = Window();
+            if (!current.IsNull() && W::WindowSystem::Instance().IsWindow(current))
+                return current;
+            if (current.IsNull() || current == seen)
+            {
+                DeleteIfOwned(command, deleteAfter);
+                return W::WindowHandle();
+            }
+            seen = current;
         }
-        return current;
     }
 
     bool IsPending(std::uint64_t id)
@@ -265,13 +274,15 @@ bool CWin32ThreadInvokerBase::Invoke(Core::ICommand* command, bool deleteAfter)
         windows.Send(window, kInvokeMessage, id, kMarker);
         // Whatever the send answered, the holder tells what happened: still
         // pending means the command never ran. When the invoker moved to
-        // another window meanwhile, the command goes there; otherwise (the
-        // window went away, or its procedure did not pass the message on) it
-        // is withdrawn.
+        // another window meanwhile, the command goes there, even when that
+        // one is gone already (the invoker moved on again, and the next pass
+        // finds its newest window); otherwise (the window went away and the
+        // invoker stays on it, or its procedure did not pass the message on)
+        // it is withdrawn.
         if (!state->IsPending(id))
             break;
         const W::WindowHandle current = state->Window();
-        if (current == window || current.IsNull() || !windows.IsWindow(current))
+        if (current == window || current.IsNull())
         {
             if (state->Withdraw(id))
                 return false;
@@ -301,18 +312,27 @@ bool CWin32ThreadInvokerBase::InvokeAsync(Core::ICommand* command, bool deleteAf
         return false;
     const std::uint64_t id = state->Add(command, deleteAfter, nullptr);
     W::WindowSystem& windows = W::WindowSystem::Instance();
-    bool posted = windows.Post(window, kInvokeMessage, id, kMarker);
-    // The invoker moved to another window after the window was read: the move
-    // ran what was pending before it, and this command may have been queued
-    // after that, at a window that no longer serves it. Posted again to the
-    // current one; whichever message comes first runs it.
-    const W::WindowHandle current = state->Window();
-    if (current != window && !current.IsNull())
-        posted = windows.Post(current, kInvokeMessage, id, kMarker) || posted;
-    if (posted)
-        return true;
-    // When a detach or a drop took the command in the meantime, it decides its
-    // fate.
+    // A message queued at a window that is still the invoker's after the post
+    // reaches a thread that runs it: the window's own, or the thread of a
+    // later move, which runs what is pending (this command among them). When
+    // the invoker moved meanwhile, the move may have run what was pending
+    // before this command came, so the command is posted again to the newest
+    // window; whichever message comes first runs it. A window gone away is
+    // passed over the same way, as long as the invoker moves.
+    W::WindowHandle target = window;
+    for (;;)
+    {
+        const bool posted = windows.Post(target, kInvokeMessage, id, kMarker);
+        const W::WindowHandle current = state->Window();
+        if (posted && (current == target || current.IsNull()))
+            return true;
+        // Taken by a move, a detach or a drop: each decides its fate.
+        if (!state->IsPending(id))
+            return true;
+        if (current.IsNull() || current == target)
+            break;
+        target = current;
+    }
     return !state->Withdraw(id);
 }
 

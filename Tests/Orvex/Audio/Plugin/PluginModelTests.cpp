@@ -23,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -314,6 +315,32 @@ TEST_F(PluginModelFixture, EnabledChangesAreForwarded)
     model.SetEnabled(false);
     EXPECT_EQ(1, counter.count);
     model.GetEnabledChangedEvent().DisconnectAll(&command);
+}
+
+
+// The host loads and unloads the models while the GUI asks and sets the
+// enabled state: the main model is looked at only where it comes and goes.
+TEST_F(PluginModelFixture, EnabledStateFromAnotherThreadWhileTheModelsComeAndGo)
+{
+    WriteModel("model.model", "\n");
+    CAudioPluginModel model(loader, nullptr);
+    std::atomic<bool> done{false};
+    std::thread gui([&] {
+        for (bool enabled = false; !done.load(); enabled = !enabled)
+        {
+            model.SetEnabled(enabled);
+            model.IsEnabled();
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        model.SetConnections(&connections);
+        model.SetConnections(nullptr);
+    }
+    done = true;
+    gui.join();
+    EXPECT_EQ(nullptr, model.GetModel());
+    EXPECT_TRUE(model.IsEnabled());
 }
 
 } // namespace

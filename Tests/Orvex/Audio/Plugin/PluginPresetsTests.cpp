@@ -9,6 +9,7 @@
 #include "Orvex/Serialization/IWriteDataStream.h"
 
 #include "Support/ScopedTempFolder.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +46,8 @@ public:
                                   ? document.GetAttributes()->GetAttribute("ApplicativeContext")
                                   : nullptr;
         reads.push_back({id, context != nullptr ? context : ""});
+        if (duringRead)
+            duringRead();
         return readAnswer;
     }
     bool WritePresetState(IWriteDataStream& document) override
@@ -63,6 +67,8 @@ public:
     int resets = 0;
     bool readAnswer = true;
     bool writeAnswer = true;
+    // Runs inside each state read.
+    std::function<void()> duringRead;
 };
 
 struct Counter
@@ -505,6 +511,31 @@ TEST_F(PluginPresets, SelectionFromTwoThreads)
     EXPECT_TRUE(consistent);
     p.SelectPreset(3);
     EXPECT_EQ(Name(), "u0");
+}
+
+
+// A state read waits for another thread (the plug-in model's thread) whose
+// work asks the presets for the current preset: the presets lock is free
+// while the state is read, and the other thread sees the preset being loaded.
+TEST_F(PluginPresets, TheStateReadMayWaitForAThreadThatAsksForTheCurrentPreset)
+{
+    HalvaneTests::CWatchdog watchdog;
+    ThreeAndTwo();
+    CPluginPresets& p = Start();
+    std::vector<std::string> seen;
+    host.duringRead = [&] {
+        std::thread model([&] { seen.push_back(Name()); });
+        model.join();
+    };
+    p.SelectPreset(1);
+    p.NextPreset();
+    p.ResetToDefaults();
+    EXPECT_EQ(seen, (std::vector<std::string>{"f1", "f2"}));
+    Write(user, "Default.preset", 9);
+    p.RescanPresets();
+    p.ResetToDefaults();
+    EXPECT_EQ(LastReadId(), 9);
+    EXPECT_EQ(seen.back(), "Default");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -155,6 +156,65 @@ TEST(CMainThreadInvoker, CommandsGivenWhileItMovesRunOnTheNewThread)
     EXPECT_EQ(log.ThreadOf(1), newThread.Id());
     EXPECT_EQ(log.ThreadOf(2), newThread.Id());
     EXPECT_EQ(log.Deleted(), 2);
+}
+
+// A command that counts its runs and deletions.
+class CCountedCommand : public Core::ICommand
+{
+public:
+    CCountedCommand(std::atomic<int>& runs, std::atomic<int>& deleted) : m_runs(runs), m_deleted(deleted) {}
+    ~CCountedCommand() override { ++m_deleted; }
+    void Execute() override { ++m_runs; }
+
+private:
+    std::atomic<int>& m_runs;
+    std::atomic<int>& m_deleted;
+};
+
+// A caller that gives commands without pause, by turns synchronously and
+// posted, while the invoker moves back and forth between two threads: no
+// command is refused, and every one runs.
+TEST(CMainThreadInvoker, ACallerIsNeverRefusedNorLeftPendingWhileTheInvokerMovesToAndFro)
+{
+    CWatchdog watchdog;
+    CGuiTestThread first;
+    CGuiTestThread second;
+    CMainThreadInvoker invoker;
+    first.Run([&] { invoker.BindToCurrentThread(); });
+
+    std::atomic<bool> done{false};
+    std::atomic<int> runs{0};
+    std::atomic<int> deleted{0};
+    int given = 0;
+    int refusedInvokes = 0;
+    int refusedPosts = 0;
+    std::thread caller([&] {
+        while (!done.load())
+        {
+            const bool sync = given % 2 == 0;
+            auto* command = new CCountedCommand(runs, deleted);
+            const bool accepted = sync ? invoker.Invoke(command, true) : invoker.InvokeAsync(command, true);
+            ++given;
+            if (!accepted)
+                ++(sync ? refusedInvokes : refusedPosts);
+        }
+    });
+    for (int move = 0; move < 400; ++move)
+        (move % 2 == 0 ? second : first).Run([&] { invoker.BindToCurrentThread(); });
+    done = true;
+    caller.join();
+
+    // Posted commands still on their way reach the thread that has the
+    // invoker now; each pass lets both threads handle what is queued.
+    for (int pass = 0; pass < 1000 && deleted.load() < given; ++pass)
+    {
+        first.Run([] {});
+        second.Run([] {});
+    }
+    EXPECT_EQ(refusedInvokes, 0);
+    EXPECT_EQ(refusedPosts, 0);
+    EXPECT_EQ(runs.load(), given);
+    EXPECT_EQ(deleted.load(), given);
 }
 
 } // namespace

@@ -1,0 +1,462 @@
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+
+#include "Orvex/Audio/DSP/IFilter.h"
+#include "Orvex/Audio/DSP/IIOConfiguration.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBaseHelpers.h"
+#include "Orvex/DataModel/PersistenceContext.h"
+#include "Orvex/System/GUI/CMainThreadInvoker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orvex::Audio::Plugin
+{
+
+namespace
+{
+
+using InternalsBase::ConfigurationAt;
+using InternalsBase::ConfigurationsCount;
+using InternalsBase::Lock;
+
+constexpr double kBypassCrossfadeMs = 10.0;
+constexpr std::int32_t kIdleAfterMs = 1500;
+
+// Moves the changed items of one kind of input object into the next set.
+template <typename TFactories, typename TValues>
+bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
+{
+    bool changed = false;
+    const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* item = objects.GetElement(i)->TakeChangedItem();
+        if (item == nullptr)
+            continue;
+        values.SetValue(i, item);
+        // The vector took its own reference.
+        item->Release();
+        dirty.GetAt(i)->SetDirty();
+        changed = true;
+    }
+    return changed;
+}
+
+void FlagAll(DSP::CFilterProperties& properties)
+{
+    for (std::int32_t kind = 0; kind < DSP::kFilterPropertyKindsCount; ++kind)
+    {
+        auto& flags = properties.GetDirtyFlags(kind);
+        for (std::int32_t i = 0; i < flags.GetCount(); ++i)
+            flags.GetAt(i)->SetDirty();
+    }
+}
+
+} // namespace
+
+void CAudioPluginInternalsBase::StartWatch()
+{
+    if (m_options.dspLoadMeter && m_connected)
+        m_loadWatch.Start();
+}
+
+void CAudioPluginInternalsBase::StopWatch()
+{
+    if (m_loadWatch.IsRunning())
+        m_loadWatch.Stop();
+}
+
+void CAudioPluginInternalsBase::BeginBlock()
+{
+    m_activity = true;
+    m_processing.Lock();
+    m_processingActive = true;
+    StartWatch();
+}
+
+void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
+{
+    m_midiMapping->HandleBlockEvents(events);
+}
+
+void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
+{
+    m_midiMapping->SendInputParamMessages(target);
+    if (outputsUpdated && m_filter != nullptr)
+        m_midiMapping->SendOutputParamMessages(m_filter->GetOutputParamsValues(), target);
+}
+
+bool CAudioPluginInternalsBase::IsBypassRequested()
+{
+    if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0 && m_parametersLock.TryLock())
+    {
+        m_bypassRequested = m_hostInputs->GetAt(0)->GetValue() > 0.5;
+        m_parametersLock.Unlock();
+    }
+    return m_bypassRequested;
+}
+
+void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
+{
+    if (m_options.dspLoadMeter)
+    {
+        StopWatch();
+        if (samplesCount > 0 && m_connected)
+            UpdateLoad(samplesCount);
+    }
+    m_processing.Unlock();
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
+{
+    const double sampleRate = m_sampleRate;
+    if (sampleRate == 0.0)
+        return;
+    const double seconds = m_loadWatch.GetElapsedSeconds();
+    const double blocksPerSecond = sampleRate / samplesCount;
+    const double load = seconds * blocksPerSecond;
+    // The average moves 90 % of the way to a new level in 1.5 s.
+    const double c = std::exp(std::log(10.0) / (-1.5 * blocksPerSecond));
+    m_averageLoad = c * (m_averageLoad - load) + load;
+
+    const double magnitude = std::fabs(load);
+    double peak = m_peakLoad;
+    if (magnitude > peak)
+    {
+        peak = magnitude;
+        m_peakHold = 0;
+    }
+    else if (m_peakHold < static_cast<std::int32_t>(2.0 * blocksPerSecond))
+        ++m_peakHold;
+    else
+    {
+        // After the hold the peak falls straight to the current load (r is 0
+        // for any usual rate).
+        const double r = std::exp(-std::log(10.0) * static_cast<std::int32_t>(6.0 * blocksPerSecond));
+        peak = r * (peak - magnitude) + magnitude;
+    }
+    m_peakLoad = std::fpclassify(peak) == FP_SUBNORMAL || peak == 0.0 ? 0.0 : peak;
+}
+
+void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
+{
+    if (samplesCount > 0)
+        m_midiMapping->TickParamCountdowns(samplesCount);
+}
+
+DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlots()
+{
+    if (m_filter == nullptr)
+        return nullptr;
+    DSP::CFilterProperties& next = m_variations.GetNext();
+    bool changed = false;
+    {
+        const Lock parameters(m_parametersLock);
+        if (m_hostInputs != nullptr)
+        {
+            auto& values = next.GetParamValues();
+            auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
+            const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                const double value = m_hostInputs->GetAt(i + 1)->GetValue();
+                const double old = values.GetValue(i);
+                // A NaN equals only a NaN.
+                const bool same = value == old || (std::isnan(value) && std::isnan(old));
+                if (same)
+                    continue;
+                values.SetValue(i, value);
+                dirty.GetAt(i)->SetDirty();
+                changed = true;
+            }
+        }
+        changed = GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) ||
+                  changed;
+        changed =
+            GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
+        changed =
+            GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
+            changed;
+        changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
+                                     next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
+                  changed;
+    }
+    if (!m_valuesPushed)
+    {
+        // The whole set is new to the filter.
+        FlagAll(next);
+        return &next;
+    }
+    return changed ? &next : nullptr;
+}
+
+const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParamValues(std::int32_t samplesCount)
+{
+    const DSP::CFilterPropertiesVariations* result = nullptr;
+    if (m_parametersLock.TryLock())
+    {
+        DSP::CFilterProperties* next = GetBlockParamValuesForAllSlots();
+        if (!m_hadSamples && m_filter != nullptr)
+        {
+            // The first block after a setup hands the filter the whole set.
+            next = &m_variations.GetNext();
+            FlagAll(*next);
+        }
+        if (next != nullptr)
+        {
+            if (m_hadSamples)
+            {
+                m_variations.GetCurrent().ClearDirty();
+                m_variations.ComputeVariations(samplesCount, &m_riseLimits, &m_fallLimits);
+            }
+            else
+            {
+                // The first block after a setup: the filter sees a jump.
+                m_variations.Commit(false);
+            }
+            result = &m_variations;
+        }
+        if (m_stateRead.exchange(false) && m_filter != nullptr)
+            m_filter->OnInputParamsChanged();
+        m_parametersLock.Unlock();
+    }
+    m_hadSamples = m_hadSamples || samplesCount > 0;
+    m_blockVariations = result;
+    return result;
+}
+
+void CAudioPluginInternalsBase::AfterProcess(std::int32_t samplesCount)
+{
+    if (m_filter != nullptr && m_filter->GetOutputChangedFlag() == nullptr)
+        m_outputRefreshCounter.Advance(samplesCount);
+    TickParamCountdowns(samplesCount);
+}
+
+void CAudioPluginInternalsBase::CommitBlockParamValues()
+{
+    if (m_blockVariations == nullptr)
+        return;
+    m_variations.Commit(true);
+    m_blockVariations = nullptr;
+}
+
+void CAudioPluginInternalsBase::RunOutputUpdate()
+{
+    if (m_filter == nullptr)
+        return;
+    m_outputsPending = !PublishOutputObjects(false, true);
+    // Nothing was computed when the outputs lock was busy: the host objects
+    // keep their values until the pending outputs are published.
+    if (!m_outputsPending)
+        CopyHostOutputParams();
+}
+
+void CAudioPluginInternalsBase::CopyHostOutputParams()
+{
+    if (m_hostOutputs == nullptr || m_filter == nullptr)
+        return;
+    const auto& values = m_filter->GetOutputParamsValues();
+    const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
+    for (std::int32_t i = 0; i < count; ++i)
+        m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
+}
+
+void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
+{
+    const ParamInfos& infos = m_filter->GetInputParamsInfos();
+    for (std::int32_t i = 0; i < infos.GetCount(); ++i)
+    {
+        m_riseLimits.SetValue(i, 0.0);
+        m_fallLimits.SetValue(i, 0.0);
+        const Runtime::IClonableNamedObjectsFactory* metadata = infos.GetAt(i)->GetMetadata();
+        if (metadata == nullptr)
+            continue;
+        double slope = 0.0;
+        if (DataModel::GetMetadataParam(metadata, "max_slope", slope))
+        {
+            m_riseLimits.SetValue(i, slope / sampleRate);
+            m_fallLimits.SetValue(i, slope / sampleRate);
+        }
+        // "min_slope" is the most negative slope: its fall limit is positive.
+        if (DataModel::GetMetadataParam(metadata, "min_slope", slope))
+            m_fallLimits.SetValue(i, -slope / sampleRate);
+    }
+}
+
+void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::ProcessingSetup& setup)
+{
+    m_activity = true;
+    const Lock processing(m_processing);
+    m_processingActive = true;
+    StartWatch();
+
+    m_sampleRate = sampleRate;
+    m_maxBlockSize = std::max<double>(setup.maxBlockSize, 0.0);
+    m_midiMapping->SetCountdownReload(static_cast<std::int32_t>(m_maxBlockSize + sampleRate * 0.5));
+    if (m_filter != nullptr)
+        m_variations.Resize(*m_filter, setup.paramSlotsCount);
+    m_outputRefreshCounter.SetSampleRate(sampleRate);
+
+    // The default preset (or the defaults) inside the processing lock, so no
+    // block sees half of it.
+    if (setup.initialize)
+        m_presets->ResetToDefaults();
+
+    if (m_filter != nullptr)
+    {
+        m_storedSetup = setup;
+        m_storedSetup.initialize = false;
+        DSP::ProcessingSetup local = m_storedSetup;
+        const std::int32_t selected = m_selectedIOConfig;
+        if (m_options.ioSelection && selected >= 0 && selected < ConfigurationsCount(*m_filter))
+        {
+            const DSP::IIOConfiguration* configuration = ConfigurationAt(*m_filter, selected);
+            local.ioConfigIndex = selected;
+            local.inputsCount = configuration->GetInputs().GetCount();
+            local.outputsCount = configuration->GetOutputs().GetCount();
+        }
+        {
+            const Lock outputs(m_outputsLock);
+            if (m_filterHasInternalState)
+            {
+                const Lock state(m_filterStateLock);
+                m_filter->SetProcessingSetup(sampleRate, local);
+            }
+            else
+                m_filter->SetProcessingSetup(sampleRate, local);
+        }
+        const DSP::IIOConfiguration* current = m_filter->GetIOConfiguration();
+        m_inputsCount =
+            local.inputsCount != -1 ? local.inputsCount : (current != nullptr ? current->GetInputs().GetCount() : 0);
+        m_outputsCount =
+            local.outputsCount != -1 ? local.outputsCount : (current != nullptr ? current->GetOutputs().GetCount() : 0);
+        m_inputBussesCount = current != nullptr ? current->GetInputBusses().GetCount() : 0;
+        m_outputBussesCount = current != nullptr ? current->GetOutputBusses().GetCount() : 0;
+        if (sampleRate > 0.0)
+            ComputeSlopeLimits(sampleRate);
+    }
+
+    PrepareInputCustomProperties(sampleRate);
+    m_bypassManager.Prepare(m_filter, sampleRate, setup.maxBlockSize);
+    m_bypassManager.SetCrossfadeTime(kBypassCrossfadeMs);
+    m_valuesPushed = false;
+    m_hadSamples = false;
+
+    if (m_filter != nullptr)
+    {
+        ApplyPropertiesNow();
+        m_filter->UpdateParams(nullptr);
+        PublishOutputObjects(true, true);
+    }
+    m_midiMapping->ResetLastSentValues();
+    m_prepared = true;
+    StopWatch();
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::StopFilter()
+{
+    m_activity = true;
+    {
+        const Lock processing(m_processing);
+        m_processingActive = true;
+        StartWatch();
+        if (m_filter != nullptr)
+        {
+            const Lock outputs(m_outputsLock);
+            if (m_filterHasInternalState)
+            {
+                const Lock state(m_filterStateLock);
+                m_filter->ProcessIdle();
+            }
+            else
+                m_filter->ProcessIdle();
+        }
+        if (m_options.dspLoadMeter)
+            StopWatch();
+    }
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::SetSelectedIOConfiguration(std::int32_t index)
+{
+    if (m_selectedIOConfig.exchange(index) == index)
+        return;
+    OnIOConfigurationChanged();
+    m_stateChanged.Notify();
+}
+
+void CAudioPluginInternalsBase::OnIOConfigurationChanged()
+{
+    if (!m_prepared)
+        return;
+    BeginBlock();
+    PrepareProcessing(m_sampleRate, m_storedSetup);
+    m_setupChanged.Notify();
+    if (m_options.dspLoadMeter)
+        StopWatch();
+    m_processing.Unlock();
+    m_activity = true;
+}
+
+void CAudioPluginInternalsBase::OnIdleTimer()
+{
+    if (m_guiNotify == nullptr || !m_prepared)
+        return;
+    if (m_activity.exchange(false))
+        m_idleTicks = 0;
+    else if (m_processingActive)
+    {
+        ++m_idleTicks;
+        if (m_idleTicks * kIdleTimerMs >= kIdleAfterMs && m_processing.TryLock())
+        {
+            m_idleTicks = 0;
+            m_processingActive = false;
+            m_processing.Unlock();
+        }
+    }
+    else
+        m_idleTicks = 0;
+
+    if (m_processingActive || !m_processing.TryLock())
+        return;
+    if (m_processingActive)
+    {
+        m_processing.Unlock();
+        return;
+    }
+    AfterProcess(static_cast<std::int32_t>(m_sampleRate * 0.05));
+    Update();
+    m_processing.Unlock();
+}
+
+void CAudioPluginInternalsBase::OnPresetTimer()
+{
+    m_midiMapping->PublishReceivedMessage();
+    // Nothing happens while no main thread runs the invoker.
+    if (m_options.programChangesOnMainThread)
+        m_mainThreadInvoker->InvokeAsync(m_mainThreadWork.Wrap(m_applyPendingCommand), true);
+    else
+        m_presets->ApplyPendingChanges();
+}
+
+void CAudioPluginInternalsBase::OnGUITick()
+{
+    m_mainThreadWork.Run(m_guiTickWork);
+}
+
+// Inside the gate: Shutdown keeps the invoker until the tick ends.
+void CAudioPluginInternalsBase::RunGUITick()
+{
+    if (!m_mainThreadStarted.exchange(true))
+        m_mainThreadInvoker->BindToCurrentThread();
+    if (m_mainThreadInvoker->HasWindow())
+        return;
+    if (m_options.customPropertyUpdatesOnMainThread)
+        RefreshCustomProperties();
+    if (m_options.programChangesOnMainThread)
+        ApplyPendingPresetChanges();
+}
+
+} // namespace Orvex::Audio::Plugin

@@ -1,0 +1,179 @@
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+
+#include "Orvex/Audio/DSP/IFilter.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBaseHelpers.h"
+#include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Orvex/Audio/Plugin/IStaticSettings.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+namespace Orvex::Audio::Plugin
+{
+
+namespace
+{
+
+using InternalsBase::Lock;
+using InternalsBase::OutputValue;
+using InternalsBase::ValueAt;
+
+// The filter's output values and changed flags of the kind that objects hold.
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputStrings&)
+{
+    return std::pair{&filter.GetOutputStringsValues(), &filter.GetOutputStringsChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCurves&)
+{
+    return std::pair{&filter.GetOutputCurvesValues(), &filter.GetOutputCurvesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputSurfaces&)
+{
+    return std::pair{&filter.GetOutputSurfacesValues(), &filter.GetOutputSurfacesChanged()};
+}
+
+auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::OutputCustomProperties&)
+{
+    return std::pair{&filter.GetOutputCustomPropertiesValues(), &filter.GetOutputCustomPropertiesChanged()};
+}
+
+} // namespace
+
+bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
+{
+    return PublishOutputObjects(forced, false);
+}
+
+bool CAudioPluginInternalsBase::HasOutputObjects() const
+{
+    return m_outputStrings.GetCount() + m_outputCurves.GetCount() + m_outputSurfaces.GetCount() +
+               m_outputCustomProperties.GetCount() >
+           0;
+}
+
+void CAudioPluginInternalsBase::CopyPrivateOutputs()
+{
+    const auto& values = m_filter->GetPrivateOutputParamsValues();
+    const std::size_t count = std::min<std::size_t>(m_privateOutputs.size(), values.GetCount());
+    for (std::size_t i = 0; i < count; ++i)
+        m_privateOutputs[i]->SetValue(values.GetValue(static_cast<std::int32_t>(i)));
+}
+
+bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
+{
+    if (m_filter == nullptr)
+        return true;
+    if (!compute)
+        CopyPrivateOutputs();
+    const bool hasObjects = HasOutputObjects();
+    if (hasObjects)
+    {
+        if (forced)
+            m_outputsLock.Lock();
+        else if (!m_outputsLock.TryLock())
+            return false;
+    }
+    // The filter changes its output values only inside the outputs lock, so
+    // an output object never refers to memory that the filter rewrites or
+    // frees while a reader holds the lock.
+    if (compute)
+    {
+        m_filter->ComputeOutputData();
+        CopyPrivateOutputs();
+    }
+    if (!hasObjects)
+        return true;
+    m_filter->UpdateOutputData();
+    DSP::IFilter& filter = *m_filter;
+    ForEachOutputKind([&filter](auto& objects, std::vector<unsigned char>& marks) {
+        const auto [values, changed] = FilterOutputs(filter, objects);
+        const std::int32_t count = std::min(objects.GetCount(), changed->GetCount());
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            Core::IDirty* flag = changed->GetAt(i);
+            if (!flag->IsDirty())
+                continue;
+            flag->ClearDirty();
+            auto& object = *objects.GetElement(i);
+            using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
+            object.Refer(OutputValue<Kind>(object.GetInfo(), ValueAt(*values, i)));
+            marks[static_cast<std::size_t>(i)] = 1;
+        }
+    });
+    m_outputsLock.Unlock();
+    // Observers may read the output objects from their handlers.
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+        {
+            if (marks[static_cast<std::size_t>(i)] == 0)
+                continue;
+            marks[static_cast<std::size_t>(i)] = 0;
+            objects.GetElement(i)->NotifyValueChanged();
+        }
+    });
+    return true;
+}
+
+void CAudioPluginInternalsBase::KeepOutputCopies()
+{
+    ForEachOutputKind([](auto& objects, std::vector<unsigned char>&) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            objects.GetElement(i)->KeepOwnCopy();
+    });
+}
+
+void CAudioPluginInternalsBase::PublishOutputs()
+{
+    if (!m_filterHasInternalState || m_filter == nullptr || !m_filterStateLock.TryLock())
+        return;
+    m_filter->UpdateOutputs();
+    m_filterStateLock.Unlock();
+}
+
+void CAudioPluginInternalsBase::ApplyPropertiesNow()
+{
+    if (m_filter == nullptr)
+        return;
+    DSP::CFilterProperties* next = nullptr;
+    {
+        const Lock parameters(m_parametersLock);
+        next = GetBlockParamValuesForAllSlots();
+    }
+    if (next != nullptr)
+    {
+        m_valuesPushed = true;
+        m_filter->ApplyProperties(*next);
+    }
+    m_variations.Commit(true);
+}
+
+void CAudioPluginInternalsBase::Update()
+{
+    ApplyPropertiesNow();
+    if (m_filterHasInternalState && m_filter != nullptr)
+    {
+        const Lock state(m_filterStateLock);
+        m_filter->UpdateOutputs();
+    }
+    // The outputs are computed inside the outputs lock (see RunOutputUpdate);
+    // a pending update computes again, as the busy one computed nothing.
+    if (m_outputRefreshFlag->IsDue())
+    {
+        m_outputRefreshFlag->Reset();
+        m_outputsPending = !PublishOutputObjects(false, true);
+        if (m_guiNotify != nullptr)
+            m_guiNotify->Execute();
+    }
+    if (m_outputsPending)
+        m_outputsPending = !PublishOutputObjects(false, true);
+}
+
+void CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate()
+{
+    m_outputRefreshFlag->SetRate(m_staticSettings.GetDefaultSettings().GetOutputRefreshRate());
+}
+
+} // namespace Orvex::Audio::Plugin
