@@ -28,8 +28,9 @@ constexpr asUINT kMaxByteCodeLength = 1u << 16;
 constexpr std::size_t kCodeBytesPerDword = 64;
 constexpr std::size_t kFixedCodeBytes = 512;
 constexpr int kShortestRunWorthEntering = 3;
-// Array reads with a cache of their own on the native stack, per function.
-constexpr std::size_t kMaxCachedArrayReads = 16;
+// How far a handle copy may be from the FREE that ends it for the pair to be
+// left out.
+constexpr int kMaxHeldReferenceInstructions = 64;
 
 constexpr int kFramePointer = offsetof(asSVMRegisters, stackFramePointer);
 constexpr int kStackPointer = offsetof(asSVMRegisters, stackPointer);
@@ -79,12 +80,14 @@ public:
         // Once per instruction: recognising a call looks up its declaration.
         for (asUINT pos : starts)
             m_supported[pos] = Translatable(pos);
+        FindArrayLayout();
+        FindHeldReferences();
         for (asUINT pos : starts)
         {
             if (OpAt(m_bc + pos) != asBC_JitEntry)
                 continue;
             const asUINT next = pos + 3;
-            const bool translated = next < m_length && WorthEntering(next);
+            const bool translated = next < m_length && WorthEntering(next) && !HoldsReference(pos);
             entries.emplace_back(pos, translated ? entryTargets.size() + 1 : 0);
             if (translated)
                 entryTargets.push_back(next);
@@ -94,10 +97,6 @@ public:
         for (asUINT pos : starts)
             if (Supported(pos) && !JumpTargetsValid(pos))
                 return false;
-        // A cache per array read, up to a bound; reads past it always call.
-        for (asUINT pos : starts)
-            if (Supported(pos) && OpAt(m_bc + pos) == asBC_Thiscall1 && m_cacheSlots.size() < kMaxCachedArrayReads)
-                m_cacheSlots.emplace(pos, static_cast<int>(m_cacheSlots.size()));
         return true;
     }
 
@@ -118,13 +117,12 @@ public:
         for (const auto& [label, pos] : m_outOfLineExits)
         {
             L(*label);
+            TakeHeldReferences(pos);
             ExitAt(pos);
         }
         L(m_exit);
         mov(ptr[rbx + kProgramPointer], rax);
         mov(ptr[rbx + kStackPointer], r13);
-        if (CacheBytes() != 0)
-            add(rsp, CacheBytes());
         pop(r15);
         pop(r14);
         pop(r13);
@@ -146,15 +144,9 @@ private:
         push(r12);
         push(r13);
         push(r14);
+        // Five pushes and the return address leave rsp 16-byte aligned, as
+        // the calls the code makes need it.
         push(r15);
-        // The array caches of this run, empty (no index is below a length
-        // of 0); five pushes and the return address leave rsp 16-byte
-        // aligned, and the caches keep it so.
-        static_assert(sizeof(ArrayElementCache) % 16 == 0, "calls need an aligned stack");
-        if (CacheBytes() != 0)
-            sub(rsp, CacheBytes());
-        for (std::size_t slot = 0; slot < m_cacheSlots.size(); ++slot)
-            mov(qword[rsp + CacheOffset(static_cast<int>(slot), offsetof(ArrayElementCache, length))], 0);
         mov(rbx, rdi);
         mov(r12, ptr[rbx + kFramePointer]);
         mov(r13, ptr[rbx + kStackPointer]);
@@ -679,42 +671,200 @@ private:
         }
     }
 
-    std::uint32_t CacheBytes() const
+    // The default array's layout, once one of the function's array calls
+    // names an array type it can be read from.
+    void FindArrayLayout()
     {
-        return static_cast<std::uint32_t>(m_cacheSlots.size() * sizeof(ArrayElementCache));
+        for (asUINT pos : m_starts)
+        {
+            const asEBCInstr op = OpAt(m_bc + pos);
+            if ((op != asBC_Thiscall1 && op != asBC_CALLSYS) || !Supported(pos))
+                continue;
+            asIScriptFunction* function = m_engine->GetFunctionById(static_cast<int>(DW(pos)));
+            const NativeCallKind kind = CallAt(pos).kind;
+            if (kind != NativeCallKind::ArrayIndex && kind != NativeCallKind::ArrayLength)
+                continue;
+            m_arrayLayout = Platform::AngelScriptJIT::FindArrayLayout(function->GetObjectType());
+            if (m_arrayLayout.valid)
+                return;
+        }
     }
 
-    static std::uint32_t CacheOffset(int slot, std::size_t member)
+    static bool IsJump(asEBCInstr op)
     {
-        return static_cast<std::uint32_t>(static_cast<std::size_t>(slot) * sizeof(ArrayElementCache) + member);
+        return (op >= asBC_JMP && op <= asBC_JNP) || op == asBC_JLowZ || op == asBC_JLowNZ;
     }
 
-    // An array read within one run of the code: when the read last looked
-    // up the same array, the element comes from the read's cache without a
-    // call and the code goes on at `found`; otherwise the call that follows
-    // looks it up and refills the cache. Nothing the code runs itself can
-    // resize or free an array (that takes the VM), and every run starts
-    // with empty caches.
-    void EmitCachedElement(int slot, Xbyak::Label& found)
+    // A handle copied into a variable (RefCpyV) and freed again (FREE)
+    // within a straight run of code that the code runs itself holds an
+    // object that something else holds for the whole run (a global, a
+    // variable or the stack), since nothing in that run can let go of it:
+    // the reference the pair takes and drops is left out. The run has no
+    // jump, no place a jump or the VM may enter, and no other use of the
+    // variable; wherever the run returns to the VM, the reference is taken
+    // first, so the VM finds what it would have made itself, and the VM
+    // does not enter the code inside the run (Plan leaves those entries at
+    // 0), where the code would free without a release.
+    void FindHeldReferences()
     {
-        Xbyak::Label lookUp;
-        cmp(rdi, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, array))]);
-        jne(lookUp);
-        cmp(rsi, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, length))]);
-        jae(lookUp);
-        mov(rax, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, elementSize))]);
-        imul(rax, rsi);
-        add(rax, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, data))]);
-        jmp(found);
-        L(lookUp);
-        lea(rdx, qword[rsp + CacheOffset(slot, 0)]);
+        std::vector<bool> entered(m_length + 1, false);
+        for (asUINT pos : m_starts)
+        {
+            const asEBCInstr op = OpAt(m_bc + pos);
+            if (IsJump(op))
+            {
+                const long long target = static_cast<long long>(pos) + 2 + static_cast<int>(DW(pos));
+                if (target >= 0 && target <= static_cast<long long>(m_length))
+                    entered[static_cast<std::size_t>(target)] = true;
+            }
+        }
+        // Candidates: each copy with the FREE of its variable further down.
+        std::map<asUINT, std::size_t> indexOf;
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
+            indexOf.emplace(m_starts[i], i);
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
+        {
+            const asUINT pos = m_starts[i];
+            if (OpAt(m_bc + pos) != asBC_RefCpyV)
+                continue;
+            const short variable = W(pos, 0);
+            for (std::size_t j = i + 1; j < m_starts.size() && j <= i + kMaxHeldReferenceInstructions; ++j)
+            {
+                const asUINT at = m_starts[j];
+                const asEBCInstr op = OpAt(m_bc + at);
+                if (entered[at] || IsJump(op) || op == asBC_RET)
+                    break;
+                if (op == asBC_FREE && W(at, 0) == variable && QW(at) == QW(pos))
+                {
+                    m_heldReferences.push_back({pos, at, variable, QW(pos)});
+                    break;
+                }
+                if (UsesVariable(at, variable))
+                    break;
+            }
+        }
+        // Every instruction between must run here, other pairs included:
+        // drop pairs until that holds for all that are left.
+        for (const HeldReference& held : m_heldReferences)
+            m_supported[held.copy] = m_supported[held.free] = true;
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            for (auto it = m_heldReferences.begin(); it != m_heldReferences.end();)
+            {
+                bool runs = true;
+                for (std::size_t j = indexOf[it->copy] + 1; runs && m_starts[j] != it->free; ++j)
+                    runs = Supported(m_starts[j]);
+                if (runs)
+                {
+                    ++it;
+                    continue;
+                }
+                m_supported[it->copy] = m_supported[it->free] = false;
+                it = m_heldReferences.erase(it);
+                changed = true;
+            }
+        }
+    }
+
+    // Whether the instruction reads or writes the variable at `variable`
+    // through its word arguments (conservatively: any word argument that
+    // names it).
+    bool UsesVariable(asUINT pos, short variable) const
+    {
+        const asEBCInstr op = OpAt(m_bc + pos);
+        switch (asBCInfo[op].type)
+        {
+        case asBCTYPE_wW_rW_rW_ARG: return W(pos, 0) == variable || W(pos, 1) == variable || W(pos, 2) == variable;
+        case asBCTYPE_wW_rW_ARG:
+        case asBCTYPE_wW_rW_DW_ARG:
+        case asBCTYPE_rW_rW_ARG:
+        case asBCTYPE_wW_W_ARG:
+        case asBCTYPE_rW_W_DW_ARG: return W(pos, 0) == variable || W(pos, 1) == variable;
+        case asBCTYPE_W_ARG:
+        case asBCTYPE_wW_ARG:
+        case asBCTYPE_rW_ARG:
+        case asBCTYPE_rW_DW_ARG:
+        case asBCTYPE_wW_QW_ARG:
+        case asBCTYPE_wW_DW_ARG:
+        case asBCTYPE_rW_QW_ARG:
+        case asBCTYPE_W_DW_ARG:
+        case asBCTYPE_rW_DW_DW_ARG: return W(pos, 0) == variable;
+        default: return false;
+        }
+    }
+
+    bool HoldsReference(asUINT pos) const
+    {
+        for (const HeldReference& held : m_heldReferences)
+            if (held.copy < pos && pos <= held.free)
+                return true;
+        return false;
+    }
+
+    // Before returning to the VM at `pos`: the references left out for the
+    // held objects at that point.
+    void TakeHeldReferences(asUINT pos)
+    {
+        for (const HeldReference& held : m_heldReferences)
+        {
+            if (!(held.copy < pos && pos <= held.free))
+                continue;
+            mov(rdi, reinterpret_cast<std::uint64_t>(m_engine));
+            mov(rsi, qword[r12 - 4 * static_cast<int>(held.variable)]);
+            mov(rdx, held.type);
+            mov(rax, reinterpret_cast<std::uint64_t>(&AddRefHeldObject));
+            call(rax);
+        }
+    }
+
+    // The array's buffer, its element count checked against the index,
+    // straight from the array: nothing to keep in step with the VM, so it
+    // holds across returns to the VM and calls that resize the array. A
+    // null array or buffer, or an index past the end, returns to the VM
+    // at the call, which raises the exception.
+    void EmitInlineArrayAccess(asUINT pos, const NativeCall& native)
+    {
+        const Xbyak::Label& exit = ExitLabel(pos);
+        mov(rdi, qword[r13]);
+        test(rdi, rdi);
+        jz(exit, T_NEAR);
+        mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+        test(rcx, rcx);
+        jz(exit, T_NEAR);
+        if (native.kind == NativeCallKind::ArrayLength)
+        {
+            mov(eax, dword[rcx + m_arrayLayout.lengthOffset]);
+            mov(dword[ValueRegister()], eax);
+            add(r13, 8);
+            return;
+        }
+        mov(esi, dword[r13 + 8]);
+        cmp(esi, dword[rcx + m_arrayLayout.lengthOffset]);
+        jae(exit, T_NEAR);
+        lea(rax, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+        if (native.elementIsPointer)
+            mov(rax, qword[rax]);
+        mov(qword[ValueRegister()], rax);
+        add(r13, 12);
+    }
+
+    bool IsInlineArrayAccess(const NativeCall& native) const
+    {
+        if (!m_arrayLayout.valid)
+            return false;
+        return native.kind == NativeCallKind::ArrayLength ||
+               (native.kind == NativeCallKind::ArrayIndex && native.elementSize != 0);
     }
 
     void EmitNativeCall(asUINT pos)
     {
         const NativeCall native = CallAt(pos);
-        const void* address = native.address;
-        Xbyak::Label found;
+        if (IsInlineArrayAccess(native))
+        {
+            EmitInlineArrayAccess(pos, native);
+            return;
+        }
         switch (native.kind)
         {
         case NativeCallKind::UnaryDouble: movsd(xmm0, qword[r13]); break;
@@ -730,18 +880,12 @@ private:
         case NativeCallKind::ArrayIndex:
             mov(rdi, qword[r13]);
             mov(esi, dword[r13 + 8]);
-            if (const auto slot = m_cacheSlots.find(pos); slot != m_cacheSlots.end())
-            {
-                EmitCachedElement(slot->second, found);
-                address = reinterpret_cast<const void*>(&ArrayElementCaching);
-            }
             break;
         case NativeCallKind::ArrayLength: mov(rdi, qword[r13]); break;
         case NativeCallKind::None: break;
         }
-        mov(rax, reinterpret_cast<std::uint64_t>(address));
+        mov(rax, reinterpret_cast<std::uint64_t>(native.address));
         call(rax);
-        L(found);
         switch (native.kind)
         {
         case NativeCallKind::UnaryDouble:
@@ -1184,6 +1328,15 @@ private:
 
         case asBC_CALLSYS:
         case asBC_Thiscall1: EmitNativeCall(pos); break;
+        // Only the pairs FindHeldReferences kept are translated. A variable
+        // that still holds an object is the VM's to release.
+        case asBC_RefCpyV:
+            cmp(qword[Var(pos, 0)], 0);
+            jne(ExitLabel(pos), T_NEAR);
+            mov(rax, qword[r13]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_FREE: mov(qword[Var(pos, 0)], 0); break;
         default: break;
         }
     }
@@ -1196,8 +1349,16 @@ private:
     std::vector<bool> m_supported;
     std::vector<asUINT> m_starts;
     std::vector<asUINT> m_entryTargets;
-    // The cache slot of each array read that has one.
-    std::map<asUINT, int> m_cacheSlots;
+    ArrayLayout m_arrayLayout;
+    // A handle copy and its FREE whose reference is left out.
+    struct HeldReference
+    {
+        asUINT copy;
+        asUINT free;
+        short variable;
+        asQWORD type;
+    };
+    std::vector<HeldReference> m_heldReferences;
     std::list<Xbyak::Label> m_outOfLineLabels;
     std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
     Xbyak::Label m_exit;

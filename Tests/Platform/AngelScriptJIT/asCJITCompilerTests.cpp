@@ -68,8 +68,9 @@ struct NumericType
 };
 
 const NumericType kTypes[] = {
-    {"int", true, true, 4},     {"uint", true, false, 4},  {"int64", true, true, 8},
-    {"uint64", true, false, 8}, {"float", false, true, 4}, {"double", false, true, 8},
+    {"int8", true, true, 1},   {"uint8", true, false, 1},  {"int16", true, true, 2}, {"uint16", true, false, 2},
+    {"int", true, true, 4},    {"uint", true, false, 4},   {"int64", true, true, 8}, {"uint64", true, false, 8},
+    {"float", false, true, 4}, {"double", false, true, 8},
 };
 
 const char* const kIntegerOperators[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", ">>>"};
@@ -81,7 +82,11 @@ const char* const kConversionTargets[] = {"int",    "uint", "int64", "uint64", "
 std::vector<long long> IntegerValues(const NumericType& type)
 {
     std::vector<long long> values = {0, 1, -1, 2, 7, -7, 31, 32, 33, 63, 64, 1000003};
-    if (type.bytes == 4)
+    // Increments and decrements that carry out of the low byte, and each
+    // small type's limits.
+    if (type.bytes <= 2)
+        values.insert(values.end(), {127, 128, -128, 255, 256, 32767, -32768, 65535});
+    else if (type.bytes == 4)
         values.insert(values.end(), {INT_MAX, INT_MIN, static_cast<long long>(UINT_MAX)});
     else
         values.insert(values.end(), {LLONG_MAX, LLONG_MIN, 5000000000LL});
@@ -175,7 +180,11 @@ TEST(asCJITCompilerTests, EveryInstructionFamilyGivesTheVirtualMachinesBits)
                 for (long long x : values)
                     for (long long y : values)
                     {
-                        if (type.bytes == 4)
+                        if (type.bytes == 1)
+                            SetOperands(engines, static_cast<std::int8_t>(x), static_cast<std::int8_t>(y));
+                        else if (type.bytes == 2)
+                            SetOperands(engines, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+                        else if (type.bytes == 4)
                             SetOperands(engines, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
                         else
                             SetOperands(engines, static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
@@ -242,6 +251,13 @@ const EdgeCase kEdgeCases[] = {
     {"class P { double v; int n; } P@ p; double r; void run() { r = p.v; }", "Null pointer access"},
     {"class P { double v; int n; } P@ p; void run() { p.n = 3; }", "Null pointer access"},
     {"array<array<double>@> nested(2); double r; void run() { r = nested[1][0]; }", "Null pointer access"},
+    // Small integers step in their own width: a carry leaves the low byte.
+    {"int16 v = 255; string text; void run() { int16 x = v; ++x; text = '' + x; }", "256"},
+    {"int16 v = -1; string text; void run() { int16 y = v; y++; text = '' + y; }", "0"},
+    {"int16 v = 256; string text; void run() { int16 x = v; --x; text = '' + x; }", "255"},
+    {"uint16 v = 65535; string text; void run() { uint16 x = v; ++x; text = '' + x; }", "0"},
+    {"int8 v = 127; string text; void run() { int8 x = v; ++x; text = '' + x; }", "-128"},
+    {"uint8 v = 0; string text; void run() { uint8 x = v; x--; text = '' + x; }", "255"},
 };
 
 TEST(asCJITCompilerTests, EdgeCasesMatchTheVirtualMachineAndItsExceptions)
