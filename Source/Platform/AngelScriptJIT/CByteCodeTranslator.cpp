@@ -55,6 +55,15 @@ int InstructionSize(asEBCInstr op)
 // calls keep them.
 class CGenerator : public Xbyak::CodeGenerator
 {
+    // An innermost loop, first to last instruction (the backward jump),
+    // whose counter lives in r14d while it runs.
+    struct LoopCounter
+    {
+        asUINT first;
+        asUINT last;
+        short variable;
+    };
+
 public:
     CGenerator(asIScriptFunction* function, asDWORD* bc, asUINT length, void* buffer, std::size_t size)
         : Xbyak::CodeGenerator(size, buffer), m_engine(function->GetEngine()), m_bc(bc), m_length(length),
@@ -82,6 +91,7 @@ public:
             m_supported[pos] = Translatable(pos);
         FindArrayLayout();
         FindHeldReferences();
+        FindLoopCounters();
         for (asUINT pos : starts)
         {
             if (OpAt(m_bc + pos) != asBC_JitEntry)
@@ -106,17 +116,25 @@ public:
         Prologue();
         for (asUINT pos : m_starts)
         {
+            // Falling into a loop whose counter lives in a register.
+            if (const LoopCounter* loop = LoopStartingAt(pos))
+                mov(r14d, dword[Var(loop->variable)]);
             L(m_labels[pos]);
             if (Supported(pos))
                 Emit(pos);
             else
                 ExitAt(pos);
+            // Falling out of it.
+            if (const LoopCounter* loop = LoopEndingAt(pos))
+                mov(dword[Var(loop->variable)], r14d);
         }
         L(m_labels[m_length]);
         ExitAt(m_length);
         for (const auto& [label, pos] : m_outOfLineExits)
         {
             L(*label);
+            if (const LoopCounter* loop = LoopAround(pos))
+                mov(dword[Var(loop->variable)], r14d);
             TakeHeldReferences(pos);
             ExitAt(pos);
         }
@@ -134,7 +152,15 @@ public:
         L(m_table);
         putL(m_labels[m_length]);
         for (asUINT target : m_entryTargets)
-            putL(m_labels[target]);
+            putL(LabelFrom(m_length, target));
+
+        // Ways into a loop from outside it: the counter is loaded first.
+        for (const auto& [target, label] : m_loopEntries)
+        {
+            L(*label);
+            mov(r14d, dword[Var(LoopAround(target)->variable)]);
+            jmp(m_labels[target], T_NEAR);
+        }
     }
 
 private:
@@ -179,7 +205,8 @@ private:
     // The dword argument after a word argument (rW_DW, wW_DW, wW_rW_DW).
     asDWORD DWAfterW(asUINT pos) const { return m_bc[pos + 1]; }
     asDWORD DWAfterTwoW(asUINT pos) const { return m_bc[pos + 2]; }
-    Xbyak::RegExp Var(asUINT pos, int index) const { return r12 - 4 * static_cast<int>(W(pos, index)); }
+    Xbyak::RegExp Var(asUINT pos, int index) const { return Var(W(pos, index)); }
+    Xbyak::RegExp Var(short variable) const { return r12 - 4 * static_cast<int>(variable); }
     Xbyak::RegExp ValueRegister() const { return rbx + kValueRegister; }
 
     asUINT JumpTarget(asUINT pos) const
@@ -458,7 +485,7 @@ private:
             cmp(byte[ValueRegister()], 0);
         else
             cmp(dword[ValueRegister()], 0);
-        (this->*jump)(m_labels[JumpTarget(pos)], T_NEAR);
+        (this->*jump)(LabelFrom(pos, JumpTarget(pos)), T_NEAR);
     }
 
     void ThreeOperand32(asUINT pos,
@@ -794,6 +821,121 @@ private:
         }
     }
 
+    // The innermost loops (a backward jump and the code up to it, all of
+    // which the code runs itself, with no jump out) keep the variable they
+    // step by IncVi in r14d while they run, when every other use of it is
+    // a read the code can take from the register: the counter's store and
+    // reload on each turn are the loop's longest chain otherwise. The
+    // variable in the frame is brought up to date wherever the loop is
+    // left, to the VM or past its end, and read again wherever it is
+    // entered, by a jump, an entry from the VM or falling in.
+    void FindLoopCounters()
+    {
+        std::map<asUINT, std::size_t> indexOf;
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
+            indexOf.emplace(m_starts[i], i);
+        for (std::size_t j = 0; j < m_starts.size(); ++j)
+        {
+            const asUINT back = m_starts[j];
+            if (!IsJump(OpAt(m_bc + back)) || !Supported(back) || JumpTarget(back) > back)
+                continue;
+            const auto first = indexOf.find(JumpTarget(back));
+            if (first == indexOf.end())
+                continue;
+            LoopCounter loop{first->first, back, 0};
+            if (IsLoopWithCounter(first->second, j, loop) && (m_loops.empty() || m_loops.back().last < loop.first))
+                m_loops.push_back(loop);
+        }
+    }
+
+    bool IsLoopWithCounter(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const
+    {
+        bool found = false;
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+        {
+            const asUINT at = m_starts[i];
+            const asEBCInstr op = OpAt(m_bc + at);
+            if (!Supported(at))
+                return false;
+            if (IsJump(op) && at != loop.last)
+            {
+                const asUINT target = JumpTarget(at);
+                // Forward only, and inside.
+                if (target <= at || target > loop.last)
+                    return false;
+            }
+            if (op == asBC_IncVi && !found)
+            {
+                loop.variable = W(at, 0);
+                found = true;
+            }
+        }
+        if (!found)
+            return false;
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+            if (UsesVariable(m_starts[i], loop.variable) && !ReadsCounterFromRegister(m_starts[i], loop.variable))
+                return false;
+        return true;
+    }
+
+    // The uses of a counter that the code takes from r14d.
+    bool ReadsCounterFromRegister(asUINT pos, short variable) const
+    {
+        switch (OpAt(m_bc + pos))
+        {
+        case asBC_IncVi:
+        case asBC_PshV4:
+        case asBC_CMPIi:
+        case asBC_CMPIu: return true;
+        case asBC_CMPi:
+        case asBC_CMPu: return true;
+        case asBC_CpyVtoV4: return W(pos, 0) != variable;
+        default: return false;
+        }
+    }
+
+    const LoopCounter* LoopAround(asUINT pos) const
+    {
+        for (const LoopCounter& loop : m_loops)
+            if (loop.first <= pos && pos <= loop.last)
+                return &loop;
+        return nullptr;
+    }
+    const LoopCounter* LoopStartingAt(asUINT pos) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        return loop != nullptr && loop->first == pos ? loop : nullptr;
+    }
+    const LoopCounter* LoopEndingAt(asUINT pos) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        return loop != nullptr && loop->last == pos ? loop : nullptr;
+    }
+
+    // Where code at `from` goes to reach `target`: into a counted loop from
+    // outside it, through a stub that loads the counter.
+    const Xbyak::Label& LabelFrom(asUINT from, asUINT target)
+    {
+        const LoopCounter* loop = LoopAround(target);
+        if (loop == nullptr || LoopAround(from) == loop)
+            return m_labels[target];
+        auto found = m_loopEntries.find(target);
+        if (found == m_loopEntries.end())
+        {
+            m_loopEntryLabels.emplace_back();
+            found = m_loopEntries.emplace(target, &m_loopEntryLabels.back()).first;
+        }
+        return *found->second;
+    }
+
+    // The 32-bit operand of variable `index` of the instruction at `pos`:
+    // the register for a counter in its loop.
+    bool InCounter(asUINT pos, int index) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        return loop != nullptr && W(pos, index) == loop->variable;
+    }
+
     bool HoldsReference(asUINT pos) const
     {
         for (const HeldReference& held : m_heldReferences)
@@ -932,8 +1074,13 @@ private:
             PushDword(eax);
             break;
         case asBC_PshV4:
-            mov(eax, dword[Var(pos, 0)]);
-            PushDword(eax);
+            if (InCounter(pos, 0))
+                PushDword(r14d);
+            else
+            {
+                mov(eax, dword[Var(pos, 0)]);
+                PushDword(eax);
+            }
             break;
         case asBC_PshC8:
             mov(rax, QW(pos));
@@ -1003,7 +1150,7 @@ private:
             mov(qword[ValueRegister()], rax);
             break;
 
-        case asBC_JMP: jmp(m_labels[JumpTarget(pos)], T_NEAR); break;
+        case asBC_JMP: jmp(LabelFrom(pos, JumpTarget(pos)), T_NEAR); break;
         case asBC_JZ: JumpIf(pos, &CGenerator::jz, false); break;
         case asBC_JNZ: JumpIf(pos, &CGenerator::jnz, false); break;
         case asBC_JS: JumpIf(pos, &CGenerator::jl, false); break;
@@ -1023,7 +1170,12 @@ private:
         case asBC_NEGi64: neg(qword[Var(pos, 0)]); break;
         case asBC_NEGf: xor_(dword[Var(pos, 0)], 0x80000000); break;
         case asBC_NEGd: btc(qword[Var(pos, 0)], 63); break;
-        case asBC_IncVi: inc(dword[Var(pos, 0)]); break;
+        case asBC_IncVi:
+            if (InCounter(pos, 0))
+                inc(r14d);
+            else
+                inc(dword[Var(pos, 0)]);
+            break;
         case asBC_DecVi: dec(dword[Var(pos, 0)]); break;
         case asBC_INCi8:
         case asBC_DECi8:
@@ -1054,8 +1206,14 @@ private:
 
         case asBC_CMPi:
         case asBC_CMPu:
-            mov(eax, dword[Var(pos, 0)]);
-            cmp(eax, dword[Var(pos, 1)]);
+            if (InCounter(pos, 0))
+                mov(eax, r14d);
+            else
+                mov(eax, dword[Var(pos, 0)]);
+            if (InCounter(pos, 1))
+                cmp(eax, r14d);
+            else
+                cmp(eax, dword[Var(pos, 1)]);
             StoreCompareFromFlags(false, op == asBC_CMPi);
             break;
         case asBC_CMPi64:
@@ -1066,7 +1224,10 @@ private:
             break;
         case asBC_CMPIi:
         case asBC_CMPIu:
-            mov(eax, dword[Var(pos, 0)]);
+            if (InCounter(pos, 0))
+                mov(eax, r14d);
+            else
+                mov(eax, dword[Var(pos, 0)]);
             cmp(eax, static_cast<std::uint32_t>(DWAfterW(pos)));
             StoreCompareFromFlags(false, op == asBC_CMPIi);
             break;
@@ -1100,8 +1261,13 @@ private:
             mov(dword[rcx], m_bc[pos + 3]);
             break;
         case asBC_CpyVtoV4:
-            mov(eax, dword[Var(pos, 1)]);
-            mov(dword[Var(pos, 0)], eax);
+            if (InCounter(pos, 1))
+                mov(dword[Var(pos, 0)], r14d);
+            else
+            {
+                mov(eax, dword[Var(pos, 1)]);
+                mov(dword[Var(pos, 0)], eax);
+            }
             break;
         case asBC_CpyVtoV8:
             mov(rax, qword[Var(pos, 1)]);
@@ -1359,6 +1525,9 @@ private:
         asQWORD type;
     };
     std::vector<HeldReference> m_heldReferences;
+    std::vector<LoopCounter> m_loops;
+    std::list<Xbyak::Label> m_loopEntryLabels;
+    std::map<asUINT, Xbyak::Label*> m_loopEntries;
     std::list<Xbyak::Label> m_outOfLineLabels;
     std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
     Xbyak::Label m_exit;

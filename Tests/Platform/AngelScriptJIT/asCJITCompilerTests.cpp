@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <cfloat>
@@ -363,6 +366,96 @@ const char* const kMixedScripts[] = {
            for (uint n = 0; n < 3; ++n) { try { total += lbig[n]; } catch { ++caught; } }
        })",
 };
+
+// Loops whose counter the code keeps in a register and array reads through
+// handles it does not count, left for the VM in the middle: an index out of
+// range caught by the script, a null handle, a global handle replaced by a
+// call between reads. The counters, the results and the arrays' reference
+// counts come out as on the VM.
+const char* const kLeftInTheMiddle[] = {
+    R"(array<double> g = {1, 2, 3}; double sum; uint stoppedAt; int caught;
+       void run() {
+           uint i = 0;
+           try { while (i < 10) { sum += g[i] * 2; ++i; } } catch { caught = 1; stoppedAt = i; }
+           for (uint k = 0; k < g.length(); ++k) sum += g[k];
+       })",
+    R"(array<double> a = {1, 2}; array<double>@ h; double r; uint stoppedAt; int caught;
+       void run() {
+           uint i = 0;
+           try { for (i = 0; i < 5; ++i) r += h[i % 2]; } catch { caught = 1; stoppedAt = i; }
+           @h = a;
+           for (i = 0; i < 5; ++i) r += h[i % 2];
+       })",
+    R"(array<double> a = {1, 2, 3, 4}; array<double> b = {10, 20}; array<double>@ h = a; double r; int caught;
+       void swap() { @h = b; }
+       void run() {
+           for (uint i = 0; i < 4; ++i) { r += h[i]; if (i == 1) swap(); }
+       })",
+    R"(array<double> g = {0.5, 0.25}; double r; int caught;
+       double at(uint i) { return g[i] * g[i + 1]; }
+       void run() {
+           for (uint i = 0; i < 3; ++i) { try { r += at(i); } catch { ++caught; } }
+       })",
+};
+
+// Aborts a run still going after a time far above its length, so that a
+// loop the code gets wrong fails the comparison instead of hanging.
+class CRunLimit
+{
+public:
+    explicit CRunLimit(asIScriptContext* context)
+        : m_thread([this, context] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; }))
+                  context->Abort();
+          })
+    {
+    }
+    CRunLimit(const CRunLimit&) = delete;
+    CRunLimit& operator=(const CRunLimit&) = delete;
+    ~CRunLimit()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+TEST(asCJITCompilerTests, CodeLeftInTheMiddleOfALoopOrAReadGivesTheVirtualMachinesState)
+{
+    for (const char* script : kLeftInTheMiddle)
+    {
+        EnginePair engines;
+        engines.Build(script);
+        {
+            const CRunLimit vmLimit(engines.vm.Context());
+            const CRunLimit jitLimit(engines.jit.Context());
+            engines.Compare("void run()", script);
+        }
+        const auto referenceCounts = [](JITTestEngine& engine) {
+            std::vector<int> counts;
+            for (const char* name : {"g", "a", "b"})
+            {
+                const int index = engine.Module()->GetGlobalVarIndexByName(name);
+                if (index >= 0)
+                    counts.push_back(
+                        static_cast<CScriptArray*>(engine.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index)))
+                            ->GetRefCount());
+            }
+            return counts;
+        };
+        EXPECT_EQ(referenceCounts(engines.vm), referenceCounts(engines.jit)) << script;
+    }
+}
 
 TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)
 {
