@@ -51,8 +51,8 @@ int InstructionSize(asEBCInstr op)
 }
 
 // Registers while the code runs: rbx the VM's registers, r12 the frame
-// pointer, r13 the stack pointer. All three are callee-saved, so native
-// calls keep them.
+// pointer, r13 the stack pointer, r14d the counter of the loop running (see
+// FindLoopCounters). All are callee-saved, so native calls keep them.
 class CGenerator : public Xbyak::CodeGenerator
 {
     // An innermost loop, first to last instruction (the backward jump),
@@ -114,13 +114,21 @@ public:
     void Generate()
     {
         Prologue();
-        for (asUINT pos : m_starts)
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
         {
+            const asUINT pos = m_starts[i];
             // Falling into a loop whose counter lives in a register.
             if (const LoopCounter* loop = LoopStartingAt(pos))
                 mov(r14d, dword[Var(loop->variable)]);
             L(m_labels[pos]);
-            if (Supported(pos))
+            if (i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]))
+            {
+                EmitFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
+                L(m_labels[m_starts[i + 1]]);
+                L(m_labels[m_starts[i + 2]]);
+                i += 2;
+            }
+            else if (Supported(pos))
                 Emit(pos);
             else
                 ExitAt(pos);
@@ -734,7 +742,8 @@ private:
     // 0), where the code would free without a release.
     void FindHeldReferences()
     {
-        std::vector<bool> entered(m_length + 1, false);
+        std::vector<bool>& entered = m_jumpedTo;
+        entered.assign(m_length + 1, false);
         for (asUINT pos : m_starts)
         {
             const asEBCInstr op = OpAt(m_bc + pos);
@@ -989,6 +998,46 @@ private:
             mov(rax, qword[rax]);
         mov(qword[ValueRegister()], rax);
         add(r13, 12);
+    }
+
+    // `PshV4 index; PshVPtr array; Thiscall1 opIndex` that only fall into
+    // each other: the element's address without the two pushes.
+    bool IsFusedArrayRead(asUINT index, asUINT array, asUINT call) const
+    {
+        if (OpAt(m_bc + index) != asBC_PshV4 || OpAt(m_bc + array) != asBC_PshVPtr ||
+            OpAt(m_bc + call) != asBC_Thiscall1 || !Supported(index) || !Supported(array) || !Supported(call) ||
+            m_jumpedTo[array] || m_jumpedTo[call] || LoopAround(array) != LoopAround(index) ||
+            LoopAround(call) != LoopAround(index))
+            return false;
+        for (asUINT target : m_entryTargets)
+            if (target == array || target == call)
+                return false;
+        const NativeCall native = CallAt(call);
+        return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native);
+    }
+
+    // As EmitInlineArrayAccess, reading the index and the array from their
+    // variables; anything the VM must see returns to it before the pushes.
+    void EmitFusedArrayRead(asUINT index, asUINT array, asUINT call)
+    {
+        const NativeCall native = CallAt(call);
+        const Xbyak::Label& exit = ExitLabel(index);
+        mov(rdi, qword[Var(array, 0)]);
+        test(rdi, rdi);
+        jz(exit, T_NEAR);
+        mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+        test(rcx, rcx);
+        jz(exit, T_NEAR);
+        if (InCounter(index, 0))
+            mov(esi, r14d);
+        else
+            mov(esi, dword[Var(index, 0)]);
+        cmp(esi, dword[rcx + m_arrayLayout.lengthOffset]);
+        jae(exit, T_NEAR);
+        lea(rax, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+        if (native.elementIsPointer)
+            mov(rax, qword[rax]);
+        mov(qword[ValueRegister()], rax);
     }
 
     bool IsInlineArrayAccess(const NativeCall& native) const
@@ -1526,6 +1575,8 @@ private:
     };
     std::vector<HeldReference> m_heldReferences;
     std::vector<LoopCounter> m_loops;
+    // Where a jump lands.
+    std::vector<bool> m_jumpedTo;
     std::list<Xbyak::Label> m_loopEntryLabels;
     std::map<asUINT, Xbyak::Label*> m_loopEntries;
     std::list<Xbyak::Label> m_outOfLineLabels;
