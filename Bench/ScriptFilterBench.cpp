@@ -1,7 +1,9 @@
 // The scripting filter on the audio path, in three groups:
-// - the example scripts (gain and biquad low-pass, per block and per sample,
-//   stereo, 64 and 512 samples) against the same processing in C++, timed on
-//   the script implementation's calls alone;
+// - the example scripts (gain and biquad low-pass, per block and per sample),
+//   the low-pass with its state in locals and a gain that walks the block
+//   frame by frame, stereo, 64 and 512 samples, on the script JIT and on the
+//   virtual machine, against the same processing in C++, timed on the script
+//   implementation's calls alone;
 // - the engine guard's hand-over (an empty command through the worker and
 //   back) against calling the command directly, mean and 99th percentile;
 // - the filter's overhead: Process of a 64-sample stereo block around an
@@ -12,6 +14,7 @@
 #include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/DSP/FilterPropertyKind.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/AngelScriptEngine/CASEngine.h"
 #include "Orvex/Core/MTRefCountItem.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/System/CSingleThreadInvoker.h"
@@ -41,7 +44,7 @@ namespace DSP = Orvex::Audio::DSP;
 
 constexpr int kChannels = 2;
 constexpr double kRate = 48000.0;
-const std::string kExamples = HALVANE_SOURCE_DIR "/Resources/dsp-scripts/";
+const std::string kSources = HALVANE_SOURCE_DIR "/";
 
 float Signal(int c, int k)
 {
@@ -90,7 +93,7 @@ struct LoadedExample
         metadata.sampleRate = kRate;
         metadata.inputDeclarations.resize(1);
         impl = std::make_unique<CHalvaneFilter::CASImpl>(metadata);
-        loaded = impl->Load((kExamples + file).c_str(), log);
+        loaded = impl->Load((kSources + file).c_str(), log);
         values[0] = parameter;
         metadata.inputParamValues = values;
         loaded = loaded && impl->UpdateInputs();
@@ -151,20 +154,48 @@ private:
     CHalvaneFilter::SampleFrameChannels m_frame;
 };
 
-// range(0): samples; range(1): 0 gain, 1 low-pass; range(2): 1 per sample.
+// The scripts timed against native code, each with the C++ reference it
+// computes: gain or low-pass.
+struct ScriptForm
+{
+    const char* file;
+    bool lowPass;
+    bool perSample;
+};
+
+const ScriptForm kForms[] = {
+    {"Resources/dsp-scripts/gain.cxx", false, false},
+    {"Resources/dsp-scripts/biquad-lowpass.cxx", true, false},
+    {"Bench/Support/biquad-lowpass-locals.cxx", true, false},
+    {"Bench/Support/gain-frame-loop.cxx", false, false},
+    {"Resources/dsp-scripts/gain-sample.cxx", false, true},
+    {"Resources/dsp-scripts/biquad-lowpass-sample.cxx", true, true},
+};
+
+// Loads with the script JIT on or off, and puts the setting back.
+std::unique_ptr<LoadedExample> LoadWithJIT(bool jit, const char* file, int n, double parameter)
+{
+    const bool was = Orvex::AngelScriptEngine::CASEngine::IsScriptJITEnabled();
+    Orvex::AngelScriptEngine::CASEngine::SetScriptJIT(jit);
+    auto example = std::make_unique<LoadedExample>(file, n, parameter);
+    Orvex::AngelScriptEngine::CASEngine::SetScriptJIT(was);
+    return example;
+}
+
+// range(0): samples; range(1): the form in kForms; range(2): 1 on the JIT,
+// 0 on the virtual machine. "ratio" is script time / native time; the input
+// is read afresh by every call, so nothing decays towards denormals.
 void ScriptAgainstNativeBench(benchmark::State& state)
 {
     UseScratchHome();
     const int n = static_cast<int>(state.range(0));
-    const bool lowPass = state.range(1) != 0;
-    const bool perSample = state.range(2) != 0;
-    const char* file = lowPass ? (perSample ? "biquad-lowpass-sample.cxx" : "biquad-lowpass.cxx")
-                               : (perSample ? "gain-sample.cxx" : "gain.cxx");
-    const double parameter = lowPass ? 2500.0 : 0.5;
-    LoadedExample example(file, n, parameter);
-    if (!example.loaded)
+    const ScriptForm& form = kForms[state.range(1)];
+    const bool jit = state.range(2) != 0;
+    const double parameter = form.lowPass ? 2500.0 : 0.5;
+    const auto example = LoadWithJIT(jit, form.file, n, parameter);
+    if (!example->loaded)
     {
-        state.SkipWithError("the example script did not load");
+        state.SkipWithError("the script did not load");
         return;
     }
     auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
@@ -178,21 +209,23 @@ void ScriptAgainstNativeBench(benchmark::State& state)
     HalvaneBench::MeasureAgainstBaseline(
         state,
         [&] {
-            const bool ok = perSample ? walker.Run(*example.impl, n) : example.impl->processBlock(block);
+            const bool ok = form.perSample ? walker.Run(*example->impl, n) : example->impl->processBlock(block);
             benchmark::DoNotOptimize(ok);
         },
         [&] {
-            if (lowPass)
+            if (form.lowPass)
                 lowPassNative.Process(native.inputs, native.outputs, kChannels, n);
             else
                 gain.Process(native.inputs, native.outputs, kChannels, n);
             benchmark::ClobberMemory();
         },
         n);
+    const std::string path = form.file;
+    state.SetLabel(path.substr(path.rfind('/') + 1) + (jit ? " JIT" : " VM"));
 }
 BENCHMARK(ScriptAgainstNativeBench)
-    ->ArgsProduct({{64, 512}, {0, 1}, {0, 1}})
-    ->ArgNames({"samples", "lowpass", "per_sample"});
+    ->ArgsProduct({{64, 512}, {0, 1, 2, 3, 4, 5}, {1, 0}})
+    ->ArgNames({"samples", "form", "jit"});
 
 // Mean and 99th percentile of timed calls, in seconds.
 struct Timings

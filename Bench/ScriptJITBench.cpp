@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,8 @@ using OrvexTest::ExampleScriptHost;
 
 constexpr unsigned kChannels = 2;
 constexpr double kSampleRate = 48000.0;
+// What every block starts from, script and native alike.
+constexpr double kInput = 0.25;
 
 // The gain and low-pass examples, both forms; the synth is built only.
 const char* const kScripts[] = {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx", "biquad-lowpass-sample.cxx",
@@ -41,10 +44,16 @@ class CNativeExample
 public:
     CNativeExample(bool lowPass, double parameter, unsigned blockSize)
         : m_lowPass(lowPass), m_gain(parameter), m_filter(parameter, kSampleRate), m_blockSize(blockSize),
-          m_samples(kChannels, std::vector<double>(blockSize, 0.25))
+          m_samples(kChannels, std::vector<double>(blockSize, kInput))
     {
         for (unsigned c = 0; c < kChannels; ++c)
             m_channels[c] = m_samples[c].data();
+    }
+
+    void Refill()
+    {
+        for (std::vector<double>& channel : m_samples)
+            std::fill(channel.begin(), channel.end(), kInput);
     }
 
     void Process()
@@ -66,18 +75,25 @@ private:
     double* m_channels[kChannels] = {};
 };
 
+void Refill(ExampleScriptHost& host, unsigned blockSize)
+{
+    for (unsigned c = 0; c < kChannels && host.Built(); ++c)
+        for (unsigned i = 0; i < blockSize; ++i)
+            *host.Sample(c, i) = kInput;
+}
+
 std::unique_ptr<ExampleScriptHost> MakeHost(bool withJIT, const std::string& path, unsigned blockSize, double parameter)
 {
     auto host = std::make_unique<ExampleScriptHost>(withJIT, path, kChannels, blockSize, parameter);
-    for (unsigned c = 0; c < kChannels && host->Built(); ++c)
-        for (unsigned i = 0; i < blockSize; ++i)
-            *host->Sample(c, i) = 0.25;
+    Refill(*host, blockSize);
     return host;
 }
 
 // Args: script index, block size. The VM, the JIT and the native reference
 // take turns in every iteration, so their ratios come from one run:
-// "jit/native" (goal: at most 5) and "vm/jit".
+// "jit/native" (goal: at most 5) and "vm/jit". Each works in place on its
+// block, refilled before every batch: a gain below 1 would otherwise take
+// the samples down to denormals, which slow the native side most.
 void ExampleScriptBench(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -102,6 +118,9 @@ void ExampleScriptBench(benchmark::State& state)
     };
     for (auto _ : state)
     {
+        Refill(*vm, blockSize);
+        Refill(*jit, blockSize);
+        native.Refill();
         timeBatch(0, [&] { benchmark::DoNotOptimize(vm->Run()); });
         {
             OrvexBench::CScopedAllocationCounter count;
@@ -139,18 +158,33 @@ void EmptyProcessSampleBench(benchmark::State& state)
 }
 BENCHMARK(EmptyProcessSampleBench)->Arg(64)->Arg(512)->ArgName("block");
 
-// Building each example: on the VM alone and with the JIT translating every
-// function, so the difference is the JIT's compile time.
+// Building each example on the VM alone and with the JIT translating every
+// function, in turns: "jit_compile/vm_build" is the JIT's own time (the
+// difference) as a share of the VM's build.
 void ExampleScriptBuildBench(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     const auto script = static_cast<std::size_t>(state.range(0));
-    const bool withJIT = state.range(1) != 0;
-    ExampleScriptHost host(withJIT, ScriptPath(kScripts[script]), kChannels, 64, kParameters[script]);
+    ExampleScriptHost vm(false, ScriptPath(kScripts[script]), kChannels, 64, kParameters[script]);
+    ExampleScriptHost jit(true, ScriptPath(kScripts[script]), kChannels, 64, kParameters[script]);
     const std::string code = ExampleScriptHost::ReadWithIncludes(ScriptPath(kScripts[script]));
+    double seconds[2] = {};
     for (auto _ : state)
-        benchmark::DoNotOptimize(host.Engine().Build(code));
-    state.SetLabel(std::string(kScripts[script]) + (withJIT ? " JIT" : " VM"));
+    {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(vm.Engine().Build(code));
+        const Clock::time_point middle = Clock::now();
+        benchmark::DoNotOptimize(jit.Engine().Build(code));
+        const Clock::time_point end = Clock::now();
+        seconds[0] += std::chrono::duration<double>(middle - start).count();
+        seconds[1] += std::chrono::duration<double>(end - middle).count();
+    }
+    const double builds = static_cast<double>(state.iterations());
+    state.counters["vm_build_us"] = seconds[0] * 1e6 / builds;
+    state.counters["jit_build_us"] = seconds[1] * 1e6 / builds;
+    state.counters["jit_compile/vm_build"] = seconds[0] > 0.0 ? (seconds[1] - seconds[0]) / seconds[0] : 0.0;
+    state.SetLabel(kScripts[script]);
 }
-BENCHMARK(ExampleScriptBuildBench)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->ArgNames({"script", "jit"});
+BENCHMARK(ExampleScriptBuildBench)->DenseRange(0, 4)->ArgName("script");
 
 } // namespace

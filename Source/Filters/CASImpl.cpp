@@ -58,6 +58,7 @@ CHalvaneFilter::CASImpl::~CASImpl()
         if (array != nullptr)
             array->Release();
     m_inputParameters = m_inputStrings = m_outputParameters = m_outputStrings = m_outputStringsMaxLengths = nullptr;
+    m_timer.SetContext(nullptr);
     m_engine.Reset();
 }
 
@@ -87,8 +88,7 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
         // Global initialisers are script code too: they run below, on the
         // context that stops runaway calls.
         engine->SetEngineProperty(AngelScript::asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
-        ok = m_engine.GetContext()->SetLineCallback(AngelScript::asFunctionPtr(&CASImpl::OnLine), this,
-                                                    AngelScript::asCALL_CDECL) >= 0;
+        m_timer.SetContext(m_engine.GetContext());
     }
     if (ok)
     {
@@ -189,6 +189,7 @@ bool CHalvaneFilter::CASImpl::InitializeGlobals()
 {
     Arm(Limit::kOther);
     bool ok = false;
+    m_timer.Start();
     try
     {
         ok = m_engine.GetModule()->ResetGlobalVars(m_engine.GetContext()) >= 0;
@@ -197,6 +198,7 @@ bool CHalvaneFilter::CASImpl::InitializeGlobals()
     {
         ok = false;
     }
+    StopTimer();
     if (ReportStopped(m_log))
         ok = false;
     if (!ok)
@@ -386,16 +388,24 @@ bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* state
     Arm(limit);
     Orvex::Core::IMessageLog* log = audioPath && m_metadata.realTimeLog != nullptr ? m_metadata.realTimeLog : m_log;
     bool ok = false;
-    try
+    // The frames of a block that has used up its time are stopped unrun.
+    if (limit == Limit::kKeep && m_timer.HasExpired())
+        m_aborted = true;
+    else
     {
-        ok = typeId == 0 ? statement->Execute(log) : statement->ExecuteTyped(value, typeId, log);
-    }
-    catch (...)
-    {
-        // A registered function that throws must not unwind into the host.
-        if (log != nullptr)
-            log->LogMessage(0, "Error: the script call failed with an unexpected error", 0);
-        ok = false;
+        m_timer.Start();
+        try
+        {
+            ok = typeId == 0 ? statement->Execute(log) : statement->ExecuteTyped(value, typeId, log);
+        }
+        catch (...)
+        {
+            // A registered function that throws must not unwind into the host.
+            if (log != nullptr)
+                log->LogMessage(0, "Error: the script call failed with an unexpected error", 0);
+            ok = false;
+        }
+        StopTimer();
     }
     if (ReportStopped(log))
         ok = false;
@@ -424,20 +434,18 @@ void CHalvaneFilter::CASImpl::Arm(Limit limit)
     m_sampleBlock = false;
     m_limitMilliseconds =
         limit == Limit::kBlock ? HalvaneSettings::kBlockCallLimitMilliseconds : HalvaneSettings::kCallLimitMilliseconds;
-    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limitMilliseconds);
-    m_linesSinceCheck = 0;
+    m_timer.SetDeadline(m_limitMilliseconds);
 }
 
-void CHalvaneFilter::CASImpl::OnLine(AngelScript::asIScriptContext* context, CASImpl* self)
+void CHalvaneFilter::CASImpl::StopTimer()
 {
-    // Reading the clock on every loop turn would cost more than the loop.
-    if ((++self->m_linesSinceCheck & 0xFFu) != 0)
+    if (!m_timer.Stop())
         return;
-    if (std::chrono::steady_clock::now() >= self->m_deadline)
-    {
-        self->m_aborted = true;
-        context->Abort();
-    }
+    // Stopped, even when the call ended just as the watchdog aborted it: the
+    // context may still hold that abort, which the next Prepare would keep
+    // after a finished run.
+    m_aborted = true;
+    m_engine.GetContext()->Unprepare();
 }
 
 bool CHalvaneFilter::CASImpl::getTailSize(std::int32_t& samples)

@@ -3,10 +3,10 @@
 #include "Filters/CHalvaneFilter.h"
 #include "Filters/ScriptApiTypes.h"
 #include "Orvex/AngelScriptEngine/CASEngine.h"
+#include "Orvex/AngelScriptEngine/CScriptCallTimer.h"
 #include "Orvex/Audio/MIDI/IConstMIDIEvent.h"
 #include "Orvex/Containers/IConstVector.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,9 +97,10 @@ private:
     bool RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
     bool Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId, Limit limit, bool audioPath);
     void Arm(Limit limit);
+    // Ends the watchdog's guard of a call; an abort marks the call stopped.
+    void StopTimer();
     // Logs that the last call ran out of time and was stopped; true then.
     bool ReportStopped(Orvex::Core::IMessageLog* log);
-    static void OnLine(AngelScript::asIScriptContext* context, CASImpl* self);
     void ReadStringLists();
     void* FindVariable(const char* declaration) const;
     // "array<type> <prefix>Parameters<field>", or null.
@@ -145,9 +146,9 @@ private:
     AngelScript::CScriptArray* m_outputStrings = nullptr;
     AngelScript::CScriptArray* m_outputStringsMaxLengths = nullptr;
 
-    std::chrono::steady_clock::time_point m_deadline;
+    // The watchdog that aborts a call past its limit.
+    Orvex::AngelScriptEngine::CScriptCallTimer m_timer;
     std::int32_t m_limitMilliseconds = 0;
-    std::uint32_t m_linesSinceCheck = 0;
     bool m_aborted = false;
     // Between ClearIOSample and the next call of another kind: the frames of
     // one block share its time.

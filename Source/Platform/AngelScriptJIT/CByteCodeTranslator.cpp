@@ -28,8 +28,9 @@ constexpr asUINT kMaxByteCodeLength = 1u << 16;
 constexpr std::size_t kCodeBytesPerDword = 64;
 constexpr std::size_t kFixedCodeBytes = 512;
 constexpr int kShortestRunWorthEntering = 3;
-// Array reads with a cache of their own on the native stack, per function.
-constexpr std::size_t kMaxCachedArrayReads = 16;
+// How far a handle copy may be from the FREE that ends it for the pair to be
+// left out.
+constexpr int kMaxHeldReferenceInstructions = 64;
 
 constexpr int kFramePointer = offsetof(asSVMRegisters, stackFramePointer);
 constexpr int kStackPointer = offsetof(asSVMRegisters, stackPointer);
@@ -50,10 +51,19 @@ int InstructionSize(asEBCInstr op)
 }
 
 // Registers while the code runs: rbx the VM's registers, r12 the frame
-// pointer, r13 the stack pointer. All three are callee-saved, so native
-// calls keep them.
+// pointer, r13 the stack pointer, r14d the counter of the loop running (see
+// FindLoopCounters). All are callee-saved, so native calls keep them.
 class CGenerator : public Xbyak::CodeGenerator
 {
+    // An innermost loop, first to last instruction (the backward jump),
+    // whose counter lives in r14d while it runs.
+    struct LoopCounter
+    {
+        asUINT first;
+        asUINT last;
+        short variable;
+    };
+
 public:
     CGenerator(asIScriptFunction* function, asDWORD* bc, asUINT length, void* buffer, std::size_t size)
         : Xbyak::CodeGenerator(size, buffer), m_engine(function->GetEngine()), m_bc(bc), m_length(length),
@@ -79,12 +89,15 @@ public:
         // Once per instruction: recognising a call looks up its declaration.
         for (asUINT pos : starts)
             m_supported[pos] = Translatable(pos);
+        FindArrayLayout();
+        FindHeldReferences();
+        FindLoopCounters();
         for (asUINT pos : starts)
         {
             if (OpAt(m_bc + pos) != asBC_JitEntry)
                 continue;
             const asUINT next = pos + 3;
-            const bool translated = next < m_length && WorthEntering(next);
+            const bool translated = next < m_length && WorthEntering(next) && !HoldsReference(pos);
             entries.emplace_back(pos, translated ? entryTargets.size() + 1 : 0);
             if (translated)
                 entryTargets.push_back(next);
@@ -94,10 +107,6 @@ public:
         for (asUINT pos : starts)
             if (Supported(pos) && !JumpTargetsValid(pos))
                 return false;
-        // A cache per array read, up to a bound; reads past it always call.
-        for (asUINT pos : starts)
-            if (Supported(pos) && OpAt(m_bc + pos) == asBC_Thiscall1 && m_cacheSlots.size() < kMaxCachedArrayReads)
-                m_cacheSlots.emplace(pos, static_cast<int>(m_cacheSlots.size()));
         return true;
     }
 
@@ -105,26 +114,41 @@ public:
     void Generate()
     {
         Prologue();
-        for (asUINT pos : m_starts)
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
         {
+            const asUINT pos = m_starts[i];
+            // Falling into a loop whose counter lives in a register.
+            if (const LoopCounter* loop = LoopStartingAt(pos))
+                mov(r14d, dword[Var(loop->variable)]);
             L(m_labels[pos]);
-            if (Supported(pos))
+            if (i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]))
+            {
+                EmitFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
+                L(m_labels[m_starts[i + 1]]);
+                L(m_labels[m_starts[i + 2]]);
+                i += 2;
+            }
+            else if (Supported(pos))
                 Emit(pos);
             else
                 ExitAt(pos);
+            // Falling out of it.
+            if (const LoopCounter* loop = LoopEndingAt(pos))
+                mov(dword[Var(loop->variable)], r14d);
         }
         L(m_labels[m_length]);
         ExitAt(m_length);
         for (const auto& [label, pos] : m_outOfLineExits)
         {
             L(*label);
+            if (const LoopCounter* loop = LoopAround(pos))
+                mov(dword[Var(loop->variable)], r14d);
+            TakeHeldReferences(pos);
             ExitAt(pos);
         }
         L(m_exit);
         mov(ptr[rbx + kProgramPointer], rax);
         mov(ptr[rbx + kStackPointer], r13);
-        if (CacheBytes() != 0)
-            add(rsp, CacheBytes());
         pop(r15);
         pop(r14);
         pop(r13);
@@ -136,7 +160,15 @@ public:
         L(m_table);
         putL(m_labels[m_length]);
         for (asUINT target : m_entryTargets)
-            putL(m_labels[target]);
+            putL(LabelFrom(m_length, target));
+
+        // Ways into a loop from outside it: the counter is loaded first.
+        for (const auto& [target, label] : m_loopEntries)
+        {
+            L(*label);
+            mov(r14d, dword[Var(LoopAround(target)->variable)]);
+            jmp(m_labels[target], T_NEAR);
+        }
     }
 
 private:
@@ -146,15 +178,9 @@ private:
         push(r12);
         push(r13);
         push(r14);
+        // Five pushes and the return address leave rsp 16-byte aligned, as
+        // the calls the code makes need it.
         push(r15);
-        // The array caches of this run, empty (no index is below a length
-        // of 0); five pushes and the return address leave rsp 16-byte
-        // aligned, and the caches keep it so.
-        static_assert(sizeof(ArrayElementCache) % 16 == 0, "calls need an aligned stack");
-        if (CacheBytes() != 0)
-            sub(rsp, CacheBytes());
-        for (std::size_t slot = 0; slot < m_cacheSlots.size(); ++slot)
-            mov(qword[rsp + CacheOffset(static_cast<int>(slot), offsetof(ArrayElementCache, length))], 0);
         mov(rbx, rdi);
         mov(r12, ptr[rbx + kFramePointer]);
         mov(r13, ptr[rbx + kStackPointer]);
@@ -187,7 +213,8 @@ private:
     // The dword argument after a word argument (rW_DW, wW_DW, wW_rW_DW).
     asDWORD DWAfterW(asUINT pos) const { return m_bc[pos + 1]; }
     asDWORD DWAfterTwoW(asUINT pos) const { return m_bc[pos + 2]; }
-    Xbyak::RegExp Var(asUINT pos, int index) const { return r12 - 4 * static_cast<int>(W(pos, index)); }
+    Xbyak::RegExp Var(asUINT pos, int index) const { return Var(W(pos, index)); }
+    Xbyak::RegExp Var(short variable) const { return r12 - 4 * static_cast<int>(variable); }
     Xbyak::RegExp ValueRegister() const { return rbx + kValueRegister; }
 
     asUINT JumpTarget(asUINT pos) const
@@ -466,7 +493,7 @@ private:
             cmp(byte[ValueRegister()], 0);
         else
             cmp(dword[ValueRegister()], 0);
-        (this->*jump)(m_labels[JumpTarget(pos)], T_NEAR);
+        (this->*jump)(LabelFrom(pos, JumpTarget(pos)), T_NEAR);
     }
 
     void ThreeOperand32(asUINT pos,
@@ -679,42 +706,356 @@ private:
         }
     }
 
-    std::uint32_t CacheBytes() const
+    // The default array's layout, once one of the function's array calls
+    // names an array type it can be read from.
+    void FindArrayLayout()
     {
-        return static_cast<std::uint32_t>(m_cacheSlots.size() * sizeof(ArrayElementCache));
+        for (asUINT pos : m_starts)
+        {
+            const asEBCInstr op = OpAt(m_bc + pos);
+            if ((op != asBC_Thiscall1 && op != asBC_CALLSYS) || !Supported(pos))
+                continue;
+            asIScriptFunction* function = m_engine->GetFunctionById(static_cast<int>(DW(pos)));
+            const NativeCallKind kind = CallAt(pos).kind;
+            if (kind != NativeCallKind::ArrayIndex && kind != NativeCallKind::ArrayLength)
+                continue;
+            m_arrayLayout = Platform::AngelScriptJIT::FindArrayLayout(function->GetObjectType());
+            if (m_arrayLayout.valid)
+                return;
+        }
     }
 
-    static std::uint32_t CacheOffset(int slot, std::size_t member)
+    static bool IsJump(asEBCInstr op)
     {
-        return static_cast<std::uint32_t>(static_cast<std::size_t>(slot) * sizeof(ArrayElementCache) + member);
+        return (op >= asBC_JMP && op <= asBC_JNP) || op == asBC_JLowZ || op == asBC_JLowNZ;
     }
 
-    // An array read within one run of the code: when the read last looked
-    // up the same array, the element comes from the read's cache without a
-    // call and the code goes on at `found`; otherwise the call that follows
-    // looks it up and refills the cache. Nothing the code runs itself can
-    // resize or free an array (that takes the VM), and every run starts
-    // with empty caches.
-    void EmitCachedElement(int slot, Xbyak::Label& found)
+    // A handle copied into a variable (RefCpyV) and freed again (FREE)
+    // within a straight run of code that the code runs itself holds an
+    // object that something else holds for the whole run (a global, a
+    // variable or the stack), since nothing in that run can let go of it:
+    // the reference the pair takes and drops is left out. The run has no
+    // jump, no place a jump or the VM may enter, and no other use of the
+    // variable; wherever the run returns to the VM, the reference is taken
+    // first, so the VM finds what it would have made itself, and the VM
+    // does not enter the code inside the run (Plan leaves those entries at
+    // 0), where the code would free without a release.
+    void FindHeldReferences()
     {
-        Xbyak::Label lookUp;
-        cmp(rdi, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, array))]);
-        jne(lookUp);
-        cmp(rsi, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, length))]);
-        jae(lookUp);
-        mov(rax, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, elementSize))]);
-        imul(rax, rsi);
-        add(rax, qword[rsp + CacheOffset(slot, offsetof(ArrayElementCache, data))]);
-        jmp(found);
-        L(lookUp);
-        lea(rdx, qword[rsp + CacheOffset(slot, 0)]);
+        std::vector<bool>& entered = m_jumpedTo;
+        entered.assign(m_length + 1, false);
+        for (asUINT pos : m_starts)
+        {
+            const asEBCInstr op = OpAt(m_bc + pos);
+            if (IsJump(op))
+            {
+                const long long target = static_cast<long long>(pos) + 2 + static_cast<int>(DW(pos));
+                if (target >= 0 && target <= static_cast<long long>(m_length))
+                    entered[static_cast<std::size_t>(target)] = true;
+            }
+        }
+        // Candidates: each copy with the FREE of its variable further down.
+        std::map<asUINT, std::size_t> indexOf;
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
+            indexOf.emplace(m_starts[i], i);
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
+        {
+            const asUINT pos = m_starts[i];
+            if (OpAt(m_bc + pos) != asBC_RefCpyV)
+                continue;
+            const short variable = W(pos, 0);
+            for (std::size_t j = i + 1; j < m_starts.size() && j <= i + kMaxHeldReferenceInstructions; ++j)
+            {
+                const asUINT at = m_starts[j];
+                const asEBCInstr op = OpAt(m_bc + at);
+                if (entered[at] || IsJump(op) || op == asBC_RET)
+                    break;
+                if (op == asBC_FREE && W(at, 0) == variable && QW(at) == QW(pos))
+                {
+                    m_heldReferences.push_back({pos, at, variable, QW(pos)});
+                    break;
+                }
+                if (UsesVariable(at, variable))
+                    break;
+            }
+        }
+        // Every instruction between must run here, other pairs included:
+        // drop pairs until that holds for all that are left.
+        for (const HeldReference& held : m_heldReferences)
+            m_supported[held.copy] = m_supported[held.free] = true;
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            for (auto it = m_heldReferences.begin(); it != m_heldReferences.end();)
+            {
+                bool runs = true;
+                for (std::size_t j = indexOf[it->copy] + 1; runs && m_starts[j] != it->free; ++j)
+                    runs = Supported(m_starts[j]);
+                if (runs)
+                {
+                    ++it;
+                    continue;
+                }
+                m_supported[it->copy] = m_supported[it->free] = false;
+                it = m_heldReferences.erase(it);
+                changed = true;
+            }
+        }
+    }
+
+    // Whether the instruction reads or writes the variable at `variable`
+    // through its word arguments (conservatively: any word argument that
+    // names it).
+    bool UsesVariable(asUINT pos, short variable) const
+    {
+        const asEBCInstr op = OpAt(m_bc + pos);
+        switch (asBCInfo[op].type)
+        {
+        case asBCTYPE_wW_rW_rW_ARG: return W(pos, 0) == variable || W(pos, 1) == variable || W(pos, 2) == variable;
+        case asBCTYPE_wW_rW_ARG:
+        case asBCTYPE_wW_rW_DW_ARG:
+        case asBCTYPE_rW_rW_ARG:
+        case asBCTYPE_wW_W_ARG:
+        case asBCTYPE_rW_W_DW_ARG: return W(pos, 0) == variable || W(pos, 1) == variable;
+        case asBCTYPE_W_ARG:
+        case asBCTYPE_wW_ARG:
+        case asBCTYPE_rW_ARG:
+        case asBCTYPE_rW_DW_ARG:
+        case asBCTYPE_wW_QW_ARG:
+        case asBCTYPE_wW_DW_ARG:
+        case asBCTYPE_rW_QW_ARG:
+        case asBCTYPE_W_DW_ARG:
+        case asBCTYPE_rW_DW_DW_ARG: return W(pos, 0) == variable;
+        default: return false;
+        }
+    }
+
+    // The innermost loops (a backward jump and the code up to it, all of
+    // which the code runs itself, with no jump out) keep the variable they
+    // step by IncVi in r14d while they run, when every other use of it is
+    // a read the code can take from the register: the counter's store and
+    // reload on each turn are the loop's longest chain otherwise. The
+    // variable in the frame is brought up to date wherever the loop is
+    // left, to the VM or past its end, and read again wherever it is
+    // entered, by a jump, an entry from the VM or falling in.
+    void FindLoopCounters()
+    {
+        std::map<asUINT, std::size_t> indexOf;
+        for (std::size_t i = 0; i < m_starts.size(); ++i)
+            indexOf.emplace(m_starts[i], i);
+        for (std::size_t j = 0; j < m_starts.size(); ++j)
+        {
+            const asUINT back = m_starts[j];
+            if (!IsJump(OpAt(m_bc + back)) || !Supported(back) || JumpTarget(back) > back)
+                continue;
+            const auto first = indexOf.find(JumpTarget(back));
+            if (first == indexOf.end())
+                continue;
+            LoopCounter loop{first->first, back, 0};
+            if (IsLoopWithCounter(first->second, j, loop) && (m_loops.empty() || m_loops.back().last < loop.first))
+                m_loops.push_back(loop);
+        }
+    }
+
+    bool IsLoopWithCounter(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const
+    {
+        bool found = false;
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+        {
+            const asUINT at = m_starts[i];
+            const asEBCInstr op = OpAt(m_bc + at);
+            if (!Supported(at))
+                return false;
+            if (IsJump(op) && at != loop.last)
+            {
+                const asUINT target = JumpTarget(at);
+                // Forward only, and inside.
+                if (target <= at || target > loop.last)
+                    return false;
+            }
+            if (op == asBC_IncVi && !found)
+            {
+                loop.variable = W(at, 0);
+                found = true;
+            }
+        }
+        if (!found)
+            return false;
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+            if (UsesVariable(m_starts[i], loop.variable) && !ReadsCounterFromRegister(m_starts[i], loop.variable))
+                return false;
+        return true;
+    }
+
+    // The uses of a counter that the code takes from r14d.
+    bool ReadsCounterFromRegister(asUINT pos, short variable) const
+    {
+        switch (OpAt(m_bc + pos))
+        {
+        case asBC_IncVi:
+        case asBC_PshV4:
+        case asBC_CMPIi:
+        case asBC_CMPIu: return true;
+        case asBC_CMPi:
+        case asBC_CMPu: return true;
+        case asBC_CpyVtoV4: return W(pos, 0) != variable;
+        default: return false;
+        }
+    }
+
+    const LoopCounter* LoopAround(asUINT pos) const
+    {
+        for (const LoopCounter& loop : m_loops)
+            if (loop.first <= pos && pos <= loop.last)
+                return &loop;
+        return nullptr;
+    }
+    const LoopCounter* LoopStartingAt(asUINT pos) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        return loop != nullptr && loop->first == pos ? loop : nullptr;
+    }
+    const LoopCounter* LoopEndingAt(asUINT pos) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        return loop != nullptr && loop->last == pos ? loop : nullptr;
+    }
+
+    // Where code at `from` goes to reach `target`: into a counted loop from
+    // outside it, through a stub that loads the counter.
+    const Xbyak::Label& LabelFrom(asUINT from, asUINT target)
+    {
+        const LoopCounter* loop = LoopAround(target);
+        if (loop == nullptr || LoopAround(from) == loop)
+            return m_labels[target];
+        auto found = m_loopEntries.find(target);
+        if (found == m_loopEntries.end())
+        {
+            m_loopEntryLabels.emplace_back();
+            found = m_loopEntries.emplace(target, &m_loopEntryLabels.back()).first;
+        }
+        return *found->second;
+    }
+
+    // The 32-bit operand of variable `index` of the instruction at `pos`:
+    // the register for a counter in its loop.
+    bool InCounter(asUINT pos, int index) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        return loop != nullptr && W(pos, index) == loop->variable;
+    }
+
+    bool HoldsReference(asUINT pos) const
+    {
+        for (const HeldReference& held : m_heldReferences)
+            if (held.copy < pos && pos <= held.free)
+                return true;
+        return false;
+    }
+
+    // Before returning to the VM at `pos`: the references left out for the
+    // held objects at that point.
+    void TakeHeldReferences(asUINT pos)
+    {
+        for (const HeldReference& held : m_heldReferences)
+        {
+            if (!(held.copy < pos && pos <= held.free))
+                continue;
+            mov(rdi, reinterpret_cast<std::uint64_t>(m_engine));
+            mov(rsi, qword[r12 - 4 * static_cast<int>(held.variable)]);
+            mov(rdx, held.type);
+            mov(rax, reinterpret_cast<std::uint64_t>(&AddRefHeldObject));
+            call(rax);
+        }
+    }
+
+    // The array's buffer, its element count checked against the index,
+    // straight from the array: nothing to keep in step with the VM, so it
+    // holds across returns to the VM and calls that resize the array. A
+    // null array or buffer, or an index past the end, returns to the VM
+    // at the call, which raises the exception.
+    void EmitInlineArrayAccess(asUINT pos, const NativeCall& native)
+    {
+        const Xbyak::Label& exit = ExitLabel(pos);
+        mov(rdi, qword[r13]);
+        test(rdi, rdi);
+        jz(exit, T_NEAR);
+        mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+        test(rcx, rcx);
+        jz(exit, T_NEAR);
+        if (native.kind == NativeCallKind::ArrayLength)
+        {
+            mov(eax, dword[rcx + m_arrayLayout.lengthOffset]);
+            mov(dword[ValueRegister()], eax);
+            add(r13, 8);
+            return;
+        }
+        mov(esi, dword[r13 + 8]);
+        cmp(esi, dword[rcx + m_arrayLayout.lengthOffset]);
+        jae(exit, T_NEAR);
+        lea(rax, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+        if (native.elementIsPointer)
+            mov(rax, qword[rax]);
+        mov(qword[ValueRegister()], rax);
+        add(r13, 12);
+    }
+
+    // `PshV4 index; PshVPtr array; Thiscall1 opIndex` that only fall into
+    // each other: the element's address without the two pushes.
+    bool IsFusedArrayRead(asUINT index, asUINT array, asUINT call) const
+    {
+        if (OpAt(m_bc + index) != asBC_PshV4 || OpAt(m_bc + array) != asBC_PshVPtr ||
+            OpAt(m_bc + call) != asBC_Thiscall1 || !Supported(index) || !Supported(array) || !Supported(call) ||
+            m_jumpedTo[array] || m_jumpedTo[call] || LoopAround(array) != LoopAround(index) ||
+            LoopAround(call) != LoopAround(index))
+            return false;
+        for (asUINT target : m_entryTargets)
+            if (target == array || target == call)
+                return false;
+        const NativeCall native = CallAt(call);
+        return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native);
+    }
+
+    // As EmitInlineArrayAccess, reading the index and the array from their
+    // variables; anything the VM must see returns to it before the pushes.
+    void EmitFusedArrayRead(asUINT index, asUINT array, asUINT call)
+    {
+        const NativeCall native = CallAt(call);
+        const Xbyak::Label& exit = ExitLabel(index);
+        mov(rdi, qword[Var(array, 0)]);
+        test(rdi, rdi);
+        jz(exit, T_NEAR);
+        mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+        test(rcx, rcx);
+        jz(exit, T_NEAR);
+        if (InCounter(index, 0))
+            mov(esi, r14d);
+        else
+            mov(esi, dword[Var(index, 0)]);
+        cmp(esi, dword[rcx + m_arrayLayout.lengthOffset]);
+        jae(exit, T_NEAR);
+        lea(rax, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+        if (native.elementIsPointer)
+            mov(rax, qword[rax]);
+        mov(qword[ValueRegister()], rax);
+    }
+
+    bool IsInlineArrayAccess(const NativeCall& native) const
+    {
+        if (!m_arrayLayout.valid)
+            return false;
+        return native.kind == NativeCallKind::ArrayLength ||
+               (native.kind == NativeCallKind::ArrayIndex && native.elementSize != 0);
     }
 
     void EmitNativeCall(asUINT pos)
     {
         const NativeCall native = CallAt(pos);
-        const void* address = native.address;
-        Xbyak::Label found;
+        if (IsInlineArrayAccess(native))
+        {
+            EmitInlineArrayAccess(pos, native);
+            return;
+        }
         switch (native.kind)
         {
         case NativeCallKind::UnaryDouble: movsd(xmm0, qword[r13]); break;
@@ -730,18 +1071,12 @@ private:
         case NativeCallKind::ArrayIndex:
             mov(rdi, qword[r13]);
             mov(esi, dword[r13 + 8]);
-            if (const auto slot = m_cacheSlots.find(pos); slot != m_cacheSlots.end())
-            {
-                EmitCachedElement(slot->second, found);
-                address = reinterpret_cast<const void*>(&ArrayElementCaching);
-            }
             break;
         case NativeCallKind::ArrayLength: mov(rdi, qword[r13]); break;
         case NativeCallKind::None: break;
         }
-        mov(rax, reinterpret_cast<std::uint64_t>(address));
+        mov(rax, reinterpret_cast<std::uint64_t>(native.address));
         call(rax);
-        L(found);
         switch (native.kind)
         {
         case NativeCallKind::UnaryDouble:
@@ -788,8 +1123,13 @@ private:
             PushDword(eax);
             break;
         case asBC_PshV4:
-            mov(eax, dword[Var(pos, 0)]);
-            PushDword(eax);
+            if (InCounter(pos, 0))
+                PushDword(r14d);
+            else
+            {
+                mov(eax, dword[Var(pos, 0)]);
+                PushDword(eax);
+            }
             break;
         case asBC_PshC8:
             mov(rax, QW(pos));
@@ -859,7 +1199,7 @@ private:
             mov(qword[ValueRegister()], rax);
             break;
 
-        case asBC_JMP: jmp(m_labels[JumpTarget(pos)], T_NEAR); break;
+        case asBC_JMP: jmp(LabelFrom(pos, JumpTarget(pos)), T_NEAR); break;
         case asBC_JZ: JumpIf(pos, &CGenerator::jz, false); break;
         case asBC_JNZ: JumpIf(pos, &CGenerator::jnz, false); break;
         case asBC_JS: JumpIf(pos, &CGenerator::jl, false); break;
@@ -879,7 +1219,12 @@ private:
         case asBC_NEGi64: neg(qword[Var(pos, 0)]); break;
         case asBC_NEGf: xor_(dword[Var(pos, 0)], 0x80000000); break;
         case asBC_NEGd: btc(qword[Var(pos, 0)], 63); break;
-        case asBC_IncVi: inc(dword[Var(pos, 0)]); break;
+        case asBC_IncVi:
+            if (InCounter(pos, 0))
+                inc(r14d);
+            else
+                inc(dword[Var(pos, 0)]);
+            break;
         case asBC_DecVi: dec(dword[Var(pos, 0)]); break;
         case asBC_INCi8:
         case asBC_DECi8:
@@ -910,8 +1255,14 @@ private:
 
         case asBC_CMPi:
         case asBC_CMPu:
-            mov(eax, dword[Var(pos, 0)]);
-            cmp(eax, dword[Var(pos, 1)]);
+            if (InCounter(pos, 0))
+                mov(eax, r14d);
+            else
+                mov(eax, dword[Var(pos, 0)]);
+            if (InCounter(pos, 1))
+                cmp(eax, r14d);
+            else
+                cmp(eax, dword[Var(pos, 1)]);
             StoreCompareFromFlags(false, op == asBC_CMPi);
             break;
         case asBC_CMPi64:
@@ -922,7 +1273,10 @@ private:
             break;
         case asBC_CMPIi:
         case asBC_CMPIu:
-            mov(eax, dword[Var(pos, 0)]);
+            if (InCounter(pos, 0))
+                mov(eax, r14d);
+            else
+                mov(eax, dword[Var(pos, 0)]);
             cmp(eax, static_cast<std::uint32_t>(DWAfterW(pos)));
             StoreCompareFromFlags(false, op == asBC_CMPIi);
             break;
@@ -956,8 +1310,13 @@ private:
             mov(dword[rcx], m_bc[pos + 3]);
             break;
         case asBC_CpyVtoV4:
-            mov(eax, dword[Var(pos, 1)]);
-            mov(dword[Var(pos, 0)], eax);
+            if (InCounter(pos, 1))
+                mov(dword[Var(pos, 0)], r14d);
+            else
+            {
+                mov(eax, dword[Var(pos, 1)]);
+                mov(dword[Var(pos, 0)], eax);
+            }
             break;
         case asBC_CpyVtoV8:
             mov(rax, qword[Var(pos, 1)]);
@@ -1184,6 +1543,15 @@ private:
 
         case asBC_CALLSYS:
         case asBC_Thiscall1: EmitNativeCall(pos); break;
+        // Only the pairs FindHeldReferences kept are translated. A variable
+        // that still holds an object is the VM's to release.
+        case asBC_RefCpyV:
+            cmp(qword[Var(pos, 0)], 0);
+            jne(ExitLabel(pos), T_NEAR);
+            mov(rax, qword[r13]);
+            mov(qword[Var(pos, 0)], rax);
+            break;
+        case asBC_FREE: mov(qword[Var(pos, 0)], 0); break;
         default: break;
         }
     }
@@ -1196,8 +1564,21 @@ private:
     std::vector<bool> m_supported;
     std::vector<asUINT> m_starts;
     std::vector<asUINT> m_entryTargets;
-    // The cache slot of each array read that has one.
-    std::map<asUINT, int> m_cacheSlots;
+    ArrayLayout m_arrayLayout;
+    // A handle copy and its FREE whose reference is left out.
+    struct HeldReference
+    {
+        asUINT copy;
+        asUINT free;
+        short variable;
+        asQWORD type;
+    };
+    std::vector<HeldReference> m_heldReferences;
+    std::vector<LoopCounter> m_loops;
+    // Where a jump lands.
+    std::vector<bool> m_jumpedTo;
+    std::list<Xbyak::Label> m_loopEntryLabels;
+    std::map<asUINT, Xbyak::Label*> m_loopEntries;
     std::list<Xbyak::Label> m_outOfLineLabels;
     std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
     Xbyak::Label m_exit;

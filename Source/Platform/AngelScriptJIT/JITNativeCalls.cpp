@@ -3,7 +3,9 @@
 #include <angelscript/scriptarray.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace Platform::AngelScriptJIT
 {
@@ -69,6 +71,91 @@ bool IsDefaultArrayMethod(asIScriptFunction* function, const char* name)
            (type->GetFlags() & asOBJ_TEMPLATE) != 0 && type->GetNamespace()[0] == '\0';
 }
 
+// The array's buffer pointer is protected: a class derived from the array
+// may name it, and the member pointer then reads it from any array.
+class CArrayBufferAccess : public CScriptArray
+{
+public:
+    using Member = decltype(&CArrayBufferAccess::buffer);
+    static Member BufferMember() { return &CArrayBufferAccess::buffer; }
+};
+
+std::uint32_t ReadWord(const char* address)
+{
+    std::uint32_t value;
+    std::memcpy(&value, address, sizeof value);
+    return value;
+}
+
+// Reads the layout off one array: its buffer first with room for 11
+// elements holding 5, then holding 3.
+ArrayLayout LookAtArray(asITypeInfo* arrayType)
+{
+    ArrayLayout layout;
+    CScriptArray* array = CScriptArray::Create(arrayType, asUINT{0});
+    if (array == nullptr)
+        return layout;
+    array->Reserve(11);
+    array->Resize(5);
+    const CArrayBufferAccess::Member member = CArrayBufferAccess::BufferMember();
+    const auto* object = reinterpret_cast<const char*>(array);
+    const auto* buffer = reinterpret_cast<const char*>(array->*member);
+    const auto* data = static_cast<const char*>(array->GetBuffer());
+    const long long bufferOffset = reinterpret_cast<const char*>(&(array->*member)) - object;
+    const long long dataOffset = data - buffer;
+    int lengthOffset = -1;
+    int found = 0;
+    for (long long offset = 0; buffer != nullptr && offset + 4 <= dataOffset && dataOffset <= 64; offset += 4)
+        if (ReadWord(buffer + offset) == 5)
+        {
+            lengthOffset = static_cast<int>(offset);
+            ++found;
+        }
+    if (found == 1)
+    {
+        array->Resize(3);
+        const auto* again = reinterpret_cast<const char*>(array->*member);
+        const auto* first = static_cast<const char*>(array->At(0));
+        const auto* third = static_cast<const char*>(array->At(2));
+        layout.valid = array->GetSize() == 3 && ReadWord(again + lengthOffset) == 3 &&
+                       static_cast<const char*>(array->GetBuffer()) - again == dataOffset &&
+                       first == again + dataOffset && third > first;
+        layout.bufferOffset = static_cast<int>(bufferOffset);
+        layout.lengthOffset = lengthOffset;
+        layout.dataOffset = static_cast<int>(dataOffset);
+    }
+    array->Release();
+    if (!layout.valid)
+        layout = ArrayLayout();
+    return layout;
+}
+
+int PrimitiveElementSize(asITypeInfo* arrayType)
+{
+    if (arrayType == nullptr || arrayType->GetSubTypeCount() != 1)
+        return 0;
+    const int subTypeId = arrayType->GetSubTypeId();
+    if ((subTypeId & asTYPEID_MASK_OBJECT) != 0 || subTypeId == asTYPEID_VOID)
+        return 0;
+    const int size = arrayType->GetEngine()->GetSizeOfPrimitiveType(subTypeId);
+    return size == 1 || size == 2 || size == 4 || size == 8 ? size : 0;
+}
+
+void DescribeElements(asITypeInfo* arrayType, NativeCall& call)
+{
+    if (arrayType == nullptr || arrayType->GetSubTypeCount() != 1)
+        return;
+    const int subTypeId = arrayType->GetSubTypeId();
+    if ((subTypeId & asTYPEID_MASK_OBJECT) != 0)
+    {
+        // Handles sit in the buffer; other objects are pointed to from it.
+        call.elementSize = static_cast<int>(sizeof(void*));
+        call.elementIsPointer = (subTypeId & asTYPEID_OBJHANDLE) == 0;
+    }
+    else
+        call.elementSize = PrimitiveElementSize(arrayType);
+}
+
 } // namespace
 
 NativeCall FindNativeCall(asIScriptFunction* function)
@@ -82,7 +169,11 @@ NativeCall FindNativeCall(asIScriptFunction* function)
             int typeId = 0;
             function->GetParam(0, &typeId);
             if (typeId == asTYPEID_UINT32)
-                return {NativeCallKind::ArrayIndex, Address(ArrayElementOrNull)};
+            {
+                NativeCall call{NativeCallKind::ArrayIndex, Address(ArrayElementOrNull)};
+                DescribeElements(function->GetObjectType(), call);
+                return call;
+            }
         }
         if (IsDefaultArrayMethod(function, "length") && function->GetParamCount() == 0)
             return {NativeCallKind::ArrayLength, Address(ArrayLengthOrMinusOne)};
@@ -97,6 +188,21 @@ NativeCall FindNativeCall(asIScriptFunction* function)
     return {};
 }
 
+ArrayLayout FindArrayLayout(asITypeInfo* arrayType)
+{
+    // The layout is the add-on's, the same for every array once known.
+    static std::mutex mutex;
+    static ArrayLayout layout;
+    static bool known = false;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!known && PrimitiveElementSize(arrayType) != 0)
+    {
+        layout = LookAtArray(arrayType);
+        known = true;
+    }
+    return layout;
+}
+
 void* ArrayElementOrNull(void* array, asUINT index)
 {
     auto* scriptArray = static_cast<CScriptArray*>(array);
@@ -105,30 +211,15 @@ void* ArrayElementOrNull(void* array, asUINT index)
     return scriptArray->At(index);
 }
 
-void* ArrayElementCaching(void* array, asUINT index, ArrayElementCache* cache)
-{
-    void* element = ArrayElementOrNull(array, index);
-    if (element == nullptr)
-        return nullptr;
-    auto* scriptArray = static_cast<CScriptArray*>(array);
-    const int typeId = scriptArray->GetElementTypeId();
-    if ((typeId & asTYPEID_MASK_OBJECT) != 0 && (typeId & asTYPEID_OBJHANDLE) == 0)
-        return element;
-    // The array's own addressing: the first element, and the step to the
-    // second when there is one.
-    const asUINT length = scriptArray->GetSize();
-    auto* first = static_cast<char*>(scriptArray->At(0));
-    cache->array = array;
-    cache->data = first;
-    cache->length = length;
-    cache->elementSize =
-        length > 1 ? static_cast<unsigned long long>(static_cast<char*>(scriptArray->At(1)) - first) : 0;
-    return element;
-}
-
 long long ArrayLengthOrMinusOne(void* array)
 {
     return array != nullptr ? static_cast<long long>(static_cast<CScriptArray*>(array)->GetSize()) : -1;
+}
+
+void AddRefHeldObject(asIScriptEngine* engine, void* object, asITypeInfo* type)
+{
+    if (object != nullptr)
+        engine->AddRefScriptObject(object, type);
 }
 
 } // namespace Platform::AngelScriptJIT

@@ -13,7 +13,9 @@ namespace Platform::AngelScriptJIT
 // Translates the hot part of each script function (constants, variable and
 // global copies, value-register moves, int/uint/int64/float/double
 // arithmetic and conversions, compares, tests, jumps, SUSPEND, array element
-// access and length, and plain math calls) into x86-64 code. Every other
+// access and length read straight from the array, handle copies that only
+// hold an object for a straight run, and plain math calls) into x86-64
+// code, with the counter of an innermost loop in a register. Every other
 // instruction returns to the virtual machine at that instruction, with the
 // program pointer, stack pointer and registers as the virtual machine would
 // have them, so any function gives the virtual machine's exact results. The

@@ -1,6 +1,7 @@
 #include "Platform/OS/Futex.h"
 
 #include <climits>
+#include <ctime>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,6 +33,18 @@ void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected)
     // EAGAIN (the word changed) and EINTR are both returns to the caller's
     // own check.
     syscall(SYS_futex, Address(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void FutexWaitFor(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t nanoseconds)
+{
+    if (nanoseconds <= 0)
+        return;
+    constexpr std::int64_t kPerSecond = 1000000000;
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(nanoseconds / kPerSecond);
+    timeout.tv_nsec = static_cast<long>(nanoseconds % kPerSecond);
+    // FUTEX_WAIT's time-out is relative; ETIMEDOUT is one more return.
+    syscall(SYS_futex, Address(word), FUTEX_WAIT_PRIVATE, expected, &timeout, nullptr, 0);
 }
 
 void FutexWakeOne(std::atomic<std::uint32_t>& word)

@@ -10,6 +10,9 @@ namespace Platform::OS
 // (or a spurious return: callers check their condition again). Returns at
 // once when the word already differs. Process-private.
 void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected);
+// As FutexWait, returning as well once `nanoseconds` have passed (at once
+// for 0 or less).
+void FutexWaitFor(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t nanoseconds);
 // Wakes one, or every, thread sleeping on the word.
 void FutexWakeOne(std::atomic<std::uint32_t>& word);
 void FutexWakeAll(std::atomic<std::uint32_t>& word);

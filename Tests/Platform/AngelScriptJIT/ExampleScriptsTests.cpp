@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -16,21 +17,25 @@ using OrvexTest::ExampleScriptHost;
 
 struct ExampleScript
 {
+    // Below the source folder.
     const char* file;
     double parameter;
 };
 
+// The examples, and the benchmarks' other forms of them.
 const ExampleScript kExamples[] = {
-    {"gain.cxx", 0.8},
-    {"gain-sample.cxx", 1.7},
-    {"biquad-lowpass.cxx", 1000.0},
-    {"biquad-lowpass-sample.cxx", 250.0},
-    {"sine-synth.cxx", 0.9},
+    {"Resources/dsp-scripts/gain.cxx", 0.8},
+    {"Resources/dsp-scripts/gain-sample.cxx", 1.7},
+    {"Resources/dsp-scripts/biquad-lowpass.cxx", 1000.0},
+    {"Resources/dsp-scripts/biquad-lowpass-sample.cxx", 250.0},
+    {"Resources/dsp-scripts/sine-synth.cxx", 0.9},
+    {"Bench/Support/biquad-lowpass-locals.cxx", 1000.0},
+    {"Bench/Support/gain-frame-loop.cxx", 0.8},
 };
 
 std::string ExamplePath(const char* file)
 {
-    return std::string(HALVANE_TEST_DATA_DIR) + "/../../Resources/dsp-scripts/" + file;
+    return std::string(HALVANE_TEST_DATA_DIR) + "/../../" + file;
 }
 
 constexpr unsigned kChannels = 2;
@@ -75,6 +80,37 @@ TEST(ExampleScriptsTests, VirtualMachineAndJITGiveTheSameBitsOverAThousandBlocks
         EXPECT_TRUE(changed) << example.file;
         EXPECT_TRUE(heard) << example.file;
         EXPECT_EQ(vm.Engine().Globals(), jit.Engine().Globals()) << example.file;
+    }
+}
+
+// The benchmarks time these forms against the same native code as the
+// examples: they must compute the examples' bits.
+TEST(ExampleScriptsTests, OtherFormsGiveTheExamplesBits)
+{
+    const std::pair<const char*, const char*> forms[] = {
+        {"Resources/dsp-scripts/biquad-lowpass.cxx", "Bench/Support/biquad-lowpass-locals.cxx"},
+        {"Resources/dsp-scripts/gain.cxx", "Bench/Support/gain-frame-loop.cxx"},
+    };
+    for (const auto& [example, form] : forms)
+    {
+        ExampleScriptHost written(true, ExamplePath(example), kChannels, kBlockSize, 1500.0);
+        ExampleScriptHost other(true, ExamplePath(form), kChannels, kBlockSize, 1500.0);
+        ASSERT_TRUE(written.Built() && other.Built()) << form << other.Engine().Messages();
+        std::mt19937 noise(99);
+        std::uniform_real_distribution<double> sample(-1.0, 1.0);
+        for (int index = 0; index < 50; ++index)
+        {
+            std::vector<std::vector<double>> block(kChannels, std::vector<double>(kBlockSize));
+            for (auto& channel : block)
+                for (double& value : channel)
+                    value = sample(noise);
+            auto fromOther = block;
+            ASSERT_TRUE(written.Process(block));
+            ASSERT_TRUE(other.Process(fromOther));
+            for (unsigned c = 0; c < kChannels; ++c)
+                ASSERT_EQ(0, std::memcmp(block[c].data(), fromOther[c].data(), kBlockSize * sizeof(double)))
+                    << form << " block " << index;
+        }
     }
 }
 

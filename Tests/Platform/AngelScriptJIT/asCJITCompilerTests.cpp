@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <cfloat>
@@ -68,8 +71,9 @@ struct NumericType
 };
 
 const NumericType kTypes[] = {
-    {"int", true, true, 4},     {"uint", true, false, 4},  {"int64", true, true, 8},
-    {"uint64", true, false, 8}, {"float", false, true, 4}, {"double", false, true, 8},
+    {"int8", true, true, 1},   {"uint8", true, false, 1},  {"int16", true, true, 2}, {"uint16", true, false, 2},
+    {"int", true, true, 4},    {"uint", true, false, 4},   {"int64", true, true, 8}, {"uint64", true, false, 8},
+    {"float", false, true, 4}, {"double", false, true, 8},
 };
 
 const char* const kIntegerOperators[] = {"+", "-", "*", "/", "%", "&", "|", "^", "<<", ">>", ">>>"};
@@ -81,7 +85,11 @@ const char* const kConversionTargets[] = {"int",    "uint", "int64", "uint64", "
 std::vector<long long> IntegerValues(const NumericType& type)
 {
     std::vector<long long> values = {0, 1, -1, 2, 7, -7, 31, 32, 33, 63, 64, 1000003};
-    if (type.bytes == 4)
+    // Increments and decrements that carry out of the low byte, and each
+    // small type's limits.
+    if (type.bytes <= 2)
+        values.insert(values.end(), {127, 128, -128, 255, 256, 32767, -32768, 65535});
+    else if (type.bytes == 4)
         values.insert(values.end(), {INT_MAX, INT_MIN, static_cast<long long>(UINT_MAX)});
     else
         values.insert(values.end(), {LLONG_MAX, LLONG_MIN, 5000000000LL});
@@ -175,7 +183,11 @@ TEST(asCJITCompilerTests, EveryInstructionFamilyGivesTheVirtualMachinesBits)
                 for (long long x : values)
                     for (long long y : values)
                     {
-                        if (type.bytes == 4)
+                        if (type.bytes == 1)
+                            SetOperands(engines, static_cast<std::int8_t>(x), static_cast<std::int8_t>(y));
+                        else if (type.bytes == 2)
+                            SetOperands(engines, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+                        else if (type.bytes == 4)
                             SetOperands(engines, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
                         else
                             SetOperands(engines, static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
@@ -242,6 +254,13 @@ const EdgeCase kEdgeCases[] = {
     {"class P { double v; int n; } P@ p; double r; void run() { r = p.v; }", "Null pointer access"},
     {"class P { double v; int n; } P@ p; void run() { p.n = 3; }", "Null pointer access"},
     {"array<array<double>@> nested(2); double r; void run() { r = nested[1][0]; }", "Null pointer access"},
+    // Small integers step in their own width: a carry leaves the low byte.
+    {"int16 v = 255; string text; void run() { int16 x = v; ++x; text = '' + x; }", "256"},
+    {"int16 v = -1; string text; void run() { int16 y = v; y++; text = '' + y; }", "0"},
+    {"int16 v = 256; string text; void run() { int16 x = v; --x; text = '' + x; }", "255"},
+    {"uint16 v = 65535; string text; void run() { uint16 x = v; ++x; text = '' + x; }", "0"},
+    {"int8 v = 127; string text; void run() { int8 x = v; ++x; text = '' + x; }", "-128"},
+    {"uint8 v = 0; string text; void run() { uint8 x = v; x--; text = '' + x; }", "255"},
 };
 
 TEST(asCJITCompilerTests, EdgeCasesMatchTheVirtualMachineAndItsExceptions)
@@ -347,6 +366,96 @@ const char* const kMixedScripts[] = {
            for (uint n = 0; n < 3; ++n) { try { total += lbig[n]; } catch { ++caught; } }
        })",
 };
+
+// Loops whose counter the code keeps in a register and array reads through
+// handles it does not count, left for the VM in the middle: an index out of
+// range caught by the script, a null handle, a global handle replaced by a
+// call between reads. The counters, the results and the arrays' reference
+// counts come out as on the VM.
+const char* const kLeftInTheMiddle[] = {
+    R"(array<double> g = {1, 2, 3}; double sum; uint stoppedAt; int caught;
+       void run() {
+           uint i = 0;
+           try { while (i < 10) { sum += g[i] * 2; ++i; } } catch { caught = 1; stoppedAt = i; }
+           for (uint k = 0; k < g.length(); ++k) sum += g[k];
+       })",
+    R"(array<double> a = {1, 2}; array<double>@ h; double r; uint stoppedAt; int caught;
+       void run() {
+           uint i = 0;
+           try { for (i = 0; i < 5; ++i) r += h[i % 2]; } catch { caught = 1; stoppedAt = i; }
+           @h = a;
+           for (i = 0; i < 5; ++i) r += h[i % 2];
+       })",
+    R"(array<double> a = {1, 2, 3, 4}; array<double> b = {10, 20}; array<double>@ h = a; double r; int caught;
+       void swap() { @h = b; }
+       void run() {
+           for (uint i = 0; i < 4; ++i) { r += h[i]; if (i == 1) swap(); }
+       })",
+    R"(array<double> g = {0.5, 0.25}; double r; int caught;
+       double at(uint i) { return g[i] * g[i + 1]; }
+       void run() {
+           for (uint i = 0; i < 3; ++i) { try { r += at(i); } catch { ++caught; } }
+       })",
+};
+
+// Aborts a run still going after a time far above its length, so that a
+// loop the code gets wrong fails the comparison instead of hanging.
+class CRunLimit
+{
+public:
+    explicit CRunLimit(asIScriptContext* context)
+        : m_thread([this, context] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; }))
+                  context->Abort();
+          })
+    {
+    }
+    CRunLimit(const CRunLimit&) = delete;
+    CRunLimit& operator=(const CRunLimit&) = delete;
+    ~CRunLimit()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+TEST(asCJITCompilerTests, CodeLeftInTheMiddleOfALoopOrAReadGivesTheVirtualMachinesState)
+{
+    for (const char* script : kLeftInTheMiddle)
+    {
+        EnginePair engines;
+        engines.Build(script);
+        {
+            const CRunLimit vmLimit(engines.vm.Context());
+            const CRunLimit jitLimit(engines.jit.Context());
+            engines.Compare("void run()", script);
+        }
+        const auto referenceCounts = [](JITTestEngine& engine) {
+            std::vector<int> counts;
+            for (const char* name : {"g", "a", "b"})
+            {
+                const int index = engine.Module()->GetGlobalVarIndexByName(name);
+                if (index >= 0)
+                    counts.push_back(
+                        static_cast<CScriptArray*>(engine.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index)))
+                            ->GetRefCount());
+            }
+            return counts;
+        };
+        EXPECT_EQ(referenceCounts(engines.vm), referenceCounts(engines.jit)) << script;
+    }
+}
 
 TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)
 {

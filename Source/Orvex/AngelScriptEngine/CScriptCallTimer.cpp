@@ -1,0 +1,254 @@
+#include "Orvex/AngelScriptEngine/CScriptCallTimer.h"
+
+#include "Platform/OS/Futex.h"
+
+#include <angelscript.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Orvex::AngelScriptEngine
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kNever = INT64_MAX;
+// How often the watchdog aborts again a call that goes on past its deadline.
+constexpr std::int64_t kAbortAgainNanoseconds = 10'000'000;
+
+std::int64_t NowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+enum SlotState : std::uint32_t
+{
+    kFree,
+    kIdle,
+    kRunning,
+    kAborting
+};
+
+} // namespace
+
+// One timer's place in the watchdog's table. The owner writes the deadline
+// and the context only while the slot is not running; the watchdog aborts
+// only a running slot, after taking it over (running to aborting).
+struct CScriptCallTimer::Slot
+{
+    std::atomic<std::uint32_t> state{kFree};
+    std::atomic<std::int64_t> deadline{kNever};
+    std::atomic<AngelScript::asIScriptContext*> context{nullptr};
+    std::atomic<bool> fired{false};
+    // The watchdog's own: when it last aborted this call.
+    std::int64_t lastAbort = 0;
+};
+
+namespace
+{
+
+using Slot = CScriptCallTimer::Slot;
+
+// Slots come in blocks that are never freed while the watchdog runs, so its
+// scan needs no lock; a released slot is reused.
+struct SlotBlock
+{
+    static constexpr std::size_t kSlots = 64;
+    std::array<Slot, kSlots> slots;
+    std::atomic<SlotBlock*> next{nullptr};
+};
+
+class CWatchdog
+{
+public:
+    static CWatchdog& Instance()
+    {
+        static CWatchdog watchdog;
+        return watchdog;
+    }
+
+    CWatchdog(const CWatchdog&) = delete;
+    CWatchdog& operator=(const CWatchdog&) = delete;
+
+    // Stops the thread cooperatively: a plug-in's watchdog ends before its
+    // code is unloaded.
+    ~CWatchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_registration);
+            m_stop.store(true);
+        }
+        Wake();
+        if (m_thread.joinable())
+            m_thread.join();
+        for (SlotBlock* block = m_first.next.load(); block != nullptr;)
+        {
+            SlotBlock* next = block->next.load();
+            delete block;
+            block = next;
+        }
+    }
+
+    Slot* Acquire()
+    {
+        const std::lock_guard<std::mutex> lock(m_registration);
+        if (!m_thread.joinable() && !m_stop.load())
+            m_thread = std::thread([this] { Run(); });
+        SlotBlock* last = &m_first;
+        for (SlotBlock* block = &m_first; block != nullptr; block = block->next.load())
+        {
+            last = block;
+            for (Slot& slot : block->slots)
+                if (slot.state.load() == kFree)
+                {
+                    slot.deadline.store(kNever);
+                    slot.context.store(nullptr);
+                    slot.fired.store(false);
+                    slot.state.store(kIdle);
+                    return &slot;
+                }
+        }
+        auto* added = new SlotBlock;
+        Slot& slot = added->slots[0];
+        slot.state.store(kIdle);
+        last->next.store(added);
+        return &slot;
+    }
+
+    void Release(Slot* slot)
+    {
+        const std::lock_guard<std::mutex> lock(m_registration);
+        slot->context.store(nullptr);
+        slot->state.store(kFree);
+    }
+
+    // A call starts with this deadline: wake the watchdog when it would
+    // sleep past it.
+    void Started(std::int64_t deadline)
+    {
+        if (deadline < m_sleepUntil.load())
+            Wake();
+    }
+
+private:
+    CWatchdog() = default;
+
+    void Wake()
+    {
+        m_wakeWord.fetch_add(1);
+        Platform::OS::FutexWakeOne(m_wakeWord);
+    }
+
+    // The earliest time the slot needs the watchdog, aborting it when due.
+    static std::int64_t Check(Slot& slot, std::int64_t now)
+    {
+        const std::uint32_t state = slot.state.load();
+        const std::int64_t deadline = slot.deadline.load();
+        if (state == kIdle)
+            // A later call sharing the deadline will not need a wake-up.
+            return deadline > now ? deadline : kNever;
+        if (state != kRunning)
+            return kNever;
+        const bool fired = slot.fired.load();
+        const std::int64_t due = fired ? slot.lastAbort + kAbortAgainNanoseconds : deadline;
+        if (due > now)
+            return due;
+        std::uint32_t running = kRunning;
+        if (!slot.state.compare_exchange_strong(running, kAborting))
+            return kNever;
+        if (AngelScript::asIScriptContext* context = slot.context.load())
+            context->Abort();
+        slot.lastAbort = now;
+        slot.fired.store(true);
+        slot.state.store(kRunning);
+        return now + kAbortAgainNanoseconds;
+    }
+
+    void Run()
+    {
+        while (!m_stop.load())
+        {
+            // Announce a sleep without end before looking: a call that
+            // starts during the scan then wakes the watchdog, and a wake-up
+            // after the word was read ends the wait below at once.
+            m_sleepUntil.store(kNever);
+            const std::uint32_t word = m_wakeWord.load();
+            const std::int64_t now = NowNanoseconds();
+            std::int64_t earliest = kNever;
+            for (SlotBlock* block = &m_first; block != nullptr; block = block->next.load())
+                for (Slot& slot : block->slots)
+                    earliest = std::min(earliest, Check(slot, now));
+            m_sleepUntil.store(earliest);
+            if (m_stop.load())
+                break;
+            if (earliest == kNever)
+                Platform::OS::FutexWait(m_wakeWord, word);
+            else
+                Platform::OS::FutexWaitFor(m_wakeWord, word, earliest - NowNanoseconds());
+        }
+    }
+
+    std::mutex m_registration;
+    SlotBlock m_first;
+    std::atomic<std::uint32_t> m_wakeWord{0};
+    std::atomic<std::int64_t> m_sleepUntil{kNever};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+CScriptCallTimer::CScriptCallTimer() : m_slot(CWatchdog::Instance().Acquire()) {}
+
+CScriptCallTimer::~CScriptCallTimer()
+{
+    CWatchdog::Instance().Release(m_slot);
+}
+
+void CScriptCallTimer::SetContext(AngelScript::asIScriptContext* context)
+{
+    m_slot->context.store(context);
+}
+
+void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
+{
+    m_slot->deadline.store(NowNanoseconds() + static_cast<std::int64_t>(milliseconds) * 1'000'000);
+}
+
+bool CScriptCallTimer::HasExpired() const
+{
+    return NowNanoseconds() >= m_slot->deadline.load();
+}
+
+void CScriptCallTimer::Start()
+{
+    m_slot->fired.store(false);
+    m_slot->state.store(kRunning);
+    CWatchdog::Instance().Started(m_slot->deadline.load());
+}
+
+bool CScriptCallTimer::Stop()
+{
+    for (;;)
+    {
+        std::uint32_t state = m_slot->state.load();
+        if (state == kRunning && m_slot->state.compare_exchange_weak(state, kIdle))
+            break;
+        if (state == kIdle)
+            break;
+        // Aborting: the watchdog is between its two stores.
+        Platform::OS::SpinPause();
+    }
+    return m_slot->fired.load();
+}
+
+} // namespace Orvex::AngelScriptEngine

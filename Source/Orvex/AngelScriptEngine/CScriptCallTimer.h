@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+namespace AngelScript
+{
+class asIScriptContext;
+}
+
+namespace Orvex::AngelScriptEngine
+{
+
+// A time limit for the calls run on one script context, kept by the
+// process's one script watchdog: a thread, started with the first timer,
+// that sleeps until the earliest deadline of a running call and then calls
+// the context's Abort. The virtual machine and the script JIT both see the
+// abort at the next loop turn or function entry, so a runaway call ends as
+// an aborted run (asEXECUTION_ABORTED) instead of hanging its caller.
+//
+// Construction and destruction take the watchdog's registration lock and
+// may allocate: do them where the owner loads or unloads. SetDeadline,
+// HasExpired, Start and Stop never allocate and take no lock; they are
+// called by whichever thread runs the context's calls, one at a time.
+class CScriptCallTimer
+{
+public:
+    CScriptCallTimer();
+    CScriptCallTimer(const CScriptCallTimer&) = delete;
+    CScriptCallTimer& operator=(const CScriptCallTimer&) = delete;
+    // Stops guarding; the timer must not be running.
+    ~CScriptCallTimer();
+
+    // The context that the watchdog aborts; null guards nothing. Only
+    // between calls (not between Start and Stop).
+    void SetContext(AngelScript::asIScriptContext* context);
+
+    // The deadline is `milliseconds` from now. It holds for every call
+    // started until the next SetDeadline, so consecutive calls can share it.
+    void SetDeadline(std::int32_t milliseconds);
+    // Whether the deadline has passed.
+    bool HasExpired() const;
+
+    // Brackets one call on the context: from Start until Stop, the watchdog
+    // aborts the context once the deadline has passed (and again every few
+    // milliseconds until Stop, so that an abort landing between the nested
+    // runs of one call is not lost). Stop returns true when it did; the
+    // context may then still hold the abort request, and the caller clears
+    // it (Unprepare) before the next call. Stop waits only while the
+    // watchdog is inside Abort, which happens only past the deadline.
+    void Start();
+    bool Stop();
+
+    // The timer's place in the watchdog's table, defined with the watchdog.
+    struct Slot;
+
+private:
+    Slot* m_slot;
+};
+
+} // namespace Orvex::AngelScriptEngine

@@ -1,0 +1,194 @@
+#include "Orvex/AngelScriptEngine/CScriptCallTimer.h"
+
+#include "Orvex/AngelScriptEngine/CASEngine.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/ScopedAllocationCounter.h"
+#include "Support/TestSync.h"
+
+#include <angelscript.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Orvex::AngelScriptEngine::CASEngine;
+using Orvex::AngelScriptEngine::CScriptCallTimer;
+using Clock = std::chrono::steady_clock;
+
+// A script engine (on the JIT unless HALVANE_SCRIPT_JIT=0) with an endless
+// loop, a short loop, and a function that suspends its own call; its context
+// is guarded by a timer of its own.
+class CGuardedEngine
+{
+public:
+    CGuardedEngine()
+    {
+        EXPECT_TRUE(m_engine.Init(&m_log));
+        EXPECT_TRUE(m_engine.AddSectionFromMemory("guarded",
+                                                  "double x; int turns;\n"
+                                                  "void spin() { while (true) { x = x * 0.5 + 1.0; } }\n"
+                                                  "void count() { for (int i = 0; i < 1000; ++i) turns += 1; }\n",
+                                                  &m_log));
+        EXPECT_TRUE(m_engine.Build(&m_log));
+        m_timer.SetContext(m_engine.GetContext());
+    }
+    ~CGuardedEngine() { m_timer.SetContext(nullptr); }
+
+    CScriptCallTimer& Timer() { return m_timer; }
+    AngelScript::asIScriptContext* Context() { return m_engine.GetContext(); }
+
+    AngelScript::asIScriptFunction* Function(const char* declaration)
+    {
+        return m_engine.GetModule()->GetFunctionByDecl(declaration);
+    }
+
+    // The function's run result, under the timer.
+    int Run(const char* declaration) { return Run(Function(declaration)); }
+    int Run(AngelScript::asIScriptFunction* function)
+    {
+        if (function == nullptr || Context()->Prepare(function) < 0)
+            return -1000;
+        m_timer.Start();
+        const int result = Context()->Execute();
+        m_fired = m_timer.Stop();
+        if (m_fired)
+            Context()->Unprepare();
+        return result;
+    }
+    bool Fired() const { return m_fired; }
+
+private:
+    Orvex::CoreUtilities::CMemMessageLog m_log;
+    CASEngine m_engine;
+    CScriptCallTimer m_timer;
+    bool m_fired = false;
+};
+
+double Milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+TEST(CScriptCallTimerTest, AbortsAnEndlessLoopOnceItsDeadlinePasses)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    engine.Timer().SetDeadline(50);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+    EXPECT_GE(Milliseconds(Clock::now() - start), 50.0);
+    EXPECT_TRUE(engine.Fired());
+    // The next call runs to its end.
+    engine.Timer().SetDeadline(5000);
+    EXPECT_EQ(AngelScript::asEXECUTION_FINISHED, engine.Run("void count()"));
+    EXPECT_FALSE(engine.Fired());
+}
+
+TEST(CScriptCallTimerTest, CallsSharingADeadlineAreStoppedOnceItHasPassed)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    engine.Timer().SetDeadline(30);
+    int finished = 0;
+    while (!engine.Timer().HasExpired())
+    {
+        // A call may end either way while the deadline passes during it,
+        // but none is aborted before.
+        const int result = engine.Run("void count()");
+        if (result == AngelScript::asEXECUTION_FINISHED)
+            ++finished;
+        else
+        {
+            ASSERT_EQ(AngelScript::asEXECUTION_ABORTED, result);
+            ASSERT_TRUE(engine.Fired());
+            ASSERT_TRUE(engine.Timer().HasExpired());
+        }
+    }
+    EXPECT_GT(finished, 0);
+    // Past the shared deadline a call is aborted at its first loop turn.
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+    EXPECT_TRUE(engine.Fired());
+}
+
+// A context whose call suspended itself turns aborted when the watchdog
+// aborts it, so whether it did is seen without running script code.
+TEST(CScriptCallTimerTest, OnlyARunningCallIsAborted)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptContext* context = engine.Context();
+    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
+    context->Suspend();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
+    engine.Timer().SetDeadline(0);
+
+    // Another timer's overdue calls make the watchdog scan every timer;
+    // once it has aborted one, it has passed this idle, overdue one.
+    CScriptCallTimer other;
+    other.SetDeadline(0);
+    bool fired = false;
+    while (!fired)
+    {
+        other.Start();
+        fired = other.Stop();
+    }
+    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+
+    engine.Timer().Start();
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+    while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
+        std::this_thread::yield();
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
+    EXPECT_TRUE(engine.Timer().Stop());
+}
+
+// More timers than one block of the watchdog's table: each aborts its own
+// context only.
+TEST(CScriptCallTimerTest, EachTimerAbortsItsOwnContext)
+{
+    HalvaneTests::CWatchdog hang;
+    std::vector<std::unique_ptr<CScriptCallTimer>> idle(70);
+    for (auto& timer : idle)
+    {
+        timer = std::make_unique<CScriptCallTimer>();
+        timer->SetDeadline(0);
+    }
+    CGuardedEngine first;
+    CGuardedEngine second;
+    first.Timer().SetDeadline(40);
+    second.Timer().SetDeadline(60000);
+    int secondResult = 0;
+    std::thread other([&] {
+        secondResult = second.Run("void count()");
+        AngelScript::asThreadCleanup();
+    });
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, first.Run("void spin()"));
+    other.join();
+    EXPECT_EQ(AngelScript::asEXECUTION_FINISHED, secondResult);
+    EXPECT_FALSE(second.Fired());
+}
+
+TEST(CScriptCallTimerTest, GuardingACallAllocatesNothing)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    CGuardedEngine engine;
+    AngelScript::asIScriptFunction* count = engine.Function("void count()");
+    engine.Timer().SetDeadline(500);
+    ASSERT_EQ(AngelScript::asEXECUTION_FINISHED, engine.Run(count));
+    OrvexTest::CScopedAllocationCounter allocations;
+    for (int call = 0; call < 200; ++call)
+    {
+        engine.Timer().SetDeadline(500);
+        engine.Run(count);
+    }
+    EXPECT_EQ(0, allocations.Count());
+}
+
+} // namespace
