@@ -1,5 +1,6 @@
 #include "Orvex/Graphics/CairoBridge.h"
 
+#include "Orvex/Graphics/GraphicsNumbers.h"
 #include "Orvex/Graphics/CBitmapAdapter.h"
 #include "Orvex/Graphics/CCairoBitmap.h"
 #include "Orvex/Graphics/IBitmap.h"

@@ -1,5 +1,6 @@
 #include "Orvex/Graphics/CairoDrawSurface.h"
 
+#include "Orvex/Graphics/GraphicsNumbers.h"
 #include "Orvex/Graphics/CFontDescription.h"
 #include "Orvex/Graphics/CairoBridge.h"
 #include "Orvex/Graphics/CairoGradientPattern.h"

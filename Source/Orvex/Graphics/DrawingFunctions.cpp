@@ -1,5 +1,6 @@
 #include "Orvex/Graphics/DrawingFunctions.h"
 
+#include "Orvex/Graphics/GraphicsNumbers.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/IDrawClipping.h"
 #include "Orvex/Graphics/IDrawPath.h"
