@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -102,7 +103,13 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_registration);
         if (!m_thread.joinable() && !m_stop.load())
+        {
             m_thread = std::thread([this] { Run(); });
+            // Whatever starting a thread costs is paid here, where the owner
+            // loads, not later inside someone's audio block.
+            std::unique_lock<std::mutex> started(m_startMutex);
+            m_started.wait(started, [this] { return m_running; });
+        }
         SlotBlock* last = &m_first;
         for (SlotBlock* block = &m_first; block != nullptr; block = block->next.load())
         {
@@ -175,6 +182,11 @@ private:
 
     void Run()
     {
+        {
+            const std::lock_guard<std::mutex> lock(m_startMutex);
+            m_running = true;
+        }
+        m_started.notify_all();
         while (!m_stop.load())
         {
             // Announce a sleep without end before looking: a call that
@@ -202,6 +214,9 @@ private:
     std::atomic<std::uint32_t> m_wakeWord{0};
     std::atomic<std::int64_t> m_sleepUntil{kNever};
     std::atomic<bool> m_stop{false};
+    std::mutex m_startMutex;
+    std::condition_variable m_started;
+    bool m_running = false;
     std::thread m_thread;
 };
 
