@@ -1,4 +1,5 @@
 #include "Filters/CHalvaneFilter.h"
+#include "Filters/ScopedFlushDenormals.h"
 
 #include "Orvex/Audio/DSP/AudioStreamOperations.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
@@ -401,6 +402,7 @@ void CHalvaneFilter::ResetCommand()
 
 void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
 {
+    const ScopedFlushDenormals flush;
     // Whatever happens below, a block that the script does not write carries
     // the dry input.
     if (data.inputs != nullptr && data.outputs != nullptr)
@@ -532,6 +534,8 @@ void CHalvaneFilter::ApplyBlockStart(const DSP::FilterProcessData& data)
 
 void CHalvaneFilter::BlockCommand()
 {
+    // The block may run on another thread than the one that called Process.
+    const ScopedFlushDenormals flush;
     const DSP::FilterProcessData& data = *m_block;
     const std::int32_t n = std::max(data.samplesCount, 0);
     if (!m_scriptOk.load())

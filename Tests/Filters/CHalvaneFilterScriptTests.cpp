@@ -25,6 +25,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 
@@ -850,6 +854,48 @@ TEST_F(CHalvaneFilterScriptTest, TheSineSynthPlaysNote69At440HzAndStopsAtItsRele
 
 // ---------------------------------------------------------------------------
 // Resources
+
+#if defined(__x86_64__)
+// Denormal samples are zeros to the script in both forms, and the caller's
+// floating-point mode comes back whatever it was.
+TEST_F(CHalvaneFilterScriptTest, BlocksFlushDenormalsAndRestoreTheCallersMode)
+{
+    WriteScript("zero-block.cxx", R"(
+        void processBlock(BlockData& d)
+        {
+            for (uint c = 0; c < d.samples.length(); ++c)
+                for (uint i = 0; i < d.samplesToProcess; ++i)
+                    d.samples[c][i] = d.samples[c][i] == 0 ? 0.5 : 0.25;
+        })");
+    WriteScript("zero-sample.cxx", R"(
+        void processSample(array<double>& io)
+        {
+            for (uint c = 0; c < io.length(); ++c)
+                io[c] = io[c] == 0 ? 0.5 : 0.25;
+        })");
+    constexpr unsigned int kDefaultMode = 0x1F80u;
+    constexpr unsigned int kFlushingMode = kDefaultMode | 0x8040u;
+    for (const char* script : {"zero-block.cxx", "zero-sample.cxx"})
+        for (const unsigned int callerMode : {kDefaultMode, kFlushingMode})
+        {
+            SCOPED_TRACE(std::string(script) + " " + std::to_string(callerMode));
+            auto filter = Loaded(script, 2, 2, 16);
+            ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+            const float denormal = std::numeric_limits<float>::denorm_min() * 1000.0f;
+            ASSERT_EQ(FP_SUBNORMAL, std::fpclassify(denormal));
+            auto in = MakeStreams(2, 16, [denormal](int, int) { return static_cast<double>(denormal); });
+            auto out = MakeZeroStreams(2, 16);
+            const unsigned int saved = _mm_getcsr();
+            _mm_setcsr(callerMode);
+            filter->Process(MakeBlock(in.get(), out.get(), 16));
+            const unsigned int after = _mm_getcsr();
+            _mm_setcsr(saved);
+            EXPECT_EQ(callerMode, after);
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(std::vector<float>(16, 0.5f), Samples(*out->GetStreams().GetAt(c), 16));
+        }
+}
+#endif
 
 TEST_F(CHalvaneFilterScriptTest, SteadyBlocksAllocateNothingOnAnyThread)
 {
