@@ -59,9 +59,21 @@ const DSP::ConstStreamVector* AsInputs(const DSP::StreamVector* streams)
 // ---------------------------------------------------------------------------
 // The engine guard and the script's initialisation
 
+class CHalvaneFilter::CBlockThreadScope
+{
+public:
+    explicit CBlockThreadScope(CHalvaneFilter& filter) : m_filter(filter) { m_filter.m_onBlockThread = true; }
+    ~CBlockThreadScope() { m_filter.m_onBlockThread = false; }
+    CBlockThreadScope(const CBlockThreadScope&) = delete;
+    CBlockThreadScope& operator=(const CBlockThreadScope&) = delete;
+
+private:
+    CHalvaneFilter& m_filter;
+};
+
 void CHalvaneFilter::RunLocked(Orvex::Core::ICommand& command)
 {
-    if (m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
+    if (!m_onBlockThread && m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
         m_worker->Invoke(&command, false);
     else
         command.Execute();
@@ -311,6 +323,7 @@ void CHalvaneFilter::ApplyOutsideBlock(const DSP::IConstFilterProperties* proper
             KeepSkippedProperties(*properties);
         return;
     }
+    const CBlockThreadScope blockThread(*this);
     bool reload = false;
     TakeSkippedProperties(reload);
     if (properties != nullptr)
@@ -478,6 +491,9 @@ void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
 
 bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
 {
+    // The block's script calls run here, on the thread that called Process:
+    // handing them to the worker cost more than most blocks' work.
+    const CBlockThreadScope blockThread(*this);
     m_currentTransport = data.transport;
     bool reload = false;
     TakeSkippedProperties(reload);
@@ -534,8 +550,6 @@ void CHalvaneFilter::ApplyBlockStart(const DSP::FilterProcessData& data)
 
 void CHalvaneFilter::BlockCommand()
 {
-    // The block may run on another thread than the one that called Process.
-    const ScopedFlushDenormals flush;
     const DSP::FilterProcessData& data = *m_block;
     const std::int32_t n = std::max(data.samplesCount, 0);
     if (!m_scriptOk.load())
