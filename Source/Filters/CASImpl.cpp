@@ -40,6 +40,23 @@ float FlushToOutput(double value)
     }
 }
 
+// A thread that runs block calls (the host's audio thread) is not ours: the
+// script library's data for it goes when the thread ends.
+class CThreadScriptData
+{
+public:
+    CThreadScriptData() = default;
+    CThreadScriptData(const CThreadScriptData&) = delete;
+    CThreadScriptData& operator=(const CThreadScriptData&) = delete;
+    ~CThreadScriptData() { AngelScript::asThreadCleanup(); }
+    // First use on a thread registers the cleanup; later uses cost a check.
+    static void Keep()
+    {
+        thread_local CThreadScriptData data;
+        (void)data;
+    }
+};
+
 } // namespace
 
 CHalvaneFilter::CASImpl::CASImpl(ScriptMetadata& metadata) : m_metadata(metadata)
@@ -521,8 +538,15 @@ bool CHalvaneFilter::CASImpl::updateInputParameters()
     return Run(m_updateInputParameters.get(), m_sampleBlock ? Limit::kKeep : Limit::kOther, m_sampleBlock);
 }
 
+bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
+{
+    CThreadScriptData::Keep();
+    return Run(m_updateForBlock.get(), Limit::kBlock, true);
+}
+
 bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProcessData& data)
 {
+    CThreadScriptData::Keep();
     if (!m_hasBlockData)
         return true;
     if (m_metadata.blockBeginParamValues != nullptr && m_metadata.blockEndParamValues != nullptr)
@@ -620,6 +644,7 @@ void CHalvaneFilter::CASImpl::CopyMidiInput(
 
 bool CHalvaneFilter::CASImpl::ClearIOSample()
 {
+    CThreadScriptData::Keep();
     // A new block of frames: its calls share the block's time.
     Arm(Limit::kBlock);
     m_sampleBlock = true;

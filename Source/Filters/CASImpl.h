@@ -24,8 +24,11 @@ namespace PluginsFilters
 // An AngelScript DSP script (".cxx" source) in an engine of its own: the
 // script sees the filter's metadata as read-only globals, its entry points
 // are found by their exact declarations and run as prepared statements, and
-// its metadata variables fill the filter's ScriptMetadata. Every call that
-// runs script code comes from the filter's worker, one at a time.
+// its metadata variables fill the filter's ScriptMetadata. Calls that run
+// script code come one at a time under the filter's engine guard: a block's
+// calls from the thread that called Process, the others from the filter's
+// worker. The library is prepared for several threads, and each thread that
+// ran a block releases its script data when it ends.
 //
 // No call can hang its caller: a call that runs longer than its limit (the
 // block's processing, or any other call) is stopped and fails like a script
@@ -67,7 +70,7 @@ public:
     bool getLatency(std::int32_t& samples) override;
     bool wantSilence(bool& silence) override;
     bool computeOutputData() override { return Run(m_computeOutputData.get()); }
-    bool updateInputParametersForBlock() override { return Run(m_updateForBlock.get(), Limit::kBlock, true); }
+    bool updateInputParametersForBlock() override;
     bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) override;
     bool ClearIOSample() override;
     bool processSample(const SampleFrameChannels& frame) override;

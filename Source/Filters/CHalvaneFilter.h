@@ -394,8 +394,12 @@ private:
     void ReleaseMetadata();
     void RunOnWorker(Orvex::Core::ICommand& command);
     // The engine guard proper; the caller holds m_handOver and no load is
-    // pending.
+    // pending. Inside a block the command runs on the calling thread, which
+    // must never wait for the worker; elsewhere script code runs on the worker.
     void RunLocked(Orvex::Core::ICommand& command);
+    // Marks the guard's holder as the thread that called Process for the
+    // scope's lifetime.
+    class CBlockThreadScope;
     bool EnsureScriptInitialized();
     // Maps raw values (filter parameter positions) into the script's ranges.
     enum class Mapping
@@ -468,6 +472,8 @@ private:
     // A new layout since the last load: blocks pass through until the next
     // property application loads the script for it.
     std::atomic<bool> m_layoutStale{false};
+    // Only read and written under m_handOver.
+    bool m_onBlockThread = false;
     ScriptMetadata m_metadata;
     Orvex::Core::TCommand<CHalvaneFilter> m_updateInputsCommand{this, &CHalvaneFilter::UpdateInputsCommand};
     Orvex::Core::TCommand<CHalvaneFilter> m_blockCommand{this, &CHalvaneFilter::BlockCommand};

@@ -1,4 +1,5 @@
 #include "Filters/CHalvaneFilter.h"
+#include "Filters/ScopedFlushDenormals.h"
 
 #include "Orvex/Audio/DSP/AudioStreamOperations.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
@@ -58,9 +59,21 @@ const DSP::ConstStreamVector* AsInputs(const DSP::StreamVector* streams)
 // ---------------------------------------------------------------------------
 // The engine guard and the script's initialisation
 
+class CHalvaneFilter::CBlockThreadScope
+{
+public:
+    explicit CBlockThreadScope(CHalvaneFilter& filter) : m_filter(filter) { m_filter.m_onBlockThread = true; }
+    ~CBlockThreadScope() { m_filter.m_onBlockThread = false; }
+    CBlockThreadScope(const CBlockThreadScope&) = delete;
+    CBlockThreadScope& operator=(const CBlockThreadScope&) = delete;
+
+private:
+    CHalvaneFilter& m_filter;
+};
+
 void CHalvaneFilter::RunLocked(Orvex::Core::ICommand& command)
 {
-    if (m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
+    if (!m_onBlockThread && m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
         m_worker->Invoke(&command, false);
     else
         command.Execute();
@@ -308,6 +321,7 @@ void CHalvaneFilter::ApplyOutsideBlock(const DSP::IConstFilterProperties* proper
             KeepSkippedProperties(*properties);
         return;
     }
+    const CBlockThreadScope blockThread(*this);
     bool reload = false;
     TakeSkippedProperties(reload);
     if (properties != nullptr)
@@ -401,6 +415,7 @@ void CHalvaneFilter::ResetCommand()
 
 void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
 {
+    const ScopedFlushDenormals flush;
     // Whatever happens below, a block that the script does not write carries
     // the dry input.
     if (data.inputs != nullptr && data.outputs != nullptr)
@@ -476,6 +491,9 @@ void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
 
 bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
 {
+    // The block's script calls run here, on the thread that called Process:
+    // handing them to the worker cost more than most blocks' work.
+    const CBlockThreadScope blockThread(*this);
     m_currentTransport = data.transport;
     bool reload = false;
     TakeSkippedProperties(reload);

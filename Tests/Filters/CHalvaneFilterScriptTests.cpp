@@ -18,12 +18,17 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -851,6 +856,48 @@ TEST_F(CHalvaneFilterScriptTest, TheSineSynthPlaysNote69At440HzAndStopsAtItsRele
 // ---------------------------------------------------------------------------
 // Resources
 
+#if defined(__x86_64__)
+// Denormal samples are zeros to the script in both forms, and the caller's
+// floating-point mode comes back whatever it was.
+TEST_F(CHalvaneFilterScriptTest, BlocksFlushDenormalsAndRestoreTheCallersMode)
+{
+    WriteScript("zero-block.cxx", R"(
+        void processBlock(BlockData& d)
+        {
+            for (uint c = 0; c < d.samples.length(); ++c)
+                for (uint i = 0; i < d.samplesToProcess; ++i)
+                    d.samples[c][i] = d.samples[c][i] == 0 ? 0.5 : 0.25;
+        })");
+    WriteScript("zero-sample.cxx", R"(
+        void processSample(array<double>& io)
+        {
+            for (uint c = 0; c < io.length(); ++c)
+                io[c] = io[c] == 0 ? 0.5 : 0.25;
+        })");
+    constexpr unsigned int kDefaultMode = 0x1F80u;
+    constexpr unsigned int kFlushingMode = kDefaultMode | 0x8040u;
+    for (const char* script : {"zero-block.cxx", "zero-sample.cxx"})
+        for (const unsigned int callerMode : {kDefaultMode, kFlushingMode})
+        {
+            SCOPED_TRACE(std::string(script) + " " + std::to_string(callerMode));
+            auto filter = Loaded(script, 2, 2, 16);
+            ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+            const float denormal = std::numeric_limits<float>::denorm_min() * 1000.0f;
+            ASSERT_EQ(FP_SUBNORMAL, std::fpclassify(denormal));
+            auto in = MakeStreams(2, 16, [denormal](int, int) { return static_cast<double>(denormal); });
+            auto out = MakeZeroStreams(2, 16);
+            const unsigned int saved = _mm_getcsr();
+            _mm_setcsr(callerMode);
+            filter->Process(MakeBlock(in.get(), out.get(), 16));
+            const unsigned int after = _mm_getcsr();
+            _mm_setcsr(saved);
+            EXPECT_EQ(callerMode, after);
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(std::vector<float>(16, 0.5f), Samples(*out->GetStreams().GetAt(c), 16));
+        }
+}
+#endif
+
 TEST_F(CHalvaneFilterScriptTest, SteadyBlocksAllocateNothingOnAnyThread)
 {
     if (!OrvexTest::AllocationCountingAvailable())
@@ -889,6 +936,96 @@ TEST_F(CHalvaneFilterScriptTest, SteadyBlocksAllocateNothingOnAnyThread)
             EXPECT_TRUE(filter->IsScriptOk()) << LogText(*filter);
             EXPECT_EQ(0, counter.Count());
         }
+}
+
+// Blocks run on whichever thread calls Process, other calls and reloads on the
+// worker: the script's globals follow it from thread to thread, and every
+// output is the one a single thread gives.
+TEST_F(CHalvaneFilterScriptTest, BlocksOnChangingThreadsKeepTheGlobalsAndOutputsOfOneThread)
+{
+    WriteScript("counter.cxx", R"(
+        double blocks = 0;
+        double tails = 0;
+        int getTailSize() { tails += 1; return 0; }
+        void processBlock(BlockData& d)
+        {
+            blocks += 1;
+            for (uint c = 0; c < d.samples.length(); ++c)
+                for (uint i = 0; i < d.samplesToProcess; ++i)
+                    d.samples[c][i] = d.samples[c][i] * 0.5 + blocks + 10 * tails;
+        })");
+    using Outputs = std::vector<std::vector<float>>;
+    const auto block = [](CHalvaneFilter& filter) {
+        auto out = Run(filter, 2, 2, 16);
+        return Outputs{Samples(*out->GetStreams().GetAt(0), 16), Samples(*out->GetStreams().GetAt(1), 16)};
+    };
+    // Three blocks, a call on the worker, three blocks, a reload, three blocks.
+    const auto play = [&](CHalvaneFilter& filter, const std::function<Outputs(const std::function<Outputs()>&)>& on) {
+        std::vector<Outputs> all;
+        for (int phase = 0; phase < 3; ++phase)
+        {
+            all.push_back(on([&] {
+                Outputs outputs;
+                for (int i = 0; i < 3; ++i)
+                    for (auto& channel : block(filter))
+                        outputs.push_back(channel);
+                return outputs;
+            }));
+            if (phase == 0)
+                filter.GetTailSize();
+            if (phase == 1)
+                Reload(filter);
+        }
+        return all;
+    };
+    auto single = Loaded("counter.cxx", 2, 2, 16);
+    ASSERT_TRUE(single->IsScriptOk()) << LogText(*single);
+    const auto expected = play(*single, [](const std::function<Outputs()>& blocks) { return blocks(); });
+    auto moving = Loaded("counter.cxx", 2, 2, 16);
+    const auto actual = play(*moving, [](const std::function<Outputs()>& blocks) {
+        return std::async(std::launch::async, blocks).get();
+    });
+    EXPECT_EQ(expected, actual);
+    EXPECT_TRUE(moving->IsScriptOk()) << LogText(*moving);
+    // The reload started the script afresh: its first block counts one again.
+    EXPECT_FLOAT_EQ(0.5f * In(0, 0) + 1.0f, expected[2][0][0]);
+}
+
+// Four filters on four threads at once (run under ThreadSanitizer by make
+// tsan), each block followed by an output pass on the filter's worker: every
+// filter's blocks come out as they do alone.
+TEST_F(CHalvaneFilterScriptTest, FourFiltersOnFourThreadsGiveTheirSingleThreadOutputs)
+{
+    const std::vector<std::string> scripts = {"gain.cxx", "gain-sample.cxx", "biquad-lowpass.cxx",
+                                              "biquad-lowpass-sample.cxx"};
+    const auto play = [](CHalvaneFilter& filter) {
+        std::vector<float> all;
+        for (int i = 0; i < 50; ++i)
+        {
+            auto out = Run(filter, 2, 2, 32);
+            filter.ComputeOutputData();
+            for (int c = 0; c < 2; ++c)
+                for (const float sample : Samples(*out->GetStreams().GetAt(c), 32))
+                    all.push_back(sample);
+        }
+        return all;
+    };
+    std::vector<std::vector<float>> expected;
+    std::vector<std::unique_ptr<CHalvaneFilter>> filters;
+    for (const auto& script : scripts)
+    {
+        expected.push_back(play(*Loaded(script, 2, 2, 32)));
+        filters.push_back(Loaded(script, 2, 2, 32));
+    }
+    std::vector<std::future<std::vector<float>>> actual;
+    for (auto& filter : filters)
+        actual.push_back(std::async(std::launch::async, [&play, &filter] { return play(*filter); }));
+    for (std::size_t k = 0; k < scripts.size(); ++k)
+    {
+        SCOPED_TRACE(scripts[k]);
+        EXPECT_EQ(expected[k], actual[k].get());
+        EXPECT_TRUE(filters[k]->IsScriptOk()) << LogText(*filters[k]);
+    }
 }
 
 TEST_F(CHalvaneFilterScriptTest, AHundredFiltersWithScriptsComeAndGo)

@@ -90,6 +90,10 @@ struct ScriptRecord
     // Script input parameter 0 as the script last saw it.
     std::atomic<double> seen{NAN};
     std::atomic<int> loads{0};
+    // The threads that last ran a load, an input update and a block.
+    std::atomic<std::thread::id> loadThread{};
+    std::atomic<std::thread::id> inputsThread{};
+    std::atomic<std::thread::id> blockThread{};
     // Read by the implementations made after they are set.
     std::string outputText = "first text";
     std::int32_t outputMaxLength = 0;
@@ -102,7 +106,8 @@ struct ScriptRecord
     }
 };
 
-// Script code (it runs on the filter's worker) with one input parameter and
+// Script code (loads and queries run on the filter's worker, blocks on the
+// thread that calls Process) with one input parameter and
 // one output string, whose load and latency query wait at the record's gates.
 // It wants no silent input, so silent blocks are skipped.
 class CGatedImpl : public Halvane::Testing::CStubScriptImpl
@@ -116,6 +121,7 @@ public:
     {
         m_record.load.Pass();
         ++m_record.loads;
+        m_record.loadThread.store(std::this_thread::get_id());
         return true;
     }
     bool HasProcessBlock() const override { return true; }
@@ -134,7 +140,11 @@ public:
         length = m_maxLength;
         return index == 0;
     }
-    bool UpdateInputs() override { return See(); }
+    bool UpdateInputs() override
+    {
+        m_record.inputsThread.store(std::this_thread::get_id());
+        return See();
+    }
     bool getLatency(std::int32_t& samples) override
     {
         m_record.latency.Pass();
@@ -146,7 +156,11 @@ public:
         silence = false;
         return true;
     }
-    bool processBlock(const DSP::FilterProcessData&) override { return See(); }
+    bool processBlock(const DSP::FilterProcessData&) override
+    {
+        m_record.blockThread.store(std::this_thread::get_id());
+        return See();
+    }
 
 private:
     bool See()
@@ -414,6 +428,24 @@ private:
 // Every kind of block ends while the guard is held, allocating nothing, and a
 // parameter moved in it reaches the script once the guard is free, without
 // moving again.
+// A block's script calls, the input update of a parameter moved in it among
+// them, run on the thread that called Process; the load ran on the worker.
+TEST_F(CHalvaneFilterThreadingTest, BlockCallsRunOnTheCallingThreadAndLoadsOnTheWorker)
+{
+    Build();
+    SetParam(kScriptParam0, 0.75);
+    auto block = std::async(std::launch::async, [this] {
+        Block();
+        return std::this_thread::get_id();
+    });
+    ASSERT_EQ(std::future_status::ready, block.wait_for(kBlockBound));
+    const std::thread::id audio = block.get();
+    EXPECT_EQ(audio, record.blockThread.load());
+    EXPECT_EQ(audio, record.inputsThread.load());
+    EXPECT_NE(audio, record.loadThread.load());
+    EXPECT_NE(std::this_thread::get_id(), record.loadThread.load());
+}
+
 TEST_F(CHalvaneFilterThreadingTest, BlocksEndWhileTheGuardIsHeldAndTheirChangesReachTheScriptLater)
 {
     for (const Holder holder :
