@@ -50,7 +50,7 @@ class CHalvaneFilterScriptTest : public Halvane::Testing::ScriptedFilterTest
 protected:
     std::unique_ptr<CHalvaneFilter> Make(int inputs = 2, int outputs = 2, int block = 64)
     {
-        auto filter = std::make_unique<CHalvaneFilter>(Setup(), 2, 2);
+        auto filter = std::make_unique<CHalvaneFilter>(ScriptSetup(), 2, 2);
         Prepare(*filter, inputs, outputs, block);
         return filter;
     }
@@ -293,7 +293,7 @@ TEST_F(CHalvaneFilterScriptTest, ScriptParametersShapeTheFilter)
     for (const bool hide : {false, true})
     {
         SCOPED_TRACE(hide ? "hide unused" : "all parameters");
-        CHalvaneFilter::FilterSetup setup = Setup();
+        CHalvaneFilter::FilterSetup setup = ScriptSetup();
         setup.useScriptParameters = true;
         setup.hideUnusedParameters = hide;
         const CHalvaneFilter filter(setup, 2, 2);
@@ -375,7 +375,7 @@ TEST_F(CHalvaneFilterScriptTest, ChannelLayoutsCopyClearOrRepeatTheLastInput)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.script);
-        CHalvaneFilter::FilterSetup setup = Setup();
+        CHalvaneFilter::FilterSetup setup = ScriptSetup();
         setup.processInfo = &twoToFour;
         CHalvaneFilter filter(setup, 2, 4);
         Prepare(filter, 2, 4, 16);
@@ -651,7 +651,7 @@ private:
 TEST_F(CHalvaneFilterScriptTest, WhileLoadingBlocksPassThroughAndTheStatusSaysSo)
 {
     std::promise<void> release;
-    CHeldLoadFilter filter(Setup(), release.get_future().share());
+    CHeldLoadFilter filter(ScriptSetup(), release.get_future().share());
     Prepare(filter, 2, 2, 16);
     filter.RequestLoad("%FACTORY_SCRIPTS_PATH%/gain.cxx", false);
     EXPECT_TRUE(filter.IsLoading());
@@ -718,7 +718,7 @@ TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplic
 
 TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRuns)
 {
-    PluginsFilters::CHalvaneStandalone standalone(Setup());
+    PluginsFilters::CHalvaneStandalone standalone(ScriptSetup());
     std::unique_ptr<DSP::IFilter> clone(standalone.Clone());
     ASSERT_NE(nullptr, dynamic_cast<PluginsFilters::CHalvaneStandalone*>(clone.get()));
     for (DSP::IFilter* filter : {static_cast<DSP::IFilter*>(&standalone), clone.get()})
@@ -737,7 +737,7 @@ TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRu
         DSP::FilterProcessData silent;
         EXPECT_TRUE(filter->NeedsProcessing(silent));
     }
-    const CHalvaneFilter plain(Setup(), 2, 2);
+    const CHalvaneFilter plain(ScriptSetup(), 2, 2);
     EXPECT_EQ(9, plain.GetProcessInfo()->GetIOConfigurations().GetCount());
 }
 

@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 
+#include "Orvex/AppEngine/ModelFactory/ModelFactoryText.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/IParsedTemplate.h"
 #include "Orvex/AppEngine/IParsedTemplateInstance.h"
@@ -55,11 +56,6 @@ constexpr char kParsingFailed[] = "Fatal error: model parsing failed";
 bool IsTrueText(const char* value)
 {
     return value != nullptr && (std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0);
-}
-
-bool IsEmptyText(const char* value)
-{
-    return value == nullptr || value[0] == '\0';
 }
 
 // One model application script engine factory for every model: it holds no state.

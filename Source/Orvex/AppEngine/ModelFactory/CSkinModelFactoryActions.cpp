@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 
+#include "Orvex/AppEngine/ModelFactory/ModelFactoryText.h"
 #include "Orvex/AppEngine/CActionTrigger.h"
 #include "Orvex/AppEngine/CAppEngineTimer.h"
 #include "Orvex/AppEngine/COpenUrlFunctionWrapperCommand.h"
@@ -41,11 +42,6 @@ using ConditionParam =
     DataModel::Objects::TParametrizedCaptureObject<Math::IConstant, DataModel::Objects::CConstantToCaptureParamAdapter>;
 
 constexpr char kNoScriptEngine[] = "no script engine available, cannot use script actions.";
-
-bool IsEmptyActionText(const char* text)
-{
-    return text == nullptr || text[0] == '\0';
-}
 
 bool IsText(const char* text, const char* expected)
 {
@@ -113,7 +109,7 @@ bool CSkinModelFactory::StartAction(const Containers::IConstNamedAttributes& att
     if (CCustomActionType* actionType = FindActionType(type))
     {
         const bool result = actionType->CreateCustomAction(attributes);
-        if (!IsEmptyActionText(id))
+        if (!IsEmptyText(id))
             HandlePersistentAndExposed(id, attributes);
         return result;
     }
@@ -131,7 +127,7 @@ bool CSkinModelFactory::StartScriptAction(const Containers::IConstNamedAttribute
         return false;
     }
     const char* id = attributes.GetAttribute("id");
-    if (IsEmptyActionText(id))
+    if (IsEmptyText(id))
     {
         LogMessage(Core::IMessageLog::kError, "cannot create script action, id field is empty");
         return false;
@@ -160,7 +156,7 @@ bool CSkinModelFactory::StartFunctionInvokeAction(const Containers::IConstNamedA
     if (!IsRequiredId(id))
         return true;
     const char* function = attributes.GetAttribute("function");
-    if (IsEmptyActionText(function))
+    if (IsEmptyText(function))
     {
         LogMessage(Core::IMessageLog::kError, "Cannot create action, 'function' field is empty.");
         return false;
@@ -201,16 +197,16 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
 {
     const char* actionId = attributes.GetAttribute("action_id");
     const char* script = attributes.GetAttribute("script");
-    if (IsEmptyActionText(actionId) && IsEmptyActionText(script))
+    if (IsEmptyText(actionId) && IsEmptyText(script))
     {
         LogMessage(Core::IMessageLog::kError,
                    "Cannot create action trigger: empty 'action_id' and 'script' attributes.");
         return false;
     }
     const char* eventIds = attributes.GetAttribute("event_ids");
-    if (IsEmptyActionText(eventIds))
+    if (IsEmptyText(eventIds))
         eventIds = attributes.GetAttribute("event_id");
-    if (IsEmptyActionText(eventIds))
+    if (IsEmptyText(eventIds))
     {
         LogMessage(Core::IMessageLog::kError, "Cannot create action trigger: 'event_id' field is empty.");
         return false;
@@ -220,7 +216,7 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
     bool result = true;
     IConstAppObjectsDictionary* dictionary = GetLookupDictionary();
     CAction* scriptAction = nullptr;
-    if (!IsEmptyActionText(script))
+    if (!IsEmptyText(script))
     {
         if (GetScriptEngine() != nullptr)
         {
@@ -261,7 +257,7 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
         trigger->SetCondition(condition);
         if (scriptAction != nullptr)
             trigger->SetAction(scriptAction);
-        else if (!IsEmptyActionText(actionId))
+        else if (!IsEmptyText(actionId))
             AddConnectCommand(new TConnectCommand<CActionTrigger, IConstAction>(dictionary, trigger,
                                                                                 &CActionTrigger::SetAction, actionId));
         AddConnectCommand(new TConnectCommand<CActionTrigger, Core::IEventProvider>(

@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 
+#include "Orvex/AppEngine/ModelFactory/ModelFactoryText.h"
 #include "Orvex/AppEngine/CGroupModelListener.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinModel/CForEachSkinCollection.h"
@@ -48,11 +49,6 @@ using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
 
 constexpr int kMaxCount = 2147483647;
-
-bool IsEmptyText(const char* text)
-{
-    return text == nullptr || *text == '\0';
-}
 
 bool IsRequired(const ISkinModelExposure* required, const std::string& id)
 {

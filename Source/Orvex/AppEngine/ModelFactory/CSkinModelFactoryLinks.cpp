@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 
+#include "Orvex/AppEngine/ModelFactory/ModelFactoryText.h"
 #include "Orvex/AppEngine/CMultipleLinkConnector.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/TConnectCommand.h"
@@ -48,11 +49,6 @@ public:
 private:
     const Math::TNFunctionsAggregate<Math::IFunction>& m_operation;
 };
-
-bool IsEmptyText(const char* text)
-{
-    return text == nullptr || text[0] == '\0';
-}
 
 } // namespace
 

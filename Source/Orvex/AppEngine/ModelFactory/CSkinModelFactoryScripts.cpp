@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 
+#include "Orvex/AppEngine/ModelFactory/ModelFactoryText.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinModel/CWorkerSkinModel.h"
 #include "Orvex/AppEngine/SkinModel/IAppScriptEngine.h"
@@ -33,11 +34,6 @@ namespace
 using Attributes = Containers::IConstNamedAttributes;
 
 constexpr char kParsingFailed[] = "Fatal error: model parsing failed";
-
-bool IsEmptyText(const char* text)
-{
-    return text == nullptr || text[0] == '\0';
-}
 
 void Log(Core::IMessageLog* log, int type, const char* text)
 {

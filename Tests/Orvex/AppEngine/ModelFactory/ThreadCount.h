@@ -2,6 +2,7 @@
 
 // The process's threads as the kernel counts them, for tests that check
 // that worker models start and end their threads.
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -22,12 +23,14 @@ inline int CountThreads()
 }
 
 // The kernel drops a joined thread from the count a moment after the join
-// returns: wait (yielding, never sleeping) until the count is down to the
-// expected one, or give up and return what it is.
+// returns, later still on a loaded machine: wait (yielding, never sleeping)
+// until the count is down to the expected one, or give up after a bound far
+// beyond any such moment and return what it is.
 inline int ThreadsSettledAt(int expected)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int threads = CountThreads();
-    for (int i = 0; i < 10000 && threads > expected; ++i)
+    while (threads > expected && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::yield();
         threads = CountThreads();
