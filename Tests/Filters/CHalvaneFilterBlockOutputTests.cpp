@@ -67,7 +67,7 @@ class CHalvaneFilterBlockOutputTest : public Halvane::Testing::ScriptedFilterTes
 protected:
     std::unique_ptr<CHalvaneFilter> Loaded(const std::string& script)
     {
-        auto filter = std::make_unique<CHalvaneFilter>(MakeSetup(), 2, 2);
+        auto filter = std::make_unique<CHalvaneFilter>(ScriptSetup(), 2, 2);
         Prepare(*filter, 2, 2, 64);
         Load(*filter, "%FACTORY_SCRIPTS_PATH%/" + script);
         return filter;

@@ -55,7 +55,7 @@ class CHalvaneFilterScriptTest : public Halvane::Testing::ScriptedFilterTest
 protected:
     std::unique_ptr<CHalvaneFilter> Make(int inputs = 2, int outputs = 2, int block = 64)
     {
-        auto filter = std::make_unique<CHalvaneFilter>(MakeSetup(), 2, 2);
+        auto filter = std::make_unique<CHalvaneFilter>(ScriptSetup(), 2, 2);
         Prepare(*filter, inputs, outputs, block);
         return filter;
     }
@@ -329,7 +329,7 @@ TEST_F(CHalvaneFilterScriptTest, ScriptParametersShapeTheFilter)
     for (const bool hide : {false, true})
     {
         SCOPED_TRACE(hide ? "hide unused" : "all parameters");
-        CHalvaneFilter::FilterSetup setup = MakeSetup();
+        CHalvaneFilter::FilterSetup setup = ScriptSetup();
         setup.useScriptParameters = true;
         setup.hideUnusedParameters = hide;
         const CHalvaneFilter filter(setup, 2, 2);
@@ -411,7 +411,7 @@ TEST_F(CHalvaneFilterScriptTest, ChannelLayoutsCopyClearOrRepeatTheLastInput)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.script);
-        CHalvaneFilter::FilterSetup setup = MakeSetup();
+        CHalvaneFilter::FilterSetup setup = ScriptSetup();
         setup.processInfo = &twoToFour;
         CHalvaneFilter filter(setup, 2, 4);
         Prepare(filter, 2, 4, 16);
@@ -687,7 +687,7 @@ private:
 TEST_F(CHalvaneFilterScriptTest, WhileLoadingBlocksPassThroughAndTheStatusSaysSo)
 {
     std::promise<void> release;
-    CHeldLoadFilter filter(MakeSetup(), release.get_future().share());
+    CHeldLoadFilter filter(ScriptSetup(), release.get_future().share());
     Prepare(filter, 2, 2, 16);
     filter.RequestLoad("%FACTORY_SCRIPTS_PATH%/gain.cxx", false);
     EXPECT_TRUE(filter.IsLoading());
@@ -754,7 +754,7 @@ TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplic
 
 TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRuns)
 {
-    PluginsFilters::CHalvaneStandalone standalone(MakeSetup());
+    PluginsFilters::CHalvaneStandalone standalone(ScriptSetup());
     std::unique_ptr<DSP::IFilter> clone(standalone.Clone());
     ASSERT_NE(nullptr, dynamic_cast<PluginsFilters::CHalvaneStandalone*>(clone.get()));
     for (DSP::IFilter* filter : {static_cast<DSP::IFilter*>(&standalone), clone.get()})
@@ -773,7 +773,7 @@ TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRu
         DSP::FilterProcessData silent;
         EXPECT_TRUE(filter->NeedsProcessing(silent));
     }
-    const CHalvaneFilter plain(MakeSetup(), 2, 2);
+    const CHalvaneFilter plain(ScriptSetup(), 2, 2);
     EXPECT_EQ(9, plain.GetProcessInfo()->GetIOConfigurations().GetCount());
 }
 

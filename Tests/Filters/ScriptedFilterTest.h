@@ -46,7 +46,8 @@ protected:
         return path;
     }
 
-    CHalvaneFilter::FilterSetup MakeSetup() const
+    // Not named Setup: that hides gtest's misspelling guard (overloaded-virtual).
+    CHalvaneFilter::FilterSetup ScriptSetup() const
     {
         CHalvaneFilter::FilterSetup setup;
         setup.scriptsFolder = Factory().c_str();
