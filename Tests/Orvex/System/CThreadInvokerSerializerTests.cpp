@@ -109,10 +109,10 @@ public:
 
 TEST(CThreadInvokerSerializer, HundredPostsMakeOneFlushRequestThatRunsAllInOrder)
 {
+    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 50);
     serializer.Start();
-    CCommandLog log;
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(serializer.InvokeAsync(new CLoggedCommand(log, i), true));
     EXPECT_EQ(target.Queued(), 1u);
@@ -133,10 +133,10 @@ TEST(CThreadInvokerSerializer, HundredPostsMakeOneFlushRequestThatRunsAllInOrder
 
 TEST(CThreadInvokerSerializer, CommandsQueuedDuringAFlushRunInTheSameFlush)
 {
+    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
     serializer.Start();
-    CCommandLog log;
     serializer.InvokeAsync(
         new CLoggedCommand(log, 1, [&] { EXPECT_TRUE(serializer.InvokeAsync(new CLoggedCommand(log, 2), true)); }),
         true);
@@ -148,9 +148,9 @@ TEST(CThreadInvokerSerializer, CommandsQueuedDuringAFlushRunInTheSameFlush)
 
 TEST(CThreadInvokerSerializer, WaitsForStartBeforeRunningQueuedCommands)
 {
+    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
-    CCommandLog log;
     serializer.InvokeAsync(new CLoggedCommand(log, 1), true);
     serializer.InvokeAsync(new CLoggedCommand(log, 2), true);
     target.Pump();
@@ -203,10 +203,10 @@ TEST(CThreadInvokerSerializer, FlushNowRunsOnTheCallerOnlyWhileActiveThenDropsTh
 
 TEST(CThreadInvokerSerializer, RefusesCommandsOfferedDuringFlushNow)
 {
+    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
     serializer.Start();
-    CCommandLog log;
     bool accepted = true;
     serializer.InvokeAsync(
         new CLoggedCommand(log, 1, [&] { accepted = serializer.InvokeAsync(new CLoggedCommand(log, 2), true); }), true);
@@ -285,13 +285,14 @@ TEST(CThreadInvokerSerializer, TimerDrivenSerializerFlushesOnTheTimerOnly)
 
 TEST(CThreadInvokerSerializer, StopStopsTheTimer)
 {
+    // The log outlives the serializer, which deletes the command it still holds.
+    CCommandLog log;
     CManualInvoker target;
     CFakeTimerProvider timers;
     CThreadInvokerSerializer serializer(&target, &timers, 40);
     serializer.Start();
     serializer.Stop();
     EXPECT_TRUE(timers.timers.empty());
-    CCommandLog log;
     serializer.InvokeAsync(new CLoggedCommand(log, 1), true);
     serializer.Execute();
     EXPECT_EQ(log.Runs(), 0);
@@ -299,9 +300,9 @@ TEST(CThreadInvokerSerializer, StopStopsTheTimer)
 
 TEST(CThreadInvokerSerializer, InvokeAndIsCurrentThreadGoToTheTarget)
 {
+    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
-    CCommandLog log;
     EXPECT_TRUE(serializer.Invoke(new CLoggedCommand(log, 1), true));
     EXPECT_EQ(target.invokes, 1);
     EXPECT_EQ(log.Runs(), 1);
