@@ -109,10 +109,12 @@ public:
 
 TEST(CThreadInvokerSerializer, HundredPostsMakeOneFlushRequestThatRunsAllInOrder)
 {
+    // Declared first: the serializer deletes the commands it still holds
+    // when it goes, and they count into the log.
+    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 50);
     serializer.Start();
-    CCommandLog log;
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(serializer.InvokeAsync(new CLoggedCommand(log, i), true));
     EXPECT_EQ(target.Queued(), 1u);
@@ -148,9 +150,9 @@ TEST(CThreadInvokerSerializer, CommandsQueuedDuringAFlushRunInTheSameFlush)
 
 TEST(CThreadInvokerSerializer, WaitsForStartBeforeRunningQueuedCommands)
 {
+    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
-    CCommandLog log;
     serializer.InvokeAsync(new CLoggedCommand(log, 1), true);
     serializer.InvokeAsync(new CLoggedCommand(log, 2), true);
     target.Pump();
@@ -285,13 +287,13 @@ TEST(CThreadInvokerSerializer, TimerDrivenSerializerFlushesOnTheTimerOnly)
 
 TEST(CThreadInvokerSerializer, StopStopsTheTimer)
 {
+    CCommandLog log;
     CManualInvoker target;
     CFakeTimerProvider timers;
     CThreadInvokerSerializer serializer(&target, &timers, 40);
     serializer.Start();
     serializer.Stop();
     EXPECT_TRUE(timers.timers.empty());
-    CCommandLog log;
     serializer.InvokeAsync(new CLoggedCommand(log, 1), true);
     serializer.Execute();
     EXPECT_EQ(log.Runs(), 0);
