@@ -109,6 +109,8 @@ public:
 
 TEST(CThreadInvokerSerializer, HundredPostsMakeOneFlushRequestThatRunsAllInOrder)
 {
+    // Declared first: the serializer deletes the commands it still holds
+    // when it goes, and they count into the log.
     CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 50);
@@ -133,10 +135,10 @@ TEST(CThreadInvokerSerializer, HundredPostsMakeOneFlushRequestThatRunsAllInOrder
 
 TEST(CThreadInvokerSerializer, CommandsQueuedDuringAFlushRunInTheSameFlush)
 {
-    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
     serializer.Start();
+    CCommandLog log;
     serializer.InvokeAsync(
         new CLoggedCommand(log, 1, [&] { EXPECT_TRUE(serializer.InvokeAsync(new CLoggedCommand(log, 2), true)); }),
         true);
@@ -203,10 +205,10 @@ TEST(CThreadInvokerSerializer, FlushNowRunsOnTheCallerOnlyWhileActiveThenDropsTh
 
 TEST(CThreadInvokerSerializer, RefusesCommandsOfferedDuringFlushNow)
 {
-    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
     serializer.Start();
+    CCommandLog log;
     bool accepted = true;
     serializer.InvokeAsync(
         new CLoggedCommand(log, 1, [&] { accepted = serializer.InvokeAsync(new CLoggedCommand(log, 2), true); }), true);
@@ -285,7 +287,6 @@ TEST(CThreadInvokerSerializer, TimerDrivenSerializerFlushesOnTheTimerOnly)
 
 TEST(CThreadInvokerSerializer, StopStopsTheTimer)
 {
-    // The log outlives the serializer, which deletes the command it still holds.
     CCommandLog log;
     CManualInvoker target;
     CFakeTimerProvider timers;
@@ -300,9 +301,9 @@ TEST(CThreadInvokerSerializer, StopStopsTheTimer)
 
 TEST(CThreadInvokerSerializer, InvokeAndIsCurrentThreadGoToTheTarget)
 {
-    CCommandLog log;
     CManualInvoker target;
     CThreadInvokerSerializer serializer(&target, nullptr, 0);
+    CCommandLog log;
     EXPECT_TRUE(serializer.Invoke(new CLoggedCommand(log, 1), true));
     EXPECT_EQ(target.invokes, 1);
     EXPECT_EQ(log.Runs(), 1);
