@@ -11,7 +11,7 @@ libcairo2-dev libpixman-1-dev libpng-dev zlib1g-dev librsvg2-dev
 libfontconfig-dev libfreetype-dev fonts-dejavu-core
 angelscript-dev libantlr3c-dev antlr3 libxbyak-dev
 libeigen3-dev libboost-dev libutfcpp-dev
-libsamplerate0-dev libcpp-httplib-dev portaudio19-dev libportmidi-dev
+libsamplerate0-dev libcpp-httplib-dev portaudio19-dev libportmidi-dev jackd2 libjack-jackd2-dev
 libglew-dev libgl-dev libglu1-mesa-dev libx11-dev xvfb xauth
 locales python3
 "
@@ -42,6 +42,9 @@ fi
 
 echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to raise the realtime limits of the audio group; the
+# tests run JACK without realtime scheduling, so the answer is no.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -qq
 # shellcheck disable=SC2086
 $SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null

@@ -1,0 +1,282 @@
+// The PortAudio session against a real JACK server: each test starts its own
+// server (the dummy driver, no realtime scheduling) under a server name of
+// its own, and stops it by its pid once PortAudio is terminated. A server
+// that does not start fails the test.
+#include "Orvex/Audio/DSP/IAudioStream.h"
+#include "Orvex/Audio/IO/CAudioIOTimeInfo.h"
+#include "Orvex/Audio/IO/IAudioDevice.h"
+#include "Orvex/Audio/IO/IAudioIOCallback.h"
+#include "Orvex/Audio/IO/IAudioSession.h"
+#include "Orvex/Audio/IO/IAudioSubSystem.h"
+#include "Orvex/Audio/IOPortAudioImpl/CAudioSystem.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+using Orvex::Audio::IO::CAudioIOTimeInfo;
+using Orvex::Audio::IO::IAudioDevice;
+using Orvex::Audio::IO::IAudioSession;
+using Orvex::Audio::IO::IAudioSubSystem;
+using Orvex::Audio::IOPortAudioImpl::CAudioSystem;
+
+constexpr auto kGenerousWait = std::chrono::seconds(20);
+
+// Counts chunks, keeps the first ones, and lets a waiter block until a count
+// is reached. The recording itself allocates nothing.
+class JackChunkRecorder : public Orvex::Audio::IO::IAudioIOCallback
+{
+public:
+    static constexpr int kKept = 4096;
+
+    bool Process(const Orvex::Containers::IConstVector<Orvex::Audio::DSP::IAudioStream>& inputs,
+                 Orvex::Containers::IVector<Orvex::Audio::DSP::IAudioStream>& outputs, std::int32_t frameCount,
+                 const CAudioIOTimeInfo* times) override
+    {
+        inside.store(true);
+        const int index = count.load();
+        if (index < kKept)
+        {
+            frames[index] = frameCount;
+            currentTimes[index] = times != nullptr ? times->currentTime : -1.0;
+            channels[index] = inputs.GetCount() * 10 + outputs.GetCount();
+        }
+        for (std::int32_t c = 0; c < outputs.GetCount(); ++c)
+        {
+            float* samples = outputs.GetAt(c)->GetWriteSamples();
+            for (std::int32_t k = 0; k < frameCount; ++k)
+                samples[k] = 0.0F;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            count.store(index + 1);
+        }
+        changed.notify_all();
+        inside.store(false);
+        return true;
+    }
+
+    bool WaitFor(int wanted)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, kGenerousWait, [&] { return count.load() >= wanted; });
+    }
+
+    std::atomic<int> count{0};
+    std::atomic<bool> inside{false};
+    std::vector<int> frames = std::vector<int>(kKept);
+    std::vector<double> currentTimes = std::vector<double>(kKept);
+    std::vector<int> channels = std::vector<int>(kKept);
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
+// The probe's failed connections while the server starts are expected.
+void QuietJack(const char*) {}
+
+class JackServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int serial = 0;
+        m_serverName = "halvane_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+        ASSERT_EQ(setenv("JACK_DEFAULT_SERVER", m_serverName.c_str(), 1), 0);
+        ASSERT_EQ(setenv("JACK_NO_START_SERVER", "1", 1), 0);
+        StartServer();
+    }
+
+    void TearDown() override
+    {
+        if (m_system)
+            EXPECT_TRUE(m_system->Terminate());
+        m_system.reset();
+        StopServer();
+    }
+
+    void StartServer()
+    {
+        const char* arguments[] = {"jackd", "-r", "-d", "dummy", "-r", "48000", "-p", "256", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The server's chatter (and its xrun reports) would drown the test output.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&m_server, "jackd", &actions, nullptr, const_cast<char* const*>(arguments),
+                                         environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0) << "jackd could not be started: " << std::strerror(spawned);
+
+        // Ready once a client can connect; a server that exits fails at once.
+        const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            int status = 0;
+            if (waitpid(m_server, &status, WNOHANG) == m_server)
+            {
+                m_server = 0;
+                FAIL() << "jackd exited while starting (status " << status << ")";
+            }
+            jack_set_error_function(&QuietJack);
+            jack_set_info_function(&QuietJack);
+            jack_status_t openStatus{};
+            m_probe = jack_client_open("halvane_probe", JackNoStartServer, &openStatus);
+            if (m_probe != nullptr)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        FAIL() << "jackd did not accept clients within the wait";
+    }
+
+    void StopServer()
+    {
+        if (m_probe != nullptr)
+            jack_client_close(m_probe);
+        m_probe = nullptr;
+        if (m_server <= 0)
+            return;
+        kill(m_server, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+        int status = 0;
+        while (waitpid(m_server, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                kill(m_server, SIGKILL);
+                waitpid(m_server, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_server = 0;
+    }
+
+    // The JACK driver type's device with two inputs and two outputs.
+    const IAudioDevice* JackDevice()
+    {
+        m_system = std::make_unique<CAudioSystem>();
+        if (!m_system->Initialize())
+            return nullptr;
+        const auto& subSystems = m_system->GetSubSystems();
+        for (std::int32_t i = 0; i < subSystems.GetCount(); ++i)
+        {
+            const IAudioSubSystem* subSystem = subSystems.GetAt(i);
+            if (subSystem->GetName() == nullptr || std::strcmp(subSystem->GetName(), "JACK Audio Connection Kit") != 0)
+                continue;
+            for (std::int32_t d = 0; d < subSystem->GetDevices().GetCount(); ++d)
+            {
+                const IAudioDevice* device = subSystem->GetDevices().GetAt(d);
+                if (device->GetInputChannelsCount() == 2 && device->GetOutputChannelsCount() == 2)
+                    return device;
+            }
+        }
+        return nullptr;
+    }
+
+    std::string m_serverName;
+    pid_t m_server = 0;
+    jack_client_t* m_probe = nullptr;
+    std::unique_ptr<CAudioSystem> m_system;
+};
+
+TEST_F(JackServerTest, SessionRunsInChunksOfTheBlockSizeOnTheJackClock)
+{
+    const IAudioDevice* device = JackDevice();
+    ASSERT_NE(device, nullptr) << "no JACK device of 2 inputs and 2 outputs";
+    std::unique_ptr<IAudioSession> session(device->OpenSession(48000.0, 128, -1, -1));
+    ASSERT_NE(session, nullptr);
+    EXPECT_DOUBLE_EQ(session->GetSampleRate(), 48000.0);
+    EXPECT_EQ(session->GetInputChannelsCount(), 2);
+    EXPECT_EQ(session->GetOutputChannelsCount(), 2);
+
+    // PortAudio's JACK client carries the program's name.
+    const std::string pattern = std::string("^") + m_system->GetClientName() + ":";
+    EXPECT_STREQ(m_system->GetClientName(), "orvex_audioio_jack_tests");
+    const char** ports = jack_get_ports(m_probe, pattern.c_str(), nullptr, 0);
+    ASSERT_NE(ports, nullptr) << "no port of a client named " << m_system->GetClientName();
+    int portCount = 0;
+    while (ports[portCount] != nullptr)
+        ++portCount;
+    jack_free(ports);
+    EXPECT_EQ(portCount, 4);
+
+    JackChunkRecorder recorder;
+    session->SetCallback(&recorder);
+    ASSERT_TRUE(session->Start());
+    EXPECT_TRUE(session->IsRunning());
+    ASSERT_TRUE(recorder.WaitFor(64));
+    EXPECT_TRUE(session->Stop());
+    EXPECT_FALSE(session->IsRunning());
+
+    const int first = recorder.count.load();
+    ASSERT_TRUE(session->Start());
+    ASSERT_TRUE(recorder.WaitFor(first + 64));
+    EXPECT_TRUE(session->Stop());
+    EXPECT_TRUE(session->Stop());
+
+    const int recorded = std::min(recorder.count.load(), JackChunkRecorder::kKept);
+    double handedOver = 0.0;
+    for (int i = 0; i < recorded; ++i)
+    {
+        ASSERT_GE(recorder.frames[i], 1);
+        ASSERT_LE(recorder.frames[i], 128);
+        EXPECT_EQ(recorder.channels[i], 22);
+        if (i + 1 < first)
+        {
+            EXPECT_GE(recorder.currentTimes[i + 1], recorder.currentTimes[i]) << "chunk " << i;
+            handedOver += recorder.frames[i] / 48000.0;
+        }
+    }
+    // JACK's clock is its frame count read against the wall clock, and
+    // PortAudio hands both halves of a 256-frame period the same times, so
+    // single steps jitter; over the run the clock grows by the frames handed
+    // over, within a period or two.
+    const double grown = recorder.currentTimes[first - 1] - recorder.currentTimes[0];
+    EXPECT_NEAR(grown, handedOver, 2 * 256 / 48000.0 + 0.1 * handedOver);
+}
+
+TEST_F(JackServerTest, ClearedCallbackIsNeverCalledAgainWhileTheStreamRuns)
+{
+    const IAudioDevice* device = JackDevice();
+    ASSERT_NE(device, nullptr);
+    std::unique_ptr<IAudioSession> session(device->OpenSession(48000.0, 128, -1, -1));
+    ASSERT_NE(session, nullptr);
+    JackChunkRecorder before;
+    JackChunkRecorder after;
+    session->SetCallback(&before);
+    ASSERT_TRUE(session->Start());
+    for (int round = 1; round <= 20; ++round)
+    {
+        ASSERT_TRUE(before.WaitFor(round * 4));
+        session->SetCallback(nullptr);
+        EXPECT_FALSE(before.inside.load());
+        const int cleared = before.count.load();
+        session->SetCallback(&after);
+        ASSERT_TRUE(after.WaitFor(round * 4));
+        EXPECT_EQ(before.count.load(), cleared);
+        session->SetCallback(&before);
+    }
+    EXPECT_TRUE(session->Stop());
+}
+
+} // namespace
