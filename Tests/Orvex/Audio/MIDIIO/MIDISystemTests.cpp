@@ -294,3 +294,22 @@ TEST_F(MIDISessionTest, ClockIsTheGivenOneElsePortTime)
 }
 
 } // namespace
+
+namespace
+{
+
+// The machine's own PortMidi: without an ALSA sequencer it lists no port,
+// which is no error; the network MIDI device is listed either way.
+TEST(RealPortMidiTest, InitialisesAndListsTheNetworkDeviceLast)
+{
+    Orvex::Audio::MIDIIO::CMIDISystem system;
+    EXPECT_TRUE(system.Initialize());
+    const auto& devices = system.GetDevices();
+    ASSERT_GE(devices.GetCount(), 1);
+    EXPECT_STREQ(devices.GetAt(devices.GetCount() - 1)->GetInterfaceName(), "Network MIDI");
+    for (std::int32_t i = 0; i + 1 < devices.GetCount(); ++i)
+        EXPECT_STREQ(devices.GetAt(i)->GetInterfaceName(), "ALSA");
+    EXPECT_TRUE(system.Terminate());
+}
+
+} // namespace
