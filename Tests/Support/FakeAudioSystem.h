@@ -34,7 +34,7 @@ public:
                       int inputChannels, int outputChannels, double sampleRate, int blockSize, int* liveSessions)
         : inputDevice(input), outputDevice(output), m_sampleRate(sampleRate), m_blockSize(blockSize),
           m_liveSessions(liveSessions), m_inputData(static_cast<std::size_t>(std::max(inputChannels, 0)),
-                                                     std::vector<float>(static_cast<std::size_t>(blockSize))),
+                                                    std::vector<float>(static_cast<std::size_t>(blockSize))),
           m_outputData(static_cast<std::size_t>(std::max(outputChannels, 0)),
                        std::vector<float>(static_cast<std::size_t>(blockSize))),
           m_inputStreams(m_inputData.size()), m_outputStreams(m_outputData.size()),
@@ -145,11 +145,10 @@ public:
     void ShowControlPanel(Platform::Windowing::WindowHandle) const override {}
     bool IsSampleRateSupported(double sampleRate) const override
     {
-        return supportedRates.empty()
-               || std::find(supportedRates.begin(), supportedRates.end(), sampleRate) != supportedRates.end();
+        return supportedRates.empty() ||
+               std::find(supportedRates.begin(), supportedRates.end(), sampleRate) != supportedRates.end();
     }
-    Orvex::Audio::IO::IAudioSession* OpenSession(double sampleRate, std::int32_t blockSize,
-                                                 std::int32_t inputChannels,
+    Orvex::Audio::IO::IAudioSession* OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
                                                  std::int32_t outputChannels) const override;
     Orvex::Serialization::ISerializable* GetConfiguration() const override { return nullptr; }
     Orvex::Core::IEventProvider* GetConfigurationChangedEvent() const override { return nullptr; }
@@ -194,8 +193,8 @@ public:
     {
         if (std::isnan(sampleRate) || sampleRate == 0.0)
             return false;
-        return (input == nullptr || input->IsSampleRateSupported(sampleRate))
-               && (output == nullptr || output->IsSampleRateSupported(sampleRate));
+        return (input == nullptr || input->IsSampleRateSupported(sampleRate)) &&
+               (output == nullptr || output->IsSampleRateSupported(sampleRate));
     }
     Orvex::Audio::IO::IAudioSession* OpenSession(const Orvex::Audio::IO::IAudioDevice* input,
                                                  const Orvex::Audio::IO::IAudioDevice* output, double sampleRate,
@@ -204,11 +203,11 @@ public:
     {
         if (failOpening || !IsFormatSupported(input, output, sampleRate) || blockSize < 1)
             return nullptr;
-        const int inputs = input == nullptr ? 0 : (inputChannels == -1 ? input->GetInputChannelsCount() : inputChannels);
+        const int inputs =
+            input == nullptr ? 0 : (inputChannels == -1 ? input->GetInputChannelsCount() : inputChannels);
         const int outputs =
             output == nullptr ? 0 : (outputChannels == -1 ? output->GetOutputChannelsCount() : outputChannels);
-        lastSession =
-            new CFakeAudioSession(input, output, inputs, outputs, sampleRate, blockSize, &liveSessions);
+        lastSession = new CFakeAudioSession(input, output, inputs, outputs, sampleRate, blockSize, &liveSessions);
         return lastSession;
     }
     const Orvex::Audio::IO::IAudioDevice* GetDefaultInputDevice() const override
@@ -236,8 +235,8 @@ inline Orvex::Audio::IO::IAudioSubSystem* CFakeAudioDevice::GetSubSystem() const
 }
 
 inline Orvex::Audio::IO::IAudioSession* CFakeAudioDevice::OpenSession(double sampleRate, std::int32_t blockSize,
-                                                                       std::int32_t inputChannels,
-                                                                       std::int32_t outputChannels) const
+                                                                      std::int32_t inputChannels,
+                                                                      std::int32_t outputChannels) const
 {
     return m_subSystem->OpenSession(this, this, sampleRate, blockSize, inputChannels, outputChannels);
 }

@@ -22,8 +22,7 @@ namespace OrvexTest
 // Both directions of a fake port. Push queues an event for the reader; the
 // events sent are kept in `sent`. Push and the reads lock, so a test thread
 // may feed a session that the audio thread reads.
-class CFakeMIDISession : public Orvex::Audio::MIDIIO::IMIDIInputSession,
-                         public Orvex::Audio::MIDIIO::IMIDIOutputSession
+class CFakeMIDISession : public Orvex::Audio::MIDIIO::IMIDIInputSession, public Orvex::Audio::MIDIIO::IMIDIOutputSession
 {
 public:
     CFakeMIDISession(const Orvex::System::ITimeProvider* clock, int* liveSessions)
@@ -147,8 +146,7 @@ class CFakeMIDISystem : public Orvex::Audio::MIDIIO::IMIDISystem
 public:
     CFakeMIDIDevice& AddDevice(const std::string& name, bool input, bool output)
     {
-        m_devices.push_back(
-            std::make_unique<CFakeMIDIDevice>(name, static_cast<int>(m_devices.size()), input, output));
+        m_devices.push_back(std::make_unique<CFakeMIDIDevice>(name, static_cast<int>(m_devices.size()), input, output));
         return *m_devices.back();
     }
 

@@ -91,8 +91,8 @@ void CNetworkAudioDevice::ShowControlPanel(Platform::Windowing::WindowHandle par
     }
 }
 
-IAudioSession* CNetworkAudioDevice::OpenSession(double sampleRate, std::int32_t blockSize,
-                                                std::int32_t inputChannels, std::int32_t outputChannels) const
+IAudioSession* CNetworkAudioDevice::OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
+                                                std::int32_t outputChannels) const
 {
     INetworkAudioSessionMaker* maker = g_networkSessionMaker.load();
     return maker != nullptr ? maker->OpenNetworkSession(*this, inputChannels, outputChannels, sampleRate, blockSize)
@@ -120,7 +120,9 @@ bool CNetworkAudioDevice::SerializeTo(Serialization::IWriteDataStream& stream) c
 
 bool CNetworkAudioDevice::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {
-    auto readBool = [&](const char* name) { return [&stream, name](bool& value) { return stream.ReadBool(name, value); }; };
+    auto readBool = [&](const char* name) {
+        return [&stream, name](bool& value) { return stream.ReadBool(name, value); };
+    };
     auto readInt = [&](const char* name) {
         return [&stream, name](std::int32_t& value) { return stream.ReadInt(name, value); };
     };

@@ -23,8 +23,7 @@ public:
     virtual bool AllowsSeparateDevices() const = 0;
     // Whether a session with every channel of both devices could run at the
     // rate; either device may be null.
-    virtual bool IsFormatSupported(const IAudioDevice* input, const IAudioDevice* output,
-                                   double sampleRate) const = 0;
+    virtual bool IsFormatSupported(const IAudioDevice* input, const IAudioDevice* output, double sampleRate) const = 0;
     // Opens, does not start, a session; null on failure. For the driver types
     // a channel count of -1 means every channel of the device, 0 (or a null
     // device) none in that direction. The caller owns the session.

@@ -17,10 +17,7 @@ class TPointerListView : public Containers::IConstVector<T>
 public:
     explicit TPointerListView(const std::vector<TItem*>* list = nullptr) : m_list(list) {}
 
-    std::int32_t GetCount() const override
-    {
-        return m_list != nullptr ? static_cast<std::int32_t>(m_list->size()) : 0;
-    }
+    std::int32_t GetCount() const override { return m_list != nullptr ? static_cast<std::int32_t>(m_list->size()) : 0; }
 
     const T* GetAt(std::int32_t index) const override
     {

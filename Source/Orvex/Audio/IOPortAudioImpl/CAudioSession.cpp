@@ -79,14 +79,13 @@ CAudioSession* CAudioSession::Open(const IO::IAudioDevice* input, const IO::IAud
 
     std::unique_ptr<CAudioSession> session(new CAudioSession(input, output));
     PaStream* stream = nullptr;
-    const PaError result = PortAudio().openStream(&stream, hasInput ? &inputParameters : nullptr,
-                                                  hasOutput ? &outputParameters : nullptr, sampleRate,
-                                                  static_cast<unsigned long>(blockSize), paNoFlag,
-                                                  &CAudioSession::StreamCallback, session.get());
+    const PaError result = PortAudio().openStream(
+        &stream, hasInput ? &inputParameters : nullptr, hasOutput ? &outputParameters : nullptr, sampleRate,
+        static_cast<unsigned long>(blockSize), paNoFlag, &CAudioSession::StreamCallback, session.get());
     if (result != paNoError || stream == nullptr)
         return nullptr;
-    session->Attach(stream, hasInput ? inputParameters.channelCount : 0,
-                    hasOutput ? outputParameters.channelCount : 0, blockSize);
+    session->Attach(stream, hasInput ? inputParameters.channelCount : 0, hasOutput ? outputParameters.channelCount : 0,
+                    blockSize);
     return session.release();
 }
 
@@ -103,8 +102,7 @@ void CAudioSession::Attach(PaStream* stream, std::int32_t inputChannels, std::in
     m_streamRate = info != nullptr ? info->sampleRate : 0.0;
 }
 
-bool CAudioSession::IsFormatSupported(const IO::IAudioDevice* input, const IO::IAudioDevice* output,
-                                      double sampleRate)
+bool CAudioSession::IsFormatSupported(const IO::IAudioDevice* input, const IO::IAudioDevice* output, double sampleRate)
 {
     if (!IsUsableRate(sampleRate))
         return false;
@@ -112,8 +110,8 @@ bool CAudioSession::IsFormatSupported(const IO::IAudioDevice* input, const IO::I
     PaStreamParameters outputParameters{};
     const bool hasInput = MakeInputParameters(input, -1, 0.0, inputParameters);
     const bool hasOutput = MakeOutputParameters(output, -1, 0.0, outputParameters);
-    return PortAudio().isFormatSupported(hasInput ? &inputParameters : nullptr,
-                                         hasOutput ? &outputParameters : nullptr, sampleRate) == paNoError;
+    return PortAudio().isFormatSupported(hasInput ? &inputParameters : nullptr, hasOutput ? &outputParameters : nullptr,
+                                         sampleRate) == paNoError;
 }
 
 void CAudioSession::SetCallback(IO::IAudioIOCallback* callback)

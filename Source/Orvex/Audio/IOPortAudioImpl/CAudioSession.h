@@ -41,10 +41,7 @@ public:
     CAudioSession& operator=(const CAudioSession&) = delete;
 
     std::int32_t GetInputChannelsCount() const override { return static_cast<std::int32_t>(m_inputStreams.size()); }
-    std::int32_t GetOutputChannelsCount() const override
-    {
-        return static_cast<std::int32_t>(m_outputStreams.size());
-    }
+    std::int32_t GetOutputChannelsCount() const override { return static_cast<std::int32_t>(m_outputStreams.size()); }
     void SetCallback(IO::IAudioIOCallback* callback) override;
     bool Start() override;
     bool Stop() override;

@@ -30,8 +30,8 @@ bool CAudioSubSystem::IsFormatSupported(const IO::IAudioDevice* input, const IO:
 }
 
 IO::IAudioSession* CAudioSubSystem::OpenSession(const IO::IAudioDevice* input, const IO::IAudioDevice* output,
-                                                double sampleRate, std::int32_t blockSize,
-                                                std::int32_t inputChannels, std::int32_t outputChannels) const
+                                                double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
+                                                std::int32_t outputChannels) const
 {
     return CAudioSession::Open(input, output, inputChannels, outputChannels, sampleRate, blockSize);
 }

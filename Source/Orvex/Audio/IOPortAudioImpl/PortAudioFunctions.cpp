@@ -11,11 +11,11 @@ namespace
 {
 
 const PortAudioFunctions kLibraryPortAudio = {
-    &Pa_Initialize,        &Pa_Terminate,       &PaJack_SetClientName, &Pa_GetHostApiCount,
-    &Pa_GetHostApiInfo,    &Pa_GetDeviceCount,  &Pa_GetDeviceInfo,     &Pa_HostApiDeviceIndexToDeviceIndex,
-    &Pa_OpenStream,        &Pa_CloseStream,     &Pa_StartStream,       &Pa_StopStream,
-    &Pa_AbortStream,       &Pa_IsStreamStopped, &Pa_IsFormatSupported, &Pa_GetStreamInfo,
-    &Pa_GetStreamTime,     &Pa_GetStreamCpuLoad,
+    &Pa_Initialize,     &Pa_Terminate,        &PaJack_SetClientName, &Pa_GetHostApiCount,
+    &Pa_GetHostApiInfo, &Pa_GetDeviceCount,   &Pa_GetDeviceInfo,     &Pa_HostApiDeviceIndexToDeviceIndex,
+    &Pa_OpenStream,     &Pa_CloseStream,      &Pa_StartStream,       &Pa_StopStream,
+    &Pa_AbortStream,    &Pa_IsStreamStopped,  &Pa_IsFormatSupported, &Pa_GetStreamInfo,
+    &Pa_GetStreamTime,  &Pa_GetStreamCpuLoad,
 };
 
 std::atomic<const PortAudioFunctions*> g_installedPortAudio{nullptr};

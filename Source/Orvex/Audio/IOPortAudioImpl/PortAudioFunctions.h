@@ -19,16 +19,15 @@ struct PortAudioFunctions
     const PaDeviceInfo* (*getDeviceInfo)(PaDeviceIndex device);
     PaDeviceIndex (*hostApiDeviceIndexToDeviceIndex)(PaHostApiIndex hostApi, int hostApiDeviceIndex);
     PaError (*openStream)(PaStream** stream, const PaStreamParameters* inputParameters,
-                          const PaStreamParameters* outputParameters, double sampleRate,
-                          unsigned long framesPerBuffer, PaStreamFlags streamFlags, PaStreamCallback* streamCallback,
-                          void* userData);
+                          const PaStreamParameters* outputParameters, double sampleRate, unsigned long framesPerBuffer,
+                          PaStreamFlags streamFlags, PaStreamCallback* streamCallback, void* userData);
     PaError (*closeStream)(PaStream* stream);
     PaError (*startStream)(PaStream* stream);
     PaError (*stopStream)(PaStream* stream);
     PaError (*abortStream)(PaStream* stream);
     PaError (*isStreamStopped)(PaStream* stream);
-    PaError (*isFormatSupported)(const PaStreamParameters* inputParameters,
-                                 const PaStreamParameters* outputParameters, double sampleRate);
+    PaError (*isFormatSupported)(const PaStreamParameters* inputParameters, const PaStreamParameters* outputParameters,
+                                 double sampleRate);
     const PaStreamInfo* (*getStreamInfo)(PaStream* stream);
     PaTime (*getStreamTime)(PaStream* stream);
     double (*getStreamCpuLoad)(PaStream* stream);

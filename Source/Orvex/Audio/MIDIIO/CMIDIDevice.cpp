@@ -47,8 +47,9 @@ IMIDIInputSession* CMIDIDevice::OpenInputSession(std::int32_t bufferSize, const 
         return nullptr;
     PortMidiStream* stream = nullptr;
     if (PortMidi().openInput(&stream, m_deviceIndex, nullptr, std::max<std::int32_t>(bufferSize, 0),
-                             clock != nullptr ? &CMIDISession::SessionTime : nullptr, ClockArgument(clock)) != pmNoError
-        || stream == nullptr)
+                             clock != nullptr ? &CMIDISession::SessionTime : nullptr,
+                             ClockArgument(clock)) != pmNoError ||
+        stream == nullptr)
         return nullptr;
     return new CMIDISession(stream, clock, bufferSize);
 }
@@ -61,8 +62,8 @@ IMIDIOutputSession* CMIDIDevice::OpenOutputSession(std::int32_t bufferSize, cons
     PortMidiStream* stream = nullptr;
     if (PortMidi().openOutput(&stream, m_deviceIndex, nullptr, std::max<std::int32_t>(bufferSize, 0),
                               clock != nullptr ? &CMIDISession::SessionTime : nullptr, ClockArgument(clock),
-                              static_cast<std::int32_t>(latency)) != pmNoError
-        || stream == nullptr)
+                              static_cast<std::int32_t>(latency)) != pmNoError ||
+        stream == nullptr)
         return nullptr;
     return new CMIDISession(stream, clock, bufferSize);
 }

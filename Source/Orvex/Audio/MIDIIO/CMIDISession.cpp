@@ -58,7 +58,8 @@ PmTimestamp CMIDISession::SessionTime(void* clock)
 {
     if (clock == nullptr)
         return 0;
-    return static_cast<PmTimestamp>(std::floor(static_cast<const System::ITimeProvider*>(clock)->GetTime() * 1000.0 + 0.5));
+    return static_cast<PmTimestamp>(
+        std::floor(static_cast<const System::ITimeProvider*>(clock)->GetTime() * 1000.0 + 0.5));
 }
 
 double CMIDISession::GetTime() const

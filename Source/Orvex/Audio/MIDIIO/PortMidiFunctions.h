@@ -14,10 +14,10 @@ struct PortMidiFunctions
     PmError (*terminate)();
     int (*countDevices)();
     const PmDeviceInfo* (*getDeviceInfo)(PmDeviceID id);
-    PmError (*openInput)(PortMidiStream** stream, PmDeviceID inputDevice, void* inputDriverInfo,
-                         int32_t bufferSize, PmTimeProcPtr timeProc, void* timeInfo);
-    PmError (*openOutput)(PortMidiStream** stream, PmDeviceID outputDevice, void* outputDriverInfo,
-                          int32_t bufferSize, PmTimeProcPtr timeProc, void* timeInfo, int32_t latency);
+    PmError (*openInput)(PortMidiStream** stream, PmDeviceID inputDevice, void* inputDriverInfo, int32_t bufferSize,
+                         PmTimeProcPtr timeProc, void* timeInfo);
+    PmError (*openOutput)(PortMidiStream** stream, PmDeviceID outputDevice, void* outputDriverInfo, int32_t bufferSize,
+                          PmTimeProcPtr timeProc, void* timeInfo, int32_t latency);
     PmError (*close)(PortMidiStream* stream);
     PmError (*poll)(PortMidiStream* stream);
     int (*read)(PortMidiStream* stream, PmEvent* buffer, int32_t length);

@@ -132,27 +132,29 @@ TEST(NetworkAudioDeviceTest, DefaultNameIsTheProgramFileNameWithoutExeAndServer)
     EXPECT_STREQ(Orvex::Audio::IO::DefaultNetworkDeviceName(), "orvex_audioio_tests Server");
 }
 
-TEST(NetworkAudioDeviceTest, FullReadOfOnlyThePortRestoresTheDefaults)
+TEST(NetworkAudioDeviceTest, ReadOfOnlyThePortKeepsOrResetsTheRest)
 {
-    NetworkSettingsStream stream(false);
-    stream.WriteInt("serverPort", 9000);
-    CNetworkAudioDevice device;
-    ChangeEverySetting(device);
-    EXPECT_FALSE(device.DeSerializeFrom(stream));
-    EXPECT_EQ(device.GetServerPort(), 9000);
-    ExpectDefaultsBesidesThePort(device);
-}
-
-TEST(NetworkAudioDeviceTest, IncrementalReadOfOnlyThePortChangesOnlyThePort)
-{
-    NetworkSettingsStream stream(true);
-    stream.WriteInt("serverPort", 9000);
-    CNetworkAudioDevice device;
-    ChangeEverySetting(device);
-    EXPECT_TRUE(device.DeSerializeFrom(stream));
-    EXPECT_EQ(device.GetServerPort(), 9000);
-    device.SetServerPort(9100);
-    ExpectEverySettingChanged(device);
+    // A full read resets what is missing to its default and fails; an
+    // incremental one keeps it and succeeds.
+    for (bool incremental : {false, true})
+    {
+        SCOPED_TRACE(incremental ? "incremental" : "full");
+        NetworkSettingsStream stream(incremental);
+        stream.WriteInt("serverPort", 9000);
+        CNetworkAudioDevice device;
+        ChangeEverySetting(device);
+        EXPECT_EQ(device.DeSerializeFrom(stream), incremental);
+        EXPECT_EQ(device.GetServerPort(), 9000);
+        if (incremental)
+        {
+            device.SetServerPort(9100);
+            ExpectEverySettingChanged(device);
+        }
+        else
+        {
+            ExpectDefaultsBesidesThePort(device);
+        }
+    }
 }
 
 TEST(NetworkAudioDeviceTest, WrongKindsOfValuesReadAsMissing)

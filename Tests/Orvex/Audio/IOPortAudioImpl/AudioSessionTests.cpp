@@ -78,8 +78,8 @@ protected:
         m_capture = std::make_unique<CAudioDevice>(2, nullptr);
     }
 
-    std::unique_ptr<CAudioSession> Open(const CAudioDevice* input, const CAudioDevice* output, int inputs,
-                                        int outputs, double rate, int block)
+    std::unique_ptr<CAudioSession> Open(const CAudioDevice* input, const CAudioDevice* output, int inputs, int outputs,
+                                        double rate, int block)
     {
         return std::unique_ptr<CAudioSession>(CAudioSession::Open(input, output, inputs, outputs, rate, block));
     }
@@ -90,8 +90,7 @@ protected:
     {
         Buffers(int inputs, int outputs, int frames)
             : inputData(static_cast<std::size_t>(inputs), std::vector<float>(static_cast<std::size_t>(frames))),
-              outputData(static_cast<std::size_t>(outputs),
-                         std::vector<float>(static_cast<std::size_t>(frames), 7.0F))
+              outputData(static_cast<std::size_t>(outputs), std::vector<float>(static_cast<std::size_t>(frames), 7.0F))
         {
             for (std::size_t c = 0; c < inputData.size(); ++c)
             {
@@ -121,8 +120,8 @@ TEST_F(AudioSessionTest, CutsAHostBufferOfTwoAndAHalfBlocksIntoThreeChunks)
     Buffers buffers(2, 2, 160);
     const PaStreamCallbackTimeInfo times{10.0, 10.5, 11.0};
 
-    const int result = m_portAudio.RunCallback(*m_portAudio.LastStream(), buffers.inputPointers,
-                                               buffers.outputPointers, 160, &times);
+    const int result =
+        m_portAudio.RunCallback(*m_portAudio.LastStream(), buffers.inputPointers, buffers.outputPointers, 160, &times);
 
     EXPECT_EQ(result, paContinue);
     ASSERT_EQ(recorder.count, 3);
@@ -153,8 +152,8 @@ TEST_F(AudioSessionTest, RefusedChunkEndsTheBufferAndZeroesTheFramesNotRendered)
     session->SetCallback(&recorder);
     Buffers buffers(2, 2, 192);
 
-    const int result = m_portAudio.RunCallback(*m_portAudio.LastStream(), buffers.inputPointers,
-                                               buffers.outputPointers, 192, nullptr);
+    const int result =
+        m_portAudio.RunCallback(*m_portAudio.LastStream(), buffers.inputPointers, buffers.outputPointers, 192, nullptr);
 
     EXPECT_EQ(result, paAbort);
     EXPECT_EQ(recorder.count, 1);
@@ -183,8 +182,8 @@ TEST_F(AudioSessionTest, BuffersThatNoCallbackRendersAreSilence)
         if (test.withCallback)
             session->SetCallback(&recorder);
         Buffers buffers(2, 2, 100);
-        EXPECT_EQ(m_portAudio.RunCallback(*m_portAudio.LastStream(), buffers.inputPointers, buffers.outputPointers,
-                                          100, nullptr),
+        EXPECT_EQ(m_portAudio.RunCallback(*m_portAudio.LastStream(), buffers.inputPointers, buffers.outputPointers, 100,
+                                          nullptr),
                   paContinue);
         EXPECT_EQ(recorder.count, 0);
         for (const auto& channel : buffers.outputData)

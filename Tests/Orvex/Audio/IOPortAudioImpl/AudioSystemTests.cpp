@@ -144,7 +144,8 @@ TEST_F(AudioSystemTest, DevicesAndDriverTypesOpenSessionsOnTheirDevices)
     const IAudioDevice* capture = alsa->GetDevices().GetAt(0);
     const IAudioDevice* playback = alsa->GetDevices().GetAt(1);
 
-    std::unique_ptr<Orvex::Audio::IO::IAudioSession> separate(alsa->OpenSession(capture, playback, 44100.0, 256, -1, -1));
+    std::unique_ptr<Orvex::Audio::IO::IAudioSession> separate(
+        alsa->OpenSession(capture, playback, 44100.0, 256, -1, -1));
     ASSERT_NE(separate, nullptr);
     EXPECT_EQ(m_portAudio.LastStream()->input.device, 0);
     EXPECT_EQ(m_portAudio.LastStream()->output.device, 1);

@@ -109,8 +109,8 @@ struct FakePortAudio
     FakePaStream* LastStream() { return streams.empty() ? nullptr : streams.back().get(); }
 
     // Runs the stream's callback once over the given channel buffers.
-    int RunCallback(FakePaStream& stream, std::vector<float*> inputs, std::vector<float*> outputs,
-                    unsigned long frames, const PaStreamCallbackTimeInfo* times)
+    int RunCallback(FakePaStream& stream, std::vector<float*> inputs, std::vector<float*> outputs, unsigned long frames,
+                    const PaStreamCallbackTimeInfo* times)
     {
         return stream.callback(inputs.empty() ? nullptr : inputs.data(), outputs.empty() ? nullptr : outputs.data(),
                                frames, times, 0, stream.userData);
@@ -148,8 +148,8 @@ struct FakePortAudio
             },
             [](PaHostApiIndex hostApi, int k) -> PaDeviceIndex {
                 auto& apis = Current()->hostApis;
-                if (hostApi < 0 || hostApi >= static_cast<int>(apis.size()) || k < 0
-                    || k >= static_cast<int>(apis[hostApi].devices.size()))
+                if (hostApi < 0 || hostApi >= static_cast<int>(apis.size()) || k < 0 ||
+                    k >= static_cast<int>(apis[hostApi].devices.size()))
                     return paNoDevice;
                 return apis[hostApi].devices[k];
             },

@@ -107,9 +107,8 @@ struct FakePortMidi
             [](PortMidiStream** stream, PmDeviceID device, void*, int32_t bufferSize, PmTimeProcPtr timeProc,
                void* timeInfo) { return Open(stream, device, true, bufferSize, timeProc, timeInfo, 0); },
             [](PortMidiStream** stream, PmDeviceID device, void*, int32_t bufferSize, PmTimeProcPtr timeProc,
-               void* timeInfo, int32_t latency) {
-                return Open(stream, device, false, bufferSize, timeProc, timeInfo, latency);
-            },
+               void* timeInfo,
+               int32_t latency) { return Open(stream, device, false, bufferSize, timeProc, timeInfo, latency); },
             [](PortMidiStream* stream) {
                 static_cast<FakePmStream*>(stream)->closed = true;
                 return pmNoError;

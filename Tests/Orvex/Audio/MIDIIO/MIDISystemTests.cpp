@@ -51,10 +51,7 @@ protected:
         FakePortMidiTest::TearDown();
     }
 
-    void AddPorts()
-    {
-        m_portMidi.ports = {{"Through In", true, false}, {"Synth Out", false, true}};
-    }
+    void AddPorts() { m_portMidi.ports = {{"Through In", true, false}, {"Synth Out", false, true}}; }
 
     std::unique_ptr<CMIDISystem> m_system = std::make_unique<CMIDISystem>();
 };
@@ -162,8 +159,8 @@ protected:
     {
         EventArray events(count, count, true);
         for (int i = 0; i < count; ++i)
-            events[i] = CMIDIEvent(0x90, static_cast<std::uint8_t>(i % 128), static_cast<std::uint8_t>(i / 128),
-                                   i * 0.001);
+            events[i] =
+                CMIDIEvent(0x90, static_cast<std::uint8_t>(i % 128), static_cast<std::uint8_t>(i / 128), i * 0.001);
         return events;
     }
 

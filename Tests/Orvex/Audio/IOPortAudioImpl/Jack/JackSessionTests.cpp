@@ -109,7 +109,9 @@ protected:
     void TearDown() override
     {
         if (m_system)
+        {
             EXPECT_TRUE(m_system->Terminate());
+        }
         m_system.reset();
         StopServer();
     }
@@ -122,8 +124,8 @@ protected:
         // The server's chatter (and its xrun reports) would drown the test output.
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&m_server, "jackd", &actions, nullptr, const_cast<char* const*>(arguments),
-                                         environ);
+        const int spawned =
+            posix_spawnp(&m_server, "jackd", &actions, nullptr, const_cast<char* const*>(arguments), environ);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_EQ(spawned, 0) << "jackd could not be started: " << std::strerror(spawned);
 
@@ -234,7 +236,12 @@ TEST_F(JackServerTest, SessionRunsInChunksOfTheBlockSizeOnTheJackClock)
     EXPECT_TRUE(session->Stop());
     EXPECT_TRUE(session->Stop());
 
-    const int recorded = std::min(recorder.count.load(), JackChunkRecorder::kKept);
+    // Every entry below the count was written before the count, under the mutex.
+    int recorded = 0;
+    {
+        std::lock_guard<std::mutex> lock(recorder.mutex);
+        recorded = std::min(recorder.count.load(), JackChunkRecorder::kKept);
+    }
     double handedOver = 0.0;
     for (int i = 0; i < recorded; ++i)
     {
