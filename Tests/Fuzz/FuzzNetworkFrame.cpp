@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stream.SetReadPieces(pieces);
     }
     Orvex::Audio::IO::TCPIO::ThreadedTCPAudioMIDIServer server("127.0.0.1", 0, 44100.0);
-    server.GetStreamBuffer()->Prepare(2, 4096);
+    server.GetStreamBuffer()->Prepare(2, 1024);
+    // The fastest converter: the conversion's path is the same for every
+    // quality, and its tables are the cheapest to build once per input.
+    server.SetResamplingQuality(0);
     server.Activate();
     // Every handled frame consumes at least its 12 header bytes.
     for (std::size_t frames = 0; frames <= size / 12 + 1; ++frames)
