@@ -301,12 +301,14 @@ void CNetworkClientFilter::DoProcess(const FilterProcessData& data)
 void CNetworkClientFilter::UpdateOutputData()
 {
     Core::CCharString text;
+    bool held = false;
     {
         const FilterGuard guard(m_lock);
-        if (m_streamBuffer != nullptr)
+        held = m_streamBuffer != nullptr;
+        if (held)
             text = m_streamBuffer->GetServerName();
     }
-    if (text.IsEmpty())
+    if (!held)
     {
         const FilterGuard status(m_sendQueue.GetStatusLock());
         text = m_statusText;
