@@ -141,7 +141,9 @@ TEST_P(NetworkStreamBufferCases, DeliversWhatTheCaseExpects)
     pulled = PullInto(buffer, param.outputs, param.n, param.variable);
     EXPECT_EQ(param.result, pulled.result);
     if (param.variable)
+    {
         EXPECT_EQ(param.delivered, pulled.delivered);
+    }
     const std::int32_t checked = param.variable ? param.delivered : param.n;
     ASSERT_EQ(param.firstValues.size(), pulled.outputs.size());
     for (std::size_t c = 0; c < param.firstValues.size(); ++c)

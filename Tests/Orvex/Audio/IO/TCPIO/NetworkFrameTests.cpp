@@ -119,7 +119,9 @@ TEST_P(NetworkFrameMalformed, FailsWithoutAllocatingOrReadingPastTheHeader)
     EXPECT_EQ(0, read.GetCount());
     EXPECT_LE(in.ReadPosition(), param.consumedAtMost);
     if (OrvexTest::AllocationCountingAvailable())
+    {
         EXPECT_EQ(0, counter.Count()) << param.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
