@@ -178,7 +178,8 @@ public:
     virtual bool getProductString(char*) { return false; }
     virtual VstInt32 getVendorVersion() { return 0; }
     virtual VstIntPtr vendorSpecific(VstInt32, VstIntPtr, void*, float) { return 0; }
-    virtual VstInt32 canDo(char*) { return 0; }
+    // 1 yes, -1 no, 0 unknown; extensions answer codes of their own.
+    virtual VstIntPtr canDo(char*) { return 0; }
     virtual VstInt32 getGetTailSize() { return 0; }
     virtual bool getParameterProperties(VstInt32, VstParameterProperties*) { return false; }
     virtual VstInt32 getVstVersion() { return kVstVersion; }

@@ -273,7 +273,9 @@ void CVSTPlug::OnOutputsChanged()
     if (filter == nullptr)
         return;
     m_tailSize = filter->GetTailSize();
-    const VstInt32 latency = m_internals->GetBypassManager().GetLatency() + GetExtraLatency();
+    // No block runs: the bypass manager takes the filter's latency with the
+    // next one.
+    const VstInt32 latency = filter->GetLatency() + GetExtraLatency();
     if (latency != cEffect.initialDelay)
     {
         setInitialDelay(latency);

@@ -113,7 +113,7 @@ public:
     bool getInputProperties(VstInt32 pin, VstPinProperties* properties) override;
     bool getOutputProperties(VstInt32 pin, VstPinProperties* properties) override;
     VstInt32 getGetTailSize() override;
-    VstInt32 canDo(char* text) override;
+    VstIntPtr canDo(char* text) override;
     VstInt32 getNumMidiInputChannels() override { return kMidiChannels; }
     VstInt32 getNumMidiOutputChannels() override { return kMidiChannels; }
 

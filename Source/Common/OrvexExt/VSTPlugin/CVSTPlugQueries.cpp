@@ -18,7 +18,7 @@ namespace
 struct CanDoAnswer
 {
     const char* text;
-    VstInt32 answer;
+    VstIntPtr answer;
 };
 
 constexpr CanDoAnswer kCanDo[] = {
@@ -30,7 +30,7 @@ constexpr CanDoAnswer kCanDo[] = {
     {"receiveVstMidiEvent", 1},
     {"receiveVstTimeInfo", 1},
     {"bypass", 1},
-    {"hasCockosExtensions", static_cast<VstInt32>(kVstCockosExtensionsAnswer)},
+    {"hasCockosExtensions", kVstCockosExtensionsAnswer},
 };
 
 // The largest power of ten the version parts are divided by.
@@ -239,7 +239,7 @@ VstInt32 CVSTPlug::getGetTailSize()
     return tail;
 }
 
-VstInt32 CVSTPlug::canDo(char* text)
+VstIntPtr CVSTPlug::canDo(char* text)
 {
     if (text == nullptr)
         return 0;

@@ -13,7 +13,9 @@ const VstMidiEvent* CVSTEventsView::MidiAt(const VstEvents* events, std::int32_t
 {
     if (events == nullptr || index < 0 || index >= events->numEvents)
         return nullptr;
-    const VstEvent* event = events->events[index];
+    // The list is longer than its declared two slots.
+    const VstEvent* const* slots = events->events;
+    const VstEvent* event = slots[index];
     if (event == nullptr || event->type != kVstMidiType)
         return nullptr;
     return reinterpret_cast<const VstMidiEvent*>(event);
@@ -44,8 +46,9 @@ CVSTOutputEvents::CVSTOutputEvents() : m_records(std::make_unique<VstMidiEvent[]
         offsetof(VstEvents, events) + sizeof(VstEvent*) * static_cast<std::size_t>(kMaxBlockEvents);
     m_list = static_cast<VstEvents*>(::operator new(bytes));
     std::memset(static_cast<void*>(m_list), 0, bytes);
+    VstEvent** slots = m_list->events;
     for (std::int32_t i = 0; i < kMaxBlockEvents; ++i)
-        m_list->events[i] = reinterpret_cast<VstEvent*>(&m_records[static_cast<std::size_t>(i)]);
+        slots[i] = reinterpret_cast<VstEvent*>(&m_records[static_cast<std::size_t>(i)]);
 }
 
 CVSTOutputEvents::~CVSTOutputEvents()
