@@ -1,0 +1,318 @@
+// HalvanePlayerVST.so as a VST 2 host loads it: a renamed copy beside an
+// exported package, reached only through the module's entry point and the
+// effect record (the host knows Vst2.h and nothing of the player).
+#include "Common/OrvexExt/VSTPlugin/VSTRecordingHost.h"
+#include "Filters/FilterTestFolders.h"
+#include "Filters/Player/PlayerPackageBuilder.h"
+#include "Orvex/Audio/DSP/CIOConfiguration.h"
+#include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Platform/OS/PluginModule.h"
+
+#include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Halvane::Testing::CPlayerPackageBuilder;
+using Halvane::Testing::PlayerIdentity;
+using VSTTesting::CHostEvents;
+using VSTTesting::CRecordingHost;
+
+const std::string kVstScripts = HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts";
+
+// The defined dynamic symbols of a shared object, read from its ELF file.
+std::set<std::string> ExportedSymbols(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)));
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::set<std::string> names;
+    if (bytes.size() < sizeof(Elf64_Ehdr))
+        return names;
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i)
+    {
+        if (sections[i].sh_type != SHT_DYNSYM)
+            continue;
+        const Elf64_Shdr& strings = sections[sections[i].sh_link];
+        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bytes.data() + sections[i].sh_offset);
+        const std::size_t count = sections[i].sh_size / sizeof(Elf64_Sym);
+        for (std::size_t s = 0; s < count; ++s)
+            if (symbols[s].st_shndx != SHN_UNDEF && symbols[s].st_name != 0)
+                names.insert(bytes.data() + strings.sh_offset + symbols[s].st_name);
+    }
+    return names;
+}
+
+// One loaded copy of the module; freed with the object.
+class CLoadedVst
+{
+public:
+    explicit CLoadedVst(const std::string& path) : module(Platform::OS::LoadPluginModule(path.c_str()))
+    {
+        EXPECT_NE(module, nullptr) << Platform::OS::GetLastErrorText();
+        entry = reinterpret_cast<VstPluginMainProc>(Platform::OS::FindPluginSymbol(module, "VSTPluginMain"));
+    }
+    ~CLoadedVst()
+    {
+        if (module != nullptr)
+            EXPECT_TRUE(Platform::OS::FreePluginModule(module));
+    }
+    CLoadedVst(const CLoadedVst&) = delete;
+    CLoadedVst& operator=(const CLoadedVst&) = delete;
+
+    void* module;
+    VstPluginMainProc entry = nullptr;
+};
+
+// An effect made through the entry point; closed with the object.
+class CEffect
+{
+public:
+    CEffect(const CLoadedVst& loaded) : effect(loaded.entry != nullptr ? loaded.entry(&CRecordingHost::Callback) : nullptr)
+    {
+    }
+    ~CEffect()
+    {
+        if (effect != nullptr)
+            EXPECT_EQ(1, Dispatch(effClose));
+    }
+    CEffect(const CEffect&) = delete;
+    CEffect& operator=(const CEffect&) = delete;
+
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0F) const
+    {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+    std::string Text(VstInt32 opcode, VstInt32 index = 0) const
+    {
+        char text[256] = {};
+        Dispatch(opcode, index, 0, text);
+        return text;
+    }
+    // The index of the parameter of that name; -1 when none.
+    VstInt32 Find(const std::string& name) const
+    {
+        for (VstInt32 i = 0; i < effect->numParams; ++i)
+            if (Text(effGetParamName, i) == name)
+                return i;
+        return -1;
+    }
+    void Start(VstInt32 blockSize = 512) const
+    {
+        Dispatch(effOpen);
+        Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0F);
+        Dispatch(effSetBlockSize, 0, blockSize);
+        Dispatch(effMainsChanged, 0, 1);
+    }
+    void Process(std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, VstInt32 n) const
+    {
+        std::vector<float*> inputs;
+        std::vector<float*> outputs;
+        for (auto& channel : in)
+            inputs.push_back(channel.data());
+        for (auto& channel : out)
+            outputs.push_back(channel.data());
+        effect->processReplacing(effect, inputs.data(), outputs.data(), n);
+    }
+
+    AEffect* effect;
+};
+
+class VSTModuleTest : public Halvane::Testing::FilterFoldersTest
+{
+protected:
+    // The gain package: 'HvGn', an effect at version 1.2.3, stereo and mono
+    // configurations, script parameters only.
+    CPlayerPackageBuilder Export(const std::string& name, const std::string& script = "gain.cxx",
+                                 std::int32_t category = 0)
+    {
+        CPlayerPackageBuilder builder(Temp() / name, name);
+        builder.CopyModule(HALVANE_VST_PLAYER_MODULE);
+        builder.CopyScript(kVstScripts + "/" + script);
+        PlayerIdentity identity;
+        identity.name = name;
+        identity.identifier = "HvGn";
+        identity.category = category;
+        PluginsFilters::CHlvPlayerProject record = CPlayerPackageBuilder::Record(identity);
+        record.metadata.productInfo.SetVersion("1.2.3");
+        record.config.useCustomParameters = true;
+        record.config.hideUnusedParameters = true;
+        Orvex::Audio::DSP::CIOConfiguration stereo(2, 2, "Stereo");
+        Orvex::Audio::DSP::CIOConfiguration mono(1, 1, "Mono");
+        const Orvex::Audio::DSP::IIOConfiguration* list[] = {&stereo, &mono};
+        record.config.audioConfiguration = Orvex::Audio::DSP::CProcessInfo(2, list, 0);
+        EXPECT_TRUE(builder.WritePackage(record));
+        return builder;
+    }
+
+    static std::vector<std::vector<float>> Sine(int channels, int n)
+    {
+        std::vector<std::vector<float>> buffers(static_cast<std::size_t>(channels),
+                                                std::vector<float>(static_cast<std::size_t>(n)));
+        for (int c = 0; c < channels; ++c)
+            for (int k = 0; k < n; ++k)
+                buffers[c][k] = static_cast<float>(0.8 * std::sin(0.05 * k + c));
+        return buffers;
+    }
+
+    CRecordingHost host;
+};
+
+TEST_F(VSTModuleTest, TheModuleExportsItsEntryPointTwiceAndNothingElse)
+{
+    const CPlayerPackageBuilder builder = Export("Symbols");
+    EXPECT_EQ((std::set<std::string>{"VSTPluginMain", "main"}), ExportedSymbols(builder.ModulePath()));
+    CLoadedVst loaded(builder.ModulePath());
+    ASSERT_NE(loaded.entry, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(loaded.entry), Platform::OS::FindPluginSymbol(loaded.module, "main"));
+}
+
+TEST_F(VSTModuleTest, NoEffectForAHostWithoutVersionOrADamagedPackage)
+{
+    const CPlayerPackageBuilder builder = Export("Refused");
+    {
+        CLoadedVst loaded(builder.ModulePath());
+        host.version = 0;
+        EXPECT_EQ(nullptr, loaded.entry(&CRecordingHost::Callback));
+        EXPECT_EQ(nullptr, loaded.entry(nullptr));
+    }
+    host.version = kVstVersion;
+    builder.WriteBytes({1, 2, 3});
+    CLoadedVst loaded(builder.ModulePath());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, loaded.entry(&CRecordingHost::Callback));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    std::size_t count = 0;
+    for (std::size_t at = printed.find("Load Plugin Error"); at != std::string::npos;
+         at = printed.find("Load Plugin Error", at + 1))
+        ++count;
+    EXPECT_EQ(1u, count) << printed;
+}
+
+TEST_F(VSTModuleTest, TheGainPackageShowsItselfToTheHost)
+{
+    const CPlayerPackageBuilder builder = Export("Gain Player");
+    CLoadedVst loaded(builder.ModulePath());
+    const CEffect plug(loaded);
+    ASSERT_NE(plug.effect, nullptr);
+    AEffect* effect = plug.effect;
+    EXPECT_EQ(kEffectMagic, effect->magic);
+    EXPECT_EQ(0x4876476E, effect->uniqueID);
+    EXPECT_EQ(1, effect->numPrograms);
+    EXPECT_EQ(effFlagsCanReplacing | effFlagsProgramChunks, effect->flags);
+    EXPECT_EQ(2, effect->numInputs);
+    EXPECT_EQ(2, effect->numOutputs);
+    EXPECT_EQ("Bypass", plug.Text(effGetParamName, 0));
+    EXPECT_EQ(1, plug.Find("Gain"));
+    EXPECT_EQ(0x4E764566, plug.Dispatch(effIdentify));
+    EXPECT_EQ(1230, plug.Dispatch(effGetVendorVersion));
+    EXPECT_EQ(kPlugCategEffect, plug.Dispatch(effGetPlugCategory));
+    EXPECT_EQ(2400, plug.Dispatch(effGetVstVersion));
+    EXPECT_EQ(16, plug.Dispatch(effGetNumMidiInputChannels));
+    EXPECT_EQ("Gain Player", plug.Text(effGetProductString));
+    EXPECT_EQ("Probe Audio", plug.Text(effGetVendorString));
+}
+
+TEST_F(VSTModuleTest, BlocksOfASineComeOutAtTheGainSet)
+{
+    const CPlayerPackageBuilder builder = Export("Half");
+    CLoadedVst loaded(builder.ModulePath());
+    const CEffect plug(loaded);
+    ASSERT_NE(plug.effect, nullptr);
+    const VstInt32 gain = plug.Find("Gain");
+    ASSERT_GT(gain, 0);
+    char text[] = "0.5";
+    EXPECT_EQ(1, plug.Dispatch(effString2Parameter, gain, 0, text));
+    plug.Start();
+    for (const VstInt32 n : {64, 512})
+    {
+        auto in = Sine(2, n);
+        auto out = Sine(2, n);
+        // The first block takes the change in.
+        plug.Process(in, out, n);
+        in = Sine(2, n);
+        plug.Process(in, out, n);
+        double error = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < n; ++k)
+                error = std::max(error, std::abs(0.5 * in[c][k] - out[c][k]));
+        EXPECT_LT(error, 1e-6) << n;
+    }
+}
+
+TEST_F(VSTModuleTest, TheChunkMovesTheStateToASecondInstance)
+{
+    const CPlayerPackageBuilder builder = Export("Chunky");
+    CLoadedVst loaded(builder.ModulePath());
+    const CEffect first(loaded);
+    const CEffect second(loaded);
+    ASSERT_NE(first.effect, nullptr);
+    ASSERT_NE(second.effect, nullptr);
+    const VstInt32 gain = first.Find("Gain");
+    first.effect->setParameter(first.effect, gain, 0.125F);
+    void* data = nullptr;
+    const VstIntPtr size = first.Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 1);
+    EXPECT_EQ(0, static_cast<const char*>(data)[size - 1]);
+    const std::string chunk(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    EXPECT_EQ(1, second.Dispatch(effSetChunk, 0, size, const_cast<char*>(chunk.data())));
+    EXPECT_NEAR(0.125F, second.effect->getParameter(second.effect, gain), 1e-6);
+    EXPECT_EQ(first.Text(effGetParamDisplay, gain), second.Text(effGetParamDisplay, gain));
+
+    // Nothing else is taken.
+    const std::string foreign = "<VstPreset><Data value=\"1\"/></VstPreset>";
+    const std::string lone(1, '\0');
+    second.effect->setParameter(second.effect, gain, 0.75F);
+    EXPECT_EQ(0, second.Dispatch(effSetChunk, 0, 1, const_cast<char*>(lone.data())));
+    EXPECT_EQ(0, second.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(foreign.size() + 1),
+                                 const_cast<char*>(foreign.c_str())));
+    EXPECT_EQ(0, second.Dispatch(effSetChunk, 0, 100, nullptr));
+    EXPECT_NEAR(0.75F, second.effect->getParameter(second.effect, gain), 1e-6);
+}
+
+TEST_F(VSTModuleTest, TheSynthPlaysANoteFromItsOffset)
+{
+    const CPlayerPackageBuilder builder = Export("Synth", "sine-synth.cxx", 1);
+    CLoadedVst loaded(builder.ModulePath());
+    const CEffect plug(loaded);
+    ASSERT_NE(plug.effect, nullptr);
+    EXPECT_EQ(kPlugCategSynth, plug.Dispatch(effGetPlugCategory));
+    EXPECT_NE(0, plug.effect->flags & effFlagsIsSynth);
+    plug.Start();
+    CHostEvents events(1);
+    events.Set(0, 0x90, 69, 127, 17);
+    EXPECT_EQ(1, plug.Dispatch(effProcessEvents, 0, 0, events.List()));
+    const int n = 512;
+    std::vector<std::vector<float>> in(2, std::vector<float>(n, 0.0F));
+    std::vector<std::vector<float>> out(2, std::vector<float>(n, 1.0F));
+    plug.Process(in, out, n);
+    for (int k = 0; k < 17; ++k)
+        ASSERT_EQ(0.0F, out[0][k]) << k;
+    // Upward zero crossings 48000 / 440 samples apart.
+    std::vector<int> crossings;
+    for (int k = 18; k < n; ++k)
+        if (out[0][k - 1] < 0.0F && out[0][k] >= 0.0F)
+            crossings.push_back(k);
+    ASSERT_GE(crossings.size(), 3u);
+    const double period = static_cast<double>(crossings.back() - crossings.front()) / (crossings.size() - 1);
+    EXPECT_NEAR(48000.0 / 440.0, period, 1.0);
+    EXPECT_NE(0.0F, out[0][18]);
+}
+
+} // namespace
