@@ -171,6 +171,21 @@ protected:
         return buffers;
     }
 
+    // Polls the condition (a block or a query) until it holds; false after
+    // ten seconds.
+    template <typename TCondition>
+    static bool WaitUntil(TCondition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     CRecordingHost host;
 };
 
@@ -240,20 +255,20 @@ TEST_F(VSTModuleTest, BlocksOfASineComeOutAtTheGainSet)
     char text[] = "0.5";
     EXPECT_EQ(1, plug.Dispatch(effString2Parameter, gain, 0, text));
     plug.Start();
-    for (const VstInt32 n : {64, 512})
-    {
+    const auto gainError = [&plug](VstInt32 n) {
         auto in = Sine(2, n);
         auto out = Sine(2, n);
-        // The first block takes the change in.
-        plug.Process(in, out, n);
-        in = Sine(2, n);
         plug.Process(in, out, n);
         double error = 0.0;
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < n; ++k)
                 error = std::max(error, std::abs(0.5 * in[c][k] - out[c][k]));
-        EXPECT_LT(error, 1e-6) << n;
-    }
+        return error;
+    };
+    // The script loads in the background; until it runs, blocks pass through.
+    ASSERT_TRUE(WaitUntil([&] { return gainError(64) < 1e-6; }));
+    for (const VstInt32 n : {64, 512, 64})
+        EXPECT_LT(gainError(n), 1e-6) << n;
 }
 
 TEST_F(VSTModuleTest, TheChunkMovesTheStateToASecondInstance)
@@ -295,13 +310,26 @@ TEST_F(VSTModuleTest, TheSynthPlaysANoteFromItsOffset)
     EXPECT_EQ(kPlugCategSynth, plug.Dispatch(effGetPlugCategory));
     EXPECT_NE(0, plug.effect->flags & effFlagsIsSynth);
     plug.Start();
-    CHostEvents events(1);
-    events.Set(0, 0x90, 69, 127, 17);
-    EXPECT_EQ(1, plug.Dispatch(effProcessEvents, 0, 0, events.List()));
     const int n = 512;
     std::vector<std::vector<float>> in(2, std::vector<float>(n, 0.0F));
     std::vector<std::vector<float>> out(2, std::vector<float>(n, 1.0F));
-    plug.Process(in, out, n);
+    CHostEvents events(1);
+    // The script loads in the background: a note sounds once it runs, and
+    // its release brings silence back.
+    const auto play = [&](std::uint8_t status, VstInt32 offset) {
+        events.Set(0, status, 69, 127, offset);
+        plug.Dispatch(effProcessEvents, 0, 0, events.List());
+        plug.Process(in, out, n);
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        play(0x90, 0);
+        return out[0][n - 1] != 0.0F || out[0][n - 2] != 0.0F;
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        play(0x80, 0);
+        return out[0][n - 1] == 0.0F;
+    }));
+    play(0x90, 17);
     for (int k = 0; k < 17; ++k)
         ASSERT_EQ(0.0F, out[0][k]) << k;
     // Upward zero crossings 48000 / 440 samples apart.

@@ -5,6 +5,7 @@
 #include "Common/OrvexExt/VSTPlugin/CVSTPlug.h"
 #include "Common/OrvexExt/VSTPlugin/VSTRecordingHost.h"
 #include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Orvex/Audio/DSP/ITransportInfo.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
@@ -102,6 +103,15 @@ protected:
 
         Orvex::Audio::DSP::ProcessingSetup lastSetup;
         std::unique_ptr<Orvex::Audio::DSP::CFilterProductInfo> product;
+        // The tempo of the last block's transport; -1 without one.
+        double lastTempo = -1.0;
+
+    protected:
+        void DoProcess(const Orvex::Audio::DSP::FilterProcessData& data) override
+        {
+            lastTempo = data.transport != nullptr ? data.transport->GetTempo() : -1.0;
+            CPluginTestFilter::DoProcess(data);
+        }
 
     private:
         std::unique_ptr<Orvex::Audio::DSP::CProcessInfo> m_info;
