@@ -132,8 +132,9 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n, const C
     for (std::int32_t k = 0; k < cOut; ++k)
     {
         DSP::CAudioStream& stream = m_outputStreams[static_cast<std::size_t>(k)];
-        float* channel = ChannelOf(outputs, k);
-        // A null host output still gets written: into a buffer nobody reads.
+        float* channel = k < m_numOutputsInUse ? ChannelOf(outputs, k) : nullptr;
+        // An output the host does not connect (or gives as null) still gets
+        // written: into a buffer nobody reads.
         stream.SetBuffer(channel != nullptr ? channel : m_discard.data(), 0, false);
         stream.SetIncrement(1);
         stream.SetLength(n);

@@ -31,6 +31,8 @@ using VSTTesting::CHostEvents;
 using VSTTesting::CRecordingHost;
 
 const std::string kVstScripts = HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts";
+// Latency from its parameter (64 by default), a tail of 4800.
+const std::string kProbeScript = HALVANE_TEST_DATA_DIR "/Players/probe.cxx";
 
 // The defined dynamic symbols of a shared object, read from its ELF file.
 std::set<std::string> ExportedSymbols(const std::string& path)
@@ -139,12 +141,12 @@ class VSTModuleTest : public Halvane::Testing::FilterFoldersTest
 protected:
     // The gain package: 'HvGn', an effect at version 1.2.3, stereo and mono
     // configurations, script parameters only.
-    CPlayerPackageBuilder Export(const std::string& name, const std::string& script = "gain.cxx",
-                                 std::int32_t category = 0)
+    CPlayerPackageBuilder Export(const std::string& name, const std::string& script = kVstScripts + "/gain.cxx",
+                                 std::int32_t category = 0, bool meters = true)
     {
         CPlayerPackageBuilder builder(Temp() / name, name);
         builder.CopyModule(HALVANE_VST_PLAYER_MODULE);
-        builder.CopyScript(kVstScripts + "/" + script);
+        builder.CopyScript(script);
         PlayerIdentity identity;
         identity.name = name;
         identity.identifier = "HvGn";
@@ -153,6 +155,7 @@ protected:
         record.metadata.productInfo.SetVersion("1.2.3");
         record.config.useCustomParameters = true;
         record.config.hideUnusedParameters = true;
+        record.config.enableMeters = meters;
         Orvex::Audio::DSP::CIOConfiguration stereo(2, 2, "Stereo");
         Orvex::Audio::DSP::CIOConfiguration mono(1, 1, "Mono");
         const Orvex::Audio::DSP::IIOConfiguration* list[] = {&stereo, &mono};
@@ -303,7 +306,7 @@ TEST_F(VSTModuleTest, TheChunkMovesTheStateToASecondInstance)
 
 TEST_F(VSTModuleTest, TheSynthPlaysANoteFromItsOffset)
 {
-    const CPlayerPackageBuilder builder = Export("Synth", "sine-synth.cxx", 1);
+    const CPlayerPackageBuilder builder = Export("Synth", kVstScripts + "/sine-synth.cxx", 1);
     CLoadedVst loaded(builder.ModulePath());
     const CEffect plug(loaded);
     ASSERT_NE(plug.effect, nullptr);
@@ -341,6 +344,55 @@ TEST_F(VSTModuleTest, TheSynthPlaysANoteFromItsOffset)
     const double period = static_cast<double>(crossings.back() - crossings.front()) / (crossings.size() - 1);
     EXPECT_NEAR(48000.0 / 440.0, period, 1.0);
     EXPECT_NE(0.0F, out[0][18]);
+}
+
+TEST_F(VSTModuleTest, LatencyChangesInBlocksReachTheHostFromItsMainThread)
+{
+    const CPlayerPackageBuilder builder = Export("Probe", kProbeScript, 0, false);
+    CLoadedVst loaded(builder.ModulePath());
+    const CEffect plug(loaded);
+    ASSERT_NE(plug.effect, nullptr);
+    AEffect* effect = plug.effect;
+    const VstInt32 latency = plug.Find("Latency");
+    ASSERT_GT(latency, 0);
+    plug.Start(256);
+    auto in = Sine(2, 256);
+    auto out = Sine(2, 256);
+    // The script loads in the background; its latency shows with a block.
+    ASSERT_TRUE(WaitUntil([&] {
+        plug.Process(in, out, 256);
+        return effect->initialDelay == 64;
+    }));
+    EXPECT_EQ(4800, plug.Dispatch(effGetTailSize));
+    // The main thread hears of it through the idle check.
+    ASSERT_TRUE(WaitUntil([&] {
+        plug.Text(effGetParamDisplay, latency);
+        return host.Count(audioMasterIOChanged) >= 1;
+    }));
+    host.Clear();
+
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        auto audioIn = Sine(2, 256);
+        auto audioOut = Sine(2, 256);
+        while (running.load())
+            plug.Process(audioIn, audioOut, 256);
+    });
+    // 128 of 0..1024.
+    effect->setParameter(effect, latency, 0.125F);
+    const bool heard = WaitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        plug.Text(effGetParamDisplay, latency);
+        return host.Count(audioMasterIOChanged) >= 1;
+    });
+    running = false;
+    audio.join();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(128, effect->initialDelay);
+    plug.Text(effGetParamDisplay, latency);
+    const auto calls = host.Calls(audioMasterIOChanged);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(std::this_thread::get_id(), calls[0].thread);
 }
 
 } // namespace
