@@ -2,6 +2,7 @@
 
 #include "Common/OrvexExt/VSTPlugin/CVSTParamAdapter.h"
 #include "Common/OrvexExt/VSTPlugin/VSTMIDI.h"
+#include "Filters/HalvaneSettings.h"
 #include "Orvex/Audio/DSP/CAudioStream.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Core/CCharString.h"
@@ -65,9 +66,9 @@ public:
     static constexpr std::int32_t kIdleTimerMs = 100;
     static constexpr VstInt32 kMidiChannels = 16;
     // The largest block the effect prepares for; longer ones run in slices.
-    static constexpr VstInt32 kMaxBlockSize = 65536;
+    static constexpr VstInt32 kMaxBlockSize = PluginsFilters::HalvaneSettings::kMaxHostBlockSize;
     // The largest chunk the effect reads.
-    static constexpr VstInt32 kMaxChunkBytes = 256 * 1024 * 1024;
+    static constexpr VstInt32 kMaxChunkBytes = PluginsFilters::HalvaneSettings::kMaxStateChunkBytes;
     static constexpr const char* kProgramName = "User Program";
     static constexpr const char* kHostKindName = "VST";
 

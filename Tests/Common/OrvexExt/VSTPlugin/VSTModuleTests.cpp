@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -393,6 +394,46 @@ TEST_F(VSTModuleTest, LatencyChangesInBlocksReachTheHostFromItsMainThread)
     const auto calls = host.Calls(audioMasterIOChanged);
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(std::this_thread::get_id(), calls[0].thread);
+}
+
+TEST_F(VSTModuleTest, AProgramChangeLoadsAPresetOfThePackage)
+{
+    const CPlayerPackageBuilder builder = Export("Programs");
+    // The module's settings take program changes on every channel.
+    const std::filesystem::path settings = std::filesystem::path(Temp() / "config") / "Probe Audio" / "Programs";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "global.pref")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GlobalSettings version=\"4\" programChangeChannel=\"0\"/>";
+    CLoadedVst loaded(builder.ModulePath());
+    std::string preset;
+    VstInt32 gain = -1;
+    {
+        // A preset of the package: the state of an instance at gain 0.5.
+        const CEffect source(loaded);
+        ASSERT_NE(source.effect, nullptr);
+        gain = source.Find("Gain");
+        char half[] = "0.5";
+        source.Dispatch(effString2Parameter, gain, 0, half);
+        void* data = nullptr;
+        const VstIntPtr size = source.Dispatch(effGetChunk, 0, 0, &data);
+        ASSERT_GT(size, 1);
+        preset.assign(static_cast<const char*>(data), static_cast<std::size_t>(size - 1));
+    }
+    builder.AddPreset("Half.preset", preset);
+    const CEffect plug(loaded);
+    ASSERT_NE(plug.effect, nullptr);
+    plug.Start(64);
+    EXPECT_EQ("1.0", plug.Text(effGetParamDisplay, gain));
+    CHostEvents events(1);
+    events.Set(0, 0xC0, 0, 0, 0);
+    plug.Dispatch(effProcessEvents, 0, 0, events.List());
+    auto in = Sine(2, 64);
+    auto out = Sine(2, 64);
+    plug.Process(in, out, 64);
+    EXPECT_TRUE(WaitUntil([&] {
+        plug.Process(in, out, 64);
+        return plug.Text(effGetParamDisplay, gain) == "0.5";
+    }));
 }
 
 } // namespace

@@ -185,7 +185,8 @@ public:
     VstEvent** Slots() { return List()->events; }
 
 private:
-    alignas(VstEvents) std::vector<unsigned char> m_storage;
+    // From operator new: aligned for the list record.
+    std::vector<unsigned char> m_storage;
     std::vector<VstMidiEvent> m_midi;
 };
 
