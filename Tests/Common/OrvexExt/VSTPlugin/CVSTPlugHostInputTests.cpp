@@ -19,6 +19,17 @@ namespace
 
 using namespace VSTTesting;
 
+// One block with the host's channel pointers as given; without `inputs`
+// (`outputs`) the host hands no array at all.
+void RunHostBlock(CVSTPlug& effect, float* in0, float* in1, float* out0, float* out1, VstInt32 n,
+                  bool inputs = true, bool outputs = true)
+{
+    float* in[2] = {in0, in1};
+    float* out[2] = {out0, out1};
+    AEffect* record = effect.getAeffect();
+    record->processReplacing(record, inputs ? in : nullptr, outputs ? out : nullptr, n);
+}
+
 struct HostInputCase
 {
     const char* name;
@@ -82,9 +93,7 @@ TEST_F(VSTPlugHostInputTest, HostCallsThatAreOutOfBoundsAreRefusedWithoutHarm)
              VstEvents list{};
              list.numEvents = -7;
              e.processEvents(&list);
-             float* in[2] = {signal, signal};
-             float* out[2] = {written[0], written[1]};
-             e.getAeffect()->processReplacing(e.getAeffect(), in, out, 64);
+             RunHostBlock(e, signal, signal, written[0], written[1], 64);
          },
          [](VSTPlugTest& t, CVSTPlug&) { EXPECT_EQ(0, static_cast<VSTPlugHostInputTest&>(t).Filter().lastMIDIInputCount); }},
         {"null event entries",
@@ -94,16 +103,13 @@ TEST_F(VSTPlugHostInputTest, HostCallsThatAreOutOfBoundsAreRefusedWithoutHarm)
              events.Set(1, 0x90, 60, 1, 3);
              events.SetNull(2);
              e.processEvents(events.List());
-             float* in[2] = {signal, signal};
-             float* out[2] = {written[0], written[1]};
-             e.getAeffect()->processReplacing(e.getAeffect(), in, out, 64);
+             RunHostBlock(e, signal, signal, written[0], written[1], 64);
          },
          [](VSTPlugTest& t, CVSTPlug&) { EXPECT_EQ(1, static_cast<VSTPlugHostInputTest&>(t).Filter().lastMIDIInputCount); }},
         {"null inputs read as silence",
          [](VSTPlugTest&, CVSTPlug& e) {
              std::fill(&written[0][0], &written[0][0] + 128, 5.0F);
-             float* out[2] = {written[0], written[1]};
-             e.getAeffect()->processReplacing(e.getAeffect(), nullptr, out, 64);
+             RunHostBlock(e, nullptr, nullptr, written[0], written[1], 64, false);
          },
          [](VSTPlugTest&, CVSTPlug&) {
              for (int k = 0; k < 64; ++k)
@@ -112,26 +118,20 @@ TEST_F(VSTPlugHostInputTest, HostCallsThatAreOutOfBoundsAreRefusedWithoutHarm)
         {"null input channel",
          [](VSTPlugTest&, CVSTPlug& e) {
              std::fill(&written[0][0], &written[0][0] + 128, 5.0F);
-             float* in[2] = {nullptr, nullptr};
-             float* out[2] = {written[0], written[1]};
-             e.getAeffect()->processReplacing(e.getAeffect(), in, out, 64);
+             RunHostBlock(e, nullptr, nullptr, written[0], written[1], 64);
          },
          [](VSTPlugTest&, CVSTPlug&) { EXPECT_EQ(0.0F, written[0][10]); }},
         {"null outputs are skipped",
          [](VSTPlugTest&, CVSTPlug& e) {
              std::fill(&written[0][0], &written[0][0] + 128, 5.0F);
-             float* in[2] = {silence, silence};
-             float* out[2] = {nullptr, written[1]};
-             e.getAeffect()->processReplacing(e.getAeffect(), in, out, 64);
-             e.getAeffect()->processReplacing(e.getAeffect(), in, nullptr, 64);
+             RunHostBlock(e, silence, silence, nullptr, written[1], 64);
+             RunHostBlock(e, silence, silence, nullptr, nullptr, 64, true, false);
          },
          [](VSTPlugTest&, CVSTPlug&) { EXPECT_EQ(0.0F, written[1][63]); }},
         {"negative sample count",
          [](VSTPlugTest&, CVSTPlug& e) {
              std::fill(&written[0][0], &written[0][0] + 128, 5.0F);
-             float* in[2] = {silence, silence};
-             float* out[2] = {written[0], written[1]};
-             e.getAeffect()->processReplacing(e.getAeffect(), in, out, -64);
+             RunHostBlock(e, silence, silence, written[0], written[1], -64);
          },
          [](VSTPlugTest&, CVSTPlug&) { EXPECT_EQ(5.0F, written[0][0]); }},
         {"null chunk", calls(effSetChunk, 0, 64, nullptr), answers(0)},

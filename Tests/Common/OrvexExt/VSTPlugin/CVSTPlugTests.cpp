@@ -55,11 +55,7 @@ TEST_F(VSTPlugTest, ChannelsInUseChooseTheConfigurationWithTheLeastExcess)
     };
     for (const Case& c : {Case{1, 1, 0}, Case{2, 2, 1}, Case{1, 2, 1}})
     {
-        VstSpeakerArrangement in{};
-        VstSpeakerArrangement out{};
-        in.numChannels = c.inputs;
-        out.numChannels = c.outputs;
-        EXPECT_EQ(1, Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out));
+        EXPECT_EQ(1, Arrange(c.inputs, c.outputs));
         EXPECT_EQ(c.chosen, plug->ChooseIOConfiguration()) << c.inputs << "/" << c.outputs;
         EXPECT_EQ(c.chosen, filter->lastSetup.ioConfigIndex);
     }
@@ -81,13 +77,7 @@ TEST_F(VSTPlugTest, AConfigurationWithoutInputsCountsAsTheOtherSide)
 TEST_F(VSTPlugTest, MoreHostChannelsThanTheEffectHasAreRefused)
 {
     Make();
-    VstSpeakerArrangement in{};
-    VstSpeakerArrangement out{};
-    in.type = kSpeakerArr40Music;
-    in.numChannels = 4;
-    out.type = kSpeakerArrStereo;
-    out.numChannels = 2;
-    EXPECT_EQ(0, Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out));
+    EXPECT_EQ(0, Arrange(4, 2, kSpeakerArr40Music, kSpeakerArrStereo));
     EXPECT_EQ(2, plug->GetInputsInUse());
     VstPinProperties pin{};
     ASSERT_EQ(1, Dispatch(effGetInputProperties, 0, 0, &pin));
@@ -166,11 +156,7 @@ TEST_F(VSTPlugTest, SilenceIsWithinATenthOfANanoOfZero)
 TEST_F(VSTPlugTest, AnUnconnectedSecondInputReadsAsZero)
 {
     Make();
-    VstSpeakerArrangement in{};
-    VstSpeakerArrangement out{};
-    in.numChannels = 1;
-    out.numChannels = 2;
-    Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out);
+    Arrange(1, 2);
     Start();
     CHostBuffers buffers(2, 64);
     Process(buffers, 64);
@@ -189,11 +175,7 @@ TEST_F(VSTPlugTest, WithoutFilterOutputsTheInputsPassThrough)
     Shape shape;
     shape.processInfo = &info;
     Make(shape);
-    VstSpeakerArrangement in{};
-    VstSpeakerArrangement out{};
-    in.numChannels = 2;
-    out.numChannels = 3;
-    Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out);
+    Arrange(2, 3);
     Start();
     CHostBuffers buffers(3, 64);
     Process(buffers, 64);
@@ -558,11 +540,7 @@ TEST_F(VSTPlugTest, StereoPinsFollowTheBusAndTheHostsArrangement)
     EXPECT_EQ(0, Dispatch(effGetInputProperties, 2, 0, &pin));
     EXPECT_EQ(0, Dispatch(effGetInputProperties, -1, 0, &pin));
     EXPECT_EQ(0, firstFlags & kVstPinUseSpeaker);
-    VstSpeakerArrangement in{};
-    VstSpeakerArrangement out{};
-    in.type = out.type = kSpeakerArrStereo;
-    in.numChannels = out.numChannels = 2;
-    EXPECT_EQ(1, Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out));
+    EXPECT_EQ(1, Arrange(2, 2, kSpeakerArrStereo, kSpeakerArrStereo));
     for (VstInt32 k = 0; k < 2; ++k)
     {
         ASSERT_EQ(1, Dispatch(effGetInputProperties, k, 0, &pin));

@@ -146,6 +146,19 @@ protected:
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
 
+    // The host's speaker arrangements: effSetSpeakerArrangement's answer.
+    VstIntPtr Arrange(VstInt32 inputs, VstInt32 outputs, VstInt32 inputType = kSpeakerArrEmpty,
+                      VstInt32 outputType = kSpeakerArrEmpty)
+    {
+        VstSpeakerArrangement in{};
+        VstSpeakerArrangement out{};
+        in.type = inputType;
+        in.numChannels = inputs;
+        out.type = outputType;
+        out.numChannels = outputs;
+        return Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out);
+    }
+
     // Opened, at 48 kHz and `blockSize`, switched on.
     void Start(VstInt32 blockSize = 512)
     {
