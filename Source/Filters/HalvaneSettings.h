@@ -43,6 +43,11 @@ constexpr std::uint8_t kPackageKeyPart2[16] = {0x5A, 0x1C, 0x93, 0xE7, 0x42, 0xB
 constexpr std::uint8_t kPackageKeyPart4[16] = {0xC3, 0x7E, 0x14, 0x59, 0xDB, 0x26, 0x81, 0xAF,
                                                0x0B, 0x64, 0xF2, 0x3D, 0x97, 0x48, 0xE0, 0x75};
 
+// What a plug-in host may ask of a player: longer blocks run in slices of
+// this many samples, and larger state chunks are refused unread.
+constexpr std::int32_t kMaxHostBlockSize = 65536;
+constexpr std::int32_t kMaxStateChunkBytes = 256 * 1024 * 1024;
+
 // The longest a script call may run before it is stopped and counted as a
 // failure: the block's processing, and every other call (load, parameter
 // updates, queries, output pass).

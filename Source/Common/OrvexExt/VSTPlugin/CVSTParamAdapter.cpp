@@ -1,0 +1,174 @@
+#include "Common/OrvexExt/VSTPlugin/CVSTParamAdapter.h"
+
+#include "Orvex/System/IThreadInvoker.h"
+
+namespace OrvexExt::VSTPlugin
+{
+
+namespace
+{
+// A notification's state: whether it is waiting in the invoker's queue, and
+// whether it still has something to tell when it runs.
+constexpr std::uint32_t kQueuedBit = 1U;
+constexpr std::uint32_t kArmedBit = 2U;
+constexpr int kLinearCurve = 6;
+} // namespace
+
+class CVSTParamAdapter::CNotification : public Orvex::Core::ICommand
+{
+public:
+    CNotification(CVSTParamAdapter& adapter, Kind kind) : m_adapter(adapter), m_kind(kind) {}
+
+    // Arms the notification; true when it must be posted (it was not queued).
+    bool Arm()
+    {
+        const std::uint32_t before = m_state.fetch_or(kQueuedBit | kArmedBit, std::memory_order_acq_rel);
+        return (before & kQueuedBit) == 0;
+    }
+    // Takes back what it would tell; true when it was armed.
+    bool Disarm() { return (m_state.fetch_and(~kArmedBit, std::memory_order_acq_rel) & kArmedBit) != 0; }
+    // The post was refused: nothing waits.
+    void Unqueue() { m_state.store(0, std::memory_order_release); }
+
+    void Execute() override
+    {
+        const std::uint32_t before = m_state.exchange(0, std::memory_order_acq_rel);
+        if ((before & kArmedBit) != 0)
+            m_adapter.Deliver(m_kind);
+    }
+
+private:
+    CVSTParamAdapter& m_adapter;
+    Kind m_kind;
+    std::atomic<std::uint32_t> m_state{0};
+};
+
+CVSTParamAdapter::CVSTParamAdapter(IVSTParamHost& host, const Orvex::DataModel::Objects::IConstParamInfo& info,
+                                   VstInt32 vstIndex, bool output, std::int32_t slot)
+    : m_host(host), m_vstIndex(vstIndex), m_output(output), m_slot(slot)
+{
+    GetEditableInfo() = Orvex::DataModel::Objects::CParamInfo(info);
+    m_range = Orvex::DataModel::Objects::ParamMappingRange{info.GetMin(), info.GetMax(), kLinearCurve};
+    LockedSetValue(info.GetDefault());
+    for (std::int32_t kind = 0; kind < kKinds; ++kind)
+        m_notifications[kind] = std::make_unique<CNotification>(*this, static_cast<Kind>(kind));
+}
+
+CVSTParamAdapter::~CVSTParamAdapter() = default;
+
+double CVSTParamAdapter::ValueToPosition(double value) const
+{
+    return Orvex::DataModel::Objects::MapValueToPosition(GetInfo(), m_range, value);
+}
+
+double CVSTParamAdapter::PositionToValue(double position) const
+{
+    return Orvex::DataModel::Objects::MapPositionToValue(GetInfo(), m_range, position);
+}
+
+void CVSTParamAdapter::SetFromHost(float position)
+{
+    if (GetPosition() == position)
+        return;
+    const double value = PositionToValue(position);
+    if (value == GetValue())
+        return;
+    StoreQuietly(value);
+}
+
+void CVSTParamAdapter::SetValue(double value)
+{
+    if (m_output && m_host.IsUpdatingBlockOutputs())
+    {
+        // A block's output refresh: automated outputs run a gesture of their
+        // own, the others only store.
+        if (!m_host.IsOutputAutomated(m_slot))
+        {
+            StoreQuietly(value);
+            return;
+        }
+        BeginCapture();
+    }
+    StoreQuietly(value);
+    if (GetNotifyHost() && IsCaptured())
+    {
+        m_pendingPosition.store(GetPosition(), std::memory_order_relaxed);
+        Notify(kValue);
+    }
+}
+
+void CVSTParamAdapter::BeginCapture()
+{
+    if (IsCaptured())
+        return;
+    // An end still waiting is withdrawn: the host sees one longer gesture.
+    if (!m_notifications[kEnd]->Disarm())
+        Notify(kBegin);
+    CMTCaptureParam::BeginCapture();
+}
+
+void CVSTParamAdapter::EndCapture()
+{
+    if (!IsCaptured())
+        return;
+    Notify(kEnd);
+    CMTCaptureParam::EndCapture();
+}
+
+bool CVSTParamAdapter::MustPost() const
+{
+    Orvex::System::IThreadInvoker* invoker = m_host.GetNotificationInvoker();
+    return invoker != nullptr && !invoker->IsCurrentThread();
+}
+
+void CVSTParamAdapter::Notify(Kind kind)
+{
+    CNotification& notification = *m_notifications[kind];
+    if (!MustPost())
+    {
+        // A notification of this kind still waiting has nothing left to say.
+        notification.Disarm();
+        Deliver(kind);
+        return;
+    }
+    Orvex::System::IThreadInvoker* invoker = m_host.GetNotificationInvoker();
+    if (notification.Arm() && !invoker->InvokeAsync(&notification, false))
+    {
+        notification.Unqueue();
+        Deliver(kind);
+    }
+}
+
+void CVSTParamAdapter::Deliver(Kind kind)
+{
+    switch (kind)
+    {
+    case kBegin:
+        m_host.BeginParameterEdit(m_vstIndex);
+        break;
+    case kValue:
+        m_host.AutomateParameter(m_vstIndex, m_pendingPosition.load(std::memory_order_relaxed));
+        break;
+    case kEnd:
+        m_host.EndParameterEdit(m_vstIndex);
+        break;
+    default:
+        break;
+    }
+}
+
+CVSTParamsAdapter::CVSTParamsAdapter(IVSTParamHost& host, const Infos& infos, VstInt32 offset, bool outputs)
+{
+    m_adapters.reserve(static_cast<std::size_t>(infos.GetCount()));
+    for (std::int32_t i = 0; i < infos.GetCount(); ++i)
+        m_adapters.push_back(
+            std::make_unique<CVSTParamAdapter>(host, *infos.GetAt(i), offset + i, outputs, i));
+}
+
+void CVSTParamsAdapter::EnableHostNotifications(bool enable)
+{
+    for (const auto& adapter : m_adapters)
+        adapter->SetNotifyHost(enable);
+}
+
+} // namespace OrvexExt::VSTPlugin

@@ -1,0 +1,73 @@
+// The effect's threads at once, as a host runs them: the main thread writes
+// parameters, reads and writes chunks and runs what waits for it; the audio
+// thread runs blocks; the timer thread runs the idle checks. Run under
+// ThreadSanitizer by make tsan.
+#include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
+#include "Orvex/Audio/Plugin/CMIDIController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+using namespace VSTTesting;
+
+TEST_F(VSTPlugTest, MainAudioAndTimerThreadsShareTheEffect)
+{
+    Shape shape;
+    shape.refreshRate = 1000.0;
+    shape.filter.outputParams = 2;
+    CVSTPlug& effect = Make(shape);
+    Start(128);
+    effect.GetInternals().GetMIDIController().GetOutputCCSettings().GetAt(0)->SetAutomationEnabled(true);
+    std::atomic<int> blocksLeft{2000};
+    std::atomic<bool> audioDone{false};
+    std::thread audio([&] {
+        CHostBuffers buffers(2, 128);
+        CHostEvents events(2);
+        events.Set(0, 0x90, 60, 100, 3);
+        events.Set(1, 0x80, 60, 0, 90);
+        while (blocksLeft.fetch_sub(1) > 0)
+        {
+            effect.processEvents(events.List());
+            Process(buffers, 128);
+        }
+        audioDone = true;
+    });
+    std::thread idle([&] {
+        while (!audioDone.load())
+        {
+            effect.OnIdleTimer();
+            timers.TickAll();
+            std::this_thread::yield();
+        }
+    });
+    int round = 0;
+    while (!audioDone.load())
+    {
+        ++round;
+        effect.setParameter(1 + round % 2, static_cast<float>(round % 10) / 10.0F);
+        Text(effGetParamDisplay, 3);
+        if (round % 16 == 0)
+        {
+            void* data = nullptr;
+            const VstIntPtr size = Dispatch(effGetChunk, 0, 0, &data);
+            ASSERT_GT(size, 0);
+            const std::string chunk(static_cast<const char*>(data), static_cast<std::size_t>(size));
+            EXPECT_EQ(1, Dispatch(effSetChunk, 0, size, const_cast<char*>(chunk.data())));
+        }
+        std::this_thread::yield();
+    }
+    audio.join();
+    idle.join();
+    // What waited for the main thread is delivered; gestures end with suspend.
+    Dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(host.Count(audioMasterBeginEdit), host.Count(audioMasterEndEdit));
+    EXPECT_GE(host.Count(audioMasterBeginEdit), 1);
+}
+
+} // namespace
