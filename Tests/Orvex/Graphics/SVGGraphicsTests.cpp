@@ -132,4 +132,18 @@ TEST(SVGSourceGraphics, UnparsableMarkupDrawsNothingAndSizesToTheMargins)
     EXPECT_EQ(0u, DrawnPixel(graphics, C2DPoint(10, 10)));
 }
 
+// A scale that is not positive sizes nothing: the margins divided by it
+// would be infinite.
+TEST(SVGSourceGraphics, ScaleThatIsNotPositiveWritesZeroSizes)
+{
+    CSVGSourceGraphics graphics;
+    graphics.SetSource("", nullptr);
+    graphics.SetHMargin(4);
+    graphics.SetScale(0);
+    graphics.SetSize(C2DSize(30, 20));
+    EXPECT_FALSE(graphics.IsTransparent() && graphics.HitTest(C2DPoint(1, 1)));
+    EXPECT_EQ("<svg width=\"0.000000\" height=\"0.000000\" viewBox=\"0 0 0.000000 0.000000\">",
+              RootElement(graphics));
+}
+
 } // namespace
