@@ -25,7 +25,6 @@ namespace
 
 constexpr int kExtendNone = 0;
 constexpr int kExtendPad = 3;
-constexpr int kFilterBilinear = 4;
 
 void PaintBitmap(IDrawSurface& surface, const IBitmap& bitmap, const C2DPoint& source, const C2DPoint& destination,
                  const C2DSize& size, const double* alpha)

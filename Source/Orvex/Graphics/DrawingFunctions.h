@@ -16,6 +16,9 @@ namespace Orvex::Graphics
 class IBitmap;
 class IDrawSurface;
 
+// The filter of scaled bitmaps (cairo's bilinear filter).
+inline constexpr int kFilterBilinear = 4;
+
 // The bitmap's `source` point at `destination`, `size` pixels of it, at
 // alpha / 255.
 void DrawBitmapWithAlpha(IDrawSurface& surface, const IBitmap& bitmap, const Orvex::Core::C2DPoint& source,

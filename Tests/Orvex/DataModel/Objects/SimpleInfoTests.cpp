@@ -3,7 +3,9 @@
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 
+#include "Orvex/Core/C2DRectangle.h"
 #include "Orvex/Core/CEventProvider.h"
+#include "Orvex/Core/TArgEventProvider.h"
 #include "Orvex/DataModel/InfoTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +20,26 @@ using OrvexTest::InfoTest::CEventWatcher;
 using OrvexTest::InfoTest::CFakeMetadata;
 using OrvexTest::InfoTest::MetadataTag;
 
+// A graphics double: the data model links no graphics library, only the
+// header-only interfaces.
 class CFakeGraphics : public Orvex::Graphics::I2DGraphics
 {
 public:
     explicit CFakeGraphics(int& deletions) : m_deletions(deletions) {}
     ~CFakeGraphics() override { ++m_deletions; }
-    void Draw(const Orvex::Core::C2DSize&) const override {}
-    Orvex::Core::IEventProvider& GetRedrawRequestEvent() const override { return m_redraw; }
+    void Draw(Orvex::Graphics::IDrawSurface&) override {}
+    bool HitTest(const Orvex::Core::C2DPoint&) override { return false; }
+    bool SetOpacity(double) override { return false; }
+    Orvex::Core::C2DSize GetSize() const override { return {}; }
+    Orvex::Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
+    void SetSize(const Orvex::Core::C2DSize&) override {}
+    Orvex::Core::TIArgEventProvider<const Orvex::Core::C2DRectangle&>& GetRedrawEvent() override { return m_redraw; }
+    bool IsTransparent() override { return true; }
 
 private:
     int& m_deletions;
-    mutable Orvex::Core::CEventProvider m_redraw;
+    mutable Orvex::Core::CEventProvider m_sizeChanged;
+    Orvex::Core::TArgEventProvider<const Orvex::Core::C2DRectangle&> m_redraw;
 };
 
 TEST(CStringInfo, DefaultTextIsCopiedAndNeverNull)

@@ -1,0 +1,89 @@
+#include "Orvex/Graphics/CImageElement.h"
+
+#include "Orvex/Graphics/DrawingFunctions.h"
+#include "Orvex/Graphics/IDrawPath.h"
+#include "Orvex/Graphics/IDrawPatternSelect.h"
+#include "Orvex/Graphics/IDrawSurface.h"
+#include "Orvex/Graphics/IDrawTransform.h"
+#include "Orvex/Graphics/ISharedBitmap.h"
+
+namespace Orvex::Graphics
+{
+
+namespace
+{
+
+constexpr int kElementExtendNone = 0;
+
+Core::C2DRectangle CutToPicture(const Core::C2DRectangle& source, const ISharedBitmap& picture)
+{
+    return source.Intersect(Core::C2DRectangle(Core::C2DPoint(0, 0), picture.GetSize()));
+}
+
+} // namespace
+
+CImageElement::CImageElement(const ISharedBitmap& picture, const ISharedBitmap* mouseMask)
+    : m_picture(picture.Clone()), m_mouseMask(mouseMask != nullptr ? mouseMask->Clone() : nullptr)
+{
+}
+
+CImageElement::~CImageElement()
+{
+    delete m_mouseMask;
+    delete m_picture;
+}
+
+void CImageElement::DrawPart(IDrawSurface& surface, const Core::CDoubleRectangle& source,
+                             const Core::CDoublePoint& destination, double opacity)
+{
+    surface.SaveState();
+    surface.GetTransform().Translate(destination.x, destination.y);
+    surface.GetSource().SetBitmap(*m_picture, source.origin.x, source.origin.y, kElementExtendNone, kFilterBilinear);
+    IDrawPath& path = surface.GetPath();
+    path.Clear();
+    path.Rectangle(0, 0, source.size.x, source.size.y);
+    surface.ClipWithPath();
+    surface.PaintWithAlpha(opacity);
+    surface.RestoreState();
+}
+
+CNormalImageElement::CNormalImageElement(const ISharedBitmap& picture, const ISharedBitmap* mouseMask)
+    : CImageElement(picture, mouseMask)
+{
+}
+
+void CNormalImageElement::Draw(IDrawSurface& surface, const Core::C2DRectangle& source,
+                               const Core::C2DPoint& destination, double opacity)
+{
+    DrawBitmapPart(surface, GetPicture(), source, destination, opacity);
+}
+
+void CNormalImageElement::DrawAt(IDrawSurface& surface, const Core::C2DPoint& destination, double opacity)
+{
+    DrawBitmapAt(surface, GetPicture(), destination, opacity);
+}
+
+CAlphaImageElement::CAlphaImageElement(const ISharedBitmap& picture, const ISharedBitmap* mouseMask, int opacity)
+    : CImageElement(picture, mouseMask), m_opacity(opacity)
+{
+}
+
+int CAlphaImageElement::AlphaByte(double opacity) const
+{
+    return static_cast<int>(m_opacity * opacity + 0.5);
+}
+
+void CAlphaImageElement::Draw(IDrawSurface& surface, const Core::C2DRectangle& source,
+                              const Core::C2DPoint& destination, double opacity)
+{
+    const Core::C2DRectangle part = CutToPicture(source, GetPicture());
+    DrawBitmapWithAlpha(surface, GetPicture(), part.GetPosition(), destination, part.GetSize(), AlphaByte(opacity));
+}
+
+void CAlphaImageElement::DrawAt(IDrawSurface& surface, const Core::C2DPoint& destination, double opacity)
+{
+    DrawBitmapWithAlpha(surface, GetPicture(), Core::C2DPoint(0, 0), destination, GetPicture().GetSize(),
+                        AlphaByte(opacity));
+}
+
+} // namespace Orvex::Graphics

@@ -1,0 +1,277 @@
+#include "Orvex/Graphics/CImageCatalog.h"
+
+#include "GraphicsTestSupport.h"
+#include "Orvex/Core/TIArgCommand.h"
+#include "Orvex/Graphics/CColorDrawer.h"
+#include "Orvex/Graphics/CDIBBitmap.h"
+#include "Orvex/Graphics/CImageGraphics.h"
+#include "Orvex/Graphics/CMultiFilmStripDrawer.h"
+#include "Orvex/Graphics/IDrawSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+using Orvex::Core::C2DPoint;
+using Orvex::Core::C2DRectangle;
+using Orvex::Core::C2DSize;
+using Orvex::Graphics::CDIBBitmap;
+using Orvex::Graphics::CDynamicImageCatalog;
+using Orvex::Graphics::CImageCatalog;
+using Orvex::Graphics::CImageGraphics;
+using Orvex::Graphics::CMultiFilmStripDrawer;
+
+// A 32-bit picture whose pixel words come from a function of (x, y).
+std::unique_ptr<CDIBBitmap> CatalogPicture(C2DSize size, const std::function<std::uint32_t(int, int)>& word)
+{
+    auto bitmap = std::make_unique<CDIBBitmap>(size, 32);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+        {
+            const std::uint32_t value = word(x, y);
+            std::memcpy(bitmap->GetBits() + (static_cast<std::size_t>(y) * size.width + x) * 4, &value, 4);
+        }
+    return bitmap;
+}
+
+std::uint32_t Grey(int level)
+{
+    const auto l = static_cast<std::uint32_t>(level);
+    return 0xFF000000u | l << 16 | l << 8 | l;
+}
+
+struct CatalogCanvas
+{
+    explicit CatalogCanvas(C2DSize size) : bitmap(size, 32)
+    {
+        bitmap.Clear();
+        surface.reset(bitmap.CreateDrawSurface());
+    }
+    std::uint32_t Pixel(int x, int y)
+    {
+        surface->Flush();
+        return OrvexTest::BitmapPixel(bitmap, x, y);
+    }
+    CDIBBitmap bitmap;
+    std::unique_ptr<Orvex::Graphics::IDrawSurface> surface;
+};
+
+class CCatalogRedraws : public Orvex::Core::TIArgCommand<const C2DRectangle&>
+{
+public:
+    void Execute(const C2DRectangle&) override { ++count; }
+    int count = 0;
+};
+
+TEST(ImageCatalog, IndexesOutOfRangeAndEmptyEntriesAnswerSafely)
+{
+    CImageCatalog catalog(3);
+    auto picture = CatalogPicture(C2DSize(2, 2), [](int, int) { return Grey(255); });
+    catalog.SetAlphaImage(5, *picture, nullptr, 255);
+    catalog.SetNormalImage(-1, *picture, nullptr);
+    for (int index : {5, -1, 1})
+    {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(catalog.HasAlpha(index));
+        EXPECT_EQ(C2DSize(0, 0), catalog.GetImageSize(index));
+        EXPECT_FALSE(catalog.HitTest(index, C2DPoint(0, 0), 0.2f, C2DPoint(0, 0)));
+        EXPECT_EQ(nullptr, catalog.GetImage(index));
+    }
+    catalog.SetNormalImage(0, *picture, nullptr);
+    catalog.SetNormalImage(2, *picture, nullptr);
+    EXPECT_FALSE(catalog.HasAlpha(0));
+    EXPECT_TRUE(catalog.IsSameImage(0, 2));
+    EXPECT_FALSE(catalog.IsSameImage(0, 1));
+    // The catalog holds its own references.
+    EXPECT_EQ(3, picture->GetReferenceCount());
+}
+
+TEST(ImageCatalog, HitTestReadsTheMouseMaskOrThePictureRectangle)
+{
+    CImageCatalog catalog(2);
+    auto picture = CatalogPicture(C2DSize(4, 3), [](int, int) { return Grey(0); });
+    auto mask = CatalogPicture(C2DSize(4, 3), [](int x, int) { return Grey(x == 0 ? 0 : x == 1 ? 50 : x == 2 ? 51 : 255); });
+    catalog.SetNormalImage(0, *picture, mask.get());
+    catalog.SetNormalImage(1, *picture, nullptr);
+    struct Case
+    {
+        int index;
+        C2DPoint point;
+        bool hit;
+    };
+    for (const Case& c : {Case{0, {0, 0}, false}, Case{0, {1, 0}, false}, Case{0, {2, 0}, true},
+                          Case{0, {3, 2}, true}, Case{0, {4, 0}, false}, Case{1, {3, 2}, true},
+                          Case{1, {4, 0}, false}, Case{1, {0, 3}, false}, Case{1, {-1, 0}, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.index) + ": " + std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        EXPECT_EQ(c.hit, catalog.HitTest(c.index, c.point, 0.2f, C2DPoint(0, 0)));
+    }
+    EXPECT_TRUE(catalog.HitTest(0, C2DPoint(12, 10), 0.2f, C2DPoint(10, 10)));
+}
+
+TEST(ImageCatalog, DynamicCountDeletesAndAddsEmptyEntries)
+{
+    CDynamicImageCatalog catalog;
+    auto picture = CatalogPicture(C2DSize(1, 1), [](int, int) { return Grey(9); });
+    catalog.SetCount(4);
+    for (int i = 0; i < 4; ++i)
+        catalog.SetNormalImage(i, *picture, nullptr);
+    EXPECT_EQ(5, picture->GetReferenceCount());
+    catalog.SetCount(2);
+    EXPECT_EQ(3, picture->GetReferenceCount());
+    catalog.SetCount(6);
+    EXPECT_EQ(6, catalog.GetCount());
+    EXPECT_EQ(C2DSize(1, 1), catalog.GetImageSize(1));
+    EXPECT_EQ(C2DSize(0, 0), catalog.GetImageSize(2));
+}
+
+TEST(ImageCatalog, AlphaElementMultipliesItsOpacityByTheDrawnOne)
+{
+    CImageCatalog catalog(1);
+    auto white = CatalogPicture(C2DSize(2, 2), [](int, int) { return Grey(255); });
+    catalog.SetAlphaImage(0, *white, nullptr, 128);
+    CatalogCanvas canvas(C2DSize(2, 2));
+    catalog.Draw(0, *canvas.surface, C2DRectangle(0, 0, 2, 2), C2DPoint(0, 0), 0.5);
+    EXPECT_EQ(64, OrvexTest::Alpha(canvas.Pixel(1, 1)));
+}
+
+TEST(ImageGraphics, RepeatModeTilesAndHitTestsModuloThePicture)
+{
+    CImageGraphics graphics;
+    EXPECT_TRUE(graphics.IsTransparent());
+    auto picture = CatalogPicture(C2DSize(5, 4), [](int x, int y) { return Grey(x * 40 + y); });
+    auto mask = CatalogPicture(C2DSize(5, 4), [](int x, int y) { return Grey(x == 3 && y == 1 ? 255 : 0); });
+    graphics.SetImage(*picture, mask.get());
+    EXPECT_FALSE(graphics.IsTransparent());
+    graphics.SizeToImage();
+    EXPECT_EQ(C2DSize(5, 4), graphics.GetSize());
+    graphics.SetSize(C2DSize(12, 9));
+    CCatalogRedraws redraws;
+    graphics.GetRedrawEvent().Connect(redraws);
+    graphics.SetDrawMode(CImageGraphics::kRepeat);
+    graphics.SetDrawMode(CImageGraphics::kRepeat);
+    EXPECT_EQ(1, redraws.count);
+    EXPECT_TRUE(graphics.HitTest(C2DPoint(5 + 3, 2 * 4 + 1)));
+    EXPECT_FALSE(graphics.HitTest(C2DPoint(5 + 2, 2 * 4 + 1)));
+    EXPECT_FALSE(graphics.HitTest(C2DPoint(-2, 1)));
+
+    CatalogCanvas canvas(C2DSize(12, 9));
+    graphics.Draw(*canvas.surface);
+    EXPECT_EQ(Grey(2 * 40 + 3), canvas.Pixel(5 + 2, 4 + 3));
+    EXPECT_EQ(Grey(1 * 40 + 0), canvas.Pixel(10 + 1, 8));
+    graphics.GetRedrawEvent().DisconnectAll(&redraws);
+}
+
+TEST(ImageGraphics, StretchedCopyIsRebuiltOnlyAfterAResize)
+{
+    CImageGraphics graphics;
+    auto picture = CatalogPicture(C2DSize(10, 5), [](int, int) { return Grey(200); });
+    graphics.SetImage(*picture, nullptr);
+    graphics.SetDrawMode(CImageGraphics::kStretch);
+    graphics.SetSize(C2DSize(100, 50));
+    CatalogCanvas canvas(C2DSize(200, 50));
+    graphics.Draw(*canvas.surface);
+    graphics.Draw(*canvas.surface);
+    EXPECT_EQ(1, graphics.GetStretchedCopyBuilds());
+    graphics.SetSize(C2DSize(200, 50));
+    graphics.Draw(*canvas.surface);
+    EXPECT_TRUE(graphics.HitTest(C2DPoint(150, 20)));
+    EXPECT_EQ(2, graphics.GetStretchedCopyBuilds());
+    EXPECT_EQ(Grey(200), canvas.Pixel(190, 40));
+}
+
+TEST(ImageGraphics, NaturalSizeDrawsThePartThatFits)
+{
+    CImageGraphics graphics;
+    auto picture = CatalogPicture(C2DSize(4, 4), [](int x, int y) { return Grey(10 * x + y); });
+    graphics.SetImage(*picture, nullptr);
+    graphics.SetSize(C2DSize(2, 2));
+    CatalogCanvas canvas(C2DSize(4, 4));
+    graphics.Draw(*canvas.surface);
+    EXPECT_EQ(Grey(11), canvas.Pixel(1, 1));
+    EXPECT_EQ(0u, canvas.Pixel(2, 2));
+    EXPECT_TRUE(graphics.HitTest(C2DPoint(3, 3)));
+    EXPECT_FALSE(graphics.HitTest(C2DPoint(4, 0)));
+}
+
+TEST(FilmStrip, FrameTwoOfFourShowsExactlyItsRows)
+{
+    CMultiFilmStripDrawer drawer;
+    auto strip = CatalogPicture(C2DSize(100, 400), [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(y % 256) << 16 | static_cast<std::uint32_t>(y / 256) << 8 |
+               static_cast<std::uint32_t>(x);
+    });
+    drawer.GetCatalog().SetCount(1);
+    drawer.GetCatalog().SetNormalImage(0, *strip, nullptr);
+    drawer.SetFramesPerImage(4);
+    drawer.UpdateSize();
+    EXPECT_EQ(C2DSize(100, 100), drawer.GetSize());
+    drawer.SetFrameIndex(2);
+    CatalogCanvas canvas(C2DSize(100, 100));
+    drawer.Draw(*canvas.surface);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(OrvexTest::BitmapPixel(*strip, x, 200 + y), canvas.Pixel(x, y)) << x << "," << y;
+}
+
+TEST(FilmStrip, HorizontalStripsAndHitTestsFollowTheFrame)
+{
+    CMultiFilmStripDrawer drawer;
+    // Three frames side by side; only the middle one's mask is lit.
+    auto strip = CatalogPicture(C2DSize(30, 10), [](int, int) { return Grey(100); });
+    auto mask = CatalogPicture(C2DSize(30, 10), [](int x, int) { return Grey(x >= 10 && x < 20 ? 255 : 0); });
+    drawer.GetCatalog().SetCount(2);
+    drawer.GetCatalog().SetAlphaImage(0, *strip, mask.get(), 255);
+    drawer.GetCatalog().SetAlphaImage(1, *strip, nullptr, 255);
+    drawer.SetVertical(false);
+    drawer.SetFramesPerImage(3);
+    drawer.UpdateSize();
+    EXPECT_EQ(C2DSize(10, 10), drawer.GetSize());
+    EXPECT_TRUE(drawer.IsTransparent());
+    EXPECT_FALSE(drawer.HitTest(C2DPoint(5, 5)));
+    drawer.SetFrameIndex(1);
+    EXPECT_TRUE(drawer.HitTest(C2DPoint(5, 5)));
+    EXPECT_FALSE(drawer.HitTest(C2DPoint(10, 5)));
+
+    CCatalogRedraws redraws;
+    drawer.GetRedrawEvent().Connect(redraws);
+    drawer.SetImageIndex(0);
+    drawer.SetImageIndex(1); // the same picture: nothing to redraw
+    drawer.SetFrameIndex(2);
+    EXPECT_EQ(1, redraws.count);
+    EXPECT_TRUE(drawer.SetOpacity(0.5));
+    drawer.GetRedrawEvent().DisconnectAll(&redraws);
+
+    CMultiFilmStripDrawer empty;
+    empty.SetFramesPerImage(0);
+    empty.UpdateSize();
+    EXPECT_EQ(C2DSize(0, 0), empty.GetSize());
+}
+
+TEST(ColorDrawer, FillsAtItsOpacityAndHitsByItsFlag)
+{
+    Orvex::Graphics::CColorDrawer never({255, 0, 0}, false);
+    Orvex::Graphics::CColorDrawer always({0, 255, 0}, true);
+    never.SetSize(C2DSize(4, 4));
+    EXPECT_FALSE(never.HitTest(C2DPoint(1, 1)));
+    EXPECT_TRUE(always.HitTest(C2DPoint(-100, 100)));
+    EXPECT_FALSE(never.IsTransparent());
+    EXPECT_TRUE(never.SetOpacity(0.25));
+    CatalogCanvas canvas(C2DSize(4, 4));
+    never.Draw(*canvas.surface);
+    EXPECT_EQ(0x40400000u, canvas.Pixel(2, 2));
+
+    CCatalogRedraws redraws;
+    never.GetRedrawEvent().Connect(redraws);
+    never.SetColor({255, 0, 0});
+    never.SetColor({1, 2, 3});
+    EXPECT_EQ(1, redraws.count);
+    never.GetRedrawEvent().DisconnectAll(&redraws);
+}
+
+} // namespace
