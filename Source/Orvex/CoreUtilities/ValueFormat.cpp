@@ -35,7 +35,7 @@ bool ParseLong(const char* text, double* value)
     return true;
 }
 
-bool ParseDouble(const char* text, double* value)
+bool ParseFormatDouble(const char* text, double* value)
 {
     char* end = nullptr;
     const double parsed = Core::ClassicLocale::StringToDouble(text, &end);
@@ -79,7 +79,7 @@ bool ParseValue(const char* text, double* value, std::int32_t type)
     if (type == 1)
         return ParseLong(text, value);
     if (!IsBooleanType(type))
-        return ParseDouble(text, value);
+        return ParseFormatDouble(text, value);
 
     if (ParseLong(text, value))
         return true;
