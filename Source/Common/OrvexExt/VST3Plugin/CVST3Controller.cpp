@@ -5,6 +5,7 @@
 #include "Filters/CHalvaneFilter.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/IMIDICCSetting.h"
+#include "Orvex/Core/Graphics/Abbreviate.h"
 #include "Orvex/Core/TScopedLock.h"
 #include "Orvex/DataModel/Objects/IParamValueToText.h"
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
@@ -30,13 +31,10 @@ namespace
 constexpr std::size_t kTitleLength = 128;
 constexpr std::size_t kShortTitleLength = 8;
 
-// A title cut to at most maxLength bytes.
+// A title shortened to at most maxLength bytes, punctuation going early.
 std::string ShortenControllerTitle(const char* text, std::size_t maxLength)
 {
-    std::string title = text != nullptr ? text : "";
-    if (title.size() > maxLength)
-        title.resize(maxLength);
-    return title;
+    return Orvex::Graphics::Abbreviate(text != nullptr ? text : "", static_cast<int>(maxLength), true);
 }
 
 // UTF-16 to UTF-8; false for a lone surrogate.
