@@ -184,6 +184,26 @@ struct CHostBlock
     Vst::ProcessData data{};
 };
 
+// The test filter that also keeps the MIDI input of every block it runs
+// (room for 256 events, so recording never allocates).
+class CMIDIRecordingFilter : public OrvexTest::Audio::CPluginTestFilter
+{
+public:
+    explicit CMIDIRecordingFilter(const Shape& shape) : CPluginTestFilter(shape) { received.reserve(256); }
+
+    std::vector<Orvex::Audio::MIDI::CMIDIEvent> received;
+
+protected:
+    void DoProcess(const Orvex::Audio::DSP::FilterProcessData& data) override
+    {
+        CPluginTestFilter::DoProcess(data);
+        if (data.midiInput == nullptr)
+            return;
+        for (std::int32_t i = 0; i < data.midiInput->GetCount() && received.size() < received.capacity(); ++i)
+            received.emplace_back(*data.midiInput->GetAt(i));
+    }
+};
+
 class VST3PlugTest : public ::testing::Test, public OrvexTest::Audio::CPluginTestFolders
 {
 protected:
@@ -195,9 +215,17 @@ protected:
     {
         ReleasePlug();
         settings = std::make_unique<OrvexTest::Audio::CDriverSettings>(nullptr, module.c_str());
-        filter = new OrvexTest::Audio::CPluginTestFilter(shape);
+        filter = new CMIDIRecordingFilter(shape);
+        return MakePlugOver(filter, initialize);
+    }
+
+    // A new component over a filter of the test's own (taken over).
+    CVST3Plug& MakePlugOver(Orvex::Audio::DSP::IFilter* own, bool initialize = true)
+    {
+        if (settings == nullptr)
+            settings = std::make_unique<OrvexTest::Audio::CDriverSettings>(nullptr, module.c_str());
         Orvex::Audio::Plugin::PluginDefinition definition;
-        definition.filter = filter;
+        definition.filter = own;
         plug = new CVST3Plug(definition, *settings, &timers);
         if (initialize)
             plug->initialize(nullptr);
@@ -254,7 +282,7 @@ protected:
 
     OrvexTest::CManualTimerProvider timers;
     std::unique_ptr<OrvexTest::Audio::CDriverSettings> settings;
-    OrvexTest::Audio::CPluginTestFilter* filter = nullptr;
+    CMIDIRecordingFilter* filter = nullptr;
     CVST3Plug* plug = nullptr;
     CRecordingHandler* handler = nullptr;
 };
