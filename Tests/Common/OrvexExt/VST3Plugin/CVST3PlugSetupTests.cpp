@@ -92,12 +92,17 @@ TEST_F(VST3PlugSetupTest, AnInstrumentStillOffersAnUnusedInput)
 TEST_F(VST3PlugSetupTest, ARepeatedSetupReachesTheInternalsOnce)
 {
     MakePlug();
-    const std::int32_t before = plug->GetSetupHandOvers();
     Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 48000.0};
     plug->setupProcessing(setup);
-    plug->setupProcessing(setup);
     plug->setActive(1);
-    EXPECT_EQ(before + 1, plug->GetSetupHandOvers());
+    const std::int32_t settled = plug->GetSetupHandOvers();
+    plug->setupProcessing(setup);
+    plug->setActive(0);
+    plug->setActive(1);
+    EXPECT_EQ(settled, plug->GetSetupHandOvers()) << "nothing changed since the last hand-over";
+    setup.sampleRate = 44100.0;
+    plug->setupProcessing(setup);
+    EXPECT_EQ(settled + 1, plug->GetSetupHandOvers());
     setup.maxSamplesPerBlock = 1000000;
     plug->setupProcessing(setup);
     EXPECT_EQ(CVST3Plug::kMaxBlockSize, plug->GetSetup().maxBlockSize) << "the largest prepared block";

@@ -258,6 +258,9 @@ TEST_F(VST3ModuleTest, AGainPackageScalesTheHostsAudio)
     ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
     HostSetUp(instance, nullptr);
     const Vst::ParamID gain = FindParam(*instance.controller, "Gain");
+    // The host's controller and processor agree on the value, as after a
+    // project load: a quarter of the range 0 .. 2.
+    main.Call([&] { return instance.controller->setParamNormalized(gain, 0.25); });
     CModuleBlock host;
     for (const std::int32_t samples : {64, 512})
     {
@@ -265,7 +268,6 @@ TEST_F(VST3ModuleTest, AGainPackageScalesTheHostsAudio)
             for (std::int32_t k = 0; k < samples; ++k)
                 host.in[c][static_cast<std::size_t>(k)] = static_cast<float>(0.8 * std::sin(0.05 * k + c));
         host.changes.clearQueue();
-        // A quarter of the range 0 .. 2.
         host.AddPoint(gain, 0, 0.25);
         ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(samples)));
         for (int c = 0; c < 2; ++c)
