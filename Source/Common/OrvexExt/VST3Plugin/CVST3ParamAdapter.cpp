@@ -31,21 +31,17 @@ CVST3ParamAdapter::CVST3ParamAdapter(const Objects::IConstParamInfo& info,
     m_normalized.store(RealToNormalized(m_info.GetDefault()));
 }
 
+// The host's normalized value sweeps the parameter's whole range, linearly
+// in the parameter's own position mapping (the players agree on this).
 double CVST3ParamAdapter::NormalizedToReal(double normalized) const
 {
-    Objects::ParamMappingRange range;
-    range.min = m_setting != nullptr ? m_setting->GetMin() : m_info.GetMin();
-    range.max = m_setting != nullptr ? m_setting->GetMax() : m_info.GetMax();
-    range.curve = m_setting != nullptr ? m_setting->GetCurve() : 6;
+    const Objects::ParamMappingRange range{m_info.GetMin(), m_info.GetMax(), 6};
     return Objects::MapPositionToValue(m_info, range, normalized);
 }
 
 double CVST3ParamAdapter::RealToNormalized(double value) const
 {
-    Objects::ParamMappingRange range;
-    range.min = m_setting != nullptr ? m_setting->GetMin() : m_info.GetMin();
-    range.max = m_setting != nullptr ? m_setting->GetMax() : m_info.GetMax();
-    range.curve = m_setting != nullptr ? m_setting->GetCurve() : 6;
+    const Objects::ParamMappingRange range{m_info.GetMin(), m_info.GetMax(), 6};
     return Objects::MapValueToPosition(m_info, range, value);
 }
 

@@ -62,8 +62,8 @@ struct CVST3HostLink
 class CVST3ParamAdapter : public virtual Orvex::DataModel::ICaptureParam
 {
 public:
-    // info is copied; setting (not owned, may be null) gives the range and
-    // response between normalized and real values.
+    // info is copied; setting (the parameter's MIDI and automation setting,
+    // not owned, may be null) tells whether an output is automated.
     CVST3ParamAdapter(const Orvex::DataModel::Objects::IConstParamInfo& info,
                       const Orvex::Audio::Plugin::IMIDICCSetting* setting, Steinberg::Vst::ParamID id,
                       CVST3HostLink* link, bool output = false);
@@ -92,7 +92,7 @@ public:
     double GetNormalized() const { return m_normalized.load(std::memory_order_relaxed); }
     Steinberg::Vst::ParamID GetParamID() const { return m_paramID; }
 
-    // The conversions through the parameter's MIDI and automation range.
+    // The conversions over the parameter's range.
     double NormalizedToReal(double normalized) const;
     double RealToNormalized(double value) const;
 

@@ -4,16 +4,22 @@
 #include "Filters/CHlvPlayerProject.h"
 #include "Filters/FilterTestFolders.h"
 #include "Filters/Player/PlayerPackageBuilder.h"
+#include "Orvex/Audio/DSP/CIOConfiguration.h"
+#include "Orvex/Audio/DSP/CProcessInfo.h"
 #include "Platform/PluginFormats/Vst3EventList.h"
 #include "Platform/PluginFormats/Vst3MemoryStream.h"
 #include "Platform/PluginFormats/Vst3ParameterChanges.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -49,7 +55,7 @@ struct CModuleBlock
     {
         for (int c = 0; c < 2; ++c)
         {
-            in[c].assign(kModuleBlock, 0.0F);
+            in[c].assign(kModuleBlock, 0.001F);
             out[c].assign(kModuleBlock, 0.0F);
             inPointers[c] = in[c].data();
             outPointers[c] = out[c].data();
@@ -92,6 +98,21 @@ struct CModuleBlock
     Vst::ProcessData data{};
 };
 
+// The script loads in the background: blocks pass through until it runs.
+// Runs `step` (which processes a block) until it answers true, for at most
+// ten seconds.
+bool UntilTheScriptRuns(const std::function<bool()>& step)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (step())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 class VST3ModuleTest : public Halvane::Testing::FilterFoldersTest
 {
 protected:
@@ -105,6 +126,14 @@ protected:
         builder.CopyScript(script);
         PluginsFilters::CHlvPlayerProject record = CPlayerPackageBuilder::Record(identity);
         record.metadata.productInfo.SetVersion(version.c_str());
+        // The script's own parameters alone, no meters; stereo and mono.
+        record.config.useCustomParameters = true;
+        record.config.hideUnusedParameters = true;
+        record.config.enableMeters = false;
+        const Orvex::Audio::DSP::CIOConfiguration stereo(2, 2, "Stereo");
+        const Orvex::Audio::DSP::CIOConfiguration mono(1, 1, "Mono");
+        const Orvex::Audio::DSP::IIOConfiguration* list[] = {&stereo, &mono};
+        record.config.audioConfiguration = Orvex::Audio::DSP::CProcessInfo(2, list, 0);
         EXPECT_TRUE(builder.WritePackage(record));
         return builder;
     }
@@ -262,6 +291,13 @@ TEST_F(VST3ModuleTest, AGainPackageScalesTheHostsAudio)
     // project load: a quarter of the range 0 .. 2.
     main.Call([&] { return instance.controller->setParamNormalized(gain, 0.25); });
     CModuleBlock host;
+    ASSERT_TRUE(UntilTheScriptRuns([&] {
+        host.in[0][1] = 0.5F;
+        host.changes.clearQueue();
+        host.AddPoint(gain, 0, 0.25);
+        instance.processor->process(host.Block(64));
+        return host.out[0][1] == 0.25F;
+    }));
     for (const std::int32_t samples : {64, 512})
     {
         for (int c = 0; c < 2; ++c)
@@ -277,6 +313,135 @@ TEST_F(VST3ModuleTest, AGainPackageScalesTheHostsAudio)
                     << samples << " " << c << " " << k;
     }
     HostTearDown(instance);
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, TheStateMovesBetweenInstancesAndForeignStatesChangeNothing)
+{
+    Export("GainState", kModuleScripts + "/gain.cxx");
+    CTestHostModule module(Bundle("GainState"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance first;
+    CTestHostInstance second;
+    ASSERT_TRUE(main.Call([&] { return first.Create(*factory) && second.Create(*factory); }));
+    HostSetUp(first, nullptr);
+    HostSetUp(second, nullptr);
+    const Vst::ParamID gain = FindParam(*first.controller, "Gain");
+    Steinberg::MemoryStream stream;
+    main.Call([&] {
+        first.controller->setParamNormalized(gain, 0.3);
+        EXPECT_EQ(Steinberg::kResultOk, first.component->getState(&stream));
+        stream.seek(0, Steinberg::IBStream::kIBSeekSet);
+        EXPECT_EQ(Steinberg::kResultOk, second.component->setState(&stream));
+        EXPECT_NEAR(0.3, second.controller->getParamNormalized(gain), 1e-9);
+        char foreign[] = {'C', 'c', 'n', 'K', 0x12, 0x34, 0x56, 0x78, 'F', 'B', 'C', 'h'};
+        Steinberg::MemoryStream other(foreign, sizeof(foreign));
+        EXPECT_EQ(Steinberg::kInvalidArgument, second.component->setState(&other));
+        char one[] = {1, 0, 0, 0, '<'};
+        Steinberg::MemoryStream shortState(one, sizeof(one));
+        EXPECT_EQ(Steinberg::kInvalidArgument, second.component->setState(&shortState));
+        EXPECT_NEAR(0.3, second.controller->getParamNormalized(gain), 1e-9);
+        return 0;
+    });
+    HostTearDown(first);
+    HostTearDown(second);
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, ASynthSoundsTheNoteFromItsOffset)
+{
+    Export("Synth", kModuleScripts + "/sine-synth.cxx");
+    CTestHostModule module(Bundle("Synth"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance instance;
+    ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
+    HostSetUp(instance, nullptr);
+    CModuleBlock host;
+    Vst::Event note{};
+    note.type = Vst::Event::kNoteOnEvent;
+    note.noteOn.pitch = 69;
+    note.noteOn.velocity = 1.0F;
+    note.noteOn.noteId = -1;
+    Vst::Event release = note;
+    release.type = Vst::Event::kNoteOffEvent;
+    release.noteOff.pitch = 69;
+    release.noteOff.noteId = -1;
+    ASSERT_TRUE(UntilTheScriptRuns([&] {
+        host.events.clear();
+        host.events.addEvent(note);
+        instance.processor->process(host.Block(64));
+        return host.out[0][40] != 0.0F;
+    }));
+    host.events.clear();
+    host.events.addEvent(release);
+    instance.processor->process(host.Block(64));
+
+    host.events.clear();
+    note.sampleOffset = 17;
+    host.events.addEvent(note);
+    ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(512)));
+    // Silence before the note; from it a sine of 440 Hz, whatever its phase
+    // and level: x[k + 1] + x[k - 1] = 2 cos(w) x[k].
+    const double twoCos = 2.0 * std::cos(2.0 * 3.141592653589793 * 440.0 / kModuleRate);
+    for (std::size_t k = 0; k < 17; ++k)
+        ASSERT_EQ(0.0F, host.out[0][k]) << k;
+    float peak = 0.0F;
+    for (std::size_t k = 18; k < 511; ++k)
+    {
+        ASSERT_NEAR(twoCos * host.out[0][k], host.out[0][k + 1] + host.out[0][k - 1], 1e-4) << k;
+        peak = std::max(peak, std::abs(host.out[0][k]));
+    }
+    EXPECT_GT(peak, 0.1F);
+    HostTearDown(instance);
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, ALatencyChangedInABlockRestartsTheHostOnItsMainThread)
+{
+    Export("Probe", kPlayerScripts + "/probe.cxx");
+    CTestHostModule module(Bundle("Probe"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance instance;
+    auto* handler = new CTestHostHandler;
+    ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
+    HostSetUp(instance, handler);
+    main.Poll(instance.controller);
+    // Whatever happens, the poll stops before the instance goes.
+    struct StopPoll
+    {
+        CTestHostMainThread& thread;
+        ~StopPoll() { thread.Poll(nullptr); }
+    } stopPoll{main};
+    const Vst::ParamID latency = FindParam(*instance.controller, "Latency");
+    CModuleBlock host;
+    ASSERT_TRUE(UntilTheScriptRuns([&] {
+        instance.processor->process(host.Block(64));
+        return main.Call([&] { return instance.processor->getLatencySamples(); }) == 64U;
+    }));
+    handler->Clear();
+    host.changes.clearQueue();
+    EXPECT_EQ(4800U, main.Call([&] { return instance.processor->getTailSamples(); }));
+    // 128 of 0 .. 1024.
+    host.AddPoint(latency, 0, 0.125);
+    ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(64)));
+    host.changes.clearQueue();
+    ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(64)));
+    EXPECT_EQ(128U, main.Call([&] { return instance.processor->getLatencySamples(); }));
+    ASSERT_TRUE(handler->WaitForRestart(Vst::kLatencyChanged, std::chrono::seconds(10)));
+    int restarts = 0;
+    for (const auto& call : handler->Calls())
+        if (call.name == "restart")
+        {
+            ++restarts;
+            EXPECT_EQ(main.Id(), call.thread);
+        }
+    EXPECT_EQ(1, restarts);
+    EXPECT_EQ(4800U, main.Call([&] { return instance.processor->getTailSamples(); }));
+    HostTearDown(instance);
+    handler->release();
     factory->release();
 }
 

@@ -60,6 +60,11 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.clear();
+    }
     // Waits (bounded) until a restart with the flags arrived.
     bool WaitForRestart(Steinberg::int32 flags, std::chrono::milliseconds timeout)
     {
