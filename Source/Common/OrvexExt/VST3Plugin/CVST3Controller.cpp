@@ -1,6 +1,7 @@
 #include "Common/OrvexExt/VST3Plugin/CVST3Controller.h"
 
 #include "Common/OrvexExt/VST3Plugin/CVST3Plug.h"
+#include "Common/OrvexExt/VST3Plugin/VST3Texts.h"
 
 #include "Filters/CHalvaneFilter.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
@@ -10,6 +11,7 @@
 #include "Orvex/DataModel/Objects/IParamValueToText.h"
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,16 +78,6 @@ bool ControllerUtf16ToUtf8(const Steinberg::TChar* text, std::string& out)
         }
     }
     return true;
-}
-
-// The ASCII copy into a 128-unit field (at most 127 characters and a NUL).
-void CopyAsciiToString128(Steinberg::String128 field, const char* text)
-{
-    std::size_t length = 0;
-    if (text != nullptr)
-        for (; length < 127 && text[length] != '\0'; ++length)
-            field[length] = static_cast<Steinberg::TChar>(static_cast<unsigned char>(text[length]));
-    field[length] = 0;
 }
 
 // The display name a script gave parameter index (input index 0 is the
@@ -524,8 +516,8 @@ void CVST3Controller::RequestRestart(int32 flags)
 {
     if (m_link.CallsAtOnce())
     {
-        if (m_componentHandler != nullptr)
-            m_componentHandler->restartComponent(flags);
+        if (Vst::IComponentHandler* handler = m_link.handler.load())
+            handler->restartComponent(flags);
         return;
     }
     m_restartsWaiting.fetch_or(flags);

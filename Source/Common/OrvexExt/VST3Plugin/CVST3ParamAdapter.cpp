@@ -121,7 +121,8 @@ void CVST3ParamAdapter::StoreQuietly(double value)
 
 void CVST3ParamAdapter::Dispatch(std::uint32_t call, double normalized)
 {
-    if (m_link == nullptr || m_link->handler == nullptr)
+    Steinberg::Vst::IComponentHandler* host = m_link != nullptr ? m_link->handler.load() : nullptr;
+    if (host == nullptr)
         return;
     if (!m_link->CallsAtOnce())
     {
@@ -131,7 +132,7 @@ void CVST3ParamAdapter::Dispatch(std::uint32_t call, double normalized)
         m_link->pending.store(true, std::memory_order_release);
         return;
     }
-    Steinberg::Vst::IComponentHandler& handler = *m_link->handler;
+    Steinberg::Vst::IComponentHandler& handler = *host;
     if (call == kWaitBegin)
     {
         handler.beginEdit(m_paramID);
@@ -149,9 +150,10 @@ void CVST3ParamAdapter::Dispatch(std::uint32_t call, double normalized)
 void CVST3ParamAdapter::SendWaiting()
 {
     const std::uint32_t waiting = m_waiting.exchange(0);
-    if (waiting == 0 || m_link == nullptr || m_link->handler == nullptr)
+    Steinberg::Vst::IComponentHandler* host = m_link != nullptr ? m_link->handler.load() : nullptr;
+    if (waiting == 0 || host == nullptr)
         return;
-    Steinberg::Vst::IComponentHandler& handler = *m_link->handler;
+    Steinberg::Vst::IComponentHandler& handler = *host;
     if ((waiting & kWaitBegin) != 0 && !m_hostGestureOpen)
     {
         handler.beginEdit(m_paramID);

@@ -32,8 +32,9 @@ namespace OrvexExt::VST3Plugin
 // controller; the controller changes it only on the main thread.
 struct CVST3HostLink
 {
-    Steinberg::Vst::IComponentHandler* handler = nullptr;
-    Orvex::System::IThreadInvoker* invoker = nullptr;
+    // Written on the main thread, read by any thread.
+    std::atomic<Steinberg::Vst::IComponentHandler*> handler{nullptr};
+    std::atomic<Orvex::System::IThreadInvoker*> invoker{nullptr};
     std::atomic<std::thread::id> boundThread{};
     // Raised by any thread that left a notification waiting; the main
     // thread's drain takes it.
@@ -48,7 +49,8 @@ struct CVST3HostLink
     // or the invoker's own thread. Never locks.
     bool CallsAtOnce() const
     {
-        return invoker == nullptr || boundThread.load(std::memory_order_acquire) == std::this_thread::get_id();
+        return invoker.load(std::memory_order_acquire) == nullptr ||
+               boundThread.load(std::memory_order_acquire) == std::this_thread::get_id();
     }
 };
 

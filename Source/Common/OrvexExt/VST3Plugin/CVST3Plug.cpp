@@ -2,6 +2,7 @@
 
 #include "Common/OrvexExt/VST3Plugin/CVST3Controller.h"
 #include "Common/OrvexExt/VST3Plugin/CVST3TransportInfo.h"
+#include "Common/OrvexExt/VST3Plugin/VST3Texts.h"
 #include "Orvex/Audio/DSP/IBusInfo.h"
 #include "Orvex/Audio/DSP/IFilter.h"
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
@@ -14,6 +15,8 @@
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,46 +35,6 @@ using Steinberg::tresult;
 
 namespace
 {
-
-// A configuration's bus count on one side: its busses, or one implicit bus
-// when it lists channels without busses.
-std::int32_t PlugBusCount(const DSP::IIOConfiguration* config, bool outputs)
-{
-    if (config == nullptr)
-        return 0;
-    const std::int32_t busses = outputs ? config->GetOutputBusses().GetCount() : config->GetInputBusses().GetCount();
-    if (busses > 0)
-        return busses;
-    const std::int32_t channels = outputs ? config->GetOutputs().GetCount() : config->GetInputs().GetCount();
-    return channels > 0 ? 1 : 0;
-}
-
-const DSP::IBusInfo* PlugBusAt(const DSP::IIOConfiguration* config, bool outputs, std::int32_t index)
-{
-    if (config == nullptr)
-        return nullptr;
-    const auto& busses = outputs ? config->GetOutputBusses() : config->GetInputBusses();
-    return index >= 0 && index < busses.GetCount() ? busses.GetAt(index) : nullptr;
-}
-
-std::int32_t PlugBusChannels(const DSP::IIOConfiguration* config, bool outputs, std::int32_t index)
-{
-    if (const DSP::IBusInfo* bus = PlugBusAt(config, outputs, index))
-        return bus->GetChannelsCount();
-    if (config == nullptr || index != 0)
-        return 0;
-    return outputs ? config->GetOutputs().GetCount() : config->GetInputs().GetCount();
-}
-
-// Widens an ASCII name into a bus name, at most 127 characters.
-void CopyBusName(Steinberg::String128 field, const char* text)
-{
-    std::size_t length = 0;
-    if (text != nullptr)
-        for (; length < 127 && text[length] != '\0'; ++length)
-            field[length] = static_cast<Steinberg::char16>(static_cast<unsigned char>(text[length]));
-    field[length] = 0;
-}
 
 // Reads exactly count bytes; false on a failed or short read.
 bool ReadExactly(Steinberg::IBStream& stream, void* buffer, int32 count)
@@ -97,6 +60,36 @@ Steinberg::int64 RemainingBytes(Steinberg::IBStream& stream)
 
 } // namespace
 
+// A configuration's bus count on one side: its busses, or one implicit bus
+// when it lists channels without busses.
+std::int32_t CVST3Plug::BusCountOf(const DSP::IIOConfiguration* config, bool outputs)
+{
+    if (config == nullptr)
+        return 0;
+    const std::int32_t busses = outputs ? config->GetOutputBusses().GetCount() : config->GetInputBusses().GetCount();
+    if (busses > 0)
+        return busses;
+    const std::int32_t channels = outputs ? config->GetOutputs().GetCount() : config->GetInputs().GetCount();
+    return channels > 0 ? 1 : 0;
+}
+
+const DSP::IBusInfo* CVST3Plug::BusAt(const DSP::IIOConfiguration* config, bool outputs, std::int32_t index)
+{
+    if (config == nullptr)
+        return nullptr;
+    const auto& busses = outputs ? config->GetOutputBusses() : config->GetInputBusses();
+    return index >= 0 && index < busses.GetCount() ? busses.GetAt(index) : nullptr;
+}
+
+std::int32_t CVST3Plug::BusChannelsOf(const DSP::IIOConfiguration* config, bool outputs, std::int32_t index)
+{
+    if (const DSP::IBusInfo* bus = BusAt(config, outputs, index))
+        return bus->GetChannelsCount();
+    if (config == nullptr || index != 0)
+        return 0;
+    return outputs ? config->GetOutputs().GetCount() : config->GetInputs().GetCount();
+}
+
 CVST3Plug::CVST3Plug(const Orvex::Audio::Plugin::PluginDefinition& definition,
                      Orvex::Audio::Plugin::IStaticSettings& settings, Orvex::System::ITimerProvider* timers)
     : m_internals(definition, settings, "VST3", timers)
@@ -105,8 +98,8 @@ CVST3Plug::CVST3Plug(const Orvex::Audio::Plugin::PluginDefinition& definition,
     std::int32_t outputBusses = 0;
     for (std::int32_t c = -1; c < ConfigurationCount(); ++c)
     {
-        inputBusses = std::max(inputBusses, PlugBusCount(ConfigurationAt(c), false));
-        outputBusses = std::max(outputBusses, PlugBusCount(ConfigurationAt(c), true));
+        inputBusses = std::max(inputBusses, BusCountOf(ConfigurationAt(c), false));
+        outputBusses = std::max(outputBusses, BusCountOf(ConfigurationAt(c), true));
     }
     m_inputBuses.resize(static_cast<std::size_t>(std::max(inputBusses, 1)));
     m_outputBuses.resize(static_cast<std::size_t>(std::max(outputBusses, 1)));
@@ -165,7 +158,7 @@ void CVST3Plug::FillBuses(const DSP::IIOConfiguration* config, bool defaultActiv
     for (const bool outputs : {false, true})
     {
         std::vector<BusRecord>& buses = outputs ? m_outputBuses : m_inputBuses;
-        const std::int32_t used = std::min(PlugBusCount(config, outputs), static_cast<std::int32_t>(buses.size()));
+        const std::int32_t used = std::min(BusCountOf(config, outputs), static_cast<std::int32_t>(buses.size()));
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(buses.size()); ++i)
         {
             Vst::BusInfo& info = buses[static_cast<std::size_t>(i)].info;
@@ -174,9 +167,9 @@ void CVST3Plug::FillBuses(const DSP::IIOConfiguration* config, bool defaultActiv
             info.busType = i == 0 ? Vst::kMain : Vst::kAux;
             if (i < used)
             {
-                info.channelCount = PlugBusChannels(config, outputs, i);
-                const DSP::IBusInfo* bus = PlugBusAt(config, outputs, i);
-                CopyBusName(info.name, bus != nullptr ? bus->GetName() : "Main");
+                info.channelCount = BusChannelsOf(config, outputs, i);
+                const DSP::IBusInfo* bus = BusAt(config, outputs, i);
+                CopyAsciiToString128(info.name, bus != nullptr ? bus->GetName() : "Main");
                 if (defaultActive)
                     info.flags |= Vst::BusInfo::kDefaultActive;
             }
@@ -185,7 +178,7 @@ void CVST3Plug::FillBuses(const DSP::IIOConfiguration* config, bool defaultActiv
                 info.channelCount = 2;
                 if (outputs && i == 0 && !m_inputBuses.empty())
                     info.channelCount = m_inputBuses[0].info.channelCount;
-                CopyBusName(info.name, "Unused");
+                CopyAsciiToString128(info.name, "Unused");
                 // Unused outputs stay default-active, unused inputs do not.
                 if (defaultActive && outputs)
                     info.flags |= Vst::BusInfo::kDefaultActive;
@@ -204,16 +197,16 @@ void CVST3Plug::ComputeChannelTotals()
     for (const bool outputs : {false, true})
     {
         const std::vector<BusRecord>& buses = outputs ? m_outputBuses : m_inputBuses;
-        const std::int32_t n = std::min(PlugBusCount(config, outputs), static_cast<std::int32_t>(buses.size()));
+        const std::int32_t n = std::min(BusCountOf(config, outputs), static_cast<std::int32_t>(buses.size()));
         std::int32_t k = 0;
         for (std::int32_t i = 0; i < n; ++i)
             if (buses[static_cast<std::size_t>(i)].info.channelCount != 0)
                 k = i;
         std::int32_t total = 0;
         for (std::int32_t i = 0; i < k; ++i)
-            total += PlugBusChannels(config, outputs, i);
+            total += BusChannelsOf(config, outputs, i);
         if (n > 0)
-            total += std::min(PlugBusChannels(config, outputs, k), buses[static_cast<std::size_t>(k)].info.channelCount);
+            total += std::min(BusChannelsOf(config, outputs, k), buses[static_cast<std::size_t>(k)].info.channelCount);
         (outputs ? m_setup.outputsCount : m_setup.inputsCount) = total;
     }
 }
@@ -294,7 +287,7 @@ tresult PLUGIN_API CVST3Plug::getBusInfo(Vst::MediaType type, Vst::BusDirection 
         bus.mediaType = Vst::kEvent;
         bus.direction = dir;
         bus.channelCount = 0;
-        CopyBusName(bus.name, dir == Vst::kInput ? "MIDI In" : "MIDI Out");
+        CopyAsciiToString128(bus.name, dir == Vst::kInput ? "MIDI In" : "MIDI Out");
         bus.busType = Vst::kMain;
         bus.flags = Vst::BusInfo::kDefaultActive;
         return kResultOk;
@@ -367,25 +360,25 @@ tresult PLUGIN_API CVST3Plug::setBusArrangements(Vst::SpeakerArrangement* inputs
     {
         const std::int32_t index = ConfigurationCount() > 0 ? c : -1;
         const DSP::IIOConfiguration* config = ConfigurationAt(index);
-        std::int32_t mainIn = PlugBusChannels(config, false, 0);
-        std::int32_t mainOut = PlugBusChannels(config, true, 0);
+        std::int32_t mainIn = BusChannelsOf(config, false, 0);
+        std::int32_t mainOut = BusChannelsOf(config, true, 0);
         if (mainIn == 0 && mainOut == 0)
             mainIn = mainOut = 2;
         else if (mainIn == 0)
             mainIn = mainOut;
         else if (mainOut == 0)
             mainOut = mainIn;
-        const std::int32_t busIn = PlugBusCount(config, false);
-        const std::int32_t busOut = PlugBusCount(config, true);
+        const std::int32_t busIn = BusCountOf(config, false);
+        const std::int32_t busOut = BusCountOf(config, true);
         Score score{};
         score[0] = nIn > 0 ? mainIn - Vst::SpeakerArr::getChannelCount(inputs[0]) : 0;
         score[1] = nOut > 0 ? mainOut - Vst::SpeakerArr::getChannelCount(outputs[0]) : 0;
         score[2] = busIn - nIn;
         score[3] = busOut - nOut;
         for (std::int32_t b = 1; b < std::min(nIn, busIn); ++b)
-            score[4] += std::abs(PlugBusChannels(config, false, b) - Vst::SpeakerArr::getChannelCount(inputs[b]));
+            score[4] += std::abs(BusChannelsOf(config, false, b) - Vst::SpeakerArr::getChannelCount(inputs[b]));
         for (std::int32_t b = 1; b < std::min(nOut, busOut); ++b)
-            score[5] += std::abs(PlugBusChannels(config, true, b) - Vst::SpeakerArr::getChannelCount(outputs[b]));
+            score[5] += std::abs(BusChannelsOf(config, true, b) - Vst::SpeakerArr::getChannelCount(outputs[b]));
         const bool fits = score[0] >= 0 && score[1] >= 0 && score[2] >= 0 && score[3] >= 0;
         if (!fits)
             continue;

@@ -20,8 +20,9 @@ struct PluginDefinition;
 
 namespace Orvex::Audio::DSP
 {
+class IBusInfo;
 class IIOConfiguration;
-}
+} // namespace Orvex::Audio::DSP
 
 namespace Orvex::System
 {
@@ -129,6 +130,13 @@ public:
     void RunMainThreadWork();
 
 private:
+    // A configuration's bus count on one side: its busses, or one implicit
+    // bus when it lists channels without busses.
+    static std::int32_t BusCountOf(const Orvex::Audio::DSP::IIOConfiguration* config, bool outputs);
+    static const Orvex::Audio::DSP::IBusInfo* BusAt(const Orvex::Audio::DSP::IIOConfiguration* config, bool outputs,
+                                                    std::int32_t index);
+    static std::int32_t BusChannelsOf(const Orvex::Audio::DSP::IIOConfiguration* config, bool outputs,
+                                      std::int32_t index);
     // A configuration's view: the process info itself for index -1.
     const Orvex::Audio::DSP::IIOConfiguration* ConfigurationAt(std::int32_t index) const;
     std::int32_t ConfigurationCount() const;

@@ -25,29 +25,6 @@ using Steinberg::int32;
 namespace
 {
 
-std::int32_t ProcessBusCount(const DSP::IIOConfiguration* config, bool outputs)
-{
-    if (config == nullptr)
-        return 0;
-    const std::int32_t busses = outputs ? config->GetOutputBusses().GetCount() : config->GetInputBusses().GetCount();
-    if (busses > 0)
-        return busses;
-    const std::int32_t channels = outputs ? config->GetOutputs().GetCount() : config->GetInputs().GetCount();
-    return channels > 0 ? 1 : 0;
-}
-
-std::int32_t ProcessBusChannels(const DSP::IIOConfiguration* config, bool outputs, std::int32_t index)
-{
-    if (config == nullptr)
-        return 0;
-    const auto& busses = outputs ? config->GetOutputBusses() : config->GetInputBusses();
-    if (index >= 0 && index < busses.GetCount())
-        return busses.GetAt(index)->GetChannelsCount();
-    if (index != 0)
-        return 0;
-    return outputs ? config->GetOutputs().GetCount() : config->GetInputs().GetCount();
-}
-
 // A host's normalized MIDI value: NaN counts as 0, the rest is held in 0..1.
 double ClampMIDIValue(double value)
 {
@@ -267,10 +244,10 @@ void CVST3Plug::FillStreams(Vst::ProcessData& data, std::int32_t offset, std::in
         }
     };
     const std::int32_t buses =
-        std::min({ProcessBusCount(config, outputs), hostBuses, static_cast<std::int32_t>(records.size())});
+        std::min({BusCountOf(config, outputs), hostBuses, static_cast<std::int32_t>(records.size())});
     for (std::int32_t b = 0; b < buses && slot < slots; ++b)
     {
-        const std::int32_t channels = ProcessBusChannels(config, outputs, b);
+        const std::int32_t channels = BusChannelsOf(config, outputs, b);
         const Vst::AudioBusBuffers& bus = host[b];
         const bool usable = records[static_cast<std::size_t>(b)].hostActive && bus.channelBuffers32 != nullptr;
         for (std::int32_t c = 0; c < channels && slot < slots; ++c, ++slot)
@@ -321,13 +298,13 @@ void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, std::int32_t offset, st
 {
     DSP::IFilter* filter = m_internals.GetFilter();
     const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
-    const std::int32_t buses = std::min(ProcessBusCount(config, true), data.numOutputs);
+    const std::int32_t buses = std::min(BusCountOf(config, true), data.numOutputs);
     for (std::int32_t j = 0; j < buses; ++j)
     {
         Vst::AudioBusBuffers& bus = data.outputs[j];
         if (bus.channelBuffers32 == nullptr)
             continue;
-        for (int32 c = ProcessBusChannels(config, true, j); c < bus.numChannels; ++c)
+        for (int32 c = BusChannelsOf(config, true, j); c < bus.numChannels; ++c)
         {
             if (bus.channelBuffers32[c] != nullptr)
                 std::fill(bus.channelBuffers32[c] + offset, bus.channelBuffers32[c] + offset + count, 0.0F);

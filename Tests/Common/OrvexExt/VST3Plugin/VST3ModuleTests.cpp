@@ -445,5 +445,29 @@ TEST_F(VST3ModuleTest, ALatencyChangedInABlockRestartsTheHostOnItsMainThread)
     factory->release();
 }
 
+TEST_F(VST3ModuleTest, ConcurrentFirstCallsMakeOneFactory)
+{
+    Export("Racing", kModuleScripts + "/gain.cxx");
+    CTestHostModule module(Bundle("Racing"));
+    ASSERT_TRUE(module.IsLoaded());
+    std::vector<Steinberg::IPluginFactory*> factories(4, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < factories.size(); ++i)
+        threads.emplace_back([&, i] { factories[i] = module.getFactory(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Steinberg::IPluginFactory* factory : factories)
+        EXPECT_EQ(factories[0], factory);
+    Steinberg::uint32 remaining = 0;
+    for (Steinberg::IPluginFactory* factory : factories)
+        remaining = factory->release();
+    EXPECT_EQ(0U, remaining);
+    // Released to the end, the next call makes a new one.
+    Steinberg::IPluginFactory* again = module.getFactory();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(1, again->countClasses());
+    again->release();
+}
+
 } // namespace
 } // namespace OrvexTest::VST3Plugin
