@@ -1,5 +1,7 @@
 #include "Platform/PluginFormats/Vst3Factory.h"
 
+#include "Platform/PluginFormats/Vst3FObject.h"
+
 #include <cstring>
 
 namespace Steinberg
