@@ -331,6 +331,8 @@ public:
     // as the filter.
     Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>* GetInputDisplayName(
         std::int32_t i) const;
+    // The generic parameters before script input parameter 0.
+    std::int32_t GetReservedParamsCount() const { return m_reservedParamsCount; }
     Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>* GetOutputDisplayName(
         std::int32_t j) const;
     Orvex::DataModel::TICaptureObject<double, Orvex::DataModel::Objects::IConstParamInfo>* GetInputStringPersistent(

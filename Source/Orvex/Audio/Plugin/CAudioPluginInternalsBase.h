@@ -165,6 +165,12 @@ public:
     // The shared message-loop thread (null when the instance was given its own
     // timer provider).
     System::CMessageLoopThread* GetMessageLoopThread() const { return m_loopThread; }
+    // Where the instance's timers run: the shared message-loop thread, or the
+    // provider the instance was given.
+    System::ITimerProvider* GetTimerProvider() const { return m_timers; }
+    // The invoker of the instance's main thread (the thread that last bound
+    // it); null after Shutdown.
+    GUI::CMainThreadInvoker* GetMainThreadInvoker() const { return m_mainThreadInvoker.get(); }
     CAudioPluginModel& GetPluginModel() { return *m_model; }
 
     // The host connection: called once by the processor that drives the

@@ -182,3 +182,29 @@ TEST(MIDIEventSortTest, MatchesAStableSortForEveryCacheSize)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(MIDIEventSortTest, KeepsEqualTimesInOrderAndLeavesBadRangesAlone)
+{
+    std::vector<CMIDIEvent> events{CMIDIEvent(0x90, 'A', 0, 5.0), CMIDIEvent(0x90, 'Z', 0, 0.0),
+                                   CMIDIEvent(0x90, 'B', 0, 5.0), CMIDIEvent(0x90, 'Y', 0, 2.0)};
+    const std::vector<CMIDIEvent> original = events;
+    SortMIDIEventsByTime(events.data(), -1);
+    for (std::size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(original[i].GetData()[1], events[i].GetData()[1]);
+    SortMIDIEventsByTime(events.data(), 4);
+    const char expected[] = {'Z', 'Y', 'A', 'B'};
+    for (std::size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(expected[i], static_cast<char>(events[i].GetData()[1])) << i;
+
+    std::vector<CMIDIEvent> reversed;
+    for (int i = 299; i >= 0; --i)
+        reversed.emplace_back(0x90, static_cast<std::uint8_t>(i & 0x7F), 0, static_cast<double>(i));
+    SortMIDIEventsByTime(reversed.data(), 300);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(static_cast<double>(i), reversed[static_cast<std::size_t>(i)].GetTimeStamp());
+}
+
+} // namespace

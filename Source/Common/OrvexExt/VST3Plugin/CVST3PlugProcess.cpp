@@ -1,0 +1,392 @@
+// The road of one host block through the player (CVST3Plug::process).
+#include "Common/OrvexExt/VST3Plugin/CVST3Controller.h"
+#include "Common/OrvexExt/VST3Plugin/CVST3MIDITarget.h"
+#include "Common/OrvexExt/VST3Plugin/CVST3Plug.h"
+#include "Common/OrvexExt/VST3Plugin/CVST3TransportInfo.h"
+#include "Orvex/Audio/DSP/AudioStreamOperations.h"
+#include "Orvex/Audio/DSP/CAudioStreams.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/DSP/IBusInfo.h"
+#include "Orvex/Audio/DSP/IFilter.h"
+#include "Orvex/Audio/DSP/IIOConfiguration.h"
+#include "Orvex/Audio/VST3Host/VST3Conversions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace OrvexExt::VST3Plugin
+{
+
+namespace Vst = Steinberg::Vst;
+namespace DSP = Orvex::Audio::DSP;
+using Steinberg::int32;
+
+namespace
+{
+
+// A host's normalized MIDI value: NaN counts as 0, the rest is held in 0..1.
+double ClampMIDIValue(double value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    return std::min(1.0, std::max(0.0, value));
+}
+
+std::uint8_t SevenBits(double value)
+{
+    const auto scaled = static_cast<std::int32_t>(ClampMIDIValue(value) * 127.0 + 0.5);
+    return static_cast<std::uint8_t>(std::min(127, std::max(0, scaled)));
+}
+
+// Whether a point or event at sampleOffset belongs to the slice: the first
+// slice also takes what lies before the block, the last what lies after it.
+bool InSlice(int32 sampleOffset, std::int32_t offset, std::int32_t count, bool last)
+{
+    if (sampleOffset < offset && offset > 0)
+        return false;
+    return last || sampleOffset < offset + count;
+}
+
+double SliceTime(int32 sampleOffset, std::int32_t offset, std::int32_t count)
+{
+    const std::int32_t local = sampleOffset - offset;
+    return static_cast<double>(std::max(0, count > 0 ? std::min(local, count - 1) : 0));
+}
+
+} // namespace
+
+void CVST3Plug::SilenceOutputs(Vst::ProcessData& data)
+{
+    if (data.outputs == nullptr || data.numSamples <= 0)
+        return;
+    for (int32 j = 0; j < data.numOutputs; ++j)
+    {
+        Vst::AudioBusBuffers& bus = data.outputs[j];
+        if (bus.channelBuffers32 == nullptr)
+            continue;
+        for (int32 c = 0; c < bus.numChannels; ++c)
+        {
+            if (data.symbolicSampleSize == Vst::kSample64)
+            {
+                if (bus.channelBuffers64[c] != nullptr)
+                    std::fill(bus.channelBuffers64[c], bus.channelBuffers64[c] + data.numSamples, 0.0);
+            }
+            else if (bus.channelBuffers32[c] != nullptr)
+                std::fill(bus.channelBuffers32[c], bus.channelBuffers32[c] + data.numSamples, 0.0F);
+        }
+        bus.silenceFlags = bus.numChannels >= 64 ? ~0ull : ((1ull << bus.numChannels) - 1);
+    }
+}
+
+Steinberg::tresult PLUGIN_API CVST3Plug::process(Vst::ProcessData& data)
+{
+    if (data.numSamples < 0 || data.numInputs < 0 || data.numOutputs < 0 ||
+        (data.numInputs > 0 && data.inputs == nullptr) || (data.numOutputs > 0 && data.outputs == nullptr))
+        return Steinberg::kInvalidArgument;
+    for (int32 j = 0; j < data.numOutputs; ++j)
+        if (data.outputs[j].numChannels < 0)
+            return Steinberg::kInvalidArgument;
+    for (int32 j = 0; j < data.numInputs; ++j)
+        if (data.inputs[j].numChannels < 0)
+            return Steinberg::kInvalidArgument;
+    const std::int32_t maxBlock = m_setup.maxBlockSize;
+    const bool ready = maxBlock > 0 && m_sampleRate > 0.0 && m_symbolicSampleSize == Vst::kSample32 &&
+                       data.symbolicSampleSize == Vst::kSample32;
+    if (!ready)
+    {
+        SilenceOutputs(data);
+        return Steinberg::kResultOk;
+    }
+    if (data.numSamples == 0)
+    {
+        ProcessSlice(data, 0, 0, true);
+        return Steinberg::kResultOk;
+    }
+    for (std::int32_t offset = 0; offset < data.numSamples; offset += maxBlock)
+    {
+        const std::int32_t count = std::min(maxBlock, data.numSamples - offset);
+        ProcessSlice(data, offset, count, offset + count >= data.numSamples);
+    }
+    return Steinberg::kResultOk;
+}
+
+void CVST3Plug::GatherParameterChanges(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)
+{
+    Vst::IParameterChanges* changes = data.inputParameterChanges;
+    if (changes == nullptr)
+        return;
+    const auto inputs = static_cast<Vst::ParamID>(m_controller->GetInputCount());
+    const Vst::ParamID firstProgram = m_controller->GetFirstProgramChangeID();
+    const Vst::ParamID firstController = m_controller->GetFirstMidiControllerID();
+    const int32 queues = changes->getParameterCount();
+    for (int32 q = 0; q < queues; ++q)
+    {
+        Vst::IParamValueQueue* queue = changes->getParameterData(q);
+        if (queue == nullptr)
+            continue;
+        const Vst::ParamID id = queue->getParameterId();
+        const int32 points = queue->getPointCount();
+        if (id < inputs)
+        {
+            // The last point that has arrived by the end of the slice.
+            for (int32 p = points - 1; p >= 0; --p)
+            {
+                int32 sampleOffset = 0;
+                Vst::ParamValue value = 0.0;
+                if (queue->getPoint(p, sampleOffset, value) != Steinberg::kResultOk)
+                    continue;
+                if (!last && sampleOffset >= offset + count)
+                    continue;
+                m_controller->GetInputParams().Find(static_cast<std::int32_t>(id))->TakeHostValue(value);
+                break;
+            }
+            continue;
+        }
+        const bool controller = id >= firstController && id - firstController < CVST3Controller::kMidiControllerCount;
+        const bool program = id >= firstProgram && id - firstProgram < CVST3Controller::kChannels;
+        if (!controller && !program)
+            continue;
+        for (int32 p = 0; p < points; ++p)
+        {
+            int32 sampleOffset = 0;
+            Vst::ParamValue value = 0.0;
+            if (queue->getPoint(p, sampleOffset, value) != Steinberg::kResultOk ||
+                !InSlice(sampleOffset, offset, count, last))
+                continue;
+            Orvex::Audio::MIDI::CMIDIEvent& event = m_scratchEvent;
+            event.SetTimeStamp(SliceTime(sampleOffset, offset, count));
+            std::uint8_t* bytes = event.GetData();
+            if (controller)
+            {
+                const auto index = static_cast<std::int32_t>(id - firstController);
+                const auto channel = static_cast<std::uint8_t>(index / CVST3Controller::kControllersPerChannel);
+                const std::int32_t number = index % CVST3Controller::kControllersPerChannel;
+                event.SetSize(3);
+                if (number == Vst::kAfterTouch)
+                {
+                    bytes[0] = static_cast<std::uint8_t>(0xD0 | channel);
+                    bytes[1] = SevenBits(value);
+                    bytes[2] = 0;
+                }
+                else if (number == Vst::kPitchBend)
+                {
+                    const auto scaled = static_cast<std::int32_t>(ClampMIDIValue(value) * 16383.0 + 0.5) - 8192;
+                    const std::int32_t bend = std::min(8191, std::max(-8192, scaled)) + 8192;
+                    bytes[0] = static_cast<std::uint8_t>(0xE0 | channel);
+                    bytes[1] = static_cast<std::uint8_t>(bend & 0x7F);
+                    bytes[2] = static_cast<std::uint8_t>((bend >> 7) & 0x7F);
+                }
+                else
+                {
+                    bytes[0] = static_cast<std::uint8_t>(0xB0 | channel);
+                    bytes[1] = static_cast<std::uint8_t>(number);
+                    bytes[2] = SevenBits(value);
+                }
+            }
+            else
+            {
+                event.SetSize(2);
+                bytes[0] = static_cast<std::uint8_t>(0xC0 | (id - firstProgram));
+                bytes[1] = SevenBits(value);
+                bytes[2] = 0;
+            }
+            bytes[3] = 0;
+            m_midiInput.ReceiveEvent(event);
+            m_parameterEvents = true;
+        }
+    }
+}
+
+void CVST3Plug::GatherInputEvents(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)
+{
+    Vst::IEventList* events = data.inputEvents;
+    if (events == nullptr)
+        return;
+    const int32 total = events->getEventCount();
+    for (int32 i = 0; i < total; ++i)
+    {
+        Vst::Event event{};
+        if (events->getEvent(i, event) != Steinberg::kResultOk || !InSlice(event.sampleOffset, offset, count, last))
+            continue;
+        if (!Orvex::Audio::VST3Host::FromVST3Event(event, m_scratchEvent))
+            continue;
+        m_scratchEvent.SetTimeStamp(SliceTime(event.sampleOffset, offset, count));
+        m_midiInput.ReceiveEvent(m_scratchEvent);
+    }
+}
+
+void CVST3Plug::FillStreams(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool outputs)
+{
+    DSP::IFilter* filter = m_internals.GetFilter();
+    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
+    std::vector<DSP::CAudioStream>& streams = outputs ? m_outputStreams : m_inputStreams;
+    const std::vector<BusRecord>& records = outputs ? m_outputBuses : m_inputBuses;
+    Vst::AudioBusBuffers* host = outputs ? data.outputs : data.inputs;
+    const std::int32_t hostBuses = outputs ? data.numOutputs : data.numInputs;
+    const auto slots = static_cast<std::int32_t>(streams.size());
+    std::int32_t slot = 0;
+    const auto missing = [&](std::int32_t index) {
+        DSP::CAudioStream& stream = streams[static_cast<std::size_t>(index)];
+        stream.SetLazyClear(false);
+        stream.SetLength(count);
+        if (outputs)
+        {
+            stream.SetBuffer(m_scratchOutputs[static_cast<std::size_t>(index)].data(), 0, false);
+            stream.SetIncrement(1);
+            stream.SetSilent(false);
+        }
+        else
+        {
+            stream.SetBuffer(&m_zeroSample, 0, false);
+            stream.SetIncrement(0);
+            stream.SetSilent(true);
+        }
+    };
+    const std::int32_t buses =
+        std::min({BusCountOf(config, outputs), hostBuses, static_cast<std::int32_t>(records.size())});
+    for (std::int32_t b = 0; b < buses && slot < slots; ++b)
+    {
+        const std::int32_t channels = BusChannelsOf(config, outputs, b);
+        const Vst::AudioBusBuffers& bus = host[b];
+        const bool usable = records[static_cast<std::size_t>(b)].hostActive && bus.channelBuffers32 != nullptr;
+        for (std::int32_t c = 0; c < channels && slot < slots; ++c, ++slot)
+        {
+            float* buffer = usable && c < bus.numChannels ? bus.channelBuffers32[c] : nullptr;
+            if (buffer == nullptr)
+            {
+                missing(slot);
+                continue;
+            }
+            DSP::CAudioStream& stream = streams[static_cast<std::size_t>(slot)];
+            // A silent host input is left as it is: the mark alone tells.
+            stream.SetLazyClear(!outputs);
+            stream.SetBuffer(buffer + offset, 0, false);
+            stream.SetLength(count);
+            stream.SetIncrement(1);
+            stream.SetSilent(c < 64 && (bus.silenceFlags & (1ull << c)) != 0);
+        }
+    }
+    for (; slot < slots; ++slot)
+        missing(slot);
+}
+
+void CVST3Plug::PassThrough(Vst::ProcessData& data, std::int32_t offset, std::int32_t count)
+{
+    for (int32 j = 0; j < data.numOutputs; ++j)
+    {
+        Vst::AudioBusBuffers& out = data.outputs[j];
+        if (out.channelBuffers32 == nullptr)
+            continue;
+        const Vst::AudioBusBuffers* in = j < data.numInputs ? &data.inputs[j] : nullptr;
+        const int32 copied = in != nullptr && in->channelBuffers32 != nullptr ? std::min(out.numChannels, in->numChannels) : 0;
+        for (int32 c = 0; c < out.numChannels; ++c)
+        {
+            float* target = out.channelBuffers32[c];
+            if (target == nullptr)
+                continue;
+            const float* source = c < copied ? in->channelBuffers32[c] : nullptr;
+            if (source != nullptr && source + offset != target + offset)
+                std::memmove(target + offset, source + offset, sizeof(float) * static_cast<std::size_t>(count));
+            else if (source == nullptr)
+                std::fill(target + offset, target + offset + count, 0.0F);
+        }
+    }
+}
+
+void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, std::int32_t offset, std::int32_t count)
+{
+    DSP::IFilter* filter = m_internals.GetFilter();
+    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
+    const std::int32_t buses = std::min(BusCountOf(config, true), data.numOutputs);
+    for (std::int32_t j = 0; j < buses; ++j)
+    {
+        Vst::AudioBusBuffers& bus = data.outputs[j];
+        if (bus.channelBuffers32 == nullptr)
+            continue;
+        for (int32 c = BusChannelsOf(config, true, j); c < bus.numChannels; ++c)
+        {
+            if (bus.channelBuffers32[c] != nullptr)
+                std::fill(bus.channelBuffers32[c] + offset, bus.channelBuffers32[c] + offset + count, 0.0F);
+            if (c < 64)
+                bus.silenceFlags |= 1ull << c;
+        }
+    }
+}
+
+void CVST3Plug::SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges, std::int32_t count)
+{
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase& in = m_internals;
+    const bool refresh = in.GetOutputRefreshFlag().IsDue() || count == 0;
+    if (refresh)
+    {
+        in.GetOutputRefreshFlag().Reset();
+        CVST3HostLink& link = m_controller->GetHostLink();
+        link.blockHasOutputChanges.store(hostTakesOutputChanges, std::memory_order_relaxed);
+        link.inBlock.store(true, std::memory_order_relaxed);
+        in.RunOutputUpdate();
+        link.inBlock.store(false, std::memory_order_relaxed);
+    }
+    else if (in.AreOutputsPending())
+        in.SyncOutputs(false);
+    in.SendMIDIParamMessages(target, refresh);
+}
+
+void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)
+{
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase& in = m_internals;
+    in.BeginBlock();
+    m_midiInput.Clear();
+    m_parameterEvents = false;
+    GatherParameterChanges(data, offset, count, last);
+    in.GetBypassManager().SetBypass(in.IsBypassRequested());
+    GatherInputEvents(data, offset, count, last);
+    // Host events come sorted; parameter-made ones go ahead of host events
+    // of the same time.
+    if (m_parameterEvents)
+        m_midiInput.Sort();
+    in.HandleMIDIEvents(m_midiInput.GetBlockEvents());
+    in.TickParamCountdowns(count);
+
+    FillStreams(data, offset, count, false);
+    FillStreams(data, offset, count, true);
+    DSP::CAudioStreams inputs(static_cast<std::int32_t>(m_inputStreams.size()), m_inputStreams.data());
+    DSP::CAudioStreams outputs(static_cast<std::int32_t>(m_outputStreams.size()), m_outputStreams.data());
+    const DSP::CFilterPropertiesVariations* changes = in.GetBlockParamValues(count);
+    const bool silent = DSP::AreBelow(inputs, 1e-10F);
+
+    CVST3MIDITarget target(data.outputEvents, offset);
+    CVST3TransportInfo transport(data.processContext);
+    DSP::FilterProcessData block;
+    block.inputs = &inputs;
+    block.outputs = &outputs;
+    block.samplesCount = count;
+    block.propertyChanges = changes;
+    block.midiInput = &m_midiInput.GetBlockEvents();
+    block.midiOutput = &target;
+    block.transport = data.processContext != nullptr ? &transport : nullptr;
+    block.outputsObserved = in.IsConnected() ? 1 : 0;
+    if (silent && inputs.GetCount() > 0)
+        in.GetBypassManager().ProcessSilentInput(block);
+    else
+        in.GetBypassManager().Process(block);
+    in.AfterProcess(count);
+    if (changes != nullptr)
+        in.CommitBlockParamValues();
+    in.PublishOutputs();
+    m_midiInput.Clear();
+
+    SendOutputs(target, data.outputParameterChanges != nullptr, count);
+
+    DSP::IFilter* filter = in.GetFilter();
+    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
+    if (config == nullptr || config->GetOutputs().GetCount() == 0)
+        PassThrough(data, offset, count);
+    if (filter != nullptr)
+        m_tailSamples = filter->GetTailSize();
+    MarkLatency(in.GetBypassManager().GetLatency());
+    ZeroExtraOutputs(data, offset, count);
+    in.EndBlock(count);
+}
+
+} // namespace OrvexExt::VST3Plugin

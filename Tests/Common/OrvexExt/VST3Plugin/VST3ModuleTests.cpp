@@ -1,0 +1,473 @@
+// The bundle as a VST3 host loads it: renamed copies beside exported
+// packages, driven by the test host over Vst3.h and the layer's helpers.
+#include "Common/OrvexExt/VST3Plugin/VST3TestHost.h"
+#include "Filters/CHlvPlayerProject.h"
+#include "Filters/FilterTestFolders.h"
+#include "Filters/Player/PlayerPackageBuilder.h"
+#include "Orvex/Audio/DSP/CIOConfiguration.h"
+#include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Platform/PluginFormats/Vst3EventList.h"
+#include "Platform/PluginFormats/Vst3MemoryStream.h"
+#include "Platform/PluginFormats/Vst3ParameterChanges.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace OrvexTest::VST3Plugin
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+namespace Vst = Steinberg::Vst;
+using Halvane::Testing::CPlayerPackageBuilder;
+using Halvane::Testing::PlayerIdentity;
+
+const std::string kModuleScripts = HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts";
+const std::string kPlayerScripts = HALVANE_TEST_DATA_DIR "/Players";
+constexpr double kModuleRate = 48000.0;
+constexpr std::int32_t kModuleBlock = 512;
+
+std::string Title(const Steinberg::char16* text)
+{
+    std::string out;
+    for (std::size_t i = 0; text[i] != 0; ++i)
+        out += static_cast<char>(text[i]);
+    return out;
+}
+
+// Stereo buffers, one parameter list and one event list for blocks.
+struct CModuleBlock
+{
+    CModuleBlock()
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            in[c].assign(kModuleBlock, 0.001F);
+            out[c].assign(kModuleBlock, 0.0F);
+            inPointers[c] = in[c].data();
+            outPointers[c] = out[c].data();
+        }
+        inputBus.numChannels = 2;
+        inputBus.channelBuffers32 = inPointers;
+        outputBus.numChannels = 2;
+        outputBus.channelBuffers32 = outPointers;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+        data.inputParameterChanges = &changes;
+        data.inputEvents = &events;
+    }
+
+    Vst::ProcessData& Block(std::int32_t samples)
+    {
+        data.numSamples = samples;
+        return data;
+    }
+
+    void AddPoint(Vst::ParamID id, std::int32_t offset, double value)
+    {
+        std::int32_t index = 0;
+        Vst::IParamValueQueue* queue = changes.addParameterData(id, index);
+        ASSERT_NE(queue, nullptr);
+        queue->addPoint(offset, value, index);
+    }
+
+    std::vector<float> in[2];
+    std::vector<float> out[2];
+    float* inPointers[2] = {};
+    float* outPointers[2] = {};
+    Vst::AudioBusBuffers inputBus{};
+    Vst::AudioBusBuffers outputBus{};
+    Vst::ParameterChanges changes{16, 16};
+    Vst::EventList events{16};
+    Vst::ProcessData data{};
+};
+
+// The script loads in the background: blocks pass through until it runs.
+// Runs `step` (which processes a block) until it answers true, for at most
+// ten seconds.
+bool UntilTheScriptRuns(const std::function<bool()>& step)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (step())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+class VST3ModuleTest : public Halvane::Testing::FilterFoldersTest
+{
+protected:
+    // An exported player named `name` in its own bundle, running `script`.
+    CPlayerPackageBuilder Export(const std::string& name, const std::string& script,
+                                 const PlayerIdentity& identity = {}, const std::string& version = "1.2.3")
+    {
+        const fs::path binary = Temp().Path() / (name + ".vst3") / "Contents" / "x86_64-linux";
+        CPlayerPackageBuilder builder(binary, name);
+        builder.CopyModule(HALVANE_VST3_PLAYER_MODULE);
+        builder.CopyScript(script);
+        PluginsFilters::CHlvPlayerProject record = CPlayerPackageBuilder::Record(identity);
+        record.metadata.productInfo.SetVersion(version.c_str());
+        // The script's own parameters alone, no meters; stereo and mono.
+        record.config.useCustomParameters = true;
+        record.config.hideUnusedParameters = true;
+        record.config.enableMeters = false;
+        const Orvex::Audio::DSP::CIOConfiguration stereo(2, 2, "Stereo");
+        const Orvex::Audio::DSP::CIOConfiguration mono(1, 1, "Mono");
+        const Orvex::Audio::DSP::IIOConfiguration* list[] = {&stereo, &mono};
+        record.config.audioConfiguration = Orvex::Audio::DSP::CProcessInfo(2, list, 0);
+        EXPECT_TRUE(builder.WritePackage(record));
+        return builder;
+    }
+
+    std::string Bundle(const std::string& name) const { return (Temp().Path() / (name + ".vst3")).string(); }
+
+    // The usual host set-up, on the main thread: initialize, the handler,
+    // stereo, 48 kHz and blocks of up to 512, active and processing.
+    void HostSetUp(CTestHostInstance& instance, Vst::IComponentHandler* handler)
+    {
+        main.Call([&] {
+            EXPECT_EQ(Steinberg::kResultOk, instance.component->initialize(nullptr));
+            instance.controller->initialize(nullptr);
+            instance.controller->setComponentHandler(handler);
+            Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+            Vst::SpeakerArrangement stereoOut = Vst::SpeakerArr::kStereo;
+            instance.processor->setBusArrangements(&stereo, 1, &stereoOut, 1);
+            instance.component->activateBus(Vst::kAudio, Vst::kInput, 0, 1);
+            instance.component->activateBus(Vst::kAudio, Vst::kOutput, 0, 1);
+            Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, kModuleBlock, kModuleRate};
+            EXPECT_EQ(Steinberg::kResultOk, instance.processor->setupProcessing(setup));
+            instance.component->setActive(1);
+            instance.processor->setProcessing(1);
+            return 0;
+        });
+    }
+
+    void HostTearDown(CTestHostInstance& instance)
+    {
+        main.Poll(nullptr);
+        main.Call([&] {
+            instance.processor->setProcessing(0);
+            instance.component->setActive(0);
+            instance.controller->setComponentHandler(nullptr);
+            instance.controller->terminate();
+            instance.component->terminate();
+            instance.Release();
+            return 0;
+        });
+    }
+
+    // The ID of the plug-in parameter with the title.
+    static Vst::ParamID FindParam(Vst::IEditController& controller, const char* title)
+    {
+        for (Steinberg::int32 i = 0; i < controller.getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info{};
+            controller.getParameterInfo(i, info);
+            if (Title(info.title) == title)
+                return info.id;
+        }
+        ADD_FAILURE() << "no parameter " << title;
+        return 0;
+    }
+
+    CTestHostMainThread main;
+};
+
+TEST_F(VST3ModuleTest, ExportsOnlyItsThreeEntryPoints)
+{
+    const std::string command = std::string("nm -D --defined-only '") + HALVANE_VST3_PLAYER_MODULE + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> names;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe) != nullptr)
+    {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        names.insert(text.substr(text.find_last_of(' ') + 1));
+    }
+    EXPECT_EQ(0, pclose(pipe));
+    EXPECT_EQ((std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}), names);
+}
+
+TEST_F(VST3ModuleTest, TheFactoryDescribesThePackageItLoaded)
+{
+    Export("Gain", kModuleScripts + "/gain.cxx");
+    CTestHostModule module(Bundle("Gain"));
+    ASSERT_TRUE(module.IsLoaded());
+    EXPECT_TRUE(module.entry(nullptr));
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory, module.getFactory());
+    EXPECT_EQ(3U, factory->addRef()) << "two calls hold two references";
+    factory->release();
+    factory->release();
+
+    Steinberg::PFactoryInfo info{};
+    ASSERT_EQ(Steinberg::kResultOk, factory->getFactoryInfo(&info));
+    EXPECT_STREQ("Probe Audio", info.vendor);
+    EXPECT_EQ(16, info.flags);
+    ASSERT_EQ(1, factory->countClasses());
+    void* object = nullptr;
+    ASSERT_EQ(Steinberg::kResultOk, factory->queryInterface(Steinberg::IPluginFactory3::iid.toTUID(), &object));
+    auto* factory3 = static_cast<Steinberg::IPluginFactory3*>(object);
+    Steinberg::PClassInfo2 classInfo{};
+    ASSERT_EQ(Steinberg::kResultOk, factory3->getClassInfo2(0, &classInfo));
+    const unsigned char expected[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                        0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    EXPECT_EQ(0, std::memcmp(expected, classInfo.cid, 16));
+    EXPECT_STREQ("Audio Module Class", classInfo.category);
+    EXPECT_STREQ("Probe Player", classInfo.name);
+    EXPECT_STREQ("Fx", classInfo.subCategories);
+    EXPECT_STREQ("Probe Audio", classInfo.vendor);
+    EXPECT_STREQ("1.2.3", classInfo.version);
+    EXPECT_STREQ("VST 3.7.1", classInfo.sdkVersion);
+    EXPECT_EQ(0x7FFFFFFF, classInfo.cardinality);
+    EXPECT_EQ(0U, classInfo.classFlags);
+    Steinberg::PClassInfoW wide{};
+    ASSERT_EQ(Steinberg::kResultOk, factory3->getClassInfoUnicode(0, &wide));
+    EXPECT_EQ("Probe Player", Title(wide.name));
+    EXPECT_EQ("1.2.3", Title(wide.version));
+    EXPECT_EQ(0, std::memcmp(expected, wide.cid, 16));
+    factory3->release();
+    EXPECT_EQ(0U, factory->release());
+    EXPECT_TRUE(module.exit());
+}
+
+TEST_F(VST3ModuleTest, ADamagedPackageListsItsClassButMakesNoInstance)
+{
+    const CPlayerPackageBuilder builder = Export("Damaged", kModuleScripts + "/gain.cxx");
+    builder.WriteBytes({1, 2, 3});
+    CTestHostModule module(Bundle("Damaged"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(1, factory->countClasses());
+    Steinberg::PClassInfo info{};
+    ASSERT_EQ(Steinberg::kResultOk, factory->getClassInfo(0, &info));
+    testing::internal::CaptureStderr();
+    void* object = &info;
+    EXPECT_NE(Steinberg::kResultOk,
+              factory->createInstance(info.cid, Vst::IComponent::iid.toTUID(), &object));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nullptr, object);
+    const std::string message = "Failed to load plug-in: detected corrupted plug-in data.";
+    EXPECT_NE(std::string::npos, shown.find(message)) << shown;
+    EXPECT_EQ(shown.find(message), shown.rfind(message)) << "the message once: " << shown;
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, AGainPackageScalesTheHostsAudio)
+{
+    Export("GainBlocks", kModuleScripts + "/gain.cxx");
+    CTestHostModule module(Bundle("GainBlocks"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance instance;
+    ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
+    HostSetUp(instance, nullptr);
+    const Vst::ParamID gain = FindParam(*instance.controller, "Gain");
+    // The host's controller and processor agree on the value, as after a
+    // project load: a quarter of the range 0 .. 2.
+    main.Call([&] { return instance.controller->setParamNormalized(gain, 0.25); });
+    CModuleBlock host;
+    ASSERT_TRUE(UntilTheScriptRuns([&] {
+        host.in[0][1] = 0.5F;
+        host.changes.clearQueue();
+        host.AddPoint(gain, 0, 0.25);
+        instance.processor->process(host.Block(64));
+        return host.out[0][1] == 0.25F;
+    }));
+    for (const std::int32_t samples : {64, 512})
+    {
+        for (int c = 0; c < 2; ++c)
+            for (std::int32_t k = 0; k < samples; ++k)
+                host.in[c][static_cast<std::size_t>(k)] = static_cast<float>(0.8 * std::sin(0.05 * k + c));
+        host.changes.clearQueue();
+        host.AddPoint(gain, 0, 0.25);
+        ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(samples)));
+        for (int c = 0; c < 2; ++c)
+            for (std::int32_t k = 0; k < samples; ++k)
+                ASSERT_NEAR(0.5F * host.in[c][static_cast<std::size_t>(k)], host.out[c][static_cast<std::size_t>(k)],
+                            1e-6)
+                    << samples << " " << c << " " << k;
+    }
+    HostTearDown(instance);
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, TheStateMovesBetweenInstancesAndForeignStatesChangeNothing)
+{
+    Export("GainState", kModuleScripts + "/gain.cxx");
+    CTestHostModule module(Bundle("GainState"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance first;
+    CTestHostInstance second;
+    ASSERT_TRUE(main.Call([&] { return first.Create(*factory) && second.Create(*factory); }));
+    HostSetUp(first, nullptr);
+    HostSetUp(second, nullptr);
+    const Vst::ParamID gain = FindParam(*first.controller, "Gain");
+    Steinberg::MemoryStream stream;
+    main.Call([&] {
+        first.controller->setParamNormalized(gain, 0.3);
+        EXPECT_EQ(Steinberg::kResultOk, first.component->getState(&stream));
+        stream.seek(0, Steinberg::IBStream::kIBSeekSet);
+        EXPECT_EQ(Steinberg::kResultOk, second.component->setState(&stream));
+        EXPECT_NEAR(0.3, second.controller->getParamNormalized(gain), 1e-9);
+        char foreign[] = {'C', 'c', 'n', 'K', 0x12, 0x34, 0x56, 0x78, 'F', 'B', 'C', 'h'};
+        Steinberg::MemoryStream other(foreign, sizeof(foreign));
+        EXPECT_EQ(Steinberg::kInvalidArgument, second.component->setState(&other));
+        char one[] = {1, 0, 0, 0, '<'};
+        Steinberg::MemoryStream shortState(one, sizeof(one));
+        EXPECT_EQ(Steinberg::kInvalidArgument, second.component->setState(&shortState));
+        EXPECT_NEAR(0.3, second.controller->getParamNormalized(gain), 1e-9);
+        return 0;
+    });
+    HostTearDown(first);
+    HostTearDown(second);
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, ASynthSoundsTheNoteFromItsOffset)
+{
+    Export("Synth", kModuleScripts + "/sine-synth.cxx");
+    CTestHostModule module(Bundle("Synth"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance instance;
+    ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
+    HostSetUp(instance, nullptr);
+    CModuleBlock host;
+    Vst::Event note{};
+    note.type = Vst::Event::kNoteOnEvent;
+    note.noteOn.pitch = 69;
+    note.noteOn.velocity = 1.0F;
+    note.noteOn.noteId = -1;
+    Vst::Event release = note;
+    release.type = Vst::Event::kNoteOffEvent;
+    release.noteOff.pitch = 69;
+    release.noteOff.noteId = -1;
+    ASSERT_TRUE(UntilTheScriptRuns([&] {
+        host.events.clear();
+        host.events.addEvent(note);
+        instance.processor->process(host.Block(64));
+        return host.out[0][40] != 0.0F;
+    }));
+    host.events.clear();
+    host.events.addEvent(release);
+    instance.processor->process(host.Block(64));
+
+    host.events.clear();
+    note.sampleOffset = 17;
+    host.events.addEvent(note);
+    ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(512)));
+    // Silence before the note; from it a sine of 440 Hz, whatever its phase
+    // and level: x[k + 1] + x[k - 1] = 2 cos(w) x[k].
+    const double twoCos = 2.0 * std::cos(2.0 * 3.141592653589793 * 440.0 / kModuleRate);
+    for (std::size_t k = 0; k < 17; ++k)
+        ASSERT_EQ(0.0F, host.out[0][k]) << k;
+    float peak = 0.0F;
+    for (std::size_t k = 18; k < 511; ++k)
+    {
+        ASSERT_NEAR(twoCos * host.out[0][k], host.out[0][k + 1] + host.out[0][k - 1], 1e-4) << k;
+        peak = std::max(peak, std::abs(host.out[0][k]));
+    }
+    EXPECT_GT(peak, 0.1F);
+    HostTearDown(instance);
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, ALatencyChangedInABlockRestartsTheHostOnItsMainThread)
+{
+    Export("Probe", kPlayerScripts + "/probe.cxx");
+    CTestHostModule module(Bundle("Probe"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance instance;
+    auto* handler = new CTestHostHandler;
+    ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
+    HostSetUp(instance, handler);
+    main.Poll(instance.controller);
+    // Whatever happens, the poll stops before the instance goes.
+    struct StopPoll
+    {
+        CTestHostMainThread& thread;
+        ~StopPoll() { thread.Poll(nullptr); }
+    } stopPoll{main};
+    const Vst::ParamID latency = FindParam(*instance.controller, "Latency");
+    CModuleBlock host;
+    ASSERT_TRUE(UntilTheScriptRuns([&] {
+        instance.processor->process(host.Block(64));
+        return main.Call([&] { return instance.processor->getLatencySamples(); }) == 64U;
+    }));
+    handler->Clear();
+    host.changes.clearQueue();
+    EXPECT_EQ(4800U, main.Call([&] { return instance.processor->getTailSamples(); }));
+    // 128 of 0 .. 1024.
+    host.AddPoint(latency, 0, 0.125);
+    ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(64)));
+    host.changes.clearQueue();
+    ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(64)));
+    EXPECT_EQ(128U, main.Call([&] { return instance.processor->getLatencySamples(); }));
+    ASSERT_TRUE(handler->WaitForRestart(Vst::kLatencyChanged, std::chrono::seconds(10)));
+    int restarts = 0;
+    for (const auto& call : handler->Calls())
+        if (call.name == "restart")
+        {
+            ++restarts;
+            EXPECT_EQ(main.Id(), call.thread);
+        }
+    EXPECT_EQ(1, restarts);
+    EXPECT_EQ(4800U, main.Call([&] { return instance.processor->getTailSamples(); }));
+    HostTearDown(instance);
+    handler->release();
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, ConcurrentFirstCallsMakeOneFactory)
+{
+    Export("Racing", kModuleScripts + "/gain.cxx");
+    CTestHostModule module(Bundle("Racing"));
+    ASSERT_TRUE(module.IsLoaded());
+    std::vector<Steinberg::IPluginFactory*> factories(4, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < factories.size(); ++i)
+        threads.emplace_back([&, i] { factories[i] = module.getFactory(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Steinberg::IPluginFactory* factory : factories)
+        EXPECT_EQ(factories[0], factory);
+    Steinberg::uint32 remaining = 0;
+    for (Steinberg::IPluginFactory* factory : factories)
+        remaining = factory->release();
+    EXPECT_EQ(0U, remaining);
+    // Released to the end, the next call makes a new one.
+    Steinberg::IPluginFactory* again = module.getFactory();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(1, again->countClasses());
+    again->release();
+}
+
+} // namespace
+} // namespace OrvexTest::VST3Plugin
