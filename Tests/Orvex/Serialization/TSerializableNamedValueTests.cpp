@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace
+namespace TSerializableNamedValueTests
 {
 
 using Orvex::Core::CCharString;
@@ -106,4 +106,4 @@ TEST(TSerializableNamedValue, UnreadableValuesKeepTheEntryAndFailOutsideIncremen
     }
 }
 
-} // namespace
+} // namespace TSerializableNamedValueTests

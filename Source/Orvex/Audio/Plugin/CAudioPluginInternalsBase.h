@@ -185,9 +185,6 @@ public:
     // What the GUI and the plug-in model reach the instance through.
     const CGUIConnections& GetGUIConnections() const { return m_connections; }
     IPluginGUI* GetGUI() const { return m_gui; }
-    // The invoker of the instance's main thread (null after Shutdown). A
-    // format wrapper whose host has no GUI tick binds it to the host's thread.
-    GUI::CMainThreadInvoker* GetMainThreadInvoker() const { return m_mainThreadInvoker.get(); }
     HostParams* GetHostInputParams() const { return m_hostInputs; }
     HostParams* GetHostOutputParams() const { return m_hostOutputs; }
 
