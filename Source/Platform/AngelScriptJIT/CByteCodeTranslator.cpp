@@ -128,12 +128,19 @@ public:
                 L(m_labels[m_starts[i + 2]]);
                 i += 2;
             }
+            else if (i + 1 < m_starts.size() && IsFusedCompareJump(pos, m_starts[i + 1]))
+            {
+                // Nothing jumps to the jump: its label only has to exist.
+                L(m_labels[m_starts[i + 1]]);
+                EmitFusedCompareJump(pos, m_starts[i + 1]);
+                ++i;
+            }
             else if (Supported(pos))
                 Emit(pos);
             else
                 ExitAt(pos);
             // Falling out of it.
-            if (const LoopCounter* loop = LoopEndingAt(pos))
+            if (const LoopCounter* loop = LoopEndingAt(m_starts[i]))
                 mov(dword[Var(loop->variable)], r14d);
         }
         L(m_labels[m_length]);
@@ -1038,6 +1045,78 @@ private:
         if (native.elementIsPointer)
             mov(rax, qword[rax]);
         mov(qword[ValueRegister()], rax);
+    }
+
+    // An integer compare that only falls into a conditional jump on its
+    // result: the jump takes the compare's flags. The value register still
+    // gets the three-way result, as the VM leaves it.
+    bool IsFusedCompareJump(asUINT compare, asUINT jump) const
+    {
+        switch (OpAt(m_bc + compare))
+        {
+        case asBC_CMPi:
+        case asBC_CMPu:
+        case asBC_CMPIi:
+        case asBC_CMPIu: break;
+        default: return false;
+        }
+        switch (OpAt(m_bc + jump))
+        {
+        case asBC_JZ:
+        case asBC_JNZ:
+        case asBC_JS:
+        case asBC_JNS:
+        case asBC_JP:
+        case asBC_JNP: break;
+        default: return false;
+        }
+        if (!Supported(compare) || !Supported(jump) || m_jumpedTo[jump] || LoopAround(compare) != LoopAround(jump))
+            return false;
+        for (asUINT target : m_entryTargets)
+            if (target == jump)
+                return false;
+        return true;
+    }
+
+    void EmitFusedCompareJump(asUINT compare, asUINT jump)
+    {
+        const asEBCInstr op = OpAt(m_bc + compare);
+        const bool isSigned = op == asBC_CMPi || op == asBC_CMPIi;
+        if (InCounter(compare, 0))
+            mov(eax, r14d);
+        else
+            mov(eax, dword[Var(compare, 0)]);
+        if (op == asBC_CMPIi || op == asBC_CMPIu)
+            cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
+        else if (InCounter(compare, 1))
+            cmp(eax, r14d);
+        else
+            cmp(eax, dword[Var(compare, 1)]);
+        // Moves and conditional moves leave the flags for the jump.
+        mov(eax, 0);
+        mov(ecx, 1);
+        mov(edx, -1);
+        if (isSigned)
+        {
+            cmovg(eax, ecx);
+            cmovl(eax, edx);
+        }
+        else
+        {
+            cmova(eax, ecx);
+            cmovb(eax, edx);
+        }
+        mov(dword[ValueRegister()], eax);
+        const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
+        switch (OpAt(m_bc + jump))
+        {
+        case asBC_JZ: jz(target, T_NEAR); break;
+        case asBC_JNZ: jnz(target, T_NEAR); break;
+        case asBC_JS: isSigned ? jl(target, T_NEAR) : jb(target, T_NEAR); break;
+        case asBC_JNS: isSigned ? jge(target, T_NEAR) : jae(target, T_NEAR); break;
+        case asBC_JP: isSigned ? jg(target, T_NEAR) : ja(target, T_NEAR); break;
+        default: isSigned ? jle(target, T_NEAR) : jbe(target, T_NEAR); break;
+        }
     }
 
     bool IsInlineArrayAccess(const NativeCall& native) const
