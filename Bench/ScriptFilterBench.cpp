@@ -8,7 +8,10 @@
 //   back) against calling the command directly, mean and 99th percentile;
 // - the filter's overhead: Process of a 64-sample stereo block around an
 //   empty processBlock script, hand-over included, as fractions of the
-//   real-time budget of the block at 48 kHz.
+//   real-time budget of the block at 48 kHz, back to back and at the pace of
+//   a device;
+// - the scripts against native code through the filter's Process, meters
+//   off and on.
 #include "Filters/CASImpl.h"
 #include "Filters/CHalvaneFilter.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
@@ -33,6 +36,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -287,28 +291,110 @@ void HandOverBench(benchmark::State& state)
 }
 BENCHMARK(HandOverBench)->UseRealTime();
 
-void FilterOverheadBench(benchmark::State& state)
+// A scripting filter around one script, stereo, blocks of up to n samples,
+// its parameters at the script's defaults; the JIT setting is put back
+// after the load.
+struct LoadedFilter
 {
-    UseScratchHome();
-    constexpr int n = 64;
+    LoadedFilter(const std::filesystem::path& script, int n, bool jit, bool meters)
+    {
+        UseScratchHome();
+        folder = script.parent_path().string();
+        name = script.filename().string();
+        CHalvaneFilter::FilterSetup setup;
+        setup.scriptsFolder = folder.c_str();
+        setup.defaultScriptName = name.c_str();
+        setup.enableMeters = meters;
+        const bool was = Orvex::AngelScriptEngine::CASEngine::IsScriptJITEnabled();
+        Orvex::AngelScriptEngine::CASEngine::SetScriptJIT(jit);
+        filter = std::make_unique<CHalvaneFilter>(setup, kChannels, kChannels);
+        DSP::ProcessingSetup processing;
+        processing.maxBlockSize = n;
+        processing.inputsCount = kChannels;
+        processing.outputsCount = kChannels;
+        filter->SetProcessingSetup(kRate, processing);
+        DSP::CFilterProperties properties;
+        properties.LoadDefaults(*filter);
+        filter->ApplyProperties(properties);
+        properties.ReleaseItems();
+        Orvex::AngelScriptEngine::CASEngine::SetScriptJIT(was);
+    }
+
+    std::string folder;
+    std::string name;
+    std::unique_ptr<CHalvaneFilter> filter;
+};
+
+std::filesystem::path EmptyScript()
+{
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halvane-bench-scripts";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "empty.cxx") << "void processBlock(BlockData& data) {}\n";
+    return folder / "empty.cxx";
+}
 
-    CHalvaneFilter::FilterSetup setup;
-    setup.scriptsFolder = folder.c_str();
-    setup.defaultScriptName = "empty.cxx";
-    CHalvaneFilter filter(setup, kChannels, kChannels);
-    DSP::ProcessingSetup processing;
-    processing.maxBlockSize = n;
-    processing.inputsCount = kChannels;
-    processing.outputsCount = kChannels;
-    filter.SetProcessingSetup(kRate, processing);
-    DSP::CFilterProperties properties;
-    properties.LoadDefaults(filter);
-    filter.ApplyProperties(properties);
-    properties.ReleaseItems();
-    if (!filter.IsScriptOk())
+// What the scripts compute at their default parameters (gain 1, low-pass at
+// 1000 Hz), in C++ over the same float streams.
+class CNativeForm
+{
+public:
+    CNativeForm(bool lowPass, const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out)
+        : m_lowPass(lowPass), m_pointers(in, out)
+    {
+    }
+
+    void Process(int n)
+    {
+        if (m_lowPass)
+            m_filter.Process(m_pointers.inputs, m_pointers.outputs, kChannels, n);
+        else
+            m_gain.Process(m_pointers.inputs, m_pointers.outputs, kChannels, n);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    bool m_lowPass;
+    StereoPointers m_pointers;
+    OrvexTest::CGainReference m_gain{1.0};
+    OrvexTest::CLowPassReference m_filter{1000.0, kRate};
+};
+
+// As ScriptAgainstNativeBench, through the filter's Process: range(3) 1 with
+// the peak meters on. The block's parameters, denormal mode, guard and
+// copies are all in the script's time.
+void FilterScriptAgainstNativeBench(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const ScriptForm& form = kForms[state.range(1)];
+    const bool jit = state.range(2) != 0;
+    const bool meters = state.range(3) != 0;
+    const LoadedFilter loaded(kSources + form.file, n, jit, meters);
+    if (!loaded.filter->IsScriptOk())
+    {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
+    auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    auto nativeOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
+    CNativeForm native(form.lowPass, *in, *nativeOut);
+    HalvaneBench::MeasureAgainstBaseline(
+        state, [&] { loaded.filter->Process(block); }, [&] { native.Process(n); }, n);
+    const std::string path = form.file;
+    state.SetLabel(path.substr(path.rfind('/') + 1) + (jit ? " JIT" : " VM") + (meters ? " meters" : ""));
+}
+BENCHMARK(FilterScriptAgainstNativeBench)
+    ->ArgsProduct({{64, 512}, {0, 1, 2, 3, 4, 5}, {1, 0}, {0, 1}})
+    ->ArgNames({"samples", "form", "jit", "meters"});
+
+// Process of a 64-sample stereo block around an empty processBlock script,
+// back to back, as fractions of the block's real-time budget at 48 kHz.
+void FilterOverheadBench(benchmark::State& state)
+{
+    constexpr int n = 64;
+    const LoadedFilter loaded(EmptyScript(), n, true, true);
+    if (!loaded.filter->IsScriptOk())
     {
         state.SkipWithError("the empty script did not load");
         return;
@@ -319,7 +405,7 @@ void FilterOverheadBench(benchmark::State& state)
     const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
     Timings process(1u << 20);
     for (auto _ : state)
-        process.Time([&] { filter.Process(block); });
+        process.Time([&] { loaded.filter->Process(block); });
     const double budget = n / kRate;
     state.counters["mean_us"] = process.Mean() * 1e6;
     state.counters["p99_us"] = process.Percentile99() * 1e6;
@@ -327,5 +413,41 @@ void FilterOverheadBench(benchmark::State& state)
     state.counters["p99_of_budget"] = process.Percentile99() / budget;
 }
 BENCHMARK(FilterOverheadBench)->UseRealTime();
+
+// Blocks at a device's pace: Process of 64-sample stereo blocks, each at the
+// start of its period at 48 kHz (the thread sleeps until then), around an
+// empty script (range 0) or the example gain (range 1), meters on. A block
+// that comes after a sleep finds colder caches and a thread that has to be
+// woken, which back-to-back timings hide.
+void PacedFilterBench(benchmark::State& state)
+{
+    constexpr int n = 64;
+    const bool gain = state.range(0) != 0;
+    const LoadedFilter loaded(gain ? std::filesystem::path(kSources + kForms[0].file) : EmptyScript(), n, true, true);
+    if (!loaded.filter->IsScriptOk())
+    {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
+    auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / kRate));
+    Timings process(1u << 16);
+    Clock::time_point next = Clock::now() + period;
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_until(next);
+        next += period;
+        process.Time([&] { loaded.filter->Process(block); });
+    }
+    const double budget = n / kRate;
+    state.counters["mean_us"] = process.Mean() * 1e6;
+    state.counters["p99_us"] = process.Percentile99() * 1e6;
+    state.counters["mean_of_budget"] = process.Mean() / budget;
+    state.counters["p99_of_budget"] = process.Percentile99() / budget;
+    state.SetLabel(gain ? "gain.cxx JIT" : "empty script");
+}
+BENCHMARK(PacedFilterBench)->Arg(0)->Arg(1)->ArgName("gain")->Iterations(3000)->UseRealTime();
 
 } // namespace

@@ -176,7 +176,9 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
         m_ioSample = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), channels, &zero);
         if (m_ioSample == nullptr || !m_engine.RegisterGlobalProperty("array<double> __ioSample", m_ioSample, m_log))
             return false;
-        m_processSample = Prepare("void processSample(array<double>&)", "processSample(__ioSample);");
+        // The per-frame call runs the script's function itself, with no
+        // snippet frame around it.
+        m_processSample = Statement(m_engine.PrepareCall("void processSample(array<double>&)", m_ioSample, m_log));
         return m_processSample != nullptr;
     }
     if (module->GetFunctionByDecl("void processBlock(BlockData&)") == nullptr)
@@ -198,7 +200,7 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     if (!m_engine.RegisterGlobalProperty("BlockData __ioBlockData", &m_blockData, m_log))
         return false;
     m_hasBlockData = true;
-    m_processBlock = Prepare("void processBlock(BlockData&)", "processBlock(__ioBlockData);");
+    m_processBlock = Statement(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log));
     return m_processBlock != nullptr;
 }
 

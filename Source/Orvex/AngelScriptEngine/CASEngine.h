@@ -54,8 +54,10 @@ public:
     class CASScript : public virtual IASScript
     {
     public:
-        // Takes over one reference of the function.
-        CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function);
+        // Takes over one reference of the function. A non-null `argument`
+        // is passed as the address of the function's one reference
+        // parameter on every run.
+        CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function, void* argument = nullptr);
         CASScript(const CASScript&) = delete;
         CASScript& operator=(const CASScript&) = delete;
         ~CASScript() override;
@@ -70,6 +72,7 @@ public:
 
         AngelScript::asIScriptFunction* m_function;
         CASEngine& m_engine;
+        void* m_argument;
     };
 
     // Adds a framework namespace to an engine, once per Init. The library
@@ -128,6 +131,12 @@ public:
     IASScript* CompileFunction(const char* code, Core::IMessageLog* log, const char* sectionName = nullptr,
                                int line = 0);
     IASScript* CompileTypedFunction(const char* code, int returnTypeId, Core::IMessageLog* log);
+    // A new script that the caller deletes: a call of the module's function
+    // `declaration` itself, with `argument` as the address of its one
+    // reference parameter (null: the function takes none). Unlike a snippet
+    // that makes the call, it runs the function as the context's own, with
+    // no script frame around it. Null when the module has no such function.
+    IASScript* PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log);
 
     // Run a snippet on the module and context; true when it ran to its end.
     bool Execute(const char* code, Core::IMessageLog* log);
@@ -164,7 +173,7 @@ private:
                                                    int line);
     int ExecuteString(const char* code, void* storage, int returnTypeId);
     int RunOnContext(AngelScript::asIScriptFunction* function, AngelScript::asIScriptContext* context, void* storage,
-                     int returnTypeId);
+                     int returnTypeId, void* argument = nullptr);
     void CopyReturnValue(AngelScript::asIScriptContext* context, void* storage, int returnTypeId, int& result);
     void RegisterGlobalFunctions();
     bool* NamespaceFlag(const char* name);

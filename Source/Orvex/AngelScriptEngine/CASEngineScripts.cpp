@@ -39,7 +39,8 @@ BytecodeItem* MakeItem(IASScript* script)
 
 } // namespace
 
-CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function) : m_function(function), m_engine(engine)
+CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function, void* argument)
+    : m_function(function), m_engine(engine), m_argument(argument)
 {
 }
 
@@ -69,7 +70,7 @@ int CASEngine::CASScript::Run(void* storage, int returnTypeId)
 {
     if (m_function == nullptr || m_engine.m_context == nullptr)
         return -1;
-    return m_engine.RunOnContext(m_function, m_engine.m_context, storage, returnTypeId);
+    return m_engine.RunOnContext(m_function, m_engine.m_context, storage, returnTypeId, m_argument);
 }
 
 bool CASEngine::StartModule()
@@ -154,6 +155,19 @@ IASScript* CASEngine::CompileTypedFunction(const char* code, int returnTypeId, C
     return function != nullptr ? new CASScript(*this, function) : nullptr;
 }
 
+IASScript* CASEngine::PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    if (m_module == nullptr || m_context == nullptr || declaration == nullptr)
+        return nullptr;
+    asIScriptFunction* function = m_module->GetFunctionByDecl(declaration);
+    const asUINT parameters = argument != nullptr ? 1 : 0;
+    if (function == nullptr || function->GetParamCount() != parameters)
+        return nullptr;
+    function->AddRef();
+    return new CASScript(*this, function, argument);
+}
+
 int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
 {
     if (!StartModule() || m_context == nullptr)
@@ -166,14 +180,18 @@ int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
     return result;
 }
 
-int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage, int returnTypeId)
+int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage, int returnTypeId,
+                            void* argument)
 {
     // A script running on this context that calls back into the wrapper
     // nests: its state is kept and it resumes after the inner run.
     const bool nested = asGetActiveContext() == context;
     if (nested && context->PushState() < 0)
         return -1;
+    // Preparing the function the context ran last only resets its stack.
     int result = context->Prepare(function);
+    if (result >= 0 && argument != nullptr)
+        result = context->SetArgAddress(0, argument);
     if (result >= 0)
     {
         result = context->Execute();

@@ -52,7 +52,9 @@ int InstructionSize(asEBCInstr op)
 
 // Registers while the code runs: rbx the VM's registers, r12 the frame
 // pointer, r13 the stack pointer, r14d the counter of the loop running (see
-// FindLoopCounters). All are callee-saved, so native calls keep them.
+// FindLoopCounters), r15 a copy of the pointer in the value register within
+// a straight run that set it (see LoadValuePointer). All are callee-saved,
+// so native calls keep them.
 class CGenerator : public Xbyak::CodeGenerator
 {
     // An innermost loop, first to last instruction (the backward jump),
@@ -104,6 +106,10 @@ public:
         }
         if (entryTargets.empty())
             return false;
+        m_isEntryTarget.assign(m_length + 1, false);
+        for (asUINT target : entryTargets)
+            m_isEntryTarget[target] = true;
+        ClearCache();
         for (asUINT pos : starts)
             if (Supported(pos) && !JumpTargetsValid(pos))
                 return false;
@@ -121,20 +127,51 @@ public:
             if (const LoopCounter* loop = LoopStartingAt(pos))
                 mov(r14d, dword[Var(loop->variable)]);
             L(m_labels[pos]);
+            // Code that jumps here knows nothing of r15 or the cache; the
+            // VM's ways in load r15.
+            if (m_jumpedTo[pos])
+                m_valueInR15 = false;
+            if (m_jumpedTo[pos] || m_isEntryTarget[pos])
+                ClearCache();
+            const bool valueKnown = m_valueInR15;
+            m_valueInR15 = false;
             if (i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]))
             {
                 EmitFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
+                m_valueInR15 = true;
+                // It writes nothing to the frame.
                 L(m_labels[m_starts[i + 1]]);
                 L(m_labels[m_starts[i + 2]]);
                 i += 2;
             }
+            else if (i + 1 < m_starts.size() && IsFusedCompareJump(pos, m_starts[i + 1]))
+            {
+                // Nothing jumps to the jump: its label only has to exist.
+                L(m_labels[m_starts[i + 1]]);
+                EmitFusedCompareJump(pos, m_starts[i + 1]);
+                ++i;
+                // The compare writes nothing to the frame; past the jump the
+                // run goes on.
+            }
             else if (Supported(pos))
+            {
+                m_valueInR15 = valueKnown;
+                m_wroteR15 = false;
                 Emit(pos);
+                m_valueInR15 = KeepsValueRegister(OpAt(m_bc + pos)) ? valueKnown : m_wroteR15;
+                UpdateCacheAfter(pos);
+            }
             else
+            {
                 ExitAt(pos);
+                ClearCache();
+            }
             // Falling out of it.
-            if (const LoopCounter* loop = LoopEndingAt(pos))
+            if (const LoopCounter* loop = LoopEndingAt(m_starts[i]))
+            {
                 mov(dword[Var(loop->variable)], r14d);
+                ForgetVariable(loop->variable, 4);
+            }
         }
         L(m_labels[m_length]);
         ExitAt(m_length);
@@ -159,8 +196,17 @@ public:
         align(8);
         L(m_table);
         putL(m_labels[m_length]);
-        for (asUINT target : m_entryTargets)
-            putL(LabelFrom(m_length, target));
+        std::vector<Xbyak::Label> entryStubs(m_entryTargets.size());
+        for (const Xbyak::Label& stub : entryStubs)
+            putL(stub);
+
+        // Ways in from the VM: r15 takes the value register the VM left.
+        for (std::size_t i = 0; i < m_entryTargets.size(); ++i)
+        {
+            L(entryStubs[i]);
+            mov(r15, qword[ValueRegister()]);
+            jmp(LabelFrom(m_length, m_entryTargets[i]), T_NEAR);
+        }
 
         // Ways into a loop from outside it: the counter is loaded first.
         for (const auto& [target, label] : m_loopEntries)
@@ -534,10 +580,124 @@ private:
     }
     void Double3(asUINT pos, SseOperation operation)
     {
-        movsd(xmm0, qword[Var(pos, 1)]);
-        (this->*operation)(xmm0, qword[Var(pos, 2)]);
-        movsd(qword[Var(pos, 0)], xmm0);
+        const int left = CachedVariable(W(pos, 1));
+        const int right = CachedVariable(W(pos, 2));
+        const int result = TakeCacheRegister(right);
+        if (left < 0)
+            movsd(CacheXmm(result), qword[Var(pos, 1)]);
+        else if (left != result)
+            movapd(CacheXmm(result), CacheXmm(left));
+        if (right < 0)
+            (this->*operation)(CacheXmm(result), qword[Var(pos, 2)]);
+        else
+            (this->*operation)(CacheXmm(result), CacheXmm(right));
+        movsd(qword[Var(pos, 0)], CacheXmm(result));
+        CacheVariable(W(pos, 0), result);
     }
+
+    // Doubles a straight run has just written to the frame stay in xmm8 to
+    // xmm15 as well, so the next instructions of the run read them from
+    // there. Every write still goes to the frame: the cache only saves
+    // loads, and is emptied wherever code may jump or enter, after every
+    // instruction that might write the frame behind its back, and wherever
+    // it does not know what an instruction does.
+    static constexpr int kCacheRegisters = 8;
+    static constexpr short kNoVariable = SHRT_MIN;
+
+    static Xbyak::Xmm CacheXmm(int index) { return Xbyak::Xmm(8 + index); }
+
+    void ClearCache()
+    {
+        for (short& variable : m_cachedVariable)
+            variable = kNoVariable;
+    }
+
+    int CachedVariable(short variable) const
+    {
+        for (int i = 0; i < kCacheRegisters; ++i)
+            if (m_cachedVariable[i] == variable)
+                return i;
+        return -1;
+    }
+
+    // A register for a new value, other than `keep`.
+    int TakeCacheRegister(int keep)
+    {
+        m_nextCacheRegister = (m_nextCacheRegister + 1) % kCacheRegisters;
+        if (m_nextCacheRegister == keep)
+            m_nextCacheRegister = (m_nextCacheRegister + 1) % kCacheRegisters;
+        return m_nextCacheRegister;
+    }
+
+    // A write of `size` bytes to `variable`: cached doubles it overlaps are
+    // gone (a double at v covers the slots of v and v - 1).
+    void ForgetVariable(short variable, int size)
+    {
+        const int start = -4 * static_cast<int>(variable);
+        for (short& cached : m_cachedVariable)
+        {
+            if (cached == kNoVariable)
+                continue;
+            const int cachedStart = -4 * static_cast<int>(cached);
+            if (cachedStart < start + size && start < cachedStart + 8)
+                cached = kNoVariable;
+        }
+    }
+
+    void CacheVariable(short variable, int index)
+    {
+        ForgetVariable(variable, 8);
+        m_cachedVariable[index] = variable;
+    }
+
+    // After the instruction at `pos`: what of the cache still holds.
+    void UpdateCacheAfter(asUINT pos)
+    {
+        switch (OpAt(m_bc + pos))
+        {
+        // Nothing written to the frame, no cache register touched.
+        case asBC_JitEntry:
+        case asBC_SUSPEND:
+        case asBC_PshC4:
+        case asBC_PshC8:
+        case asBC_PshV4:
+        case asBC_PshV8:
+        case asBC_PshVPtr:
+        case asBC_PSF:
+        case asBC_PopPtr:
+        case asBC_LoadThisR:
+        case asBC_CMPi:
+        case asBC_CMPu:
+        case asBC_CMPIi:
+        case asBC_CMPIu:
+        case asBC_CMPd:
+        case asBC_CMPf:
+        // Kept up to date by the instruction itself.
+        case asBC_ADDd:
+        case asBC_SUBd:
+        case asBC_MULd:
+        case asBC_RDR8:
+        case asBC_CpyVtoV8: return;
+        // One variable written.
+        case asBC_IncVi:
+        case asBC_DecVi:
+        case asBC_SetV4:
+        case asBC_CpyVtoV4:
+        case asBC_RDR4:
+        case asBC_ADDi:
+        case asBC_SUBi:
+        case asBC_MULi:
+        case asBC_ADDIi:
+        case asBC_SUBIi:
+        case asBC_MULIi:
+        case asBC_ADDf:
+        case asBC_SUBf:
+        case asBC_MULf: ForgetVariable(W(pos, 0), 4); return;
+        case asBC_SetV8: ForgetVariable(W(pos, 0), 8); return;
+        default: ClearCache(); return;
+        }
+    }
+
     void FloatImmediate(asUINT pos, SseOperation operation)
     {
         mov(eax, DWAfterTwoW(pos));
@@ -671,7 +831,7 @@ private:
 
     void IncrementThroughValueRegister(asEBCInstr op)
     {
-        mov(rcx, qword[ValueRegister()]);
+        LoadValuePointer();
         switch (op)
         {
         case asBC_INCi8: inc(byte[rcx]); break;
@@ -996,7 +1156,7 @@ private:
         lea(rax, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
         if (native.elementIsPointer)
             mov(rax, qword[rax]);
-        mov(qword[ValueRegister()], rax);
+        SetValuePointer(rax);
         add(r13, 12);
     }
 
@@ -1037,7 +1197,155 @@ private:
         lea(rax, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
         if (native.elementIsPointer)
             mov(rax, qword[rax]);
-        mov(qword[ValueRegister()], rax);
+        SetValuePointer(rax);
+    }
+
+    // An integer compare that only falls into a conditional jump on its
+    // result: the jump takes the compare's flags. The value register still
+    // gets the three-way result, as the VM leaves it.
+    bool IsFusedCompareJump(asUINT compare, asUINT jump) const
+    {
+        switch (OpAt(m_bc + compare))
+        {
+        case asBC_CMPi:
+        case asBC_CMPu:
+        case asBC_CMPIi:
+        case asBC_CMPIu: break;
+        default: return false;
+        }
+        switch (OpAt(m_bc + jump))
+        {
+        case asBC_JZ:
+        case asBC_JNZ:
+        case asBC_JS:
+        case asBC_JNS:
+        case asBC_JP:
+        case asBC_JNP: break;
+        default: return false;
+        }
+        if (!Supported(compare) || !Supported(jump) || m_jumpedTo[jump] || LoopAround(compare) != LoopAround(jump))
+            return false;
+        for (asUINT target : m_entryTargets)
+            if (target == jump)
+                return false;
+        return true;
+    }
+
+    void EmitFusedCompareJump(asUINT compare, asUINT jump)
+    {
+        const asEBCInstr op = OpAt(m_bc + compare);
+        const bool isSigned = op == asBC_CMPi || op == asBC_CMPIi;
+        if (InCounter(compare, 0))
+            mov(eax, r14d);
+        else
+            mov(eax, dword[Var(compare, 0)]);
+        if (op == asBC_CMPIi || op == asBC_CMPIu)
+            cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
+        else if (InCounter(compare, 1))
+            cmp(eax, r14d);
+        else
+            cmp(eax, dword[Var(compare, 1)]);
+        // Moves and conditional moves leave the flags for the jump.
+        mov(eax, 0);
+        mov(ecx, 1);
+        mov(edx, -1);
+        if (isSigned)
+        {
+            cmovg(eax, ecx);
+            cmovl(eax, edx);
+        }
+        else
+        {
+            cmova(eax, ecx);
+            cmovb(eax, edx);
+        }
+        mov(dword[ValueRegister()], eax);
+        const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
+        switch (OpAt(m_bc + jump))
+        {
+        case asBC_JZ: jz(target, T_NEAR); break;
+        case asBC_JNZ: jnz(target, T_NEAR); break;
+        case asBC_JS: isSigned ? jl(target, T_NEAR) : jb(target, T_NEAR); break;
+        case asBC_JNS: isSigned ? jge(target, T_NEAR) : jae(target, T_NEAR); break;
+        case asBC_JP: isSigned ? jg(target, T_NEAR) : ja(target, T_NEAR); break;
+        default: isSigned ? jle(target, T_NEAR) : jbe(target, T_NEAR); break;
+        }
+    }
+
+    // rcx: the value register's pointer, from r15 where a straight run has
+    // just put it there (the value register is written as well, for the VM).
+    void LoadValuePointer()
+    {
+        if (m_valueInR15)
+            mov(rcx, r15);
+        else
+            mov(rcx, qword[ValueRegister()]);
+    }
+
+    // The value register's new pointer, in r15 as well.
+    void SetValuePointer(const Xbyak::Reg64& value)
+    {
+        mov(qword[ValueRegister()], value);
+        mov(r15, value);
+        m_wroteR15 = true;
+    }
+
+    // Instructions whose code writes neither the value register nor r15.
+    static bool KeepsValueRegister(asEBCInstr op)
+    {
+        switch (op)
+        {
+        case asBC_JitEntry:
+        case asBC_SUSPEND:
+        case asBC_PshC4:
+        case asBC_PshC8:
+        case asBC_PshV4:
+        case asBC_PshV8:
+        case asBC_PshVPtr:
+        case asBC_PSF:
+        case asBC_PopPtr:
+        case asBC_IncVi:
+        case asBC_DecVi:
+        case asBC_SetV1:
+        case asBC_SetV2:
+        case asBC_SetV4:
+        case asBC_SetV8:
+        case asBC_CpyVtoV4:
+        case asBC_CpyVtoV8:
+        case asBC_RDR1:
+        case asBC_RDR2:
+        case asBC_RDR4:
+        case asBC_RDR8:
+        case asBC_WRTV1:
+        case asBC_WRTV2:
+        case asBC_WRTV4:
+        case asBC_WRTV8:
+        case asBC_ADDi:
+        case asBC_SUBi:
+        case asBC_MULi:
+        case asBC_ADDIi:
+        case asBC_SUBIi:
+        case asBC_MULIi:
+        case asBC_ADDf:
+        case asBC_SUBf:
+        case asBC_MULf:
+        case asBC_ADDIf:
+        case asBC_SUBIf:
+        case asBC_MULIf:
+        case asBC_ADDd:
+        case asBC_SUBd:
+        case asBC_MULd:
+        case asBC_NEGi:
+        case asBC_NEGf:
+        case asBC_NEGd:
+        case asBC_iTOf:
+        case asBC_fTOi:
+        case asBC_iTOd:
+        case asBC_dTOi:
+        case asBC_fTOd:
+        case asBC_dTOf: return true;
+        default: return false;
+        }
     }
 
     bool IsInlineArrayAccess(const NativeCall& native) const
@@ -1196,7 +1504,7 @@ private:
             test(rax, rax);
             jz(ExitLabel(pos), T_NEAR);
             add(rax, static_cast<int>(W(pos, 0)));
-            mov(qword[ValueRegister()], rax);
+            SetValuePointer(rax);
             break;
 
         case asBC_JMP: jmp(LabelFrom(pos, JumpTarget(pos)), T_NEAR); break;
@@ -1319,9 +1627,17 @@ private:
             }
             break;
         case asBC_CpyVtoV8:
-            mov(rax, qword[Var(pos, 1)]);
-            mov(qword[Var(pos, 0)], rax);
+        {
+            const int source = CachedVariable(W(pos, 1));
+            const int copy = TakeCacheRegister(source);
+            if (source < 0)
+                movsd(CacheXmm(copy), qword[Var(pos, 1)]);
+            else
+                movapd(CacheXmm(copy), CacheXmm(source));
+            movsd(qword[Var(pos, 0)], CacheXmm(copy));
+            CacheVariable(W(pos, 0), copy);
             break;
+        }
         case asBC_CpyVtoR4:
             mov(eax, dword[Var(pos, 0)]);
             mov(dword[ValueRegister()], eax);
@@ -1352,7 +1668,7 @@ private:
         case asBC_WRTV2:
         case asBC_WRTV4:
         case asBC_WRTV8:
-            mov(rcx, qword[ValueRegister()]);
+            LoadValuePointer();
             if (op == asBC_WRTV1)
             {
                 mov(al, byte[Var(pos, 0)]);
@@ -1368,6 +1684,8 @@ private:
                 mov(eax, dword[Var(pos, 0)]);
                 mov(dword[rcx], eax);
             }
+            else if (const int cached = CachedVariable(W(pos, 0)); cached >= 0)
+                movsd(qword[rcx], CacheXmm(cached));
             else
             {
                 mov(rax, qword[Var(pos, 0)]);
@@ -1377,7 +1695,7 @@ private:
         case asBC_RDR1:
         case asBC_RDR2:
         case asBC_RDR4:
-            mov(rcx, qword[ValueRegister()]);
+            LoadValuePointer();
             if (op == asBC_RDR1)
                 movzx(eax, byte[rcx]);
             else if (op == asBC_RDR2)
@@ -1387,10 +1705,14 @@ private:
             mov(dword[Var(pos, 0)], eax);
             break;
         case asBC_RDR8:
-            mov(rcx, qword[ValueRegister()]);
-            mov(rax, qword[rcx]);
-            mov(qword[Var(pos, 0)], rax);
+        {
+            LoadValuePointer();
+            const int read = TakeCacheRegister(-1);
+            movsd(CacheXmm(read), qword[rcx]);
+            movsd(qword[Var(pos, 0)], CacheXmm(read));
+            CacheVariable(W(pos, 0), read);
             break;
+        }
         case asBC_LDG:
             mov(rax, QW(pos));
             mov(qword[ValueRegister()], rax);
@@ -1577,6 +1899,15 @@ private:
     std::vector<LoopCounter> m_loops;
     // Where a jump lands.
     std::vector<bool> m_jumpedTo;
+    // While the code is generated: whether r15 holds the value register's
+    // 64 bits at this point of a straight run, and whether the instruction
+    // being emitted has just put them there.
+    bool m_valueInR15 = false;
+    bool m_wroteR15 = false;
+    std::vector<bool> m_isEntryTarget;
+    // The variable each of xmm8 to xmm15 holds (see Double3).
+    short m_cachedVariable[kCacheRegisters] = {};
+    int m_nextCacheRegister = 0;
     std::list<Xbyak::Label> m_loopEntryLabels;
     std::map<asUINT, Xbyak::Label*> m_loopEntries;
     std::list<Xbyak::Label> m_outOfLineLabels;

@@ -5,6 +5,8 @@
 #include "Support/ScopedAllocationCounter.h"
 #include "Support/ScopedTempFolder.h"
 
+#include <angelscript/scriptarray.h>
+
 #include <memory>
 
 namespace
@@ -138,6 +140,54 @@ TEST_P(CASEngineScriptsTest, AScriptRunAgainAllocatesNothing)
         script->Execute(&log);
     counter.Stop();
     EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST_P(CASEngineScriptsTest, PreparedCallsRunTheFunctionOnItsArgumentWithoutAllocating)
+{
+    ASSERT_TRUE(engine.AddSectionFromMemory("calls",
+                                            "int calls = 0;\n"
+                                            "void scale(array<double>& io) { ++calls; for (uint i = 0; i < io.length(); ++i)"
+                                            " io[i] *= 2; }\n"
+                                            "void count() { ++calls; }\n"
+                                            "void fail(array<double>& io) { io[io.length()] = 1; }\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    AngelScript::asIScriptEngine* scriptEngine = engine.GetScriptEngine();
+    AngelScript::CScriptArray* io = AngelScript::CScriptArray::Create(scriptEngine->GetTypeInfoByDecl("array<double>"), 2);
+    ASSERT_NE(io, nullptr);
+    *static_cast<double*>(io->At(0)) = 1.5;
+    *static_cast<double*>(io->At(1)) = -0.25;
+
+    // Missing functions and parameter lists that do not fit the argument.
+    EXPECT_EQ(engine.PrepareCall("void missing(array<double>&)", io, &log), nullptr);
+    EXPECT_EQ(engine.PrepareCall("void count()", io, &log), nullptr);
+    EXPECT_EQ(engine.PrepareCall("void scale(array<double>&)", nullptr, &log), nullptr);
+
+    std::unique_ptr<IASScript> scale(engine.PrepareCall("void scale(array<double>&)", io, &log));
+    std::unique_ptr<IASScript> count(engine.PrepareCall("void count()", nullptr, &log));
+    ASSERT_NE(scale, nullptr);
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(scale->Execute(&log)) << AllMessages();
+    EXPECT_EQ(*static_cast<double*>(io->At(0)), 3.0);
+    EXPECT_EQ(*static_cast<double*>(io->At(1)), -0.5);
+    {
+        OrvexTest::CScopedAllocationCounter counter;
+        // Turns between two prepared functions, as a filter's calls do.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(scale->Execute(&log) && count->Execute(&log));
+        counter.Stop();
+        if (OrvexTest::AllocationCountingAvailable())
+            EXPECT_EQ(counter.Count(), 0);
+    }
+    EXPECT_EQ(*static_cast<double*>(io->At(0)), 48.0);
+    EXPECT_TRUE(Check("return calls == 9;"));
+
+    // A script exception fails the call and is reported from the function.
+    std::unique_ptr<IASScript> fail(engine.PrepareCall("void fail(array<double>&)", io, &log));
+    ASSERT_NE(fail, nullptr);
+    EXPECT_FALSE(fail->Execute(&log));
+    EXPECT_TRUE(LoggedError("Exception: Index out of bounds in calls(4:")) << AllMessages();
+    io->Release();
 }
 
 TEST_P(CASEngineScriptsTest, ResetFreesBytecodeHeldByAScriptGlobal)

@@ -365,6 +365,24 @@ const char* const kMixedScripts[] = {
            lbig.resize(1);
            for (uint n = 0; n < 3; ++n) { try { total += lbig[n]; } catch { ++caught; } }
        })",
+    // Doubles handed from one instruction to the next (a filter's state in
+    // locals, copies of copies, a value written through an element and read
+    // back), slots of finished doubles taken by integers of a later block,
+    // and compares of signed and unsigned counters that decide the loops.
+    R"(array<double> io(96); double s1 = 0.5; double s2 = -0.25; int ints; uint bits; double tail; int64 mix;
+       void run() {
+           for (uint i = 0; i < io.length(); ++i) io[i] = sin(i * 0.3) * 1e-3 + (i % 5 == 0 ? 1e300 : -0.0);
+           double a = s1; double b = s2;
+           for (uint i = 0; i < io.length(); ++i) {
+               const double x = io[i];
+               const double y = 0.3 * x + 0.2 * a - 0.1 * b;
+               b = a; a = y; io[i] = y; io[i] = io[i] * 2 + b;
+           }
+           s1 = a; s2 = b;
+           { int k = 3; for (int i = 95; i >= 0; i -= 7) { k = k * 3 + i; ints += k % 11; } }
+           for (uint i = 1; i < 96; i <<= 1) { bits = bits * 31 + i; mix += int64(io[i - 1] * 1000) ^ int64(bits); }
+           for (int i = -5; i != 5; ++i) if (uint(i) > 3) tail += io[uint(i + 5)]; else tail -= 1;
+       })",
 };
 
 // Loops whose counter the code keeps in a register and array reads through
