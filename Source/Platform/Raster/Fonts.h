@@ -35,10 +35,12 @@ struct LogFont
     char faceName[kFaceNameSize] = {};
 };
 
-// The GUI's default font: this face, cell height 11, weight 400,
-// anti-aliased. An empty face name matches this face too.
+// The GUI's default font: this face, character height 11 (a negative height
+// is a character height, as the stock GUI font of 8 points at 96 dots per
+// inch has), weight 400, anti-aliased. An empty face name matches this face
+// too.
 constexpr const char* kDefaultGuiFace = "DejaVu Sans";
-constexpr std::int32_t kDefaultGuiHeight = 11;
+constexpr std::int32_t kDefaultGuiHeight = -11;
 
 // Copies a UTF-8 face name into a record's field: at most 31 bytes, cut
 // before a character that would not fit whole, then a terminating zero.

@@ -181,11 +181,11 @@ TEST(DefaultFont, IsDejaVuSansAtHeightEleven)
     EXPECT_EQ(&GetDefaultFontDescription(), &font.GetDescription());
     EXPECT_STREQ(font.GetDescription().GetFace(), "DejaVu Sans");
     EXPECT_EQ(font.GetDescription().GetSize(), 11);
-    EXPECT_EQ(font.GetDescription().GetSizeMode(), 0);
+    EXPECT_EQ(font.GetDescription().GetSizeMode(), 1);
     EXPECT_EQ(font.GetDescription().GetWeight(), 400);
     EXPECT_EQ(font.GetDescription().GetQuality(), 1);
     EXPECT_NE(font.GetNativeHandle(), nullptr);
-    EXPECT_DOUBLE_EQ(font.GetCharacterHeight(nullptr), 9.0);
+    EXPECT_DOUBLE_EQ(font.GetCharacterHeight(nullptr), 11.0);
 }
 
 } // namespace

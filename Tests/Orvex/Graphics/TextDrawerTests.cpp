@@ -105,13 +105,15 @@ double DefaultFontTextWidth(const char* text)
 TEST(TextDrawer, AutoSizeIsTheTypographicLinePaddedAndRotatedBoxesSwap)
 {
     CTextValueDouble text("abc");
-    // The default GUI font is DejaVu Sans of cell height 11 (em 9).
+    // The default GUI font is DejaVu Sans of character height 11.
     CTextDrawer drawer(text, true);
+    EXPECT_EQ(C2DSize(23, 16), drawer.GetSize());
+    // A cell height of 11 is a smaller font (em 9).
+    std::unique_ptr<Orvex::Graphics::IFont> cellEleven(Orvex::Graphics::GetDefaultFont().Clone());
+    cellEleven->GetDescription().SetSize(11, 0);
+    drawer.SetFont(*cellEleven);
     EXPECT_EQ(C2DSize(19, 13), drawer.GetSize());
-    // DejaVu Sans of character height 11.
-    std::unique_ptr<Orvex::Graphics::IFont> emEleven(Orvex::Graphics::GetDefaultFont().Clone());
-    emEleven->GetDescription().SetSize(11, 1);
-    drawer.SetFont(*emEleven);
+    drawer.SetFont(Orvex::Graphics::GetDefaultFont());
     EXPECT_EQ(C2DSize(23, 16), drawer.GetSize());
     CTextFormat rotated;
     rotated.escapement = 90;
@@ -122,7 +124,7 @@ TEST(TextDrawer, AutoSizeIsTheTypographicLinePaddedAndRotatedBoxesSwap)
     CTextDrawer fixed(text, false);
     EXPECT_EQ(C2DSize(0, 0), fixed.GetSize());
     fixed.SetAutoSizeWH(false, true);
-    EXPECT_EQ(C2DSize(0, 13), fixed.GetSize());
+    EXPECT_EQ(C2DSize(0, 16), fixed.GetSize());
 }
 
 TEST(TextDrawer, TextChangesResizeAndColourChangesOnlyRedraw)

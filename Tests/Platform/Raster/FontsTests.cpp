@@ -77,7 +77,7 @@ TEST(RasterFonts, MetricsFollowTheWindowsAscentAndDescent)
         std::int32_t cell;
         std::int32_t em;
     };
-    const Case cases[] = {{20, 20, 17}, {-20, 23, 20}, {11, 11, 9}, {0, 11, 9}, {-12, 14, 12}};
+    const Case cases[] = {{20, 20, 17}, {-20, 23, 20}, {11, 11, 9}, {0, 13, 11}, {-12, 14, 12}};
     for (const Case& c : cases)
     {
         FontHandle font = CreateFontIndirect(DejaVu(c.height));
