@@ -80,7 +80,6 @@ function(halvane_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_EXTRA_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
     target_compile_definitions(${name} PRIVATE HALVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/Tests/Data")
-    set_property(TARGET ${name} PROPERTY UNITY_BUILD OFF)
     # The check build compiles test code without optimisation: what the tests
     # run hot is library code, and their own files are most of the compiling.
     target_compile_options(${name} PRIVATE ${HALVANE_TEST_COMPILE_OPTIONS})
