@@ -16,7 +16,7 @@ CMAKE ?= cmake
 
 # The check build: warnings are errors, and the libraries carry the fuzzers'
 # coverage so the same build runs the tests and the fuzz targets. Built for
-# its cost on a two-core CI machine: libraries in unity batches, test code
+# its cost on a two-core CI machine: libraries and tests in unity batches, test code
 # unoptimised, line tables only (sanitizer reports keep files and lines).
 CHECK_DIR = build/test
 CHECK_OPTIONS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \

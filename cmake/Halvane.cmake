@@ -29,18 +29,28 @@ macro(halvane_set_build_policy)
         add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
         add_link_options(-fsanitize=thread)
     endif()
-    # Unity batches of the libraries parse the headers they share (the
-    # framework's, the standard library's) once per batch instead of once per
-    # file, and emit their inline code once. Files of one batch share a
-    # translation unit, so names in their anonymous namespaces and their file
-    # statics must differ; a file that cannot share says so with
-    # SKIP_UNITY_BUILD_INCLUSION. A missing include can hide in a batch: the
-    # header check compiles every header alone, and builds without
-    # HALVANE_UNITY (make tsan, make run) compile every file alone. Test
-    # executables are not batched (halvane_add_tests): their files repeat
-    # helper names freely.
+    # Unity batches of the libraries and the test executables parse the
+    # headers they share (the framework's, the standard library's, GoogleTest's)
+    # once per batch instead of once per file, and emit their inline code once:
+    # the test executables' files compile in about a third of the time alone.
+    # Files of one batch share a translation unit, so names in their anonymous
+    # namespaces and their file statics must differ; a test file whose helpers
+    # would clash keeps them in a namespace named after the file, and a file
+    # that cannot share says so with SKIP_UNITY_BUILD_INCLUSION. A missing
+    # include can hide in a batch: the header check compiles every header
+    # alone, and builds without HALVANE_UNITY (make tsan, make run) compile
+    # every file alone. Eight files a batch: sixteen took as long and leave
+    # fewer units to share out between the cores.
     set(CMAKE_UNITY_BUILD ${HALVANE_UNITY})
     set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+    # lld links the large sanitized executables with about a third of the
+    # processor time ld.bfd takes.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        find_program(HALVANE_LLD ld.lld)
+        if(HALVANE_LLD)
+            add_link_options(-fuse-ld=lld)
+        endif()
+    endif()
 endmacro()
 
 # halvane_sources(<out-var> <dir>...): every .cpp below the given folders.
@@ -80,7 +90,6 @@ function(halvane_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_EXTRA_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
     target_compile_definitions(${name} PRIVATE HALVANE_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/Tests/Data")
-    set_property(TARGET ${name} PROPERTY UNITY_BUILD OFF)
     # The check build compiles test code without optimisation: what the tests
     # run hot is library code, and their own files are most of the compiling.
     target_compile_options(${name} PRIVATE ${HALVANE_TEST_COMPILE_OPTIONS})
@@ -138,7 +147,8 @@ endfunction()
 # shape. Every header under Source compiles on its own (and twice in a row):
 # one generated unit per header, built with the tree but cheaply (no
 # sanitizers, no optimisation, no debug information) and cached by ccache, so
-# a new folder is checked as soon as it holds headers. The layering test keeps
+# a new folder is checked as soon as it holds headers. Parsing is nearly all
+# of a unit's cost: checking the syntax only (-fsyntax-only) saves nothing. The layering test keeps
 # every include to the library table of README.md.
 function(halvane_add_structure_checks)
     set(source_root ${PROJECT_SOURCE_DIR}/Source)

@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev lld
 libgtest-dev libgmock-dev libbenchmark-dev
 libxerces-c-dev libtinyxml2-dev libsimpleini-dev
 libcairo2-dev libpixman-1-dev libpng-dev zlib1g-dev librsvg2-dev

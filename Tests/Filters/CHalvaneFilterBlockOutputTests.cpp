@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CHalvaneFilterBlockOutputTests
 {
 
 using OrvexTest::Audio::MakeBlock;
@@ -219,4 +219,4 @@ TEST_F(CHalvaneFilterBlockOutputTest, MetersLengthenAFiniteTailOnly)
     }
 }
 
-} // namespace
+} // namespace CHalvaneFilterBlockOutputTests

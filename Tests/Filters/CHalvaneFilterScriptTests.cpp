@@ -30,7 +30,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace
+namespace CHalvaneFilterScriptTests
 {
 
 using OrvexTest::Audio::MakeBlock;
@@ -1087,4 +1087,4 @@ void CHalvaneFilterScriptTest::RunThreeThreads(const std::vector<std::string>& s
     EXPECT_TRUE(filter->IsScriptOk()) << LogText(*filter);
 }
 
-} // namespace
+} // namespace CHalvaneFilterScriptTests

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace CHalvanePlayerTests
 {
 
 namespace fs = std::filesystem;
@@ -285,4 +285,4 @@ TEST_F(CHalvanePlayerTest, TheSettingsBlockTurnsTheGUIOptionOffAndTheLoadMeterOn
     EXPECT_EQ(defaults.presetsHoldState, options.presetsHoldState);
 }
 
-} // namespace
+} // namespace CHalvanePlayerTests

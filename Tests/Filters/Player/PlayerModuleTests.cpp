@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace PlayerModuleTests
 {
 
 namespace fs = std::filesystem;
@@ -344,4 +344,4 @@ TEST_F(PlayerModuleTest, DefinitionsAndReloadsRaceWithBlocks)
     player.probe->ReleaseDefinition(running);
 }
 
-} // namespace
+} // namespace PlayerModuleTests

@@ -3,6 +3,7 @@
 #include "Orvex/AngelScriptEngine/CASEngine.h"
 #include "Orvex/AngelScriptEngine/CallingConvention.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/ConventionName.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -62,11 +63,6 @@ protected:
     Orvex::AngelScriptEngine::CASEngine engine;
     Orvex::CoreUtilities::CMemMessageLog log;
 };
-
-inline std::string ConventionName(const ::testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "Generic" : "Native";
-}
 
 } // namespace OrvexTest
 

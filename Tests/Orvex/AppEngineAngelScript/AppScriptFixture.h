@@ -20,6 +20,7 @@
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/CDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TTypeTraits.h"
+#include "Support/ConventionName.h"
 
 #include <angelscript.h>
 #include <gtest/gtest.h>
@@ -240,11 +241,6 @@ protected:
     Orvex::CoreUtilities::CMemMessageLog log;
     std::unique_ptr<Orvex::AppEngineAngelScript::CASAppScriptEngine> engine;
 };
-
-inline std::string ConventionName(const ::testing::TestParamInfo<bool>& info)
-{
-    return info.param ? "Generic" : "Native";
-}
 
 } // namespace OrvexTest
 

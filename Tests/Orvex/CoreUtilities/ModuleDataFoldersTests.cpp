@@ -9,7 +9,7 @@
 
 namespace Orvex::CoreUtilities
 {
-namespace
+namespace ModuleDataFoldersTests
 {
 
 std::string Take(char* text)
@@ -46,5 +46,5 @@ TEST(ModuleDataFoldersTest, ModuleDataFolderIsBesideTheModuleHoldingTheCode)
     EXPECT_EQ(std::string(folder.GetString()), expected);
 }
 
-} // namespace
+} // namespace ModuleDataFoldersTests
 } // namespace Orvex::CoreUtilities

@@ -7,7 +7,7 @@
 
 namespace Orvex::CoreUtilities
 {
-namespace
+namespace PathUtilitiesTests
 {
 
 using Core::CCharString;
@@ -236,5 +236,5 @@ TEST(PathUtilitiesTest, StringAccessWrappers)
     delete[] detached;
 }
 
-} // namespace
+} // namespace PathUtilitiesTests
 } // namespace Orvex::CoreUtilities

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FormulaBuilderTests
 {
 
 using Orvex::Math::IBinaryFunction;
@@ -316,4 +316,4 @@ TEST(FormulaBuilderTest, DeepTreesFailCleanly)
     EXPECT_EQ(std::unique_ptr<IFunction>(CreateFunctionFromFormula(nested.c_str(), "x")), nullptr);
 }
 
-} // namespace
+} // namespace FormulaBuilderTests

@@ -14,7 +14,7 @@
 #include <memory>
 #include <ostream>
 
-namespace
+namespace FunctionsLibraryTests
 {
 
 namespace FL = Orvex::Math::FunctionsLibrary;
@@ -269,4 +269,4 @@ TEST(RangeFunctions, NormaliseAndDenormalise)
     EXPECT_EQ(Orvex::Math::DenormaliseInRange(Orvex::Math::NormaliseInRange(17.0, 10.0, 20.0), 10.0, 20.0), 17.0);
 }
 
-} // namespace
+} // namespace FunctionsLibraryTests

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SweptCurvesFunctionTests
 {
 
 namespace FL = Orvex::Math::FunctionsLibrary;
@@ -313,4 +313,4 @@ TEST_P(SweptCurvesStore, MalformedSavedHistoriesReadBackEmptyWithFailure)
 INSTANTIATE_TEST_SUITE_P(Stores, SweptCurvesStore, testing::Values(EStoreKind::Xml, EStoreKind::Memory),
                          OrvexTests::StoreKindName);
 
-} // namespace
+} // namespace SweptCurvesFunctionTests

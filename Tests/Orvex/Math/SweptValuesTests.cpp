@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace SweptValuesTests
 {
 
 using Orvex::Math::CSweptValues;
@@ -394,4 +394,4 @@ TEST_P(SweptValuesStore, AMissingVersionFailsTheReadButKeepsTheHistory)
 INSTANTIATE_TEST_SUITE_P(Stores, SweptValuesStore, testing::Values(EStoreKind::Xml, EStoreKind::Memory),
                          OrvexTests::StoreKindName);
 
-} // namespace
+} // namespace SweptValuesTests

@@ -13,7 +13,7 @@ template struct Orvex::Runtime::TStaticFactory<OrvexTests::CTestSquare, OrvexTes
 template struct Orvex::Runtime::TStaticFactory<OrvexTests::CTestNamedTriangle, OrvexTests::ITestShape>;
 template struct Orvex::Runtime::TStaticFactory<OrvexTests::CTestNamedTriangle, OrvexTests::ITestNamed>;
 
-namespace
+namespace CObjectsFactoryTests
 {
 
 using namespace OrvexTests;
@@ -149,4 +149,4 @@ TEST(CObjectsFactory, TheRegistryIsOneObject)
     delete shape;
 }
 
-} // namespace
+} // namespace CObjectsFactoryTests

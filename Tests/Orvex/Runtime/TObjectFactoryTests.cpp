@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace TObjectFactoryTests
 {
 
 using namespace OrvexTests;
@@ -114,4 +114,4 @@ TEST(TObjectFactory, InstanceIsOneObjectForAllThreads)
     EXPECT_NE(static_cast<const void*>(SquareFactory::Instance()), seen[0]);
 }
 
-} // namespace
+} // namespace TObjectFactoryTests

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-namespace
+namespace CCommandThreadTests
 {
 
 using Orvex::System::CCommandThread;
@@ -85,4 +85,4 @@ TEST(CCommandThread, ANullCommandEndsAtOnce)
     EXPECT_EQ(exitCode, 0u);
 }
 
-} // namespace
+} // namespace CCommandThreadTests

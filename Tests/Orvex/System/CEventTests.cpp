@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace
+namespace CEventTests
 {
 
 using Orvex::System::CEvent;
@@ -132,4 +132,4 @@ TEST(CWaitableEvent, EachSetReleasesOneWaiter)
     EXPECT_FALSE(event.Wait(0));
 }
 
-} // namespace
+} // namespace CEventTests

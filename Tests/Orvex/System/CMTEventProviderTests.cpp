@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace CMTEventProviderTests
 {
 
 using Orvex::Core::ICommand;
@@ -150,4 +150,4 @@ TEST(CMTEventProviderTest, ConcurrentNotifyAndConnectionsStayConsistent)
     EXPECT_EQ(provider.GetConnectionCount(), 1u);
 }
 
-} // namespace
+} // namespace CMTEventProviderTests

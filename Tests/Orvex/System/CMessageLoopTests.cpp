@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace CMessageLoopTests
 {
 
 using Orvex::System::CEvent;
@@ -617,4 +617,4 @@ TEST(CMessageLoopThread, RunsFromConstructionAndIsSharedPerOwnerClass)
     EXPECT_EQ(SharedLoop::GetUserCount(), 0);
 }
 
-} // namespace
+} // namespace CMessageLoopTests

@@ -24,7 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
+namespace CThreadTests
 {
 
 using Orvex::System::CEvent;
@@ -514,4 +514,4 @@ TEST(GetProcessorCount, ReportsAtLeastOneProcessor)
     EXPECT_GE(Orvex::System::GetProcessorCount(), 1);
 }
 
-} // namespace
+} // namespace CThreadTests

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-namespace
+namespace CThreadedTimerTests
 {
 
 using Orvex::System::CEvent;
@@ -106,4 +106,4 @@ TEST(CThreadedTimer, DestructionWithTicksStillPostedIsSafe)
     EXPECT_EQ(command.runs, 0);
 }
 
-} // namespace
+} // namespace CThreadedTimerTests

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace CTimerCommandAdapterTests
 {
 
 using Orvex::System::CEvent;
@@ -109,4 +109,4 @@ TEST(CTimerCommandAdapter, RequestsFromManyThreadsRunOnTheProviderThread)
     EXPECT_GE(command.runs, 1);
 }
 
-} // namespace
+} // namespace CTimerCommandAdapterTests

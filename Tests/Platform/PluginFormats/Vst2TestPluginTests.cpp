@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace Vst2TestPluginTests
 {
 
 using OrvexTest::CTestModule;
@@ -187,4 +187,4 @@ TEST(Vst2TestPluginEntryTests, EntryPointsFollowTheVariant)
     }
 }
 
-} // namespace
+} // namespace Vst2TestPluginTests

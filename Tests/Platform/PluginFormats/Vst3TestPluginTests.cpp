@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace Vst3TestPluginTests
 {
 
 using namespace Steinberg;
@@ -338,4 +338,4 @@ TEST_F(Vst3TestControllerTest, BothStatesRoundTripAndATruncatedStateChangesNothi
     component->release();
 }
 
-} // namespace
+} // namespace Vst3TestPluginTests

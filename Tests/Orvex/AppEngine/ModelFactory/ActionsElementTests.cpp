@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ActionsElementTests
 {
 
 using ModelFactoryTest::AddParam;
@@ -487,4 +487,4 @@ TEST(TimerElement, EmptyIdIsReportedAndLaterTimersAreStillBuilt)
     EXPECT_EQ(f.timers.timers.size(), 1U);
 }
 
-} // namespace
+} // namespace ActionsElementTests

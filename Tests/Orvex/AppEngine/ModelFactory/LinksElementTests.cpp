@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace LinksElementTests
 {
 
 using Orvex::AppEngine::CSkinModel;
@@ -479,4 +479,4 @@ TEST(LinkElements, AnAnimatedLinkNeedsTheModelsTimers)
     EXPECT_EQ(ProblemsIn(log), (Strings{"E: PARAM_ANIMATED_LINK: the model has no timer provider.", kParseFailed}));
 }
 
-} // namespace
+} // namespace LinksElementTests

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CModelStateTests
 {
 
 using Orvex::AppEngine::CModelState;
@@ -271,4 +271,4 @@ TEST(CModelState, FactoryChangesGiveFreshInitialisersThroughNestedStates)
     EXPECT_EQ((std::vector<std::string>(8)), FirstNames(state));
 }
 
-} // namespace
+} // namespace CModelStateTests

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace
+namespace CScanDirectoryActionTests
 {
 
 using namespace Orvex;
@@ -211,4 +211,4 @@ TEST_F(ThreadedScanFixture, DestroyingTheActionMidWalkStopsItAndItsApply)
     EXPECT_FALSE(files.usedOffThread);
 }
 
-} // namespace
+} // namespace CScanDirectoryActionTests

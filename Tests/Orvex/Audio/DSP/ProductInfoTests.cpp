@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace ProductInfoTests
 {
 
 using namespace Orvex::Audio::DSP;
@@ -119,4 +119,4 @@ TEST(PackageInfoTest, StoredFormRoundTripsAndMissingValuesFail)
     EXPECT_STREQ(copy.GetManufacturer(), "Maker");
 }
 
-} // namespace
+} // namespace ProductInfoTests

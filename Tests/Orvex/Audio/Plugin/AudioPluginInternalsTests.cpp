@@ -27,7 +27,7 @@
 #include <fstream>
 #include <thread>
 
-namespace
+namespace AudioPluginInternalsTests
 {
 
 using Orvex::Audio::Plugin::CAudioPluginInternals;
@@ -1053,4 +1053,4 @@ TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)
     EXPECT_STREQ(d.filter->lastString.GetString(), "two");
 }
 
-} // namespace
+} // namespace AudioPluginInternalsTests

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace DefaultSettingsTests
 {
 
 using Orvex::Audio::Plugin::CAudioPluginDefaultSettings;
@@ -201,4 +201,4 @@ TEST_F(DefaultSettingsFixture, EventsOnlyOnChange)
     settings->GetMIDIOutForInputParamsChangedEvent().DisconnectAll(&midiOutCommand);
 }
 
-} // namespace
+} // namespace DefaultSettingsTests

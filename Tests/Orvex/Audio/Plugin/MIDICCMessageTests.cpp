@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace
+namespace MIDICCMessageTests
 {
 using Orvex::Audio::Plugin::CMIDICCMessage;
 using Orvex::Audio::Plugin::MIDICCValues;
@@ -87,4 +87,4 @@ TEST(MIDICCMessage, SettersFireChangedOnlyOnChangeAndReceivedAlways)
     }
 }
 
-} // namespace
+} // namespace MIDICCMessageTests

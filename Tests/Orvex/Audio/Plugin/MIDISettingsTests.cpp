@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace MIDISettingsTests
 {
 
 using Orvex::Audio::Plugin::CInputMIDICCSetting;
@@ -201,4 +201,4 @@ TEST(MIDIActionTriggerSettingTest, StoredForm)
     EXPECT_EQ(1, events.Count());
 }
 
-} // namespace
+} // namespace MIDISettingsTests

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-namespace
+namespace MTCaptureObjectFactoryTests
 {
 
 using Orvex::Audio::Plugin::CMTCurveFactory;
@@ -223,4 +223,4 @@ TEST(MTCaptureObjectFactoryTest, OutputObjectRefersUntilAStoreCopies)
     EXPECT_EQ(1, changed.counter.count);
 }
 
-} // namespace
+} // namespace MTCaptureObjectFactoryTests

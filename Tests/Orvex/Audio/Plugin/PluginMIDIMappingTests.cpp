@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace PluginMIDIMappingTests
 {
 using Orvex::Audio::MIDI::CBufferMIDITarget;
 using Orvex::Audio::MIDI::CMIDIEvent;
@@ -474,4 +474,4 @@ TEST_F(MIDIMapping, SettingsEditedWhileBlocksRun)
     EXPECT_DOUBLE_EQ((*host)[1].GetValue(), 2.0);
 }
 
-} // namespace
+} // namespace PluginMIDIMappingTests

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace PluginOutputsTests
 {
 
 using Orvex::Audio::Plugin::CAudioPluginInternalsBase;
@@ -408,4 +408,4 @@ TEST_F(PluginInternals, OutputReadsOnAnotherThreadSeeWholeRefreshesWhileBlocksRu
     EXPECT_EQ(OutputSnapshot::Read(in).curve0, d.filter->processCalls);
 }
 
-} // namespace
+} // namespace PluginOutputsTests

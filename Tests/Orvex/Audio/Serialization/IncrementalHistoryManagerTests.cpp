@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace IncrementalHistoryManagerTests
 {
 
 using Orvex::Serialization::CIncrementalHistoryManager;
@@ -269,4 +269,4 @@ TEST(IncrementalHistoryManagerTest, WithoutObjectNothingHappens)
     EXPECT_FALSE(history.CanUndo());
 }
 
-} // namespace
+} // namespace IncrementalHistoryManagerTests

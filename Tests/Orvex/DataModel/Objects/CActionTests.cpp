@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace
+namespace CActionTests
 {
 
 using namespace Orvex::DataModel::Objects;
@@ -149,4 +149,4 @@ TEST(CAction, InfoHasNoNameAndReportsTypeInfo)
     EXPECT_STREQ("{4C631B07-8FDD-4987-9124-736B79C0F3E0}", IConstAction::GetStaticTypeGUID());
 }
 
-} // namespace
+} // namespace CActionTests

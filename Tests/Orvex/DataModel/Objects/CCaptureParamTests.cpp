@@ -18,7 +18,7 @@ using Orvex::DataModel::Objects::CParamValueToText;
 using Orvex::DataModel::Objects::IConstParamInfo;
 using OrvexTest::CaptureTest::CCountingCommand;
 
-namespace
+namespace CCaptureParamTests
 {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -302,4 +302,4 @@ TEST(LockedCaptureObject, LockedSetValueSkipsStoreHookAndValueWritten)
     EXPECT_EQ(lock.depth, 0);
 }
 
-} // namespace
+} // namespace CCaptureParamTests

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace CMTCaptureObjectsTests
 {
 
 using namespace Orvex::DataModel::Objects;
@@ -235,4 +235,4 @@ TEST(MTCaptureObjects, SurfaceAndPropertyHoldTheirInfosDefaults)
     delete[] text;
 }
 
-} // namespace
+} // namespace CMTCaptureObjectsTests

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace
+namespace CParamInfoTests
 {
 
 using namespace Orvex::DataModel::Objects;
@@ -242,4 +242,4 @@ TEST(CParamInfo, CopyFromAndAssignFromNotifyOnceAndDifferOnMetadata)
     EXPECT_EQ("1", ToText(copied, 1.0));
 }
 
-} // namespace
+} // namespace CParamInfoTests

@@ -18,7 +18,7 @@
 
 #include <thread>
 
-namespace
+namespace CCustomPropertyDelayLoadTests
 {
 
 using Orvex::DataModel::ICaptureCustomProperty;
@@ -217,4 +217,4 @@ TEST_F(DelayLoad, CustomPropertyReaderWithoutInitStillReads)
     EXPECT_FALSE(reader.GetDelayLoadHandler().IsConnected());
 }
 
-} // namespace
+} // namespace CCustomPropertyDelayLoadTests

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CCustomPropertyFileLoaderTests
 {
 
 namespace GUIDs = Orvex::Runtime::GUIDs;
@@ -225,4 +225,4 @@ TEST_F(CustomPropertyFiles, SaverIsChosenLikeTheLoaderAndGetsTheCurrentValue)
     EXPECT_EQ(savedLog.back(), "fxp_file_saver:/out/preset.fxp:4.000000");
 }
 
-} // namespace
+} // namespace CCustomPropertyFileLoaderTests
