@@ -706,6 +706,12 @@ void CHalvaneFilter::RunOnWorker(Orvex::Core::ICommand& command)
     m_worker->Invoke(&command, false);
 }
 
+void CHalvaneFilter::WaitForWorker()
+{
+    Orvex::Core::TCommand<CHalvaneFilter> idle;
+    RunOnWorker(idle);
+}
+
 void CHalvaneFilter::RunGuarded(Orvex::Core::ICommand& command)
 {
     std::lock_guard<std::mutex> guard(m_handOver);

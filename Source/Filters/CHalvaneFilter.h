@@ -371,6 +371,11 @@ protected:
     // Ends a load on the worker without a script: the previous implementation
     // goes, no script runs (blocks carry the dry input) and loading is over.
     void AbandonLoad();
+    // Waits for the worker's command in progress and everything queued before
+    // it. A derived filter whose overrides run on the worker calls it first in
+    // its destructor: its members go before this class's destructor stops the
+    // worker.
+    void WaitForWorker();
 
 private:
     CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std::mutex> sourceGuard);

@@ -79,7 +79,11 @@ CHalvanePlayer::CHalvanePlayer(const CHalvanePlayer& other)
 {
 }
 
-CHalvanePlayer::~CHalvanePlayer() = default;
+CHalvanePlayer::~CHalvanePlayer()
+{
+    // A load still running on the worker reads the package and the paths.
+    WaitForWorker();
+}
 
 Orvex::Audio::DSP::IFilter* CHalvanePlayer::Clone() const
 {
