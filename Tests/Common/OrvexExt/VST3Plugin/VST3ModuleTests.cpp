@@ -360,6 +360,9 @@ TEST_F(VST3ModuleTest, ASynthSoundsTheNoteFromItsOffset)
     ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
     HostSetUp(instance, nullptr);
     CModuleBlock host;
+    // Silent input: until the script runs, the blocks pass silence through.
+    for (std::vector<float>& channel : host.in)
+        std::fill(channel.begin(), channel.end(), 0.0F);
     Vst::Event note{};
     note.type = Vst::Event::kNoteOnEvent;
     note.noteOn.pitch = 69;
