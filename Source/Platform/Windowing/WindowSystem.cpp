@@ -3,6 +3,7 @@
 #include "Platform/Windowing/HeadlessClipboardStore.h"
 #include "Platform/Windowing/IMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/KeptObjects.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/ThreadQueue.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
@@ -53,7 +54,11 @@ WindowSystem& WindowSystem::Instance()
 {
     // Never destroyed: threads still end, and close their queues, while
     // static objects are being torn down at exit.
-    static WindowSystem* const instance = new WindowSystem();
+    static WindowSystem* const instance = [] {
+        auto* made = new WindowSystem();
+        MarkKeptObject(made);
+        return made;
+    }();
     return *instance;
 }
 

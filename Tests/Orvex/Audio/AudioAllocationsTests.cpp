@@ -173,11 +173,16 @@ TEST(AudioAllocationsTest, BypassManagerDoesNotAllocateOncePrepared)
         block.midiOutput = &midiOut;
         filter.producesMIDI = true;
         CScopedAllocationCounter counter;
-        // Steady, fading out, bypassed, fading in, with silent blocks between.
+        // Steady, fading out, bypassed, fading in, with silent blocks between;
+        // the latency rises, falls and goes beyond the limit on the way.
         for (int i = 0; i < 12; ++i)
         {
             if (i == 2 || i == 8)
                 manager.SetBypass(i == 2);
+            if (i % 3 == 1)
+                filter.latency = latency + 100 * i;
+            if (i == 6)
+                filter.latency = CFilterBypassManager::kLatencyLimit + 1;
             manager.Process(block);
             manager.ProcessSilentInput(block);
             midiOut.Clear();

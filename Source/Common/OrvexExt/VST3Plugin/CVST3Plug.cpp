@@ -493,10 +493,15 @@ void CVST3Plug::ApplyProcessingSetup()
     };
     if (m_sampleRate == m_appliedSampleRate && same(m_setup, m_appliedSetup))
         return;
+    // Only the construction's hand-over initializes; clearing the flag before
+    // it is remembered keeps a repeated set-up from counting as a change.
+    const bool initialize = m_setup.initialize;
+    m_setup.initialize = false;
     m_appliedSampleRate = m_sampleRate;
     m_appliedSetup = m_setup;
-    m_setup.initialize = false;
-    m_internals.PrepareProcessing(m_sampleRate, m_setup);
+    DSP::ProcessingSetup handed = m_setup;
+    handed.initialize = initialize;
+    m_internals.PrepareProcessing(m_sampleRate, handed);
     ++m_setupHandOvers;
     DSP::IFilter* filter = m_internals.GetFilter();
     if (filter != nullptr)

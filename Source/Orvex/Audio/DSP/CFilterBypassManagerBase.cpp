@@ -31,6 +31,11 @@ float Clamp01(float value)
     return std::max(0.0F, std::min(1.0F, value));
 }
 
+std::int32_t DryPathLatency(const IFilter& filter)
+{
+    return std::min(std::max(filter.GetLatency(), 0), CFilterBypassManagerBase::kLatencyLimit);
+}
+
 } // namespace
 
 bool MixDryWet(const ConstStreamVector& dry, const ConstStreamVector& wet, StreamVector& outputs, std::int32_t n,
@@ -60,7 +65,7 @@ void CFilterBypassManagerBase::Prepare(IFilter* filter, double sampleRate, std::
     if (m_filter != nullptr)
         m_filter->SetBypass(!m_active);
     m_sampleRate = sampleRate;
-    m_latency = m_filter != nullptr ? std::max(m_filter->GetLatency(), 0) : 0;
+    m_latency = m_filter != nullptr ? DryPathLatency(*m_filter) : 0;
     const std::int32_t inputs = GetInputsCount();
     const std::int32_t channels = std::max(inputs, GetOutputsCount());
     m_wetBuffers->GetStorage().SetSize(channels, false);
@@ -69,7 +74,12 @@ void CFilterBypassManagerBase::Prepare(IFilter* filter, double sampleRate, std::
     for (CDynamicAudioStream& wet : m_wetBuffers->GetStorage())
         wet.SetLength(std::max(maxBlockSize, 0));
     for (CDynamicAudioStream& line : m_delayLines.GetStorage())
+    {
+        // Room for the longest latency first: a later change only moves the
+        // length within it.
+        line.SetLength(kLatencyLimit + std::max(maxBlockSize, 0));
         line.SetLength(m_latency + std::max(maxBlockSize, 0));
+    }
     SilenceStreams(m_delayLines);
     SetCrossfadeTime(m_crossfadeTime);
     m_steady = 1;
@@ -113,7 +123,7 @@ void CFilterBypassManagerBase::SetBypass(bool bypassed)
 bool CFilterBypassManagerBase::PrepareBlock(FilterProcessData& copy, CDummyMidiTarget& dummy)
 {
     const bool additive = m_filter->AddsInputToOutput();
-    const std::int32_t latency = std::max(m_filter->GetLatency(), 0);
+    const std::int32_t latency = DryPathLatency(*m_filter);
     if (latency != m_latency)
     {
         m_latency = latency;

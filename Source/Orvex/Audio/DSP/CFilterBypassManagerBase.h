@@ -24,12 +24,18 @@ using DynamicStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStream, IA
 // every block unchanged.
 //
 // Process, ProcessSilentInput and SetBypass run on the audio thread; once
-// Prepare has sized the buffers for the largest block they neither allocate
-// nor lock. Prepare and SetCrossfadeTime run in the processing set-up, which
-// the owner keeps apart from the blocks.
+// Prepare has sized the buffers for the largest block and the delay lines for
+// the latency limit besides, they neither allocate nor lock, whatever latency
+// the filter reports between blocks. Prepare and SetCrossfadeTime run in the
+// processing set-up, which the owner keeps apart from the blocks.
 class CFilterBypassManagerBase
 {
 public:
+    // The longest latency the dry path follows (about 1.4 s at 48 kHz); a
+    // filter reporting more is held there, as growing the delay lines on the
+    // audio thread would allocate.
+    static constexpr std::int32_t kLatencyLimit = 65536;
+
     explicit CFilterBypassManagerBase(DynamicStreams* wetBuffers);
     CFilterBypassManagerBase(const CFilterBypassManagerBase&) = delete;
     CFilterBypassManagerBase& operator=(const CFilterBypassManagerBase&) = delete;

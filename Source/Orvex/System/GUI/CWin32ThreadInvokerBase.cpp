@@ -9,6 +9,7 @@
 #include "Orvex/System/CPausePoints.h"
 #include "Orvex/System/CServingWait.h"
 #include "Orvex/System/GUI/CWin32WindowClassManager.h"
+#include "Platform/Windowing/KeptObjects.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -218,7 +219,11 @@ public:
     {
         // Never destroyed: windows of other threads may still look here
         // while static objects are torn down at exit.
-        static CWindowLinks* const links = new CWindowLinks;
+        static CWindowLinks* const links = [] {
+            auto* made = new CWindowLinks;
+            Platform::Windowing::MarkKeptObject(made);
+            return made;
+        }();
         return *links;
     }
 

@@ -217,12 +217,13 @@ TEST_F(VST3PlugTest, ThousandBlocksAllocateNothing)
         host.data.outputParameterChanges = i % 3 == 0 ? &outputChanges : nullptr;
         outputChanges.clearQueue();
         filter->received.clear();
+        // The latency moves now and then, up to beyond the dry path's limit.
+        if (i % 50 == 0)
+            filter->latency = (i / 50) % 4 == 3 ? (1 << 20) : 3 + 100 * (i / 50);
         plug->process(host.Block(samples));
     };
     // The audio thread is not the main thread: edits and gestures wait there
-    // without allocating. (The latency stays put: the bypass manager's delay
-    // lines grow when it rises.)
-    filter->latency = 3;
+    // without allocating.
     // The output is automated: its values go to the host as edits.
     plug->GetInternals().GetMIDIController().GetOutputCCSettings().GetAt(0)->SetAutomationEnabled(true);
     long allocations = -1;

@@ -92,10 +92,12 @@ TEST_F(VST3PlugSetupTest, AnInstrumentStillOffersAnUnusedInput)
 TEST_F(VST3PlugSetupTest, ARepeatedSetupReachesTheInternalsOnce)
 {
     MakePlug();
+    const std::int32_t before = plug->GetSetupHandOvers();
     Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 48000.0};
     plug->setupProcessing(setup);
     plug->setActive(1);
     const std::int32_t settled = plug->GetSetupHandOvers();
+    EXPECT_EQ(before + 1, settled) << "activation after the set-up changes nothing";
     plug->setupProcessing(setup);
     plug->setActive(0);
     plug->setActive(1);

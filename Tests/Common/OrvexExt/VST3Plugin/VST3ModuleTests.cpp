@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <chrono>
@@ -359,6 +360,9 @@ TEST_F(VST3ModuleTest, ASynthSoundsTheNoteFromItsOffset)
     ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
     HostSetUp(instance, nullptr);
     CModuleBlock host;
+    // Silent input: until the script runs, the blocks pass silence through.
+    for (std::vector<float>& channel : host.in)
+        std::fill(channel.begin(), channel.end(), 0.0F);
     Vst::Event note{};
     note.type = Vst::Event::kNoteOnEvent;
     note.noteOn.pitch = 69;
@@ -442,6 +446,63 @@ TEST_F(VST3ModuleTest, ALatencyChangedInABlockRestartsTheHostOnItsMainThread)
     EXPECT_EQ(4800U, main.Call([&] { return instance.processor->getTailSamples(); }));
     HostTearDown(instance);
     handler->release();
+    factory->release();
+}
+
+TEST_F(VST3ModuleTest, AProgramChangeLoadsAPresetOfThePackage)
+{
+    PlayerIdentity identity;
+    identity.name = "Programs";
+    const CPlayerPackageBuilder builder = Export("Programs", kModuleScripts + "/gain.cxx", identity);
+    // The module's settings take program changes on every channel.
+    const fs::path settings = Temp().Path() / "config" / "Probe Audio" / "Programs";
+    fs::create_directories(settings);
+    std::ofstream(settings / "global.pref")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GlobalSettings version=\"4\" programChangeChannel=\"0\"/>";
+    CTestHostModule module(Bundle("Programs"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    Vst::ParamID gain = 0;
+    {
+        // A preset of the package: the state of an instance at gain 0.5 (a
+        // quarter of 0 .. 2), without its length word.
+        CTestHostInstance source;
+        ASSERT_TRUE(main.Call([&] { return source.Create(*factory); }));
+        HostSetUp(source, nullptr);
+        gain = FindParam(*source.controller, "Gain");
+        Steinberg::MemoryStream stream;
+        main.Call([&] {
+            source.controller->setParamNormalized(gain, 0.25);
+            return source.component->getState(&stream);
+        });
+        std::string preset(stream.getData(), static_cast<std::size_t>(stream.getSize()));
+        ASSERT_GT(preset.size(), 4u);
+        preset.erase(0, 4);
+        while (!preset.empty() && preset.back() == '\0')
+            preset.pop_back();
+        builder.AddPreset("Half.preset", preset);
+        HostTearDown(source);
+    }
+    CTestHostInstance instance;
+    ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
+    HostSetUp(instance, nullptr);
+    main.Poll(instance.controller);
+    struct StopPoll
+    {
+        CTestHostMainThread& thread;
+        ~StopPoll() { thread.Poll(nullptr); }
+    } stopPoll{main};
+    EXPECT_NEAR(0.5, main.Call([&] { return instance.controller->getParamNormalized(gain); }), 1e-9);
+    const Vst::ParamID program = FindParam(*instance.controller, "MIDI Program Change");
+    CModuleBlock host;
+    // Program 0 on the first channel, in every block until the script runs.
+    ASSERT_TRUE(UntilTheScriptRuns([&] {
+        host.changes.clearQueue();
+        host.AddPoint(program, 0, 0.0);
+        instance.processor->process(host.Block(64));
+        return std::abs(main.Call([&] { return instance.controller->getParamNormalized(gain); }) - 0.25) < 1e-9;
+    }));
+    HostTearDown(instance);
     factory->release();
 }
 

@@ -237,6 +237,9 @@ TEST_F(VSTPlugHostInputTest, AThousandBlocksAllocateNothing)
         {
             effect.processEvents(events.List());
             buffers.Refill(block % 2 == 0 ? 0.5F : 0.25F);
+            // The latency moves now and then, up to beyond the dry path's limit.
+            if (block % 50 == 0)
+                filter->latency = (block / 50) % 4 == 3 ? (1 << 20) : 3 + 100 * (block / 50);
             Process(buffers, block % 2 == 0 ? 64 : 512);
         }
         counter.Stop();

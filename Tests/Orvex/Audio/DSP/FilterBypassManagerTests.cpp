@@ -237,6 +237,22 @@ TEST_F(BypassTest, LatencyChangeKeepsTheMostRecentHistory)
     EXPECT_EQ(manager.GetLatency(), 5);
 }
 
+TEST_F(BypassTest, LatencyBeyondTheLimitIsHeldAtTheLimit)
+{
+    latency = CFilterBypassManager::kLatencyLimit + 10;
+    Prepare(48000.0, 4, 1, 1);
+    EXPECT_EQ(manager.GetLatency(), CFilterBypassManager::kLatencyLimit);
+    filter->latency = 3;
+    Run(4);
+    EXPECT_EQ(manager.GetLatency(), 3);
+    filter->latency = -1;
+    Run(4);
+    EXPECT_EQ(manager.GetLatency(), 0);
+    filter->latency = CFilterBypassManager::kLatencyLimit * 2;
+    Run(4);
+    EXPECT_EQ(manager.GetLatency(), CFilterBypassManager::kLatencyLimit);
+}
+
 TEST_F(BypassTest, MonoInputFeedsEveryOutputWhenBypassed)
 {
     Prepare(48000.0, 8, 1, 2);
