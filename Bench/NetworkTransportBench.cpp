@@ -7,6 +7,14 @@
 // wanted) and the latency from ProcessBlock to the pull that delivers a
 // block's first sample, median and 99th percentile, against the 5.33 ms of
 // one block ("latency_*_ms", "block_ms").
+//
+// "As fast as the filter takes them": the filter keeps four blocks pending for
+// its connection task and, as a real-time queue, drops the older ones when a
+// fifth comes first. Offering blocks without a pause would measure that
+// dropping (nearly every block lost, the latency of the few survivors only), so
+// the next block is offered as soon as fewer than kNetWindow blocks are in
+// flight (offered, not yet pulled). A warm-up, until the first block arrives,
+// keeps the connection set-up out of the timed run.
 #include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
@@ -37,7 +45,44 @@ using NetClock = std::chrono::steady_clock;
 constexpr double kNetRate = 48000.0;
 constexpr std::int32_t kNetBlock = 256;
 constexpr auto kNetDuration = std::chrono::seconds(2);
+constexpr auto kNetWarmUpLimit = std::chrono::seconds(5);
 constexpr std::int32_t kNetMaxBlocks = 1 << 21;
+// Blocks in flight at most: fewer than the filter's four pending blocks.
+constexpr std::int32_t kNetWindow = 3;
+// A block the filter could not keep (its locks both busy) never arrives; the
+// offer goes on after this wait, counted as a stall.
+constexpr auto kNetStallWait = std::chrono::milliseconds(50);
+
+// The newest block the consumer has seen, for the producer's window.
+class CNetworkDeliveryProgress
+{
+public:
+    void Seen(std::int32_t block)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastBlock = block;
+        }
+        m_changed.notify_one();
+    }
+    // Waits until block `next` may be offered (fewer than kNetWindow in
+    // flight); false when the wait timed out.
+    bool WaitForRoom(std::int32_t next)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kNetStallWait, [&] { return next - (m_lastBlock + 1) < kNetWindow; });
+    }
+    std::int32_t GetLastBlock()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastBlock;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::int32_t m_lastBlock = -1;
+};
 
 // The consumer's wake-up, signalled after every push.
 class CNetworkConsumerSignal : public Orvex::System::IWorkerTask
@@ -94,6 +139,9 @@ void BM_NetworkTransportEndToEnd(benchmark::State& state)
         std::vector<double> latencies;
         latencies.reserve(kNetMaxBlocks);
         std::atomic<std::int64_t> delivered{0};
+        // Blocks before this one are the warm-up: neither timed nor counted.
+        std::atomic<std::int32_t> firstTimedBlock{kNetMaxBlocks};
+        CNetworkDeliveryProgress progress;
         std::thread consumer([&] {
             TCPIO::CDynamicStreamSet outputs;
             outputs.Resize(2, 8192);
@@ -111,16 +159,22 @@ void BM_NetworkTransportEndToEnd(benchmark::State& state)
                         break;
                     const NetClock::time_point now = NetClock::now();
                     const float* marks = outputs.Get(1)->GetSamples();
+                    const std::int32_t timedFrom = firstTimedBlock.load();
+                    std::int32_t timedFrames = 0;
                     for (std::int32_t k = 0; k < count; ++k)
                     {
                         const auto block = static_cast<std::int32_t>(marks[k]);
+                        if (block >= timedFrom)
+                            ++timedFrames;
                         if (block > lastBlock && block < kNetMaxBlocks)
                         {
                             lastBlock = block;
-                            latencies.push_back(std::chrono::duration<double, std::milli>(now - sent[block]).count());
+                            if (block >= timedFrom)
+                                latencies.push_back(std::chrono::duration<double, std::milli>(now - sent[block]).count());
                         }
                     }
-                    delivered += count;
+                    delivered += timedFrames;
+                    progress.Seen(lastBlock);
                 }
             }
         });
@@ -144,10 +198,11 @@ void BM_NetworkTransportEndToEnd(benchmark::State& state)
         DSP::FilterProcessData data;
         data.inputs = &inputs;
         data.samplesCount = kNetBlock;
-        const NetClock::time_point start = NetClock::now();
         std::int32_t blocks = 0;
-        while (NetClock::now() - start < kNetDuration && blocks < kNetMaxBlocks)
-        {
+        std::int32_t stalls = 0;
+        const auto offerBlock = [&] {
+            if (!progress.WaitForRoom(blocks))
+                ++stalls;
             float* wave = inputs.Get(0)->GetWriteSamples();
             float* marks = inputs.Get(1)->GetWriteSamples();
             for (std::int32_t k = 0; k < kNetBlock; ++k)
@@ -159,11 +214,26 @@ void BM_NetworkTransportEndToEnd(benchmark::State& state)
             sent[static_cast<std::size_t>(blocks)] = NetClock::now();
             filter.Process(data);
             ++blocks;
-            // Yield now and then so that one core can run every thread.
-            if ((blocks & 15) == 0)
-                std::this_thread::yield();
+        };
+        // Warm-up: the task connects and shakes hands (dropping what was
+        // pending meanwhile) until a first block arrives.
+        const NetClock::time_point warmUp = NetClock::now();
+        while (progress.GetLastBlock() < 0 && NetClock::now() - warmUp < kNetWarmUpLimit && blocks < kNetMaxBlocks)
+            offerBlock();
+        if (progress.GetLastBlock() < 0)
+        {
+            signal.Stop();
+            consumer.join();
+            state.SkipWithError("no block arrived during the warm-up");
+            return;
         }
+        firstTimedBlock.store(blocks);
+        stalls = 0;
+        const NetClock::time_point start = NetClock::now();
+        while (NetClock::now() - start < kNetDuration && blocks < kNetMaxBlocks)
+            offerBlock();
         const double seconds = std::chrono::duration<double>(NetClock::now() - start).count();
+        const std::int32_t timedBlocks = blocks - firstTimedBlock.load();
         signal.Stop();
         consumer.join();
 
@@ -177,8 +247,9 @@ void BM_NetworkTransportEndToEnd(benchmark::State& state)
         state.counters["latency_median_ms"] = at(0.5);
         state.counters["latency_p99_ms"] = at(0.99);
         state.counters["block_ms"] = 1000.0 * kNetBlock / kNetRate;
-        state.counters["blocks_offered"] = blocks;
+        state.counters["blocks_offered"] = timedBlocks;
         state.counters["blocks_seen"] = static_cast<double>(latencies.size());
+        state.counters["stalls"] = stalls;
     }
 }
 BENCHMARK(BM_NetworkTransportEndToEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -73,10 +73,17 @@ void CVSTPlug::setParameterAutomated(VstInt32 index, float position)
     const CVSTParamAdapter* adapter = FindAdapter(index);
     if (adapter == nullptr)
         return;
-    if (adapter->IsOutput() && !IsOutputAutomated(index - m_inputParams->GetCount()))
-        setParameter(index, position);
-    else
+    if (!adapter->IsOutput())
+    {
         AudioEffectX::setParameterAutomated(index, position);
+        return;
+    }
+    // The plug-in wrote this output itself, perhaps on the audio thread, which
+    // may have moved it on since: the value is never stored back from the
+    // position (that would race the thread and could restore an older value);
+    // only an automated output tells the host.
+    if (IsOutputAutomated(index - m_inputParams->GetCount()))
+        CallHost(audioMasterAutomate, index, 0, nullptr, position);
 }
 
 void CVSTPlug::getParameterName(VstInt32 index, char* text)

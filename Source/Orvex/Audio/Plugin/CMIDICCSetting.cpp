@@ -31,7 +31,7 @@ CMIDICCSetting::CMIDICCSetting(bool automationEnabled)
 
 CMIDICCSetting::CMIDICCSetting(const CMIDICCSetting& other)
     : IMIDIEventSetting(), IMIDICCSetting(), ISerialize(), IDeSerialize(), ISerializable(), CMIDIEventSetting(other),
-      m_automationEnabled(other.m_automationEnabled), m_defaultAutomationEnabled(other.m_defaultAutomationEnabled)
+      m_automationEnabled(other.IsAutomationEnabled()), m_defaultAutomationEnabled(other.m_defaultAutomationEnabled)
 {
     *this = other;
 }
@@ -46,7 +46,7 @@ CMIDICCSetting::CMIDICCSetting(const IMIDICCSetting& other)
 CMIDICCSetting& CMIDICCSetting::operator=(const CMIDICCSetting& other)
 {
     CMIDIEventSetting::operator=(other);
-    m_automationEnabled = other.m_automationEnabled;
+    m_automationEnabled.store(other.IsAutomationEnabled());
     m_defaultAutomationEnabled = other.m_defaultAutomationEnabled;
     m_curve = other.m_curve;
     m_min = other.m_min;
@@ -58,7 +58,8 @@ CMIDICCSetting::~CMIDICCSetting() = default;
 
 void CMIDICCSetting::SetAutomationEnabled(bool enabled)
 {
-    SetAndNotify(m_automationEnabled, enabled, m_changed);
+    if (m_automationEnabled.exchange(enabled) != enabled)
+        m_changed.Notify();
 }
 void CMIDICCSetting::SetCurve(int curve)
 {
@@ -75,7 +76,7 @@ void CMIDICCSetting::SetMax(double max)
 
 bool CMIDICCSetting::SameValues(const CMIDICCSetting& other) const
 {
-    return SameEventValues(other) && m_automationEnabled == other.m_automationEnabled && m_min == other.m_min &&
+    return SameEventValues(other) && IsAutomationEnabled() == other.IsAutomationEnabled() && m_min == other.m_min &&
            m_curve == other.m_curve && m_max == other.m_max;
 }
 
@@ -85,7 +86,7 @@ bool CMIDICCSetting::SerializeTo(Serialization::IWriteDataStream& stream) const
     ok = stream.WriteInt("version", kVersion) && ok;
     ok = stream.WriteInt("number", m_number) && ok;
     ok = stream.WriteBool("midiEnabled", m_midiEnabled) && ok;
-    ok = stream.WriteBool("automationEnabled", m_automationEnabled) && ok;
+    ok = stream.WriteBool("automationEnabled", IsAutomationEnabled()) && ok;
     ok = WriteNamedCode(stream, "curve", kCurveNames, kCurveCount, m_curve) && ok;
     ok = stream.WriteDouble("min", m_min) && ok;
     ok = stream.WriteDouble("max", m_max) && ok;
@@ -104,12 +105,14 @@ bool CMIDICCSetting::DeSerializeFrom(const Serialization::IReadDataStream& strea
     if (version >= 3 || partial)
     {
         ok = stream.ReadBool("midiEnabled", m_midiEnabled) && ok;
-        ok = stream.ReadBool("automationEnabled", m_automationEnabled) && ok;
+        bool automationEnabled = IsAutomationEnabled();
+        ok = stream.ReadBool("automationEnabled", automationEnabled) && ok;
+        m_automationEnabled.store(automationEnabled);
     }
     else
     {
         ok = stream.ReadBool("enabled", m_midiEnabled) && ok;
-        m_automationEnabled = m_defaultAutomationEnabled;
+        m_automationEnabled.store(m_defaultAutomationEnabled);
     }
     int curve = kLinearCurve;
     ok = ReadNamedCode(stream, "curve", kCurveNames, kCurveCount, curve) && ok;

@@ -4,6 +4,7 @@
 #include "Orvex/Audio/Plugin/IMIDICCSetting.h"
 #include "Orvex/Serialization/ISerializable.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Orvex::Audio::Plugin
@@ -33,7 +34,7 @@ public:
     ~CMIDICCSetting() override;
 
     void SetAutomationEnabled(bool enabled) override;
-    bool IsAutomationEnabled() const override { return m_automationEnabled; }
+    bool IsAutomationEnabled() const override { return m_automationEnabled.load(); }
     int GetCurve() const override { return m_curve; }
     void SetCurve(int curve) override;
     double GetMin() const override { return m_min; }
@@ -52,7 +53,9 @@ public:
 private:
     bool SameValues(const CMIDICCSetting& other) const;
 
-    bool m_automationEnabled;
+    // Read by a player's audio thread (output automation) while the main
+    // thread may restore a state.
+    std::atomic<bool> m_automationEnabled;
     bool m_defaultAutomationEnabled;
     double m_min = 0.0;
     double m_max = 0.0;

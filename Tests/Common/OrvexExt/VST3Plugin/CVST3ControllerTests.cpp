@@ -66,7 +66,9 @@ TEST_F(VST3PlugTest, PublishesThePlugInsParametersThenTheMIDIOnes)
         EXPECT_EQ(row.title, Text128(info.title)) << row.index;
         EXPECT_EQ(row.shortTitle, Text128(info.shortTitle)) << row.index;
         if (row.index < 4)
+        {
             EXPECT_LE(Text128(info.shortTitle).size(), 8U);
+        }
         EXPECT_EQ(row.flags, info.flags) << row.index;
         EXPECT_EQ(row.steps, info.stepCount) << row.index;
         EXPECT_EQ(row.unit, info.unitId) << row.index;

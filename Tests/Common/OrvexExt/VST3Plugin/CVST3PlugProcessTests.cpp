@@ -62,7 +62,9 @@ TEST_F(VST3PlugTest, MIDIParametersBecomeEventsOnTheirChannel)
         EXPECT_EQ(row.status, event.GetData()[0]) << row.id << " " << row.value;
         EXPECT_EQ(row.data1, event.GetData()[1]) << row.id << " " << row.value;
         if (event.GetSize() > 2)
+        {
             EXPECT_EQ(row.data2, event.GetData()[2]) << row.id << " " << row.value;
+        }
         EXPECT_EQ(3.0, event.GetTimeStamp());
     }
     // The program-change parameter and the plug-in's output make no event.

@@ -73,7 +73,9 @@ public:
     ~CLoadedVst()
     {
         if (module != nullptr)
+        {
             EXPECT_TRUE(Platform::OS::FreePluginModule(module));
+        }
     }
     CLoadedVst(const CLoadedVst&) = delete;
     CLoadedVst& operator=(const CLoadedVst&) = delete;
@@ -92,7 +94,9 @@ public:
     ~CEffect()
     {
         if (effect != nullptr)
+        {
             EXPECT_EQ(1, Dispatch(effClose));
+        }
     }
     CEffect(const CEffect&) = delete;
     CEffect& operator=(const CEffect&) = delete;

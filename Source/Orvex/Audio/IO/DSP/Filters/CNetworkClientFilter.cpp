@@ -200,6 +200,9 @@ void CNetworkClientFilter::OnProcessingSetupChanged()
     ReleaseStreamBuffer();
     const std::int32_t block = std::max(GetMaxBlockSize(), kSendMinimumBlock) * kSendBlocksOfCapacity;
     m_sendQueue.Setup(*this, GetInputsCount(), block, block);
+    // The task's own copy: the base's rate is rewritten by the next setup
+    // change before this filter gets to stop the task.
+    m_taskSampleRate = GetSampleRate();
     // Everything known so far goes to the new task, which starts from nothing.
     m_localProperties.Resize(*this);
     MarkEverythingChanged(m_localProperties);
@@ -457,7 +460,7 @@ void CNetworkClientFilter::SendPacket(CNetworkSendQueue::SHalf& packet, Core::CC
     message.WriteString(TCPIO::MessageKeys::kType, TCPIO::MessageKeys::kStream);
     message.WriteString(TCPIO::MessageKeys::kClient, m_nickname.GetString());
     m_samplesSinceNameRequest += packet.count;
-    const double rate = GetSampleRate();
+    const double rate = m_taskSampleRate;
     bool sendName = false;
     if (m_samplesSinceNameRequest >= 2.0 * rate)
     {

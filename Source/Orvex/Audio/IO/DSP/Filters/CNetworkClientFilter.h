@@ -133,6 +133,8 @@ private:
     // The connection task.
     std::unique_ptr<Audio::IO::TCPIO::CLightTCPClient> m_client;
     std::int32_t m_samplesSinceNameRequest = 0;
+    // Set while no task runs (setup change).
+    double m_taskSampleRate = 0.0;
     bool m_sendEnabled = false;
     std::int32_t m_scope = -1;
     std::int32_t m_port = -1;

@@ -639,7 +639,8 @@ TEST(NetworkClientFilter, SetupChangesWhileTheTaskSends)
         DSP::ProcessingSetup setup;
         setup.maxBlockSize = 256 + (round % 2) * 256;
         setup.inputsCount = 2;
-        rig.filter.SetProcessingSetup(48000.0, setup);
+        // The rate changes too: the task reads it for every packet.
+        rig.filter.SetProcessingSetup(round % 2 == 0 ? 44100.0 : 48000.0, setup);
     }
     ASSERT_TRUE(rig.BlockUntilStream(server));
 }
