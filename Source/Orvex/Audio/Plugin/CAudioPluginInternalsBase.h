@@ -479,7 +479,9 @@ private:
     HostParams* m_hostInputs = nullptr;
     HostParams* m_hostOutputs = nullptr;
     Core::ICommand* m_hostStateChanged = nullptr;
-    Core::ICommand* m_guiNotify = nullptr;
+    // Set by the host's connection, which may come after the idle timer has
+    // started reading it on its own thread.
+    std::atomic<Core::ICommand*> m_guiNotify{nullptr};
     std::vector<std::unique_ptr<CItemDirtyCallback>> m_itemDirtyCommands;
 
     InputStrings m_inputStrings;

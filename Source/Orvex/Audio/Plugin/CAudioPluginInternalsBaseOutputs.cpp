@@ -164,8 +164,8 @@ void CAudioPluginInternalsBase::Update()
     {
         m_outputRefreshFlag->Reset();
         m_outputsPending = !PublishOutputObjects(false, true);
-        if (m_guiNotify != nullptr)
-            m_guiNotify->Execute();
+        if (Core::ICommand* notify = m_guiNotify.load())
+            notify->Execute();
     }
     if (m_outputsPending)
         m_outputsPending = !PublishOutputObjects(false, true);
