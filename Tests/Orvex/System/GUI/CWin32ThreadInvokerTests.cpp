@@ -405,8 +405,11 @@ TEST(CWin32ThreadInvoker, AGuiThreadStoppingATimerServesTheTimersCallsToIt)
     System::CMessageLoop timers;
     ASSERT_TRUE(timers.Start(-1.0f));
     OrvexTest::CCallBackCommand timer(*invoker);
-    timers.StartTimer(0, &timer);
     gui.Run([&] {
+        // Started from the GUI thread, which serves no call until it stops
+        // the timer: the first run cannot end, and no second one start,
+        // before then.
+        timers.StartTimer(0, &timer);
         ASSERT_TRUE(timer.started.Wait(OrvexTest::kLongWaitMs));
         timers.StopTimer(&timer, false);
         EXPECT_TRUE(timer.finished.Wait(0));
