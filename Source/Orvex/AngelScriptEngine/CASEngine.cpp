@@ -63,13 +63,24 @@ bool ScriptJITWanted()
 #endif
 }
 
+// The script library's thread manager, held while this image is loaded. A
+// static object rather than an atexit handler: in a plug-in module, static
+// objects end when the host unloads the module, while an atexit handler may
+// be kept for the process's exit (a sanitizer runtime's atexit does that) and
+// then jump into the unloaded image.
+class CMultithreadHold
+{
+public:
+    CMultithreadHold() { asPrepareMultithread(); }
+    ~CMultithreadHold() { asUnprepareMultithread(); }
+    CMultithreadHold(const CMultithreadHold&) = delete;
+    CMultithreadHold& operator=(const CMultithreadHold&) = delete;
+};
+
 void PrepareLibraryOnce()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        asPrepareMultithread();
-        std::atexit([] { asUnprepareMultithread(); });
-    });
+    static const CMultithreadHold hold;
+    (void)hold;
 }
 
 } // namespace

@@ -23,7 +23,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -33,28 +32,41 @@ namespace Orvex::AppEngine
 namespace
 {
 
-void TerminateXmlLibrary()
+// The XML library is started once per image, whichever thread comes first,
+// and ended with the image's static objects: when the process exits or, in a
+// plug-in module, when the host unloads it (an atexit handler could outlive
+// the unloaded image).
+class CXmlLibraryHold
 {
-    xercesc::XMLPlatformUtils::Terminate();
-}
-
-// The XML library is started once per process, whichever thread comes first,
-// and ended at exit.
-void StartXmlLibrary()
-{
-    static const bool started = [] {
+public:
+    CXmlLibraryHold()
+    {
         try
         {
             xercesc::XMLPlatformUtils::Initialize("en_US");
+            m_started = true;
         }
         catch (...)
         {
-            return false;
+            m_started = false;
         }
-        std::atexit(&TerminateXmlLibrary);
-        return true;
-    }();
-    (void)started;
+    }
+    ~CXmlLibraryHold()
+    {
+        if (m_started)
+            xercesc::XMLPlatformUtils::Terminate();
+    }
+    CXmlLibraryHold(const CXmlLibraryHold&) = delete;
+    CXmlLibraryHold& operator=(const CXmlLibraryHold&) = delete;
+
+private:
+    bool m_started = false;
+};
+
+void StartXmlLibrary()
+{
+    static const CXmlLibraryHold hold;
+    (void)hold;
 }
 
 // Settings of every reader: no external DTD and no external entity is ever

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -504,6 +505,57 @@ TEST_F(VST3ModuleTest, AProgramChangeLoadsAPresetOfThePackage)
     }));
     HostTearDown(instance);
     factory->release();
+}
+
+// A host that unloads the module and carries on: what the module left in
+// the process (the thread data of the host's audio thread, handlers for the
+// process's exit) must not run into the unloaded image, neither when that
+// thread ends after the unload nor when the process exits. Run in a process
+// of its own, which ends through exit and its handlers.
+TEST_F(VST3ModuleTest, AThreadAndTheProcessEndCleanlyAfterTheModuleIsUnloaded)
+{
+    Export("Unloaded", kModuleScripts + "/gain.cxx");
+    EXPECT_EXIT(
+        {
+            bool scaled = false;
+            {
+                // The host's audio thread runs the blocks; it and the host's
+                // main thread end only after the module has gone, and until
+                // then their thread data keeps the image mapped.
+                CTestHostMainThread audio;
+                CTestHostModule module(Bundle("Unloaded"));
+                if (!module.IsLoaded())
+                    std::exit(2);
+                Steinberg::IPluginFactory* factory = module.getFactory();
+                CTestHostInstance instance;
+                if (!main.Call([&] { return instance.Create(*factory); }))
+                    std::exit(3);
+                HostSetUp(instance, nullptr);
+                const Vst::ParamID gain = FindParam(*instance.controller, "Gain");
+                CModuleBlock host;
+                scaled = audio.Call([&] {
+                    return UntilTheScriptRuns([&] {
+                        host.in[0][1] = 0.5F;
+                        host.changes.clearQueue();
+                        host.AddPoint(gain, 0, 0.25);
+                        instance.processor->process(host.Block(64));
+                        return host.out[0][1] == 0.25F;
+                    });
+                });
+                HostTearDown(instance);
+                factory->release();
+            }
+            main.Stop();
+            {
+                // A later scan loads and unloads the module again: now nothing
+                // holds the image, and it goes.
+                CTestHostModule scan(Bundle("Unloaded"));
+                if (Steinberg::IPluginFactory* factory = scan.IsLoaded() ? scan.getFactory() : nullptr)
+                    factory->release();
+            }
+            std::exit(scaled ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VST3ModuleTest, ConcurrentFirstCallsMakeOneFactory)

@@ -99,14 +99,18 @@ class CTestHostMainThread
 {
 public:
     CTestHostMainThread() : m_thread([this] { Run(); }) {}
-    ~CTestHostMainThread()
+    ~CTestHostMainThread() { Stop(); }
+
+    // Ends the thread (and with it its thread data); no Call after it.
+    void Stop()
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
         m_wake.notify_all();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
     // Runs work on the main thread and waits for it (bounded).
