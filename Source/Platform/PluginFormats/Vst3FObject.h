@@ -3,6 +3,7 @@
 #include "Platform/PluginFormats/Vst3Base.h"
 
 #include <atomic>
+#include <type_traits>
 
 namespace Steinberg
 {
@@ -75,5 +76,25 @@ private:
 // Hands obj the interface at pointer with an added reference, answering
 // kResultOk; the common tail of every queryInterface.
 tresult ReturnInterface(FUnknown* pointer, void** obj);
+
+// The queryInterface of an object over several interfaces (TFirst, then
+// TOthers): FUnknown, and IPluginBase when TFirst derives from it, answer as
+// TFirst; each listed interface answers as itself; anything else gives
+// kNoInterface with obj null.
+template <typename TFirst, typename... TOthers, typename TObject>
+tresult QueryListedInterfaces(TObject* object, const TUID iid, void** obj)
+{
+    if (obj == nullptr)
+        return kInvalidArgument;
+    if (FUnknown::iid.equals(iid) || TFirst::iid.equals(iid) ||
+        (std::is_base_of_v<IPluginBase, TFirst> && IPluginBase::iid.equals(iid)))
+        return ReturnInterface(static_cast<TFirst*>(object), obj);
+    FUnknown* found = nullptr;
+    (void)((TOthers::iid.equals(iid) && (found = static_cast<TOthers*>(object)) != nullptr) || ...);
+    if (found != nullptr)
+        return ReturnInterface(found, obj);
+    *obj = nullptr;
+    return kNoInterface;
+}
 
 } // namespace Steinberg

@@ -2,6 +2,7 @@
 #include "Platform/PluginFormats/Vst3HostApplication.h"
 #include "Platform/PluginFormats/Vst3HostAttributeList.h"
 #include "Platform/PluginFormats/Vst3HostMessage.h"
+#include "Platform/PluginFormats/Vst3Processing.h"
 #include "Platform/PluginFormats/Vst3Controller.h"
 #include "Platform/PluginFormats/Vst3View.h"
 
@@ -62,6 +63,83 @@ TEST(Vst3FObjectTests, IsTypeOfItsClassAndWhenAskedOfFObject)
     EXPECT_FALSE(object->isTypeOf("HostMessage"));
     EXPECT_FALSE(object->isTypeOf(nullptr));
     object->release();
+}
+
+// An object over three interfaces; pluginBaseFirst picks which list its
+// queryInterface answers: IPluginBase first, or IMidiMapping first (and no
+// IPluginBase).
+class ListedInterfacesObject : public FObject,
+                               public IPluginBase,
+                               public IMidiMapping,
+                               public IProcessContextRequirements
+{
+public:
+    explicit ListedInterfacesObject(bool pluginBaseFirst) : m_pluginBaseFirst(pluginBaseFirst) {}
+
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (m_pluginBaseFirst)
+            return QueryListedInterfaces<IPluginBase, IMidiMapping, IProcessContextRequirements>(this, iid, obj);
+        return QueryListedInterfaces<IMidiMapping, IProcessContextRequirements>(this, iid, obj);
+    }
+    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
+    uint32 PLUGIN_API release() override { return FObject::release(); }
+    tresult PLUGIN_API initialize(FUnknown*) override { return kResultOk; }
+    tresult PLUGIN_API terminate() override { return kResultOk; }
+    tresult PLUGIN_API getMidiControllerAssignment(int32, int16, CtrlNumber, ParamID&) override
+    {
+        return kResultFalse;
+    }
+    uint32 PLUGIN_API getProcessContextRequirements() override { return 0; }
+
+private:
+    bool m_pluginBaseFirst;
+};
+
+TEST(Vst3FObjectTests, ListedInterfacesAnswerAsThemselvesAndFUnknownAsTheFirst)
+{
+    struct Case
+    {
+        const char* what;
+        bool pluginBaseFirst;
+        const FUID* iid;
+        const char* answer; // null: kNoInterface
+    };
+    const Case cases[] = {
+        {"FUnknown, IPluginBase first", true, &FUnknown::iid, "base"},
+        {"IPluginBase, first", true, &IPluginBase::iid, "base"},
+        {"IMidiMapping", true, &IMidiMapping::iid, "mapping"},
+        {"IProcessContextRequirements", true, &IProcessContextRequirements::iid, "requirements"},
+        {"unlisted", true, &IUnitInfo::iid, nullptr},
+        {"FUnknown, IMidiMapping first", false, &FUnknown::iid, "mapping"},
+        {"IPluginBase, not listed", false, &IPluginBase::iid, nullptr},
+        {"IProcessContextRequirements, second", false, &IProcessContextRequirements::iid, "requirements"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* object = new ListedInterfacesObject(c.pluginBaseFirst);
+        const std::string expected = c.answer == nullptr ? "" : c.answer;
+        void* pointer = object;
+        const tresult result = object->queryInterface(c.iid->toTUID(), &pointer);
+        std::string answered;
+        if (pointer == static_cast<IPluginBase*>(object))
+            answered = "base";
+        else if (pointer == static_cast<IMidiMapping*>(object))
+            answered = "mapping";
+        else if (pointer == static_cast<IProcessContextRequirements*>(object))
+            answered = "requirements";
+        EXPECT_EQ(expected.empty() ? kNoInterface : kResultOk, result) << c.what;
+        EXPECT_EQ(expected, answered) << c.what;
+        if (expected.empty())
+        {
+            EXPECT_EQ(nullptr, pointer) << c.what;
+        }
+        EXPECT_EQ(expected.empty() ? 1u : 2u, object->getRefCount()) << c.what;
+        EXPECT_EQ(kInvalidArgument, object->queryInterface(c.iid->toTUID(), nullptr)) << c.what;
+        while (object->release() > 0)
+        {
+        }
+    }
 }
 
 TEST(Vst3HostApplicationTests, CreatesMessagesAndAttributeListsOnly)

@@ -128,30 +128,7 @@ CVST3Controller::~CVST3Controller()
 
 tresult PLUGIN_API CVST3Controller::queryInterface(const Steinberg::TUID iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (Steinberg::FUnknown::iid.equals(iid) || Vst::IEditController::iid.equals(iid) ||
-        Steinberg::IPluginBase::iid.equals(iid))
-        return Steinberg::ReturnInterface(static_cast<Vst::IEditController*>(this), obj);
-    if (Vst::IMidiMapping::iid.equals(iid))
-        return Steinberg::ReturnInterface(static_cast<Vst::IMidiMapping*>(this), obj);
-    if (Vst::IUnitInfo::iid.equals(iid))
-        return Steinberg::ReturnInterface(static_cast<Vst::IUnitInfo*>(this), obj);
-    *obj = nullptr;
-    return Steinberg::kNoInterface;
-}
-
-Steinberg::uint32 PLUGIN_API CVST3Controller::addRef()
-{
-    return m_refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-Steinberg::uint32 PLUGIN_API CVST3Controller::release()
-{
-    const Steinberg::uint32 remaining = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0)
-        delete this;
-    return remaining;
+    return Steinberg::QueryListedInterfaces<Vst::IEditController, Vst::IMidiMapping, Vst::IUnitInfo>(this, iid, obj);
 }
 
 tresult PLUGIN_API CVST3Controller::initialize(Steinberg::FUnknown* /*context*/)

@@ -36,7 +36,8 @@ class CVST3Plug;
 // component's process reads and writes the adapters on the audio thread.
 // Host notifications from other threads wait in the adapters (and here, for
 // setDirty and restarts) until DrainNotifications runs on the main thread.
-class CVST3Controller : public Steinberg::Vst::IEditController,
+class CVST3Controller : public Steinberg::FObject,
+                        public Steinberg::Vst::IEditController,
                         public Steinberg::Vst::IMidiMapping,
                         public Steinberg::Vst::IUnitInfo
 {
@@ -58,10 +59,10 @@ public:
     CVST3Controller(const CVST3Controller&) = delete;
     CVST3Controller& operator=(const CVST3Controller&) = delete;
 
-    // FUnknown
+    // FUnknown: counted by FObject, whose last release deletes the object.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return FObject::release(); }
 
     // IPluginBase
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
@@ -160,7 +161,6 @@ private:
     CVST3Plug* m_plug;
     Steinberg::Vst::IComponentHandler* m_componentHandler = nullptr;
     Steinberg::Vst::IComponentHandler2* m_componentHandler2 = nullptr;
-    std::atomic<Steinberg::uint32> m_refCount{1};
     std::array<double, kMidiControllerCount> m_midiControllerValues{};
     std::array<double, kChannels> m_programChangeValues{};
     // Null once the component has shut the internals down.

@@ -213,32 +213,11 @@ void CVST3Plug::ComputeChannelTotals()
 
 tresult PLUGIN_API CVST3Plug::queryInterface(const Steinberg::TUID iid, void** obj)
 {
-    if (obj == nullptr)
-        return kInvalidArgument;
-    if (Steinberg::FUnknown::iid.equals(iid) || Vst::IComponent::iid.equals(iid) ||
-        Steinberg::IPluginBase::iid.equals(iid))
-        return Steinberg::ReturnInterface(static_cast<Vst::IComponent*>(this), obj);
-    if (Vst::IAudioProcessor::iid.equals(iid))
-        return Steinberg::ReturnInterface(static_cast<Vst::IAudioProcessor*>(this), obj);
-    if (Vst::IProcessContextRequirements::iid.equals(iid))
-        return Steinberg::ReturnInterface(static_cast<Vst::IProcessContextRequirements*>(this), obj);
-    if (Vst::IEditController::iid.equals(iid))
+    // The controller is handed out as itself, with its own count.
+    if (obj != nullptr && Vst::IEditController::iid.equals(iid))
         return Steinberg::ReturnInterface(static_cast<Vst::IEditController*>(m_controller), obj);
-    *obj = nullptr;
-    return Steinberg::kNoInterface;
-}
-
-Steinberg::uint32 PLUGIN_API CVST3Plug::addRef()
-{
-    return m_refCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-Steinberg::uint32 PLUGIN_API CVST3Plug::release()
-{
-    const Steinberg::uint32 remaining = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0)
-        delete this;
-    return remaining;
+    return Steinberg::QueryListedInterfaces<Vst::IComponent, Vst::IAudioProcessor, Vst::IProcessContextRequirements>(
+        this, iid, obj);
 }
 
 tresult PLUGIN_API CVST3Plug::initialize(Steinberg::FUnknown* /*context*/)

@@ -6,6 +6,7 @@
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Core/TCommand.h"
+#include "Platform/PluginFormats/Vst3FObject.h"
 #include "Platform/PluginFormats/Vst3Processing.h"
 
 #include <atomic>
@@ -45,7 +46,8 @@ class CVST3Controller;
 // thread; initialize makes the calling thread the instance's main thread, and
 // each such call first runs the work posted to it. A timer on the internals'
 // timer thread announces latency and title changes every 100 ms.
-class CVST3Plug : public Steinberg::Vst::IComponent,
+class CVST3Plug : public Steinberg::FObject,
+                  public Steinberg::Vst::IComponent,
                   public Steinberg::Vst::IAudioProcessor,
                   public Steinberg::Vst::IProcessContextRequirements
 {
@@ -75,10 +77,10 @@ public:
     CVST3Plug(const CVST3Plug&) = delete;
     CVST3Plug& operator=(const CVST3Plug&) = delete;
 
-    // FUnknown
+    // FUnknown: counted by FObject, whose last release deletes the object.
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
+    Steinberg::uint32 PLUGIN_API release() override { return FObject::release(); }
 
     // IPluginBase
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
@@ -162,7 +164,6 @@ private:
     static void SilenceOutputs(Steinberg::Vst::ProcessData& data);
 
     CVST3Controller* m_controller = nullptr;
-    std::atomic<Steinberg::uint32> m_refCount{1};
     std::atomic<std::int32_t> m_tailSamples{0};
     std::atomic<std::int32_t> m_latencySamples{0};
     std::atomic<std::int32_t> m_latencyChanged{0};
