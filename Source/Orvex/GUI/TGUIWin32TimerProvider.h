@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace Orvex::GUI
@@ -96,6 +97,8 @@ public:
         periodMs = found->second;
         return true;
     }
+
+    std::size_t GetTimerCount() const { return m_timers.size(); }
 
 private:
     static Platform::Windowing::WParam IdOf(const Core::ICommand* command)
