@@ -170,7 +170,9 @@ TEST_F(GUITimerProviderTest, FireRunsOnlyRecordedIdsWithoutAllocating)
     allocations.Stop();
     EXPECT_EQ(command.runs, 1);
     if (OrvexTest::AllocationCountingAvailable())
+    {
         EXPECT_EQ(allocations.Count(), 0);
+    }
 }
 
 TEST_F(GUITimerProviderTest, AdapterRunsItsCommandOnTheWindowsTick)
