@@ -11,8 +11,8 @@ namespace Platform::Windowing
 {
 
 // The back end that needs no display: windows exist only inside the process,
-// message boxes and file dialogs are recorded and the clipboard is the process's own. Every
-// test runs on it.
+// message boxes and file dialogs are recorded and the clipboard is the
+// process's own. Every test runs on it.
 class HeadlessBackend final : public IWindowBackend
 {
 public:
