@@ -6,6 +6,7 @@ namespace Platform::Windowing
 {
 
 class IClipboardStore;
+class IFileDialogSink;
 class IMessageBoxSink;
 struct WindowCreateInfo;
 
@@ -34,6 +35,9 @@ public:
 
     // Lives as long as the back end.
     virtual IMessageBoxSink& MessageBoxes() = 0;
+
+    // Open-file and save-file dialogs. Lives as long as the back end.
+    virtual IFileDialogSink& FileDialogs() = 0;
 
     // The system clipboard. Lives as long as the back end.
     virtual IClipboardStore& Clipboard() = 0;

@@ -65,6 +65,7 @@ inline constexpr MessageId WM_MOUSEHWHEEL = 0x020E;
 inline constexpr MessageId WM_CAPTURECHANGED = 0x0215;
 inline constexpr MessageId WM_MOUSEHOVER = 0x02A1;
 inline constexpr MessageId WM_MOUSELEAVE = 0x02A3;
+inline constexpr MessageId WM_HOTKEY = 0x0312;
 inline constexpr MessageId WM_PRINT = 0x0317;
 inline constexpr MessageId WM_PRINTCLIENT = 0x0318;
 // First id free for a window class's own messages.

@@ -6,11 +6,15 @@
 #include "Platform/Windowing/KeptObjects.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/ThreadQueue.h"
+#include "Platform/Windowing/VirtualKeys.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowRecord.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 
 namespace Platform::Windowing
 {
@@ -524,6 +528,7 @@ bool WindowSystem::TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode
         if (mode == PeekMode::Remove)
         {
             queue.posted.pop_front();
+            NoteKeyMessageTaken(message);
         }
         return true;
     }
@@ -737,6 +742,103 @@ WindowSystem::QueuePtr WindowSystem::QueueOfCallerLocked()
         ArmQueueExitGuard();
     }
     return queue;
+}
+
+// ---- Key state: a stand-in until the input layer lands ----
+
+namespace
+{
+
+constexpr int kKeyStateCount = 256;
+constexpr std::uint8_t kKeyDownFlag = 0x80;
+constexpr std::uint8_t kKeyToggledFlag = 0x01;
+
+struct KeyStateTable
+{
+    std::array<std::atomic<std::uint8_t>, kKeyStateCount> keys{};
+};
+
+KeyStateTable& ThreadKeyState()
+{
+    thread_local KeyStateTable table;
+    return table;
+}
+
+KeyStateTable& LiveKeyState()
+{
+    static KeyStateTable table;
+    return table;
+}
+
+void ApplyKeyTransition(KeyStateTable& table, int virtualKey, bool down)
+{
+    std::atomic<std::uint8_t>& slot = table.keys[static_cast<std::size_t>(virtualKey)];
+    std::uint8_t value = slot.load(std::memory_order_relaxed);
+    if (down && (value & kKeyDownFlag) == 0)
+    {
+        value = static_cast<std::uint8_t>(value ^ kKeyToggledFlag);
+    }
+    value = down ? static_cast<std::uint8_t>(value | kKeyDownFlag) : static_cast<std::uint8_t>(value & ~kKeyDownFlag);
+    slot.store(value, std::memory_order_relaxed);
+}
+
+// The side-specific codes also move their shared code, as Win32 does.
+int SharedModifierKey(int virtualKey)
+{
+    switch (virtualKey)
+    {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+    default: return -1;
+    }
+}
+
+short ReadKeyState(const KeyStateTable& table, int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey >= kKeyStateCount)
+    {
+        return 0;
+    }
+    const std::uint8_t value = table.keys[static_cast<std::size_t>(virtualKey)].load(std::memory_order_relaxed);
+    int state = (value & kKeyDownFlag) != 0 ? 0x8000 : 0;
+    state |= value & kKeyToggledFlag;
+    return static_cast<short>(static_cast<std::uint16_t>(state));
+}
+
+} // namespace
+
+void WindowSystem::NoteKeyMessageTaken(const Message& message)
+{
+    const bool down = message.id == WM_KEYDOWN || message.id == WM_SYSKEYDOWN;
+    const bool up = message.id == WM_KEYUP || message.id == WM_SYSKEYUP;
+    if ((!down && !up) || message.wParam >= static_cast<WParam>(kKeyStateCount))
+    {
+        return;
+    }
+    const int virtualKey = static_cast<int>(message.wParam);
+    for (KeyStateTable* table : {&ThreadKeyState(), &LiveKeyState()})
+    {
+        ApplyKeyTransition(*table, virtualKey, down);
+        const int shared = SharedModifierKey(virtualKey);
+        if (shared >= 0)
+        {
+            ApplyKeyTransition(*table, shared, down);
+        }
+    }
+}
+
+short WindowSystem::GetKeyState(int virtualKey) const
+{
+    return ReadKeyState(ThreadKeyState(), virtualKey);
+}
+
+short WindowSystem::GetAsyncKeyState(int virtualKey) const
+{
+    return ReadKeyState(LiveKeyState(), virtualKey);
 }
 
 } // namespace Platform::Windowing

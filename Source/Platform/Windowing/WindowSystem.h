@@ -174,7 +174,18 @@ public:
     // own. Lives as long as the process.
     IClipboardStore& Clipboard();
 
+    // ---- Key state: a stand-in until the input layer lands ----
+    // Win32 semantics: bit 0x8000 down, bit 0x0001 toggled (flips on each
+    // press). GetKeyState is the calling thread's state as of the last key
+    // message it took from its queue; GetAsyncKeyState is the latest state
+    // any thread took. Any thread. Codes outside 0..255 read 0.
+    short GetKeyState(int virtualKey) const;
+    short GetAsyncKeyState(int virtualKey) const;
+
 private:
+    // Key messages change the key state when taken from the queue.
+    static void NoteKeyMessageTaken(const Message& message);
+
     WindowSystem();
     ~WindowSystem();
 

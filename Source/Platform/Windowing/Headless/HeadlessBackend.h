@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Windowing/HeadlessClipboardStore.h"
+#include "Platform/Windowing/HeadlessFileDialogSink.h"
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
 
@@ -10,8 +11,8 @@ namespace Platform::Windowing
 {
 
 // The back end that needs no display: windows exist only inside the process,
-// message boxes are recorded and the clipboard is the process's own. Every
-// test runs on it.
+// message boxes and file dialogs are recorded and the clipboard is the
+// process's own. Every test runs on it.
 class HeadlessBackend final : public IWindowBackend
 {
 public:
@@ -24,10 +25,12 @@ public:
     void OnWindowDestroyed(WindowHandle window) override;
 
     HeadlessMessageBoxSink& MessageBoxes() override { return m_messageBoxes; }
+    HeadlessFileDialogSink& FileDialogs() override { return m_fileDialogs; }
     HeadlessClipboardStore& Clipboard() override { return m_clipboard; }
 
 private:
     HeadlessMessageBoxSink m_messageBoxes;
+    HeadlessFileDialogSink m_fileDialogs;
     HeadlessClipboardStore m_clipboard;
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Windowing/FileDialogRequest.h"
+#include "Platform/Windowing/IFileDialogSink.h"
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace Platform::Windowing
+{
+
+// The file-dialog sink of the headless back end: nothing is shown; every
+// dialog is recorded for tests to read and answered at once with the
+// configured answer (cancelled at start). All members may be called from any
+// thread.
+class HeadlessFileDialogSink final : public IFileDialogSink
+{
+public:
+    FileDialogAnswer Show(const FileDialogRequest& request) override;
+
+    // The answer later dialogs give.
+    void SetAnswer(const FileDialogAnswer& answer);
+
+    // Copies of the recorded dialogs, oldest first.
+    std::vector<FileDialogRequest> Shown() const;
+    std::size_t ShownCount() const;
+    // Forgets the recorded dialogs and goes back to answering "cancelled".
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<FileDialogRequest> m_shown;
+    FileDialogAnswer m_answer;
+};
+
+} // namespace Platform::Windowing
