@@ -533,7 +533,8 @@ void CGroupLayoutCell::PlaceLine(std::int32_t axis, const Core::CDoublePoint& or
     const std::int32_t spare = GroupAxisLength(size, axis) - GroupAxisLength(m_contentSize, axis);
     if (spare != 0)
     {
-        const std::int32_t internalAlign = axis == 0 ? GetInternalHAlign() : GetInternalVAlign();
+        const std::int32_t internalAlign = axis == 0 ? static_cast<std::int32_t>(GetInternalHAlign())
+                                                     : static_cast<std::int32_t>(GetInternalVAlign());
         if (internalAlign == 1)
             running += spare / 2;
         else if (internalAlign == 2)

@@ -29,10 +29,4 @@ public:
     Core::CDoublePoint lastOrigin;
 };
 
-// A leaf whose minimum size is also its size, as a widget's would be.
-inline void SetLeafSize(CountingLeafCell& cell, std::int32_t width, std::int32_t height)
-{
-    cell.SetSize(Core::C2DSize(width, height));
-}
-
 } // namespace Orvex::Layout::Testing
