@@ -1,0 +1,655 @@
+#include "Orvex/Layout/CGroupLayoutCell.h"
+
+#include "Orvex/Layout/LayoutRounding.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+namespace Orvex::Layout
+{
+
+namespace
+{
+
+// Axis 0 is horizontal, 1 vertical: a row's main axis is 0, a column's 1.
+std::int32_t& GroupAxisLength(Core::C2DSize& size, std::int32_t axis)
+{
+    return axis == 0 ? size.width : size.height;
+}
+
+std::int32_t GroupAxisLength(const Core::C2DSize& size, std::int32_t axis)
+{
+    return axis == 0 ? size.width : size.height;
+}
+
+std::int32_t& GroupAxisCoordinate(Core::C2DPoint& point, std::int32_t axis)
+{
+    return axis == 0 ? point.x : point.y;
+}
+
+bool IsGroupPositionSet(const ILayoutOptions& options, std::int32_t axis)
+{
+    return axis == 0 ? options.IsHPositionSet() : options.IsVPositionSet();
+}
+
+std::int32_t GroupExplicitPosition(const ILayoutOptions& options, std::int32_t axis)
+{
+    return axis == 0 ? options.GetHPosition() : options.GetVPosition();
+}
+
+double GroupRelativeLength(const ILayoutOptions& options, std::int32_t axis)
+{
+    return axis == 0 ? options.GetRelativeWidth() : options.GetRelativeHeight();
+}
+
+std::int32_t GroupChildAlign(const ILayoutOptions& options, std::int32_t axis)
+{
+    return axis == 0 ? options.GetHAlign() : options.GetVAlign();
+}
+
+bool IsLineType(std::int32_t layoutType)
+{
+    return layoutType == kLayoutHorizontal || layoutType == kLayoutVertical;
+}
+
+} // namespace
+
+CGroupLayoutCell::CGroupLayoutCell(std::int32_t requestedWidth, std::int32_t requestedHeight,
+                                   std::int32_t horizontalMargin, std::int32_t verticalMargin, std::int32_t spacing,
+                                   std::int32_t layoutType)
+    : CGroupLayoutCell(Core::C2DSize(requestedWidth, requestedHeight), horizontalMargin, verticalMargin, spacing,
+                       layoutType)
+{
+}
+
+CGroupLayoutCell::CGroupLayoutCell(const Core::C2DSize& requestedSize, std::int32_t horizontalMargin,
+                                   std::int32_t verticalMargin, std::int32_t spacing, std::int32_t layoutType)
+    : CBaseGroupLayoutCell(horizontalMargin, verticalMargin), m_insertPoint(m_elements.end()), m_spacing(spacing),
+      m_effectiveSpacing(spacing), m_layoutType(layoutType)
+{
+    // Stored directly: a new cell lays out nothing anyway.
+    CBaseGroupLayoutCell::SetRequestedSize(requestedSize);
+}
+
+CGroupLayoutCell::~CGroupLayoutCell()
+{
+    for (CLayoutElement& element : m_elements)
+        ReleaseElement(element, true);
+}
+
+void CGroupLayoutCell::ReleaseElement(CLayoutElement& element, bool deleteIfOwned)
+{
+    DisconnectOptions(element.GetOptions());
+    ILayoutCell* const cell = element.GetCell();
+    if (cell == nullptr)
+        return;
+    // A cell that lives on must not keep pointing at the entry's options.
+    cell->SetParentCell(nullptr, nullptr);
+    if (element.IsOwned() && deleteIfOwned)
+        delete cell;
+    element.ClearCell();
+}
+
+ILayoutOptions* CGroupLayoutCell::AddCell(ILayoutCell* cell, const CLayoutOptions& options, std::int32_t owned)
+{
+    if (cell == nullptr)
+        return nullptr;
+    const Elements::iterator element = m_elements.emplace(m_insertPoint, cell, options, owned);
+    CLayoutOptions& stored = element->GetOptions();
+    cell->SetParentCell(this, &stored);
+    UpdateLayout();
+    ConnectOptions(stored);
+    return &stored;
+}
+
+void CGroupLayoutCell::RemoveCell(ILayoutCell* cell, bool deleteIfOwned)
+{
+    if (cell == nullptr)
+        return;
+    const auto found = std::find_if(m_elements.begin(), m_elements.end(),
+                                    [cell](const CLayoutElement& element) { return element.GetCell() == cell; });
+    if (found == m_elements.end())
+        return;
+    ReleaseElement(*found, deleteIfOwned);
+    m_elements.erase(found);
+    m_insertPoint = m_elements.end();
+    UpdateLayout();
+}
+
+void CGroupLayoutCell::SetInsertAfter(ILayoutCell* cell)
+{
+    if (cell == GetInsertAfter())
+        return;
+    if (cell == nullptr)
+    {
+        m_insertPoint = m_elements.begin();
+        return;
+    }
+    const auto found = std::find_if(m_elements.begin(), m_elements.end(),
+                                    [cell](const CLayoutElement& element) { return element.GetCell() == cell; });
+    m_insertPoint = found == m_elements.end() ? m_elements.end() : std::next(found);
+}
+
+ILayoutCell* CGroupLayoutCell::GetInsertAfter() const
+{
+    if (m_elements.empty() || m_insertPoint == m_elements.begin())
+        return nullptr;
+    return std::prev(Elements::const_iterator(m_insertPoint))->GetCell();
+}
+
+void CGroupLayoutCell::RemoveAllCells()
+{
+    for (CLayoutElement& element : m_elements)
+    {
+        if (element.GetCell() != nullptr)
+            element.GetCell()->RemoveAllCells();
+        ReleaseElement(element, true);
+    }
+    m_elements.clear();
+    m_insertPoint = m_elements.end();
+    UpdateLayout();
+}
+
+void CGroupLayoutCell::UpdateVisibility()
+{
+    for (CLayoutElement& element : m_elements)
+    {
+        if (element.GetCell() != nullptr)
+            element.GetCell()->UpdateVisibility();
+    }
+}
+
+void CGroupLayoutCell::SetLayoutEnabled(bool enable, bool updateNow)
+{
+    for (CLayoutElement& element : m_elements)
+    {
+        if (element.GetCell() != nullptr)
+            element.GetCell()->SetLayoutEnabled(enable, false);
+    }
+    CBaseGroupLayoutCell::SetLayoutEnabled(enable, updateNow);
+}
+
+bool CGroupLayoutCell::SetNotificationsEnabled(bool enable)
+{
+    for (CLayoutElement& element : m_elements)
+    {
+        if (element.GetCell() != nullptr)
+            element.GetCell()->SetNotificationsEnabled(enable);
+    }
+    return CBaseGroupLayoutCell::SetNotificationsEnabled(enable);
+}
+
+void CGroupLayoutCell::SetLayoutType(std::int32_t layoutType)
+{
+    if (m_layoutType == layoutType)
+        return;
+    m_layoutType = layoutType;
+    UpdateLayout();
+}
+
+void CGroupLayoutCell::SetSpacing(std::int32_t spacing)
+{
+    if (m_spacing == spacing)
+        return;
+    m_spacing = spacing;
+    UpdateLayout();
+}
+
+void CGroupLayoutCell::SetSpacingFlex(double flex)
+{
+    if (m_spacingFlex == flex)
+        return;
+    m_spacingFlex = flex;
+    UpdateLayout();
+}
+
+void CGroupLayoutCell::SetReflow(bool reflow)
+{
+    if (m_reflow == reflow)
+        return;
+    m_reflow = reflow;
+    UpdateLayout();
+}
+
+void CGroupLayoutCell::SetReverseOrder(bool reverse)
+{
+    if (m_reverseOrder == reverse)
+        return;
+    m_reverseOrder = reverse;
+    UpdateLayout();
+}
+
+std::vector<CLayoutCell::CLayoutElement*> CGroupLayoutCell::Ordered(bool displayedOnly)
+{
+    std::vector<CLayoutElement*> ordered;
+    ordered.reserve(m_elements.size());
+    for (CLayoutElement& element : m_elements)
+    {
+        ILayoutCell* const cell = element.GetCell();
+        if (cell != nullptr && (!displayedOnly || cell->GetDisplay()))
+            ordered.push_back(&element);
+    }
+    if (m_reverseOrder)
+        std::reverse(ordered.begin(), ordered.end());
+    return ordered;
+}
+
+// ---- Minimum size ----
+
+void CGroupLayoutCell::ComputeMinimumSize(bool update)
+{
+    if (update)
+        m_effectiveSpacing = m_spacing;
+    if (IsLineType(m_layoutType))
+    {
+        if (m_reflow)
+            MeasureReflow(m_layoutType, update);
+        else
+            MeasureLine(m_layoutType, update);
+    }
+    else if (m_layoutType == kLayoutStack)
+    {
+        MeasureStack(update);
+    }
+}
+
+void CGroupLayoutCell::MeasureLine(std::int32_t axis, bool update)
+{
+    const std::int32_t cross = 1 - axis;
+    std::int32_t mainLength = Margin(axis);
+    std::int32_t crossLength = 0;
+    std::int32_t lastGap = 0;
+    bool any = false;
+    CCarriedRounding gaps;
+    for (CLayoutElement* element : Ordered(true))
+    {
+        Core::C2DSize size;
+        ComputeElementSize(size, *element, update);
+        const CLayoutOptions& options = element->GetOptions();
+        mainLength = IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) + GroupAxisLength(size, axis)
+                                                       : mainLength + GroupAxisLength(size, axis);
+        lastGap = gaps.Take(m_effectiveSpacing);
+        mainLength += lastGap;
+        any = true;
+        const std::int32_t candidate = IsGroupPositionSet(options, cross)
+                                           ? GroupExplicitPosition(options, cross) + Margin(cross) + GroupAxisLength(size, cross)
+                                           : GroupAxisLength(size, cross) + 2 * Margin(cross);
+        crossLength = std::max(crossLength, candidate);
+    }
+    // Gaps only between children.
+    if (any)
+        mainLength -= lastGap;
+    mainLength += Margin(axis);
+    GroupAxisLength(m_contentSize, axis) = mainLength;
+    GroupAxisLength(m_contentSize, cross) = crossLength;
+}
+
+std::int32_t CGroupLayoutCell::AvailableLength(std::int32_t axis) const
+{
+    const std::int32_t current = GroupAxisLength(GetSize(), axis);
+    const bool automatic = axis == 0 ? IsAutoWidth() : IsAutoHeight();
+    const bool fixed = axis == 0 ? IsWidthFixed() : IsHeightFixed();
+    if (automatic || fixed)
+    {
+        const std::int32_t maximum = GroupAxisLength(GetMaxSize(), axis);
+        return maximum >= 0 ? maximum : current;
+    }
+    const ILayoutOptions* const options = GetOptions();
+    if (options == nullptr || GroupRelativeLength(*options, axis) < 0.0)
+        return GroupAxisLength(GetRequestedSize(), axis);
+    return current;
+}
+
+void CGroupLayoutCell::MeasureReflow(std::int32_t axis, bool update)
+{
+    const std::int32_t cross = 1 - axis;
+    const std::int32_t available = AvailableLength(axis) - 2 * Margin(axis);
+    std::int32_t lineRun = 0;
+    std::int32_t lineCross = 0;
+    std::int32_t widestLine = 0;
+    std::int32_t crossTotal = 0;
+    std::int32_t lineCount = 0;
+    std::int32_t lastGap = 0;
+    bool first = true;
+    CCarriedRounding gaps;
+    const auto closeLine = [&] {
+        widestLine = std::max(widestLine, lineRun - lastGap);
+        if (lineCount > 0)
+            crossTotal += Margin(cross);
+        crossTotal += lineCross;
+        ++lineCount;
+    };
+    for (CLayoutElement* element : Ordered(true))
+    {
+        Core::C2DSize size;
+        ComputeElementSize(size, *element, update);
+        const CLayoutOptions& options = element->GetOptions();
+        if (first || lineRun + GroupAxisLength(size, axis) > available)
+        {
+            if (!first)
+                closeLine();
+            lineRun = 0;
+            lineCross = 0;
+            first = false;
+        }
+        lineRun = IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) + GroupAxisLength(size, axis)
+                                                    : lineRun + GroupAxisLength(size, axis);
+        lastGap = gaps.Take(m_effectiveSpacing);
+        lineRun += lastGap;
+        const std::int32_t candidate = IsGroupPositionSet(options, cross)
+                                           ? GroupExplicitPosition(options, cross) + Margin(cross) + GroupAxisLength(size, cross)
+                                           : GroupAxisLength(size, cross);
+        lineCross = std::max(lineCross, candidate);
+    }
+    if (!first)
+        closeLine();
+    GroupAxisLength(m_contentSize, axis) = widestLine + 2 * Margin(axis);
+    GroupAxisLength(m_contentSize, cross) = crossTotal + 2 * Margin(cross);
+}
+
+void CGroupLayoutCell::MeasureStack(bool update)
+{
+    Core::C2DSize content;
+    for (CLayoutElement* element : Ordered(true))
+    {
+        Core::C2DSize size;
+        ComputeElementSize(size, *element, update);
+        const CLayoutOptions& options = element->GetOptions();
+        for (std::int32_t axis = 0; axis < 2; ++axis)
+        {
+            const std::int32_t candidate =
+                IsGroupPositionSet(options, axis)
+                    ? Margin(axis) + GroupExplicitPosition(options, axis) + GroupAxisLength(size, axis)
+                    : GroupAxisLength(size, axis) + 2 * Margin(axis);
+            GroupAxisLength(content, axis) = std::max(GroupAxisLength(content, axis), candidate);
+        }
+    }
+    m_contentSize = content;
+}
+
+// ---- Arrangement ----
+
+void CGroupLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const Core::C2DPoint& position)
+{
+    if (!IsDisplayed())
+    {
+        for (CLayoutElement& element : m_elements)
+        {
+            if (element.GetCell() != nullptr)
+                element.GetCell()->SetSizeAndArrange(Core::CDoublePoint(), Core::C2DPoint());
+        }
+        return;
+    }
+    SetOrigin(origin);
+    SetPosition(position, true);
+
+    std::vector<std::pair<ILayoutCell*, bool>> notifying;
+    notifying.reserve(m_elements.size());
+    for (CLayoutElement& element : m_elements)
+    {
+        if (element.GetCell() != nullptr)
+            notifying.emplace_back(element.GetCell(), element.GetCell()->SetNotificationsEnabled(false));
+    }
+
+    double flexTotal = m_spacingFlex;
+    if (ApplyRelativeSizes(flexTotal))
+        ComputeMinimumSize(false);
+    if (flexTotal != 0.0 && !m_reflow)
+        ApplyFlex(flexTotal);
+
+    if (IsLineType(m_layoutType))
+    {
+        if (m_reflow)
+            PlaceReflowed(m_layoutType, origin);
+        else
+            PlaceLine(m_layoutType, origin);
+    }
+    else if (m_layoutType == kLayoutStack)
+    {
+        PlaceStack(origin);
+    }
+
+    for (const auto& child : notifying)
+    {
+        if (child.second)
+            child.first->SetNotificationsEnabled(true);
+    }
+}
+
+bool CGroupLayoutCell::ApplyRelativeSizes(double& flexTotal)
+{
+    const Core::C2DSize size = GetSize();
+    const Core::C2DSize inner(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
+    bool changed = false;
+    for (CLayoutElement* element : Ordered(true))
+    {
+        const CLayoutOptions& options = element->GetOptions();
+        if (m_layoutType == kLayoutStack)
+            flexTotal = std::max(flexTotal, options.GetFlex());
+        else
+            flexTotal += options.GetFlex();
+        const Core::C2DSize current = GetScaledSize(element->GetCell());
+        Core::C2DSize wanted = current;
+        if (options.GetRelativeWidth() >= 0.0)
+            wanted.width = TruncateLayoutValue(inner.width * options.GetRelativeWidth());
+        if (options.GetRelativeHeight() >= 0.0)
+            wanted.height = TruncateLayoutValue(inner.height * options.GetRelativeHeight());
+        if (wanted != current)
+        {
+            SetScaledSize(element->GetCell(), wanted);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CGroupLayoutCell::ApplyFlex(double flexTotal)
+{
+    const std::vector<CLayoutElement*> displayed = Ordered(true);
+    const Core::C2DSize size = GetSize();
+    if (m_layoutType == kLayoutStack)
+    {
+        const Core::C2DSize inner(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
+        bool changed = false;
+        for (CLayoutElement* element : displayed)
+        {
+            const double flex = element->GetOptions().GetFlex();
+            if (flex == 0.0)
+                continue;
+            const Core::C2DSize current = GetScaledSize(element->GetCell());
+            Core::C2DSize grown = current;
+            grown.width += RoundLayoutValue((inner.width - current.width) * flex / flexTotal);
+            grown.height += RoundLayoutValue((inner.height - current.height) * flex / flexTotal);
+            if (grown != current)
+            {
+                SetScaledSize(element->GetCell(), grown);
+                changed = true;
+            }
+        }
+        if (changed)
+            ComputeMinimumSize(false);
+        return;
+    }
+    if (!IsLineType(m_layoutType))
+        return;
+
+    const std::int32_t axis = m_layoutType;
+    const std::int32_t spare = GroupAxisLength(size, axis) - GroupAxisLength(m_contentSize, axis);
+    if (spare == 0)
+        return;
+    const double perFlex = spare / flexTotal;
+    CCarriedRounding shares;
+    bool changed = false;
+    for (CLayoutElement* element : displayed)
+    {
+        const double flex = element->GetOptions().GetFlex();
+        if (flex == 0.0)
+            continue;
+        const std::int32_t pixels = shares.Take(perFlex * flex);
+        if (pixels == 0)
+            continue;
+        Core::C2DSize grown = GetScaledSize(element->GetCell());
+        GroupAxisLength(grown, axis) += pixels;
+        SetScaledSize(element->GetCell(), grown);
+        changed = true;
+    }
+    const std::size_t count = displayed.size();
+    if (count > 1 && m_spacingFlex != 0.0)
+    {
+        m_effectiveSpacing += (m_spacingFlex * perFlex + shares.GetCarry()) / static_cast<double>(count - 1);
+        ComputeMinimumSize(false);
+    }
+    else if (changed)
+    {
+        ComputeMinimumSize(false);
+    }
+}
+
+void CGroupLayoutCell::PlaceChild(ILayoutCell* cell, const Core::CDoublePoint& origin, const Core::C2DPoint& position)
+{
+    Core::CDoublePoint childOrigin;
+    GetChildOrigin(childOrigin, origin, position, GetAbsoluteScaling());
+    cell->SetSizeAndArrange(childOrigin, position);
+}
+
+std::int32_t CGroupLayoutCell::CrossOffset(std::int32_t axis, std::int32_t align, std::int32_t groupLength,
+                                           std::int32_t childLength) const
+{
+    switch (align)
+    {
+    case 1: return (groupLength - childLength) / 2 - Margin(axis);
+    case 2: return groupLength - childLength - 2 * Margin(axis);
+    default: return 0;
+    }
+}
+
+void CGroupLayoutCell::PlaceLine(std::int32_t axis, const Core::CDoublePoint& origin)
+{
+    const std::int32_t cross = 1 - axis;
+    const Core::C2DSize size = GetSize();
+    std::int32_t running = 0;
+    const std::int32_t spare = GroupAxisLength(size, axis) - GroupAxisLength(m_contentSize, axis);
+    if (spare != 0)
+    {
+        const std::int32_t internalAlign = axis == 0 ? static_cast<std::int32_t>(GetInternalHAlign())
+                                                     : static_cast<std::int32_t>(GetInternalVAlign());
+        if (internalAlign == 1)
+            running += spare / 2;
+        else if (internalAlign == 2)
+            running += spare;
+    }
+    CCarriedRounding gaps;
+    for (CLayoutElement* element : Ordered(false))
+    {
+        ILayoutCell* const cell = element->GetCell();
+        if (!cell->GetDisplay())
+        {
+            cell->SetSizeAndArrange(Core::CDoublePoint(), Core::C2DPoint());
+            continue;
+        }
+        const CLayoutOptions& options = element->GetOptions();
+        const Core::C2DSize childSize = GetScaledSize(cell);
+        Core::C2DPoint position;
+        GroupAxisCoordinate(position, axis) =
+            IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) - Margin(axis) : running;
+        GroupAxisCoordinate(position, cross) =
+            IsGroupPositionSet(options, cross)
+                ? GroupExplicitPosition(options, cross) - Margin(cross)
+                : CrossOffset(cross, GroupChildAlign(options, cross), GroupAxisLength(size, cross),
+                              GroupAxisLength(childSize, cross));
+        PlaceChild(cell, origin, position);
+        running = GroupAxisCoordinate(position, axis) + GroupAxisLength(childSize, axis) + gaps.Take(m_effectiveSpacing);
+    }
+}
+
+void CGroupLayoutCell::PlaceStack(const Core::CDoublePoint& origin)
+{
+    const Core::C2DSize size = GetSize();
+    for (CLayoutElement* element : Ordered(false))
+    {
+        const CLayoutOptions& options = element->GetOptions();
+        const Core::C2DSize childSize = GetScaledSize(element->GetCell());
+        Core::C2DPoint position;
+        for (std::int32_t axis = 0; axis < 2; ++axis)
+        {
+            GroupAxisCoordinate(position, axis) =
+                IsGroupPositionSet(options, axis)
+                    ? GroupExplicitPosition(options, axis) - Margin(axis)
+                    : CrossOffset(axis, GroupChildAlign(options, axis), GroupAxisLength(size, axis),
+                                  GroupAxisLength(childSize, axis));
+        }
+        PlaceChild(element->GetCell(), origin, position);
+    }
+}
+
+// Lines are laid out by temporary groups: a container of the other type with
+// the group's size, margins and alignment, spaced by the margin across the
+// lines; each line a group of this type holding one proxy per child with the
+// child's options. The children then take their proxies' sizes and places.
+void CGroupLayoutCell::PlaceReflowed(std::int32_t axis, const Core::CDoublePoint& origin)
+{
+    const std::int32_t cross = 1 - axis;
+    const Core::C2DSize size = GetSize();
+    const std::int32_t available = GroupAxisLength(size, axis) - 2 * Margin(axis);
+
+    auto container = std::make_unique<CGroupLayoutCell>(size, GetHMargin(), GetVMargin(), Margin(cross), cross);
+    container->SetAutoSize(false);
+    container->SetInternalAlignment(std::make_pair(GetInternalHAlign(), GetInternalVAlign()));
+
+    struct PlacedChild
+    {
+        ILayoutCell* cell;
+        CGroupLayoutCell* line;
+        CGroupLayoutCell* proxy;
+    };
+    std::vector<PlacedChild> placed;
+    CGroupLayoutCell* line = nullptr;
+    std::int32_t lineRun = 0;
+    CCarriedRounding gaps;
+    for (CLayoutElement* element : Ordered(false))
+    {
+        ILayoutCell* const cell = element->GetCell();
+        if (!cell->GetDisplay())
+        {
+            cell->SetSizeAndArrange(Core::CDoublePoint(), Core::C2DPoint());
+            continue;
+        }
+        const CLayoutOptions& options = element->GetOptions();
+        const Core::C2DSize childSize = GetScaledSize(cell);
+        if (line == nullptr || lineRun + GroupAxisLength(childSize, axis) > available)
+        {
+            Core::C2DSize lineSize;
+            GroupAxisLength(lineSize, axis) = available;
+            line = new CGroupLayoutCell(lineSize, 0, 0, m_spacing, axis);
+            line->SetSpacingFlex(m_spacingFlex);
+            line->SetInternalAlignment(std::make_pair(GetInternalHAlign(), GetInternalVAlign()));
+            if (axis == 0)
+                line->SetAutoWidth(false);
+            else
+                line->SetAutoHeight(false);
+            container->AddCell(line, CLayoutOptions(), 1);
+            lineRun = 0;
+        }
+        lineRun = IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) + GroupAxisLength(childSize, axis)
+                                                    : lineRun + GroupAxisLength(childSize, axis);
+        lineRun += gaps.Take(m_effectiveSpacing);
+        auto* proxy = new CGroupLayoutCell(childSize, 0, 0, 0, kLayoutHorizontal);
+        proxy->SetAutoSize(false);
+        line->AddCell(proxy, options, 1);
+        placed.push_back(PlacedChild{cell, line, proxy});
+    }
+
+    container->UpdateSize();
+    container->SetSizeAndArrange(Core::CDoublePoint(), Core::C2DPoint());
+    for (const PlacedChild& child : placed)
+    {
+        SetScaledSize(child.cell, child.proxy->GetSize());
+        Core::C2DPoint position = child.proxy->GetPosition();
+        position += child.line->GetPosition();
+        PlaceChild(child.cell, origin, position);
+    }
+}
+
+} // namespace Orvex::Layout

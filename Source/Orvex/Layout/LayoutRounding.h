@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+// How layout turns real amounts into pixels.
+namespace Orvex::Layout
+{
+
+// Half away from zero: 2.5 gives 3, -2.5 gives -3.
+inline std::int32_t RoundLayoutValue(double value)
+{
+    return static_cast<std::int32_t>(value >= 0.0 ? value + 0.5 : value - 0.5);
+}
+
+// Fractions of an available length are truncated instead.
+inline std::int32_t TruncateLayoutValue(double value)
+{
+    return static_cast<std::int32_t>(value);
+}
+
+// Turns a sequence of real amounts into pixels, carrying each rounding error
+// into the next amount, so the pixel total stays within half a pixel of the
+// real total (gaps of 2.5 take 3, 2, 3, 2 ...).
+class CCarriedRounding
+{
+public:
+    std::int32_t Take(double amount)
+    {
+        m_carry += amount;
+        const std::int32_t pixels = RoundLayoutValue(m_carry);
+        m_carry -= pixels;
+        return pixels;
+    }
+    double GetCarry() const { return m_carry; }
+
+private:
+    double m_carry = 0.0;
+};
+
+} // namespace Orvex::Layout
