@@ -81,7 +81,7 @@ TEST(AaxParameterTest, TheHostsValueIsTakenAndEchoedToItsAutomation)
     parameter->SetValue(8.0);
     EXPECT_DOUBLE_EQ(5.0, parameter->GetValue());
     ASSERT_EQ(1u, automation.requests.size());
-    EXPECT_EQ("Gain", automation.requests[0].first);
+    EXPECT_STREQ("Gain", automation.requests[0].first);
     EXPECT_DOUBLE_EQ(0.8, automation.requests[0].second);
     EXPECT_EQ(1u, automation.touches.size());
     EXPECT_EQ(1u, automation.releases.size());

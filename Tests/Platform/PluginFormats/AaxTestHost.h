@@ -413,54 +413,71 @@ public:
     bool reject = false;
 };
 
-// The host's automation: records gestures and requests; when it answers, a
-// request comes back at once as the host's new value.
+// The host's automation: records gestures and requests (into room made up
+// front: recording allocates nothing); when it answers, a request comes back
+// at once as the host's new value.
 class CAaxAutomation final : public AAX_IAutomationDelegate
 {
 public:
-    AAX_Result Touch(AAX_CParamID id) override
+    using Record = std::pair<AAX_CParamID, double>;
+
+    CAaxAutomation()
     {
-        touches.emplace_back(id);
-        return AAX_SUCCESS;
+        for (auto* records : {&touches, &releases, &renamed})
+            records->reserve(kRoom);
+        requests.reserve(kRoom);
+        current.reserve(kRoom);
     }
-    AAX_Result Release(AAX_CParamID id) override
-    {
-        releases.emplace_back(id);
-        return AAX_SUCCESS;
-    }
+    AAX_Result Touch(AAX_CParamID id) override { return Keep(touches, id); }
+    AAX_Result Release(AAX_CParamID id) override { return Keep(releases, id); }
     AAX_Result PostSetValueRequest(AAX_CParamID id, double normalized) override
     {
-        requests.emplace_back(id, normalized);
+        if (requests.size() < kRoom)
+            requests.emplace_back(id, normalized);
         if (answer && parameters != nullptr)
             parameters->UpdateParameterNormalizedValue(id, normalized);
         return AAX_SUCCESS;
     }
     AAX_Result PostCurrentValue(AAX_CParamID id, double normalized) override
     {
-        current.emplace_back(id, normalized);
+        if (current.size() < kRoom)
+            current.emplace_back(id, normalized);
         return AAX_SUCCESS;
     }
-    AAX_Result ParameterNameChanged(AAX_CParamID id) override
+    AAX_Result ParameterNameChanged(AAX_CParamID id) override { return Keep(renamed, id); }
+    void Clear()
     {
-        renamed.emplace_back(id);
-        return AAX_SUCCESS;
+        for (auto* records : {&touches, &releases, &renamed})
+            records->clear();
+        requests.clear();
+        current.clear();
     }
 
+    static constexpr std::size_t kRoom = 1 << 16;
     AAX_CEffectParameters* parameters = nullptr;
     bool answer = false;
-    std::vector<std::string> touches;
-    std::vector<std::string> releases;
-    std::vector<std::pair<std::string, double>> requests;
-    std::vector<std::pair<std::string, double>> current;
-    std::vector<std::string> renamed;
+    std::vector<AAX_CParamID> touches;
+    std::vector<AAX_CParamID> releases;
+    std::vector<Record> requests;
+    std::vector<Record> current;
+    std::vector<AAX_CParamID> renamed;
+
+private:
+    static AAX_Result Keep(std::vector<AAX_CParamID>& records, AAX_CParamID id)
+    {
+        if (records.size() < kRoom)
+            records.push_back(id);
+        return AAX_SUCCESS;
+    }
 };
 
 // One instance's render context over buffers the test owns.
 struct CAaxRenderContext
 {
-    CAaxRenderContext(CAaxController& controller, std::int32_t inputs, std::int32_t outputs, std::int32_t length)
-        : input(static_cast<std::size_t>(inputs), std::vector<float>(static_cast<std::size_t>(length), 0.0F)),
-          output(static_cast<std::size_t>(outputs), std::vector<float>(static_cast<std::size_t>(length), 0.0F))
+    CAaxRenderContext(CAaxController& controller, std::int32_t inputs, std::int32_t outputs, std::int32_t frames)
+        : input(static_cast<std::size_t>(inputs), std::vector<float>(static_cast<std::size_t>(frames), 0.0F)),
+          output(static_cast<std::size_t>(outputs), std::vector<float>(static_cast<std::size_t>(frames), 0.0F)),
+          length(frames)
     {
         for (auto& channel : input)
             inputPointers.push_back(channel.data());
@@ -475,7 +492,6 @@ struct CAaxRenderContext
         context.outputs = outputPointers.data();
         context.bufferLength = &length;
         context.sideChainIndex = &sideChain;
-        this->length = length;
     }
     // One call of the process procedure with this context alone.
     void Render(AAX_CProcessProc process, std::int32_t n)
@@ -487,9 +503,9 @@ struct CAaxRenderContext
 
     std::vector<std::vector<float>> input;
     std::vector<std::vector<float>> output;
+    std::int32_t length;
     std::vector<float*> inputPointers;
     std::vector<float*> outputPointers;
-    std::int32_t length = 0;
     std::int32_t sideChain = 0;
     AAX_SPlayerRenderContext context{};
 };

@@ -53,6 +53,8 @@ public:
     void OnHostValue(double normalized);
     // An output's write: the AAX parameter follows without automation.
     void SetValueFromPlugin(double value);
+    // Stores without telling the AAX parameter.
+    void StoreQuietly(double value) { StoreValue(value); }
 
     double RealToNormalized(double value) const;
     double NormalizedToReal(double normalized) const;
