@@ -69,6 +69,8 @@ public:
     virtual bool Automatable() const = 0;
     virtual void SetAutomationDelegate(AAX_IAutomationDelegate* delegate) = 0;
     virtual bool GetValueString(std::int32_t maxLength, AAX_CString* text) const = 0;
+    // The host's typed value: false when the display delegate does not read it.
+    virtual bool SetValueWithString(const AAX_CString& text) = 0;
 };
 
 template <typename T>
@@ -189,6 +191,14 @@ public:
     bool GetValueString(std::int32_t maxLength, AAX_CString* text) const override
     {
         return text != nullptr && m_display->ValueToString(m_value.load(), maxLength, text);
+    }
+    bool SetValueWithString(const AAX_CString& text) override
+    {
+        T value{};
+        if (!m_display->StringToValue(text, &value))
+            return false;
+        SetValue(m_taper->ConstrainRealValue(value));
+        return true;
     }
     const AAX_ITaperDelegate<T>& GetTaperDelegate() const { return *m_taper; }
     const AAX_IDisplayDelegate<T>& GetDisplayDelegate() const { return *m_display; }

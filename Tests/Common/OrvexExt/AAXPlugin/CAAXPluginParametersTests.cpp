@@ -322,3 +322,26 @@ TEST_F(AAXParametersTest, ValueTextsCarryTheUnitAndFitTheLengthAsked)
 }
 
 } // namespace
+
+namespace
+{
+
+using AAXNamesTest = AAXTesting::AAXPlugTest;
+
+TEST_F(AAXNamesTest, ARestoredStateWithOtherDescriptionsRenamesOnceAndTellsTheHostOnce)
+{
+    auto& plug = Make();
+    auto saved = SaveChunk();
+    // The script now declares other names (as a restored state may bring).
+    filter->Params().GetStorage()[0].SetName("Cutoff");
+    ASSERT_EQ(AAX_SUCCESS, plug.SetChunk(AAXTesting::kTestChunkID, saved->Chunk(), saved->bytes));
+    EXPECT_EQ("Cutoff", plug.GetParameter(1)->Name());
+    EXPECT_EQ("Bypass", plug.GetParameter(0)->Name());
+    EXPECT_EQ(1u, controller.Count(AAX_eNotificationEvent_ParameterMappingChanged));
+    // The timer finds nothing more to do.
+    timers.TickAll();
+    ASSERT_EQ(AAX_SUCCESS, plug.SetChunk(AAXTesting::kTestChunkID, saved->Chunk(), saved->bytes));
+    EXPECT_EQ(1u, controller.Count(AAX_eNotificationEvent_ParameterMappingChanged));
+}
+
+} // namespace
