@@ -28,7 +28,14 @@ constexpr std::uint32_t kAllMidiChannels = 0xFFFF;
 constexpr std::uint32_t kInstancePacketBytes = sizeof(void*);
 constexpr std::uint32_t kBypassPacketBytes = 4;
 
-#define AAX_DESCRIBE_ASSERT(condition) AAX_ASSERT_AT(kDescribeSourceName, condition)
+// A failed call of the description is reported, and the description goes on.
+#define AAX_DESCRIBE_CHECK(call)                                                                                       \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const AAX_Result err = (call);                                                                                 \
+        if (err != AAX_SUCCESS)                                                                                        \
+            AAX_HandleAssertFailure(kDescribeSourceName, __LINE__, "err == AAX_SUCCESS");                              \
+    } while (false)
 
 std::string ReplaceAll(std::string text, const char* what, const char* with)
 {
@@ -262,16 +269,15 @@ void DescribeComponent(const IIOConfiguration& configuration, AAX_IComponentDesc
                        std::int32_t number, std::int32_t variant, bool forceMono, const AAXDescribeSource& source)
 {
     namespace Fields = AAX_SPlayerRenderFields;
-    AAX_DESCRIBE_ASSERT(component.AddDataInPort(Fields::kBypass, kBypassPacketBytes, AAX_eDataInPortType_Unbuffered) ==
-                        AAX_SUCCESS);
+    AAX_DESCRIBE_CHECK(component.AddDataInPort(Fields::kBypass, kBypassPacketBytes, AAX_eDataInPortType_Unbuffered));
     // The render state's address travels in a pointer-sized packet.
-    AAX_DESCRIBE_ASSERT(component.AddDataInPort(Fields::kInstance, kInstancePacketBytes,
-                                                AAX_eDataInPortType_Unbuffered) == AAX_SUCCESS);
-    AAX_DESCRIBE_ASSERT(component.AddAudioIn(Fields::kInputs) == AAX_SUCCESS);
-    AAX_DESCRIBE_ASSERT(component.AddAudioOut(Fields::kOutputs) == AAX_SUCCESS);
-    AAX_DESCRIBE_ASSERT(component.AddAudioBufferLength(Fields::kBufferLength) == AAX_SUCCESS);
+    AAX_DESCRIBE_CHECK(component.AddDataInPort(Fields::kInstance, kInstancePacketBytes,
+                                                AAX_eDataInPortType_Unbuffered));
+    AAX_DESCRIBE_CHECK(component.AddAudioIn(Fields::kInputs));
+    AAX_DESCRIBE_CHECK(component.AddAudioOut(Fields::kOutputs));
+    AAX_DESCRIBE_CHECK(component.AddAudioBufferLength(Fields::kBufferLength));
     if (HasSideChain(configuration))
-        AAX_DESCRIBE_ASSERT(component.AddSideChainIn(Fields::kSideChain) == AAX_SUCCESS);
+        AAX_DESCRIBE_CHECK(component.AddSideChainIn(Fields::kSideChain));
 
     const auto& outBusses = configuration.GetOutputBusses();
     for (std::int32_t i = 1; i < outBusses.GetCount(); ++i)
@@ -289,7 +295,7 @@ void DescribeComponent(const IIOConfiguration& configuration, AAX_IComponentDesc
                           kAllMidiChannels);
 
     AAX_IPropertyMap* properties = component.NewPropertyMap();
-    AAX_DESCRIBE_ASSERT(properties);
+    AAX_ASSERT_AT(kDescribeSourceName, properties);
     if (properties == nullptr)
         return;
     properties->AddProperty(AAX_eProperty_ManufacturerID, static_cast<std::int32_t>(source.manufacturerAvidId));
@@ -320,8 +326,7 @@ void DescribeComponent(const IIOConfiguration& configuration, AAX_IComponentDesc
                                                               : Orvex::Graphics::NumberToFourCharCode(number + 1000)));
     if (!source.options.suppressProperty110)
         properties->AddProperty(AAX_eProperty_UsesClientGUI, 1);
-    AAX_DESCRIBE_ASSERT(component.AddProcessProc_Native(&RenderAudio, properties, nullptr, nullptr, nullptr) ==
-                        AAX_SUCCESS);
+    AAX_DESCRIBE_CHECK(component.AddProcessProc_Native(&RenderAudio, properties, nullptr, nullptr, nullptr));
 }
 
 AAX_Result DescribeEffect(const Orvex::Audio::DSP::IProcessInfo& processInfo, AAX_IEffectDescriptor& descriptor,
@@ -332,10 +337,10 @@ AAX_Result DescribeEffect(const Orvex::Audio::DSP::IProcessInfo& processInfo, AA
         for (const std::string& name : PackageNameLines(*source.packageInfo))
             descriptor.AddName(name.c_str());
     }
-    AAX_DESCRIBE_ASSERT(descriptor.AddProcPtr(reinterpret_cast<void*>(source.createParameters),
-                                              AAX_ProcPtrID_Create_EffectParameters) == AAX_SUCCESS);
-    AAX_DESCRIBE_ASSERT(descriptor.AddProcPtr(reinterpret_cast<void*>(source.createGUI),
-                                              AAX_ProcPtrID_Create_EffectGUI) == AAX_SUCCESS);
+    AAX_DESCRIBE_CHECK(descriptor.AddProcPtr(reinterpret_cast<void*>(source.createParameters),
+                                              AAX_ProcPtrID_Create_EffectParameters));
+    AAX_DESCRIBE_CHECK(descriptor.AddProcPtr(reinterpret_cast<void*>(source.createGUI),
+                                              AAX_ProcPtrID_Create_EffectGUI));
 
     if (AAX_IPropertyMap* properties = descriptor.NewPropertyMap())
     {
@@ -371,7 +376,7 @@ AAX_Result DescribeEffect(const Orvex::Audio::DSP::IProcessInfo& processInfo, AA
                 return AAX_ERROR_NULL_OBJECT;
             DescribeComponent(configuration, *component, number, variant, false, source);
             result = descriptor.AddComponent(component);
-            AAX_DESCRIBE_ASSERT(result == AAX_SUCCESS);
+            AAX_DESCRIBE_CHECK(result);
         }
     }
     return result;
@@ -396,7 +401,7 @@ AAX_Result DescribeEffects(AAX_ICollection* collection, const AAXDescribeSource&
     const std::string effectID = std::string(source.manufacturerReverseId != nullptr ? source.manufacturerReverseId : "") +
                                  "." + (source.moduleFileName != nullptr ? source.moduleFileName : "");
     const AAX_Result result = collection->AddEffect(effectID.c_str(), descriptor);
-    AAX_DESCRIBE_ASSERT(result == AAX_SUCCESS);
+    AAX_ASSERT_AT(kDescribeSourceName, result == AAX_SUCCESS);
     collection->SetManufacturerName(source.packageInfo != nullptr && source.packageInfo->GetManufacturer() != nullptr
                                         ? source.packageInfo->GetManufacturer()
                                         : "");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -228,6 +229,41 @@ TEST_F(AAXDescribeTest, FailuresReachTheCaller)
     g_describedInfo = nullptr;
     EXPECT_EQ(AAX_ERROR_NULL_OBJECT, DescribeEffects(&collection, source)) << "no filter";
     EXPECT_EQ(AAX_ERROR_NULL_OBJECT, DescribeEffects(nullptr, source));
+}
+
+std::vector<std::string> g_describeReports;
+
+void RecordDescribeReport(const char* file, std::int32_t, const char* expression)
+{
+    g_describeReports.push_back(std::string(file) + ": " + expression);
+}
+
+TEST_F(AAXDescribeTest, FailedCallsAreReportedToTheAssertionHookAndTheDescriptionGoesOn)
+{
+    g_describeReports.clear();
+    AAX_SetAssertionHook(&RecordDescribeReport);
+    collection = CAaxCollection();
+    const CProcessInfo info = ListedProcessInfo({CIOConfiguration(4, 4, "Quad")});
+    g_describedInfo = &info;
+    // The descriptor refuses the components and has no property maps for them.
+    AAX_IEffectDescriptor* descriptor = collection.NewDescriptor();
+    auto* effect = static_cast<CAaxEffect*>(descriptor);
+    effect->addComponentResult = -7;
+    EXPECT_EQ(-7, DescribeEffect(info, *effect, source));
+    AAX_SetAssertionHook(nullptr);
+    EXPECT_EQ(2u, effect->components.size()) << "both variants were tried";
+    const std::string refused = "AAXPluginDescribe: err == AAX_SUCCESS";
+    EXPECT_EQ(2, std::count(g_describeReports.begin(), g_describeReports.end(), refused));
+
+    g_describeReports.clear();
+    AAX_SetAssertionHook(&RecordDescribeReport);
+    CAaxComponent component;
+    component.refuseMaps = true;
+    DescribeComponent(info.GetIOConfigurations().GetAt(0) != nullptr ? *info.GetIOConfigurations().GetAt(0) : info,
+                      component, 0, 0, false, source);
+    AAX_SetAssertionHook(nullptr);
+    EXPECT_EQ(std::vector<std::string>{"AAXPluginDescribe: properties"}, g_describeReports);
+    EXPECT_EQ(nullptr, component.process) << "no process procedure without properties";
 }
 
 TEST_F(AAXDescribeTest, PackageNamesAreStrippedAndShortened)
