@@ -151,7 +151,10 @@ bool WindowSystem::QueueInputLocked(WindowHandle target, RawInput&& input)
     }
     ThreadQueue& queue = *record->queue;
     queue.input.push_back(std::move(input));
-    queue.posted.push_back(Message{target, kRawInputMarker, 0, 0});
+    // The marker names no window: input outlives the window it was aimed at
+    // (it is routed again when taken), and the markers stay paired with the
+    // input in order.
+    queue.posted.push_back(Message{WindowHandle(), kRawInputMarker, 0, 0});
     queue.wake.notify_all();
     return true;
 }

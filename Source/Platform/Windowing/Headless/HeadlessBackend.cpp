@@ -88,6 +88,18 @@ void* HeadlessBackend::BeginPaint(WindowHandle window, const RectList&)
     return SurfaceOfLocked(window);
 }
 
+void HeadlessBackend::EndPaint(WindowHandle window, const RectList&)
+{
+    // The paint may have written the pixels through another surface over the
+    // same memory (the raster layer's bitmap): cairo must read them again.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_surfaces.find(window);
+    if (found != m_surfaces.end())
+    {
+        cairo_surface_mark_dirty(found->second.get());
+    }
+}
+
 bool HeadlessBackend::FillBackground(WindowHandle window, const RectList& region, std::uint32_t colour)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

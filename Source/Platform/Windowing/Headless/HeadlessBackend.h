@@ -38,6 +38,7 @@ public:
     HeadlessClipboardStore& Clipboard() override { return m_clipboard; }
 
     void* BeginPaint(WindowHandle window, const RectList& region) override;
+    void EndPaint(WindowHandle window, const RectList& region) override;
     bool FillBackground(WindowHandle window, const RectList& region, std::uint32_t colour) override;
     // Reads the surfaces under the back end's lock; a window painting on
     // another thread at that moment may show half drawn.

@@ -405,6 +405,31 @@ TEST_F(WindowInput, KeysWithoutFocusGoToTheActiveWindowAndADisabledFocusGetsNone
     m_system.EnableWindow(window, true);
 }
 
+TEST_F(WindowInput, InputLeftForADestroyedWindowDoesNotDisturbLaterInput)
+{
+    Probe& gone = NewProbe();
+    const WindowHandle first = MakeAt(gone, Rect{0, 0, 100, 100});
+    m_system.SetFocus(first);
+    Click(Point{5, 5}, 0);
+    Key('D', true);
+    m_system.DestroyWindow(first);
+    Probe& probe = NewProbe();
+    const WindowHandle second = MakeAt(probe, Rect{0, 0, 100, 100});
+    m_system.SetFocus(second);
+    Key('E', true);
+    Click(Point{6, 6}, 1000);
+    Pump();
+    // Input is routed when taken: what was aimed at the first window goes to
+    // what is under the pointer, and to the focus, by then.
+    const auto log = Only(probe.Log(), {WM_KEYDOWN, WM_LBUTTONDOWN});
+    ASSERT_EQ(IdsOf(log), (std::vector<MessageId>{WM_LBUTTONDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_LBUTTONDOWN}));
+    EXPECT_EQ(log[1].wParam, static_cast<WParam>('D'));
+    EXPECT_EQ(log[2].wParam, static_cast<WParam>('E'));
+    EXPECT_EQ(gone.Count(WM_KEYDOWN), 0u);
+    Key('D', false);
+    Key('E', false);
+}
+
 TEST_F(WindowInput, WindowManagerCloseEndsTheWindow)
 {
     Probe& probe = NewProbe();
