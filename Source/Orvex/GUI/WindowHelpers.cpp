@@ -85,9 +85,9 @@ void SetWidgetProperty(NativeHandle window, CWidgetBase* widget)
     SetHandleProperty(window, WidgetPropertyName(), widget);
 }
 
-void SetWindowProperty(NativeHandle window, CWindowBase* window_)
+void SetWindowProperty(NativeHandle window, CWindowBase* object)
 {
-    SetHandleProperty(window, WindowPropertyName(), window_);
+    SetHandleProperty(window, WindowPropertyName(), object);
 }
 
 CWidgetBase* GetWidgetFromHandle(NativeHandle window)

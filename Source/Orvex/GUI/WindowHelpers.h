@@ -40,7 +40,7 @@ constexpr const char* kNullWindowMark = "_Orvex::GUI::IWindow::IsNullWindow_";
 void SetHandleProperty(NativeHandle window, const std::string& name, void* object);
 void* GetHandleProperty(NativeHandle window, const std::string& name);
 void SetWidgetProperty(NativeHandle window, CWidgetBase* widget);
-void SetWindowProperty(NativeHandle window, CWindowBase* window_);
+void SetWindowProperty(NativeHandle window, CWindowBase* object);
 CWidgetBase* GetWidgetFromHandle(NativeHandle window);
 CWindowBase* GetWindowFromHandle(NativeHandle window);
 bool HasNullWindowMark(NativeHandle window);

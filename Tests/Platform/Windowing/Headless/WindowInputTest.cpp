@@ -7,6 +7,7 @@
 #include "Platform/Windowing/WindowingTestSupport.h"
 
 #include <string>
+#include <thread>
 
 namespace Platform::Windowing::Testing
 {
@@ -428,6 +429,36 @@ TEST_F(WindowInput, InputLeftForADestroyedWindowDoesNotDisturbLaterInput)
     EXPECT_EQ(gone.Count(WM_KEYDOWN), 0u);
     Key('D', false);
     Key('E', false);
+}
+
+TEST_F(WindowInput, InputFromAnotherThreadReachesTheOwnerInOrder)
+{
+    // As a back end's reader thread brings events in while the GUI thread
+    // runs its loop.
+    Probe& probe = NewProbe();
+    m_system.SetFocus(MakeAt(probe, Rect{0, 0, 100, 100}));
+    Watchdog watchdog;
+    std::thread reader([&] {
+        for (std::uint32_t i = 0; i < 20; ++i)
+        {
+            m_system.InputPointerMove(Point{static_cast<std::int32_t>(i), 1}, i);
+        }
+        KeyInput key;
+        key.key = 'Z';
+        m_system.InputKey(key);
+        key.down = false;
+        m_system.InputKey(key);
+    });
+    PumpUntil([&] { return probe.Count(WM_KEYUP) == 1; });
+    reader.join();
+    Pump();
+    const auto moves = Only(probe.Log(), {WM_MOUSEMOVE});
+    ASSERT_EQ(moves.size(), 20u);
+    for (std::size_t i = 0; i < moves.size(); ++i)
+    {
+        EXPECT_EQ(PointFromParam(moves[i].lParam).x, static_cast<std::int32_t>(i));
+    }
+    EXPECT_EQ(IdsOf(Only(probe.Log(), {WM_MOUSEMOVE, WM_KEYDOWN})).back(), static_cast<MessageId>(WM_KEYDOWN));
 }
 
 TEST_F(WindowInput, WindowManagerCloseEndsTheWindow)
