@@ -61,16 +61,7 @@ protected:
     WindowHandle MakeAt(Probe& probe, Rect rect, WindowHandle parent = {}, const char* className = kProbeClass,
                         std::uint32_t style = WS_VISIBLE)
     {
-        WindowCreateInfo info;
-        info.className = className;
-        info.parent = parent;
-        info.createParam = &probe;
-        info.style = style;
-        info.x = rect.left;
-        info.y = rect.top;
-        info.width = rect.Width();
-        info.height = rect.Height();
-        const WindowHandle window = m_system.CreateWindow(info);
+        const WindowHandle window = MakeWindowAt(className, &probe, rect, parent, style);
         if (!parent)
         {
             m_own.push_back(window);

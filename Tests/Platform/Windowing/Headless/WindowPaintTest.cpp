@@ -44,16 +44,7 @@ protected:
     WindowHandle MakeFilled(Probe& probe, const char* className, Rect rect, WindowHandle parent,
                             std::uint32_t style = WS_VISIBLE)
     {
-        WindowCreateInfo info;
-        info.className = className;
-        info.parent = parent;
-        info.createParam = &probe;
-        info.style = style;
-        info.x = rect.left;
-        info.y = rect.top;
-        info.width = rect.Width();
-        info.height = rect.Height();
-        const WindowHandle window = m_system.CreateWindow(info);
+        const WindowHandle window = MakeWindowAt(className, &probe, rect, parent, style);
         if (!parent)
         {
             m_tops.push_back(window);
