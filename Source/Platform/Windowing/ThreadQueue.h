@@ -3,10 +3,14 @@
 // Internal to the windowing layer: the state behind one thread's queue. Every
 // field is guarded by WindowSystem's mutex.
 
+#include "Platform/Windowing/Geometry.h"
+#include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/Message.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -36,6 +40,64 @@ struct QueueTimer
     std::chrono::steady_clock::time_point due;
 };
 
+// Input a back end brought in, waiting in the owner's queue in its place
+// among posted messages. Pointer input is routed (hit test, cursor, double
+// clicks) and key input addressed to the focus when it reaches the front, on
+// the owner thread.
+struct RawInput
+{
+    enum class Kind
+    {
+        Move,
+        Button,
+        Wheel,
+        Key,
+    };
+    Kind kind = Kind::Move;
+    Point screen;
+    PointerButton button = PointerButton::Left;
+    bool down = false;
+    int wheelDelta = 0;
+    bool horizontal = false;
+    // The pointer left all of our windows.
+    bool outside = false;
+    std::uint32_t timeMs = 0;
+    // MK_ bits as they stand after the event.
+    unsigned modifiers = 0;
+    // Key input: the message as made at input time, and the key state after it.
+    MessageId keyMessage = 0;
+    WParam keyWParam = 0;
+    LParam keyLParam = 0;
+    std::u16string text;
+    bool hasText = false;
+    std::array<std::uint8_t, 256> keyState{};
+};
+
+// The pointer tracking TrackMouseEvent asked for (one window per thread).
+struct MouseTracking
+{
+    WindowHandle window;
+    unsigned flags = 0;
+    std::chrono::milliseconds hoverTime{400};
+    // Where the pointer rests (client coordinates) and since when.
+    Point hoverPoint;
+    std::chrono::steady_clock::time_point hoverDue;
+    bool hoverArmed = false;
+};
+
+// The last button press, for double clicks.
+struct LastClick
+{
+    WindowHandle window;
+    PointerButton button = PointerButton::Left;
+    Point screen;
+    std::uint32_t timeMs = 0;
+    bool valid = false;
+};
+
+// Posted messages of this id stand for the first RawInput waiting.
+inline constexpr MessageId kRawInputMarker = 0x00010000;
+
 struct ThreadQueue
 {
     // Only the owning thread waits on it, for posts, sends addressed to it
@@ -45,6 +107,13 @@ struct ThreadQueue
     std::deque<std::shared_ptr<PendingSend>> sends;
     std::vector<QueueTimer> timers;
     bool open = true;
+
+    std::deque<RawInput> input;
+    // Windows with an update area, oldest first.
+    std::vector<WindowHandle> paints;
+    WindowHandle focus;
+    MouseTracking tracking;
+    LastClick lastClick;
 };
 
 } // namespace Platform::Windowing

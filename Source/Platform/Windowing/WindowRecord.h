@@ -3,9 +3,13 @@
 // Internal to the windowing layer: what WindowSystem knows of one window.
 // Guarded by WindowSystem's mutex.
 
+#include "Platform/Windowing/Cursors.h"
+#include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowHandle.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +28,8 @@ struct WindowRecord
     WindowHandle parent;
     // In creation order.
     std::vector<WindowHandle> children;
+    // The same children, topmost first.
+    std::vector<WindowHandle> zChildren;
     std::thread::id owner;
     // The owner's queue, which receives the window's messages and timers.
     std::shared_ptr<ThreadQueue> queue;
@@ -33,6 +39,31 @@ struct WindowRecord
     bool destroying = false;
     // The back end accepted the window and must hear of its end.
     bool backendAttached = false;
+
+    // From the class.
+    std::uint32_t classStyle = 0;
+    std::uint32_t background = 0;
+    CursorHandle cursor = nullptr;
+
+    std::uint32_t style = 0;
+    std::uint32_t exStyle = 0;
+    bool hasMenu = false;
+    // The window rectangle in the parent's client coordinates (a child) or in
+    // screen coordinates (a top-level window).
+    Rect rect;
+    WindowHandle ownerWindow;
+    std::string text;
+    std::map<std::string, void*> properties;
+    std::uint8_t alpha = 255;
+
+    // The area waiting for WM_PAINT, client coordinates.
+    RectList update;
+    bool erasePending = false;
+    // Listed in the queue's paint list.
+    bool paintListed = false;
+    // The area handed out by the BeginPaint under way (WM_ERASEBKGND's
+    // default fills it).
+    RectList painting;
 };
 
 } // namespace Platform::Windowing

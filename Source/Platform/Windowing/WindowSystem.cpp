@@ -5,16 +5,14 @@
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/KeptObjects.h"
 #include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/PaintInfo.h"
 #include "Platform/Windowing/ThreadQueue.h"
-#include "Platform/Windowing/VirtualKeys.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowRecord.h"
+#include "Platform/Windowing/WindowStyles.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <cstdint>
 
 namespace Platform::Windowing
 {
@@ -79,7 +77,7 @@ bool WindowSystem::RegisterWindowClass(const WindowClass& windowClass)
         return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_classes.emplace(windowClass.name, ClassEntry{windowClass.procedure, 0}).second;
+    return m_classes.emplace(windowClass.name, ClassEntry{windowClass, 0}).second;
 }
 
 bool WindowSystem::UnregisterWindowClass(const std::string& name)
@@ -122,18 +120,46 @@ WindowHandle WindowSystem::CreateWindow(const WindowCreateInfo& info)
                 return {};
             }
         }
+        if (info.owner && (info.parent || FindLocked(info.owner) == nullptr))
+        {
+            return {};
+        }
         auto record = std::make_unique<WindowRecord>();
         handle = WindowHandle::FromValue(++m_lastHandle);
         record->className = info.className;
-        record->procedure = windowClass->second.procedure;
+        record->procedure = windowClass->second.windowClass.procedure;
         record->parent = info.parent;
         record->owner = std::this_thread::get_id();
         record->queue = QueueOfCallerLocked();
         record->messageOnly = info.messageOnly;
+        record->classStyle = windowClass->second.windowClass.style;
+        record->background = windowClass->second.windowClass.background;
+        record->cursor = windowClass->second.windowClass.cursor;
+        record->style = info.style;
+        if (info.parent)
+        {
+            record->style |= WS_CHILD;
+        }
+        record->exStyle = info.exStyle;
+        record->hasMenu = info.hasMenu;
+        record->rect = Rect{info.x, info.y, info.x + std::max(info.width, 0), info.y + std::max(info.height, 0)};
+        record->ownerWindow = info.owner;
+        record->text = info.text;
         procedure = record->procedure;
         if (parent != nullptr)
         {
             parent->children.push_back(handle);
+            // Children go below their older siblings, top-level windows above
+            // the others (below the topmost ones unless topmost themselves).
+            parent->zChildren.push_back(handle);
+        }
+        else if (!info.messageOnly)
+        {
+            PlaceInZOrderLocked(handle, *record, HWND_TOP);
+        }
+        if ((record->style & WS_VISIBLE) != 0 && !info.messageOnly)
+        {
+            InvalidateLocked(handle, *record, nullptr, true);
         }
         ++windowClass->second.windowCount;
         m_windows.emplace(handle, std::move(record));
@@ -237,6 +263,9 @@ bool WindowSystem::RemoveRecordLocked(WindowHandle window)
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     }
+    auto& zSiblings = SiblingsLocked(record);
+    zSiblings.erase(std::remove(zSiblings.begin(), zSiblings.end(), window), zSiblings.end());
+    ForgetWindowLocked(window, record);
     // Children can outlive their parent only when their own destruction is
     // still in progress further up the stack.
     for (const WindowHandle child : record.children)
@@ -264,6 +293,7 @@ bool WindowSystem::RemoveRecordLocked(WindowHandle window)
     queue.timers.erase(std::remove_if(queue.timers.begin(), queue.timers.end(),
                                       [window](const QueueTimer& timer) { return timer.window == window; }),
                        queue.timers.end());
+    queue.paints.erase(std::remove(queue.paints.begin(), queue.paints.end(), window), queue.paints.end());
 
     // A class cannot be unregistered while it has windows, so its entry exists.
     --m_classes.at(record.className).windowCount;
@@ -337,13 +367,98 @@ WindowProcedure WindowSystem::SetProcedure(WindowHandle window, WindowProcedure 
     return procedure;
 }
 
-LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam, LParam)
+LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
 {
-    if (id == WM_CLOSE)
+    WindowSystem& system = Instance();
+    switch (id)
     {
-        Instance().DestroyWindow(window);
+    case WM_CLOSE:
+        system.DestroyWindow(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+        {
+            system.Send(window, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    case WM_NCHITTEST: {
+        Point point = PointFromParam(lParam);
+        Rect client;
+        return system.ScreenToClient(window, point) && system.GetClientRect(window, client) && client.Contains(point)
+                   ? HTCLIENT
+                   : HTNOWHERE;
     }
-    return 0;
+    case WM_SETCURSOR: {
+        // The parent decides first, so a container can set one cursor for all
+        // of its children.
+        const WindowHandle parent = system.Parent(window);
+        if (parent && system.Send(parent, WM_SETCURSOR, wParam, lParam) != 0)
+        {
+            return 1;
+        }
+        CursorHandle cursor = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(system.m_mutex);
+            if (const WindowRecord* record = system.FindLocked(window))
+            {
+                cursor = record->cursor;
+            }
+        }
+        if (static_cast<LResult>(static_cast<std::int16_t>(lParam & 0xFFFF)) == HTCLIENT && cursor != nullptr)
+        {
+            system.SetCursor(cursor);
+            return 1;
+        }
+        return 0;
+    }
+    case WM_PAINT: {
+        PaintInfo paint;
+        if (system.BeginPaint(window, paint))
+        {
+            system.EndPaint(window, paint);
+        }
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        RectList area;
+        std::uint32_t colour = kNoBackground;
+        {
+            std::lock_guard<std::mutex> lock(system.m_mutex);
+            if (const WindowRecord* record = system.FindOwnLocked(window))
+            {
+                area = record->painting;
+                colour = record->background;
+            }
+        }
+        if (colour == kNoBackground)
+        {
+            return 0;
+        }
+        if (system.m_backend != nullptr && !area.empty())
+        {
+            system.m_backend->FillBackground(window, area, colour);
+        }
+        return 1;
+    }
+    case WM_PRINT: {
+        const auto flags = static_cast<unsigned>(lParam);
+        if ((flags & PRF_CHECKVISIBLE) != 0 && !system.IsWindowVisible(window))
+        {
+            return 0;
+        }
+        if ((flags & PRF_ERASEBKGND) != 0)
+        {
+            system.Send(window, WM_ERASEBKGND, wParam, 0);
+        }
+        if ((flags & PRF_CLIENT) != 0)
+        {
+            system.Send(window, WM_PRINTCLIENT, wParam, lParam);
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 // ---- Posting and sending ----
@@ -484,7 +599,7 @@ bool WindowSystem::GetNext(Message& message)
     const QueuePtr queue = QueueOfCallerLocked();
     for (;;)
     {
-        while (HandleOneSendLocked(lock, queue))
+        while (HandleOneSendLocked(lock, queue) || CookPointerInput(lock, queue))
         {
         }
         if (!queue->open)
@@ -496,16 +611,14 @@ bool WindowSystem::GetNext(Message& message)
         {
             return message.id != WM_QUIT;
         }
-        if (queue->timers.empty())
+        Clock::time_point due;
+        if (EarliestDueLocked(*queue, due))
         {
-            queue->wake.wait(lock);
+            queue->wake.wait_until(lock, due);
         }
         else
         {
-            const auto earliest =
-                std::min_element(queue->timers.begin(), queue->timers.end(),
-                                 [](const QueueTimer& a, const QueueTimer& b) { return a.due < b.due; });
-            queue->wake.wait_until(lock, earliest->due);
+            queue->wake.wait(lock);
         }
     }
 }
@@ -514,7 +627,7 @@ bool WindowSystem::Peek(Message& message, PeekMode mode)
 {
     Lock lock(m_mutex);
     const QueuePtr queue = QueueOfCallerLocked();
-    while (HandleOneSendLocked(lock, queue))
+    while (HandleOneSendLocked(lock, queue) || CookPointerInput(lock, queue))
     {
     }
     return queue->open && TakeNextLocked(*queue, message, mode);
@@ -522,14 +635,26 @@ bool WindowSystem::Peek(Message& message, PeekMode mode)
 
 bool WindowSystem::TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode mode)
 {
+    while (!queue.posted.empty() && queue.posted.front().id == kRawInputMarker)
+    {
+        // Pointer input was routed before this call; what is left is keys.
+        if (TakeKeyInputLocked(queue, message, mode))
+        {
+            return true;
+        }
+    }
     if (!queue.posted.empty())
     {
         message = queue.posted.front();
         if (mode == PeekMode::Remove)
         {
             queue.posted.pop_front();
-            NoteKeyMessageTaken(message);
         }
+        return true;
+    }
+
+    if (TakePaintLocked(queue, message))
+    {
         return true;
     }
 
@@ -543,6 +668,18 @@ bool WindowSystem::TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode
         {
             due = &timer;
         }
+    }
+    MouseTracking& tracking = queue.tracking;
+    const bool hoverDue = tracking.hoverArmed && tracking.hoverDue <= now;
+    if (hoverDue && (due == nullptr || tracking.hoverDue <= due->due))
+    {
+        message = Message{tracking.window, WM_MOUSEHOVER, m_buttons, PointToParam(tracking.hoverPoint)};
+        if (mode == PeekMode::Remove)
+        {
+            tracking.hoverArmed = false;
+            tracking.flags &= ~TME_HOVER;
+        }
+        return true;
     }
     if (due == nullptr)
     {
@@ -567,6 +704,32 @@ LResult WindowSystem::Dispatch(const Message& message)
     const WindowProcedure procedure = record->procedure;
     lock.unlock();
     return procedure(message.window, message.id, message.wParam, message.lParam);
+}
+
+bool WindowSystem::EarliestDueLocked(const ThreadQueue& queue, std::chrono::steady_clock::time_point& due)
+{
+    bool any = false;
+    for (const QueueTimer& timer : queue.timers)
+    {
+        if (!any || timer.due < due)
+        {
+            due = timer.due;
+            any = true;
+        }
+    }
+    if (queue.tracking.hoverArmed && (!any || queue.tracking.hoverDue < due))
+    {
+        due = queue.tracking.hoverDue;
+        any = true;
+    }
+    return any;
+}
+
+bool WindowSystem::NextDueTime(std::chrono::steady_clock::time_point& due) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_queues.find(std::this_thread::get_id());
+    return found != m_queues.end() && EarliestDueLocked(*found->second, due);
 }
 
 // ---- Timers ----
@@ -682,6 +845,8 @@ void WindowSystem::CloseCallerQueue()
         queue->sends.clear();
         queue->posted.clear();
         queue->timers.clear();
+        queue->input.clear();
+        queue->paints.clear();
     }
     for (const WindowHandle handle : detached)
     {
@@ -742,103 +907,6 @@ WindowSystem::QueuePtr WindowSystem::QueueOfCallerLocked()
         ArmQueueExitGuard();
     }
     return queue;
-}
-
-// ---- Key state: a stand-in until the input layer lands ----
-
-namespace
-{
-
-constexpr int kKeyStateCount = 256;
-constexpr std::uint8_t kKeyDownFlag = 0x80;
-constexpr std::uint8_t kKeyToggledFlag = 0x01;
-
-struct KeyStateTable
-{
-    std::array<std::atomic<std::uint8_t>, kKeyStateCount> keys{};
-};
-
-KeyStateTable& ThreadKeyState()
-{
-    thread_local KeyStateTable table;
-    return table;
-}
-
-KeyStateTable& LiveKeyState()
-{
-    static KeyStateTable table;
-    return table;
-}
-
-void ApplyKeyTransition(KeyStateTable& table, int virtualKey, bool down)
-{
-    std::atomic<std::uint8_t>& slot = table.keys[static_cast<std::size_t>(virtualKey)];
-    std::uint8_t value = slot.load(std::memory_order_relaxed);
-    if (down && (value & kKeyDownFlag) == 0)
-    {
-        value = static_cast<std::uint8_t>(value ^ kKeyToggledFlag);
-    }
-    value = down ? static_cast<std::uint8_t>(value | kKeyDownFlag) : static_cast<std::uint8_t>(value & ~kKeyDownFlag);
-    slot.store(value, std::memory_order_relaxed);
-}
-
-// The side-specific codes also move their shared code, as Win32 does.
-int SharedModifierKey(int virtualKey)
-{
-    switch (virtualKey)
-    {
-    case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-    default: return -1;
-    }
-}
-
-short ReadKeyState(const KeyStateTable& table, int virtualKey)
-{
-    if (virtualKey < 0 || virtualKey >= kKeyStateCount)
-    {
-        return 0;
-    }
-    const std::uint8_t value = table.keys[static_cast<std::size_t>(virtualKey)].load(std::memory_order_relaxed);
-    int state = (value & kKeyDownFlag) != 0 ? 0x8000 : 0;
-    state |= value & kKeyToggledFlag;
-    return static_cast<short>(static_cast<std::uint16_t>(state));
-}
-
-} // namespace
-
-void WindowSystem::NoteKeyMessageTaken(const Message& message)
-{
-    const bool down = message.id == WM_KEYDOWN || message.id == WM_SYSKEYDOWN;
-    const bool up = message.id == WM_KEYUP || message.id == WM_SYSKEYUP;
-    if ((!down && !up) || message.wParam >= static_cast<WParam>(kKeyStateCount))
-    {
-        return;
-    }
-    const int virtualKey = static_cast<int>(message.wParam);
-    for (KeyStateTable* table : {&ThreadKeyState(), &LiveKeyState()})
-    {
-        ApplyKeyTransition(*table, virtualKey, down);
-        const int shared = SharedModifierKey(virtualKey);
-        if (shared >= 0)
-        {
-            ApplyKeyTransition(*table, shared, down);
-        }
-    }
-}
-
-short WindowSystem::GetKeyState(int virtualKey) const
-{
-    return ReadKeyState(ThreadKeyState(), virtualKey);
-}
-
-short WindowSystem::GetAsyncKeyState(int virtualKey) const
-{
-    return ReadKeyState(LiveKeyState(), virtualKey);
 }
 
 } // namespace Platform::Windowing

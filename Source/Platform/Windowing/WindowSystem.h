@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Platform/Windowing/Cursors.h"
+#include "Platform/Windowing/Geometry.h"
+#include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/Message.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowHandle.h"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform::Windowing
 {
@@ -19,7 +24,10 @@ namespace Platform::Windowing
 class IClipboardStore;
 class IMessageBoxSink;
 class IWindowBackend;
+struct CapturedImage;
 struct MessageBoxRequest;
+struct PaintInfo;
+struct RawInput;
 struct WindowCreateInfo;
 struct ThreadQueue;
 struct WindowRecord;
@@ -62,6 +70,19 @@ enum class PeekMode
 //
 // Window procedures are never called with an internal lock held, so they may
 // call anything here, including nested sends and message loops.
+//
+// State, geometry and update areas are kept here as numbers and rectangles;
+// pixels live in the back end. The getters of a window's state answer on any
+// thread; changing it is for the owner thread, unless said otherwise.
+//
+// Input. A back end (or a test) brings input in through the Input... calls
+// from any thread. Each lands in the queue of the thread that owns the window
+// it goes to, in order with posted messages; when it reaches the front, the
+// owner thread routes it: the pointer to the capture, else to the topmost
+// window under it whose WM_NCHITTEST does not answer HTTRANSPARENT (a
+// disabled window and its children get nothing), with WM_SETCURSOR first;
+// keys to the focus window, else the active one. Posted messages come first,
+// then WM_PAINT for windows with an update area, then due timers.
 class WindowSystem
 {
 public:
@@ -174,18 +195,156 @@ public:
     // own. Lives as long as the process.
     IClipboardStore& Clipboard();
 
-    // ---- Key state: a stand-in until the input layer lands ----
-    // Win32 semantics: bit 0x8000 down, bit 0x0001 toggled (flips on each
-    // press). GetKeyState is the calling thread's state as of the last key
-    // message it took from its queue; GetAsyncKeyState is the latest state
-    // any thread took. Any thread. Codes outside 0..255 read 0.
+
+    // ---- Window state (getters any thread, setters owner thread) ----
+
+    std::string ClassName(WindowHandle window) const;
+    // The class's CS_ bits; 0 for a handle that is not a window.
+    std::uint32_t ClassStyle(WindowHandle window) const;
+    // WS_ and WS_EX_ bits. Setting WS_VISIBLE or WS_DISABLED this way only
+    // changes the bits; ShowWindow and EnableWindow send their messages.
+    std::uint32_t GetStyle(WindowHandle window) const;
+    bool SetStyle(WindowHandle window, std::uint32_t style);
+    std::uint32_t GetExStyle(WindowHandle window) const;
+    bool SetExStyle(WindowHandle window, std::uint32_t exStyle);
+
+    // The window rectangle in screen coordinates.
+    bool GetWindowRect(WindowHandle window, Rect& rect) const;
+    // The client rectangle: (0, 0) to the client size. The client area is
+    // the window rectangle less the menu bar, 1 pixel of WS_BORDER and 2 of
+    // WS_EX_CLIENTEDGE on each side; a window manager's frame counts 0.
+    bool GetClientRect(WindowHandle window, Rect& rect) const;
+    bool ClientToScreen(WindowHandle window, Point& point) const;
+    bool ScreenToClient(WindowHandle window, Point& point) const;
+    // The window rectangle that gives the client rectangle `rect`.
+    Rect AdjustWindowRectEx(const Rect& rect, std::uint32_t style, bool hasMenu, std::uint32_t exStyle) const;
+    // Moves, sizes, orders, shows or hides the window as the SWP_ flags say;
+    // the position is in the parent's client coordinates (screen for a
+    // top-level window). Sends WM_MOVE, then WM_SIZE, for what changed, and
+    // invalidates the window when its size changed (unless SWP_NOREDRAW).
+    bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::int32_t x, std::int32_t y,
+                      std::int32_t width, std::int32_t height, unsigned flags);
+    bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                    bool repaint);
+
+    // GW_ relations in the z-order (siblings topmost first; top-level
+    // windows among themselves), the owner and the topmost child.
+    WindowHandle GetWindow(WindowHandle window, unsigned relation) const;
+    WindowHandle GetOwner(WindowHandle window) const;
+    // Owner thread. The owner must be a live top-level window (or null).
+    bool SetOwner(WindowHandle window, WindowHandle owner);
+    // Owner thread. Moves a child under another window of the same thread
+    // (or makes it top-level with null); answers the previous parent, null on
+    // failure (a cycle, another thread's window).
+    WindowHandle SetParent(WindowHandle window, WindowHandle parent);
+
+    // Answers whether the window was visible before. Sends WM_SHOWWINDOW.
+    bool ShowWindow(WindowHandle window, bool show);
+    // The window and all its ancestors are shown.
+    bool IsWindowVisible(WindowHandle window) const;
+    // Answers whether the window was disabled before. Sends WM_ENABLE; a
+    // window disabled while it has the focus or capture loses them.
+    bool EnableWindow(WindowHandle window, bool enable);
+    // The window and all its ancestors are enabled.
+    bool IsWindowEnabled(WindowHandle window) const;
+
+    // The keyboard focus: one window in the process. SetFocus sends
+    // WM_KILLFOCUS to the window losing it (wParam: the new one), then
+    // WM_SETFOCUS (wParam: the old one), activating the new one's top-level
+    // window first; null takes the focus away. Answers the previous focus.
+    WindowHandle SetFocus(WindowHandle window);
+    // The focus when the calling thread owns it, else null.
+    WindowHandle GetFocus() const;
+    // The active top-level window: WM_ACTIVATE (WA_INACTIVE) to the one left,
+    // then WM_ACTIVATE (WA_ACTIVE) to the new one. Answers the previous one.
+    WindowHandle SetActiveWindow(WindowHandle window);
+    WindowHandle GetActiveWindow() const;
+    // The pointer capture: WM_CAPTURECHANGED (lParam: the new window) to the
+    // window losing it. Null and no change when the back end refuses it.
+    // Answers the previous capture.
+    WindowHandle SetCapture(WindowHandle window);
+    bool ReleaseCapture();
+    WindowHandle GetCapture() const;
+
+    // Named properties: a pointer each, null for none. SetProp with null
+    // removes the name. Any thread.
+    bool SetProp(WindowHandle window, const std::string& name, void* value);
+    void* GetProp(WindowHandle window, const std::string& name) const;
+    void* RemoveProp(WindowHandle window, const std::string& name);
+
+    // The window's text, UTF-8.
+    bool SetWindowText(WindowHandle window, const std::string& text);
+    std::string GetWindowText(WindowHandle window) const;
+    // The opacity of a WS_EX_LAYERED window, 0 to 255.
+    bool SetLayeredAlpha(WindowHandle window, std::uint8_t alpha);
+    std::uint8_t GetLayeredAlpha(WindowHandle window) const;
+
+    // ---- Painting ----
+
+    // Any thread. Adds the rectangle (client coordinates; null: the whole
+    // client area) to the update area; `erase` asks for WM_ERASEBKGND first.
+    bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase);
+    // Removes the rectangle (null: everything) from the update area.
+    bool ValidateRect(WindowHandle window, const Rect* rect);
+    // The bounding rectangle of the update area; false when it is empty.
+    bool GetUpdateRect(WindowHandle window, Rect& rect) const;
+    // Sends WM_PAINT now when the window has an update area and is visible.
+    bool UpdateWindow(WindowHandle window);
+    // Owner thread, on WM_PAINT. Takes the update area (clearing it), sends
+    // WM_ERASEBKGND when asked for, and hands out the back end's surface.
+    bool BeginPaint(WindowHandle window, PaintInfo& paint);
+    void EndPaint(WindowHandle window, const PaintInfo& paint);
+    // Any thread. See IWindowBackend::CaptureWindow.
+    bool CaptureWindow(WindowHandle window, CapturedImage& image);
+
+    // ---- Cursor, pointer and keys ----
+
+    // The cursor shown over our windows; answers the previous one.
+    CursorHandle SetCursor(CursorHandle cursor);
+    CursorHandle GetCursor() const;
+    // Where the pointer was last reported, screen coordinates.
+    Point GetCursorPos() const;
+    // Owner thread. TME_HOVER: one WM_MOUSEHOVER once the pointer rests
+    // `hoverMs` in the window (HOVER_DEFAULT: 400 ms); TME_LEAVE: one
+    // WM_MOUSELEAVE when it goes elsewhere (at once when it is not over the
+    // window); TME_CANCEL with them ends those. Each request is used up by
+    // its message.
+    bool TrackMouseEvent(WindowHandle window, unsigned flags, unsigned hoverMs);
+    // Caller's queue. For WM_KEYDOWN and WM_SYSKEYDOWN taken from it: posts
+    // the text the key types as WM_CHAR (WM_SYSCHAR) messages, one per
+    // UTF-16 unit, to be taken next. False for other messages or no text.
+    bool TranslateMessage(const Message& message);
+    // The calling thread's key state as of the last key message it took:
+    // 0x8000 down, 0x0001 toggled.
     short GetKeyState(int virtualKey) const;
+    // The live key state (what input has reported so far). Any thread.
     short GetAsyncKeyState(int virtualKey) const;
+    // Any thread. The back end's value, else the layer's default (a
+    // 1920 x 1080 screen, 4-pixel double-click box, 20-pixel menu bar).
+    int GetSystemMetrics(int index) const;
+    // Two presses within this time and double-click box make a double click.
+    static constexpr std::uint32_t kDoubleClickTimeMs = 500;
+
+    // ---- Input entry points (any thread; false when no window takes it) ----
+
+    // Positions in screen coordinates; times in milliseconds of any one clock.
+    bool InputPointerMove(Point screen, std::uint32_t timeMs);
+    bool InputPointerButton(Point screen, PointerButton button, bool down, std::uint32_t timeMs);
+    // `delta` in WHEEL_DELTA units of 120 a notch, positive away from the user
+    // (or to the right for `horizontal`).
+    bool InputPointerWheel(Point screen, int delta, bool horizontal, std::uint32_t timeMs);
+    // The pointer left all of our windows.
+    bool InputPointerLeave();
+    bool InputKey(const KeyInput& key);
+    // The window manager's close button: WM_SYSCOMMAND (SC_CLOSE), whose
+    // default sends WM_CLOSE.
+    bool InputCloseRequest(WindowHandle window);
+
+    // Caller's queue. When its earliest timer (or hover) falls due; false
+    // when it has none. For a host's run loop that drives this thread.
+    bool NextDueTime(std::chrono::steady_clock::time_point& due) const;
 
 private:
-    // Key messages change the key state when taken from the queue.
-    static void NoteKeyMessageTaken(const Message& message);
-
     WindowSystem();
     ~WindowSystem();
 
@@ -194,7 +353,7 @@ private:
 
     struct ClassEntry
     {
-        WindowProcedure procedure = nullptr;
+        WindowClass windowClass;
         std::size_t windowCount = 0;
     };
 
@@ -216,8 +375,47 @@ private:
     static void FinishSendLocked(PendingSend& send, LResult result, bool delivered);
     // Takes (or, with Keep, copies) the first posted message or due timer.
     bool TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode mode);
+    static bool EarliestDueLocked(const ThreadQueue& queue, std::chrono::steady_clock::time_point& due);
     // Closes the caller's queue; windows are removed without messages.
     void CloseCallerQueue();
+
+
+    // ---- State, painting and input helpers (m_mutex held unless Lock given) ----
+    Rect ClientRectLocked(const WindowRecord& record) const;
+    // Client origin in screen coordinates.
+    Point ClientOriginLocked(const WindowRecord& record) const;
+    bool IsVisibleLocked(const WindowRecord& record) const;
+    bool IsEnabledLocked(const WindowRecord& record) const;
+    std::vector<WindowHandle>& SiblingsLocked(const WindowRecord& record);
+    void PlaceInZOrderLocked(WindowHandle window, WindowRecord& record, WindowHandle insertAfter);
+    void InvalidateLocked(WindowHandle window, WindowRecord& record, const Rect* rect, bool erase);
+    // Sends without the lock (the caller's own window); 0 when it is gone.
+    LResult SendOwnUnlocked(Lock& lock, WindowHandle window, MessageId id, WParam wParam, LParam lParam);
+    // Forgets focus, capture, activation and tracking of a window that goes.
+    void ForgetWindowLocked(WindowHandle window, WindowRecord& record);
+    // Queues input for the owner of `target`.
+    bool QueueInputLocked(WindowHandle target, RawInput&& input);
+    WindowHandle TopLevelAtLocked(Point screen) const;
+    // Routes the pointer input at the front of the caller's queue into
+    // posted messages; false when none waits.
+    bool CookPointerInput(Lock& lock, const QueuePtr& queue);
+    // Takes (or copies) the key input at the front of the queue.
+    bool TakeKeyInputLocked(ThreadQueue& queue, Message& message, PeekMode mode);
+    bool TakePaintLocked(ThreadQueue& queue, Message& message);
+    void NotifyBackend(WindowHandle window, unsigned changes);
+    int MetricOrDefault(int index) const;
+    bool ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Rect& rect, bool redraw);
+
+    std::vector<WindowHandle> m_topLevels; // topmost first
+    WindowHandle m_focus;
+    WindowHandle m_active;
+    WindowHandle m_capture;
+    // The window the pointer was last routed to.
+    WindowHandle m_pointerWindow;
+    Point m_cursorPos;
+    CursorHandle m_cursor = nullptr;
+    std::array<std::uint8_t, 256> m_asyncKeys{};
+    unsigned m_buttons = 0; // MK_ bits of the physical buttons down
 
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, ClassEntry> m_classes;

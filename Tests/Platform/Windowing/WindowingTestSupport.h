@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -115,6 +116,23 @@ inline WindowHandle MakeProbeWindow(Probe& probe, WindowHandle parent = {}, bool
     info.parent = parent;
     info.messageOnly = messageOnly;
     info.createParam = &probe;
+    return WindowSystem::Instance().CreateWindow(info);
+}
+
+// A window of the class at the rectangle (the parent's client coordinates,
+// or the screen's), with the create parameter and styles given.
+inline WindowHandle MakeWindowAt(const char* className, void* createParam, Rect rect, WindowHandle parent,
+                                 std::uint32_t style)
+{
+    WindowCreateInfo info;
+    info.className = className;
+    info.parent = parent;
+    info.createParam = createParam;
+    info.style = style;
+    info.x = rect.left;
+    info.y = rect.top;
+    info.width = rect.Width();
+    info.height = rect.Height();
     return WindowSystem::Instance().CreateWindow(info);
 }
 

@@ -1,0 +1,169 @@
+// WindowSystem: update areas and painting. Only rectangles are kept here; the
+// back end owns the pixels.
+#include "Platform/Windowing/WindowSystem.h"
+
+#include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/PaintInfo.h"
+#include "Platform/Windowing/ThreadQueue.h"
+#include "Platform/Windowing/WindowRecord.h"
+
+#include <algorithm>
+
+namespace Platform::Windowing
+{
+
+void WindowSystem::InvalidateLocked(WindowHandle window, WindowRecord& record, const Rect* rect, bool erase)
+{
+    const Rect client = ClientRectLocked(record);
+    const Rect area = rect != nullptr ? rect->Intersect(client) : client;
+    if (area.IsEmpty() || record.messageOnly)
+    {
+        return;
+    }
+    AddRect(record.update, area);
+    record.erasePending = record.erasePending || erase;
+    if (!record.paintListed)
+    {
+        record.paintListed = true;
+        record.queue->paints.push_back(window);
+    }
+    record.queue->wake.notify_all();
+}
+
+bool WindowSystem::InvalidateRect(WindowHandle window, const Rect* rect, bool erase)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WindowRecord* record = FindLocked(window);
+    if (record == nullptr || record->destroying)
+    {
+        return false;
+    }
+    InvalidateLocked(window, *record, rect, erase);
+    return true;
+}
+
+bool WindowSystem::ValidateRect(WindowHandle window, const Rect* rect)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WindowRecord* record = FindLocked(window);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    if (rect == nullptr)
+    {
+        record->update.clear();
+    }
+    else
+    {
+        SubtractRect(record->update, *rect);
+    }
+    if (record->update.empty())
+    {
+        record->erasePending = false;
+    }
+    return true;
+}
+
+bool WindowSystem::GetUpdateRect(WindowHandle window, Rect& rect) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    rect = BoundingRect(record->update);
+    return !record->update.empty();
+}
+
+bool WindowSystem::UpdateWindow(WindowHandle window)
+{
+    Lock lock(m_mutex);
+    const WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    if (!record->update.empty() && IsVisibleLocked(*record))
+    {
+        SendOwnUnlocked(lock, window, WM_PAINT, 0, 0);
+    }
+    return true;
+}
+
+bool WindowSystem::TakePaintLocked(ThreadQueue& queue, Message& message)
+{
+    // The list is only pruned here: windows validated meanwhile drop out, and
+    // hidden ones stay listed until they are shown.
+    for (auto it = queue.paints.begin(); it != queue.paints.end();)
+    {
+        WindowRecord* record = FindLocked(*it);
+        if (record == nullptr || record->update.empty())
+        {
+            if (record != nullptr)
+            {
+                record->paintListed = false;
+            }
+            it = queue.paints.erase(it);
+            continue;
+        }
+        if (IsVisibleLocked(*record) && !record->destroying)
+        {
+            // WM_PAINT stays pending until the update area is validated.
+            message = Message{*it, WM_PAINT, 0, 0};
+            return true;
+        }
+        ++it;
+    }
+    return false;
+}
+
+bool WindowSystem::BeginPaint(WindowHandle window, PaintInfo& paint)
+{
+    paint = PaintInfo{};
+    Lock lock(m_mutex);
+    WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    paint.region.swap(record->update);
+    paint.bounds = BoundingRect(paint.region);
+    record->painting = paint.region;
+    const bool erase = record->erasePending;
+    record->erasePending = false;
+    lock.unlock();
+    paint.surface = m_backend != nullptr ? m_backend->BeginPaint(window, paint.region) : nullptr;
+    if (erase)
+    {
+        lock.lock();
+        paint.erase = SendOwnUnlocked(lock, window, WM_ERASEBKGND, reinterpret_cast<WParam>(paint.surface), 0) == 0;
+    }
+    return true;
+}
+
+void WindowSystem::EndPaint(WindowHandle window, const PaintInfo& paint)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        WindowRecord* record = FindOwnLocked(window);
+        if (record == nullptr)
+        {
+            return;
+        }
+        record->painting.clear();
+    }
+    if (m_backend != nullptr)
+    {
+        m_backend->EndPaint(window, paint.region);
+    }
+}
+
+bool WindowSystem::CaptureWindow(WindowHandle window, CapturedImage& image)
+{
+    return IsWindow(window) && m_backend != nullptr && m_backend->CaptureWindow(window, image);
+}
+
+} // namespace Platform::Windowing

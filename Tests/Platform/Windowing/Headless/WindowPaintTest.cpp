@@ -1,0 +1,155 @@
+#include "Platform/Windowing/Headless/HeadlessBackend.h"
+
+#include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/PaintInfo.h"
+#include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/WindowStyles.h"
+#include "Platform/Windowing/WindowingTestSupport.h"
+
+namespace Platform::Windowing::Testing
+{
+namespace
+{
+
+const bool g_paintHeadlessInstalled = InstallWindowBackend(&HeadlessBackend::Create);
+
+constexpr std::uint32_t kRed = 0x0000FF;   // 0x00BBGGRR
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000;
+
+class WindowPaint : public WindowingTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const WindowHandle window : m_tops)
+        {
+            m_system.DestroyWindow(window);
+        }
+        for (const char* name : {"HalvaneTestRed", "HalvaneTestGreen", "HalvaneTestBlue"})
+        {
+            m_system.UnregisterWindowClass(name);
+        }
+        WindowingTest::TearDown();
+    }
+
+    const char* FilledClass(const char* name, std::uint32_t colour)
+    {
+        WindowClass filled{name, &ProbeProcedure};
+        filled.background = colour;
+        m_system.RegisterWindowClass(filled);
+        return name;
+    }
+
+    WindowHandle MakeFilled(Probe& probe, const char* className, Rect rect, WindowHandle parent,
+                            std::uint32_t style = WS_VISIBLE)
+    {
+        const WindowHandle window = MakeWindowAt(className, &probe, rect, parent, style);
+        if (!parent)
+        {
+            m_tops.push_back(window);
+        }
+        return window;
+    }
+
+    void Pump()
+    {
+        Message message;
+        while (m_system.Peek(message, PeekMode::Remove))
+        {
+            m_system.Dispatch(message);
+        }
+    }
+
+    std::vector<WindowHandle> m_tops;
+};
+
+TEST_F(WindowPaint, CaptureComposesVisibleChildrenInZOrderClippedToTheParent)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle top = MakeFilled(probe, FilledClass("HalvaneTestRed", kRed), Rect{300, 200, 340, 230}, {});
+    const char* green = FilledClass("HalvaneTestGreen", kGreen);
+    const char* blue = FilledClass("HalvaneTestBlue", kBlue);
+    const WindowHandle lower = MakeFilled(probe, green, Rect{5, 5, 25, 25}, top);
+    const WindowHandle upper = MakeFilled(probe, blue, Rect{15, 15, 60, 60}, top); // overhangs the parent
+    MakeFilled(probe, blue, Rect{0, 0, 5, 5}, top, 0);                                // hidden
+    m_system.SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+
+    CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(top, image));
+    ASSERT_EQ(image.width, 40);
+    ASSERT_EQ(image.height, 30);
+    struct Sample
+    {
+        Point at;
+        std::uint32_t argb;
+    };
+    const Sample samples[] = {
+        {{1, 1}, 0xFFFF0000},   // the parent
+        {{6, 6}, 0xFF00FF00},   // the lower child
+        {{20, 20}, 0xFF0000FF}, // the upper child covers the lower one
+        {{39, 29}, 0xFF0000FF}, // up to the parent's edge
+        {{30, 6}, 0xFFFF0000},
+    };
+    for (const Sample& sample : samples)
+    {
+        EXPECT_EQ(image.At(sample.at.x, sample.at.y), sample.argb) << sample.at.x << "," << sample.at.y;
+    }
+
+    // Moving the upper child below the lower one shows the lower one again.
+    m_system.SetWindowPos(upper, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(m_system.CaptureWindow(top, image));
+    EXPECT_EQ(image.At(20, 20), 0xFF00FF00u);
+    EXPECT_TRUE(m_system.IsWindow(lower));
+}
+
+TEST_F(WindowPaint, BeginPaintHandsTheSurfaceAndRegionAndErasesWithTheClassBackground)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeFilled(probe, FilledClass("HalvaneTestGreen", kGreen), Rect{0, 0, 50, 40}, {});
+    Pump();
+    const Rect area{10, 5, 20, 15};
+    PaintInfo seen;
+    probe.SetHandler([&](WindowHandle w, MessageId id, WParam, LParam) -> std::optional<LResult> {
+        if (id != WM_PAINT)
+        {
+            return std::nullopt;
+        }
+        m_system.BeginPaint(w, seen);
+        m_system.EndPaint(w, seen);
+        return 0;
+    });
+    m_system.InvalidateRect(window, &area, true);
+    Pump();
+    EXPECT_NE(seen.surface, nullptr);
+    EXPECT_EQ(seen.bounds, area);
+    EXPECT_FALSE(seen.erase) << "the class background erased it";
+    EXPECT_EQ(probe.Count(WM_ERASEBKGND), 2u);
+
+    // Without erase asked, no WM_ERASEBKGND.
+    m_system.InvalidateRect(window, &area, false);
+    Pump();
+    EXPECT_EQ(probe.Count(WM_ERASEBKGND), 2u);
+}
+
+TEST_F(WindowPaint, DefaultPrintErasesThenPrintsTheClientArea)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeFilled(probe, FilledClass("HalvaneTestRed", kRed), Rect{0, 0, 10, 10}, {});
+    const std::size_t before = probe.Log().size();
+    m_system.Send(window, WM_PRINT, 0, PRF_ERASEBKGND | PRF_CLIENT);
+    const auto log = probe.Log();
+    std::vector<MessageId> ids;
+    for (std::size_t i = before; i < log.size(); ++i)
+    {
+        ids.push_back(log[i].id);
+    }
+    EXPECT_EQ(ids, (std::vector<MessageId>{WM_PRINT, WM_ERASEBKGND, WM_PRINTCLIENT}));
+    m_system.ShowWindow(window, false);
+    m_system.Send(window, WM_PRINT, 0, PRF_CHECKVISIBLE | PRF_CLIENT);
+    EXPECT_EQ(probe.Count(WM_PRINTCLIENT), 1u) << "a hidden window is not printed when asked to check";
+}
+
+} // namespace
+} // namespace Platform::Windowing::Testing
