@@ -876,34 +876,34 @@ private:
         LoadValuePointer();
         switch (op)
         {
-        case asBC_INCi8: inc(byte[rcx]); break;
-        case asBC_DECi8: dec(byte[rcx]); break;
-        case asBC_INCi16: inc(word[rcx]); break;
-        case asBC_DECi16: dec(word[rcx]); break;
-        case asBC_INCi: inc(dword[rcx]); break;
-        case asBC_DECi: dec(dword[rcx]); break;
-        case asBC_INCi64: inc(qword[rcx]); break;
-        case asBC_DECi64: dec(qword[rcx]); break;
+        case asBC_INCi8: inc(byte[m_valueBase]); break;
+        case asBC_DECi8: dec(byte[m_valueBase]); break;
+        case asBC_INCi16: inc(word[m_valueBase]); break;
+        case asBC_DECi16: dec(word[m_valueBase]); break;
+        case asBC_INCi: inc(dword[m_valueBase]); break;
+        case asBC_DECi: dec(dword[m_valueBase]); break;
+        case asBC_INCi64: inc(qword[m_valueBase]); break;
+        case asBC_DECi64: dec(qword[m_valueBase]); break;
         case asBC_INCf:
         case asBC_DECf:
             mov(eax, 0x3f800000); // 1.0f
             movd(xmm1, eax);
-            movss(xmm0, dword[rcx]);
+            movss(xmm0, dword[m_valueBase]);
             if (op == asBC_INCf)
                 addss(xmm0, xmm1);
             else
                 subss(xmm0, xmm1);
-            movss(dword[rcx], xmm0);
+            movss(dword[m_valueBase], xmm0);
             break;
         default:                             // INCd, DECd
             mov(rax, 0x3ff0000000000000ull); // 1.0
             movq(xmm1, rax);
-            movsd(xmm0, qword[rcx]);
+            movsd(xmm0, qword[m_valueBase]);
             if (op == asBC_INCd)
                 addsd(xmm0, xmm1);
             else
                 subsd(xmm0, xmm1);
-            movsd(qword[rcx], xmm0);
+            movsd(qword[m_valueBase], xmm0);
             break;
         }
     }
@@ -933,15 +933,17 @@ private:
     }
 
     // A handle copied into a variable (RefCpyV) and freed again (FREE)
-    // within a straight run of code that the code runs itself holds an
-    // object that something else holds for the whole run (a global, a
-    // variable or the stack), since nothing in that run can let go of it:
-    // the reference the pair takes and drops is left out. The run has no
-    // jump, no place a jump or the VM may enter, and no other use of the
-    // variable; wherever the run returns to the VM, the reference is taken
-    // first, so the VM finds what it would have made itself, and the VM
-    // does not enter the code inside the run (Plan leaves those entries at
-    // 0), where the code would free without a release.
+    // within a run of code that the code runs itself holds an object that
+    // something else holds for the whole run (a global, a variable or the
+    // stack), since nothing in that run can let go of it: the reference the
+    // pair takes and drops is left out. The run may hold loops: its jumps
+    // stay inside it and nothing outside jumps into it, so it is only ever
+    // entered at the copy and left at the FREE or to the VM. The variable
+    // is only pushed in between (read, as an array's handle); wherever the
+    // run returns to the VM, the reference is taken first, so the VM finds
+    // what it would have made itself, and the VM does not enter the code
+    // inside the run (Plan leaves those entries at 0), where the code would
+    // free without a release.
     void FindHeldReferences()
     {
         std::vector<bool>& entered = m_jumpedTo;
@@ -970,14 +972,15 @@ private:
             {
                 const asUINT at = m_starts[j];
                 const asEBCInstr op = OpAt(m_bc + at);
-                if (entered[at] || IsJump(op) || op == asBC_RET)
+                if (op == asBC_RET)
                     break;
                 if (op == asBC_FREE && W(at, 0) == variable && QW(at) == QW(pos))
                 {
-                    m_heldReferences.push_back({pos, at, variable, QW(pos)});
+                    if (IsClosedRun(pos, at))
+                        m_heldReferences.push_back({pos, at, variable, QW(pos)});
                     break;
                 }
-                if (UsesVariable(at, variable))
+                if (UsesVariable(at, variable) && op != asBC_PshVPtr)
                     break;
             }
         }
@@ -1003,6 +1006,23 @@ private:
                 changed = true;
             }
         }
+    }
+
+    // Whether the code after `copy` up to `free` is only entered at its
+    // start: no jump leaves it or lands in it from outside.
+    bool IsClosedRun(asUINT copy, asUINT free) const
+    {
+        for (asUINT pos : m_starts)
+        {
+            if (!IsJump(OpAt(m_bc + pos)))
+                continue;
+            const long long target = static_cast<long long>(pos) + 2 + static_cast<int>(DW(pos));
+            const bool from = copy < pos && pos < free;
+            const bool into = target > copy && target <= free;
+            if (from != into)
+                return false;
+        }
+        return true;
     }
 
     // Whether the instruction reads or writes the variable at `variable`
@@ -1679,14 +1699,18 @@ private:
         }
     }
 
-    // rcx: the value register's pointer, from r15 where a straight run has
-    // just put it there (the value register is written as well, for the VM).
+    // The value register's pointer in m_valueBase: r15 where a straight run
+    // has just put it there (the value register is written as well, for the
+    // VM), else rcx loaded from the value register.
     void LoadValuePointer()
     {
         if (m_valueInR15)
-            mov(rcx, r15);
+            m_valueBase = r15;
         else
+        {
             mov(rcx, qword[ValueRegister()]);
+            m_valueBase = rcx;
+        }
     }
 
     // The value register's new pointer, in r15 as well.
@@ -2100,31 +2124,31 @@ private:
             if (op == asBC_WRTV1)
             {
                 mov(al, byte[Var(pos, 0)]);
-                mov(byte[rcx], al);
+                mov(byte[m_valueBase], al);
             }
             else if (op == asBC_WRTV2)
             {
                 mov(ax, word[Var(pos, 0)]);
-                mov(word[rcx], ax);
+                mov(word[m_valueBase], ax);
             }
             else if (op == asBC_WRTV4)
             {
                 LoadInt(eax, pos, 0);
-                mov(dword[rcx], eax);
+                mov(dword[m_valueBase], eax);
             }
             else if (Xbyak::Xmm kept; DoubleRegister(pos, 0, kept))
-                movsd(qword[rcx], kept);
+                movsd(qword[m_valueBase], kept);
             else if (InRegisterLoop(pos))
             {
                 mov(rax, qword[Var(pos, 0)]);
-                mov(qword[rcx], rax);
+                mov(qword[m_valueBase], rax);
             }
             else if (const int cached = CachedVariable(W(pos, 0)); cached >= 0)
-                movsd(qword[rcx], CacheXmm(cached));
+                movsd(qword[m_valueBase], CacheXmm(cached));
             else
             {
                 mov(rax, qword[Var(pos, 0)]);
-                mov(qword[rcx], rax);
+                mov(qword[m_valueBase], rax);
             }
             break;
         case asBC_RDR1:
@@ -2132,11 +2156,11 @@ private:
         case asBC_RDR4:
             LoadValuePointer();
             if (op == asBC_RDR1)
-                movzx(eax, byte[rcx]);
+                movzx(eax, byte[m_valueBase]);
             else if (op == asBC_RDR2)
-                movzx(eax, word[rcx]);
+                movzx(eax, word[m_valueBase]);
             else
-                mov(eax, dword[rcx]);
+                mov(eax, dword[m_valueBase]);
             if (op == asBC_RDR4)
                 StoreInt(pos, 0, eax);
             else
@@ -2150,13 +2174,13 @@ private:
                 Xbyak::Xmm kept;
                 if (!DoubleRegister(pos, 0, kept))
                     kept = xmm0;
-                movsd(kept, qword[rcx]);
+                movsd(kept, qword[m_valueBase]);
                 if (kept.getIdx() == 0)
                     movsd(qword[Var(pos, 0)], kept);
                 break;
             }
             const int read = TakeCacheRegister(-1);
-            movsd(CacheXmm(read), qword[rcx]);
+            movsd(CacheXmm(read), qword[m_valueBase]);
             movsd(qword[Var(pos, 0)], CacheXmm(read));
             CacheVariable(W(pos, 0), read);
             break;
@@ -2352,6 +2376,7 @@ private:
     // 64 bits at this point of a straight run, and whether the instruction
     // being emitted has just put them there.
     bool m_valueInR15 = false;
+    Xbyak::Reg64 m_valueBase = Xbyak::util::rcx;
     bool m_wroteR15 = false;
     std::vector<bool> m_isEntryTarget;
     // The variable each of xmm8 to xmm15 holds (see Double3).
