@@ -575,6 +575,31 @@ TEST(asCJITCompilerTests, LoopsKeepingValuesInRegistersGiveTheVirtualMachinesSta
     }
 }
 
+// Register loops in a function that calls itself, each call with a frame
+// of its own at another depth, through a handle and a reference, up to the
+// call-stack limit and past it (the VM's stack overflow, caught by no one).
+TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineUpToTheStackLimit)
+{
+    const char* script = R"(array<double> data = {1, 2, 3, 4}; double acc; double carried;
+       double walk(array<double>@ h, int depth, double &inout carry) {
+           double local = carry;
+           for (uint i = 0; i < h.length(); ++i) local = local * 0.5 + h[i];
+           carry = local;
+           if (depth == 0) return local;
+           return walk(h, depth - 1, carry) + local;
+       }
+       void run() { double c = 0.25; acc = walk(data, 40, c); carried = c; }
+       void overflow() { double c = 0.5; acc = walk(data, 1000, c); })";
+    EnginePair engines;
+    for (JITTestEngine* engine : {&engines.vm, &engines.jit})
+        engine->Engine()->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 100);
+    engines.Build(script);
+    const CRunLimit vmLimit(engines.vm.Context());
+    const CRunLimit jitLimit(engines.jit.Context());
+    EXPECT_EQ(asEXECUTION_FINISHED, engines.Compare("void run()", script).result);
+    EXPECT_EQ(asEXECUTION_EXCEPTION, engines.Compare("void overflow()", script).result);
+}
+
 TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)
 {
     for (const char* script : kMixedScripts)
@@ -605,6 +630,26 @@ TEST(asCJITCompilerTests, EndlessLoopStopsAtItsSuspendThroughALineCallback)
     context->ClearLineCallback();
 }
 
+// Runs the module's `void run()`, with `stop` (Suspend or Abort) called
+// from another thread once the global at `progress` has left 0; returns what
+// Execute returned.
+template <typename TProgress>
+int ExecuteStoppedOnceStarted(JITTestEngine& engine, const volatile TProgress* progress,
+                              int (asIScriptContext::*stop)())
+{
+    asIScriptContext* context = engine.Context();
+    if (context->Prepare(engine.Module()->GetFunctionByDecl("void run()")) < 0)
+        return -1000;
+    std::thread stopper([&] {
+        while (*progress == 0)
+            std::this_thread::yield();
+        (context->*stop)();
+    });
+    const int result = context->Execute();
+    stopper.join();
+    return result;
+}
+
 TEST(asCJITCompilerTests, LoopSuspendedFromAnotherThreadResumesToTheSameResult)
 {
     // Long enough that the suspension arrives while the compiled loop runs.
@@ -615,19 +660,11 @@ TEST(asCJITCompilerTests, LoopSuspendedFromAnotherThreadResumesToTheSameResult)
     const volatile std::int64_t* counter = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(0));
     const auto* total = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(1));
 
-    asIScriptContext* context = jit.Context();
-    ASSERT_GE(context->Prepare(jit.Module()->GetFunctionByDecl("void run()")), 0);
-    std::thread suspender([&] {
-        while (*counter == 0)
-            std::this_thread::yield();
-        context->Suspend();
-    });
-    int result = context->Execute();
-    suspender.join();
+    int result = ExecuteStoppedOnceStarted(jit, counter, &asIScriptContext::Suspend);
     EXPECT_EQ(asEXECUTION_SUSPENDED, result);
     EXPECT_LT(*counter, 150000000);
     while (result == asEXECUTION_SUSPENDED)
-        result = context->Execute();
+        result = jit.Context()->Execute();
     EXPECT_EQ(asEXECUTION_FINISHED, result);
 
     // The same sums in C++: the VM's results, without waiting for the VM.
@@ -652,19 +689,11 @@ TEST(asCJITCompilerTests, LoopKeepingDoublesInRegistersSuspendedFromAnotherThrea
     JITTestEngine jit(true);
     ASSERT_TRUE(jit.Build(script));
     const volatile int* progress = static_cast<int*>(jit.Module()->GetAddressOfGlobalVar(0));
-    asIScriptContext* context = jit.Context();
-    ASSERT_GE(context->Prepare(jit.Module()->GetFunctionByDecl("void run()")), 0);
-    std::thread suspender([&] {
-        while (*progress == 0)
-            std::this_thread::yield();
-        context->Suspend();
-    });
-    int result = context->Execute();
-    suspender.join();
+    int result = ExecuteStoppedOnceStarted(jit, progress, &asIScriptContext::Suspend);
     EXPECT_EQ(asEXECUTION_SUSPENDED, result);
     EXPECT_LT(*progress, 40000000);
     while (result == asEXECUTION_SUSPENDED)
-        result = context->Execute();
+        result = jit.Context()->Execute();
     EXPECT_EQ(asEXECUTION_FINISHED, result);
 
     // The same arithmetic in C++, one operation per statement as the script
@@ -680,6 +709,26 @@ TEST(asCJITCompilerTests, LoopKeepingDoublesInRegistersSuspendedFromAnotherThrea
     EXPECT_EQ(40000000, *progress);
     EXPECT_EQ(a, *static_cast<double*>(jit.Module()->GetAddressOfGlobalVar(1)));
     EXPECT_EQ(b, *static_cast<double*>(jit.Module()->GetAddressOfGlobalVar(2)));
+}
+
+TEST(asCJITCompilerTests, HandleHeldAcrossAnAbortedLoopKeepsTheArraysReferenceCount)
+{
+    // The local handle is not counted while the compiled loop runs; the
+    // abort leaves the code inside the loop, and the VM then frees the
+    // local: the reference must have been taken on the way out.
+    const char* script = "array<double> a = {1, 2, 3}; int progress; double r; void run() { array<double>@ h = a; "
+                         "for (uint i = 0; i < 2000000000; ++i) { r = r * 0.5 + h[i % 3]; progress += 1; } }";
+    JITTestEngine jit(true);
+    ASSERT_TRUE(jit.Build(script));
+    const auto global = [&jit](const char* name) {
+        return jit.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(jit.Module()->GetGlobalVarIndexByName(name)));
+    };
+    auto* array = static_cast<CScriptArray*>(global("a"));
+    const int before = array->GetRefCount();
+    const volatile int* progress = static_cast<int*>(global("progress"));
+    EXPECT_EQ(asEXECUTION_ABORTED, ExecuteStoppedOnceStarted(jit, progress, &asIScriptContext::Abort));
+    jit.Context()->Unprepare();
+    EXPECT_EQ(before, array->GetRefCount());
 }
 
 TEST(asCJITCompilerTests, WatchdogThreadAbortsAnEndlessLoop)
