@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace PluginsFilters
@@ -30,14 +31,14 @@ constexpr std::size_t kInputStringCapacity = 512;
 
 // Zero, denormals, infinities and NaNs would poison the host's mix: they go
 // out as silence.
+// Normal samples pass; zeros, subnormals, infinities and NaNs go out as 0.
+// Written as one select, so the block loops below vectorise.
 float FlushToOutput(double value)
 {
     const float sample = static_cast<float>(value);
-    switch (std::fpclassify(sample))
-    {
-    case FP_NORMAL: return sample;
-    default: return 0.0f;
-    }
+    const float magnitude = std::fabs(sample);
+    return magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max() ? sample
+                                                                                                            : 0.0f;
 }
 
 // A thread that runs block calls (the host's audio thread) is not ours: the
@@ -587,8 +588,13 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
         const float* source = stream->GetSamples();
         const std::int32_t stride = stream->GetIncrement();
         auto* target = static_cast<double*>(samples->GetBuffer());
-        for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
-            target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
+        // A contiguous stream gets a loop the compiler vectorises.
+        if (stride == 1)
+            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+                target[frame] = static_cast<double>(source[frame]);
+        else
+            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+                target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
     }
     if (data.midiInput != nullptr)
         CopyMidiInput(*data.midiInput);
@@ -605,8 +611,12 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
             float* target = stream->GetWriteSamples();
             const std::int32_t stride = stream->GetIncrement();
             const auto* source = static_cast<const double*>(samples->GetBuffer());
-            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
-                target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);
+            if (stride == 1)
+                for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+                    target[frame] = FlushToOutput(source[frame]);
+            else
+                for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+                    target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);
         }
     }
     // What the script sent before it failed still goes out.

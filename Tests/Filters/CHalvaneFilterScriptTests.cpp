@@ -898,6 +898,38 @@ TEST_F(CHalvaneFilterScriptTest, BlocksFlushDenormalsAndRestoreTheCallersMode)
 }
 #endif
 
+// What a block script leaves that is not a normal float goes out as +0:
+// values too large for a float, zeros of either sign, subnormals and NaN.
+TEST_F(CHalvaneFilterScriptTest, BlockOutputsThatAreNotNormalFloatsGoOutAsPositiveZero)
+{
+    WriteScript("odd-values.cxx", R"(
+        void processBlock(BlockData& data)
+        {
+            array<double> values = {0.5, -1.5, 1e300, -1e300, 0, -0.0, 1e-40, -1e-40, 3e38};
+            values.insertLast(sqrt(-1.0));
+            for (uint c = 0; c < data.samples.length(); ++c)
+                for (uint i = 0; i < data.samplesToProcess; ++i)
+                    data.samples[c][i] = values[i % values.length()];
+        })");
+    auto filter = Loaded("odd-values.cxx", 2, 2, 16);
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    auto in = MakeStreams(2, 16, [](int, int) { return 0.0; });
+    auto out = MakeZeroStreams(2, 16);
+    filter->Process(MakeBlock(in.get(), out.get(), 16));
+    const float expected[] = {0.5f, -1.5f, 0, 0, 0, 0, 0, 0, 3e38f, 0};
+    for (int c = 0; c < 2; ++c)
+    {
+        const std::vector<float> samples = Samples(*out->GetStreams().GetAt(c), 16);
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_EQ(expected[i % 10], samples[static_cast<std::size_t>(i)]) << c << " " << i;
+            EXPECT_FALSE(std::signbit(samples[static_cast<std::size_t>(i)]) &&
+                         samples[static_cast<std::size_t>(i)] == 0)
+                << c << " " << i;
+        }
+    }
+}
+
 TEST_F(CHalvaneFilterScriptTest, SteadyBlocksAllocateNothingOnAnyThread)
 {
     if (!OrvexTest::AllocationCountingAvailable())
@@ -982,9 +1014,8 @@ TEST_F(CHalvaneFilterScriptTest, BlocksOnChangingThreadsKeepTheGlobalsAndOutputs
     ASSERT_TRUE(single->IsScriptOk()) << LogText(*single);
     const auto expected = play(*single, [](const std::function<Outputs()>& blocks) { return blocks(); });
     auto moving = Loaded("counter.cxx", 2, 2, 16);
-    const auto actual = play(*moving, [](const std::function<Outputs()>& blocks) {
-        return std::async(std::launch::async, blocks).get();
-    });
+    const auto actual = play(
+        *moving, [](const std::function<Outputs()>& blocks) { return std::async(std::launch::async, blocks).get(); });
     EXPECT_EQ(expected, actual);
     EXPECT_TRUE(moving->IsScriptOk()) << LogText(*moving);
     // The reload started the script afresh: its first block counts one again.

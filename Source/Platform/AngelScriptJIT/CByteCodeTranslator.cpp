@@ -50,21 +50,50 @@ int InstructionSize(asEBCInstr op)
     return asBCTypeSize[asBCInfo[op].type];
 }
 
+// Stands in for the buffer of a null array, or of one without a buffer, in a
+// loop that holds an array's buffer in a register: its element count is 0,
+// so every index is out of range and the VM raises the exception.
+alignas(16) const unsigned char kNoArrayBuffer[64] = {};
+
 // Registers while the code runs: rbx the VM's registers, r12 the frame
 // pointer, r13 the stack pointer, r14d the counter of the loop running (see
 // FindLoopCounters), r15 a copy of the pointer in the value register within
 // a straight run that set it (see LoadValuePointer). All are callee-saved,
-// so native calls keep them.
+// so native calls keep them. Inside a loop, r8 to r11 and xmm3 to xmm15
+// may hold the loop's variables and array buffers (see FindLoopRegisters).
 class CGenerator : public Xbyak::CodeGenerator
 {
+    // A variable of a loop held in a register while the loop runs: 4 bytes
+    // in one of r8d to r11d, or 8 in one of xmm3 to xmm15.
+    struct LoopValue
+    {
+        short variable;
+        int size;
+        int reg;
+        bool written;
+    };
+    // An array variable the loop only reads: its buffer (or kNoArrayBuffer)
+    // in one of r8 to r11.
+    struct HeldArray
+    {
+        short variable;
+        int reg;
+    };
     // An innermost loop, first to last instruction (the backward jump),
-    // whose counter lives in r14d while it runs.
+    // whose counter lives in r14d while it runs, with the other values it
+    // keeps in registers.
     struct LoopCounter
     {
         asUINT first;
         asUINT last;
         short variable;
+        std::vector<LoopValue> values;
+        std::vector<HeldArray> arrays;
+
+        bool HasRegisters() const { return !values.empty() || !arrays.empty(); }
     };
+    static constexpr int kLoopGprs = 4;
+    static constexpr int kLoopXmms = 13;
 
 public:
     CGenerator(asIScriptFunction* function, asDWORD* bc, asUINT length, void* buffer, std::size_t size)
@@ -93,6 +122,7 @@ public:
             m_supported[pos] = Translatable(pos);
         FindArrayLayout();
         FindHeldReferences();
+        m_takesVariableAddresses = TakesVariableAddresses();
         FindLoopCounters();
         for (asUINT pos : starts)
         {
@@ -125,7 +155,7 @@ public:
             const asUINT pos = m_starts[i];
             // Falling into a loop whose counter lives in a register.
             if (const LoopCounter* loop = LoopStartingAt(pos))
-                mov(r14d, dword[Var(loop->variable)]);
+                LoadLoopRegisters(*loop);
             L(m_labels[pos]);
             // Code that jumps here knows nothing of r15 or the cache; the
             // VM's ways in load r15.
@@ -169,8 +199,11 @@ public:
             // Falling out of it.
             if (const LoopCounter* loop = LoopEndingAt(m_starts[i]))
             {
-                mov(dword[Var(loop->variable)], r14d);
+                StoreLoopRegisters(*loop);
                 ForgetVariable(loop->variable, 4);
+                // The loop's own code kept no doubles in the cache registers.
+                if (loop->HasRegisters())
+                    ClearCache();
             }
         }
         L(m_labels[m_length]);
@@ -179,7 +212,7 @@ public:
         {
             L(*label);
             if (const LoopCounter* loop = LoopAround(pos))
-                mov(dword[Var(loop->variable)], r14d);
+                StoreLoopRegisters(*loop);
             TakeHeldReferences(pos);
             ExitAt(pos);
         }
@@ -212,7 +245,7 @@ public:
         for (const auto& [target, label] : m_loopEntries)
         {
             L(*label);
-            mov(r14d, dword[Var(LoopAround(target)->variable)]);
+            LoadLoopRegisters(*LoopAround(target));
             jmp(m_labels[target], T_NEAR);
         }
     }
@@ -580,6 +613,11 @@ private:
     }
     void Double3(asUINT pos, SseOperation operation)
     {
+        if (InRegisterLoop(pos))
+        {
+            Double3InLoop(pos, operation);
+            return;
+        }
         const int left = CachedVariable(W(pos, 1));
         const int right = CachedVariable(W(pos, 2));
         const int result = TakeCacheRegister(right);
@@ -750,7 +788,9 @@ private:
             ExitIfFloatDivisorZero(pos, true);
             movsd(xmm0, qword[Var(pos, 1)]);
             mov(rax, reinterpret_cast<std::uint64_t>(static_cast<double (*)(double, double)>(std::fmod)));
+            BeforeNativeCall(pos);
             call(rax);
+            AfterNativeCall(pos);
             movsd(qword[Var(pos, 0)], xmm0);
         }
         else
@@ -759,7 +799,9 @@ private:
             ExitIfFloatDivisorZero(pos, false);
             movss(xmm0, dword[Var(pos, 1)]);
             mov(rax, reinterpret_cast<std::uint64_t>(static_cast<float (*)(float, float)>(std::fmod)));
+            BeforeNativeCall(pos);
             call(rax);
+            AfterNativeCall(pos);
             movss(dword[Var(pos, 0)], xmm0);
         }
     }
@@ -834,34 +876,34 @@ private:
         LoadValuePointer();
         switch (op)
         {
-        case asBC_INCi8: inc(byte[rcx]); break;
-        case asBC_DECi8: dec(byte[rcx]); break;
-        case asBC_INCi16: inc(word[rcx]); break;
-        case asBC_DECi16: dec(word[rcx]); break;
-        case asBC_INCi: inc(dword[rcx]); break;
-        case asBC_DECi: dec(dword[rcx]); break;
-        case asBC_INCi64: inc(qword[rcx]); break;
-        case asBC_DECi64: dec(qword[rcx]); break;
+        case asBC_INCi8: inc(byte[m_valueBase]); break;
+        case asBC_DECi8: dec(byte[m_valueBase]); break;
+        case asBC_INCi16: inc(word[m_valueBase]); break;
+        case asBC_DECi16: dec(word[m_valueBase]); break;
+        case asBC_INCi: inc(dword[m_valueBase]); break;
+        case asBC_DECi: dec(dword[m_valueBase]); break;
+        case asBC_INCi64: inc(qword[m_valueBase]); break;
+        case asBC_DECi64: dec(qword[m_valueBase]); break;
         case asBC_INCf:
         case asBC_DECf:
             mov(eax, 0x3f800000); // 1.0f
             movd(xmm1, eax);
-            movss(xmm0, dword[rcx]);
+            movss(xmm0, dword[m_valueBase]);
             if (op == asBC_INCf)
                 addss(xmm0, xmm1);
             else
                 subss(xmm0, xmm1);
-            movss(dword[rcx], xmm0);
+            movss(dword[m_valueBase], xmm0);
             break;
         default:                             // INCd, DECd
             mov(rax, 0x3ff0000000000000ull); // 1.0
             movq(xmm1, rax);
-            movsd(xmm0, qword[rcx]);
+            movsd(xmm0, qword[m_valueBase]);
             if (op == asBC_INCd)
                 addsd(xmm0, xmm1);
             else
                 subsd(xmm0, xmm1);
-            movsd(qword[rcx], xmm0);
+            movsd(qword[m_valueBase], xmm0);
             break;
         }
     }
@@ -891,15 +933,17 @@ private:
     }
 
     // A handle copied into a variable (RefCpyV) and freed again (FREE)
-    // within a straight run of code that the code runs itself holds an
-    // object that something else holds for the whole run (a global, a
-    // variable or the stack), since nothing in that run can let go of it:
-    // the reference the pair takes and drops is left out. The run has no
-    // jump, no place a jump or the VM may enter, and no other use of the
-    // variable; wherever the run returns to the VM, the reference is taken
-    // first, so the VM finds what it would have made itself, and the VM
-    // does not enter the code inside the run (Plan leaves those entries at
-    // 0), where the code would free without a release.
+    // within a run of code that the code runs itself holds an object that
+    // something else holds for the whole run (a global, a variable or the
+    // stack), since nothing in that run can let go of it: the reference the
+    // pair takes and drops is left out. The run may hold loops: its jumps
+    // stay inside it and nothing outside jumps into it, so it is only ever
+    // entered at the copy and left at the FREE or to the VM. The variable
+    // is only pushed in between (read, as an array's handle); wherever the
+    // run returns to the VM, the reference is taken first, so the VM finds
+    // what it would have made itself, and the VM does not enter the code
+    // inside the run (Plan leaves those entries at 0), where the code would
+    // free without a release.
     void FindHeldReferences()
     {
         std::vector<bool>& entered = m_jumpedTo;
@@ -928,14 +972,15 @@ private:
             {
                 const asUINT at = m_starts[j];
                 const asEBCInstr op = OpAt(m_bc + at);
-                if (entered[at] || IsJump(op) || op == asBC_RET)
+                if (op == asBC_RET)
                     break;
                 if (op == asBC_FREE && W(at, 0) == variable && QW(at) == QW(pos))
                 {
-                    m_heldReferences.push_back({pos, at, variable, QW(pos)});
+                    if (IsClosedRun(pos, at))
+                        m_heldReferences.push_back({pos, at, variable, QW(pos)});
                     break;
                 }
-                if (UsesVariable(at, variable))
+                if (UsesVariable(at, variable) && op != asBC_PshVPtr)
                     break;
             }
         }
@@ -963,31 +1008,34 @@ private:
         }
     }
 
+    // Whether the code after `copy` up to `free` is only entered at its
+    // start: no jump leaves it or lands in it from outside.
+    bool IsClosedRun(asUINT copy, asUINT free) const
+    {
+        for (asUINT pos : m_starts)
+        {
+            if (!IsJump(OpAt(m_bc + pos)))
+                continue;
+            const long long target = static_cast<long long>(pos) + 2 + static_cast<int>(DW(pos));
+            const bool from = copy < pos && pos < free;
+            const bool into = target > copy && target <= free;
+            if (from != into)
+                return false;
+        }
+        return true;
+    }
+
     // Whether the instruction reads or writes the variable at `variable`
     // through its word arguments (conservatively: any word argument that
     // names it).
     bool UsesVariable(asUINT pos, short variable) const
     {
-        const asEBCInstr op = OpAt(m_bc + pos);
-        switch (asBCInfo[op].type)
-        {
-        case asBCTYPE_wW_rW_rW_ARG: return W(pos, 0) == variable || W(pos, 1) == variable || W(pos, 2) == variable;
-        case asBCTYPE_wW_rW_ARG:
-        case asBCTYPE_wW_rW_DW_ARG:
-        case asBCTYPE_rW_rW_ARG:
-        case asBCTYPE_wW_W_ARG:
-        case asBCTYPE_rW_W_DW_ARG: return W(pos, 0) == variable || W(pos, 1) == variable;
-        case asBCTYPE_W_ARG:
-        case asBCTYPE_wW_ARG:
-        case asBCTYPE_rW_ARG:
-        case asBCTYPE_rW_DW_ARG:
-        case asBCTYPE_wW_QW_ARG:
-        case asBCTYPE_wW_DW_ARG:
-        case asBCTYPE_rW_QW_ARG:
-        case asBCTYPE_W_DW_ARG:
-        case asBCTYPE_rW_DW_DW_ARG: return W(pos, 0) == variable;
-        default: return false;
-        }
+        std::vector<short> words;
+        WordArguments(pos, words);
+        for (short word : words)
+            if (word == variable)
+                return true;
+        return false;
     }
 
     // The innermost loops (a backward jump and the code up to it, all of
@@ -1011,10 +1059,385 @@ private:
             const auto first = indexOf.find(JumpTarget(back));
             if (first == indexOf.end())
                 continue;
-            LoopCounter loop{first->first, back, 0};
+            LoopCounter loop{first->first, back, 0, {}, {}};
             if (IsLoopWithCounter(first->second, j, loop) && (m_loops.empty() || m_loops.back().last < loop.first))
+            {
+                FindLoopRegisters(first->second, j, loop);
                 m_loops.push_back(loop);
+            }
         }
+    }
+
+    // Whether any instruction puts the address of one of the function's
+    // own variables on the stack, in the value register or in a variable.
+    // Without one, no pointer the code reads or writes through can reach
+    // the frame, so a loop may keep variables in registers.
+    bool TakesVariableAddresses() const
+    {
+        for (asUINT pos : m_starts)
+        {
+            switch (OpAt(m_bc + pos))
+            {
+            case asBC_PSF:
+            case asBC_LDV:
+            case asBC_VAR:
+            case asBC_GETREF:
+            case asBC_LoadVObjR: return true;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    // A variable operand of an instruction whose code can take it from a
+    // loop's register: the word argument, its size and whether it is written.
+    struct RegisterOperand
+    {
+        int index;
+        int size;
+        bool written;
+    };
+
+    // The operands of the instruction at `pos` that its code takes from a
+    // register when the loop keeps them there; false for instructions that
+    // only work on the frame.
+    bool RegisterOperands(asUINT pos, std::vector<RegisterOperand>& operands) const
+    {
+        operands.clear();
+        switch (OpAt(m_bc + pos))
+        {
+        case asBC_PshV4:
+        case asBC_WRTV4:
+        case asBC_CpyVtoR4:
+        case asBC_CMPIi:
+        case asBC_CMPIu: operands = {{0, 4, false}}; return true;
+        case asBC_RDR4:
+        case asBC_SetV4:
+        case asBC_CpyRtoV4: operands = {{0, 4, true}}; return true;
+        case asBC_IncVi:
+        case asBC_DecVi: operands = {{0, 4, true}}; return true;
+        case asBC_CpyVtoV4: operands = {{0, 4, true}, {1, 4, false}}; return true;
+        case asBC_CMPi:
+        case asBC_CMPu: operands = {{0, 4, false}, {1, 4, false}}; return true;
+        case asBC_RDR8:
+        case asBC_SetV8: operands = {{0, 8, true}}; return true;
+        case asBC_WRTV8: operands = {{0, 8, false}}; return true;
+        case asBC_CpyVtoV8: operands = {{0, 8, true}, {1, 8, false}}; return true;
+        case asBC_ADDd:
+        case asBC_SUBd:
+        case asBC_MULd: operands = {{0, 8, true}, {1, 8, false}, {2, 8, false}}; return true;
+        default: return false;
+        }
+    }
+
+    // The word arguments that may name variables (conservatively: every
+    // word argument of the instruction).
+    void WordArguments(asUINT pos, std::vector<short>& words) const
+    {
+        words.clear();
+        switch (asBCInfo[OpAt(m_bc + pos)].type)
+        {
+        case asBCTYPE_wW_rW_rW_ARG: words = {W(pos, 0), W(pos, 1), W(pos, 2)}; return;
+        case asBCTYPE_wW_rW_ARG:
+        case asBCTYPE_wW_rW_DW_ARG:
+        case asBCTYPE_rW_rW_ARG:
+        case asBCTYPE_wW_W_ARG:
+        case asBCTYPE_rW_W_DW_ARG: words = {W(pos, 0), W(pos, 1)}; return;
+        case asBCTYPE_W_ARG:
+        case asBCTYPE_wW_ARG:
+        case asBCTYPE_rW_ARG:
+        case asBCTYPE_rW_DW_ARG:
+        case asBCTYPE_wW_QW_ARG:
+        case asBCTYPE_wW_DW_ARG:
+        case asBCTYPE_rW_QW_ARG:
+        case asBCTYPE_W_DW_ARG:
+        case asBCTYPE_rW_DW_DW_ARG: words = {W(pos, 0)}; return;
+        default: return;
+        }
+    }
+
+    // Beside its counter, a loop keeps in registers the variables whose
+    // every use in it is an operand the code can take from a register, of
+    // one size, overlapping no other variable the loop uses, and holds the
+    // buffer of each array variable it only pushes (nothing in the loop can
+    // resize an array: the calls it makes itself are math and element
+    // reads). The frame holds stale values while the loop runs: the
+    // registers are written back wherever the loop is left (past its end,
+    // or to the VM, SUSPEND polls included) and around native calls, and
+    // loaded wherever it is entered, so the VM finds the frame as it would
+    // have made it.
+    void FindLoopRegisters(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const
+    {
+        if (m_takesVariableAddresses)
+            return;
+        struct Use
+        {
+            short variable;
+            int size;
+            bool written;
+            bool array;
+            bool pinned;
+        };
+        std::vector<Use> uses;
+        // Bytes of the frame the loop touches in ways a register cannot
+        // stand in for, as [start, end) offsets from the frame pointer.
+        std::vector<std::pair<int, int>> pinned;
+        const auto range = [](short variable, int size) {
+            const int start = -4 * static_cast<int>(variable);
+            return std::make_pair(start, start + size);
+        };
+        const auto note = [&uses](short variable, int size, bool written, bool array) {
+            for (Use& use : uses)
+            {
+                if (use.variable != variable)
+                    continue;
+                if (use.size != size || use.array != array)
+                    use.pinned = true;
+                use.written = use.written || written;
+                return;
+            }
+            uses.push_back({variable, size, written, array, false});
+        };
+        std::vector<RegisterOperand> operands;
+        std::vector<short> words;
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+        {
+            const asUINT at = m_starts[i];
+            if (RegisterOperands(at, operands))
+            {
+                for (const RegisterOperand& operand : operands)
+                    if (W(at, operand.index) != loop.variable)
+                        note(W(at, operand.index), operand.size, operand.written, false);
+                continue;
+            }
+            if (OpAt(m_bc + at) == asBC_PshVPtr && W(at, 0) != loop.variable)
+            {
+                note(W(at, 0), 8, false, true);
+                continue;
+            }
+            // Their word is an offset; LoadThisR reads variable 0.
+            if (OpAt(m_bc + at) == asBC_ADDSi)
+                continue;
+            if (OpAt(m_bc + at) == asBC_LoadThisR)
+            {
+                pinned.push_back(range(0, 8));
+                continue;
+            }
+            WordArguments(at, words);
+            for (short word : words)
+                pinned.push_back(range(word, 8));
+        }
+        pinned.push_back(range(loop.variable, 4));
+        const auto overlaps = [](std::pair<int, int> a, std::pair<int, int> b) {
+            return a.first < b.second && b.first < a.second;
+        };
+        int gprs = 0;
+        int xmms = 0;
+        for (const Use& use : uses)
+        {
+            bool free = !use.pinned && !(use.array && use.written);
+            for (std::size_t k = 0; free && k < pinned.size(); ++k)
+                free = !overlaps(range(use.variable, use.size), pinned[k]);
+            for (std::size_t k = 0; free && k < uses.size(); ++k)
+                free = uses[k].variable == use.variable ||
+                       !overlaps(range(use.variable, use.size), range(uses[k].variable, uses[k].size));
+            if (!free)
+                continue;
+            if (use.array)
+            {
+                if (m_arrayLayout.valid && gprs < kLoopGprs &&
+                    m_arrayLayout.lengthOffset + 4 <= static_cast<int>(sizeof kNoArrayBuffer))
+                    loop.arrays.push_back({use.variable, gprs++});
+            }
+            else if (use.size == 4 && gprs < kLoopGprs)
+                loop.values.push_back({use.variable, 4, gprs++, use.written});
+            else if (use.size == 8 && xmms < kLoopXmms)
+                loop.values.push_back({use.variable, 8, xmms++, use.written});
+        }
+    }
+
+    static Xbyak::Reg32 LoopGpr32(int index) { return Xbyak::Reg32(8 + index); }
+    static Xbyak::Reg64 LoopGpr64(int index) { return Xbyak::Reg64(8 + index); }
+    static Xbyak::Xmm LoopXmm(int index) { return Xbyak::Xmm(3 + index); }
+
+    // Every way into a loop: the counter, the values and the array buffers
+    // from the frame. Uses rdi and rsi, nothing else.
+    void LoadLoopRegisters(const LoopCounter& loop)
+    {
+        mov(r14d, dword[Var(loop.variable)]);
+        LoadLoopValues(loop);
+    }
+
+    void LoadLoopValues(const LoopCounter& loop)
+    {
+        for (const LoopValue& value : loop.values)
+        {
+            if (value.size == 4)
+                mov(LoopGpr32(value.reg), dword[Var(value.variable)]);
+            else
+                movsd(LoopXmm(value.reg), qword[Var(value.variable)]);
+        }
+        for (const HeldArray& array : loop.arrays)
+        {
+            Xbyak::Label done;
+            const Xbyak::Reg64 held = LoopGpr64(array.reg);
+            mov(held, reinterpret_cast<std::uint64_t>(kNoArrayBuffer));
+            mov(rdi, qword[Var(array.variable)]);
+            test(rdi, rdi);
+            jz(done);
+            mov(rsi, qword[rdi + m_arrayLayout.bufferOffset]);
+            test(rsi, rsi);
+            cmovnz(held, rsi);
+            L(done);
+        }
+    }
+
+    // Every way out of a loop: what it changed, back to the frame.
+    void StoreLoopRegisters(const LoopCounter& loop)
+    {
+        mov(dword[Var(loop.variable)], r14d);
+        StoreLoopValues(loop);
+    }
+
+    void StoreLoopValues(const LoopCounter& loop)
+    {
+        for (const LoopValue& value : loop.values)
+        {
+            if (!value.written)
+                continue;
+            if (value.size == 4)
+                mov(dword[Var(value.variable)], LoopGpr32(value.reg));
+            else
+                movsd(qword[Var(value.variable)], LoopXmm(value.reg));
+        }
+    }
+
+    // Native calls may change every register but the callee-saved ones.
+    void BeforeNativeCall(asUINT pos)
+    {
+        if (const LoopCounter* loop = LoopAround(pos))
+            StoreLoopValues(*loop);
+    }
+    void AfterNativeCall(asUINT pos)
+    {
+        if (const LoopCounter* loop = LoopAround(pos))
+            LoadLoopValues(*loop);
+    }
+
+    bool InRegisterLoop(asUINT pos) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        return loop != nullptr && loop->HasRegisters();
+    }
+
+    const LoopValue* LoopValueOf(asUINT pos, int index, int size) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        if (loop == nullptr)
+            return nullptr;
+        for (const LoopValue& value : loop->values)
+            if (value.variable == W(pos, index) && value.size == size)
+                return &value;
+        return nullptr;
+    }
+
+    // The register a 32-bit operand lives in inside its loop: the counter's
+    // or a kept value's.
+    bool IntRegister(asUINT pos, int index, Xbyak::Reg32& reg) const
+    {
+        if (InCounter(pos, index))
+        {
+            reg = r14d;
+            return true;
+        }
+        if (const LoopValue* value = LoopValueOf(pos, index, 4))
+        {
+            reg = LoopGpr32(value->reg);
+            return true;
+        }
+        return false;
+    }
+
+    bool DoubleRegister(asUINT pos, int index, Xbyak::Xmm& reg) const
+    {
+        if (const LoopValue* value = LoopValueOf(pos, index, 8))
+        {
+            reg = LoopXmm(value->reg);
+            return true;
+        }
+        return false;
+    }
+
+    bool HeldArrayRegister(asUINT pos, Xbyak::Reg64& reg) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        if (loop == nullptr)
+            return false;
+        for (const HeldArray& array : loop->arrays)
+            if (array.variable == W(pos, 0))
+            {
+                reg = LoopGpr64(array.reg);
+                return true;
+            }
+        return false;
+    }
+
+    void LoadInt(const Xbyak::Reg32& to, asUINT pos, int index)
+    {
+        Xbyak::Reg32 reg;
+        if (!IntRegister(pos, index, reg))
+            mov(to, dword[Var(pos, index)]);
+        else if (reg.getIdx() != to.getIdx())
+            mov(to, reg);
+    }
+    void StoreInt(asUINT pos, int index, const Xbyak::Reg32& from)
+    {
+        Xbyak::Reg32 reg;
+        if (!IntRegister(pos, index, reg))
+            mov(dword[Var(pos, index)], from);
+        else if (reg.getIdx() != from.getIdx())
+            mov(reg, from);
+    }
+    void CompareInt(const Xbyak::Reg32& left, asUINT pos, int index)
+    {
+        Xbyak::Reg32 reg;
+        if (IntRegister(pos, index, reg))
+            cmp(left, reg);
+        else
+            cmp(left, dword[Var(pos, index)]);
+    }
+    void LoadDouble(const Xbyak::Xmm& to, asUINT pos, int index)
+    {
+        Xbyak::Xmm reg;
+        if (!DoubleRegister(pos, index, reg))
+            movsd(to, qword[Var(pos, index)]);
+        else if (reg.getIdx() != to.getIdx())
+            movapd(to, reg);
+    }
+    void StoreDouble(asUINT pos, int index, const Xbyak::Xmm& from)
+    {
+        Xbyak::Xmm reg;
+        if (!DoubleRegister(pos, index, reg))
+            movsd(qword[Var(pos, index)], from);
+        else if (reg.getIdx() != from.getIdx())
+            movapd(reg, from);
+    }
+
+    // Double arithmetic inside a loop that keeps registers: operands from
+    // their registers or the frame, never from the cache (its registers
+    // may hold the loop's values).
+    void Double3InLoop(asUINT pos, SseOperation operation)
+    {
+        Xbyak::Xmm result, right;
+        const bool resultKept = DoubleRegister(pos, 0, result);
+        const bool rightKept = DoubleRegister(pos, 2, right);
+        const Xbyak::Xmm work = resultKept && !(rightKept && right.getIdx() == result.getIdx()) ? result : xmm0;
+        LoadDouble(work, pos, 1);
+        if (rightKept)
+            (this->*operation)(work, right);
+        else
+            (this->*operation)(work, qword[Var(pos, 2)]);
+        StoreDouble(pos, 0, work);
     }
 
     bool IsLoopWithCounter(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const
@@ -1182,16 +1605,25 @@ private:
     {
         const NativeCall native = CallAt(call);
         const Xbyak::Label& exit = ExitLabel(index);
+        if (Xbyak::Reg64 held; HeldArrayRegister(array, held))
+        {
+            // The buffer held for the loop; a null array's has no elements.
+            LoadInt(esi, index, 0);
+            cmp(esi, dword[held + m_arrayLayout.lengthOffset]);
+            jae(exit, T_NEAR);
+            lea(rax, ptr[held + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+            if (native.elementIsPointer)
+                mov(rax, qword[rax]);
+            SetValuePointer(rax);
+            return;
+        }
         mov(rdi, qword[Var(array, 0)]);
         test(rdi, rdi);
         jz(exit, T_NEAR);
         mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
         test(rcx, rcx);
         jz(exit, T_NEAR);
-        if (InCounter(index, 0))
-            mov(esi, r14d);
-        else
-            mov(esi, dword[Var(index, 0)]);
+        LoadInt(esi, index, 0);
         cmp(esi, dword[rcx + m_arrayLayout.lengthOffset]);
         jae(exit, T_NEAR);
         lea(rax, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
@@ -1235,16 +1667,11 @@ private:
     {
         const asEBCInstr op = OpAt(m_bc + compare);
         const bool isSigned = op == asBC_CMPi || op == asBC_CMPIi;
-        if (InCounter(compare, 0))
-            mov(eax, r14d);
-        else
-            mov(eax, dword[Var(compare, 0)]);
+        LoadInt(eax, compare, 0);
         if (op == asBC_CMPIi || op == asBC_CMPIu)
             cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
-        else if (InCounter(compare, 1))
-            cmp(eax, r14d);
         else
-            cmp(eax, dword[Var(compare, 1)]);
+            CompareInt(eax, compare, 1);
         // Moves and conditional moves leave the flags for the jump.
         mov(eax, 0);
         mov(ecx, 1);
@@ -1272,14 +1699,18 @@ private:
         }
     }
 
-    // rcx: the value register's pointer, from r15 where a straight run has
-    // just put it there (the value register is written as well, for the VM).
+    // The value register's pointer in m_valueBase: r15 where a straight run
+    // has just put it there (the value register is written as well, for the
+    // VM), else rcx loaded from the value register.
     void LoadValuePointer()
     {
         if (m_valueInR15)
-            mov(rcx, r15);
+            m_valueBase = r15;
         else
+        {
             mov(rcx, qword[ValueRegister()]);
+            m_valueBase = rcx;
+        }
     }
 
     // The value register's new pointer, in r15 as well.
@@ -1384,7 +1815,10 @@ private:
         case NativeCallKind::None: break;
         }
         mov(rax, reinterpret_cast<std::uint64_t>(native.address));
+        BeforeNativeCall(pos);
         call(rax);
+        // Before any exit: the exits write the loop's registers back.
+        AfterNativeCall(pos);
         switch (native.kind)
         {
         case NativeCallKind::UnaryDouble:
@@ -1431,8 +1865,8 @@ private:
             PushDword(eax);
             break;
         case asBC_PshV4:
-            if (InCounter(pos, 0))
-                PushDword(r14d);
+            if (Xbyak::Reg32 kept; IntRegister(pos, 0, kept))
+                PushDword(kept);
             else
             {
                 mov(eax, dword[Var(pos, 0)]);
@@ -1528,12 +1962,17 @@ private:
         case asBC_NEGf: xor_(dword[Var(pos, 0)], 0x80000000); break;
         case asBC_NEGd: btc(qword[Var(pos, 0)], 63); break;
         case asBC_IncVi:
-            if (InCounter(pos, 0))
-                inc(r14d);
+            if (Xbyak::Reg32 kept; IntRegister(pos, 0, kept))
+                inc(kept);
             else
                 inc(dword[Var(pos, 0)]);
             break;
-        case asBC_DecVi: dec(dword[Var(pos, 0)]); break;
+        case asBC_DecVi:
+            if (Xbyak::Reg32 kept; IntRegister(pos, 0, kept))
+                dec(kept);
+            else
+                dec(dword[Var(pos, 0)]);
+            break;
         case asBC_INCi8:
         case asBC_DECi8:
         case asBC_INCi16:
@@ -1563,14 +2002,8 @@ private:
 
         case asBC_CMPi:
         case asBC_CMPu:
-            if (InCounter(pos, 0))
-                mov(eax, r14d);
-            else
-                mov(eax, dword[Var(pos, 0)]);
-            if (InCounter(pos, 1))
-                cmp(eax, r14d);
-            else
-                cmp(eax, dword[Var(pos, 1)]);
+            LoadInt(eax, pos, 0);
+            CompareInt(eax, pos, 1);
             StoreCompareFromFlags(false, op == asBC_CMPi);
             break;
         case asBC_CMPi64:
@@ -1581,10 +2014,7 @@ private:
             break;
         case asBC_CMPIi:
         case asBC_CMPIu:
-            if (InCounter(pos, 0))
-                mov(eax, r14d);
-            else
-                mov(eax, dword[Var(pos, 0)]);
+            LoadInt(eax, pos, 0);
             cmp(eax, static_cast<std::uint32_t>(DWAfterW(pos)));
             StoreCompareFromFlags(false, op == asBC_CMPIi);
             break;
@@ -1608,18 +2038,28 @@ private:
 
         case asBC_SetV1: mov(byte[Var(pos, 0)], static_cast<std::uint8_t>(DWAfterW(pos))); break;
         case asBC_SetV2: mov(word[Var(pos, 0)], static_cast<std::uint16_t>(DWAfterW(pos))); break;
-        case asBC_SetV4: mov(dword[Var(pos, 0)], DWAfterW(pos)); break;
+        case asBC_SetV4:
+            if (Xbyak::Reg32 kept; IntRegister(pos, 0, kept))
+                mov(kept, DWAfterW(pos));
+            else
+                mov(dword[Var(pos, 0)], DWAfterW(pos));
+            break;
         case asBC_SetV8:
             mov(rax, QW(pos));
-            mov(qword[Var(pos, 0)], rax);
+            if (Xbyak::Xmm kept; DoubleRegister(pos, 0, kept))
+                movq(kept, rax);
+            else
+                mov(qword[Var(pos, 0)], rax);
             break;
         case asBC_SetG4:
             mov(rcx, QW(pos));
             mov(dword[rcx], m_bc[pos + 3]);
             break;
         case asBC_CpyVtoV4:
-            if (InCounter(pos, 1))
-                mov(dword[Var(pos, 0)], r14d);
+            if (Xbyak::Reg32 kept; IntRegister(pos, 0, kept))
+                LoadInt(kept, pos, 1);
+            else if (IntRegister(pos, 1, kept))
+                mov(dword[Var(pos, 0)], kept);
             else
             {
                 mov(eax, dword[Var(pos, 1)]);
@@ -1628,6 +2068,18 @@ private:
             break;
         case asBC_CpyVtoV8:
         {
+            if (InRegisterLoop(pos))
+            {
+                Xbyak::Xmm kept;
+                if (DoubleRegister(pos, 0, kept))
+                    LoadDouble(kept, pos, 1);
+                else
+                {
+                    LoadDouble(xmm0, pos, 1);
+                    movsd(qword[Var(pos, 0)], xmm0);
+                }
+                break;
+            }
             const int source = CachedVariable(W(pos, 1));
             const int copy = TakeCacheRegister(source);
             if (source < 0)
@@ -1639,7 +2091,7 @@ private:
             break;
         }
         case asBC_CpyVtoR4:
-            mov(eax, dword[Var(pos, 0)]);
+            LoadInt(eax, pos, 0);
             mov(dword[ValueRegister()], eax);
             break;
         case asBC_CpyVtoR8:
@@ -1653,7 +2105,7 @@ private:
             break;
         case asBC_CpyRtoV4:
             mov(eax, dword[ValueRegister()]);
-            mov(dword[Var(pos, 0)], eax);
+            StoreInt(pos, 0, eax);
             break;
         case asBC_CpyRtoV8:
             mov(rax, qword[ValueRegister()]);
@@ -1672,24 +2124,31 @@ private:
             if (op == asBC_WRTV1)
             {
                 mov(al, byte[Var(pos, 0)]);
-                mov(byte[rcx], al);
+                mov(byte[m_valueBase], al);
             }
             else if (op == asBC_WRTV2)
             {
                 mov(ax, word[Var(pos, 0)]);
-                mov(word[rcx], ax);
+                mov(word[m_valueBase], ax);
             }
             else if (op == asBC_WRTV4)
             {
-                mov(eax, dword[Var(pos, 0)]);
-                mov(dword[rcx], eax);
+                LoadInt(eax, pos, 0);
+                mov(dword[m_valueBase], eax);
+            }
+            else if (Xbyak::Xmm kept; DoubleRegister(pos, 0, kept))
+                movsd(qword[m_valueBase], kept);
+            else if (InRegisterLoop(pos))
+            {
+                mov(rax, qword[Var(pos, 0)]);
+                mov(qword[m_valueBase], rax);
             }
             else if (const int cached = CachedVariable(W(pos, 0)); cached >= 0)
-                movsd(qword[rcx], CacheXmm(cached));
+                movsd(qword[m_valueBase], CacheXmm(cached));
             else
             {
                 mov(rax, qword[Var(pos, 0)]);
-                mov(qword[rcx], rax);
+                mov(qword[m_valueBase], rax);
             }
             break;
         case asBC_RDR1:
@@ -1697,18 +2156,31 @@ private:
         case asBC_RDR4:
             LoadValuePointer();
             if (op == asBC_RDR1)
-                movzx(eax, byte[rcx]);
+                movzx(eax, byte[m_valueBase]);
             else if (op == asBC_RDR2)
-                movzx(eax, word[rcx]);
+                movzx(eax, word[m_valueBase]);
             else
-                mov(eax, dword[rcx]);
-            mov(dword[Var(pos, 0)], eax);
+                mov(eax, dword[m_valueBase]);
+            if (op == asBC_RDR4)
+                StoreInt(pos, 0, eax);
+            else
+                mov(dword[Var(pos, 0)], eax);
             break;
         case asBC_RDR8:
         {
             LoadValuePointer();
+            if (InRegisterLoop(pos))
+            {
+                Xbyak::Xmm kept;
+                if (!DoubleRegister(pos, 0, kept))
+                    kept = xmm0;
+                movsd(kept, qword[m_valueBase]);
+                if (kept.getIdx() == 0)
+                    movsd(qword[Var(pos, 0)], kept);
+                break;
+            }
             const int read = TakeCacheRegister(-1);
-            movsd(CacheXmm(read), qword[rcx]);
+            movsd(CacheXmm(read), qword[m_valueBase]);
             movsd(qword[Var(pos, 0)], CacheXmm(read));
             CacheVariable(W(pos, 0), read);
             break;
@@ -1897,12 +2369,14 @@ private:
     };
     std::vector<HeldReference> m_heldReferences;
     std::vector<LoopCounter> m_loops;
+    bool m_takesVariableAddresses = false;
     // Where a jump lands.
     std::vector<bool> m_jumpedTo;
     // While the code is generated: whether r15 holds the value register's
     // 64 bits at this point of a straight run, and whether the instruction
     // being emitted has just put them there.
     bool m_valueInR15 = false;
+    Xbyak::Reg64 m_valueBase = Xbyak::util::rcx;
     bool m_wroteR15 = false;
     std::vector<bool> m_isEntryTarget;
     // The variable each of xmm8 to xmm15 holds (see Double3).

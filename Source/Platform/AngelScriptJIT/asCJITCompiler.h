@@ -15,12 +15,14 @@ namespace Platform::AngelScriptJIT
 // arithmetic and conversions, compares, tests, jumps, SUSPEND, array element
 // access and length read straight from the array, handle copies that only
 // hold an object for a straight run, and plain math calls) into x86-64
-// code, with the counter of an innermost loop in a register, and within a
-// straight run the value register's pointer and the doubles just written
-// kept in registers too (the frame is written all the same). Every other
-// instruction returns to the virtual machine at that instruction, with the
-// program pointer, stack pointer and registers as the virtual machine would
-// have them, so any function gives the virtual machine's exact results. The
+// code, with the counter of an innermost loop in a register, and its other
+// locals and the buffers of the arrays it reads in registers where nothing
+// can reach them through a pointer (written back wherever the loop is left),
+// and within a straight run the value register's pointer and the doubles
+// just written kept in registers too (the frame is written all the same).
+// Every other instruction returns to the virtual machine at that
+// instruction, with the program pointer, stack pointer and registers as the
+// virtual machine would have them, so any function gives the virtual machine's exact results. The
 // code raises no script exception: where one is due it returns, and the
 // virtual machine raises it.
 //

@@ -416,6 +416,93 @@ const char* const kLeftInTheMiddle[] = {
        })",
 };
 
+// Loops that keep locals, bounds and array buffers in registers while they
+// run: a block loop through a reference parameter and a held handle, nested
+// loops, values read after the loop, an index past the end and a null
+// handle raised from inside the loop with the locals still in registers,
+// a math call between uses of a kept value, early exits, and a function
+// that takes its locals' addresses (kept out of registers). Every local the
+// loop changed is where the VM left it when the exception is caught.
+const char* const kRegisterLoops[] = {
+    R"(class Block { uint frames; array<array<double>@> channels; }
+       array<double> left = {0.5, -0.25, 1.5, 2, -3}; array<double> right = {1, 2, 3, 4, 5};
+       double gainUsed;
+       void process(Block& data, double gain) {
+           for (uint channel = 0; channel < data.channels.length(); ++channel) {
+               array<double>@ samples = data.channels[channel];
+               for (uint i = 0; i < data.frames; ++i) samples[i] *= gain;
+           }
+           gainUsed = gain;
+       }
+       void run() {
+           Block b; b.frames = 5; b.channels.insertLast(left); b.channels.insertLast(right);
+           process(b, 0.75); process(b, -1.5);
+           b.frames = 3; process(b, 3.0);
+       })",
+    R"(array<double> io(64); double s1; double s2; double total; uint lastIndex; int steps;
+       void run() {
+           for (uint i = 0; i < io.length(); ++i) io[i] = (i % 7) * 0.125 - 0.3;
+           const double b0 = 0.2; const double b1 = 0.3; const double a1 = -0.4;
+           double x1 = 0.1; double y1 = -0.2; uint n = io.length();
+           for (uint pass = 0; pass < 3; ++pass) {
+               for (uint i = 0; i < n; ++i) {
+                   const double x = io[i];
+                   const double y = b0 * x + b1 * x1 - a1 * y1;
+                   x1 = x; y1 = y; io[i] = y;
+               }
+               total += y1;
+           }
+           s1 = x1; s2 = y1;
+           int k = 10; uint j = 0;
+           for (uint i = 0; i < n; ++i) { k = k - 1; j = i; }
+           lastIndex = j; steps = k;
+       })",
+    R"(array<double> a = {1, 2, 3}; double acc; double caughtAcc; uint stoppedAt; int caught;
+       void run() {
+           double local = 0.5; uint i = 0;
+           try { for (i = 0; i < 10; ++i) { const double x = a[i]; local = local * 0.5 + x; } }
+           catch { caught = 1; caughtAcc = local; stoppedAt = i; }
+           acc = local;
+       })",
+    R"(array<double>@ none; double acc; uint stoppedAt; int caught;
+       void run() {
+           double local = 2; uint i = 0;
+           try { for (i = 0; i < 4; ++i) local = local * 3 + none[i]; } catch { caught = 1; stoppedAt = i; }
+           acc = local;
+       })",
+    R"(array<double> a = {0.1, 0.2, 0.3, 0.4, 0.5}; double acc; double last;
+       void run() {
+           double sum = 1; double x = 0;
+           for (uint i = 0; i < a.length(); ++i) { x = a[i]; sum = sum * 0.5 + sin(x); sum = sum + x; }
+           acc = sum; last = x;
+       })",
+    R"(array<double> a = {1, 2, 3, 4, 5, 6}; double acc; uint at; double found;
+       double firstAbove(double limit) {
+           for (uint i = 0; i < a.length(); ++i) { const double v = a[i]; if (v > limit) return v; }
+           return -1;
+       }
+       void run() {
+           double sum = 0; uint i = 0;
+           for (i = 0; i < a.length(); ++i) { sum = sum + a[i]; if (sum > 9) break; }
+           acc = sum; at = i; found = firstAbove(3.5) + firstAbove(10);
+       })",
+    R"(array<double> a = {1, 2, 3}; double acc;
+       void twice(double &out r, double v) { r = v * 2; }
+       void run() {
+           double sum = 0; double t = 0;
+           for (uint i = 0; i < a.length(); ++i) { twice(t, a[i]); sum = sum + t; }
+           acc = sum;
+       })",
+    R"(array<double> a(8); double acc; int tries;
+       void run() {
+           double sum = 0.25;
+           for (uint i = 0; i < 12; ++i) { try { sum = sum * 2 + a[i]; } catch { sum = sum - 1; ++tries; } }
+           acc = sum;
+           a.resize(3);
+           for (uint i = 0; i < a.length(); ++i) { a[i] = sum; sum = sum * 0.5; a.resize(a.length()); }
+       })",
+};
+
 // Aborts a run still going after a time far above its length, so that a
 // loop the code gets wrong fails the comparison instead of hanging.
 class CRunLimit
@@ -475,6 +562,44 @@ TEST(asCJITCompilerTests, CodeLeftInTheMiddleOfALoopOrAReadGivesTheVirtualMachin
     }
 }
 
+TEST(asCJITCompilerTests, LoopsKeepingValuesInRegistersGiveTheVirtualMachinesState)
+{
+    for (const char* script : kRegisterLoops)
+    {
+        EnginePair engines;
+        engines.Build(script);
+        const CRunLimit vmLimit(engines.vm.Context());
+        const CRunLimit jitLimit(engines.jit.Context());
+        engines.Compare("void run()", script);
+        EXPECT_FALSE(engines.jit.Compiler()->GetCodeRegions().empty()) << script;
+    }
+}
+
+// Register loops in a function that calls itself, each call with a frame
+// of its own at another depth, through a handle and a reference, up to the
+// call-stack limit and past it (the VM's stack overflow, caught by no one).
+TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineUpToTheStackLimit)
+{
+    const char* script = R"(array<double> data = {1, 2, 3, 4}; double acc; double carried;
+       double walk(array<double>@ h, int depth, double &inout carry) {
+           double local = carry;
+           for (uint i = 0; i < h.length(); ++i) local = local * 0.5 + h[i];
+           carry = local;
+           if (depth == 0) return local;
+           return walk(h, depth - 1, carry) + local;
+       }
+       void run() { double c = 0.25; acc = walk(data, 40, c); carried = c; }
+       void overflow() { double c = 0.5; acc = walk(data, 1000, c); })";
+    EnginePair engines;
+    for (JITTestEngine* engine : {&engines.vm, &engines.jit})
+        engine->Engine()->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 100);
+    engines.Build(script);
+    const CRunLimit vmLimit(engines.vm.Context());
+    const CRunLimit jitLimit(engines.jit.Context());
+    EXPECT_EQ(asEXECUTION_FINISHED, engines.Compare("void run()", script).result);
+    EXPECT_EQ(asEXECUTION_EXCEPTION, engines.Compare("void overflow()", script).result);
+}
+
 TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)
 {
     for (const char* script : kMixedScripts)
@@ -505,6 +630,26 @@ TEST(asCJITCompilerTests, EndlessLoopStopsAtItsSuspendThroughALineCallback)
     context->ClearLineCallback();
 }
 
+// Runs the module's `void run()`, with `stop` (Suspend or Abort) called
+// from another thread once the global at `progress` has left 0; returns what
+// Execute returned.
+template <typename TProgress>
+int ExecuteStoppedOnceStarted(JITTestEngine& engine, const volatile TProgress* progress,
+                              int (asIScriptContext::*stop)())
+{
+    asIScriptContext* context = engine.Context();
+    if (context->Prepare(engine.Module()->GetFunctionByDecl("void run()")) < 0)
+        return -1000;
+    std::thread stopper([&] {
+        while (*progress == 0)
+            std::this_thread::yield();
+        (context->*stop)();
+    });
+    const int result = context->Execute();
+    stopper.join();
+    return result;
+}
+
 TEST(asCJITCompilerTests, LoopSuspendedFromAnotherThreadResumesToTheSameResult)
 {
     // Long enough that the suspension arrives while the compiled loop runs.
@@ -515,19 +660,11 @@ TEST(asCJITCompilerTests, LoopSuspendedFromAnotherThreadResumesToTheSameResult)
     const volatile std::int64_t* counter = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(0));
     const auto* total = static_cast<std::int64_t*>(jit.Module()->GetAddressOfGlobalVar(1));
 
-    asIScriptContext* context = jit.Context();
-    ASSERT_GE(context->Prepare(jit.Module()->GetFunctionByDecl("void run()")), 0);
-    std::thread suspender([&] {
-        while (*counter == 0)
-            std::this_thread::yield();
-        context->Suspend();
-    });
-    int result = context->Execute();
-    suspender.join();
+    int result = ExecuteStoppedOnceStarted(jit, counter, &asIScriptContext::Suspend);
     EXPECT_EQ(asEXECUTION_SUSPENDED, result);
     EXPECT_LT(*counter, 150000000);
     while (result == asEXECUTION_SUSPENDED)
-        result = context->Execute();
+        result = jit.Context()->Execute();
     EXPECT_EQ(asEXECUTION_FINISHED, result);
 
     // The same sums in C++: the VM's results, without waiting for the VM.
@@ -540,6 +677,58 @@ TEST(asCJITCompilerTests, LoopSuspendedFromAnotherThreadResumesToTheSameResult)
     }
     EXPECT_EQ(expectedCounter, *counter);
     EXPECT_EQ(expectedTotal, *total);
+}
+
+TEST(asCJITCompilerTests, LoopKeepingDoublesInRegistersSuspendedFromAnotherThreadResumesToTheSameResult)
+{
+    // The doubles live in registers while the loop runs; the global counter
+    // shows the loop has started.
+    const char* script = "int progress; double result; double other; void run() { double a = 0.5; double b = 1; "
+                         "for (uint i = 0; i < 40000000; ++i) { a = a * 0.999; a = a + 1.0; b = b - a; "
+                         "progress += 1; } result = a; other = b; }";
+    JITTestEngine jit(true);
+    ASSERT_TRUE(jit.Build(script));
+    const volatile int* progress = static_cast<int*>(jit.Module()->GetAddressOfGlobalVar(0));
+    int result = ExecuteStoppedOnceStarted(jit, progress, &asIScriptContext::Suspend);
+    EXPECT_EQ(asEXECUTION_SUSPENDED, result);
+    EXPECT_LT(*progress, 40000000);
+    while (result == asEXECUTION_SUSPENDED)
+        result = jit.Context()->Execute();
+    EXPECT_EQ(asEXECUTION_FINISHED, result);
+
+    // The same arithmetic in C++, one operation per statement as the script
+    // does it.
+    double a = 0.5;
+    double b = 1;
+    for (int i = 0; i < 40000000; ++i)
+    {
+        a = a * 0.999;
+        a = a + 1.0;
+        b = b - a;
+    }
+    EXPECT_EQ(40000000, *progress);
+    EXPECT_EQ(a, *static_cast<double*>(jit.Module()->GetAddressOfGlobalVar(1)));
+    EXPECT_EQ(b, *static_cast<double*>(jit.Module()->GetAddressOfGlobalVar(2)));
+}
+
+TEST(asCJITCompilerTests, HandleHeldAcrossAnAbortedLoopKeepsTheArraysReferenceCount)
+{
+    // The local handle is not counted while the compiled loop runs; the
+    // abort leaves the code inside the loop, and the VM then frees the
+    // local: the reference must have been taken on the way out.
+    const char* script = "array<double> a = {1, 2, 3}; int progress; double r; void run() { array<double>@ h = a; "
+                         "for (uint i = 0; i < 2000000000; ++i) { r = r * 0.5 + h[i % 3]; progress += 1; } }";
+    JITTestEngine jit(true);
+    ASSERT_TRUE(jit.Build(script));
+    const auto global = [&jit](const char* name) {
+        return jit.Module()->GetAddressOfGlobalVar(static_cast<asUINT>(jit.Module()->GetGlobalVarIndexByName(name)));
+    };
+    auto* array = static_cast<CScriptArray*>(global("a"));
+    const int before = array->GetRefCount();
+    const volatile int* progress = static_cast<int*>(global("progress"));
+    EXPECT_EQ(asEXECUTION_ABORTED, ExecuteStoppedOnceStarted(jit, progress, &asIScriptContext::Abort));
+    jit.Context()->Unprepare();
+    EXPECT_EQ(before, array->GetRefCount());
 }
 
 TEST(asCJITCompilerTests, WatchdogThreadAbortsAnEndlessLoop)
