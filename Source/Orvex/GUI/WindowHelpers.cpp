@@ -1,5 +1,6 @@
 #include "Orvex/GUI/WindowHelpers.h"
 
+#include "Orvex/GUI/Keys.h"
 #include "Orvex/Graphics/GUI/CCursor.h"
 #include "Orvex/Graphics/GUI/CursorFile.h"
 #include "Platform/OS/ModulePath.h"
@@ -10,7 +11,6 @@
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -36,8 +36,6 @@ std::string ModulePrefixedName(const char* kind)
     std::snprintf(prefix, sizeof(prefix), "%p", Platform::OS::GetModuleContaining(&anchor));
     return std::string(prefix) + "::" + kind;
 }
-
-std::atomic<bool> g_altReadsLiveState{false};
 
 constexpr std::uint32_t kWindowTextColour = 0x000000;
 constexpr std::uint32_t kWindowColour = 0xFFFFFF;
@@ -378,29 +376,12 @@ bool HitTestNative(NativeHandle window, const C2DPoint& point)
 
 bool IsKeyDown(int modifierCode)
 {
-    W::VirtualKey key = 0;
-    switch (modifierCode)
-    {
-    case 0:
-        key = W::VK_MENU;
-        break;
-    case 1:
-        key = W::VK_SHIFT;
-        break;
-    case 3:
-        key = W::VK_CONTROL;
-        break;
-    default:
-        return false; // 2 (Cmd) and unknown codes are never down
-    }
-    const short state = modifierCode == 0 && g_altReadsLiveState.load() ? Windows().GetAsyncKeyState(key)
-                                                                         : Windows().GetKeyState(key);
-    return (static_cast<unsigned short>(state) & 0xFF80) != 0;
+    return Keys::IsModifierDown(modifierCode);
 }
 
 void SetAltReadsLiveKeyState(bool live)
 {
-    g_altReadsLiveState.store(live);
+    Keys::SetAsyncAltKeyState(live);
 }
 
 bool IsMouseButtonDown(int button)
