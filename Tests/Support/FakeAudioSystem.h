@@ -182,6 +182,15 @@ public:
         return *m_devices.back();
     }
 
+    // A device unplugged: the list loses its last entry.
+    void RemoveLastDevice()
+    {
+        if (m_devices.empty())
+            return;
+        m_deviceList.pop_back();
+        m_devices.pop_back();
+    }
+
     const char* GetName() const override { return m_name.c_str(); }
     const Orvex::Containers::IConstVector<Orvex::Audio::IO::IAudioDevice>& GetDevices() const override
     {
