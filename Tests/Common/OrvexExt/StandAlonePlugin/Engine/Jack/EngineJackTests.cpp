@@ -1,6 +1,7 @@
-// The engine against a real JACK server (the dummy driver) of its own, in a
-// process of its own: with its defaults it picks the JACK driver type and
-// runs a session on it. The server is stopped by its pid.
+// The engine against a real JACK server of its own (the dummy driver, at the
+// engine's default rate), in a process of its own: with its defaults it picks
+// the JACK driver type and runs a session on it. The server is stopped by its
+// pid.
 #include "Common/OrvexExt/StandAlonePlugin/Engine/CAudioMIDIEngine.h"
 #include "Orvex/Audio/IO/AudioSystemInstance.h"
 #include "Orvex/Audio/IO/IAudioSession.h"
@@ -52,7 +53,7 @@ protected:
 
     void StartServer()
     {
-        const char* arguments[] = {"jackd", "-r", "-d", "dummy", "-r", "48000", "-p", "256", nullptr};
+        const char* arguments[] = {"jackd", "-r", "-d", "dummy", "-r", "44100", "-p", "256", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // The server's chatter (and its xrun reports) would drown the test output.
