@@ -106,6 +106,8 @@ public:
     {
         const int chunk = chunks.load();
         const std::int32_t n = data.samplesCount;
+        if (data.inputs != nullptr && data.inputs->GetCount() > 0 && n > 0)
+            lastFirstInput0.store(data.inputs->GetAt(0)->GetSamples()[0]);
         if (chunk < kKept)
         {
             Chunk& record = records[static_cast<std::size_t>(chunk)];
@@ -194,6 +196,8 @@ public:
     double preparedRate = 0.0;
     DSP::ProcessingSetup prepared;
     std::atomic<int> chunks{0};
+    // The first sample of input 0 in the latest chunk.
+    std::atomic<float> lastFirstInput0{0.0F};
     std::array<Chunk, kKept> records{};
 
 private:
