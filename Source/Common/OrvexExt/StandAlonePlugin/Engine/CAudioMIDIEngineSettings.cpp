@@ -1,6 +1,7 @@
 // The engine's settings file values: audio-midi-setup.xml's keys.
 #include "Common/OrvexExt/StandAlonePlugin/Engine/CAudioMIDIEngine.h"
 
+#include "Orvex/Audio/DSP/IIOConfiguration.h"
 #include "Orvex/Audio/IO/IAudioDevice.h"
 #include "Orvex/Audio/MIDIIO/IMIDIDevice.h"
 #include "Orvex/Audio/MIDIIO/IMIDISystem.h"
