@@ -174,6 +174,15 @@ public:
         return *m_devices.back();
     }
 
+    // A device of the test's own kind (its sessions may behave differently).
+    template <typename TDevice>
+    TDevice& AddDevice(std::unique_ptr<TDevice> device)
+    {
+        TDevice& added = *device;
+        m_devices.push_back(std::move(device));
+        return added;
+    }
+
     bool Initialize() override
     {
         if (!m_initialized)

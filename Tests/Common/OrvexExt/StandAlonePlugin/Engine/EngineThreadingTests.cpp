@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace EngineTests
@@ -119,6 +122,121 @@ TEST_F(EngineThreads, GUIChangesWhileChunksRunAndTheWorkerDelivers)
     EXPECT_GT(processor.chunks.load(), 10);
     e.Close();
     EXPECT_EQ(port->liveSessions, 0);
+}
+
+// A MIDI port whose sessions hold a read or a delivery until the test
+// releases it, and note whether they were deleted in the middle of one.
+struct CSessionGate
+{
+    HalvaneTests::CSignal entered;
+    HalvaneTests::CSignal release;
+    std::atomic<bool> inUse{false};
+    std::atomic<bool> deletedInUse{false};
+
+    void Hold()
+    {
+        inUse.store(true);
+        entered.Set();
+        release.Wait();
+        inUse.store(false);
+    }
+};
+
+class CGatedMIDISession : public Orvex::Audio::MIDIIO::IMIDIInputSession,
+                          public Orvex::Audio::MIDIIO::IMIDIOutputSession
+{
+public:
+    explicit CGatedMIDISession(CSessionGate& gate) : m_gate(gate) {}
+    // Deleted in use, it lets the read or delivery go on (touching nothing
+    // of this session) so that the test ends.
+    ~CGatedMIDISession() override
+    {
+        if (m_gate.inUse.load())
+        {
+            m_gate.deletedInUse.store(true);
+            m_gate.release.Set();
+        }
+    }
+    double GetTime() const override { return 0.0; }
+    bool HasEvents() const override { return false; }
+    bool ReadEvent(Orvex::Audio::MIDI::IMIDIEvent&) override { return false; }
+    std::int32_t ReadEvents(Orvex::Containers::IVector<Orvex::Audio::MIDI::IMIDIEvent>&) override
+    {
+        m_gate.Hold();
+        return 0;
+    }
+    bool ReceiveEvent(const Orvex::Audio::MIDI::IConstMIDIEvent&) override { return true; }
+    bool ReceiveEvents(const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>&) override
+    {
+        m_gate.Hold();
+        return true;
+    }
+
+private:
+    CSessionGate& m_gate;
+};
+
+class CGatedMIDIDevice : public OrvexTest::CFakeMIDIDevice
+{
+public:
+    CGatedMIDIDevice(CSessionGate& gate, bool input)
+        : OrvexTest::CFakeMIDIDevice("gated", 0, input, !input), m_gate(gate)
+    {
+    }
+    Orvex::Audio::MIDIIO::IMIDIInputSession* OpenInputSession(std::int32_t,
+                                                              const Orvex::System::ITimeProvider*) const override
+    {
+        return IsInput() ? new CGatedMIDISession(m_gate) : nullptr;
+    }
+    Orvex::Audio::MIDIIO::IMIDIOutputSession* OpenOutputSession(std::int32_t, const Orvex::System::ITimeProvider*,
+                                                                double) const override
+    {
+        return IsOutput() ? new CGatedMIDISession(m_gate) : nullptr;
+    }
+
+private:
+    CSessionGate& m_gate;
+};
+
+// The mended fault: the session lists were replaced (and the sessions freed)
+// while a chunk read an input or the worker delivered to an output.
+TEST_F(EngineThreads, ClosingMIDIWaitsForTheReadOrDeliveryInProgress)
+{
+    HalvaneTests::CWatchdog watchdog;
+    for (const bool input : {true, false})
+    {
+        SCOPED_TRACE(input ? "input read by a chunk" : "output delivered by the worker");
+        CSessionGate gate;
+        OrvexTest::CFakeAudioSystem system;
+        OrvexTest::CFakeAudioSubSystem& fake = system.AddSubSystem("Fake");
+        fake.AddDevice("Fake Input Output", 2, 2);
+        OrvexTest::CFakeMIDISystem ports;
+        ports.AddDevice(std::make_unique<CGatedMIDIDevice>(gate, input));
+        Orvex::Audio::IO::SetAudioSystemForTests(&system);
+        Orvex::Audio::MIDIIO::SetMIDISystemForTests(&ports);
+        {
+            CAudioMIDIEngine e;
+            e.SetProcessor(&processor);
+            e.SetMIDIOutputsMode(CAudioMIDIEngine::kMIDIAll);
+            e.Open();
+            e.Start();
+            processor.EmitNext({NoteOn(1, 60, 0.0)});
+            std::thread audioThread([&] { fake.lastSession->RunChunk(64); });
+            gate.entered.Wait();
+            // Closing must wait for the release; closing without waiting would
+            // end (deleting the session in use) within the bound.
+            std::future<void> closed = std::async(std::launch::async, [&] { e.CloseMIDISessions(); });
+            EXPECT_EQ(closed.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+            gate.release.Set();
+            closed.get();
+            audioThread.join();
+            EXPECT_FALSE(gate.deletedInUse.load());
+            EXPECT_EQ(e.GetAudioCallback().GetMIDIInputSessionsCount(), 0);
+            EXPECT_EQ(e.GetAudioCallback().GetMIDIOutputSessionsCount(), 0);
+        }
+        Orvex::Audio::IO::SetAudioSystemForTests(&audio);
+        Orvex::Audio::MIDIIO::SetMIDISystemForTests(&midi);
+    }
 }
 
 } // namespace
