@@ -217,6 +217,7 @@ public:
         const int outputs =
             output == nullptr ? 0 : (outputChannels == -1 ? output->GetOutputChannelsCount() : outputChannels);
         lastSession = new CFakeAudioSession(input, output, inputs, outputs, sampleRate, blockSize, &liveSessions);
+        ++openedSessions;
         return lastSession;
     }
     const Orvex::Audio::IO::IAudioDevice* GetDefaultInputDevice() const override
@@ -228,6 +229,8 @@ public:
     bool failOpening = false;
     // Opened and not yet deleted.
     mutable int liveSessions = 0;
+    // Opened in all (a new session may reuse a deleted one's address).
+    mutable int openedSessions = 0;
     mutable CFakeAudioSession* lastSession = nullptr;
 
 private:

@@ -176,7 +176,7 @@ TEST_F(EngineSetters, TheSameValueAgainReopensNothing)
     CAudioMIDIEngine& e = MakeEngine();
     e.Open();
     e.Start();
-    const OrvexTest::CFakeAudioSession* opened = subSystem.lastSession;
+    const int opened = subSystem.openedSessions;
     CEventCounter running;
     e.GetRunningChangedEvent().Connect(running);
     e.SetBufferSize(e.GetBufferSize());
@@ -185,7 +185,7 @@ TEST_F(EngineSetters, TheSameValueAgainReopensNothing)
     e.SetSubSystem(e.GetSubSystemIndex());
     e.SetInputDevice(e.GetInputDeviceIndex());
     e.SetOutputDevice(e.GetOutputDeviceIndex());
-    EXPECT_EQ(subSystem.lastSession, opened);
+    EXPECT_EQ(subSystem.openedSessions, opened);
     EXPECT_EQ(running.runs.load(), 0);
     e.GetRunningChangedEvent().DisconnectAll(&running);
 }
@@ -196,10 +196,10 @@ TEST_F(EngineSetters, BlockSizeWhileRunningReopensAndRunsAgain)
     CAudioMIDIEngine& e = MakeEngine();
     e.Open();
     e.Start();
-    const OrvexTest::CFakeAudioSession* before = subSystem.lastSession;
+    const int before = subSystem.openedSessions;
     e.SetBufferSize(512);
     ASSERT_NE(e.GetSession(), nullptr);
-    EXPECT_NE(subSystem.lastSession, before);
+    EXPECT_EQ(subSystem.openedSessions, before + 1);
     EXPECT_EQ(subSystem.liveSessions, 1);
     EXPECT_EQ(e.GetSession()->GetBlockSize(), 512);
     EXPECT_TRUE(e.IsAudioRunning());

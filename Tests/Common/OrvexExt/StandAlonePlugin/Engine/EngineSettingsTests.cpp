@@ -178,11 +178,11 @@ TEST_F(EngineSettings, ReadingWhileRunningReopensAndRunsAgain)
     CAudioMIDIEngine& e = MakeEngine();
     e.Open();
     e.Start();
-    const OrvexTest::CFakeAudioSession* before = subSystem.lastSession;
+    const int before = subSystem.openedSessions;
     const int stopsBefore = processor.stops;
     Read("<Config bufferSize=\"512\" sampleRate=\"48000\"/>");
     ASSERT_NE(e.GetSession(), nullptr);
-    EXPECT_NE(subSystem.lastSession, before);
+    EXPECT_EQ(subSystem.openedSessions, before + 1);
     EXPECT_EQ(e.GetSession()->GetBlockSize(), 512);
     EXPECT_EQ(e.GetSession()->GetSampleRate(), 48000.0);
     EXPECT_TRUE(e.IsAudioRunning());
