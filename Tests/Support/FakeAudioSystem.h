@@ -182,6 +182,15 @@ public:
         return *m_devices.back();
     }
 
+    // A device unplugged: the list loses its last entry.
+    void RemoveLastDevice()
+    {
+        if (m_devices.empty())
+            return;
+        m_deviceList.pop_back();
+        m_devices.pop_back();
+    }
+
     const char* GetName() const override { return m_name.c_str(); }
     const Orvex::Containers::IConstVector<Orvex::Audio::IO::IAudioDevice>& GetDevices() const override
     {
@@ -208,6 +217,7 @@ public:
         const int outputs =
             output == nullptr ? 0 : (outputChannels == -1 ? output->GetOutputChannelsCount() : outputChannels);
         lastSession = new CFakeAudioSession(input, output, inputs, outputs, sampleRate, blockSize, &liveSessions);
+        ++openedSessions;
         return lastSession;
     }
     const Orvex::Audio::IO::IAudioDevice* GetDefaultInputDevice() const override
@@ -219,6 +229,8 @@ public:
     bool failOpening = false;
     // Opened and not yet deleted.
     mutable int liveSessions = 0;
+    // Opened in all (a new session may reuse a deleted one's address).
+    mutable int openedSessions = 0;
     mutable CFakeAudioSession* lastSession = nullptr;
 
 private:

@@ -10,6 +10,8 @@
 #include "Orvex/Audio/MIDIIO/IMIDIOutputSession.h"
 #include "Orvex/Audio/MIDIIO/IMIDISystem.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -69,8 +71,11 @@ public:
     {
         if (event.GetSize() > Orvex::Audio::MIDI::CMIDIEvent::kMaxSize)
             return false;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        sent.emplace_back(event);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            sent.emplace_back(event);
+        }
+        m_sentChanged.notify_all();
         return true;
     }
     bool ReceiveEvents(const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events) override
@@ -81,6 +86,24 @@ public:
         return all;
     }
 
+    // Waits (bounded by `limit`) until at least `count` events were sent, and
+    // answers a copy of them: for a sender on another thread.
+    std::vector<Orvex::Audio::MIDI::CMIDIEvent> WaitForSent(std::size_t count,
+                                                            std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        WaitUntilSent(count, limit);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return sent;
+    }
+
+    // The same wait without the copy (allocates nothing); true when reached.
+    bool WaitUntilSent(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_sentChanged.wait_for(lock, limit, [&] { return sent.size() >= count; });
+    }
+
+    // Read it directly only when no other thread sends; else WaitForSent.
     std::vector<Orvex::Audio::MIDI::CMIDIEvent> sent;
 
 private:
@@ -95,6 +118,7 @@ private:
     const Orvex::System::ITimeProvider* m_clock;
     int* m_liveSessions;
     mutable std::mutex m_mutex;
+    std::condition_variable m_sentChanged;
     std::deque<Orvex::Audio::MIDI::CMIDIEvent> m_waiting;
 };
 
@@ -148,6 +172,15 @@ public:
     {
         m_devices.push_back(std::make_unique<CFakeMIDIDevice>(name, static_cast<int>(m_devices.size()), input, output));
         return *m_devices.back();
+    }
+
+    // A device of the test's own kind (its sessions may behave differently).
+    template <typename TDevice>
+    TDevice& AddDevice(std::unique_ptr<TDevice> device)
+    {
+        TDevice& added = *device;
+        m_devices.push_back(std::move(device));
+        return added;
     }
 
     bool Initialize() override

@@ -133,4 +133,10 @@ CProcessInfo MakeInOutProcessInfo(std::int32_t count)
     return MakeList(count, true);
 }
 
+const CProcessInfo& EmptyProcessInfo()
+{
+    static const CProcessInfo empty(0, 0);
+    return empty;
+}
+
 } // namespace Orvex::Audio::DSP

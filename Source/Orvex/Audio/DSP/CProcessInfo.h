@@ -45,6 +45,11 @@ private:
     std::int32_t m_defaultConfiguration = -1;
 };
 
+// The process-wide empty description: main configuration "Main" without
+// channels or busses, no list, default -1. What a host shows while it has no
+// processor. Built on first use; any thread.
+const CProcessInfo& EmptyProcessInfo();
+
 // A process info with n inputs, no outputs, and the configurations 1..n inputs.
 CProcessInfo MakeProcessInfo(std::int32_t count);
 // A process info with n inputs and outputs, and the configurations i in, i out

@@ -72,6 +72,7 @@ class CMainThreadInvoker;
 namespace Orvex::Audio::Plugin
 {
 
+class IAudioEngineControl;
 class IStaticSettings;
 class IPluginGUI;
 class IPluginModelLoader;
@@ -160,7 +161,7 @@ public:
     // 0 or 1 after construction (the options' 2 is resolved then).
     std::int32_t GetDefaultPresetMode() const { return m_options.defaultPresetMode; }
     const char* GetHostKindName() const { return m_hostKindName; }
-    void* GetHostValue() const { return m_hostValue; }
+    IAudioEngineControl* GetHostValue() const { return m_hostValue; }
     IStaticSettings& GetStaticSettings() const { return m_staticSettings; }
     // The shared message-loop thread (null when the instance was given its own
     // timer provider).
@@ -461,7 +462,7 @@ private:
     Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_inputParamsInfos;
     PluginOptions m_options;
     char m_hostKindName[256] = {};
-    void* m_hostValue;
+    IAudioEngineControl* m_hostValue;
     IStaticSettings& m_staticSettings;
     std::unique_ptr<IPluginModelLoader> m_nullLoader;
     std::unique_ptr<CAudioPluginModel> m_model;

@@ -66,7 +66,7 @@ public:
         return customPropertyInitFactory;
     }
     ICustomPropertyFactory* GetCustomPropertyFactory() const override { return customPropertyFactory; }
-    void* GetHostValue() const override { return hostValue; }
+    IAudioEngineControl* GetHostValue() const override { return hostValue; }
     IConnectNotify* GetConnectNotify() const override { return connectNotify; }
     ICpuMeter* GetCpuMeter() const override { return cpuMeter; }
 
@@ -107,7 +107,7 @@ public:
     Core::ICommand* guiTickCommand = nullptr;
     DataModel::Objects::ICustomPropertyInitFactory* customPropertyInitFactory = nullptr;
     ICustomPropertyFactory* customPropertyFactory = nullptr;
-    void* hostValue = nullptr;
+    IAudioEngineControl* hostValue = nullptr;
     IConnectNotify* connectNotify = nullptr;
     ICpuMeter* cpuMeter = nullptr;
 };

@@ -35,6 +35,7 @@ class IProcessInfo;
 
 namespace Orvex::Audio::Plugin
 {
+class IAudioEngineControl;
 class IAudioPluginDataPath;
 class IAudioPluginDefaultSettings;
 class IAudioPluginModel;
@@ -97,7 +98,7 @@ public:
     // Present only when the filter has an internal state.
     virtual ICustomPropertyFactory* GetCustomPropertyFactory() const = 0;
     // What the deliverable put in its plug-in definition for its host side.
-    virtual void* GetHostValue() const = 0;
+    virtual IAudioEngineControl* GetHostValue() const = 0;
     virtual IConnectNotify* GetConnectNotify() const = 0;
     virtual ICpuMeter* GetCpuMeter() const = 0;
     virtual ~IPluginGUIConnections() = default;

@@ -11,6 +11,7 @@ class IConstFilterProductInfo;
 
 namespace Orvex::Audio::Plugin
 {
+class IAudioEngineControl;
 class IPackageInfo;
 class IPluginGUI;
 
@@ -23,9 +24,9 @@ struct PluginDefinition
     DSP::IFilter* filter = nullptr;
     // Not owned; null when the plug-in has no GUI.
     IPluginGUI* gui = nullptr;
-    // Opaque to the internals: handed on unchanged to the GUI connections
-    // record. The standalone application keeps its engine control here.
-    void* host = nullptr;
+    // Not owned; handed on unchanged to the GUI connections record. The
+    // standalone application keeps its engine control here; null elsewhere.
+    IAudioEngineControl* host = nullptr;
     double defaultOutputRefreshRate = 50.0;
     // Copied by the internals when not null.
     const DSP::IConstFilterProductInfo* productInfo = nullptr;
@@ -35,7 +36,12 @@ struct PluginDefinition
     // null.
     ModelHook modelHook = nullptr;
 
-    void SetEngineControl(void* engineControl) { host = engineControl; }
+    // Stores the engine control and nothing else; answers the record.
+    PluginDefinition& SetEngineControl(IAudioEngineControl* engineControl)
+    {
+        host = engineControl;
+        return *this;
+    }
 };
 
 } // namespace Orvex::Audio::Plugin

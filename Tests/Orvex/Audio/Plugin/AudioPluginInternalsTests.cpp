@@ -7,6 +7,7 @@
 
 #include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
+#include "Orvex/Audio/Support/CEngineControlStub.h"
 #include "Orvex/Audio/Support/CustomValueDoubles.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Audio/Support/PluginGUIDouble.h"
@@ -641,7 +642,7 @@ TEST_F(PluginInternals, OnlyPersistentInputChangesRunTheHostsStateCommand)
 TEST_F(PluginInternals, TheGUIAndTheModelGetTheFilledRecordUntilShutdown)
 {
     CPluginGUIDouble gui;
-    int engine = 0;
+    OrvexTest::CEngineControlStub engine;
     for (bool loadMeter : {false, true})
     {
         COfflinePluginDriver::Options options;

@@ -1,5 +1,7 @@
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 
+#include "Orvex/Audio/Support/CEngineControlStub.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -42,9 +44,11 @@ TEST(PluginDefinition, StartsFromTheSharedInitialiser)
 TEST(PluginDefinition, EngineControlIsTheHostValue)
 {
     PluginDefinition definition;
-    int engine = 0;
-    definition.SetEngineControl(&engine);
+    definition.defaultOutputRefreshRate = 25.0;
+    OrvexTest::CEngineControlStub engine;
+    EXPECT_EQ(&definition.SetEngineControl(&engine), &definition);
     EXPECT_EQ(definition.host, &engine);
+    EXPECT_EQ(definition.defaultOutputRefreshRate, 25.0);
 }
 
 } // namespace

@@ -408,7 +408,7 @@ public:
         Orvex::Core::ICommand* stateChanged = nullptr;
         // Not owned; null runs the instance without a GUI.
         Plugin::IPluginGUI* gui = nullptr;
-        void* host = nullptr;
+        Plugin::IAudioEngineControl* host = nullptr;
     };
 
     // settings: the module's static settings (see CDriverSettings); they
