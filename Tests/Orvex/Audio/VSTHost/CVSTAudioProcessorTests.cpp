@@ -4,6 +4,7 @@
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
+#include "Orvex/Serialization/CMemDataObject.h"
 #include "Support/ScopedAllocationCounter.h"
 
 #include <thread>
@@ -270,6 +271,38 @@ TEST_F(CVSTAudioProcessorTests, ChannelsThatOutgrowThePreparedBuffersGiveSilence
     EXPECT_TRUE(ProcessCalls().empty());
     EXPECT_TRUE(outputs.GetAt(0)->IsSilent());
     adapter->GetEffect()->numOutputs = 2;
+}
+
+TEST_F(CVSTAudioProcessorTests, SynthSoundsItsNoteInTheFirstBlockAndRoundTripsItsChunk)
+{
+    Config().synth = true;
+    Config().chunks = true;
+    Config().numInputs = 0;
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->GetProductInfo().GetCategory(), 1);
+    CVSTAudioProcessor& processor = adapter->GetVSTProcessor();
+    processor.Prepare(48000.0, MakeVstSetup(64));
+    CVstTestStreams outputs(2, 64);
+    MIDI::CBufferMIDITarget midiIn(4);
+    midiIn.ReceiveEvent(MIDI::CMIDIEvent(0x90, 60, 100, 10.0));
+    DSP::FilterProcessData data;
+    data.outputs = &outputs;
+    data.samplesCount = 64;
+    data.midiInput = &midiIn.GetBlockEvents();
+    processor.Process(data);
+    EXPECT_EQ(outputs.At(0, 9), 0.0F);
+    EXPECT_EQ(outputs.At(0, 10), 0.5F);
+    EXPECT_EQ(outputs.At(1, 63), 0.5F);
+
+    adapter->GetVSTProcessor().GetParamsAdapter().Find(2)->SetValue(0.625);
+    Orvex::Serialization::CMemDataObject state;
+    ASSERT_TRUE(adapter->SerializeTo(state));
+    auto other = Create();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->DeSerializeFrom(state));
+    EXPECT_EQ(Config().setChunkIndex, 0);
+    EXPECT_DOUBLE_EQ(other->GetVSTProcessor().GetParamsAdapter().Find(2)->GetValue(), 0.625);
 }
 
 TEST_F(CVSTAudioProcessorTests, SetParameterOutsideTheCountChangesNothing)
