@@ -3,6 +3,9 @@
 #include "Orvex/Audio/VSTHost/CVSTEditorAdapter.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
 #include "Orvex/Core/IEventProvider.h"
+#include "Platform/Windowing/WindowClass.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <memory>
 
@@ -166,6 +169,35 @@ TEST_F(CVSTEditorAdapterTests, IdleReadsTheRectangleWhilePolling)
     Config().rectAfter[0] = 100;
     editor->Idle();
     EXPECT_EQ(editor->GetSize(), Orvex::Core::C2DSize(640, 300));
+}
+
+// The editor in a window of our window layer (the headless back end here):
+// the window's handle value reaches the effect as its parent, the window
+// outlives the editor.
+TEST_F(CVSTEditorAdapterTests, OpensInAWindowOfTheLayerAndLeavesIt)
+{
+    using namespace Platform::Windowing;
+    WindowSystem& windows = WindowSystem::Instance();
+    const std::string className = "VSTEditorAdapterTestsHost";
+    if (!windows.IsWindowClassRegistered(className))
+        ASSERT_TRUE(windows.RegisterWindowClass(WindowClass{className, &WindowSystem::DefaultProcedure}));
+    WindowCreateInfo info;
+    info.className = className;
+    const WindowHandle window = windows.CreateWindow(info);
+    ASSERT_TRUE(window);
+
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr);
+    Orvex::Audio::Plugin::IPluginEditor* editor = adapter->GetEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Open(static_cast<std::uintptr_t>(window.Value()), 0, 0));
+    EXPECT_EQ(Config().editorParent, static_cast<std::uintptr_t>(window.Value()));
+    EXPECT_EQ(editor->GetSize(), Orvex::Core::C2DSize(400, 300));
+    editor->Close();
+    EXPECT_EQ(Config().editorParent, 0U);
+    EXPECT_EQ(editor->GetSize(), Orvex::Core::C2DSize(0, 0));
+    EXPECT_TRUE(windows.IsWindow(window));
+    EXPECT_TRUE(windows.DestroyWindow(window));
 }
 
 } // namespace

@@ -63,6 +63,8 @@ struct Config
     char lastProgramName[64] = {};
     std::int32_t maxParamIndexSet = -1;
     std::int32_t maxProgramSet = -1;
+    // The parent effEditOpen was given, while the editor is open; 0 closed.
+    std::uintptr_t editorParent = 0;
 };
 
 using ConfigProc = Config* (*)();

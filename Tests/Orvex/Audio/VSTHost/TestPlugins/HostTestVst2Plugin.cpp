@@ -209,11 +209,13 @@ private:
             return 0;
         case effEditOpen:
             m_editorOpen = true;
+            g_config.editorParent = reinterpret_cast<std::uintptr_t>(ptr);
             if (g_config.sizeWidth > 0)
                 m_host(&m_effect, audioMasterSizeWindow, g_config.sizeWidth, g_config.sizeHeight, nullptr, 0.0F);
             return 1;
         case effEditClose:
             m_editorOpen = false;
+            g_config.editorParent = 0;
             return 0;
         default:
             return 0;
