@@ -301,18 +301,20 @@ private:
     {
         LogCall("setParameter", index);
         HostTestEffect* self = From(effect);
-        if (index > g_config.maxParamIndexSet)
-            g_config.maxParamIndexSet = index;
+        if (index > __atomic_load_n(&g_config.maxParamIndexSet, __ATOMIC_RELAXED))
+            __atomic_store_n(&g_config.maxParamIndexSet, index, __ATOMIC_RELAXED);
+        // Hosts call this from any thread, as real effects get it.
         if (index >= 0 && index < static_cast<VstInt32>(self->Current().values.size()))
-            self->Current().values[static_cast<std::size_t>(index)] = value;
+            __atomic_store(&self->Current().values[static_cast<std::size_t>(index)], &value, __ATOMIC_RELAXED);
     }
 
     static float GetParameterProc(AEffect* effect, VstInt32 index)
     {
         HostTestEffect* self = From(effect);
-        return index >= 0 && index < static_cast<VstInt32>(self->Current().values.size())
-                   ? self->Current().values[static_cast<std::size_t>(index)]
-                   : 0.0F;
+        float value = 0.0F;
+        if (index >= 0 && index < static_cast<VstInt32>(self->Current().values.size()))
+            __atomic_load(&self->Current().values[static_cast<std::size_t>(index)], &value, __ATOMIC_RELAXED);
+        return value;
     }
 
     static void ProcessProc(AEffect* effect, float** inputs, float** outputs, VstInt32 frames)
@@ -321,6 +323,41 @@ private:
         From(effect)->Process(inputs, outputs, frames);
     }
 
+#ifdef HOSTTEST_BIQUAD_LOAD
+    // A fixed load for the hosting benchmark: 32 biquad sections per channel
+    // (a gentle low-pass each), stereo, in place of the plain copy.
+    static constexpr int kSections = 32;
+    struct Section
+    {
+        float z1 = 0.0F;
+        float z2 = 0.0F;
+    };
+    Section m_sections[2][kSections];
+
+    void Process(float** inputs, float** outputs, VstInt32 frames)
+    {
+        if (g_config.timeInfoCanDo != 0)
+            m_host(&m_effect, audioMasterGetTime, 0, 0, nullptr, 0.0F);
+        const float b0 = 0.2F, b1 = 0.4F, b2 = 0.2F, a1 = -0.3F, a2 = 0.1F;
+        for (int c = 0; c < 2; ++c)
+        {
+            const float* in = inputs[c];
+            float* out = outputs[c];
+            for (VstInt32 n = 0; n < frames; ++n)
+            {
+                float x = in[n];
+                for (Section& section : m_sections[c])
+                {
+                    const float y = b0 * x + section.z1;
+                    section.z1 = b1 * x - a1 * y + section.z2;
+                    section.z2 = b2 * x - a2 * y;
+                    x = y;
+                }
+                out[n] = x;
+            }
+        }
+    }
+#else
     void Process(float** inputs, float** outputs, VstInt32 frames)
     {
         if (g_config.timeInfoCanDo != 0)
@@ -357,6 +394,8 @@ private:
                 m_position = (m_position + 1) % latency;
         }
     }
+
+#endif
 
     AEffect m_effect;
     audioMasterCallback m_host;
