@@ -130,11 +130,11 @@ private:
         case effGetProgramNameIndexed:
             if (ptr == nullptr || index < 0 || index >= static_cast<VstInt32>(m_programs.size()))
                 return 0;
-            std::snprintf(static_cast<char*>(ptr), 24, "%s", m_programs[static_cast<std::size_t>(index)].name);
+            std::snprintf(static_cast<char*>(ptr), 24, "%.23s", m_programs[static_cast<std::size_t>(index)].name);
             return 1;
         case effGetParamName:
             if (ptr != nullptr)
-                std::snprintf(static_cast<char*>(ptr), 8, "P%d", index);
+                std::snprintf(static_cast<char*>(ptr), 8, "P%d", index % 1000);
             return 0;
         case effGetParamLabel:
             if (ptr != nullptr)
