@@ -4,6 +4,7 @@
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
+#include "Orvex/Audio/VSTHost/VSTHostSettings.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Support/ScopedAllocationCounter.h"
 
@@ -144,6 +145,31 @@ TEST_F(CVSTAudioProcessorTests, OwnBypassDelaysByTheLatencyPassesMIDIAndLeavesNo
     processor.Process(data);
     ASSERT_EQ(midiOut.GetEventArray().GetCount(), 1);
     EXPECT_EQ(midiOut.GetEventArray()[0].GetData()[1], 60);
+}
+
+TEST_F(CVSTAudioProcessorTests, ALatencyOverTheLimitDelaysTheBypassByTheLimit)
+{
+    GetVSTHostSettings().maxLatency = 256;
+    Config().latency = 1000;
+    auto adapter = Create();
+    GetVSTHostSettings().maxLatency = VSTHostSettings().maxLatency;
+    ASSERT_NE(adapter, nullptr);
+    CVSTAudioProcessor& processor = adapter->GetVSTProcessor();
+    EXPECT_EQ(processor.GetLatency(), 1000);
+    GetVSTHostSettings().maxLatency = 256;
+    processor.Prepare(48000.0, MakeVstSetup(512));
+    GetVSTHostSettings().maxLatency = VSTHostSettings().maxLatency;
+    processor.SetBypass(true);
+    CVstTestStreams inputs(2, 512);
+    CVstTestStreams outputs(2, 512);
+    inputs.At(0, 0) = 1.0F;
+    DSP::FilterProcessData data;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    data.samplesCount = 512;
+    processor.Process(data);
+    EXPECT_EQ(outputs.At(0, 256), 1.0F);
+    EXPECT_EQ(outputs.At(0, 0), 0.0F);
 }
 
 TEST_F(CVSTAudioProcessorTests, BypassOfAnEffectThatBypassesItselfIsSentAndHasNoEvent)
