@@ -130,7 +130,9 @@ TEST_F(CVSTAudioProcessorTests, OwnBypassDelaysByTheLatencyPassesMIDIAndLeavesNo
         Module().ClearLog();
         processor.Process(data);
         if (block >= 2)
+        {
             EXPECT_TRUE(ProcessCalls().empty());
+        }
         for (std::int32_t s = 0; s < 128; ++s)
             heard.push_back(outputs.At(1, s));
     }

@@ -180,7 +180,9 @@ TEST_F(CVSTEditorAdapterTests, OpensInAWindowOfTheLayerAndLeavesIt)
     WindowSystem& windows = WindowSystem::Instance();
     const std::string className = "VSTEditorAdapterTestsHost";
     if (!windows.IsWindowClassRegistered(className))
+    {
         ASSERT_TRUE(windows.RegisterWindowClass(WindowClass{className, &WindowSystem::DefaultProcedure}));
+    }
     WindowCreateInfo info;
     info.className = className;
     const WindowHandle window = windows.CreateWindow(info);
