@@ -350,10 +350,11 @@ bool CVSTAudioProcessor::ReceiveEvents(const VstEvents* events)
         if (event == nullptr || event->type != kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        // Inside a block, the effect's times count from the slice it runs.
+        const double time = static_cast<double>(midi->deltaFrames) + (blockTarget != nullptr ? m_sliceOffset : 0);
         MIDI::CMIDIEvent converted(static_cast<std::uint8_t>(midi->midiData[0]),
                                    static_cast<std::uint8_t>(midi->midiData[1]),
-                                   static_cast<std::uint8_t>(midi->midiData[2]),
-                                   static_cast<double>(midi->deltaFrames), 3);
+                                   static_cast<std::uint8_t>(midi->midiData[2]), time, 3);
         converted.GetData()[3] = static_cast<std::uint8_t>(midi->midiData[3]);
         accepted = target->ReceiveEvent(converted) && accepted;
     }
@@ -455,6 +456,7 @@ void CVSTAudioProcessor::RunSlices(const DSP::FilterProcessData& data)
             m_outputPointers[static_cast<std::size_t>(j)] =
                 samples != nullptr ? samples + offset : m_outputScratch[static_cast<std::size_t>(j)].data();
         }
+        m_sliceOffset = offset;
         if (m_effect->processReplacing != nullptr)
             m_effect->processReplacing(m_effect, m_inputPointers.data(), m_outputPointers.data(), length);
         const std::int32_t copied = std::min({outputStreams, configuredOutputs, numOutputs});
@@ -506,6 +508,7 @@ void CVSTAudioProcessor::Process(const DSP::FilterProcessData& data)
         m_bypassDelay.PushInput(data);
     }
     RunSlices(data);
+    m_sliceOffset = 0;
     m_processThread.store(std::thread::id(), std::memory_order_release);
     m_blockTarget.store(nullptr, std::memory_order_release);
 }

@@ -99,6 +99,8 @@ private:
     std::vector<std::vector<float>> m_inputScratch;
     std::vector<std::vector<float>> m_outputScratch;
     std::int32_t m_maxBlockSize = 0;
+    // The start of the slice the effect runs, on the audio thread only.
+    std::int32_t m_sliceOffset = 0;
     // The event list with room for kMaxEvents pointers, each to its own record.
     std::vector<unsigned char> m_eventListStorage;
     VstEvents* m_eventList = nullptr;

@@ -281,6 +281,27 @@ TEST_F(CVSTAudioProcessorTests, MIDIInputIsCappedAndMIDISentBetweenBlocksComesWi
     EXPECT_EQ(midiOut.GetEventArray().GetCount(), 0);
 }
 
+TEST_F(CVSTAudioProcessorTests, MIDIThatTheEffectSendsInASliceKeepsItsTimeInTheBlock)
+{
+    Config().sendFromProcess = true;
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr);
+    CVSTAudioProcessor& processor = adapter->GetVSTProcessor();
+    processor.Prepare(48000.0, MakeVstSetup(512));
+    CVstTestStreams inputs(2, 2048);
+    CVstTestStreams outputs(2, 2048);
+    MIDI::CBufferMIDITarget midiOut(8);
+    DSP::FilterProcessData data;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    data.samplesCount = 2048;
+    data.midiOutput = &midiOut;
+    processor.Process(data);
+    ASSERT_EQ(midiOut.GetEventArray().GetCount(), 4);
+    for (std::int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(midiOut.GetEventArray()[k].GetTimeStamp(), 5.0 + 512 * k) << k;
+}
+
 TEST_F(CVSTAudioProcessorTests, ChannelsThatOutgrowThePreparedBuffersGiveSilenceUntilPrepare)
 {
     auto adapter = Create();

@@ -31,8 +31,11 @@ protected:
         GetVSTHostSettings().loadCheckTimeoutMilliseconds = 1000;
         // The sanitizers of this build would turn the child's crash into an
         // exit of their own; the crash is to reach the host as the signal.
-        const char* options = std::getenv("ASAN_OPTIONS");
-        m_environment.Set("ASAN_OPTIONS", std::string(options != nullptr ? options : "") + ":handle_segv=0");
+        for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
+        {
+            const char* options = std::getenv(name);
+            m_environment.Set(name, std::string(options != nullptr ? options : "") + ":handle_segv=0");
+        }
     }
     void TearDown() override
     {

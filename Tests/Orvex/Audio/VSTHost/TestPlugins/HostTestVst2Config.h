@@ -41,6 +41,8 @@ struct Config
     // The chunk answer: a null pointer with this size when badChunk.
     bool badChunk = false;
     std::int64_t badChunkSize = 0;
+    // Sends one event (0xB0 1 2) at frame 5 of every processReplacing call.
+    bool sendFromProcess = false;
 
     // Seen by the plug-in.
     std::intptr_t idInEntry = -1;

@@ -358,8 +358,25 @@ private:
         }
     }
 #else
+    void SendFromProcess()
+    {
+        VstMidiEvent event{};
+        event.type = kVstMidiType;
+        event.byteSize = sizeof(event);
+        event.deltaFrames = 5;
+        event.midiData[0] = static_cast<char>(0xB0);
+        event.midiData[1] = 1;
+        event.midiData[2] = 2;
+        VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<VstEvent*>(&event);
+        m_host(&m_effect, audioMasterProcessEvents, 0, 0, &list, 0.0F);
+    }
+
     void Process(float** inputs, float** outputs, VstInt32 frames)
     {
+        if (g_config.sendFromProcess)
+            SendFromProcess();
         if (g_config.timeInfoCanDo != 0)
         {
             const auto* info = reinterpret_cast<const VstTimeInfo*>(
