@@ -181,3 +181,16 @@ const char* GetLastErrorText()
 }
 
 } // namespace Platform::OS
+
+namespace Platform::OS
+{
+
+void SetLastErrorText(const char* text)
+{
+    if (text == nullptr)
+        Succeed();
+    else
+        Fail(text);
+}
+
+} // namespace Platform::OS

@@ -35,4 +35,8 @@ std::int32_t GetModuleLoadCount(void* module);
 // them.
 const char* GetLastErrorText();
 
+// Sets the calling thread's last failure for a caller that refuses a module
+// before loading it (a load check); null clears it.
+void SetLastErrorText(const char* text);
+
 } // namespace Platform::OS
