@@ -13,13 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace HalvaneTests
 {
@@ -62,13 +60,23 @@ public:
         const std::string fd = std::to_string(fds[1]);
         const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                               "-noreset", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            // The server ends with the test process, even one that crashed
+            // or was killed by a time-out.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+            {
+                _exit(1);
+            }
+            close(fds[0]);
+            execvp("Xvfb", const_cast<char* const*>(argv));
+            _exit(127);
+        }
         close(fds[1]);
-        if (spawned != 0)
+        if (m_pid < 0)
         {
             close(fds[0]);
             m_pid = -1;

@@ -572,9 +572,27 @@ void X11Backend::HandleEvent(XEvent& event)
     }
     case Expose: {
         const XExposeEvent& expose = event.xexpose;
-        if (record.paint && record.paint->IsPainted())
+        // A child shows its part of the top-level window's buffer.
+        NativeRecord* top = &record;
+        while (!top->topLevel && top->parent)
         {
-            record.paint->Present(expose.x, expose.y, expose.width, expose.height);
+            const auto parent = m_windows.find(top->parent);
+            if (parent == m_windows.end())
+            {
+                break;
+            }
+            top = &parent->second;
+        }
+        if (top->paint && top->paint->IsPainted())
+        {
+            int x = expose.x;
+            int y = expose.y;
+            ::Window unused = 0;
+            if (top == &record ||
+                XTranslateCoordinates(display, record.xid, top->xid, expose.x, expose.y, &x, &y, &unused))
+            {
+                top->paint->Present(x, y, expose.width, expose.height);
+            }
         }
         lock.unlock();
         sink.Exposed(window, expose.x, expose.y, expose.width, expose.height);
