@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {
             const std::optional<std::string> back = Utf8FromTextBlock(*block);
             const std::size_t length = (size > 0 && data[size - 1] == 0) ? size - 1 : size;
-            if (!back || back->size() != length || back->compare(0, length, reinterpret_cast<const char*>(data), length) != 0)
+            if (!back || back->size() != length ||
+                back->compare(0, length, reinterpret_cast<const char*>(data), length) != 0)
             {
                 std::abort();
             }
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             {
                 std::abort();
             }
-            const auto again = FileListBlockFromUriList(reinterpret_cast<const std::uint8_t*>(uris->data()), uris->size());
+            const auto again =
+                FileListBlockFromUriList(reinterpret_cast<const std::uint8_t*>(uris->data()), uris->size());
             if (!again || *again != *block)
             {
                 std::abort();

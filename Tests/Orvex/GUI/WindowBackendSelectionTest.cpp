@@ -31,12 +31,8 @@ TEST(WindowBackendSelection, ChoiceByVariableElseByDisplay)
     };
     // No display opens here: an X11 choice falls back to headless.
     const Case cases[] = {
-        {"headless", nullptr, "headless"},
-        {"headless", ":9876", "headless"},
-        {"x11", ":9876", "headless"},
-        {nullptr, ":9876", "headless"},
-        {nullptr, nullptr, "headless"},
-        {"other", ":9876", "headless"},
+        {"headless", nullptr, "headless"}, {"headless", ":9876", "headless"}, {"x11", ":9876", "headless"},
+        {nullptr, ":9876", "headless"},    {nullptr, nullptr, "headless"},    {"other", ":9876", "headless"},
     };
     for (const Case& entry : cases)
     {

@@ -31,6 +31,10 @@ public:
     // The host window an editor was embedded in has gone, and with it the
     // editor's native window.
     virtual void HostWindowGone(WindowHandle window) = 0;
+    // Another client made a window inside ours (a plug-in's editor in a
+    // hosted window): the window layer imports it as a child it never
+    // destroys.
+    virtual void ForeignChildCreated(WindowHandle parent, unsigned long xid) = 0;
 };
 
 } // namespace Platform::Windowing::X11

@@ -6,7 +6,6 @@
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
 
-
 #include <algorithm>
 #include <cstring>
 
@@ -19,7 +18,7 @@ namespace
 constexpr int kDefaultSize = 100;
 constexpr long kWindowEvents = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                                PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
-                               FocusChangeMask | PropertyChangeMask;
+                               FocusChangeMask | PropertyChangeMask | SubstructureNotifyMask;
 
 // The XEmbed messages we act on (the second word of an _XEMBED message).
 constexpr long kXEmbedWindowActivate = 1;
@@ -30,9 +29,19 @@ constexpr long kXEmbedMapped = 1;
 
 // Cursor font shapes of the system cursor kinds, in their order.
 constexpr unsigned kSystemCursorShapes[kSystemCursorKinds] = {
-    XC_left_ptr,           XC_hand2,           XC_crosshair,       XC_watch,          XC_sb_up_arrow,
-    XC_fleur,              XC_sb_h_double_arrow, XC_sb_v_double_arrow, XC_top_left_corner, XC_top_right_corner,
-    XC_X_cursor,           XC_watch,           XC_xterm,
+    XC_left_ptr,
+    XC_hand2,
+    XC_crosshair,
+    XC_watch,
+    XC_sb_up_arrow,
+    XC_fleur,
+    XC_sb_h_double_arrow,
+    XC_sb_v_double_arrow,
+    XC_top_left_corner,
+    XC_top_right_corner,
+    XC_X_cursor,
+    XC_watch,
+    XC_xterm,
 };
 
 thread_local unsigned long t_nextChildVisual = 0;
@@ -61,6 +70,8 @@ public:
         WindowSystem::Instance().Post(window, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
     }
     void HostWindowGone(WindowHandle window) override { WindowSystem::Instance().Post(window, WM_CLOSE, 0, 0); }
+    // Without the window layer there is no handle to give it.
+    void ForeignChildCreated(WindowHandle, unsigned long) override {}
 };
 
 std::unique_ptr<IWindowBackend> X11Backend::Create()
@@ -82,9 +93,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
 }
 
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
-    : m_connection(std::move(connection)),
-      m_clipboard(*m_connection),
-      m_messageBoxes(*m_connection),
+    : m_connection(std::move(connection)), m_clipboard(*m_connection), m_messageBoxes(*m_connection),
       m_postingSink(std::make_unique<PostingSink>())
 {
     m_protocols = m_connection->InternAtom("WM_PROTOCOLS");
@@ -183,6 +192,9 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
         mask |= CWColormap | CWBorderPixel;
     }
 
+    // Held until the window is known, so the reader never takes the
+    // creation notice of our own child for another client's window.
+    std::lock_guard<std::mutex> lock(m_mutex);
     X11Connection::ErrorTrap trap(*m_connection);
     const ::Window xid = XCreateWindow(display, parentXid, 0, 0, kDefaultSize, kDefaultSize, 0, depth, InputOutput,
                                        visual, mask, &attributes);
@@ -206,7 +218,6 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
         XMapWindow(display, xid);
     }
     XFlush(display);
-    std::lock_guard<std::mutex> lock(m_mutex);
     m_byNative[xid] = window;
     m_windows.emplace(window, std::move(record));
     return true;
@@ -370,6 +381,29 @@ bool X11Backend::Present(WindowHandle window, int x, int y, int width, int heigh
     return !trap.Failed();
 }
 
+bool X11Backend::GrabPointer(WindowHandle window)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.gone)
+    {
+        return false;
+    }
+    X11Connection::ErrorTrap trap(*m_connection);
+    const int status =
+        XGrabPointer(m_connection->Display(), found->second.xid, False,
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
+                     GrabModeAsync, GrabModeAsync, kXNone, kXNone, CurrentTime);
+    return !trap.Failed() && status == GrabSuccess;
+}
+
+void X11Backend::ReleasePointer()
+{
+    X11Connection::ErrorTrap trap(*m_connection);
+    XUngrabPointer(m_connection->Display(), CurrentTime);
+    trap.Failed();
+}
+
 bool X11Backend::SetCursor(WindowHandle window, const CursorRecord* cursor)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -385,7 +419,8 @@ bool X11Backend::SetCursor(WindowHandle window, const CursorRecord* cursor)
         native = XCreateFontCursor(display, kSystemCursorShapes[cursor->systemKind]);
     }
     else if (cursor != nullptr && cursor->width > 0 && cursor->height > 0 &&
-             cursor->pixels.size() == static_cast<std::size_t>(cursor->width) * static_cast<std::size_t>(cursor->height))
+             cursor->pixels.size() ==
+                 static_cast<std::size_t>(cursor->width) * static_cast<std::size_t>(cursor->height))
     {
         XcursorImage* image = XcursorImageCreate(cursor->width, cursor->height);
         if (image == nullptr)
@@ -521,7 +556,8 @@ void X11Backend::HandleEvent(XEvent& event)
     switch (event.type)
     {
     case KeyPress:
-    case KeyRelease: {
+    case KeyRelease:
+    {
         const bool down = event.type == KeyPress;
         const unsigned keyCode = event.xkey.keycode;
         const bool wasDown = record.keysDown.count(keyCode) != 0;
@@ -542,7 +578,8 @@ void X11Backend::HandleEvent(XEvent& event)
         break;
     }
     case ButtonPress:
-    case ButtonRelease: {
+    case ButtonRelease:
+    {
         const bool press = event.type == ButtonPress;
         const XButtonEvent& button = event.xbutton;
         const std::optional<PointerInput> input =
@@ -563,14 +600,16 @@ void X11Backend::HandleEvent(XEvent& event)
         }
         break;
     }
-    case MotionNotify: {
+    case MotionNotify:
+    {
         const PointerInput input = TranslateMotion(event.xmotion.state, record.xButton1Down, record.xButton2Down,
                                                    event.xmotion.x, event.xmotion.y);
         lock.unlock();
         sink.Pointer(window, input);
         break;
     }
-    case Expose: {
+    case Expose:
+    {
         const XExposeEvent& expose = event.xexpose;
         // A child shows its part of the top-level window's buffer.
         NativeRecord* top = &record;
@@ -599,7 +638,8 @@ void X11Backend::HandleEvent(XEvent& event)
         break;
     }
     case ConfigureNotify:
-        if (record.paint)
+        // Children's notices come to their parent too (substructure).
+        if (record.paint && event.xconfigure.window == record.xid)
         {
             record.paint->Resize(event.xconfigure.width, event.xconfigure.height);
         }
@@ -624,6 +664,17 @@ void X11Backend::HandleEvent(XEvent& event)
             HandleXEmbed(window, event.xclient);
         }
         break;
+    case CreateNotify:
+    {
+        const ::Window created = event.xcreatewindow.window;
+        if (event.xcreatewindow.parent != record.xid || m_byNative.count(created) != 0)
+        {
+            break;
+        }
+        lock.unlock();
+        sink.ForeignChildCreated(window, created);
+        break;
+    }
     case DestroyNotify:
         if (event.xdestroywindow.window == record.xid)
         {
@@ -634,8 +685,7 @@ void X11Backend::HandleEvent(XEvent& event)
             sink.HostWindowGone(window);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -89,6 +89,12 @@ public:
     X11PaintBuffer* PaintBuffer(WindowHandle window);
     bool Present(WindowHandle window, int x, int y, int width, int height);
 
+    // Capture: all pointer input goes to the window until released. False
+    // when the grab is refused (another client holds one, the window is not
+    // viewable).
+    bool GrabPointer(WindowHandle window);
+    void ReleasePointer();
+
     // The X cursor of a cursor record shown over the window (system shapes
     // from the cursor font, images through Xcursor); null restores the
     // parent's.

@@ -2,7 +2,6 @@
 
 #include "Platform/Windowing/X11/SelectionConverters.h"
 
-
 #include <algorithm>
 #include <cstring>
 
@@ -36,8 +35,8 @@ X11ClipboardStore::X11ClipboardStore(X11Connection& connection, std::chrono::mil
     ::Display* display = connection.Display();
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(display, connection.Root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                             CWEventMask, &attributes);
+    m_window = XCreateWindow(display, connection.Root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
+                             &attributes);
     m_clipboard = connection.InternAtom("CLIPBOARD");
     m_targets = connection.InternAtom("TARGETS");
     m_utf8 = connection.InternAtom("UTF8_STRING");
@@ -415,9 +414,9 @@ bool X11ClipboardStore::RequestTarget(Atom target, std::vector<std::uint8_t>& by
         unsigned long bytesAfter = 0;
         unsigned char* data = nullptr;
         X11Connection::ErrorTrap trap(m_connection);
-        const int status = XGetWindowProperty(display, m_window, m_transferProperty, 0,
-                                              static_cast<long>(kMaxSelectionBytes / 4), True, AnyPropertyType,
-                                              &actualType, &actualFormat, &items, &bytesAfter, &data);
+        const int status =
+            XGetWindowProperty(display, m_window, m_transferProperty, 0, static_cast<long>(kMaxSelectionBytes / 4),
+                               True, AnyPropertyType, &actualType, &actualFormat, &items, &bytesAfter, &data);
         const bool failed = trap.Failed() || status != Success;
         present = !failed && actualType != kXNone;
         if (present)
@@ -555,7 +554,8 @@ bool X11ClipboardStore::HandleEvent(XEvent& event)
         }
         HandleSelectionRequest(event.xselectionrequest);
         return true;
-    case PropertyNotify: {
+    case PropertyNotify:
+    {
         const XPropertyEvent& property = event.xproperty;
         if (property.window == m_window)
         {
@@ -588,8 +588,7 @@ bool X11ClipboardStore::HandleEvent(XEvent& event)
         }
         return handled;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <X11/keysym.h>
 
-
 namespace Platform::Windowing::X11
 {
 
@@ -91,9 +90,9 @@ constexpr KeysymEntry kNamedKeys[] = {
 };
 
 constexpr unsigned long kExtendedKeys[] = {
-    XK_KP_Enter, XK_Control_R, XK_Alt_R,  XK_Prior,    XK_Next,     XK_End,   XK_Home, XK_Left,
-    XK_Up,       XK_Right,     XK_Down,   XK_Insert,   XK_Delete,   XK_Print, XK_Num_Lock,
-    XK_Super_L,  XK_Super_R,   XK_Menu,   XK_KP_Divide,
+    XK_KP_Enter, XK_Control_R, XK_Alt_R,   XK_Prior, XK_Next,      XK_End,    XK_Home,
+    XK_Left,     XK_Up,        XK_Right,   XK_Down,  XK_Insert,    XK_Delete, XK_Print,
+    XK_Num_Lock, XK_Super_L,   XK_Super_R, XK_Menu,  XK_KP_Divide,
 };
 
 } // namespace
@@ -161,37 +160,25 @@ char32_t CharacterFromKeysym(unsigned long keysym)
     }
     switch (keysym)
     {
-    case XK_BackSpace:
-        return 0x08;
+    case XK_BackSpace: return 0x08;
     case XK_Tab:
-    case XK_ISO_Left_Tab:
-        return 0x09;
+    case XK_ISO_Left_Tab: return 0x09;
     case XK_Return:
-    case XK_KP_Enter:
-        return 0x0D;
-    case XK_Escape:
-        return 0x1B;
-    case XK_KP_Space:
-        return ' ';
-    case XK_KP_Multiply:
-        return '*';
-    case XK_KP_Add:
-        return '+';
-    case XK_KP_Subtract:
-        return '-';
-    case XK_KP_Decimal:
-        return '.';
-    case XK_KP_Divide:
-        return '/';
-    case XK_KP_Equal:
-        return '=';
-    default:
-        return 0;
+    case XK_KP_Enter: return 0x0D;
+    case XK_Escape: return 0x1B;
+    case XK_KP_Space: return ' ';
+    case XK_KP_Multiply: return '*';
+    case XK_KP_Add: return '+';
+    case XK_KP_Subtract: return '-';
+    case XK_KP_Decimal: return '.';
+    case XK_KP_Divide: return '/';
+    case XK_KP_Equal: return '=';
+    default: return 0;
     }
 }
 
-KeyInput TranslateKey(unsigned long baseKeysym, unsigned long stateKeysym, unsigned keyCode, unsigned state,
-                      bool down, bool wasDown)
+KeyInput TranslateKey(unsigned long baseKeysym, unsigned long stateKeysym, unsigned keyCode, unsigned state, bool down,
+                      bool wasDown)
 {
     KeyInput key;
     key.virtualKey = VirtualKeyFromKeysym(baseKeysym);
@@ -261,9 +248,7 @@ std::optional<PointerInput> TranslateButton(unsigned button, bool press, unsigne
     PointerInput input;
     input.lParam = MakeWordPair(x, y);
     // The message's flags show the buttons after the event.
-    const auto change = [&flags, press](unsigned flag) {
-        flags = press ? (flags | flag) : (flags & ~flag);
-    };
+    const auto change = [&flags, press](unsigned flag) { flags = press ? (flags | flag) : (flags & ~flag); };
     switch (button)
     {
     case 1:
@@ -281,7 +266,8 @@ std::optional<PointerInput> TranslateButton(unsigned button, bool press, unsigne
     case 4:
     case 5:
     case 6:
-    case 7: {
+    case 7:
+    {
         if (!press)
         {
             return std::nullopt;
@@ -293,7 +279,8 @@ std::optional<PointerInput> TranslateButton(unsigned button, bool press, unsigne
         return input;
     }
     case 8:
-    case 9: {
+    case 9:
+    {
         const bool first = button == 8;
         change(first ? MK_XBUTTON1 : MK_XBUTTON2);
         input.message = press ? WM_XBUTTONDOWN : WM_XBUTTONUP;
@@ -301,8 +288,7 @@ std::optional<PointerInput> TranslateButton(unsigned button, bool press, unsigne
             static_cast<std::uint32_t>(MakeWordPair(static_cast<int>(flags), first ? XBUTTON1 : XBUTTON2)));
         return input;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
     input.wParam = flags;
     return input;

@@ -57,8 +57,8 @@ inline constexpr unsigned kXButton3Mask = 1u << 10;
 // state (for the text), the X key code, the modifier state before the event,
 // and whether the key was already down. The count is always 1: each X
 // repeat is its own message, with bit 30 set.
-KeyInput TranslateKey(unsigned long baseKeysym, unsigned long stateKeysym, unsigned keyCode, unsigned state,
-                      bool down, bool wasDown);
+KeyInput TranslateKey(unsigned long baseKeysym, unsigned long stateKeysym, unsigned keyCode, unsigned state, bool down,
+                      bool wasDown);
 
 // One pointer message (or none).
 struct PointerInput

@@ -132,8 +132,8 @@ int X11MessageBoxSink::Show(const MessageBoxRequest& request)
                     static_cast<int>(request.title.size()));
     XSetWMProtocols(display, box->window, &m_deleteWindow, 1);
     const Atom dialogType = m_connection.InternAtom("_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(display, box->window, m_connection.InternAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);
+    XChangeProperty(display, box->window, m_connection.InternAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialogType), 1);
     XSizeHints hints{};
     hints.flags = PPosition | PMinSize | PMaxSize;
     hints.x = x;
@@ -240,7 +240,8 @@ bool X11MessageBoxSink::HandleEvent(XEvent& event)
             box.pressed = -1;
         }
         break;
-    case KeyPress: {
+    case KeyPress:
+    {
         const KeySym keysym = XLookupKeysym(&event.xkey, 0);
         const int count = static_cast<int>(box.layout.buttons.size());
         if (keysym == XK_Return || keysym == XK_KP_Enter || keysym == XK_space)
@@ -264,14 +265,12 @@ bool X11MessageBoxSink::HandleEvent(XEvent& event)
         break;
     }
     case ClientMessage:
-        if (event.xclient.message_type == m_protocols &&
-            static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
+        if (event.xclient.message_type == m_protocols && static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
         {
             Answer(box, -1);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }

@@ -1,6 +1,5 @@
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
 
-
 #include <algorithm>
 
 namespace Platform::Windowing::X11

@@ -58,8 +58,7 @@ protected:
 
     static bool Write(System::IClipboard& clipboard, const std::vector<std::uint8_t>& bytes, const char* format)
     {
-        return clipboard.Clear() &&
-               clipboard.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), format);
+        return clipboard.Clear() && clipboard.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), format);
     }
 
     HalvaneTests::CWatchdog m_watchdog;
@@ -122,8 +121,8 @@ TEST_F(ClipboardOverX11Test, FiveMegabytesByIncr)
 
 TEST_F(ClipboardOverX11Test, SilentOwnerTimesOut)
 {
-    Platform::Windowing::X11::Testing::RawSelectionOwner owner(HalvaneTests::CXvfbEnvironment::Display(),
-                                                               "UTF8_STRING", "", true);
+    Platform::Windowing::X11::Testing::RawSelectionOwner owner(HalvaneTests::CXvfbEnvironment::Display(), "UTF8_STRING",
+                                                               "", true);
     ASSERT_TRUE(owner.Owned());
     m_backend->Clipboard().SetTimeout(std::chrono::milliseconds(300));
     EXPECT_TRUE(Read(System::CClipboard::GetInstance(), System::kClipboardUnicodeTextName).empty());

@@ -48,13 +48,13 @@ TEST(SelectionConverters, TextFromOwnerDropsOneTrailingNul)
 TEST(SelectionConverters, RefusesIllFormedUtf8)
 {
     const std::vector<std::string> cases = {
-        "\xC3",             // truncated
-        "\xC0\xAF",         // overlong '/'
-        "\xE0\x80\xAF",     // overlong, three bytes
-        "\xED\xA0\x80",     // surrogate
-        "\xF4\x90\x80\x80", // above U+10FFFF
-        "\xFF",             // never a lead byte
-        "\x80",             // stray continuation
+        "\xC3",                 // truncated
+        "\xC0\xAF",             // overlong '/'
+        "\xE0\x80\xAF",         // overlong, three bytes
+        "\xED\xA0\x80",         // surrogate
+        "\xF4\x90\x80\x80",     // above U+10FFFF
+        "\xFF",                 // never a lead byte
+        "\x80",                 // stray continuation
         std::string("a\0b", 3), // NUL inside the text
     };
     for (const std::string& text : cases)

@@ -80,7 +80,8 @@ protected:
         m_system.StopTimer(window, kHeartbeatTimer);
     }
 
-    static std::vector<::Platform::Windowing::Testing::Received> Without(const std::vector<::Platform::Windowing::Testing::Received>& log, MessageId skipped)
+    static std::vector<::Platform::Windowing::Testing::Received> Without(
+        const std::vector<::Platform::Windowing::Testing::Received>& log, MessageId skipped)
     {
         std::vector<::Platform::Windowing::Testing::Received> kept;
         for (const ::Platform::Windowing::Testing::Received& received : log)
@@ -279,6 +280,19 @@ public:
     void CloseRequested(WindowHandle) override {}
     void FocusChanged(WindowHandle, bool) override {}
     void HostWindowGone(WindowHandle) override {}
+    void ForeignChildCreated(WindowHandle parent, unsigned long xid) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_foreign.emplace_back(parent, xid);
+        m_changed.notify_all();
+    }
+
+    std::pair<WindowHandle, unsigned long> WaitForeignChild()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_foreign.empty(); });
+        return m_foreign.front();
+    }
 
     int Exposures(WindowHandle window)
     {
@@ -295,6 +309,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::unordered_map<WindowHandle, int> m_exposures;
+    std::vector<std::pair<WindowHandle, unsigned long>> m_foreign;
 };
 
 bool AllPixelsAre(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)
@@ -331,8 +346,8 @@ TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
     // Another client covers the window, then goes away.
     const int windowBefore = sink.Exposures(window);
     const int childBefore = sink.Exposures(child);
-    const ::Window cover = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 290, 290, 100, 100, 0, 0,
-                                               0x0000FF);
+    const ::Window cover =
+        XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 290, 290, 100, 100, 0, 0, 0x0000FF);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     XChangeWindowAttributes(m_client, cover, CWOverrideRedirect, &attributes);
@@ -356,6 +371,53 @@ TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
     }
     EXPECT_TRUE(restored);
     m_backend->SetEventSink(nullptr);
+}
+
+TEST_F(X11WindowsTest, AWindowAnotherClientMakesInsideOursIsReported)
+{
+    ExposureSink sink;
+    m_backend->SetEventSink(&sink);
+    Probe& probe = NewProbe();
+    const WindowHandle window = Make(probe);
+    // Our own child is no foreign window.
+    Make(NewProbe(), window);
+    const ::Window foreign = XCreateSimpleWindow(m_client, m_backend->NativeWindow(window), 0, 0, 10, 10, 0, 0, 0);
+    XSync(m_client, False);
+    const auto [parent, xid] = sink.WaitForeignChild();
+    EXPECT_EQ(parent, window);
+    EXPECT_EQ(xid, foreign);
+    m_backend->SetEventSink(nullptr);
+}
+
+TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle hidden = Make(probe);
+    EXPECT_FALSE(m_backend->GrabPointer(hidden)) << "an unmapped window cannot take the pointer";
+
+    const WindowHandle window = MakeShown(probe, 600, 400, 50, 50);
+    ASSERT_TRUE(m_backend->GrabPointer(window));
+    PointerTo(10, 10);
+    PumpUntilReceived(window, probe, WM_MOUSEMOVE);
+    const auto log = probe.Log();
+    const auto move = std::find_if(
+        log.begin(), log.end(), [](const ::Platform::Windowing::Testing::Received& r) { return r.id == WM_MOUSEMOVE; });
+    ASSERT_NE(move, log.end());
+    EXPECT_EQ(move->lParam, MakeWordPair(10 - 600, 10 - 400));
+    m_backend->ReleasePointer();
+
+    // Another client holds the pointer: our grab is refused, not fatal.
+    const ::Window other = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(m_client, other);
+    WaitViewable(other);
+    ASSERT_EQ(XGrabPointer(m_client, other, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, kXNone, kXNone,
+                           CurrentTime),
+              GrabSuccess);
+    XSync(m_client, False);
+    EXPECT_FALSE(m_backend->GrabPointer(window));
+    XUngrabPointer(m_client, CurrentTime);
+    XDestroyWindow(m_client, other);
+    XSync(m_client, False);
 }
 
 TEST_F(X11WindowsTest, AnXErrorIsAFailedCallNotTheProcessEnd)
@@ -534,7 +596,8 @@ TEST_F(X11WindowsTest, MessageBoxReturnChoosesTheFocusedButtonAndEscapeNone)
     for (const KeySym keysym : {XK_Return, XK_Escape})
     {
         std::promise<::Window> shown;
-        boxes.SetShownObserver([&shown](::Window window, const X11MessageBoxSink::Layout&) { shown.set_value(window); });
+        boxes.SetShownObserver(
+            [&shown](::Window window, const X11MessageBoxSink::Layout&) { shown.set_value(window); });
         MessageBoxRequest request;
         request.text = "Proceed?";
         std::future<int> answer = std::async(std::launch::async, [&boxes, &request] { return boxes.Show(request); });
