@@ -168,9 +168,18 @@ bool X11ClipboardStore::SetData(ClipboardFormat format, const void* data, std::s
     return true;
 }
 
-bool X11ClipboardStore::OwnedNow() const
+bool X11ClipboardStore::StillOwnedLocked() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_owned)
+    {
+        return false;
+    }
+    if (m_connection.IsBroken() || XGetSelectionOwner(m_connection.Display(), m_clipboard) != m_window)
+    {
+        m_owned = false;
+        m_entries.clear();
+        ++m_sequence;
+    }
     return m_owned;
 }
 
@@ -183,7 +192,7 @@ std::shared_ptr<const ClipboardBlock> X11ClipboardStore::GetData(ClipboardFormat
         {
             return nullptr;
         }
-        if (m_owned)
+        if (StillOwnedLocked())
         {
             for (const Entry& entry : m_entries)
             {
@@ -230,13 +239,15 @@ std::shared_ptr<const ClipboardBlock> X11ClipboardStore::GetData(ClipboardFormat
 ClipboardFormat X11ClipboardStore::NextFormat(ClipboardFormat format) const
 {
     std::vector<ClipboardFormat> formats;
+    bool owned = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!HeldByCallerLocked())
         {
             return kClipboardNoFormat;
         }
-        if (m_owned)
+        owned = StillOwnedLocked();
+        if (owned)
         {
             for (const Entry& entry : m_entries)
             {
@@ -244,7 +255,7 @@ ClipboardFormat X11ClipboardStore::NextFormat(ClipboardFormat format) const
             }
         }
     }
-    if (!OwnedNow())
+    if (!owned)
     {
         formats = ForeignFormats();
     }
@@ -268,7 +279,7 @@ bool X11ClipboardStore::HasFormat(ClipboardFormat format) const
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_owned)
+        if (StillOwnedLocked())
         {
             return std::any_of(m_entries.begin(), m_entries.end(),
                                [format](const Entry& entry) { return entry.first == format; });
@@ -541,10 +552,10 @@ bool X11ClipboardStore::HandleEvent(XEvent& event)
             return false;
         }
         {
+            // A late notice must not drop what we stored since taking the
+            // selection back.
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_owned = false;
-            m_entries.clear();
-            ++m_sequence;
+            StillOwnedLocked();
         }
         return true;
     case SelectionRequest:

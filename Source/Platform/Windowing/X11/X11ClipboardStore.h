@@ -87,7 +87,10 @@ private:
     bool RequestTarget(Atom target, std::vector<std::uint8_t>& bytes, Atom& type, int& format) const;
     // The formats the foreign owner offers, in its order.
     std::vector<ClipboardFormat> ForeignFormats() const;
-    bool OwnedNow() const;
+    // Asks the server whether we still own the selection: the notice that
+    // another client took it may not have been read yet. Drops our blocks
+    // when not.
+    bool StillOwnedLocked() const;
 
     X11Connection& m_connection;
     ::Window m_window = 0;
@@ -103,10 +106,10 @@ private:
     std::chrono::milliseconds m_timeout;
     std::thread::id m_holder;
     std::size_t m_openCount = 0;
-    bool m_owned = false;
+    mutable bool m_owned = false;
     // In the order the formats were first set; only while owned.
-    std::vector<Entry> m_entries;
-    std::uint32_t m_sequence = 0;
+    mutable std::vector<Entry> m_entries;
+    mutable std::uint32_t m_sequence = 0;
     std::unordered_map<std::string, ClipboardFormat> m_registered;
     std::vector<std::string> m_names;
     mutable std::vector<Atom> m_nameAtoms;
