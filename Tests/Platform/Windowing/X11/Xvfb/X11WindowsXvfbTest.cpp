@@ -420,6 +420,44 @@ TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
     XSync(m_client, False);
 }
 
+TEST_F(X11WindowsTest, SendsFromOtherThreadsMixWithPumpedXEvents)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 700, 100, 40, 40);
+    constexpr int kSends = 200;
+    constexpr MessageId kFromThread = WM_USER + 7;
+    std::thread sender([this, window] {
+        for (int index = 0; index < kSends; ++index)
+        {
+            m_system.Send(window, kFromThread, static_cast<WParam>(index), 0);
+        }
+    });
+    std::thread mover([] {
+        ::Display* client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
+        for (int step = 0; step < 100; ++step)
+        {
+            XTestFakeMotionEvent(client, 0, 705 + step % 30, 105 + step % 30, CurrentTime);
+        }
+        XSync(client, False);
+        XCloseDisplay(client);
+    });
+    mover.join();
+    PumpUntilReceived(window, probe, kFromThread, kSends);
+    sender.join();
+
+    // Each thread's messages keep their order.
+    WParam expected = 0;
+    for (const ::Platform::Windowing::Testing::Received& received : probe.Log())
+    {
+        if (received.id == kFromThread)
+        {
+            EXPECT_EQ(received.wParam, expected++);
+        }
+    }
+    EXPECT_EQ(expected, WParam{kSends});
+    EXPECT_GT(probe.Count(WM_MOUSEMOVE), 0u);
+}
+
 TEST_F(X11WindowsTest, AnXErrorIsAFailedCallNotTheProcessEnd)
 {
     X11Connection& connection = m_backend->Connection();
