@@ -99,9 +99,27 @@ function(halvane_add_tests name)
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
         add_test(NAME ${name}/${index} COMMAND ${name})
+        # Every GUI test runs headless; the X11 cases have executables of
+        # their own (halvane_add_xvfb_tests).
         set_tests_properties(${name}/${index} PROPERTIES
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};HALVANE_WINDOW_BACKEND=headless")
     endforeach()
+endfunction()
+
+# halvane_add_xvfb_tests(<name> SOURCES_IN <dir>... LIBS <lib>...): the cases
+# that need an X display, in one executable run as one process, which starts
+# its own Xvfb server (Tests/Support/XvfbServer.h) and chooses the X11 back
+# end. XTest drives their input.
+function(halvane_add_xvfb_tests name)
+    cmake_parse_arguments(ARG "" "" "SOURCES_IN;LIBS" ${ARGN})
+    halvane_sources(srcs ${ARG_SOURCES_IN})
+    add_executable(${name} ${srcs})
+    halvane_link_whole(${name} ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE PkgConfig::XTST GTest::gtest GTest::gmock Threads::Threads)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+    target_compile_options(${name} PRIVATE ${HALVANE_TEST_COMPILE_OPTIONS})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "HALVANE_WINDOW_BACKEND=x11")
 endfunction()
 
 # halvane_add_fuzzer(<name> SOURCES <file>... LIBS <lib>...): one libFuzzer

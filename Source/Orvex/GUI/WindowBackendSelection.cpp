@@ -1,18 +1,38 @@
 // The GUI library chooses the window back end for the programs that link it;
 // the libraries below the GUI run without one. Installed by this static
-// initialiser, before any window exists (the GUI library is linked whole).
+// initialiser, before any window exists (the GUI library is linked whole);
+// the choice itself waits for the window system's first use, so a program
+// that never shows a window never connects to a display.
+#include "Orvex/GUI/WindowBackendSelection.h"
+
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/X11/X11Backend.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace Orvex::GUI
 {
+
+std::unique_ptr<Platform::Windowing::IWindowBackend> MakeChosenWindowBackend()
+{
+    const char* choice = std::getenv("HALVANE_WINDOW_BACKEND");
+    if (choice != nullptr && std::strcmp(choice, "headless") == 0)
+    {
+        return Platform::Windowing::HeadlessBackend::Create();
+    }
+    if (std::unique_ptr<Platform::Windowing::IWindowBackend> x11 = Platform::Windowing::X11::X11Backend::Create())
+    {
+        return x11;
+    }
+    return Platform::Windowing::HeadlessBackend::Create();
+}
+
 namespace
 {
 
-// TODO: choose the X11 back end here once it exists (when a display is
-// reachable and headless is not forced); headless stays the default for tests.
-const bool g_backendInstalled =
-    Platform::Windowing::InstallWindowBackend(&Platform::Windowing::HeadlessBackend::Create);
+const bool g_backendInstalled = Platform::Windowing::InstallWindowBackend(&MakeChosenWindowBackend);
 
 } // namespace
 } // namespace Orvex::GUI

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Platform/Windowing/FileDialogRequest.h"
+#include "Platform/Windowing/IFileDialogSink.h"
+#include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/X11/IX11EventSink.h"
+#include "Platform/Windowing/X11/X11ClipboardStore.h"
+#include "Platform/Windowing/X11/X11Connection.h"
+#include "Platform/Windowing/X11/X11MessageBoxSink.h"
+#include "Platform/Windowing/X11/X11PaintBuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Platform::Windowing
+{
+struct CursorRecord;
+}
+
+namespace Platform::Windowing::X11
+{
+
+// The back end that shows windows on an X display. One connection, opened
+// with the back end and read by its thread until the back end goes. Windows
+// become X windows (children X subwindows); what they receive is translated
+// and handed to the event sink on the reader thread, in order.
+class X11Backend final : public IWindowBackend
+{
+public:
+    // A WindowBackendFactory: null when the display ($DISPLAY) cannot be
+    // opened.
+    static std::unique_ptr<IWindowBackend> Create();
+    // The back end over a named display; null when it cannot be opened.
+    static std::unique_ptr<X11Backend> Open(const char* displayName);
+    ~X11Backend() override;
+
+    const char* Name() const override { return "x11"; }
+
+    // Owner thread. Top-level windows become X windows of the root with a
+    // back buffer, children X subwindows of their parent's X window (with the
+    // visual asked for by SetNextChildVisual); message-only windows stay
+    // without one. False when the X server refuses.
+    bool OnWindowCreated(WindowHandle window, const WindowCreateInfo& info) override;
+    // Destroys the X window unless it was imported or is already gone.
+    void OnWindowDestroyed(WindowHandle window) override;
+
+    X11MessageBoxSink& MessageBoxes() override { return m_messageBoxes; }
+    IFileDialogSink& FileDialogs() override { return m_fileDialogs; }
+    X11ClipboardStore& Clipboard() override { return m_clipboard; }
+
+    X11Connection& Connection() { return *m_connection; }
+
+    // Replaces the sink of translated events (null restores the back end's
+    // own, which posts the plain messages). The sink must outlive its use.
+    void SetEventSink(IX11EventSink* sink);
+
+    // The X id of a window (0 for none): what the GL layer draws into and a
+    // host embeds.
+    unsigned long NativeWindow(WindowHandle window) const;
+    // The window of an X id, or null.
+    WindowHandle WindowOfNative(unsigned long xid) const;
+
+    // The creating thread's next child window gets this visual (an X visual
+    // id, as a GL layer chooses it); 0 goes back to the parent's.
+    static void SetNextChildVisual(unsigned long visualId);
+
+    // Moves, sizes, shows or hides the X window; for the window layer's
+    // geometry and show calls. Owner thread.
+    bool SetNativeGeometry(WindowHandle window, int x, int y, int width, int height);
+    bool ShowNative(WindowHandle window, bool visible);
+
+    // Window-manager hints of a top-level window: the window it belongs to
+    // (WM_TRANSIENT_FOR), popup (override-redirect, no frame), tool and
+    // topmost (EWMH window type and state). No window manager is needed:
+    // without one the hints are simply kept.
+    struct TopLevelHints
+    {
+        WindowHandle owner;
+        bool popup = false;
+        bool tool = false;
+        bool topmost = false;
+    };
+    bool SetTopLevelHints(WindowHandle window, const TopLevelHints& hints);
+
+    // The top-level window's back buffer (null for children and unknown
+    // windows): what BeginPaint hands the raster layer. Present it when the
+    // paint ends.
+    X11PaintBuffer* PaintBuffer(WindowHandle window);
+    bool Present(WindowHandle window, int x, int y, int width, int height);
+
+    // Capture: all pointer input goes to the window until released. False
+    // when the grab is refused (another client holds one, the window is not
+    // viewable).
+    bool GrabPointer(WindowHandle window);
+    void ReleasePointer();
+
+    // The X cursor of a cursor record shown over the window (system shapes
+    // from the cursor font, images through Xcursor); null restores the
+    // parent's.
+    bool SetCursor(WindowHandle window, const CursorRecord* cursor);
+
+    // Embedding: our top-level window becomes a child of a host's X window
+    // with _XEMBED_INFO; the host window is never destroyed by us. False
+    // when the host window does not exist.
+    bool EmbedInHost(WindowHandle window, unsigned long hostWindow);
+
+    // 32-bit ARGB words of the window's picture as the screen shows it,
+    // rows top-down; empty when the window is not viewable.
+    std::vector<std::uint32_t> CaptureNative(WindowHandle window, int& width, int& height);
+
+private:
+    struct NativeRecord
+    {
+        ::Window xid = 0;
+        WindowHandle parent;
+        bool topLevel = false;
+        // Another client's window (a host's): never destroyed by us.
+        bool imported = false;
+        // X destroyed it already (its host went away).
+        bool gone = false;
+        std::unique_ptr<X11PaintBuffer> paint;
+        std::unordered_set<unsigned> keysDown;
+        bool xButton1Down = false;
+        bool xButton2Down = false;
+        ::Cursor cursor = 0;
+    };
+
+    class PostingSink;
+
+    explicit X11Backend(std::unique_ptr<X11Connection> connection);
+    void HandleEvent(XEvent& event);
+    void HandleXEmbed(WindowHandle window, const XClientMessageEvent& message);
+    IX11EventSink& SinkLocked();
+
+    std::unique_ptr<X11Connection> m_connection;
+    X11ClipboardStore m_clipboard;
+    X11MessageBoxSink m_messageBoxes;
+    // Until the drawn dialog exists, every file dialog ends without a choice.
+    struct UnchosenFileDialogs final : IFileDialogSink
+    {
+        FileDialogAnswer Show(const FileDialogRequest&) override { return {}; }
+    } m_fileDialogs;
+    std::unique_ptr<PostingSink> m_postingSink;
+
+    Atom m_protocols = 0;
+    Atom m_deleteWindow = 0;
+    Atom m_xembed = 0;
+    Atom m_xembedInfo = 0;
+
+    mutable std::mutex m_mutex;
+    IX11EventSink* m_sink = nullptr;
+    std::unordered_map<WindowHandle, NativeRecord> m_windows;
+    std::unordered_map<::Window, WindowHandle> m_byNative;
+};
+
+} // namespace Platform::Windowing::X11

@@ -1,0 +1,274 @@
+#include "Platform/Windowing/X11/X11Connection.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform::Windowing::X11
+{
+
+namespace
+{
+
+constexpr std::size_t kKeptErrors = 256;
+// A safety net only: round trips of other threads wake the reader at once.
+constexpr int kReaderPollMilliseconds = 100;
+
+std::mutex& ConnectionsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_map<::Display*, X11Connection*>& Connections()
+{
+    static std::unordered_map<::Display*, X11Connection*> connections;
+    return connections;
+}
+
+void InitialiseXlibOnce()
+{
+    // Before any other Xlib call of the process: every connection is used
+    // from the reader thread and the window threads at once.
+    static const bool initialised = [] {
+        XInitThreads();
+        return true;
+    }();
+    (void)initialised;
+}
+
+} // namespace
+
+std::unique_ptr<X11Connection> X11Connection::Open(const char* displayName)
+{
+    InitialiseXlibOnce();
+    {
+        // The handlers are process-wide; they find the connection by display.
+        static const bool handlersSet = [] {
+            XSetErrorHandler(&X11Connection::OnError);
+            XSetIOErrorHandler(&X11Connection::OnIOError);
+            return true;
+        }();
+        (void)handlersSet;
+    }
+    ::Display* display = XOpenDisplay(displayName);
+    if (display == nullptr)
+    {
+        return nullptr;
+    }
+    std::unique_ptr<X11Connection> connection(new X11Connection(display));
+    if (pipe2(connection->m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        return nullptr;
+    }
+    return connection;
+}
+
+X11Connection::X11Connection(::Display* display) : m_display(display)
+{
+    XSetIOErrorExitHandler(display, &X11Connection::OnIOErrorExit, this);
+    std::lock_guard<std::mutex> lock(ConnectionsMutex());
+    Connections()[display] = this;
+}
+
+X11Connection::~X11Connection()
+{
+    StopReader();
+    {
+        std::lock_guard<std::mutex> lock(ConnectionsMutex());
+        Connections().erase(m_display);
+    }
+    if (!m_broken.load())
+    {
+        XCloseDisplay(m_display);
+    }
+    for (const int descriptor : m_wakePipe)
+    {
+        if (descriptor >= 0)
+        {
+            close(descriptor);
+        }
+    }
+}
+
+::Window X11Connection::Root() const
+{
+    return DefaultRootWindow(m_display);
+}
+
+void X11Connection::StartReader(EventHandler handler)
+{
+    if (m_reader.joinable())
+    {
+        return;
+    }
+    m_handler = std::move(handler);
+    m_reader = std::thread([this] {
+        m_readerId.store(std::this_thread::get_id());
+        ReaderLoop();
+    });
+}
+
+void X11Connection::StopReader()
+{
+    m_stopping.store(true);
+    Wake();
+    if (m_reader.joinable())
+    {
+        m_reader.join();
+    }
+}
+
+void X11Connection::Wake()
+{
+    const char byte = 1;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = write(m_wakePipe[1], &byte, 1);
+}
+
+void X11Connection::ReaderLoop()
+{
+    std::vector<XEvent> events;
+    while (!m_stopping.load() && !m_broken.load())
+    {
+        events.clear();
+        XLockDisplay(m_display);
+        // QueuedAfterReading reads what the socket holds without blocking.
+        while (!m_broken.load() && XEventsQueued(m_display, QueuedAfterReading) > 0)
+        {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            events.push_back(event);
+        }
+        XUnlockDisplay(m_display);
+        for (XEvent& event : events)
+        {
+            if (m_handler)
+            {
+                m_handler(event);
+            }
+        }
+        if (!events.empty())
+        {
+            // The handler may have made round trips that queued more events.
+            continue;
+        }
+        pollfd descriptors[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        if (poll(descriptors, 2, kReaderPollMilliseconds) > 0 && (descriptors[1].revents & POLLIN) != 0)
+        {
+            char drain[64];
+            while (read(m_wakePipe[0], drain, sizeof(drain)) > 0)
+            {
+            }
+        }
+    }
+}
+
+Atom X11Connection::InternAtom(const char* name)
+{
+    if (m_broken.load())
+    {
+        return 0;
+    }
+    const Atom atom = XInternAtom(m_display, name, False);
+    Wake();
+    return atom;
+}
+
+std::string X11Connection::AtomName(Atom atom)
+{
+    if (m_broken.load() || atom == 0)
+    {
+        return {};
+    }
+    ErrorTrap trap(*this);
+    char* name = XGetAtomName(m_display, atom);
+    std::string result;
+    if (name != nullptr)
+    {
+        result = name;
+        XFree(name);
+    }
+    return trap.Failed() ? std::string() : result;
+}
+
+int X11Connection::OnError(::Display* display, XErrorEvent* error)
+{
+    std::lock_guard<std::mutex> lock(ConnectionsMutex());
+    const auto found = Connections().find(display);
+    if (found == Connections().end())
+    {
+        return 0;
+    }
+    X11Connection& connection = *found->second;
+    ++connection.m_errorCount;
+    std::lock_guard<std::mutex> errorsLock(connection.m_errorsMutex);
+    connection.m_errors.push_back(RecordedError{error->serial, error->error_code});
+    if (connection.m_errors.size() > kKeptErrors)
+    {
+        connection.m_errors.pop_front();
+    }
+    return 0;
+}
+
+int X11Connection::OnIOError(::Display*)
+{
+    // Returning hands over to the connection's exit handler below, which
+    // keeps the process alive.
+    return 0;
+}
+
+void X11Connection::OnIOErrorExit(::Display*, void* connection)
+{
+    static_cast<X11Connection*>(connection)->m_broken.store(true);
+}
+
+int X11Connection::TakeErrorSince(unsigned long first)
+{
+    std::lock_guard<std::mutex> lock(m_errorsMutex);
+    const auto found = std::find_if(m_errors.begin(), m_errors.end(),
+                                    [first](const RecordedError& error) { return error.serial >= first; });
+    if (found == m_errors.end())
+    {
+        return 0;
+    }
+    const int code = found->code;
+    m_errors.erase(found);
+    return code;
+}
+
+X11Connection::ErrorTrap::ErrorTrap(X11Connection& connection)
+    : m_connection(connection), m_firstSerial(NextRequest(connection.m_display))
+{
+}
+
+X11Connection::ErrorTrap::~ErrorTrap()
+{
+    // Errors of the trapped requests that nobody asked about are dropped
+    // with the trap, so they never fail a later trap.
+    if (m_errorCode == 0 && !m_connection.IsBroken())
+    {
+        Failed();
+    }
+}
+
+bool X11Connection::ErrorTrap::Failed()
+{
+    if (m_connection.IsBroken())
+    {
+        return true;
+    }
+    if (m_errorCode == 0)
+    {
+        XSync(m_connection.m_display, False);
+        m_connection.Wake();
+        m_errorCode = m_connection.TakeErrorSince(m_firstSerial);
+    }
+    return m_errorCode != 0;
+}
+
+} // namespace Platform::Windowing::X11

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Platform/Windowing/X11/XlibIncludes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace Platform::Windowing::X11
+{
+
+// One connection to an X display and the thread that reads it.
+//
+// Xlib is made thread-safe (XInitThreads) before the first connection, so any
+// thread may call Xlib on Display(); the reader thread takes events in the
+// order the server sent them and hands each to the handler, on the reader
+// thread. An X error never ends the process: errors are recorded by serial,
+// and a call that must know whether it failed runs inside an ErrorTrap. A
+// lost connection marks the connection broken instead of exiting.
+class X11Connection
+{
+public:
+    using EventHandler = std::function<void(XEvent& event)>;
+
+    // Null when the display cannot be opened (name null: $DISPLAY).
+    static std::unique_ptr<X11Connection> Open(const char* displayName);
+    // Stops the reader thread (waiting for the handler to return), then
+    // closes the display.
+    ~X11Connection();
+
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    ::Display* Display() const { return m_display; }
+    ::Window Root() const;
+
+    // Starts the reader thread; once. The handler runs on it, never with the
+    // display locked.
+    void StartReader(EventHandler handler);
+    // Stops the reader thread and waits for it; not from the reader itself.
+    void StopReader();
+    // Any thread. Makes the reader look for events that another thread's
+    // round trip has already queued inside Xlib.
+    void Wake();
+    // True when the reader thread is the calling thread.
+    bool IsReaderThread() const { return std::this_thread::get_id() == m_readerId.load(); }
+    // The server went away: every later call is in vain.
+    bool IsBroken() const { return m_broken.load(); }
+
+    // The atom of a name, made when missing; 0 when the connection is broken.
+    Atom InternAtom(const char* name);
+    std::string AtomName(Atom atom);
+
+    // Records the X errors of the requests made while it lives. Failed()
+    // waits for the server to have answered them (XSync) and tells whether
+    // any failed; the first error's code is kept.
+    class ErrorTrap
+    {
+    public:
+        explicit ErrorTrap(X11Connection& connection);
+        ~ErrorTrap();
+        ErrorTrap(const ErrorTrap&) = delete;
+        ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+        bool Failed();
+        int ErrorCode() const { return m_errorCode; }
+
+    private:
+        X11Connection& m_connection;
+        unsigned long m_firstSerial;
+        int m_errorCode = 0;
+    };
+
+    // How many errors have been recorded since the connection opened; for
+    // tests and logs.
+    std::uint64_t ErrorCount() const { return m_errorCount.load(); }
+
+private:
+    explicit X11Connection(::Display* display);
+
+    struct RecordedError
+    {
+        unsigned long serial = 0;
+        int code = 0;
+    };
+
+    static int OnError(::Display* display, XErrorEvent* error);
+    static int OnIOError(::Display* display);
+    static void OnIOErrorExit(::Display* display, void* connection);
+    void ReaderLoop();
+    // The first error recorded for a serial at or after `first`; 0 if none.
+    int TakeErrorSince(unsigned long first);
+
+    ::Display* m_display = nullptr;
+    EventHandler m_handler;
+    std::thread m_reader;
+    std::atomic<std::thread::id> m_readerId{};
+    int m_wakePipe[2] = {-1, -1};
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_broken{false};
+    std::atomic<std::uint64_t> m_errorCount{0};
+    std::mutex m_errorsMutex;
+    // The latest errors, oldest first; bounded so a flood cannot grow it.
+    std::deque<RecordedError> m_errors;
+};
+
+} // namespace Platform::Windowing::X11

@@ -1,0 +1,71 @@
+#include "Platform/Windowing/X11/X11PaintBuffer.h"
+
+#include <algorithm>
+
+namespace Platform::Windowing::X11
+{
+
+X11PaintBuffer::X11PaintBuffer(::Display* display, ::Window window, Visual* visual, int depth)
+    : m_display(display), m_window(window), m_visual(visual), m_depth(depth)
+{
+    XGCValues values{};
+    // The buffer holds the children's pictures too: copy over them.
+    values.subwindow_mode = IncludeInferiors;
+    values.graphics_exposures = False;
+    m_gc = XCreateGC(display, window, GCSubwindowMode | GCGraphicsExposures, &values);
+    Allocate(1, 1);
+}
+
+X11PaintBuffer::~X11PaintBuffer()
+{
+    cairo_surface_destroy(m_surface);
+    XFreePixmap(m_display, m_pixmap);
+    XFreeGC(m_display, m_gc);
+}
+
+void X11PaintBuffer::Allocate(int width, int height)
+{
+    m_width = std::max(width, 1);
+    m_height = std::max(height, 1);
+    m_pixmap = XCreatePixmap(m_display, m_window, static_cast<unsigned>(m_width), static_cast<unsigned>(m_height),
+                             static_cast<unsigned>(m_depth));
+    m_surface = cairo_xlib_surface_create(m_display, m_pixmap, m_visual, m_width, m_height);
+}
+
+void X11PaintBuffer::Resize(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == m_width && height == m_height)
+    {
+        return;
+    }
+    cairo_surface_t* oldSurface = m_surface;
+    const Pixmap oldPixmap = m_pixmap;
+    const int oldWidth = m_width;
+    const int oldHeight = m_height;
+    Allocate(width, height);
+    cairo_surface_flush(oldSurface);
+    XCopyArea(m_display, oldPixmap, m_pixmap, m_gc, 0, 0, static_cast<unsigned>(std::min(oldWidth, m_width)),
+              static_cast<unsigned>(std::min(oldHeight, m_height)), 0, 0);
+    cairo_surface_destroy(oldSurface);
+    XFreePixmap(m_display, oldPixmap);
+}
+
+void X11PaintBuffer::Present(int x, int y, int width, int height)
+{
+    cairo_surface_flush(m_surface);
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + width, m_width);
+    const int bottom = std::min(y + height, m_height);
+    if (right <= left || bottom <= top)
+    {
+        return;
+    }
+    XCopyArea(m_display, m_pixmap, m_window, m_gc, left, top, static_cast<unsigned>(right - left),
+              static_cast<unsigned>(bottom - top), left, top);
+    XFlush(m_display);
+}
+
+} // namespace Platform::Windowing::X11

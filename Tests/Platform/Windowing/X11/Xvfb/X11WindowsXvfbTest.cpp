@@ -1,0 +1,653 @@
+#include "Platform/Windowing/Cursors.h"
+#include "Platform/Windowing/MessageBoxRequest.h"
+#include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/X11/X11Backend.h"
+#include "Platform/Windowing/X11/X11InputTranslation.h"
+
+#include "Platform/Windowing/WindowingTestSupport.h"
+#include "Support/XvfbServer.h"
+
+#include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace Platform::Windowing::X11
+{
+namespace
+{
+
+using ::Platform::Windowing::Testing::Probe;
+
+// The window system of this process runs on the X11 back end of the Xvfb
+// display (chosen at its first use, after the environment set DISPLAY).
+const bool g_x11WindowsBackendInstalled = InstallWindowBackend(&X11Backend::Create);
+
+constexpr WParam kHeartbeatTimer = 0x7E57;
+
+class X11WindowsTest : public ::Platform::Windowing::Testing::WindowingTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_x11WindowsBackendInstalled);
+        ::Platform::Windowing::Testing::WindowingTest::SetUp();
+        m_backend = dynamic_cast<X11Backend*>(m_system.Backend());
+        ASSERT_NE(m_backend, nullptr) << "the window system did not choose the X11 back end";
+        m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
+        ASSERT_NE(m_client, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_client != nullptr)
+        {
+            XCloseDisplay(m_client);
+        }
+        ::Platform::Windowing::Testing::WindowingTest::TearDown();
+    }
+
+    // A shown top-level window at a place of its own on the screen.
+    WindowHandle MakeShown(Probe& probe, int x, int y, int width, int height)
+    {
+        const WindowHandle window = Make(probe);
+        EXPECT_TRUE(m_backend->SetNativeGeometry(window, x, y, width, height));
+        EXPECT_TRUE(m_backend->ShowNative(window, true));
+        WaitViewable(m_backend->NativeWindow(window));
+        return window;
+    }
+
+    void WaitViewable(::Window xid)
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt)
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
+            {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "window never became viewable";
+    }
+
+    // Dispatches until the probe has a message of the id; a heartbeat timer
+    // keeps GetNext returning so the wait ends on the event or the watchdog.
+    void PumpUntilReceived(WindowHandle window, Probe& probe, MessageId id, std::size_t count = 1)
+    {
+        m_system.StartTimer(window, kHeartbeatTimer, std::chrono::milliseconds(10));
+        ::Platform::Windowing::Testing::PumpUntil([&] { return probe.Count(id) >= count; });
+        m_system.StopTimer(window, kHeartbeatTimer);
+    }
+
+    static std::vector<::Platform::Windowing::Testing::Received> Without(
+        const std::vector<::Platform::Windowing::Testing::Received>& log, MessageId skipped)
+    {
+        std::vector<::Platform::Windowing::Testing::Received> kept;
+        for (const ::Platform::Windowing::Testing::Received& received : log)
+        {
+            if (received.id != skipped && received.id != WM_CREATE)
+            {
+                kept.push_back(received);
+            }
+        }
+        return kept;
+    }
+
+    void Key(KeySym keysym, bool down)
+    {
+        XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, keysym), down ? True : False, CurrentTime);
+        XSync(m_client, False);
+    }
+
+    void PointerTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_client, 0, x, y, CurrentTime);
+        XSync(m_client, False);
+    }
+
+    void Button(unsigned button, bool down)
+    {
+        XTestFakeButtonEvent(m_client, button, down ? True : False, CurrentTime);
+        XSync(m_client, False);
+    }
+
+    ::Platform::Windowing::Testing::Watchdog m_watchdog;
+    X11Backend* m_backend = nullptr;
+    ::Display* m_client = nullptr;
+};
+
+TEST_F(X11WindowsTest, WindowManagerCloseBecomesTheCloseCommand)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = Make(probe);
+    const ::Window xid = m_backend->NativeWindow(window);
+    ASSERT_NE(xid, 0u);
+    EXPECT_EQ(m_backend->WindowOfNative(xid), window);
+
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = xid;
+    message.xclient.message_type = XInternAtom(m_client, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(m_client, "WM_DELETE_WINDOW", False));
+    XSendEvent(m_client, xid, False, NoEventMask, &message);
+    XSync(m_client, False);
+
+    PumpUntilReceived(window, probe, WM_SYSCOMMAND);
+    const auto log = Without(probe.Log(), WM_TIMER);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().id, WM_SYSCOMMAND);
+    EXPECT_EQ(log.front().wParam, SC_CLOSE);
+}
+
+TEST_F(X11WindowsTest, ChildrenAreSubwindowsAndGoWithTheirWindows)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle parent = Make(probe);
+    Probe& childProbe = NewProbe();
+    const WindowHandle child = Make(childProbe, parent);
+    const WindowHandle messageOnly = Make(NewProbe(), {}, true);
+    EXPECT_EQ(m_backend->NativeWindow(messageOnly), 0u);
+
+    const ::Window childXid = m_backend->NativeWindow(child);
+    ::Window root = 0;
+    ::Window xParent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(m_client, childXid, &root, &xParent, &children, &count));
+    XFree(children);
+    EXPECT_EQ(xParent, m_backend->NativeWindow(parent));
+
+    ASSERT_TRUE(m_system.DestroyWindow(parent));
+    XSync(m_client, False);
+    XWindowAttributes attributes{};
+    EXPECT_FALSE(XGetWindowAttributes(m_client, childXid, &attributes)) << "the X window outlived its window";
+}
+
+TEST_F(X11WindowsTest, ChildGetsTheVisualAskedForAndAnUnknownOneRefusesIt)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle parent = Make(probe);
+    const VisualID visual = XVisualIDFromVisual(DefaultVisual(m_client, DefaultScreen(m_client)));
+    X11Backend::SetNextChildVisual(visual);
+    const WindowHandle child = Make(NewProbe(), parent);
+    ASSERT_TRUE(child);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_client, m_backend->NativeWindow(child), &attributes));
+    EXPECT_EQ(XVisualIDFromVisual(attributes.visual), visual);
+
+    X11Backend::SetNextChildVisual(0x7FFFFFF);
+    EXPECT_FALSE(MakeProbeWindow(NewProbe(), parent));
+}
+
+TEST_F(X11WindowsTest, KeysArriveTranslatedWithRepeatsAsCountOne)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 50, 50, 120, 80);
+    XSetInputFocus(m_client, m_backend->NativeWindow(window), RevertToParent, CurrentTime);
+    PointerTo(100, 90);
+
+    // Held, the key repeats by the server's own auto-repeat.
+    XkbSetAutoRepeatRate(m_client, XkbUseCoreKbd, 50, 20);
+    XAutoRepeatOn(m_client);
+    Key(XK_a, true);
+    PumpUntilReceived(window, probe, WM_KEYDOWN, 2);
+    Key(XK_a, false);
+    PumpUntilReceived(window, probe, WM_KEYUP);
+    Key(XK_KP_Enter, true);
+    Key(XK_KP_Enter, false);
+    Key(XK_F1, true);
+    Key(XK_F1, false);
+    PumpUntilReceived(window, probe, WM_KEYUP, 3);
+
+    std::vector<::Platform::Windowing::Testing::Received> keys;
+    for (const ::Platform::Windowing::Testing::Received& received : probe.Log())
+    {
+        if (received.id == WM_KEYDOWN || received.id == WM_KEYUP)
+        {
+            keys.push_back(received);
+        }
+    }
+    // 'a' down, its repeats (no releases between), up; then Enter and F1.
+    ASSERT_GE(keys.size(), 7u);
+    EXPECT_EQ(keys[0].id, WM_KEYDOWN);
+    EXPECT_EQ(keys[0].wParam, WParam{'A'});
+    EXPECT_EQ(keys[0].lParam & 0xFFFF, 1);
+    EXPECT_EQ(keys[0].lParam & kKeyPreviousStateBit, 0);
+    std::size_t index = 1;
+    for (; index < keys.size() && keys[index].id == WM_KEYDOWN; ++index)
+    {
+        EXPECT_EQ(keys[index].wParam, WParam{'A'});
+        EXPECT_EQ(keys[index].lParam & 0xFFFF, 1);
+        EXPECT_NE(keys[index].lParam & kKeyPreviousStateBit, 0);
+    }
+    EXPECT_GE(index, 2u);
+    ASSERT_EQ(keys.size(), index + 5);
+    EXPECT_EQ(keys[index].id, WM_KEYUP);
+    EXPECT_EQ(keys[index + 1].wParam, WParam{VK_RETURN});
+    EXPECT_NE(keys[index + 1].lParam & kKeyExtendedBit, 0);
+    EXPECT_EQ(keys[index + 3].wParam, WParam{VK_F1});
+}
+
+TEST_F(X11WindowsTest, ButtonsAndWheelArriveAtTheirPositions)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 200, 100, 100, 100);
+    PointerTo(210, 120);
+    Button(1, true);
+    Button(1, false);
+    Button(4, true);
+    Button(4, false);
+    Button(8, true);
+    Button(8, false);
+    PumpUntilReceived(window, probe, WM_XBUTTONUP);
+
+    std::vector<::Platform::Windowing::Testing::Received> buttons;
+    for (const ::Platform::Windowing::Testing::Received& received : probe.Log())
+    {
+        if (received.id != WM_MOUSEMOVE && received.id != WM_TIMER && received.id != WM_CREATE &&
+            received.id != WM_SETFOCUS && received.id != WM_KILLFOCUS)
+        {
+            buttons.push_back(received);
+        }
+    }
+    ASSERT_EQ(buttons.size(), 5u);
+    EXPECT_EQ(buttons[0].id, WM_LBUTTONDOWN);
+    EXPECT_EQ(buttons[0].wParam, WParam{MK_LBUTTON});
+    EXPECT_EQ(buttons[0].lParam, MakeWordPair(10, 20));
+    EXPECT_EQ(buttons[1].id, WM_LBUTTONUP);
+    EXPECT_EQ(buttons[2].id, WM_MOUSEWHEEL);
+    EXPECT_EQ(static_cast<std::int16_t>(buttons[2].wParam >> 16), WHEEL_DELTA);
+    EXPECT_EQ(buttons[2].lParam, MakeWordPair(210, 120));
+    EXPECT_EQ(buttons[3].id, WM_XBUTTONDOWN);
+    EXPECT_EQ(buttons[3].wParam >> 16, WParam{XBUTTON1});
+    EXPECT_EQ(buttons[4].id, WM_XBUTTONUP);
+}
+
+// Records exposures for the painting tests; input goes nowhere.
+class ExposureSink final : public IX11EventSink
+{
+public:
+    void Key(WindowHandle, const KeyInput&) override {}
+    void Pointer(WindowHandle, const PointerInput&) override {}
+    void Exposed(WindowHandle window, int, int, int, int) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_exposures[window];
+        m_changed.notify_all();
+    }
+    void CloseRequested(WindowHandle) override {}
+    void FocusChanged(WindowHandle, bool) override {}
+    void HostWindowGone(WindowHandle) override {}
+    void ForeignChildCreated(WindowHandle parent, unsigned long xid) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_foreign.emplace_back(parent, xid);
+        m_changed.notify_all();
+    }
+
+    std::pair<WindowHandle, unsigned long> WaitForeignChild()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_foreign.empty(); });
+        return m_foreign.front();
+    }
+
+    int Exposures(WindowHandle window)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_exposures[window];
+    }
+    void WaitBeyond(WindowHandle window, int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_exposures[window] > count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::unordered_map<WindowHandle, int> m_exposures;
+    std::vector<std::pair<WindowHandle, unsigned long>> m_foreign;
+};
+
+bool AllPixelsAre(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)
+{
+    return !pixels.empty() &&
+           std::all_of(pixels.begin(), pixels.end(), [colour](std::uint32_t pixel) { return pixel == colour; });
+}
+
+TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
+{
+    ExposureSink sink;
+    m_backend->SetEventSink(&sink);
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 300, 300, 64, 48);
+    const WindowHandle child = Make(NewProbe(), window);
+    ASSERT_TRUE(m_backend->SetNativeGeometry(child, 10, 10, 20, 20));
+
+    X11PaintBuffer* buffer = m_backend->PaintBuffer(window);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(m_backend->PaintBuffer(child), nullptr);
+    cairo_t* cr = cairo_create(buffer->Surface());
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_TRUE(m_backend->Present(window, 0, 0, 64, 48));
+    XSync(m_backend->Connection().Display(), False);
+
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(AllPixelsAre(m_backend->CaptureNative(window, width, height), 0xFFFF0000u));
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+
+    // Another client covers the window, then goes away.
+    const int windowBefore = sink.Exposures(window);
+    const int childBefore = sink.Exposures(child);
+    const ::Window cover =
+        XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 290, 290, 100, 100, 0, 0, 0x0000FF);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(m_client, cover, CWOverrideRedirect, &attributes);
+    XMapRaised(m_client, cover);
+    XSync(m_client, False);
+    XDestroyWindow(m_client, cover);
+    XSync(m_client, False);
+    sink.WaitBeyond(window, windowBefore);
+    sink.WaitBeyond(child, childBefore);
+    // The last exposed parts may still be on their way; each is restored
+    // before its exposure is told, so the picture settles soon.
+    bool restored = false;
+    for (int attempt = 0; attempt < 500 && !restored; ++attempt)
+    {
+        XSync(m_backend->Connection().Display(), False);
+        restored = AllPixelsAre(m_backend->CaptureNative(window, width, height), 0xFFFF0000u);
+        if (!restored)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(restored);
+    m_backend->SetEventSink(nullptr);
+}
+
+TEST_F(X11WindowsTest, AWindowAnotherClientMakesInsideOursIsReported)
+{
+    ExposureSink sink;
+    m_backend->SetEventSink(&sink);
+    Probe& probe = NewProbe();
+    const WindowHandle window = Make(probe);
+    // Our own child is no foreign window.
+    Make(NewProbe(), window);
+    const ::Window foreign = XCreateSimpleWindow(m_client, m_backend->NativeWindow(window), 0, 0, 10, 10, 0, 0, 0);
+    XSync(m_client, False);
+    const auto [parent, xid] = sink.WaitForeignChild();
+    EXPECT_EQ(parent, window);
+    EXPECT_EQ(xid, foreign);
+    m_backend->SetEventSink(nullptr);
+}
+
+TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle hidden = Make(probe);
+    EXPECT_FALSE(m_backend->GrabPointer(hidden)) << "an unmapped window cannot take the pointer";
+
+    const WindowHandle window = MakeShown(probe, 600, 400, 50, 50);
+    ASSERT_TRUE(m_backend->GrabPointer(window));
+    PointerTo(10, 10);
+    PumpUntilReceived(window, probe, WM_MOUSEMOVE);
+    const auto log = probe.Log();
+    const auto move = std::find_if(
+        log.begin(), log.end(), [](const ::Platform::Windowing::Testing::Received& r) { return r.id == WM_MOUSEMOVE; });
+    ASSERT_NE(move, log.end());
+    EXPECT_EQ(move->lParam, MakeWordPair(10 - 600, 10 - 400));
+    m_backend->ReleasePointer();
+
+    // Another client holds the pointer: our grab is refused, not fatal.
+    const ::Window other = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(m_client, other);
+    WaitViewable(other);
+    ASSERT_EQ(XGrabPointer(m_client, other, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, kXNone, kXNone,
+                           CurrentTime),
+              GrabSuccess);
+    XSync(m_client, False);
+    EXPECT_FALSE(m_backend->GrabPointer(window));
+    XUngrabPointer(m_client, CurrentTime);
+    XDestroyWindow(m_client, other);
+    XSync(m_client, False);
+}
+
+TEST_F(X11WindowsTest, SendsFromOtherThreadsMixWithPumpedXEvents)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 700, 100, 40, 40);
+    constexpr int kSends = 200;
+    constexpr MessageId kFromThread = WM_USER + 7;
+    std::thread sender([this, window] {
+        for (int index = 0; index < kSends; ++index)
+        {
+            m_system.Send(window, kFromThread, static_cast<WParam>(index), 0);
+        }
+    });
+    std::thread mover([] {
+        ::Display* client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
+        for (int step = 0; step < 100; ++step)
+        {
+            XTestFakeMotionEvent(client, 0, 705 + step % 30, 105 + step % 30, CurrentTime);
+        }
+        XSync(client, False);
+        XCloseDisplay(client);
+    });
+    mover.join();
+    PumpUntilReceived(window, probe, kFromThread, kSends);
+    sender.join();
+
+    // Each thread's messages keep their order.
+    WParam expected = 0;
+    for (const ::Platform::Windowing::Testing::Received& received : probe.Log())
+    {
+        if (received.id == kFromThread)
+        {
+            EXPECT_EQ(received.wParam, expected++);
+        }
+    }
+    EXPECT_EQ(expected, WParam{kSends});
+    EXPECT_GT(probe.Count(WM_MOUSEMOVE), 0u);
+}
+
+TEST_F(X11WindowsTest, AnXErrorIsAFailedCallNotTheProcessEnd)
+{
+    X11Connection& connection = m_backend->Connection();
+    const std::uint64_t errorsBefore = connection.ErrorCount();
+    {
+        X11Connection::ErrorTrap trap(connection);
+        XMapWindow(connection.Display(), 0x3FFFFFF);
+        EXPECT_TRUE(trap.Failed());
+        EXPECT_EQ(trap.ErrorCode(), BadWindow);
+    }
+    // Untrapped, it is only recorded.
+    XMapWindow(connection.Display(), 0x3FFFFFE);
+    XSync(connection.Display(), False);
+    EXPECT_GT(connection.ErrorCount(), errorsBefore + 1);
+    {
+        X11Connection::ErrorTrap trap(connection);
+        XSync(connection.Display(), False);
+        EXPECT_FALSE(trap.Failed()) << "an earlier error leaked into a later trap";
+    }
+    // Calls on a window that is gone fail cleanly.
+    EXPECT_FALSE(m_backend->SetNativeGeometry(WindowHandle::FromValue(~0ull), 0, 0, 1, 1));
+}
+
+TEST_F(X11WindowsTest, CursorsBecomeXCursors)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = Make(probe);
+    EXPECT_TRUE(m_backend->SetCursor(window, GetSystemCursor(1)));
+    const CursorHandle image = CreateImageCursor(2, 2, 1, 1, {0xFF000000u, 0xFFFFFFFFu, 0u, 0x80808080u});
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(m_backend->SetCursor(window, image));
+    EXPECT_TRUE(m_backend->SetCursor(window, nullptr));
+    DestroyCursor(image);
+}
+
+TEST_F(X11WindowsTest, TopLevelHintsNeedNoWindowManager)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle owner = Make(probe);
+    const WindowHandle tool = Make(NewProbe());
+    X11Backend::TopLevelHints hints;
+    hints.owner = owner;
+    hints.tool = true;
+    hints.topmost = true;
+    ASSERT_TRUE(m_backend->SetTopLevelHints(tool, hints));
+    ::Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(m_client, m_backend->NativeWindow(tool), &transientFor));
+    EXPECT_EQ(transientFor, m_backend->NativeWindow(owner));
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(m_client, m_backend->NativeWindow(tool), XInternAtom(m_client, "_NET_WM_STATE", False),
+                                 0, 4, False, XA_ATOM, &type, &format, &items, &after, &data),
+              Success);
+    ASSERT_EQ(items, 1u);
+    EXPECT_EQ(reinterpret_cast<const long*>(data)[0],
+              static_cast<long>(XInternAtom(m_client, "_NET_WM_STATE_ABOVE", False)));
+    XFree(data);
+
+    hints = {};
+    hints.popup = true;
+    ASSERT_TRUE(m_backend->SetTopLevelHints(tool, hints));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_client, m_backend->NativeWindow(tool), &attributes));
+    EXPECT_TRUE(attributes.override_redirect);
+}
+
+TEST_F(X11WindowsTest, EmbeddedInAHostWindowOfAnotherClient)
+{
+    const ::Window host = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 400, 50, 200, 150, 0, 0, 0);
+    XMapWindow(m_client, host);
+    XSync(m_client, False);
+
+    Probe& probe = NewProbe();
+    const WindowHandle editor = Make(probe);
+    ASSERT_TRUE(m_backend->EmbedInHost(editor, host));
+    ASSERT_TRUE(m_backend->SetNativeGeometry(editor, 10, 10, 50, 40));
+    const ::Window xid = m_backend->NativeWindow(editor);
+    WaitViewable(xid);
+
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(m_client, xid, &root, &parent, &children, &count));
+    XFree(children);
+    EXPECT_EQ(parent, host);
+    const Atom xembedInfo = XInternAtom(m_client, "_XEMBED_INFO", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(m_client, xid, xembedInfo, 0, 2, False, AnyPropertyType, &type, &format, &items,
+                                 &after, &data),
+              Success);
+    ASSERT_EQ(items, 2u);
+    EXPECT_EQ(reinterpret_cast<const long*>(data)[1] & 1, 1);
+    XFree(data);
+
+    // Painted at (10, 10) of the host's picture.
+    cairo_t* cr = cairo_create(m_backend->PaintBuffer(editor)->Surface());
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_TRUE(m_backend->Present(editor, 0, 0, 50, 40));
+    XSync(m_backend->Connection().Display(), False);
+    XImage* image = XGetImage(m_client, host, 0, 0, 200, 150, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 10, 10) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(XGetPixel(image, 59, 49) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(XGetPixel(image, 9, 9) & 0xFFFFFF, 0u);
+    XDestroyImage(image);
+
+    // The host hands over the keyboard, then types.
+    XEvent focus{};
+    focus.xclient.type = ClientMessage;
+    focus.xclient.window = xid;
+    focus.xclient.message_type = XInternAtom(m_client, "_XEMBED", False);
+    focus.xclient.format = 32;
+    focus.xclient.data.l[1] = 4; // XEMBED_FOCUS_IN
+    XSendEvent(m_client, xid, False, NoEventMask, &focus);
+    XSync(m_client, False);
+    PumpUntilReceived(editor, probe, WM_SETFOCUS);
+    Key(XK_b, true);
+    Key(XK_b, false);
+    PumpUntilReceived(editor, probe, WM_KEYUP);
+    EXPECT_EQ(probe.Count(WM_KEYDOWN), 1u);
+
+    // The host goes, and the editor with it; the host is never ours to destroy.
+    XDestroyWindow(m_client, host);
+    XSync(m_client, False);
+    PumpUntilReceived(editor, probe, WM_NCDESTROY);
+    const std::vector<MessageId> ids = probe.Ids();
+    const auto destroy = std::find(ids.begin(), ids.end(), WM_DESTROY);
+    ASSERT_NE(destroy, ids.end());
+    EXPECT_EQ(ids.back(), WM_NCDESTROY);
+    EXPECT_FALSE(m_system.IsWindow(editor));
+}
+
+TEST_F(X11WindowsTest, MessageBoxButtonClickedAnswersItsIndex)
+{
+    X11MessageBoxSink& boxes = m_backend->MessageBoxes();
+    std::promise<std::pair<::Window, X11MessageBoxSink::Layout>> shown;
+    boxes.SetShownObserver([&shown](::Window window, const X11MessageBoxSink::Layout& layout) {
+        shown.set_value({window, layout});
+    });
+    MessageBoxRequest request;
+    request.title = "Question";
+    request.text = "Keep the change?";
+    request.buttons = {"Yes", "No"};
+    std::future<int> answer = std::async(std::launch::async, [&boxes, &request] { return boxes.Show(request); });
+
+    const auto [box, layout] = shown.get_future().get();
+    boxes.SetShownObserver(nullptr);
+    WaitViewable(box);
+    int rootX = 0;
+    int rootY = 0;
+    ::Window childReturn = 0;
+    XTranslateCoordinates(m_client, box, DefaultRootWindow(m_client), 0, 0, &rootX, &rootY, &childReturn);
+    const auto& second = layout.buttons[1];
+    PointerTo(rootX + second.x + second.width / 2, rootY + second.y + second.height / 2);
+    Button(1, true);
+    Button(1, false);
+    EXPECT_EQ(answer.get(), 1);
+}
+
+TEST_F(X11WindowsTest, MessageBoxReturnChoosesTheFocusedButtonAndEscapeNone)
+{
+    X11MessageBoxSink& boxes = m_backend->MessageBoxes();
+    for (const KeySym keysym : {XK_Return, XK_Escape})
+    {
+        std::promise<::Window> shown;
+        boxes.SetShownObserver(
+            [&shown](::Window window, const X11MessageBoxSink::Layout&) { shown.set_value(window); });
+        MessageBoxRequest request;
+        request.text = "Proceed?";
+        std::future<int> answer = std::async(std::launch::async, [&boxes, &request] { return boxes.Show(request); });
+        const ::Window box = shown.get_future().get();
+        boxes.SetShownObserver(nullptr);
+        WaitViewable(box);
+        XSetInputFocus(m_client, box, RevertToParent, CurrentTime);
+        Key(keysym, true);
+        Key(keysym, false);
+        EXPECT_EQ(answer.get(), keysym == XK_Return ? 0 : -1);
+    }
+}
+
+} // namespace
+} // namespace Platform::Windowing::X11
