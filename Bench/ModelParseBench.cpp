@@ -4,7 +4,11 @@
 // do-nothing handler per element, timed in one run. "ratio" is the whole
 // reading over the bare one; "link_share" the part of the whole reading that
 // the phase "Linking objects..." takes (from its announcement to the next
-// one), where the 1,000 PARAM_LINK find their ends.
+// one), where the 1,000 PARAM_LINK find their ends. A realistic plug-in model,
+// with and without its scripts, is timed the same way; both also report the
+// allocations per element of the pre-parse, the main pass and the bare
+// reading, counted once outside the timed loop. (The pre-parse alone is
+// timed in ModelFactoryBench.cpp.)
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
@@ -136,24 +140,6 @@ void BM_ParseModelAgainstBareParse(benchmark::State& state)
     OrvexBench::RemoveGeneratedModelDocument(path);
 }
 BENCHMARK(BM_ParseModelAgainstBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The pre-parse alone (the required ids and the formulas' first build)
-// against the bare reading of the same file, in one run.
-void BM_PreParseModelAgainstBareParse(benchmark::State& state)
-{
-    const std::string path = OrvexBench::WriteGeneratedModelDocument();
-    OrvexBench::CSilentLog silent;
-    const bool timed = !path.empty() && TimeAgainstBareParse(
-                                            state, path, silent, false,
-                                            [&](Orvex::AppEngine::CSkinModelFactory& factory) {
-                                                return factory.PreParseModel(path.c_str());
-                                            },
-                                            [](Clock::duration) {});
-    if (!timed)
-        state.SkipWithError("the generated document does not pre-parse");
-    OrvexBench::RemoveGeneratedModelDocument(path);
-}
-BENCHMARK(BM_PreParseModelAgainstBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The realistic plug-in model (288 elements with its scripts, 281 without):
 // the whole reading against the bare one, in one run; range(0) 1 reads the
