@@ -20,6 +20,22 @@ public:
     bool Execute(const Orvex::Containers::IConstNamedAttributes&) override { return true; }
 };
 
+// Writes the text into a new temporary folder; its path, or empty.
+std::string WriteModelDocumentText(const std::string& text)
+{
+    char pattern[] = "/tmp/halvane-bench-model-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (folder == nullptr)
+        return {};
+    const std::string path = std::string(folder) + "/model.velum";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return {};
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    return path;
+}
+
 } // namespace
 
 std::string WriteGeneratedModelDocument()
@@ -43,18 +59,53 @@ std::string WriteGeneratedModelDocument()
         text += line;
     }
     text += "</MODEL>\n";
-    char pattern[] = "/tmp/halvane-bench-model-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    if (folder == nullptr)
-        return {};
-    const std::string path = std::string(folder) + "/model.velum";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return {};
-    std::fputs(text.c_str(), file);
-    std::fclose(file);
-    return path;
+    return WriteModelDocumentText(text);
 }
+
+std::string WritePluginModelDocument(bool withScripts)
+{
+    std::string text = "<MODEL id='plugin'>\n";
+    char line[300];
+    for (int i = 0; i < 200; ++i)
+    {
+        std::snprintf(line, sizeof line, "<PARAM id='dsp.input%d' min='0' max='%d' default='0.5'%s/>\n", i,
+                      1 + i % 4, i % 5 == 0 ? " persistent='1'" : "");
+        text += line;
+    }
+    for (int i = 0; i < 50; ++i)
+    {
+        std::snprintf(line, sizeof line, "<PARAM_LINK from='dsp.input%d' to='dsp.input%d'/>\n", i, 100 + i);
+        text += line;
+    }
+    for (int i = 0; i < 30; ++i)
+    {
+        std::snprintf(line, sizeof line,
+                      "<FORMULA_PARAM id='ui.level%d' formula='dsp.input%d * 2 + max(dsp.input%d, 0.5)' "
+                      "persistent='1'/>\n",
+                      i, i, i + 1);
+        text += line;
+    }
+    if (withScripts)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            std::snprintf(line, sizeof line, "<SCRIPT script='double scaled%d(double v) { return v * %d; }'/>\n", i,
+                          i + 2);
+            text += line;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            std::snprintf(line, sizeof line,
+                          "<ACTION id='act%d' type='Script' script='dsp.input%d = 0.25;' requires='dsp.input%d'/>\n"
+                          "<ACTION_TRIGGER action_id='act%d' event_id='dsp.input%d.value_changed'/>\n",
+                          i, 150 + i, 150 + i, i, 160 + i);
+            text += line;
+        }
+    }
+    text += "</MODEL>\n";
+    return WriteModelDocumentText(text);
+}
+
 
 void RemoveGeneratedModelDocument(const std::string& path)
 {
@@ -68,7 +119,7 @@ bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* p
 {
     parser.ResetHandlers();
     parser.SetRootElementName("MODEL");
-    for (const char* name : {"MODEL", "PARAM", "PARAM_LINK", "FORMULA_PARAM"})
+    for (const char* name : {"MODEL", "PARAM", "PARAM_LINK", "FORMULA_PARAM", "SCRIPT", "ACTION", "ACTION_TRIGGER"})
         parser.SetStartElementCommand(name, new CNothingHandler);
     return parser.ParseFile(path);
 }

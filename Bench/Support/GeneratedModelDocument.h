@@ -25,10 +25,14 @@ public:
 // Writes the document into a new temporary folder; its path, or empty when
 // it cannot be written.
 std::string WriteGeneratedModelDocument();
+// A realistic plug-in model instead: 200 PARAM (every fifth persistent), 50
+// PARAM_LINK, 30 FORMULA_PARAM and, with scripts, 3 SCRIPT and 2 script
+// ACTION with their ACTION_TRIGGER.
+std::string WritePluginModelDocument(bool withScripts);
 // Removes the document and its folder.
 void RemoveGeneratedModelDocument(const std::string& path);
 // The bare reading that the factory's passes are measured against: the
-// parser's handlers replaced by one that does nothing per element of the
+// parser's handlers replaced by one that does nothing per element of either
 // document, then the file read. True when it parsed.
 bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* path);
 

@@ -1,6 +1,7 @@
 #include "Orvex/Math/CFormulaParse.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -66,6 +67,11 @@ void RecoverFromLexicalError(pANTLR3_LEXER lexer)
 
 struct CFormulaParse::Recognizers
 {
+    // Set while a parse uses the thread's kept set; an orphan's scope has
+    // closed meanwhile, and the parse frees it.
+    bool lent = false;
+    bool orphan = false;
+
     // The runtime reads token texts from the input lazily, so the parse keeps
     // its own copy of the text for as long as the tree lives.
     std::string text;
@@ -87,17 +93,86 @@ struct CFormulaParse::Recognizers
     }
 };
 
-CFormulaParse::CFormulaParse(const char* text)
+namespace
 {
-    if (text == nullptr)
+
+// The reuse of this thread: how many scopes are open, and the set they keep
+// (made by the first parse in them). Plain values, so that nothing of this
+// library runs when a thread ends.
+thread_local int t_openReuseScopes = 0;
+thread_local CFormulaParse::Recognizers* t_keptRecognizers = nullptr;
+
+// Clears what a parse leaves in a recognizer's state, whatever the runtime's
+// reset keeps.
+void ClearRecognizerState(pANTLR3_RECOGNIZER_SHARED_STATE state)
+{
+    state->errorCount = 0;
+    state->errorRecovery = ANTLR3_FALSE;
+    state->failed = ANTLR3_FALSE;
+    state->error = ANTLR3_FALSE;
+    state->lastErrorIndex = -1;
+    state->backtracking = 0;
+}
+
+} // namespace
+
+CFormulaParse::CReuseScope::CReuseScope()
+{
+    ++t_openReuseScopes;
+}
+
+CFormulaParse::CReuseScope::~CReuseScope()
+{
+    if (--t_openReuseScopes > 0)
         return;
+    Recognizers* kept = t_keptRecognizers;
+    t_keptRecognizers = nullptr;
+    if (kept == nullptr)
+        return;
+    if (kept->lent)
+        kept->orphan = true;
+    else
+        delete kept;
+}
+
+bool CFormulaParse::HoldsReusableRecognizers()
+{
+    return t_keptRecognizers != nullptr;
+}
+
+void CFormulaParse::TakeRecognizers()
+{
+    if (t_openReuseScopes > 0 && t_keptRecognizers == nullptr)
+        t_keptRecognizers = new Recognizers();
+    if (t_keptRecognizers != nullptr && !t_keptRecognizers->lent)
+    {
+        t_keptRecognizers->lent = true;
+        m_recognizers.reset(t_keptRecognizers);
+        return;
+    }
     m_recognizers = std::make_unique<Recognizers>();
+}
+
+void CFormulaParse::PrepareRecognizers()
+{
     Recognizers& r = *m_recognizers;
-    r.text = text;
-    if (r.text.size() > kMaxTextLength)
-        return;
     auto* bytes = reinterpret_cast<pANTLR3_UINT8>(r.text.data());
-    r.input = antlr3StringStreamNew(bytes, ANTLR3_ENC_8BIT, static_cast<ANTLR3_UINT32>(r.text.size()), bytes);
+    const auto size = static_cast<ANTLR3_UINT32>(r.text.size());
+    if (r.input != nullptr)
+    {
+        r.input->reuse(r.input, bytes, size, bytes);
+        r.lexer->reset(r.lexer);
+        ClearRecognizerState(r.lexer->pLexer->rec->state);
+        r.tokens->reset(r.tokens);
+        if (r.parser != nullptr)
+        {
+            r.parser->reset(r.parser);
+            ClearRecognizerState(r.parser->pParser->rec->state);
+            r.parser->nesting = 0;
+        }
+        return;
+    }
+    r.input = antlr3StringStreamNew(bytes, ANTLR3_ENC_8BIT, size, bytes);
     if (r.input == nullptr)
         throw std::bad_alloc();
     r.lexer = FormulaLexerNew(r.input);
@@ -108,21 +183,71 @@ CFormulaParse::CFormulaParse(const char* text)
     r.tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(r.lexer));
     if (r.tokens == nullptr)
         throw std::bad_alloc();
+}
+
+CFormulaParse::CFormulaParse(const char* text)
+{
+    if (text == nullptr)
+        return;
+    TakeRecognizers();
+    try
+    {
+        Parse(text);
+    }
+    catch (...)
+    {
+        // A set that failed half-way is not lent again: it goes with this
+        // parse.
+        if (t_keptRecognizers == m_recognizers.get())
+            t_keptRecognizers = nullptr;
+        m_recognizers->lent = false;
+        throw;
+    }
+}
+
+void CFormulaParse::Parse(const char* text)
+{
+    Recognizers& r = *m_recognizers;
+    if (std::strlen(text) > kMaxTextLength)
+        return;
+    r.text = text;
+    PrepareRecognizers();
     const std::uint32_t nesting = NestingDepth(r.tokens);
     m_lexerErrorCount = r.lexer->pLexer->rec->state->errorCount;
     if (nesting > kMaxNesting)
         return;
-    r.parser = FormulaParserNew(r.tokens);
     if (r.parser == nullptr)
-        throw std::bad_alloc();
-    r.parser->pParser->rec->displayRecognitionError = &IgnoreRecognitionError;
+    {
+        r.parser = FormulaParserNew(r.tokens);
+        if (r.parser == nullptr)
+            throw std::bad_alloc();
+        r.parser->pParser->rec->displayRecognitionError = &IgnoreRecognitionError;
+    }
+    m_parserRan = true;
 
     const FormulaParser_formula_return result = r.parser->formula(r.parser);
     m_errorCount = r.parser->pParser->rec->state->errorCount;
     m_tree = result.tree;
 }
 
-CFormulaParse::~CFormulaParse() = default;
+CFormulaParse::~CFormulaParse()
+{
+    if (m_recognizers == nullptr || !m_recognizers->lent)
+        return;
+    // A lent set goes back to the thread, unless its scope has closed or its
+    // lexer's token factory grew beyond one pool: a reset factory starts
+    // again at the first pool and frees only the pools it used since, so the
+    // others would leak.
+    const pANTLR3_TOKEN_FACTORY tokens =
+        m_recognizers->lexer != nullptr ? m_recognizers->lexer->pLexer->rec->state->tokFactory : nullptr;
+    if (!m_recognizers->orphan && (tokens == nullptr || tokens->maxPool <= 1))
+    {
+        m_recognizers.release()->lent = false;
+        return;
+    }
+    if (t_keptRecognizers == m_recognizers.get())
+        t_keptRecognizers = nullptr;
+}
 
 CFormulaParse::Node* CFormulaParse::GetTree() const
 {
@@ -131,7 +256,7 @@ CFormulaParse::Node* CFormulaParse::GetTree() const
 
 const char* CFormulaParse::GetTokenName(int type) const
 {
-    if (m_recognizers == nullptr || m_recognizers->parser == nullptr || type < 0 || type >= kTokenNameCount)
+    if (!m_parserRan || m_recognizers->parser == nullptr || type < 0 || type >= kTokenNameCount)
         return nullptr;
     pANTLR3_UINT8* names = m_recognizers->parser->pParser->rec->state->tokenNames;
     return names != nullptr ? reinterpret_cast<const char*>(names[type]) : nullptr;

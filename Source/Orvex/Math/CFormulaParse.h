@@ -13,10 +13,28 @@ struct ANTLR3_BASE_TREE_struct;
 // The runtime's error reports are swallowed; nothing reads them. Nesting
 // deeper than the grammar's bound is a syntax error, so the recursive parser
 // cannot exhaust the stack. Used on one thread.
+//
+// Making the recognizers costs more than most parses (their token and tree
+// pools are large): while a CReuseScope is open on a thread, the parses of
+// that thread reuse one set, reset between texts, and the set is freed when
+// the outermost scope closes, so nothing large stays with the thread between
+// reads. A parse made while another of the thread is alive gets its own set.
 class CFormulaParse
 {
 public:
     using Node = ANTLR3_BASE_TREE_struct;
+
+    class CReuseScope
+    {
+    public:
+        CReuseScope();
+        ~CReuseScope();
+        CReuseScope(const CReuseScope&) = delete;
+        CReuseScope& operator=(const CReuseScope&) = delete;
+    };
+
+    // True while this thread keeps a set of recognizers for reuse.
+    static bool HoldsReusableRecognizers();
 
     // Parentheses (of groups and calls) nest at most this deep.
     static constexpr std::uint32_t kMaxNesting = 64;
@@ -44,10 +62,19 @@ public:
     // The node's text as written, or null when it has none.
     static const char* GetText(const Node* node);
 
-private:
+    // The input stream, lexer, token stream and parser of a parse.
     struct Recognizers;
+
+private:
+    // The thread's kept set when it is free to lend, else a new one.
+    void TakeRecognizers();
+    // Resets a lent set for the new text; makes the recognizers of a new one.
+    void PrepareRecognizers();
+    void Parse(const char* text);
+
     std::unique_ptr<Recognizers> m_recognizers;
     Node* m_tree = nullptr;
     std::uint32_t m_errorCount = 1;
     std::uint32_t m_lexerErrorCount = 0;
+    bool m_parserRan = false;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -240,6 +242,118 @@ TEST(FormulaParseTest, SurvivesHostileBytes)
     }
     const CFormulaParse highInString("'\x80\xff'");
     EXPECT_NE(highInString.GetTree(), nullptr);
+}
+
+// What a parse gives, as one text: counts, tree (texts and types) and a token
+// name.
+std::string ParseOutcome(const char* formula)
+{
+    const CFormulaParse parse(formula);
+    const char* name = parse.GetTokenName(26);
+    std::string outcome = "errors " + std::to_string(parse.GetErrorCount()) + ", lexical " +
+                          std::to_string(parse.GetLexerErrorCount()) + ", name " + (name != nullptr ? name : "-");
+    if (parse.GetTree() != nullptr)
+        outcome += ", tree " + TreeText(parse.GetTree()) + " " + TreeTypes(parse.GetTree());
+    return outcome;
+}
+
+// Texts that leave every kind of state behind in the recognizers: good ones,
+// syntax and lexical errors, refused nesting, an empty and an unlexable text.
+std::vector<std::string> ReuseTexts()
+{
+    return {"1 + 2 * 3",
+            "f(a,)",
+            "max(a, b)",
+            "a & b",
+            Nested("(", 65, "1", ")"),
+            "(1",
+            Nested("f(", 64, "1", ")"),
+            "if(x > 0.5, 1, 0)",
+            "",
+            "\v[x ; ~\x80",
+            Nested("-(", 3000, "1", ")"),
+            "'a\nb'",
+            "a ||| b",
+            "x",
+            std::string(5000, '1') + " + y",
+            "f(1",
+            "-x^2"};
+}
+
+// Inside a reuse scope every parse gives what a parse of its own gives,
+// whatever came before it on the thread.
+TEST(FormulaParseReuseTest, ReusedRecognizersGiveWhatFreshOnesGive)
+{
+    const std::vector<std::string> texts = ReuseTexts();
+    std::vector<std::string> fresh;
+    for (const std::string& text : texts)
+        fresh.push_back(ParseOutcome(text.c_str()));
+    EXPECT_FALSE(CFormulaParse::HoldsReusableRecognizers());
+    {
+        const CFormulaParse::CReuseScope scope;
+        for (int round = 0; round < 2; ++round)
+        {
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                EXPECT_EQ(fresh[i], ParseOutcome(texts[i].c_str())) << "round " << round << ": " << texts[i];
+            for (std::size_t i = texts.size(); i-- > 0;)
+                EXPECT_EQ(fresh[i], ParseOutcome(texts[i].c_str())) << "backwards " << round << ": " << texts[i];
+        }
+        EXPECT_TRUE(CFormulaParse::HoldsReusableRecognizers());
+    }
+    EXPECT_FALSE(CFormulaParse::HoldsReusableRecognizers()) << "the set goes with the scope";
+}
+
+// A parse still alive when the next one starts keeps its tree: the next one
+// gets recognizers of its own. A nested scope uses the outer one's set, and
+// a parse that outlives every scope frees the set itself.
+TEST(FormulaParseReuseTest, LiveParsesKeepTheirTreesAndSetsEndWithTheirScopes)
+{
+    const std::string expected = ParseOutcome("1 - 2");
+    auto outer = std::make_unique<CFormulaParse::CReuseScope>();
+    EXPECT_FALSE(CFormulaParse::HoldsReusableRecognizers()) << "made by the first parse";
+    auto first = std::make_unique<CFormulaParse>("a + b");
+    {
+        const CFormulaParse::CReuseScope inner;
+        const CFormulaParse second("max(1, 2)");
+        ASSERT_NE(second.GetTree(), nullptr);
+        EXPECT_EQ("(max 1 2)", TreeText(second.GetTree()));
+    }
+    EXPECT_TRUE(CFormulaParse::HoldsReusableRecognizers()) << "an inner scope leaves the outer set";
+    ASSERT_NE(first->GetTree(), nullptr);
+    EXPECT_EQ("(+ (PARAM a) (PARAM b))", TreeText(first->GetTree()));
+    first.reset();
+    EXPECT_EQ(expected, ParseOutcome("1 - 2")) << "the returned set parses on";
+    const auto alive = std::make_unique<CFormulaParse>("x * 2");
+    outer.reset();
+    EXPECT_FALSE(CFormulaParse::HoldsReusableRecognizers());
+    ASSERT_NE(alive->GetTree(), nullptr);
+    EXPECT_EQ("(* (PARAM x) 2)", TreeText(alive->GetTree()));
+}
+
+// Two threads, each in its own scope, parse at once: each keeps its own set.
+TEST(FormulaParseReuseTest, ThreadsReuseTheirOwnRecognizers)
+{
+    const std::vector<std::string> texts = ReuseTexts();
+    std::vector<std::string> fresh;
+    for (const std::string& text : texts)
+        fresh.push_back(ParseOutcome(text.c_str()));
+    std::vector<std::string> seen[2];
+    auto run = [&](int which) {
+        const CFormulaParse::CReuseScope scope;
+        for (int round = 0; round < 3; ++round)
+            for (const std::string& text : texts)
+                seen[which].push_back(ParseOutcome(text.c_str()));
+    };
+    std::thread a(run, 0);
+    std::thread b(run, 1);
+    a.join();
+    b.join();
+    for (const std::vector<std::string>& outcomes : seen)
+    {
+        ASSERT_EQ(3 * fresh.size(), outcomes.size());
+        for (std::size_t i = 0; i < outcomes.size(); ++i)
+            EXPECT_EQ(fresh[i % fresh.size()], outcomes[i]) << texts[i % fresh.size()];
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
+#include "Orvex/Math/CFormulaParse.h"
 #include "Orvex/Math/FormulaBuilders.h"
 #include "Orvex/Runtime/AppEngine/CAppObjectsDictionary.h"
 #include "Orvex/Runtime/IDynamicObject.h"
@@ -310,6 +311,8 @@ bool CSkinModelFactory::ParseModel(const char* path, bool usePreParse)
 {
     if (m_parser == nullptr || m_model == nullptr)
         return false;
+    // Both passes build the document's formulas with one set of recognizers.
+    const CFormulaParse::CReuseScope formulaRecognizers;
     if (usePreParse)
     {
         if (!m_preParsed && !PreParseModel(path))
@@ -323,7 +326,10 @@ bool CSkinModelFactory::ParseModel(const char* path, bool usePreParse)
         GetRequiredIds()->AddExposedPattern("*");
     }
     PrepareReading(false);
-    if (!m_parser->ParseFile(path))
+    const bool parsed = m_parser->ParseFile(path);
+    // What the main pass did not take (formulas it did not reach) goes now.
+    m_builtFormulas.Clear();
+    if (!parsed)
     {
         LogMessage(kError, kParsingFailed);
         return false;
@@ -335,6 +341,8 @@ bool CSkinModelFactory::PreParseModel(const char* path)
 {
     if (m_parser == nullptr || m_model == nullptr)
         return false;
+    const CFormulaParse::CReuseScope formulaRecognizers;
+    m_builtFormulas.Clear();
     PrepareReading(true);
     m_preParsed = m_parser->ParseFile(path);
     return m_preParsed;
@@ -837,36 +845,40 @@ bool CSkinModelFactory::PreParseByRule(const PreParseRule& rule, const Container
     case Formula::Constant:
         if (!IsEmptyText(id))
         {
-            const std::unique_ptr<Math::TIParametrizedFunction<Math::IConstant>> function(
-                CreateParametrizedConstantFromFormula(attributes.GetAttribute("formula")));
+            const char* text = attributes.GetAttribute("formula");
+            std::unique_ptr<CBuiltFormulas::Constant> function(CreateParametrizedConstantFromFormula(text));
             result = AddFormulaReferences(id, function.get());
+            m_builtFormulas.Keep(text, std::move(function));
         }
         break;
     case Formula::Curve:
         if (!IsEmptyText(id))
         {
-            const std::unique_ptr<Math::TIParametrizedFunction<Math::IFunction>> function(
-                CreateParametrizedFunctionFromFormula(attributes.GetAttribute("formula"),
-                                                      ReadVariableName(attributes, "variable", "x")));
+            const char* text = attributes.GetAttribute("formula");
+            const char* variable = ReadVariableName(attributes, "variable", "x");
+            std::unique_ptr<CBuiltFormulas::Curve> function(CreateParametrizedFunctionFromFormula(text, variable));
             result = AddFormulaReferences(id, function.get());
+            m_builtFormulas.Keep(text, variable, std::move(function));
         }
         break;
     case Formula::Surface:
         if (!IsEmptyText(id))
         {
-            const std::unique_ptr<Math::TIParametrizedFunction<Math::IBinaryFunction>> function(
-                CreateParametrizedBinaryFunctionFromFormula(attributes.GetAttribute("formula"),
-                                                            ReadVariableName(attributes, "x_variable", "x"),
-                                                            ReadVariableName(attributes, "y_variable", "y")));
+            const char* text = attributes.GetAttribute("formula");
+            const char* xVariable = ReadVariableName(attributes, "x_variable", "x");
+            const char* yVariable = ReadVariableName(attributes, "y_variable", "y");
+            std::unique_ptr<CBuiltFormulas::Surface> function(
+                CreateParametrizedBinaryFunctionFromFormula(text, xVariable, yVariable));
             result = AddFormulaReferences(id, function.get());
+            m_builtFormulas.Keep(text, xVariable, yVariable, std::move(function));
         }
         break;
     case Formula::Condition:
         if (const char* condition = attributes.GetAttribute("condition_formula"))
         {
-            const std::unique_ptr<Math::TIParametrizedFunction<Math::IConstant>> function(
-                CreateParametrizedConstantFromFormula(condition));
+            std::unique_ptr<CBuiltFormulas::Constant> function(CreateParametrizedConstantFromFormula(condition));
             result = AddFormulaReferences("ACTION_TRIGGER", function.get());
+            m_builtFormulas.Keep(condition, std::move(function));
         }
         break;
     }

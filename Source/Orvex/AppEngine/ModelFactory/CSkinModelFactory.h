@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/CModelAttributeReaders.h"
+#include "Orvex/AppEngine/ModelFactory/CBuiltFormulas.h"
 #include "Orvex/AppEngine/ModelFactory/ICustomAppModel.h"
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
 #include "Orvex/Containers/CNamedAttributes.h"
@@ -353,6 +354,8 @@ private:
     CommandQueue m_linkQueue;
     CommandQueue m_postBuildQueue;
     bool m_preParsed = false;
+    // What the pre-parse built of the formulas, for the main pass.
+    CBuiltFormulas m_builtFormulas;
     CSkinCollectionBase* m_pendingForEach = nullptr;
     CSkinCollectionBase* m_pendingCollection = nullptr;
     int m_itemContextFlags = 0;

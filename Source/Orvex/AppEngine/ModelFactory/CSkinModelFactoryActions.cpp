@@ -22,7 +22,6 @@
 #include "Orvex/DataModel/Math/TParametrizedCaptureObject.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
-#include "Orvex/Math/FormulaBuilders.h"
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
@@ -233,7 +232,7 @@ bool CSkinModelFactory::StartActionTrigger(const Containers::IConstNamedAttribut
     ConditionParam* condition = nullptr;
     if (const char* formula = attributes.GetAttribute("condition_formula"))
     {
-        if (Math::TIParametrizedFunction<Math::IConstant>* function = CreateParametrizedConstantFromFormula(formula))
+        if (Math::TIParametrizedFunction<Math::IConstant>* function = m_builtFormulas.TakeOrBuildConstant(formula))
         {
             condition = new ConditionParam(function);
             m_model->AddConnection(condition, true);

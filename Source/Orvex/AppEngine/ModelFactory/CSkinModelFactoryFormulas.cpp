@@ -11,7 +11,6 @@
 #include "Orvex/DataModel/Math/TParametrizedCaptureObject.h"
 #include "Orvex/DataModel/Objects/CCaptureCurve.h"
 #include "Orvex/DataModel/Objects/CCaptureSurface.h"
-#include "Orvex/Math/FormulaBuilders.h"
 
 #include <memory>
 #include <string>
@@ -99,7 +98,7 @@ bool CSkinModelFactory::StartFormulaObject(const Containers::IConstNamedAttribut
 bool CSkinModelFactory::StartFormulaParam(const Containers::IConstNamedAttributes& attributes)
 {
     return StartFormulaObject<ParamFormula, IConstCaptureParam>(
-        attributes, "param", [](const char* text) { return CreateParametrizedConstantFromFormula(text); },
+        attributes, "param", [this](const char* text) { return m_builtFormulas.TakeOrBuildConstant(text); },
         [&](ParamFormula& formula) { return SetupParamInfo(formula.GetEditableInfo(), attributes, nullptr); });
 }
 
@@ -108,7 +107,7 @@ bool CSkinModelFactory::StartFormulaCurve(const Containers::IConstNamedAttribute
     const char* variable = ReadVariableName(attributes, "variable", "x");
     return StartFormulaObject<CurveFormula, IConstCaptureCurve>(
         attributes, "curve",
-        [variable](const char* text) { return CreateParametrizedFunctionFromFormula(text, variable); },
+        [this, variable](const char* text) { return m_builtFormulas.TakeOrBuildCurve(text, variable); },
         [&](CurveFormula& formula) {
             DataModel::Objects::CCurveInfo& info = formula.GetEditableInfo();
             const bool x = SetupParamInfo(info.GetXAxis(), attributes, "x_");
@@ -123,8 +122,8 @@ bool CSkinModelFactory::StartFormulaSurface(const Containers::IConstNamedAttribu
     const char* yVariable = ReadVariableName(attributes, "y_variable", "y");
     return StartFormulaObject<SurfaceFormula, IConstCaptureSurface>(
         attributes, "surface",
-        [xVariable, yVariable](const char* text) {
-            return CreateParametrizedBinaryFunctionFromFormula(text, xVariable, yVariable);
+        [this, xVariable, yVariable](const char* text) {
+            return m_builtFormulas.TakeOrBuildSurface(text, xVariable, yVariable);
         },
         [&](SurfaceFormula& formula) {
             DataModel::Objects::CSurfaceInfo& info = formula.GetEditableInfo();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -131,6 +132,84 @@ TEST(FormulaElements, InvalidFormulasAndEmptyIdsAreReportedEvenWhereNothingIsNee
     const IConstCaptureParam* other = f.Get<IConstCaptureParam>("other");
     ASSERT_NE(other, nullptr) << "the elements after the failures are built";
     EXPECT_EQ(other->GetValue(), 2.0);
+}
+
+// The main pass takes the functions the pre-parse built: a formula written
+// twice gives two objects of their own, and the same text with other
+// variable names gives another function.
+TEST(FormulaElements, FormulasOfThePreParseServeTheMainPassOnceEach)
+{
+    CTimedFactoryFixture f;
+    ASSERT_TRUE(f.Parse("formulas/shared.velum")) << testing::PrintToString(ModelFactoryTest::Messages(f.log));
+    EXPECT_EQ(f.Errors(), Strings{});
+    const IConstCaptureParam* first = f.Get<IConstCaptureParam>("first");
+    const IConstCaptureParam* second = f.Get<IConstCaptureParam>("second");
+    const IConstCaptureParam* third = f.Get<IConstCaptureParam>("third");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    for (const IConstCaptureParam* param : {first, second, third})
+        EXPECT_EQ(param->GetValue(), 10.0);
+    // x is the variable of one curve and an object in the other.
+    const IConstCaptureCurve* overX = f.Get<IConstCaptureCurve>("over_x");
+    const IConstCaptureCurve* overT = f.Get<IConstCaptureCurve>("over_t");
+    ASSERT_NE(overX, nullptr);
+    ASSERT_NE(overT, nullptr);
+    EXPECT_EQ(overX->GetValue().Evaluate(5.0), 10.0);
+    EXPECT_EQ(overT->GetValue().Evaluate(5.0), 6.0);
+    const IConstCaptureSurface* straight = f.Get<IConstCaptureSurface>("x_minus_y");
+    const IConstCaptureSurface* swapped = f.Get<IConstCaptureSurface>("swapped");
+    ASSERT_NE(straight, nullptr);
+    ASSERT_NE(swapped, nullptr);
+    EXPECT_EQ(straight->GetValue().Evaluate(2.0, 3.0), -1.0);
+    EXPECT_EQ(swapped->GetValue().Evaluate(2.0, 3.0), 1.0) << "the first argument is named y";
+}
+
+// A required formula that fails in the pre-parse fails the read before the
+// main pass, whatever the pre-parse kept.
+TEST(FormulaElements, AFormulaFailingInThePreParseStopsTheRead)
+{
+    CTimedFactoryFixture f;
+    EXPECT_FALSE(f.Parse("formulas/shared_failing.velum"));
+    EXPECT_EQ(f.Errors(),
+              (Strings{"broken: cannot create object (invalid formula)", "Fatal error: model parsing failed"}));
+    for (const char* id : {"first", "over_x", "x_minus_y", "broken"})
+        EXPECT_EQ(f.model.GetObjectsDictionary().GetObject(id), nullptr) << id;
+    // The next read of the factory takes nothing of the failed one's.
+    EXPECT_TRUE(f.Parse("formulas/shared.velum")) << testing::PrintToString(ModelFactoryTest::Messages(f.log));
+    const IConstCaptureParam* first = f.Get<IConstCaptureParam>("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetValue(), 10.0);
+}
+
+// Two reads at once on two threads, formulas in both: each thread reuses its
+// own recognizers, and both build the same.
+TEST(FormulaElements, TwoThreadsReadFormulaDocumentsAtOnce)
+{
+    std::vector<std::string> errors[2];
+    double values[2] = {};
+    auto read = [&](int which) {
+        Orvex::CoreUtilities::CMemMessageLog log;
+        Orvex::AppEngine::CSkinParser parser(&log);
+        Orvex::AppEngine::CSkinModel model(nullptr, nullptr, nullptr, &log);
+        Orvex::AppEngine::CSkinModelFactory factory(&log, &parser, &model, nullptr);
+        factory.ParseModel(DataFile("formulas/shared.velum").c_str(), true);
+        errors[which] = ModelFactoryTest::Errors(log);
+        auto* objects = dynamic_cast<Orvex::AppEngine::IConstAppObjectsDictionary*>(&model.GetObjectsDictionary());
+        const IConstCaptureCurve* curve = objects != nullptr ? objects->GetObject<IConstCaptureCurve>("over_t", false) : nullptr;
+        values[which] = curve != nullptr ? curve->GetValue().Evaluate(1.0) : -1.0;
+    };
+    std::thread a(read, 0);
+    std::thread b(read, 1);
+    a.join();
+    b.join();
+    for (int which = 0; which < 2; ++which)
+    {
+        EXPECT_EQ(errors[which], Strings{});
+        EXPECT_EQ(values[which], 6.0);
+    }
 }
 
 } // namespace
