@@ -1,6 +1,7 @@
 #include "Orvex/GUI/CWin32KeyEvent.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/Keys.h"
+#include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Orvex::GUI
 {
@@ -95,13 +98,16 @@ TEST(KeyCodesTest, LabelsNameEveryCodeInOrderAndOutOfRangeIsEmpty)
     }
 }
 
-// Key state comes with the key messages a thread takes from its queue.
-// Posting stands in for input here; the one place to change when input is
-// injected another way.
-void TakeKeyMessageOnThisThread(win::WindowHandle window, win::MessageId id, win::VirtualKey key)
+// Key state comes with the key messages a thread takes from its queue: the
+// key goes in as input to the focused window and is taken here.
+void TakeKeyOnThisThread(win::WindowHandle window, win::VirtualKey key, bool down)
 {
     win::WindowSystem& system = win::WindowSystem::Instance();
-    ASSERT_TRUE(system.Post(window, id, key, 1));
+    system.SetFocus(window);
+    win::KeyInput input;
+    input.key = key;
+    input.down = down;
+    ASSERT_TRUE(system.InputKey(input));
     win::Message message;
     while (system.Peek(message, win::PeekMode::Remove))
         system.Dispatch(message);
@@ -143,12 +149,16 @@ TEST_F(ModifierStateTest, EventsReadTheModifiersThatCameWithTheirMessage)
     // after it, all queued before any is handled: the handler of 'A' still
     // sees Shift down, and Cmd never reads as down.
     win::WindowSystem& system = win::WindowSystem::Instance();
-    ASSERT_TRUE(system.Post(window, win::WM_KEYDOWN, win::VK_SHIFT, 1));
-    ASSERT_TRUE(system.Post(window, win::WM_KEYDOWN, win::VK_LWIN, 1));
-    ASSERT_TRUE(system.Post(window, win::WM_KEYDOWN, 'A', 1));
-    ASSERT_TRUE(system.Post(window, win::WM_KEYUP, win::VK_SHIFT, 1));
-    ASSERT_TRUE(system.Post(window, win::WM_KEYUP, win::VK_LWIN, 1));
-    ASSERT_TRUE(system.Post(window, win::WM_KEYDOWN, 'A', 1));
+    system.SetFocus(window);
+    const std::pair<win::VirtualKey, bool> keys[] = {{win::VK_SHIFT, true}, {win::VK_LWIN, true}, {'A', true},
+                                                    {win::VK_SHIFT, false}, {win::VK_LWIN, false}, {'A', true}};
+    for (const auto& [key, down] : keys)
+    {
+        win::KeyInput input;
+        input.key = key;
+        input.down = down;
+        ASSERT_TRUE(system.InputKey(input));
+    }
     win::Message message;
     while (system.Peek(message, win::PeekMode::Remove))
         system.Dispatch(message);
@@ -170,7 +180,7 @@ TEST_F(ModifierStateTest, AltReadsTheLiveStateOnlyWhenSwitchedOn)
     std::thread([] {
         win::Testing::Probe probe;
         const win::WindowHandle window = win::Testing::MakeProbeWindow(probe);
-        TakeKeyMessageOnThisThread(window, win::WM_SYSKEYDOWN, win::VK_MENU);
+        TakeKeyOnThisThread(window, win::VK_MENU, true);
         win::WindowSystem::Instance().EndQueue();
     }).join();
 
@@ -184,7 +194,7 @@ TEST_F(ModifierStateTest, AltReadsTheLiveStateOnlyWhenSwitchedOn)
     std::thread([] {
         win::Testing::Probe probe;
         const win::WindowHandle window = win::Testing::MakeProbeWindow(probe);
-        TakeKeyMessageOnThisThread(window, win::WM_SYSKEYUP, win::VK_MENU);
+        TakeKeyOnThisThread(window, win::VK_MENU, false);
         win::WindowSystem::Instance().EndQueue();
     }).join();
     EXPECT_FALSE(Keys::IsModifierDown(Keys::kModifierAlt));

@@ -580,6 +580,9 @@ TEST(asCJITCompilerTests, LoopsKeepingValuesInRegistersGiveTheVirtualMachinesSta
 // call-stack limit and past it (the VM's stack overflow, caught by no one).
 TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineUpToTheStackLimit)
 {
+    // The overflow recurses without a handle argument: AngelScript's own
+    // machine keeps a reference to a handle argument when a call overflows
+    // the stack, which would show as a leak of both engines' arrays.
     const char* script = R"(array<double> data = {1, 2, 3, 4}; double acc; double carried;
        double walk(array<double>@ h, int depth, double &inout carry) {
            double local = carry;
@@ -588,8 +591,15 @@ TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineU
            if (depth == 0) return local;
            return walk(h, depth - 1, carry) + local;
        }
+       double walkGlobal(int depth, double &inout carry) {
+           double local = carry;
+           for (uint i = 0; i < data.length(); ++i) local = local * 0.5 + data[i];
+           carry = local;
+           if (depth == 0) return local;
+           return walkGlobal(depth - 1, carry) + local;
+       }
        void run() { double c = 0.25; acc = walk(data, 40, c); carried = c; }
-       void overflow() { double c = 0.5; acc = walk(data, 1000, c); })";
+       void overflow() { double c = 0.5; acc = walkGlobal(1000, c); })";
     EnginePair engines;
     for (JITTestEngine* engine : {&engines.vm, &engines.jit})
         engine->Engine()->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 100);
