@@ -4,6 +4,7 @@
 
 #include <xbyak/xbyak.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -157,6 +158,9 @@ public:
             if (const LoopCounter* loop = LoopStartingAt(pos))
                 LoadLoopRegisters(*loop);
             L(m_labels[pos]);
+            if (const LoopCounter* loop = LoopStartingAt(pos))
+                if (int result = 0; HeadStoresCompare(*loop, result))
+                    mov(dword[ValueRegister()], result);
             // Code that jumps here knows nothing of r15 or the cache; the
             // VM's ways in load r15.
             if (m_jumpedTo[pos])
@@ -1672,7 +1676,31 @@ private:
             cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
         else
             CompareInt(eax, compare, 1);
-        // Moves and conditional moves leave the flags for the jump.
+        const LoopCounter* loop = LoopEndingAt(jump);
+        int takenResult = 0;
+        const bool storedAtHead = loop != nullptr && HeadStoresCompare(*loop, takenResult);
+        if (!storedAtHead)
+            StoreCompareKeepingFlags(isSigned);
+        const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
+        switch (OpAt(m_bc + jump))
+        {
+        case asBC_JZ: jz(target, T_NEAR); break;
+        case asBC_JNZ: jnz(target, T_NEAR); break;
+        case asBC_JS: isSigned ? jl(target, T_NEAR) : jb(target, T_NEAR); break;
+        case asBC_JNS: isSigned ? jge(target, T_NEAR) : jae(target, T_NEAR); break;
+        case asBC_JP: isSigned ? jg(target, T_NEAR) : ja(target, T_NEAR); break;
+        default: isSigned ? jle(target, T_NEAR) : jbe(target, T_NEAR); break;
+        }
+        // The jump leaves the flags as they were: falling out of the loop,
+        // the result is worked out from them.
+        if (storedAtHead)
+            StoreCompareKeepingFlags(isSigned);
+    }
+
+    // The three-way result of the integer compare just made into the value
+    // register; moves and conditional moves leave the flags for the jump.
+    void StoreCompareKeepingFlags(bool isSigned)
+    {
         mov(eax, 0);
         mov(ecx, 1);
         mov(edx, -1);
@@ -1687,16 +1715,34 @@ private:
             cmovb(eax, edx);
         }
         mov(dword[ValueRegister()], eax);
-        const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
-        switch (OpAt(m_bc + jump))
+    }
+
+    // A loop closed by a fused compare and jump that is taken on one result
+    // only (JS on -1, JP on 1, JZ on 0), whose first instruction nothing
+    // but that jump reaches: no fall-through, no other jump, no entry from
+    // the VM. Its turns store that result with an immediate at the loop's
+    // head instead of working it out from the flags each time; falling out
+    // of the loop still does. The VM finds the same value register either
+    // way, wherever it takes over.
+    bool HeadStoresCompare(const LoopCounter& loop, int& result) const
+    {
+        switch (OpAt(m_bc + loop.last))
         {
-        case asBC_JZ: jz(target, T_NEAR); break;
-        case asBC_JNZ: jnz(target, T_NEAR); break;
-        case asBC_JS: isSigned ? jl(target, T_NEAR) : jb(target, T_NEAR); break;
-        case asBC_JNS: isSigned ? jge(target, T_NEAR) : jae(target, T_NEAR); break;
-        case asBC_JP: isSigned ? jg(target, T_NEAR) : ja(target, T_NEAR); break;
-        default: isSigned ? jle(target, T_NEAR) : jbe(target, T_NEAR); break;
+        case asBC_JS: result = -1; break;
+        case asBC_JP: result = 1; break;
+        case asBC_JZ: result = 0; break;
+        default: return false;
         }
+        const auto last = std::lower_bound(m_starts.begin(), m_starts.end(), loop.last);
+        const auto first = std::lower_bound(m_starts.begin(), m_starts.end(), loop.first);
+        if (last == m_starts.begin() || first == m_starts.begin() || first == m_starts.end() ||
+            JumpTarget(loop.last) != loop.first || !IsFusedCompareJump(*(last - 1), loop.last) ||
+            OpAt(m_bc + *(first - 1)) != asBC_JMP || m_isEntryTarget[loop.first])
+            return false;
+        for (asUINT pos : m_starts)
+            if (pos != loop.last && IsJump(OpAt(m_bc + pos)) && JumpTarget(pos) == loop.first)
+                return false;
+        return true;
     }
 
     // The value register's pointer in m_valueBase: r15 where a straight run

@@ -493,6 +493,26 @@ const char* const kRegisterLoops[] = {
            for (uint i = 0; i < a.length(); ++i) { twice(t, a[i]); sum = sum + t; }
            acc = sum;
        })",
+    // Loops closed by each kind of compare, signed and unsigned, left by
+    // their condition, by a break and by an exception, with the values they
+    // changed read after them.
+    R"(array<double> a = {0.5, 1.5, -2, 4, 8}; double acc; int up; uint down; int steps; uint caughtAt;
+       void run() {
+           double sum = 0;
+           for (uint i = 0; i < a.length(); ++i) sum = sum * 0.5 + a[i];
+           for (int i = -3; i < 2; ++i) sum = sum + a[i + 3];
+           int k = 0;
+           for (int i = 0; i <= 4; ++i) { sum = sum * 0.25 + a[i]; k = i; }
+           up = k;
+           uint j = 0;
+           for (uint i = 0; i != 5; ++i) { sum = sum - a[i]; j = i; }
+           down = j;
+           for (int i = 7; 3 < i; ++i) { sum = sum + 1; if (i > 40) break; }
+           for (uint i = 0; i < 100; ++i) { sum = sum * 0.5 + a[i % 5]; if (sum > 3.9) { steps = int(i); break; } }
+           uint at = 0;
+           try { for (at = 2; at < 9; ++at) sum = sum + a[at]; } catch { caughtAt = at; }
+           acc = sum;
+       })",
     R"(array<double> a(8); double acc; int tries;
        void run() {
            double sum = 0.25;
