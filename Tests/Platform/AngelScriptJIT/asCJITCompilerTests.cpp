@@ -513,6 +513,24 @@ const char* const kRegisterLoops[] = {
            try { for (at = 2; at < 9; ++at) sum = sum + a[at]; } catch { caughtAt = at; }
            acc = sum;
        })",
+    // Element and member pointers set inside a loop and read a few
+    // instructions later, with a branch inside the loop, an index past the
+    // end raised between two reads, and a member read through `this`.
+    R"(class Voice { array<double> table = {0.5, -1, 2, 0.25}; uint frames = 4; double level = 1.5;
+           double sweep(array<double>& io, uint extra) {
+               double peak = 0;
+               for (uint i = 0; i < frames + extra; ++i) {
+                   io[i] *= level;
+                   if (io[i] > peak) peak = io[i];
+                   io[i] = io[i] + table[i];
+               }
+               return peak;
+           } }
+       array<double> io = {1, 2, -3, 4, 5, 6}; double peak; double caughtPeak; int caught;
+       void run() {
+           Voice v; peak = v.sweep(io, 0) + v.sweep(io, 2);
+           try { caughtPeak = v.sweep(io, 1); } catch { caught = 1; }
+       })",
     R"(array<double> a(8); double acc; int tries;
        void run() {
            double sum = 0.25;
