@@ -1766,10 +1766,11 @@ private:
     // A loop closed by a fused compare and jump that is taken on one result
     // only (JS on -1, JP on 1, JZ on 0), whose first instruction nothing
     // but that jump reaches: no fall-through, no other jump, no entry from
-    // the VM. Its turns store that result with an immediate at the loop's
-    // head instead of working it out from the flags each time; falling out
-    // of the loop still does. The VM finds the same value register either
-    // way, wherever it takes over.
+    // the VM. Its turns store the value register that jump leaves (worked
+    // out in rdi before the compare) at the loop's head instead of working
+    // the result out from the flags each time; falling out of the loop
+    // still does. The VM finds the same value register either way,
+    // wherever it takes over.
     bool HeadStoresCompare(const LoopCounter& loop, int& result) const
     {
         switch (OpAt(m_bc + loop.last))
