@@ -615,7 +615,9 @@ TEST(asCJITCompilerTests, LoopsKeepingValuesInRegistersGiveTheVirtualMachinesSta
 
 // Register loops in a function that calls itself, each call with a frame
 // of its own at another depth, through a handle and a reference, up to the
-// call-stack limit and past it (the VM's stack overflow, caught by no one).
+// call-stack limit, and past it through a global array (the VM's stack
+// overflow, caught by no one: the script library leaves a reference to a
+// handle argument of the call it refuses, on the VM as on the JIT).
 TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineUpToTheStackLimit)
 {
     const char* script = R"(array<double> data = {1, 2, 3, 4}; double acc; double carried;
@@ -626,8 +628,15 @@ TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineU
            if (depth == 0) return local;
            return walk(h, depth - 1, carry) + local;
        }
+       double deep(int depth, double &inout carry) {
+           double local = carry;
+           for (uint i = 0; i < data.length(); ++i) local = local * 0.5 + data[i];
+           carry = local;
+           if (depth == 0) return local;
+           return deep(depth - 1, carry) + local;
+       }
        void run() { double c = 0.25; acc = walk(data, 40, c); carried = c; }
-       void overflow() { double c = 0.5; acc = walk(data, 1000, c); })";
+       void overflow() { double c = 0.5; acc = deep(1000, c); })";
     EnginePair engines;
     for (JITTestEngine* engine : {&engines.vm, &engines.jit})
         engine->Engine()->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 100);
