@@ -41,6 +41,28 @@ float FlushToOutput(double value)
                                                                                                             : 0.0f;
 }
 
+// The block's contiguous copies also get an AVX2 build, chosen when the
+// program loads on a processor that has it: twice the samples per step.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && defined(__linux__)
+#define HALVANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define HALVANE_AVX2_CLONES
+#endif
+
+HALVANE_AVX2_CLONES void WidenBlockSamples(const float* source, double* target, AngelScript::asUINT frames)
+{
+    for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+        target[frame] = static_cast<double>(source[frame]);
+}
+
+HALVANE_AVX2_CLONES void NarrowBlockSamples(const double* source, float* target, AngelScript::asUINT frames)
+{
+    for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+        target[frame] = FlushToOutput(source[frame]);
+}
+
+#undef HALVANE_AVX2_CLONES
+
 // A thread that runs block calls (the host's audio thread) is not ours: the
 // script library's data for it goes when the thread ends.
 class CThreadScriptData
@@ -590,8 +612,7 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
         auto* target = static_cast<double*>(samples->GetBuffer());
         // A contiguous stream gets a loop the compiler vectorises.
         if (stride == 1)
-            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
-                target[frame] = static_cast<double>(source[frame]);
+            WidenBlockSamples(source, target, frames);
         else
             for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
                 target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
@@ -612,8 +633,7 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
             const std::int32_t stride = stream->GetIncrement();
             const auto* source = static_cast<const double*>(samples->GetBuffer());
             if (stride == 1)
-                for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
-                    target[frame] = FlushToOutput(source[frame]);
+                NarrowBlockSamples(source, target, frames);
             else
                 for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
                     target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);

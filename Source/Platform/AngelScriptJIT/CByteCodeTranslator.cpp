@@ -4,6 +4,7 @@
 
 #include <xbyak/xbyak.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <tuple>
 #include <new>
 
 namespace Platform::AngelScriptJIT
@@ -153,13 +155,21 @@ public:
         for (std::size_t i = 0; i < m_starts.size(); ++i)
         {
             const asUINT pos = m_starts[i];
+            // Whatever else reaches a label finds the value register written,
+            // unless every other way in loads r15 from it.
+            const bool keepsPending = m_valuePending && ReachedWithValueInR15(pos);
+            if ((m_jumpedTo[pos] || m_isEntryTarget[pos] || LoopStartingAt(pos) != nullptr) && !keepsPending)
+                WriteValueRegisterBack();
             // Falling into a loop whose counter lives in a register.
             if (const LoopCounter* loop = LoopStartingAt(pos))
                 LoadLoopRegisters(*loop);
             L(m_labels[pos]);
+            if (const LoopCounter* loop = LoopStartingAt(pos))
+                if (int result = 0; HeadStoresCompare(*loop, result))
+                    mov(qword[ValueRegister()], rdi);
             // Code that jumps here knows nothing of r15 or the cache; the
             // VM's ways in load r15.
-            if (m_jumpedTo[pos])
+            if (m_jumpedTo[pos] && !keepsPending)
                 m_valueInR15 = false;
             if (m_jumpedTo[pos] || m_isEntryTarget[pos])
                 ClearCache();
@@ -167,7 +177,9 @@ public:
             m_valueInR15 = false;
             if (i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]))
             {
+                m_deferValueStore = InRegisterLoop(pos);
                 EmitFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
+                m_deferValueStore = false;
                 m_valueInR15 = true;
                 // It writes nothing to the frame.
                 L(m_labels[m_starts[i + 1]]);
@@ -185,14 +197,19 @@ public:
             }
             else if (Supported(pos))
             {
+                if (!KeepsValueRegisterPending(OpAt(m_bc + pos)))
+                    WriteValueRegisterBack();
                 m_valueInR15 = valueKnown;
                 m_wroteR15 = false;
+                m_deferValueStore = OpAt(m_bc + pos) == asBC_LoadThisR && InRegisterLoop(pos);
                 Emit(pos);
+                m_deferValueStore = false;
                 m_valueInR15 = KeepsValueRegister(OpAt(m_bc + pos)) ? valueKnown : m_wroteR15;
                 UpdateCacheAfter(pos);
             }
             else
             {
+                WriteValueRegisterBack();
                 ExitAt(pos);
                 ClearCache();
             }
@@ -206,11 +223,14 @@ public:
                     ClearCache();
             }
         }
+        WriteValueRegisterBack();
         L(m_labels[m_length]);
         ExitAt(m_length);
-        for (const auto& [label, pos] : m_outOfLineExits)
+        for (const auto& [label, pos, writeBack] : m_outOfLineExits)
         {
             L(*label);
+            if (writeBack)
+                mov(qword[ValueRegister()], r15);
             if (const LoopCounter* loop = LoopAround(pos))
                 StoreLoopRegisters(*loop);
             TakeHeldReferences(pos);
@@ -246,6 +266,7 @@ public:
         {
             L(*label);
             LoadLoopRegisters(*LoopAround(target));
+            mov(r15, qword[ValueRegister()]);
             jmp(m_labels[target], T_NEAR);
         }
     }
@@ -277,7 +298,7 @@ private:
     const Xbyak::Label& ExitLabel(asUINT pos)
     {
         m_outOfLineLabels.emplace_back();
-        m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos);
+        m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos, m_valuePending);
         return m_outOfLineLabels.back();
     }
 
@@ -1667,12 +1688,65 @@ private:
     {
         const asEBCInstr op = OpAt(m_bc + compare);
         const bool isSigned = op == asBC_CMPi || op == asBC_CMPIi;
+        const LoopCounter* loop = LoopEndingAt(jump);
+        int takenResult = 0;
+        const bool storedAtHead = loop != nullptr && HeadStoresCompare(*loop, takenResult);
+        const bool pending = m_valuePending;
+        if (storedAtHead)
+        {
+            // rdi: the value register as the taken jump leaves it, for the
+            // loop's head to store (the compare writes the low dword only).
+            if (pending)
+                mov(rdi, r15);
+            else
+                mov(rdi, qword[ValueRegister()]);
+            if (takenResult == -1)
+            {
+                mov(edx, 0xffffffffu);
+                or_(rdi, rdx);
+            }
+            else
+            {
+                shr(rdi, 32);
+                shl(rdi, 32);
+                if (takenResult != 0)
+                    or_(rdi, takenResult);
+            }
+        }
+        else
+            WriteValueRegisterBack();
         LoadInt(eax, compare, 0);
         if (op == asBC_CMPIi || op == asBC_CMPIu)
             cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
         else
             CompareInt(eax, compare, 1);
-        // Moves and conditional moves leave the flags for the jump.
+        if (!storedAtHead)
+            StoreCompareKeepingFlags(isSigned);
+        const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
+        switch (OpAt(m_bc + jump))
+        {
+        case asBC_JZ: jz(target, T_NEAR); break;
+        case asBC_JNZ: jnz(target, T_NEAR); break;
+        case asBC_JS: isSigned ? jl(target, T_NEAR) : jb(target, T_NEAR); break;
+        case asBC_JNS: isSigned ? jge(target, T_NEAR) : jae(target, T_NEAR); break;
+        case asBC_JP: isSigned ? jg(target, T_NEAR) : ja(target, T_NEAR); break;
+        default: isSigned ? jle(target, T_NEAR) : jbe(target, T_NEAR); break;
+        }
+        // The jump leaves the flags as they were: falling out of the loop,
+        // the result is worked out from them.
+        if (storedAtHead)
+        {
+            if (pending)
+                mov(qword[ValueRegister()], r15);
+            m_valuePending = false;
+            StoreCompareKeepingFlags(isSigned);
+        }
+    }
+
+    // The three-way result of the integer compare just made into the value
+    // register; moves and conditional moves leave the flags for the jump.
+    void StoreCompareKeepingFlags(bool isSigned)
+    {
         mov(eax, 0);
         mov(ecx, 1);
         mov(edx, -1);
@@ -1687,16 +1761,35 @@ private:
             cmovb(eax, edx);
         }
         mov(dword[ValueRegister()], eax);
-        const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
-        switch (OpAt(m_bc + jump))
+    }
+
+    // A loop closed by a fused compare and jump that is taken on one result
+    // only (JS on -1, JP on 1, JZ on 0), whose first instruction nothing
+    // but that jump reaches: no fall-through, no other jump, no entry from
+    // the VM. Its turns store the value register that jump leaves (worked
+    // out in rdi before the compare) at the loop's head instead of working
+    // the result out from the flags each time; falling out of the loop
+    // still does. The VM finds the same value register either way,
+    // wherever it takes over.
+    bool HeadStoresCompare(const LoopCounter& loop, int& result) const
+    {
+        switch (OpAt(m_bc + loop.last))
         {
-        case asBC_JZ: jz(target, T_NEAR); break;
-        case asBC_JNZ: jnz(target, T_NEAR); break;
-        case asBC_JS: isSigned ? jl(target, T_NEAR) : jb(target, T_NEAR); break;
-        case asBC_JNS: isSigned ? jge(target, T_NEAR) : jae(target, T_NEAR); break;
-        case asBC_JP: isSigned ? jg(target, T_NEAR) : ja(target, T_NEAR); break;
-        default: isSigned ? jle(target, T_NEAR) : jbe(target, T_NEAR); break;
+        case asBC_JS: result = -1; break;
+        case asBC_JP: result = 1; break;
+        case asBC_JZ: result = 0; break;
+        default: return false;
         }
+        const auto last = std::lower_bound(m_starts.begin(), m_starts.end(), loop.last);
+        const auto first = std::lower_bound(m_starts.begin(), m_starts.end(), loop.first);
+        if (last == m_starts.begin() || first == m_starts.begin() || first == m_starts.end() ||
+            JumpTarget(loop.last) != loop.first || !IsFusedCompareJump(*(last - 1), loop.last) ||
+            OpAt(m_bc + *(first - 1)) != asBC_JMP || m_isEntryTarget[loop.first])
+            return false;
+        for (asUINT pos : m_starts)
+            if (pos != loop.last && IsJump(OpAt(m_bc + pos)) && JumpTarget(pos) == loop.first)
+                return false;
+        return true;
     }
 
     // The value register's pointer in m_valueBase: r15 where a straight run
@@ -1713,12 +1806,82 @@ private:
         }
     }
 
-    // The value register's new pointer, in r15 as well.
+    // The value register's new pointer, in r15 as well. Inside a loop that
+    // keeps registers it goes to r15 alone: it is written back before
+    // anything that reads the value register from memory, before every
+    // label, jump and native call, and on every way to the VM, so the VM
+    // never sees the difference; a loop's turn then stores no pointer.
     void SetValuePointer(const Xbyak::Reg64& value)
     {
-        mov(qword[ValueRegister()], value);
+        if (m_deferValueStore)
+            m_valuePending = true;
+        else
+        {
+            mov(qword[ValueRegister()], value);
+            m_valuePending = false;
+        }
         mov(r15, value);
         m_wroteR15 = true;
+    }
+
+    // A label inside a loop that keeps registers, not the loop's head,
+    // which only jumps from outside the loop reach: those go through the
+    // loop's entry stubs, which load r15 from the value register as the
+    // VM's ways in do, so r15 holds it on every way in.
+    bool ReachedWithValueInR15(asUINT pos) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        if (loop == nullptr || loop->first == pos || !loop->HasRegisters())
+            return false;
+        for (asUINT from : m_starts)
+            if (IsJump(OpAt(m_bc + from)) && JumpTarget(from) == pos && LoopAround(from) == loop)
+                return false;
+        return true;
+    }
+
+    void WriteValueRegisterBack()
+    {
+        if (!m_valuePending)
+            return;
+        mov(qword[ValueRegister()], r15);
+        m_valuePending = false;
+    }
+
+    // Instructions whose code neither reads the value register from memory
+    // nor writes it, jumps, calls or leaves without the exit writing it back
+    // (see ExitLabel): a pointer waiting in r15 stays there across them.
+    static bool KeepsValueRegisterPending(asEBCInstr op)
+    {
+        switch (op)
+        {
+        case asBC_JitEntry:
+        case asBC_SUSPEND:
+        case asBC_PshC4:
+        case asBC_PshC8:
+        case asBC_PshV4:
+        case asBC_PshV8:
+        case asBC_PshVPtr:
+        case asBC_PopPtr:
+        case asBC_IncVi:
+        case asBC_DecVi:
+        case asBC_SetV4:
+        case asBC_SetV8:
+        case asBC_CpyVtoV4:
+        case asBC_CpyVtoV8:
+        case asBC_RDR1:
+        case asBC_RDR2:
+        case asBC_RDR4:
+        case asBC_RDR8:
+        case asBC_WRTV1:
+        case asBC_WRTV2:
+        case asBC_WRTV4:
+        case asBC_WRTV8:
+        case asBC_ADDd:
+        case asBC_SUBd:
+        case asBC_MULd:
+        case asBC_LoadThisR: return true;
+        default: return false;
+        }
     }
 
     // Instructions whose code writes neither the value register nor r15.
@@ -2378,6 +2541,11 @@ private:
     bool m_valueInR15 = false;
     Xbyak::Reg64 m_valueBase = Xbyak::util::rcx;
     bool m_wroteR15 = false;
+    // Inside loops that keep registers: whether the pointer an element read
+    // or LoadThisR sets goes to r15 only (see SetValuePointer), and whether
+    // the value register now waits for r15 to be written back.
+    bool m_deferValueStore = false;
+    bool m_valuePending = false;
     std::vector<bool> m_isEntryTarget;
     // The variable each of xmm8 to xmm15 holds (see Double3).
     short m_cachedVariable[kCacheRegisters] = {};
@@ -2385,7 +2553,9 @@ private:
     std::list<Xbyak::Label> m_loopEntryLabels;
     std::map<asUINT, Xbyak::Label*> m_loopEntries;
     std::list<Xbyak::Label> m_outOfLineLabels;
-    std::vector<std::pair<Xbyak::Label*, asUINT>> m_outOfLineExits;
+    // Each exit's label, where the VM takes over, and whether the value
+    // register is to be written from r15 first.
+    std::vector<std::tuple<Xbyak::Label*, asUINT, bool>> m_outOfLineExits;
     Xbyak::Label m_exit;
     Xbyak::Label m_table;
 };

@@ -493,6 +493,44 @@ const char* const kRegisterLoops[] = {
            for (uint i = 0; i < a.length(); ++i) { twice(t, a[i]); sum = sum + t; }
            acc = sum;
        })",
+    // Loops closed by each kind of compare, signed and unsigned, left by
+    // their condition, by a break and by an exception, with the values they
+    // changed read after them.
+    R"(array<double> a = {0.5, 1.5, -2, 4, 8}; double acc; int up; uint down; int steps; uint caughtAt;
+       void run() {
+           double sum = 0;
+           for (uint i = 0; i < a.length(); ++i) sum = sum * 0.5 + a[i];
+           for (int i = -3; i < 2; ++i) sum = sum + a[i + 3];
+           int k = 0;
+           for (int i = 0; i <= 4; ++i) { sum = sum * 0.25 + a[i]; k = i; }
+           up = k;
+           uint j = 0;
+           for (uint i = 0; i != 5; ++i) { sum = sum - a[i]; j = i; }
+           down = j;
+           for (int i = 7; 3 < i; ++i) { sum = sum + 1; if (i > 40) break; }
+           for (uint i = 0; i < 100; ++i) { sum = sum * 0.5 + a[i % 5]; if (sum > 3.9) { steps = int(i); break; } }
+           uint at = 0;
+           try { for (at = 2; at < 9; ++at) sum = sum + a[at]; } catch { caughtAt = at; }
+           acc = sum;
+       })",
+    // Element and member pointers set inside a loop and read a few
+    // instructions later, with a branch inside the loop, an index past the
+    // end raised between two reads, and a member read through `this`.
+    R"(class Voice { array<double> table = {0.5, -1, 2, 0.25}; uint frames = 4; double level = 1.5;
+           double sweep(array<double>& io, uint extra) {
+               double peak = 0;
+               for (uint i = 0; i < frames + extra; ++i) {
+                   io[i] *= level;
+                   if (io[i] > peak) peak = io[i];
+                   io[i] = io[i] + table[i];
+               }
+               return peak;
+           } }
+       array<double> io = {1, 2, -3, 4, 5, 6}; double peak; double caughtPeak; int caught;
+       void run() {
+           Voice v; peak = v.sweep(io, 0) + v.sweep(io, 2);
+           try { caughtPeak = v.sweep(io, 1); } catch { caught = 1; }
+       })",
     R"(array<double> a(8); double acc; int tries;
        void run() {
            double sum = 0.25;
@@ -577,12 +615,11 @@ TEST(asCJITCompilerTests, LoopsKeepingValuesInRegistersGiveTheVirtualMachinesSta
 
 // Register loops in a function that calls itself, each call with a frame
 // of its own at another depth, through a handle and a reference, up to the
-// call-stack limit and past it (the VM's stack overflow, caught by no one).
+// call-stack limit, and past it through a global array (the VM's stack
+// overflow, caught by no one: the script library leaves a reference to a
+// handle argument of the call it refuses, on the VM as on the JIT).
 TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineUpToTheStackLimit)
 {
-    // The overflow recurses without a handle argument: AngelScript's own
-    // machine keeps a reference to a handle argument when a call overflows
-    // the stack, which would show as a leak of both engines' arrays.
     const char* script = R"(array<double> data = {1, 2, 3, 4}; double acc; double carried;
        double walk(array<double>@ h, int depth, double &inout carry) {
            double local = carry;
@@ -591,15 +628,15 @@ TEST(asCJITCompilerTests, RecursionThroughRegisterLoopsMatchesTheVirtualMachineU
            if (depth == 0) return local;
            return walk(h, depth - 1, carry) + local;
        }
-       double walkGlobal(int depth, double &inout carry) {
+       double deep(int depth, double &inout carry) {
            double local = carry;
            for (uint i = 0; i < data.length(); ++i) local = local * 0.5 + data[i];
            carry = local;
            if (depth == 0) return local;
-           return walkGlobal(depth - 1, carry) + local;
+           return deep(depth - 1, carry) + local;
        }
        void run() { double c = 0.25; acc = walk(data, 40, c); carried = c; }
-       void overflow() { double c = 0.5; acc = walkGlobal(1000, c); })";
+       void overflow() { double c = 0.5; acc = deep(1000, c); })";
     EnginePair engines;
     for (JITTestEngine* engine : {&engines.vm, &engines.jit})
         engine->Engine()->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 100);
