@@ -43,7 +43,17 @@ float FlushToOutput(double value)
 
 // The block's contiguous copies also get an AVX2 build, chosen when the
 // program loads on a processor that has it: twice the samples per step.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && defined(__linux__)
+// Not under ThreadSanitizer: the loader runs the choosing code before the
+// sanitizer's runtime is up, and instrumented it crashes.
+#if defined(__SANITIZE_THREAD__)
+#define HALVANE_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define HALVANE_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && defined(__linux__) && \
+    !defined(HALVANE_THREAD_SANITIZER)
 #define HALVANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define HALVANE_AVX2_CLONES
@@ -62,6 +72,7 @@ HALVANE_AVX2_CLONES void NarrowBlockSamples(const double* source, float* target,
 }
 
 #undef HALVANE_AVX2_CLONES
+#undef HALVANE_THREAD_SANITIZER
 
 // A thread that runs block calls (the host's audio thread) is not ours: the
 // script library's data for it goes when the thread ends.

@@ -14,6 +14,7 @@ using AaxTesting::CAaxChunkRecord;
 using AAXTesting::AAXPlugTest;
 using AAXTesting::kTestChunkID;
 using OrvexExt::AAXPlugin::CAAXPluginParameter;
+using OrvexExt::AAXPlugin::CAAXPluginParameters;
 
 using AAXChunkTest = AAXPlugTest;
 using AAXParametersTest = AAXPlugTest;
