@@ -34,6 +34,8 @@ using VSTTesting::CRecordingHost;
 const std::string kVstScripts = HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts";
 // Latency from its parameter (64 by default), a tail of 4800.
 const std::string kProbeScript = HALVANE_TEST_DATA_DIR "/Players/probe.cxx";
+// Latency from its parameter (0 by default), a tail of 4800.
+const std::string kLatencyScript = HALVANE_TEST_DATA_DIR "/Players/latency.cxx";
 
 // The defined dynamic symbols of a shared object, read from its ELF file.
 std::set<std::string> ExportedSymbols(const std::string& path)
@@ -351,9 +353,29 @@ TEST_F(VSTModuleTest, TheSynthPlaysANoteFromItsOffset)
     EXPECT_NE(0.0F, out[0][18]);
 }
 
-TEST_F(VSTModuleTest, LatencyChangesInBlocksReachTheHostFromItsMainThread)
+TEST_F(VSTModuleTest, TheScriptsLatencyAndTailShowWithABlockOnceItRuns)
 {
     const CPlayerPackageBuilder builder = Export("Probe", kProbeScript, 0, false);
+    CLoadedVst loaded(builder.ModulePath());
+    const CEffect plug(loaded);
+    ASSERT_NE(plug.effect, nullptr);
+    plug.Start(256);
+    auto in = Sine(2, 256);
+    auto out = Sine(2, 256);
+    // The script loads in the background: before or after the effect
+    // resumes, so its latency reaches the record either way.
+    ASSERT_TRUE(WaitUntil([&] {
+        plug.Process(in, out, 256);
+        return plug.effect->initialDelay == 64;
+    }));
+    EXPECT_EQ(4800, plug.Dispatch(effGetTailSize));
+}
+
+TEST_F(VSTModuleTest, LatencyChangesInBlocksReachTheHostFromItsMainThread)
+{
+    // Loading this script leaves the latency at 0, however the load and the
+    // resume fall: the host has nothing to hear of before the change below.
+    const CPlayerPackageBuilder builder = Export("Latency", kLatencyScript, 0, false);
     CLoadedVst loaded(builder.ModulePath());
     const CEffect plug(loaded);
     ASSERT_NE(plug.effect, nullptr);
@@ -363,18 +385,14 @@ TEST_F(VSTModuleTest, LatencyChangesInBlocksReachTheHostFromItsMainThread)
     plug.Start(256);
     auto in = Sine(2, 256);
     auto out = Sine(2, 256);
-    // The script loads in the background; its latency shows with a block.
+    // The script's tail shows with a block once it runs.
     ASSERT_TRUE(WaitUntil([&] {
         plug.Process(in, out, 256);
-        return effect->initialDelay == 64;
+        return plug.Dispatch(effGetTailSize) == 4800;
     }));
-    EXPECT_EQ(4800, plug.Dispatch(effGetTailSize));
-    // The main thread hears of it through the idle check.
-    ASSERT_TRUE(WaitUntil([&] {
-        plug.Text(effGetParamDisplay, latency);
-        return host.Count(audioMasterIOChanged) >= 1;
-    }));
-    host.Clear();
+    EXPECT_EQ(0, effect->initialDelay);
+    plug.Text(effGetParamDisplay, latency);
+    EXPECT_EQ(0, host.Count(audioMasterIOChanged));
 
     std::atomic<bool> running{true};
     std::thread audio([&] {
@@ -385,6 +403,7 @@ TEST_F(VSTModuleTest, LatencyChangesInBlocksReachTheHostFromItsMainThread)
     });
     // 128 of 0..1024.
     effect->setParameter(effect, latency, 0.125F);
+    // The main thread hears of it through the idle check.
     const bool heard = WaitUntil([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         plug.Text(effGetParamDisplay, latency);
