@@ -1,5 +1,4 @@
 #include "Platform/Windowing/CapturedImage.h"
-#include "Platform/Windowing/Headless/HeadlessBackend.h"
 #include "Platform/Windowing/PaintInfo.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/WindowStyles.h"
@@ -370,10 +369,10 @@ TEST_F(X11WindowLayerTest, PaintComesAfterPostsAndBeforeTimers)
 }
 
 // A window with two children, painted through the window layer on the
-// display, read back from the screen; the headless back end paints the same
-// windows and composes them. The pictures are the same, also after another
-// window covered ours and went away.
-TEST_F(X11WindowLayerTest, ScreenshotEqualsTheHeadlessCompositionAlsoAfterCoverAndUncover)
+// display, read back from the screen, equals the same drawing composed off
+// screen the way the headless back end composes, also after another window
+// covered ours and went away.
+TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCoverAndUncover)
 {
     Probe& probe = NewProbe();
     const WindowHandle top = MakeAt(probe, Rect{900, 100, 980, 160}, {}, kLayerPaintedClass);
@@ -417,17 +416,33 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheHeadlessCompositionAlsoAfterCoverA
     m_system.InvalidateRect(right, nullptr, false);
     PumpUntil(paintsDone(1));
 
-    HeadlessBackend headless;
+    // The same drawing composed off screen, as the headless back end does:
+    // the parent, then its children at their places.
+    cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 80, 60);
     for (const WindowHandle window : {top, left, right})
     {
         Rect client;
+        Point origin{0, 0};
+        Point topOrigin{0, 0};
         ASSERT_TRUE(m_system.GetClientRect(window, client));
-        const RectList all{client};
-        LayerDraw(window, headless.BeginPaint(window, all), all);
-        headless.EndPaint(window, all);
+        ASSERT_TRUE(m_system.ClientToScreen(window, origin));
+        ASSERT_TRUE(m_system.ClientToScreen(top, topOrigin));
+        cairo_surface_t* view = cairo_surface_create_for_rectangle(
+            reference, origin.x - topOrigin.x, origin.y - topOrigin.y, client.Width(), client.Height());
+        LayerDraw(window, view, RectList{client});
+        cairo_surface_destroy(view);
     }
+    cairo_surface_flush(reference);
     CapturedImage expected;
-    ASSERT_TRUE(headless.CaptureWindow(top, expected));
+    expected.width = 80;
+    expected.height = 60;
+    const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(reference));
+    const int stride = cairo_image_surface_get_stride(reference) / 4;
+    for (int row = 0; row < expected.height; ++row)
+    {
+        expected.pixels.insert(expected.pixels.end(), data + row * stride, data + row * stride + expected.width);
+    }
+    cairo_surface_destroy(reference);
     ASSERT_EQ(expected.width, 80);
 
     const auto capturedEquals = [&] {
