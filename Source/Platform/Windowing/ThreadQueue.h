@@ -52,8 +52,15 @@ struct RawInput
         Button,
         Wheel,
         Key,
+        // The display's keyboard focus came to `window` (down) or left it.
+        Focus,
+        // The window's native window went away behind our back (a host
+        // destroyed it): the window is destroyed too.
+        NativeGone,
     };
     Kind kind = Kind::Move;
+    // Focus and NativeGone: the window concerned.
+    WindowHandle window;
     Point screen;
     PointerButton button = PointerButton::Left;
     bool down = false;

@@ -339,6 +339,14 @@ public:
     // The window manager's close button: WM_SYSCOMMAND (SC_CLOSE), whose
     // default sends WM_CLOSE.
     bool InputCloseRequest(WindowHandle window);
+    // The display moved its keyboard focus to the window (`focused`) or away
+    // from it. The owner thread makes it the focus unless it already is (and
+    // takes the focus away when it leaves the focus window); keys that come
+    // meanwhile go to its owner.
+    bool InputDisplayFocus(WindowHandle window, bool focused);
+    // The window's native window was destroyed by someone else (the host it
+    // was embedded in went away): the owner thread destroys the window.
+    bool InputNativeWindowGone(WindowHandle window);
 
     // Caller's queue. When its earliest timer (or hover) falls due; false
     // when it has none. For a host's run loop that drives this thread.
@@ -401,6 +409,7 @@ private:
     bool CookPointerInput(Lock& lock, const QueuePtr& queue);
     // Takes (or copies) the key input at the front of the queue.
     bool TakeKeyInputLocked(ThreadQueue& queue, Message& message, PeekMode mode);
+    void ApplyWindowInput(const RawInput& input);
     bool TakePaintLocked(ThreadQueue& queue, Message& message);
     void NotifyBackend(WindowHandle window, unsigned changes);
     int MetricOrDefault(int index) const;
@@ -412,6 +421,9 @@ private:
     WindowHandle m_capture;
     // The window the pointer was last routed to.
     WindowHandle m_pointerWindow;
+    // The window the display last gave the keyboard focus: keys reaching us
+    // before the owner took that focus go to its queue.
+    WindowHandle m_displayFocus;
     Point m_cursorPos;
     CursorHandle m_cursor = nullptr;
     std::array<std::uint8_t, 256> m_asyncKeys{};

@@ -338,13 +338,59 @@ bool WindowSystem::InputKey(const KeyInput& key)
     input.text = key.text;
     input.hasText = key.hasText;
     input.keyState = m_asyncKeys;
-    const WindowHandle target = m_focus ? m_focus : m_active;
+    const WindowHandle target = m_focus ? m_focus : m_active ? m_active : m_displayFocus;
     return target && QueueInputLocked(target, std::move(input));
 }
 
 bool WindowSystem::InputCloseRequest(WindowHandle window)
 {
     return Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool WindowSystem::InputDisplayFocus(WindowHandle window, bool focused)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (focused)
+    {
+        m_displayFocus = window;
+    }
+    else if (m_displayFocus == window)
+    {
+        m_displayFocus = WindowHandle();
+    }
+    RawInput input;
+    input.kind = RawInput::Kind::Focus;
+    input.window = window;
+    input.down = focused;
+    return QueueInputLocked(window, std::move(input));
+}
+
+bool WindowSystem::InputNativeWindowGone(WindowHandle window)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    RawInput input;
+    input.kind = RawInput::Kind::NativeGone;
+    input.window = window;
+    return QueueInputLocked(window, std::move(input));
+}
+
+// Owner thread, lock released: what a Focus or NativeGone input asks for.
+void WindowSystem::ApplyWindowInput(const RawInput& input)
+{
+    if (input.kind == RawInput::Kind::NativeGone)
+    {
+        DestroyWindow(input.window);
+        return;
+    }
+    const WindowHandle focus = GetFocus();
+    if (input.down && focus != input.window)
+    {
+        SetFocus(input.window);
+    }
+    else if (!input.down && focus == input.window)
+    {
+        SetFocus(WindowHandle());
+    }
 }
 
 // ---- Taking input on the owner thread ----
@@ -403,6 +449,13 @@ bool WindowSystem::CookPointerInput(Lock& lock, const QueuePtr& queue)
     const RawInput input = queue->input.front();
     queue->input.pop_front();
     queue->posted.pop_front();
+    if (input.kind == RawInput::Kind::Focus || input.kind == RawInput::Kind::NativeGone)
+    {
+        lock.unlock();
+        ApplyWindowInput(input);
+        lock.lock();
+        return true;
+    }
     const std::thread::id self = std::this_thread::get_id();
 
     WindowHandle target;

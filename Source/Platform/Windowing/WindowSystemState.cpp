@@ -185,6 +185,10 @@ void WindowSystem::ForgetWindowLocked(WindowHandle window, WindowRecord& record)
     {
         m_pointerWindow = WindowHandle();
     }
+    if (m_displayFocus == window)
+    {
+        m_displayFocus = WindowHandle();
+    }
     ThreadQueue& queue = *record.queue;
     if (queue.focus == window)
     {

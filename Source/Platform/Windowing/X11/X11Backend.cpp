@@ -1,8 +1,11 @@
 #include "Platform/Windowing/X11/X11Backend.h"
 
+#include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/Cursors.h"
+#include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
 
@@ -48,29 +51,97 @@ thread_local unsigned long t_nextChildVisual = 0;
 
 } // namespace
 
-// The back end's own sink: the plain messages, posted to the window's owner.
-class X11Backend::PostingSink final : public IX11EventSink
+// The back end's own sink: what the windows receive goes into the window
+// layer's input calls, which route it as on every back end.
+class X11Backend::LayerSink final : public IX11EventSink
 {
 public:
-    void Key(WindowHandle window, const KeyInput& key) override
+    void Key(WindowHandle, const KeyInput& key) override
     {
-        WindowSystem::Instance().Post(window, key.message, key.wParam, key.lParam);
+        ::Platform::Windowing::KeyInput input;
+        input.key = key.virtualKey;
+        input.down = key.down;
+        input.scanCode = static_cast<std::uint8_t>((static_cast<std::uint32_t>(key.lParam) >> 16) & 0xFF);
+        input.extended = (static_cast<std::uint32_t>(key.lParam) & kKeyExtendedBit) != 0;
+        // The X layout knows the text: no text means the key types none.
+        input.hasText = true;
+        if (key.character >= 0x10000 && key.character <= 0x10FFFF)
+        {
+            const char32_t above = key.character - 0x10000;
+            input.text.push_back(static_cast<char16_t>(0xD800 + (above >> 10)));
+            input.text.push_back(static_cast<char16_t>(0xDC00 + (above & 0x3FF)));
+        }
+        else if (key.character != 0 && (key.character < 0xD800 || key.character > 0xDFFF) &&
+                 key.character < 0x10000)
+        {
+            input.text.push_back(static_cast<char16_t>(key.character));
+        }
+        WindowSystem::Instance().InputKey(input);
     }
+
     void Pointer(WindowHandle window, const PointerInput& pointer) override
     {
-        WindowSystem::Instance().Post(window, pointer.message, pointer.wParam, pointer.lParam);
+        WindowSystem& system = WindowSystem::Instance();
+        if (pointer.message == WM_MOUSELEAVE)
+        {
+            system.InputPointerLeave();
+            return;
+        }
+        Rect rect;
+        if (!system.GetWindowRect(window, rect))
+        {
+            return;
+        }
+        const Point screen{rect.left + pointer.x, rect.top + pointer.y};
+        const auto extra = (pointer.wParam >> 16) == XBUTTON1 ? PointerButton::Extra1 : PointerButton::Extra2;
+        switch (pointer.message)
+        {
+        case WM_MOUSEMOVE: system.InputPointerMove(screen, pointer.timeMs); break;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            system.InputPointerWheel(screen, static_cast<std::int16_t>(pointer.wParam >> 16),
+                                     pointer.message == WM_MOUSEHWHEEL, pointer.timeMs);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+            system.InputPointerButton(screen, PointerButton::Left, pointer.message == WM_LBUTTONDOWN, pointer.timeMs);
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            system.InputPointerButton(screen, PointerButton::Right, pointer.message == WM_RBUTTONDOWN, pointer.timeMs);
+            break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            system.InputPointerButton(screen, PointerButton::Middle, pointer.message == WM_MBUTTONDOWN,
+                                      pointer.timeMs);
+            break;
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONUP:
+            system.InputPointerButton(screen, extra, pointer.message == WM_XBUTTONDOWN, pointer.timeMs);
+            break;
+        default: break;
+        }
     }
-    void Exposed(WindowHandle, int, int, int, int) override {}
-    void CloseRequested(WindowHandle window) override
+
+    void Exposed(WindowHandle window, int x, int y, int width, int height) override
     {
-        WindowSystem::Instance().Post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        int clientX = 0;
+        int clientY = 0;
+        if (ClientOffset(window, clientX, clientY))
+        {
+            const Rect rect{x - clientX, y - clientY, x - clientX + width, y - clientY + height};
+            WindowSystem::Instance().InvalidateRect(window, &rect, true);
+        }
     }
+
+    void CloseRequested(WindowHandle window) override { WindowSystem::Instance().InputCloseRequest(window); }
     void FocusChanged(WindowHandle window, bool focused) override
     {
-        WindowSystem::Instance().Post(window, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+        WindowSystem::Instance().InputDisplayFocus(window, focused);
     }
-    void HostWindowGone(WindowHandle window) override { WindowSystem::Instance().Post(window, WM_CLOSE, 0, 0); }
-    // Without the window layer there is no handle to give it.
+    void HostWindowGone(WindowHandle window) override { WindowSystem::Instance().InputNativeWindowGone(window); }
+    // Importing a foreign window as a child takes the window layer's import,
+    // which it does not have yet.
     void ForeignChildCreated(WindowHandle, unsigned long) override {}
 };
 
@@ -94,8 +165,10 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
 
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     : m_connection(std::move(connection)), m_clipboard(*m_connection), m_messageBoxes(*m_connection),
-      m_postingSink(std::make_unique<PostingSink>())
+      m_layerSink(std::make_unique<LayerSink>())
 {
+    m_screenWidth = DisplayWidth(m_connection->Display(), DefaultScreen(m_connection->Display()));
+    m_screenHeight = DisplayHeight(m_connection->Display(), DefaultScreen(m_connection->Display()));
     m_protocols = m_connection->InternAtom("WM_PROTOCOLS");
     m_deleteWindow = m_connection->InternAtom("WM_DELETE_WINDOW");
     m_xembed = m_connection->InternAtom("_XEMBED");
@@ -115,6 +188,7 @@ X11Backend::~X11Backend()
     {
         for (auto& [handle, record] : m_windows)
         {
+            DestroyImage(record);
             record.paint.reset();
             if (record.cursor != 0)
             {
@@ -133,7 +207,7 @@ void X11Backend::SetEventSink(IX11EventSink* sink)
 
 IX11EventSink& X11Backend::SinkLocked()
 {
-    return m_sink != nullptr ? *m_sink : *m_postingSink;
+    return m_sink != nullptr ? *m_sink : *m_layerSink;
 }
 
 void X11Backend::SetNextChildVisual(unsigned long visualId)
@@ -192,6 +266,7 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
         mask |= CWColormap | CWBorderPixel;
     }
 
+    {
     // Held until the window is known, so the reader never takes the
     // creation notice of our own child for another client's window.
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -212,14 +287,13 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
         record.paint = std::make_unique<X11PaintBuffer>(display, xid, visual, depth);
         record.paint->Resize(kDefaultSize, kDefaultSize);
     }
-    else
-    {
-        // Children show what their parent painted until they paint.
-        XMapWindow(display, xid);
-    }
     XFlush(display);
     m_byNative[xid] = window;
     m_windows.emplace(window, std::move(record));
+    }
+    // The window layer has its rectangle, styles and text already.
+    OnWindowChanged(window, kWindowGeometryChanged | kWindowVisibilityChanged | kWindowTextChanged |
+                                kWindowStyleChanged | kWindowOwnerChanged);
     return true;
 }
 
@@ -236,7 +310,12 @@ void X11Backend::OnWindowDestroyed(WindowHandle window)
         record = std::move(found->second);
         m_windows.erase(found);
         m_byNative.erase(record.xid);
+        if (m_requestedFocus == record.xid)
+        {
+            m_requestedFocus = 0;
+        }
     }
+    DestroyImage(record);
     if (m_connection->IsBroken())
     {
         record.paint.release();
@@ -596,14 +675,21 @@ void X11Backend::HandleEvent(XEvent& event)
         lock.unlock();
         if (input)
         {
-            sink.Pointer(window, *input);
+            PointerInput placed = *input;
+            placed.x = button.x;
+            placed.y = button.y;
+            placed.timeMs = static_cast<std::uint32_t>(button.time);
+            sink.Pointer(window, placed);
         }
         break;
     }
     case MotionNotify:
     {
-        const PointerInput input = TranslateMotion(event.xmotion.state, record.xButton1Down, record.xButton2Down,
-                                                   event.xmotion.x, event.xmotion.y);
+        PointerInput input = TranslateMotion(event.xmotion.state, record.xButton1Down, record.xButton2Down,
+                                             event.xmotion.x, event.xmotion.y);
+        input.x = event.xmotion.x;
+        input.y = event.xmotion.y;
+        input.timeMs = static_cast<std::uint32_t>(event.xmotion.time);
         lock.unlock();
         sink.Pointer(window, input);
         break;
@@ -644,14 +730,45 @@ void X11Backend::HandleEvent(XEvent& event)
             record.paint->Resize(event.xconfigure.width, event.xconfigure.height);
         }
         break;
-    case FocusIn:
-    case FocusOut:
-        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed)
+    case LeaveNotify:
+        // Into a child is no leave; grabs move the pointer nowhere.
+        if (record.topLevel && event.xcrossing.mode == NotifyNormal && event.xcrossing.detail != NotifyInferior)
         {
             lock.unlock();
-            sink.FocusChanged(window, event.type == FocusIn);
+            PointerInput leave;
+            leave.message = WM_MOUSELEAVE;
+            sink.Pointer(window, leave);
         }
         break;
+    case FocusIn:
+    case FocusOut:
+    {
+        // Only the window the focus itself moves to or from: not its
+        // ancestors told in passing, nor the pointer's window.
+        const int detail = event.xfocus.detail;
+        if ((event.xfocus.mode != NotifyNormal && event.xfocus.mode != NotifyWhileGrabbed) ||
+            (detail != NotifyAncestor && detail != NotifyNonlinear && detail != NotifyInferior))
+        {
+            break;
+        }
+        if (event.type == FocusOut && detail == NotifyInferior)
+        {
+            // Into a child, which hears of it itself.
+            break;
+        }
+        // While a focus we asked for is on its way, older notices are stale.
+        if (m_requestedFocus != 0)
+        {
+            if (event.type == FocusOut || m_requestedFocus != record.xid)
+            {
+                break;
+            }
+            m_requestedFocus = 0;
+        }
+        lock.unlock();
+        sink.FocusChanged(window, event.type == FocusIn);
+        break;
+    }
     case ClientMessage:
         if (event.xclient.message_type == m_protocols && static_cast<Atom>(event.xclient.data.l[0]) == m_deleteWindow)
         {
@@ -687,6 +804,344 @@ void X11Backend::HandleEvent(XEvent& event)
         break;
     default: break;
     }
+}
+
+// ---- The window layer's calls ----
+
+void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
+{
+    WindowSystem& system = WindowSystem::Instance();
+    if (NativeWindow(window) == 0)
+    {
+        return;
+    }
+    if ((changes & kWindowGeometryChanged) != 0)
+    {
+        Rect rect;
+        Rect parentRect;
+        const WindowHandle parent = system.Parent(window);
+        if (system.GetWindowRect(window, rect) && (!parent || system.GetWindowRect(parent, parentRect)))
+        {
+            // A child's X window lies in its parent's X window, which is the
+            // parent's window rectangle.
+            const Rect placed = parent ? rect.Offset(-parentRect.left, -parentRect.top) : rect;
+            SetNativeGeometry(window, placed.left, placed.top, placed.Width(), placed.Height());
+        }
+    }
+    const std::uint32_t style = system.GetStyle(window);
+    const std::uint32_t exStyle = system.GetExStyle(window);
+    if ((changes & (kWindowStyleChanged | kWindowOwnerChanged)) != 0 && !system.Parent(window))
+    {
+        TopLevelHints hints;
+        hints.owner = system.GetOwner(window);
+        hints.popup = (style & WS_POPUP) != 0;
+        hints.tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+        hints.topmost = (exStyle & WS_EX_TOPMOST) != 0;
+        SetTopLevelHints(window, hints);
+    }
+    if ((changes & kWindowTextChanged) != 0)
+    {
+        const std::string text = system.GetWindowText(window);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_windows.find(window);
+        if (found != m_windows.end() && found->second.topLevel && !found->second.gone)
+        {
+            ::Display* display = m_connection->Display();
+            X11Connection::ErrorTrap trap(*m_connection);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+            const int length = static_cast<int>(text.size());
+            XChangeProperty(display, found->second.xid, m_connection->InternAtom("_NET_WM_NAME"),
+                            m_connection->InternAtom("UTF8_STRING"), 8, PropModeReplace, bytes, length);
+            XChangeProperty(display, found->second.xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+            trap.Failed();
+        }
+    }
+    if ((changes & (kWindowVisibilityChanged | kWindowStyleChanged)) != 0)
+    {
+        ShowNative(window, (style & WS_VISIBLE) != 0);
+    }
+}
+
+bool X11Backend::OnCaptureChanged(WindowHandle window)
+{
+    if (!window)
+    {
+        ReleasePointer();
+        return true;
+    }
+    return GrabPointer(window);
+}
+
+void X11Backend::OnFocusChanged(WindowHandle window)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.gone)
+    {
+        return;
+    }
+    X11Connection::ErrorTrap trap(*m_connection);
+    XSetInputFocus(m_connection->Display(), found->second.xid, RevertToParent, CurrentTime);
+    // An unmapped window cannot take it: the focus stays ours alone.
+    m_requestedFocus = trap.Failed() ? 0 : found->second.xid;
+}
+
+void X11Backend::OnCursorChanged(CursorHandle cursor)
+{
+    std::vector<WindowHandle> topLevels;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [handle, record] : m_windows)
+        {
+            if (record.topLevel)
+            {
+                topLevels.push_back(handle);
+            }
+        }
+    }
+    for (const WindowHandle window : topLevels)
+    {
+        SetCursor(window, cursor);
+    }
+}
+
+bool X11Backend::ClientOffset(WindowHandle window, int& x, int& y)
+{
+    WindowSystem& system = WindowSystem::Instance();
+    Rect rect;
+    Point origin{0, 0};
+    if (!system.GetWindowRect(window, rect) || !system.ClientToScreen(window, origin))
+    {
+        return false;
+    }
+    x = origin.x - rect.left;
+    y = origin.y - rect.top;
+    return true;
+}
+
+WindowHandle X11Backend::PlaceTree(WindowHandle window, std::vector<Placed>& placed)
+{
+    WindowSystem& system = WindowSystem::Instance();
+    WindowHandle top = window;
+    while (system.Parent(top))
+    {
+        top = system.Parent(top);
+    }
+    Rect topRect;
+    if (!system.GetWindowRect(top, topRect))
+    {
+        return {};
+    }
+    const auto place = [&](WindowHandle handle, auto& self) -> void {
+        Point origin{0, 0};
+        Rect client;
+        if (!system.ClientToScreen(handle, origin) || !system.GetClientRect(handle, client))
+        {
+            return;
+        }
+        placed.push_back(Placed{handle, origin.x - topRect.left, origin.y - topRect.top, client.Width(),
+                                client.Height()});
+        std::vector<WindowHandle> children;
+        for (WindowHandle child = system.GetWindow(handle, GW_CHILD); child;
+             child = system.GetWindow(child, GW_HWNDNEXT))
+        {
+            children.push_back(child);
+        }
+        // Topmost first in the z-order: composed bottom first.
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+        {
+            if ((system.GetStyle(*it) & WS_VISIBLE) != 0)
+            {
+                self(*it, self);
+            }
+        }
+    };
+    place(top, place);
+    return top;
+}
+
+cairo_surface_t* X11Backend::ImageOfLocked(NativeRecord& record, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        return nullptr;
+    }
+    if (record.image != nullptr && cairo_image_surface_get_width(record.image) == width &&
+        cairo_image_surface_get_height(record.image) == height)
+    {
+        return record.image;
+    }
+    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(made);
+        return nullptr;
+    }
+    if (record.image != nullptr)
+    {
+        // Resizing keeps what was drawn, anchored top-left.
+        cairo_t* context = cairo_create(made);
+        cairo_set_source_surface(context, record.image, 0, 0);
+        cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(context);
+        cairo_destroy(context);
+        cairo_surface_destroy(record.image);
+    }
+    record.image = made;
+    return made;
+}
+
+void X11Backend::DestroyImage(NativeRecord& record)
+{
+    if (record.image != nullptr)
+    {
+        cairo_surface_destroy(record.image);
+        record.image = nullptr;
+    }
+}
+
+void* X11Backend::BeginPaint(WindowHandle window, const RectList&)
+{
+    Rect client;
+    if (!WindowSystem::Instance().GetClientRect(window, client))
+    {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.gone)
+    {
+        return nullptr;
+    }
+    return ImageOfLocked(found->second, client.Width(), client.Height());
+}
+
+void X11Backend::EndPaint(WindowHandle window, const RectList& region)
+{
+    std::vector<Placed> placed;
+    const WindowHandle top = PlaceTree(window, placed);
+    const auto self = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) { return p.window == window; });
+    if (!top || self == placed.end() || region.empty())
+    {
+        return;
+    }
+    // The painted area in the top-level window, bounded.
+    Rect bounds = region.front();
+    for (const Rect& rect : region)
+    {
+        bounds.left = std::min(bounds.left, rect.left);
+        bounds.top = std::min(bounds.top, rect.top);
+        bounds.right = std::max(bounds.right, rect.right);
+        bounds.bottom = std::max(bounds.bottom, rect.bottom);
+    }
+    bounds = bounds.Offset(self->x, self->y);
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto topRecord = m_windows.find(top);
+    if (topRecord == m_windows.end() || !topRecord->second.paint || topRecord->second.gone)
+    {
+        return;
+    }
+    X11Connection::ErrorTrap trap(*m_connection);
+    // The raster layer may have written the pixels through another surface.
+    const auto painted = m_windows.find(window);
+    if (painted != m_windows.end() && painted->second.image != nullptr)
+    {
+        cairo_surface_mark_dirty(painted->second.image);
+    }
+    // The window's tree is composed again over the painted area, so
+    // children stay over what their parent painted under them.
+    cairo_t* context = cairo_create(topRecord->second.paint->Surface());
+    cairo_rectangle(context, bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    cairo_clip(context);
+    for (const Placed& part : placed)
+    {
+        // The top-level window's picture replaces the old one; children go
+        // over it.
+        cairo_set_operator(context, part.window == top ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+        const auto found = m_windows.find(part.window);
+        if (found == m_windows.end() || found->second.image == nullptr)
+        {
+            continue;
+        }
+        cairo_save(context);
+        cairo_rectangle(context, part.x, part.y, part.width, part.height);
+        cairo_clip(context);
+        cairo_set_source_surface(context, found->second.image, part.x, part.y);
+        cairo_paint(context);
+        cairo_restore(context);
+    }
+    cairo_destroy(context);
+    topRecord->second.paint->MarkPainted();
+    topRecord->second.paint->Present(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    trap.Failed();
+}
+
+bool X11Backend::FillBackground(WindowHandle window, const RectList& region, std::uint32_t colour)
+{
+    Rect client;
+    if (!WindowSystem::Instance().GetClientRect(window, client))
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    cairo_surface_t* image =
+        found == m_windows.end() ? nullptr : ImageOfLocked(found->second, client.Width(), client.Height());
+    if (image == nullptr)
+    {
+        return false;
+    }
+    cairo_t* context = cairo_create(image);
+    cairo_set_source_rgb(context, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                         ((colour >> 16) & 0xFF) / 255.0);
+    for (const Rect& rect : region)
+    {
+        cairo_rectangle(context, rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+    cairo_fill(context);
+    cairo_destroy(context);
+    cairo_surface_flush(image);
+    return true;
+}
+
+bool X11Backend::CaptureWindow(WindowHandle window, CapturedImage& image)
+{
+    Rect client;
+    int offsetX = 0;
+    int offsetY = 0;
+    if (!WindowSystem::Instance().GetClientRect(window, client) || !ClientOffset(window, offsetX, offsetY))
+    {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> pixels = CaptureNative(window, width, height);
+    if (pixels.empty() || offsetX + client.Width() > width || offsetY + client.Height() > height)
+    {
+        return false;
+    }
+    image.width = client.Width();
+    image.height = client.Height();
+    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int row = 0; row < image.height; ++row)
+    {
+        const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(row + offsetY) * width + offsetX;
+        std::copy(from, from + image.width,
+                  image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width);
+    }
+    return true;
+}
+
+bool X11Backend::GetSystemMetric(int index, int& value) const
+{
+    if (index == SM_CXSCREEN || index == SM_CYSCREEN)
+    {
+        value = index == SM_CXSCREEN ? m_screenWidth : m_screenHeight;
+        return true;
+    }
+    return false;
 }
 
 } // namespace Platform::Windowing::X11

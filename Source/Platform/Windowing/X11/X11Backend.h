@@ -48,6 +48,27 @@ public:
     // Destroys the X window unless it was imported or is already gone.
     void OnWindowDestroyed(WindowHandle window) override;
 
+    // Mirrors the window layer's state on the X window: its rectangle (the
+    // X window is the window rectangle), whether it is shown, its title and,
+    // for top-level windows, the owner, popup, tool and topmost hints.
+    void OnWindowChanged(WindowHandle window, unsigned changes) override;
+    // Capture is a pointer grab; a refused grab refuses the capture.
+    bool OnCaptureChanged(WindowHandle window) override;
+    // Gives the window the display's keyboard focus.
+    void OnFocusChanged(WindowHandle window) override;
+    // The cursor of every top-level window (children show their parent's).
+    void OnCursorChanged(CursorHandle cursor) override;
+    // A window paints on an image of its client area (what the raster layer
+    // draws on); EndPaint composes the painted part of its top-level window's
+    // tree into that window's back buffer and shows it.
+    void* BeginPaint(WindowHandle window, const RectList& region) override;
+    void EndPaint(WindowHandle window, const RectList& region) override;
+    bool FillBackground(WindowHandle window, const RectList& region, std::uint32_t colour) override;
+    // The client area as the screen shows it (opaque).
+    bool CaptureWindow(WindowHandle window, CapturedImage& image) override;
+    // The screen's size.
+    bool GetSystemMetric(int index, int& value) const override;
+
     X11MessageBoxSink& MessageBoxes() override { return m_messageBoxes; }
     IFileDialogSink& FileDialogs() override { return m_fileDialogs; }
     X11ClipboardStore& Clipboard() override { return m_clipboard; }
@@ -55,7 +76,8 @@ public:
     X11Connection& Connection() { return *m_connection; }
 
     // Replaces the sink of translated events (null restores the back end's
-    // own, which posts the plain messages). The sink must outlive its use.
+    // own, which brings them into the window layer through its input calls).
+    // The sink must outlive its use.
     void SetEventSink(IX11EventSink* sink);
 
     // The X id of a window (0 for none): what the GL layer draws into and a
@@ -127,9 +149,32 @@ private:
         bool xButton1Down = false;
         bool xButton2Down = false;
         ::Cursor cursor = 0;
+        // What the window paints on: its client area, kept between paints.
+        cairo_surface_t* image = nullptr;
     };
 
-    class PostingSink;
+    // One window of a top-level tree as it is composed into the back buffer.
+    struct Placed
+    {
+        WindowHandle window;
+        // The client area in the top-level X window's coordinates.
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    class LayerSink;
+
+    // The window's image at its client size (made, or resized keeping what
+    // was drawn). m_mutex held.
+    cairo_surface_t* ImageOfLocked(NativeRecord& record, int width, int height);
+    static void DestroyImage(NativeRecord& record);
+    // The top-level window of `window` and its visible tree, parents before
+    // children, siblings bottom first. Reads the window layer: no lock held.
+    static WindowHandle PlaceTree(WindowHandle window, std::vector<Placed>& placed);
+    // Where the client area lies in the window's X window.
+    static bool ClientOffset(WindowHandle window, int& x, int& y);
 
     explicit X11Backend(std::unique_ptr<X11Connection> connection);
     void HandleEvent(XEvent& event);
@@ -144,7 +189,9 @@ private:
     {
         FileDialogAnswer Show(const FileDialogRequest&) override { return {}; }
     } m_fileDialogs;
-    std::unique_ptr<PostingSink> m_postingSink;
+    std::unique_ptr<LayerSink> m_layerSink;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
 
     Atom m_protocols = 0;
     Atom m_deleteWindow = 0;
@@ -155,6 +202,9 @@ private:
     IX11EventSink* m_sink = nullptr;
     std::unordered_map<WindowHandle, NativeRecord> m_windows;
     std::unordered_map<::Window, WindowHandle> m_byNative;
+    // The X window we last gave the keyboard focus until the server confirms
+    // it: focus notices of windows before it are stale.
+    ::Window m_requestedFocus = 0;
 };
 
 } // namespace Platform::Windowing::X11

@@ -191,6 +191,7 @@ KeyInput TranslateKey(unsigned long baseKeysym, unsigned long stateKeysym, unsig
     {
         if (const char32_t character = CharacterFromKeysym(stateKeysym))
         {
+            key.character = character;
             EncodeUtf8(character, key.text);
         }
     }

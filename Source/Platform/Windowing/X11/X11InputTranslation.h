@@ -39,6 +39,8 @@ struct KeyInput
     bool alt = false;
     // The characters it types, UTF-8; empty for none.
     std::string text;
+    // The same as one character; 0 for none.
+    char32_t character = 0;
     MessageId message = 0;
     WParam wParam = 0;
     LParam lParam = 0;
@@ -66,6 +68,11 @@ struct PointerInput
     MessageId message = 0;
     WParam wParam = 0;
     LParam lParam = 0;
+    // Where it happened in the X window the event came to, and the server's
+    // time of it in milliseconds (filled in by the back end).
+    int x = 0;
+    int y = 0;
+    std::uint32_t timeMs = 0;
 };
 
 // The MK_ flags of a modifier state, with the two extra buttons the core

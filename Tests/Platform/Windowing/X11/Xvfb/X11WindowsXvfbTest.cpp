@@ -1,6 +1,7 @@
 #include "Platform/Windowing/Cursors.h"
 #include "Platform/Windowing/MessageBoxRequest.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/X11/X11Backend.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
 
@@ -36,6 +37,7 @@ protected:
         ASSERT_NE(m_backend, nullptr) << "the window system did not choose the X11 back end";
         m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
         ASSERT_NE(m_client, nullptr);
+        m_heartbeat = Make(NewProbe(), {}, true);
     }
 
     void TearDown() override
@@ -44,15 +46,27 @@ protected:
         {
             XCloseDisplay(m_client);
         }
+        m_system.ReleaseCapture();
+        m_system.SetFocus({});
+        m_system.SetActiveWindow({});
+        for (const WindowHandle window : m_shown)
+        {
+            m_system.DestroyWindow(window);
+        }
         ::Platform::Windowing::Testing::WindowingTest::TearDown();
     }
 
-    // A shown top-level window at a place of its own on the screen.
-    WindowHandle MakeShown(Probe& probe, int x, int y, int width, int height)
+    // A shown window at a place of its own on the screen (in its parent's
+    // client area for a child), placed and shown through the window layer.
+    WindowHandle MakeShown(Probe& probe, int x, int y, int width, int height, WindowHandle parent = {},
+                           const char* className = ::Platform::Windowing::Testing::kProbeClass)
     {
-        const WindowHandle window = Make(probe);
-        EXPECT_TRUE(m_backend->SetNativeGeometry(window, x, y, width, height));
-        EXPECT_TRUE(m_backend->ShowNative(window, true));
+        const WindowHandle window = ::Platform::Windowing::Testing::MakeWindowAt(
+            className, &probe, Rect{x, y, x + width, y + height}, parent, WS_VISIBLE);
+        if (!parent)
+        {
+            m_shown.push_back(window);
+        }
         WaitViewable(m_backend->NativeWindow(window));
         return window;
     }
@@ -72,12 +86,13 @@ protected:
     }
 
     // Dispatches until the probe has a message of the id; a heartbeat timer
-    // keeps GetNext returning so the wait ends on the event or the watchdog.
-    void PumpUntilReceived(WindowHandle window, Probe& probe, MessageId id, std::size_t count = 1)
+    // of a window of its own (which outlives the windows waited on) keeps
+    // GetNext returning so the wait ends on the event or the watchdog.
+    void PumpUntilReceived(WindowHandle, Probe& probe, MessageId id, std::size_t count = 1)
     {
-        m_system.StartTimer(window, kHeartbeatTimer, std::chrono::milliseconds(10));
+        m_system.StartTimer(m_heartbeat, kHeartbeatTimer, std::chrono::milliseconds(10));
         ::Platform::Windowing::Testing::PumpUntil([&] { return probe.Count(id) >= count; });
-        m_system.StopTimer(window, kHeartbeatTimer);
+        m_system.StopTimer(m_heartbeat, kHeartbeatTimer);
     }
 
     static std::vector<::Platform::Windowing::Testing::Received> Without(
@@ -113,6 +128,8 @@ protected:
     }
 
     ::Platform::Windowing::Testing::Watchdog m_watchdog;
+    std::vector<WindowHandle> m_shown;
+    WindowHandle m_heartbeat;
     X11Backend* m_backend = nullptr;
     ::Display* m_client = nullptr;
 };
@@ -246,8 +263,8 @@ TEST_F(X11WindowsTest, ButtonsAndWheelArriveAtTheirPositions)
     std::vector<::Platform::Windowing::Testing::Received> buttons;
     for (const ::Platform::Windowing::Testing::Received& received : probe.Log())
     {
-        if (received.id != WM_MOUSEMOVE && received.id != WM_TIMER && received.id != WM_CREATE &&
-            received.id != WM_SETFOCUS && received.id != WM_KILLFOCUS)
+        if (received.id == WM_LBUTTONDOWN || received.id == WM_LBUTTONUP || received.id == WM_MOUSEWHEEL ||
+            received.id == WM_XBUTTONDOWN || received.id == WM_XBUTTONUP)
         {
             buttons.push_back(received);
         }
@@ -324,8 +341,7 @@ TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
     m_backend->SetEventSink(&sink);
     Probe& probe = NewProbe();
     const WindowHandle window = MakeShown(probe, 300, 300, 64, 48);
-    const WindowHandle child = Make(NewProbe(), window);
-    ASSERT_TRUE(m_backend->SetNativeGeometry(child, 10, 10, 20, 20));
+    const WindowHandle child = MakeShown(NewProbe(), 10, 10, 20, 20, window);
 
     X11PaintBuffer* buffer = m_backend->PaintBuffer(window);
     ASSERT_NE(buffer, nullptr);
@@ -396,7 +412,8 @@ TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
     EXPECT_FALSE(m_backend->GrabPointer(hidden)) << "an unmapped window cannot take the pointer";
 
     const WindowHandle window = MakeShown(probe, 600, 400, 50, 50);
-    ASSERT_TRUE(m_backend->GrabPointer(window));
+    ASSERT_EQ(m_system.SetCapture(window), WindowHandle());
+    ASSERT_EQ(m_system.GetCapture(), window);
     PointerTo(10, 10);
     PumpUntilReceived(window, probe, WM_MOUSEMOVE);
     const auto log = probe.Log();
@@ -404,7 +421,7 @@ TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
         log.begin(), log.end(), [](const ::Platform::Windowing::Testing::Received& r) { return r.id == WM_MOUSEMOVE; });
     ASSERT_NE(move, log.end());
     EXPECT_EQ(move->lParam, MakeWordPair(10 - 600, 10 - 400));
-    m_backend->ReleasePointer();
+    EXPECT_TRUE(m_system.ReleaseCapture());
 
     // Another client holds the pointer: our grab is refused, not fatal.
     const ::Window other = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 0, 0, 10, 10, 0, 0, 0);
@@ -415,6 +432,8 @@ TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
               GrabSuccess);
     XSync(m_client, False);
     EXPECT_FALSE(m_backend->GrabPointer(window));
+    EXPECT_EQ(m_system.SetCapture(window), WindowHandle());
+    EXPECT_EQ(m_system.GetCapture(), WindowHandle()) << "a refused grab is no capture";
     XUngrabPointer(m_client, CurrentTime);
     XDestroyWindow(m_client, other);
     XSync(m_client, False);

@@ -1,0 +1,473 @@
+#include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/PaintInfo.h"
+#include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/WindowStyles.h"
+#include "Platform/Windowing/X11/X11Backend.h"
+
+#include "Platform/Windowing/WindowingTestSupport.h"
+#include "Support/XvfbServer.h"
+
+#include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The window layer's input, focus, capture, close and paint order on the X11
+// back end, with real X input (XTest) on the Xvfb display: the same outcomes
+// the headless tests check with injected input.
+namespace Platform::Windowing::X11
+{
+namespace
+{
+
+using ::Platform::Windowing::Testing::Probe;
+using ::Platform::Windowing::Testing::Received;
+
+const bool g_layerX11Installed = InstallWindowBackend(&X11Backend::Create);
+
+constexpr const char* kLayerDoubleClickClass = "HalvaneX11LayerDoubleClicks";
+constexpr const char* kLayerPaintedClass = "HalvaneX11LayerPainted";
+constexpr WParam kLayerHeartbeat = 0x4B1D;
+
+std::vector<MessageId> LayerIdsOf(const std::vector<Received>& log, const std::vector<MessageId>& kept)
+{
+    std::vector<MessageId> ids;
+    for (const Received& received : log)
+    {
+        if (std::find(kept.begin(), kept.end(), received.id) != kept.end())
+        {
+            ids.push_back(received.id);
+        }
+    }
+    return ids;
+}
+
+// What the painted windows of the screenshot test draw: a fill, and per
+// window a line or a half-transparent rectangle over it.
+using LayerPainter = std::function<void(cairo_t*)>;
+std::unordered_map<WindowHandle, LayerPainter>& LayerPainters()
+{
+    static std::unordered_map<WindowHandle, LayerPainter> painters;
+    return painters;
+}
+
+void LayerDraw(WindowHandle window, void* surface, const RectList& region)
+{
+    const auto found = LayerPainters().find(window);
+    if (surface == nullptr || found == LayerPainters().end())
+    {
+        return;
+    }
+    cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface));
+    for (const Rect& rect : region)
+    {
+        cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+    }
+    cairo_clip(cr);
+    found->second(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(static_cast<cairo_surface_t*>(surface));
+}
+
+LResult LayerPaintedProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    if (id == WM_PAINT)
+    {
+        WindowSystem& system = WindowSystem::Instance();
+        PaintInfo paint;
+        if (system.BeginPaint(window, paint))
+        {
+            LayerDraw(window, paint.surface, paint.region);
+            system.EndPaint(window, paint);
+        }
+    }
+    // The probe records every message (a paint's default finds nothing left).
+    return ::Platform::Windowing::Testing::ProbeProcedure(window, id, wParam, lParam);
+}
+
+class X11WindowLayerTest : public ::Platform::Windowing::Testing::WindowingTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_layerX11Installed);
+        ::Platform::Windowing::Testing::WindowingTest::SetUp();
+        m_backend = dynamic_cast<X11Backend*>(m_system.Backend());
+        ASSERT_NE(m_backend, nullptr);
+        WindowClass doubleClicks{kLayerDoubleClickClass, &::Platform::Windowing::Testing::ProbeProcedure};
+        doubleClicks.style = CS_DBLCLKS;
+        ASSERT_TRUE(m_system.RegisterWindowClass(doubleClicks));
+        ASSERT_TRUE(m_system.RegisterWindowClass(WindowClass{kLayerPaintedClass, &LayerPaintedProcedure}));
+        m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
+        ASSERT_NE(m_client, nullptr);
+        m_heartbeat = Make(NewProbe(), {}, true);
+        // The pointer starts off our windows.
+        PointerTo(1900, 1000);
+    }
+
+    void TearDown() override
+    {
+        m_system.ReleaseCapture();
+        m_system.SetFocus({});
+        m_system.SetActiveWindow({});
+        for (const WindowHandle window : m_tops)
+        {
+            m_system.DestroyWindow(window);
+        }
+        LayerPainters().clear();
+        if (m_client != nullptr)
+        {
+            XCloseDisplay(m_client);
+        }
+        ::Platform::Windowing::Testing::WindowingTest::TearDown();
+        EXPECT_TRUE(m_system.UnregisterWindowClass(kLayerDoubleClickClass));
+        EXPECT_TRUE(m_system.UnregisterWindowClass(kLayerPaintedClass));
+    }
+
+    WindowHandle MakeAt(Probe& probe, Rect rect, WindowHandle parent = {},
+                        const char* className = ::Platform::Windowing::Testing::kProbeClass)
+    {
+        const WindowHandle window =
+            ::Platform::Windowing::Testing::MakeWindowAt(className, &probe, rect, parent, WS_VISIBLE);
+        if (!parent)
+        {
+            m_tops.push_back(window);
+        }
+        WaitViewable(m_backend->NativeWindow(window));
+        return window;
+    }
+
+    void WaitViewable(::Window xid)
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt)
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
+            {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "window never became viewable";
+    }
+
+    // Takes, translates and dispatches until `done` holds; the heartbeat
+    // keeps the wait bounded by the watchdog.
+    template <typename Done>
+    void PumpUntil(Done done)
+    {
+        m_system.StartTimer(m_heartbeat, kLayerHeartbeat, std::chrono::milliseconds(10));
+        Message message;
+        while (!done() && m_system.GetNext(message))
+        {
+            m_system.TranslateMessage(message);
+            m_system.Dispatch(message);
+        }
+        m_system.StopTimer(m_heartbeat, kLayerHeartbeat);
+    }
+
+    void PointerTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_client, 0, x, y, CurrentTime);
+        XSync(m_client, False);
+    }
+
+    void Click(unsigned button = 1)
+    {
+        XTestFakeButtonEvent(m_client, button, True, CurrentTime);
+        XTestFakeButtonEvent(m_client, button, False, CurrentTime);
+        XSync(m_client, False);
+    }
+
+    void Key(KeySym keysym, bool down)
+    {
+        XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, keysym), down ? True : False, CurrentTime);
+        XSync(m_client, False);
+    }
+
+    ::Platform::Windowing::Testing::Watchdog m_watchdog;
+    X11Backend* m_backend = nullptr;
+    ::Display* m_client = nullptr;
+    WindowHandle m_heartbeat;
+    std::vector<WindowHandle> m_tops;
+};
+
+TEST_F(X11WindowLayerTest, TwoClicksMakeADoubleClickOnlyForClassesThatAsk)
+{
+    struct Case
+    {
+        const char* className;
+        std::vector<MessageId> expected;
+    };
+    const Case cases[] = {
+        {kLayerDoubleClickClass, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        {::Platform::Windowing::Testing::kProbeClass, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        Probe& probe = NewProbe();
+        const WindowHandle window = MakeAt(probe, Rect{100, 100, 300, 300}, {}, c.className);
+        PointerTo(150, 150);
+        Click();
+        Click();
+        PumpUntil([&] { return probe.Count(WM_LBUTTONUP) == 2; });
+        const std::vector<MessageId> kButtons{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+        EXPECT_EQ(LayerIdsOf(probe.Log(), kButtons), c.expected);
+        const auto log = probe.Log();
+        const auto down = std::find_if(log.begin(), log.end(), [](const Received& r) { return r.id == WM_LBUTTONDOWN; });
+        ASSERT_NE(down, log.end());
+        EXPECT_EQ(PointFromParam(down->lParam), (Point{50, 50})) << "client coordinates";
+        m_system.DestroyWindow(window);
+        PointerTo(1900, 1000);
+    }
+}
+
+TEST_F(X11WindowLayerTest, FocusMovesKillFirstAndTheDisplayFocusFollowsWithoutEchoes)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle top = MakeAt(probe, Rect{50, 400, 250, 600});
+    const WindowHandle a = MakeAt(probe, Rect{0, 0, 50, 50}, top);
+    const WindowHandle b = MakeAt(probe, Rect{60, 0, 110, 50}, top);
+    m_system.SetFocus(a);
+    // Keys typed now reach the focus once every notice before them is in.
+    Key(XK_a, true);
+    Key(XK_a, false);
+    PumpUntil([&] { return probe.Count(WM_KEYUP) == 1; });
+    const std::size_t before = probe.Log().size();
+
+    EXPECT_EQ(m_system.SetFocus(b), a);
+    Key(XK_b, true);
+    Key(XK_b, false);
+    PumpUntil([&] { return probe.Count(WM_KEYUP) == 2; });
+    const auto log = probe.Log();
+    const std::vector<Received> after(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+    std::vector<Received> focus;
+    std::copy_if(after.begin(), after.end(), std::back_inserter(focus),
+                 [](const Received& r) { return r.id == WM_KILLFOCUS || r.id == WM_SETFOCUS; });
+    ASSERT_EQ(focus.size(), 2u) << "the display's own focus notices add nothing";
+    EXPECT_EQ(focus[0].id, static_cast<MessageId>(WM_KILLFOCUS));
+    EXPECT_EQ(focus[0].window, a);
+    EXPECT_EQ(focus[1].id, static_cast<MessageId>(WM_SETFOCUS));
+    EXPECT_EQ(focus[1].window, b);
+    const auto key = std::find_if(after.begin(), after.end(), [](const Received& r) { return r.id == WM_KEYDOWN; });
+    ASSERT_NE(key, after.end());
+    EXPECT_EQ(key->window, b);
+    EXPECT_EQ(m_system.GetFocus(), b);
+}
+
+TEST_F(X11WindowLayerTest, CaptureTellsTheLoserAndTheCaptureGetsMovesOutsideIt)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle a = MakeAt(probe, Rect{300, 300, 400, 400});
+    const WindowHandle b = MakeAt(probe, Rect{500, 300, 600, 400});
+    ASSERT_EQ(m_system.SetCapture(a), WindowHandle());
+    EXPECT_EQ(m_system.SetCapture(b), a);
+    PointerTo(350, 350);
+    PointerTo(1000, 700);
+    PumpUntil([&] {
+        const auto log = probe.Log();
+        return std::any_of(log.begin(), log.end(), [](const Received& r) {
+            return r.id == WM_MOUSEMOVE && PointFromParam(r.lParam) == Point{500, 400};
+        });
+    });
+    const auto log = probe.Log();
+    std::vector<Received> kept;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(kept),
+                 [](const Received& r) { return r.id == WM_CAPTURECHANGED || r.id == WM_MOUSEMOVE; });
+    ASSERT_GE(kept.size(), 3u);
+    EXPECT_EQ(kept[0].id, static_cast<MessageId>(WM_CAPTURECHANGED));
+    EXPECT_EQ(kept[0].window, a);
+    EXPECT_EQ(kept[0].lParam, static_cast<LParam>(b.Value()));
+    for (std::size_t index = 1; index < kept.size(); ++index)
+    {
+        EXPECT_EQ(kept[index].window, b);
+        EXPECT_EQ(kept[index].id, static_cast<MessageId>(WM_MOUSEMOVE));
+    }
+    EXPECT_EQ(PointFromParam(kept[1].lParam), (Point{-150, 50})) << "relative to the capture's client area";
+    EXPECT_TRUE(m_system.ReleaseCapture());
+}
+
+TEST_F(X11WindowLayerTest, ATrackedPointerThatRestsHoversOnceAndLeavesOnce)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{700, 100, 800, 200});
+    PointerTo(710, 110);
+    PumpUntil([&] { return probe.Count(WM_MOUSEMOVE) >= 1; });
+    ASSERT_TRUE(m_system.TrackMouseEvent(window, TME_HOVER | TME_LEAVE, 1));
+    PointerTo(711, 110);
+    PumpUntil([&] { return probe.Count(WM_MOUSEHOVER) == 1; });
+    PointerTo(1500, 900);
+    PumpUntil([&] { return probe.Count(WM_MOUSELEAVE) == 1; });
+    PointerTo(1600, 900);
+    // A round trip through the queue: whatever the last move brought is in.
+    m_system.Post(window, WM_APP + 1, 0, 0);
+    PumpUntil([&] { return probe.Count(WM_APP + 1) == 1; });
+    EXPECT_EQ(LayerIdsOf(probe.Log(), {WM_MOUSEHOVER, WM_MOUSELEAVE}),
+              (std::vector<MessageId>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
+}
+
+TEST_F(X11WindowLayerTest, ATranslatedKeyGivesKeyDownCharAndKeyUp)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{100, 500, 200, 600});
+    m_system.SetFocus(window);
+    Key(XK_a, true);
+    Key(XK_a, false);
+    PumpUntil([&] { return probe.Count(WM_KEYUP) == 1; });
+    const auto log = probe.Log();
+    std::vector<Received> keys;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(keys), [](const Received& r) {
+        return r.id == WM_KEYDOWN || r.id == WM_CHAR || r.id == WM_KEYUP;
+    });
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].id, static_cast<MessageId>(WM_KEYDOWN));
+    EXPECT_EQ(keys[0].wParam, WParam{65});
+    EXPECT_EQ(keys[0].lParam & 0xFFFF, 1);
+    EXPECT_EQ(keys[1].id, static_cast<MessageId>(WM_CHAR));
+    EXPECT_EQ(keys[1].wParam, WParam{'a'});
+    EXPECT_EQ(keys[2].id, static_cast<MessageId>(WM_KEYUP));
+}
+
+TEST_F(X11WindowLayerTest, WindowManagerCloseEndsTheWindow)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{400, 600, 450, 650});
+    const ::Window xid = m_backend->NativeWindow(window);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = xid;
+    message.xclient.message_type = XInternAtom(m_client, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(m_client, "WM_DELETE_WINDOW", False));
+    XSendEvent(m_client, xid, False, NoEventMask, &message);
+    XSync(m_client, False);
+    PumpUntil([&] { return probe.Count(WM_NCDESTROY) == 1; });
+    EXPECT_EQ(LayerIdsOf(probe.Log(), {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
+              (std::vector<MessageId>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_FALSE(m_system.IsWindow(window));
+}
+
+TEST_F(X11WindowLayerTest, PaintComesAfterPostsAndBeforeTimers)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{900, 600, 1000, 700});
+    PumpUntil([&] { return probe.Count(WM_PAINT) >= 1; });
+    const std::size_t before = probe.Log().size();
+    m_system.InvalidateRect(window, nullptr, false);
+    m_system.Post(window, WM_APP + 3, 0, 0);
+    ASSERT_TRUE(m_system.StartTimer(window, 9, std::chrono::milliseconds(1)));
+    PumpUntil([&] { return probe.Count(WM_TIMER) > 0; });
+    m_system.StopTimer(window, 9);
+    const auto log = probe.Log();
+    const std::vector<Received> after(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+    const std::vector<MessageId> ids = LayerIdsOf(after, {WM_APP + 3, WM_PAINT, WM_TIMER});
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(std::vector<MessageId>(ids.begin(), ids.begin() + 3),
+              (std::vector<MessageId>{WM_APP + 3, WM_PAINT, WM_TIMER}));
+}
+
+// A window with two children, painted through the window layer on the
+// display, read back from the screen, equals the same drawing composed off
+// screen the way the headless back end composes, also after another window
+// covered ours and went away.
+TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCoverAndUncover)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle top = MakeAt(probe, Rect{900, 100, 980, 160}, {}, kLayerPaintedClass);
+    const WindowHandle left = MakeAt(probe, Rect{5, 5, 35, 45}, top, kLayerPaintedClass);
+    const WindowHandle right = MakeAt(probe, Rect{40, 10, 75, 55}, top, kLayerPaintedClass);
+    LayerPainters()[top] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+        cairo_paint(cr);
+    };
+    LayerPainters()[left] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.1, 0.7, 0.2);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, 2, 3);
+        cairo_line_to(cr, 27, 36);
+        cairo_stroke(cr);
+    };
+    LayerPainters()[right] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.1, 0.2, 0.9);
+        cairo_paint(cr);
+        cairo_set_source_rgba(cr, 1, 1, 0, 0.5);
+        cairo_rectangle(cr, 5, 5, 20, 30);
+        cairo_fill(cr);
+    };
+    const auto paintsDone = [&](std::size_t count) {
+        return [&probe, count, top, left] {
+            std::size_t painted[3] = {};
+            for (const Received& received : probe.Log())
+            {
+                if (received.id == WM_PAINT)
+                {
+                    painted[received.window == top ? 0 : received.window == left ? 1 : 2] += 1;
+                }
+            }
+            return painted[0] >= count && painted[1] >= count && painted[2] >= count;
+        };
+    };
+    m_system.InvalidateRect(top, nullptr, false);
+    m_system.InvalidateRect(left, nullptr, false);
+    m_system.InvalidateRect(right, nullptr, false);
+    PumpUntil(paintsDone(1));
+
+    // The same drawing composed off screen, as the headless back end does:
+    // the parent, then its children at their places.
+    cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 80, 60);
+    for (const WindowHandle window : {top, left, right})
+    {
+        Rect client;
+        Point origin{0, 0};
+        Point topOrigin{0, 0};
+        ASSERT_TRUE(m_system.GetClientRect(window, client));
+        ASSERT_TRUE(m_system.ClientToScreen(window, origin));
+        ASSERT_TRUE(m_system.ClientToScreen(top, topOrigin));
+        cairo_surface_t* view = cairo_surface_create_for_rectangle(
+            reference, origin.x - topOrigin.x, origin.y - topOrigin.y, client.Width(), client.Height());
+        LayerDraw(window, view, RectList{client});
+        cairo_surface_destroy(view);
+    }
+    cairo_surface_flush(reference);
+    CapturedImage expected;
+    expected.width = 80;
+    expected.height = 60;
+    const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(reference));
+    const int stride = cairo_image_surface_get_stride(reference) / 4;
+    for (int row = 0; row < expected.height; ++row)
+    {
+        expected.pixels.insert(expected.pixels.end(), data + row * stride, data + row * stride + expected.width);
+    }
+    cairo_surface_destroy(reference);
+    ASSERT_EQ(expected.width, 80);
+
+    const auto capturedEquals = [&] {
+        XSync(m_backend->Connection().Display(), False);
+        CapturedImage shown;
+        return m_system.CaptureWindow(top, shown) && shown.width == expected.width &&
+               shown.height == expected.height && shown.pixels == expected.pixels;
+    };
+    EXPECT_TRUE(capturedEquals());
+
+    const std::size_t paintsBefore = probe.Count(WM_PAINT);
+    const ::Window cover =
+        XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 890, 90, 120, 90, 0, 0, 0x00FFFF);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(m_client, cover, CWOverrideRedirect, &attributes);
+    XMapRaised(m_client, cover);
+    XSync(m_client, False);
+    XDestroyWindow(m_client, cover);
+    XSync(m_client, False);
+    // Each exposed window is painted again.
+    PumpUntil([&] { return probe.Count(WM_PAINT) >= paintsBefore + 3; });
+    PumpUntil(paintsDone(2));
+    EXPECT_TRUE(capturedEquals());
+}
+
+} // namespace
+} // namespace Platform::Windowing::X11
