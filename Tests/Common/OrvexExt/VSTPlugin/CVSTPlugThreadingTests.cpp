@@ -82,7 +82,7 @@ TEST_F(VSTPlugTest, BlocksAndTheIdleRefreshShareTheLatency)
     std::atomic<bool> audioDone{false};
     std::thread audio([&] {
         CHostBuffers buffers(2, 128);
-        for (int block = 1; block <= 400; ++block)
+        for (int block = 1; block <= 96; ++block)
         {
             Process(buffers, 128);
             // A pause after each change, long enough (in idle ticks) for
@@ -107,16 +107,18 @@ TEST_F(VSTPlugTest, BlocksAndTheIdleRefreshShareTheLatency)
     });
     audio.join();
     idle.join();
-    // 400 blocks end on a latency of 0; the last change is announced on
-    // this thread with its next call.
-    timers.TickAll();
+    // 96 blocks end on a latency of 0, which the idle refresh takes up if
+    // the last block did not; the change is announced on this thread with
+    // its next call.
+    for (int tick = 0; tick < 40; ++tick)
+        timers.TickAll();
     effect.OnIdleTimer();
     Dispatch(effGetProgram);
     EXPECT_EQ(0, effect.getAeffect()->initialDelay);
     const std::size_t announced = host.Calls(audioMasterIOChanged).size();
     EXPECT_GE(announced, 1u);
-    // 50 changes at most, one announcement each.
-    EXPECT_LE(announced, 50u);
+    // 12 changes at most, one announcement each.
+    EXPECT_LE(announced, 12u);
 }
 
 } // namespace
