@@ -1,6 +1,7 @@
 #include "Orvex/AngelScriptEngine/CScriptCallTimer.h"
 
 #include "Platform/OS/Futex.h"
+#include "Platform/OS/ThreadId.h"
 
 #include <angelscript.h>
 
@@ -44,10 +45,18 @@ enum SlotState : std::uint32_t
 // One timer's place in the watchdog's table. The owner writes the deadline
 // and the context only while the slot is not running; the watchdog aborts
 // only a running slot, after taking it over (running to aborting).
+//
+// The limit counts the CPU time of the thread that set it, so time spent
+// waiting for a processor on a busy machine is not held against the script.
+// CPU time never runs faster than real time: before `deadline` (real time)
+// the budget cannot be spent, and only past it is the CPU clock read, which
+// then moves `deadline` on by what is left of the budget.
 struct CScriptCallTimer::Slot
 {
     std::atomic<std::uint32_t> state{kFree};
     std::atomic<std::int64_t> deadline{kNever};
+    std::atomic<std::int64_t> cpuDeadline{kNever};
+    std::atomic<Platform::OS::ThreadCpuClock> cpuClock{0};
     std::atomic<AngelScript::asIScriptContext*> context{nullptr};
     std::atomic<bool> fired{false};
     // The watchdog's own: when it last aborted this call.
@@ -58,6 +67,22 @@ namespace
 {
 
 using Slot = CScriptCallTimer::Slot;
+
+// Whether the slot's CPU budget is spent, as seen at real time `now` past
+// its deadline; if not, the deadline moves to when it could first be (unless
+// the owner set a new one meanwhile).
+bool SlotBudgetSpent(Slot& slot, std::int64_t now, std::int64_t deadline)
+{
+    const std::int64_t used = Platform::OS::ReadThreadCpuNanoseconds(slot.cpuClock.load());
+    // A clock that cannot be read leaves the real-time deadline standing.
+    if (used < 0)
+        return true;
+    const std::int64_t left = slot.cpuDeadline.load() - used;
+    if (left <= 0)
+        return true;
+    slot.deadline.compare_exchange_strong(deadline, now + left);
+    return false;
+}
 
 // Slots come in blocks that are never freed while the watchdog runs, so its
 // scan needs no lock; a released slot is reused.
@@ -169,6 +194,8 @@ private:
         const std::int64_t due = fired ? slot.lastAbort + kAbortAgainNanoseconds : deadline;
         if (due > now)
             return due;
+        if (!fired && !SlotBudgetSpent(slot, now, deadline))
+            return slot.deadline.load();
         std::uint32_t running = kRunning;
         if (!slot.state.compare_exchange_strong(running, kAborting))
             return kNever;
@@ -236,12 +263,18 @@ void CScriptCallTimer::SetContext(AngelScript::asIScriptContext* context)
 
 void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
 {
-    m_slot->deadline.store(NowNanoseconds() + static_cast<std::int64_t>(milliseconds) * 1'000'000);
+    const std::int64_t limit = static_cast<std::int64_t>(milliseconds) * 1'000'000;
+    const Platform::OS::ThreadCpuClock clock = Platform::OS::GetCurrentThreadCpuClock();
+    m_slot->cpuClock.store(clock);
+    m_slot->cpuDeadline.store(Platform::OS::ReadThreadCpuNanoseconds(clock) + limit);
+    m_slot->deadline.store(NowNanoseconds() + limit);
 }
 
 bool CScriptCallTimer::HasExpired() const
 {
-    return NowNanoseconds() >= m_slot->deadline.load();
+    const std::int64_t now = NowNanoseconds();
+    const std::int64_t deadline = m_slot->deadline.load();
+    return now >= deadline && SlotBudgetSpent(*m_slot, now, deadline);
 }
 
 void CScriptCallTimer::Start()

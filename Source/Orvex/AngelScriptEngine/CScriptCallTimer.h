@@ -34,10 +34,13 @@ public:
     // between calls (not between Start and Stop).
     void SetContext(AngelScript::asIScriptContext* context);
 
-    // The deadline is `milliseconds` from now. It holds for every call
-    // started until the next SetDeadline, so consecutive calls can share it.
+    // The deadline comes once the calling thread has used `milliseconds` of
+    // CPU time from now: waiting for a processor on a busy machine does not
+    // count. It holds for every call started until the next SetDeadline, so
+    // consecutive calls can share it; they run on the thread that set it.
     void SetDeadline(std::int32_t milliseconds);
-    // Whether the deadline has passed.
+    // Whether the deadline has passed. Cheap until at least `milliseconds`
+    // of real time have passed; only then is the CPU clock read.
     bool HasExpired() const;
 
     // Brackets one call on the context: from Start until Stop, the watchdog

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,6 +21,24 @@ bool IsThreadOfThisProcess(std::uint32_t threadId)
         return false;
     // Signal 0 only checks that the thread exists in the given thread group.
     return syscall(SYS_tgkill, getpid(), static_cast<pid_t>(threadId), 0) == 0;
+}
+
+ThreadCpuClock GetCurrentThreadCpuClock()
+{
+    clockid_t clock = CLOCK_MONOTONIC;
+    // Should the clock be unavailable, real time stands in: it never runs
+    // slower than the thread's CPU time.
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+        clock = CLOCK_MONOTONIC;
+    return static_cast<ThreadCpuClock>(clock);
+}
+
+std::int64_t ReadThreadCpuNanoseconds(ThreadCpuClock clock)
+{
+    timespec time{};
+    if (clock_gettime(static_cast<clockid_t>(clock), &time) != 0)
+        return -1;
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
 } // namespace Platform::OS

@@ -14,4 +14,12 @@ std::uint32_t GetCurrentThreadId();
 // processes are never reported, so callers cannot reach beyond the process.
 bool IsThreadOfThisProcess(std::uint32_t threadId);
 
+// The calling thread's CPU-time clock, which any thread of the process can
+// read while the clock's thread lives. Taking it makes no system call.
+using ThreadCpuClock = std::int32_t;
+ThreadCpuClock GetCurrentThreadCpuClock();
+// The CPU time the clock's thread has used so far, in nanoseconds; -1 when
+// the clock cannot be read (its thread has ended). Never allocates.
+std::int64_t ReadThreadCpuNanoseconds(ThreadCpuClock clock);
+
 } // namespace Platform::OS

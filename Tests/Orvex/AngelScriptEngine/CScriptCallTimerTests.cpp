@@ -148,6 +148,51 @@ TEST(CScriptCallTimerTest, OnlyARunningCallIsAborted)
     EXPECT_TRUE(engine.Timer().Stop());
 }
 
+// The limit counts the calling thread's CPU time: a call that waits (as on a
+// busy machine, where its thread waits for a processor) past the limit in
+// real time is not stopped, as long as it has not used the time itself.
+TEST(CScriptCallTimerTest, TimeACallSpendsWaitingDoesNotCount)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptContext* context = engine.Context();
+    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
+    context->Suspend();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
+
+    engine.Timer().SetDeadline(50);
+    engine.Timer().Start();
+    // A suspended call's thread uses no CPU time while it sleeps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Another thread's overdue call makes the watchdog scan every timer;
+    // once it has aborted that one, it has looked at this call past its
+    // deadline in real time.
+    std::thread other([] {
+        CScriptCallTimer overdue;
+        overdue.SetDeadline(0);
+        bool fired = false;
+        while (!fired)
+        {
+            overdue.Start();
+            fired = overdue.Stop();
+        }
+    });
+    other.join();
+    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+    EXPECT_FALSE(engine.Timer().HasExpired());
+    EXPECT_FALSE(engine.Timer().Stop());
+
+    // Once the thread itself has used the time, the call is stopped.
+    engine.Timer().Start();
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+    while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
+    {
+    }
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
+    EXPECT_TRUE(engine.Timer().HasExpired());
+    EXPECT_TRUE(engine.Timer().Stop());
+}
+
 // More timers than one block of the watchdog's table: each aborts its own
 // context only.
 TEST(CScriptCallTimerTest, EachTimerAbortsItsOwnContext)

@@ -253,8 +253,9 @@ void CVSTPlug::resume()
     m_chunkText.Clear(true);
     Prepare(false);
     Orvex::Audio::DSP::IFilter* filter = m_internals->GetFilter();
-    setInitialDelay((filter != nullptr ? filter->GetLatency() : 0) + GetExtraLatency());
     m_internals->BeginBlock();
+    // Under the block lock, as every latency write (see ReportLatency).
+    setInitialDelay((filter != nullptr ? filter->GetLatency() : 0) + GetExtraLatency());
     SendOutputsToHost();
     m_internals->EndBlock(0);
     AudioEffectX::resume();
@@ -273,7 +274,8 @@ void CVSTPlug::OnOutputsChanged()
     if (filter == nullptr)
         return;
     m_tailSize = filter->GetTailSize();
-    // No block runs: the bypass manager takes the filter's latency with the
+    // Called by the idle refresh, which holds the block lock (see
+    // ReportLatency). No block runs: the bypass manager takes the filter's latency with the
     // next one.
     const VstInt32 latency = filter->GetLatency() + GetExtraLatency();
     if (latency != cEffect.initialDelay)

@@ -178,8 +178,9 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n, const C
     }
     if (const DSP::IFilter* filter = internals.GetFilter())
         m_tailSize = filter->GetTailSize();
-    internals.EndBlock(n);
+    // Inside the block: see ReportLatency.
     ReportLatency();
+    internals.EndBlock(n);
 }
 
 void CVSTPlug::SendGatheredEvents()
@@ -211,6 +212,9 @@ void CVSTPlug::SendOutputsToHost()
     }
 }
 
+// The effect record's latency is written only while the block lock is held
+// (here, by the idle refresh in OnOutputsChanged and by resume), so the
+// comparison and the write are one step and each change is announced once.
 void CVSTPlug::ReportLatency()
 {
     const VstInt32 latency = m_internals->GetBypassManager().GetLatency() + GetExtraLatency();

@@ -405,8 +405,10 @@ TEST_F(VST3ModuleTest, ASynthSoundsTheNoteFromItsOffset)
 
 TEST_F(VST3ModuleTest, ALatencyChangedInABlockRestartsTheHostOnItsMainThread)
 {
-    Export("Probe", kPlayerScripts + "/probe.cxx");
-    CTestHostModule module(Bundle("Probe"));
+    // Loading this script leaves the latency at 0, so a latency restart can
+    // only come from the change below, whenever the load ends.
+    Export("Latency", kPlayerScripts + "/latency.cxx");
+    CTestHostModule module(Bundle("Latency"));
     ASSERT_TRUE(module.IsLoaded());
     Steinberg::IPluginFactory* factory = module.getFactory();
     CTestHostInstance instance;
@@ -422,13 +424,13 @@ TEST_F(VST3ModuleTest, ALatencyChangedInABlockRestartsTheHostOnItsMainThread)
     } stopPoll{main};
     const Vst::ParamID latency = FindParam(*instance.controller, "Latency");
     CModuleBlock host;
+    // The script's tail shows once it runs.
     ASSERT_TRUE(UntilTheScriptRuns([&] {
         instance.processor->process(host.Block(64));
-        return main.Call([&] { return instance.processor->getLatencySamples(); }) == 64U;
+        return main.Call([&] { return instance.processor->getTailSamples(); }) == 4800U;
     }));
-    handler->Clear();
     host.changes.clearQueue();
-    EXPECT_EQ(4800U, main.Call([&] { return instance.processor->getTailSamples(); }));
+    EXPECT_EQ(0U, main.Call([&] { return instance.processor->getLatencySamples(); }));
     // 128 of 0 .. 1024.
     host.AddPoint(latency, 0, 0.125);
     ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(64)));
@@ -436,14 +438,16 @@ TEST_F(VST3ModuleTest, ALatencyChangedInABlockRestartsTheHostOnItsMainThread)
     ASSERT_EQ(Steinberg::kResultOk, instance.processor->process(host.Block(64)));
     EXPECT_EQ(128U, main.Call([&] { return instance.processor->getLatencySamples(); }));
     ASSERT_TRUE(handler->WaitForRestart(Vst::kLatencyChanged, std::chrono::seconds(10)));
-    int restarts = 0;
+    // The load may restart the host for other reasons (its parameter titles),
+    // early or late; the latency is announced once.
+    int latencyRestarts = 0;
     for (const auto& call : handler->Calls())
         if (call.name == "restart")
         {
-            ++restarts;
+            latencyRestarts += call.flags == Vst::kLatencyChanged ? 1 : 0;
             EXPECT_EQ(main.Id(), call.thread);
         }
-    EXPECT_EQ(1, restarts);
+    EXPECT_EQ(1, latencyRestarts);
     EXPECT_EQ(4800U, main.Call([&] { return instance.processor->getTailSamples(); }));
     HostTearDown(instance);
     handler->release();

@@ -70,4 +70,55 @@ TEST_F(VSTPlugTest, MainAudioAndTimerThreadsShareTheEffect)
     EXPECT_GE(host.Count(audioMasterBeginEdit), 1);
 }
 
+// Latency changes come from the ends of blocks and, once blocks pause, from
+// the idle refresh on the timer thread: both read and write the effect
+// record's latency, which the host is told of once per change.
+TEST_F(VSTPlugTest, BlocksAndTheIdleRefreshShareTheLatency)
+{
+    CVSTPlug& effect = Make();
+    filter->latencySteps = true;
+    Start(128);
+    std::atomic<int> ticks{0};
+    std::atomic<bool> audioDone{false};
+    std::thread audio([&] {
+        CHostBuffers buffers(2, 128);
+        for (int block = 1; block <= 96; ++block)
+        {
+            Process(buffers, 128);
+            // A pause after each change, long enough (in idle ticks) for
+            // the idle refresh to run.
+            if (block % 8 == 0)
+            {
+                const int until = ticks.load() + 40;
+                while (ticks.load() < until)
+                    std::this_thread::yield();
+            }
+        }
+        audioDone = true;
+    });
+    std::thread idle([&] {
+        while (!audioDone.load())
+        {
+            effect.OnIdleTimer();
+            timers.TickAll();
+            ++ticks;
+            std::this_thread::yield();
+        }
+    });
+    audio.join();
+    idle.join();
+    // 96 blocks end on a latency of 0, which the idle refresh takes up if
+    // the last block did not; the change is announced on this thread with
+    // its next call.
+    for (int tick = 0; tick < 40; ++tick)
+        timers.TickAll();
+    effect.OnIdleTimer();
+    Dispatch(effGetProgram);
+    EXPECT_EQ(0, effect.getAeffect()->initialDelay);
+    const std::size_t announced = host.Calls(audioMasterIOChanged).size();
+    EXPECT_GE(announced, 1u);
+    // 12 changes at most, one announcement each.
+    EXPECT_LE(announced, 12u);
+}
+
 } // namespace

@@ -105,11 +105,17 @@ protected:
         std::unique_ptr<Orvex::Audio::DSP::CFilterProductInfo> product;
         // The tempo of the last block's transport; -1 without one.
         double lastTempo = -1.0;
+        // When set, the latency turns between 0 and 64 every eighth block,
+        // changed inside the block as a script changes it.
+        bool latencySteps = false;
+        std::int32_t blocks = 0;
 
     protected:
         void DoProcess(const Orvex::Audio::DSP::FilterProcessData& data) override
         {
             lastTempo = data.transport != nullptr ? data.transport->GetTempo() : -1.0;
+            if (latencySteps)
+                latency = ++blocks / 8 % 2 * 64;
             CPluginTestFilter::DoProcess(data);
         }
 
