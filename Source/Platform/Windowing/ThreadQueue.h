@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace Platform::Windowing
 {
 
@@ -107,9 +110,47 @@ inline constexpr MessageId kRawInputMarker = 0x00010000;
 
 struct ThreadQueue
 {
+    ThreadQueue() = default;
+    ThreadQueue(const ThreadQueue&) = delete;
+    ThreadQueue& operator=(const ThreadQueue&) = delete;
+    ~ThreadQueue()
+    {
+        if (wakeDescriptor >= 0)
+        {
+            ::close(wakeDescriptor);
+        }
+    }
+
+    // Wakes the owner: its wait in GetNext, and a host's run loop polling the
+    // wake-up descriptor.
+    void Notify()
+    {
+        wake.notify_all();
+        if (wakeDescriptor >= 0)
+        {
+            // A full counter is readable already: nothing is lost.
+            static_cast<void>(::eventfd_write(wakeDescriptor, 1));
+        }
+    }
+
+    // The owner is taking what is pending: the descriptor reads empty until
+    // the next notice.
+    void ClearWakeDescriptor() const
+    {
+        if (wakeDescriptor >= 0)
+        {
+            eventfd_t count = 0;
+            static_cast<void>(::eventfd_read(wakeDescriptor, &count));
+        }
+    }
+
+    bool HasPending() const { return !posted.empty() || !sends.empty() || !input.empty() || !paints.empty(); }
+
     // Only the owning thread waits on it, for posts, sends addressed to it
     // and the end of its own outgoing sends.
     std::condition_variable wake;
+    // Non-blocking eventfd made on request; -1 until then.
+    int wakeDescriptor = -1;
     std::deque<Message> posted;
     std::deque<std::shared_ptr<PendingSend>> sends;
     std::vector<QueueTimer> timers;

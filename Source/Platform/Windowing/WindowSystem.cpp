@@ -472,7 +472,7 @@ bool WindowSystem::Post(WindowHandle window, MessageId id, WParam wParam, LParam
         return false;
     }
     record->queue->posted.push_back(Message{window, id, wParam, lParam});
-    record->queue->wake.notify_all();
+    record->queue->Notify();
     return true;
 }
 
@@ -485,7 +485,7 @@ bool WindowSystem::PostToThread(std::thread::id thread, MessageId id, WParam wPa
         return false;
     }
     found->second->posted.push_back(Message{WindowHandle(), id, wParam, lParam});
-    found->second->wake.notify_all();
+    found->second->Notify();
     return true;
 }
 
@@ -531,7 +531,7 @@ LResult WindowSystem::Send(WindowHandle window, MessageId id, WParam wParam, LPa
     send->message = Message{window, id, wParam, lParam};
     send->sender = self;
     record->queue->sends.push_back(send);
-    record->queue->wake.notify_all();
+    record->queue->Notify();
     while (!send->finished)
     {
         // Serving sends addressed to this thread while waiting is what keeps
@@ -588,7 +588,7 @@ void WindowSystem::FinishSendLocked(PendingSend& send, LResult result, bool deli
     send.result = result;
     send.delivered = delivered;
     send.finished = true;
-    send.sender->wake.notify_all();
+    send.sender->Notify();
 }
 
 // ---- The caller's queue ----
@@ -597,6 +597,7 @@ bool WindowSystem::GetNext(Message& message)
 {
     Lock lock(m_mutex);
     const QueuePtr queue = QueueOfCallerLocked();
+    queue->ClearWakeDescriptor();
     for (;;)
     {
         while (HandleOneSendLocked(lock, queue) || CookPointerInput(lock, queue))
@@ -627,6 +628,7 @@ bool WindowSystem::Peek(Message& message, PeekMode mode)
 {
     Lock lock(m_mutex);
     const QueuePtr queue = QueueOfCallerLocked();
+    queue->ClearWakeDescriptor();
     while (HandleOneSendLocked(lock, queue) || CookPointerInput(lock, queue))
     {
     }
@@ -730,6 +732,22 @@ bool WindowSystem::NextDueTime(std::chrono::steady_clock::time_point& due) const
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_queues.find(std::this_thread::get_id());
     return found != m_queues.end() && EarliestDueLocked(*found->second, due);
+}
+
+int WindowSystem::WakeDescriptor()
+{
+    Lock lock(m_mutex);
+    const QueuePtr queue = QueueOfCallerLocked();
+    if (queue->wakeDescriptor < 0)
+    {
+        queue->wakeDescriptor = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (queue->wakeDescriptor >= 0 && queue->HasPending())
+        {
+            // What came before the descriptor was made wakes the loop too.
+            queue->Notify();
+        }
+    }
+    return queue->wakeDescriptor;
 }
 
 // ---- Timers ----

@@ -351,6 +351,13 @@ public:
     // Caller's queue. When its earliest timer (or hover) falls due; false
     // when it has none. For a host's run loop that drives this thread.
     bool NextDueTime(std::chrono::steady_clock::time_point& due) const;
+    // Caller's queue. A descriptor a host's run loop can poll in place of
+    // GetNext: readable while posted or sent messages, input (X events the
+    // back end's reader brought in) or paints wait, until the thread takes
+    // them with Peek or GetNext. Timers are not signalled: wait until
+    // NextDueTime. Owned by the queue (closed with it, never by the caller);
+    // -1 when none could be made.
+    int WakeDescriptor();
 
 private:
     WindowSystem();

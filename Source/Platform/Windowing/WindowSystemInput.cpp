@@ -155,7 +155,7 @@ bool WindowSystem::QueueInputLocked(WindowHandle target, RawInput&& input)
     // (it is routed again when taken), and the markers stay paired with the
     // input in order.
     queue.posted.push_back(Message{WindowHandle(), kRawInputMarker, 0, 0});
-    queue.wake.notify_all();
+    queue.Notify();
     return true;
 }
 
@@ -648,13 +648,13 @@ bool WindowSystem::TrackMouseEvent(WindowHandle window, unsigned flags, unsigned
         tracking.hoverPoint = Point{m_cursorPos.x - origin.x, m_cursorPos.y - origin.y};
         tracking.hoverDue = std::chrono::steady_clock::now() + tracking.hoverTime;
         tracking.hoverArmed = true;
-        queue.wake.notify_all();
+        queue.Notify();
     }
     if ((asked & TME_LEAVE) != 0 && !over)
     {
         queue.posted.push_back(Message{window, WM_MOUSELEAVE, 0, 0});
         tracking = MouseTracking{};
-        queue.wake.notify_all();
+        queue.Notify();
     }
     return true;
 }

@@ -28,7 +28,7 @@ void WindowSystem::InvalidateLocked(WindowHandle window, WindowRecord& record, c
         record.paintListed = true;
         record.queue->paints.push_back(window);
     }
-    record.queue->wake.notify_all();
+    record.queue->Notify();
 }
 
 bool WindowSystem::InvalidateRect(WindowHandle window, const Rect* rect, bool erase)

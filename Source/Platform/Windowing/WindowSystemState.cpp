@@ -157,7 +157,7 @@ LResult WindowSystem::SendOwnUnlocked(Lock& lock, WindowHandle window, MessageId
     {
         // Another thread's window hears of it in its own time.
         record->queue->posted.push_back(Message{window, id, wParam, lParam});
-        record->queue->wake.notify_all();
+        record->queue->Notify();
         return 0;
     }
     const WindowProcedure procedure = record->procedure;

@@ -11,7 +11,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <poll.h>
 
 // The window layer's input, focus, capture, close and paint order on the X11
 // back end, with real X input (XTest) on the Xvfb display: the same outcomes
@@ -328,6 +333,72 @@ TEST_F(X11WindowLayerTest, ATranslatedKeyGivesKeyDownCharAndKeyUp)
     EXPECT_EQ(keys[1].id, static_cast<MessageId>(WM_CHAR));
     EXPECT_EQ(keys[1].wParam, WParam{'a'});
     EXPECT_EQ(keys[2].id, static_cast<MessageId>(WM_KEYUP));
+}
+
+// A host's run loop drives the thread: it polls the wake-up descriptor, until
+// the next due timer at most, and takes what is there with Peek; GetNext is
+// never called. A wait that runs out with nothing due means a missed wake-up.
+TEST_F(X11WindowLayerTest, AHostRunLoopPollingTheWakeDescriptorGetsEventsPostsAndTimers)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{700, 100, 800, 200});
+    const int descriptor = m_system.WakeDescriptor();
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(m_system.WakeDescriptor(), descriptor) << "one descriptor per thread";
+
+    const auto hostLoopUntil = [&](const std::function<bool()>& done) {
+        Message message;
+        for (;;)
+        {
+            while (m_system.Peek(message, PeekMode::Remove))
+            {
+                m_system.TranslateMessage(message);
+                m_system.Dispatch(message);
+            }
+            if (done())
+            {
+                return true;
+            }
+            int timeoutMs = 10000;
+            std::chrono::steady_clock::time_point due;
+            const bool timerPending = m_system.NextDueTime(due);
+            if (timerPending)
+            {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+                timeoutMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 0, timeoutMs));
+            }
+            pollfd entry{descriptor, POLLIN, 0};
+            if (::poll(&entry, 1, timeoutMs) == 0 && !timerPending)
+            {
+                ADD_FAILURE() << "the wake-up descriptor stayed quiet";
+                return false;
+            }
+        }
+    };
+
+    // A post from another thread.
+    std::thread([&] { m_system.Post(window, WM_APP + 7, 0, 0); }).join();
+    pollfd entry{descriptor, POLLIN, 0};
+    EXPECT_EQ(::poll(&entry, 1, 10000), 1);
+    ASSERT_TRUE(hostLoopUntil([&] { return probe.Count(WM_APP + 7) == 1; }));
+
+    // X events the reader brought in.
+    m_system.SetFocus(window);
+    Key(XK_a, true);
+    Key(XK_a, false);
+    ASSERT_TRUE(hostLoopUntil([&] { return probe.Count(WM_KEYUP) == 1; }));
+    EXPECT_EQ(probe.Count(WM_CHAR), 1u);
+
+    // A timer: due within its period, delivered once the loop waited that long.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_system.StartTimer(window, 11, std::chrono::milliseconds(50)));
+    std::chrono::steady_clock::time_point due;
+    ASSERT_TRUE(m_system.NextDueTime(due));
+    EXPECT_LE(due, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+    ASSERT_TRUE(hostLoopUntil([&] { return probe.Count(WM_TIMER) >= 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now(), started + std::chrono::milliseconds(50));
+    m_system.StopTimer(window, 11);
 }
 
 TEST_F(X11WindowLayerTest, WindowManagerCloseEndsTheWindow)
