@@ -1,0 +1,154 @@
+// Debian's comp-delay-mono editor (lsp-plugins-vst) opened through the editor
+// adapter in an X11 window of our window layer, on an Xvfb display.
+#include "Orvex/Audio/VSTHost/CVSTEditorAdapter.h"
+#include "Orvex/Audio/VSTHost/CVSTPluginAdapter.h"
+#include "Orvex/Core/ICommand.h"
+#include "Platform/OS/PluginModule.h"
+
+#include "Support/X11HostWindow.h"
+#include "Support/XvfbServer.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace OrvexTest
+{
+namespace
+{
+
+using namespace Orvex::Audio::VSTHost;
+
+const bool g_editorX11Installed = HalvaneTests::InstallX11WindowBackend();
+
+const char* const kXvfbCompDelayMono = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
+
+// Every size the editor announces, in order.
+class CEditorSizeRecorder : public Orvex::Core::ICommand
+{
+public:
+    explicit CEditorSizeRecorder(const CVSTEditorAdapter& editor) : m_editor(editor) {}
+    void Execute() override { sizes.push_back(m_editor.GetSize()); }
+    std::vector<Orvex::Core::C2DSize> sizes;
+
+private:
+    const CVSTEditorAdapter& m_editor;
+};
+
+class DebianVST2EditorXvfbTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_editorX11Installed);
+        if (!std::filesystem::exists(kXvfbCompDelayMono))
+            GTEST_SKIP() << "lsp-plugins-vst is not installed (scripts/install-deps.sh installs it)";
+        // The package's shared core stays loaded for the process's life, so
+        // the leak check still knows whose allocations it sees at exit.
+        static const bool kept = [] {
+            bool any = false;
+            for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/vst/lsp-plugins"))
+            {
+                if (entry.path().filename().string().rfind("lsp-plugins-vst2-", 0) == 0)
+                    any = dlopen(entry.path().c_str(), RTLD_LAZY | RTLD_NODELETE) != nullptr || any;
+            }
+            return any;
+        }();
+        ASSERT_TRUE(kept);
+        m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
+        ASSERT_NE(m_client, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_client != nullptr)
+            XCloseDisplay(m_client);
+    }
+
+    // The X windows directly inside `xid`, as the server sees them now.
+    std::vector<::Window> ChildrenOf(unsigned long xid)
+    {
+        XSync(m_client, False);
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> found;
+        if (XQueryTree(m_client, xid, &root, &parent, &children, &count) != 0)
+            found.assign(children, children + count);
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    // Drives the editor and our queue until `done` holds; the bound only
+    // ends a run whose event never comes.
+    static bool IdleUntil(CVSTEditorAdapter& editor, const std::function<bool()>& done)
+    {
+        Platform::Windowing::WindowSystem& windows = Platform::Windowing::WindowSystem::Instance();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            editor.Idle();
+            Platform::Windowing::Message message;
+            while (windows.Peek(message, Platform::Windowing::PeekMode::Remove))
+                windows.Dispatch(message);
+        }
+        return true;
+    }
+
+    Display* m_client = nullptr;
+};
+
+TEST_F(DebianVST2EditorXvfbTest, CompDelayMonoEditorSizesItselfOnceAndLeavesOurWindowOnClose)
+{
+    HalvaneTests::CX11HostWindow host("DebianVST2EditorXvfbHost", 100, 100);
+    ASSERT_TRUE(host.Handle());
+    const unsigned long hostXid = host.NativeWindow();
+    ASSERT_NE(hostXid, 0UL);
+    ASSERT_TRUE(ChildrenOf(hostXid).empty());
+
+    std::unique_ptr<CVSTPluginAdapter> adapter(CreateVSTPluginAdapter(kXvfbCompDelayMono, 0));
+    ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+    CVSTEditorAdapter* editor = adapter->GetEditorAdapter();
+    ASSERT_NE(editor, nullptr);
+    CEditorSizeRecorder sized(*editor);
+    editor->GetSizeChangedEvent().Connect(sized);
+
+    ASSERT_TRUE(adapter->GetEditor()->Open(hostXid, 0, 0));
+    const Orvex::Core::C2DSize ownSize(812, 210);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return !editor->IsPolling() && !ChildrenOf(hostXid).empty(); }))
+        << "the editor neither sized itself nor put its window into ours";
+    EXPECT_FALSE(editor->IsPolling());
+    EXPECT_EQ(editor->GetSize(), ownSize);
+    // More idle calls read no rectangle: the size stays as the editor set it.
+    for (int i = 0; i < 10; ++i)
+        editor->Idle();
+    EXPECT_EQ(editor->GetSize(), ownSize);
+    EXPECT_EQ(std::count(sized.sizes.begin(), sized.sizes.end(), ownSize), 1);
+    const std::vector<::Window> children = ChildrenOf(hostXid);
+    ASSERT_EQ(children.size(), 1U);
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(m_client, children.front(), &attributes), 0);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+
+    adapter->GetEditor()->Close();
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return ChildrenOf(hostXid).empty(); }))
+        << "the editor's window is still inside ours after Close";
+    EXPECT_EQ(editor->GetSize(), Orvex::Core::C2DSize(0, 0));
+    ASSERT_FALSE(sized.sizes.empty());
+    EXPECT_EQ(sized.sizes.back(), Orvex::Core::C2DSize(0, 0));
+    editor->GetSizeChangedEvent().DisconnectAll(&sized);
+}
+
+} // namespace
+} // namespace OrvexTest
