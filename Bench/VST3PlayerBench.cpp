@@ -4,14 +4,12 @@
 // at 48 kHz, 64 and 512 samples, with its ProcessData made once.
 // "overhead/budget" is the component's extra time per block as a fraction of
 // the 64-sample budget (1.333 ms); it stays below 0.01.
-#include "AudioBenchRatio.h"
+#include "PlayerBenchBaseline.h"
 #include "Common/OrvexExt/VST3Plugin/CVST3Plug.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
-#include "Orvex/Audio/Support/OfflinePluginDriver.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,36 +17,16 @@ namespace
 {
 
 namespace Vst = Steinberg::Vst;
+using HalvaneBench::PlayerBenchSignal;
 using OrvexExt::VST3Plugin::CVST3Plug;
-using OrvexTest::Audio::COfflinePluginDriver;
-using OrvexTest::Audio::COfflinePluginHome;
-using OrvexTest::Audio::CPluginTestFilter;
-
-COfflinePluginHome& Vst3Home()
-{
-    static COfflinePluginHome home;
-    return home;
-}
-
-// No parameters, strings or outputs: the block's own cost.
-CPluginTestFilter::Shape EmptyVst3Shape()
-{
-    CPluginTestFilter::Shape shape;
-    shape.params = 0;
-    shape.strings = 0;
-    shape.outputParams = 0;
-    shape.privateOutputs = 0;
-    shape.outputStrings = 0;
-    return shape;
-}
 
 void BM_Vst3PlayerBlock(benchmark::State& state)
 {
     const auto samples = static_cast<std::int32_t>(state.range(0));
     OrvexTest::CManualTimerProvider timers;
     Orvex::Audio::Plugin::PluginDefinition definition;
-    definition.filter = new CPluginTestFilter(EmptyVst3Shape());
-    auto* plug = new CVST3Plug(definition, *Vst3Home().settings, &timers);
+    definition.filter = new OrvexTest::Audio::CPluginTestFilter(HalvaneBench::EmptyPlayerShape());
+    auto* plug = new CVST3Plug(definition, *HalvaneBench::PlayerBenchHome().settings, &timers);
     plug->initialize(nullptr);
     plug->activateBus(Vst::kAudio, Vst::kInput, 0, 1);
     plug->activateBus(Vst::kAudio, Vst::kOutput, 0, 1);
@@ -57,53 +35,37 @@ void BM_Vst3PlayerBlock(benchmark::State& state)
     plug->setActive(1);
     plug->setProcessing(1);
 
-    COfflinePluginDriver::Options options;
-    options.shape = EmptyVst3Shape();
-    COfflinePluginDriver driver(*Vst3Home().settings, options);
-    driver.Setup(48000.0, samples);
-    driver.Block(samples);
-
-    std::vector<std::vector<float>> in(2, std::vector<float>(static_cast<std::size_t>(samples)));
-    std::vector<std::vector<float>> out = in;
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    Vst::AudioBusBuffers inputBus{};
-    inputBus.numChannels = 2;
-    inputBus.channelBuffers32 = inputs;
-    Vst::AudioBusBuffers outputBus{};
-    outputBus.numChannels = 2;
-    outputBus.channelBuffers32 = outputs;
-    Vst::ProcessData data{};
-    data.symbolicSampleSize = Vst::kSample32;
-    data.numSamples = samples;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inputBus;
-    data.outputs = &outputBus;
-    // The driver's signal; refilled before every block, so nothing decays.
-    const auto refill = [&] {
-        for (int c = 0; c < 2; ++c)
-            for (std::int32_t k = 0; k < samples; ++k)
-                in[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] =
-                    0.25F * static_cast<float>(std::sin(0.01 * (k + 1) * (c + 1)));
-    };
-    HalvaneBench::MeasureAgainstBaseline(
-        state,
-        [&] {
-            refill();
-            plug->process(data);
-            benchmark::DoNotOptimize(out[0].data());
-        },
-        [&] {
-            refill();
-            driver.Block(samples);
-            benchmark::DoNotOptimize(out[0].data());
-        });
-    const double ratio = state.counters["ratio"];
-    const double plugNs = state.counters["ns/call"];
-    const double baselineNs = ratio > 0.0 ? plugNs / ratio : plugNs;
-    state.counters["overhead/budget"] = (plugNs - baselineNs) / (64.0 / 48000.0 * 1e9);
-    driver.Shutdown();
+    {
+        HalvaneBench::CPlayerBlockBaseline baseline(samples);
+        std::vector<std::vector<float>> in(2, std::vector<float>(static_cast<std::size_t>(samples)));
+        std::vector<std::vector<float>> out = in;
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        Vst::AudioBusBuffers inputBus{};
+        inputBus.numChannels = 2;
+        inputBus.channelBuffers32 = inputs;
+        Vst::AudioBusBuffers outputBus{};
+        outputBus.numChannels = 2;
+        outputBus.channelBuffers32 = outputs;
+        Vst::ProcessData data{};
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = samples;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+        baseline.Measure(
+            state,
+            [&] {
+                for (int c = 0; c < 2; ++c)
+                    for (std::int32_t k = 0; k < samples; ++k)
+                        in[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = PlayerBenchSignal(c, k);
+            },
+            [&] {
+                plug->process(data);
+                benchmark::DoNotOptimize(out[0].data());
+            });
+    }
     plug->release();
 }
 
