@@ -10,26 +10,19 @@
 #include "Orvex/Audio/IO/IAudioSubSystem.h"
 #include "Orvex/Audio/IOPortAudioImpl/CAudioSystem.h"
 
+#include "Support/JackDummyServer.h"
+
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -91,20 +84,10 @@ public:
     std::condition_variable changed;
 };
 
-// The probe's failed connections while the server starts are expected.
-void QuietJack(const char*) {}
-
 class JackServerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static int serial = 0;
-        m_serverName = "halvane_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
-        ASSERT_EQ(setenv("JACK_DEFAULT_SERVER", m_serverName.c_str(), 1), 0);
-        ASSERT_EQ(setenv("JACK_NO_START_SERVER", "1", 1), 0);
-        StartServer();
-    }
+    void SetUp() override { ASSERT_TRUE(m_jack.Start("halvane_test_", 48000)); }
 
     void TearDown() override
     {
@@ -113,64 +96,7 @@ protected:
             EXPECT_TRUE(m_system->Terminate());
         }
         m_system.reset();
-        StopServer();
-    }
-
-    void StartServer()
-    {
-        const char* arguments[] = {"jackd", "-r", "-d", "dummy", "-r", "48000", "-p", "256", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The server's chatter (and its xrun reports) would drown the test output.
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned =
-            posix_spawnp(&m_server, "jackd", &actions, nullptr, const_cast<char* const*>(arguments), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0) << "jackd could not be started: " << std::strerror(spawned);
-
-        // Ready once a client can connect; a server that exits fails at once.
-        const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            int status = 0;
-            if (waitpid(m_server, &status, WNOHANG) == m_server)
-            {
-                m_server = 0;
-                FAIL() << "jackd exited while starting (status " << status << ")";
-            }
-            jack_set_error_function(&QuietJack);
-            jack_set_info_function(&QuietJack);
-            jack_status_t openStatus{};
-            m_probe = jack_client_open("halvane_probe", JackNoStartServer, &openStatus);
-            if (m_probe != nullptr)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        FAIL() << "jackd did not accept clients within the wait";
-    }
-
-    void StopServer()
-    {
-        if (m_probe != nullptr)
-            jack_client_close(m_probe);
-        m_probe = nullptr;
-        if (m_server <= 0)
-            return;
-        kill(m_server, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
-        int status = 0;
-        while (waitpid(m_server, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(m_server, SIGKILL);
-                waitpid(m_server, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        m_server = 0;
+        m_jack.Stop();
     }
 
     // The JACK driver type's device with two inputs and two outputs.
@@ -195,9 +121,7 @@ protected:
         return nullptr;
     }
 
-    std::string m_serverName;
-    pid_t m_server = 0;
-    jack_client_t* m_probe = nullptr;
+    HalvaneTests::CJackDummyServer m_jack;
     std::unique_ptr<CAudioSystem> m_system;
 };
 
@@ -214,7 +138,7 @@ TEST_F(JackServerTest, SessionRunsInChunksOfTheBlockSizeOnTheJackClock)
     // PortAudio's JACK client carries the program's name.
     const std::string pattern = std::string("^") + m_system->GetClientName() + ":";
     EXPECT_STREQ(m_system->GetClientName(), "orvex_audioio_jack_tests");
-    const char** ports = jack_get_ports(m_probe, pattern.c_str(), nullptr, 0);
+    const char** ports = jack_get_ports(m_jack.Probe(), pattern.c_str(), nullptr, 0);
     ASSERT_NE(ports, nullptr) << "no port of a client named " << m_system->GetClientName();
     int portCount = 0;
     while (ports[portCount] != nullptr)
