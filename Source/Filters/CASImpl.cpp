@@ -52,7 +52,7 @@ float FlushToOutput(double value)
 #define HALVANE_THREAD_SANITIZER 1
 #endif
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && defined(__linux__) && \
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && defined(__linux__) &&                          \
     !defined(HALVANE_THREAD_SANITIZER)
 #define HALVANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -614,7 +614,9 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
     for (std::int32_t channel = 0; channel < arrays; ++channel)
     {
         auto* samples = static_cast<CScriptArray*>(m_blockData.samples->At(static_cast<AngelScript::asUINT>(channel)));
-        samples->Resize(frames);
+        // Resizing to the same length still checks the size limit each time.
+        if (samples->GetSize() != frames)
+            samples->Resize(frames);
         if (channel >= inputs)
             continue;
         const Orvex::Audio::DSP::IAudioStream* stream = data.inputs->GetAt(channel);

@@ -451,6 +451,37 @@ TEST_F(CASImplTest, ProcessSampleStaysWithinItsFrame)
     EXPECT_EQ(out->GetStream(1).GetSamples()[0], 0.0f);
 }
 
+// Every block's channel arrays hold exactly its samples, whatever length
+// the block before had or the script gave them.
+TEST_F(CASImplTest, ChannelArraysTakeEachBlocksLength)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> outputParameters = {0};"
+                                      "void processBlock(BlockData& data) {"
+                                      "  bool exact = true;"
+                                      "  for (uint c = 0; c < data.samples.length(); ++c) {"
+                                      "    exact = exact && data.samples[c].length() == data.samplesToProcess;"
+                                      "    for (uint i = 0; i < data.samplesToProcess; ++i)"
+                                      "      data.samples[c][i] = data.samples[c][i] + 1;"
+                                      "    data.samples[c].resize(data.samplesToProcess + 3); }"
+                                      "  outputParameters[0] = exact ? 1 : 0; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    for (const int frames : {kFrames, 5, 5, kFrames, 0, 1})
+    {
+        auto in = MakeStreams(kChannels, kFrames, [](int c, int k) { return 0.25f * static_cast<float>(k + c); });
+        auto out = MakeZeroStreams(kChannels, kFrames);
+        ASSERT_TRUE(impl.processBlock(MakeBlock(in.get(), out.get(), frames))) << Messages();
+        double exact = 0.0;
+        ASSERT_TRUE(impl.GetOutputParameter(0, exact));
+        EXPECT_EQ(exact, 1.0) << frames;
+        for (int c = 0; c < kChannels; ++c)
+            for (int k = 0; k < frames; ++k)
+                EXPECT_EQ(out->GetStream(c).GetSamples()[k], 0.25f * static_cast<float>(k + c) + 1.0f) << frames;
+    }
+}
+
 // A throwing block reports failure and leaves the outputs alone.
 TEST_F(CASImplTest, AThrowingBlockFails)
 {

@@ -184,8 +184,9 @@ int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* conte
                             void* argument)
 {
     // A script running on this context that calls back into the wrapper
-    // nests: its state is kept and it resumes after the inner run.
-    const bool nested = asGetActiveContext() == context;
+    // nests: its state is kept and it resumes after the inner run. The
+    // thread-local look-up is made only for a context that is running.
+    const bool nested = context->GetState() == asEXECUTION_ACTIVE && asGetActiveContext() == context;
     if (nested && context->PushState() < 0)
         return -1;
     // Preparing the function the context ran last only resets its stack.

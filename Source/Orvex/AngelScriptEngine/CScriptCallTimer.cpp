@@ -26,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kNever = INT64_MAX;
 // How often the watchdog aborts again a call that goes on past its deadline.
 constexpr std::int64_t kAbortAgainNanoseconds = 10'000'000;
+// How long a thread's CPU clock reading stands in for a fresh one.
+constexpr std::int64_t kCpuReadingLifetimeNanoseconds = 10'000'000;
 
 std::int64_t NowNanoseconds()
 {
@@ -264,10 +266,21 @@ void CScriptCallTimer::SetContext(AngelScript::asIScriptContext* context)
 void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
 {
     const std::int64_t limit = static_cast<std::int64_t>(milliseconds) * 1'000'000;
+    const std::int64_t now = NowNanoseconds();
     const Platform::OS::ThreadCpuClock clock = Platform::OS::GetCurrentThreadCpuClock();
+    if (static_cast<std::int64_t>(clock) != m_cpuReadingClock ||
+        now - m_cpuReadingTime >= kCpuReadingLifetimeNanoseconds)
+    {
+        m_cpuReading = Platform::OS::ReadThreadCpuNanoseconds(clock);
+        m_cpuReadingTime = now;
+        m_cpuReadingClock = static_cast<std::int64_t>(clock);
+    }
+    // Since the reading the thread has used at most the real time that
+    // passed: counting all of it never moves the deadline earlier.
+    const std::int64_t cpuNow = m_cpuReading < 0 ? m_cpuReading : m_cpuReading + (now - m_cpuReadingTime);
     m_slot->cpuClock.store(clock);
-    m_slot->cpuDeadline.store(Platform::OS::ReadThreadCpuNanoseconds(clock) + limit);
-    m_slot->deadline.store(NowNanoseconds() + limit);
+    m_slot->cpuDeadline.store(cpuNow + limit);
+    m_slot->deadline.store(now + limit);
 }
 
 bool CScriptCallTimer::HasExpired() const

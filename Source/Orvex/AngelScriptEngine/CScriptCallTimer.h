@@ -38,6 +38,9 @@ public:
     // CPU time from now: waiting for a processor on a busy machine does not
     // count. It holds for every call started until the next SetDeadline, so
     // consecutive calls can share it; they run on the thread that set it.
+    // The CPU clock is read again only when the thread's last reading is
+    // older than a few milliseconds; the deadline then comes later by at
+    // most that age, never earlier.
     void SetDeadline(std::int32_t milliseconds);
     // Whether the deadline has passed. Cheap until at least `milliseconds`
     // of real time have passed; only then is the CPU clock read.
@@ -58,6 +61,11 @@ public:
 
 private:
     Slot* m_slot;
+    // The last reading of a thread's CPU clock, owned by the calling thread:
+    // reading that clock is a system call, too dear for every audio block.
+    std::int64_t m_cpuReading = 0;
+    std::int64_t m_cpuReadingTime = 0;
+    std::int64_t m_cpuReadingClock = -1;
 };
 
 } // namespace Orvex::AngelScriptEngine

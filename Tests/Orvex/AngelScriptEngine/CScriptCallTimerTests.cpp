@@ -2,6 +2,7 @@
 
 #include "Orvex/AngelScriptEngine/CASEngine.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Platform/OS/ThreadId.h"
 #include "Support/ScopedAllocationCounter.h"
 #include "Support/TestSync.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -113,6 +115,30 @@ TEST(CScriptCallTimerTest, CallsSharingADeadlineAreStoppedOnceItHasPassed)
     EXPECT_GT(finished, 0);
     // Past the shared deadline a call is aborted at its first loop turn.
     EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+    EXPECT_TRUE(engine.Fired());
+}
+
+std::int64_t CallTimerTestThreadCpu()
+{
+    return Platform::OS::ReadThreadCpuNanoseconds(Platform::OS::GetCurrentThreadCpuClock());
+}
+
+// A deadline set soon after another reuses that call's reading of the CPU
+// clock: the CPU time the thread used in between still never cuts the new
+// call's limit short.
+TEST(CScriptCallTimerTest, ADeadlineFromAnEarlierReadingIsNeverEarly)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    engine.Timer().SetDeadline(5000);
+    const std::int64_t busyUntil = CallTimerTestThreadCpu() + 3'000'000;
+    while (CallTimerTestThreadCpu() < busyUntil)
+    {
+    }
+    engine.Timer().SetDeadline(50);
+    const std::int64_t start = CallTimerTestThreadCpu();
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+    EXPECT_GE(CallTimerTestThreadCpu() - start, 50'000'000);
     EXPECT_TRUE(engine.Fired());
 }
 

@@ -677,6 +677,53 @@ TEST(asCJITCompilerTests, EndlessLoopStopsAtItsSuspendThroughALineCallback)
     context->ClearLineCallback();
 }
 
+void RecordLineForJITTest(asIScriptContext* context, std::vector<int>* lines)
+{
+    if (lines->size() < lines->capacity())
+    {
+        int column = 0;
+        const int line = context->GetLineNumber(0, &column);
+        lines->push_back(line * 1000 + column);
+    }
+}
+
+// A line callback sees every line and column the VM reports for the same
+// byte code (the JIT's entry instructions keep SUSPENDs the VM alone would
+// merge), in the same order.
+TEST(asCJITCompilerTests, LineCallbacksSeeTheVirtualMachinesPositions)
+{
+    const char* script = "int total; double level;\n"
+                         "void run() {\n"
+                         "  for (int i = 0; i < 40; ++i) {\n"
+                         "    total += i; level = level * 0.5 + i;\n"
+                         "    if ((i & 3) == 0)\n"
+                         "      total ^= 5;\n"
+                         "    for (int k = 0; k < 3; ++k) { level += k; total -= k; }\n"
+                         "  }\n"
+                         "}\n";
+    std::vector<int> linesOf[2];
+    int totals[2] = {};
+    for (const bool useJIT : {false, true})
+    {
+        JITTestEngine engine(useJIT);
+        engine.Engine()->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
+        engine.Engine()->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 0);
+        ASSERT_TRUE(engine.Build(script));
+        std::vector<int>& lines = linesOf[useJIT ? 1 : 0];
+        lines.reserve(4096);
+        asIScriptContext* context = engine.Context();
+        ASSERT_GE(context->Prepare(engine.Module()->GetFunctionByDecl("void run()")), 0);
+        context->SetLineCallback(asFUNCTION(RecordLineForJITTest), &lines, asCALL_CDECL);
+        EXPECT_EQ(asEXECUTION_FINISHED, context->Execute());
+        context->ClearLineCallback();
+        totals[useJIT ? 1 : 0] = *static_cast<int*>(engine.Module()->GetAddressOfGlobalVar(0));
+    }
+    EXPECT_GT(linesOf[0].size(), 100u);
+    EXPECT_LT(linesOf[0].size(), 4096u);
+    EXPECT_EQ(linesOf[0], linesOf[1]);
+    EXPECT_EQ(totals[0], totals[1]);
+}
+
 // Runs the module's `void run()`, with `stop` (Suspend or Abort) called
 // from another thread once the global at `progress` has left 0; returns what
 // Execute returned.
