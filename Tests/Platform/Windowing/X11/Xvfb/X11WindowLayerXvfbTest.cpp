@@ -433,7 +433,10 @@ TEST_F(X11WindowLayerTest, PaintComesAfterPostsAndBeforeTimers)
     m_system.StopTimer(window, 9);
     const auto log = probe.Log();
     const std::vector<Received> after(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
-    const std::vector<MessageId> ids = LayerIdsOf(after, {WM_APP + 3, WM_PAINT, WM_TIMER});
+    std::vector<MessageId> ids = LayerIdsOf(after, {WM_APP + 3, WM_PAINT, WM_TIMER});
+    // The server's late exposure of the new window may invalidate it again
+    // after the first paint: a second paint in a row is still in order.
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     ASSERT_GE(ids.size(), 3u);
     EXPECT_EQ(std::vector<MessageId>(ids.begin(), ids.begin() + 3),
               (std::vector<MessageId>{WM_APP + 3, WM_PAINT, WM_TIMER}));
