@@ -165,6 +165,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
 
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     : m_connection(std::move(connection)), m_clipboard(*m_connection), m_messageBoxes(*m_connection),
+      m_fileDialogs(*m_connection, m_messageBoxes, [this](WindowHandle window) { return NativeWindow(window); }),
       m_layerSink(std::make_unique<LayerSink>())
 {
     m_screenWidth = DisplayWidth(m_connection->Display(), DefaultScreen(m_connection->Display()));
@@ -617,7 +618,7 @@ void X11Backend::HandleXEmbed(WindowHandle window, const XClientMessageEvent& me
 
 void X11Backend::HandleEvent(XEvent& event)
 {
-    if (m_clipboard.HandleEvent(event) || m_messageBoxes.HandleEvent(event))
+    if (m_clipboard.HandleEvent(event) || m_messageBoxes.HandleEvent(event) || m_fileDialogs.HandleEvent(event))
     {
         return;
     }

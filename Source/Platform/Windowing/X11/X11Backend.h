@@ -6,6 +6,7 @@
 #include "Platform/Windowing/X11/IX11EventSink.h"
 #include "Platform/Windowing/X11/X11ClipboardStore.h"
 #include "Platform/Windowing/X11/X11Connection.h"
+#include "Platform/Windowing/X11/X11FileDialogSink.h"
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
 
@@ -70,7 +71,7 @@ public:
     bool GetSystemMetric(int index, int& value) const override;
 
     X11MessageBoxSink& MessageBoxes() override { return m_messageBoxes; }
-    IFileDialogSink& FileDialogs() override { return m_fileDialogs; }
+    X11FileDialogSink& FileDialogs() override { return m_fileDialogs; }
     X11ClipboardStore& Clipboard() override { return m_clipboard; }
 
     X11Connection& Connection() { return *m_connection; }
@@ -184,11 +185,7 @@ private:
     std::unique_ptr<X11Connection> m_connection;
     X11ClipboardStore m_clipboard;
     X11MessageBoxSink m_messageBoxes;
-    // Until the drawn dialog exists, every file dialog ends without a choice.
-    struct UnchosenFileDialogs final : IFileDialogSink
-    {
-        FileDialogAnswer Show(const FileDialogRequest&) override { return {}; }
-    } m_fileDialogs;
+    X11FileDialogSink m_fileDialogs;
     std::unique_ptr<LayerSink> m_layerSink;
     int m_screenWidth = 0;
     int m_screenHeight = 0;
