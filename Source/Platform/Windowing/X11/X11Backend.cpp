@@ -857,10 +857,98 @@ void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
             trap.Failed();
         }
     }
+    if ((changes & kWindowOpacityChanged) != 0 && !system.Parent(window))
+    {
+        SetNativeOpacity(window, (exStyle & WS_EX_LAYERED) != 0 ? system.GetLayeredAlpha(window) : 255);
+    }
+    if ((changes & kWindowZOrderChanged) != 0)
+    {
+        RestackNative(window);
+    }
     if ((changes & (kWindowVisibilityChanged | kWindowStyleChanged)) != 0)
     {
         ShowNative(window, (style & WS_VISIBLE) != 0);
     }
+}
+
+bool X11Backend::SetNativeOpacity(WindowHandle window, std::uint8_t alpha)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || !found->second.topLevel || found->second.gone)
+    {
+        return false;
+    }
+    ::Display* display = m_connection->Display();
+    const Atom opacity = m_connection->InternAtom("_NET_WM_WINDOW_OPACITY");
+    X11Connection::ErrorTrap trap(*m_connection);
+    if (alpha == 255)
+    {
+        XDeleteProperty(display, found->second.xid, opacity);
+    }
+    else
+    {
+        // 0 to 255 spread over 0 to 0xFFFFFFFF; format-32 data are longs.
+        const long value = static_cast<long>(alpha * 0x01010101UL);
+        XChangeProperty(display, found->second.xid, opacity, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    return !trap.Failed();
+}
+
+bool X11Backend::RestackNative(WindowHandle window)
+{
+    // The layer's siblings, topmost first, as X windows of ours.
+    WindowSystem& system = WindowSystem::Instance();
+    std::vector<::Window> wanted;
+    for (WindowHandle sibling = system.GetWindow(window, GW_HWNDFIRST); sibling;
+         sibling = system.GetWindow(sibling, GW_HWNDNEXT))
+    {
+        const ::Window xid = NativeWindow(sibling);
+        if (xid != 0)
+        {
+            wanted.push_back(xid);
+        }
+    }
+    const ::Window own = NativeWindow(window);
+    if (own == 0 || wanted.size() < 2)
+    {
+        return own != 0;
+    }
+    // Only true X siblings can be restacked together: one request with a
+    // window of another parent would fail as a whole.
+    ::Display* display = m_connection->Display();
+    X11Connection::ErrorTrap trap(*m_connection);
+    ::Window root = 0;
+    ::Window xParent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, own, &root, &xParent, &children, &count))
+    {
+        return false;
+    }
+    XFree(children);
+    children = nullptr;
+    ::Window grandParent = 0;
+    if (!XQueryTree(display, xParent, &root, &grandParent, &children, &count))
+    {
+        return false;
+    }
+    const std::unordered_set<::Window> siblings(children, children + count);
+    XFree(children);
+    std::vector<::Window> order;
+    for (const ::Window xid : wanted)
+    {
+        if (siblings.count(xid) != 0)
+        {
+            order.push_back(xid);
+        }
+    }
+    if (order.size() >= 2)
+    {
+        XRestackWindows(display, order.data(), static_cast<int>(order.size()));
+    }
+    return !trap.Failed();
 }
 
 bool X11Backend::OnCaptureChanged(WindowHandle window)

@@ -109,6 +109,15 @@ public:
     };
     bool SetTopLevelHints(WindowHandle window, const TopLevelHints& hints);
 
+    // The opacity of a top-level window (_NET_WM_WINDOW_OPACITY, which a
+    // compositing manager applies); 255 removes it. Children cannot be
+    // translucent on X: false for them.
+    bool SetNativeOpacity(WindowHandle window, std::uint8_t alpha);
+    // Stacks the window's X window and its X siblings that are ours in the
+    // window layer's z-order. Windows a window manager framed, or that sit
+    // in another X parent (embedded in a host), are left to it.
+    bool RestackNative(WindowHandle window);
+
     // The top-level window's back buffer (null for children and unknown
     // windows): what BeginPaint hands the raster layer. Present it when the
     // paint ends.

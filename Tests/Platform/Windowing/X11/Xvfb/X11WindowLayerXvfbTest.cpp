@@ -540,5 +540,97 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
     EXPECT_TRUE(capturedEquals());
 }
 
+// The X stacking of windows among `among`, bottom first, as the server has it.
+std::vector<::Window> LayerStackingOf(::Display* display, ::Window parent, const std::vector<::Window>& among)
+{
+    ::Window root = 0;
+    ::Window grandParent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> order;
+    if (XQueryTree(display, parent, &root, &grandParent, &children, &count))
+    {
+        for (unsigned index = 0; index < count; ++index)
+        {
+            if (std::find(among.begin(), among.end(), children[index]) != among.end())
+            {
+                order.push_back(children[index]);
+            }
+        }
+        XFree(children);
+    }
+    return order;
+}
+
+// Z-order changes of the window layer restack the X windows: top-level
+// windows among themselves, children inside their parent.
+TEST_F(X11WindowLayerTest, ZOrderChangesRestackTheXWindows)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle first = MakeAt(probe, Rect{700, 300, 800, 400});
+    const WindowHandle second = MakeAt(probe, Rect{750, 350, 850, 450});
+    const ::Window firstX = m_backend->NativeWindow(first);
+    const ::Window secondX = m_backend->NativeWindow(second);
+    const ::Window root = DefaultRootWindow(m_client);
+    constexpr unsigned kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+
+    ASSERT_TRUE(m_system.SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, root, {firstX, secondX}), (std::vector<::Window>{secondX, firstX}));
+    ASSERT_TRUE(m_system.SetWindowPos(first, HWND_BOTTOM, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, root, {firstX, secondX}), (std::vector<::Window>{firstX, secondX}));
+
+    const WindowHandle lower = MakeAt(probe, Rect{0, 0, 40, 40}, second);
+    const WindowHandle upper = MakeAt(probe, Rect{20, 20, 60, 60}, second);
+    const std::vector<::Window> children{m_backend->NativeWindow(lower), m_backend->NativeWindow(upper)};
+    ASSERT_TRUE(m_system.SetWindowPos(lower, upper, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, secondX, children), (std::vector<::Window>{children[0], children[1]}));
+    ASSERT_TRUE(m_system.SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, secondX, children), (std::vector<::Window>{children[1], children[0]}));
+}
+
+// A layered top-level window's opacity reaches X as _NET_WM_WINDOW_OPACITY;
+// opaque again, or no longer layered, the property goes.
+TEST_F(X11WindowLayerTest, LayeredOpacityIsTheWindowOpacityProperty)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{600, 500, 700, 560});
+    const ::Window xid = m_backend->NativeWindow(window);
+    const Atom opacity = XInternAtom(m_client, "_NET_WM_WINDOW_OPACITY", False);
+    const auto read = [&]() -> long {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XSync(m_client, False);
+        if (XGetWindowProperty(m_client, xid, opacity, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) != Success ||
+            data == nullptr)
+        {
+            return -1;
+        }
+        // Xlib hands format-32 items out as longs, sign-extended.
+        const long value =
+            items == 1 ? static_cast<long>(static_cast<std::uint32_t>(*reinterpret_cast<long*>(data))) : -1;
+        XFree(data);
+        return value;
+    };
+    EXPECT_EQ(read(), -1);
+    EXPECT_FALSE(m_system.SetLayeredAlpha(window, 128)) << "only layered windows have an opacity";
+    ASSERT_TRUE(m_system.SetExStyle(window, m_system.GetExStyle(window) | WS_EX_LAYERED));
+    ASSERT_TRUE(m_system.SetLayeredAlpha(window, 128));
+    EXPECT_EQ(read(), 0x80808080L);
+    ASSERT_TRUE(m_system.SetLayeredAlpha(window, 255));
+    EXPECT_EQ(read(), -1);
+    ASSERT_TRUE(m_system.SetLayeredAlpha(window, 0));
+    EXPECT_EQ(read(), 0L);
+    ASSERT_TRUE(m_system.SetExStyle(window, m_system.GetExStyle(window) & ~WS_EX_LAYERED));
+    EXPECT_EQ(read(), -1);
+}
+
 } // namespace
 } // namespace Platform::Windowing::X11
