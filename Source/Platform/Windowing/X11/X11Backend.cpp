@@ -5,6 +5,7 @@
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
@@ -1029,7 +1030,7 @@ WindowHandle X11Backend::PlaceTree(WindowHandle window, std::vector<Placed>& pla
             return;
         }
         placed.push_back(Placed{handle, origin.x - topRect.left, origin.y - topRect.top, client.Width(),
-                                client.Height()});
+                                client.Height(), system.GetStyle(handle), system.GetExStyle(handle)});
         std::vector<WindowHandle> children;
         for (WindowHandle child = system.GetWindow(handle, GW_CHILD); child;
              child = system.GetWindow(child, GW_HWNDNEXT))
@@ -1148,6 +1149,20 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
         // The top-level window's picture replaces the old one; children go
         // over it.
         cairo_set_operator(context, part.window == top ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+        if (part.window != top)
+        {
+            // A child's frame lies in its parent's client area, drawn when
+            // that is composed (a top-level window's frame is the window
+            // manager's).
+            const Rect client{part.x, part.y, part.x + part.width, part.y + part.height};
+            for (const FrameBand& band : WindowFrameBands(part.style, part.exStyle, client))
+            {
+                cairo_set_source_rgb(context, ((band.colour >> 16) & 0xFF) / 255.0,
+                                     ((band.colour >> 8) & 0xFF) / 255.0, (band.colour & 0xFF) / 255.0);
+                cairo_rectangle(context, band.rect.left, band.rect.top, band.rect.Width(), band.rect.Height());
+                cairo_fill(context);
+            }
+        }
         const auto found = m_windows.find(part.window);
         if (found == m_windows.end() || found->second.image == nullptr)
         {

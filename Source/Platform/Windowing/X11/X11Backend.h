@@ -172,6 +172,8 @@ private:
         int y = 0;
         int width = 0;
         int height = 0;
+        std::uint32_t style = 0;
+        std::uint32_t exStyle = 0;
     };
 
     class LayerSink;

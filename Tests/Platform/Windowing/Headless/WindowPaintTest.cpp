@@ -133,6 +133,27 @@ TEST_F(WindowPaint, BeginPaintHandsTheSurfaceAndRegionAndErasesWithTheClassBackg
     EXPECT_EQ(probe.Count(WM_ERASEBKGND), 2u);
 }
 
+TEST_F(WindowPaint, CaptureDrawsTheFramesOfChildren)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle top = MakeFilled(probe, FilledClass("HalvaneTestRed", kRed), Rect{300, 200, 360, 260}, {});
+    const WindowHandle child =
+        MakeFilled(probe, FilledClass("HalvaneTestGreen", kGreen), Rect{10, 10, 50, 50}, top, WS_VISIBLE | WS_BORDER);
+    ASSERT_TRUE(m_system.SetExStyle(child, m_system.GetExStyle(child) | WS_EX_CLIENTEDGE));
+    Rect client;
+    ASSERT_TRUE(m_system.GetClientRect(child, client));
+    EXPECT_EQ(client.Width(), 34) << "three pixels of frame on each side";
+    m_system.InvalidateRect(child, nullptr, true);
+    Pump();
+
+    CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(top, image));
+    for (const FramedChildSample& sample : FramedChildSamples())
+    {
+        EXPECT_EQ(image.At(sample.at.x, sample.at.y), sample.argb) << sample.at.x << "," << sample.at.y;
+    }
+}
+
 TEST_F(WindowPaint, DefaultPrintErasesThenPrintsTheClientArea)
 {
     Probe& probe = NewProbe();

@@ -632,5 +632,44 @@ TEST_F(X11WindowLayerTest, LayeredOpacityIsTheWindowOpacityProperty)
     EXPECT_EQ(read(), -1);
 }
 
+// The frames of children on the screen, as the headless back end composes
+// them.
+TEST_F(X11WindowLayerTest, CaptureShowsTheFramesOfChildren)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle top = MakeAt(probe, Rect{500, 600, 560, 660}, {}, kLayerPaintedClass);
+    const WindowHandle child = MakeAt(probe, Rect{10, 10, 50, 50}, top, kLayerPaintedClass);
+    LayerPainters()[top] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    };
+    LayerPainters()[child] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 1, 0);
+        cairo_paint(cr);
+    };
+    ASSERT_TRUE(m_system.SetStyle(child, m_system.GetStyle(child) | WS_BORDER));
+    ASSERT_TRUE(m_system.SetExStyle(child, m_system.GetExStyle(child) | WS_EX_CLIENTEDGE));
+    const auto framed = [&] {
+        CapturedImage image;
+        if (!m_system.CaptureWindow(top, image))
+        {
+            return false;
+        }
+        for (const ::Platform::Windowing::Testing::FramedChildSample& sample :
+             ::Platform::Windowing::Testing::FramedChildSamples())
+        {
+            if (image.At(sample.at.x, sample.at.y) != sample.argb)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    m_system.InvalidateRect(top, nullptr, true);
+    m_system.InvalidateRect(child, nullptr, true);
+    PumpUntil(framed);
+    EXPECT_TRUE(framed());
+}
+
 } // namespace
 } // namespace Platform::Windowing::X11
