@@ -135,6 +135,14 @@ public:
     // destroys the window; every other message answers 0.
     static LResult DefaultProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam);
 
+    // Moves a device context's origin by (dx, dy); false when it cannot. The
+    // default WM_PRINT with PRF_CHILDREN prints each visible child, bottom
+    // first, into its parent's context moved to the child's place. The layer
+    // that owns device contexts installs it; without one, children are not
+    // printed (they would land at the parent's origin).
+    using PrintOriginShift = bool (*)(WParam context, std::int32_t dx, std::int32_t dy);
+    static void SetPrintOriginShift(PrintOriginShift shift);
+
     // Any thread; never blocks. Appends the message to the queue of the
     // window's owner. False when the handle is not a window or its
     // destruction has started.
@@ -362,6 +370,9 @@ public:
 private:
     WindowSystem();
     ~WindowSystem();
+
+    // WM_PRINT's PRF_CHILDREN: each visible child printed in place.
+    static void PrintChildren(WindowHandle window, WParam context, LParam flags);
 
     using Lock = std::unique_lock<std::mutex>;
     using QueuePtr = std::shared_ptr<ThreadQueue>;
