@@ -355,6 +355,14 @@ public:
     // The window's native window was destroyed by someone else (the host it
     // was embedded in went away): the owner thread destroys the window.
     bool InputNativeWindowGone(WindowHandle window);
+    // Another program made a native window inside the window's (a plug-in's
+    // editor in a window we host): the owner thread imports it as a visible
+    // child at `rect` (client coordinates) of the built-in class
+    // kImportedWindowClass, standing for that native window, which the back
+    // end never destroys. Gone behind our back, it is destroyed as
+    // InputNativeWindowGone says.
+    bool InputForeignChild(WindowHandle parent, const Rect& rect, std::uint64_t nativeWindow);
+    static constexpr const char* kImportedWindowClass = "HalvaneImportedWindow";
 
     // Caller's queue. When its earliest timer (or hover) falls due; false
     // when it has none. For a host's run loop that drives this thread.

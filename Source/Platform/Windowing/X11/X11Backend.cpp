@@ -57,6 +57,8 @@ thread_local unsigned long t_nextChildVisual = 0;
 class X11Backend::LayerSink final : public IX11EventSink
 {
 public:
+    explicit LayerSink(X11Backend& backend) : m_backend(backend) {}
+
     void Key(WindowHandle, const KeyInput& key) override
     {
         ::Platform::Windowing::KeyInput input;
@@ -141,9 +143,24 @@ public:
         WindowSystem::Instance().InputDisplayFocus(window, focused);
     }
     void HostWindowGone(WindowHandle window) override { WindowSystem::Instance().InputNativeWindowGone(window); }
-    // Importing a foreign window as a child takes the window layer's import,
-    // which it does not have yet.
-    void ForeignChildCreated(WindowHandle, unsigned long) override {}
+    // The owner thread imports it where it lies in the parent's client area.
+    void ForeignChildCreated(WindowHandle parent, unsigned long xid) override
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int clientX = 0;
+        int clientY = 0;
+        if (m_backend.NativeGeometry(xid, x, y, width, height) && ClientOffset(parent, clientX, clientY))
+        {
+            const Rect rect{x - clientX, y - clientY, x - clientX + width, y - clientY + height};
+            WindowSystem::Instance().InputForeignChild(parent, rect, xid);
+        }
+    }
+
+private:
+    X11Backend& m_backend;
 };
 
 std::unique_ptr<IWindowBackend> X11Backend::Create()
@@ -167,7 +184,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     : m_connection(std::move(connection)), m_clipboard(*m_connection), m_messageBoxes(*m_connection),
       m_fileDialogs(*m_connection, m_messageBoxes, [this](WindowHandle window) { return NativeWindow(window); }),
-      m_layerSink(std::make_unique<LayerSink>())
+      m_layerSink(std::make_unique<LayerSink>(*this))
 {
     m_screenWidth = DisplayWidth(m_connection->Display(), DefaultScreen(m_connection->Display()));
     m_screenHeight = DisplayHeight(m_connection->Display(), DefaultScreen(m_connection->Display()));
@@ -222,6 +239,10 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
     if (info.messageOnly)
     {
         return true;
+    }
+    if (info.nativeWindow != 0)
+    {
+        return ImportNative(window, info);
     }
     ::Display* display = m_connection->Display();
     const int screen = DefaultScreen(display);
@@ -336,6 +357,55 @@ void X11Backend::OnWindowDestroyed(WindowHandle window)
     }
     // A window gone behind our back is an error we expect and ignore.
     trap.Failed();
+}
+
+bool X11Backend::ImportNative(WindowHandle window, const WindowCreateInfo& info)
+{
+    const auto xid = static_cast<::Window>(info.nativeWindow);
+    ::Display* display = m_connection->Display();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_byNative.count(xid) != 0)
+    {
+        return false;
+    }
+    // Told when its program destroys it; a window already gone refuses the
+    // import.
+    X11Connection::ErrorTrap trap(*m_connection);
+    XSelectInput(display, xid, StructureNotifyMask);
+    if (trap.Failed())
+    {
+        return false;
+    }
+    NativeRecord record;
+    record.xid = xid;
+    record.parent = info.parent;
+    record.imported = true;
+    m_byNative[xid] = window;
+    m_windows.emplace(window, std::move(record));
+    return true;
+}
+
+bool X11Backend::NativeGeometry(unsigned long xid, int& x, int& y, int& width, int& height)
+{
+    ::Window root = 0;
+    int xPosition = 0;
+    int yPosition = 0;
+    unsigned xWidth = 0;
+    unsigned xHeight = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    X11Connection::ErrorTrap trap(*m_connection);
+    if (!XGetGeometry(m_connection->Display(), xid, &root, &xPosition, &yPosition, &xWidth, &xHeight, &border,
+                      &depth) ||
+        trap.Failed())
+    {
+        return false;
+    }
+    x = xPosition;
+    y = yPosition;
+    width = static_cast<int>(xWidth);
+    height = static_cast<int>(xHeight);
+    return true;
 }
 
 unsigned long X11Backend::NativeWindow(WindowHandle window) const

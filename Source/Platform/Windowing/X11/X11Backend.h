@@ -140,6 +140,9 @@ public:
     // when the host window does not exist.
     bool EmbedInHost(WindowHandle window, unsigned long hostWindow);
 
+    // Where an X window lies in its X parent; false when it is gone.
+    bool NativeGeometry(unsigned long xid, int& x, int& y, int& width, int& height);
+
     // 32-bit ARGB words of the window's picture as the screen shows it,
     // rows top-down; empty when the window is not viewable.
     std::vector<std::uint32_t> CaptureNative(WindowHandle window, int& width, int& height);
@@ -189,6 +192,9 @@ private:
     static bool ClientOffset(WindowHandle window, int& x, int& y);
 
     explicit X11Backend(std::unique_ptr<X11Connection> connection);
+    // OnWindowCreated for a window that stands for another client's X
+    // window: recorded as imported, watched for its destruction.
+    bool ImportNative(WindowHandle window, const WindowCreateInfo& info);
     void HandleEvent(XEvent& event);
     void HandleXEmbed(WindowHandle window, const XClientMessageEvent& message);
     IX11EventSink& SinkLocked();

@@ -671,5 +671,53 @@ TEST_F(X11WindowLayerTest, CaptureShowsTheFramesOfChildren)
     EXPECT_TRUE(framed());
 }
 
+// A window another client makes inside ours becomes an imported child of
+// the window layer: standing for that X window, never destroyed by us, and
+// destroyed in the layer when its client destroys it.
+TEST_F(X11WindowLayerTest, WindowsAnotherClientMakesInsideOursAreImportedChildren)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle host = MakeAt(probe, Rect{300, 650, 400, 730});
+    const ::Window hostX = m_backend->NativeWindow(host);
+    const auto importedOf = [&](::Window xid) {
+        for (WindowHandle child = m_system.GetWindow(host, GW_CHILD); child;
+             child = m_system.GetWindow(child, GW_HWNDNEXT))
+        {
+            if (m_backend->NativeWindow(child) == xid)
+            {
+                return child;
+            }
+        }
+        return WindowHandle();
+    };
+
+    const ::Window foreign = XCreateSimpleWindow(m_client, hostX, 5, 6, 30, 20, 0, 0, 0xFFFFFF);
+    XMapWindow(m_client, foreign);
+    XSync(m_client, False);
+    PumpUntil([&] { return static_cast<bool>(importedOf(foreign)); });
+    const WindowHandle imported = importedOf(foreign);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(m_system.Parent(imported), host);
+    Rect rect;
+    ASSERT_TRUE(m_system.GetWindowRect(imported, rect));
+    EXPECT_EQ(rect, (Rect{305, 656, 335, 676}));
+    EXPECT_TRUE(m_system.IsWindowVisible(imported));
+    ASSERT_TRUE(m_system.DestroyWindow(imported));
+    XSync(m_client, False);
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(XGetWindowAttributes(m_client, foreign, &attributes)) << "we destroyed another client's window";
+
+    const ::Window second = XCreateSimpleWindow(m_client, hostX, 40, 10, 20, 20, 0, 0, 0xFFFFFF);
+    XSync(m_client, False);
+    PumpUntil([&] { return static_cast<bool>(importedOf(second)); });
+    const WindowHandle secondImported = importedOf(second);
+    ASSERT_TRUE(secondImported);
+    XDestroyWindow(m_client, second);
+    XSync(m_client, False);
+    PumpUntil([&] { return !m_system.IsWindow(secondImported); });
+    EXPECT_FALSE(m_system.IsWindow(secondImported));
+    EXPECT_TRUE(m_system.IsWindow(host));
+}
+
 } // namespace
 } // namespace Platform::Windowing::X11
