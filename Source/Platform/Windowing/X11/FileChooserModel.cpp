@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -136,6 +137,57 @@ std::string FileChooserModel::Resolve(const std::string& base, const std::string
         normal.erase(0, 1);
     }
     return normal.empty() ? std::string("/") : normal;
+}
+
+std::string FileChooserModel::Displayable(const std::string& text)
+{
+    std::string shown;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        std::uint32_t lowest = 0;
+        if (lead < 0x80)
+        {
+            length = 1;
+        }
+        else if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            length = 2;
+            lowest = 0x80;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            lowest = 0x800;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            lowest = 0x10000;
+        }
+        bool valid = length != 0 && at + length <= text.size();
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t index = 1; valid && index < length; ++index)
+        {
+            const auto next = static_cast<unsigned char>(text[at + index]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        valid = valid && code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (valid && code >= 0x20)
+        {
+            shown.append(text, at, length);
+            at += length;
+        }
+        else
+        {
+            shown += "\xEF\xBF\xBD";
+            at += 1;
+        }
+    }
+    return shown;
 }
 
 bool FileChooserModel::MatchesPatterns(const std::string& name, const std::string& patterns)

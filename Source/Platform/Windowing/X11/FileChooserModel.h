@@ -92,6 +92,9 @@ public:
     // '/'-separated, "." and ".." resolved, no trailing '/' except for '/'
     // itself; relative paths are taken from `base`.
     static std::string Resolve(const std::string& base, const std::string& path);
+    // Text fit to draw: a file name is any bytes, and one that is not UTF-8
+    // shows each stray byte as U+FFFD instead of stopping the drawing.
+    static std::string Displayable(const std::string& text);
     // Whether a name matches one of a filter's ';'-separated patterns
     // (case ignored; "*.*" matches every name).
     static bool MatchesPatterns(const std::string& name, const std::string& patterns);

@@ -1248,6 +1248,18 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
     cairo_destroy(context);
     topRecord->second.paint->MarkPainted();
     topRecord->second.paint->Present(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    // The copy covers every X window inside ours, also those other clients
+    // draw (imported ones): they are told to draw again where it went.
+    for (const Placed& part : placed)
+    {
+        const auto found = m_windows.find(part.window);
+        const bool overlaps = part.x < bounds.right && part.x + part.width > bounds.left && part.y < bounds.bottom &&
+                              part.y + part.height > bounds.top;
+        if (found != m_windows.end() && found->second.imported && !found->second.gone && overlaps)
+        {
+            XClearArea(m_connection->Display(), found->second.xid, 0, 0, 0, 0, True);
+        }
+    }
     trap.Failed();
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Windowing/X11/X11FileDialogSink.h"
 
+#include "Platform/Windowing/X11/X11DialogWindow.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
 
@@ -52,8 +53,9 @@ void DialogBox(cairo_t* cr, const X11FileDialogSink::Rectangle& rectangle, doubl
 }
 
 // Text in a rectangle, left-aligned (or centred), clipped to it.
-void DialogText(cairo_t* cr, const X11FileDialogSink::Rectangle& rectangle, const std::string& text, bool centred)
+void DialogText(cairo_t* cr, const X11FileDialogSink::Rectangle& rectangle, const std::string& raw, bool centred)
 {
+    const std::string text = FileChooserModel::Displayable(raw);
     cairo_save(cr);
     cairo_rectangle(cr, rectangle.x + 2, rectangle.y, rectangle.width - 4, rectangle.height);
     cairo_clip(cr);
@@ -160,42 +162,12 @@ FileDialogAnswer X11FileDialogSink::Run(std::unique_ptr<FileChooserModel> model,
     dialog->model = std::move(model);
 
     ::Display* display = m_connection.Display();
-    const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
-    attributes.background_pixel = WhitePixel(display, screen);
-    const int x = std::max(0, (DisplayWidth(display, screen) - dialog->layout.width) / 2);
-    const int y = std::max(0, (DisplayHeight(display, screen) - dialog->layout.height) / 2);
-    {
-        X11Connection::ErrorTrap trap(m_connection);
-        dialog->window = XCreateWindow(display, m_connection.Root(), x, y, static_cast<unsigned>(dialog->layout.width),
-                                       static_cast<unsigned>(dialog->layout.height), 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWEventMask | CWBackPixel, &attributes);
-        if (trap.Failed())
-        {
-            return failed;
-        }
-    }
-    XStoreName(display, dialog->window, title.c_str());
-    XChangeProperty(display, dialog->window, m_connection.InternAtom("_NET_WM_NAME"),
-                    m_connection.InternAtom("UTF8_STRING"), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
-    XSetWMProtocols(display, dialog->window, &m_deleteWindow, 1);
-    const Atom dialogType = m_connection.InternAtom("_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(display, dialog->window, m_connection.InternAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dialogType), 1);
     const ::Window ownerWindow = owner && m_nativeWindowOf ? m_nativeWindowOf(owner) : 0;
-    if (ownerWindow != 0)
+    dialog->window = CreateDialogWindow(m_connection, title, dialog->layout.width, dialog->layout.height, ownerWindow);
+    if (dialog->window == 0)
     {
-        XSetTransientForHint(display, dialog->window, ownerWindow);
+        return failed;
     }
-    XSizeHints hints{};
-    hints.flags = PPosition | PMinSize | PMaxSize;
-    hints.x = x;
-    hints.y = y;
-    hints.min_width = hints.max_width = dialog->layout.width;
-    hints.min_height = hints.max_height = dialog->layout.height;
-    XSetWMNormalHints(display, dialog->window, &hints);
 
     ShownObserver observer;
     {
@@ -491,7 +463,7 @@ void X11FileDialogSink::Draw(Dialog& dialog)
         {
             cairo_set_source_rgb(cr, 0.7, 0, 0);
             cairo_move_to(cr, kDialogMargin, layout.field.y + layout.field.height + 4 + 13);
-            cairo_show_text(cr, model.Status().c_str());
+            cairo_show_text(cr, FileChooserModel::Displayable(model.Status()).c_str());
         }
         if (layout.filter.width > 0)
         {

@@ -1,5 +1,6 @@
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 
+#include "Platform/Windowing/X11/X11DialogWindow.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
 
@@ -110,38 +111,11 @@ int X11MessageBoxSink::Show(const MessageBoxRequest& request)
     box->layout = LayoutFor(request);
 
     ::Display* display = m_connection.Display();
-    const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
-    attributes.background_pixel = WhitePixel(display, screen);
-    const int x = std::max(0, (DisplayWidth(display, screen) - box->layout.width) / 2);
-    const int y = std::max(0, (DisplayHeight(display, screen) - box->layout.height) / 2);
+    box->window = CreateDialogWindow(m_connection, request.title, box->layout.width, box->layout.height, 0);
+    if (box->window == 0)
     {
-        X11Connection::ErrorTrap trap(m_connection);
-        box->window = XCreateWindow(display, m_connection.Root(), x, y, static_cast<unsigned>(box->layout.width),
-                                    static_cast<unsigned>(box->layout.height), 0, CopyFromParent, InputOutput,
-                                    CopyFromParent, CWEventMask | CWBackPixel, &attributes);
-        if (trap.Failed())
-        {
-            return -1;
-        }
+        return -1;
     }
-    XStoreName(display, box->window, request.title.c_str());
-    Atom utf8 = m_connection.InternAtom("UTF8_STRING");
-    XChangeProperty(display, box->window, m_connection.InternAtom("_NET_WM_NAME"), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(request.title.data()),
-                    static_cast<int>(request.title.size()));
-    XSetWMProtocols(display, box->window, &m_deleteWindow, 1);
-    const Atom dialogType = m_connection.InternAtom("_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(display, box->window, m_connection.InternAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&dialogType), 1);
-    XSizeHints hints{};
-    hints.flags = PPosition | PMinSize | PMaxSize;
-    hints.x = x;
-    hints.y = y;
-    hints.min_width = hints.max_width = box->layout.width;
-    hints.min_height = hints.max_height = box->layout.height;
-    XSetWMNormalHints(display, box->window, &hints);
 
     ShownObserver observer;
     {

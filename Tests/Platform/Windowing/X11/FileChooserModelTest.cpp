@@ -260,6 +260,28 @@ TEST_F(FileChooserModelTest, FolderModeListsFoldersAndChoosesTheFieldsFolder)
     EXPECT_FALSE(model.Status().empty());
 }
 
+TEST(FileChooserPaths, NamesThatAreNotUtf8AreShownWithReplacementCharacters)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case
+    {
+        std::string name;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"plain.wav", "plain.wav"},
+             {"caf\xC3\xA9 \xF0\x9F\x8E\xB5", "caf\xC3\xA9 \xF0\x9F\x8E\xB5"},
+             {"bad\xFFname", "bad" + replacement + "name"},
+             {"cut\xC3", "cut" + replacement},
+             {"\xC0\xAF", replacement + replacement},                   // an overlong '/'
+             {"\xED\xA0\x80", replacement + replacement + replacement}, // a surrogate
+             {"tab\there", "tab" + replacement + "here"},
+         })
+    {
+        EXPECT_EQ(FileChooserModel::Displayable(c.name), c.shown) << c.name;
+    }
+}
+
 TEST(FileChooserPaths, ResolveAndPatterns)
 {
     struct ResolveCase

@@ -692,11 +692,26 @@ TEST_F(X11WindowLayerTest, WindowsAnotherClientMakesInsideOursAreImportedChildre
     };
 
     const ::Window foreign = XCreateSimpleWindow(m_client, hostX, 5, 6, 30, 20, 0, 0, 0xFFFFFF);
+    XSelectInput(m_client, foreign, ExposureMask);
     XMapWindow(m_client, foreign);
     XSync(m_client, False);
     PumpUntil([&] { return static_cast<bool>(importedOf(foreign)); });
     const WindowHandle imported = importedOf(foreign);
     ASSERT_TRUE(imported);
+
+    // Our paint copies over the whole window, the imported one's place too:
+    // its client is told to draw again.
+    PumpUntil([&] { return probe.Count(WM_PAINT) > 0; });
+    const std::size_t paints = probe.Count(WM_PAINT);
+    XSync(m_client, False);
+    XEvent exposed{};
+    while (XCheckWindowEvent(m_client, foreign, ExposureMask, &exposed))
+    {
+    }
+    m_system.InvalidateRect(host, nullptr, true);
+    PumpUntil([&] { return probe.Count(WM_PAINT) > paints; });
+    XWindowEvent(m_client, foreign, ExposureMask, &exposed);
+    EXPECT_EQ(exposed.type, Expose);
     EXPECT_EQ(m_system.Parent(imported), host);
     Rect rect;
     ASSERT_TRUE(m_system.GetWindowRect(imported, rect));
