@@ -8,6 +8,23 @@
 namespace Orvex::GUI
 {
 
+namespace
+{
+
+// The window layer prints children into their parent's device context moved
+// to each child's place (WM_PRINT with PRF_CHILDREN); contexts are the
+// raster layer's.
+bool ShiftRasterPrintOrigin(Platform::Windowing::WParam context, std::int32_t dx, std::int32_t dy)
+{
+    auto* dc = reinterpret_cast<Platform::Raster::DCHandle>(context);
+    return dc != nullptr && Platform::Raster::OffsetViewportOrigin(dc, dx, dy, nullptr);
+}
+
+const bool g_rasterPrintOriginInstalled =
+    (Platform::Windowing::WindowSystem::SetPrintOriginShift(&ShiftRasterPrintOrigin), true);
+
+} // namespace
+
 CWindowPaint::CWindowPaint(Platform::Windowing::WindowHandle window) : m_window(window)
 {
     namespace R = Platform::Raster;

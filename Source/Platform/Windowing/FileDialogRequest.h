@@ -41,6 +41,18 @@ struct FileDialogRequest
     bool addToRecent = true;
 };
 
+// One modal folder chooser: the user picks an existing folder.
+struct FolderDialogRequest
+{
+    // The window the dialog is modal over; may be null.
+    WindowHandle owner;
+    // Empty: the default title.
+    std::string title;
+    // The folder shown at start (UTF-8, taken as it is); empty: the current
+    // folder.
+    std::string initialFolder;
+};
+
 enum class FileDialogOutcome
 {
     Chosen,

@@ -4,6 +4,7 @@
 #include "Platform/Windowing/IFileDialogSink.h"
 
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -11,13 +12,15 @@ namespace Platform::Windowing
 {
 
 // The file-dialog sink of the headless back end: nothing is shown; every
-// dialog is recorded for tests to read and answered at once with the
-// configured answer (cancelled at start). All members may be called from any
-// thread.
+// dialog is recorded for tests to read and answered at once: file dialogs
+// with the configured answer (cancelled at start), folder dialogs with the
+// oldest queued answer (cancelled when none is left). All members may be
+// called from any thread.
 class HeadlessFileDialogSink final : public IFileDialogSink
 {
 public:
     FileDialogAnswer Show(const FileDialogRequest& request) override;
+    FileDialogAnswer ShowFolder(const FolderDialogRequest& request) override;
 
     // The answer later dialogs give.
     void SetAnswer(const FileDialogAnswer& answer);
@@ -25,13 +28,21 @@ public:
     // Copies of the recorded dialogs, oldest first.
     std::vector<FileDialogRequest> Shown() const;
     std::size_t ShownCount() const;
-    // Forgets the recorded dialogs and goes back to answering "cancelled".
+
+    // Queues the answer of a later folder dialog (each answers one).
+    void QueueFolderAnswer(const FileDialogAnswer& answer);
+    std::vector<FolderDialogRequest> ShownFolders() const;
+
+    // Forgets the recorded dialogs and queued answers and goes back to
+    // answering "cancelled".
     void Clear();
 
 private:
     mutable std::mutex m_mutex;
     std::vector<FileDialogRequest> m_shown;
     FileDialogAnswer m_answer;
+    std::vector<FolderDialogRequest> m_shownFolders;
+    std::deque<FileDialogAnswer> m_folderAnswers;
 };
 
 } // namespace Platform::Windowing

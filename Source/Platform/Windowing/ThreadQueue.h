@@ -60,6 +60,9 @@ struct RawInput
         // The window's native window went away behind our back (a host
         // destroyed it): the window is destroyed too.
         NativeGone,
+        // Another program made a native window inside `window`'s: it is
+        // imported as a child at `rect` (client coordinates).
+        ForeignChild,
     };
     Kind kind = Kind::Move;
     // Focus and NativeGone: the window concerned.
@@ -81,6 +84,9 @@ struct RawInput
     std::u16string text;
     bool hasText = false;
     std::array<std::uint8_t, 256> keyState{};
+    // ForeignChild: where, and the native window.
+    Rect rect;
+    std::uint64_t nativeWindow = 0;
 };
 
 // The pointer tracking TrackMouseEvent asked for (one window per thread).

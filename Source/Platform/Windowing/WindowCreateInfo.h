@@ -36,6 +36,10 @@ struct WindowCreateInfo
     std::string text;
     // The window has a menu bar, which takes the top of its client area.
     bool hasMenu = false;
+    // Another program's native window (an X window id) the window stands for
+    // instead of one made for it: an imported window, which the back end
+    // never destroys. 0 for a window of our own.
+    std::uint64_t nativeWindow = 0;
 };
 
 } // namespace Platform::Windowing

@@ -13,6 +13,7 @@
 #include "Platform/Windowing/WindowStyles.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Platform::Windowing
 {
@@ -23,6 +24,8 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kShortestTimerPeriod{1};
+
+std::atomic<WindowSystem::PrintOriginShift> g_windowPrintOriginShift{nullptr};
 
 } // namespace
 
@@ -367,6 +370,43 @@ WindowProcedure WindowSystem::SetProcedure(WindowHandle window, WindowProcedure 
     return procedure;
 }
 
+void WindowSystem::SetPrintOriginShift(PrintOriginShift shift)
+{
+    g_windowPrintOriginShift.store(shift);
+}
+
+void WindowSystem::PrintChildren(WindowHandle window, WParam context, LParam flags)
+{
+    WindowSystem& system = Instance();
+    const PrintOriginShift shift = g_windowPrintOriginShift.load();
+    Point origin{0, 0};
+    if (shift == nullptr || !system.ClientToScreen(window, origin))
+    {
+        return;
+    }
+    std::vector<WindowHandle> children;
+    for (WindowHandle child = system.GetWindow(window, GW_CHILD); child; child = system.GetWindow(child, GW_HWNDNEXT))
+    {
+        children.push_back(child);
+    }
+    // Topmost last, so it ends up over the others.
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    {
+        Rect rect;
+        if ((system.GetStyle(*it) & WS_VISIBLE) == 0 || !system.GetWindowRect(*it, rect))
+        {
+            continue;
+        }
+        const std::int32_t dx = rect.left - origin.x;
+        const std::int32_t dy = rect.top - origin.y;
+        if (shift(context, dx, dy))
+        {
+            system.Send(*it, WM_PRINT, context, flags);
+            shift(context, -dx, -dy);
+        }
+    }
+}
+
 LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
 {
     WindowSystem& system = Instance();
@@ -453,6 +493,10 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
         if ((flags & PRF_CLIENT) != 0)
         {
             system.Send(window, WM_PRINTCLIENT, wParam, lParam);
+        }
+        if ((flags & PRF_CHILDREN) != 0)
+        {
+            PrintChildren(window, wParam, lParam);
         }
         return 0;
     }

@@ -135,6 +135,14 @@ public:
     // destroys the window; every other message answers 0.
     static LResult DefaultProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam);
 
+    // Moves a device context's origin by (dx, dy); false when it cannot. The
+    // default WM_PRINT with PRF_CHILDREN prints each visible child, bottom
+    // first, into its parent's context moved to the child's place. The layer
+    // that owns device contexts installs it; without one, children are not
+    // printed (they would land at the parent's origin).
+    using PrintOriginShift = bool (*)(WParam context, std::int32_t dx, std::int32_t dy);
+    static void SetPrintOriginShift(PrintOriginShift shift);
+
     // Any thread; never blocks. Appends the message to the queue of the
     // window's owner. False when the handle is not a window or its
     // destruction has started.
@@ -347,6 +355,14 @@ public:
     // The window's native window was destroyed by someone else (the host it
     // was embedded in went away): the owner thread destroys the window.
     bool InputNativeWindowGone(WindowHandle window);
+    // Another program made a native window inside the window's (a plug-in's
+    // editor in a window we host): the owner thread imports it as a visible
+    // child at `rect` (client coordinates) of the built-in class
+    // kImportedWindowClass, standing for that native window, which the back
+    // end never destroys. Gone behind our back, it is destroyed as
+    // InputNativeWindowGone says.
+    bool InputForeignChild(WindowHandle parent, const Rect& rect, std::uint64_t nativeWindow);
+    static constexpr const char* kImportedWindowClass = "HalvaneImportedWindow";
 
     // Caller's queue. When its earliest timer (or hover) falls due; false
     // when it has none. For a host's run loop that drives this thread.
@@ -362,6 +378,9 @@ public:
 private:
     WindowSystem();
     ~WindowSystem();
+
+    // WM_PRINT's PRF_CHILDREN: each visible child printed in place.
+    static void PrintChildren(WindowHandle window, WParam context, LParam flags);
 
     using Lock = std::unique_lock<std::mutex>;
     using QueuePtr = std::shared_ptr<ThreadQueue>;

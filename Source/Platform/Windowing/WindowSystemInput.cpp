@@ -7,6 +7,8 @@
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/ThreadQueue.h"
 #include "Platform/Windowing/VirtualKeys.h"
+#include "Platform/Windowing/WindowClass.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowRecord.h"
 #include "Platform/Windowing/WindowStyles.h"
 
@@ -374,12 +376,40 @@ bool WindowSystem::InputNativeWindowGone(WindowHandle window)
     return QueueInputLocked(window, std::move(input));
 }
 
-// Owner thread, lock released: what a Focus or NativeGone input asks for.
+bool WindowSystem::InputForeignChild(WindowHandle parent, const Rect& rect, std::uint64_t nativeWindow)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    RawInput input;
+    input.kind = RawInput::Kind::ForeignChild;
+    input.window = parent;
+    input.rect = rect;
+    input.nativeWindow = nativeWindow;
+    return QueueInputLocked(parent, std::move(input));
+}
+
+// Owner thread, lock released: what a Focus, NativeGone or ForeignChild
+// input asks for.
 void WindowSystem::ApplyWindowInput(const RawInput& input)
 {
     if (input.kind == RawInput::Kind::NativeGone)
     {
         DestroyWindow(input.window);
+        return;
+    }
+    if (input.kind == RawInput::Kind::ForeignChild)
+    {
+        // Made once; later registrations of the same name simply fail.
+        RegisterWindowClass(WindowClass{kImportedWindowClass, &WindowSystem::DefaultProcedure});
+        WindowCreateInfo info;
+        info.className = kImportedWindowClass;
+        info.parent = input.window;
+        info.style = WS_VISIBLE;
+        info.x = input.rect.left;
+        info.y = input.rect.top;
+        info.width = input.rect.Width();
+        info.height = input.rect.Height();
+        info.nativeWindow = input.nativeWindow;
+        CreateWindow(info);
         return;
     }
     const WindowHandle focus = GetFocus();
@@ -449,7 +479,8 @@ bool WindowSystem::CookPointerInput(Lock& lock, const QueuePtr& queue)
     const RawInput input = queue->input.front();
     queue->input.pop_front();
     queue->posted.pop_front();
-    if (input.kind == RawInput::Kind::Focus || input.kind == RawInput::Kind::NativeGone)
+    if (input.kind == RawInput::Kind::Focus || input.kind == RawInput::Kind::NativeGone ||
+        input.kind == RawInput::Kind::ForeignChild)
     {
         lock.unlock();
         ApplyWindowInput(input);

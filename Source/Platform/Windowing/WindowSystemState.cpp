@@ -5,6 +5,7 @@
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/ThreadQueue.h"
+#include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/WindowRecord.h"
 #include "Platform/Windowing/WindowStyles.h"
 
@@ -17,8 +18,6 @@ namespace
 {
 
 constexpr std::int32_t kDefaultMenuHeight = 20;
-constexpr std::int32_t kBorderWidth = 1;
-constexpr std::int32_t kClientEdgeWidth = 2;
 
 // How far the client area sits inside the window rectangle on each side.
 Rect ClientInsets(std::uint32_t style, std::uint32_t exStyle, bool hasMenu, std::int32_t menuHeight)
@@ -26,11 +25,11 @@ Rect ClientInsets(std::uint32_t style, std::uint32_t exStyle, bool hasMenu, std:
     std::int32_t edge = 0;
     if ((style & WS_BORDER) != 0)
     {
-        edge += kBorderWidth;
+        edge += kWindowBorderWidth;
     }
     if ((exStyle & WS_EX_CLIENTEDGE) != 0)
     {
-        edge += kClientEdgeWidth;
+        edge += kWindowClientEdgeWidth;
     }
     // A child window has no menu bar.
     const std::int32_t menu = hasMenu && (style & WS_CHILD) == 0 ? menuHeight : 0;

@@ -3,6 +3,7 @@
 #include "Orvex/AngelScriptEngine/ScriptEngineFixture.h"
 #include "Orvex/AppEngineAngelScript/IGUIInput.h"
 #include "Orvex/Graphics/CairoBridge.h"
+#include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/MessageIds.h"
@@ -16,6 +17,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace OrvexTest
 {
@@ -98,6 +101,68 @@ std::uint32_t Channel(std::uint32_t argb, int shift)
 
 // Two children over a white window: a red fill with a black line, and a
 // green fill under a 50 % blue rectangle.
+// Where each window's client print found the context's origin, by window.
+std::vector<std::pair<W::WindowHandle, Platform::Raster::PointInt>>& PrintedOrigins()
+{
+    static std::vector<std::pair<W::WindowHandle, Platform::Raster::PointInt>> origins;
+    return origins;
+}
+
+W::LResult OriginRecordingProcedure(W::WindowHandle window, W::MessageId id, W::WParam wParam, W::LParam lParam)
+{
+    if (id == W::WM_PRINTCLIENT)
+    {
+        Platform::Raster::PointInt origin;
+        Platform::Raster::GetViewportOrigin(reinterpret_cast<Platform::Raster::DCHandle>(wParam), origin);
+        PrintedOrigins().emplace_back(window, origin);
+    }
+    return W::WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+}
+
+// Printing a window with its children into a raster device context draws
+// each child with the context's origin at the child's place, and gives the
+// context back as it was.
+TEST(WindowPrint, ChildrenArePrintedAtTheirPlaceInTheParentsContext)
+{
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    constexpr const char* kOriginClass = "HalvaneOriginRecordingWindow";
+    ASSERT_TRUE(system.RegisterWindowClass(W::WindowClass{kOriginClass, &OriginRecordingProcedure}));
+    W::WindowCreateInfo info;
+    info.className = kOriginClass;
+    info.style = W::WS_VISIBLE;
+    info.width = 80;
+    info.height = 60;
+    const W::WindowHandle top = system.CreateWindow(info);
+    info.parent = top;
+    info.x = 12;
+    info.y = 7;
+    info.width = 20;
+    info.height = 20;
+    const W::WindowHandle child = system.CreateWindow(info);
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 80, 60);
+    const Platform::Raster::DCHandle dc = Platform::Raster::CreatePaintDC(surface);
+    ASSERT_NE(dc, nullptr);
+    Platform::Raster::SetViewportOrigin(dc, 3, 4, nullptr);
+    PrintedOrigins().clear();
+    system.Send(top, W::WM_PRINT, reinterpret_cast<W::WParam>(dc), W::PRF_CLIENT | W::PRF_CHILDREN);
+    ASSERT_EQ(PrintedOrigins().size(), 2u);
+    EXPECT_EQ(PrintedOrigins()[0].first, top);
+    EXPECT_EQ(PrintedOrigins()[0].second.x, 3);
+    EXPECT_EQ(PrintedOrigins()[1].first, child);
+    EXPECT_EQ(PrintedOrigins()[1].second.x, 15);
+    EXPECT_EQ(PrintedOrigins()[1].second.y, 11);
+    Platform::Raster::PointInt after;
+    ASSERT_TRUE(Platform::Raster::GetViewportOrigin(dc, after));
+    EXPECT_EQ(after.x, 3);
+    EXPECT_EQ(after.y, 4);
+
+    Platform::Raster::ReleaseDC(dc);
+    cairo_surface_destroy(surface);
+    system.DestroyWindow(top);
+    EXPECT_TRUE(system.UnregisterWindowClass(kOriginClass));
+}
+
 TEST_F(WindowScreenshot, ChildrenFillsALineAndAHalfTransparentRectangleCompose)
 {
     Drawing white = [](cairo_t* cr) {

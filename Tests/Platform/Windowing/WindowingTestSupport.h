@@ -208,4 +208,34 @@ private:
     std::vector<WindowHandle> m_windows;
 };
 
+// What a capture shows of a green child at (10, 10)-(50, 50) with WS_BORDER
+// and WS_EX_CLIENTEDGE in a red parent's client area (ARGB): the black
+// border, the sunken edge's two rings, then the child's own picture. Both
+// back ends must compose it alike.
+struct FramedChildSample
+{
+    Point at;
+    std::uint32_t argb;
+};
+
+inline std::vector<FramedChildSample> FramedChildSamples()
+{
+    return {
+        {{5, 5}, 0xFFFF0000},   // the parent
+        {{10, 10}, 0xFF000000}, // the border, on each side
+        {{49, 10}, 0xFF000000},
+        {{10, 49}, 0xFF000000},
+        {{49, 49}, 0xFF000000},
+        {{11, 11}, 0xFFA0A0A0}, // the edge's outer ring: shadow top-left,
+        {{11, 30}, 0xFFA0A0A0},
+        {{48, 48}, 0xFFFFFFFF}, // highlight bottom-right (corners included)
+        {{11, 48}, 0xFFFFFFFF},
+        {{48, 11}, 0xFFFFFFFF},
+        {{12, 12}, 0xFF696969}, // the inner ring: dark shadow top-left,
+        {{47, 47}, 0xFFE3E3E3}, // light bottom-right
+        {{13, 13}, 0xFF00FF00}, // the child's client area
+        {{46, 46}, 0xFF00FF00},
+    };
+}
+
 } // namespace Platform::Windowing::Testing

@@ -2,6 +2,7 @@
 
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 
@@ -122,6 +123,30 @@ bool HeadlessBackend::FillBackground(WindowHandle window, const RectList& region
     return true;
 }
 
+namespace
+{
+
+// A child's frame, drawn under its client area where the parent's picture
+// shows through the frame's place.
+void PaintHeadlessFrame(cairo_surface_t* target, const std::vector<FrameBand>& bands)
+{
+    if (bands.empty())
+    {
+        return;
+    }
+    cairo_t* context = cairo_create(target);
+    for (const FrameBand& band : bands)
+    {
+        cairo_set_source_rgb(context, ((band.colour >> 16) & 0xFF) / 255.0, ((band.colour >> 8) & 0xFF) / 255.0,
+                             (band.colour & 0xFF) / 255.0);
+        cairo_rectangle(context, band.rect.left, band.rect.top, band.rect.Width(), band.rect.Height());
+        cairo_fill(context);
+    }
+    cairo_destroy(context);
+}
+
+} // namespace
+
 void HeadlessBackend::ComposeLocked(WindowHandle window, cairo_surface_t* target, std::int32_t x, std::int32_t y)
 {
     WindowSystem& system = WindowSystem::Instance();
@@ -158,8 +183,14 @@ void HeadlessBackend::ComposeLocked(WindowHandle window, cairo_surface_t* target
         }
         Point at{0, 0};
         Point origin{0, 0};
+        Rect childClient;
         system.ClientToScreen(*it, at);
         system.ClientToScreen(window, origin);
+        if (system.GetClientRect(*it, childClient))
+        {
+            const Rect placed = childClient.Offset(at.x - origin.x, at.y - origin.y);
+            PaintHeadlessFrame(view, WindowFrameBands(system.GetStyle(*it), system.GetExStyle(*it), placed));
+        }
         ComposeLocked(*it, view, at.x - origin.x, at.y - origin.y);
     }
     cairo_surface_destroy(view);

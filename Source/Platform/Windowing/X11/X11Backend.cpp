@@ -5,6 +5,7 @@
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
@@ -56,6 +57,8 @@ thread_local unsigned long t_nextChildVisual = 0;
 class X11Backend::LayerSink final : public IX11EventSink
 {
 public:
+    explicit LayerSink(X11Backend& backend) : m_backend(backend) {}
+
     void Key(WindowHandle, const KeyInput& key) override
     {
         ::Platform::Windowing::KeyInput input;
@@ -140,9 +143,24 @@ public:
         WindowSystem::Instance().InputDisplayFocus(window, focused);
     }
     void HostWindowGone(WindowHandle window) override { WindowSystem::Instance().InputNativeWindowGone(window); }
-    // Importing a foreign window as a child takes the window layer's import,
-    // which it does not have yet.
-    void ForeignChildCreated(WindowHandle, unsigned long) override {}
+    // The owner thread imports it where it lies in the parent's client area.
+    void ForeignChildCreated(WindowHandle parent, unsigned long xid) override
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int clientX = 0;
+        int clientY = 0;
+        if (m_backend.NativeGeometry(xid, x, y, width, height) && ClientOffset(parent, clientX, clientY))
+        {
+            const Rect rect{x - clientX, y - clientY, x - clientX + width, y - clientY + height};
+            WindowSystem::Instance().InputForeignChild(parent, rect, xid);
+        }
+    }
+
+private:
+    X11Backend& m_backend;
 };
 
 std::unique_ptr<IWindowBackend> X11Backend::Create()
@@ -165,7 +183,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
 
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     : m_connection(std::move(connection)), m_clipboard(*m_connection), m_messageBoxes(*m_connection),
-      m_layerSink(std::make_unique<LayerSink>())
+      m_fileDialogs(*m_connection, m_messageBoxes, [this](WindowHandle window) { return NativeWindow(window); }),
+      m_layerSink(std::make_unique<LayerSink>(*this))
 {
     m_screenWidth = DisplayWidth(m_connection->Display(), DefaultScreen(m_connection->Display()));
     m_screenHeight = DisplayHeight(m_connection->Display(), DefaultScreen(m_connection->Display()));
@@ -220,6 +239,10 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
     if (info.messageOnly)
     {
         return true;
+    }
+    if (info.nativeWindow != 0)
+    {
+        return ImportNative(window, info);
     }
     ::Display* display = m_connection->Display();
     const int screen = DefaultScreen(display);
@@ -334,6 +357,55 @@ void X11Backend::OnWindowDestroyed(WindowHandle window)
     }
     // A window gone behind our back is an error we expect and ignore.
     trap.Failed();
+}
+
+bool X11Backend::ImportNative(WindowHandle window, const WindowCreateInfo& info)
+{
+    const auto xid = static_cast<::Window>(info.nativeWindow);
+    ::Display* display = m_connection->Display();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_byNative.count(xid) != 0)
+    {
+        return false;
+    }
+    // Told when its program destroys it; a window already gone refuses the
+    // import.
+    X11Connection::ErrorTrap trap(*m_connection);
+    XSelectInput(display, xid, StructureNotifyMask);
+    if (trap.Failed())
+    {
+        return false;
+    }
+    NativeRecord record;
+    record.xid = xid;
+    record.parent = info.parent;
+    record.imported = true;
+    m_byNative[xid] = window;
+    m_windows.emplace(window, std::move(record));
+    return true;
+}
+
+bool X11Backend::NativeGeometry(unsigned long xid, int& x, int& y, int& width, int& height)
+{
+    ::Window root = 0;
+    int xPosition = 0;
+    int yPosition = 0;
+    unsigned xWidth = 0;
+    unsigned xHeight = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    X11Connection::ErrorTrap trap(*m_connection);
+    if (!XGetGeometry(m_connection->Display(), xid, &root, &xPosition, &yPosition, &xWidth, &xHeight, &border,
+                      &depth) ||
+        trap.Failed())
+    {
+        return false;
+    }
+    x = xPosition;
+    y = yPosition;
+    width = static_cast<int>(xWidth);
+    height = static_cast<int>(xHeight);
+    return true;
 }
 
 unsigned long X11Backend::NativeWindow(WindowHandle window) const
@@ -617,7 +689,7 @@ void X11Backend::HandleXEmbed(WindowHandle window, const XClientMessageEvent& me
 
 void X11Backend::HandleEvent(XEvent& event)
 {
-    if (m_clipboard.HandleEvent(event) || m_messageBoxes.HandleEvent(event))
+    if (m_clipboard.HandleEvent(event) || m_messageBoxes.HandleEvent(event) || m_fileDialogs.HandleEvent(event))
     {
         return;
     }
@@ -856,10 +928,98 @@ void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
             trap.Failed();
         }
     }
+    if ((changes & kWindowOpacityChanged) != 0 && !system.Parent(window))
+    {
+        SetNativeOpacity(window, (exStyle & WS_EX_LAYERED) != 0 ? system.GetLayeredAlpha(window) : 255);
+    }
+    if ((changes & kWindowZOrderChanged) != 0)
+    {
+        RestackNative(window);
+    }
     if ((changes & (kWindowVisibilityChanged | kWindowStyleChanged)) != 0)
     {
         ShowNative(window, (style & WS_VISIBLE) != 0);
     }
+}
+
+bool X11Backend::SetNativeOpacity(WindowHandle window, std::uint8_t alpha)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || !found->second.topLevel || found->second.gone)
+    {
+        return false;
+    }
+    ::Display* display = m_connection->Display();
+    const Atom opacity = m_connection->InternAtom("_NET_WM_WINDOW_OPACITY");
+    X11Connection::ErrorTrap trap(*m_connection);
+    if (alpha == 255)
+    {
+        XDeleteProperty(display, found->second.xid, opacity);
+    }
+    else
+    {
+        // 0 to 255 spread over 0 to 0xFFFFFFFF; format-32 data are longs.
+        const long value = static_cast<long>(alpha * 0x01010101UL);
+        XChangeProperty(display, found->second.xid, opacity, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    return !trap.Failed();
+}
+
+bool X11Backend::RestackNative(WindowHandle window)
+{
+    // The layer's siblings, topmost first, as X windows of ours.
+    WindowSystem& system = WindowSystem::Instance();
+    std::vector<::Window> wanted;
+    for (WindowHandle sibling = system.GetWindow(window, GW_HWNDFIRST); sibling;
+         sibling = system.GetWindow(sibling, GW_HWNDNEXT))
+    {
+        const ::Window xid = NativeWindow(sibling);
+        if (xid != 0)
+        {
+            wanted.push_back(xid);
+        }
+    }
+    const ::Window own = NativeWindow(window);
+    if (own == 0 || wanted.size() < 2)
+    {
+        return own != 0;
+    }
+    // Only true X siblings can be restacked together: one request with a
+    // window of another parent would fail as a whole.
+    ::Display* display = m_connection->Display();
+    X11Connection::ErrorTrap trap(*m_connection);
+    ::Window root = 0;
+    ::Window xParent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, own, &root, &xParent, &children, &count))
+    {
+        return false;
+    }
+    XFree(children);
+    children = nullptr;
+    ::Window grandParent = 0;
+    if (!XQueryTree(display, xParent, &root, &grandParent, &children, &count))
+    {
+        return false;
+    }
+    const std::unordered_set<::Window> siblings(children, children + count);
+    XFree(children);
+    std::vector<::Window> order;
+    for (const ::Window xid : wanted)
+    {
+        if (siblings.count(xid) != 0)
+        {
+            order.push_back(xid);
+        }
+    }
+    if (order.size() >= 2)
+    {
+        XRestackWindows(display, order.data(), static_cast<int>(order.size()));
+    }
+    return !trap.Failed();
 }
 
 bool X11Backend::OnCaptureChanged(WindowHandle window)
@@ -940,7 +1100,7 @@ WindowHandle X11Backend::PlaceTree(WindowHandle window, std::vector<Placed>& pla
             return;
         }
         placed.push_back(Placed{handle, origin.x - topRect.left, origin.y - topRect.top, client.Width(),
-                                client.Height()});
+                                client.Height(), system.GetStyle(handle), system.GetExStyle(handle)});
         std::vector<WindowHandle> children;
         for (WindowHandle child = system.GetWindow(handle, GW_CHILD); child;
              child = system.GetWindow(child, GW_HWNDNEXT))
@@ -1059,6 +1219,20 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
         // The top-level window's picture replaces the old one; children go
         // over it.
         cairo_set_operator(context, part.window == top ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+        if (part.window != top)
+        {
+            // A child's frame lies in its parent's client area, drawn when
+            // that is composed (a top-level window's frame is the window
+            // manager's).
+            const Rect client{part.x, part.y, part.x + part.width, part.y + part.height};
+            for (const FrameBand& band : WindowFrameBands(part.style, part.exStyle, client))
+            {
+                cairo_set_source_rgb(context, ((band.colour >> 16) & 0xFF) / 255.0,
+                                     ((band.colour >> 8) & 0xFF) / 255.0, (band.colour & 0xFF) / 255.0);
+                cairo_rectangle(context, band.rect.left, band.rect.top, band.rect.Width(), band.rect.Height());
+                cairo_fill(context);
+            }
+        }
         const auto found = m_windows.find(part.window);
         if (found == m_windows.end() || found->second.image == nullptr)
         {
@@ -1074,6 +1248,18 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
     cairo_destroy(context);
     topRecord->second.paint->MarkPainted();
     topRecord->second.paint->Present(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    // The copy covers every X window inside ours, also those other clients
+    // draw (imported ones): they are told to draw again where it went.
+    for (const Placed& part : placed)
+    {
+        const auto found = m_windows.find(part.window);
+        const bool overlaps = part.x < bounds.right && part.x + part.width > bounds.left && part.y < bounds.bottom &&
+                              part.y + part.height > bounds.top;
+        if (found != m_windows.end() && found->second.imported && !found->second.gone && overlaps)
+        {
+            XClearArea(m_connection->Display(), found->second.xid, 0, 0, 0, 0, True);
+        }
+    }
     trap.Failed();
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Windowing/X11/IX11EventSink.h"
 #include "Platform/Windowing/X11/X11ClipboardStore.h"
 #include "Platform/Windowing/X11/X11Connection.h"
+#include "Platform/Windowing/X11/X11FileDialogSink.h"
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
 
@@ -70,7 +71,7 @@ public:
     bool GetSystemMetric(int index, int& value) const override;
 
     X11MessageBoxSink& MessageBoxes() override { return m_messageBoxes; }
-    IFileDialogSink& FileDialogs() override { return m_fileDialogs; }
+    X11FileDialogSink& FileDialogs() override { return m_fileDialogs; }
     X11ClipboardStore& Clipboard() override { return m_clipboard; }
 
     X11Connection& Connection() { return *m_connection; }
@@ -108,6 +109,15 @@ public:
     };
     bool SetTopLevelHints(WindowHandle window, const TopLevelHints& hints);
 
+    // The opacity of a top-level window (_NET_WM_WINDOW_OPACITY, which a
+    // compositing manager applies); 255 removes it. Children cannot be
+    // translucent on X: false for them.
+    bool SetNativeOpacity(WindowHandle window, std::uint8_t alpha);
+    // Stacks the window's X window and its X siblings that are ours in the
+    // window layer's z-order. Windows a window manager framed, or that sit
+    // in another X parent (embedded in a host), are left to it.
+    bool RestackNative(WindowHandle window);
+
     // The top-level window's back buffer (null for children and unknown
     // windows): what BeginPaint hands the raster layer. Present it when the
     // paint ends.
@@ -129,6 +139,9 @@ public:
     // with _XEMBED_INFO; the host window is never destroyed by us. False
     // when the host window does not exist.
     bool EmbedInHost(WindowHandle window, unsigned long hostWindow);
+
+    // Where an X window lies in its X parent; false when it is gone.
+    bool NativeGeometry(unsigned long xid, int& x, int& y, int& width, int& height);
 
     // 32-bit ARGB words of the window's picture as the screen shows it,
     // rows top-down; empty when the window is not viewable.
@@ -162,6 +175,8 @@ private:
         int y = 0;
         int width = 0;
         int height = 0;
+        std::uint32_t style = 0;
+        std::uint32_t exStyle = 0;
     };
 
     class LayerSink;
@@ -177,6 +192,9 @@ private:
     static bool ClientOffset(WindowHandle window, int& x, int& y);
 
     explicit X11Backend(std::unique_ptr<X11Connection> connection);
+    // OnWindowCreated for a window that stands for another client's X
+    // window: recorded as imported, watched for its destruction.
+    bool ImportNative(WindowHandle window, const WindowCreateInfo& info);
     void HandleEvent(XEvent& event);
     void HandleXEmbed(WindowHandle window, const XClientMessageEvent& message);
     IX11EventSink& SinkLocked();
@@ -184,11 +202,7 @@ private:
     std::unique_ptr<X11Connection> m_connection;
     X11ClipboardStore m_clipboard;
     X11MessageBoxSink m_messageBoxes;
-    // Until the drawn dialog exists, every file dialog ends without a choice.
-    struct UnchosenFileDialogs final : IFileDialogSink
-    {
-        FileDialogAnswer Show(const FileDialogRequest&) override { return {}; }
-    } m_fileDialogs;
+    X11FileDialogSink m_fileDialogs;
     std::unique_ptr<LayerSink> m_layerSink;
     int m_screenWidth = 0;
     int m_screenHeight = 0;

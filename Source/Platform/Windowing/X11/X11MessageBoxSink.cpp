@@ -1,6 +1,8 @@
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 
+#include "Platform/Windowing/X11/X11DialogWindow.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
+#include "Platform/Windowing/X11/X11PaintBuffer.h"
 
 #include <cairo.h>
 
@@ -109,38 +111,11 @@ int X11MessageBoxSink::Show(const MessageBoxRequest& request)
     box->layout = LayoutFor(request);
 
     ::Display* display = m_connection.Display();
-    const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
-    attributes.background_pixel = WhitePixel(display, screen);
-    const int x = std::max(0, (DisplayWidth(display, screen) - box->layout.width) / 2);
-    const int y = std::max(0, (DisplayHeight(display, screen) - box->layout.height) / 2);
+    box->window = CreateDialogWindow(m_connection, request.title, box->layout.width, box->layout.height, 0);
+    if (box->window == 0)
     {
-        X11Connection::ErrorTrap trap(m_connection);
-        box->window = XCreateWindow(display, m_connection.Root(), x, y, static_cast<unsigned>(box->layout.width),
-                                    static_cast<unsigned>(box->layout.height), 0, CopyFromParent, InputOutput,
-                                    CopyFromParent, CWEventMask | CWBackPixel, &attributes);
-        if (trap.Failed())
-        {
-            return -1;
-        }
+        return -1;
     }
-    XStoreName(display, box->window, request.title.c_str());
-    Atom utf8 = m_connection.InternAtom("UTF8_STRING");
-    XChangeProperty(display, box->window, m_connection.InternAtom("_NET_WM_NAME"), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(request.title.data()),
-                    static_cast<int>(request.title.size()));
-    XSetWMProtocols(display, box->window, &m_deleteWindow, 1);
-    const Atom dialogType = m_connection.InternAtom("_NET_WM_WINDOW_TYPE_DIALOG");
-    XChangeProperty(display, box->window, m_connection.InternAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&dialogType), 1);
-    XSizeHints hints{};
-    hints.flags = PPosition | PMinSize | PMaxSize;
-    hints.x = x;
-    hints.y = y;
-    hints.min_width = hints.max_width = box->layout.width;
-    hints.min_height = hints.max_height = box->layout.height;
-    XSetWMNormalHints(display, box->window, &hints);
 
     ShownObserver observer;
     {
@@ -277,44 +252,37 @@ bool X11MessageBoxSink::HandleEvent(XEvent& event)
 
 void X11MessageBoxSink::Draw(Box& box)
 {
-    ::Display* display = m_connection.Display();
-    const int screen = DefaultScreen(display);
-    cairo_surface_t* surface = cairo_xlib_surface_create(display, box.window, DefaultVisual(display, screen),
-                                                         box.layout.width, box.layout.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
-    cairo_paint(cr);
-    cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 13);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    int y = kMargin + 13;
-    for (const std::string& line : TextLines(box.request.text))
-    {
-        cairo_move_to(cr, kMargin, y);
-        cairo_show_text(cr, line.c_str());
-        y += kLineHeight;
-    }
-    for (std::size_t index = 0; index < box.layout.buttons.size(); ++index)
-    {
-        const Rectangle& button = box.layout.buttons[index];
-        cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, static_cast<int>(index) == box.focused ? 2.0 : 1.0);
-        cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-        cairo_stroke(cr);
-        cairo_text_extents_t extents{};
-        const std::string& caption = box.layout.captions[index];
-        cairo_text_extents(cr, caption.c_str(), &extents);
-        cairo_move_to(cr, button.x + (button.width - extents.width) / 2 - extents.x_bearing,
-                      button.y + (button.height - extents.height) / 2 - extents.y_bearing);
+    DrawWindowPicture(m_connection.Display(), box.window, box.layout.width, box.layout.height, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+        cairo_paint(cr);
+        cairo_select_font_face(cr, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 13);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_show_text(cr, caption.c_str());
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    XFlush(display);
+        int y = kMargin + 13;
+        for (const std::string& line : TextLines(box.request.text))
+        {
+            cairo_move_to(cr, kMargin, y);
+            cairo_show_text(cr, line.c_str());
+            y += kLineHeight;
+        }
+        for (std::size_t index = 0; index < box.layout.buttons.size(); ++index)
+        {
+            const Rectangle& button = box.layout.buttons[index];
+            cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, static_cast<int>(index) == box.focused ? 2.0 : 1.0);
+            cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+            cairo_stroke(cr);
+            cairo_text_extents_t extents{};
+            const std::string& caption = box.layout.captions[index];
+            cairo_text_extents(cr, caption.c_str(), &extents);
+            cairo_move_to(cr, button.x + (button.width - extents.width) / 2 - extents.x_bearing,
+                          button.y + (button.height - extents.height) / 2 - extents.y_bearing);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_show_text(cr, caption.c_str());
+        }
+    });
 }
 
 } // namespace Platform::Windowing::X11

@@ -68,4 +68,27 @@ void X11PaintBuffer::Present(int x, int y, int width, int height)
     XFlush(m_display);
 }
 
+void DrawWindowPicture(::Display* display, ::Window window, int width, int height,
+                       const std::function<void(cairo_t* cr)>& draw)
+{
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(image);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+
+    const int screen = DefaultScreen(display);
+    cairo_surface_t* surface =
+        cairo_xlib_surface_create(display, window, DefaultVisual(display, screen), width, height);
+    cairo_t* windowCr = cairo_create(surface);
+    cairo_set_source_surface(windowCr, image, 0, 0);
+    cairo_set_operator(windowCr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(windowCr);
+    cairo_destroy(windowCr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    cairo_surface_destroy(image);
+    XFlush(display);
+}
+
 } // namespace Platform::Windowing::X11

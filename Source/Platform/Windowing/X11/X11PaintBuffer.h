@@ -3,6 +3,8 @@
 #include "Platform/Windowing/X11/XlibIncludes.h"
 #include <cairo.h>
 
+#include <functional>
+
 namespace Platform::Windowing::X11
 {
 
@@ -50,5 +52,14 @@ private:
     int m_height = 0;
     bool m_painted = false;
 };
+
+// Paints the whole picture of a plain window of the back end's own (a
+// message box, a dialog) at once: `draw` paints on an image of the window's
+// size, which then replaces what the window shows. Drawing off screen keeps a
+// redraw from flickering and keeps the text's glyphs in memory: glyphs drawn
+// straight onto an X window tie cairo's font cache to the connection, which
+// it then never frees when the connection closes.
+void DrawWindowPicture(::Display* display, ::Window window, int width, int height,
+                       const std::function<void(cairo_t* cr)>& draw);
 
 } // namespace Platform::Windowing::X11

@@ -168,6 +168,26 @@ TEST_F(WindowInput, AThirdQuickClickStartsOver)
                                       WM_LBUTTONUP}));
 }
 
+// Another program's window inside ours comes in as input and is made on the
+// owner thread as a visible child of the built-in imported class.
+TEST_F(WindowInput, AForeignChildIsImportedOnTheOwnerThread)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle parent = MakeAt(probe, Rect{100, 100, 200, 200});
+    ASSERT_TRUE(m_system.InputForeignChild(parent, Rect{5, 6, 35, 26}, 0x1234));
+    EXPECT_FALSE(m_system.GetWindow(parent, GW_CHILD)) << "made when the owner takes its input";
+    Pump();
+    const WindowHandle imported = m_system.GetWindow(parent, GW_CHILD);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(m_system.ClassName(imported), WindowSystem::kImportedWindowClass);
+    EXPECT_TRUE(m_system.IsWindowVisible(imported));
+    Rect rect;
+    ASSERT_TRUE(m_system.GetWindowRect(imported, rect));
+    EXPECT_EQ(rect, (Rect{105, 106, 135, 126}));
+    EXPECT_FALSE(m_system.InputForeignChild(WindowHandle::FromValue(0xBAD), Rect{0, 0, 1, 1}, 0x99))
+        << "no window, no import";
+}
+
 TEST_F(WindowInput, FocusMovesWithKillFocusBeforeSetFocus)
 {
     Probe& probe = NewProbe();

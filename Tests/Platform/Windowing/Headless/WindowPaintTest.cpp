@@ -6,6 +6,9 @@
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowingTestSupport.h"
 
+#include <string>
+#include <vector>
+
 namespace Platform::Windowing::Testing
 {
 namespace
@@ -16,6 +19,28 @@ const bool g_paintHeadlessInstalled = InstallWindowBackend(&HeadlessBackend::Cre
 constexpr std::uint32_t kRed = 0x0000FF;   // 0x00BBGGRR
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kBlue = 0xFF0000;
+
+std::vector<std::string>& PaintTestPrintEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+bool PaintTestRecordingShift(WParam context, std::int32_t dx, std::int32_t dy)
+{
+    PaintTestPrintEvents().push_back("shift " + std::to_string(context) + " " + std::to_string(dx) + "," +
+                                     std::to_string(dy));
+    return true;
+}
+
+LResult PaintTestPrintProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    if (id == WM_PRINTCLIENT)
+    {
+        PaintTestPrintEvents().push_back("client " + WindowSystem::Instance().GetWindowText(window));
+    }
+    return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+}
 
 class WindowPaint : public WindowingTest
 {
@@ -133,6 +158,27 @@ TEST_F(WindowPaint, BeginPaintHandsTheSurfaceAndRegionAndErasesWithTheClassBackg
     EXPECT_EQ(probe.Count(WM_ERASEBKGND), 2u);
 }
 
+TEST_F(WindowPaint, CaptureDrawsTheFramesOfChildren)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle top = MakeFilled(probe, FilledClass("HalvaneTestRed", kRed), Rect{300, 200, 360, 260}, {});
+    const WindowHandle child =
+        MakeFilled(probe, FilledClass("HalvaneTestGreen", kGreen), Rect{10, 10, 50, 50}, top, WS_VISIBLE | WS_BORDER);
+    ASSERT_TRUE(m_system.SetExStyle(child, m_system.GetExStyle(child) | WS_EX_CLIENTEDGE));
+    Rect client;
+    ASSERT_TRUE(m_system.GetClientRect(child, client));
+    EXPECT_EQ(client.Width(), 34) << "three pixels of frame on each side";
+    m_system.InvalidateRect(child, nullptr, true);
+    Pump();
+
+    CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(top, image));
+    for (const FramedChildSample& sample : FramedChildSamples())
+    {
+        EXPECT_EQ(image.At(sample.at.x, sample.at.y), sample.argb) << sample.at.x << "," << sample.at.y;
+    }
+}
+
 TEST_F(WindowPaint, DefaultPrintErasesThenPrintsTheClientArea)
 {
     Probe& probe = NewProbe();
@@ -149,6 +195,52 @@ TEST_F(WindowPaint, DefaultPrintErasesThenPrintsTheClientArea)
     m_system.ShowWindow(window, false);
     m_system.Send(window, WM_PRINT, 0, PRF_CHECKVISIBLE | PRF_CLIENT);
     EXPECT_EQ(probe.Count(WM_PRINTCLIENT), 1u) << "a hidden window is not printed when asked to check";
+}
+
+TEST_F(WindowPaint, DefaultPrintPrintsVisibleChildrenBottomFirstInPlace)
+{
+    ASSERT_TRUE(m_system.RegisterWindowClass(WindowClass{"HalvaneTestPrinted", &PaintTestPrintProcedure}));
+    const auto make = [&](const char* name, Rect rect, WindowHandle parent, std::uint32_t style = WS_VISIBLE) {
+        const WindowHandle window = MakeWindowAt("HalvaneTestPrinted", nullptr, rect, parent, style);
+        m_system.SetWindowText(window, name);
+        if (!parent)
+        {
+            m_tops.push_back(window);
+        }
+        return window;
+    };
+    const WindowHandle top = make("top", Rect{100, 100, 200, 200}, {});
+    // Children made later go below the earlier ones: "first" is on top.
+    const WindowHandle first = make("first", Rect{10, 20, 40, 50}, top);
+    make("inner", Rect{1, 2, 5, 6}, first);
+    make("second", Rect{30, 5, 60, 25}, top);
+    make("hidden", Rect{0, 0, 5, 5}, top, 0);
+
+    PaintTestPrintEvents().clear();
+    WindowSystem::SetPrintOriginShift(&PaintTestRecordingShift);
+    m_system.Send(top, WM_PRINT, 77, PRF_CLIENT | PRF_CHILDREN);
+    EXPECT_EQ(PaintTestPrintEvents(), (std::vector<std::string>{
+                                          "client top",
+                                          "shift 77 30,5",
+                                          "client second",
+                                          "shift 77 -30,-5",
+                                          "shift 77 10,20",
+                                          "client first",
+                                          "shift 77 1,2",
+                                          "client inner",
+                                          "shift 77 -1,-2",
+                                          "shift 77 -10,-20",
+                                      }));
+
+    // Without a way to move the context's origin, children are left out
+    // rather than drawn at the parent's origin.
+    PaintTestPrintEvents().clear();
+    WindowSystem::SetPrintOriginShift(nullptr);
+    m_system.Send(top, WM_PRINT, 77, PRF_CLIENT | PRF_CHILDREN);
+    EXPECT_EQ(PaintTestPrintEvents(), (std::vector<std::string>{"client top"}));
+    m_system.DestroyWindow(top);
+    m_tops.clear();
+    EXPECT_TRUE(m_system.UnregisterWindowClass("HalvaneTestPrinted"));
 }
 
 } // namespace

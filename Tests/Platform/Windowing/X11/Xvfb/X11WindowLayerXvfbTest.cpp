@@ -543,5 +543,199 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
     EXPECT_TRUE(capturedEquals());
 }
 
+// The X stacking of windows among `among`, bottom first, as the server has it.
+std::vector<::Window> LayerStackingOf(::Display* display, ::Window parent, const std::vector<::Window>& among)
+{
+    ::Window root = 0;
+    ::Window grandParent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> order;
+    if (XQueryTree(display, parent, &root, &grandParent, &children, &count))
+    {
+        for (unsigned index = 0; index < count; ++index)
+        {
+            if (std::find(among.begin(), among.end(), children[index]) != among.end())
+            {
+                order.push_back(children[index]);
+            }
+        }
+        XFree(children);
+    }
+    return order;
+}
+
+// Z-order changes of the window layer restack the X windows: top-level
+// windows among themselves, children inside their parent.
+TEST_F(X11WindowLayerTest, ZOrderChangesRestackTheXWindows)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle first = MakeAt(probe, Rect{700, 300, 800, 400});
+    const WindowHandle second = MakeAt(probe, Rect{750, 350, 850, 450});
+    const ::Window firstX = m_backend->NativeWindow(first);
+    const ::Window secondX = m_backend->NativeWindow(second);
+    const ::Window root = DefaultRootWindow(m_client);
+    constexpr unsigned kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+
+    ASSERT_TRUE(m_system.SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, root, {firstX, secondX}), (std::vector<::Window>{secondX, firstX}));
+    ASSERT_TRUE(m_system.SetWindowPos(first, HWND_BOTTOM, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, root, {firstX, secondX}), (std::vector<::Window>{firstX, secondX}));
+
+    const WindowHandle lower = MakeAt(probe, Rect{0, 0, 40, 40}, second);
+    const WindowHandle upper = MakeAt(probe, Rect{20, 20, 60, 60}, second);
+    const std::vector<::Window> children{m_backend->NativeWindow(lower), m_backend->NativeWindow(upper)};
+    ASSERT_TRUE(m_system.SetWindowPos(lower, upper, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, secondX, children), (std::vector<::Window>{children[0], children[1]}));
+    ASSERT_TRUE(m_system.SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, kOnlyOrder));
+    XSync(m_client, False);
+    EXPECT_EQ(LayerStackingOf(m_client, secondX, children), (std::vector<::Window>{children[1], children[0]}));
+}
+
+// A layered top-level window's opacity reaches X as _NET_WM_WINDOW_OPACITY;
+// opaque again, or no longer layered, the property goes.
+TEST_F(X11WindowLayerTest, LayeredOpacityIsTheWindowOpacityProperty)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{600, 500, 700, 560});
+    const ::Window xid = m_backend->NativeWindow(window);
+    const Atom opacity = XInternAtom(m_client, "_NET_WM_WINDOW_OPACITY", False);
+    const auto read = [&]() -> long {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XSync(m_client, False);
+        if (XGetWindowProperty(m_client, xid, opacity, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) != Success ||
+            data == nullptr)
+        {
+            return -1;
+        }
+        // Xlib hands format-32 items out as longs, sign-extended.
+        const long value =
+            items == 1 ? static_cast<long>(static_cast<std::uint32_t>(*reinterpret_cast<long*>(data))) : -1;
+        XFree(data);
+        return value;
+    };
+    EXPECT_EQ(read(), -1);
+    EXPECT_FALSE(m_system.SetLayeredAlpha(window, 128)) << "only layered windows have an opacity";
+    ASSERT_TRUE(m_system.SetExStyle(window, m_system.GetExStyle(window) | WS_EX_LAYERED));
+    ASSERT_TRUE(m_system.SetLayeredAlpha(window, 128));
+    EXPECT_EQ(read(), 0x80808080L);
+    ASSERT_TRUE(m_system.SetLayeredAlpha(window, 255));
+    EXPECT_EQ(read(), -1);
+    ASSERT_TRUE(m_system.SetLayeredAlpha(window, 0));
+    EXPECT_EQ(read(), 0L);
+    ASSERT_TRUE(m_system.SetExStyle(window, m_system.GetExStyle(window) & ~WS_EX_LAYERED));
+    EXPECT_EQ(read(), -1);
+}
+
+// The frames of children on the screen, as the headless back end composes
+// them.
+TEST_F(X11WindowLayerTest, CaptureShowsTheFramesOfChildren)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle top = MakeAt(probe, Rect{500, 600, 560, 660}, {}, kLayerPaintedClass);
+    const WindowHandle child = MakeAt(probe, Rect{10, 10, 50, 50}, top, kLayerPaintedClass);
+    LayerPainters()[top] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    };
+    LayerPainters()[child] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 1, 0);
+        cairo_paint(cr);
+    };
+    ASSERT_TRUE(m_system.SetStyle(child, m_system.GetStyle(child) | WS_BORDER));
+    ASSERT_TRUE(m_system.SetExStyle(child, m_system.GetExStyle(child) | WS_EX_CLIENTEDGE));
+    const auto framed = [&] {
+        CapturedImage image;
+        if (!m_system.CaptureWindow(top, image))
+        {
+            return false;
+        }
+        for (const ::Platform::Windowing::Testing::FramedChildSample& sample :
+             ::Platform::Windowing::Testing::FramedChildSamples())
+        {
+            if (image.At(sample.at.x, sample.at.y) != sample.argb)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    m_system.InvalidateRect(top, nullptr, true);
+    m_system.InvalidateRect(child, nullptr, true);
+    PumpUntil(framed);
+    EXPECT_TRUE(framed());
+}
+
+// A window another client makes inside ours becomes an imported child of
+// the window layer: standing for that X window, never destroyed by us, and
+// destroyed in the layer when its client destroys it.
+TEST_F(X11WindowLayerTest, WindowsAnotherClientMakesInsideOursAreImportedChildren)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle host = MakeAt(probe, Rect{300, 650, 400, 730});
+    const ::Window hostX = m_backend->NativeWindow(host);
+    const auto importedOf = [&](::Window xid) {
+        for (WindowHandle child = m_system.GetWindow(host, GW_CHILD); child;
+             child = m_system.GetWindow(child, GW_HWNDNEXT))
+        {
+            if (m_backend->NativeWindow(child) == xid)
+            {
+                return child;
+            }
+        }
+        return WindowHandle();
+    };
+
+    const ::Window foreign = XCreateSimpleWindow(m_client, hostX, 5, 6, 30, 20, 0, 0, 0xFFFFFF);
+    XSelectInput(m_client, foreign, ExposureMask);
+    XMapWindow(m_client, foreign);
+    XSync(m_client, False);
+    PumpUntil([&] { return static_cast<bool>(importedOf(foreign)); });
+    const WindowHandle imported = importedOf(foreign);
+    ASSERT_TRUE(imported);
+
+    // Our paint copies over the whole window, the imported one's place too:
+    // its client is told to draw again.
+    PumpUntil([&] { return probe.Count(WM_PAINT) > 0; });
+    const std::size_t paints = probe.Count(WM_PAINT);
+    XSync(m_client, False);
+    XEvent exposed{};
+    while (XCheckWindowEvent(m_client, foreign, ExposureMask, &exposed))
+    {
+    }
+    m_system.InvalidateRect(host, nullptr, true);
+    PumpUntil([&] { return probe.Count(WM_PAINT) > paints; });
+    XWindowEvent(m_client, foreign, ExposureMask, &exposed);
+    EXPECT_EQ(exposed.type, Expose);
+    EXPECT_EQ(m_system.Parent(imported), host);
+    Rect rect;
+    ASSERT_TRUE(m_system.GetWindowRect(imported, rect));
+    EXPECT_EQ(rect, (Rect{305, 656, 335, 676}));
+    EXPECT_TRUE(m_system.IsWindowVisible(imported));
+    ASSERT_TRUE(m_system.DestroyWindow(imported));
+    XSync(m_client, False);
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(XGetWindowAttributes(m_client, foreign, &attributes)) << "we destroyed another client's window";
+
+    const ::Window second = XCreateSimpleWindow(m_client, hostX, 40, 10, 20, 20, 0, 0, 0xFFFFFF);
+    XSync(m_client, False);
+    PumpUntil([&] { return static_cast<bool>(importedOf(second)); });
+    const WindowHandle secondImported = importedOf(second);
+    ASSERT_TRUE(secondImported);
+    XDestroyWindow(m_client, second);
+    XSync(m_client, False);
+    PumpUntil([&] { return !m_system.IsWindow(secondImported); });
+    EXPECT_FALSE(m_system.IsWindow(secondImported));
+    EXPECT_TRUE(m_system.IsWindow(host));
+}
+
 } // namespace
 } // namespace Platform::Windowing::X11
