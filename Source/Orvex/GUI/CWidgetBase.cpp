@@ -270,6 +270,14 @@ void CWidgetBase::TrackMouse()
         if (!IsChildWindow(window) || GetTopLevelHandle(window) == BaseWindows().GetActiveWindow())
             SetFocus(true);
     }
+    StartMouseTracking();
+}
+
+void CWidgetBase::StartMouseTracking()
+{
+    const W::WindowHandle window = GetNativeHandle();
+    if (!window)
+        return;
     const unsigned hover = m_hoverTime < 0 ? W::HOVER_DEFAULT : static_cast<unsigned>(m_hoverTime);
     BaseWindows().TrackMouseEvent(window, W::TME_HOVER | W::TME_LEAVE, hover);
 }

@@ -103,6 +103,8 @@ protected:
     CWin32WindowThreadInvoker& OwnInvoker() { return m_invoker; }
     // Takes the focus when asked and re-arms hover and leave tracking.
     void TrackMouse();
+    // Asks for WM_MOUSEHOVER and WM_MOUSELEAVE.
+    void StartMouseTracking();
 
 private:
     void ForgetWindow();
