@@ -78,6 +78,11 @@ void BM_WidgetMouseMoveThroughHandleNativeEvent(benchmark::State& state)
     widget.SetSize(C2DSize(100, 100));
     widget.CreateChild(*Orvex::GUI::GetWidgetAdapter(host), false, false, 0);
     const W::WindowHandle window = widget.GetNativeHandle();
+    // The pointer rests over the widget, as it does when moves arrive.
+    W::Point inside{50, 50};
+    W::WindowSystem::Instance().ClientToScreen(window, inside);
+    W::WindowSystem::Instance().InputPointerMove(inside, 0);
+    PumpWidgetBench();
     const auto listenerCount = static_cast<std::size_t>(state.range(0));
     std::array<CMoveSum, 8> listeners;
     std::array<CMoveSum, 8> direct;

@@ -4,6 +4,7 @@
 #include "Orvex/Core/TArgEventProvider.h"
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Orvex/GUI/CMouseTarget.h"
+#include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetDrawer.h"
 #include "Orvex/GUI/IMouseEvent.h"
@@ -21,6 +22,8 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+
+#include "Support/ScopedAllocationCounter.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -367,6 +370,51 @@ TEST_F(WidgetTest, TransparentPartsLetTheHitTestFallThroughExceptUnderCapture)
     m_system.ReleaseCapture();
     widget.SetMouseSensitive(false);
     EXPECT_EQ(m_system.Send(window, W::WM_NCHITTEST, 0, screenPoint(5, 5)), W::HTTRANSPARENT);
+}
+
+class CMoveCount final : public Orvex::Core::TIArgCommand<const C2DPoint&>
+{
+public:
+    void Execute(const C2DPoint& point) override { sum += point.x; }
+    long sum = 0;
+};
+
+TEST_F(WidgetTest, PointerMovesThroughTheMessageHandlingAllocateNothing)
+{
+    if (!AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation hooks need a sanitizer build";
+    CWidget widget;
+    Create(widget, C2DRectangle(0, 0, 64, 64));
+    std::vector<CMoveCount> listeners(8);
+    for (CMoveCount& listener : listeners)
+        widget.GetMouseMoveEvent().Connect(listener);
+    const W::WindowHandle window = widget.GetNativeHandle();
+    // The pointer rests over the widget, as it does when moves arrive (else
+    // every tracking request posts a leave).
+    const C2DPoint inside = Orvex::GUI::ClientToScreenPoint(window, C2DPoint(1, 1));
+    m_system.InputPointerMove(W::Point{inside.x, inside.y}, 0);
+    Pump();
+    for (int x = 0; x < 2; ++x)
+    {
+        Orvex::GUI::CWin32NativeEvent first(window, W::WM_MOUSEMOVE, 0, 1 | (1 << 16));
+        widget.HandleNativeEvent(first);
+    }
+    for (CMoveCount& listener : listeners)
+        listener.sum = 0;
+    long allocations = 0;
+    {
+        CScopedAllocationCounter count;
+        for (int x = 2; x < 40; ++x)
+        {
+            Orvex::GUI::CWin32NativeEvent move(window, W::WM_MOUSEMOVE, 0, x | (x << 16));
+            widget.HandleNativeEvent(move);
+        }
+        allocations = count.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(listeners[7].sum, (2 + 39) * 38 / 2);
+    for (CMoveCount& listener : listeners)
+        widget.GetMouseMoveEvent().DisconnectAll(&listener);
 }
 
 // A 32-bit memory context over white pixels.
