@@ -155,6 +155,20 @@ bool CWidget::CreateChild(IWidget& parent, bool clipChildren, bool doubleClicks,
     return static_cast<bool>(ChildWindows().CreateWindow(info)) && HasNativeHandle();
 }
 
+bool CWidget::Create(IWidget&)
+{
+    return false;
+}
+
+bool CWidget::CreateInLightWidget(IWidgetBase& anchor)
+{
+    IWidget* host = anchor.GetParentWidget();
+    if (host == nullptr)
+        return false;
+    SetLogicalParent(&anchor);
+    return Create(*host);
+}
+
 bool CWidget::CreateNativeControl(std::uint32_t exStyle, const char* className, const char* text, std::uint32_t style,
                                   IWidget* parent)
 {

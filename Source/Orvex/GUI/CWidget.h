@@ -41,6 +41,13 @@ public:
     bool CreateNativeControl(std::uint32_t exStyle, const char* className, const char* text, std::uint32_t style,
                              IWidget* parent);
 
+    // Makes the widget's own window inside the parent; what kind of window is
+    // the derived widget's choice (none here).
+    virtual bool Create(IWidget& parent);
+    // Makes the window inside the host of the anchor (a light widget), whose
+    // position the widget's own then counts from. False without a host.
+    bool CreateInLightWidget(IWidgetBase& anchor);
+
     // Null: the widget draws through its window's own printing.
     virtual Graphics::I2DGraphics* GetGraphics() { return nullptr; }
     virtual IMouseTarget& GetMouseTarget() { return m_mouseTarget; }
