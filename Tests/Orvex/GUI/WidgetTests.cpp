@@ -69,7 +69,7 @@ public:
         if (context == nullptr)
             return;
         cairo_save(context);
-        cairo_set_source_rgb(context, 1.0, 0.0, 0.0);
+        cairo_set_source_rgb(context, red, 0.0, blue);
         cairo_rectangle(context, 0, 0, m_size.width, m_size.height);
         cairo_fill(context);
         cairo_restore(context);
@@ -83,6 +83,8 @@ public:
     bool IsTransparent() override { return transparent; }
 
     int draws = 0;
+    double red = 1.0;
+    double blue = 0.0;
     int hitBelowX = 1000;
     bool takesOpacity = false;
     bool transparent = false;
@@ -415,6 +417,32 @@ TEST_F(WidgetTest, PointerMovesThroughTheMessageHandlingAllocateNothing)
     EXPECT_EQ(listeners[7].sum, (2 + 39) * 38 / 2);
     for (CMoveCount& listener : listeners)
         widget.GetMouseMoveEvent().DisconnectAll(&listener);
+}
+
+TEST_F(WidgetTest, TransparentChildPaintsOverItsParentsDrawing)
+{
+    CGraphicsWidget parent;
+    Create(parent, C2DRectangle(0, 0, 60, 60));
+    CGraphicsWidget child;
+    child.graphics.red = 0.0;
+    child.graphics.blue = 1.0;
+    child.SetOpacity(0.5f);
+    child.SetPosition(C2DPoint(10, 10));
+    child.SetSize(C2DSize(20, 20));
+    ASSERT_TRUE(child.CreateChild(parent, false, false, 0));
+    EXPECT_TRUE(child.IsTransparent());
+    EXPECT_FALSE(parent.IsTransparent());
+    m_system.UpdateWindow(m_top);
+    m_system.UpdateWindow(parent.GetNativeHandle());
+    m_system.UpdateWindow(child.GetNativeHandle());
+    W::CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(m_top, image));
+    const auto channel = [](std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
+    EXPECT_EQ(image.At(5, 5) & 0xFFFFFFu, 0xFF0000u);
+    const std::uint32_t mixed = image.At(20, 20);
+    EXPECT_NEAR(channel(mixed, 16), 127, 2);
+    EXPECT_EQ(channel(mixed, 8), 0);
+    EXPECT_NEAR(channel(mixed, 0), 128, 2);
 }
 
 // A 32-bit memory context over white pixels.
