@@ -9,6 +9,7 @@
 #include "Orvex/GUI/CWidgetDrawer.h"
 #include "Orvex/GUI/IMouseEvent.h"
 #include "Orvex/GUI/INativeEvent.h"
+#include "Orvex/GUI/Win32EventDecoding.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Graphics/CairoBridge.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
@@ -362,8 +363,8 @@ TEST_F(WidgetTest, TransparentPartsLetTheHitTestFallThroughExceptUnderCapture)
     Create(widget, C2DRectangle(20, 20, 40, 40));
     const W::WindowHandle window = widget.GetNativeHandle();
     const auto screenPoint = [&](int x, int y) {
-        const C2DPoint screen = Orvex::GUI::ClientToScreenPoint(window, C2DPoint(x, y));
-        return static_cast<W::LParam>((screen.x & 0xFFFF) | ((screen.y & 0xFFFF) << 16));
+        return Orvex::GUI::Win32EventDecoding::LParamFromPoint(
+            Orvex::GUI::ClientToScreenPoint(window, C2DPoint(x, y)));
     };
     EXPECT_NE(m_system.Send(window, W::WM_NCHITTEST, 0, screenPoint(5, 5)), W::HTTRANSPARENT);
     EXPECT_EQ(m_system.Send(window, W::WM_NCHITTEST, 0, screenPoint(25, 5)), W::HTTRANSPARENT);
