@@ -1,0 +1,428 @@
+#include "Orvex/GUI/CWidgetBase.h"
+
+#include "Orvex/Core/TArgCommand.h"
+#include "Orvex/Core/TCommand.h"
+#include "Orvex/GUI/CDefaultButtonManager.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/CWidgetIterator.h"
+#include "Orvex/GUI/IButton.h"
+#include "Orvex/GUI/IEvent.h"
+#include "Orvex/GUI/IMouseEvent.h"
+#include "Orvex/GUI/INativeEvent.h"
+#include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Graphics/GUI/CCursor.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowStyles.h"
+#include "Platform/Windowing/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace OrvexTest
+{
+namespace
+{
+
+namespace W = Platform::Windowing;
+using Orvex::Core::C2DPoint;
+using Orvex::Core::C2DRectangle;
+using Orvex::Core::C2DSize;
+using Orvex::GUI::CWidgetAdapter;
+using Orvex::GUI::CWidgetBase;
+
+// What the wrapped window's own procedure saw, shared by the tests of this
+// file (one GUI thread).
+std::vector<std::string>* g_widgetLog = nullptr;
+W::LResult g_hitTestAnswer = W::HTCLIENT;
+
+void LogWidgetStep(const std::string& step)
+{
+    if (g_widgetLog != nullptr)
+        g_widgetLog->push_back(step);
+}
+
+W::LResult WrappedProcedure(W::WindowHandle window, W::MessageId id, W::WParam wParam, W::LParam lParam)
+{
+    if (id == W::WM_NCHITTEST)
+        return g_hitTestAnswer;
+    if (id == W::WM_ENABLE || id == W::WM_LBUTTONDOWN || id == W::WM_SETCURSOR || id == W::WM_APP + 1 ||
+        id == W::WM_USER)
+        LogWidgetStep("default");
+    return W::WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+}
+
+constexpr const char* kWrappedClass = "HalvaneWidgetBaseTestWindow";
+
+// A widget over a window the test made, owned by the test.
+class CTestWidget final : public CWidgetBase
+{
+public:
+    using CWidgetBase::AttachNativeWindow;
+};
+
+class WidgetBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_widgetLog = &m_log;
+        g_hitTestAnswer = W::HTCLIENT;
+        m_system.RegisterWindowClass(W::WindowClass{kWrappedClass, &WrappedProcedure});
+        m_top = Make(W::WindowHandle(), 0, 0, 200, 150);
+    }
+    void TearDown() override
+    {
+        if (m_system.IsWindow(m_top))
+            m_system.DestroyWindow(m_top);
+        Pump();
+        g_widgetLog = nullptr;
+        m_system.UnregisterWindowClass(kWrappedClass);
+    }
+
+    W::WindowHandle Make(W::WindowHandle parent, int x, int y, int width, int height)
+    {
+        W::WindowCreateInfo info;
+        info.className = kWrappedClass;
+        info.parent = parent;
+        info.style = W::WS_VISIBLE | (parent ? W::WS_CHILD : 0u);
+        info.x = x;
+        info.y = y;
+        info.width = width;
+        info.height = height;
+        return m_system.CreateWindow(info);
+    }
+
+    void Pump()
+    {
+        W::Message message;
+        while (m_system.Peek(message, W::PeekMode::Remove))
+            m_system.Dispatch(message);
+    }
+
+    W::WindowSystem& m_system = W::WindowSystem::Instance();
+    W::WindowHandle m_top;
+    std::vector<std::string> m_log;
+};
+
+// Logs a step when run: a plain command for event providers.
+class CStepCommand final : public Orvex::Core::ICommand
+{
+public:
+    explicit CStepCommand(std::string step) : m_step(std::move(step)) {}
+    void Execute() override
+    {
+        ++runs;
+        LogWidgetStep(m_step);
+    }
+    int runs = 0;
+
+private:
+    std::string m_step;
+};
+
+template <typename A>
+class CArgStepCommand final : public Orvex::Core::TIArgCommand<A>
+{
+public:
+    explicit CArgStepCommand(std::string step) : m_step(std::move(step)) {}
+    void Execute(A) override { LogWidgetStep(m_step); }
+
+private:
+    std::string m_step;
+};
+
+TEST_F(WidgetBaseTest, MessagesPassDefaultThenEnableChangeThenTypedThenNativeEvent)
+{
+    const W::WindowHandle child = Make(m_top, 10, 10, 50, 40);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    CStepCommand enabled("enable-changed");
+    widget.GetEnabledChangedEvent().Connect(enabled);
+    CArgStepCommand<const Orvex::GUI::IMouseEvent&> button("typed");
+    widget.GetMouseButtonEvent().Connect(button);
+    CArgStepCommand<const Orvex::GUI::IEvent&> native("native");
+    widget.GetNativeEventProvider().Connect(native);
+
+    struct Row
+    {
+        W::MessageId message;
+        W::WParam wParam;
+        std::vector<std::string> order;
+    };
+    const Row rows[] = {
+        {W::WM_ENABLE, 0, {"default", "enable-changed", "native"}},
+        // The state is already stored: no second notification.
+        {W::WM_ENABLE, 0, {"default", "native"}},
+        // Only 1 means enabled.
+        {W::WM_ENABLE, 2, {"default", "native"}},
+        {W::WM_ENABLE, 1, {"default", "enable-changed", "native"}},
+        {W::WM_LBUTTONDOWN, 1, {"default", "typed", "native"}},
+    };
+    for (const Row& row : rows)
+    {
+        m_log.clear();
+        m_system.Send(child, row.message, row.wParam, 0);
+        EXPECT_EQ(m_log, row.order) << "message " << row.message << " wParam " << row.wParam;
+    }
+    EXPECT_TRUE(widget.IsEnabled());
+    m_system.Send(child, W::WM_ENABLE, 2, 0);
+    EXPECT_FALSE(widget.IsEnabled());
+
+    m_system.DestroyWindow(child);
+    EXPECT_FALSE(widget.HasNativeHandle());
+    EXPECT_EQ(m_system.Procedure(child), nullptr);
+}
+
+TEST_F(WidgetBaseTest, SetCursorSkipsTheDefaultOnlyWithACursor)
+{
+    // The default procedure of a child asks its parent too: use the top.
+    const W::WindowHandle child = m_top;
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+
+    m_log.clear();
+    m_system.Send(child, W::WM_SETCURSOR, 0, 0);
+    EXPECT_EQ(m_log, std::vector<std::string>{"default"});
+
+    std::unique_ptr<Orvex::GUI::CCursor> cursor(Orvex::GUI::CCursor::CreateSystemCursor(2));
+    widget.SetCursor(cursor.get());
+    ASSERT_NE(widget.GetCursor(), nullptr);
+    m_log.clear();
+    EXPECT_EQ(m_system.Send(child, W::WM_SETCURSOR, 0, 0), 1);
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(m_system.GetCursor(), cursor->GetNativeHandle());
+}
+
+TEST_F(WidgetBaseTest, OwnInvokerMessageRunsTheCommandAndSkipsTheDefault)
+{
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    CStepCommand command("command");
+    ASSERT_TRUE(widget.GetThreadInvoker().InvokeAsync(&command, false));
+    m_log.clear();
+    Pump();
+    EXPECT_EQ(command.runs, 1);
+    EXPECT_EQ(m_log, std::vector<std::string>{"command"});
+
+    // A foreign use of the message id falls through.
+    m_log.clear();
+    m_system.Send(child, W::WM_APP + 1, 0, 7);
+    EXPECT_EQ(m_log, std::vector<std::string>{"default"});
+}
+
+TEST_F(WidgetBaseTest, OpacityIsClampedAndNotifiedOnlyOnChange)
+{
+    CTestWidget widget;
+    CStepCommand changed("opacity");
+    widget.GetOpacityChangedEvent().Connect(changed);
+    widget.SetOpacity(1.5f);
+    EXPECT_EQ(widget.GetOpacity(), 1.0f);
+    EXPECT_EQ(changed.runs, 0);
+    widget.SetOpacity(-2.0f);
+    EXPECT_EQ(widget.GetOpacity(), 0.0f);
+    EXPECT_EQ(changed.runs, 1);
+    widget.Show(true);
+    widget.Show(true);
+    CStepCommand visibility("visibility");
+    widget.GetVisibilityChangedEvent().Connect(visibility);
+    widget.Show(true);
+    EXPECT_EQ(visibility.runs, 0);
+}
+
+TEST_F(WidgetBaseTest, LogicalParentShiftsPositions)
+{
+    const W::WindowHandle anchorWindow = Make(m_top, 10, 20, 30, 30);
+    const W::WindowHandle child = Make(m_top, 0, 0, 8, 8);
+    CTestWidget anchor;
+    anchor.AttachNativeWindow(anchorWindow);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    widget.SetLogicalParent(&anchor);
+
+    widget.SetPosition(C2DPoint(5, 5));
+    W::Rect rect;
+    ASSERT_TRUE(m_system.GetWindowRect(child, rect));
+    EXPECT_EQ(rect.left, 15);
+    EXPECT_EQ(rect.top, 25);
+    EXPECT_EQ(widget.GetPosition(), C2DPoint(5, 5));
+    EXPECT_EQ(widget.GetOriginInParent(), C2DPoint(15, 25));
+
+    // The native destroy forgets the logical parent.
+    m_system.DestroyWindow(child);
+    EXPECT_EQ(widget.GetLogicalParent(), nullptr);
+}
+
+TEST_F(WidgetBaseTest, HitTestMissesATransparentChild)
+{
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    EXPECT_TRUE(widget.HitTest(C2DPoint(3, 3)));
+    g_hitTestAnswer = W::HTTRANSPARENT;
+    EXPECT_FALSE(widget.HitTest(C2DPoint(3, 3)));
+}
+
+TEST_F(WidgetBaseTest, AfterTheFinalMessageEveryNativeCallIsInert)
+{
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    widget.SetTabStop(true);
+    EXPECT_TRUE(widget.IsTabStop());
+    m_system.SetCapture(child);
+    EXPECT_TRUE(widget.HasMouseCapture());
+    m_system.DestroyWindow(child);
+
+    EXPECT_FALSE(widget.HasNativeHandle());
+    EXPECT_FALSE(widget.HasMouseCapture());
+    EXPECT_FALSE(widget.IsTabStop());
+    widget.InvalidateRect(C2DRectangle(0, 0, 5, 5), true);
+    widget.InvalidateAll();
+    widget.SetSize(C2DSize(40, 30));
+    EXPECT_EQ(widget.GetSize(), C2DSize(40, 30));
+    Orvex::Core::ICommand* never = new CStepCommand("never");
+    EXPECT_FALSE(widget.GetThreadInvoker().InvokeAsync(never, true));
+}
+
+TEST_F(WidgetBaseTest, AttachingTwiceKeepsTheFirstPreviousProcedure)
+{
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    widget.AttachNativeWindow(child);
+    EXPECT_EQ(widget.GetPreviousProcedure(), &WrappedProcedure);
+    widget.DetachNativeWindow();
+    EXPECT_EQ(m_system.Procedure(child), &WrappedProcedure);
+}
+
+TEST_F(WidgetBaseTest, AdapterIsSharedAndDeletedAtTheOutermostFinalMessage)
+{
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    const std::size_t before = CWidgetAdapter::GetLiveCount();
+    CWidgetBase* adapter = Orvex::GUI::GetWidgetAdapter(child);
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(Orvex::GUI::GetWidgetAdapter(child), adapter);
+    EXPECT_EQ(CWidgetAdapter::GetLiveCount(), before + 1);
+    EXPECT_EQ(Orvex::GUI::GetWidgetAdapter(W::WindowHandle()), nullptr);
+
+    CStepCommand deleted("deleted");
+    adapter->GetDeletedEvent().Connect(deleted);
+    // A listener destroys the window while the adapter handles WM_USER.
+    class CDestroyer final : public Orvex::Core::TIArgCommand<const Orvex::GUI::IEvent&>
+    {
+    public:
+        CDestroyer(W::WindowHandle window, CStepCommand& deleted) : m_window(window), m_deleted(deleted) {}
+        void Execute(const Orvex::GUI::IEvent& event) override
+        {
+            if (event.GetNativeEvent().GetMessage() != W::WM_USER)
+                return;
+            W::WindowSystem::Instance().DestroyWindow(m_window);
+            deletedInside = m_deleted.runs;
+        }
+        int deletedInside = -1;
+
+    private:
+        W::WindowHandle m_window;
+        CStepCommand& m_deleted;
+    } destroyer(child, deleted);
+    adapter->GetNativeEventProvider().Connect(destroyer);
+    m_system.Send(child, W::WM_USER, 0, 0);
+    EXPECT_EQ(destroyer.deletedInside, 0);
+    EXPECT_EQ(deleted.runs, 1);
+    EXPECT_EQ(CWidgetAdapter::GetLiveCount(), before);
+}
+
+TEST_F(WidgetBaseTest, DetachAllGivesEveryWrappedWindowItsProcedureBack)
+{
+    const W::WindowHandle first = Make(m_top, 0, 0, 20, 20);
+    const W::WindowHandle second = Make(m_top, 20, 0, 20, 20);
+    ASSERT_NE(Orvex::GUI::GetWidgetAdapter(first), nullptr);
+    ASSERT_NE(Orvex::GUI::GetWidgetAdapter(second), nullptr);
+    EXPECT_NE(m_system.Procedure(first), &WrappedProcedure);
+    CWidgetAdapter::DetachAll();
+    EXPECT_EQ(CWidgetAdapter::GetLiveCount(), 0u);
+    EXPECT_EQ(m_system.Procedure(first), &WrappedProcedure);
+    EXPECT_EQ(m_system.Procedure(second), &WrappedProcedure);
+    EXPECT_EQ(Orvex::GUI::GetWidgetFromHandle(first), nullptr);
+}
+
+TEST_F(WidgetBaseTest, IteratorVisitsChildrenBottomToTopAndSkipsPlainWindows)
+{
+    const W::WindowHandle parentWindow = Make(m_top, 0, 0, 100, 100);
+    CTestWidget parent;
+    parent.AttachNativeWindow(parentWindow);
+    const W::WindowHandle a = Make(parentWindow, 0, 0, 10, 10);
+    const W::WindowHandle b = Make(parentWindow, 10, 0, 10, 10);
+    const W::WindowHandle c = Make(parentWindow, 20, 0, 10, 10);
+    CTestWidget middle;
+    middle.AttachNativeWindow(b);
+
+    std::unique_ptr<Orvex::Containers::IIterator<Orvex::GUI::IWidget>> plain(parent.CreateChildIterator(false));
+    std::vector<W::WindowHandle> seen;
+    for (plain->First(); !plain->IsDone(); plain->Next())
+        seen.push_back(plain->GetValue()->GetNativeHandle());
+    EXPECT_EQ(seen, std::vector<W::WindowHandle>{b});
+
+    std::unique_ptr<Orvex::Containers::IIterator<Orvex::GUI::IWidget>> all(parent.CreateChildIterator(true));
+    seen.clear();
+    for (all->First(); !all->IsDone(); all->Next())
+        seen.push_back(all->GetValue()->GetNativeHandle());
+    // A window created later sits above the earlier ones.
+    W::WindowHandle top = m_system.GetWindow(parentWindow, W::GW_CHILD);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), top);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), a), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), c), seen.end());
+    CWidgetAdapter::DetachAll();
+}
+
+// A push button as the default-button manager sees it: counts its default
+// changes and clicks.
+class CButtonDouble final : public CWidgetBase, public Orvex::GUI::IButton
+{
+public:
+    void SetDefault(bool isDefault) override
+    {
+        isDefaultNow = isDefault;
+        ++defaultChanges;
+    }
+    void Click() override { ++clicks; }
+    void GainFocus() { FocusChangedProvider().Notify(); }
+    bool isDefaultNow = false;
+    int defaultChanges = 0;
+    int clicks = 0;
+};
+
+TEST_F(WidgetBaseTest, FocusingARegisteredButtonMakesItTheDefault)
+{
+    CButtonDouble ok;
+    CButtonDouble cancel;
+    Orvex::GUI::CDefaultButtonManager manager;
+    manager.AddButton(ok);
+    manager.AddButton(cancel);
+    ok.GainFocus();
+    EXPECT_EQ(manager.GetDefaultButton(), &ok);
+    EXPECT_TRUE(ok.isDefaultNow);
+    cancel.GainFocus();
+    EXPECT_EQ(manager.GetDefaultButton(), &cancel);
+    EXPECT_FALSE(ok.isDefaultNow);
+    EXPECT_TRUE(cancel.isDefaultNow);
+
+    // Null forgets without telling; clearing disconnects.
+    manager.SetDefaultButton(nullptr);
+    EXPECT_TRUE(cancel.isDefaultNow);
+    manager.Clear();
+    ok.GainFocus();
+    EXPECT_EQ(manager.GetDefaultButton(), nullptr);
+    EXPECT_EQ(manager.GetButtonCount(), 0u);
+}
+
+} // namespace
+} // namespace OrvexTest
