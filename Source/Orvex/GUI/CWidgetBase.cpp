@@ -12,6 +12,7 @@
 #include "Orvex/Graphics/CairoBridge.h"
 #include "Orvex/Graphics/GUI/ICursor.h"
 #include "Orvex/Graphics/IDrawSurface.h"
+#include "Orvex/Runtime/CDynamicObject.h"
 #include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowStyles.h"
@@ -42,6 +43,11 @@ bool IsEmptyArea(const C2DRectangle& rectangle)
 CWidgetBase* GetAdapterFromHandle(W::WindowHandle window)
 {
     return GetWidgetFromHandle(window);
+}
+
+bool AddWidgetToDynamicObject(Runtime::CDynamicObject& object, IWidget* widget, bool owned)
+{
+    return object.AddInterface<IWidget>(widget, owned ? 1 : 0, IWidget::kInterfaceId);
 }
 
 CWidgetBase::CWidgetBase()
@@ -270,6 +276,14 @@ void CWidgetBase::TrackMouse()
         if (!IsChildWindow(window) || GetTopLevelHandle(window) == BaseWindows().GetActiveWindow())
             SetFocus(true);
     }
+    StartMouseTracking();
+}
+
+void CWidgetBase::StartMouseTracking()
+{
+    const W::WindowHandle window = GetNativeHandle();
+    if (!window)
+        return;
     const unsigned hover = m_hoverTime < 0 ? W::HOVER_DEFAULT : static_cast<unsigned>(m_hoverTime);
     BaseWindows().TrackMouseEvent(window, W::TME_HOVER | W::TME_LEAVE, hover);
 }

@@ -16,6 +16,11 @@ class I2DDrawer;
 class IDrawSurface;
 } // namespace Orvex::Graphics
 
+namespace Orvex::Runtime
+{
+class CDynamicObject;
+}
+
 namespace Orvex::GUI
 {
 class CRecursiveWidgetDrawer;
@@ -103,6 +108,8 @@ protected:
     CWin32WindowThreadInvoker& OwnInvoker() { return m_invoker; }
     // Takes the focus when asked and re-arms hover and leave tracking.
     void TrackMouse();
+    // Asks for WM_MOUSEHOVER and WM_MOUSELEAVE.
+    void StartMouseTracking();
 
 private:
     void ForgetWindow();
@@ -123,5 +130,9 @@ private:
 
 // The framework widget stored on the window, or null.
 CWidgetBase* GetAdapterFromHandle(Platform::Windowing::WindowHandle window);
+
+// Publishes the widget on the object under IWidget::kInterfaceId. False when
+// the key is taken; an owned widget is then deleted.
+bool AddWidgetToDynamicObject(Runtime::CDynamicObject& object, IWidget* widget, bool owned);
 
 } // namespace Orvex::GUI

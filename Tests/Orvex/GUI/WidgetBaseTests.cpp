@@ -9,7 +9,9 @@
 #include "Orvex/GUI/IEvent.h"
 #include "Orvex/GUI/IMouseEvent.h"
 #include "Orvex/GUI/INativeEvent.h"
+#include "Orvex/GUI/WidgetMessages.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Graphics/GUI/CCursor.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
@@ -51,19 +53,35 @@ W::LResult WrappedProcedure(W::WindowHandle window, W::MessageId id, W::WParam w
 {
     if (id == W::WM_NCHITTEST)
         return g_hitTestAnswer;
+    if (id >= Orvex::GUI::WidgetMessages::kReflectBase && id < Orvex::GUI::WidgetMessages::kReflectBase + 0x200)
+    {
+        LogWidgetStep("reflected " + std::to_string(id - Orvex::GUI::WidgetMessages::kReflectBase));
+        return 77;
+    }
     if (id == W::WM_ENABLE || id == W::WM_LBUTTONDOWN || id == W::WM_SETCURSOR || id == W::WM_APP + 1 ||
-        id == W::WM_USER)
+        id == W::WM_USER || id == Orvex::GUI::WidgetMessages::WM_COMMAND ||
+        id == Orvex::GUI::WidgetMessages::WM_NOTIFY || id == Orvex::GUI::WidgetMessages::WM_CTLCOLOREDIT ||
+        id == Orvex::GUI::WidgetMessages::WM_CTLCOLORSTATIC)
         LogWidgetStep("default");
     return W::WindowSystem::DefaultProcedure(window, id, wParam, lParam);
 }
 
 constexpr const char* kWrappedClass = "HalvaneWidgetBaseTestWindow";
 
-// A widget over a window the test made, owned by the test.
+// A widget over a window the test made, owned by the test; records the
+// invalidations that reach it.
 class CTestWidget final : public CWidgetBase
 {
 public:
     using CWidgetBase::AttachNativeWindow;
+    bool IsTransparent() const override { return transparent; }
+    void InvalidateRect(const C2DRectangle& rectangle, bool allChildren) override
+    {
+        invalidated.push_back(rectangle);
+        CWidgetBase::InvalidateRect(rectangle, allChildren);
+    }
+    bool transparent = false;
+    std::vector<C2DRectangle> invalidated;
 };
 
 class WidgetBaseTest : public ::testing::Test
@@ -422,6 +440,158 @@ TEST_F(WidgetBaseTest, FocusingARegisteredButtonMakesItTheDefault)
     ok.GainFocus();
     EXPECT_EQ(manager.GetDefaultButton(), nullptr);
     EXPECT_EQ(manager.GetButtonCount(), 0u);
+}
+
+TEST_F(WidgetBaseTest, NotificationsAreReflectedToTheChildThatSentThem)
+{
+    CTestWidget parent;
+    parent.AttachNativeWindow(m_top);
+    const W::WindowHandle framework = Make(m_top, 0, 0, 10, 10);
+    CTestWidget child;
+    child.AttachNativeWindow(framework);
+    const W::WindowHandle plain = Make(m_top, 20, 0, 10, 10);
+    namespace M = Orvex::GUI::WidgetMessages;
+    M::NotifyHeader fromChild{framework, 1, 2};
+    M::NotifyHeader fromNobody{W::WindowHandle(), 1, 2};
+    const auto handleOf = [](W::WindowHandle window) { return static_cast<W::LParam>(window.Value()); };
+    struct Row
+    {
+        const char* name;
+        W::MessageId message;
+        W::LParam lParam;
+        std::vector<std::string> order;
+        W::LResult result;
+    };
+    const Row rows[] = {
+        {"command", M::WM_COMMAND, handleOf(framework), {"reflected 273", "default"}, 0},
+        {"command from a plain window", M::WM_COMMAND, handleOf(plain), {"reflected 273", "default"}, 0},
+        {"menu command", M::WM_COMMAND, 0, {"default"}, 0},
+        {"notify", M::WM_NOTIFY, reinterpret_cast<W::LParam>(&fromChild), {"reflected 78", "default"}, 0},
+        {"notify without sender", M::WM_NOTIFY, reinterpret_cast<W::LParam>(&fromNobody), {"default"}, 0},
+        {"notify without record", M::WM_NOTIFY, 0, {"default"}, 0},
+        {"edit colour", M::WM_CTLCOLOREDIT, handleOf(framework), {"reflected 307"}, 77},
+        {"static colour", M::WM_CTLCOLORSTATIC, handleOf(framework), {"reflected 312"}, 77},
+        {"colour of a plain window", M::WM_CTLCOLORSTATIC, handleOf(plain), {"default"}, 0},
+        {"colour of the own window", M::WM_CTLCOLOREDIT, handleOf(m_top), {"default"}, 0},
+    };
+    for (const Row& row : rows)
+    {
+        m_log.clear();
+        EXPECT_EQ(m_system.Send(m_top, row.message, 5, row.lParam), row.result) << row.name;
+        EXPECT_EQ(m_log, row.order) << row.name;
+    }
+}
+
+TEST_F(WidgetBaseTest, RootChangeIsSeenAtTheNextMessage)
+{
+    const W::WindowHandle otherTop = Make(W::WindowHandle(), 300, 0, 50, 50);
+    const W::WindowHandle child = Make(m_top, 0, 0, 10, 10);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    CStepCommand rootChanged("root");
+    widget.GetRootChangedEvent().Connect(rootChanged);
+    m_system.Send(child, W::WM_USER, 0, 0);
+    EXPECT_EQ(rootChanged.runs, 0);
+    Orvex::GUI::SetWidgetParent(child, otherTop);
+    m_system.Send(child, W::WM_USER, 0, 0);
+    m_system.Send(child, W::WM_USER, 0, 0);
+    EXPECT_EQ(rootChanged.runs, 1);
+    EXPECT_EQ(widget.GetRootHandle(), otherTop);
+    m_system.DestroyWindow(otherTop);
+}
+
+TEST_F(WidgetBaseTest, InvalidationReachesOverlappingTransparentChildren)
+{
+    const W::WindowHandle parentWindow = Make(m_top, 0, 0, 100, 100);
+    CTestWidget parent;
+    parent.AttachNativeWindow(parentWindow);
+    CTestWidget transparent;
+    transparent.transparent = true;
+    transparent.AttachNativeWindow(Make(parentWindow, 10, 10, 20, 20));
+    CTestWidget opaque;
+    opaque.AttachNativeWindow(Make(parentWindow, 50, 50, 20, 20));
+
+    parent.InvalidateRect(C2DRectangle(0, 0, 15, 15), false);
+    EXPECT_EQ(transparent.invalidated, std::vector<C2DRectangle>{C2DRectangle(0, 0, 5, 5)});
+    // Touching the edge only: an empty intersection reaches nobody.
+    transparent.invalidated.clear();
+    parent.InvalidateRect(C2DRectangle(0, 0, 10, 40), false);
+    EXPECT_TRUE(transparent.invalidated.empty());
+    // Opaque children only when every child is asked for.
+    parent.InvalidateRect(C2DRectangle(60, 60, 40, 40), false);
+    EXPECT_TRUE(opaque.invalidated.empty());
+    parent.InvalidateRect(C2DRectangle(60, 60, 40, 40), true);
+    EXPECT_EQ(opaque.invalidated, std::vector<C2DRectangle>{C2DRectangle(10, 10, 10, 10)});
+    // Hidden children are left alone.
+    transparent.Show(false);
+    transparent.invalidated.clear();
+    parent.InvalidateRect(C2DRectangle(0, 0, 100, 100), true);
+    EXPECT_TRUE(transparent.invalidated.empty());
+}
+
+TEST_F(WidgetBaseTest, UpdateOnInvalidateQueuesOneRepaint)
+{
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    widget.SetUpdateOnInvalidate(true);
+    widget.InvalidateRect(C2DRectangle(0, 0, 5, 5), false);
+    EXPECT_TRUE(widget.IsUpdatePending());
+    widget.InvalidateRect(C2DRectangle(5, 5, 5, 5), false);
+    int invokerMessages = 0;
+    W::Message message;
+    while (m_system.Peek(message, W::PeekMode::Remove))
+    {
+        if (message.id == W::WM_APP + 1)
+            ++invokerMessages;
+        m_system.Dispatch(message);
+    }
+    EXPECT_EQ(invokerMessages, 1);
+    EXPECT_FALSE(widget.IsUpdatePending());
+}
+
+TEST_F(WidgetBaseTest, OpacityIsLayeredOnTopLevelWindowsOnly)
+{
+    CTestWidget top;
+    top.AttachNativeWindow(m_top);
+    top.SetOpacity(0.5f);
+    EXPECT_FALSE(Orvex::GUI::IsOpaqueNative(m_top));
+    EXPECT_EQ(m_system.GetLayeredAlpha(m_top), 127);
+    top.SetOpacity(1.0f);
+    EXPECT_TRUE(Orvex::GUI::IsOpaqueNative(m_top));
+
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    widget.SetOpacity(0.25f);
+    EXPECT_TRUE(Orvex::GUI::IsOpaqueNative(child));
+    EXPECT_EQ(widget.GetOpacity(), 0.25f);
+}
+
+TEST_F(WidgetBaseTest, TimerMessagesFireTheWidgetsTimers)
+{
+    const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);
+    CTestWidget widget;
+    CStepCommand tick("tick");
+    // Recorded before the window exists.
+    widget.GetTimerProvider().StartTimer(1000, &tick);
+    widget.AttachNativeWindow(child);
+    m_system.Send(child, W::WM_TIMER, reinterpret_cast<W::WParam>(&tick), 0);
+    m_system.Send(child, W::WM_TIMER, 12345, 0);
+    EXPECT_EQ(tick.runs, 1);
+    widget.GetTimerProvider().StopTimer(&tick, false);
+}
+
+TEST_F(WidgetBaseTest, AWidgetIsPublishedOnceOnADynamicObject)
+{
+    Orvex::Runtime::CDynamicObject object;
+    CTestWidget widget;
+    EXPECT_TRUE(Orvex::GUI::AddWidgetToDynamicObject(object, &widget, false));
+    EXPECT_EQ(object.GetObject(Orvex::GUI::IWidget::kInterfaceId) != nullptr, true);
+    EXPECT_FALSE(Orvex::GUI::AddWidgetToDynamicObject(object, &widget, false));
+    EXPECT_EQ(widget.QueryInterface(Orvex::GUI::IWidget::kInterfaceId),
+              static_cast<Orvex::GUI::IWidget*>(&widget));
+    EXPECT_EQ(widget.QueryInterface("{00000000-0000-0000-0000-000000000000}"), nullptr);
 }
 
 } // namespace
