@@ -4,6 +4,7 @@
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/Core/TOwnership.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/IMenu.h"
 #include "Platform/Windowing/Menus/Menus.h"
 #include "Platform/Windowing/Message.h"

@@ -7,6 +7,7 @@
 #include "Orvex/Core/TOwnership.h"
 #include "Orvex/GUI/CDefaultButtonManager.h"
 #include "Orvex/GUI/IWindow.h"
+#include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/IWindowProc.h"
 
 namespace Orvex::GUI
