@@ -71,7 +71,7 @@ bool IsEmptyRegion(R::RegionHandle region)
     return box.right <= box.left || box.bottom <= box.top;
 }
 
-R::RegionHandle RegionOf(const W::RectList& rectangles)
+R::RegionHandle UpdateRegionOf(const W::RectList& rectangles)
 {
     R::RegionHandle region = R::CreateRectRegion(0, 0, 0, 0);
     for (const W::Rect& rect : rectangles)
@@ -664,7 +664,7 @@ void CWidget::Paint()
     const W::WindowHandle window = GetNativeHandle();
     const CWindowPaint paint(window);
     const R::DCHandle dc = paint.GetDC();
-    R::RegionHandle update = RegionOf(paint.GetInfo().region);
+    R::RegionHandle update = UpdateRegionOf(paint.GetInfo().region);
     if (dc == nullptr || IsEmptyRegion(update))
     {
         R::DeleteObject(update);

@@ -19,23 +19,23 @@ namespace W = Platform::Windowing;
 
 // Every live adapter, so that program exit gives every wrapped window its
 // procedure back.
-struct AdapterRegistry
+struct CWidgetAdapterRegistry
 {
     std::mutex lock;
     std::vector<CWidgetAdapter*> adapters;
 
-    AdapterRegistry() { std::atexit(&CWidgetAdapter::DetachAll); }
+    CWidgetAdapterRegistry() { std::atexit(&CWidgetAdapter::DetachAll); }
 };
 
-AdapterRegistry& Registry()
+CWidgetAdapterRegistry& WidgetAdapterRegistry()
 {
-    static AdapterRegistry* registry = new AdapterRegistry();
+    static CWidgetAdapterRegistry* registry = new CWidgetAdapterRegistry();
     return *registry;
 }
 
-void Unregister(CWidgetAdapter* adapter)
+void UnregisterWidgetAdapter(CWidgetAdapter* adapter)
 {
-    AdapterRegistry& registry = Registry();
+    CWidgetAdapterRegistry& registry = WidgetAdapterRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
     registry.adapters.erase(std::remove(registry.adapters.begin(), registry.adapters.end(), adapter),
                             registry.adapters.end());
@@ -54,7 +54,7 @@ CWidgetBase* GetWidgetAdapter(W::WindowHandle window)
 CWidgetAdapter::CWidgetAdapter(W::WindowHandle window) : m_threadInvoker(window)
 {
     AttachNativeWindow(window);
-    AdapterRegistry& registry = Registry();
+    CWidgetAdapterRegistry& registry = WidgetAdapterRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
     registry.adapters.push_back(this);
     m_registered = true;
@@ -63,7 +63,7 @@ CWidgetAdapter::CWidgetAdapter(W::WindowHandle window) : m_threadInvoker(window)
 CWidgetAdapter::~CWidgetAdapter()
 {
     if (m_registered)
-        Unregister(this);
+        UnregisterWidgetAdapter(this);
     m_threadInvoker.AttachToParent(W::WindowHandle());
     m_threadInvoker.DropPendingCommands();
 }
@@ -90,7 +90,7 @@ void CWidgetAdapter::Detach()
 
 std::size_t CWidgetAdapter::GetLiveCount()
 {
-    AdapterRegistry& registry = Registry();
+    CWidgetAdapterRegistry& registry = WidgetAdapterRegistry();
     std::lock_guard<std::mutex> guard(registry.lock);
     return registry.adapters.size();
 }
@@ -99,7 +99,7 @@ void CWidgetAdapter::DetachAll()
 {
     std::vector<CWidgetAdapter*> adapters;
     {
-        AdapterRegistry& registry = Registry();
+        CWidgetAdapterRegistry& registry = WidgetAdapterRegistry();
         std::lock_guard<std::mutex> guard(registry.lock);
         adapters.swap(registry.adapters);
     }

@@ -1,6 +1,7 @@
 #include "Orvex/GUI/CWidgetDrawer.h"
 
 #include "Orvex/GUI/CWidgetBase.h"
+#include "Orvex/GUI/Win32EventDecoding.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/CairoBridge.h"
@@ -33,7 +34,7 @@ W::WindowSystem& DrawerWindows()
 }
 
 // Clears a bitmap through a memory context selected into it.
-void ClearSelectedBitmap(R::DCHandle memory)
+void ClearDrawerBitmap(R::DCHandle memory)
 {
     cairo_t* context = Graphics::CreateContextForDC(memory);
     if (context == nullptr)
@@ -44,7 +45,7 @@ void ClearSelectedBitmap(R::DCHandle memory)
 }
 
 // Copies the target's clip into the memory context, in its own pixels.
-void CopyClip(R::DCHandle target, R::DCHandle memory)
+void CopyDrawerClip(R::DCHandle target, R::DCHandle memory)
 {
     R::RegionHandle clip = R::CreateRectRegion(0, 0, 0, 0);
     if (R::GetClipRegion(target, clip) == 1)
@@ -105,8 +106,8 @@ void CWidgetDrawer::Draw(R::DCHandle dc)
     {
         R::DCHandle memory = R::CreateCompatibleDC(dc);
         const R::BitmapHandle previous = R::SelectObject(memory, m_bitmap->GetNativeHandle());
-        ClearSelectedBitmap(memory);
-        CopyClip(dc, memory);
+        ClearDrawerBitmap(memory);
+        CopyDrawerClip(dc, memory);
         m_widget.PrintTo(memory);
         R::SelectObject(memory, previous);
         R::DeleteObject(memory);
@@ -129,10 +130,8 @@ bool CWidgetDrawer::HitTest(const Core::C2DPoint& point)
     if (!window)
         return false;
     const C2DPoint screen = ClientToScreenPoint(window, point);
-    const auto x = static_cast<std::uint16_t>(static_cast<std::int16_t>(screen.x));
-    const auto y = static_cast<std::uint16_t>(static_cast<std::int16_t>(screen.y));
-    const W::LResult answer = DrawerWindows().Send(
-        window, W::WM_NCHITTEST, 0, static_cast<W::LParam>(static_cast<std::uint32_t>(x) | (std::uint32_t(y) << 16)));
+    const W::LResult answer =
+        DrawerWindows().Send(window, W::WM_NCHITTEST, 0, Win32EventDecoding::LParamFromPoint(screen));
     return answer != W::HTNOWHERE && answer != W::HTTRANSPARENT && answer != -2;
 }
 

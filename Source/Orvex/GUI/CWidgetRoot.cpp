@@ -3,6 +3,7 @@
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetIterator.h"
 #include "Orvex/GUI/INativeEvent.h"
+#include "Orvex/GUI/Win32EventDecoding.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Graphics/GUI/ICursor.h"
 #include "Platform/Windowing/MessageIds.h"
@@ -23,13 +24,6 @@ W::WindowSystem& RootWindows()
     return W::WindowSystem::Instance();
 }
 
-// lParam of WM_NCHITTEST: x in the low word, y in the high word.
-W::LParam PackPoint(const C2DPoint& point)
-{
-    const auto x = static_cast<std::uint16_t>(static_cast<std::int16_t>(point.x));
-    const auto y = static_cast<std::uint16_t>(static_cast<std::int16_t>(point.y));
-    return static_cast<W::LParam>(static_cast<std::uint32_t>(x) | (static_cast<std::uint32_t>(y) << 16));
-}
 } // namespace
 
 CWidgetRoot::CWidgetRoot() = default;
@@ -175,7 +169,7 @@ bool CWidgetRoot::HitTest(const Core::C2DPoint& point)
 {
     if (!m_handle)
         return false;
-    return RootWindows().Send(m_handle, W::WM_NCHITTEST, 0, PackPoint(point)) != W::HTTRANSPARENT;
+    return RootWindows().Send(m_handle, W::WM_NCHITTEST, 0, Win32EventDecoding::LParamFromPoint(point)) != W::HTTRANSPARENT;
 }
 
 IWidgetBase::KeyEventProvider& CWidgetRoot::GetKeyDownEvent(IKeyEventFilter* filter)

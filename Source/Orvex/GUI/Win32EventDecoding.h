@@ -29,4 +29,13 @@ inline Core::C2DPoint PositionFromLParam(Platform::Windowing::LParam lParam, Cor
     return position;
 }
 
+// The reverse: a point packed as pointer messages carry it (WM_NCHITTEST).
+inline Platform::Windowing::LParam LParamFromPoint(Core::C2DPoint point)
+{
+    const auto x = static_cast<std::uint16_t>(static_cast<std::int16_t>(point.x));
+    const auto y = static_cast<std::uint16_t>(static_cast<std::int16_t>(point.y));
+    return static_cast<Platform::Windowing::LParam>(static_cast<std::uint32_t>(x) |
+                                                    (static_cast<std::uint32_t>(y) << 16));
+}
+
 } // namespace Orvex::GUI::Win32EventDecoding

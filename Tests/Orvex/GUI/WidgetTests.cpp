@@ -9,6 +9,7 @@
 #include "Orvex/GUI/CWidgetDrawer.h"
 #include "Orvex/GUI/IMouseEvent.h"
 #include "Orvex/GUI/INativeEvent.h"
+#include "Orvex/GUI/Win32EventDecoding.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Graphics/CairoBridge.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
@@ -204,6 +205,30 @@ TEST_F(WidgetTest, CreateChildMakesAFrameworkChildWindow)
     EXPECT_NE(m_system.ClassName(widget.GetNativeHandle()).find("DoubleClick"), std::string::npos);
 }
 
+TEST_F(WidgetTest, CreatedInsideALightWidgetItCountsFromItsAnchor)
+{
+    // The anchor stands in for a light widget hosted by the parent.
+    CWidget anchor;
+    Create(anchor, C2DRectangle(30, 40, 50, 50));
+    class CChildOfHost final : public CWidget
+    {
+    public:
+        bool Create(Orvex::GUI::IWidget& parent) override { return CreateChild(parent, false, false, 0); }
+    } widget;
+    widget.SetPosition(C2DPoint(5, 6));
+    widget.SetSize(C2DSize(10, 10));
+    ASSERT_TRUE(widget.CreateInLightWidget(anchor));
+    EXPECT_EQ(m_system.Parent(widget.GetNativeHandle()), m_top);
+    EXPECT_EQ(Orvex::GUI::GetPositionInParent(widget.GetNativeHandle()), C2DPoint(35, 46));
+    EXPECT_EQ(widget.GetPosition(), C2DPoint(5, 6));
+
+    // Without a host nothing is made.
+    CWidget orphanAnchor;
+    CChildOfHost orphan;
+    EXPECT_FALSE(orphan.CreateInLightWidget(orphanAnchor));
+    EXPECT_FALSE(orphan.HasNativeHandle());
+}
+
 TEST_F(WidgetTest, LeftButtonEntersOnceTakesFocusAndCaptureThenClicksOnlyAfterAPress)
 {
     std::vector<std::string> log;
@@ -362,8 +387,8 @@ TEST_F(WidgetTest, TransparentPartsLetTheHitTestFallThroughExceptUnderCapture)
     Create(widget, C2DRectangle(20, 20, 40, 40));
     const W::WindowHandle window = widget.GetNativeHandle();
     const auto screenPoint = [&](int x, int y) {
-        const C2DPoint screen = Orvex::GUI::ClientToScreenPoint(window, C2DPoint(x, y));
-        return static_cast<W::LParam>((screen.x & 0xFFFF) | ((screen.y & 0xFFFF) << 16));
+        return Orvex::GUI::Win32EventDecoding::LParamFromPoint(
+            Orvex::GUI::ClientToScreenPoint(window, C2DPoint(x, y)));
     };
     EXPECT_NE(m_system.Send(window, W::WM_NCHITTEST, 0, screenPoint(5, 5)), W::HTTRANSPARENT);
     EXPECT_EQ(m_system.Send(window, W::WM_NCHITTEST, 0, screenPoint(25, 5)), W::HTTRANSPARENT);
