@@ -44,9 +44,15 @@ inline constexpr MessageId WM_CHAR = 0x0102;
 inline constexpr MessageId WM_SYSKEYDOWN = 0x0104;
 inline constexpr MessageId WM_SYSKEYUP = 0x0105;
 inline constexpr MessageId WM_SYSCHAR = 0x0106;
+// wParam: the command id in the low word, 1 in the high word when an
+// accelerator sent it (lParam 0), else the sender's notification code.
+inline constexpr MessageId WM_COMMAND = 0x0111;
 inline constexpr MessageId WM_SYSCOMMAND = 0x0112;
 // wParam: the timer id given to WindowSystem::StartTimer.
 inline constexpr MessageId WM_TIMER = 0x0113;
+// A menu item was chosen in a menu styled to notify by position. wParam: the
+// item's position; lParam: the menu's handle value.
+inline constexpr MessageId WM_MENUCOMMAND = 0x0126;
 inline constexpr MessageId WM_MOUSEMOVE = 0x0200;
 inline constexpr MessageId WM_LBUTTONDOWN = 0x0201;
 inline constexpr MessageId WM_LBUTTONUP = 0x0202;

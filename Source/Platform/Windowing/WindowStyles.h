@@ -12,6 +12,9 @@ namespace Platform::Windowing
 
 // Window styles.
 inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
+// On a top-level window the same bits name its title-bar buttons.
+inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
 inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr std::uint32_t WS_BORDER = 0x00800000;
@@ -22,6 +25,7 @@ inline constexpr std::uint32_t WS_DISABLED = 0x08000000;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
+inline constexpr std::uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
 
 // Extended window styles.
 inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
@@ -32,6 +36,8 @@ inline constexpr std::uint32_t WS_EX_LAYERED = 0x00080000;
 
 // Class styles.
 inline constexpr std::uint32_t CS_DBLCLKS = 0x0008;
+// The window's close command is disabled.
+inline constexpr std::uint32_t CS_NOCLOSE = 0x0200;
 
 // A class without a background colour: WM_ERASEBKGND's default leaves the
 // pixels alone. Colours are 0x00BBGGRR.

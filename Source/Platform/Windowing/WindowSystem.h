@@ -224,6 +224,12 @@ public:
     bool GetClientRect(WindowHandle window, Rect& rect) const;
     bool ClientToScreen(WindowHandle window, Point& point) const;
     bool ScreenToClient(WindowHandle window, Point& point) const;
+    // Owner thread. Gives a top-level window's menu-bar strip to its menu
+    // bar (or back to the client area): the window rectangle stays, the
+    // client area shrinks or grows (WM_SIZE) and is repainted. False for a
+    // child or a handle that is not a window of the calling thread.
+    bool SetMenuBar(WindowHandle window, bool hasMenu);
+    bool HasMenuBar(WindowHandle window) const;
     // The window rectangle that gives the client rectangle `rect`.
     Rect AdjustWindowRectEx(const Rect& rect, std::uint32_t style, bool hasMenu, std::uint32_t exStyle) const;
     // Moves, sizes, orders, shows or hides the window as the SWP_ flags say;

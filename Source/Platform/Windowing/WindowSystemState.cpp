@@ -422,6 +422,36 @@ bool WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, s
     return true;
 }
 
+bool WindowSystem::SetMenuBar(WindowHandle window, bool hasMenu)
+{
+    Lock lock(m_mutex);
+    WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr || (record->style & WS_CHILD) != 0)
+    {
+        return false;
+    }
+    if (record->hasMenu == hasMenu)
+    {
+        return true;
+    }
+    record->hasMenu = hasMenu;
+    // The window rectangle stays; the client area gives or takes the strip.
+    const Rect client = ClientRectLocked(*record);
+    InvalidateLocked(window, *record, nullptr, true);
+    lock.unlock();
+    NotifyBackend(window, kWindowGeometryChanged);
+    lock.lock();
+    SendOwnUnlocked(lock, window, WM_SIZE, SIZE_RESTORED, PointToParam(Point{client.Width(), client.Height()}));
+    return true;
+}
+
+bool WindowSystem::HasMenuBar(WindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    return record != nullptr && record->hasMenu && (record->style & WS_CHILD) == 0;
+}
+
 bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Rect& rect, bool redraw)
 {
     WindowRecord* record = FindLocked(window);
