@@ -1,0 +1,7 @@
+#include "Support/DejaVuFontConfig.h"
+
+namespace
+{
+const ::testing::Environment* const g_controlsFonts =
+    ::testing::AddGlobalTestEnvironment(new OrvexTest::DejaVuFontEnvironment);
+} // namespace
