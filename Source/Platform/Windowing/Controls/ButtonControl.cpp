@@ -34,11 +34,6 @@ struct ButtonState
     ControlFont font;
 };
 
-ButtonState* ButtonOf(WindowHandle window)
-{
-    return static_cast<ButtonState*>(WindowSystem::Instance().UserData(window));
-}
-
 std::uint32_t TypeOf(WindowHandle window)
 {
     return WindowSystem::Instance().GetStyle(window) & BS_TYPEMASK;
@@ -117,8 +112,7 @@ void Paint(WindowHandle window, ButtonState& state)
     }
     WindowSystem& system = WindowSystem::Instance();
     EraseWithParent(window, paint);
-    Rect client;
-    system.GetClientRect(window, client);
+    const Rect& client = paint.Client();
     // The style is read at each paint, so GWL_STYLE changes show at the next.
     const std::uint32_t style = system.GetStyle(window);
     const std::uint32_t type = style & BS_TYPEMASK;
@@ -157,26 +151,12 @@ void Paint(WindowHandle window, ButtonState& state)
 
 } // namespace
 
-LResult ButtonProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+namespace
+{
+
+LResult HandleButtonState(WindowHandle window, ButtonState* state, MessageId id, WParam wParam, LParam lParam)
 {
     WindowSystem& system = WindowSystem::Instance();
-    ButtonState* state = ButtonOf(window);
-    switch (id)
-    {
-    case WM_CREATE:
-        system.SetUserData(window, new ButtonState());
-        return 0;
-    case WM_NCDESTROY:
-        delete state;
-        system.SetUserData(window, nullptr);
-        return 0;
-    default:
-        break;
-    }
-    if (state == nullptr)
-    {
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
-    }
     switch (id)
     {
     case WM_SETTEXT:
@@ -188,13 +168,6 @@ LResult ButtonProcedure(WindowHandle window, MessageId id, WParam wParam, LParam
             CopyToBuffer(Utf8ToUtf16(system.GetWindowText(window)), reinterpret_cast<char16_t*>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LResult>(Utf8ToUtf16(system.GetWindowText(window)).size());
-    case WM_SETFONT:
-        state->font.Set(reinterpret_cast<Raster::FontHandle>(wParam));
-        if (lParam != 0)
-            system.InvalidateRect(window, nullptr, true);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(state->font.Handle());
     case WM_GETDLGCODE: {
         const std::uint32_t type = TypeOf(window);
         if (IsCheckBox(type))
@@ -280,14 +253,21 @@ LResult ButtonProcedure(WindowHandle window, MessageId id, WParam wParam, LParam
     case WM_SIZE:
         system.InvalidateRect(window, nullptr, true);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(window, *state);
         return 0;
     default:
         return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
+}
+
+} // namespace
+
+LResult ButtonProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    return DispatchToState<ButtonState>(window, id, wParam, lParam, [&](ButtonState& state) {
+        return HandleButtonState(window, &state, id, wParam, lParam);
+    });
 }
 
 } // namespace Platform::Windowing::Controls::Detail

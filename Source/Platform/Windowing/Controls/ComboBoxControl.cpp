@@ -162,8 +162,7 @@ void PaintCombo(WindowHandle window, ComboState& state)
         return;
     }
     WindowSystem& system = WindowSystem::Instance();
-    Rect client;
-    system.GetClientRect(window, client);
+    const Rect& client = paint.Client();
     const bool enabled = system.IsWindowEnabled(window);
     FillRect(context, client, Raster::GetSysColor(Raster::kColorWindow));
     DrawFrame(context, client, false);
@@ -206,8 +205,7 @@ void PaintList(WindowHandle list, const ComboState& state)
     {
         return;
     }
-    Rect client;
-    WindowSystem::Instance().GetClientRect(list, client);
+    const Rect& client = paint.Client();
     FillRect(context, client, Raster::GetSysColor(Raster::kColorWindow));
     const std::int32_t height = ItemHeight(state);
     for (std::size_t i = 0; i < state.items.size(); ++i)
@@ -227,36 +225,22 @@ void PaintList(WindowHandle list, const ComboState& state)
 
 } // namespace
 
-LResult ComboBoxProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+namespace
+{
+
+LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, WParam wParam, LParam lParam)
 {
     WindowSystem& system = WindowSystem::Instance();
-    ComboState* state = ComboOf(window);
+    const auto count = static_cast<std::intptr_t>(state->items.size());
     switch (id)
     {
-    case WM_CREATE:
-        system.SetUserData(window, new ComboState());
-        return 0;
     case WM_DESTROY:
-        if (state != nullptr && state->list)
+        if (state->list)
         {
             system.DestroyWindow(state->list);
             state->list = WindowHandle();
         }
         return 0;
-    case WM_NCDESTROY:
-        delete state;
-        system.SetUserData(window, nullptr);
-        return 0;
-    default:
-        break;
-    }
-    if (state == nullptr)
-    {
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
-    }
-    const auto count = static_cast<std::intptr_t>(state->items.size());
-    switch (id)
-    {
     case CB_ADDSTRING:
         state->items.push_back(FromWide(reinterpret_cast<const char16_t*>(lParam)));
         if (state->list)
@@ -307,13 +291,6 @@ LResult ComboBoxProcedure(WindowHandle window, MessageId id, WParam wParam, LPar
         state->redraw = wParam != 0;
         Redraw(window, *state);
         return 0;
-    case WM_SETFONT:
-        state->font.Set(reinterpret_cast<Raster::FontHandle>(wParam));
-        if (lParam != 0)
-            Redraw(window, *state);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(state->font.Handle());
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
@@ -382,14 +359,21 @@ LResult ComboBoxProcedure(WindowHandle window, MessageId id, WParam wParam, LPar
     case WM_SIZE:
         Redraw(window, *state);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         PaintCombo(window, *state);
         return 0;
     default:
         return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
+}
+
+} // namespace
+
+LResult ComboBoxProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    return DispatchToState<ComboState>(window, id, wParam, lParam, [&](ComboState& state) {
+        return HandleComboState(window, &state, id, wParam, lParam);
+    });
 }
 
 LResult ComboListProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)

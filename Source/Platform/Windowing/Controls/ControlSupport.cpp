@@ -222,6 +222,7 @@ ControlPaint::ControlPaint(WindowHandle window) : m_window(window)
 {
     WindowSystem& system = WindowSystem::Instance();
     m_painting = system.BeginPaint(window, m_info);
+    system.GetClientRect(window, m_client);
     if (m_painting && m_info.surface != nullptr)
     {
         m_context = cairo_create(static_cast<cairo_surface_t*>(m_info.surface));
@@ -257,6 +258,28 @@ Raster::DCHandle ControlPaint::DeviceContext()
         m_dc = Raster::CreatePaintDC(static_cast<cairo_surface_t*>(m_info.surface));
     }
     return m_dc;
+}
+
+bool HandleSharedMessage(WindowHandle window, MessageId id, WParam wParam, LParam lParam, ControlFont& font,
+                         LResult& result)
+{
+    switch (id)
+    {
+    case WM_SETFONT:
+        font.Set(reinterpret_cast<Raster::FontHandle>(wParam));
+        if (lParam != 0)
+            WindowSystem::Instance().InvalidateRect(window, nullptr, true);
+        result = 0;
+        return true;
+    case WM_GETFONT:
+        result = reinterpret_cast<LResult>(font.Handle());
+        return true;
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- Drawing ----

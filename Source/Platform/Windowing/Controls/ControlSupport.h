@@ -4,6 +4,8 @@
 // notifications, fonts, painting with cairo).
 
 #include "Platform/Raster/RasterHandles.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/Message.h"
 #include "Platform/Windowing/PaintInfo.h"
@@ -69,14 +71,17 @@ public:
     ControlPaint(const ControlPaint&) = delete;
     ControlPaint& operator=(const ControlPaint&) = delete;
 
+    // Null when there is nothing to draw on.
     cairo_t* Context() const { return m_context; }
     const PaintInfo& Info() const { return m_info; }
+    const Rect& Client() const { return m_client; }
     // A paint device context over the same pixels; made on first use.
     Raster::DCHandle DeviceContext();
 
 private:
     WindowHandle m_window;
     PaintInfo m_info;
+    Rect m_client;
     bool m_painting = false;
     cairo_t* m_context = nullptr;
     Raster::DCHandle m_dc = nullptr;
@@ -89,5 +94,40 @@ void FillRect(cairo_t* context, const Rect& rect, Raster::ColorRef color);
 void DrawFrame(cairo_t* context, const Rect& rect, bool raised);
 // Text at (x, baseline y) in the current colour.
 void DrawText(cairo_t* context, const ControlFont& font, const std::u16string& text, double x, double baseline);
+
+// WM_SETFONT, WM_GETFONT and WM_ERASEBKGND (the paints cover everything),
+// which every control answers alike; false for other messages.
+bool HandleSharedMessage(WindowHandle window, MessageId id, WParam wParam, LParam lParam, ControlFont& font,
+                         LResult& result);
+
+// A control's procedure over its state: the state is made on WM_CREATE
+// (before the handler sees it), kept as the window's user data and deleted
+// on WM_NCDESTROY; the handler gets every other message with the state.
+template <typename State, typename Handler>
+LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam lParam, Handler handler)
+{
+    WindowSystem& system = WindowSystem::Instance();
+    if (id == WM_CREATE)
+    {
+        system.SetUserData(window, new State());
+    }
+    auto* state = static_cast<State*>(system.UserData(window));
+    if (id == WM_NCDESTROY)
+    {
+        delete state;
+        system.SetUserData(window, nullptr);
+        return 0;
+    }
+    if (state == nullptr)
+    {
+        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    }
+    LResult result = 0;
+    if (HandleSharedMessage(window, id, wParam, lParam, state->font, result))
+    {
+        return result;
+    }
+    return handler(*state);
+}
 
 } // namespace Platform::Windowing::Controls::Detail

@@ -37,11 +37,6 @@ struct EditState
     ControlFont font;
 };
 
-EditState* EditOf(WindowHandle window)
-{
-    return static_cast<EditState*>(WindowSystem::Instance().UserData(window));
-}
-
 std::size_t SelectionStart(const EditState& state)
 {
     return std::min(state.anchor, state.caret);
@@ -269,8 +264,7 @@ void Paint(WindowHandle window, EditState& state)
         return;
     }
     WindowSystem& system = WindowSystem::Instance();
-    Rect client;
-    system.GetClientRect(window, client);
+    const Rect& client = paint.Client();
     const bool enabled = system.IsWindowEnabled(window);
     const bool readOnly = (system.GetStyle(window) & ES_READONLY) != 0;
 
@@ -332,31 +326,17 @@ void Paint(WindowHandle window, EditState& state)
 
 } // namespace
 
-LResult EditProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+namespace
+{
+
+LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WParam wParam, LParam lParam)
 {
     WindowSystem& system = WindowSystem::Instance();
-    EditState* state = EditOf(window);
     switch (id)
     {
-    case WM_CREATE: {
-        auto made = std::make_unique<EditState>();
-        made->text = Utf8ToUtf16(system.GetWindowText(window));
-        system.SetUserData(window, made.release());
+    case WM_CREATE:
+        state->text = Utf8ToUtf16(system.GetWindowText(window));
         return 0;
-    }
-    case WM_NCDESTROY:
-        delete state;
-        system.SetUserData(window, nullptr);
-        return 0;
-    default:
-        break;
-    }
-    if (state == nullptr)
-    {
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
-    }
-    switch (id)
-    {
     case WM_SETTEXT:
         state->text = FromWide(reinterpret_cast<const char16_t*>(lParam));
         state->anchor = state->caret = 0;
@@ -369,13 +349,6 @@ LResult EditProcedure(WindowHandle window, MessageId id, WParam wParam, LParam l
         return static_cast<LResult>(CopyToBuffer(state->text, reinterpret_cast<char16_t*>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LResult>(state->text.size());
-    case WM_SETFONT:
-        state->font.Set(reinterpret_cast<Raster::FontHandle>(wParam));
-        if (lParam != 0)
-            system.InvalidateRect(window, nullptr, true);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(state->font.Handle());
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
     case EM_SETSEL: {
@@ -466,14 +439,21 @@ LResult EditProcedure(WindowHandle window, MessageId id, WParam wParam, LParam l
     case WM_SIZE:
         system.InvalidateRect(window, nullptr, true);
         return 0;
-    case WM_ERASEBKGND:
-        return 1; // the paint covers everything
     case WM_PAINT:
         Paint(window, *state);
         return 0;
     default:
         return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
+}
+
+} // namespace
+
+LResult EditProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    return DispatchToState<EditState>(window, id, wParam, lParam, [&](EditState& state) {
+        return HandleEditState(window, &state, id, wParam, lParam);
+    });
 }
 
 } // namespace Platform::Windowing::Controls::Detail

@@ -42,11 +42,6 @@ struct TabState
     ControlFont font;
 };
 
-TabState* TabsOf(WindowHandle window)
-{
-    return static_cast<TabState*>(WindowSystem::Instance().UserData(window));
-}
-
 std::int32_t RowHeight(const TabState& state)
 {
     int imageWidth = 0;
@@ -118,9 +113,7 @@ void Paint(WindowHandle window, TabState& state)
     {
         return;
     }
-    WindowSystem& system = WindowSystem::Instance();
-    Rect client;
-    system.GetClientRect(window, client);
+    const Rect& client = paint.Client();
     const Raster::ColorRef face = Raster::GetSysColor(Raster::kColorButtonFace);
     FillRect(context, client, face);
     const std::int32_t row = RowHeight(state);
@@ -170,26 +163,12 @@ void Paint(WindowHandle window, TabState& state)
 
 } // namespace
 
-LResult TabControlProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+namespace
+{
+
+LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WParam wParam, LParam lParam)
 {
     WindowSystem& system = WindowSystem::Instance();
-    TabState* state = TabsOf(window);
-    switch (id)
-    {
-    case WM_CREATE:
-        system.SetUserData(window, new TabState());
-        return 0;
-    case WM_NCDESTROY:
-        delete state;
-        system.SetUserData(window, nullptr);
-        return 0;
-    default:
-        break;
-    }
-    if (state == nullptr)
-    {
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
-    }
     const auto count = static_cast<std::intptr_t>(state->items.size());
     switch (id)
     {
@@ -261,13 +240,6 @@ LResult TabControlProcedure(WindowHandle window, MessageId id, WParam wParam, LP
             *rect = Rect{rect->left + 2, rect->top + row + 1, rect->right - 2, rect->bottom - 2};
         return 0;
     }
-    case WM_SETFONT:
-        state->font.Set(reinterpret_cast<Raster::FontHandle>(wParam));
-        if (lParam != 0)
-            system.InvalidateRect(window, nullptr, true);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(state->font.Handle());
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: {
@@ -306,14 +278,21 @@ LResult TabControlProcedure(WindowHandle window, MessageId id, WParam wParam, LP
     case WM_SIZE:
         system.InvalidateRect(window, nullptr, true);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(window, *state);
         return 0;
     default:
         return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
+}
+
+} // namespace
+
+LResult TabControlProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    return DispatchToState<TabState>(window, id, wParam, lParam, [&](TabState& state) {
+        return HandleTabState(window, &state, id, wParam, lParam);
+    });
 }
 
 } // namespace Platform::Windowing::Controls::Detail

@@ -51,11 +51,6 @@ struct TooltipState
     ControlFont font;
 };
 
-TooltipState* TipOf(WindowHandle window)
-{
-    return static_cast<TooltipState*>(WindowSystem::Instance().UserData(window));
-}
-
 std::intptr_t FindTool(const TooltipState& state, WindowHandle window, std::uintptr_t id)
 {
     for (std::size_t i = 0; i < state.tools.size(); ++i)
@@ -69,7 +64,6 @@ std::intptr_t FindTool(const TooltipState& state, WindowHandle window, std::uint
 // The tool under a point of `window` (client coordinates).
 std::intptr_t ToolAt(const TooltipState& state, WindowHandle window, Point point)
 {
-    WindowSystem& system = WindowSystem::Instance();
     for (std::size_t i = 0; i < state.tools.size(); ++i)
     {
         const Tool& tool = state.tools[i];
@@ -82,7 +76,6 @@ std::intptr_t ToolAt(const TooltipState& state, WindowHandle window, Point point
         if (tool.window == window && tool.rect.Contains(point))
             return static_cast<std::intptr_t>(i);
     }
-    (void)system;
     return -1;
 }
 
@@ -201,8 +194,7 @@ void Paint(WindowHandle tip, TooltipState& state)
     if (context == nullptr)
         return;
     WindowSystem& system = WindowSystem::Instance();
-    Rect client;
-    system.GetClientRect(tip, client);
+    const Rect& client = paint.Client();
     const Raster::ColorRef fill = Raster::MakeColorRef(255, 255, 225);
     const Raster::ColorRef ink = Raster::MakeColorRef(0, 0, 0);
     std::int32_t top = 0;
@@ -248,24 +240,12 @@ void Paint(WindowHandle tip, TooltipState& state)
 
 } // namespace
 
-LResult TooltipProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+namespace
+{
+
+LResult HandleTooltipState(WindowHandle window, TooltipState* state, MessageId id, WParam wParam, LParam lParam)
 {
     WindowSystem& system = WindowSystem::Instance();
-    TooltipState* state = TipOf(window);
-    switch (id)
-    {
-    case WM_CREATE:
-        system.SetUserData(window, new TooltipState());
-        return 0;
-    case WM_NCDESTROY:
-        delete state;
-        system.SetUserData(window, nullptr);
-        return 0;
-    default:
-        break;
-    }
-    if (state == nullptr)
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     switch (id)
     {
     case TTM_ADDTOOLW: {
@@ -341,25 +321,25 @@ LResult TooltipProcedure(WindowHandle window, MessageId id, WParam wParam, LPara
             Hide(window, *state);
         }
         return 0;
-    case WM_SETFONT:
-        state->font.Set(reinterpret_cast<Raster::FontHandle>(wParam));
-        if (lParam != 0)
-            system.InvalidateRect(window, nullptr, true);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LResult>(state->font.Handle());
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_MOUSEACTIVATE:
         return 3; // MA_NOACTIVATE
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         Paint(window, *state);
         return 0;
     default:
         return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
+}
+
+} // namespace
+
+LResult TooltipProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
+{
+    return DispatchToState<TooltipState>(window, id, wParam, lParam, [&](TooltipState& state) {
+        return HandleTooltipState(window, &state, id, wParam, lParam);
+    });
 }
 
 } // namespace Platform::Windowing::Controls::Detail
