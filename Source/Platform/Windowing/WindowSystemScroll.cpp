@@ -71,7 +71,8 @@ BarLayout LayOutBar(const Rect& barRect, int bar, const ScrollInfo& info, std::i
     const std::int32_t track = layout.Track();
     const std::int64_t span = static_cast<std::int64_t>(info.max) - info.min + 1;
     const std::int64_t thumb = info.page == 0 ? thickness : track * static_cast<std::int64_t>(info.page) / span;
-    layout.thumbLength = static_cast<std::int32_t>(std::clamp<std::int64_t>(thumb, std::min(kMinimumThumb, track), track));
+    layout.thumbLength =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(thumb, std::min(kMinimumThumb, track), track));
     const std::int64_t travel = MaxPosition(info) - info.min;
     const std::int64_t room = track - layout.thumbLength;
     const std::int64_t offset = travel > 0 ? room * (static_cast<std::int64_t>(position) - info.min) / travel : 0;
@@ -318,8 +319,8 @@ bool WindowSystem::ScrollWindow(WindowHandle window, std::int32_t dx, std::int32
         }
     }
     lock.unlock();
-    const bool moved = !kept.IsEmpty() && m_backend != nullptr &&
-                       m_backend->ScrollPixels(window, kept.Offset(-dx, -dy), dx, dy);
+    const bool moved =
+        !kept.IsEmpty() && m_backend != nullptr && m_backend->ScrollPixels(window, kept.Offset(-dx, -dy), dx, dy);
     for (const auto& [child, rect] : moves)
     {
         SetWindowPos(child, HWND_TOP, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

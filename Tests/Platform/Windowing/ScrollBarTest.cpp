@@ -178,8 +178,8 @@ TEST_F(ScrollBars, PressesOnArrowsAndTrackSendScrollMessages)
         time += 1000;
         Pump();
         using Scroll = std::tuple<MessageId, unsigned, int>;
-        EXPECT_EQ(Scrolls(probe, mark), (std::vector<Scroll>{Scroll{c.message, c.code, 0},
-                                                             Scroll{c.message, SB_ENDSCROLL, 0}}))
+        EXPECT_EQ(Scrolls(probe, mark),
+                  (std::vector<Scroll>{Scroll{c.message, c.code, 0}, Scroll{c.message, SB_ENDSCROLL, 0}}))
             << c.name;
         EXPECT_EQ(probe.Count(WM_LBUTTONDOWN), 0u) << "the bars' presses are not the client's";
     }
@@ -209,9 +209,9 @@ TEST_F(ScrollBars, DraggingTheThumbTracksThenSetsThePosition)
     m_system.InputPointerButton(Point{thumb.x, thumb.y + 33}, PointerButton::Left, false, 130);
     Pump();
     using Scroll = std::tuple<MessageId, unsigned, int>;
-    EXPECT_EQ(Scrolls(probe, mark), (std::vector<Scroll>{Scroll{WM_VSCROLL, SB_THUMBTRACK, 50},
-                                                         Scroll{WM_VSCROLL, SB_THUMBPOSITION, 50},
-                                                         Scroll{WM_VSCROLL, SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(Scrolls(probe, mark),
+              (std::vector<Scroll>{Scroll{WM_VSCROLL, SB_THUMBTRACK, 50}, Scroll{WM_VSCROLL, SB_THUMBPOSITION, 50},
+                                   Scroll{WM_VSCROLL, SB_ENDSCROLL, 0}}));
 }
 
 TEST_F(ScrollBars, ScrollWindowMovesChildrenAndInvalidatesWithoutPixels)

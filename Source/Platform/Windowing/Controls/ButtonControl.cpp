@@ -120,8 +120,7 @@ void Paint(WindowHandle window, ButtonState& state)
     const std::u16string text = Utf8ToUtf16(system.GetWindowText(window));
     const double textWidth = state.font.Width(text);
     const double baseline = std::floor((client.Height() - state.font.LineHeight()) / 2.0 + state.font.Ascent());
-    const Raster::ColorRef textColor =
-        Raster::GetSysColor(enabled ? Raster::kColorButtonText : Raster::kColorGrayText);
+    const Raster::ColorRef textColor = Raster::GetSysColor(enabled ? Raster::kColorButtonText : Raster::kColorGrayText);
 
     if (IsCheckBox(type) && (style & BS_PUSHLIKE) == 0)
     {
@@ -166,16 +165,15 @@ LResult HandleButtonState(WindowHandle window, ButtonState* state, MessageId id,
     case WM_GETTEXT:
         return static_cast<LResult>(
             CopyToBuffer(Utf8ToUtf16(system.GetWindowText(window)), reinterpret_cast<char16_t*>(lParam), wParam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LResult>(Utf8ToUtf16(system.GetWindowText(window)).size());
-    case WM_GETDLGCODE: {
+    case WM_GETTEXTLENGTH: return static_cast<LResult>(Utf8ToUtf16(system.GetWindowText(window)).size());
+    case WM_GETDLGCODE:
+    {
         const std::uint32_t type = TypeOf(window);
         if (IsCheckBox(type))
             return DLGC_BUTTON;
         return DLGC_BUTTON | (type == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     }
-    case BM_GETCHECK:
-        return state->checked ? BST_CHECKED : BST_UNCHECKED;
+    case BM_GETCHECK: return state->checked ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
         if (state->checked != (wParam == BST_CHECKED))
         {
@@ -186,17 +184,13 @@ LResult HandleButtonState(WindowHandle window, ButtonState* state, MessageId id,
     case BM_GETSTATE:
         return (state->checked ? static_cast<LResult>(BST_CHECKED) : 0) | (state->pushed ? BST_PUSHED : 0) |
                (state->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        SetPushed(window, *state, wParam != 0);
-        return 0;
+    case BM_SETSTATE: SetPushed(window, *state, wParam != 0); return 0;
     case BM_SETSTYLE:
         system.SetStyle(window, (system.GetStyle(window) & ~0xFFFFu) | static_cast<std::uint32_t>(wParam & 0xFFFF));
         if (lParam != 0)
             system.InvalidateRect(window, nullptr, true);
         return 0;
-    case BM_CLICK:
-        Click(window, *state);
-        return 0;
+    case BM_CLICK: Click(window, *state); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (system.GetFocus() != window)
@@ -249,15 +243,7 @@ LResult HandleButtonState(WindowHandle window, ButtonState* state, MessageId id,
             SetPushed(window, *state, false);
         system.InvalidateRect(window, nullptr, true);
         return 0;
-    case WM_ENABLE:
-    case WM_SIZE:
-        system.InvalidateRect(window, nullptr, true);
-        return 0;
-    case WM_PAINT:
-        Paint(window, *state);
-        return 0;
-    default:
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    default: return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
 }
 
@@ -265,9 +251,9 @@ LResult HandleButtonState(WindowHandle window, ButtonState* state, MessageId id,
 
 LResult ButtonProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
 {
-    return DispatchToState<ButtonState>(window, id, wParam, lParam, [&](ButtonState& state) {
-        return HandleButtonState(window, &state, id, wParam, lParam);
-    });
+    return DispatchToState<ButtonState>(
+        window, id, wParam, lParam,
+        [&](ButtonState& state) { return HandleButtonState(window, &state, id, wParam, lParam); }, &Paint);
 }
 
 } // namespace Platform::Windowing::Controls::Detail

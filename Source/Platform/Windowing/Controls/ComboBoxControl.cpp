@@ -58,7 +58,8 @@ void Redraw(WindowHandle window, const ComboState& state)
 
 void DrawItemText(cairo_t* context, const ComboState& state, const std::u16string& text, const Rect& rect)
 {
-    const double baseline = std::floor(rect.top + (rect.Height() - state.font.LineHeight()) / 2.0 + state.font.Ascent());
+    const double baseline =
+        std::floor(rect.top + (rect.Height() - state.font.LineHeight()) / 2.0 + state.font.Ascent());
     DrawText(context, state.font, text, rect.left + kComboMargin, baseline);
 }
 
@@ -104,7 +105,8 @@ void DropList(WindowHandle combo, ComboState& state)
     NotifyParent(combo, CBN_DROPDOWN);
     Rect rect;
     system.GetWindowRect(combo, rect);
-    const std::int32_t count = std::clamp<std::int32_t>(static_cast<std::int32_t>(state.items.size()), 1, kMaxVisibleItems);
+    const std::int32_t count =
+        std::clamp<std::int32_t>(static_cast<std::int32_t>(state.items.size()), 1, kMaxVisibleItems);
     WindowCreateInfo info;
     info.className = kComboListClass;
     info.style = WS_POPUP | WS_BORDER;
@@ -246,11 +248,10 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
         if (state->list)
             system.InvalidateRect(state->list, nullptr, true);
         return count;
-    case CB_GETCOUNT:
-        return count;
-    case CB_GETCURSEL:
-        return state->selection;
-    case CB_SETCURSEL: {
+    case CB_GETCOUNT: return count;
+    case CB_GETCURSEL: return state->selection;
+    case CB_SETCURSEL:
+    {
         // No notification; an index outside the list clears the selection.
         const auto index = static_cast<std::intptr_t>(wParam);
         state->selection = index >= 0 && index < count ? index : -1;
@@ -265,11 +266,13 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
     case CB_INITSTORAGE:
         state->items.reserve(state->items.size() + wParam);
         return static_cast<LResult>(state->items.capacity());
-    case CB_GETLBTEXTLEN: {
+    case CB_GETLBTEXTLEN:
+    {
         const auto index = static_cast<std::intptr_t>(wParam);
         return index >= 0 && index < count ? static_cast<LResult>(state->items[wParam].size()) : CB_ERR;
     }
-    case CB_GETLBTEXT: {
+    case CB_GETLBTEXT:
+    {
         const auto index = static_cast<std::intptr_t>(wParam);
         if (index < 0 || index >= count || lParam == 0)
             return CB_ERR;
@@ -285,14 +288,12 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
         else
             CloseList(window, *state, -1);
         return 1;
-    case CB_GETDROPPEDSTATE:
-        return state->list ? 1 : 0;
+    case CB_GETDROPPEDSTATE: return state->list ? 1 : 0;
     case WM_SETREDRAW:
         state->redraw = wParam != 0;
         Redraw(window, *state);
         return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (system.GetFocus() != window)
@@ -302,7 +303,8 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
         else
             DropList(window, *state);
         return 0;
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    {
         const bool alt = (system.GetKeyState(VK_MENU) & 0x8000) != 0;
         const std::intptr_t current = state->list ? state->hot : state->selection;
         switch (wParam)
@@ -311,9 +313,7 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
             state->list ? CloseList(window, *state, state->hot) : DropList(window, *state);
             break;
         case VK_UP:
-        case VK_LEFT:
-            MoveSelection(window, *state, current < 0 ? 0 : current - 1);
-            break;
+        case VK_LEFT: MoveSelection(window, *state, current < 0 ? 0 : current - 1); break;
         case VK_DOWN:
         case VK_RIGHT:
             if (alt && !state->list)
@@ -321,12 +321,8 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
             else
                 MoveSelection(window, *state, current + 1);
             break;
-        case VK_HOME:
-            MoveSelection(window, *state, 0);
-            break;
-        case VK_END:
-            MoveSelection(window, *state, count - 1);
-            break;
+        case VK_HOME: MoveSelection(window, *state, 0); break;
+        case VK_END: MoveSelection(window, *state, count - 1); break;
         case VK_RETURN:
             if (state->list)
                 CloseList(window, *state, state->hot);
@@ -335,8 +331,7 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
             if (state->list)
                 CloseList(window, *state, -1);
             break;
-        default:
-            break;
+        default: break;
         }
         return 0;
     }
@@ -355,15 +350,7 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
         Redraw(window, *state);
         NotifyParent(window, state->focused ? CBN_SETFOCUS : CBN_KILLFOCUS);
         return 0;
-    case WM_ENABLE:
-    case WM_SIZE:
-        Redraw(window, *state);
-        return 0;
-    case WM_PAINT:
-        PaintCombo(window, *state);
-        return 0;
-    default:
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    default: return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
 }
 
@@ -371,9 +358,9 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
 
 LResult ComboBoxProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
 {
-    return DispatchToState<ComboState>(window, id, wParam, lParam, [&](ComboState& state) {
-        return HandleComboState(window, &state, id, wParam, lParam);
-    });
+    return DispatchToState<ComboState>(
+        window, id, wParam, lParam,
+        [&](ComboState& state) { return HandleComboState(window, &state, id, wParam, lParam); }, &PaintCombo);
 }
 
 LResult ComboListProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
@@ -403,9 +390,9 @@ LResult ComboListProcedure(WindowHandle window, MessageId id, WParam wParam, LPa
     };
     switch (id)
     {
-    case WM_MOUSEACTIVATE:
-        return 3; // MA_NOACTIVATE: the list never takes the activation
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEACTIVATE: return 3; // MA_NOACTIVATE: the list never takes the activation
+    case WM_MOUSEMOVE:
+    {
         const std::intptr_t hot = itemAt(PointFromParam(lParam));
         if (hot >= 0 && hot != state->hot)
         {
@@ -414,27 +401,24 @@ LResult ComboListProcedure(WindowHandle window, MessageId id, WParam wParam, LPa
         }
         return 0;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    {
         // Outside the list (the capture brings every press here) cancels.
         if (!client.Contains(PointFromParam(lParam)))
             CloseList(combo, *state, -1);
         return 0;
     }
-    case WM_LBUTTONUP: {
+    case WM_LBUTTONUP:
+    {
         const std::intptr_t picked = itemAt(PointFromParam(lParam));
         if (picked >= 0)
             CloseList(combo, *state, picked);
         return 0;
     }
-    case WM_CAPTURECHANGED:
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        PaintList(window, *state);
-        return 0;
-    default:
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    case WM_CAPTURECHANGED: return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintList(window, *state); return 0;
+    default: return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
 }
 

@@ -29,12 +29,9 @@ void RegisterControlClasses()
         WindowProcedure procedure;
         std::uint32_t style;
     } classes[] = {
-        {kEditClass, &Detail::EditProcedure, CS_DBLCLKS},
-        {kButtonClass, &Detail::ButtonProcedure, 0},
-        {kComboBoxClass, &Detail::ComboBoxProcedure, 0},
-        {kComboListClass, &Detail::ComboListProcedure, 0},
-        {kTooltipClass, &Detail::TooltipProcedure, 0},
-        {kTabControlClass, &Detail::TabControlProcedure, 0},
+        {kEditClass, &Detail::EditProcedure, CS_DBLCLKS}, {kButtonClass, &Detail::ButtonProcedure, 0},
+        {kComboBoxClass, &Detail::ComboBoxProcedure, 0},  {kComboListClass, &Detail::ComboListProcedure, 0},
+        {kTooltipClass, &Detail::TooltipProcedure, 0},    {kTabControlClass, &Detail::TabControlProcedure, 0},
     };
     for (const auto& entry : classes)
     {

@@ -271,14 +271,14 @@ bool HandleSharedMessage(WindowHandle window, MessageId id, WParam wParam, LPara
             WindowSystem::Instance().InvalidateRect(window, nullptr, true);
         result = 0;
         return true;
-    case WM_GETFONT:
-        result = reinterpret_cast<LResult>(font.Handle());
+    case WM_GETFONT: result = reinterpret_cast<LResult>(font.Handle()); return true;
+    case WM_ERASEBKGND: result = 1; return true;
+    case WM_ENABLE:
+    case WM_SIZE:
+        WindowSystem::Instance().InvalidateRect(window, nullptr, true);
+        result = 0;
         return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -4,12 +4,12 @@
 // notifications, fonts, painting with cairo).
 
 #include "Platform/Raster/RasterHandles.h"
-#include "Platform/Windowing/MessageIds.h"
-#include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/Message.h"
+#include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/PaintInfo.h"
 #include "Platform/Windowing/WindowHandle.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -95,16 +95,19 @@ void DrawFrame(cairo_t* context, const Rect& rect, bool raised);
 // Text at (x, baseline y) in the current colour.
 void DrawText(cairo_t* context, const ControlFont& font, const std::u16string& text, double x, double baseline);
 
-// WM_SETFONT, WM_GETFONT and WM_ERASEBKGND (the paints cover everything),
-// which every control answers alike; false for other messages.
+// WM_SETFONT, WM_GETFONT, WM_ERASEBKGND (the paints cover everything),
+// WM_ENABLE and WM_SIZE (a repaint), which every control answers alike;
+// false for other messages.
 bool HandleSharedMessage(WindowHandle window, MessageId id, WParam wParam, LParam lParam, ControlFont& font,
                          LResult& result);
 
 // A control's procedure over its state: the state is made on WM_CREATE
 // (before the handler sees it), kept as the window's user data and deleted
-// on WM_NCDESTROY; the handler gets every other message with the state.
+// on WM_NCDESTROY; WM_PAINT goes to `paint`, the handler gets every other
+// message with the state.
 template <typename State, typename Handler>
-LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam lParam, Handler handler)
+LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam lParam, Handler handler,
+                        void (*paint)(WindowHandle, State&))
 {
     WindowSystem& system = WindowSystem::Instance();
     if (id == WM_CREATE)
@@ -121,6 +124,11 @@ LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam
     if (state == nullptr)
     {
         return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    }
+    if (id == WM_PAINT)
+    {
+        paint(window, *state);
+        return 0;
     }
     LResult result = 0;
     if (HandleSharedMessage(window, id, wParam, lParam, state->font, result))

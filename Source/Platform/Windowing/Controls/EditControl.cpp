@@ -201,12 +201,8 @@ bool KeyDown(WindowHandle window, EditState& state, WParam key)
         else
             MoveCaret(window, state, state.caret + 1, shift);
         return true;
-    case VK_HOME:
-        MoveCaret(window, state, 0, shift);
-        return true;
-    case VK_END:
-        MoveCaret(window, state, state.text.size(), shift);
-        return true;
+    case VK_HOME: MoveCaret(window, state, 0, shift); return true;
+    case VK_END: MoveCaret(window, state, state.text.size(), shift); return true;
     case VK_DELETE:
         if (readOnly)
             return true;
@@ -221,8 +217,7 @@ bool KeyDown(WindowHandle window, EditState& state, WParam key)
             state.anchor = state.caret - 1;
         ReplaceSelection(window, state, std::u16string(), true);
         return true;
-    default:
-        break;
+    default: break;
     }
     if (!control)
     {
@@ -234,9 +229,7 @@ bool KeyDown(WindowHandle window, EditState& state, WParam key)
         state.anchor = 0;
         MoveCaret(window, state, state.text.size(), true);
         return true;
-    case 'C':
-        CopySelection(state);
-        return true;
+    case 'C': CopySelection(state); return true;
     case 'X':
         CopySelection(state);
         if (!readOnly)
@@ -250,8 +243,7 @@ bool KeyDown(WindowHandle window, EditState& state, WParam key)
                 ReplaceSelection(window, state, pasted, true);
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -270,8 +262,8 @@ void Paint(WindowHandle window, EditState& state)
 
     // The parent picks the colours: it sets them on the device context and
     // answers the background brush.
-    Raster::ColorRef background = Raster::GetSysColor(enabled && !readOnly ? Raster::kColorWindow
-                                                                           : Raster::kColorButtonFace);
+    Raster::ColorRef background =
+        Raster::GetSysColor(enabled && !readOnly ? Raster::kColorWindow : Raster::kColorButtonFace);
     Raster::ColorRef foreground = Raster::GetSysColor(enabled ? Raster::kColorWindowText : Raster::kColorGrayText);
     const WindowHandle parent = system.Parent(window);
     Raster::DCHandle dc = paint.DeviceContext();
@@ -306,7 +298,8 @@ void Paint(WindowHandle window, EditState& state)
         const double top = baseline - state.font.Ascent();
         FillRect(context,
                  Rect{static_cast<std::int32_t>(std::floor(x0)), static_cast<std::int32_t>(top),
-                      static_cast<std::int32_t>(std::ceil(x1)), static_cast<std::int32_t>(top + state.font.LineHeight())},
+                      static_cast<std::int32_t>(std::ceil(x1)),
+                      static_cast<std::int32_t>(top + state.font.LineHeight())},
                  Raster::GetSysColor(Raster::kColorHighlight));
         SetSourceColor(context, Raster::GetSysColor(Raster::kColorHighlightText));
         DrawText(context, state.font, state.text.substr(start, end - start), x0, baseline);
@@ -334,9 +327,7 @@ LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WPa
     WindowSystem& system = WindowSystem::Instance();
     switch (id)
     {
-    case WM_CREATE:
-        state->text = Utf8ToUtf16(system.GetWindowText(window));
-        return 0;
+    case WM_CREATE: state->text = Utf8ToUtf16(system.GetWindowText(window)); return 0;
     case WM_SETTEXT:
         state->text = FromWide(reinterpret_cast<const char16_t*>(lParam));
         state->anchor = state->caret = 0;
@@ -347,11 +338,10 @@ LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WPa
         return 1;
     case WM_GETTEXT:
         return static_cast<LResult>(CopyToBuffer(state->text, reinterpret_cast<char16_t*>(lParam), wParam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LResult>(state->text.size());
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-    case EM_SETSEL: {
+    case WM_GETTEXTLENGTH: return static_cast<LResult>(state->text.size());
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    case EM_SETSEL:
+    {
         // -1 as the start removes the selection; an end of -1 (or past the
         // text) means the end.
         const auto start = static_cast<std::intptr_t>(wParam);
@@ -369,7 +359,8 @@ LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WPa
         Refresh(window, *state);
         return 0;
     }
-    case EM_GETSEL: {
+    case EM_GETSEL:
+    {
         const std::size_t start = SelectionStart(*state);
         const std::size_t end = SelectionEnd(*state);
         if (wParam != 0)
@@ -391,10 +382,9 @@ LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WPa
         system.InvalidateRect(window, nullptr, true);
         NotifyParent(window, EN_KILLFOCUS);
         return 0;
-    case WM_KEYDOWN:
-        KeyDown(window, *state, wParam);
-        return 0;
-    case WM_CHAR: {
+    case WM_KEYDOWN: KeyDown(window, *state, wParam); return 0;
+    case WM_CHAR:
+    {
         // Control characters (Tab, Enter, Escape, Backspace, Ctrl+letter)
         // never enter the text; Backspace is the key's.
         const auto unit = static_cast<char16_t>(wParam);
@@ -405,7 +395,8 @@ LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WPa
         return 0;
     }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
+    case WM_LBUTTONDBLCLK:
+    {
         if (system.GetFocus() != window)
             system.SetFocus(window);
         const Point point = PointFromParam(lParam);
@@ -432,18 +423,8 @@ LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WPa
             system.ReleaseCapture();
         }
         return 0;
-    case WM_CAPTURECHANGED:
-        state->selecting = false;
-        return 0;
-    case WM_ENABLE:
-    case WM_SIZE:
-        system.InvalidateRect(window, nullptr, true);
-        return 0;
-    case WM_PAINT:
-        Paint(window, *state);
-        return 0;
-    default:
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    case WM_CAPTURECHANGED: state->selecting = false; return 0;
+    default: return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
 }
 
@@ -451,9 +432,9 @@ LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WPa
 
 LResult EditProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
 {
-    return DispatchToState<EditState>(window, id, wParam, lParam, [&](EditState& state) {
-        return HandleEditState(window, &state, id, wParam, lParam);
-    });
+    return DispatchToState<EditState>(
+        window, id, wParam, lParam,
+        [&](EditState& state) { return HandleEditState(window, &state, id, wParam, lParam); }, &Paint);
 }
 
 } // namespace Platform::Windowing::Controls::Detail

@@ -172,7 +172,8 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
     const auto count = static_cast<std::intptr_t>(state->items.size());
     switch (id)
     {
-    case TCM_INSERTITEMW: {
+    case TCM_INSERTITEMW:
+    {
         const auto* item = reinterpret_cast<const TCITEMW*>(lParam);
         if (item == nullptr)
             return -1;
@@ -192,16 +193,15 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
         system.InvalidateRect(window, nullptr, true);
         return index;
     }
-    case TCM_GETITEMCOUNT:
-        return count;
+    case TCM_GETITEMCOUNT: return count;
     case TCM_DELETEALLITEMS:
         state->items.clear();
         state->selection = -1;
         system.InvalidateRect(window, nullptr, true);
         return 1;
-    case TCM_GETCURSEL:
-        return state->selection;
-    case TCM_SETCURSEL: {
+    case TCM_GETCURSEL: return state->selection;
+    case TCM_SETCURSEL:
+    {
         // No notification; a bad index changes nothing.
         const auto index = static_cast<std::intptr_t>(wParam);
         if (index < 0 || index >= count)
@@ -211,15 +211,16 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
         system.InvalidateRect(window, nullptr, true);
         return previous;
     }
-    case TCM_SETIMAGELIST: {
+    case TCM_SETIMAGELIST:
+    {
         ImageListHandle previous = state->images;
         state->images = reinterpret_cast<ImageListHandle>(lParam);
         system.InvalidateRect(window, nullptr, true);
         return reinterpret_cast<LResult>(previous);
     }
-    case TCM_GETIMAGELIST:
-        return reinterpret_cast<LResult>(state->images);
-    case TCM_GETITEMRECT: {
+    case TCM_GETIMAGELIST: return reinterpret_cast<LResult>(state->images);
+    case TCM_GETITEMRECT:
+    {
         const std::vector<Rect> rects = TabRects(*state);
         const auto index = static_cast<std::intptr_t>(wParam);
         if (index < 0 || index >= count || lParam == 0)
@@ -227,7 +228,8 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
         *reinterpret_cast<Rect*>(lParam) = rects[static_cast<std::size_t>(index)];
         return 1;
     }
-    case TCM_ADJUSTRECT: {
+    case TCM_ADJUSTRECT:
+    {
         // wParam true: the window rectangle for a display area; false: the
         // display area inside a window rectangle.
         auto* rect = reinterpret_cast<Rect*>(lParam);
@@ -240,9 +242,9 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
             *rect = Rect{rect->left + 2, rect->top + row + 1, rect->right - 2, rect->bottom - 2};
         return 0;
     }
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_LBUTTONDOWN: {
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+    {
         const Point point = PointFromParam(lParam);
         const std::vector<Rect> rects = TabRects(*state);
         for (std::size_t i = 0; i < rects.size(); ++i)
@@ -257,7 +259,8 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
         }
         return 0;
     }
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    {
         const bool control = (system.GetKeyState(VK_CONTROL) & 0x8000) != 0;
         const bool shift = (system.GetKeyState(VK_SHIFT) & 0x8000) != 0;
         if (count == 0)
@@ -275,14 +278,7 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
         state->focused = id == WM_SETFOCUS;
         system.InvalidateRect(window, nullptr, true);
         return 0;
-    case WM_SIZE:
-        system.InvalidateRect(window, nullptr, true);
-        return 0;
-    case WM_PAINT:
-        Paint(window, *state);
-        return 0;
-    default:
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    default: return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
 }
 
@@ -290,9 +286,9 @@ LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WPara
 
 LResult TabControlProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
 {
-    return DispatchToState<TabState>(window, id, wParam, lParam, [&](TabState& state) {
-        return HandleTabState(window, &state, id, wParam, lParam);
-    });
+    return DispatchToState<TabState>(
+        window, id, wParam, lParam, [&](TabState& state) { return HandleTabState(window, &state, id, wParam, lParam); },
+        &Paint);
 }
 
 } // namespace Platform::Windowing::Controls::Detail

@@ -151,7 +151,8 @@ void Relay(WindowHandle tip, TooltipState& state, const Message& message)
     WindowSystem& system = WindowSystem::Instance();
     switch (message.id)
     {
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEMOVE:
+    {
         if (!state.active)
             return;
         const std::intptr_t tool = ToolAt(state, message.window, PointFromParam(message.lParam));
@@ -182,8 +183,7 @@ void Relay(WindowHandle tip, TooltipState& state, const Message& message)
         state.hovered = -1;
         Hide(tip, state);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -248,15 +248,16 @@ LResult HandleTooltipState(WindowHandle window, TooltipState* state, MessageId i
     WindowSystem& system = WindowSystem::Instance();
     switch (id)
     {
-    case TTM_ADDTOOLW: {
+    case TTM_ADDTOOLW:
+    {
         const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
-        if (info == nullptr || info->cbSize < sizeof(TOOLINFOW) ||
-            FindTool(*state, info->hwnd, info->uId) >= 0)
+        if (info == nullptr || info->cbSize < sizeof(TOOLINFOW) || FindTool(*state, info->hwnd, info->uId) >= 0)
             return 0;
         state->tools.push_back(Tool{info->uFlags, info->hwnd, info->uId, info->rect, FromWide(info->lpszText)});
         return 1;
     }
-    case TTM_DELTOOLW: {
+    case TTM_DELTOOLW:
+    {
         const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
         const std::intptr_t found = info != nullptr ? FindTool(*state, info->hwnd, info->uId) : -1;
         if (found >= 0)
@@ -274,9 +275,9 @@ LResult HandleTooltipState(WindowHandle window, TooltipState* state, MessageId i
         }
         return 0;
     }
-    case TTM_GETTOOLCOUNT:
-        return static_cast<LResult>(state->tools.size());
-    case TTM_UPDATETIPTEXTW: {
+    case TTM_GETTOOLCOUNT: return static_cast<LResult>(state->tools.size());
+    case TTM_UPDATETIPTEXTW:
+    {
         const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
         const std::intptr_t found = info != nullptr ? FindTool(*state, info->hwnd, info->uId) : -1;
         if (found >= 0)
@@ -287,13 +288,13 @@ LResult HandleTooltipState(WindowHandle window, TooltipState* state, MessageId i
         }
         return 0;
     }
-    case TTM_SETMAXTIPWIDTH: {
+    case TTM_SETMAXTIPWIDTH:
+    {
         const std::int32_t previous = state->maxWidth;
         state->maxWidth = static_cast<std::int32_t>(lParam);
         return previous;
     }
-    case TTM_GETMAXTIPWIDTH:
-        return state->maxWidth;
+    case TTM_GETMAXTIPWIDTH: return state->maxWidth;
     case TTM_ACTIVATE:
         state->active = wParam != 0;
         if (!state->active)
@@ -321,15 +322,9 @@ LResult HandleTooltipState(WindowHandle window, TooltipState* state, MessageId i
             Hide(window, *state);
         }
         return 0;
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    case WM_MOUSEACTIVATE:
-        return 3; // MA_NOACTIVATE
-    case WM_PAINT:
-        Paint(window, *state);
-        return 0;
-    default:
-        return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
+    case WM_NCHITTEST: return HTTRANSPARENT;
+    case WM_MOUSEACTIVATE: return 3; // MA_NOACTIVATE
+    default: return WindowSystem::DefaultProcedure(window, id, wParam, lParam);
     }
 }
 
@@ -337,9 +332,9 @@ LResult HandleTooltipState(WindowHandle window, TooltipState* state, MessageId i
 
 LResult TooltipProcedure(WindowHandle window, MessageId id, WParam wParam, LParam lParam)
 {
-    return DispatchToState<TooltipState>(window, id, wParam, lParam, [&](TooltipState& state) {
-        return HandleTooltipState(window, &state, id, wParam, lParam);
-    });
+    return DispatchToState<TooltipState>(
+        window, id, wParam, lParam,
+        [&](TooltipState& state) { return HandleTooltipState(window, &state, id, wParam, lParam); }, &Paint);
 }
 
 } // namespace Platform::Windowing::Controls::Detail

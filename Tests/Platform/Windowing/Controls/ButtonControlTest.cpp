@@ -30,8 +30,17 @@ TEST_F(ButtonControl, MouseSpaceAndClickMessageEachSendOneClicked)
         std::size_t clicks;
     };
     const std::vector<Case> cases{
-        {"mouse", [&] { ClickAt(Point{30, 30}); }, 1},
-        {"Space", [&] { m_system.SetFocus(button); Press(VK_SPACE); }, 1},
+        {"mouse",
+         [&] {
+             ClickAt(Point{30, 30});
+         },
+         1},
+        {"Space",
+         [&] {
+             m_system.SetFocus(button);
+             Press(VK_SPACE);
+         },
+         1},
         {"BM_CLICK", [&] { m_system.Send(button, BM_CLICK, 0, 0); }, 1},
         {"press inside, release outside",
          [&] {
@@ -108,8 +117,7 @@ TEST_F(ButtonControl, StyleChangesShowAtTheNextPaint)
 
 TEST_F(ButtonControl, PushLikeCheckBoxToggles)
 {
-    const WindowHandle box =
-        MakeControl(kButtonClass, kButtonRect, WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, "Like");
+    const WindowHandle box = MakeControl(kButtonClass, kButtonRect, WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, "Like");
     const std::size_t mark = Notices().size();
     ClickAt(Point{60, 30});
     EXPECT_EQ(m_system.Send(box, BM_GETCHECK, 0, 0), static_cast<LResult>(BST_CHECKED));

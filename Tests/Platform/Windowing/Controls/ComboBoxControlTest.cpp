@@ -108,8 +108,15 @@ TEST_F(ComboBoxControl, ClosingWithoutAPickCancels)
         std::function<void()> close;
     };
     const std::vector<Case> cases{
-        {"click outside", [&] { ClickAt(Point{300, 250}); }},
-        {"Escape", [&] { m_system.SetFocus(m_combo); Press(VK_ESCAPE); }},
+        {"click outside",
+         [&] {
+             ClickAt(Point{300, 250});
+         }},
+        {"Escape",
+         [&] {
+             m_system.SetFocus(m_combo);
+             Press(VK_ESCAPE);
+         }},
         {"CB_SHOWDROPDOWN false", [&] { m_system.Send(m_combo, CB_SHOWDROPDOWN, 0, 0); }},
     };
     for (const Case& c : cases)
@@ -134,9 +141,9 @@ TEST_F(ComboBoxControl, ArrowsOnTheClosedListSendSelChangeAlone)
     Press(VK_DOWN);
     Press(VK_UP);
     EXPECT_EQ(m_system.Send(m_combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(NoticesSince(mark), (std::vector<Notice>{{WM_COMMAND, CBN_SELCHANGE},
-                                                      {WM_COMMAND, CBN_SELCHANGE},
-                                                      {WM_COMMAND, CBN_SELCHANGE}}));
+    EXPECT_EQ(
+        NoticesSince(mark),
+        (std::vector<Notice>{{WM_COMMAND, CBN_SELCHANGE}, {WM_COMMAND, CBN_SELCHANGE}, {WM_COMMAND, CBN_SELCHANGE}}));
     const std::size_t atTop = Notices().size();
     Press(VK_UP);
     EXPECT_TRUE(NoticesSince(atTop).empty()) << "nothing when the selection stays";

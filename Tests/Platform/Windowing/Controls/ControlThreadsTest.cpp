@@ -13,8 +13,8 @@ void RunControlsOnThisThread(bool& ok)
 {
     WindowSystem& system = WindowSystem::Instance();
     Probe probe;
-    const WindowHandle parent = Windowing::Testing::MakeWindowAt(Windowing::Testing::kProbeClass, &probe,
-                                                                 Rect{0, 0, 300, 200}, {}, WS_VISIBLE);
+    const WindowHandle parent =
+        Windowing::Testing::MakeWindowAt(Windowing::Testing::kProbeClass, &probe, Rect{0, 0, 300, 200}, {}, WS_VISIBLE);
     WindowCreateInfo info;
     info.parent = parent;
     info.style = WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST;

@@ -47,10 +47,9 @@ protected:
         ASSERT_NE(m_system.Backend(), nullptr);
         ASSERT_TRUE(m_system.IsWindowClassRegistered(kEditClass)) << "classes come with the back end";
         m_parentProbe = &NewProbe();
-        m_parent = Windowing::Testing::MakeWindowAt(Windowing::Testing::kProbeClass, m_parentProbe,
-                                                    Rect{kParentOrigin.x, kParentOrigin.y, kParentOrigin.x + 400,
-                                                         kParentOrigin.y + 300},
-                                                    {}, WS_VISIBLE);
+        m_parent = Windowing::Testing::MakeWindowAt(
+            Windowing::Testing::kProbeClass, m_parentProbe,
+            Rect{kParentOrigin.x, kParentOrigin.y, kParentOrigin.x + 400, kParentOrigin.y + 300}, {}, WS_VISIBLE);
         ASSERT_TRUE(m_parent);
         m_system.SetActiveWindow(m_parent);
     }

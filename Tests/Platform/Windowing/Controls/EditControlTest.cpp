@@ -87,10 +87,9 @@ TEST_F(EditControl, OnlyUserEditsSendUpdate)
     mark = Notices().size();
     Type(u"ab");
     EXPECT_EQ(TextOf(edit), u"ab");
-    EXPECT_EQ(NoticesSince(mark), (std::vector<Notice>{{WM_COMMAND, EN_UPDATE},
-                                                      {WM_COMMAND, EN_CHANGE},
-                                                      {WM_COMMAND, EN_UPDATE},
-                                                      {WM_COMMAND, EN_CHANGE}}));
+    EXPECT_EQ(NoticesSince(mark),
+              (std::vector<Notice>{
+                  {WM_COMMAND, EN_UPDATE}, {WM_COMMAND, EN_CHANGE}, {WM_COMMAND, EN_UPDATE}, {WM_COMMAND, EN_CHANGE}}));
 
     struct Case
     {
@@ -102,9 +101,24 @@ TEST_F(EditControl, OnlyUserEditsSendUpdate)
     const std::vector<Case> cases{
         {"Backspace", [&] { Press(VK_BACK); }, u"abc", 1},
         {"Delete at the end", [&] { Press(VK_DELETE); }, u"abcd", 0},
-        {"Home, Delete", [&] { Press(VK_HOME); Press(VK_DELETE); }, u"bcd", 1},
-        {"Ctrl+C", [&] { Chord(VK_CONTROL, 'A'); Chord(VK_CONTROL, 'C'); }, u"abcd", 0},
-        {"Ctrl+X", [&] { Chord(VK_CONTROL, 'A'); Chord(VK_CONTROL, 'X'); }, u"", 1},
+        {"Home, Delete",
+         [&] {
+             Press(VK_HOME);
+             Press(VK_DELETE);
+         },
+         u"bcd", 1},
+        {"Ctrl+C",
+         [&] {
+             Chord(VK_CONTROL, 'A');
+             Chord(VK_CONTROL, 'C');
+         },
+         u"abcd", 0},
+        {"Ctrl+X",
+         [&] {
+             Chord(VK_CONTROL, 'A');
+             Chord(VK_CONTROL, 'X');
+         },
+         u"", 1},
         {"Ctrl+V", [&] { Chord(VK_CONTROL, 'V'); }, u"abcdabcd", 1},
     };
     for (const Case& c : cases)
@@ -152,8 +166,8 @@ TEST_F(EditControl, SelectionIsClampedAndFollowsShiftKeys)
         std::intptr_t end;
         Sel expected;
     };
-    for (const Case& c : {Case{2, 100, Sel{2, 6}}, Case{5, 1, Sel{1, 5}}, Case{0, -1, Sel{0, 6}},
-                          Case{100, 100, Sel{6, 6}}})
+    for (const Case& c :
+         {Case{2, 100, Sel{2, 6}}, Case{5, 1, Sel{1, 5}}, Case{0, -1, Sel{0, 6}}, Case{100, 100, Sel{6, 6}}})
     {
         m_system.Send(edit, EM_SETSEL, static_cast<WParam>(c.start), c.end);
         EXPECT_EQ(Selection(edit), c.expected) << c.start << ", " << c.end;

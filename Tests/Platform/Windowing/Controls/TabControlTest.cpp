@@ -48,18 +48,18 @@ protected:
     // Records each NMHDR's code as it arrives (the record lives only then).
     void RecordNotifications(LResult changingAnswer = 0)
     {
-        m_parentProbe->SetHandler([this, changingAnswer](WindowHandle, MessageId id, WParam wParam,
-                                                         LParam lParam) -> std::optional<LResult> {
-            const std::size_t at = m_parentProbe->Log().size() - 1;
-            if (id != WM_NOTIFY)
-                return std::nullopt;
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            m_codes[at] = header->code;
-            EXPECT_EQ(header->idFrom, 9u);
-            EXPECT_EQ(wParam, 9u);
-            m_selectionsSeen.push_back(m_system.Send(header->hwndFrom, TCM_GETCURSEL, 0, 0));
-            return header->code == TCN_SELCHANGING ? changingAnswer : 0;
-        });
+        m_parentProbe->SetHandler(
+            [this, changingAnswer](WindowHandle, MessageId id, WParam wParam, LParam lParam) -> std::optional<LResult> {
+                const std::size_t at = m_parentProbe->Log().size() - 1;
+                if (id != WM_NOTIFY)
+                    return std::nullopt;
+                const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+                m_codes[at] = header->code;
+                EXPECT_EQ(header->idFrom, 9u);
+                EXPECT_EQ(wParam, 9u);
+                m_selectionsSeen.push_back(m_system.Send(header->hwndFrom, TCM_GETCURSEL, 0, 0));
+                return header->code == TCN_SELCHANGING ? changingAnswer : 0;
+            });
     }
 
     std::size_t LogSize() const { return m_parentProbe->Log().size(); }

@@ -12,7 +12,7 @@ namespace
 
 const bool g_scrollHeadlessInstalled = InstallWindowBackend(&HeadlessBackend::Create);
 
-constexpr std::uint32_t kScrollBlue = 0xFF0000;   // 0x00BBGGRR
+constexpr std::uint32_t kScrollBlue = 0xFF0000; // 0x00BBGGRR
 constexpr std::uint32_t kScrollRed = 0x0000FF;
 constexpr const char* kScrollClass = "HalvaneTestScrollBlue";
 

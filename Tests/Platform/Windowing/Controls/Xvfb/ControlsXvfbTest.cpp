@@ -167,14 +167,15 @@ TEST_F(ControlsOnX11, ATooltipShowsAfterTheHoverDelayAndGoesOnAPress)
     Probe& hostProbe = NewProbe();
     const WindowHandle host = Windowing::Testing::MakeWindowAt(Windowing::Testing::kProbeClass, &hostProbe,
                                                                Rect{20, 200, 120, 240}, m_parent, WS_VISIBLE);
-    hostProbe.SetHandler([&](WindowHandle window, MessageId id, WParam wParam, LParam lParam) -> std::optional<LResult> {
-        if (id == WM_MOUSEMOVE || id == WM_LBUTTONDOWN)
-        {
-            Message relayed{window, id, wParam, lParam};
-            m_system.Send(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LParam>(&relayed));
-        }
-        return std::nullopt;
-    });
+    hostProbe.SetHandler(
+        [&](WindowHandle window, MessageId id, WParam wParam, LParam lParam) -> std::optional<LResult> {
+            if (id == WM_MOUSEMOVE || id == WM_LBUTTONDOWN)
+            {
+                Message relayed{window, id, wParam, lParam};
+                m_system.Send(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LParam>(&relayed));
+            }
+            return std::nullopt;
+        });
     TOOLINFOW tool;
     tool.uFlags = TTF_IDISHWND | TTF_TRANSPARENT;
     tool.hwnd = m_parent;
