@@ -2,6 +2,7 @@
 #include "Platform/Windowing/Controls/ControlProcedures.h"
 
 #include "Platform/Raster/Brushes.h"
+#include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Windowing/Controls/CommonControls.h"
 #include "Platform/Windowing/Controls/ControlSupport.h"
 #include "Platform/Windowing/IClipboardStore.h"

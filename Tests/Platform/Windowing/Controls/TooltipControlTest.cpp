@@ -1,4 +1,5 @@
 #include "Platform/Raster/Fonts.h"
+#include "Platform/Raster/Objects.h"
 #include "Platform/Windowing/Controls/ControlsTestSupport.h"
 
 #include <cstddef>
