@@ -102,14 +102,9 @@ void PaintFace(cairo_t* context, const Rect& client, bool pushed, bool isDefault
     DrawFrame(context, frame, !pushed);
 }
 
-void Paint(WindowHandle window, ButtonState& state)
+void Paint(WindowHandle window, ButtonState& state, ControlPaint& paint)
 {
-    ControlPaint paint(window);
     cairo_t* context = paint.Context();
-    if (context == nullptr)
-    {
-        return;
-    }
     WindowSystem& system = WindowSystem::Instance();
     EraseWithParent(window, paint);
     const Rect& client = paint.Client();
@@ -147,11 +142,6 @@ void Paint(WindowHandle window, ButtonState& state)
     const double shift = pushed ? 1.0 : 0.0;
     DrawText(context, state.font, text, std::floor((client.Width() - textWidth) / 2.0) + shift, baseline + shift);
 }
-
-} // namespace
-
-namespace
-{
 
 LResult HandleButtonState(WindowHandle window, ButtonState* state, MessageId id, WParam wParam, LParam lParam)
 {

@@ -155,14 +155,9 @@ void MoveSelection(WindowHandle combo, ComboState& state, std::intptr_t to)
     }
 }
 
-void PaintCombo(WindowHandle window, ComboState& state)
+void PaintCombo(WindowHandle window, ComboState& state, ControlPaint& paint)
 {
-    ControlPaint paint(window);
     cairo_t* context = paint.Context();
-    if (context == nullptr)
-    {
-        return;
-    }
     WindowSystem& system = WindowSystem::Instance();
     const Rect& client = paint.Client();
     const bool enabled = system.IsWindowEnabled(window);
@@ -224,11 +219,6 @@ void PaintList(WindowHandle list, const ComboState& state)
         DrawItemText(context, state, state.items[i], row);
     }
 }
-
-} // namespace
-
-namespace
-{
 
 LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, WParam wParam, LParam lParam)
 {

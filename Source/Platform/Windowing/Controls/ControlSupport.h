@@ -103,11 +103,12 @@ bool HandleSharedMessage(WindowHandle window, MessageId id, WParam wParam, LPara
 
 // A control's procedure over its state: the state is made on WM_CREATE
 // (before the handler sees it), kept as the window's user data and deleted
-// on WM_NCDESTROY; WM_PAINT goes to `paint`, the handler gets every other
+// on WM_NCDESTROY; WM_PAINT goes to `paint` with the paint under way (not
+// called when there is nothing to draw on), the handler gets every other
 // message with the state.
 template <typename State, typename Handler>
 LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam lParam, Handler handler,
-                        void (*paint)(WindowHandle, State&))
+                        void (*paint)(WindowHandle, State&, ControlPaint&))
 {
     WindowSystem& system = WindowSystem::Instance();
     if (id == WM_CREATE)
@@ -127,7 +128,11 @@ LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam
     }
     if (id == WM_PAINT)
     {
-        paint(window, *state);
+        ControlPaint painting(window);
+        if (painting.Context() != nullptr)
+        {
+            paint(window, *state, painting);
+        }
         return 0;
     }
     LResult result = 0;

@@ -248,14 +248,9 @@ bool KeyDown(WindowHandle window, EditState& state, WParam key)
     }
 }
 
-void Paint(WindowHandle window, EditState& state)
+void Paint(WindowHandle window, EditState& state, ControlPaint& paint)
 {
-    ControlPaint paint(window);
     cairo_t* context = paint.Context();
-    if (context == nullptr)
-    {
-        return;
-    }
     WindowSystem& system = WindowSystem::Instance();
     const Rect& client = paint.Client();
     const bool enabled = system.IsWindowEnabled(window);
@@ -317,11 +312,6 @@ void Paint(WindowHandle window, EditState& state)
     }
     cairo_restore(context);
 }
-
-} // namespace
-
-namespace
-{
 
 LResult HandleEditState(WindowHandle window, EditState* state, MessageId id, WParam wParam, LParam lParam)
 {

@@ -105,14 +105,9 @@ void UserSelect(WindowHandle window, TabState& state, std::intptr_t index)
     NotifyTabs(window, TCN_SELCHANGE);
 }
 
-void Paint(WindowHandle window, TabState& state)
+void Paint(WindowHandle, TabState& state, ControlPaint& paint)
 {
-    ControlPaint paint(window);
     cairo_t* context = paint.Context();
-    if (context == nullptr)
-    {
-        return;
-    }
     const Rect& client = paint.Client();
     const Raster::ColorRef face = Raster::GetSysColor(Raster::kColorButtonFace);
     FillRect(context, client, face);
@@ -160,11 +155,6 @@ void Paint(WindowHandle window, TabState& state)
         }
     }
 }
-
-} // namespace
-
-namespace
-{
 
 LResult HandleTabState(WindowHandle window, TabState* state, MessageId id, WParam wParam, LParam lParam)
 {

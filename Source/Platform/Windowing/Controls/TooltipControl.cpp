@@ -187,12 +187,9 @@ void Relay(WindowHandle tip, TooltipState& state, const Message& message)
     }
 }
 
-void Paint(WindowHandle tip, TooltipState& state)
+void Paint(WindowHandle tip, TooltipState& state, ControlPaint& paint)
 {
-    ControlPaint paint(tip);
     cairo_t* context = paint.Context();
-    if (context == nullptr)
-        return;
     WindowSystem& system = WindowSystem::Instance();
     const Rect& client = paint.Client();
     const Raster::ColorRef fill = Raster::MakeColorRef(255, 255, 225);
@@ -237,11 +234,6 @@ void Paint(WindowHandle tip, TooltipState& state)
                  top + kTipPadding + 1 + i * lineHeight + state.font.Ascent());
     }
 }
-
-} // namespace
-
-namespace
-{
 
 LResult HandleTooltipState(WindowHandle window, TooltipState* state, MessageId id, WParam wParam, LParam lParam)
 {
