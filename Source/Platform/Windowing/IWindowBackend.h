@@ -117,6 +117,18 @@ public:
         return false;
     }
 
+    // Owner thread, from WindowSystem::ScrollWindow: moves the client pixels
+    // of `source` (client coordinates, inside the client area) by (dx, dy).
+    // False when the back end cannot; the whole area is then repainted.
+    virtual bool ScrollPixels(WindowHandle window, const Rect& source, std::int32_t dx, std::int32_t dy)
+    {
+        (void)window;
+        (void)source;
+        (void)dx;
+        (void)dy;
+        return false;
+    }
+
     // Any thread. The window's client area with its visible children
     // composed over it. False when the back end cannot read it back.
     virtual bool CaptureWindow(WindowHandle window, CapturedImage& image)

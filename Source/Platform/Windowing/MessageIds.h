@@ -87,6 +87,8 @@ inline constexpr WParam SC_CLOSE = 0xF060;
 inline constexpr LResult HTTRANSPARENT = -1;
 inline constexpr LResult HTNOWHERE = 0;
 inline constexpr LResult HTCLIENT = 1;
+inline constexpr LResult HTHSCROLL = 6;
+inline constexpr LResult HTVSCROLL = 7;
 
 // WM_XBUTTONDOWN's button in wParam's high word.
 inline constexpr unsigned XBUTTON1 = 0x0001;

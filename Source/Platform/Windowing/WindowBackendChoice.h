@@ -21,4 +21,14 @@ bool InstallWindowBackend(WindowBackendFactory factory);
 // back end, or null.
 std::unique_ptr<IWindowBackend> ChooseWindowBackend();
 
+// What a layer above the window layer does once a back end is in place (the
+// controls register their window classes). Hooks run once each, on the
+// thread that first uses the window system after a back end was chosen; a
+// hook added later runs at once when a back end is in use. Without a back
+// end (the audio side) they never run. Any thread; false for null.
+using WindowBackendHook = void (*)();
+bool AddWindowBackendHook(WindowBackendHook hook);
+// WindowSystem::Instance's call once it exists: runs the hooks not run yet.
+void RunWindowBackendHooks();
+
 } // namespace Platform::Windowing

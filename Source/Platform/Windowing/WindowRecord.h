@@ -5,6 +5,7 @@
 
 #include "Platform/Windowing/Cursors.h"
 #include "Platform/Windowing/Geometry.h"
+#include "Platform/Windowing/ScrollBars.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowHandle.h"
 
@@ -55,6 +56,15 @@ struct WindowRecord
     std::string text;
     std::map<std::string, void*> properties;
     std::uint8_t alpha = 255;
+    // SB_HORZ and SB_VERT; kept whether or not the style shows the bars.
+    ScrollInfo scrollBars[2];
+    // The bar whose thumb is being dragged (-1: none) and where the drag
+    // started, in client coordinates along the bar.
+    int draggedBar = -1;
+    std::int32_t dragStart = 0;
+    std::int32_t dragStartPos = 0;
+    // The bar under a held button (arrow or track presses); -1 when none.
+    int pressedBar = -1;
 
     // The area waiting for WM_PAINT, client coordinates.
     RectList update;

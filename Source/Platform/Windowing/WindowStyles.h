@@ -15,8 +15,13 @@ inline constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 // On a top-level window the same bits name its title-bar buttons.
 inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
+inline constexpr std::uint32_t WS_GROUP = 0x00020000;
 inline constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr std::uint32_t WS_SYSMENU = 0x00080000;
+// Scroll bars along the bottom and the right; each takes its width (the
+// SM_CYHSCROLL, SM_CXVSCROLL metric) from the client area.
+inline constexpr std::uint32_t WS_HSCROLL = 0x00100000;
+inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 inline constexpr std::uint32_t WS_BORDER = 0x00800000;
 inline constexpr std::uint32_t WS_CAPTION = 0x00C00000;
 inline constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
@@ -93,6 +98,8 @@ inline constexpr unsigned PRF_CHILDREN = 0x0010;
 // GetSystemMetrics' indices.
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYHSCROLL = 3;
 inline constexpr int SM_CYMENU = 15;
 inline constexpr int SM_SWAPBUTTON = 23;
 inline constexpr int SM_CXDOUBLECLK = 36;

@@ -64,6 +64,13 @@ WindowSystem& WindowSystem::Instance()
         MarkKeptObject(made);
         return made;
     }();
+    // After the instance exists, since the hooks use it; the flag keeps the
+    // hot path to one load.
+    static std::atomic<bool> hooksRun{false};
+    if (!hooksRun.load(std::memory_order_acquire) && !hooksRun.exchange(true))
+    {
+        RunWindowBackendHooks();
+    }
     return *instance;
 }
 
@@ -424,9 +431,20 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
     case WM_NCHITTEST: {
         Point point = PointFromParam(lParam);
         Rect client;
-        return system.ScreenToClient(window, point) && system.GetClientRect(window, client) && client.Contains(point)
-                   ? HTCLIENT
-                   : HTNOWHERE;
+        if (!system.ScreenToClient(window, point) || !system.GetClientRect(window, client))
+        {
+            return HTNOWHERE;
+        }
+        Rect bar;
+        if (system.GetScrollBarRect(window, SB_VERT, bar) && bar.Contains(point))
+        {
+            return HTVSCROLL;
+        }
+        if (system.GetScrollBarRect(window, SB_HORZ, bar) && bar.Contains(point))
+        {
+            return HTHSCROLL;
+        }
+        return client.Contains(point) ? HTCLIENT : HTNOWHERE;
     }
     case WM_SETCURSOR: {
         // The parent decides first, so a container can set one cursor for all

@@ -4,6 +4,7 @@
 #include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/Message.h"
+#include "Platform/Windowing/ScrollBars.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowHandle.h"
 
@@ -311,6 +312,27 @@ public:
     // Any thread. See IWindowBackend::CaptureWindow.
     bool CaptureWindow(WindowHandle window, CapturedImage& image);
 
+    // ---- Scroll bars and scrolling (WindowSystemScroll.cpp) ----
+
+    // Owner thread. Sets what `info.mask` names of bar SB_HORZ or SB_VERT
+    // (ScrollBars.h), then clamps the page to the range and the position to
+    // [min, max - page + 1]; answers the position (0 for a handle that is not
+    // a window of the calling thread). The state is kept whether or not the
+    // style shows the bar; a shown bar is redrawn when `redraw` is set.
+    std::int32_t SetScrollInfo(WindowHandle window, int bar, const ScrollInfo& info, bool redraw);
+    // Owner thread. Fills what `info.mask` names; false when nothing is named
+    // or the handle is not a window of the calling thread.
+    bool GetScrollInfo(WindowHandle window, int bar, ScrollInfo& info) const;
+    // Where a shown bar lies in client coordinates (beside the client area);
+    // false when the style shows no such bar.
+    bool GetScrollBarRect(WindowHandle window, int bar, Rect& rect) const;
+    // Owner thread. Moves the client pixels of `area` (null: the whole
+    // client area) by (dx, dy), moves the child windows with them, and
+    // invalidates the strip the move uncovered (everything in `area` when the
+    // back end cannot move pixels). The caller paints it with UpdateWindow or
+    // at the next WM_PAINT.
+    bool ScrollWindow(WindowHandle window, std::int32_t dx, std::int32_t dy, const Rect* area);
+
     // ---- Cursor, pointer and keys ----
 
     // The cursor shown over our windows; answers the previous one.
@@ -422,6 +444,12 @@ private:
 
     // ---- State, painting and input helpers (m_mutex held unless Lock given) ----
     Rect ClientRectLocked(const WindowRecord& record) const;
+    Rect ClientInsetsLocked(std::uint32_t style, std::uint32_t exStyle, bool hasMenu) const;
+    // A press, drag or release on a scroll bar of the window at the front of
+    // the input, turned into WM_HSCROLL and WM_VSCROLL; false when the input
+    // is not the bars'.
+    bool CookScrollBarInputLocked(WindowHandle window, WindowRecord& record, const RawInput& input, Point client,
+                                  std::vector<Message>& cooked);
     // Client origin in screen coordinates.
     Point ClientOriginLocked(const WindowRecord& record) const;
     bool IsVisibleLocked(const WindowRecord& record) const;

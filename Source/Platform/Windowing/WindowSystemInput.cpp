@@ -584,8 +584,11 @@ bool WindowSystem::CookPointerInput(Lock& lock, const QueuePtr& queue)
         }
 
         // Off the client area (a border) a click is the window's frame's,
-        // which has no messages of its own here.
-        if (record != nullptr && (hit == HTCLIENT || captured != nullptr || input.kind == RawInput::Kind::Move))
+        // which has no messages of its own here; the scroll bars have theirs.
+        if (record != nullptr && CookScrollBarInputLocked(target, *FindLocked(target), input, client, cooked))
+        {
+        }
+        else if (record != nullptr && (hit == HTCLIENT || captured != nullptr || input.kind == RawInput::Kind::Move))
         {
             if (input.kind == RawInput::Kind::Move)
             {

@@ -4,6 +4,7 @@
 
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/ScrollBars.h"
 #include "Platform/Windowing/ThreadQueue.h"
 #include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/WindowRecord.h"
@@ -20,7 +21,8 @@ namespace
 constexpr std::int32_t kDefaultMenuHeight = 20;
 
 // How far the client area sits inside the window rectangle on each side.
-Rect ClientInsets(std::uint32_t style, std::uint32_t exStyle, bool hasMenu, std::int32_t menuHeight)
+Rect ClientInsets(std::uint32_t style, std::uint32_t exStyle, bool hasMenu, std::int32_t menuHeight,
+                  std::int32_t verticalBar, std::int32_t horizontalBar)
 {
     std::int32_t edge = 0;
     if ((style & WS_BORDER) != 0)
@@ -33,23 +35,31 @@ Rect ClientInsets(std::uint32_t style, std::uint32_t exStyle, bool hasMenu, std:
     }
     // A child window has no menu bar.
     const std::int32_t menu = hasMenu && (style & WS_CHILD) == 0 ? menuHeight : 0;
-    return Rect{edge, edge + menu, edge, edge};
+    const std::int32_t right = (style & WS_VSCROLL) != 0 ? verticalBar : 0;
+    const std::int32_t bottom = (style & WS_HSCROLL) != 0 ? horizontalBar : 0;
+    return Rect{edge, edge + menu, edge + right, edge + bottom};
 }
 
 } // namespace
 
 // ---- Helpers (m_mutex held) ----
 
+Rect WindowSystem::ClientInsetsLocked(std::uint32_t style, std::uint32_t exStyle, bool hasMenu) const
+{
+    return ClientInsets(style, exStyle, hasMenu, MetricOrDefault(SM_CYMENU), MetricOrDefault(SM_CXVSCROLL),
+                        MetricOrDefault(SM_CYHSCROLL));
+}
+
 Rect WindowSystem::ClientRectLocked(const WindowRecord& record) const
 {
-    const Rect insets = ClientInsets(record.style, record.exStyle, record.hasMenu, MetricOrDefault(SM_CYMENU));
+    const Rect insets = ClientInsetsLocked(record.style, record.exStyle, record.hasMenu);
     return Rect{0, 0, std::max(0, record.rect.Width() - insets.left - insets.right),
                 std::max(0, record.rect.Height() - insets.top - insets.bottom)};
 }
 
 Point WindowSystem::ClientOriginLocked(const WindowRecord& record) const
 {
-    const Rect insets = ClientInsets(record.style, record.exStyle, record.hasMenu, MetricOrDefault(SM_CYMENU));
+    const Rect insets = ClientInsetsLocked(record.style, record.exStyle, record.hasMenu);
     Point origin{record.rect.left + insets.left, record.rect.top + insets.top};
     if (const WindowRecord* parent = FindLocked(record.parent))
     {
@@ -220,6 +230,9 @@ int WindowSystem::MetricOrDefault(int index) const
         return 1080;
     case SM_CYMENU:
         return kDefaultMenuHeight;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return kDefaultScrollBarWidth;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;
@@ -258,6 +271,8 @@ std::uint32_t WindowSystem::GetStyle(WindowHandle window) const
 
 bool WindowSystem::SetStyle(WindowHandle window, std::uint32_t style)
 {
+    bool scrollBarsChanged = false;
+    Rect newClient;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         WindowRecord* record = FindOwnLocked(window);
@@ -267,9 +282,21 @@ bool WindowSystem::SetStyle(WindowHandle window, std::uint32_t style)
         }
         // Whether a window is a child follows from its parent, not the bit.
         style = record->parent ? (style | WS_CHILD) : (style & ~WS_CHILD);
+        scrollBarsChanged = ((record->style ^ style) & (WS_HSCROLL | WS_VSCROLL)) != 0;
         record->style = style;
+        if (scrollBarsChanged)
+        {
+            // The bars take their width from the client area, which the
+            // procedure hears of as a new size.
+            InvalidateLocked(window, *record, nullptr, true);
+            newClient = ClientRectLocked(*record);
+        }
     }
-    NotifyBackend(window, kWindowStyleChanged);
+    NotifyBackend(window, kWindowStyleChanged | (scrollBarsChanged ? kWindowGeometryChanged : 0u));
+    if (scrollBarsChanged)
+    {
+        Send(window, WM_SIZE, SIZE_RESTORED, PointToParam(Point{newClient.Width(), newClient.Height()}));
+    }
     return true;
 }
 
@@ -369,7 +396,7 @@ bool WindowSystem::ScreenToClient(WindowHandle window, Point& point) const
 Rect WindowSystem::AdjustWindowRectEx(const Rect& rect, std::uint32_t style, bool hasMenu,
                                       std::uint32_t exStyle) const
 {
-    const Rect insets = ClientInsets(style, exStyle, hasMenu, MetricOrDefault(SM_CYMENU));
+    const Rect insets = ClientInsetsLocked(style, exStyle, hasMenu);
     return Rect{rect.left - insets.left, rect.top - insets.top, rect.right + insets.right,
                 rect.bottom + insets.bottom};
 }
@@ -469,7 +496,7 @@ bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Re
     const Rect client = ClientRectLocked(*record);
     Point clientPosition{rect.left, rect.top};
     {
-        const Rect insets = ClientInsets(record->style, record->exStyle, record->hasMenu, MetricOrDefault(SM_CYMENU));
+        const Rect insets = ClientInsetsLocked(record->style, record->exStyle, record->hasMenu);
         clientPosition.x += insets.left;
         clientPosition.y += insets.top;
     }

@@ -147,6 +147,37 @@ void PaintHeadlessFrame(cairo_surface_t* target, const std::vector<FrameBand>& b
 
 } // namespace
 
+bool HeadlessBackend::ScrollPixels(WindowHandle window, const Rect& source, std::int32_t dx, std::int32_t dy)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    cairo_surface_t* surface = SurfaceOfLocked(window);
+    if (surface == nullptr || source.IsEmpty())
+    {
+        return surface != nullptr;
+    }
+    // Through a copy: source and destination overlap.
+    SurfacePtr copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, source.Width(), source.Height()));
+    if (cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS)
+    {
+        return false;
+    }
+    cairo_surface_flush(surface);
+    cairo_t* context = cairo_create(copy.get());
+    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(context, surface, -source.left, -source.top);
+    cairo_paint(context);
+    cairo_destroy(context);
+    context = cairo_create(surface);
+    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(context, source.left + dx, source.top + dy, source.Width(), source.Height());
+    cairo_clip(context);
+    cairo_set_source_surface(context, copy.get(), source.left + dx, source.top + dy);
+    cairo_paint(context);
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    return true;
+}
+
 void HeadlessBackend::ComposeLocked(WindowHandle window, cairo_surface_t* target, std::int32_t x, std::int32_t y)
 {
     WindowSystem& system = WindowSystem::Instance();

@@ -43,6 +43,7 @@ public:
     void* BeginPaint(WindowHandle window, const RectList& region) override;
     void EndPaint(WindowHandle window, const RectList& region) override;
     bool FillBackground(WindowHandle window, const RectList& region, std::uint32_t colour) override;
+    bool ScrollPixels(WindowHandle window, const Rect& source, std::int32_t dx, std::int32_t dy) override;
     // Reads the surfaces under the back end's lock; a window painting on
     // another thread at that moment may show half drawn.
     bool CaptureWindow(WindowHandle window, CapturedImage& image) override;

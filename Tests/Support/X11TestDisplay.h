@@ -1,0 +1,90 @@
+// The X11 back end for a test executable of a library below the GUI (which
+// links it on purpose, as the GUI library would), and a second connection to
+// the Xvfb display that brings real input in through XTest.
+#pragma once
+
+#include "Platform/Windowing/WindowBackendChoice.h"
+#include "Platform/Windowing/WindowHandle.h"
+#include "Platform/Windowing/WindowSystem.h"
+#include "Platform/Windowing/X11/X11Backend.h"
+
+#include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include "Support/XvfbServer.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace HalvaneTests
+{
+
+inline bool InstallX11WindowBackend()
+{
+    return Platform::Windowing::InstallWindowBackend(&Platform::Windowing::X11::X11Backend::Create);
+}
+
+class CXTestInput
+{
+public:
+    CXTestInput() : m_client(XOpenDisplay(CXvfbEnvironment::Display())) {}
+    ~CXTestInput()
+    {
+        if (m_client != nullptr)
+            XCloseDisplay(m_client);
+    }
+    CXTestInput(const CXTestInput&) = delete;
+    CXTestInput& operator=(const CXTestInput&) = delete;
+
+    bool IsOpen() const { return m_client != nullptr; }
+
+    // Waits (bounded) until the window's X window is viewable.
+    bool WaitViewable(Platform::Windowing::WindowHandle window)
+    {
+        auto* backend = dynamic_cast<Platform::Windowing::X11::X11Backend*>(
+            Platform::Windowing::WindowSystem::Instance().Backend());
+        if (backend == nullptr)
+            return false;
+        const ::Window xid = backend->NativeWindow(window);
+        for (int attempt = 0; attempt < 1000; ++attempt)
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    void PointerTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_client, 0, x, y, CurrentTime);
+        XSync(m_client, False);
+    }
+    void Button(bool down, unsigned button = 1)
+    {
+        XTestFakeButtonEvent(m_client, button, down ? True : False, CurrentTime);
+        XSync(m_client, False);
+    }
+    void Click(int x, int y)
+    {
+        PointerTo(x, y);
+        Button(true);
+        Button(false);
+    }
+    // Lower-case letters typed one key at a time.
+    void Type(const std::string& letters)
+    {
+        for (const char letter : letters)
+        {
+            const KeyCode code = XKeysymToKeycode(m_client, static_cast<KeySym>(letter));
+            XTestFakeKeyEvent(m_client, code, True, CurrentTime);
+            XTestFakeKeyEvent(m_client, code, False, CurrentTime);
+        }
+        XSync(m_client, False);
+    }
+
+private:
+    ::Display* m_client = nullptr;
+};
+
+} // namespace HalvaneTests
