@@ -6,6 +6,13 @@
 // component and controller states; CC 7 mapped to the gain; a 640 x 480 view
 // for X11 embedding. out = in x 2 x gain, 64 samples late; bypassed, out = in,
 // 64 samples late. Calls are logged (TestPluginLog.h).
+//
+// Variants for the hosting tests, by compile definition:
+// HALVANE_TEST_VST3_ENTRY_FAILS (ModuleEntry answers false),
+// HALVANE_TEST_VST3_NO_FACTORY (GetPluginFactory gives null),
+// HALVANE_TEST_VST3_HUGE_BUSSES (1,000 audio busses a side),
+// HALVANE_TEST_VST3_NO_CONTROLLER (the audio class alone, no controller),
+// HALVANE_TEST_VST3_NO_BYPASS (index 2 is a plain switch, not the bypass).
 
 #include "Platform/PluginFormats/Vst3.h"
 #include "Platform/PluginFormats/Vst3FObject.h"
@@ -180,12 +187,19 @@ public:
     {
         if (classId == nullptr)
             return kInvalidArgument;
+#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+        return kResultFalse;
+#endif
         kControllerCID.toTUID(classId);
         return kResultOk;
     }
     tresult PLUGIN_API setIoMode(IoMode) override { return kResultOk; }
     int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) override
     {
+#ifdef HALVANE_TEST_VST3_HUGE_BUSSES
+        if (type == kAudio)
+            return 1000;
+#endif
         if (type == kAudio)
             return 1;
         return type == kEvent && dir == kInput ? 1 : 0;
@@ -513,7 +527,9 @@ public:
         case 2:
             std::snprintf(title, sizeof(title), "Bypass");
             info.stepCount = 1;
+#ifndef HALVANE_TEST_VST3_NO_BYPASS
             info.flags |= ParameterInfo::kIsBypass;
+#endif
             break;
         case 3:
             std::snprintf(title, sizeof(title), "Cutoff");
@@ -698,7 +714,11 @@ public:
         info->flags = PFactoryInfo::kUnicode;
         return kResultOk;
     }
+#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+    int32 PLUGIN_API countClasses() override { return 1; }
+#else
     int32 PLUGIN_API countClasses() override { return 2; }
+#endif
     tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) override
     {
         PClassInfo2 full{};
@@ -712,7 +732,7 @@ public:
     }
     tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override
     {
-        if (info == nullptr || index < 0 || index > 1)
+        if (info == nullptr || index < 0 || index >= countClasses())
             return kInvalidArgument;
         std::memset(info, 0, sizeof(*info));
         (index == 0 ? kProcessorCID : kControllerCID).toTUID(info->cid);
@@ -763,13 +783,21 @@ TestFactory g_factory;
 extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
 {
     LogCall("GetPluginFactory");
+#ifdef HALVANE_TEST_VST3_NO_FACTORY
+    return nullptr;
+#else
     return &g_factory;
+#endif
 }
 
 extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void* sharedLibraryHandle)
 {
     LogCall("ModuleEntry", reinterpret_cast<std::intptr_t>(sharedLibraryHandle));
+#ifdef HALVANE_TEST_VST3_ENTRY_FAILS
+    return false;
+#else
     return true;
+#endif
 }
 
 extern "C" __attribute__((visibility("default"))) bool ModuleExit()
