@@ -137,8 +137,9 @@ bool CVST3Module::Load(const char* path)
     m_factory = getFactory != nullptr ? getFactory() : nullptr;
     if (m_factory == nullptr)
     {
+        const char* text = getFactory == nullptr ? "exports no GetPluginFactory" : "gives no factory";
         Free();
-        Platform::OS::SetLastErrorText(getFactory == nullptr ? "exports no GetPluginFactory" : "gives no factory");
+        Platform::OS::SetLastErrorText(text);
         return false;
     }
     if (m_factory->countClasses() > VST3HostLimits::kMaxClasses)
@@ -181,12 +182,16 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
     IComponent* component = CreateVst3Instance<IComponent>(factory, classID.toTUID());
     IAudioProcessor* processor = QueryVst3AdapterInterface<IAudioProcessor>(component);
     IEditController* controller = nullptr;
-    if (component == nullptr || processor == nullptr)
-    {
-        FreeVst3Component(component, processor, controller, false);
-        Platform::OS::SetLastErrorText(component == nullptr ? "does not create the class" : "has no audio processor");
+    // Frees what was made and the module, then leaves the reason (freeing
+    // the module clears the last failure's text).
+    const auto fail = [&](bool initialized, const std::string& text) -> CVST3PluginAdapter* {
+        FreeVst3Component(component, processor, controller, initialized);
+        module.reset();
+        Platform::OS::SetLastErrorText(text.c_str());
         return nullptr;
-    }
+    };
+    if (component == nullptr || processor == nullptr)
+        return fail(false, component == nullptr ? "does not create the class" : "has no audio processor");
 
     DSP::CFilterProductInfo productInfo;
     if (auto* factory2 = QueryVst3AdapterInterface<IPluginFactory2>(factory))
@@ -234,18 +239,10 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
 
     auto hostApplication = std::make_unique<CVST3HostApplication>();
     if (component->initialize(static_cast<IHostApplication*>(hostApplication.get())) != kResultOk)
-    {
-        FreeVst3Component(component, processor, controller, true);
-        Platform::OS::SetLastErrorText("refused to initialize");
-        return nullptr;
-    }
+        return fail(true, "refused to initialize");
     const std::string absurd = DescribeAbsurdVst3Component(component);
     if (!absurd.empty())
-    {
-        FreeVst3Component(component, processor, controller, true);
-        Platform::OS::SetLastErrorText(absurd.c_str());
-        return nullptr;
-    }
+        return fail(true, absurd);
 
     controller = QueryVst3AdapterInterface<IEditController>(component);
     if (controller == nullptr)
@@ -273,11 +270,7 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
         controller->initialize(static_cast<IHostApplication*>(hostApplication.get()));
         const int32 parameters = controller->getParameterCount();
         if (parameters < 0 || parameters > VST3HostLimits::kMaxParameters)
-        {
-            FreeVst3Component(component, processor, controller, true);
-            Platform::OS::SetLastErrorText(("reports " + std::to_string(parameters) + " parameters").c_str());
-            return nullptr;
-        }
+            return fail(true, "reports " + std::to_string(parameters) + " parameters");
     }
 
     auto* adapter = new CVST3PluginAdapter(std::move(module), component, processor, controller,
