@@ -1,6 +1,7 @@
 #include "Orvex/Audio/VST3Host/CVST3PluginAdapter.h"
 
 #include "Orvex/Audio/VST3Host/CVST3StateStream.h"
+#include "Orvex/Audio/VST3Host/VST3LoadCheck.h"
 #include "Orvex/Audio/VST3Host/VST3HostLimits.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
@@ -175,6 +176,8 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
         Platform::OS::SetLastErrorText("no path");
         return nullptr;
     }
+    if (!PassVST3LoadCheck(path, classID, false))
+        return nullptr;
     auto module = std::make_unique<CVST3Module>();
     if (!module->Load(path))
         return nullptr;
@@ -285,7 +288,7 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
 bool CVST3PluginAdapter::HasClass(const char* path, const FUID& classID)
 {
     CVST3Module module;
-    if (path == nullptr || !module.Load(path))
+    if (path == nullptr || !PassVST3LoadCheck(path, classID, true) || !module.Load(path))
         return false;
     const int32 count = module.GetFactory()->countClasses();
     for (int32 i = 0; i < count; ++i)
@@ -494,7 +497,7 @@ void CVST3PluginAdapter::CVST3ShellIterator::First()
     if (m_module == nullptr)
     {
         auto module = std::make_unique<CVST3Module>();
-        if (!module->Load(m_path.c_str()))
+        if (!PassVST3LoadCheck(m_path.c_str(), Steinberg::FUID(), true) || !module->Load(m_path.c_str()))
             return;
         m_module = std::move(module);
     }

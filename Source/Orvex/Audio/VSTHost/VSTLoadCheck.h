@@ -20,6 +20,10 @@ namespace Orvex::Audio::VSTHost
 // `listing`: the check lists the module's plug-ins instead of creating one.
 bool PassVSTLoadCheck(const char* path, std::int32_t shellID, bool listing);
 
+// The same check for any format the checker program knows ("vst2", "vst3"),
+// with the item the creation asks for as text (a shell ID, a class ID).
+bool PassPluginLoadCheck(const char* format, const char* path, const std::string& item, bool listing);
+
 // The checker program's path: set by tests and programs that keep it
 // elsewhere; empty (the default) looks beside the running program.
 void SetVSTLoadCheckProgram(const char* path);

@@ -12,7 +12,9 @@
 // HALVANE_TEST_VST3_NO_FACTORY (GetPluginFactory gives null),
 // HALVANE_TEST_VST3_HUGE_BUSSES (1,000 audio busses a side),
 // HALVANE_TEST_VST3_NO_CONTROLLER (the audio class alone, no controller),
-// HALVANE_TEST_VST3_NO_BYPASS (index 2 is a plain switch, not the bypass).
+// HALVANE_TEST_VST3_NO_BYPASS (index 2 is a plain switch, not the bypass),
+// HALVANE_TEST_VST3_CRASH_IN_CREATE (createInstance crashes),
+// HALVANE_TEST_VST3_ENDLESS_INITIALIZE (the component's initialize never returns).
 
 #include "Platform/PluginFormats/Vst3.h"
 #include "Platform/PluginFormats/Vst3FObject.h"
@@ -20,12 +22,14 @@
 #include "TestPluginLogExports.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -175,6 +179,10 @@ public:
     tresult PLUGIN_API initialize(FUnknown* context) override
     {
         LogCall("component.initialize", context != nullptr);
+#ifdef HALVANE_TEST_VST3_ENDLESS_INITIALIZE
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#endif
         return kResultOk;
     }
     tresult PLUGIN_API terminate() override
@@ -752,6 +760,9 @@ public:
         if (obj == nullptr)
             return kInvalidArgument;
         *obj = nullptr;
+#ifdef HALVANE_TEST_VST3_CRASH_IN_CREATE
+        std::abort();
+#endif
         FObject* object = nullptr;
         FUnknown* unknown = nullptr;
         if (kProcessorCID.equals(cid))
