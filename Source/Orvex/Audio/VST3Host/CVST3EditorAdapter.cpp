@@ -23,6 +23,8 @@ Steinberg::tresult PLUGIN_API CVST3EditorAdapter::queryInterface(const Steinberg
 {
     if (obj != nullptr && Steinberg::IPlugFrame::iid.equals(iid))
         return Steinberg::ReturnInterface(static_cast<Steinberg::IPlugFrame*>(this), obj);
+    if (obj != nullptr && Steinberg::Linux::IRunLoop::iid.equals(iid))
+        return Steinberg::ReturnInterface(static_cast<Steinberg::Linux::IRunLoop*>(this), obj);
     return FObject::queryInterface(iid, obj);
 }
 
@@ -61,6 +63,8 @@ void CVST3EditorAdapter::Close()
     if (m_parentWindow != 0 && m_view != nullptr)
         m_view->removed();
     m_parentWindow = 0;
+    // What the view left registered is never called again.
+    m_runLoop.DropAll();
     UpdateSize(Core::C2DSize(0, 0));
 }
 

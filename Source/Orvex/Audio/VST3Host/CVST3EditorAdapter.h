@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/Audio/PluginHost/Plugin/IPluginEditor.h"
+#include "Orvex/Audio/VST3Host/CVST3RunLoop.h"
 #include "Orvex/Core/C2DSize.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Platform/PluginFormats/Vst3.h"
@@ -12,8 +13,13 @@ namespace Orvex::Audio::VST3Host
 {
 
 // A hosted VST3 view as our editor, embedded in an X11 window of the hosting
-// side ("X11EmbedWindowID"), and the frame the view asks to resize. GUI thread.
-class CVST3EditorAdapter : public Steinberg::FObject, public Steinberg::IPlugFrame, public Plugin::IPluginEditor
+// side ("X11EmbedWindowID"), the frame the view asks to resize, and the run
+// loop it gets its timers and descriptor events from (on the GUI thread;
+// dropped when the view is closed). GUI thread.
+class CVST3EditorAdapter : public Steinberg::FObject,
+                           public Steinberg::IPlugFrame,
+                           public Steinberg::Linux::IRunLoop,
+                           public Plugin::IPluginEditor
 {
 public:
     // Takes a reference on the view and becomes its frame.
@@ -44,6 +50,25 @@ public:
     // A different view or no rectangle: kInvalidArgument. The same size calls no onSize.
     Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
+    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
+                                                       Steinberg::Linux::FileDescriptor fd) override
+    {
+        return m_runLoop.RegisterEventHandler(handler, fd);
+    }
+    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override
+    {
+        return m_runLoop.UnregisterEventHandler(handler);
+    }
+    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
+                                                Steinberg::Linux::TimerInterval milliseconds) override
+    {
+        return m_runLoop.RegisterTimer(handler, milliseconds);
+    }
+    Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
+    {
+        return m_runLoop.UnregisterTimer(handler);
+    }
+
     // Closes and releases the view (the plug-in adapter before it terminates the plug-in).
     void Detach();
     Steinberg::IPlugView* GetView() const { return m_view; }
@@ -53,6 +78,7 @@ private:
     void UpdateSize(Core::C2DSize size);
 
     Steinberg::IPlugView* m_view;
+    CVST3RunLoop m_runLoop;
     mutable Core::CEventProvider m_sizeChanged;
     Core::C2DSize m_size{0, 0};
     std::uintptr_t m_parentWindow = 0;

@@ -138,7 +138,8 @@ TEST_F(CVST3EditorTests, OpenTwiceRemovesTheViewFromTheFirstParent)
     EXPECT_TRUE(editor->Open(0x5678, 0, 0));
     std::vector<std::string> names;
     for (const auto& entry : Module().GetLog())
-        names.push_back(entry.first);
+        if (entry.first == "view.attached" || entry.first == "view.removed")
+            names.push_back(entry.first);
     EXPECT_EQ(names, (std::vector<std::string>{"view.attached", "view.removed", "view.attached"}));
     EXPECT_EQ(Module().CallsOf("view.attached"), (std::vector<std::intptr_t>{0x1234, 0x5678}));
     editor->Close();

@@ -14,14 +14,20 @@
 // HALVANE_TEST_VST3_NO_CONTROLLER (the audio class alone, no controller),
 // HALVANE_TEST_VST3_NO_BYPASS (index 2 is a plain switch, not the bypass),
 // HALVANE_TEST_VST3_CRASH_IN_CREATE (createInstance crashes),
-// HALVANE_TEST_VST3_ENDLESS_INITIALIZE (the component's initialize never returns).
+// HALVANE_TEST_VST3_ENDLESS_INITIALIZE (the component's initialize never returns),
+// HALVANE_TEST_VST3_BIQUAD_LOAD (a fixed load for the hosting benchmark: 32
+// biquad sections per output channel after the gain).
 
 #include "Platform/PluginFormats/Vst3.h"
 #include "Platform/PluginFormats/Vst3FObject.h"
 
 #include "TestPluginLogExports.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -377,13 +383,91 @@ private:
             }
             m_delayPosition = (m_delayPosition + 1) % kLatency;
         }
+#ifdef HALVANE_TEST_VST3_BIQUAD_LOAD
+        for (int32 c = 0; c < std::min(output.numChannels, kMaxChannels); ++c)
+            if (output.channelBuffers32 != nullptr && output.channelBuffers32[c] != nullptr)
+                for (int32 section = 0; section < kBiquadSections; ++section)
+                {
+                    float* state = m_biquads[c][section];
+                    for (int32 n = 0; n < data.numSamples; ++n)
+                    {
+                        const float x = output.channelBuffers32[c][n];
+                        const float y = 0.2F * x + 0.4F * state[0] + 0.2F * state[1] + 0.3F * state[2] - 0.1F * state[3];
+                        state[1] = state[0];
+                        state[0] = x;
+                        state[3] = state[2];
+                        state[2] = y;
+                        output.channelBuffers32[c][n] = y;
+                    }
+                }
+#endif
         output.silenceFlags = 0;
     }
+
+#ifdef HALVANE_TEST_VST3_BIQUAD_LOAD
+    static constexpr int32 kBiquadSections = 32;
+    float m_biquads[kMaxChannels][kBiquadSections][4] = {};
+#endif
 
     double m_values[kParamCount];
     SpeakerArrangement m_arrangements[2];
     float m_delay[kMaxChannels][kLatency] = {};
     int32 m_delayPosition = 0;
+};
+
+// The descriptor the view watches through its frame's run loop while
+// attached (-1 otherwise); exported for the tests that write to it.
+std::atomic<int> g_viewEventFd{-1};
+
+// The view's run-loop client: a 10 ms timer and an eventfd, both logged.
+class TestRunLoopClient : public FObject, public Linux::ITimerHandler, public Linux::IEventHandler
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+        if (Linux::ITimerHandler::iid.equals(iid))
+            return ReturnInterface(static_cast<Linux::ITimerHandler*>(this), obj);
+        if (Linux::IEventHandler::iid.equals(iid))
+            return ReturnInterface(static_cast<Linux::IEventHandler*>(this), obj);
+        return FObject::queryInterface(iid, obj);
+    }
+    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
+    uint32 PLUGIN_API release() override { return FObject::release(); }
+
+    void PLUGIN_API onTimer() override { LogCall("view.timer", static_cast<std::intptr_t>(gettid())); }
+    void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override
+    {
+        eventfd_t count = 0;
+        eventfd_read(fd, &count);
+        LogCall("view.fd", static_cast<std::intptr_t>(gettid()));
+    }
+
+    bool Start(Linux::IRunLoop* loop)
+    {
+        m_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        const bool started = m_fd >= 0 &&
+                             loop->registerTimer(static_cast<Linux::ITimerHandler*>(this), 10) == kResultOk &&
+                             loop->registerEventHandler(static_cast<Linux::IEventHandler*>(this), m_fd) == kResultOk;
+        g_viewEventFd.store(m_fd);
+        return started;
+    }
+    // The host may have dropped the handlers already; unregistering is then refused, harmlessly.
+    void Stop(Linux::IRunLoop* loop)
+    {
+        loop->unregisterTimer(static_cast<Linux::ITimerHandler*>(this));
+        loop->unregisterEventHandler(static_cast<Linux::IEventHandler*>(this));
+        g_viewEventFd.store(-1);
+    }
+
+private:
+    ~TestRunLoopClient() override
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int m_fd = -1;
 };
 
 class TestView : public FObject, public IPlugView
@@ -410,11 +494,21 @@ public:
     tresult PLUGIN_API attached(void* parent, FIDString type) override
     {
         LogCall("view.attached", reinterpret_cast<std::intptr_t>(parent));
+        StopRunLoop();
+        void* loop = nullptr;
+        if (m_frame != nullptr && m_frame->queryInterface(Linux::IRunLoop::iid.toTUID(), &loop) == kResultOk)
+        {
+            m_runLoop = static_cast<Linux::IRunLoop*>(loop);
+            m_client = new (std::nothrow) TestRunLoopClient;
+            if (m_client != nullptr)
+                LogCall("view.runLoop", m_client->Start(m_runLoop));
+        }
         return isPlatformTypeSupported(type);
     }
     tresult PLUGIN_API removed() override
     {
         LogCall("view.removed");
+        StopRunLoop();
         return kResultOk;
     }
     tresult PLUGIN_API onWheel(float) override { return kResultFalse; }
@@ -432,6 +526,9 @@ public:
     tresult PLUGIN_API setFrame(IPlugFrame* frame) override
     {
         LogCall("view.setFrame", frame != nullptr);
+        if (frame == nullptr)
+            StopRunLoop();
+        m_frame = frame;
         return kResultOk;
     }
     tresult PLUGIN_API canResize() override { return kResultFalse; }
@@ -441,7 +538,23 @@ public:
     }
 
 private:
-    ~TestView() override = default;
+    ~TestView() override { StopRunLoop(); }
+
+    void StopRunLoop()
+    {
+        if (m_client != nullptr && m_runLoop != nullptr)
+            m_client->Stop(m_runLoop);
+        if (m_client != nullptr)
+            m_client->release();
+        if (m_runLoop != nullptr)
+            m_runLoop->release();
+        m_client = nullptr;
+        m_runLoop = nullptr;
+    }
+
+    IPlugFrame* m_frame = nullptr;
+    Linux::IRunLoop* m_runLoop = nullptr;
+    TestRunLoopClient* m_client = nullptr;
 };
 
 class TestController : public FObject,
@@ -790,6 +903,11 @@ public:
 TestFactory g_factory;
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ViewEventFd()
+{
+    return g_viewEventFd.load();
+}
 
 extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
 {
