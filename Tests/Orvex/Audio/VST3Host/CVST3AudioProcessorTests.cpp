@@ -4,6 +4,7 @@
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/VST3Host/VST3HostFixture.h"
+#include "Platform/OS/PluginModule.h"
 #include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,66 @@ TEST_F(CVST3AudioProcessorTests, BlocksWithNotesControllersChangesAndTransportAl
         counter.Stop();
         EXPECT_EQ(counter.Count(), 0) << length;
     }
+}
+
+} // namespace
+} // namespace OrvexTest
+
+namespace OrvexTest
+{
+namespace
+{
+
+class CVST3SideInputTests : public VST3HostFixture
+{
+protected:
+    CVST3SideInputTests() : VST3HostFixture("HalvaneTestVST3SideInput") {}
+};
+
+TEST_F(CVST3SideInputTests, ABusNotActiveByDefaultStaysOutOfTheFirstConfiguration)
+{
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+    const auto& configurations = adapter->GetProcessor()->GetIOConfigurations().GetIOConfigurations();
+    ASSERT_GT(configurations.GetCount(), 1);
+    EXPECT_EQ(configurations.GetAt(0)->GetInputBusses().GetCount(), 1);
+    EXPECT_EQ(configurations.GetAt(0)->GetInputs().GetCount(), 2);
+    // The unreported 6-channel bus takes the arrangement of its channel count.
+    const auto& states = adapter->GetVST3Processor().GetBusStates();
+    EXPECT_EQ(states[0].arrangements, (std::vector<Steinberg::Vst::SpeakerArrangement>{0x3, 0x3F, 0x3}));
+    EXPECT_EQ(states[0].active, (std::vector<std::uint8_t>{1, 0, 1}));
+    bool withSide = false;
+    for (std::int32_t i = 0; i < configurations.GetCount(); ++i)
+        withSide = withSide || configurations.GetAt(i)->GetInputBusses().GetCount() == 2;
+    EXPECT_TRUE(withSide);
+}
+
+class CVST3InstrumentTests : public VST3HostFixture
+{
+protected:
+    CVST3InstrumentTests() : VST3HostFixture("HalvaneTestVST3Instrument") {}
+};
+
+TEST_F(CVST3InstrumentTests, AnInstrumentProbesOnlyItsOutputs)
+{
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+    EXPECT_EQ(adapter->GetProductInfo().GetCategory(), 1);
+    const auto& configurations = adapter->GetProcessor()->GetIOConfigurations().GetIOConfigurations();
+    ASSERT_EQ(configurations.GetCount(), 8);
+    for (std::int32_t i = 0; i < configurations.GetCount(); ++i)
+    {
+        EXPECT_EQ(configurations.GetAt(i)->GetInputs().GetCount(), 0);
+        EXPECT_EQ(configurations.GetAt(i)->GetInputBusses().GetCount(), 0);
+    }
+    adapter->GetProcessor()->Prepare(44100.0, MakeVstSetup(64));
+    CVstTestStreams outputs(2, 64);
+    Orvex::Audio::DSP::FilterProcessData data;
+    data.outputs = &outputs;
+    data.samplesCount = 64;
+    Module().ClearLog();
+    adapter->GetProcessor()->Process(data);
+    EXPECT_EQ(Module().CallsOf("process"), (std::vector<std::intptr_t>{64}));
 }
 
 } // namespace

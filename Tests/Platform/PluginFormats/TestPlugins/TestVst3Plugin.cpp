@@ -15,6 +15,9 @@
 // HALVANE_TEST_VST3_NO_BYPASS (index 2 is a plain switch, not the bypass),
 // HALVANE_TEST_VST3_CRASH_IN_CREATE (createInstance crashes),
 // HALVANE_TEST_VST3_ENDLESS_INITIALIZE (the component's initialize never returns),
+// HALVANE_TEST_VST3_SIDE_INPUT (a second input bus "Side" of 6 channels, not
+// active by default, whose arrangement the plug-in does not report),
+// HALVANE_TEST_VST3_INSTRUMENT (no audio input, sub-category "Instrument|Synth"),
 // HALVANE_TEST_VST3_BIQUAD_LOAD (a fixed load for the hosting benchmark: 32
 // biquad sections per output channel after the gain).
 
@@ -58,8 +61,19 @@ constexpr int32 kProgramCount = 5;
 constexpr ProgramListID kProgramListID = 1;
 constexpr int32 kLatency = 64;
 constexpr int32 kMaxChannels = 8;
+#if defined(HALVANE_TEST_VST3_SIDE_INPUT)
+constexpr int32 kInputBusses = 2;
+#elif defined(HALVANE_TEST_VST3_INSTRUMENT)
+constexpr int32 kInputBusses = 0;
+#else
+constexpr int32 kInputBusses = 1;
+#endif
 constexpr int32 kStateMagic = 0x48545633; // "HTV3"
 constexpr int32 kControllerStateMagic = 0x48544333; // "HTC3"
+
+// While set, every block with samples waits in process (after logging it):
+// a plug-in stuck in process, for the host's tests.
+std::atomic<bool> g_holdProcess{false};
 
 int32 IndexOfID(ParamID id)
 {
@@ -215,11 +229,21 @@ public:
             return 1000;
 #endif
         if (type == kAudio)
-            return 1;
+            return dir == kInput ? kInputBusses : 1;
         return type == kEvent && dir == kInput ? 1 : 0;
     }
     tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
     {
+        if (type == kAudio && dir == kInput && index == 1 && kInputBusses > 1)
+        {
+            bus.mediaType = type;
+            bus.direction = dir;
+            bus.busType = kAux;
+            bus.flags = 0;
+            bus.channelCount = 6;
+            CopyToString128(bus.name, "Side");
+            return kResultOk;
+        }
         if (index != 0 || getBusCount(type, dir) == 0)
             return kInvalidArgument;
         bus.mediaType = type;
@@ -266,20 +290,21 @@ public:
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                           int32 numOuts) override
     {
-        if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr)
+        if (numIns != kInputBusses || numOuts != 1 || (numIns > 0 && inputs == nullptr) || outputs == nullptr)
             return kResultFalse;
-        const int32 ins = SpeakerArr::getChannelCount(inputs[0]);
+        const int32 ins = numIns > 0 ? SpeakerArr::getChannelCount(inputs[0]) : 2;
         const int32 outs = SpeakerArr::getChannelCount(outputs[0]);
         if (ins < 1 || ins > kMaxChannels || outs < 1 || outs > kMaxChannels)
             return kResultFalse;
-        m_arrangements[0] = inputs[0];
+        if (numIns > 0)
+            m_arrangements[0] = inputs[0];
         m_arrangements[1] = outputs[0];
         return kResultOk;
     }
     tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) override
     {
-        if (index != 0 || (dir != kInput && dir != kOutput))
-            return kInvalidArgument;
+        if (index != 0 || (dir != kInput && dir != kOutput) || (dir == kInput && kInputBusses == 0))
+            return index == 1 && dir == kInput && kInputBusses > 1 ? kResultFalse : kInvalidArgument;
         arr = m_arrangements[dir == kInput ? 0 : 1];
         return kResultOk;
     }
@@ -301,6 +326,8 @@ public:
     tresult PLUGIN_API process(ProcessData& data) override
     {
         LogCall("process", data.numSamples);
+        while (data.numSamples > 0 && g_holdProcess.load())
+            std::this_thread::yield();
         if (data.numSamples < 0 || data.symbolicSampleSize != kSample32)
             return kInvalidArgument;
         // Points of one parameter take effect from their offsets; a change
@@ -862,7 +889,11 @@ public:
                     index == 0 ? kVstAudioEffectClass : kVstComponentControllerClass);
         CopyToField(info->name, sizeof(info->name), "Halvane Test VST3");
         info->classFlags = index == 0 ? static_cast<uint32>(kDistributable) : 0u;
+#ifdef HALVANE_TEST_VST3_INSTRUMENT
+        CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Instrument|Synth" : "");
+#else
         CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Fx" : "");
+#endif
         CopyToField(info->vendor, sizeof(info->vendor), "Halvane Tests");
         CopyToField(info->version, sizeof(info->version), "1.0.0");
         CopyToField(info->sdkVersion, sizeof(info->sdkVersion), kVstVersionString);
@@ -903,6 +934,11 @@ public:
 TestFactory g_factory;
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3HoldProcess(int hold)
+{
+    g_holdProcess.store(hold != 0);
+}
 
 extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ViewEventFd()
 {
