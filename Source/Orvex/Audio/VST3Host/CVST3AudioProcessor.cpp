@@ -9,6 +9,7 @@
 #include "Orvex/Audio/MIDI/IMIDITarget.h"
 #include "Orvex/Audio/VST3Host/VST3Conversions.h"
 #include "Orvex/Audio/VST3Host/VST3HostLimits.h"
+#include "Orvex/Audio/VST3Host/VST3Interfaces.h"
 
 #include <algorithm>
 #include <bitset>
@@ -74,23 +75,6 @@ bool LockVst3RunLockWithin(System::CCriticalSection& lock, std::int32_t millisec
     return true;
 }
 
-template <typename TInterface>
-TInterface* QueryVst3Interface(FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface(TInterface::iid.toTUID(), &result) != kResultOk)
-        return nullptr;
-    return static_cast<TInterface*>(result);
-}
-
-template <typename TInterface>
-void ReleaseVst3(TInterface*& object)
-{
-    if (object != nullptr)
-        object->release();
-    object = nullptr;
-}
-
 } // namespace
 
 CVST3AudioProcessor::CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* processor, IComponent* component,
@@ -103,7 +87,7 @@ CVST3AudioProcessor::CVST3AudioProcessor(Steinberg::Vst::IAudioProcessor* proces
         m_component->addRef();
     if (m_controller != nullptr)
         m_controller->addRef();
-    m_midiMapping = QueryVst3Interface<IMidiMapping>(m_controller);
+    m_midiMapping = QueryVST3Interface<IMidiMapping>(m_controller);
     m_inputChanges.setMaxParameters(m_parameters.GetAllCount());
     m_outputChanges.setMaxParameters(m_parameters.GetAllCount());
     BuildConfigurations();
@@ -145,10 +129,10 @@ void CVST3AudioProcessor::Shutdown()
     m_runLock.Lock();
     m_prepared.store(false);
     m_parameters.Disconnect();
-    ReleaseVst3(m_midiMapping);
-    ReleaseVst3(m_vstProcessor);
-    ReleaseVst3(m_component);
-    ReleaseVst3(m_controller);
+    ReleaseVST3(m_midiMapping);
+    ReleaseVST3(m_vstProcessor);
+    ReleaseVST3(m_component);
+    ReleaseVST3(m_controller);
     m_runLock.Unlock();
 }
 
@@ -492,7 +476,7 @@ std::unique_ptr<CVST3AudioProcessor::SMidiTables> CVST3AudioProcessor::BuildMidi
                                             static_cast<std::size_t>(controller)] = id;
                 }
     }
-    IUnitInfo* units = QueryVst3Interface<IUnitInfo>(m_controller);
+    IUnitInfo* units = QueryVST3Interface<IUnitInfo>(m_controller);
     if (units != nullptr && m_eventInputBusCount > 0)
     {
         for (std::int32_t channel = 0; channel < kMidiChannels; ++channel)
@@ -509,7 +493,7 @@ std::unique_ptr<CVST3AudioProcessor::SMidiTables> CVST3AudioProcessor::BuildMidi
             }
         }
     }
-    ReleaseVst3(units);
+    ReleaseVST3(units);
     return tables;
 }
 

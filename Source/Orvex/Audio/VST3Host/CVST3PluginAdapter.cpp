@@ -3,6 +3,7 @@
 #include "Orvex/Audio/VST3Host/CVST3StateStream.h"
 #include "Orvex/Audio/VST3Host/VST3LoadCheck.h"
 #include "Orvex/Audio/VST3Host/VST3HostLimits.h"
+#include "Orvex/Audio/VST3Host/VST3Interfaces.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
 #include "Platform/OS/PluginModule.h"
@@ -17,23 +18,6 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-
-template <typename TInterface>
-TInterface* QueryVst3AdapterInterface(FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface(TInterface::iid.toTUID(), &result) != kResultOk)
-        return nullptr;
-    return static_cast<TInterface*>(result);
-}
-
-template <typename TInterface>
-void ReleaseVst3Adapter(TInterface*& object)
-{
-    if (object != nullptr)
-        object->release();
-    object = nullptr;
-}
 
 template <typename TInterface>
 TInterface* CreateVst3Instance(IPluginFactory* factory, const TUID classID)
@@ -69,11 +53,11 @@ void FreeVst3Component(IComponent*& component, IAudioProcessor*& processor, IEdi
 {
     if (controller != nullptr && static_cast<FUnknown*>(controller) != static_cast<FUnknown*>(component))
         controller->terminate();
-    ReleaseVst3Adapter(controller);
-    ReleaseVst3Adapter(processor);
+    ReleaseVST3(controller);
+    ReleaseVST3(processor);
     if (component != nullptr && initialized)
         component->terminate();
-    ReleaseVst3Adapter(component);
+    ReleaseVST3(component);
 }
 
 } // namespace
@@ -155,7 +139,7 @@ bool CVST3Module::Load(const char* path)
 
 void CVST3Module::Free()
 {
-    ReleaseVst3Adapter(m_factory);
+    ReleaseVST3(m_factory);
     if (m_handle == nullptr)
         return;
     const auto exitProc = reinterpret_cast<ModuleExitFunc>(Platform::OS::FindPluginSymbol(m_handle, "ModuleExit"));
@@ -183,7 +167,7 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
         return nullptr;
     IPluginFactory* factory = module->GetFactory();
     IComponent* component = CreateVst3Instance<IComponent>(factory, classID.toTUID());
-    IAudioProcessor* processor = QueryVst3AdapterInterface<IAudioProcessor>(component);
+    IAudioProcessor* processor = QueryVST3Interface<IAudioProcessor>(component);
     IEditController* controller = nullptr;
     // Frees what was made and the module, then leaves the reason (freeing
     // the module clears the last failure's text).
@@ -197,7 +181,7 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
         return fail(false, component == nullptr ? "does not create the class" : "has no audio processor");
 
     DSP::CFilterProductInfo productInfo;
-    if (auto* factory2 = QueryVst3AdapterInterface<IPluginFactory2>(factory))
+    if (auto* factory2 = QueryVST3Interface<IPluginFactory2>(factory))
     {
         const int32 count = factory2->countClasses();
         for (int32 i = 0; i < count; ++i)
@@ -247,7 +231,7 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
     if (!absurd.empty())
         return fail(true, absurd);
 
-    controller = QueryVst3AdapterInterface<IEditController>(component);
+    controller = QueryVST3Interface<IEditController>(component);
     if (controller == nullptr)
     {
         TUID controllerID = {};
@@ -264,7 +248,7 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
                 Vst3FieldText(info.category, sizeof(info.category)) != kVstComponentControllerClass)
                 continue;
             IEditController* candidate = CreateVst3Instance<IEditController>(factory, info.cid);
-            ReleaseVst3Adapter(controller);
+            ReleaseVST3(controller);
             controller = candidate;
         }
     }
@@ -278,9 +262,9 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
 
     auto* adapter = new CVST3PluginAdapter(std::move(module), component, processor, controller,
                                            std::move(hostApplication), classID, productInfo, timerProvider);
-    ReleaseVst3Adapter(controller);
-    ReleaseVst3Adapter(processor);
-    ReleaseVst3Adapter(component);
+    ReleaseVST3(controller);
+    ReleaseVST3(processor);
+    ReleaseVST3(component);
     Platform::OS::SetLastErrorText(nullptr);
     return adapter;
 }
@@ -316,15 +300,15 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> module, ICom
     if (m_controller != nullptr)
     {
         m_controller->addRef();
-        auto* controllerPoint = QueryVst3AdapterInterface<IConnectionPoint>(m_controller);
-        auto* componentPoint = QueryVst3AdapterInterface<IConnectionPoint>(m_component);
+        auto* controllerPoint = QueryVST3Interface<IConnectionPoint>(m_controller);
+        auto* componentPoint = QueryVST3Interface<IConnectionPoint>(m_component);
         if (controllerPoint != nullptr && componentPoint != nullptr)
         {
             controllerPoint->connect(componentPoint);
             componentPoint->connect(controllerPoint);
         }
-        ReleaseVst3Adapter(controllerPoint);
-        ReleaseVst3Adapter(componentPoint);
+        ReleaseVST3(controllerPoint);
+        ReleaseVST3(componentPoint);
         std::vector<unsigned char> state;
         if (GetVST3ComponentState(m_component, state) && !state.empty())
         {
@@ -337,7 +321,7 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> module, ICom
     {
         m_componentHandler = new CVST3ComponentHandler(m_processor.get());
         m_controller->setComponentHandler(m_componentHandler);
-        if (auto* controller2 = QueryVst3AdapterInterface<IEditController2>(m_controller))
+        if (auto* controller2 = QueryVST3Interface<IEditController2>(m_controller))
         {
             controller2->setKnobMode(kLinearMode);
             controller2->release();
@@ -372,7 +356,7 @@ void CVST3PluginAdapter::BuildPresets()
     }
     if (programIndex <= 0)
         return;
-    IUnitInfo* units = QueryVst3AdapterInterface<IUnitInfo>(m_controller);
+    IUnitInfo* units = QueryVST3Interface<IUnitInfo>(m_controller);
     if (units == nullptr)
         return;
     ProgramListID listID = kNoProgramListId;
@@ -412,15 +396,15 @@ CVST3PluginAdapter::~CVST3PluginAdapter()
 {
     if (m_controller != nullptr)
     {
-        auto* controllerPoint = QueryVst3AdapterInterface<IConnectionPoint>(m_controller);
-        auto* componentPoint = QueryVst3AdapterInterface<IConnectionPoint>(m_component);
+        auto* controllerPoint = QueryVST3Interface<IConnectionPoint>(m_controller);
+        auto* componentPoint = QueryVST3Interface<IConnectionPoint>(m_component);
         if (controllerPoint != nullptr && componentPoint != nullptr)
         {
             controllerPoint->disconnect(componentPoint);
             componentPoint->disconnect(controllerPoint);
         }
-        ReleaseVst3Adapter(controllerPoint);
-        ReleaseVst3Adapter(componentPoint);
+        ReleaseVST3(controllerPoint);
+        ReleaseVST3(componentPoint);
     }
     m_presetFile->Detach();
     m_processor->Shutdown();
@@ -432,10 +416,10 @@ CVST3PluginAdapter::~CVST3PluginAdapter()
     {
         m_controller->setComponentHandler(nullptr);
         m_controller->terminate();
-        ReleaseVst3Adapter(m_controller);
+        ReleaseVST3(m_controller);
     }
     m_component->terminate();
-    ReleaseVst3Adapter(m_component);
+    ReleaseVST3(m_component);
     m_processor.reset();
     m_module->Free();
     if (m_componentHandler != nullptr)

@@ -1,6 +1,7 @@
 #include "Orvex/Audio/VST3Host/CVST3PresetFile.h"
 
 #include "Orvex/Audio/VST3Host/CVST3StateStream.h"
+#include "Orvex/Audio/VSTHost/PluginFileWriting.h"
 #include "Orvex/System/SpecialFolders.h"
 
 #include <sys/stat.h>
@@ -68,23 +69,6 @@ bool IsVst3PresetFolder(const std::string& path)
 
 } // namespace
 
-bool WriteVST3FileReplacing(const char* path, const std::vector<unsigned char>& data)
-{
-    const std::string temporary = std::string(path) + ".saving";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed || std::rename(temporary.c_str(), path) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 CVST3PresetFile::CVST3PresetFile(const Steinberg::FUID& classID, Steinberg::Vst::IComponent* component,
                                  Steinberg::Vst::IEditController* controller)
     : m_component(component), m_controller(controller), m_classID(classID)
@@ -120,7 +104,7 @@ bool CVST3PresetFile::SaveFile(const char* path)
 {
     // The plug-in is asked first: a refused state leaves the file as it was.
     std::vector<unsigned char> data;
-    return path != nullptr && BuildData(data) && WriteVST3FileReplacing(path, data);
+    return path != nullptr && BuildData(data) && VSTHost::WritePluginFileReplacing(path, data);
 }
 
 bool CVST3PresetFile::LoadData(const unsigned char* data, std::size_t size)

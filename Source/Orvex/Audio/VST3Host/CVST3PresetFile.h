@@ -51,10 +51,4 @@ private:
     Steinberg::FUID m_classID;
     std::string m_defaultFolder;
 };
-
-// Writes bytes to a temporary file beside the path and renames it over the
-// path once every write and the close succeeded; false otherwise, the
-// target untouched.
-bool WriteVST3FileReplacing(const char* path, const std::vector<unsigned char>& data);
-
 } // namespace Orvex::Audio::VST3Host

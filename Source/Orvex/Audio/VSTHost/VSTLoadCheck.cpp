@@ -183,13 +183,18 @@ std::string RunVSTLoadCheck(const char* path, std::int32_t shellID, bool listing
         const char* reason = Platform::OS::GetLastErrorText();
         return reason != nullptr ? reason : "could not be loaded";
     }
-    Plugin::IAudioProcessor* processor = adapter->GetProcessor();
+    RunPluginCheckBlock(*adapter, adapter->GetEffect()->numInputs, adapter->GetEffect()->numOutputs);
+    return "ok";
+}
+
+void RunPluginCheckBlock(Plugin::IAudioPlugin& plugin, std::int32_t inputCount, std::int32_t outputCount)
+{
+    Plugin::IAudioProcessor* processor = plugin.GetProcessor();
     DSP::ProcessingSetup setup;
     setup.maxBlockSize = 512;
     processor->Prepare(48000.0, setup);
-    AEffect* effect = adapter->GetEffect();
-    CVstCheckStreams inputs(effect->numInputs, 512);
-    CVstCheckStreams outputs(effect->numOutputs, 512);
+    CVstCheckStreams inputs(inputCount, 512);
+    CVstCheckStreams outputs(outputCount, 512);
     DSP::FilterProcessData data;
     data.inputs = &inputs;
     data.outputs = &outputs;
@@ -197,8 +202,7 @@ std::string RunVSTLoadCheck(const char* path, std::int32_t shellID, bool listing
     processor->Process(data);
     processor->Stop();
     Serialization::CMemDataObject state;
-    adapter->SerializeTo(state);
-    return "ok";
+    plugin.SerializeTo(state);
 }
 
 } // namespace Orvex::Audio::VSTHost

@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Orvex::Audio::Plugin
+{
+class IAudioPlugin;
+}
+
 namespace Orvex::Audio::VSTHost
 {
 
@@ -35,5 +40,10 @@ void ClearVSTLoadCheckResults();
 // the text to answer ("ok" or the refusal's reason). The listing creates
 // nothing: it walks the module's plug-ins.
 std::string RunVSTLoadCheck(const char* path, std::int32_t shellID, bool listing);
+
+// The checker's calls on a created plug-in, whatever its format: prepared
+// for 48 kHz and 512 samples, one silent block over the given channel
+// counts, stopped, its state written.
+void RunPluginCheckBlock(Plugin::IAudioPlugin& plugin, std::int32_t inputs, std::int32_t outputs);
 
 } // namespace Orvex::Audio::VSTHost
