@@ -14,6 +14,8 @@
 #include "Orvex/Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Orvex/Audio/VSTHost/TestPlugins/HostTestVst2Config.h"
 
+#include "Support/HostBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -27,53 +29,6 @@ namespace
 {
 
 using namespace Orvex::Audio;
-
-class CBenchVstStreams : public DSP::StreamVector
-{
-public:
-    CBenchVstStreams(std::int32_t channels, std::int32_t length)
-    {
-        for (std::int32_t c = 0; c < channels; ++c)
-        {
-            buffers.emplace_back(static_cast<std::size_t>(length), 0.0F);
-            streams.push_back(std::make_unique<DSP::CAudioStream>(buffers.back().data(), length));
-        }
-    }
-    std::int32_t GetCount() const override { return static_cast<std::int32_t>(streams.size()); }
-    DSP::IAudioStream* GetAt(std::int32_t index) override { return streams[static_cast<std::size_t>(index)].get(); }
-    const DSP::IAudioStream* GetAt(std::int32_t index) const override
-    {
-        return streams[static_cast<std::size_t>(index)].get();
-    }
-    std::vector<std::vector<float>> buffers;
-    std::vector<std::unique_ptr<DSP::CAudioStream>> streams;
-};
-
-class CBenchVstTransport : public DSP::ITransportInfo
-{
-public:
-    double GetTempo() const override { return 120.0; }
-    std::int32_t GetTimeSignatureNumerator() const override { return 4; }
-    std::int32_t GetTimeSignatureDenominator() const override { return 4; }
-    bool IsPlaying() const override { return true; }
-    bool IsLooping() const override { return false; }
-    bool IsRecording() const override { return false; }
-    std::int64_t GetPositionInSamples() const override { return position; }
-    double GetPositionInSeconds() const override { return 0.0; }
-    double GetPositionInQuarterNotes() const override { return 0.0; }
-    double GetLastBarStartInQuarterNotes() const override { return 0.0; }
-    double GetLoopStartInQuarterNotes() const override { return 0.0; }
-    double GetLoopEndInQuarterNotes() const override { return 0.0; }
-    std::int32_t GetSMPTEFrameRate() const override { return 0; }
-    double GetSMPTEOffsetInFrames() const override { return 0.0; }
-    std::int64_t position = 0;
-};
-
-double MedianOf(std::vector<double>& values)
-{
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 void BM_VSTHostOverhead(benchmark::State& state)
 {
@@ -98,13 +53,13 @@ void BM_VSTHostOverhead(benchmark::State& state)
     DSP::ProcessingSetup setup;
     setup.maxBlockSize = block;
     adapter->GetProcessor()->Prepare(48000.0, setup);
-    CBenchVstStreams inputs(2, block);
-    CBenchVstStreams outputs(2, block);
+    HalvaneBench::CHostBenchStreams inputs(2, block);
+    HalvaneBench::CHostBenchStreams outputs(2, block);
     MIDI::CBufferMIDITarget midiIn(16);
     for (int k = 0; k < 16; ++k)
         midiIn.ReceiveEvent(MIDI::CMIDIEvent(0x90, static_cast<std::uint8_t>(40 + k), 90, k * (block / 16)));
     MIDI::CBufferMIDITarget midiOut(16);
-    CBenchVstTransport transport;
+    HalvaneBench::CHostBenchTransport transport;
     DSP::FilterProcessData data;
     data.inputs = &inputs;
     data.outputs = &outputs;
@@ -143,8 +98,8 @@ void BM_VSTHostOverhead(benchmark::State& state)
         transport.position += block;
         benchmark::DoNotOptimize(outputs.buffers[0][0]);
     }
-    const double hostedMedian = MedianOf(hosted);
-    const double directMedian = MedianOf(direct);
+    const double hostedMedian = HalvaneBench::HostBenchMedian(hosted);
+    const double directMedian = HalvaneBench::HostBenchMedian(direct);
     state.counters["overhead"] = directMedian > 0.0 ? (hostedMedian - directMedian) / directMedian : 0.0;
     state.counters["adapter ns"] = hostedMedian * 1e9;
     state.counters["direct ns"] = directMedian * 1e9;

@@ -1,5 +1,7 @@
 #include "Orvex/Audio/VSTHost/CVSTPresetFile.h"
 
+#include "Orvex/Audio/VSTHost/PluginFileWriting.h"
+
 #include "Orvex/Audio/VSTHost/VSTChunk.h"
 #include "Orvex/Audio/VSTHost/VSTHostSettings.h"
 #include "Orvex/System/SpecialFolders.h"
@@ -97,23 +99,6 @@ void AppendCurrentProgramName(std::vector<unsigned char>& out, AEffect* effect)
     const std::size_t at = out.size();
     out.resize(at + kFxNameSize, 0);
     std::memcpy(out.data() + at, name, std::strlen(name));
-}
-
-bool WriteFxFile(const char* path, const std::vector<unsigned char>& data)
-{
-    const std::string temporary = std::string(path) + ".saving";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed || std::rename(temporary.c_str(), path) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -307,7 +292,7 @@ bool CVSTPresetFile::SaveFile(const char* path)
     std::vector<unsigned char> data;
     if (!BuildData(bank, data))
         return false;
-    return WriteFxFile(path, data);
+    return WritePluginFileReplacing(path, data);
 }
 
 } // namespace Orvex::Audio::VSTHost

@@ -99,6 +99,11 @@ void ClearVSTLoadCheckResults()
 
 bool PassVSTLoadCheck(const char* path, std::int32_t shellID, bool listing)
 {
+    return PassPluginLoadCheck("vst2", path, std::to_string(shellID), listing);
+}
+
+bool PassPluginLoadCheck(const char* format, const char* path, const std::string& item, bool listing)
+{
     if (path == nullptr)
         return true;
     VstLoadCheckState& state = GetVstLoadCheckState();
@@ -113,7 +118,7 @@ bool PassVSTLoadCheck(const char* path, std::int32_t shellID, bool listing)
     struct stat info{};
     if (::stat(path, &info) != 0)
         return true; // the load itself reports the missing file
-    const std::string key = std::string(path) + (listing ? "\n" : "\n" + std::to_string(shellID));
+    const std::string key = std::string(format) + "\n" + path + (listing ? "\n" : "\n" + item);
     {
         std::lock_guard<std::mutex> guard(state.lock);
         const auto found = state.results.find(key);
@@ -128,7 +133,7 @@ bool PassVSTLoadCheck(const char* path, std::int32_t shellID, bool listing)
     }
     const std::int32_t timeout = GetVSTHostSettings().loadCheckTimeoutMilliseconds;
     const Platform::OS::ChildAnswer child = Platform::OS::RunAnswerChild(
-        {program, "--answer-fd", "{fd}", "vst2", listing ? "list" : "create", path, std::to_string(shellID)}, timeout);
+        {program, "--answer-fd", "{fd}", format, listing ? "list" : "create", path, item}, timeout);
     if (!child.started)
         return true;
     std::string refusal;
@@ -178,13 +183,18 @@ std::string RunVSTLoadCheck(const char* path, std::int32_t shellID, bool listing
         const char* reason = Platform::OS::GetLastErrorText();
         return reason != nullptr ? reason : "could not be loaded";
     }
-    Plugin::IAudioProcessor* processor = adapter->GetProcessor();
+    RunPluginCheckBlock(*adapter, adapter->GetEffect()->numInputs, adapter->GetEffect()->numOutputs);
+    return "ok";
+}
+
+void RunPluginCheckBlock(Plugin::IAudioPlugin& plugin, std::int32_t inputCount, std::int32_t outputCount)
+{
+    Plugin::IAudioProcessor* processor = plugin.GetProcessor();
     DSP::ProcessingSetup setup;
     setup.maxBlockSize = 512;
     processor->Prepare(48000.0, setup);
-    AEffect* effect = adapter->GetEffect();
-    CVstCheckStreams inputs(effect->numInputs, 512);
-    CVstCheckStreams outputs(effect->numOutputs, 512);
+    CVstCheckStreams inputs(inputCount, 512);
+    CVstCheckStreams outputs(outputCount, 512);
     DSP::FilterProcessData data;
     data.inputs = &inputs;
     data.outputs = &outputs;
@@ -192,8 +202,7 @@ std::string RunVSTLoadCheck(const char* path, std::int32_t shellID, bool listing
     processor->Process(data);
     processor->Stop();
     Serialization::CMemDataObject state;
-    adapter->SerializeTo(state);
-    return "ok";
+    plugin.SerializeTo(state);
 }
 
 } // namespace Orvex::Audio::VSTHost

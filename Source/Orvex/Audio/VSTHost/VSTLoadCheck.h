@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <string>
 
+namespace Orvex::Audio::Plugin
+{
+class IAudioPlugin;
+}
+
 namespace Orvex::Audio::VSTHost
 {
 
@@ -20,6 +25,10 @@ namespace Orvex::Audio::VSTHost
 // `listing`: the check lists the module's plug-ins instead of creating one.
 bool PassVSTLoadCheck(const char* path, std::int32_t shellID, bool listing);
 
+// The same check for any format the checker program knows ("vst2", "vst3"),
+// with the item the creation asks for as text (a shell ID, a class ID).
+bool PassPluginLoadCheck(const char* format, const char* path, const std::string& item, bool listing);
+
 // The checker program's path: set by tests and programs that keep it
 // elsewhere; empty (the default) looks beside the running program.
 void SetVSTLoadCheckProgram(const char* path);
@@ -31,5 +40,10 @@ void ClearVSTLoadCheckResults();
 // the text to answer ("ok" or the refusal's reason). The listing creates
 // nothing: it walks the module's plug-ins.
 std::string RunVSTLoadCheck(const char* path, std::int32_t shellID, bool listing);
+
+// The checker's calls on a created plug-in, whatever its format: prepared
+// for 48 kHz and 512 samples, one silent block over the given channel
+// counts, stopped, its state written.
+void RunPluginCheckBlock(Plugin::IAudioPlugin& plugin, std::int32_t inputs, std::int32_t outputs);
 
 } // namespace Orvex::Audio::VSTHost

@@ -6,19 +6,39 @@
 // component and controller states; CC 7 mapped to the gain; a 640 x 480 view
 // for X11 embedding. out = in x 2 x gain, 64 samples late; bypassed, out = in,
 // 64 samples late. Calls are logged (TestPluginLog.h).
+//
+// Variants for the hosting tests, by compile definition:
+// HALVANE_TEST_VST3_ENTRY_FAILS (ModuleEntry answers false),
+// HALVANE_TEST_VST3_NO_FACTORY (GetPluginFactory gives null),
+// HALVANE_TEST_VST3_HUGE_BUSSES (1,000 audio busses a side),
+// HALVANE_TEST_VST3_NO_CONTROLLER (the audio class alone, no controller),
+// HALVANE_TEST_VST3_NO_BYPASS (index 2 is a plain switch, not the bypass),
+// HALVANE_TEST_VST3_CRASH_IN_CREATE (createInstance crashes),
+// HALVANE_TEST_VST3_ENDLESS_INITIALIZE (the component's initialize never returns),
+// HALVANE_TEST_VST3_SIDE_INPUT (a second input bus "Side" of 6 channels, not
+// active by default, whose arrangement the plug-in does not report),
+// HALVANE_TEST_VST3_INSTRUMENT (no audio input, sub-category "Instrument|Synth"),
+// HALVANE_TEST_VST3_BIQUAD_LOAD (a fixed load for the hosting benchmark: 32
+// biquad sections per output channel after the gain).
 
 #include "Platform/PluginFormats/Vst3.h"
 #include "Platform/PluginFormats/Vst3FObject.h"
 
 #include "TestPluginLogExports.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -41,8 +61,19 @@ constexpr int32 kProgramCount = 5;
 constexpr ProgramListID kProgramListID = 1;
 constexpr int32 kLatency = 64;
 constexpr int32 kMaxChannels = 8;
+#if defined(HALVANE_TEST_VST3_SIDE_INPUT)
+constexpr int32 kInputBusses = 2;
+#elif defined(HALVANE_TEST_VST3_INSTRUMENT)
+constexpr int32 kInputBusses = 0;
+#else
+constexpr int32 kInputBusses = 1;
+#endif
 constexpr int32 kStateMagic = 0x48545633; // "HTV3"
 constexpr int32 kControllerStateMagic = 0x48544333; // "HTC3"
+
+// While set, every block with samples waits in process (after logging it):
+// a plug-in stuck in process, for the host's tests.
+std::atomic<bool> g_holdProcess{false};
 
 int32 IndexOfID(ParamID id)
 {
@@ -168,6 +199,10 @@ public:
     tresult PLUGIN_API initialize(FUnknown* context) override
     {
         LogCall("component.initialize", context != nullptr);
+#ifdef HALVANE_TEST_VST3_ENDLESS_INITIALIZE
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#endif
         return kResultOk;
     }
     tresult PLUGIN_API terminate() override
@@ -180,18 +215,35 @@ public:
     {
         if (classId == nullptr)
             return kInvalidArgument;
+#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+        return kResultFalse;
+#endif
         kControllerCID.toTUID(classId);
         return kResultOk;
     }
     tresult PLUGIN_API setIoMode(IoMode) override { return kResultOk; }
     int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) override
     {
+#ifdef HALVANE_TEST_VST3_HUGE_BUSSES
         if (type == kAudio)
-            return 1;
+            return 1000;
+#endif
+        if (type == kAudio)
+            return dir == kInput ? kInputBusses : 1;
         return type == kEvent && dir == kInput ? 1 : 0;
     }
     tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
     {
+        if (type == kAudio && dir == kInput && index == 1 && kInputBusses > 1)
+        {
+            bus.mediaType = type;
+            bus.direction = dir;
+            bus.busType = kAux;
+            bus.flags = 0;
+            bus.channelCount = 6;
+            CopyToString128(bus.name, "Side");
+            return kResultOk;
+        }
         if (index != 0 || getBusCount(type, dir) == 0)
             return kInvalidArgument;
         bus.mediaType = type;
@@ -238,20 +290,21 @@ public:
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                           int32 numOuts) override
     {
-        if (numIns != 1 || numOuts != 1 || inputs == nullptr || outputs == nullptr)
+        if (numIns != kInputBusses || numOuts != 1 || (numIns > 0 && inputs == nullptr) || outputs == nullptr)
             return kResultFalse;
-        const int32 ins = SpeakerArr::getChannelCount(inputs[0]);
+        const int32 ins = numIns > 0 ? SpeakerArr::getChannelCount(inputs[0]) : 2;
         const int32 outs = SpeakerArr::getChannelCount(outputs[0]);
         if (ins < 1 || ins > kMaxChannels || outs < 1 || outs > kMaxChannels)
             return kResultFalse;
-        m_arrangements[0] = inputs[0];
+        if (numIns > 0)
+            m_arrangements[0] = inputs[0];
         m_arrangements[1] = outputs[0];
         return kResultOk;
     }
     tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) override
     {
-        if (index != 0 || (dir != kInput && dir != kOutput))
-            return kInvalidArgument;
+        if (index != 0 || (dir != kInput && dir != kOutput) || (dir == kInput && kInputBusses == 0))
+            return index == 1 && dir == kInput && kInputBusses > 1 ? kResultFalse : kInvalidArgument;
         arr = m_arrangements[dir == kInput ? 0 : 1];
         return kResultOk;
     }
@@ -273,6 +326,8 @@ public:
     tresult PLUGIN_API process(ProcessData& data) override
     {
         LogCall("process", data.numSamples);
+        while (data.numSamples > 0 && g_holdProcess.load())
+            std::this_thread::yield();
         if (data.numSamples < 0 || data.symbolicSampleSize != kSample32)
             return kInvalidArgument;
         // Points of one parameter take effect from their offsets; a change
@@ -355,13 +410,91 @@ private:
             }
             m_delayPosition = (m_delayPosition + 1) % kLatency;
         }
+#ifdef HALVANE_TEST_VST3_BIQUAD_LOAD
+        for (int32 c = 0; c < std::min(output.numChannels, kMaxChannels); ++c)
+            if (output.channelBuffers32 != nullptr && output.channelBuffers32[c] != nullptr)
+                for (int32 section = 0; section < kBiquadSections; ++section)
+                {
+                    float* state = m_biquads[c][section];
+                    for (int32 n = 0; n < data.numSamples; ++n)
+                    {
+                        const float x = output.channelBuffers32[c][n];
+                        const float y = 0.2F * x + 0.4F * state[0] + 0.2F * state[1] + 0.3F * state[2] - 0.1F * state[3];
+                        state[1] = state[0];
+                        state[0] = x;
+                        state[3] = state[2];
+                        state[2] = y;
+                        output.channelBuffers32[c][n] = y;
+                    }
+                }
+#endif
         output.silenceFlags = 0;
     }
+
+#ifdef HALVANE_TEST_VST3_BIQUAD_LOAD
+    static constexpr int32 kBiquadSections = 32;
+    float m_biquads[kMaxChannels][kBiquadSections][4] = {};
+#endif
 
     double m_values[kParamCount];
     SpeakerArrangement m_arrangements[2];
     float m_delay[kMaxChannels][kLatency] = {};
     int32 m_delayPosition = 0;
+};
+
+// The descriptor the view watches through its frame's run loop while
+// attached (-1 otherwise); exported for the tests that write to it.
+std::atomic<int> g_viewEventFd{-1};
+
+// The view's run-loop client: a 10 ms timer and an eventfd, both logged.
+class TestRunLoopClient : public FObject, public Linux::ITimerHandler, public Linux::IEventHandler
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+        if (Linux::ITimerHandler::iid.equals(iid))
+            return ReturnInterface(static_cast<Linux::ITimerHandler*>(this), obj);
+        if (Linux::IEventHandler::iid.equals(iid))
+            return ReturnInterface(static_cast<Linux::IEventHandler*>(this), obj);
+        return FObject::queryInterface(iid, obj);
+    }
+    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
+    uint32 PLUGIN_API release() override { return FObject::release(); }
+
+    void PLUGIN_API onTimer() override { LogCall("view.timer", static_cast<std::intptr_t>(gettid())); }
+    void PLUGIN_API onFDIsSet(Linux::FileDescriptor fd) override
+    {
+        eventfd_t count = 0;
+        eventfd_read(fd, &count);
+        LogCall("view.fd", static_cast<std::intptr_t>(gettid()));
+    }
+
+    bool Start(Linux::IRunLoop* loop)
+    {
+        m_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        const bool started = m_fd >= 0 &&
+                             loop->registerTimer(static_cast<Linux::ITimerHandler*>(this), 10) == kResultOk &&
+                             loop->registerEventHandler(static_cast<Linux::IEventHandler*>(this), m_fd) == kResultOk;
+        g_viewEventFd.store(m_fd);
+        return started;
+    }
+    // The host may have dropped the handlers already; unregistering is then refused, harmlessly.
+    void Stop(Linux::IRunLoop* loop)
+    {
+        loop->unregisterTimer(static_cast<Linux::ITimerHandler*>(this));
+        loop->unregisterEventHandler(static_cast<Linux::IEventHandler*>(this));
+        g_viewEventFd.store(-1);
+    }
+
+private:
+    ~TestRunLoopClient() override
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int m_fd = -1;
 };
 
 class TestView : public FObject, public IPlugView
@@ -388,11 +521,21 @@ public:
     tresult PLUGIN_API attached(void* parent, FIDString type) override
     {
         LogCall("view.attached", reinterpret_cast<std::intptr_t>(parent));
+        StopRunLoop();
+        void* loop = nullptr;
+        if (m_frame != nullptr && m_frame->queryInterface(Linux::IRunLoop::iid.toTUID(), &loop) == kResultOk)
+        {
+            m_runLoop = static_cast<Linux::IRunLoop*>(loop);
+            m_client = new (std::nothrow) TestRunLoopClient;
+            if (m_client != nullptr)
+                LogCall("view.runLoop", m_client->Start(m_runLoop));
+        }
         return isPlatformTypeSupported(type);
     }
     tresult PLUGIN_API removed() override
     {
         LogCall("view.removed");
+        StopRunLoop();
         return kResultOk;
     }
     tresult PLUGIN_API onWheel(float) override { return kResultFalse; }
@@ -410,6 +553,9 @@ public:
     tresult PLUGIN_API setFrame(IPlugFrame* frame) override
     {
         LogCall("view.setFrame", frame != nullptr);
+        if (frame == nullptr)
+            StopRunLoop();
+        m_frame = frame;
         return kResultOk;
     }
     tresult PLUGIN_API canResize() override { return kResultFalse; }
@@ -419,7 +565,23 @@ public:
     }
 
 private:
-    ~TestView() override = default;
+    ~TestView() override { StopRunLoop(); }
+
+    void StopRunLoop()
+    {
+        if (m_client != nullptr && m_runLoop != nullptr)
+            m_client->Stop(m_runLoop);
+        if (m_client != nullptr)
+            m_client->release();
+        if (m_runLoop != nullptr)
+            m_runLoop->release();
+        m_client = nullptr;
+        m_runLoop = nullptr;
+    }
+
+    IPlugFrame* m_frame = nullptr;
+    Linux::IRunLoop* m_runLoop = nullptr;
+    TestRunLoopClient* m_client = nullptr;
 };
 
 class TestController : public FObject,
@@ -513,7 +675,9 @@ public:
         case 2:
             std::snprintf(title, sizeof(title), "Bypass");
             info.stepCount = 1;
+#ifndef HALVANE_TEST_VST3_NO_BYPASS
             info.flags |= ParameterInfo::kIsBypass;
+#endif
             break;
         case 3:
             std::snprintf(title, sizeof(title), "Cutoff");
@@ -698,7 +862,11 @@ public:
         info->flags = PFactoryInfo::kUnicode;
         return kResultOk;
     }
+#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+    int32 PLUGIN_API countClasses() override { return 1; }
+#else
     int32 PLUGIN_API countClasses() override { return 2; }
+#endif
     tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) override
     {
         PClassInfo2 full{};
@@ -712,7 +880,7 @@ public:
     }
     tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override
     {
-        if (info == nullptr || index < 0 || index > 1)
+        if (info == nullptr || index < 0 || index >= countClasses())
             return kInvalidArgument;
         std::memset(info, 0, sizeof(*info));
         (index == 0 ? kProcessorCID : kControllerCID).toTUID(info->cid);
@@ -721,7 +889,11 @@ public:
                     index == 0 ? kVstAudioEffectClass : kVstComponentControllerClass);
         CopyToField(info->name, sizeof(info->name), "Halvane Test VST3");
         info->classFlags = index == 0 ? static_cast<uint32>(kDistributable) : 0u;
+#ifdef HALVANE_TEST_VST3_INSTRUMENT
+        CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Instrument|Synth" : "");
+#else
         CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Fx" : "");
+#endif
         CopyToField(info->vendor, sizeof(info->vendor), "Halvane Tests");
         CopyToField(info->version, sizeof(info->version), "1.0.0");
         CopyToField(info->sdkVersion, sizeof(info->sdkVersion), kVstVersionString);
@@ -732,6 +904,9 @@ public:
         if (obj == nullptr)
             return kInvalidArgument;
         *obj = nullptr;
+#ifdef HALVANE_TEST_VST3_CRASH_IN_CREATE
+        std::abort();
+#endif
         FObject* object = nullptr;
         FUnknown* unknown = nullptr;
         if (kProcessorCID.equals(cid))
@@ -760,16 +935,34 @@ TestFactory g_factory;
 
 } // namespace
 
+extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3HoldProcess(int hold)
+{
+    g_holdProcess.store(hold != 0);
+}
+
+extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ViewEventFd()
+{
+    return g_viewEventFd.load();
+}
+
 extern "C" __attribute__((visibility("default"))) IPluginFactory* GetPluginFactory()
 {
     LogCall("GetPluginFactory");
+#ifdef HALVANE_TEST_VST3_NO_FACTORY
+    return nullptr;
+#else
     return &g_factory;
+#endif
 }
 
 extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void* sharedLibraryHandle)
 {
     LogCall("ModuleEntry", reinterpret_cast<std::intptr_t>(sharedLibraryHandle));
+#ifdef HALVANE_TEST_VST3_ENTRY_FAILS
+    return false;
+#else
     return true;
+#endif
 }
 
 extern "C" __attribute__((visibility("default"))) bool ModuleExit()

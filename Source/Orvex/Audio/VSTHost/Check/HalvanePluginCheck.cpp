@@ -4,7 +4,9 @@
 // ends this process, not the host's.
 //
 // HalvanePluginCheck --answer-fd <fd> vst2 create|list <path> <shell ID>
+// HalvanePluginCheck --answer-fd <fd> vst3 create|list <path> <class ID text>
 
+#include "Orvex/Audio/VST3Host/VST3LoadCheck.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 
 #include <cstdlib>
@@ -14,12 +16,15 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 7 || std::strcmp(argv[1], "--answer-fd") != 0 || std::strcmp(argv[3], "vst2") != 0)
+    if (argc != 7 || std::strcmp(argv[1], "--answer-fd") != 0 ||
+        (std::strcmp(argv[3], "vst2") != 0 && std::strcmp(argv[3], "vst3") != 0))
         return 2;
     const int fd = std::atoi(argv[2]);
     const bool listing = std::strcmp(argv[4], "list") == 0;
     const std::string answer =
-        Orvex::Audio::VSTHost::RunVSTLoadCheck(argv[5], static_cast<std::int32_t>(std::atol(argv[6])), listing);
+        std::strcmp(argv[3], "vst3") == 0
+            ? Orvex::Audio::VST3Host::RunVST3LoadCheck(argv[5], argv[6], listing)
+            : Orvex::Audio::VSTHost::RunVSTLoadCheck(argv[5], static_cast<std::int32_t>(std::atol(argv[6])), listing);
     const char* at = answer.c_str();
     std::size_t left = answer.size();
     while (left > 0)

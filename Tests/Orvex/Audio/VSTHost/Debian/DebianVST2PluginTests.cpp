@@ -15,7 +15,8 @@
 
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:lsp-plugins\nleak:liblsp\n";
+    // zam-plugins' VST3 bundles (the VST3 host's tests in this executable) likewise.
+    return "leak:lsp-plugins\nleak:liblsp\nleak:ZamVerb.so\nleak:ZamDelay.so\n";
 }
 
 namespace OrvexTest

@@ -6,7 +6,7 @@ HALVANE_XVFB_TEST_MAIN()
 // load) keep allocations for the process's life.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:lsp-plugins\nleak:liblsp\nleak:libfontconfig.so\n";
+    return "leak:lsp-plugins\nleak:liblsp\nleak:libfontconfig.so\nleak:ZamVerb.so\n";
 }
 
 extern "C" const char* __lsan_default_options()
