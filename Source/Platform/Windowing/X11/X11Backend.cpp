@@ -431,8 +431,12 @@ bool X11Backend::SetNativeGeometry(WindowHandle window, int x, int y, int width,
         return false;
     }
     X11Connection::ErrorTrap trap(*m_connection);
+    // Serial and request together: no other thread's request comes between.
+    XLockDisplay(m_connection->Display());
+    found->second.resizeSerial = NextRequest(m_connection->Display());
     XMoveResizeWindow(m_connection->Display(), found->second.xid, x, y, static_cast<unsigned>(std::max(width, 1)),
                       static_cast<unsigned>(std::max(height, 1)));
+    XUnlockDisplay(m_connection->Display());
     if (found->second.paint)
     {
         found->second.paint->Resize(width, height);
@@ -797,7 +801,7 @@ void X11Backend::HandleEvent(XEvent& event)
     }
     case ConfigureNotify:
         // Children's notices come to their parent too (substructure).
-        if (record.paint && event.xconfigure.window == record.xid)
+        if (record.paint && event.xconfigure.window == record.xid && event.xconfigure.serial >= record.resizeSerial)
         {
             record.paint->Resize(event.xconfigure.width, event.xconfigure.height);
         }

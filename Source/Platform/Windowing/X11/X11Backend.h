@@ -164,6 +164,9 @@ private:
         ::Cursor cursor = 0;
         // What the window paints on: its client area, kept between paints.
         cairo_surface_t* image = nullptr;
+        // The request serial of our last resize: a configure notice the
+        // server made before it (a reparent's, say) tells an old size.
+        unsigned long resizeSerial = 0;
     };
 
     // One window of a top-level tree as it is composed into the back buffer.

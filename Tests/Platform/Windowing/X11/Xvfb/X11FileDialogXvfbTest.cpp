@@ -91,6 +91,24 @@ protected:
         ADD_FAILURE() << "dialog never became viewable";
     }
 
+    // Waits until a window is no longer on the screen (unmapped or destroyed),
+    // so input meant for the window under it is not taken by it.
+    void WaitGone(::Window window)
+    {
+        const auto previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        bool gone = false;
+        for (int attempt = 0; attempt < 2000 && !gone; ++attempt)
+        {
+            XWindowAttributes attributes{};
+            gone = !XGetWindowAttributes(m_client, window, &attributes) || attributes.map_state != IsViewable;
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        XSync(m_client, False);
+        XSetErrorHandler(previous);
+        EXPECT_TRUE(gone) << "the question stayed on the screen";
+    }
+
     void Key(KeySym keysym)
     {
         const KeyCode code = XKeysymToKeycode(m_client, keysym);
@@ -237,6 +255,7 @@ TEST_F(X11FileDialogTest, SavingOverAnExistingFileAsksAndNoGoesBackToTheDialog)
         Key(XK_Return);
         if (!replace)
         {
+            WaitGone(question);
             EXPECT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
                 << "a \"no\" leaves the dialog open";
             Focus(shown.window);
