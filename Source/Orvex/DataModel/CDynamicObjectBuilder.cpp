@@ -1,7 +1,6 @@
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
 
 #include "Orvex/Core/IValueChangedEventProvider.h"
-#include "Orvex/Core/TOwnership.h"
 #include "Orvex/DataModel/CCustomPropertyFileLoader.h"
 #include "Orvex/DataModel/CCustomPropertyFileSaver.h"
 #include "Orvex/DataModel/Core/ICapture.h"
@@ -26,7 +25,6 @@
 #include "Orvex/Runtime/TypeGUIDs.h"
 
 #include <cstddef>
-#include <memory>
 
 namespace Orvex::DataModel
 {
@@ -45,12 +43,19 @@ constexpr std::size_t kWritableFormMembers = kConstFormMembers + 4;
 
 // Keeps a handed-over object. As a base listed before CDynamicObject it is
 // destroyed after it, so the serialisers, loader and saver (which point at
-// the object) always go before the object itself, whatever order the member
-// table deletes its holders in.
+// the object) always go before the object itself.
 class CHandedOverObject
 {
 protected:
-    std::unique_ptr<Core::IVoid> m_handedOver;
+    CHandedOverObject() = default;
+    ~CHandedOverObject()
+    {
+        if (m_destroy != nullptr)
+            m_destroy(m_handedOver);
+    }
+
+    void* m_handedOver = nullptr;
+    void (*m_destroy)(void*) = nullptr;
 };
 
 class CModelDynamicObject : private CHandedOverObject, public Runtime::CDynamicObject
@@ -63,8 +68,11 @@ public:
     template <typename TItf>
     void AddMainObject(TItf* object, bool owned, const char* key)
     {
-        if (owned)
-            m_handedOver.reset(new Core::TOwnership<TItf>(object, 1));
+        if (owned && object != nullptr)
+        {
+            m_handedOver = const_cast<void*>(static_cast<const void*>(object));
+            m_destroy = [](void* handedOver) { delete static_cast<TItf*>(handedOver); };
+        }
         AddInterface<TItf>(object, 0, key);
     }
 };
