@@ -130,6 +130,15 @@ bool IsRequiredSubObject(CSkinModelFactory& factory, const std::string& id)
     return !id.empty() && (required == nullptr || required->IsExposed(id.c_str()));
 }
 
+// False when nothing under the element's id is required: none of its
+// sub-object ids needs to be built and looked up.
+bool MayRequireSubObjects(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes)
+{
+    const ISkinModelExposure* required = factory.GetRequiredIds();
+    const char* id = attributes.GetAttribute("id");
+    return required == nullptr || id == nullptr || required->HasExposedBelow(id);
+}
+
 // An enumeration's maximum follows its names; a range given otherwise is warned about.
 void SetEnumerationRange(CSkinModelFactory& factory, IParamInfo& info, const char* names, bool maxGiven)
 {
@@ -293,13 +302,19 @@ bool CSkinModelFactory::SetupParamInfo(IParamInfo& info, const Containers::ICons
     info.SetUnit(attributes.GetAttribute(name("unit").c_str()));
     bool result = CModelAttributeReaders::SetupObjectInfo(info, attributes, prefix);
 
-    std::string enumId = SubObjectId(attributes, name("enum_values"));
-    std::string formatId = SubObjectId(attributes, name("value_format"));
-    std::string minId = SubObjectId(attributes, name("min"));
-    for (std::string* id : {&enumId, &formatId, &minId})
+    std::string enumId;
+    std::string formatId;
+    std::string minId;
+    if (MayRequireSubObjects(*this, attributes))
     {
-        if (!IsRequiredSubObject(*this, *id))
-            id->clear();
+        enumId = SubObjectId(attributes, name("enum_values"));
+        formatId = SubObjectId(attributes, name("value_format"));
+        minId = SubObjectId(attributes, name("min"));
+        for (std::string* id : {&enumId, &formatId, &minId})
+        {
+            if (!IsRequiredSubObject(*this, *id))
+                id->clear();
+        }
     }
     const char* names = attributes.GetAttribute(name("enum_values").c_str());
     const bool enumeration = attributes.IsValueEqual(name("type").c_str(), "enumeration");

@@ -1,8 +1,11 @@
 #include "Orvex/AppEngine/SkinModel/CSkinModelExposure.h"
 
+#include "Support/ScopedAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 namespace
 {
@@ -112,6 +115,77 @@ TEST(CSkinModelExposureTests, NullIdIsNeverExposedAndClearForgetsPatterns)
     exposure.Clear();
     EXPECT_TRUE(exposure.IsEmpty());
     EXPECT_FALSE(exposure.IsExposed("gain"));
+}
+
+struct BelowCase
+{
+    std::initializer_list<const char*> patterns;
+    const char* id;
+    bool below;
+};
+
+// "Nothing below" must never hide an exposed sub-object: whenever the answer
+// is false, no id under the object is exposed.
+TEST(CSkinModelExposureTests, HasExposedBelowAnswersFalseOnlyWhenNothingUnderTheIdIsExposed)
+{
+    const BelowCase cases[] = {
+        {{"gain"}, "gain", false},
+        {{"gain.max"}, "gain", true},
+        {{"gain.max"}, "gain.max", false},
+        {{"gain.max"}, "gai", false},
+        {{"gain.max"}, "gain.m", false},
+        {{"a.b.c"}, "a", true},
+        {{"a.b.c"}, "a.b", true},
+        {{"a.b.c"}, "a.c", false},
+        {{"gain2.max"}, "gain", false},
+        // A wildcard anywhere may reach below any id.
+        {{"gain", "x*"}, "gain", true},
+        {{"*"}, "anything", true},
+        {{}, "gain", false},
+        // Collection items: "[]" stands for every index.
+        {{"list[].x"}, "list", true},
+        {{"list[].x"}, "list[3]", true},
+        {{"list[*].x"}, "list[12]", true},
+        {{"list[].x"}, "list[3].x", false},
+        {{"list[].x"}, "other[3]", false},
+        // An open index may be closed by the rest of a longer id.
+        {{"list[].x"}, "list[3", true},
+    };
+    const char* const suffixes[] = {".max", ".m", ".b", ".c", ".x", ".b.c", "].x", ".meta.a"};
+    for (const BelowCase& c : cases)
+    {
+        CSkinModelExposure exposure;
+        for (const char* pattern : c.patterns)
+            exposure.AddExposedPattern(pattern);
+        EXPECT_EQ(exposure.HasExposedBelow(c.id), c.below) << c.id;
+        if (c.below)
+            continue;
+        for (const char* suffix : suffixes)
+            EXPECT_FALSE(exposure.IsExposed((std::string(c.id) + suffix).c_str())) << c.id << suffix;
+    }
+    EXPECT_FALSE(CSkinModelExposure().HasExposedBelow(nullptr));
+}
+
+TEST(CSkinModelExposureTests, ClearForgetsWhatLayBelowAndLookUpsMakeNoText)
+{
+    CSkinModelExposure exposure;
+    exposure.AddExposedPattern("a.long.object.identifier.value_changed");
+    ASSERT_TRUE(exposure.HasExposedBelow("a.long.object.identifier"));
+    if (OrvexTest::AllocationCountingAvailable())
+    {
+        OrvexTest::CScopedAllocationCounter counter;
+        const bool exposed = exposure.IsExposed("a.long.object.identifier.value_changed");
+        const bool missing = exposure.IsExposed("a.long.object.identifier.text_value");
+        const bool below = exposure.HasExposedBelow("a.long.object.identifier");
+        counter.Stop();
+        EXPECT_TRUE(exposed);
+        EXPECT_FALSE(missing);
+        EXPECT_TRUE(below);
+        EXPECT_EQ(counter.Count(), 0);
+    }
+    exposure.Clear();
+    EXPECT_FALSE(exposure.HasExposedBelow("a.long.object.identifier"));
+    EXPECT_FALSE(exposure.HasExposedBelow("a"));
 }
 
 } // namespace
