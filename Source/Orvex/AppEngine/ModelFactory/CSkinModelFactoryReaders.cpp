@@ -116,7 +116,7 @@ std::int32_t CountSeparators(const char* text)
 }
 
 // "<id>.<name>" for an element with an id, else "".
-std::string SubObjectId(const Containers::IConstNamedAttributes& attributes, const std::string& name)
+std::string SubObjectId(const Containers::IConstNamedAttributes& attributes, const char* name)
 {
     const char* id = attributes.GetAttribute("id");
     if (id == nullptr || *id == '\0')
@@ -245,7 +245,7 @@ bool CSkinModelFactory::SetupEnable(Core::IEnable& object, const Containers::ICo
 {
     const std::string name = WithPrefix(prefix, "enabled");
     object.SetEnabled(!attributes.IsFalse(name.c_str()));
-    const std::string id = SubObjectId(attributes, name);
+    const std::string id = SubObjectId(attributes, name.c_str());
     if (!IsRequiredSubObject(*this, id))
         return true;
     auto* param = new CEnableParam(object);
@@ -258,7 +258,7 @@ bool CSkinModelFactory::SetupReverse(DataModel::IReverse& object, const Containe
 {
     const std::string name = WithPrefix(prefix, "reverse");
     object.SetReverse(attributes.IsTrue(name.c_str()));
-    const std::string id = SubObjectId(attributes, name);
+    const std::string id = SubObjectId(attributes, name.c_str());
     if (!IsRequiredSubObject(*this, id))
         return true;
     auto* param = new ReverseParam(&object, &DataModel::IReverse::IsReverse, &DataModel::IReverse::SetReverse,
@@ -272,7 +272,7 @@ bool CSkinModelFactory::SetupRefreshTime(Core::IRefreshTime& object,
     const std::string attribute = name != nullptr ? name : "refresh_time_ms";
     const std::int32_t present = object.GetRefreshTime();
     object.SetRefreshTime(attributes.GetIntValue(attribute.c_str(), present));
-    const std::string id = SubObjectId(attributes, attribute);
+    const std::string id = SubObjectId(attributes, attribute.c_str());
     if (!IsRequiredSubObject(*this, id))
         return true;
     // The object has no change event of its own: the wrapper's tells every write.
@@ -287,7 +287,7 @@ bool CSkinModelFactory::SetupRefreshTime(Core::IRefreshTime& object,
 bool CSkinModelFactory::SetupParamInfo(IParamInfo& info, const Containers::IConstNamedAttributes& attributes,
                                        const char* prefix)
 {
-    auto name = [prefix](const char* attribute) { return WithPrefix(prefix, attribute); };
+    auto name = [prefix](const char* attribute) { return CAttributeName(prefix, attribute); };
     const int type = DataModel::Objects::ParseValueType(attributes, name("type").c_str(), info.GetValueType());
     info.SetValueType(type);
     if (type == DataModel::Objects::kParamBoolean || type == DataModel::Objects::kParamTrigger)
@@ -307,9 +307,9 @@ bool CSkinModelFactory::SetupParamInfo(IParamInfo& info, const Containers::ICons
     std::string minId;
     if (MayRequireSubObjects(*this, attributes))
     {
-        enumId = SubObjectId(attributes, name("enum_values"));
-        formatId = SubObjectId(attributes, name("value_format"));
-        minId = SubObjectId(attributes, name("min"));
+        enumId = SubObjectId(attributes, name("enum_values").c_str());
+        formatId = SubObjectId(attributes, name("value_format").c_str());
+        minId = SubObjectId(attributes, name("min").c_str());
         for (std::string* id : {&enumId, &formatId, &minId})
         {
             if (!IsRequiredSubObject(*this, *id))

@@ -3,6 +3,7 @@
 #include "Orvex/Core/StringUtilities.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Orvex::AppEngine
@@ -35,6 +36,22 @@ std::string WithoutIndices(const char* id)
 }
 
 } // namespace
+
+CSkinModelExposure::CSkinModelExposure(const CSkinModelExposure& other) : m_wildcards(other.m_wildcards)
+{
+    for (const std::string& text : other.m_texts)
+        AddText(text);
+}
+
+CSkinModelExposure& CSkinModelExposure::operator=(const CSkinModelExposure& other)
+{
+    if (this != &other)
+    {
+        CSkinModelExposure copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 void CSkinModelExposure::AddText(const std::string& text)
 {

@@ -20,6 +20,15 @@ namespace Orvex::AppEngine
 class CSkinModelExposure : public AppEngine::ISkinModelExposure
 {
 public:
+    CSkinModelExposure() = default;
+    // A copy views texts of its own.
+    CSkinModelExposure(const CSkinModelExposure& other);
+    CSkinModelExposure& operator=(const CSkinModelExposure& other);
+    // Moving keeps the texts where they are.
+    CSkinModelExposure(CSkinModelExposure&&) = default;
+    CSkinModelExposure& operator=(CSkinModelExposure&&) = default;
+    ~CSkinModelExposure() override = default;
+
     // Empty and null patterns are ignored: they could never match an id.
     void AddExposedPattern(const char* pattern) override;
     bool IsExposed(const char* id) const override;

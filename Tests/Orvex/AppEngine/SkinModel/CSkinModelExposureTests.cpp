@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace
@@ -12,12 +13,21 @@ namespace
 
 using Orvex::AppEngine::CSkinModelExposure;
 
+// The patterns of a set, an id, and the answer expected for it.
 struct ExposureCase
 {
     std::initializer_list<const char*> patterns;
     const char* id;
-    bool exposed;
+    bool expected;
 };
+
+CSkinModelExposure ExposureOf(const ExposureCase& c)
+{
+    CSkinModelExposure exposure;
+    for (const char* pattern : c.patterns)
+        exposure.AddExposedPattern(pattern);
+    return exposure;
+}
 
 TEST(CSkinModelExposureTests, MatchesExactIdsAndWildcardsAcrossDots)
 {
@@ -59,12 +69,7 @@ TEST(CSkinModelExposureTests, MatchesExactIdsAndWildcardsAcrossDots)
         {{"list[].x"}, "list[12.x", false},
     };
     for (const ExposureCase& c : cases)
-    {
-        CSkinModelExposure exposure;
-        for (const char* pattern : c.patterns)
-            exposure.AddExposedPattern(pattern);
-        EXPECT_EQ(exposure.IsExposed(c.id), c.exposed) << c.id;
-    }
+        EXPECT_EQ(ExposureOf(c).IsExposed(c.id), c.expected) << c.id;
 }
 
 struct RerootCase
@@ -117,18 +122,11 @@ TEST(CSkinModelExposureTests, NullIdIsNeverExposedAndClearForgetsPatterns)
     EXPECT_FALSE(exposure.IsExposed("gain"));
 }
 
-struct BelowCase
-{
-    std::initializer_list<const char*> patterns;
-    const char* id;
-    bool below;
-};
-
 // "Nothing below" must never hide an exposed sub-object: whenever the answer
 // is false, no id under the object is exposed.
 TEST(CSkinModelExposureTests, HasExposedBelowAnswersFalseOnlyWhenNothingUnderTheIdIsExposed)
 {
-    const BelowCase cases[] = {
+    const ExposureCase cases[] = {
         {{"gain"}, "gain", false},
         {{"gain.max"}, "gain", true},
         {{"gain.max"}, "gain.max", false},
@@ -152,13 +150,11 @@ TEST(CSkinModelExposureTests, HasExposedBelowAnswersFalseOnlyWhenNothingUnderThe
         {{"list[].x"}, "list[3", true},
     };
     const char* const suffixes[] = {".max", ".m", ".b", ".c", ".x", ".b.c", "].x", ".meta.a"};
-    for (const BelowCase& c : cases)
+    for (const ExposureCase& c : cases)
     {
-        CSkinModelExposure exposure;
-        for (const char* pattern : c.patterns)
-            exposure.AddExposedPattern(pattern);
-        EXPECT_EQ(exposure.HasExposedBelow(c.id), c.below) << c.id;
-        if (c.below)
+        const CSkinModelExposure exposure = ExposureOf(c);
+        EXPECT_EQ(exposure.HasExposedBelow(c.id), c.expected) << c.id;
+        if (c.expected)
             continue;
         for (const char* suffix : suffixes)
             EXPECT_FALSE(exposure.IsExposed((std::string(c.id) + suffix).c_str())) << c.id << suffix;
@@ -186,6 +182,25 @@ TEST(CSkinModelExposureTests, ClearForgetsWhatLayBelowAndLookUpsMakeNoText)
     exposure.Clear();
     EXPECT_FALSE(exposure.HasExposedBelow("a.long.object.identifier"));
     EXPECT_FALSE(exposure.HasExposedBelow("a"));
+}
+
+TEST(CSkinModelExposureTests, CopiesAnswerOnTheirOwnOnceTheOriginalIsGone)
+{
+    auto original = std::make_unique<CSkinModelExposure>();
+    original->AddExposedPattern("a.long.object.identifier.value_changed");
+    original->AddExposedPattern("list[*].x");
+    CSkinModelExposure assigned;
+    assigned.AddExposedPattern("before");
+    const CSkinModelExposure copy(*original);
+    assigned = *original;
+    original.reset();
+    for (const CSkinModelExposure* exposure : {&copy, static_cast<const CSkinModelExposure*>(&assigned)})
+    {
+        EXPECT_TRUE(exposure->IsExposed("a.long.object.identifier.value_changed"));
+        EXPECT_TRUE(exposure->IsExposed("list[2].x"));
+        EXPECT_TRUE(exposure->HasExposedBelow("a.long.object.identifier"));
+        EXPECT_FALSE(exposure->IsExposed("before"));
+    }
 }
 
 } // namespace
