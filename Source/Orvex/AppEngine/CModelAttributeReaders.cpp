@@ -168,7 +168,7 @@ bool CModelAttributeReaders::SetupObjectInfo(DataModel::IObjectInfo& info,
                                              const Containers::IConstNamedAttributes& attributes, const char* prefix)
 {
     using DataModel::Objects::IDynamicPropertyValueLoader;
-    auto attribute = [&](const char* name) { return attributes.GetAttribute(WithPrefix(prefix, name).c_str()); };
+    auto attribute = [&](const char* name) { return attributes.GetAttribute(CAttributeName(prefix, name).c_str()); };
     if (const char* name = attribute("name"))
         info.SetName(name);
     if (const char* comment = attribute("comment"))
@@ -261,10 +261,10 @@ bool CModelAttributeReaders::SetupValueFormat(DataModel::Objects::CParamValueToT
             LogReaderWarning(
                 (std::string(GetElementName()) + ", '" + format + "' : Invalid value format. Using default.").c_str());
     }
-    converter.SetValueSuffix(attributes.IsTrue(WithPrefix(prefix, "value_suffix").c_str()));
-    converter.SetDropTrailingZeros(attributes.IsTrue(WithPrefix(prefix, "drop_trailing_zeros").c_str()));
-    converter.SetSignificantDigits(attributes.GetIntValue(WithPrefix(prefix, "significant_digits").c_str(), -1));
-    converter.SetAddSpaceAfterValue(attributes.IsTrue(WithPrefix(prefix, "add_space_after_value").c_str()));
+    converter.SetValueSuffix(attributes.IsTrue(CAttributeName(prefix, "value_suffix").c_str()));
+    converter.SetDropTrailingZeros(attributes.IsTrue(CAttributeName(prefix, "drop_trailing_zeros").c_str()));
+    converter.SetSignificantDigits(attributes.GetIntValue(CAttributeName(prefix, "significant_digits").c_str(), -1));
+    converter.SetAddSpaceAfterValue(attributes.IsTrue(CAttributeName(prefix, "add_space_after_value").c_str()));
     return true;
 }
 

@@ -118,6 +118,28 @@ public:
     static bool IsQuotedText(const char* text);
     // The attribute name after the prefix (null counts as empty).
     static std::string WithPrefix(const char* prefix, const char* name);
+
+    // The same name for a look-up: without a prefix it is the name itself,
+    // so the many attributes an element is asked for cost no text each.
+    class CAttributeName
+    {
+    public:
+        CAttributeName(const char* prefix, const char* name)
+        {
+            if (prefix != nullptr && *prefix != '\0')
+                m_text = (m_joined = WithPrefix(prefix, name)).c_str();
+            else
+                m_text = name;
+        }
+        CAttributeName(const CAttributeName&) = delete;
+        CAttributeName& operator=(const CAttributeName&) = delete;
+
+        const char* c_str() const { return m_text; }
+
+    private:
+        std::string m_joined;
+        const char* m_text;
+    };
     // A regular file's bytes with a NUL after them into buffer (left empty
     // for an empty file). A file that cannot be opened logs "Failed to open
     // file '<path>'"; one that is not regular, whose size cannot be taken or

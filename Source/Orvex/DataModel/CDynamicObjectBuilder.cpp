@@ -1,7 +1,6 @@
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
 
 #include "Orvex/Core/IValueChangedEventProvider.h"
-#include "Orvex/Core/TOwnership.h"
 #include "Orvex/DataModel/CCustomPropertyFileLoader.h"
 #include "Orvex/DataModel/CCustomPropertyFileSaver.h"
 #include "Orvex/DataModel/Core/ICapture.h"
@@ -26,7 +25,7 @@
 #include "Orvex/Runtime/TypeGUIDs.h"
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 
 namespace Orvex::DataModel
 {
@@ -45,12 +44,19 @@ constexpr std::size_t kWritableFormMembers = kConstFormMembers + 4;
 
 // Keeps a handed-over object. As a base listed before CDynamicObject it is
 // destroyed after it, so the serialisers, loader and saver (which point at
-// the object) always go before the object itself, whatever order the member
-// table deletes its holders in.
+// the object) always go before the object itself.
 class CHandedOverObject
 {
 protected:
-    std::unique_ptr<Core::IVoid> m_handedOver;
+    CHandedOverObject() = default;
+    ~CHandedOverObject()
+    {
+        if (m_destroy != nullptr)
+            m_destroy(m_handedOver);
+    }
+
+    void* m_handedOver = nullptr;
+    void (*m_destroy)(void*) = nullptr;
 };
 
 class CModelDynamicObject : private CHandedOverObject, public Runtime::CDynamicObject
@@ -63,8 +69,11 @@ public:
     template <typename TItf>
     void AddMainObject(TItf* object, bool owned, const char* key)
     {
-        if (owned)
-            m_handedOver.reset(new Core::TOwnership<TItf>(object, 1));
+        if (owned && object != nullptr)
+        {
+            m_handedOver = const_cast<void*>(static_cast<const void*>(object));
+            m_destroy = [](void* handedOver) { delete static_cast<TItf*>(handedOver); };
+        }
         AddInterface<TItf>(object, 0, key);
     }
 };
@@ -74,20 +83,57 @@ std::size_t MemberCount(std::size_t listed, int extra)
     return listed + (extra > 0 ? static_cast<std::size_t>(extra) : 0);
 }
 
-// The read-only form of a model object whose read-only interface is TConst.
-// The writer is owned from here on and may be null.
-template <typename TConst>
-CModelDynamicObject* BuildConstForm(const TConst* object, bool owned, std::size_t members, const char* key,
-                                    Serialization::IValueSerialize* writer)
+// The dynamic object of a model object with its writer (and reader) inside
+// it rather than each allocated on its own. Members go before the
+// CDynamicObject base, and with it before the handed-over object.
+template <typename TWriter>
+class TWithWriter : public CModelDynamicObject
 {
-    auto* built = new CModelDynamicObject(members);
+public:
+    template <typename TConst>
+    TWithWriter(std::size_t members, const TConst* object) : CModelDynamicObject(members), m_writer(object)
+    {
+    }
+
+    TWriter m_writer;
+};
+
+template <typename TWriter, typename TReader>
+class TWithWriterAndReader : public CModelDynamicObject
+{
+public:
+    // The reader is made first, as when each is allocated.
+    template <typename TWritable, typename TConst>
+    TWithWriterAndReader(std::size_t members, TWritable* object, const TConst* constSide)
+        : CModelDynamicObject(members), m_reader(object), m_writer(constSide)
+    {
+    }
+
+    TReader m_reader;
+    TWriter m_writer;
+};
+
+// Fills in the read-only form of a model object whose read-only interface is
+// TConst. The writer may be null; writerOwned 1 hands it over.
+template <typename TConst>
+CModelDynamicObject* FillConstForm(CModelDynamicObject* built, const TConst* object, bool owned, const char* key,
+                                   Serialization::IValueSerialize* writer, std::int32_t writerOwned)
+{
     built->AddMainObject<const TConst>(object, owned, key);
     built->AddInterface<const Core::IValueChangedEventProvider>(object, 0, Interface::IValueChangedEventProvider);
     built->AddInterface<const Core::IConstCapture>(object, 0, Interface::IConstCapture);
     built->AddInterface<const IConstObjectInfo>(&object->GetInfo(), 0, Runtime::GUIDs::TypeGUID::IConstObjectInfo);
     if (writer != nullptr)
-        built->AddInterface<Serialization::IValueSerialize>(writer, 1, Interface::IValueSerialize);
+        built->AddInterface<Serialization::IValueSerialize>(writer, writerOwned, Interface::IValueSerialize);
     return built;
+}
+
+// The read-only form with a writer handed over.
+template <typename TConst>
+CModelDynamicObject* BuildConstForm(const TConst* object, bool owned, std::size_t members, const char* key,
+                                    Serialization::IValueSerialize* writer)
+{
+    return FillConstForm(new CModelDynamicObject(members), object, owned, key, writer, 1);
 }
 
 // Adds the writable interface under key and the capture control.
@@ -98,12 +144,12 @@ void AddWritableSide(CModelDynamicObject& built, TWritable* object, const char* 
     built.AddInterface<Core::ICapture>(object, 0, Interface::ICapture);
 }
 
-// The reader is owned from here on and may be null.
-void AddReader(CModelDynamicObject& built, Serialization::IValueSerializable* reader)
+// The reader may be null; owned 1 hands it over.
+void AddReader(CModelDynamicObject& built, Serialization::IValueSerializable* reader, std::int32_t owned = 1)
 {
     if (reader == nullptr)
         return;
-    built.AddInterface<Serialization::IValueSerializable>(reader, 1, Interface::IValueSerializable);
+    built.AddInterface<Serialization::IValueSerializable>(reader, owned, Interface::IValueSerializable);
     built.AddInterface<Serialization::IValueDeSerialize>(reader, 0, Interface::IValueDeSerialize);
 }
 
@@ -121,12 +167,12 @@ Runtime::CDynamicObject* BuildWritableObject(TWritable* object, bool owned, int 
 {
     if (object == nullptr)
         return nullptr;
-    auto* reader = new TReader<TWritable>(object);
     const TConst* constSide = object;
-    CModelDynamicObject* built = BuildConstForm(constSide, owned, MemberCount(kWritableFormMembers, extra),
-                                                GUIDOf<TConst>(), new TWriter<TConst>(constSide));
+    auto* built = new TWithWriterAndReader<TWriter<TConst>, TReader<TWritable>>(
+        MemberCount(kWritableFormMembers, extra), object, constSide);
+    FillConstForm(built, constSide, owned, GUIDOf<TConst>(), &built->m_writer, 0);
     AddWritableSide(*built, object, GUIDOf<TWritable>());
-    AddReader(*built, reader);
+    AddReader(*built, &built->m_reader, 0);
     return built;
 }
 
@@ -135,8 +181,8 @@ Runtime::CDynamicObject* BuildConstObject(const TConst* object, bool owned, int 
 {
     if (object == nullptr)
         return nullptr;
-    return BuildConstForm(object, owned, MemberCount(kConstFormMembers, extra), GUIDOf<TConst>(),
-                          new TWriter<TConst>(object));
+    auto* built = new TWithWriter<TWriter<TConst>>(MemberCount(kConstFormMembers, extra), object);
+    return FillConstForm(built, object, owned, GUIDOf<TConst>(), &built->m_writer, 0);
 }
 
 } // namespace

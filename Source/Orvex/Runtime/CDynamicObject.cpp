@@ -1,52 +1,85 @@
 #include "Orvex/Runtime/CDynamicObject.h"
 
 #include <cstring>
-#include <memory>
 
 namespace Orvex::Runtime
 {
 
-CDynamicObject::CDynamicObject(std::size_t bucketCount) : m_objects(bucketCount)
+CDynamicObject::CDynamicObject(std::size_t expectedMembers)
 {
-    m_objects.max_load_factor(1.0f);
+    m_members.reserve(expectedMembers);
 }
 
 CDynamicObject::~CDynamicObject()
 {
-    for (auto& entry : m_objects)
+    for (const SMember& member : m_members)
+        Release(member);
+}
+
+void CDynamicObject::Release(const SMember& member)
+{
+    delete member.holder;
+    if (member.destroy != nullptr)
+        member.destroy(member.object);
+    delete[] member.longKey;
+}
+
+const CDynamicObject::SMember* CDynamicObject::Find(const char* key) const
+{
+    for (const SMember& member : m_members)
     {
-        delete entry.second;
-        delete[] entry.first;
+        const char* own = member.Key();
+        if (own[0] == key[0] && std::strcmp(own, key) == 0)
+            return &member;
     }
+    return nullptr;
 }
 
 const void* CDynamicObject::GetObject(const char* key) const
 {
     if (key == nullptr)
         return nullptr;
-    const auto found = m_objects.find(key);
-    return found != m_objects.end() ? static_cast<const Core::IVoid*>(found->second)->GetVoid() : nullptr;
+    const SMember* found = Find(key);
+    return found != nullptr ? found->Get() : nullptr;
 }
 
 void* CDynamicObject::GetObject(const char* key)
 {
     if (key == nullptr)
         return nullptr;
-    const auto found = m_objects.find(key);
-    return found != m_objects.end() ? found->second->GetVoid() : nullptr;
+    const SMember* found = Find(key);
+    return found != nullptr ? found->Get() : nullptr;
 }
 
 bool CDynamicObject::AddObject(Core::IVoid* holder, const char* key)
 {
-    std::unique_ptr<Core::IVoid> owned(holder);
-    if (key == nullptr || holder == nullptr || m_objects.find(key) != m_objects.end())
+    if (holder == nullptr)
         return false;
+    return AddMember(nullptr, holder, nullptr, key);
+}
+
+bool CDynamicObject::AddMember(void* object, Core::IVoid* holder, void (*destroy)(void*), const char* key)
+{
+    SMember member{object, holder, destroy, nullptr, {}};
+    if (key == nullptr || Find(key) != nullptr)
+    {
+        Release(member);
+        return false;
+    }
     const std::size_t size = std::strlen(key) + 1;
-    std::unique_ptr<char[]> keyCopy(new char[size]);
-    std::memcpy(keyCopy.get(), key, size);
-    m_objects.emplace(keyCopy.get(), owned.get());
-    keyCopy.release();
-    owned.release();
+    try
+    {
+        char* copy = member.shortKey;
+        if (size > kShortKey)
+            copy = member.longKey = new char[size];
+        std::memcpy(copy, key, size);
+        m_members.push_back(member);
+    }
+    catch (...)
+    {
+        Release(member);
+        throw;
+    }
     return true;
 }
 

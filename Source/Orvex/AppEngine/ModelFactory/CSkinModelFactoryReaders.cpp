@@ -116,7 +116,7 @@ std::int32_t CountSeparators(const char* text)
 }
 
 // "<id>.<name>" for an element with an id, else "".
-std::string SubObjectId(const Containers::IConstNamedAttributes& attributes, const std::string& name)
+std::string SubObjectId(const Containers::IConstNamedAttributes& attributes, const char* name)
 {
     const char* id = attributes.GetAttribute("id");
     if (id == nullptr || *id == '\0')
@@ -128,6 +128,15 @@ bool IsRequiredSubObject(CSkinModelFactory& factory, const std::string& id)
 {
     ISkinModelExposure* required = factory.GetRequiredIds();
     return !id.empty() && (required == nullptr || required->IsExposed(id.c_str()));
+}
+
+// False when nothing under the element's id is required: none of its
+// sub-object ids needs to be built and looked up.
+bool MayRequireSubObjects(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes)
+{
+    const ISkinModelExposure* required = factory.GetRequiredIds();
+    const char* id = attributes.GetAttribute("id");
+    return required == nullptr || id == nullptr || required->HasExposedBelow(id);
 }
 
 // An enumeration's maximum follows its names; a range given otherwise is warned about.
@@ -236,7 +245,7 @@ bool CSkinModelFactory::SetupEnable(Core::IEnable& object, const Containers::ICo
 {
     const std::string name = WithPrefix(prefix, "enabled");
     object.SetEnabled(!attributes.IsFalse(name.c_str()));
-    const std::string id = SubObjectId(attributes, name);
+    const std::string id = SubObjectId(attributes, name.c_str());
     if (!IsRequiredSubObject(*this, id))
         return true;
     auto* param = new CEnableParam(object);
@@ -249,7 +258,7 @@ bool CSkinModelFactory::SetupReverse(DataModel::IReverse& object, const Containe
 {
     const std::string name = WithPrefix(prefix, "reverse");
     object.SetReverse(attributes.IsTrue(name.c_str()));
-    const std::string id = SubObjectId(attributes, name);
+    const std::string id = SubObjectId(attributes, name.c_str());
     if (!IsRequiredSubObject(*this, id))
         return true;
     auto* param = new ReverseParam(&object, &DataModel::IReverse::IsReverse, &DataModel::IReverse::SetReverse,
@@ -263,7 +272,7 @@ bool CSkinModelFactory::SetupRefreshTime(Core::IRefreshTime& object,
     const std::string attribute = name != nullptr ? name : "refresh_time_ms";
     const std::int32_t present = object.GetRefreshTime();
     object.SetRefreshTime(attributes.GetIntValue(attribute.c_str(), present));
-    const std::string id = SubObjectId(attributes, attribute);
+    const std::string id = SubObjectId(attributes, attribute.c_str());
     if (!IsRequiredSubObject(*this, id))
         return true;
     // The object has no change event of its own: the wrapper's tells every write.
@@ -278,7 +287,7 @@ bool CSkinModelFactory::SetupRefreshTime(Core::IRefreshTime& object,
 bool CSkinModelFactory::SetupParamInfo(IParamInfo& info, const Containers::IConstNamedAttributes& attributes,
                                        const char* prefix)
 {
-    auto name = [prefix](const char* attribute) { return WithPrefix(prefix, attribute); };
+    auto name = [prefix](const char* attribute) { return CAttributeName(prefix, attribute); };
     const int type = DataModel::Objects::ParseValueType(attributes, name("type").c_str(), info.GetValueType());
     info.SetValueType(type);
     if (type == DataModel::Objects::kParamBoolean || type == DataModel::Objects::kParamTrigger)
@@ -293,13 +302,19 @@ bool CSkinModelFactory::SetupParamInfo(IParamInfo& info, const Containers::ICons
     info.SetUnit(attributes.GetAttribute(name("unit").c_str()));
     bool result = CModelAttributeReaders::SetupObjectInfo(info, attributes, prefix);
 
-    std::string enumId = SubObjectId(attributes, name("enum_values"));
-    std::string formatId = SubObjectId(attributes, name("value_format"));
-    std::string minId = SubObjectId(attributes, name("min"));
-    for (std::string* id : {&enumId, &formatId, &minId})
+    std::string enumId;
+    std::string formatId;
+    std::string minId;
+    if (MayRequireSubObjects(*this, attributes))
     {
-        if (!IsRequiredSubObject(*this, *id))
-            id->clear();
+        enumId = SubObjectId(attributes, name("enum_values").c_str());
+        formatId = SubObjectId(attributes, name("value_format").c_str());
+        minId = SubObjectId(attributes, name("min").c_str());
+        for (std::string* id : {&enumId, &formatId, &minId})
+        {
+            if (!IsRequiredSubObject(*this, *id))
+                id->clear();
+        }
     }
     const char* names = attributes.GetAttribute(name("enum_values").c_str());
     const bool enumeration = attributes.IsValueEqual(name("type").c_str(), "enumeration");

@@ -3,6 +3,8 @@
 #include "Orvex/Core/StringUtilities.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Orvex::AppEngine
 {
@@ -35,12 +37,36 @@ std::string WithoutIndices(const char* id)
 
 } // namespace
 
+CSkinModelExposure::CSkinModelExposure(const CSkinModelExposure& other) : m_wildcards(other.m_wildcards)
+{
+    for (const std::string& text : other.m_texts)
+        AddText(text);
+}
+
+CSkinModelExposure& CSkinModelExposure::operator=(const CSkinModelExposure& other)
+{
+    if (this != &other)
+    {
+        CSkinModelExposure copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
 void CSkinModelExposure::AddText(const std::string& text)
 {
     if (Core::HasWildcards(text.c_str()))
+    {
         m_wildcards.insert(text);
-    else
-        m_exactIds.insert(text);
+        return;
+    }
+    if (m_exactIds.count(text) != 0)
+        return;
+    const std::string_view stored = m_texts.emplace_back(text);
+    m_exactIds.insert(stored);
+    for (std::size_t cut = stored.find_first_of(".["); cut != std::string_view::npos;
+         cut = stored.find_first_of(".[", cut + 1))
+        m_parentIds.insert(stored.substr(0, cut));
 }
 
 void CSkinModelExposure::AddExposedPattern(const char* pattern)
@@ -61,7 +87,7 @@ void CSkinModelExposure::AddExposedPattern(const char* pattern)
 
 bool CSkinModelExposure::Matches(const char* id) const
 {
-    if (m_exactIds.count(id) != 0)
+    if (m_exactIds.count(std::string_view(id)) != 0)
         return true;
     for (const std::string& pattern : m_wildcards)
     {
@@ -84,6 +110,24 @@ bool CSkinModelExposure::IsExposed(const char* id) const
     return Matches(id);
 }
 
+bool CSkinModelExposure::HasExposedBelow(const char* id) const
+{
+    if (id == nullptr)
+        return false;
+    // A wildcard may match anything below; so may an open "[", which the
+    // rest of a longer id could close.
+    if (!m_wildcards.empty())
+        return true;
+    if (m_parentIds.count(std::string_view(id)) != 0)
+        return true;
+    const char* open = std::strrchr(id, '[');
+    if (open == nullptr)
+        return false;
+    if (std::strchr(open, ']') == nullptr)
+        return true;
+    return m_parentIds.count(WithoutIndices(id)) != 0;
+}
+
 void CSkinModelExposure::ExposeObjects(ISkinModelExposure& target, const char* prefix, const char* replacement) const
 {
     const std::string under = prefix != nullptr && *prefix != '\0' ? std::string(prefix) + '.' : std::string();
@@ -95,7 +139,7 @@ void CSkinModelExposure::ExposeObjects(ISkinModelExposure& target, const char* p
             target.AddExposedPattern((rerooted + entry.substr(under.size())).c_str());
     };
     // The target may be this set: copy first.
-    const std::unordered_set<std::string> exactIds = m_exactIds;
+    const std::vector<std::string> exactIds(m_exactIds.begin(), m_exactIds.end());
     const std::set<std::string> wildcards = m_wildcards;
     for (const std::string& entry : exactIds)
         pass(entry);
@@ -106,6 +150,8 @@ void CSkinModelExposure::ExposeObjects(ISkinModelExposure& target, const char* p
 void CSkinModelExposure::Clear()
 {
     m_exactIds.clear();
+    m_parentIds.clear();
+    m_texts.clear();
     m_wildcards.clear();
 }
 

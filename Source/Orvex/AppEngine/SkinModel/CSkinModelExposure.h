@@ -2,8 +2,10 @@
 
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 
+#include <deque>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace Orvex::AppEngine
@@ -18,9 +20,19 @@ namespace Orvex::AppEngine
 class CSkinModelExposure : public AppEngine::ISkinModelExposure
 {
 public:
+    CSkinModelExposure() = default;
+    // A copy views texts of its own.
+    CSkinModelExposure(const CSkinModelExposure& other);
+    CSkinModelExposure& operator=(const CSkinModelExposure& other);
+    // Moving keeps the texts where they are.
+    CSkinModelExposure(CSkinModelExposure&&) = default;
+    CSkinModelExposure& operator=(CSkinModelExposure&&) = default;
+    ~CSkinModelExposure() override = default;
+
     // Empty and null patterns are ignored: they could never match an id.
     void AddExposedPattern(const char* pattern) override;
     bool IsExposed(const char* id) const override;
+    bool HasExposedBelow(const char* id) const override;
     void ExposeObjects(ISkinModelExposure& target, const char* prefix, const char* replacement) const override;
 
     bool IsEmpty() const { return m_exactIds.empty() && m_wildcards.empty(); }
@@ -30,7 +42,13 @@ private:
     void AddText(const std::string& text);
     bool Matches(const char* id) const;
 
-    std::unordered_set<std::string> m_exactIds;
+    // Owns the exact ids; the sets below view them, so that a look-up makes
+    // no text of its own.
+    std::deque<std::string> m_texts;
+    std::unordered_set<std::string_view> m_exactIds;
+    // Every exact id cut before each of its "." and "[": the ids with an
+    // exact id below them.
+    std::unordered_set<std::string_view> m_parentIds;
     // Ordered, so that matching tries them in one fixed order.
     std::set<std::string> m_wildcards;
 };

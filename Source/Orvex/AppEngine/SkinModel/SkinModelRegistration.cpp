@@ -52,6 +52,13 @@ bool Accepts(const Exposure* filter, const std::string& id)
     return filter == nullptr || filter->IsExposed(id.c_str());
 }
 
+// False when the filter exposes nothing under id: then none of its
+// sub-objects is made, and their ids need not be built and asked for.
+bool AcceptsBelow(const Exposure* filter, const std::string& id)
+{
+    return filter == nullptr || filter->HasExposedBelow(id.c_str());
+}
+
 template <typename T>
 void Own(CSkinModel& model, T* object)
 {
@@ -388,12 +395,14 @@ bool RegisterCapture(CSkinModel& model, const char* id, TObject* object, TOwned*
         return false;
     }
     const std::string objectId(id);
+    const bool below = AcceptsBelow(filter, objectId);
     bool result = true;
     if (Accepts(filter, objectId))
     {
         if (!model.AddEntry(objectId, entry != nullptr ? entry : BuildEntry(model.GetObjectBuilder(), object)))
             return false;
-        result = AddDescriptions(model, objectId, object->GetInfo(), filter);
+        if (below)
+            result = AddDescriptions(model, objectId, object->GetInfo(), filter);
         if (result)
             hook();
     }
@@ -401,7 +410,7 @@ bool RegisterCapture(CSkinModel& model, const char* id, TObject* object, TOwned*
     {
         delete entry;
     }
-    return AddKindSubObjects(model, objectId, *object, filter) && result;
+    return (!below || AddKindSubObjects(model, objectId, *object, filter)) && result;
 }
 
 template <typename TObject, typename TOwned>
@@ -618,6 +627,8 @@ bool CSkinModel::AddObject(const char* id, Objects::CCaptureParam* object, ISkin
             return false;
         result = AddDescription(objectId, ".info", object->GetInfo(), filter);
     }
+    if (!AcceptsBelow(filter, objectId))
+        return result;
     result = AddWritableParamSubObjects(*this, objectId, *object, filter) && result;
     result = AddCapturingFlag(objectId, *object, filter) && result;
     result = AddCaptureActions(objectId, *object, filter) && result;
@@ -707,7 +718,7 @@ bool RegisterAction(CSkinModel& model, const char* id, const Objects::IConstActi
     if (Accepts(filter, actionId) &&
         !model.AddEntry(actionId, model.GetObjectBuilder().CreateActionObject(action, false, 0)))
         return false;
-    return AddActionSubObjects(model, actionId, *action, filter);
+    return !AcceptsBelow(filter, actionId) || AddActionSubObjects(model, actionId, *action, filter);
 }
 
 template <typename TCollection>

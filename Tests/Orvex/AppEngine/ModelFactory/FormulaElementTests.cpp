@@ -1,15 +1,23 @@
 #include "ModelFactoryTestSupport.h"
 #include "ModelObjectAccess.h"
+#include "Orvex/Math/CFormulaParse.h"
 #include "Orvex/Math/IBinaryFunction.h"
 #include "Orvex/Math/IFunction.h"
+#include "Support/ScopedAllocationCounter.h"
 #include "TimedFactoryFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef HALVANE_ALLOCATION_HOOKS
+// The sanitizer runtime's count of the bytes allocated and not yet freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace
 {
@@ -210,6 +218,44 @@ TEST(FormulaElements, TwoThreadsReadFormulaDocumentsAtOnce)
         EXPECT_EQ(errors[which], Strings{});
         EXPECT_EQ(values[which], 6.0);
     }
+}
+
+// A read keeps nothing large for its thread once it is over: the formula
+// recognizers (whose token pools are hundreds of kilobytes) go with the read.
+TEST(FormulaElements, AReadLeavesNoLargeBufferWithItsThread)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+#ifdef HALVANE_ALLOCATION_HOOKS
+    auto read = [] {
+        Orvex::CoreUtilities::CMemMessageLog log;
+        Orvex::AppEngine::CSkinParser parser(&log);
+        Orvex::AppEngine::CSkinModel model(nullptr, nullptr, nullptr, &log);
+        Orvex::AppEngine::CSkinModelFactory factory(&log, &parser, &model, nullptr);
+        return factory.ParseModel(DataFile("formulas/shared.velum").c_str(), true);
+    };
+    // What the first read of the process sets up once stays; it is not the
+    // thread's.
+    ASSERT_TRUE(read());
+    bool built = false;
+    std::size_t before = 0;
+    std::size_t after = 0;
+    std::size_t whileHeld = 0;
+    std::thread reader([&] {
+        before = __sanitizer_get_current_allocated_bytes();
+        built = read();
+        after = __sanitizer_get_current_allocated_bytes();
+        // The measure sees recognizers a thread holds on to.
+        const CFormulaParse::CReuseScope scope;
+        const CFormulaParse parse("1 + 2");
+        whileHeld = __sanitizer_get_current_allocated_bytes();
+    });
+    reader.join();
+    EXPECT_TRUE(built);
+    constexpr std::size_t kLargestKept = 64 * 1024;
+    EXPECT_LT(after, before + kLargestKept) << after - before << " bytes kept";
+    EXPECT_GT(whileHeld, after + kLargestKept);
+#endif
 }
 
 } // namespace

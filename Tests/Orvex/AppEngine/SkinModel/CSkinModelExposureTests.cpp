@@ -1,20 +1,33 @@
 #include "Orvex/AppEngine/SkinModel/CSkinModelExposure.h"
 
+#include "Support/ScopedAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
+#include <string>
 
 namespace
 {
 
 using Orvex::AppEngine::CSkinModelExposure;
 
+// The patterns of a set, an id, and the answer expected for it.
 struct ExposureCase
 {
     std::initializer_list<const char*> patterns;
     const char* id;
-    bool exposed;
+    bool expected;
 };
+
+CSkinModelExposure ExposureOf(const ExposureCase& c)
+{
+    CSkinModelExposure exposure;
+    for (const char* pattern : c.patterns)
+        exposure.AddExposedPattern(pattern);
+    return exposure;
+}
 
 TEST(CSkinModelExposureTests, MatchesExactIdsAndWildcardsAcrossDots)
 {
@@ -56,12 +69,7 @@ TEST(CSkinModelExposureTests, MatchesExactIdsAndWildcardsAcrossDots)
         {{"list[].x"}, "list[12.x", false},
     };
     for (const ExposureCase& c : cases)
-    {
-        CSkinModelExposure exposure;
-        for (const char* pattern : c.patterns)
-            exposure.AddExposedPattern(pattern);
-        EXPECT_EQ(exposure.IsExposed(c.id), c.exposed) << c.id;
-    }
+        EXPECT_EQ(ExposureOf(c).IsExposed(c.id), c.expected) << c.id;
 }
 
 struct RerootCase
@@ -112,6 +120,87 @@ TEST(CSkinModelExposureTests, NullIdIsNeverExposedAndClearForgetsPatterns)
     exposure.Clear();
     EXPECT_TRUE(exposure.IsEmpty());
     EXPECT_FALSE(exposure.IsExposed("gain"));
+}
+
+// "Nothing below" must never hide an exposed sub-object: whenever the answer
+// is false, no id under the object is exposed.
+TEST(CSkinModelExposureTests, HasExposedBelowAnswersFalseOnlyWhenNothingUnderTheIdIsExposed)
+{
+    const ExposureCase cases[] = {
+        {{"gain"}, "gain", false},
+        {{"gain.max"}, "gain", true},
+        {{"gain.max"}, "gain.max", false},
+        {{"gain.max"}, "gai", false},
+        {{"gain.max"}, "gain.m", false},
+        {{"a.b.c"}, "a", true},
+        {{"a.b.c"}, "a.b", true},
+        {{"a.b.c"}, "a.c", false},
+        {{"gain2.max"}, "gain", false},
+        // A wildcard anywhere may reach below any id.
+        {{"gain", "x*"}, "gain", true},
+        {{"*"}, "anything", true},
+        {{}, "gain", false},
+        // Collection items: "[]" stands for every index.
+        {{"list[].x"}, "list", true},
+        {{"list[].x"}, "list[3]", true},
+        {{"list[*].x"}, "list[12]", true},
+        {{"list[].x"}, "list[3].x", false},
+        {{"list[].x"}, "other[3]", false},
+        // An open index may be closed by the rest of a longer id.
+        {{"list[].x"}, "list[3", true},
+    };
+    const char* const suffixes[] = {".max", ".m", ".b", ".c", ".x", ".b.c", "].x", ".meta.a"};
+    for (const ExposureCase& c : cases)
+    {
+        const CSkinModelExposure exposure = ExposureOf(c);
+        EXPECT_EQ(exposure.HasExposedBelow(c.id), c.expected) << c.id;
+        if (c.expected)
+            continue;
+        for (const char* suffix : suffixes)
+            EXPECT_FALSE(exposure.IsExposed((std::string(c.id) + suffix).c_str())) << c.id << suffix;
+    }
+    EXPECT_FALSE(CSkinModelExposure().HasExposedBelow(nullptr));
+}
+
+TEST(CSkinModelExposureTests, ClearForgetsWhatLayBelowAndLookUpsMakeNoText)
+{
+    CSkinModelExposure exposure;
+    exposure.AddExposedPattern("a.long.object.identifier.value_changed");
+    ASSERT_TRUE(exposure.HasExposedBelow("a.long.object.identifier"));
+    if (OrvexTest::AllocationCountingAvailable())
+    {
+        OrvexTest::CScopedAllocationCounter counter;
+        const bool exposed = exposure.IsExposed("a.long.object.identifier.value_changed");
+        const bool missing = exposure.IsExposed("a.long.object.identifier.text_value");
+        const bool below = exposure.HasExposedBelow("a.long.object.identifier");
+        counter.Stop();
+        EXPECT_TRUE(exposed);
+        EXPECT_FALSE(missing);
+        EXPECT_TRUE(below);
+        EXPECT_EQ(counter.Count(), 0);
+    }
+    exposure.Clear();
+    EXPECT_FALSE(exposure.HasExposedBelow("a.long.object.identifier"));
+    EXPECT_FALSE(exposure.HasExposedBelow("a"));
+}
+
+TEST(CSkinModelExposureTests, CopiesAnswerOnTheirOwnOnceTheOriginalIsGone)
+{
+    auto original = std::make_unique<CSkinModelExposure>();
+    original->AddExposedPattern("a.long.object.identifier.value_changed");
+    original->AddExposedPattern("list[*].x");
+    CSkinModelExposure assigned;
+    assigned.AddExposedPattern("before");
+    const CSkinModelExposure copy(*original);
+    assigned = *original;
+    original.reset();
+    for (const CSkinModelExposure* exposure : {&copy, static_cast<const CSkinModelExposure*>(&assigned)})
+    {
+        EXPECT_TRUE(exposure->IsExposed("a.long.object.identifier.value_changed"));
+        EXPECT_TRUE(exposure->IsExposed("list[2].x"));
+        EXPECT_TRUE(exposure->HasExposedBelow("a.long.object.identifier"));
+        EXPECT_FALSE(exposure->IsExposed("before"));
+    }
 }
 
 } // namespace

@@ -165,6 +165,49 @@ TEST(SkinModelRegistration, FilterChoosesEachIdOnItsOwnAndRefusalsCountAsSuccess
     EXPECT_EQ(Ids(model), (std::set<std::string>{"g", "g.max", "g.text_value", "g.text_value.length"}));
 }
 
+// An object nothing below is asked for registers alone, whatever its kind;
+// ids that only start like it, or lie below another object, change nothing,
+// and a wildcard below it still brings its sub-objects.
+TEST(SkinModelRegistration, ObjectWithNothingAskedForBelowRegistersAlone)
+{
+    struct SFilterCase
+    {
+        std::vector<const char*> patterns;
+        bool alone;
+    };
+    const SFilterCase cases[] = {
+        {{"g"}, true},
+        {{"g", "g2.max", "gx.text_value"}, true},
+        {{"g", "other.g.max"}, true},
+        {{"g", "g.*"}, false},
+    };
+    for (const SFilterCase& c : cases)
+    {
+        CSkinModelExposure filter;
+        for (const char* pattern : c.patterns)
+            filter.AddExposedPattern(pattern);
+        Objects::CCaptureParam markup;
+        Objects::CCaptureParam writable;
+        Objects::CCaptureParam readOnly;
+        for (Objects::CCaptureParam* param : {&markup, &writable, &readOnly})
+            SetUpParam(*param, "Gain", 0.0, 1.0, 0.0);
+        CSkinModel markupModel(nullptr, nullptr);
+        CSkinModel writableModel(nullptr, nullptr);
+        CSkinModel readOnlyModel(nullptr, nullptr);
+        EXPECT_TRUE(markupModel.AddObject("g", &markup, &filter, 0));
+        EXPECT_TRUE(writableModel.AddObject("g", static_cast<ICaptureParam*>(&writable), &filter, 0));
+        EXPECT_TRUE(readOnlyModel.AddObject("g", static_cast<const IConstCaptureParam*>(&readOnly), &filter, 0));
+        for (const CSkinModel* model : {&markupModel, &writableModel, &readOnlyModel})
+        {
+            const std::set<std::string> ids = Ids(*model);
+            if (c.alone)
+                EXPECT_EQ(ids, std::set<std::string>{"g"}) << c.patterns.size();
+            else
+                EXPECT_GT(ids.size(), 10u) << c.patterns.size();
+        }
+    }
+}
+
 TEST(SkinModelRegistration, ReadOnlyFieldsOfADescriptionReadItsBounds)
 {
     Objects::CCaptureParam gain;
