@@ -605,7 +605,7 @@ void CHalvaneFilter::Finish()
     const std::int32_t meterChannels = m_positions.inputMeterChannels + m_positions.outputMeterChannels;
     m_meterLevels = std::make_unique<std::atomic<double>[]>(static_cast<std::size_t>(2 * meterChannels));
     for (std::int32_t i = 0; i < 2 * meterChannels; ++i)
-        m_meterLevels[static_cast<std::size_t>(i)].store(-60.0);
+        m_meterLevels[static_cast<std::size_t>(i)].store(0.0);
     if (m_outputValues.GetCount() != kOutputParamsCount)
         m_outputValues = Orvex::Audio::DSP::CParamsValues(kOutputParamsCount);
 

@@ -509,7 +509,8 @@ private:
     std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_inputMeter;
     std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_outputMeter;
     // The meters run on the audio thread, which publishes their level and
-    // hold per meter channel (inputs first) here for the output passes.
+    // hold per meter channel (inputs first) here, linear, for the output
+    // passes to convert to dB.
     std::unique_ptr<std::atomic<double>[]> m_meterLevels;
     std::atomic<bool> m_resetMeters{false};
     Orvex::Core::CCharString m_documentationPath;

@@ -466,20 +466,19 @@ void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
         measured.samplesCount = data.samplesCount;
         m_outputMeter->Process(measured);
     }
-    const auto publish = [this, active](DSP::Filters::CPeakMeter* meter, std::int32_t first, std::int32_t channels) {
+    // Linear levels: the dB conversion is left to the output pass that reads
+    // them, off the audio thread. A meter that is off reads 0, the floor.
+    const auto publish = [this, active](const DSP::Filters::CPeakMeter* meter, std::int32_t first,
+                                        std::int32_t channels) {
         const std::int32_t measured = active && meter != nullptr ? meter->GetInputsCount() : 0;
-        if (measured > 0)
-            meter->ComputeOutputData();
         for (std::int32_t c = 0; c < channels; ++c)
         {
-            double level = -60.0;
-            double hold = -60.0;
+            double level = 0.0;
+            double hold = 0.0;
             if (c < measured)
             {
-                const auto& values = meter->GetOutputParamsValues();
-                const std::int32_t at = c * DSP::Filters::CPeakMeter::kOutputsPerChannel;
-                level = values.GetValue(at + DSP::Filters::CPeakMeter::kPeak);
-                hold = values.GetValue(at + DSP::Filters::CPeakMeter::kPeakHold);
+                level = meter->GetLinearLevel(c, DSP::Filters::CPeakMeter::kPeak);
+                hold = meter->GetLinearLevel(c, DSP::Filters::CPeakMeter::kPeakHold);
             }
             m_meterLevels[static_cast<std::size_t>(2 * (first + c))].store(level, std::memory_order_relaxed);
             m_meterLevels[static_cast<std::size_t>(2 * (first + c) + 1)].store(hold, std::memory_order_relaxed);
@@ -821,15 +820,20 @@ void CHalvaneFilter::PublishOutputValues()
 
 void CHalvaneFilter::PublishMeters()
 {
+    // The filter's meters keep the default range.
+    const DSP::Filters::PeakMeterSettings range;
+    const auto decibels = [this, &range](std::int32_t index) {
+        return DSP::Filters::CPeakMeter::ToDecibels(
+            m_meterLevels[static_cast<std::size_t>(index)].load(std::memory_order_relaxed), range.floor,
+            range.peakCeiling);
+    };
     const std::int32_t inputs = m_positions.inputMeterChannels;
     for (std::int32_t c = 0; c < inputs + m_positions.outputMeterChannels; ++c)
     {
         const std::int32_t at =
             c < inputs ? m_positions.firstInputLevel + 2 * c : m_positions.firstOutputLevel + 2 * (c - inputs);
-        m_privateOutputValues.SetValue(at,
-                                       m_meterLevels[static_cast<std::size_t>(2 * c)].load(std::memory_order_relaxed));
-        m_privateOutputValues.SetValue(
-            at + 1, m_meterLevels[static_cast<std::size_t>(2 * c + 1)].load(std::memory_order_relaxed));
+        m_privateOutputValues.SetValue(at, decibels(2 * c));
+        m_privateOutputValues.SetValue(at + 1, decibels(2 * c + 1));
     }
 }
 

@@ -790,7 +790,10 @@ TEST_F(CHalvaneFilterScriptTest, MetersFollowTheBlocksUntilTheyAreSwitchedOff)
     Run(*filter, 2, 2, 64);
     filter->ComputeOutputData();
     const double peak = 20.0 * std::log10(In(1, 63));
-    EXPECT_NEAR(peak, level(false, 1), 0.5);
+    // The input rises every sample: its level is the last sample's, exactly
+    // (published linear, converted by the output pass).
+    EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1));
+    EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(0, 63))), level(false, 0));
     EXPECT_NEAR(peak, level(true, 1), 0.5);
 
     Apply(*filter, [](auto& properties) { SetParam(properties, 1, 0.0); });

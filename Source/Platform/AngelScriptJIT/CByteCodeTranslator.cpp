@@ -546,9 +546,13 @@ private:
     }
 
     // The VM's three-way compare: -1, 0 or 1 in the value register's low
-    // dword; unordered floating-point operands compare as greater.
+    // dword; unordered floating-point operands compare as greater. The
+    // register is written whole, its high dword kept: a later 8-byte read of
+    // it (a loop's way in loads r15 from it) then takes the value straight
+    // from the store instead of stalling on a narrower one.
     void StoreCompareFromFlags(bool floating, bool isSigned)
     {
+        mov(rdx, qword[ValueRegister()]);
         if (floating)
         {
             Xbyak::Label greater, done;
@@ -576,7 +580,10 @@ private:
             sub(al, cl);
             movsx(eax, al);
         }
-        mov(dword[ValueRegister()], eax);
+        shr(rdx, 32);
+        shl(rdx, 32);
+        or_(rdx, rax);
+        mov(qword[ValueRegister()], rdx);
     }
 
     void TestValue(void (Xbyak::CodeGenerator::*set)(const Xbyak::Operand&))
@@ -1715,6 +1722,14 @@ private:
         }
         else
             WriteValueRegisterBack();
+        // rsi: the value register's high dword, which the result keeps (a
+        // loop's turns leave it in rdi, for the way out only).
+        if (!storedAtHead)
+        {
+            mov(rsi, qword[ValueRegister()]);
+            shr(rsi, 32);
+            shl(rsi, 32);
+        }
         LoadInt(eax, compare, 0);
         if (op == asBC_CMPIi || op == asBC_CMPIu)
             cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
@@ -1736,16 +1751,28 @@ private:
         // the result is worked out from them.
         if (storedAtHead)
         {
-            if (pending)
-                mov(qword[ValueRegister()], r15);
             m_valuePending = false;
-            StoreCompareKeepingFlags(isSigned);
+            CompareResultFromFlags(isSigned);
+            mov(rsi, rdi);
+            shr(rsi, 32);
+            shl(rsi, 32);
+            or_(rsi, rax);
+            mov(qword[ValueRegister()], rsi);
         }
     }
 
     // The three-way result of the integer compare just made into the value
-    // register; moves and conditional moves leave the flags for the jump.
+    // register, whole, over the high dword in rsi (see StoreCompareFromFlags);
+    // moves, conditional moves and lea leave the flags for the jump.
     void StoreCompareKeepingFlags(bool isSigned)
+    {
+        CompareResultFromFlags(isSigned);
+        lea(rsi, ptr[rsi + rax]);
+        mov(qword[ValueRegister()], rsi);
+    }
+
+    // -1, 0 or 1 in rax from the flags of an integer compare, which stay.
+    void CompareResultFromFlags(bool isSigned)
     {
         mov(eax, 0);
         mov(ecx, 1);
@@ -1760,7 +1787,6 @@ private:
             cmova(eax, ecx);
             cmovb(eax, edx);
         }
-        mov(dword[ValueRegister()], eax);
     }
 
     // A loop closed by a fused compare and jump that is taken on one result

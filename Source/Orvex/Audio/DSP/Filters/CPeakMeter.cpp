@@ -25,13 +25,13 @@ using DataModel::Objects::CParamValueToText;
 
 constexpr double kLn10 = 2.302585092994046;
 
-// True for zero, subnormal and the smallest normal exponent: the envelopes
-// snap to 0 there instead of decaying through denormals.
+// True for zero, subnormal and the smallest normal exponent (a biased
+// exponent below 2; NaN and infinities are not): the envelopes snap to 0
+// there instead of decaying through denormals. A compare keeps the value in
+// its floating-point register.
 bool IsNegligible(double value)
 {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return ((bits >> 52) & 0x7FF) < 2;
+    return std::fabs(value) < 0x1p-1021;
 }
 
 // Truncation to a sample count, held inside the int32 range (NaN gives 0).
@@ -40,6 +40,47 @@ std::int32_t ToSamples(double value)
     if (!(value > 0.0))
         return 0;
     return value >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(value);
+}
+
+// One sample through a channel's envelope and hold meter.
+template <typename TChannel, typename TBallistics>
+inline void StepMeterChannel(TChannel& channel, float sample, const TBallistics& ballistics)
+{
+    const double v = std::fabs(static_cast<double>(sample));
+    if (v > channel.envelope)
+    {
+        channel.peakCounter = 0;
+        channel.envelope = (channel.envelope - v) * ballistics.attack + v;
+    }
+    else if (channel.peakCounter < ballistics.peakHold)
+    {
+        ++channel.peakCounter;
+    }
+    else
+    {
+        channel.envelope = (channel.envelope - v) * ballistics.release + v;
+    }
+    channel.clipped = channel.clipped || v > 1.0;
+    if (IsNegligible(channel.envelope))
+        channel.envelope = 0.0;
+    channel.maximum = std::max(channel.maximum, channel.envelope);
+
+    const double w = std::fabs(channel.envelope);
+    if (channel.holdValue < w)
+    {
+        channel.holdCounter = 0;
+        channel.holdValue = w;
+    }
+    else if (channel.holdCounter < ballistics.meterHold)
+    {
+        ++channel.holdCounter;
+    }
+    else
+    {
+        channel.holdValue = (channel.holdValue - w) * ballistics.fall + w;
+    }
+    if (IsNegligible(channel.holdValue))
+        channel.holdValue = 0.0;
 }
 
 CParamInfo MakeInput(const char* name, double max, double defaultValue, const char* unit)
@@ -101,7 +142,7 @@ void FillOutputs(CBaseCoreDSPFilter::ParamInfoCollection& outputs, const PeakMet
 
 CPeakMeter::CPeakMeter(const PeakMeterSettings& settings)
     : m_processInfo(std::max(settings.channelsCount, 0), 0), m_onlyWhenObserved(settings.onlyWhenObserved),
-      m_floor(settings.floor), m_peakCeiling(settings.peakCeiling), m_peakMaxCeiling(settings.peakMaxCeiling),
+      m_floor(settings.floor), m_floorLevel(std::pow(10.0, settings.floor * 0.05)), m_peakCeiling(settings.peakCeiling), m_peakMaxCeiling(settings.peakMaxCeiling),
       m_privateOutputs(settings.privateOutputs),
       m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel)
 {
@@ -191,51 +232,60 @@ void CPeakMeter::Reset()
     }
 }
 
-void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
+// The coefficients of a block, in locals of the loops: a channel's state is
+// written through a reference that could otherwise alias the members.
+struct CPeakMeter::Ballistics
 {
-    const float* samples = input.GetSamples();
-    if (samples == nullptr)
-        return;
-    const std::int64_t step = input.GetIncrement();
-    const std::int32_t count = std::min(samplesCount, input.GetLength());
-    for (std::int64_t k = 0; k < count; ++k)
-    {
-        const double v = std::fabs(static_cast<double>(samples[k * step]));
-        if (v > channel.envelope)
-        {
-            channel.peakCounter = 0;
-            channel.envelope = (channel.envelope - v) * m_attackCoefficient + v;
-        }
-        else if (channel.peakCounter < m_peakHoldLength)
-        {
-            ++channel.peakCounter;
-        }
-        else
-        {
-            channel.envelope = (channel.envelope - v) * m_releaseCoefficient + v;
-        }
-        channel.clipped = channel.clipped || v > 1.0;
-        if (IsNegligible(channel.envelope))
-            channel.envelope = 0.0;
-        channel.maximum = std::max(channel.maximum, channel.envelope);
+    double attack;
+    double release;
+    double fall;
+    std::int32_t peakHold;
+    std::int32_t meterHold;
+};
 
-        const double w = std::fabs(channel.envelope);
-        if (channel.holdValue < w)
-        {
-            channel.holdCounter = 0;
-            channel.holdValue = w;
-        }
-        else if (channel.holdCounter < m_meterHoldLength)
-        {
-            ++channel.holdCounter;
-        }
-        else
-        {
-            channel.holdValue = (channel.holdValue - w) * m_fallCoefficient + w;
-        }
-        if (IsNegligible(channel.holdValue))
-            channel.holdValue = 0.0;
+CPeakMeter::Ballistics CPeakMeter::GetBallistics() const
+{
+    return Ballistics{m_attackCoefficient, m_releaseCoefficient, m_fallCoefficient, m_peakHoldLength,
+                      m_meterHoldLength};
+}
+
+// Up to two channels at once, sample by sample: each envelope is a chain of
+// dependent operations, and two independent chains keep the processor busy
+// while either waits. Each channel's arithmetic is the same as alone.
+void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
+                               std::int32_t samplesCount) const
+{
+    const Ballistics ballistics = GetBallistics();
+    const float* samples[2] = {};
+    std::int64_t steps[2] = {};
+    std::int32_t lengths[2] = {};
+    Channel states[2];
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        samples[i] = inputs[i]->GetSamples();
+        steps[i] = inputs[i]->GetIncrement();
+        lengths[i] = samples[i] != nullptr ? std::max(0, std::min(samplesCount, inputs[i]->GetLength())) : 0;
+        states[i] = *channels[i];
     }
+    const std::int32_t common = count == 2 ? std::min(lengths[0], lengths[1]) : 0;
+    Channel first = states[0];
+    Channel second = states[1];
+    const float* a = samples[0];
+    const float* b = samples[1];
+    const std::int64_t stepA = steps[0];
+    const std::int64_t stepB = steps[1];
+    for (std::int64_t k = 0; k < common; ++k)
+    {
+        StepMeterChannel(first, a[k * stepA], ballistics);
+        StepMeterChannel(second, b[k * stepB], ballistics);
+    }
+    for (std::int64_t k = common; k < lengths[0]; ++k)
+        StepMeterChannel(first, a[k * stepA], ballistics);
+    for (std::int64_t k = common; k < lengths[1]; ++k)
+        StepMeterChannel(second, b[k * stepB], ballistics);
+    *channels[0] = first;
+    if (count == 2)
+        *channels[1] = second;
 }
 
 void CPeakMeter::DoProcess(const FilterProcessData& data)
@@ -247,16 +297,26 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
         ApplyProperties(data.propertyChanges->GetCurrentProperties());
     if (!m_onlyWhenObserved || data.outputsObserved != 0)
     {
-        const double floorLevel = std::pow(10.0, m_floor * 0.05);
+        const IAudioStream* pending[2] = {};
+        Channel* pendingChannels[2] = {};
+        std::int32_t count = 0;
         for (std::int32_t i = 0; i < channels; ++i)
         {
             const IAudioStream* input = data.inputs->GetAt(i);
             Channel& channel = m_channels[i];
             if (input == nullptr ||
-                (input->IsSilent() && channel.envelope <= floorLevel && channel.holdValue <= floorLevel))
+                (input->IsSilent() && channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel))
                 continue;
-            MeterChannel(*input, channel, data.samplesCount);
+            pending[count] = input;
+            pendingChannels[count] = &channel;
+            if (++count == 2)
+            {
+                MeterChannels(pending, pendingChannels, count, data.samplesCount);
+                count = 0;
+            }
         }
+        if (count > 0)
+            MeterChannels(pending, pendingChannels, count, data.samplesCount);
     }
     else
     {
@@ -270,10 +330,30 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
         ApplyProperties(data.propertyChanges->GetNextProperties());
 }
 
-double CPeakMeter::ToDecibels(double value, double ceiling) const
+double CPeakMeter::ToDecibels(double value, double floor, double ceiling)
 {
-    const double decibels = value > 0.0 ? 20.0 * std::log10(value) : m_floor;
-    return std::max(m_floor, std::min(ceiling, decibels));
+    const double decibels = value > 0.0 ? 20.0 * std::log10(value) : floor;
+    return std::max(floor, std::min(ceiling, decibels));
+}
+
+double CPeakMeter::GetLinearLevel(std::int32_t channel, Output kind) const
+{
+    if (channel < 0 || channel >= m_channels.GetCount())
+        return 0.0;
+    const Channel& state = m_channels[channel];
+    switch (kind)
+    {
+    case kPeak:
+        return state.envelope;
+    case kPeakHold:
+        return state.holdValue;
+    case kPeakMax:
+        return state.maximum;
+    case kClipped:
+        return state.clipped ? 1.0 : 0.0;
+    default:
+        return 0.0;
+    }
 }
 
 void CPeakMeter::ComputeOutputData()
@@ -282,9 +362,9 @@ void CPeakMeter::ComputeOutputData()
     {
         const Channel& channel = m_channels[c];
         const std::int32_t base = c * kOutputsPerChannel;
-        m_outputValues.SetValue(base + kPeak, ToDecibels(channel.envelope, m_peakCeiling));
-        m_outputValues.SetValue(base + kPeakHold, ToDecibels(channel.holdValue, m_peakCeiling));
-        m_outputValues.SetValue(base + kPeakMax, ToDecibels(channel.maximum, m_peakMaxCeiling));
+        m_outputValues.SetValue(base + kPeak, ToDecibels(channel.envelope, m_floor, m_peakCeiling));
+        m_outputValues.SetValue(base + kPeakHold, ToDecibels(channel.holdValue, m_floor, m_peakCeiling));
+        m_outputValues.SetValue(base + kPeakMax, ToDecibels(channel.maximum, m_floor, m_peakMaxCeiling));
         m_outputValues.SetValue(base + kClipped, channel.clipped ? 1.0 : 0.0);
     }
 }

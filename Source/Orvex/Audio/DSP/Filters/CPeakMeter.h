@@ -51,6 +51,13 @@ public:
     const Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
     const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
 
+    // A channel's level as last processed, linear (kClipped: 0 or 1), before
+    // the conversion that ComputeOutputData does: a reader on another thread
+    // converts with ToDecibels, so the audio thread takes no logarithm.
+    double GetLinearLevel(std::int32_t channel, Output kind) const;
+    // The meter's conversion of a linear level to dB within floor..ceiling.
+    static double ToDecibels(double value, double floor, double ceiling);
+
 protected:
     void DoUpdateParams(const Containers::IConstValueVector<double>* values) override;
     void Reset() override;
@@ -68,8 +75,11 @@ private:
         bool holdClipped = false;
     };
 
-    void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
-    double ToDecibels(double value, double ceiling) const;
+    struct Ballistics;
+
+    Ballistics GetBallistics() const;
+    void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
+                       std::int32_t samplesCount) const;
 
     CProcessInfo m_processInfo;
     double m_releaseCoefficient = 0.0;
@@ -85,6 +95,8 @@ private:
     bool m_lastMaxReset = false;
     bool m_onlyWhenObserved;
     double m_floor;
+    // The floor as a linear level, for the silent-input test of each block.
+    double m_floorLevel;
     double m_peakCeiling;
     double m_peakMaxCeiling;
     bool m_privateOutputs;

@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -212,6 +217,197 @@ TEST_F(PeakMeterTest, ResetKeepsClipAndMaximum)
     std::unique_ptr<IFilter> clone(meter.Clone());
     clone->ComputeOutputData();
     EXPECT_EQ(clone->GetOutputParamsValues().GetValue(CPeakMeter::kClipped), 1.0);
+}
+
+// The meter's ballistics written out plainly, one channel and one sample at
+// a time, with the negligible-value test on the exponent bits: the meter's
+// own loops must give the same state, bit for bit.
+class CPlainMeterModel
+{
+public:
+    CPlainMeterModel(const double (&values)[CPeakMeter::kParamsCount], double sr, int channels)
+        : m_channels(static_cast<std::size_t>(channels))
+    {
+        constexpr double ln10 = 2.302585092994046;
+        const auto samples = [](double value) {
+            return !(value > 0.0) ? 0 : value >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(value);
+        };
+        const double attack = values[CPeakMeter::kAttack] * sr * 0.001;
+        const double release = values[CPeakMeter::kRelease] * sr * 0.001;
+        m_peakHold = samples(values[CPeakMeter::kHold] * sr * 0.001 + 0.5);
+        m_release = release != 0.0 ? std::exp(-ln10 / release) : 0.0;
+        m_attack = attack != 0.0 ? std::exp(-ln10 / attack) : 0.0;
+        m_meterHold = samples(values[CPeakMeter::kMeterHold] * sr * 0.001);
+        const double speed = values[CPeakMeter::kHoldResetSpeed] * 0.05 / sr;
+        m_fall = speed != 0.0 ? std::exp(-ln10 * speed) : 1.0;
+    }
+
+    void Feed(int c, float sample)
+    {
+        State& s = m_channels[static_cast<std::size_t>(c)];
+        const double v = std::fabs(static_cast<double>(sample));
+        if (v > s.envelope)
+        {
+            s.peakCounter = 0;
+            s.envelope = (s.envelope - v) * m_attack + v;
+        }
+        else if (s.peakCounter < m_peakHold)
+            ++s.peakCounter;
+        else
+            s.envelope = (s.envelope - v) * m_release + v;
+        s.clipped = s.clipped || v > 1.0;
+        if (Negligible(s.envelope))
+            s.envelope = 0.0;
+        s.maximum = std::max(s.maximum, s.envelope);
+        const double w = std::fabs(s.envelope);
+        if (s.hold < w)
+        {
+            s.holdCounter = 0;
+            s.hold = w;
+        }
+        else if (s.holdCounter < m_meterHold)
+            ++s.holdCounter;
+        else
+            s.hold = (s.hold - w) * m_fall + w;
+        if (Negligible(s.hold))
+            s.hold = 0.0;
+    }
+
+    double Level(int c, CPeakMeter::Output kind) const
+    {
+        const State& s = m_channels[static_cast<std::size_t>(c)];
+        switch (kind)
+        {
+        case CPeakMeter::kPeak:
+            return s.envelope;
+        case CPeakMeter::kPeakHold:
+            return s.hold;
+        case CPeakMeter::kPeakMax:
+            return s.maximum;
+        default:
+            return s.clipped ? 1.0 : 0.0;
+        }
+    }
+
+private:
+    struct State
+    {
+        std::int32_t peakCounter = 0;
+        double envelope = 0.0;
+        bool clipped = false;
+        double maximum = 0.0;
+        std::int32_t holdCounter = 0;
+        double hold = 0.0;
+    };
+
+    static bool Negligible(double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return ((bits >> 52) & 0x7FF) < 2;
+    }
+
+    std::vector<State> m_channels;
+    double m_attack = 0.0;
+    double m_release = 0.0;
+    double m_fall = 1.0;
+    std::int32_t m_peakHold = 0;
+    std::int32_t m_meterHold = 0;
+};
+
+std::uint64_t PeakMeterBits(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// A signal with rises, holds, slow and fast falls, clipping, silence,
+// denormals, infinities and NaN, different per channel.
+float PeakMeterTestSignal(int c, int k)
+{
+    // The long silence lets a fast release decay to the snap to zero.
+    const int phase = (k + 37 * c) % 20011;
+    if (phase == 101)
+        return std::numeric_limits<float>::denorm_min();
+    if (phase == 211 && c == 1)
+        return std::numeric_limits<float>::quiet_NaN();
+    if (phase == 307 && c == 2)
+        return -std::numeric_limits<float>::infinity();
+    if (phase == 401)
+        return 1.5F;
+    if (phase > 4000 && phase < 19500)
+        return 0.0F;
+    if (phase >= 19500 && phase < 19520)
+        return 1e-30F;
+    return (0.6F + 0.3F * static_cast<float>(c)) * std::sin(0.003F * static_cast<float>(k * (c + 1)));
+}
+
+TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallisticsBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        double values[CPeakMeter::kParamsCount];
+        int channels;
+        int blockLength;
+    };
+    const Case cases[] = {
+        {"defaults, stereo", {0, 0, 400, 1500, 15, 0, 0}, 2, 64},
+        {"mono", {0, 0, 400, 1500, 15, 0, 0}, 1, 100},
+        {"three channels (a pair and one alone)", {0, 0, 400, 1500, 15, 0, 0}, 3, 64},
+        {"slow attack and a peak hold", {5, 2, 50, 10, 60, 0, 0}, 2, 33},
+        {"no release, no meter hold", {0, 0, 0, 0, 15, 0, 0}, 3, 17},
+        {"hold meter never falls", {1, 0, 3000, 0, 0, 0, 0}, 4, 512},
+        {"one-sample blocks", {2, 1, 10, 5, 30, 0, 0}, 2, 1},
+        {"fast release down to the snap to zero", {0, 0, 1, 0, 60, 0, 0}, 3, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CPeakMeter meter(Settings(c.channels, false));
+        Prepare(meter);
+        for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
+            SetParam(meter, i, c.values[i]);
+        CPlainMeterModel model(c.values, 48000.0, c.channels);
+        int position = 0;
+        for (int block = 0; block < 24000 / c.blockLength + 1; ++block)
+        {
+            const int start = position;
+            auto in = MakeStreams(c.channels, c.blockLength,
+                                  [start](int channel, int k) { return PeakMeterTestSignal(channel, start + k); });
+            auto out = MakeZeroStreams(0, c.blockLength);
+            meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
+            for (int k = 0; k < c.blockLength; ++k)
+                for (int channel = 0; channel < c.channels; ++channel)
+                    model.Feed(channel, PeakMeterTestSignal(channel, start + k));
+            position += c.blockLength;
+            for (int channel = 0; channel < c.channels; ++channel)
+                for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax,
+                                        CPeakMeter::kClipped})
+                    ASSERT_EQ(PeakMeterBits(model.Level(channel, kind)),
+                              PeakMeterBits(meter.GetLinearLevel(channel, kind)))
+                        << "block " << block << " channel " << channel << " output " << kind;
+        }
+        // The dB outputs are the linear levels through the public conversion.
+        meter.ComputeOutputData();
+        for (int channel = 0; channel < c.channels; ++channel)
+            EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(channel * CPeakMeter::kOutputsPerChannel +
+                                                                           CPeakMeter::kPeakHold)),
+                      PeakMeterBits(CPeakMeter::ToDecibels(model.Level(channel, CPeakMeter::kPeakHold), -60.0, 0.0)));
+    }
+}
+
+TEST_F(PeakMeterTest, LinearLevelsOutsideTheChannelsReadZero)
+{
+    CPeakMeter meter(Settings(2));
+    Prepare(meter);
+    Feed(meter, 0.5F);
+    EXPECT_EQ(meter.GetLinearLevel(0, CPeakMeter::kPeak), 0.5);
+    EXPECT_EQ(meter.GetLinearLevel(-1, CPeakMeter::kPeak), 0.0);
+    EXPECT_EQ(meter.GetLinearLevel(2, CPeakMeter::kPeakHold), 0.0);
+    EXPECT_EQ(CPeakMeter::ToDecibels(0.0, -60.0, 0.0), -60.0);
+    EXPECT_EQ(CPeakMeter::ToDecibels(4.0, -60.0, 0.0), 0.0);
 }
 
 } // namespace
