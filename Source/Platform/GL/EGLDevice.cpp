@@ -1,0 +1,234 @@
+#include "Platform/GL/EGLDevice.h"
+
+#include "Platform/GL/IGLContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+
+#include <climits>
+#include <vector>
+
+namespace Platform::GL
+{
+
+// The initialised display, terminated when the last device or context using
+// it goes.
+struct EGLDisplayHolder
+{
+    EGLDisplay display = EGL_NO_DISPLAY;
+
+    ~EGLDisplayHolder()
+    {
+        if (display != EGL_NO_DISPLAY)
+        {
+            eglTerminate(display);
+            eglReleaseThread();
+        }
+    }
+};
+
+namespace
+{
+
+const EGLint kEGLOffscreenConfigAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                                EGL_OPENGL_BIT, EGL_NONE};
+
+GLPixelFormat DescribeEGLConfig(EGLDisplay display, EGLConfig config, int id)
+{
+    GLPixelFormat format;
+    EGLint value = 0;
+    eglGetConfigAttrib(display, config, EGL_BUFFER_SIZE, &value);
+    format.colorBits = value;
+    eglGetConfigAttrib(display, config, EGL_ALPHA_SIZE, &value);
+    format.alphaBits = value;
+    eglGetConfigAttrib(display, config, EGL_DEPTH_SIZE, &value);
+    format.depthBits = value;
+    eglGetConfigAttrib(display, config, EGL_STENCIL_SIZE, &value);
+    format.stencilBits = value;
+    eglGetConfigAttrib(display, config, EGL_SAMPLES, &value);
+    format.samples = value;
+    // An off-screen context shows its drawing on SwapBuffers like a
+    // double-buffered one.
+    format.doubleBuffer = true;
+    format.id = id;
+    return format;
+}
+
+std::vector<EGLConfig> OffscreenConfigs(EGLDisplay display)
+{
+    EGLint count = 0;
+    if (!eglChooseConfig(display, kEGLOffscreenConfigAttributes, nullptr, 0, &count) || count <= 0)
+        return {};
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
+    if (!eglChooseConfig(display, kEGLOffscreenConfigAttributes, configs.data(), count, &count))
+        return {};
+    configs.resize(static_cast<std::size_t>(count));
+    return configs;
+}
+
+class EGLOffscreenContext final : public IGLContext
+{
+public:
+    EGLOffscreenContext(std::shared_ptr<EGLDisplayHolder> display, EGLSurface surface, EGLContext context,
+                        const GLPixelFormat& format, int width, int height)
+        : m_display(std::move(display)), m_surface(surface), m_context(context), m_format(format), m_width(width),
+          m_height(height)
+    {
+    }
+
+    ~EGLOffscreenContext() override
+    {
+        const EGLDisplay display = m_display->display;
+        if (eglGetCurrentContext() == m_context)
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, m_context);
+        eglDestroySurface(display, m_surface);
+    }
+
+    bool MakeCurrent() override
+    {
+        return eglMakeCurrent(m_display->display, m_surface, m_surface, m_context) == EGL_TRUE;
+    }
+
+    void ReleaseCurrent() override
+    {
+        eglMakeCurrent(m_display->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+    bool SwapBuffers() override
+    {
+        if (eglGetCurrentContext() != m_context)
+            return false;
+        glFinish();
+        return true;
+    }
+
+    const GLPixelFormat& GetFormat() const override { return m_format; }
+    int GetWidth() const override { return m_width; }
+    int GetHeight() const override { return m_height; }
+
+private:
+    std::shared_ptr<EGLDisplayHolder> m_display;
+    EGLSurface m_surface;
+    EGLContext m_context;
+    GLPixelFormat m_format;
+    int m_width;
+    int m_height;
+};
+
+} // namespace
+
+std::unique_ptr<EGLDevice> EGLDevice::Open(std::string* error)
+{
+    auto fail = [error](const char* why) {
+        if (error)
+            *error = why;
+        return std::unique_ptr<EGLDevice>();
+    };
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!clientExtensions || !HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
+        return fail("EGL offers no surfaceless platform");
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay)
+        return fail("EGL has no eglGetPlatformDisplayEXT");
+    auto holder = std::make_shared<EGLDisplayHolder>();
+    const EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return fail("no surfaceless EGL display");
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (!eglInitialize(display, &major, &minor))
+        return fail("the surfaceless EGL display does not initialise");
+    holder->display = display;
+    if (!eglBindAPI(EGL_OPENGL_API) || OffscreenConfigs(display).empty())
+        return fail("the EGL display offers no desktop GL pbuffer configuration");
+    return std::unique_ptr<EGLDevice>(new EGLDevice(std::move(holder)));
+}
+
+EGLDevice::EGLDevice(std::shared_ptr<EGLDisplayHolder> display) : m_display(std::move(display)) {}
+
+EGLDevice::~EGLDevice() = default;
+
+bool EGLDevice::ChooseFormat(const GLPixelFormat& request, GLPixelFormat& chosen)
+{
+    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display->display);
+    int best = INT_MAX;
+    for (std::size_t index = 0; index < configs.size(); ++index)
+    {
+        const GLPixelFormat offered = DescribeEGLConfig(m_display->display, configs[index], static_cast<int>(index));
+        const int distance = FormatDistance(request, offered);
+        if (distance < best)
+        {
+            best = distance;
+            chosen = offered;
+        }
+    }
+    return best != INT_MAX;
+}
+
+bool EGLDevice::ChooseMultisampleFormat(const GLPixelFormat& request, GLPixelFormat& chosen)
+{
+    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display->display);
+    int best = INT_MAX;
+    GLPixelFormat found;
+    for (std::size_t index = 0; index < configs.size(); ++index)
+    {
+        const GLPixelFormat offered = DescribeEGLConfig(m_display->display, configs[index], static_cast<int>(index));
+        const bool enough = offered.colorBits >= request.colorBits && offered.alphaBits >= request.alphaBits &&
+                            offered.depthBits >= request.depthBits && offered.stencilBits >= request.stencilBits &&
+                            offered.samples >= request.samples && offered.samples > 0;
+        const int distance = FormatDistance(request, offered);
+        if (enough && distance < best)
+        {
+            best = distance;
+            found = offered;
+        }
+    }
+    if (best == INT_MAX)
+        return false;
+    chosen = found;
+    return true;
+}
+
+std::unique_ptr<IGLContext> EGLDevice::CreateOffscreenContext(const GLPixelFormat& format, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return nullptr;
+    const EGLDisplay display = m_display->display;
+    const std::vector<EGLConfig> configs = OffscreenConfigs(display);
+    if (format.id < 0 || static_cast<std::size_t>(format.id) >= configs.size())
+        return nullptr;
+    const EGLConfig config = configs[static_cast<std::size_t>(format.id)];
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    const EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE)
+        return nullptr;
+    // The API is per thread: a context made on another thread than Open's
+    // must still be desktop GL.
+    eglBindAPI(EGL_OPENGL_API);
+    const EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    if (context == EGL_NO_CONTEXT)
+    {
+        eglDestroySurface(display, surface);
+        return nullptr;
+    }
+    return std::make_unique<EGLOffscreenContext>(m_display, surface, context,
+                                                 DescribeEGLConfig(display, config, format.id), width, height);
+}
+
+std::string EGLDevice::GetExtensions()
+{
+    return CurrentContextExtensions();
+}
+
+std::string CurrentContextExtensions()
+{
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT)
+        return {};
+    const GLubyte* extensions = glGetString(GL_EXTENSIONS);
+    return extensions ? reinterpret_cast<const char*>(extensions) : std::string();
+}
+
+} // namespace Platform::GL
