@@ -7,29 +7,24 @@
 #include <GL/gl.h>
 
 #include <climits>
+#include <mutex>
 #include <vector>
 
 namespace Platform::GL
 {
 
-// The initialised display, terminated when the last device or context using
-// it goes.
+namespace
+{
+
+// The process's surfaceless display, initialised once and never terminated:
+// EGL hands every caller the same display, so terminating it for one user
+// would end every other user's contexts (and Mesa's driver frees its
+// drawing state only while loaded).
 struct EGLDisplayHolder
 {
     EGLDisplay display = EGL_NO_DISPLAY;
-
-    ~EGLDisplayHolder()
-    {
-        if (display != EGL_NO_DISPLAY)
-        {
-            eglTerminate(display);
-            eglReleaseThread();
-        }
-    }
+    std::string error;
 };
-
-namespace
-{
 
 const EGLint kEGLOffscreenConfigAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
                                                 EGL_OPENGL_BIT, EGL_NONE};
@@ -70,16 +65,16 @@ std::vector<EGLConfig> OffscreenConfigs(EGLDisplay display)
 class EGLOffscreenContext final : public IGLContext
 {
 public:
-    EGLOffscreenContext(std::shared_ptr<EGLDisplayHolder> display, EGLSurface surface, EGLContext context,
-                        const GLPixelFormat& format, int width, int height)
-        : m_display(std::move(display)), m_surface(surface), m_context(context), m_format(format), m_width(width),
+    EGLOffscreenContext(EGLDisplay display, EGLSurface surface, EGLContext context, const GLPixelFormat& format,
+                        int width, int height)
+        : m_display(display), m_surface(surface), m_context(context), m_format(format), m_width(width),
           m_height(height)
     {
     }
 
     ~EGLOffscreenContext() override
     {
-        const EGLDisplay display = m_display->display;
+        const EGLDisplay display = m_display;
         if (eglGetCurrentContext() == m_context)
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, m_context);
@@ -88,12 +83,12 @@ public:
 
     bool MakeCurrent() override
     {
-        return eglMakeCurrent(m_display->display, m_surface, m_surface, m_context) == EGL_TRUE;
+        return eglMakeCurrent(m_display, m_surface, m_surface, m_context) == EGL_TRUE;
     }
 
     void ReleaseCurrent() override
     {
-        eglMakeCurrent(m_display->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
 
     bool SwapBuffers() override
@@ -109,7 +104,7 @@ public:
     int GetHeight() const override { return m_height; }
 
 private:
-    std::shared_ptr<EGLDisplayHolder> m_display;
+    EGLDisplay m_display;
     EGLSurface m_surface;
     EGLContext m_context;
     GLPixelFormat m_format;
@@ -119,45 +114,67 @@ private:
 
 } // namespace
 
-std::unique_ptr<EGLDevice> EGLDevice::Open(std::string* error)
+namespace
 {
-    auto fail = [error](const char* why) {
-        if (error)
-            *error = why;
-        return std::unique_ptr<EGLDevice>();
-    };
-    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!clientExtensions || !HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
-        return fail("EGL offers no surfaceless platform");
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay)
-        return fail("EGL has no eglGetPlatformDisplayEXT");
-    auto holder = std::make_shared<EGLDisplayHolder>();
-    const EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY)
-        return fail("no surfaceless EGL display");
-    EGLint major = 0;
-    EGLint minor = 0;
-    if (!eglInitialize(display, &major, &minor))
-        return fail("the surfaceless EGL display does not initialise");
-    holder->display = display;
-    if (!eglBindAPI(EGL_OPENGL_API) || OffscreenConfigs(display).empty())
-        return fail("the EGL display offers no desktop GL pbuffer configuration");
-    return std::unique_ptr<EGLDevice>(new EGLDevice(std::move(holder)));
+
+const EGLDisplayHolder& SurfacelessDisplay()
+{
+    static std::once_flag once;
+    static EGLDisplayHolder holder;
+    std::call_once(once, [] {
+        const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (!clientExtensions || !HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
+        {
+            holder.error = "EGL offers no surfaceless platform";
+            return;
+        }
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        const EGLDisplay display = getPlatformDisplay
+                                       ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                                       : EGL_NO_DISPLAY;
+        EGLint major = 0;
+        EGLint minor = 0;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+        {
+            holder.error = "no surfaceless EGL display";
+            return;
+        }
+        if (!eglBindAPI(EGL_OPENGL_API) || OffscreenConfigs(display).empty())
+        {
+            holder.error = "the EGL display offers no desktop GL pbuffer configuration";
+            return;
+        }
+        holder.display = display;
+    });
+    return holder;
 }
 
-EGLDevice::EGLDevice(std::shared_ptr<EGLDisplayHolder> display) : m_display(std::move(display)) {}
+} // namespace
+
+std::unique_ptr<EGLDevice> EGLDevice::Open(std::string* error)
+{
+    const EGLDisplayHolder& holder = SurfacelessDisplay();
+    if (holder.display == EGL_NO_DISPLAY)
+    {
+        if (error)
+            *error = holder.error;
+        return nullptr;
+    }
+    return std::unique_ptr<EGLDevice>(new EGLDevice(holder.display));
+}
+
+EGLDevice::EGLDevice(void* display) : m_display(display) {}
 
 EGLDevice::~EGLDevice() = default;
 
 bool EGLDevice::ChooseFormat(const GLPixelFormat& request, GLPixelFormat& chosen)
 {
-    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display->display);
+    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display);
     int best = INT_MAX;
     for (std::size_t index = 0; index < configs.size(); ++index)
     {
-        const GLPixelFormat offered = DescribeEGLConfig(m_display->display, configs[index], static_cast<int>(index));
+        const GLPixelFormat offered = DescribeEGLConfig(m_display, configs[index], static_cast<int>(index));
         const int distance = FormatDistance(request, offered);
         if (distance < best)
         {
@@ -170,12 +187,12 @@ bool EGLDevice::ChooseFormat(const GLPixelFormat& request, GLPixelFormat& chosen
 
 bool EGLDevice::ChooseMultisampleFormat(const GLPixelFormat& request, GLPixelFormat& chosen)
 {
-    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display->display);
+    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display);
     int best = INT_MAX;
     GLPixelFormat found;
     for (std::size_t index = 0; index < configs.size(); ++index)
     {
-        const GLPixelFormat offered = DescribeEGLConfig(m_display->display, configs[index], static_cast<int>(index));
+        const GLPixelFormat offered = DescribeEGLConfig(m_display, configs[index], static_cast<int>(index));
         const bool enough = offered.colorBits >= request.colorBits && offered.alphaBits >= request.alphaBits &&
                             offered.depthBits >= request.depthBits && offered.stencilBits >= request.stencilBits &&
                             offered.samples >= request.samples && offered.samples > 0;
@@ -196,7 +213,7 @@ std::unique_ptr<IGLContext> EGLDevice::CreateOffscreenContext(const GLPixelForma
 {
     if (width < 1 || height < 1)
         return nullptr;
-    const EGLDisplay display = m_display->display;
+    const EGLDisplay display = m_display;
     const std::vector<EGLConfig> configs = OffscreenConfigs(display);
     if (format.id < 0 || static_cast<std::size_t>(format.id) >= configs.size())
         return nullptr;

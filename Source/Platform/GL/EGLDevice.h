@@ -3,11 +3,10 @@
 #include "Platform/GL/IGLDevice.h"
 
 #include <memory>
+#include <string>
 
 namespace Platform::GL
 {
-
-struct EGLDisplayHolder;
 
 // GL through EGL on Mesa's surfaceless platform: off-screen contexts over
 // pbuffers, desktop GL in its compatibility profile (the fixed-function
@@ -27,9 +26,9 @@ public:
     std::string GetExtensions() override;
 
 private:
-    explicit EGLDevice(std::shared_ptr<EGLDisplayHolder> display);
+    explicit EGLDevice(void* display);
 
-    std::shared_ptr<EGLDisplayHolder> m_display;
+    void* m_display; // the EGLDisplay, kept for the process
 };
 
 // The extension string of the current GL context (glGetString), empty when

@@ -224,6 +224,28 @@ TEST_F(EGLDeviceTest, DestroyingTheCurrentContextReleasesItAndContextsOutliveThe
     EXPECT_EQ(Platform::GL::CurrentContextExtensions(), "");
 }
 
+TEST_F(EGLDeviceTest, ClosingOneDeviceLeavesAnotherDevicesContextsDrawing)
+{
+    std::unique_ptr<Platform::GL::EGLDevice> other = Platform::GL::EGLDevice::Open();
+    ASSERT_TRUE(other);
+    GLPixelFormat format;
+    ASSERT_TRUE(other->ChooseFormat(Platform::GL::PlainFormatRequest(), format));
+    auto context = other->CreateOffscreenContext(format, 8, 8);
+    ASSERT_TRUE(context);
+    m_device.reset();
+    ASSERT_TRUE(context->MakeCurrent());
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glRectf(-1.0f, -1.0f, 0.0f, 0.0f);
+    glFinish();
+    const std::array<unsigned char, 4> yellow = {255, 255, 0, 255};
+    const std::array<unsigned char, 4> black = {0, 0, 0, 255};
+    EXPECT_EQ(ReadEGLTestPixel(1, 1), yellow);
+    EXPECT_EQ(ReadEGLTestPixel(6, 6), black);
+    context->ReleaseCurrent();
+}
+
 TEST_F(EGLDeviceTest, AContextMadeHereDrawsOnAnotherThread)
 {
     auto context = MakeContext(8, 8);
