@@ -21,6 +21,9 @@ public:
 
     // Null when the back end's GL driver is missing.
     virtual IGLDevice* Device() = 0;
+    // The calling thread's next child window is made for `format` (X11: with
+    // its visual). Call just before creating the window that will draw GL.
+    virtual void PrepareWindowFormat(const GLPixelFormat& format) { (void)format; }
     // A context over the window's client area in a format of Device(); null
     // when the window is unknown or the driver refuses.
     virtual std::unique_ptr<IGLContext> CreateWindowContext(Windowing::WindowHandle window,

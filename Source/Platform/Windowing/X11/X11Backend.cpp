@@ -145,8 +145,12 @@ public:
     void ForeignChildCreated(WindowHandle, unsigned long) override {}
 };
 
+// X11GL.cpp: the back end's GL hook, registered with the GL layer.
+extern const bool g_x11WindowGLRegistered;
+
 std::unique_ptr<IWindowBackend> X11Backend::Create()
 {
+    (void)g_x11WindowGLRegistered;
     return Open(nullptr);
 }
 
