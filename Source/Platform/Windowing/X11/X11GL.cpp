@@ -70,6 +70,8 @@ public:
         glXDestroyContext(m_display, m_context);
         if (m_ownsDrawable)
             glXDestroyPbuffer(m_display, m_drawable);
+        // Gone on the server before the window layer destroys the window.
+        XSync(m_display, False);
     }
 
     bool MakeCurrent() override
@@ -209,7 +211,9 @@ public:
     // GLX talks to the server on a connection of its own: libGLX takes the
     // display lock of every connection it served when the process ends,
     // and the back end's reader thread may hold its connection's for good.
-    // Window ids and visuals are the server's, valid on any connection.
+    // Window ids and visuals are the server's, valid on any connection. The
+    // connection is kept for the process, as the back end's is: closing it
+    // at exit would talk to a server that may be gone.
     X11WindowGL()
     {
         auto* backend = dynamic_cast<X11Backend*>(WindowSystem::Instance().Backend());
@@ -223,13 +227,6 @@ public:
             m_backend = backend;
             m_device = std::make_unique<GLXDevice>(m_display);
         }
-    }
-
-    ~X11WindowGL() override
-    {
-        m_device.reset();
-        if (m_display)
-            XCloseDisplay(m_display);
     }
 
     GL::IGLDevice* Device() override { return m_device.get(); }

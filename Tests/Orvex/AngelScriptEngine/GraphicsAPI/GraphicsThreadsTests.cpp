@@ -56,6 +56,12 @@ int GfxThreadDrawAndSave(int index, const std::string& folder, HalvaneTests::CSi
 TEST(GraphicsAPIThreads, EnginesOnTwoThreadsDrawAndSaveTheirOwnBitmaps)
 {
     HalvaneTests::CWatchdog watchdog;
+    // The string add-on makes its process-wide string factory on first use,
+    // unguarded: an engine made here first keeps the threads from racing
+    // to make it.
+    Orvex::AngelScriptEngine::CASEngine first;
+    Orvex::CoreUtilities::CMemMessageLog firstLog;
+    ASSERT_TRUE(first.Init(&firstLog));
     Halvane::Testing::ScopedTempFolder folder;
     HalvaneTests::CSignal start;
     std::atomic<int> failures{0};

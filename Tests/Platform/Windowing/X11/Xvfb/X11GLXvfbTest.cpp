@@ -43,7 +43,7 @@ TEST_F(X11GLTest, AChildMadeForTheFormatDrawsThroughGLX)
     GL::GLPixelFormat format;
     ASSERT_TRUE(m_gl->Device()->ChooseFormat(GL::PlainFormatRequest(), format));
     EXPECT_TRUE(format.doubleBuffer);
-    const WindowHandle parent = MakeWindowAt(kProbeClass, &NewProbe(), Rect{0, 0, 40, 30}, {}, WS_VISIBLE);
+    const WindowHandle parent = MakeWindowAt(kProbeClass, &NewProbe(), Rect{700, 600, 740, 630}, {}, WS_VISIBLE);
     ASSERT_TRUE(parent);
     m_gl->PrepareWindowFormat(format);
     const WindowHandle view =
