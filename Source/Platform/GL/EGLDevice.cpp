@@ -6,7 +6,6 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
-#include <climits>
 #include <mutex>
 #include <vector>
 
@@ -60,6 +59,15 @@ std::vector<EGLConfig> OffscreenConfigs(EGLDisplay display)
         return {};
     configs.resize(static_cast<std::size_t>(count));
     return configs;
+}
+
+std::vector<GLPixelFormat> OffscreenFormats(EGLDisplay display)
+{
+    const std::vector<EGLConfig> configs = OffscreenConfigs(display);
+    std::vector<GLPixelFormat> formats;
+    for (std::size_t index = 0; index < configs.size(); ++index)
+        formats.push_back(DescribeEGLConfig(display, configs[index], static_cast<int>(index)));
+    return formats;
 }
 
 class EGLOffscreenContext final : public IGLContext
@@ -170,43 +178,12 @@ EGLDevice::~EGLDevice() = default;
 
 bool EGLDevice::ChooseFormat(const GLPixelFormat& request, GLPixelFormat& chosen)
 {
-    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display);
-    int best = INT_MAX;
-    for (std::size_t index = 0; index < configs.size(); ++index)
-    {
-        const GLPixelFormat offered = DescribeEGLConfig(m_display, configs[index], static_cast<int>(index));
-        const int distance = FormatDistance(request, offered);
-        if (distance < best)
-        {
-            best = distance;
-            chosen = offered;
-        }
-    }
-    return best != INT_MAX;
+    return ChooseClosestFormat(request, OffscreenFormats(m_display), chosen);
 }
 
 bool EGLDevice::ChooseMultisampleFormat(const GLPixelFormat& request, GLPixelFormat& chosen)
 {
-    const std::vector<EGLConfig> configs = OffscreenConfigs(m_display);
-    int best = INT_MAX;
-    GLPixelFormat found;
-    for (std::size_t index = 0; index < configs.size(); ++index)
-    {
-        const GLPixelFormat offered = DescribeEGLConfig(m_display, configs[index], static_cast<int>(index));
-        const bool enough = offered.colorBits >= request.colorBits && offered.alphaBits >= request.alphaBits &&
-                            offered.depthBits >= request.depthBits && offered.stencilBits >= request.stencilBits &&
-                            offered.samples >= request.samples && offered.samples > 0;
-        const int distance = FormatDistance(request, offered);
-        if (enough && distance < best)
-        {
-            best = distance;
-            found = offered;
-        }
-    }
-    if (best == INT_MAX)
-        return false;
-    chosen = found;
-    return true;
+    return ChooseSufficientFormat(request, OffscreenFormats(m_display), chosen);
 }
 
 std::unique_ptr<IGLContext> EGLDevice::CreateOffscreenContext(const GLPixelFormat& format, int width, int height)

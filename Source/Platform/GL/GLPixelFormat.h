@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace Platform::GL
 {
 
@@ -26,7 +28,16 @@ GLPixelFormat PlainFormatRequest();
 GLPixelFormat MultisampleFormatRequest(int samples);
 
 // How far an offered format is from a request; 0 for an exact match. Colour
-// counts most, then depth, alpha, stencil and samples.
+// counts most, then multisampling, depth, alpha, stencil and buffering.
 int FormatDistance(const GLPixelFormat& request, const GLPixelFormat& offered);
+
+// The offered format closest to the request; false when none is offered.
+bool ChooseClosestFormat(const GLPixelFormat& request, const std::vector<GLPixelFormat>& offered,
+                         GLPixelFormat& chosen);
+
+// The closest offered multisample format with at least the request's sizes
+// and sample count and its buffering; false (`chosen` unchanged) when none.
+bool ChooseSufficientFormat(const GLPixelFormat& request, const std::vector<GLPixelFormat>& offered,
+                            GLPixelFormat& chosen);
 
 } // namespace Platform::GL

@@ -47,6 +47,44 @@ TEST(GLPixelFormatRequests, ColourDifferenceOutweighsEveryOtherDifference)
     EXPECT_LT(Platform::GL::FormatDistance(request, rightColour), Platform::GL::FormatDistance(request, wrongColour));
 }
 
+GLPixelFormat GLTestFormat(int id, int color, int alpha, int depth, int samples)
+{
+    GLPixelFormat format;
+    format.id = id;
+    format.colorBits = color;
+    format.alphaBits = alpha;
+    format.depthBits = depth;
+    format.samples = samples;
+    format.doubleBuffer = true;
+    return format;
+}
+
+TEST(GLPixelFormatRequests, ClosestAndSufficientFormatsAmongThoseOffered)
+{
+    const std::vector<GLPixelFormat> offered = {GLTestFormat(0, 16, 0, 16, 0), GLTestFormat(1, 32, 8, 24, 0),
+                                                GLTestFormat(2, 32, 8, 24, 4), GLTestFormat(3, 32, 8, 32, 8),
+                                                GLTestFormat(4, 24, 0, 24, 4)};
+    GLPixelFormat chosen;
+    ASSERT_TRUE(Platform::GL::ChooseClosestFormat(Platform::GL::PlainFormatRequest(), offered, chosen));
+    EXPECT_EQ(chosen.id, 1);
+    EXPECT_FALSE(Platform::GL::ChooseClosestFormat(Platform::GL::PlainFormatRequest(), {}, chosen));
+
+    struct Case
+    {
+        int samples;
+        int expectedId; // -1: none
+    };
+    for (const Case c : {Case{2, 2}, Case{4, 2}, Case{8, 3}, Case{16, -1}})
+    {
+        GLPixelFormat found;
+        found.id = -7;
+        const bool ok =
+            Platform::GL::ChooseSufficientFormat(Platform::GL::MultisampleFormatRequest(c.samples), offered, found);
+        EXPECT_EQ(ok, c.expectedId >= 0) << c.samples;
+        EXPECT_EQ(found.id, ok ? c.expectedId : -7) << c.samples;
+    }
+}
+
 TEST(GLExtensionLists, NamesMatchWholeWordsOnly)
 {
     struct Case

@@ -11,7 +11,6 @@
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11Backend.h"
 
-#include <climits>
 #include <vector>
 
 namespace Platform::Windowing::X11
@@ -115,44 +114,12 @@ public:
 
     bool ChooseFormat(const GL::GLPixelFormat& request, GL::GLPixelFormat& chosen) override
     {
-        const std::vector<GLXFBConfig> configs = GLXWindowConfigs(m_display);
-        int best = INT_MAX;
-        for (std::size_t index = 0; index < configs.size(); ++index)
-        {
-            const GL::GLPixelFormat offered = DescribeGLXConfig(m_display, configs[index], static_cast<int>(index));
-            const int distance = GL::FormatDistance(request, offered);
-            if (distance < best)
-            {
-                best = distance;
-                chosen = offered;
-            }
-        }
-        return best != INT_MAX;
+        return GL::ChooseClosestFormat(request, Formats(), chosen);
     }
 
     bool ChooseMultisampleFormat(const GL::GLPixelFormat& request, GL::GLPixelFormat& chosen) override
     {
-        const std::vector<GLXFBConfig> configs = GLXWindowConfigs(m_display);
-        int best = INT_MAX;
-        GL::GLPixelFormat found;
-        for (std::size_t index = 0; index < configs.size(); ++index)
-        {
-            const GL::GLPixelFormat offered = DescribeGLXConfig(m_display, configs[index], static_cast<int>(index));
-            const bool enough = offered.colorBits >= request.colorBits && offered.alphaBits >= request.alphaBits &&
-                                offered.depthBits >= request.depthBits &&
-                                offered.stencilBits >= request.stencilBits && offered.samples >= request.samples &&
-                                offered.samples > 0 && offered.doubleBuffer == request.doubleBuffer;
-            const int distance = GL::FormatDistance(request, offered);
-            if (enough && distance < best)
-            {
-                best = distance;
-                found = offered;
-            }
-        }
-        if (best == INT_MAX)
-            return false;
-        chosen = found;
-        return true;
+        return GL::ChooseSufficientFormat(request, Formats(), chosen);
     }
 
     std::unique_ptr<GL::IGLContext> CreateOffscreenContext(const GL::GLPixelFormat& format, int width,
@@ -202,6 +169,15 @@ public:
     ::Display* XDisplay() const { return m_display; }
 
 private:
+    std::vector<GL::GLPixelFormat> Formats()
+    {
+        const std::vector<GLXFBConfig> configs = GLXWindowConfigs(m_display);
+        std::vector<GL::GLPixelFormat> formats;
+        for (std::size_t index = 0; index < configs.size(); ++index)
+            formats.push_back(DescribeGLXConfig(m_display, configs[index], static_cast<int>(index)));
+        return formats;
+    }
+
     ::Display* m_display;
 };
 
