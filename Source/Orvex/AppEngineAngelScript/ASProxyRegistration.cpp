@@ -2,7 +2,7 @@
 
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/AngelScriptEngine/CallingConvention.h"
-#include "Orvex/AppEngineAngelScript/ASGenericAdapter.h"
+#include "Orvex/AngelScriptEngine/ASGenericAdapter.h"
 #include "Orvex/AppEngineAngelScript/ASProxyKinds.h"
 #include "Orvex/AppEngineAngelScript/ASValueForm.h"
 #include "Orvex/AppEngineAngelScript/CASCollectionProxy.h"

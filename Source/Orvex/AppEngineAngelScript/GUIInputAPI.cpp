@@ -2,7 +2,7 @@
 
 #include "Orvex/AngelScriptEngine/CASEngine.h"
 #include "Orvex/AngelScriptEngine/CallingConvention.h"
-#include "Orvex/AppEngineAngelScript/ASGenericAdapter.h"
+#include "Orvex/AngelScriptEngine/ASGenericAdapter.h"
 #include "Orvex/AppEngineAngelScript/IGUIInput.h"
 
 #include <angelscript.h>

@@ -14,8 +14,12 @@
 namespace Platform::Windowing
 {
 
+// HeadlessGL.cpp: the back end's GL hook, registered with the GL layer.
+extern const bool g_headlessWindowGLRegistered;
+
 std::unique_ptr<IWindowBackend> HeadlessBackend::Create()
 {
+    (void)g_headlessWindowGLRegistered;
     return std::make_unique<HeadlessBackend>();
 }
 

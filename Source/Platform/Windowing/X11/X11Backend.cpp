@@ -163,8 +163,12 @@ private:
     X11Backend& m_backend;
 };
 
+// X11GL.cpp: the back end's GL hook, registered with the GL layer.
+extern const bool g_x11WindowGLRegistered;
+
 std::unique_ptr<IWindowBackend> X11Backend::Create()
 {
+    (void)g_x11WindowGLRegistered;
     return Open(nullptr);
 }
 

@@ -11,7 +11,7 @@
 // conventions call the very same code. A binding is a free function whose
 // first parameter is the object (registered natively as
 // asCALL_CDECL_OBJFIRST) or a plain global function.
-namespace Orvex::AppEngineAngelScript::Generic
+namespace Orvex::AngelScriptEngine::Generic
 {
 
 // Every argument slot of a generic call holds the value itself (numbers,
@@ -99,13 +99,13 @@ struct Global<Function>
     }
 };
 
-} // namespace Orvex::AppEngineAngelScript::Generic
+} // namespace Orvex::AngelScriptEngine::Generic
 
 // The two forms of a binding for RegisterMethod / RegisterBehaviour /
 // RegisterFunction of the script engine library.
 #define HALVANE_AS_METHOD(function)                                                                                    \
     AngelScript::asFunctionPtr(function), AngelScript::asCALL_CDECL_OBJFIRST,                                          \
-        AngelScript::asFunctionPtr((::Orvex::AppEngineAngelScript::Generic::Method<&function>::Call))
+        AngelScript::asFunctionPtr((::Orvex::AngelScriptEngine::Generic::Method<&function>::Call))
 #define HALVANE_AS_FUNCTION(function)                                                                                  \
     AngelScript::asFunctionPtr(function), AngelScript::asCALL_CDECL,                                                   \
-        AngelScript::asFunctionPtr((::Orvex::AppEngineAngelScript::Generic::Global<&function>::Call))
+        AngelScript::asFunctionPtr((::Orvex::AngelScriptEngine::Generic::Global<&function>::Call))
