@@ -220,7 +220,9 @@ void CWindow::RouteKeyDown(INativeEvent& event)
 
 bool CWindow::AddChild(IObject& parent)
 {
-    const W::WindowHandle owner = parent.GetRootHandle();
+    // A window's root is its owner: a window parent owns the new one itself.
+    const auto* window = dynamic_cast<const IWindow*>(&parent);
+    const W::WindowHandle owner = window != nullptr ? window->GetNativeHandle() : parent.GetRootHandle();
     if (!owner)
         return false;
     return Create(owner);

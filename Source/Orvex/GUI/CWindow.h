@@ -36,9 +36,9 @@ public:
 
     // Creates the native window of the window's kind; false when none was made.
     bool Create(Platform::Windowing::WindowHandle owner) override = 0;
-    // Makes the native window owned by the parent's top-level window; false
-    // when the parent has no native window yet (an unowned window would
-    // outlive the parent's reach) or none was made.
+    // Makes the native window owned by the parent window, or by a parent
+    // widget's top-level window; false when the parent has no native window
+    // yet or none was made.
     virtual bool AddChild(IObject& parent);
     // IChildCreate: each goes through AddChild.
     bool AddChildCreatable(ICreatableWidget& parent) override;
