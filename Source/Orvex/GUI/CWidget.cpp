@@ -1,6 +1,7 @@
 #include "Orvex/GUI/CWidget.h"
 
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetDrawer.h"
 #include "Orvex/GUI/CWidgetIterator.h"
 #include "Orvex/GUI/CWin32EnableEvent.h"
@@ -14,6 +15,7 @@
 #include "Orvex/GUI/CWin32SizeEvent.h"
 #include "Orvex/GUI/CWindowPaint.h"
 #include "Orvex/GUI/IWidgetEventsTarget.h"
+#include "Orvex/GUI/IWindow.h"
 #include "Orvex/GUI/WidgetMessages.h"
 #include "Orvex/GUI/Win32EventDecoding.h"
 #include "Orvex/GUI/WindowHelpers.h"
@@ -166,7 +168,36 @@ bool CWidget::CreateInLightWidget(IWidgetBase& anchor)
     if (host == nullptr)
         return false;
     SetLogicalParent(&anchor);
-    return Create(*host);
+    return AddChildWidget(*host);
+}
+
+bool CWidget::CreateInWindow(IWindow& window)
+{
+    // The window's own adapter is the widget its children live in.
+    CWidgetBase* frame = GetWidgetAdapter(window.GetNativeHandle());
+    if (frame == nullptr || !AddChildWidget(*frame))
+        return false;
+    window.SetContent(this, false);
+    return true;
+}
+
+bool CWidget::AddChildCreatable(ICreatableWidget& parent)
+{
+    return Create(parent);
+}
+
+bool CWidget::AddChildWidget(IWidget& parent)
+{
+    return Create(parent);
+}
+
+bool CWidget::AddChildObject(IObject& parent)
+{
+    if (auto* widget = dynamic_cast<IWidget*>(&parent))
+        return Create(*widget);
+    if (auto* window = dynamic_cast<IWindow*>(&parent))
+        return CreateInWindow(*window);
+    return false;
 }
 
 bool CWidget::CreateNativeControl(std::uint32_t exStyle, const char* className, const char* text, std::uint32_t style,
@@ -672,10 +703,7 @@ void CWidget::Paint()
     }
     if (m_bufferMode == kNoBuffer)
     {
-        const int saved = R::SaveDC(dc);
-        ClipToLogicalRegion(dc, update);
-        PaintWithBackground(dc);
-        R::RestoreDC(dc, saved);
+        PaintInRegion(dc, update);
         R::DeleteObject(update);
         return;
     }
@@ -722,12 +750,7 @@ void CWidget::Paint()
         R::RegionHandle stale = R::CreateRectRegion(0, 0, 0, 0);
         R::CombineRegion(stale, m_pending, update, R::RegionCombine::And);
         if (!IsEmptyRegion(stale))
-        {
-            const int saved = R::SaveDC(memory);
-            ClipToLogicalRegion(memory, stale);
-            PaintWithBackground(memory);
-            R::RestoreDC(memory, saved);
-        }
+            PaintInRegion(memory, stale);
         R::CombineRegion(m_pending, m_pending, stale, R::RegionCombine::Diff);
         R::DeleteObject(stale);
         if (IsEmptyRegion(m_pending))
@@ -755,11 +778,39 @@ void CWidget::PaintOnErase(INativeEvent& event)
     auto dc = reinterpret_cast<R::DCHandle>(event.GetWParam());
     if (dc == nullptr)
         return;
+    // The erase clip comes in device units; painting takes it in the
+    // context's logical ones. Without a clip the whole widget is painted.
+    R::RegionHandle clip = R::CreateRectRegion(0, 0, 0, 0);
+    const int hasClip = R::GetClipRegion(dc, clip);
+    if (hasClip < 0 || (hasClip == 1 && IsEmptyRegion(clip)))
+    {
+        R::DeleteObject(clip);
+        return;
+    }
     m_paintOnErase = false;
+    if (hasClip == 1)
+    {
+        R::PointInt origin{};
+        R::GetViewportOrigin(dc, origin);
+        R::OffsetRegion(clip, -origin.x, -origin.y);
+        PaintInRegion(dc, clip);
+    }
+    else
+    {
+        const int saved = R::SaveDC(dc);
+        PaintWithBackground(dc);
+        R::RestoreDC(dc, saved);
+    }
+    R::DeleteObject(clip);
+    m_paintOnErase = true;
+}
+
+void CWidget::PaintInRegion(R::DCHandle dc, R::RegionHandle region)
+{
     const int saved = R::SaveDC(dc);
+    ClipToLogicalRegion(dc, region);
     PaintWithBackground(dc);
     R::RestoreDC(dc, saved);
-    m_paintOnErase = true;
 }
 
 } // namespace Orvex::GUI

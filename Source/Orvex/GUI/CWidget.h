@@ -2,6 +2,8 @@
 
 #include "Orvex/GUI/CNativeInputTargets.h"
 #include "Orvex/GUI/CWidgetBase.h"
+#include "Orvex/GUI/IChildCreate.h"
+#include "Orvex/GUI/ICreatableWidget.h"
 #include "Platform/Raster/RasterHandles.h"
 
 #include <memory>
@@ -16,6 +18,8 @@ class IOffscreen;
 namespace Orvex::GUI
 {
 
+class IWindow;
+
 // The framework's widget that owns one native child window: its own window
 // classes, mouse and key messages routed to a mouse and a keyboard target
 // (by default the window's own procedure), keys nobody takes passed up to
@@ -23,7 +27,7 @@ namespace Orvex::GUI
 // back buffer that renders only what was invalidated, the parent's
 // background under transparent widgets, and a hit test that lets clicks fall
 // through transparent parts. GUI thread only.
-class CWidget : public CWidgetBase
+class CWidget : public CWidgetBase, public virtual ICreatableWidget, public IChildCreate
 {
 public:
     // Back buffer kinds of SetBufferMode.
@@ -43,10 +47,20 @@ public:
 
     // Makes the widget's own window inside the parent; what kind of window is
     // the derived widget's choice (none here).
-    virtual bool Create(IWidget& parent);
+    bool Create(IWidget& parent) override;
     // Makes the window inside the host of the anchor (a light widget), whose
     // position the widget's own then counts from. False without a host.
     bool CreateInLightWidget(IWidgetBase& anchor);
+    // Makes the window inside the top-level window and becomes its content
+    // (not owned), so the window's client area follows the widget's size.
+    // False, and no content change, when no window was made.
+    bool CreateInWindow(IWindow& window);
+
+    // IChildCreate: the window is made inside the parent widget; an object
+    // that is a top-level window takes the widget as its content.
+    bool AddChildCreatable(ICreatableWidget& parent) override;
+    bool AddChildWidget(IWidget& parent) override;
+    bool AddChildObject(IObject& parent) override;
 
     // Null: the widget draws through its window's own printing.
     virtual Graphics::I2DGraphics* GetGraphics() { return nullptr; }
@@ -98,6 +112,8 @@ private:
     void StoreLastRectangle();
     void Paint();
     void PaintOnErase(INativeEvent& event);
+    // Paints with background, clipped to the region in logical units.
+    void PaintInRegion(Platform::Raster::DCHandle dc, Platform::Raster::RegionHandle region);
     void DropPendingRegion();
     void FreeBuffers();
 

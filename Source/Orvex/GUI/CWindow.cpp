@@ -7,6 +7,7 @@
 #include "Orvex/GUI/CWin32PositionEvent.h"
 #include "Orvex/GUI/CWin32SizeEvent.h"
 #include "Orvex/GUI/IButton.h"
+#include "Orvex/GUI/ICreatableWidget.h"
 #include "Orvex/GUI/IWindowCreateEvent.h"
 #include "Orvex/GUI/WidgetMessages.h"
 #include "Orvex/GUI/WindowHelpers.h"
@@ -215,6 +216,31 @@ void CWindow::RouteKeyDown(INativeEvent& event)
             return;
     }
     system.Post(owner, event.GetMessage(), event.GetWParam(), event.GetLParam());
+}
+
+bool CWindow::AddChild(IObject& parent)
+{
+    // A window's root is its owner: a window parent owns the new one itself.
+    const auto* window = dynamic_cast<const IWindow*>(&parent);
+    const W::WindowHandle owner = window != nullptr ? window->GetNativeHandle() : parent.GetRootHandle();
+    if (!owner)
+        return false;
+    return Create(owner);
+}
+
+bool CWindow::AddChildCreatable(ICreatableWidget& parent)
+{
+    return AddChild(parent);
+}
+
+bool CWindow::AddChildWidget(IWidget& parent)
+{
+    return AddChild(parent);
+}
+
+bool CWindow::AddChildObject(IObject& parent)
+{
+    return AddChild(parent);
 }
 
 void CWindow::DefaultProcessing(INativeEvent& event)

@@ -3,6 +3,8 @@
 #include "Orvex/GUI/CNativeInputTargets.h"
 #include "Orvex/GUI/CNativeWidgetEventsHandler.h"
 #include "Orvex/GUI/CWindowBase.h"
+#include "Orvex/GUI/IChildCreate.h"
+#include "Orvex/GUI/ICreatableWindow.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ class IWidgetEventsTarget;
 // registered on demand, routes messages to an events target and a keyboard
 // target, moves the focus with Tab, answers Return and Escape, and passes
 // keys it does not want to its owner. GUI thread only.
-class CWindow : public CWindowBase
+class CWindow : public CWindowBase, public ICreatableWindow, public IChildCreate
 {
 public:
     // Generic window flags (CreateGenericWindow).
@@ -33,7 +35,15 @@ public:
     CWindow();
 
     // Creates the native window of the window's kind; false when none was made.
-    virtual bool Create(Platform::Windowing::WindowHandle owner) = 0;
+    bool Create(Platform::Windowing::WindowHandle owner) override = 0;
+    // Makes the native window owned by the parent window, or by a parent
+    // widget's top-level window; false when the parent has no native window
+    // yet or none was made.
+    virtual bool AddChild(IObject& parent);
+    // IChildCreate: each goes through AddChild.
+    bool AddChildCreatable(ICreatableWidget& parent) override;
+    bool AddChildWidget(IWidget& parent) override;
+    bool AddChildObject(IObject& parent) override;
     virtual IWidgetEventsTarget& GetEventsTarget() { return m_eventsHandler; }
     virtual IKeyboardTarget& GetKeyboardTarget() { return m_keyboardTarget; }
 

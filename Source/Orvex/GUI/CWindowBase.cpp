@@ -3,6 +3,7 @@
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/GUI/CApplication.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/CWidgetRoot.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/IButton.h"
 #include "Orvex/GUI/IWidget.h"
@@ -52,7 +53,8 @@ bool IsAcceleratorCommand(W::MessageId id, W::WParam wParam, W::LParam lParam)
 }
 } // namespace
 
-CWindowBase::CWindowBase() : m_timerProvider(this)
+CWindowBase::CWindowBase()
+    : m_timerProvider(this), m_contentDeletedCommand(this, &CWindowBase::OnContentDeleted)
 {
 }
 
@@ -67,6 +69,7 @@ CWindowBase::~CWindowBase()
     if (window)
         FrameWindows().DestroyWindow(window);
     DisconnectContent();
+    UnwatchContent();
 }
 
 W::LResult CWindowBase::InitialProcedure(W::WindowHandle window, W::MessageId id, W::WParam wParam, W::LParam lParam)
@@ -118,7 +121,33 @@ void CWindowBase::ReleaseOwnAdapterContent()
 {
     IWidget* content = m_content.Get();
     if (content != nullptr && m_window && content->GetNativeHandle() == m_window)
+    {
+        UnwatchContent();
         m_content.Set(nullptr, 0);
+    }
+}
+
+void CWindowBase::WatchContent(IWidget* content)
+{
+    m_watchedContent = dynamic_cast<CWidgetRoot*>(content);
+    if (m_watchedContent != nullptr)
+        m_watchedContent->GetDeletedEvent().Connect(m_contentDeletedCommand);
+}
+
+void CWindowBase::UnwatchContent()
+{
+    if (m_watchedContent != nullptr)
+        m_watchedContent->GetDeletedEvent().DisconnectAll(&m_contentDeletedCommand);
+    m_watchedContent = nullptr;
+}
+
+void CWindowBase::OnContentDeleted()
+{
+    m_contentConnected = false;
+    m_watchedContent = nullptr;
+    // Let go without deleting: the widget is on its way out already.
+    m_content.Set(m_content.Get(), 0);
+    m_content.Set(nullptr, 0);
 }
 
 void CWindowBase::DisconnectContent()
@@ -324,9 +353,11 @@ void CWindowBase::SetEnabled(bool enabled)
 void CWindowBase::SetContent(IWidget* content, bool owned)
 {
     DisconnectContent();
+    UnwatchContent();
     m_content.Set(content, owned ? 1 : 0);
     if (content == nullptr)
         return;
+    WatchContent(content);
     if (m_window)
     {
         if (CWidgetBase* adapter = GetWidgetAdapter(m_window))

@@ -11,6 +11,8 @@
 namespace Orvex::GUI
 {
 
+class CWidgetRoot;
+
 // A window root bound to one native top-level window: the framework's
 // procedure over it, the pre-filter and the window's events, its timers and
 // invoker, show and enable through the invoker, the modal loop, owner
@@ -69,11 +71,17 @@ protected:
 private:
     void DisconnectContent();
     void ReleaseOwnAdapterContent();
+    // A content deleted elsewhere is forgotten, never touched again.
+    void WatchContent(IWidget* content);
+    void UnwatchContent();
+    void OnContentDeleted();
 
     Platform::Windowing::WindowProcedure m_previousProcedure = nullptr;
     TGUIWin32TimerProvider<IWindow> m_timerProvider;
     CWin32WindowThreadInvoker m_invoker;
     bool m_contentConnected = false;
+    Core::TCommand<CWindowBase> m_contentDeletedCommand;
+    CWidgetRoot* m_watchedContent = nullptr;
     bool m_modalRunning = false;
     bool m_ownerDisabled = false;
     void WatchDeletion(bool& deleted) { m_deletionWatchers.push_back(&deleted); }

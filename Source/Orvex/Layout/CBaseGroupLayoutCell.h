@@ -69,6 +69,9 @@ protected:
     // Connects the group's re-layout to the options of a new entry.
     void ConnectOptions(CLayoutOptions& options);
     void DisconnectOptions(CLayoutOptions& options);
+    // The requested size without a layout update (a change the caller's own
+    // arrangement made).
+    void StoreRequestedSize(const Core::C2DSize& size) { m_requestedSize = size; }
 
     Core::C2DSize m_contentSize;
 

@@ -17,6 +17,7 @@
 #include "Platform/Raster/Bitmaps.h"
 #include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Raster/Objects.h"
+#include "Platform/Raster/Regions.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
@@ -549,6 +550,59 @@ TEST_F(WidgetTest, RecursiveDrawerCapturesOnlyVisibleChildren)
     EXPECT_EQ(hidden.graphics.draws, 0);
     surface.reset();
     cairo_surface_destroy(target);
+}
+
+TEST_F(WidgetTest, PaintOnEraseKeepsToTheEraseClipInTheContextsOwnUnits)
+{
+    CGraphicsWidget widget;
+    Create(widget, C2DRectangle(0, 0, 20, 20));
+    widget.SetPaintOnErase(true);
+    const W::WindowHandle window = widget.GetNativeHandle();
+    const auto red = [](R::ColorRef pixel) { return (pixel & 0xFFFFFFu) == 0x0000FFu; };
+    struct Row
+    {
+        const char* name;
+        bool withClip;
+        R::RectEdges clip; // device units
+        int draws;
+        bool insideClip; // device (15, 15)
+        bool outsideClip; // device (25, 25), still over the widget
+    };
+    const Row rows[] = {
+        {"clip over part of the widget", true, {10, 10, 20, 20}, 1, true, false},
+        {"empty clip", true, {0, 0, 0, 0}, 0, false, false},
+        {"no clip", false, {}, 1, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        // The parent's painting moved the context's origin to the widget.
+        CWhiteCanvas canvas(40, 40);
+        R::SetViewportOrigin(canvas.DC(), 10, 10, nullptr);
+        if (row.withClip)
+        {
+            R::RegionHandle clip = R::CreateRectRegion(row.clip.left, row.clip.top, row.clip.right, row.clip.bottom);
+            R::SelectClipRegion(canvas.DC(), clip);
+            R::DeleteObject(clip);
+        }
+        const int before = widget.graphics.draws;
+        const W::WParam dc = reinterpret_cast<W::WParam>(canvas.DC());
+        EXPECT_EQ(m_system.Send(window, W::WM_ERASEBKGND, dc, 0), 1) << row.name;
+        EXPECT_EQ(widget.graphics.draws - before, row.draws) << row.name;
+        R::SelectClipRegion(canvas.DC(), nullptr);
+        EXPECT_EQ(red(R::GetPixel(canvas.DC(), 5, 5)), row.insideClip) << row.name;
+        EXPECT_EQ(red(R::GetPixel(canvas.DC(), 15, 15)), row.outsideClip) << row.name;
+        R::PointInt origin{};
+        R::GetViewportOrigin(canvas.DC(), origin);
+        EXPECT_EQ(origin.x, 10) << row.name << ": the context is given back as it came";
+        EXPECT_EQ(origin.y, 10) << row.name;
+    }
+
+    // Without the flag the erase draws nothing.
+    widget.SetPaintOnErase(false);
+    CWhiteCanvas canvas(40, 40);
+    const int before = widget.graphics.draws;
+    EXPECT_EQ(m_system.Send(window, W::WM_ERASEBKGND, reinterpret_cast<W::WParam>(canvas.DC()), 0), 1);
+    EXPECT_EQ(widget.graphics.draws, before);
 }
 
 } // namespace

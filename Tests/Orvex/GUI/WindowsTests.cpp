@@ -3,6 +3,7 @@
 #include "Orvex/GUI/CFrameWindow.h"
 #include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CMenu.h"
+#include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/Windowing/Menus/Menus.h"
@@ -342,6 +343,115 @@ TEST_F(WindowsTest, FrameWindowWithAMenuBarRunsTheClickedItem)
     bar.GetItemChosenEvent().DisconnectAll(&chosen);
     bar.GetItemChosenEvent().DisconnectAll(&quit);
     application.SetMainWindow(nullptr);
+}
+
+// A widget that makes its window with the framework's child class.
+class CWindowsChildWidget final : public CWidget
+{
+public:
+    bool Create(IWidget& parent) override { return CreateChild(parent, false, false, 0); }
+};
+
+TEST_F(WindowsTest, AWidgetMadeInAWindowBecomesItsContentNotOwned)
+{
+    CWindowsChildWidget widget;
+    widget.SetSize(Orvex::Core::C2DSize(120, 80));
+    {
+        auto frame = MakeFrame();
+        ASSERT_TRUE(widget.CreateInWindow(*frame));
+        EXPECT_EQ(TestWindows().Parent(widget.GetNativeHandle()), frame->GetNativeHandle());
+        EXPECT_EQ(frame->GetContent(), &widget);
+        EXPECT_EQ(GetClientSize(frame->GetNativeHandle()), Orvex::Core::C2DSize(120, 80));
+        widget.SetSize(Orvex::Core::C2DSize(150, 90));
+        EXPECT_EQ(GetClientSize(frame->GetNativeHandle()), Orvex::Core::C2DSize(150, 90));
+    }
+    // The window went without deleting its content; only the native window
+    // went with it.
+    EXPECT_FALSE(widget.HasNativeHandle());
+
+    // Through the child-creation interface a window object leads to the same.
+    auto frame = MakeFrame();
+    IChildCreate& creatable = widget;
+    ASSERT_TRUE(creatable.AddChildObject(*frame));
+    EXPECT_EQ(frame->GetContent(), &widget);
+    frame->SetContent(nullptr, false);
+
+    // A window without its native window takes nothing.
+    CFrameWindow notMade;
+    CWindowsChildWidget orphan;
+    EXPECT_FALSE(orphan.CreateInWindow(notMade));
+    EXPECT_FALSE(orphan.HasNativeHandle());
+    EXPECT_EQ(notMade.GetContent(), nullptr);
+}
+
+TEST_F(WindowsTest, ChildCreationOfWidgetsGoesIntoTheParentWidget)
+{
+    auto frame = MakeFrame();
+    CWidgetBase* frameWidget = GetWidgetAdapter(frame->GetNativeHandle());
+    ASSERT_NE(frameWidget, nullptr);
+    CWindowsChildWidget outer;
+    outer.SetSize(Orvex::Core::C2DSize(50, 50));
+    ASSERT_TRUE(static_cast<IChildCreate&>(outer).AddChildWidget(*frameWidget));
+    CWindowsChildWidget inner;
+    ASSERT_TRUE(static_cast<IChildCreate&>(inner).AddChildCreatable(outer));
+    EXPECT_EQ(TestWindows().Parent(inner.GetNativeHandle()), outer.GetNativeHandle());
+    CWindowsChildWidget third;
+    ASSERT_TRUE(static_cast<IChildCreate&>(third).AddChildObject(outer));
+    EXPECT_EQ(TestWindows().Parent(third.GetNativeHandle()), outer.GetNativeHandle());
+}
+
+TEST_F(WindowsTest, AWindowAddedAsAChildIsOwnedByItsParentsTopLevelWindow)
+{
+    // A content not owned outlives its window.
+    CWindowsChildWidget inOwner;
+    auto owner = MakeFrame();
+    ASSERT_TRUE(inOwner.CreateInWindow(*owner));
+
+    struct Row
+    {
+        const char* name;
+        std::function<bool(CFrameWindow&)> add;
+    };
+    const Row rows[] = {
+        {"object", [&](CFrameWindow& w) { return static_cast<IChildCreate&>(w).AddChildObject(*owner); }},
+        {"widget", [&](CFrameWindow& w) { return static_cast<IChildCreate&>(w).AddChildWidget(inOwner); }},
+        {"creatable", [&](CFrameWindow& w) { return static_cast<IChildCreate&>(w).AddChildCreatable(inOwner); }},
+        {"window's own", [&](CFrameWindow& w) { return w.AddChild(inOwner); }},
+    };
+    for (const Row& row : rows)
+    {
+        CFrameWindow window;
+        ASSERT_TRUE(row.add(window)) << row.name;
+        EXPECT_EQ(TestWindows().GetOwner(window.GetNativeHandle()), owner->GetNativeHandle()) << row.name;
+        EXPECT_TRUE(TestWindows().Parent(window.GetNativeHandle()) != owner->GetNativeHandle()) << row.name;
+    }
+
+    // Made through its creatable interface with no owner it stands alone.
+    CFrameWindow alone;
+    ICreatableWindow& creatable = alone;
+    ASSERT_TRUE(creatable.Create({}));
+    EXPECT_FALSE(TestWindows().GetOwner(alone.GetNativeHandle()));
+
+    // A parent without a native window cannot own it.
+    CWindowsChildWidget notMade;
+    CFrameWindow refused;
+    EXPECT_FALSE(refused.AddChildWidget(notMade));
+    EXPECT_FALSE(refused.HasNativeHandle());
+}
+
+TEST_F(WindowsTest, AContentDeletedBeforeItsWindowIsForgotten)
+{
+    auto frame = MakeFrame();
+    auto widget = std::make_unique<CWindowsChildWidget>();
+    ASSERT_TRUE(widget->CreateInWindow(*frame));
+    widget.reset();
+    EXPECT_EQ(frame->GetContent(), nullptr);
+    // Replacing the content and closing the window touch nothing freed.
+    frame->SetSize(Orvex::Core::C2DSize(100, 80));
+    CWindowsChildWidget next;
+    frame->SetContent(&next, false);
+    frame->SetContent(nullptr, false);
+    frame.reset();
 }
 
 } // namespace
