@@ -3,7 +3,7 @@
 
 #include "TestPluginLog.h"
 
-#include <atomic>
+#include <mutex>
 
 namespace HalvaneTestPlugins
 {
@@ -14,30 +14,32 @@ struct LogEntry
     std::intptr_t value;
 };
 
+// One lock for entries and count: a reader on another thread never sees a
+// counted entry before it is written.
+inline std::mutex g_logLock;
 inline LogEntry g_log[kLogCapacity];
-inline std::atomic<int> g_logCount{0};
+inline int g_logCount = 0;
 
 // name must have static storage duration (a literal).
 inline void LogCall(const char* name, std::intptr_t value = 0)
 {
-    const int index = g_logCount.fetch_add(1, std::memory_order_acq_rel);
-    if (index < kLogCapacity)
-        g_log[index] = LogEntry{name, value};
-    else
-        g_logCount.store(kLogCapacity, std::memory_order_release);
+    const std::lock_guard<std::mutex> lock(g_logLock);
+    if (g_logCount < kLogCapacity)
+        g_log[g_logCount++] = LogEntry{name, value};
 }
 
 } // namespace HalvaneTestPlugins
 
 extern "C" __attribute__((visibility("default"))) int HalvaneTestLogCount()
 {
-    const int count = HalvaneTestPlugins::g_logCount.load(std::memory_order_acquire);
-    return count < HalvaneTestPlugins::kLogCapacity ? count : HalvaneTestPlugins::kLogCapacity;
+    const std::lock_guard<std::mutex> lock(HalvaneTestPlugins::g_logLock);
+    return HalvaneTestPlugins::g_logCount;
 }
 
 extern "C" __attribute__((visibility("default"))) const char* HalvaneTestLogEntry(int index, std::intptr_t* value)
 {
-    if (index < 0 || index >= HalvaneTestLogCount())
+    const std::lock_guard<std::mutex> lock(HalvaneTestPlugins::g_logLock);
+    if (index < 0 || index >= HalvaneTestPlugins::g_logCount)
         return nullptr;
     if (value != nullptr)
         *value = HalvaneTestPlugins::g_log[index].value;
@@ -46,5 +48,6 @@ extern "C" __attribute__((visibility("default"))) const char* HalvaneTestLogEntr
 
 extern "C" __attribute__((visibility("default"))) void HalvaneTestLogClear()
 {
-    HalvaneTestPlugins::g_logCount.store(0, std::memory_order_release);
+    const std::lock_guard<std::mutex> lock(HalvaneTestPlugins::g_logLock);
+    HalvaneTestPlugins::g_logCount = 0;
 }
