@@ -442,6 +442,10 @@ private:
     int32 m_delayPosition = 0;
 };
 
+// Set by the tests: the view reports 0 x 0 until it is attached, as views
+// that size themselves on attachment do.
+std::atomic<bool> g_viewSizedOnAttach{false};
+
 // The descriptor the view watches through its frame's run loop while
 // attached (-1 otherwise); exported for the tests that write to it.
 std::atomic<int> g_viewEventFd{-1};
@@ -521,6 +525,7 @@ public:
     tresult PLUGIN_API attached(void* parent, FIDString type) override
     {
         LogCall("view.attached", reinterpret_cast<std::intptr_t>(parent));
+        m_attached = true;
         StopRunLoop();
         void* loop = nullptr;
         if (m_frame != nullptr && m_frame->queryInterface(Linux::IRunLoop::iid.toTUID(), &loop) == kResultOk)
@@ -535,6 +540,7 @@ public:
     tresult PLUGIN_API removed() override
     {
         LogCall("view.removed");
+        m_attached = false;
         StopRunLoop();
         return kResultOk;
     }
@@ -545,7 +551,7 @@ public:
     {
         if (size == nullptr)
             return kInvalidArgument;
-        *size = ViewRect{0, 0, 640, 480};
+        *size = g_viewSizedOnAttach.load() && !m_attached ? ViewRect{0, 0, 0, 0} : ViewRect{0, 0, 640, 480};
         return kResultOk;
     }
     tresult PLUGIN_API onSize(ViewRect* newSize) override { return newSize != nullptr ? kResultOk : kInvalidArgument; }
@@ -580,6 +586,7 @@ private:
     }
 
     IPlugFrame* m_frame = nullptr;
+    bool m_attached = false;
     Linux::IRunLoop* m_runLoop = nullptr;
     TestRunLoopClient* m_client = nullptr;
 };
@@ -938,6 +945,11 @@ TestFactory g_factory;
 extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3HoldProcess(int hold)
 {
     g_holdProcess.store(hold != 0);
+}
+
+extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3ViewSizedOnAttach(int sized)
+{
+    g_viewSizedOnAttach.store(sized != 0);
 }
 
 extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ViewEventFd()
