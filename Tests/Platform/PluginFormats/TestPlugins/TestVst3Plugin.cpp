@@ -18,6 +18,16 @@
 // HALVANE_TEST_VST3_SIDE_INPUT (a second input bus "Side" of 6 channels, not
 // active by default, whose arrangement the plug-in does not report),
 // HALVANE_TEST_VST3_INSTRUMENT (no audio input, sub-category "Instrument|Synth"),
+// HALVANE_TEST_VST3_PLAIN_FACTORY (the factory answers no IPluginFactory2),
+// HALVANE_TEST_VST3_NO_VENDOR (no vendor in the factory or the classes),
+// HALVANE_TEST_VST3_ONE_PROGRAM (the program list holds one program),
+// HALVANE_TEST_VST3_PROGRAM_FIRST (the program-change parameter at index 0,
+// the gain at 1),
+// HALVANE_TEST_VST3_TWO_AUDIO_CLASSES (a second audio class after the
+// controller class),
+// HALVANE_TEST_VST3_HUGE_PARAMETERS (the controller reports 65,537 parameters),
+// HALVANE_TEST_VST3_HUGE_CLASSES (the factory lists 1,025 classes),
+// HALVANE_TEST_VST3_SINGLE_COMPONENT (the audio class is its own controller),
 // HALVANE_TEST_VST3_BIQUAD_LOAD (a fixed load for the hosting benchmark: 32
 // biquad sections per output channel after the gain).
 
@@ -49,6 +59,7 @@ using HalvaneTestPlugins::LogCall;
 
 constexpr FUID kProcessorCID{0x48616C76, 0x54657374, 0x56535433, 0x50726F63};
 constexpr FUID kControllerCID{0x48616C76, 0x54657374, 0x56535433, 0x4374726C};
+constexpr FUID kSecondProcessorCID{0x48616C76, 0x54657374, 0x56535433, 0x50726F32};
 
 constexpr int32 kParamCount = 15;
 constexpr int32 kAutomatableCount = 10;
@@ -57,7 +68,16 @@ constexpr ParamID kGainID = kFirstParamID + 0;
 constexpr ParamID kProgramID = kFirstParamID + 1;
 constexpr ParamID kBypassID = kFirstParamID + 2;
 constexpr ParamID kCutoffID = kFirstParamID + 3;
+#ifdef HALVANE_TEST_VST3_ONE_PROGRAM
+constexpr int32 kProgramCount = 1;
+#else
 constexpr int32 kProgramCount = 5;
+#endif
+#ifdef HALVANE_TEST_VST3_NO_VENDOR
+constexpr const char* kVendor = "";
+#else
+constexpr const char* kVendor = "Halvane Tests";
+#endif
 constexpr ProgramListID kProgramListID = 1;
 constexpr int32 kLatency = 64;
 constexpr int32 kMaxChannels = 8;
@@ -215,7 +235,7 @@ public:
     {
         if (classId == nullptr)
             return kInvalidArgument;
-#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+#if defined(HALVANE_TEST_VST3_NO_CONTROLLER) || defined(HALVANE_TEST_VST3_SINGLE_COMPONENT)
         return kResultFalse;
 #endif
         kControllerCID.toTUID(classId);
@@ -362,10 +382,10 @@ public:
     }
     uint32 PLUGIN_API getTailSamples() override { return kNoTail; }
 
-
-private:
+protected:
     ~TestProcessor() override = default;
 
+private:
     void ResetDelay()
     {
         std::memset(m_delay, 0, sizeof(m_delay));
@@ -658,11 +678,20 @@ public:
             return kInvalidArgument;
         return WriteWord(state, kControllerStateMagic) && WriteWord(state, m_zoom) ? kResultOk : kResultFalse;
     }
+#ifdef HALVANE_TEST_VST3_HUGE_PARAMETERS
+    int32 PLUGIN_API getParameterCount() override { return 65537; }
+#else
     int32 PLUGIN_API getParameterCount() override { return kParamCount; }
-    tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) override
+#endif
+    tresult PLUGIN_API getParameterInfo(int32 listIndex, ParameterInfo& info) override
     {
-        if (paramIndex < 0 || paramIndex >= kParamCount)
+        if (listIndex < 0 || listIndex >= kParamCount)
             return kInvalidArgument;
+#ifdef HALVANE_TEST_VST3_PROGRAM_FIRST
+        const int32 paramIndex = listIndex == 0 ? 1 : listIndex == 1 ? 0 : listIndex;
+#else
+        const int32 paramIndex = listIndex;
+#endif
         std::memset(&info, 0, sizeof(info));
         info.id = kFirstParamID + static_cast<ParamID>(paramIndex);
         info.unitId = kRootUnitId;
@@ -828,18 +857,56 @@ public:
     }
     tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override { return kNotImplemented; }
 
-
-private:
+protected:
     ~TestController() override
     {
         if (m_handler != nullptr)
             m_handler->release();
     }
 
+private:
     double m_values[kParamCount];
     int32 m_zoom = 100;
     IComponentHandler* m_handler = nullptr;
 };
+
+#ifdef HALVANE_TEST_VST3_SINGLE_COMPONENT
+// The audio class as its own controller: one object, one count, one
+// initialisation, one connection point.
+class TestSingleComponent : public TestProcessor, public TestController
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+        if (FUnknown::iid.equals(iid))
+            return ReturnInterface(static_cast<IComponent*>(this), obj);
+        if (IConnectionPoint::iid.equals(iid))
+            return ReturnInterface(static_cast<IConnectionPoint*>(static_cast<TestProcessor*>(this)), obj);
+        if (TestProcessor::queryInterface(iid, obj) == kResultOk)
+            return kResultOk;
+        return TestController::queryInterface(iid, obj);
+    }
+    uint32 PLUGIN_API addRef() override { return TestProcessor::addRef(); }
+    uint32 PLUGIN_API release() override { return TestProcessor::release(); }
+    tresult PLUGIN_API initialize(FUnknown* context) override
+    {
+        LogCall("single.initialize");
+        TestController::initialize(context);
+        return TestProcessor::initialize(context);
+    }
+    tresult PLUGIN_API terminate() override
+    {
+        LogCall("single.terminate");
+        TestController::terminate();
+        return TestProcessor::terminate();
+    }
+
+private:
+    ~TestSingleComponent() override { LogCall("single.destroyed"); }
+};
+#endif
 
 // The module's one factory; its life is the module's, so counting does not
 // delete it.
@@ -850,7 +917,11 @@ public:
     {
         if (obj == nullptr)
             return kInvalidArgument;
+#ifdef HALVANE_TEST_VST3_PLAIN_FACTORY
+        if (FUnknown::iid.equals(iid) || IPluginFactory::iid.equals(iid))
+#else
         if (FUnknown::iid.equals(iid) || IPluginFactory::iid.equals(iid) || IPluginFactory2::iid.equals(iid))
+#endif
             return ReturnInterface(this, obj);
         *obj = nullptr;
         return kNoInterface;
@@ -863,14 +934,18 @@ public:
         if (info == nullptr)
             return kInvalidArgument;
         std::memset(info, 0, sizeof(*info));
-        CopyToField(info->vendor, sizeof(info->vendor), "Halvane Tests");
+        CopyToField(info->vendor, sizeof(info->vendor), kVendor);
         CopyToField(info->url, sizeof(info->url), "https://halvane.invalid");
         CopyToField(info->email, sizeof(info->email), "tests@halvane.invalid");
         info->flags = PFactoryInfo::kUnicode;
         return kResultOk;
     }
-#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+#if defined(HALVANE_TEST_VST3_NO_CONTROLLER) || defined(HALVANE_TEST_VST3_SINGLE_COMPONENT)
     int32 PLUGIN_API countClasses() override { return 1; }
+#elif defined(HALVANE_TEST_VST3_TWO_AUDIO_CLASSES)
+    int32 PLUGIN_API countClasses() override { return 3; }
+#elif defined(HALVANE_TEST_VST3_HUGE_CLASSES)
+    int32 PLUGIN_API countClasses() override { return 1025; }
 #else
     int32 PLUGIN_API countClasses() override { return 2; }
 #endif
@@ -887,21 +962,22 @@ public:
     }
     tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override
     {
-        if (info == nullptr || index < 0 || index >= countClasses())
+        if (info == nullptr || index < 0 || index >= std::min<int32>(countClasses(), 3))
             return kInvalidArgument;
         std::memset(info, 0, sizeof(*info));
-        (index == 0 ? kProcessorCID : kControllerCID).toTUID(info->cid);
+        // Index 2 (a second audio class) only where countClasses lists it.
+        const bool audio = index != 1;
+        (index == 0 ? kProcessorCID : index == 1 ? kControllerCID : kSecondProcessorCID).toTUID(info->cid);
         info->cardinality = PClassInfo::kManyInstances;
-        CopyToField(info->category, sizeof(info->category),
-                    index == 0 ? kVstAudioEffectClass : kVstComponentControllerClass);
-        CopyToField(info->name, sizeof(info->name), "Halvane Test VST3");
-        info->classFlags = index == 0 ? static_cast<uint32>(kDistributable) : 0u;
+        CopyToField(info->category, sizeof(info->category), audio ? kVstAudioEffectClass : kVstComponentControllerClass);
+        CopyToField(info->name, sizeof(info->name), index == 2 ? "Halvane Test VST3 Second" : "Halvane Test VST3");
+        info->classFlags = audio ? static_cast<uint32>(kDistributable) : 0u;
 #ifdef HALVANE_TEST_VST3_INSTRUMENT
-        CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Instrument|Synth" : "");
+        CopyToField(info->subCategories, sizeof(info->subCategories), audio ? "Instrument|Synth" : "");
 #else
-        CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Fx" : "");
+        CopyToField(info->subCategories, sizeof(info->subCategories), audio ? "Fx" : "");
 #endif
-        CopyToField(info->vendor, sizeof(info->vendor), "Halvane Tests");
+        CopyToField(info->vendor, sizeof(info->vendor), kVendor);
         CopyToField(info->version, sizeof(info->version), "1.0.0");
         CopyToField(info->sdkVersion, sizeof(info->sdkVersion), kVstVersionString);
         return kResultOk;
@@ -916,7 +992,15 @@ public:
 #endif
         FObject* object = nullptr;
         FUnknown* unknown = nullptr;
+#ifdef HALVANE_TEST_VST3_SINGLE_COMPONENT
         if (kProcessorCID.equals(cid))
+        {
+            auto* single = new (std::nothrow) TestSingleComponent;
+            object = static_cast<TestProcessor*>(single);
+            unknown = static_cast<IComponent*>(single);
+        }
+#else
+        if (kProcessorCID.equals(cid) || (countClasses() > 2 && kSecondProcessorCID.equals(cid)))
         {
             auto* processor = new (std::nothrow) TestProcessor;
             object = processor;
@@ -928,9 +1012,10 @@ public:
             object = controller;
             unknown = static_cast<IEditController*>(controller);
         }
+#endif
         if (object == nullptr)
             return kInvalidArgument;
-        LogCall("createInstance", kProcessorCID.equals(cid) ? 0 : 1);
+        LogCall("createInstance", kControllerCID.equals(cid) ? 1 : 0);
         // The answer holds its own reference; the creation's goes.
         const tresult result = unknown->queryInterface(iid, obj);
         object->release();
