@@ -151,6 +151,13 @@ TEST_F(CVST3EditorTests, AViewSizedOnAttachmentGivesOneSizeEvent)
 {
     const auto sizedOnAttach = Module().Find<void (*)(int)>("HalvaneTestVst3ViewSizedOnAttach");
     ASSERT_NE(sizedOnAttach, nullptr);
+    // The module stays loaded for the next tests: the switch goes back
+    // however this one ends.
+    struct SVst3SizedOnAttach
+    {
+        void (*set)(int);
+        ~SVst3SizedOnAttach() { set(0); }
+    } sizedOnAttachScope{sizedOnAttach};
     sizedOnAttach(1);
     auto adapter = Create();
     ASSERT_NE(adapter, nullptr);
@@ -165,7 +172,6 @@ TEST_F(CVST3EditorTests, AViewSizedOnAttachmentGivesOneSizeEvent)
     editor->Close();
     EXPECT_EQ(sized.count, 2) << "closed: back to 0 x 0";
     editor->GetSizeChangedEvent().DisconnectAll(&sized);
-    sizedOnAttach(0);
 }
 
 TEST_F(CVST3EditorTests, ResizeRequestsAreCheckedAndOnlyChangesReachTheView)
