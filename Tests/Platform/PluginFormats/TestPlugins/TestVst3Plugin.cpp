@@ -28,6 +28,9 @@
 // HALVANE_TEST_VST3_HUGE_PARAMETERS (the controller reports 65,537 parameters),
 // HALVANE_TEST_VST3_HUGE_CLASSES (the factory lists 1,025 classes),
 // HALVANE_TEST_VST3_SINGLE_COMPONENT (the audio class is its own controller),
+// HALVANE_TEST_VST3_MANY_BUSSES (64 audio busses a side, the first active;
+// any arrangement of at most two inputs and one output accepted, calls
+// counted),
 // HALVANE_TEST_VST3_BIQUAD_LOAD (a fixed load for the hosting benchmark: 32
 // biquad sections per output channel after the gain).
 
@@ -94,6 +97,9 @@ constexpr int32 kControllerStateMagic = 0x48544333; // "HTC3"
 // While set, every block with samples waits in process (after logging it):
 // a plug-in stuck in process, for the host's tests.
 std::atomic<bool> g_holdProcess{false};
+
+// setBusArrangements calls, for the probing limit's test.
+std::atomic<int> g_arrangementCalls{0};
 
 int32 IndexOfID(ParamID id)
 {
@@ -248,12 +254,28 @@ public:
         if (type == kAudio)
             return 1000;
 #endif
+#ifdef HALVANE_TEST_VST3_MANY_BUSSES
+        if (type == kAudio)
+            return 64;
+#endif
         if (type == kAudio)
             return dir == kInput ? kInputBusses : 1;
         return type == kEvent && dir == kInput ? 1 : 0;
     }
     tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
     {
+#ifdef HALVANE_TEST_VST3_MANY_BUSSES
+        if (type == kAudio && index > 0 && index < 64)
+        {
+            bus.mediaType = type;
+            bus.direction = dir;
+            bus.busType = kAux;
+            bus.flags = 0;
+            bus.channelCount = 2;
+            CopyToString128(bus.name, "More");
+            return kResultOk;
+        }
+#endif
         if (type == kAudio && dir == kInput && index == 1 && kInputBusses > 1)
         {
             bus.mediaType = type;
@@ -310,6 +332,15 @@ public:
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                           int32 numOuts) override
     {
+        g_arrangementCalls.fetch_add(1);
+#ifdef HALVANE_TEST_VST3_MANY_BUSSES
+        if (inputs == nullptr || outputs == nullptr)
+            return kResultFalse;
+        return std::count_if(inputs, inputs + numIns, [](SpeakerArrangement a) { return a != 0; }) <= 2 &&
+                       std::count_if(outputs, outputs + numOuts, [](SpeakerArrangement a) { return a != 0; }) <= 1
+                   ? kResultOk
+                   : kResultFalse;
+#endif
         if (numIns != kInputBusses || numOuts != 1 || (numIns > 0 && inputs == nullptr) || outputs == nullptr)
             return kResultFalse;
         const int32 ins = numIns > 0 ? SpeakerArr::getChannelCount(inputs[0]) : 2;
@@ -1035,6 +1066,11 @@ extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3HoldProces
 extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3ViewSizedOnAttach(int sized)
 {
     g_viewSizedOnAttach.store(sized != 0);
+}
+
+extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ArrangementCalls()
+{
+    return g_arrangementCalls.load();
 }
 
 extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ViewEventFd()
