@@ -262,30 +262,25 @@ public:
             return dir == kInput ? kInputBusses : 1;
         return type == kEvent && dir == kInput ? 1 : 0;
     }
+    // An auxiliary audio bus, not active by default.
+    static tresult AuxBusInfo(BusDirection dir, int32 channels, const char* name, BusInfo& bus)
+    {
+        bus.mediaType = kAudio;
+        bus.direction = dir;
+        bus.busType = kAux;
+        bus.flags = 0;
+        bus.channelCount = channels;
+        CopyToString128(bus.name, name);
+        return kResultOk;
+    }
     tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
     {
 #ifdef HALVANE_TEST_VST3_MANY_BUSSES
         if (type == kAudio && index > 0 && index < 64)
-        {
-            bus.mediaType = type;
-            bus.direction = dir;
-            bus.busType = kAux;
-            bus.flags = 0;
-            bus.channelCount = 2;
-            CopyToString128(bus.name, "More");
-            return kResultOk;
-        }
+            return AuxBusInfo(dir, 2, "More", bus);
 #endif
         if (type == kAudio && dir == kInput && index == 1 && kInputBusses > 1)
-        {
-            bus.mediaType = type;
-            bus.direction = dir;
-            bus.busType = kAux;
-            bus.flags = 0;
-            bus.channelCount = 6;
-            CopyToString128(bus.name, "Side");
-            return kResultOk;
-        }
+            return AuxBusInfo(dir, 6, "Side", bus);
         if (index != 0 || getBusCount(type, dir) == 0)
             return kInvalidArgument;
         bus.mediaType = type;
