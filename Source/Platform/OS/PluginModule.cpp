@@ -57,8 +57,17 @@ void FailFromLoader(const char* fallback)
     Fail(text != nullptr ? ModuleCopy::CleanErrorText(text) : std::string(fallback));
 }
 
-// "X.vst3" as a folder holds its shared object for this platform.
-std::string ResolveModuleFile(const char* path)
+
+void CountLoad(void* module)
+{
+    LoadCounts& counts = Counts();
+    std::lock_guard<std::mutex> guard(counts.lock);
+    ++counts.counts[module];
+}
+
+} // namespace
+
+std::string PluginModuleFile(const char* path)
 {
     std::string file(path);
     while (file.size() > 1 && file.back() == '/')
@@ -74,15 +83,6 @@ std::string ResolveModuleFile(const char* path)
     return file + "/Contents/x86_64-linux/" + name + ".so";
 }
 
-void CountLoad(void* module)
-{
-    LoadCounts& counts = Counts();
-    std::lock_guard<std::mutex> guard(counts.lock);
-    ++counts.counts[module];
-}
-
-} // namespace
-
 void* LoadPluginModule(const char* path, bool* newlyLoaded)
 {
     if (newlyLoaded != nullptr)
@@ -92,7 +92,7 @@ void* LoadPluginModule(const char* path, bool* newlyLoaded)
         Fail("no module path");
         return nullptr;
     }
-    const std::string file = ResolveModuleFile(path);
+    const std::string file = PluginModuleFile(path);
     dlerror();
     void* module = nullptr;
     if (newlyLoaded != nullptr)

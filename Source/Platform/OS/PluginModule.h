@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Plug-in modules loaded in place (a plug-in finds its data beside its own
 // file, so no private copy is made), each with its symbols kept to itself.
@@ -17,6 +18,10 @@ namespace Platform::OS
 // module was already in the process (which then counts one more load) and
 // to true otherwise. Null on failure, with the reason in GetLastErrorText.
 void* LoadPluginModule(const char* path, bool* newlyLoaded = nullptr);
+
+// The file LoadPluginModule would load for the path: the shared object of
+// a bundle folder, the path itself otherwise.
+std::string PluginModuleFile(const char* path);
 
 // Gives back one load; the module leaves the process with its last one.
 // False for a null or unknown module, or when the loader refuses.

@@ -43,6 +43,16 @@ struct QueueTimer
     std::chrono::steady_clock::time_point due;
 };
 
+// A descriptor the owner's queue waits on for a window.
+struct QueueDescriptorWatch
+{
+    WindowHandle window;
+    int descriptor = -1;
+    MessageId id = 0;
+    // Seen readable and not yet taken.
+    bool ready = false;
+};
+
 // Input a back end brought in, waiting in the owner's queue in its place
 // among posted messages. Pointer input is routed (hit test, cursor, double
 // clicks) and key input addressed to the focus when it reaches the front, on
@@ -160,6 +170,7 @@ struct ThreadQueue
     std::deque<Message> posted;
     std::deque<std::shared_ptr<PendingSend>> sends;
     std::vector<QueueTimer> timers;
+    std::vector<QueueDescriptorWatch> watches;
     bool open = true;
 
     std::deque<RawInput> input;

@@ -303,6 +303,9 @@ bool WindowSystem::RemoveRecordLocked(WindowHandle window)
     queue.timers.erase(std::remove_if(queue.timers.begin(), queue.timers.end(),
                                       [window](const QueueTimer& timer) { return timer.window == window; }),
                        queue.timers.end());
+    queue.watches.erase(std::remove_if(queue.watches.begin(), queue.watches.end(),
+                                       [window](const QueueDescriptorWatch& watch) { return watch.window == window; }),
+                        queue.watches.end());
     queue.paints.erase(std::remove(queue.paints.begin(), queue.paints.end(), window), queue.paints.end());
 
     // A class cannot be unregistered while it has windows, so its entry exists.
@@ -675,7 +678,12 @@ bool WindowSystem::GetNext(Message& message)
             return message.id != WM_QUIT;
         }
         Clock::time_point due;
-        if (EarliestDueLocked(*queue, due))
+        const bool timed = EarliestDueLocked(*queue, due);
+        if (PollDescriptorsLocked(lock, queue, timed ? &due : nullptr, true))
+        {
+            continue;
+        }
+        if (timed)
         {
             queue->wake.wait_until(lock, due);
         }
@@ -694,6 +702,7 @@ bool WindowSystem::Peek(Message& message, PeekMode mode)
     while (HandleOneSendLocked(lock, queue) || CookPointerInput(lock, queue))
     {
     }
+    PollDescriptorsLocked(lock, queue, nullptr, false);
     return queue->open && TakeNextLocked(*queue, message, mode);
 }
 
@@ -747,7 +756,7 @@ bool WindowSystem::TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode
     }
     if (due == nullptr)
     {
-        return false;
+        return TakeDescriptorLocked(queue, message, mode);
     }
     message = Message{due->window, WM_TIMER, due->id, 0};
     if (mode == PeekMode::Remove)

@@ -188,6 +188,20 @@ public:
     // is not delivered. False when the window has no such timer.
     bool StopTimer(WindowHandle window, WParam timerId);
 
+    // Owner thread. From now on, whenever `descriptor` is readable (or hung
+    // up, or in error) when the thread looks at its queue, the window
+    // receives message `id` with wParam = the descriptor. GetNext waits on
+    // the descriptor too; Peek looks at it without waiting. Like a timer the
+    // message is made when taken, pending at most once, and level-triggered:
+    // a descriptor still readable after the handler ran is delivered again.
+    // Watching a descriptor again changes its id. The watch ends with
+    // UnwatchDescriptor or the window; a message not yet taken is then not
+    // delivered. The descriptor stays the caller's. False when the handle is
+    // not a live window of the calling thread or the descriptor is negative.
+    bool WatchDescriptor(WindowHandle window, int descriptor, MessageId id);
+    // Owner thread. False when the window does not watch the descriptor.
+    bool UnwatchDescriptor(WindowHandle window, int descriptor);
+
     // Ends the caller's queue (see Thread end above). A later use of
     // windowing on this thread starts a new queue.
     void EndQueue();
@@ -438,6 +452,13 @@ private:
     // Takes (or, with Keep, copies) the first posted message or due timer.
     bool TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode mode);
     static bool EarliestDueLocked(const ThreadQueue& queue, std::chrono::steady_clock::time_point& due);
+    // Marks the watched descriptors found readable; waits at most until
+    // `until` (none: not at all) or a notice of the queue. Unlocks while it
+    // waits. False when the queue watches nothing.
+    bool PollDescriptorsLocked(Lock& lock, const QueuePtr& queue, const std::chrono::steady_clock::time_point* until,
+                               bool wait);
+    // Takes (or copies) the message of the first ready watched descriptor.
+    static bool TakeDescriptorLocked(ThreadQueue& queue, Message& message, PeekMode mode);
     // Closes the caller's queue; windows are removed without messages.
     void CloseCallerQueue();
 

@@ -685,7 +685,6 @@ void CVST3AudioProcessor::QueueMidiInput(const DSP::FilterProcessData& data, std
         const std::uint8_t kind = bytes[0] & 0xF0;
         const std::int32_t channel = bytes[0] & 0x0F;
         const std::uint8_t data1 = event->GetSize() > 1 ? bytes[1] : 0;
-        const std::uint8_t data2 = event->GetSize() > 2 ? bytes[2] : 0;
         if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
         {
             Event vst3Event{};
@@ -697,24 +696,8 @@ void CVST3AudioProcessor::QueueMidiInput(const DSP::FilterProcessData& data, std
             }
             continue;
         }
-        std::int32_t controller = -1;
         double value = 0.0;
-        if (kind == 0xB0 && event->GetSize() > 2)
-        {
-            controller = data1 & 0x7F;
-            value = data2 / 127.0;
-        }
-        else if (kind == 0xE0)
-        {
-            controller = kPitchBend;
-            const std::int32_t bend = ((data2 & 0x7F) << 7 | (data1 & 0x7F)) - 8192;
-            value = (bend + 8192) / 16383.0;
-        }
-        else if (kind == 0xD0)
-        {
-            controller = kAfterTouch;
-            value = data1 / 127.0;
-        }
+        const std::int32_t controller = GetMIDIControllerValue(bytes, event->GetSize(), value);
         int32 index = 0;
         int32 point = 0;
         if (controller >= 0 && m_midiTables != nullptr)

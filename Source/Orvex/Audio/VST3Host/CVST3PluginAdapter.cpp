@@ -48,10 +48,11 @@ std::string DescribeAbsurdVst3Component(IComponent* component)
     return {};
 }
 
+// A single component's controller is the component: terminated with it.
 void FreeVst3Component(IComponent*& component, IAudioProcessor*& processor, IEditController*& controller,
-                       bool initialized)
+                       bool initialized, bool singleComponent)
 {
-    if (controller != nullptr && static_cast<FUnknown*>(controller) != static_cast<FUnknown*>(component))
+    if (controller != nullptr && !singleComponent)
         controller->terminate();
     ReleaseVST3(controller);
     ReleaseVST3(processor);
@@ -169,10 +170,11 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
     IComponent* component = CreateVst3Instance<IComponent>(factory, classID.toTUID());
     IAudioProcessor* processor = QueryVST3Interface<IAudioProcessor>(component);
     IEditController* controller = nullptr;
+    bool singleComponent = false;
     // Frees what was made and the module, then leaves the reason (freeing
     // the module clears the last failure's text).
     const auto fail = [&](bool initialized, const std::string& text) -> CVST3PluginAdapter* {
-        FreeVst3Component(component, processor, controller, initialized);
+        FreeVst3Component(component, processor, controller, initialized, singleComponent);
         module.reset();
         Platform::OS::SetLastErrorText(text.c_str());
         return nullptr;
@@ -231,7 +233,10 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
     if (!absurd.empty())
         return fail(true, absurd);
 
+    // A single component is its own controller: initialised, connected and
+    // terminated as the component only.
     controller = QueryVST3Interface<IEditController>(component);
+    singleComponent = controller != nullptr;
     if (controller == nullptr)
     {
         TUID controllerID = {};
@@ -254,14 +259,16 @@ CVST3PluginAdapter* CVST3PluginAdapter::Create(const char* path, const FUID& cla
     }
     if (controller != nullptr)
     {
-        controller->initialize(static_cast<IHostApplication*>(hostApplication.get()));
+        if (!singleComponent)
+            controller->initialize(static_cast<IHostApplication*>(hostApplication.get()));
         const int32 parameters = controller->getParameterCount();
         if (parameters < 0 || parameters > VST3HostLimits::kMaxParameters)
             return fail(true, "reports " + std::to_string(parameters) + " parameters");
     }
 
     auto* adapter = new CVST3PluginAdapter(std::move(module), component, processor, controller,
-                                           std::move(hostApplication), classID, productInfo, timerProvider);
+                                           std::move(hostApplication), classID, productInfo, timerProvider,
+                                           singleComponent);
     ReleaseVST3(controller);
     ReleaseVST3(processor);
     ReleaseVST3(component);
@@ -288,18 +295,20 @@ CVST3PluginAdapter::CVST3PluginAdapter(std::unique_ptr<CVST3Module> module, ICom
                                        IAudioProcessor* processor, IEditController* controller,
                                        std::unique_ptr<CVST3HostApplication> hostApplication, const FUID& classID,
                                        const DSP::IConstFilterProductInfo& productInfo,
-                                       System::ITimerProvider* timerProvider)
+                                       System::ITimerProvider* timerProvider, bool singleComponent)
     : m_productInfo(productInfo),
       m_module(std::move(module)),
       m_component(component),
       m_controller(controller),
+      m_singleComponent(singleComponent),
       m_hostApplication(std::move(hostApplication)),
       m_presetFile(std::make_unique<CVST3PresetFile>(classID, component, controller))
 {
     m_component->addRef();
     if (m_controller != nullptr)
-    {
         m_controller->addRef();
+    if (m_controller != nullptr && !m_singleComponent)
+    {
         auto* controllerPoint = QueryVST3Interface<IConnectionPoint>(m_controller);
         auto* componentPoint = QueryVST3Interface<IConnectionPoint>(m_component);
         if (controllerPoint != nullptr && componentPoint != nullptr)
@@ -394,7 +403,7 @@ void CVST3PluginAdapter::BuildPresets()
 
 CVST3PluginAdapter::~CVST3PluginAdapter()
 {
-    if (m_controller != nullptr)
+    if (m_controller != nullptr && !m_singleComponent)
     {
         auto* controllerPoint = QueryVST3Interface<IConnectionPoint>(m_controller);
         auto* componentPoint = QueryVST3Interface<IConnectionPoint>(m_component);
@@ -415,7 +424,8 @@ CVST3PluginAdapter::~CVST3PluginAdapter()
     if (m_controller != nullptr)
     {
         m_controller->setComponentHandler(nullptr);
-        m_controller->terminate();
+        if (!m_singleComponent)
+            m_controller->terminate();
         ReleaseVST3(m_controller);
     }
     m_component->terminate();

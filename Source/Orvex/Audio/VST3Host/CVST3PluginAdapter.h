@@ -155,13 +155,16 @@ private:
     CVST3PluginAdapter(std::unique_ptr<CVST3Module> module, Steinberg::Vst::IComponent* component,
                        Steinberg::Vst::IAudioProcessor* processor, Steinberg::Vst::IEditController* controller,
                        std::unique_ptr<CVST3HostApplication> hostApplication, const Steinberg::FUID& classID,
-                       const DSP::IConstFilterProductInfo& productInfo, System::ITimerProvider* timerProvider);
+                       const DSP::IConstFilterProductInfo& productInfo, System::ITimerProvider* timerProvider,
+                       bool singleComponent);
     void BuildPresets();
 
     DSP::CFilterProductInfo m_productInfo;
     std::unique_ptr<CVST3Module> m_module;
     Steinberg::Vst::IComponent* m_component;
     Steinberg::Vst::IEditController* m_controller;
+    // The controller is the component itself.
+    bool m_singleComponent;
     std::unique_ptr<CVST3AudioProcessor> m_processor;
     CVST3EditorAdapter* m_editor = nullptr;
     std::unique_ptr<CVST3HostApplication> m_hostApplication;

@@ -5,10 +5,6 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowSystem.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -113,134 +109,64 @@ Steinberg::tresult CVST3RunLoop::RegisterEventHandler(Steinberg::Linux::IEventHa
 {
     if (handler == nullptr || fd < 0)
         return kInvalidArgument;
-    if (!EnsureWindow())
+    if (!EnsureWindow() || !Windowing::WindowSystem::Instance().WatchDescriptor(m_window, fd, kVst3DescriptorReadable))
         return kResultFalse;
-    if (m_wakeFd < 0)
-    {
-        m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (m_wakeFd < 0)
-            return kResultFalse;
-    }
     handler->addRef();
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_watches.push_back(SWatch{handler, fd, false});
-    }
-    if (!m_watcher.joinable())
-    {
-        m_stop.store(false);
-        m_watcher = std::thread(&CVST3RunLoop::Watch, this);
-    }
-    Wake();
+    m_watches.push_back(SWatch{handler, fd});
     return kResultOk;
 }
 
 Steinberg::tresult CVST3RunLoop::UnregisterEventHandler(Steinberg::Linux::IEventHandler* handler)
 {
-    std::vector<Steinberg::Linux::IEventHandler*> removed;
+    std::vector<SWatch> removed;
+    for (auto it = m_watches.begin(); it != m_watches.end();)
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (auto it = m_watches.begin(); it != m_watches.end();)
+        if (it->handler == handler)
         {
-            if (it->handler == handler)
-            {
-                removed.push_back(it->handler);
-                it = m_watches.erase(it);
-            }
-            else
-            {
-                ++it;
-            }
+            removed.push_back(*it);
+            it = m_watches.erase(it);
+        }
+        else
+        {
+            ++it;
         }
     }
-    for (auto* gone : removed)
-        gone->release();
-    Wake();
+    for (const SWatch& gone : removed)
+    {
+        const bool stillWatched = std::any_of(m_watches.begin(), m_watches.end(),
+                                              [&gone](const SWatch& watch) { return watch.fd == gone.fd; });
+        if (!stillWatched)
+            Windowing::WindowSystem::Instance().UnwatchDescriptor(m_window, gone.fd);
+        gone.handler->release();
+    }
     return removed.empty() ? kInvalidArgument : kResultOk;
 }
 
 void CVST3RunLoop::RunReadable(int fd)
 {
-    Steinberg::Linux::IEventHandler* handler = nullptr;
+    // A handler may unregister itself or another while it runs: each is
+    // looked up again before its call.
+    std::vector<Steinberg::Linux::IEventHandler*> handlers;
+    for (const SWatch& watch : m_watches)
+        if (watch.fd == fd)
+            handlers.push_back(watch.handler);
+    for (auto* handler : handlers)
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const SWatch& watch : m_watches)
-            if (watch.fd == fd && watch.pending)
-            {
-                handler = watch.handler;
-                handler->addRef();
-                break;
-            }
-    }
-    if (handler != nullptr)
-    {
+        const bool registered = std::any_of(m_watches.begin(), m_watches.end(), [&](const SWatch& watch) {
+            return watch.fd == fd && watch.handler == handler;
+        });
+        if (!registered)
+            continue;
+        handler->addRef();
         handler->onFDIsSet(fd);
         handler->release();
-    }
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (SWatch& watch : m_watches)
-            if (watch.fd == fd)
-                watch.pending = false;
-    }
-    Wake();
-}
-
-void CVST3RunLoop::Wake()
-{
-    if (m_wakeFd >= 0)
-        static_cast<void>(::eventfd_write(m_wakeFd, 1));
-}
-
-void CVST3RunLoop::Watch()
-{
-    std::vector<pollfd> polled;
-    while (!m_stop.load())
-    {
-        polled.clear();
-        polled.push_back(pollfd{m_wakeFd, POLLIN, 0});
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            for (const SWatch& watch : m_watches)
-                if (!watch.pending)
-                    polled.push_back(pollfd{watch.fd, POLLIN, 0});
-        }
-        if (::poll(polled.data(), polled.size(), -1) < 0)
-            continue;
-        if ((polled[0].revents & POLLIN) != 0)
-        {
-            eventfd_t count = 0;
-            static_cast<void>(::eventfd_read(m_wakeFd, &count));
-        }
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (std::size_t i = 1; i < polled.size(); ++i)
-        {
-            if ((polled[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-                continue;
-            for (SWatch& watch : m_watches)
-                if (watch.fd == polled[i].fd && !watch.pending)
-                {
-                    watch.pending = true;
-                    Windowing::WindowSystem::Instance().Post(m_window, kVst3DescriptorReadable,
-                                                              static_cast<Windowing::WParam>(watch.fd), 0);
-                }
-        }
     }
 }
 
 void CVST3RunLoop::DropAll()
 {
-    if (m_watcher.joinable())
-    {
-        m_stop.store(true);
-        Wake();
-        m_watcher.join();
-    }
     std::vector<SWatch> watches;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        watches.swap(m_watches);
-    }
+    watches.swap(m_watches);
     for (const SWatch& watch : watches)
         watch.handler->release();
     Windowing::WindowSystem& windows = Windowing::WindowSystem::Instance();
@@ -250,13 +176,11 @@ void CVST3RunLoop::DropAll()
         handler->release();
     }
     m_timers.clear();
-    // Readable descriptors posted meanwhile go to a window that is gone.
+    // The window's end ends its descriptor watches and drops what they and
+    // the timers had pending.
     if (m_window)
         windows.DestroyWindow(m_window);
     m_window = Windowing::WindowHandle();
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
-    m_wakeFd = -1;
 }
 
 } // namespace Orvex::Audio::VST3Host

@@ -4,11 +4,8 @@
 #include "Platform/Windowing/Message.h"
 #include "Platform/Windowing/WindowHandle.h"
 
-#include <atomic>
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace Orvex::Audio::VST3Host
@@ -16,12 +13,10 @@ namespace Orvex::Audio::VST3Host
 
 // The Linux run loop a hosted view gets from its frame: timers and watched
 // descriptors whose handlers run on the GUI thread that made the loop (the
-// thread that opens the editor). Timers are window timers of a message-only
-// window of that thread; descriptors are polled by a thread of the loop's
-// own, which hands a readable one to the GUI thread's queue and waits until
-// its handler ran before it polls that descriptor again. DropAll forgets
-// every handler: none is called afterwards. Register and unregister on the
-// GUI thread.
+// thread that opens the editor). Both are served by a message-only window of
+// that thread: window timers, and descriptors its queue watches while it
+// waits. DropAll forgets every handler: none is called afterwards. Register
+// and unregister on the GUI thread.
 class CVST3RunLoop
 {
 public:
@@ -43,7 +38,6 @@ private:
     {
         Steinberg::Linux::IEventHandler* handler;
         int fd;
-        bool pending;
     };
 
     static Platform::Windowing::LResult Procedure(Platform::Windowing::WindowHandle window,
@@ -52,17 +46,11 @@ private:
     bool EnsureWindow();
     void RunTimer(Platform::Windowing::WParam timerId);
     void RunReadable(int fd);
-    void Watch();
-    void Wake();
 
     Platform::Windowing::WindowHandle m_window;
     std::map<Platform::Windowing::WParam, Steinberg::Linux::ITimerHandler*> m_timers;
     Platform::Windowing::WParam m_nextTimerId = 1;
-    std::mutex m_lock;
     std::vector<SWatch> m_watches;
-    std::thread m_watcher;
-    int m_wakeFd = -1;
-    std::atomic<bool> m_stop{false};
 };
 
 } // namespace Orvex::Audio::VST3Host

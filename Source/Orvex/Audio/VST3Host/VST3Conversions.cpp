@@ -171,6 +171,32 @@ bool FromVST3Event(const Event& vst3Event, MIDI::IMIDIEvent& event)
     }
 }
 
+std::int32_t GetMIDIControllerValue(const std::uint8_t* bytes, std::int32_t size, double& value)
+{
+    value = 0.0;
+    if (bytes == nullptr || size < 1)
+        return -1;
+    const int kind = bytes[0] & 0xF0;
+    const int data1 = size > 1 ? bytes[1] & 0x7F : 0;
+    const int data2 = size > 2 ? bytes[2] & 0x7F : 0;
+    if (kind == 0xB0 && size > 2)
+    {
+        value = data2 / 127.0;
+        return data1;
+    }
+    if (kind == 0xE0)
+    {
+        value = (data2 << 7 | data1) / 16383.0;
+        return Steinberg::Vst::kPitchBend;
+    }
+    if (kind == 0xD0)
+    {
+        value = data1 / 127.0;
+        return Steinberg::Vst::kAfterTouch;
+    }
+    return -1;
+}
+
 SpeakerArrangement GetDefaultSpeakerArrangement(std::int32_t channelsCount)
 {
     switch (channelsCount)

@@ -29,6 +29,12 @@ bool ToVST3Event(const MIDI::IConstMIDIEvent& event, Steinberg::Vst::Event& vst3
 // leaving event unspecified.
 bool FromVST3Event(const Steinberg::Vst::Event& vst3Event, MIDI::IMIDIEvent& event);
 
+// The controller a plug-in's MIDI mapping knows a channel message by, with
+// its normalised value: a control change (3 bytes) is its number and
+// data2 / 127, pitch bend kPitchBend on 0..16383 (the centre 8192 is
+// 0.5000305), channel pressure kAfterTouch and data1 / 127. -1 for any other
+// message.
+std::int32_t GetMIDIControllerValue(const std::uint8_t* bytes, std::int32_t size, double& value);
 // The speaker arrangement that stands for a number of channels; 0 or less
 // gives none, 64 or more every speaker bit.
 Steinberg::Vst::SpeakerArrangement GetDefaultSpeakerArrangement(std::int32_t channelsCount);

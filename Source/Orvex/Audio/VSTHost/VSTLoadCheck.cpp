@@ -23,10 +23,46 @@ namespace Orvex::Audio::VSTHost
 namespace
 {
 
+// What a check's answer holds for: the path's own entry (a bundle folder's
+// stays as it is when the shared object inside is replaced) and the module
+// file a load of it would bring in.
 struct VstCheckedFile
 {
     std::int64_t size = 0;
     std::int64_t modified = 0;
+    std::string moduleFile;
+    std::int64_t moduleSize = -1;
+    std::int64_t moduleModified = -1;
+
+    bool operator==(const VstCheckedFile& other) const
+    {
+        return size == other.size && modified == other.modified && moduleFile == other.moduleFile &&
+               moduleSize == other.moduleSize && moduleModified == other.moduleModified;
+    }
+};
+
+// False when the path cannot be read; a module file that cannot is kept as
+// size -1.
+bool StampVstCheckedFile(const char* path, VstCheckedFile& stamp)
+{
+    struct stat info{};
+    if (::stat(path, &info) != 0)
+        return false;
+    stamp.size = info.st_size;
+    stamp.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.moduleFile = Platform::OS::PluginModuleFile(path);
+    struct stat module{};
+    if (::stat(stamp.moduleFile.c_str(), &module) == 0)
+    {
+        stamp.moduleSize = module.st_size;
+        stamp.moduleModified = static_cast<std::int64_t>(module.st_mtim.tv_sec) * 1000000000 + module.st_mtim.tv_nsec;
+    }
+    return true;
+}
+
+struct VstCheckResult
+{
+    VstCheckedFile stamp;
     std::string refusal;
 };
 
@@ -34,7 +70,7 @@ struct VstLoadCheckState
 {
     std::mutex lock;
     std::string program;
-    std::map<std::string, VstCheckedFile> results;
+    std::map<std::string, VstCheckResult> results;
 };
 
 VstLoadCheckState& GetVstLoadCheckState()
@@ -115,15 +151,14 @@ bool PassPluginLoadCheck(const char* format, const char* path, const std::string
     // The checker itself and a host without one make no check.
     if (program.empty() || program == "-" || ::access(program.c_str(), X_OK) != 0)
         return true;
-    struct stat info{};
-    if (::stat(path, &info) != 0)
+    VstCheckedFile stamp;
+    if (!StampVstCheckedFile(path, stamp))
         return true; // the load itself reports the missing file
     const std::string key = std::string(format) + "\n" + path + (listing ? "\n" : "\n" + item);
     {
         std::lock_guard<std::mutex> guard(state.lock);
         const auto found = state.results.find(key);
-        if (found != state.results.end() && found->second.size == info.st_size &&
-            found->second.modified == static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec)
+        if (found != state.results.end() && found->second.stamp == stamp)
         {
             if (found->second.refusal.empty())
                 return true;
@@ -154,10 +189,7 @@ bool PassPluginLoadCheck(const char* format, const char* path, const std::string
     }
     {
         std::lock_guard<std::mutex> guard(state.lock);
-        VstCheckedFile& result = state.results[key];
-        result.size = info.st_size;
-        result.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-        result.refusal = refusal;
+        state.results[key] = VstCheckResult{stamp, refusal};
     }
     if (refusal.empty())
         return true;

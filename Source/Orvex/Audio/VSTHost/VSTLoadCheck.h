@@ -15,8 +15,9 @@ namespace Orvex::Audio::VSTHost
 // program HalvanePluginCheck beside the running program) makes the same
 // calls: a module that crashes, hangs or reports nonsense there is refused
 // here, and this process goes on. A module that passed is not checked again
-// until its file changes (path, size, modification time). Without the
-// checker program nothing is checked. Blocks the calling thread for as long
+// until its file changes (path, size, modification time) or, for a bundle
+// folder, the shared object inside it. Without the checker program nothing
+// is checked. Blocks the calling thread for as long
 // as the child runs, at most the settings' time limit.
 
 // True when the module may be loaded; false with the reason in

@@ -4,6 +4,7 @@
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/VST3Host/VST3HostFixture.h"
+#include "Orvex/Audio/VST3Host/VST3HostLimits.h"
 #include "Platform/OS/PluginModule.h"
 #include "Support/ScopedAllocationCounter.h"
 
@@ -326,6 +327,36 @@ TEST_F(CVST3InstrumentTests, AnInstrumentProbesOnlyItsOutputs)
     Module().ClearLog();
     adapter->GetProcessor()->Process(data);
     EXPECT_EQ(Module().CallsOf("process"), (std::vector<std::intptr_t>{64}));
+}
+
+} // namespace
+} // namespace OrvexTest
+
+namespace OrvexTest
+{
+namespace
+{
+
+class CVST3ManyBussesTests : public VST3HostFixture
+{
+protected:
+    CVST3ManyBussesTests() : VST3HostFixture("HalvaneTestVST3ManyBusses") {}
+};
+
+TEST_F(CVST3ManyBussesTests, ProbingStopsAtItsLimitKeepingWhatItFound)
+{
+    const auto calls = Module().Find<int (*)()>("HalvaneTestVst3ArrangementCalls");
+    ASSERT_NE(calls, nullptr);
+    const int before = calls();
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+    // The probes, then one call back to the default arrangements.
+    EXPECT_EQ(calls() - before, Orvex::Audio::VST3Host::VST3HostLimits::kMaxProbes + 1);
+    const auto& configurations = adapter->GetProcessor()->GetIOConfigurations().GetIOConfigurations();
+    ASSERT_EQ(configurations.GetCount(), 2);
+    EXPECT_EQ(configurations.GetAt(0)->GetInputBusses().GetCount(), 1);
+    EXPECT_EQ(configurations.GetAt(1)->GetInputBusses().GetCount(), 2);
+    EXPECT_EQ(configurations.GetAt(1)->GetOutputBusses().GetCount(), 1);
 }
 
 } // namespace

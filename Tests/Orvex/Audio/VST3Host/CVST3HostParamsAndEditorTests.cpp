@@ -147,6 +147,33 @@ TEST_F(CVST3EditorTests, OpenTwiceRemovesTheViewFromTheFirstParent)
     editor->GetSizeChangedEvent().DisconnectAll(&sized);
 }
 
+TEST_F(CVST3EditorTests, AViewSizedOnAttachmentGivesOneSizeEvent)
+{
+    const auto sizedOnAttach = Module().Find<void (*)(int)>("HalvaneTestVst3ViewSizedOnAttach");
+    ASSERT_NE(sizedOnAttach, nullptr);
+    // The module stays loaded for the next tests: the switch goes back
+    // however this one ends.
+    struct SVst3SizedOnAttach
+    {
+        void (*set)(int);
+        ~SVst3SizedOnAttach() { set(0); }
+    } sizedOnAttachScope{sizedOnAttach};
+    sizedOnAttach(1);
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr);
+    CVST3EditorAdapter* editor = adapter->GetEditorAdapter();
+    ASSERT_NE(editor, nullptr);
+    CVstCountingCommand sized;
+    editor->GetSizeChangedEvent().Connect(&sized);
+    // 0 x 0 before the attachment, 640 x 480 after it: one change.
+    EXPECT_TRUE(editor->Open(0x1234, 0, 0));
+    EXPECT_EQ(editor->GetSize(), Orvex::Core::C2DSize(640, 480));
+    EXPECT_EQ(sized.count, 1);
+    editor->Close();
+    EXPECT_EQ(sized.count, 2) << "closed: back to 0 x 0";
+    editor->GetSizeChangedEvent().DisconnectAll(&sized);
+}
+
 TEST_F(CVST3EditorTests, ResizeRequestsAreCheckedAndOnlyChangesReachTheView)
 {
     auto adapter = Create();

@@ -161,7 +161,9 @@ TEST(CVST3ModuleTests, RefusedModulesGiveNoAdapterAndStayUnloaded)
         const char* text;
     } cases[] = {{"HalvaneTestVST3EntryFails", "its ModuleEntry refused to start"},
                  {"HalvaneTestVST3NoFactory", "gives no factory"},
-                 {"HalvaneTestVST3HugeBusses", "reports 1000 audio input busses"}};
+                 {"HalvaneTestVST3HugeBusses", "reports 1000 audio input busses"},
+                 {"HalvaneTestVST3HugeParameters", "reports 65537 parameters"},
+                 {"HalvaneTestVST3HugeClasses", "lists 1025 classes"}};
     CManualTimerProvider timers;
     for (const auto& c : cases)
     {
@@ -176,6 +178,96 @@ TEST(CVST3ModuleTests, RefusedModulesGiveNoAdapterAndStayUnloaded)
         if (still != nullptr)
             dlclose(still);
     }
+}
+
+// What the variants of the bundle change in the product information and
+// the presets; each row's other values are the main bundle's.
+TEST(CVST3VariantTests, ProductInfoAndPresetsFollowTheFactoryAndProgramList)
+{
+    const struct
+    {
+        const char* variant;
+        const char* name;
+        const char* vendor;
+        std::int32_t category;
+        std::vector<double> presets;
+    } cases[] = {
+        {nullptr, "Halvane Test VST3", "Halvane Tests", 0, {0.0, 0.25, 0.5, 0.75, 1.0}},
+        // Only in the plain list: the name, and no category to read.
+        {"HalvaneTestVST3PlainFactory", "Halvane Test VST3", "Halvane Tests", 13, {0.0, 0.25, 0.5, 0.75, 1.0}},
+        {"HalvaneTestVST3NoVendor", "Halvane Test VST3", "", 0, {0.0, 0.25, 0.5, 0.75, 1.0}},
+        {"HalvaneTestVST3OneProgram", "Halvane Test VST3", "Halvane Tests", 0, {0.0}},
+        // A program-change parameter first in the list gives no presets.
+        {"HalvaneTestVST3ProgramFirst", "Halvane Test VST3", "Halvane Tests", 0, {}},
+        {"HalvaneTestVST3TwoAudioClasses", "Halvane Test VST3", "Halvane Tests", 0, {0.0, 0.25, 0.5, 0.75, 1.0}},
+    };
+    CManualTimerProvider timers;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variant != nullptr ? c.variant : "main bundle");
+        const std::string path = Vst3TestBundlePath(c.variant);
+        std::unique_ptr<CVST3PluginAdapter> adapter(
+            CVST3PluginAdapter::Create(path.c_str(), kVst3TestProcessorCID, &timers));
+        ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+        const auto& info = adapter->GetProductInfo();
+        EXPECT_STREQ(info.GetName(), c.name);
+        EXPECT_STREQ(info.GetManufacturer(), c.vendor);
+        EXPECT_STREQ(info.GetCopyright(), c.vendor);
+        EXPECT_EQ(info.GetCategory(), c.category);
+        auto* presets = adapter->GetPresets();
+        ASSERT_EQ(presets->GetCount(), static_cast<std::int32_t>(c.presets.size()));
+        for (std::size_t p = 0; p < c.presets.size(); ++p)
+            EXPECT_DOUBLE_EQ(static_cast<Orvex::Audio::VST3Host::CVST3Preset*>(
+                                 presets->GetAt(static_cast<std::int32_t>(p)))->GetNormalizedValue(),
+                             c.presets[p]);
+    }
+}
+
+TEST(CVST3VariantTests, TheIteratorVisitsEachAudioClassByItsFactoryIndex)
+{
+    const std::string path = Vst3TestBundlePath("HalvaneTestVST3TwoAudioClasses");
+    CVST3PluginAdapter::CVST3ShellIterator iterator(path.c_str());
+    std::vector<std::int32_t> indices;
+    std::vector<std::string> names;
+    for (iterator.First(); !iterator.IsDone(); iterator.Next())
+    {
+        indices.push_back(iterator.GetIndex());
+        names.emplace_back(iterator.classInfo.name);
+    }
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Halvane Test VST3", "Halvane Test VST3 Second"}));
+
+    // The second audio class is hosted with the module's one controller.
+    CManualTimerProvider timers;
+    const Steinberg::FUID second{0x48616C76, 0x54657374, 0x56535433, 0x50726F32};
+    std::unique_ptr<CVST3PluginAdapter> adapter(CVST3PluginAdapter::Create(path.c_str(), second, &timers));
+    ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+    EXPECT_STREQ(adapter->GetProductInfo().GetName(), "Halvane Test VST3 Second");
+    EXPECT_NE(adapter->GetController(), nullptr);
+}
+
+class CVST3SingleComponentTests : public VST3HostFixture
+{
+protected:
+    CVST3SingleComponentTests() : VST3HostFixture("HalvaneTestVST3SingleComponent") {}
+};
+
+TEST_F(CVST3SingleComponentTests, ItsOwnControllerIsInitialisedAndTerminatedOnceAndNeverConnectedToItself)
+{
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+    ASSERT_NE(adapter->GetController(), nullptr);
+    EXPECT_NE(adapter->GetEditor(), nullptr);
+    EXPECT_EQ(adapter->GetPresets()->GetCount(), 5);
+    EXPECT_EQ(Module().CallsOf("single.initialize").size(), 1U);
+    EXPECT_TRUE(Module().CallsOf("component.connect").empty());
+    EXPECT_TRUE(Module().CallsOf("controller.setComponentState").empty());
+    EXPECT_EQ(Module().CallsOf("createInstance"), (std::vector<std::intptr_t>{0}));
+    adapter.reset();
+    EXPECT_EQ(Module().CallsOf("single.terminate").size(), 1U);
+    EXPECT_TRUE(Module().CallsOf("component.disconnect").empty());
+    // Every reference taken was given back: the object went, once.
+    EXPECT_EQ(Module().CallsOf("single.destroyed").size(), 1U);
 }
 
 class CVST3ControllerlessTests : public VST3HostFixture

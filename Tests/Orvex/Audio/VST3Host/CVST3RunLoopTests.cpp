@@ -3,6 +3,7 @@
 #include "Orvex/Audio/VST3Host/VST3HostFixture.h"
 #include "Platform/PluginFormats/Vst3FObject.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
@@ -87,24 +88,78 @@ TEST(CVST3RunLoopTests, TimersAndDescriptorsRunOnTheLoopsThreadAndStopWhenDroppe
         EXPECT_EQ(handler->getRefCount(), 3U);
         EXPECT_TRUE(PumpVst3QueueUntil([&] { return handler->timers >= 2; }));
         EXPECT_EQ(handler->timerThread, std::this_thread::get_id());
-        eventfd_write(fd, 1);
-        EXPECT_TRUE(PumpVst3QueueUntil([&] { return handler->events == 1; }));
-        EXPECT_EQ(handler->eventThread, std::this_thread::get_id());
-        // Handled: the descriptor is quiet again and watched again.
-        eventfd_write(fd, 1);
-        EXPECT_TRUE(PumpVst3QueueUntil([&] { return handler->events == 2; }));
+        EXPECT_EQ(loop.UnregisterTimer(handler), Steinberg::kResultOk);
 
+        // Only the descriptor can end the queue's wait now: a write from
+        // another thread wakes it and the handler runs on this one.
+        for (int round = 1; round <= 2; ++round)
+        {
+            HalvaneTests::CWatchdog watchdog;
+            std::thread writer([fd] { eventfd_write(fd, 1); });
+            Platform::Windowing::WindowSystem& windows = Platform::Windowing::WindowSystem::Instance();
+            Platform::Windowing::Message message;
+            while (handler->events < round && windows.GetNext(message))
+                windows.Dispatch(message);
+            writer.join();
+            EXPECT_EQ(handler->events, round);
+            EXPECT_EQ(handler->eventThread, std::this_thread::get_id());
+        }
+
+        // Readable and seen by the queue, then dropped: never called.
+        eventfd_write(fd, 1);
+        Platform::Windowing::Message pending;
+        EXPECT_TRUE(Platform::Windowing::WindowSystem::Instance().Peek(pending, Platform::Windowing::PeekMode::Keep));
         loop.DropAll();
         EXPECT_EQ(handler->getRefCount(), 1U);
-        const int timers = handler->timers;
-        eventfd_write(fd, 1);
         PumpVst3QueueEmpty();
-        EXPECT_EQ(handler->timers, timers);
         EXPECT_EQ(handler->events, 2);
-        EXPECT_EQ(loop.UnregisterTimer(handler), Steinberg::kInvalidArgument);
+        EXPECT_EQ(loop.UnregisterEventHandler(handler), Steinberg::kInvalidArgument);
     }
     ::close(fd);
     handler->release();
+}
+
+// A handler that unregisters itself, and the other handler of the same
+// descriptor, while it runs: the other is not called, and the descriptor
+// is no longer watched.
+class CVst3UnregisteringHandler : public CVst3RecordingHandler
+{
+public:
+    void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor fd) override
+    {
+        CVst3RecordingHandler::onFDIsSet(fd);
+        loop->UnregisterEventHandler(this);
+        loop->UnregisterEventHandler(other);
+    }
+    CVST3RunLoop* loop = nullptr;
+    Steinberg::Linux::IEventHandler* other = nullptr;
+};
+
+TEST(CVST3RunLoopTests, AHandlerMayUnregisterHandlersOfItsDescriptorWhileItRuns)
+{
+    auto* first = new CVst3UnregisteringHandler;
+    auto* second = new CVst3RecordingHandler;
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        CVST3RunLoop loop;
+        first->loop = &loop;
+        first->other = second;
+        ASSERT_EQ(loop.RegisterEventHandler(first, fd), Steinberg::kResultOk);
+        ASSERT_EQ(loop.RegisterEventHandler(second, fd), Steinberg::kResultOk);
+        eventfd_write(fd, 1);
+        EXPECT_TRUE(PumpVst3QueueUntil([&] { return first->events == 1; }));
+        PumpVst3QueueEmpty();
+        EXPECT_EQ(second->events, 0);
+        EXPECT_EQ(first->getRefCount(), 1U);
+        EXPECT_EQ(second->getRefCount(), 1U);
+        eventfd_write(fd, 1);
+        PumpVst3QueueEmpty();
+        EXPECT_EQ(first->events, 1) << "no longer watched";
+    }
+    ::close(fd);
+    first->release();
+    second->release();
 }
 
 class CVST3EditorRunLoopTests : public VST3HostFixture
@@ -129,8 +184,18 @@ TEST_F(CVST3EditorRunLoopTests, TheViewsTimerAndDescriptorRunOnTheGUIThread)
     for (std::intptr_t thread : Module().CallsOf("view.timer"))
         EXPECT_EQ(thread, self);
     EXPECT_EQ(Module().CallsOf("view.fd"), (std::vector<std::intptr_t>{self}));
+
+    // Readable and seen by the queue when the view goes: its handler is not
+    // called, nor its timer.
+    eventfd_write(viewFd(), 1);
+    Platform::Windowing::Message pending;
+    EXPECT_TRUE(Platform::Windowing::WindowSystem::Instance().Peek(pending, Platform::Windowing::PeekMode::Keep));
     editor->Close();
     EXPECT_EQ(viewFd(), -1);
+    const std::size_t timers = Module().CallsOf("view.timer").size();
+    PumpVst3QueueEmpty();
+    EXPECT_EQ(Module().CallsOf("view.fd").size(), 1U);
+    EXPECT_EQ(Module().CallsOf("view.timer").size(), timers);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -13,6 +14,7 @@ namespace
 using Orvex::Audio::MIDI::CMIDIEvent;
 using Orvex::Audio::VST3Host::FromVST3Event;
 using Orvex::Audio::VST3Host::GetDefaultSpeakerArrangement;
+using Orvex::Audio::VST3Host::GetMIDIControllerValue;
 using Orvex::Audio::VST3Host::ToVST3Event;
 using Steinberg::Vst::Event;
 
@@ -171,6 +173,42 @@ TEST(VST3ConversionsTests, TimeStampsOutsideTheBlockRangeStayRepresentable)
     EXPECT_EQ(0, vst3.sampleOffset);
     ASSERT_TRUE(ToVST3Event(CMIDIEvent(0x90, 60, 1, 1e12), vst3));
     EXPECT_EQ(std::numeric_limits<std::int32_t>::max(), vst3.sampleOffset);
+}
+
+TEST(VST3ConversionsTests, ChannelMessagesGiveTheMappedControllerAndItsValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::int32_t controller;
+        double value;
+    };
+    const Case cases[] = {
+        {"bend centre", {0xE0, 0x00, 0x40}, Steinberg::Vst::kPitchBend, 8192.0 / 16383.0},
+        {"bend bottom", {0xE3, 0x00, 0x00}, Steinberg::Vst::kPitchBend, 0.0},
+        {"bend top", {0xEF, 0x7F, 0x7F}, Steinberg::Vst::kPitchBend, 1.0},
+        {"control change 7 at 127", {0xB0, 7, 127}, 7, 1.0},
+        {"control change 0 at 0", {0xB5, 0, 0}, 0, 0.0},
+        {"channel pressure", {0xD0, 127}, Steinberg::Vst::kAfterTouch, 1.0},
+        {"control change without its value", {0xB0, 7}, -1, 0.0},
+        {"note on", {0x90, 60, 100}, -1, 0.0},
+        {"program change", {0xC0, 3}, -1, 0.0},
+        {"nothing", {}, -1, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        double value = -1.0;
+        EXPECT_EQ(GetMIDIControllerValue(c.bytes.empty() ? nullptr : c.bytes.data(),
+                                         static_cast<std::int32_t>(c.bytes.size()), value),
+                  c.controller);
+        EXPECT_DOUBLE_EQ(value, c.value);
+    }
+    double centre = 0.0;
+    const std::uint8_t bend[] = {0xE0, 0x00, 0x40};
+    GetMIDIControllerValue(bend, 3, centre);
+    EXPECT_NEAR(centre, 0.5000305, 1e-7);
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 #include "Platform/OS/PluginModule.h"
 #include "Support/ScopedEnvironment.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <dlfcn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace OrvexTest
 {
@@ -91,6 +93,32 @@ TEST_F(VST3LoadCheckTests, SoundModulesPassAndListOrLoad)
     EXPECT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
     EXPECT_TRUE(NoVst3ChildLeft());
     EXPECT_EQ(RunVST3LoadCheck(path.c_str(), "not an identifier", false), "names no class");
+}
+
+// A bundle folder keeps its size and time when the shared object inside is
+// replaced: the kept answer must not stand for the new module.
+TEST_F(VST3LoadCheckTests, AReplacedModuleInsideAnUnchangedBundleIsCheckedAgain)
+{
+    namespace fs = std::filesystem;
+    Halvane::Testing::ScopedTempFolder folder;
+    const fs::path bundle = folder.Path() / "Swapped.vst3";
+    const fs::path objects = bundle / "Contents" / "x86_64-linux";
+    fs::create_directories(objects);
+    const fs::path module = objects / "Swapped.so";
+    fs::copy_file(Vst3TestObjectPath(), module);
+    const auto bundleTime = fs::last_write_time(bundle);
+
+    EXPECT_TRUE(PassVST3LoadCheck(bundle.c_str(), kVst3TestProcessorCID, false)) << Platform::OS::GetLastErrorText();
+    EXPECT_TRUE(PassVST3LoadCheck(bundle.c_str(), kVst3TestProcessorCID, false)) << "kept";
+
+    const fs::path incoming = objects / "incoming.tmp";
+    fs::copy_file(Vst3TestObjectPath("HalvaneTestVST3CrashInCreate"), incoming);
+    fs::rename(incoming, module);
+    fs::last_write_time(bundle, bundleTime);
+    EXPECT_FALSE(PassVST3LoadCheck(bundle.c_str(), kVst3TestProcessorCID, false));
+    ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr);
+    EXPECT_STREQ(Platform::OS::GetLastErrorText(), "crashed while loading (signal 6)");
+    EXPECT_TRUE(NoVst3ChildLeft());
 }
 
 } // namespace

@@ -18,6 +18,19 @@
 // HALVANE_TEST_VST3_SIDE_INPUT (a second input bus "Side" of 6 channels, not
 // active by default, whose arrangement the plug-in does not report),
 // HALVANE_TEST_VST3_INSTRUMENT (no audio input, sub-category "Instrument|Synth"),
+// HALVANE_TEST_VST3_PLAIN_FACTORY (the factory answers no IPluginFactory2),
+// HALVANE_TEST_VST3_NO_VENDOR (no vendor in the factory or the classes),
+// HALVANE_TEST_VST3_ONE_PROGRAM (the program list holds one program),
+// HALVANE_TEST_VST3_PROGRAM_FIRST (the program-change parameter at index 0,
+// the gain at 1),
+// HALVANE_TEST_VST3_TWO_AUDIO_CLASSES (a second audio class after the
+// controller class),
+// HALVANE_TEST_VST3_HUGE_PARAMETERS (the controller reports 65,537 parameters),
+// HALVANE_TEST_VST3_HUGE_CLASSES (the factory lists 1,025 classes),
+// HALVANE_TEST_VST3_SINGLE_COMPONENT (the audio class is its own controller),
+// HALVANE_TEST_VST3_MANY_BUSSES (64 audio busses a side, the first active;
+// any arrangement of at most two inputs and one output accepted, calls
+// counted),
 // HALVANE_TEST_VST3_BIQUAD_LOAD (a fixed load for the hosting benchmark: 32
 // biquad sections per output channel after the gain).
 
@@ -49,6 +62,7 @@ using HalvaneTestPlugins::LogCall;
 
 constexpr FUID kProcessorCID{0x48616C76, 0x54657374, 0x56535433, 0x50726F63};
 constexpr FUID kControllerCID{0x48616C76, 0x54657374, 0x56535433, 0x4374726C};
+constexpr FUID kSecondProcessorCID{0x48616C76, 0x54657374, 0x56535433, 0x50726F32};
 
 constexpr int32 kParamCount = 15;
 constexpr int32 kAutomatableCount = 10;
@@ -57,7 +71,16 @@ constexpr ParamID kGainID = kFirstParamID + 0;
 constexpr ParamID kProgramID = kFirstParamID + 1;
 constexpr ParamID kBypassID = kFirstParamID + 2;
 constexpr ParamID kCutoffID = kFirstParamID + 3;
+#ifdef HALVANE_TEST_VST3_ONE_PROGRAM
+constexpr int32 kProgramCount = 1;
+#else
 constexpr int32 kProgramCount = 5;
+#endif
+#ifdef HALVANE_TEST_VST3_NO_VENDOR
+constexpr const char* kVendor = "";
+#else
+constexpr const char* kVendor = "Halvane Tests";
+#endif
 constexpr ProgramListID kProgramListID = 1;
 constexpr int32 kLatency = 64;
 constexpr int32 kMaxChannels = 8;
@@ -74,6 +97,9 @@ constexpr int32 kControllerStateMagic = 0x48544333; // "HTC3"
 // While set, every block with samples waits in process (after logging it):
 // a plug-in stuck in process, for the host's tests.
 std::atomic<bool> g_holdProcess{false};
+
+// setBusArrangements calls, for the probing limit's test.
+std::atomic<int> g_arrangementCalls{0};
 
 int32 IndexOfID(ParamID id)
 {
@@ -215,7 +241,7 @@ public:
     {
         if (classId == nullptr)
             return kInvalidArgument;
-#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+#if defined(HALVANE_TEST_VST3_NO_CONTROLLER) || defined(HALVANE_TEST_VST3_SINGLE_COMPONENT)
         return kResultFalse;
 #endif
         kControllerCID.toTUID(classId);
@@ -228,22 +254,33 @@ public:
         if (type == kAudio)
             return 1000;
 #endif
+#ifdef HALVANE_TEST_VST3_MANY_BUSSES
+        if (type == kAudio)
+            return 64;
+#endif
         if (type == kAudio)
             return dir == kInput ? kInputBusses : 1;
         return type == kEvent && dir == kInput ? 1 : 0;
     }
+    // An auxiliary audio bus, not active by default.
+    static tresult AuxBusInfo(BusDirection dir, int32 channels, const char* name, BusInfo& bus)
+    {
+        bus.mediaType = kAudio;
+        bus.direction = dir;
+        bus.busType = kAux;
+        bus.flags = 0;
+        bus.channelCount = channels;
+        CopyToString128(bus.name, name);
+        return kResultOk;
+    }
     tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
     {
+#ifdef HALVANE_TEST_VST3_MANY_BUSSES
+        if (type == kAudio && index > 0 && index < 64)
+            return AuxBusInfo(dir, 2, "More", bus);
+#endif
         if (type == kAudio && dir == kInput && index == 1 && kInputBusses > 1)
-        {
-            bus.mediaType = type;
-            bus.direction = dir;
-            bus.busType = kAux;
-            bus.flags = 0;
-            bus.channelCount = 6;
-            CopyToString128(bus.name, "Side");
-            return kResultOk;
-        }
+            return AuxBusInfo(dir, 6, "Side", bus);
         if (index != 0 || getBusCount(type, dir) == 0)
             return kInvalidArgument;
         bus.mediaType = type;
@@ -290,6 +327,15 @@ public:
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
                                           int32 numOuts) override
     {
+        g_arrangementCalls.fetch_add(1);
+#ifdef HALVANE_TEST_VST3_MANY_BUSSES
+        if (inputs == nullptr || outputs == nullptr)
+            return kResultFalse;
+        return std::count_if(inputs, inputs + numIns, [](SpeakerArrangement a) { return a != 0; }) <= 2 &&
+                       std::count_if(outputs, outputs + numOuts, [](SpeakerArrangement a) { return a != 0; }) <= 1
+                   ? kResultOk
+                   : kResultFalse;
+#endif
         if (numIns != kInputBusses || numOuts != 1 || (numIns > 0 && inputs == nullptr) || outputs == nullptr)
             return kResultFalse;
         const int32 ins = numIns > 0 ? SpeakerArr::getChannelCount(inputs[0]) : 2;
@@ -362,10 +408,10 @@ public:
     }
     uint32 PLUGIN_API getTailSamples() override { return kNoTail; }
 
-
-private:
+protected:
     ~TestProcessor() override = default;
 
+private:
     void ResetDelay()
     {
         std::memset(m_delay, 0, sizeof(m_delay));
@@ -441,6 +487,10 @@ private:
     float m_delay[kMaxChannels][kLatency] = {};
     int32 m_delayPosition = 0;
 };
+
+// Set by the tests: the view reports 0 x 0 until it is attached, as views
+// that size themselves on attachment do.
+std::atomic<bool> g_viewSizedOnAttach{false};
 
 // The descriptor the view watches through its frame's run loop while
 // attached (-1 otherwise); exported for the tests that write to it.
@@ -521,6 +571,7 @@ public:
     tresult PLUGIN_API attached(void* parent, FIDString type) override
     {
         LogCall("view.attached", reinterpret_cast<std::intptr_t>(parent));
+        m_attached = true;
         StopRunLoop();
         void* loop = nullptr;
         if (m_frame != nullptr && m_frame->queryInterface(Linux::IRunLoop::iid.toTUID(), &loop) == kResultOk)
@@ -535,6 +586,7 @@ public:
     tresult PLUGIN_API removed() override
     {
         LogCall("view.removed");
+        m_attached = false;
         StopRunLoop();
         return kResultOk;
     }
@@ -545,7 +597,7 @@ public:
     {
         if (size == nullptr)
             return kInvalidArgument;
-        *size = ViewRect{0, 0, 640, 480};
+        *size = g_viewSizedOnAttach.load() && !m_attached ? ViewRect{0, 0, 0, 0} : ViewRect{0, 0, 640, 480};
         return kResultOk;
     }
     tresult PLUGIN_API onSize(ViewRect* newSize) override { return newSize != nullptr ? kResultOk : kInvalidArgument; }
@@ -580,6 +632,7 @@ private:
     }
 
     IPlugFrame* m_frame = nullptr;
+    bool m_attached = false;
     Linux::IRunLoop* m_runLoop = nullptr;
     TestRunLoopClient* m_client = nullptr;
 };
@@ -651,11 +704,20 @@ public:
             return kInvalidArgument;
         return WriteWord(state, kControllerStateMagic) && WriteWord(state, m_zoom) ? kResultOk : kResultFalse;
     }
+#ifdef HALVANE_TEST_VST3_HUGE_PARAMETERS
+    int32 PLUGIN_API getParameterCount() override { return 65537; }
+#else
     int32 PLUGIN_API getParameterCount() override { return kParamCount; }
-    tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) override
+#endif
+    tresult PLUGIN_API getParameterInfo(int32 listIndex, ParameterInfo& info) override
     {
-        if (paramIndex < 0 || paramIndex >= kParamCount)
+        if (listIndex < 0 || listIndex >= kParamCount)
             return kInvalidArgument;
+#ifdef HALVANE_TEST_VST3_PROGRAM_FIRST
+        const int32 paramIndex = listIndex == 0 ? 1 : listIndex == 1 ? 0 : listIndex;
+#else
+        const int32 paramIndex = listIndex;
+#endif
         std::memset(&info, 0, sizeof(info));
         info.id = kFirstParamID + static_cast<ParamID>(paramIndex);
         info.unitId = kRootUnitId;
@@ -821,18 +883,56 @@ public:
     }
     tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override { return kNotImplemented; }
 
-
-private:
+protected:
     ~TestController() override
     {
         if (m_handler != nullptr)
             m_handler->release();
     }
 
+private:
     double m_values[kParamCount];
     int32 m_zoom = 100;
     IComponentHandler* m_handler = nullptr;
 };
+
+#ifdef HALVANE_TEST_VST3_SINGLE_COMPONENT
+// The audio class as its own controller: one object, one count, one
+// initialisation, one connection point.
+class TestSingleComponent : public TestProcessor, public TestController
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (obj == nullptr)
+            return kInvalidArgument;
+        if (FUnknown::iid.equals(iid))
+            return ReturnInterface(static_cast<IComponent*>(this), obj);
+        if (IConnectionPoint::iid.equals(iid))
+            return ReturnInterface(static_cast<IConnectionPoint*>(static_cast<TestProcessor*>(this)), obj);
+        if (TestProcessor::queryInterface(iid, obj) == kResultOk)
+            return kResultOk;
+        return TestController::queryInterface(iid, obj);
+    }
+    uint32 PLUGIN_API addRef() override { return TestProcessor::addRef(); }
+    uint32 PLUGIN_API release() override { return TestProcessor::release(); }
+    tresult PLUGIN_API initialize(FUnknown* context) override
+    {
+        LogCall("single.initialize");
+        TestController::initialize(context);
+        return TestProcessor::initialize(context);
+    }
+    tresult PLUGIN_API terminate() override
+    {
+        LogCall("single.terminate");
+        TestController::terminate();
+        return TestProcessor::terminate();
+    }
+
+private:
+    ~TestSingleComponent() override { LogCall("single.destroyed"); }
+};
+#endif
 
 // The module's one factory; its life is the module's, so counting does not
 // delete it.
@@ -843,7 +943,11 @@ public:
     {
         if (obj == nullptr)
             return kInvalidArgument;
+#ifdef HALVANE_TEST_VST3_PLAIN_FACTORY
+        if (FUnknown::iid.equals(iid) || IPluginFactory::iid.equals(iid))
+#else
         if (FUnknown::iid.equals(iid) || IPluginFactory::iid.equals(iid) || IPluginFactory2::iid.equals(iid))
+#endif
             return ReturnInterface(this, obj);
         *obj = nullptr;
         return kNoInterface;
@@ -856,14 +960,18 @@ public:
         if (info == nullptr)
             return kInvalidArgument;
         std::memset(info, 0, sizeof(*info));
-        CopyToField(info->vendor, sizeof(info->vendor), "Halvane Tests");
+        CopyToField(info->vendor, sizeof(info->vendor), kVendor);
         CopyToField(info->url, sizeof(info->url), "https://halvane.invalid");
         CopyToField(info->email, sizeof(info->email), "tests@halvane.invalid");
         info->flags = PFactoryInfo::kUnicode;
         return kResultOk;
     }
-#ifdef HALVANE_TEST_VST3_NO_CONTROLLER
+#if defined(HALVANE_TEST_VST3_NO_CONTROLLER) || defined(HALVANE_TEST_VST3_SINGLE_COMPONENT)
     int32 PLUGIN_API countClasses() override { return 1; }
+#elif defined(HALVANE_TEST_VST3_TWO_AUDIO_CLASSES)
+    int32 PLUGIN_API countClasses() override { return 3; }
+#elif defined(HALVANE_TEST_VST3_HUGE_CLASSES)
+    int32 PLUGIN_API countClasses() override { return 1025; }
 #else
     int32 PLUGIN_API countClasses() override { return 2; }
 #endif
@@ -880,21 +988,22 @@ public:
     }
     tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override
     {
-        if (info == nullptr || index < 0 || index >= countClasses())
+        if (info == nullptr || index < 0 || index >= std::min<int32>(countClasses(), 3))
             return kInvalidArgument;
         std::memset(info, 0, sizeof(*info));
-        (index == 0 ? kProcessorCID : kControllerCID).toTUID(info->cid);
+        // Index 2 (a second audio class) only where countClasses lists it.
+        const bool audio = index != 1;
+        (index == 0 ? kProcessorCID : index == 1 ? kControllerCID : kSecondProcessorCID).toTUID(info->cid);
         info->cardinality = PClassInfo::kManyInstances;
-        CopyToField(info->category, sizeof(info->category),
-                    index == 0 ? kVstAudioEffectClass : kVstComponentControllerClass);
-        CopyToField(info->name, sizeof(info->name), "Halvane Test VST3");
-        info->classFlags = index == 0 ? static_cast<uint32>(kDistributable) : 0u;
+        CopyToField(info->category, sizeof(info->category), audio ? kVstAudioEffectClass : kVstComponentControllerClass);
+        CopyToField(info->name, sizeof(info->name), index == 2 ? "Halvane Test VST3 Second" : "Halvane Test VST3");
+        info->classFlags = audio ? static_cast<uint32>(kDistributable) : 0u;
 #ifdef HALVANE_TEST_VST3_INSTRUMENT
-        CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Instrument|Synth" : "");
+        CopyToField(info->subCategories, sizeof(info->subCategories), audio ? "Instrument|Synth" : "");
 #else
-        CopyToField(info->subCategories, sizeof(info->subCategories), index == 0 ? "Fx" : "");
+        CopyToField(info->subCategories, sizeof(info->subCategories), audio ? "Fx" : "");
 #endif
-        CopyToField(info->vendor, sizeof(info->vendor), "Halvane Tests");
+        CopyToField(info->vendor, sizeof(info->vendor), kVendor);
         CopyToField(info->version, sizeof(info->version), "1.0.0");
         CopyToField(info->sdkVersion, sizeof(info->sdkVersion), kVstVersionString);
         return kResultOk;
@@ -909,7 +1018,15 @@ public:
 #endif
         FObject* object = nullptr;
         FUnknown* unknown = nullptr;
+#ifdef HALVANE_TEST_VST3_SINGLE_COMPONENT
         if (kProcessorCID.equals(cid))
+        {
+            auto* single = new (std::nothrow) TestSingleComponent;
+            object = static_cast<TestProcessor*>(single);
+            unknown = static_cast<IComponent*>(single);
+        }
+#else
+        if (kProcessorCID.equals(cid) || (countClasses() > 2 && kSecondProcessorCID.equals(cid)))
         {
             auto* processor = new (std::nothrow) TestProcessor;
             object = processor;
@@ -921,9 +1038,10 @@ public:
             object = controller;
             unknown = static_cast<IEditController*>(controller);
         }
+#endif
         if (object == nullptr)
             return kInvalidArgument;
-        LogCall("createInstance", kProcessorCID.equals(cid) ? 0 : 1);
+        LogCall("createInstance", kControllerCID.equals(cid) ? 1 : 0);
         // The answer holds its own reference; the creation's goes.
         const tresult result = unknown->queryInterface(iid, obj);
         object->release();
@@ -938,6 +1056,16 @@ TestFactory g_factory;
 extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3HoldProcess(int hold)
 {
     g_holdProcess.store(hold != 0);
+}
+
+extern "C" __attribute__((visibility("default"))) void HalvaneTestVst3ViewSizedOnAttach(int sized)
+{
+    g_viewSizedOnAttach.store(sized != 0);
+}
+
+extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ArrangementCalls()
+{
+    return g_arrangementCalls.load();
 }
 
 extern "C" __attribute__((visibility("default"))) int HalvaneTestVst3ViewEventFd()

@@ -13,6 +13,9 @@
 
 #include <future>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Platform::Windowing::X11
 {
 namespace
@@ -666,6 +669,45 @@ TEST_F(X11WindowsTest, MessageBoxReturnChoosesTheFocusedButtonAndEscapeNone)
         Key(keysym, false);
         EXPECT_EQ(answer.get(), keysym == XK_Return ? 0 : -1);
     }
+}
+
+// With a descriptor watched GetNext waits in a poll: X input the back end's
+// reader brings in still wakes it, and so does a write from another thread.
+// No heartbeat: each wait ends on its event or the watchdog.
+TEST_F(X11WindowsTest, AWatchedDescriptorAndXInputBothWakeTheWait)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 420, 40, 120, 80);
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    constexpr MessageId kX11PipeReadable = WM_USER + 9;
+    ASSERT_TRUE(m_system.WatchDescriptor(window, ends[0], kX11PipeReadable));
+    probe.SetHandler([&](WindowHandle, MessageId id, WParam, LParam) -> std::optional<LResult> {
+        if (id == kX11PipeReadable)
+        {
+            char byte = 0;
+            while (::read(ends[0], &byte, 1) > 0)
+            {
+            }
+        }
+        return std::nullopt;
+    });
+
+    PointerTo(470, 70);
+    ::Platform::Windowing::Testing::PumpUntil([&] { return probe.Count(WM_MOUSEMOVE) >= 1; });
+    std::thread writer([&ends] { EXPECT_EQ(::write(ends[1], "x", 1), 1); });
+    ::Platform::Windowing::Testing::PumpUntil([&] { return probe.Count(kX11PipeReadable) >= 1; });
+    writer.join();
+    for (const ::Platform::Windowing::Testing::Received& received : probe.Log())
+    {
+        if (received.id == kX11PipeReadable)
+        {
+            EXPECT_EQ(received.thread, std::this_thread::get_id());
+        }
+    }
+    EXPECT_TRUE(m_system.UnwatchDescriptor(window, ends[0]));
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 } // namespace
