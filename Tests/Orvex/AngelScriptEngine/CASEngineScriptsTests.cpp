@@ -177,7 +177,9 @@ TEST_P(CASEngineScriptsTest, PreparedCallsRunTheFunctionOnItsArgumentWithoutAllo
             EXPECT_TRUE(scale->Execute(&log) && count->Execute(&log));
         counter.Stop();
         if (OrvexTest::AllocationCountingAvailable())
+        {
             EXPECT_EQ(counter.Count(), 0);
+        }
     }
     EXPECT_EQ(*static_cast<double*>(io->At(0)), 48.0);
     EXPECT_TRUE(Check("return calls == 9;"));

@@ -793,7 +793,7 @@ public:
         if (id == kCutoffID)
             return std::clamp((plain - 20.0) / 19980.0, 0.0, 1.0);
         if (id == kProgramID)
-            return std::clamp(plain / (kProgramCount - 1), 0.0, 1.0);
+            return kProgramCount > 1 ? std::clamp(plain / static_cast<double>(kProgramCount - 1), 0.0, 1.0) : 0.0;
         return std::clamp(plain, 0.0, 1.0);
     }
     ParamValue PLUGIN_API getParamNormalized(ParamID id) override
