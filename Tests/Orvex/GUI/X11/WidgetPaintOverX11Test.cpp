@@ -12,6 +12,7 @@
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11Backend.h"
 
+#include "Support/SolidFillGraphics.h"
 #include "Support/TestSync.h"
 #include "Support/XvfbServer.h"
 
@@ -28,49 +29,16 @@ namespace
 
 namespace W = Platform::Windowing;
 using Orvex::Core::C2DPoint;
-using Orvex::Core::C2DRectangle;
 using Orvex::Core::C2DSize;
-
-// Fills its area with one colour.
-class CSolidGraphics final : public Orvex::Graphics::I2DGraphics
-{
-public:
-    CSolidGraphics(double red, double blue) : m_red(red), m_blue(blue) {}
-    void Draw(Orvex::Graphics::IDrawSurface& surface) override
-    {
-        auto* context = static_cast<cairo_t*>(surface.GetObject(Orvex::Graphics::kDrawSurfaceContextId));
-        if (context == nullptr)
-            return;
-        cairo_save(context);
-        cairo_set_source_rgb(context, m_red, 0.0, m_blue);
-        cairo_rectangle(context, 0, 0, m_size.width, m_size.height);
-        cairo_fill(context);
-        cairo_restore(context);
-    }
-    bool HitTest(const C2DPoint&) override { return true; }
-    bool SetOpacity(double) override { return false; }
-    C2DSize GetSize() const override { return m_size; }
-    Orvex::Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
-    void SetSize(const C2DSize& size) override { m_size = size; }
-    Orvex::Core::TIArgEventProvider<const C2DRectangle&>& GetRedrawEvent() override { return m_redraw; }
-    bool IsTransparent() override { return false; }
-
-private:
-    double m_red;
-    double m_blue;
-    C2DSize m_size;
-    mutable Orvex::Core::CEventProvider m_sizeChanged;
-    Orvex::Core::TArgEventProvider<const C2DRectangle&> m_redraw;
-};
 
 class CSolidWidget final : public Orvex::GUI::CWidget
 {
 public:
-    CSolidWidget(double red, double blue) : m_graphics(red, blue) {}
+    CSolidWidget(double red, double blue) : m_graphics(red, 0.0, blue) {}
     Orvex::Graphics::I2DGraphics* GetGraphics() override { return &m_graphics; }
 
 private:
-    CSolidGraphics m_graphics;
+    OrvexTest::CSolidFillGraphics m_graphics;
 };
 
 constexpr const char* kX11WidgetHostClass = "HalvaneWidgetOverX11Host";
