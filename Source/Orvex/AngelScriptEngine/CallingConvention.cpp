@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace Orvex::AngelScriptEngine
 {
@@ -11,7 +12,10 @@ namespace Orvex::AngelScriptEngine
 namespace
 {
 std::atomic<bool> g_forceGeneric{false};
-}
+// The string add-on makes its process-wide string factory on first use
+// without a lock: engines set up on two threads at once could both make one.
+std::mutex g_addOnRegistration;
+} // namespace
 
 bool UseGenericConvention()
 {
@@ -31,7 +35,10 @@ void RegisterStandardAddOns(AngelScript::asIScriptEngine* engine)
     const bool generic = UseGenericConvention();
     // The array, string utilities, datetime and exception add-ons choose
     // their convention from the library options only.
-    generic ? RegisterStdString_Generic(engine) : RegisterStdString(engine);
+    {
+        const std::lock_guard<std::mutex> lock(g_addOnRegistration);
+        generic ? RegisterStdString_Generic(engine) : RegisterStdString(engine);
+    }
     RegisterScriptArray(engine, true);
     RegisterStdStringUtils(engine);
     generic ? RegisterScriptMath_Generic(engine) : RegisterScriptMath(engine);
