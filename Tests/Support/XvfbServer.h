@@ -147,8 +147,19 @@ private:
 
 } // namespace HalvaneTests
 
+// For ThreadSanitizer: Xlib (not instrumented) hands its display lock from
+// thread to thread in ways the sanitizer cannot follow, and the process's
+// window back end keeps its X reader thread until the process ends.
+#define HALVANE_XVFB_TSAN_SUPPRESSIONS()                                                                               \
+    extern "C" const char* __tsan_default_suppressions()                                                               \
+    {                                                                                                                  \
+        return "mutex:libX11.so\n"                                                                                     \
+               "thread:WindowSystem::Instance\n";                                                                      \
+    }
+
 // The main of an Xvfb test executable.
 #define HALVANE_XVFB_TEST_MAIN()                                                                                       \
+    HALVANE_XVFB_TSAN_SUPPRESSIONS()                                                                                   \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         ::testing::InitGoogleTest(&argc, argv);                                                                        \

@@ -191,9 +191,12 @@ TEST(CMessageLoop, DestructionReleasesAWaitingInvokeWithoutRunningItsCommand)
             ASSERT_TRUE(loop->Start(-1.0f));
             loop->Stop();
         }
-        std::thread caller([&] {
+        // The caller gets the loop itself: it is still inside Invoke when the
+        // owner resets its pointer.
+        CMessageLoop* const shared = loop.get();
+        std::thread caller([&, shared] {
             callerId = CThread::GetCurrentThreadId();
-            result = loop->Invoke(command, true);
+            result = shared->Invoke(command, true);
         });
         // Nothing else blocks the caller: once it sleeps it waits in Invoke,
         // with its command queued.

@@ -1,6 +1,8 @@
 #include "Support/DejaVuFontConfig.h"
 #include "Support/XvfbServer.h"
 
+HALVANE_XVFB_TSAN_SUPPRESSIONS()
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
