@@ -9,8 +9,6 @@
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/ITransportInfo.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
-#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
-#include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Orvex/System/ITimerProvider.h"
 
@@ -54,24 +52,11 @@ void BM_VST3HostOverhead(benchmark::State& state)
     DSP::ProcessingSetup setup;
     setup.maxBlockSize = block;
     adapter->GetProcessor()->Prepare(48000.0, setup);
-    HalvaneBench::CHostBenchStreams inputs(2, block);
-    HalvaneBench::CHostBenchStreams outputs(2, block);
-    MIDI::CBufferMIDITarget midiIn(16);
-    for (int k = 0; k < 16; ++k)
-        midiIn.ReceiveEvent(MIDI::CMIDIEvent(k % 2 == 0 ? 0x90 : 0x80, static_cast<std::uint8_t>(40 + k), 90,
-                                             k * (block / 16)));
-    MIDI::CBufferMIDITarget midiOut(16);
-    HalvaneBench::CHostBenchTransport transport;
-    DSP::FilterProcessData data;
-    data.inputs = &inputs;
-    data.outputs = &outputs;
-    data.samplesCount = block;
-    if (withEvents)
-    {
-        data.midiInput = &midiIn.GetBlockEvents();
-        data.midiOutput = &midiOut;
-        data.transport = &transport;
-    }
+    HalvaneBench::CHostBenchBlock hostBlock(block, withEvents, true);
+    HalvaneBench::CHostBenchStreams& inputs = hostBlock.inputs;
+    HalvaneBench::CHostBenchStreams& outputs = hostBlock.outputs;
+    HalvaneBench::CHostBenchTransport& transport = hostBlock.transport;
+    DSP::FilterProcessData& data = hostBlock.data;
 
     // The direct call: the plug-in's own processor with a ProcessData made once.
     void* raw = nullptr;
@@ -122,7 +107,7 @@ void BM_VST3HostOverhead(benchmark::State& state)
         hosted.push_back(std::chrono::duration<double>(middle - start).count());
         directTimes.push_back(std::chrono::duration<double>(end - again).count());
         transport.position += block;
-        midiOut.Clear();
+        hostBlock.midiOut.Clear();
         benchmark::DoNotOptimize(outputs.buffers[0][0]);
     }
     const double hostedMedian = HalvaneBench::HostBenchMedian(hosted);

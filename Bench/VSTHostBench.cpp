@@ -9,8 +9,6 @@
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/ITransportInfo.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
-#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
-#include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Orvex/Audio/VSTHost/TestPlugins/HostTestVst2Config.h"
 
@@ -53,23 +51,11 @@ void BM_VSTHostOverhead(benchmark::State& state)
     DSP::ProcessingSetup setup;
     setup.maxBlockSize = block;
     adapter->GetProcessor()->Prepare(48000.0, setup);
-    HalvaneBench::CHostBenchStreams inputs(2, block);
-    HalvaneBench::CHostBenchStreams outputs(2, block);
-    MIDI::CBufferMIDITarget midiIn(16);
-    for (int k = 0; k < 16; ++k)
-        midiIn.ReceiveEvent(MIDI::CMIDIEvent(0x90, static_cast<std::uint8_t>(40 + k), 90, k * (block / 16)));
-    MIDI::CBufferMIDITarget midiOut(16);
-    HalvaneBench::CHostBenchTransport transport;
-    DSP::FilterProcessData data;
-    data.inputs = &inputs;
-    data.outputs = &outputs;
-    data.samplesCount = block;
-    if (withEvents)
-    {
-        data.midiInput = &midiIn.GetBlockEvents();
-        data.midiOutput = &midiOut;
-        data.transport = &transport;
-    }
+    HalvaneBench::CHostBenchBlock hostBlock(block, withEvents, false);
+    HalvaneBench::CHostBenchStreams& inputs = hostBlock.inputs;
+    HalvaneBench::CHostBenchStreams& outputs = hostBlock.outputs;
+    HalvaneBench::CHostBenchTransport& transport = hostBlock.transport;
+    DSP::FilterProcessData& data = hostBlock.data;
     AEffect* effect = adapter->GetEffect();
     float* in[2] = {inputs.buffers[0].data(), inputs.buffers[1].data()};
     float* out[2] = {outputs.buffers[0].data(), outputs.buffers[1].data()};

@@ -5,6 +5,8 @@
 #include "Orvex/Audio/DSP/CAudioStream.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/ITransportInfo.h"
+#include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
+#include "Orvex/Audio/MIDI/CMIDIEvent.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,6 +58,39 @@ public:
     std::int32_t GetSMPTEFrameRate() const override { return 0; }
     double GetSMPTEOffsetInFrames() const override { return 0.0; }
     std::int64_t position = 0;
+};
+
+// One stereo block for a hosted plug-in: streams, 16 notes spread over the
+// block (note-ons, or note-ons and note-offs in turn), a MIDI output and a
+// playing transport, handed over only `withEvents`.
+struct CHostBenchBlock
+{
+    CHostBenchBlock(std::int32_t block, bool withEvents, bool alternateNoteOffs)
+        : inputs(2, block), outputs(2, block), midiIn(16), midiOut(16)
+    {
+        for (int k = 0; k < 16; ++k)
+        {
+            const std::uint8_t status = alternateNoteOffs && k % 2 != 0 ? 0x80 : 0x90;
+            midiIn.ReceiveEvent(
+                Orvex::Audio::MIDI::CMIDIEvent(status, static_cast<std::uint8_t>(40 + k), 90, k * (block / 16)));
+        }
+        data.inputs = &inputs;
+        data.outputs = &outputs;
+        data.samplesCount = block;
+        if (withEvents)
+        {
+            data.midiInput = &midiIn.GetBlockEvents();
+            data.midiOutput = &midiOut;
+            data.transport = &transport;
+        }
+    }
+
+    CHostBenchStreams inputs;
+    CHostBenchStreams outputs;
+    Orvex::Audio::MIDI::CBufferMIDITarget midiIn;
+    Orvex::Audio::MIDI::CBufferMIDITarget midiOut;
+    CHostBenchTransport transport;
+    Orvex::Audio::DSP::FilterProcessData data;
 };
 
 inline double HostBenchMedian(std::vector<double>& values)
