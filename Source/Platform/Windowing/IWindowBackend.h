@@ -11,6 +11,7 @@ namespace Platform::Windowing
 
 class IClipboardStore;
 class IFileDialogSink;
+class IForeignDrag;
 class IMessageBoxSink;
 struct CapturedImage;
 struct WindowCreateInfo;
@@ -64,6 +65,10 @@ public:
 
     // The system clipboard. Lives as long as the back end.
     virtual IClipboardStore& Clipboard() = 0;
+
+    // Drags to and from other programs; null when none cross (the default).
+    // Lives as long as the back end.
+    virtual IForeignDrag* ForeignDrag() { return nullptr; }
 
     // Owner thread, after the change and before the messages that report it
     // (WM_MOVE, WM_SIZE, WM_SHOWWINDOW) are sent. `changes`: WindowChange bits.

@@ -1,6 +1,8 @@
 #include "Platform/Windowing/WindowSystem.h"
 
+#include "Platform/Windowing/DragDrop.h"
 #include "Platform/Windowing/HeadlessClipboardStore.h"
+#include "Platform/Windowing/IForeignDrag.h"
 #include "Platform/Windowing/IMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/KeptObjects.h"
@@ -776,6 +778,15 @@ LResult WindowSystem::Dispatch(const Message& message)
     }
     const WindowProcedure procedure = record->procedure;
     lock.unlock();
+    if (message.id == kForeignDropNotice)
+    {
+        // The layer's own notice: window procedures never see it.
+        if (IForeignDrag* foreign = m_backend ? m_backend->ForeignDrag() : nullptr)
+        {
+            foreign->HandleIncoming(message.window);
+        }
+        return 0;
+    }
     return procedure(message.window, message.id, message.wParam, message.lParam);
 }
 

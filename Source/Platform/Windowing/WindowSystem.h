@@ -238,6 +238,10 @@ public:
     // WS_EX_CLIENTEDGE on each side; a window manager's frame counts 0.
     bool GetClientRect(WindowHandle window, Rect& rect) const;
     bool ClientToScreen(WindowHandle window, Point& point) const;
+    // Any thread. The deepest visible window whose rectangle holds the
+    // screen point (children above their parent, siblings topmost first,
+    // message-only and dying windows never); null over none of ours.
+    WindowHandle WindowFromPoint(Point screen) const;
     bool ScreenToClient(WindowHandle window, Point& point) const;
     // Owner thread. Gives a top-level window's menu-bar strip to its menu
     // bar (or back to the client area): the window rectangle stays, the
@@ -364,8 +368,9 @@ public:
     // the text the key types as WM_CHAR (WM_SYSCHAR) messages, one per
     // UTF-16 unit, to be taken next. False for other messages or no text.
     bool TranslateMessage(const Message& message);
-    // The calling thread's key state as of the last key message it took:
-    // 0x8000 down, 0x0001 toggled.
+    // The calling thread's key state as of the last key message it took,
+    // its buttons' as of the last pointer input it took: 0x8000 down,
+    // 0x0001 toggled.
     short GetKeyState(int virtualKey) const;
     // The live key state (what input has reported so far). Any thread.
     short GetAsyncKeyState(int virtualKey) const;

@@ -488,6 +488,25 @@ bool WindowSystem::CookPointerInput(Lock& lock, const QueuePtr& queue)
         return true;
     }
     const std::thread::id self = std::this_thread::get_id();
+    {
+        // The thread's button state moves with the pointer input it takes,
+        // as its key state does with keys (a drag loop starts from it).
+        ThreadKeyState& state = CallerKeyState();
+        const std::pair<VirtualKey, unsigned> buttons[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON},
+                                                           {VK_MBUTTON, MK_MBUTTON}, {VK_XBUTTON1, MK_XBUTTON1},
+                                                           {VK_XBUTTON2, MK_XBUTTON2}};
+        for (const auto& [key, flag] : buttons)
+        {
+            if ((input.modifiers & flag) != 0)
+            {
+                state.keys[key] |= 0x80;
+            }
+            else
+            {
+                state.keys[key] &= static_cast<std::uint8_t>(~0x80);
+            }
+        }
+    }
 
     WindowHandle target;
     LResult hit = HTCLIENT;

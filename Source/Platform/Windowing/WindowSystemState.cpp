@@ -379,6 +379,46 @@ bool WindowSystem::ClientToScreen(WindowHandle window, Point& point) const
     return true;
 }
 
+WindowHandle WindowSystem::WindowFromPoint(Point screen) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WindowHandle found;
+    for (const WindowHandle handle : m_topLevels)
+    {
+        const WindowRecord* record = FindLocked(handle);
+        if (record != nullptr && !record->destroying && !record->messageOnly && IsVisibleLocked(*record) &&
+            record->rect.Contains(screen))
+        {
+            found = handle;
+            break;
+        }
+    }
+    // Down through the children: a child's rectangle is in its parent's
+    // client coordinates, and only the client area holds children.
+    for (const WindowRecord* record = FindLocked(found); record != nullptr;)
+    {
+        const Point origin = ClientOriginLocked(*record);
+        if (!ClientRectLocked(*record).Offset(origin.x, origin.y).Contains(screen))
+        {
+            break;
+        }
+        const WindowRecord* next = nullptr;
+        for (const WindowHandle child : record->zChildren)
+        {
+            const WindowRecord* childRecord = FindLocked(child);
+            if (childRecord != nullptr && (childRecord->style & WS_VISIBLE) != 0 && !childRecord->destroying &&
+                childRecord->rect.Offset(origin.x, origin.y).Contains(screen))
+            {
+                found = child;
+                next = childRecord;
+                break;
+            }
+        }
+        record = next;
+    }
+    return found;
+}
+
 bool WindowSystem::ScreenToClient(WindowHandle window, Point& point) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
