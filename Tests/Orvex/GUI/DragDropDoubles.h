@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -214,7 +215,10 @@ public:
     DragDropOperation DragEnter(Orvex::System::IClipboard* data, const Orvex::GUI::IMouseEvent* event,
                                 std::int32_t allowed) override
     {
-        return Record("DragEnter", data, event, allowed);
+        const DragDropOperation result = Record("DragEnter", data, event, allowed);
+        if (onEnter)
+            onEnter();
+        return result;
     }
     DragDropOperation DragOver(Orvex::System::IClipboard* data, const Orvex::GUI::IMouseEvent* event,
                                std::int32_t allowed) override
@@ -237,6 +241,8 @@ public:
     std::int32_t left = -1000000;
     std::int32_t right = 1000000;
     std::vector<std::string> types{"text"};
+    // Runs after the target logged its DragEnter.
+    std::function<void()> onEnter;
     Orvex::Core::C2DPoint lastPosition;
     std::int32_t lastAllowed = -1;
     std::string lastData;
