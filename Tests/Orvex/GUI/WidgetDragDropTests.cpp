@@ -67,10 +67,10 @@ public:
     int count = 0;
 };
 
-class CLogCommand final : public Orvex::Core::ICommand
+class CMoveLogCommand final : public Orvex::Core::ICommand
 {
 public:
-    CLogCommand(Log& log, std::string text) : m_log(log), m_text(std::move(text)) {}
+    CMoveLogCommand(Log& log, std::string text) : m_log(log), m_text(std::move(text)) {}
     void Execute() override { m_log.push_back(m_text); }
 
 private:
@@ -307,7 +307,7 @@ TEST_F(WidgetDragDropTest, RefusedDropEndsWithNothingAndRunsNoMoveCommand)
     CDragDropSourceBase source;
     CRecordingProvider provider(m_log, "provider", {"text"});
     source.AddDataProvider(&provider);
-    CLogCommand moved(m_log, "moved");
+    CMoveLogCommand moved(m_log, "moved");
     source.AddMoveCommand(&moved);
     CDragDropTargetBase target;
     CRecordingReceiver receiver(m_log, "receiver", "text", false);
