@@ -188,6 +188,9 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
 X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
     : m_connection(std::move(connection)), m_clipboard(*m_connection), m_messageBoxes(*m_connection),
       m_fileDialogs(*m_connection, m_messageBoxes, [this](WindowHandle window) { return NativeWindow(window); }),
+      m_dragDrop(
+          *m_connection, [this](WindowHandle window) { return static_cast<::Window>(NativeWindow(window)); },
+          [this](::Window xid) { return WindowOfNative(xid); }),
       m_layerSink(std::make_unique<LayerSink>(*this))
 {
     m_screenWidth = DisplayWidth(m_connection->Display(), DefaultScreen(m_connection->Display()));
@@ -311,6 +314,7 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
     if (topLevel)
     {
         XSetWMProtocols(display, xid, &m_deleteWindow, 1);
+        m_dragDrop.MarkAware(xid);
         record.paint = std::make_unique<X11PaintBuffer>(display, xid, visual, depth);
         record.paint->Resize(kDefaultSize, kDefaultSize);
     }
@@ -697,7 +701,9 @@ void X11Backend::HandleXEmbed(WindowHandle window, const XClientMessageEvent& me
 
 void X11Backend::HandleEvent(XEvent& event)
 {
-    if (m_clipboard.HandleEvent(event) || m_messageBoxes.HandleEvent(event) || m_fileDialogs.HandleEvent(event))
+    // Drag and drop first: its selection is not the clipboard's.
+    if (m_dragDrop.HandleEvent(event) || m_clipboard.HandleEvent(event) || m_messageBoxes.HandleEvent(event) ||
+        m_fileDialogs.HandleEvent(event))
     {
         return;
     }

@@ -6,6 +6,7 @@
 #include "Platform/Windowing/X11/IX11EventSink.h"
 #include "Platform/Windowing/X11/X11ClipboardStore.h"
 #include "Platform/Windowing/X11/X11Connection.h"
+#include "Platform/Windowing/X11/X11DragDrop.h"
 #include "Platform/Windowing/X11/X11FileDialogSink.h"
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
@@ -73,6 +74,8 @@ public:
     X11MessageBoxSink& MessageBoxes() override { return m_messageBoxes; }
     X11FileDialogSink& FileDialogs() override { return m_fileDialogs; }
     X11ClipboardStore& Clipboard() override { return m_clipboard; }
+    // XDND with other clients, both ways.
+    X11DragDrop* ForeignDrag() override { return &m_dragDrop; }
 
     X11Connection& Connection() { return *m_connection; }
 
@@ -206,6 +209,7 @@ private:
     X11ClipboardStore m_clipboard;
     X11MessageBoxSink m_messageBoxes;
     X11FileDialogSink m_fileDialogs;
+    X11DragDrop m_dragDrop;
     std::unique_ptr<LayerSink> m_layerSink;
     int m_screenWidth = 0;
     int m_screenHeight = 0;
