@@ -2,10 +2,11 @@
 
 #include "Orvex/GUI/CDragDropMouseEvent.h"
 #include "Orvex/GUI/CDropTargetSwitch.h"
-#include "Orvex/GUI/DragDropDataBridge.h"
 #include "Orvex/GUI/IDragDropSource.h"
 #include "Orvex/GUI/IDragDropTarget.h"
 #include "Orvex/GUI/IMouseEvent.h"
+#include "Orvex/GUI/Win32DataObjectClipboard.h"
+#include "Orvex/GUI/Win32DragDataObject.h"
 #include "Platform/Windowing/DragDrop.h"
 #include "Platform/Windowing/IDataObject.h"
 #include "Platform/Windowing/IDropSource.h"
@@ -109,7 +110,7 @@ public:
         }
         const Core::C2DPoint point = ToClient(screen);
         IDragDropTarget* target = m_helper->m_registry.FindDropTargetAt(point);
-        Private::CDataObjectClipboard clipboard(data);
+        Win32DataObjectClipboard clipboard(data);
         const CDragDropMouseEvent query(m_helper->m_window, keyState, point);
         *effect = EffectOf(m_targets.QueryDrop(target, &clipboard, &query, Offered(effect)));
         // The drop may end in the helper's removal: only the switch is used
@@ -161,7 +162,7 @@ private:
         }
         const Core::C2DPoint point = ToClient(screen);
         IDragDropTarget* target = m_helper->m_registry.FindDropTargetAt(point);
-        Private::CDataObjectClipboard clipboard(data);
+        Win32DataObjectClipboard clipboard(data);
         const CDragDropMouseEvent event(m_helper->m_window, keyState, point);
         *effect = EffectOf((m_targets.*step)(target, &clipboard, &event, Offered(effect)));
         return W::S_OK;
@@ -219,8 +220,7 @@ public:
     }
     W::HResult GiveFeedback(std::uint32_t effect) override
     {
-        IDragDropSource* source =
-            m_helper != nullptr && m_helper->m_dragSource ? *m_helper->m_dragSource : nullptr;
+        IDragDropSource* source = m_helper != nullptr ? m_helper->m_dragSource : nullptr;
         if (source == nullptr)
             return W::DRAGDROP_S_USEDEFAULTCURSORS;
         return source->OnDragFeedback(DragDropOperationFromEffect(static_cast<std::int32_t>(effect)))
@@ -237,13 +237,43 @@ private:
     std::uint32_t m_references = 1;
 };
 
-CWin32DragDropHelper::CWin32DragDropHelper() : m_alive(std::make_shared<bool>(true)) {}
+// The data side of the drag in progress, as its data object sees it: it
+// stops reaching the source once the source is removed or the loop ends.
+class CWin32DragDropHelper::CLoopSource final : public IDragDropSource
+{
+public:
+    void Set(IDragDropSource* source) { m_source = source; }
+    void Forget() { m_source = nullptr; }
+
+    Containers::IConstValueIterator<const char*>* CreateTypesIterator() override
+    {
+        return m_source != nullptr ? m_source->CreateTypesIterator() : nullptr;
+    }
+    bool WriteData(System::IClipboard* target, const char* type) override
+    {
+        return m_source != nullptr && m_source->WriteData(target, type);
+    }
+    bool CanStartDrag(const Core::C2DPoint&) override { return false; }
+    Graphics::ISharedBitmap* GetDragImage() override { return nullptr; }
+    Core::C2DPoint GetDragImageOffset() override { return Core::C2DPoint(); }
+    bool HasType(const char* type) override { return m_source != nullptr && m_source->HasType(type); }
+    std::int32_t BeginDrag(const IMouseEvent&) override { return 0; }
+    bool OnDragFeedback(DragDropOperation) override { return false; }
+    void EndDrag(DragDropOperation) override {}
+
+private:
+    IDragDropSource* m_source = nullptr;
+};
+
+CWin32DragDropHelper::CWin32DragDropHelper()
+    : m_loopData(std::make_shared<CLoopSource>()), m_alive(std::make_shared<bool>(true))
+{
+}
 
 CWin32DragDropHelper::~CWin32DragDropHelper()
 {
     *m_alive = false;
-    if (m_dragSource)
-        *m_dragSource = nullptr;
+    m_loopData->Forget();
     if (m_loopSource != nullptr)
         m_loopSource->Detach();
     RevokeDropTarget();
@@ -305,8 +335,11 @@ bool CWin32DragDropHelper::RemoveDragSource(IDragDropSource* source)
     {
         if (m_currentSource == source)
             m_currentSource = nullptr;
-        if (m_dragSource && *m_dragSource == source)
-            *m_dragSource = nullptr;
+        if (m_dragSource == source)
+        {
+            m_dragSource = nullptr;
+            m_loopData->Forget();
+        }
     }
     return true;
 }
@@ -354,8 +387,10 @@ bool CWin32DragDropHelper::StartDrag(const IMouseEvent& event)
     const std::int32_t allowed = source->BeginDrag(event);
     if (allowed == 0)
         return false;
-    m_dragSource = std::make_shared<IDragDropSource*>(source);
-    W::IDataObject* data = Private::CreateDragDataObject(m_dragSource);
+    m_dragSource = source;
+    m_loopData->Set(source);
+    const std::shared_ptr<CLoopSource> loopData = m_loopData;
+    W::IDataObject* data = new Win32DragDataObject(loopData.get());
     auto* dropSource = new CWin32DropSource(*this);
     m_loopSource = dropSource;
     m_dragging = true;
@@ -373,11 +408,9 @@ bool CWin32DragDropHelper::StartDrag(const IMouseEvent& event)
         m_currentSource = nullptr;
         // A source removed during the loop is not told how it ended; a failed
         // loop still ends the drag the source began.
-        IDragDropSource* ended = *m_dragSource;
-        // The data object may outlive the loop in a target's hands; it no
-        // longer reaches the source.
-        *m_dragSource = nullptr;
-        m_dragSource.reset();
+        IDragDropSource* ended = m_dragSource;
+        m_dragSource = nullptr;
+        m_loopData->Forget();
         if (ended != nullptr)
         {
             ended->EndDrag(result == W::DRAGDROP_S_DROP ? DragDropOperationFromEffect(static_cast<std::int32_t>(effect))

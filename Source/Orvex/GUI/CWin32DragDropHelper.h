@@ -64,6 +64,7 @@ public:
 private:
     class CWin32DropTarget;
     class CWin32DropSource;
+    class CLoopSource;
 
     void RevokeDropTarget();
 
@@ -72,9 +73,12 @@ private:
     CWin32DropTarget* m_dropTarget = nullptr;
     IDragDropSource* m_currentSource = nullptr;
     Core::C2DPoint m_startPoint;
-    // The source of the drag loop in progress, shared with the drag's data
-    // object; null when it was removed.
-    std::shared_ptr<IDragDropSource*> m_dragSource;
+    // The source of the drag loop in progress; null when it was removed.
+    IDragDropSource* m_dragSource = nullptr;
+    // What the drag's data object asks for the data: the source while it is
+    // registered, nothing afterwards. Shared with the drag loop in progress,
+    // which may outlive the helper.
+    std::shared_ptr<CLoopSource> m_loopData;
     CWin32DropSource* m_loopSource = nullptr;
     bool m_dragging = false;
     // Tells a drag loop that returns whether the helper survived it.
