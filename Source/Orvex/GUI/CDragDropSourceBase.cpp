@@ -1,25 +1,12 @@
 #include "Orvex/GUI/CDragDropSourceBase.h"
 
-#include "Orvex/Containers/TStdConstValueIterator.h"
 #include "Orvex/Core/ICommand.h"
+#include "Orvex/GUI/TypeNamesIterator.h"
 
 #include <memory>
 
 namespace Orvex::GUI
 {
-namespace
-{
-
-struct CTypeNameOfEntry
-{
-    template <typename TEntry>
-    const char* operator()(const TEntry& entry) const
-    {
-        return entry.first.GetString();
-    }
-};
-
-} // namespace
 
 bool CDragDropSourceBase::AddDataProvider(IClipboardDataProvider* provider)
 {
@@ -46,8 +33,7 @@ void CDragDropSourceBase::AddMoveCommand(Core::ICommand* command)
 
 Containers::IConstValueIterator<const char*>* CDragDropSourceBase::CreateTypesIterator()
 {
-    return new Containers::TStdConstValueIterator<const char*, decltype(m_providers), CTypeNameOfEntry>(
-        m_providers);
+    return Private::CreateTypeNamesIterator(m_providers);
 }
 
 bool CDragDropSourceBase::WriteData(System::IClipboard* target, const char* type)

@@ -87,14 +87,10 @@ void CLightWidgetAdapterDragSource::EndDrag(DragDropOperation operation)
 
 void CLightWidgetAdapterDragSource::OnWidgetRemoved(ILightWidget* widget)
 {
-    for (ILightWidget* at = m_currentWidget; at != nullptr && widget != nullptr; at = at->GetParentLightWidget())
+    if (Private::IsInLightSubtree(m_currentWidget, widget))
     {
-        if (at == widget)
-        {
-            m_currentSource = nullptr;
-            m_currentWidget = nullptr;
-            return;
-        }
+        m_currentSource = nullptr;
+        m_currentWidget = nullptr;
     }
 }
 

@@ -1,36 +1,12 @@
 #include "Orvex/GUI/CLightWidgetAdapterDropTarget.h"
 
-#include "Orvex/Containers/TStdConstValueIterator.h"
 #include "Orvex/GUI/CTranslatedMouseEvent.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/LightWidgetDragDropSearch.h"
+#include "Orvex/GUI/TypeNamesIterator.h"
 
 namespace Orvex::GUI
 {
-namespace
-{
-
-struct CTypeNameOfEntry
-{
-    template <typename TEntry>
-    const char* operator()(const TEntry& entry) const
-    {
-        return entry.first.GetString();
-    }
-};
-
-bool IsInside(ILightWidget* widget, const ILightWidget* ancestor)
-{
-    for (ILightWidget* at = widget; at != nullptr && ancestor != nullptr; at = at->GetParentLightWidget())
-    {
-        if (at == ancestor)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void CLightWidgetAdapterDropTarget::AddType(const char* type)
 {
     if (type != nullptr)
@@ -48,7 +24,7 @@ void CLightWidgetAdapterDropTarget::RemoveType(const char* type)
 
 Containers::IConstValueIterator<const char*>* CLightWidgetAdapterDropTarget::CreateTypesIterator()
 {
-    return new Containers::TStdConstValueIterator<const char*, decltype(m_types), CTypeNameOfEntry>(m_types);
+    return Private::CreateTypeNamesIterator(m_types);
 }
 
 CLightWidgetAdapterDropTarget::Pair CLightWidgetAdapterDropTarget::Find(const Core::C2DPoint& point)
@@ -158,9 +134,9 @@ DragDropOperation CLightWidgetAdapterDropTarget::Drop(System::IClipboard* data, 
 
 void CLightWidgetAdapterDropTarget::OnWidgetRemoved(ILightWidget* widget)
 {
-    if (IsInside(m_current.widget, widget))
+    if (Private::IsInLightSubtree(m_current.widget, widget))
         m_current = Pair();
-    if (IsInside(m_cached.widget, widget))
+    if (Private::IsInLightSubtree(m_cached.widget, widget))
     {
         m_cached = Pair();
         m_cacheValid = false;

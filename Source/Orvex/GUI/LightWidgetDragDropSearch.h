@@ -32,6 +32,17 @@ inline bool StrictlyInside(ILightWidget& child, const Core::C2DPoint& point)
            y < static_cast<long long>(origin.y) + size.height;
 }
 
+// Whether the candidate is the widget or lies inside its subtree.
+inline bool IsInLightSubtree(ILightWidget* candidate, const ILightWidget* widget)
+{
+    for (ILightWidget* at = candidate; at != nullptr && widget != nullptr; at = at->GetParentLightWidget())
+    {
+        if (at == widget)
+            return true;
+    }
+    return false;
+}
+
 // The topmost visible widget under the point (the point is in `widget`'s
 // coordinates) whose query answers an object: children from the top down,
 // then the widget itself when it is enabled. Neither mouse sensitivity nor

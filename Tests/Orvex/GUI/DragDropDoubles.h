@@ -5,6 +5,7 @@
 // to a shared log so tests can check the order across objects.
 
 #include "Orvex/Containers/IConstValueIterator.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IConstBuffer.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/IClipboardDataProvider.h"
@@ -54,6 +55,26 @@ inline std::vector<std::string> CollectNames(Orvex::Containers::IConstValueItera
     delete iterator;
     return names;
 }
+
+// Logs its text when executed.
+class CLogCommand final : public Orvex::Core::ICommand
+{
+public:
+    CLogCommand(Log& log, std::string text) : m_log(log), m_text(std::move(text)) {}
+    void Execute() override { m_log.push_back(m_text); }
+
+private:
+    Log& m_log;
+    std::string m_text;
+};
+
+// Counts notifications.
+class CCountingCommand final : public Orvex::Core::ICommand
+{
+public:
+    void Execute() override { ++count; }
+    int count = 0;
+};
 
 class CMouseEventDouble final : public Orvex::GUI::IMouseEvent
 {

@@ -19,25 +19,6 @@ using namespace Orvex::GUI;
 using namespace DragDropDoubles;
 using Orvex::Core::C2DPoint;
 
-class CLogCommand final : public Orvex::Core::ICommand
-{
-public:
-    CLogCommand(Log& log, std::string text) : m_log(log), m_text(std::move(text)) {}
-    void Execute() override { m_log.push_back(m_text); }
-
-private:
-    Log& m_log;
-    std::string m_text;
-};
-
-// Counts notifications of one event provider.
-class CCounter final : public Orvex::Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
-
 struct ChoiceCase
 {
     std::int32_t candidates;
@@ -152,7 +133,7 @@ TEST(DragDropSourceBase, MoveCommandsRunOnlyForAnAllowedMove)
 TEST(DragDropSourceBase, DragStateRaisesItsEventsOnChangesOnly)
 {
     CDragDropSourceBase source;
-    CCounter active, operation;
+    CCountingCommand active, operation;
     source.GetActiveChangedEvent().Connect(active);
     source.GetOperationChangedEvent().Connect(operation);
     const CMouseEventDouble event;
@@ -240,7 +221,7 @@ TEST(DragDropTargetBase, StaysActiveUntilItIsLeft)
     CRecordingReceiver receiver(log, "r", "text");
     CDragDropTargetBase target;
     target.AddDataReceiver(&receiver, kDragDropCopy);
-    CCounter active, operation;
+    CCountingCommand active, operation;
     target.GetActiveChangedEvent().Connect(active);
     target.GetOperationChangedEvent().Connect(operation);
     CMemoryClipboard data;
@@ -288,7 +269,7 @@ TEST(DragDropTargetBase, DropReachesOnlyReceiversThatTakeTheChosenOperation)
         CRecordingReceiver receiver(log, "r", "text", row.receiveSucceeds);
         CDragDropTargetBase target;
         target.AddDataReceiver(&receiver, row.receiverOperations);
-        CCounter active;
+        CCountingCommand active;
         target.GetActiveChangedEvent().Connect(active);
         CMemoryClipboard data;
         data.SetData("x", 1, row.receiverReads ? "text" : "other");

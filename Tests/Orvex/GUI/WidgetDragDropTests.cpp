@@ -60,24 +60,6 @@ private:
     std::vector<DragDropOperation>& m_operations;
 };
 
-class CCountingCommand final : public Orvex::Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
-
-class CMoveLogCommand final : public Orvex::Core::ICommand
-{
-public:
-    CMoveLogCommand(Log& log, std::string text) : m_log(log), m_text(std::move(text)) {}
-    void Execute() override { m_log.push_back(m_text); }
-
-private:
-    Log& m_log;
-    std::string m_text;
-};
-
 // A top-level window holding two framework widgets side by side: P at
 // (0, 0) and Q at (60, 0), 50 x 50 each, with the drag metric at 4 pixels.
 class WidgetDragDropTest : public ::testing::Test
@@ -307,7 +289,7 @@ TEST_F(WidgetDragDropTest, RefusedDropEndsWithNothingAndRunsNoMoveCommand)
     CDragDropSourceBase source;
     CRecordingProvider provider(m_log, "provider", {"text"});
     source.AddDataProvider(&provider);
-    CMoveLogCommand moved(m_log, "moved");
+    CLogCommand moved(m_log, "moved");
     source.AddMoveCommand(&moved);
     CDragDropTargetBase target;
     CRecordingReceiver receiver(m_log, "receiver", "text", false);
