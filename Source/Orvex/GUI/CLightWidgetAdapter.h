@@ -10,10 +10,13 @@
 #include "Orvex/GUI/IMouseTarget.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace Orvex::GUI
 {
+class CLightWidgetAdapterDragSource;
+class CLightWidgetAdapterDropTarget;
 
 // The native child widget that hosts one tree of light widgets: it paints
 // the root's recursive graphics through a back buffer, keeps its window's
@@ -35,6 +38,10 @@ public:
     {
     public:
         CInputManager(CLightWidgetAdapter& host, CMouseTarget& mouseTarget);
+        // Unregisters the adapter's drag source and drop target.
+        ~CInputManager() override;
+        CInputManager(const CInputManager&) = delete;
+        CInputManager& operator=(const CInputManager&) = delete;
 
         ILightWidget* SetFocusWidget(ILightWidget* widget) override;
         ILightWidget* GetFocusWidget() override;
@@ -46,6 +53,12 @@ public:
         void EnableDropTarget(const char* type, bool enable) override;
         // Also forgets the widget's descendants.
         void OnWidgetRemoved(ILightWidget* widget) override;
+
+        // The adapter's window has one drag source and one drop target for
+        // the whole tree while any widget of it registered one; they pass
+        // each drag on to the light widget under the pointer. Null otherwise.
+        CLightWidgetAdapterDragSource* GetDragSource() const { return m_dragSource.get(); }
+        CLightWidgetAdapterDropTarget* GetDropTarget() const { return m_dropTarget.get(); }
 
         // How many widgets of the tree offer a drag source, and how many
         // registrations there are per data type: the drag and drop of the
@@ -62,6 +75,8 @@ public:
         int m_dragSourceCount = 0;
         int m_dropTargetCount = 0;
         std::map<std::string, int> m_dropTypes;
+        std::unique_ptr<CLightWidgetAdapterDragSource> m_dragSource;
+        std::unique_ptr<CLightWidgetAdapterDropTarget> m_dropTarget;
         bool m_autoFocusPending = true;
         // Set while the native focus is moved, whose messages come back here.
         bool m_movingNativeFocus = false;

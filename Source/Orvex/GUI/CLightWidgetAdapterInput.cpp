@@ -3,6 +3,8 @@
 #include "Orvex/GUI/CDummyEvent.h"
 #include "Orvex/GUI/CEvent.h"
 #include "Orvex/GUI/CLightWidget.h"
+#include "Orvex/GUI/CLightWidgetAdapterDragSource.h"
+#include "Orvex/GUI/CLightWidgetAdapterDropTarget.h"
 #include "Orvex/GUI/CTranslatedMouseEvent.h"
 #include "Orvex/GUI/IMouseEvent.h"
 #include "Orvex/GUI/IMouseWheelEvent.h"
@@ -40,6 +42,14 @@ bool IsInSubtree(ILightWidget* candidate, const ILightWidget* widget)
 CLightWidgetAdapter::CInputManager::CInputManager(CLightWidgetAdapter& host, CMouseTarget& mouseTarget)
     : m_host(host), m_mouseTarget(mouseTarget)
 {
+}
+
+CLightWidgetAdapter::CInputManager::~CInputManager()
+{
+    if (m_dragSource)
+        m_host.RemoveDragSource(m_dragSource.get());
+    if (m_dropTarget)
+        m_host.RemoveDropTarget(m_dropTarget.get());
 }
 
 ILightWidget* CLightWidgetAdapter::CInputManager::SetFocusWidget(ILightWidget* widget)
@@ -98,9 +108,21 @@ ILightWidget* CLightWidgetAdapter::CInputManager::SetMouseCapture(ILightWidget* 
 void CLightWidgetAdapter::CInputManager::EnableDragSource(bool enable)
 {
     if (enable)
-        ++m_dragSourceCount;
-    else if (m_dragSourceCount > 0)
-        --m_dragSourceCount;
+    {
+        if (++m_dragSourceCount == 1 && !m_dragSource)
+        {
+            m_dragSource = std::make_unique<CLightWidgetAdapterDragSource>(*m_host.GetLightWidget());
+            m_host.AddDragSource(m_dragSource.get());
+        }
+        return;
+    }
+    if (m_dragSourceCount == 0)
+        return;
+    if (--m_dragSourceCount == 0 && m_dragSource)
+    {
+        m_host.RemoveDragSource(m_dragSource.get());
+        m_dragSource.reset();
+    }
 }
 
 void CLightWidgetAdapter::CInputManager::EnableDropTarget(const char* type, bool enable)
@@ -111,6 +133,14 @@ void CLightWidgetAdapter::CInputManager::EnableDropTarget(const char* type, bool
     {
         ++m_dropTypes[type];
         ++m_dropTargetCount;
+        // The target stays registered while types come and go, so a drag in
+        // progress over the window keeps its place.
+        const bool created = !m_dropTarget;
+        if (created)
+            m_dropTarget = std::make_unique<CLightWidgetAdapterDropTarget>(*m_host.GetLightWidget());
+        m_dropTarget->AddType(type);
+        if (created)
+            m_host.AddDropTarget(m_dropTarget.get());
         return;
     }
     const auto found = m_dropTypes.find(type);
@@ -118,7 +148,15 @@ void CLightWidgetAdapter::CInputManager::EnableDropTarget(const char* type, bool
         return;
     if (--found->second == 0)
         m_dropTypes.erase(found);
-    --m_dropTargetCount;
+    if (--m_dropTargetCount == 0 && m_dropTarget)
+    {
+        m_host.RemoveDropTarget(m_dropTarget.get());
+        m_dropTarget.reset();
+    }
+    else if (m_dropTarget)
+    {
+        m_dropTarget->RemoveType(type);
+    }
 }
 
 int CLightWidgetAdapter::CInputManager::GetDropTypeCount(const char* type) const
@@ -143,6 +181,10 @@ void CLightWidgetAdapter::CInputManager::OnWidgetRemoved(ILightWidget* widget)
         m_capture = nullptr;
     if (IsInSubtree(m_mouseTarget.GetHoveredWidget(), widget))
         m_mouseTarget.SetHoveredWidget(nullptr);
+    if (m_dragSource)
+        m_dragSource->OnWidgetRemoved(widget);
+    if (m_dropTarget)
+        m_dropTarget->OnWidgetRemoved(widget);
 }
 
 // ---- Mouse ----

@@ -3,6 +3,7 @@
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetDrawer.h"
+#include "Orvex/GUI/CWin32DragDropHelper.h"
 #include "Orvex/GUI/CWidgetIterator.h"
 #include "Orvex/GUI/CWin32EnableEvent.h"
 #include "Orvex/GUI/CWin32HotKeyEvent.h"
@@ -548,20 +549,22 @@ void CWidget::HandleMouse(INativeEvent& event)
     case W::WM_MOUSEMOVE:
         EnterCheck(mouse);
         target.OnMouseMove(mouse);
-        // A drag the target leaves would start drag and drop, which comes
-        // with light widgets.
-        if (m_leftDown || m_rightDown || m_middleDown)
-            target.OnMouseDrag(mouse);
+        // A drag the target leaves to us may start drag and drop; the drag
+        // loop runs inside this call.
+        if ((m_leftDown || m_rightDown || m_middleDown) && !target.OnMouseDrag(mouse))
+            GetDragDropHelper().StartDrag(mouse);
         return;
     case W::WM_LBUTTONDOWN:
         m_leftDown = true;
         EnterCheck(mouse);
         PressHandling();
         target.OnLeftButtonDown(mouse);
+        GetDragDropHelper().PrepareDrag(mouse);
         return;
     case W::WM_LBUTTONUP: {
         const bool was = m_leftDown;
         m_leftDown = false;
+        GetDragDropHelper().ClearPendingDrag();
         ReleaseCheck();
         target.OnLeftButtonUp(mouse);
         if (was)

@@ -1,6 +1,7 @@
 #include "Orvex/GUI/CWidgetBase.h"
 
 #include "Orvex/GUI/CWidgetDrawer.h"
+#include "Orvex/GUI/CWin32DragDropHelper.h"
 #include "Orvex/GUI/CWin32KeyEvent.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
 #include "Orvex/GUI/CWin32MouseWheelEvent.h"
@@ -51,7 +52,8 @@ bool AddWidgetToDynamicObject(Runtime::CDynamicObject& object, IWidget* widget, 
 }
 
 CWidgetBase::CWidgetBase()
-    : m_timerProvider(this),
+    : m_dragDrop(std::make_unique<CWin32DragDropHelper>()),
+      m_timerProvider(this),
       m_drawer(std::make_unique<CWidgetDrawer>(*this)),
       m_recursiveDrawer(std::make_unique<CRecursiveWidgetDrawer>(*this)),
       m_updateCommand(this, &CWidgetBase::UpdateNow),
@@ -121,10 +123,12 @@ void CWidgetBase::AttachNativeWindow(W::WindowHandle window)
     m_lastRoot = GetRootHandle();
     m_parentHandle = BaseWindows().Parent(window);
     m_invoker.SetWindow(window);
+    m_dragDrop->SetWindow(window);
 }
 
 void CWidgetBase::DetachNativeWindow()
 {
+    m_dragDrop->SetWindow(W::WindowHandle());
     const W::WindowHandle window = GetNativeHandle();
     if (window)
     {
@@ -198,6 +202,8 @@ bool CWidgetBase::PreTranslateMessage(INativeEvent& event, Core::CEventProvider*
     case W::WM_DESTROY:
         m_invoker.DetachWindow();
         m_updatePending = false;
+        // The drop registration goes while the window still exists.
+        m_dragDrop->SetWindow(W::WindowHandle());
         return true;
     case W::WM_MOVE:
         CachePosition();
@@ -408,12 +414,25 @@ bool CWidgetBase::HasMouseCapture() const
     return GetNativeHandle() && BaseWindows().GetCapture() == GetNativeHandle();
 }
 
-// Drag and drop through widgets comes with light widgets; until then no
-// source or target is taken.
-bool CWidgetBase::AddDragSource(IDragDropSource*) { return false; }
-bool CWidgetBase::RemoveDragSource(IDragDropSource*) { return false; }
-bool CWidgetBase::AddDropTarget(IDragDropTarget*) { return false; }
-bool CWidgetBase::RemoveDropTarget(IDragDropTarget*) { return false; }
+bool CWidgetBase::AddDragSource(IDragDropSource* source)
+{
+    return m_dragDrop->AddDragSource(source);
+}
+
+bool CWidgetBase::RemoveDragSource(IDragDropSource* source)
+{
+    return m_dragDrop->RemoveDragSource(source);
+}
+
+bool CWidgetBase::AddDropTarget(IDragDropTarget* target)
+{
+    return m_dragDrop->AddDropTarget(target);
+}
+
+bool CWidgetBase::RemoveDropTarget(IDragDropTarget* target)
+{
+    return m_dragDrop->RemoveDropTarget(target);
+}
 
 bool CWidgetBase::IsTabStop() const
 {

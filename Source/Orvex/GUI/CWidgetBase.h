@@ -24,6 +24,7 @@ class CDynamicObject;
 namespace Orvex::GUI
 {
 class CRecursiveWidgetDrawer;
+class CWin32DragDropHelper;
 class CWidgetDrawer;
 class IWidgetEventsTarget;
 
@@ -65,6 +66,8 @@ public:
     void UpdateNow();
     bool IsUpdatePending() const { return m_updatePending; }
     void SetHoverTime(int milliseconds) { m_hoverTime = milliseconds; }
+    // The drag sources and drop targets of the window, and its drag loop.
+    CWin32DragDropHelper& GetDragDropHelper() { return *m_dragDrop; }
     // The procedure found before the framework's (null: the system default).
     Platform::Windowing::WindowProcedure GetPreviousProcedure() const { return m_previousProcedure; }
     // The framework's procedure that attached windows get.
@@ -114,6 +117,7 @@ protected:
 private:
     void ForgetWindow();
 
+    std::unique_ptr<CWin32DragDropHelper> m_dragDrop;
     Platform::Windowing::WindowProcedure m_previousProcedure = nullptr;
     TGUIWin32TimerProvider<IWidget> m_timerProvider;
     CWin32WindowThreadInvoker m_invoker;

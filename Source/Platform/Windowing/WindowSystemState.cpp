@@ -235,6 +235,8 @@ int WindowSystem::MetricOrDefault(int index) const
         return kDefaultScrollBarWidth;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG:
         return 4;
     default:
         return 0;
