@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Orvex/Core/TCommand.h"
-#include "Orvex/Layout/CGroupLayoutCell.h"
+#include "Orvex/GUI/CObjectLayoutCell.h"
 
 #include <cstdint>
 
@@ -16,13 +15,12 @@ class IWidget;
 // and lays out again. The cell may hold cells of its own, placed inside the
 // widget. The widget is not owned and must outlive the cell. GUI thread
 // only.
-class CWidgetLayoutCell : public Layout::CGroupLayoutCell
+class CWidgetLayoutCell : public CObjectLayoutCell
 {
 public:
     // Requested size: the widget's current size; automatic sizing off.
     CWidgetLayoutCell(IWidget* widget, std::int32_t horizontalMargin, std::int32_t verticalMargin,
                       std::int32_t spacing, std::int32_t layoutType);
-    ~CWidgetLayoutCell() override;
 
     // Whether the widget is meant to be shown; with visibility managed it is
     // shown only while the cell is displayed as well.
@@ -42,30 +40,24 @@ public:
     void SetBuilderContext(void* context) { m_builderContext = context; }
     void* GetBuilderContext() const { return m_builderContext; }
 
-    // Tracking of the widget's size runs while layout is on.
-    void SetLayoutEnabled(bool enable, bool updateNow) override;
-    void UpdateVisibility() override;
-    void SetSizeAndArrange(const Core::CDoublePoint& origin, const Core::C2DPoint& position) override;
     // The requested size from the widget, then the group's; an automatic
     // axis adds the widget's frame right of and below its client area.
     void UpdateSize() override;
 
-private:
-    void ApplyVisibility();
-    void OnWidgetSizeChanged();
-    // The widget's size in the cell's units; (0, 0) for a scaling of 0 or less.
-    Core::C2DSize WidgetSizeInCellUnits() const;
+protected:
+    bool FixesObjectSize() const override { return m_followExactly; }
+    bool IgnoresObjectSize() const override { return m_keepRequestedSize; }
+    void ApplyVisibility() override;
+    bool MovesObject() const override { return m_moveWidget; }
 
+private:
     bool m_followExactly = false;
     bool m_moveWidget = true;
     bool m_manageVisibility = true;
-    Core::TCommand<CWidgetLayoutCell> m_tracking;
-    bool m_trackingConnected = false;
     IWidget* m_widget;
     void* m_builderContext = nullptr;
     bool m_keepRequestedSize = false;
     bool m_widgetShown;
-    bool m_resizingWidget = false;
 };
 
 } // namespace Orvex::GUI

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Orvex/Core/C2DSize.h"
+
 #include <cstdint>
 
 // How layout turns real amounts into pixels.
@@ -10,6 +12,13 @@ namespace Orvex::Layout
 inline std::int32_t RoundLayoutValue(double value)
 {
     return static_cast<std::int32_t>(value >= 0.0 ? value + 0.5 : value - 0.5);
+}
+
+// A size times a factor, each side rounded as above: a widget's pixels from
+// a cell's units and back.
+inline Core::C2DSize ScaleLayoutSize(const Core::C2DSize& size, double factor)
+{
+    return Core::C2DSize(RoundLayoutValue(size.width * factor), RoundLayoutValue(size.height * factor));
 }
 
 // Fractions of an available length are truncated instead.
