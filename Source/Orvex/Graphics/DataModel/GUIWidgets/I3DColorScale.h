@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Orvex::DataModel::GUIWidgets
+{
+
+// A colour as three bytes.
+struct RGBBytes
+{
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+};
+
+// A colour as three components 0 to 1.
+struct RGBComponents
+{
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+};
+
+// Maps t in [0, 1] to a colour between a low and a high end.
+class I3DColorScale
+{
+public:
+    virtual void SetEnds(const RGBBytes& low, const RGBBytes& high) = 0;
+    virtual RGBComponents ColorAt(double t) const = 0;
+    virtual ~I3DColorScale() = default;
+};
+
+// The colour-map rule: both ends held as HSV (value = max, saturation =
+// (max - min) / max, hue in sextants 0 to 6, 0 for greys), interpolated
+// linearly (never across the 6-to-0 boundary) and turned back into RGB.
+class CHSVColorScale final : public I3DColorScale
+{
+public:
+    CHSVColorScale();
+    void SetEnds(const RGBBytes& low, const RGBBytes& high) override;
+    RGBComponents ColorAt(double t) const override;
+
+private:
+    struct HSV
+    {
+        double h = 0.0; // sextants
+        double s = 0.0;
+        double v = 0.0; // 0 to 255
+    };
+    static HSV FromBytes(const RGBBytes& colour);
+
+    HSV m_low;
+    HSV m_high;
+};
+
+} // namespace Orvex::DataModel::GUIWidgets
