@@ -37,7 +37,7 @@ bool IsInSubtree(ILightWidget* candidate, const ILightWidget* widget)
 
 // ---- Input manager ----
 
-CLightWidgetAdapter::CInputManager::CInputManager(CLightWidgetAdapter& host, CMouseTarget& mouseTarget)
+CLightWidgetAdapter::CInputManager::CInputManager(CWidget& host, CMouseTarget& mouseTarget)
     : m_host(host), m_mouseTarget(mouseTarget)
 {
 }
@@ -80,7 +80,7 @@ ILightWidget* CLightWidgetAdapter::CInputManager::GetFocusWidget()
         if (CLightWidget::IsInActiveWindow(&m_host) && m_host.IsMouseOver())
         {
             const C2DPoint point = ScreenToClientPoint(m_host.GetNativeHandle(), GetMousePosition());
-            ILightWidget* const candidate = FindFocusableWidgetAt(*m_host.GetLightWidget(), point);
+            ILightWidget* const candidate = FindFocusableWidgetAt(m_mouseTarget.GetRoot(), point);
             if (candidate != nullptr && candidate->GetAutoFocus())
                 candidate->SetFocus(true);
         }
@@ -147,7 +147,7 @@ void CLightWidgetAdapter::CInputManager::OnWidgetRemoved(ILightWidget* widget)
 
 // ---- Mouse ----
 
-CLightWidgetAdapter::CMouseTarget::CMouseTarget(ILightWidget& root, CLightWidgetAdapter& host,
+CLightWidgetAdapter::CMouseTarget::CMouseTarget(ILightWidget& root, CWidget& host,
                                                 CInputManager& inputManager)
     : m_root(root), m_host(host), m_inputManager(inputManager)
 {
