@@ -1,19 +1,28 @@
-// One frame of a 3D view showing the default 128 x 128 colour surface on
-// Mesa's software renderer (an EGL pbuffer), against the same quads from a
-// bare loop of GL calls in the same run: time per frame of each, their
-// ratio, and the surface evaluations per frame.
+// On Mesa's software renderer (an EGL pbuffer), each against a baseline in
+// the same run, with time per frame and the ratio:
+// - one frame of a 3D view showing the default 128 x 128 colour surface
+//   against the same quads from a bare loop of GL calls, with the surface
+//   evaluations per frame;
+// - the GL light-widget adapter's frame of a 512 x 512 tree against painting
+//   the tree into a plain image surface: the cost of the upload and quad.
 #include "AudioBenchRatio.h"
 
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DColorSurface.h"
 #include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
+#include "Orvex/Graphics/GUI/OpenGL/CGLLightWidgetAdapter.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
+#include "Orvex/Graphics/CairoDrawSurface.h"
+#include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Platform/GL/EGLDevice.h"
 #include "Platform/GL/IGLContext.h"
 
+#include "Orvex/GUI/LightWidgetDoubles.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/FixedSources.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,5 +129,82 @@ void BM_ColourSurfaceFrameAgainstBareQuads(benchmark::State& state)
     context->ReleaseCurrent();
 }
 BENCHMARK(BM_ColourSurfaceFrameAgainstBareQuads)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace
+{
+
+constexpr int kTreeSize = 512;
+
+class CBenchAdapter final : public Orvex::GUI::OpenGL::CGLLightWidgetAdapter
+{
+public:
+    explicit CBenchAdapter(Orvex::GUI::ILightWidget* root) : CGLLightWidgetAdapter(root, false) {}
+    void Initialize() { InitializeGL(); }
+    void Release() { ReleaseGL(); }
+    void Paint() { PaintOverlay(Orvex::Core::C2DRectangle(0, 0, kTreeSize, kTreeSize)); }
+};
+
+// A 512 x 512 root holding an 8 x 8 grid of filled squares.
+std::unique_ptr<Orvex::GUI::LightWidgets::CGraphicsLightWidget> BenchTree()
+{
+    auto root = std::make_unique<Orvex::GUI::LightWidgets::CGraphicsLightWidget>(nullptr, true);
+    root->SetSize(Orvex::Core::C2DSize(kTreeSize, kTreeSize));
+    constexpr int kCell = kTreeSize / 8;
+    for (int i = 0; i < 64; ++i)
+    {
+        auto* square =
+            new OrvexTest::CFillWidget(Orvex::Core::C2DSize(kCell - 4, kCell - 4), (i % 8) / 7.0, (i / 8) / 7.0, 0.5);
+        square->SetPosition(Orvex::Core::C2DPoint((i % 8) * kCell + 2, (i / 8) * kCell + 2));
+        root->AddChild(square, true, nullptr);
+    }
+    return root;
+}
+
+void BM_LightWidgetAdapterFrameAgainstImagePaint(benchmark::State& state)
+{
+    std::unique_ptr<Platform::GL::EGLDevice> device = Platform::GL::EGLDevice::Open();
+    Platform::GL::GLPixelFormat format;
+    if (!device || !device->ChooseFormat(Platform::GL::PlainFormatRequest(), format))
+    {
+        state.SkipWithError("no EGL device");
+        return;
+    }
+    std::unique_ptr<Platform::GL::IGLContext> context = device->CreateOffscreenContext(format, kTreeSize, kTreeSize);
+    if (!context || !context->MakeCurrent())
+    {
+        state.SkipWithError("no EGL context");
+        return;
+    }
+    std::unique_ptr<Orvex::GUI::LightWidgets::CGraphicsLightWidget> tree = BenchTree();
+    {
+        CBenchAdapter adapter(tree.get());
+        adapter.Initialize();
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kTreeSize, kTreeSize);
+        HalvaneBench::MeasureAgainstBaseline(
+            state,
+            [&] {
+                adapter.Paint();
+                glFinish();
+            },
+            [&] {
+                cairo_t* cr = cairo_create(image);
+                cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+                cairo_paint(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+                {
+                    Orvex::Graphics::CairoDrawSurface surface(cr);
+                    cairo_destroy(cr);
+                    tree->GetRecursiveGraphics().Draw(surface);
+                }
+                cairo_surface_flush(image);
+            });
+        cairo_surface_destroy(image);
+        adapter.Release();
+    }
+    context->ReleaseCurrent();
+}
+BENCHMARK(BM_LightWidgetAdapterFrameAgainstImagePaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
