@@ -96,21 +96,28 @@ void BareFrame()
     glFinish();
 }
 
-void BM_ColourSurfaceFrameAgainstBareQuads(benchmark::State& state)
+// A current pbuffer context of the given size, or null with the benchmark
+// skipped.
+std::unique_ptr<Platform::GL::IGLContext> CurrentPbuffer(benchmark::State& state, int size)
 {
     std::unique_ptr<Platform::GL::EGLDevice> device = Platform::GL::EGLDevice::Open();
     Platform::GL::GLPixelFormat format;
-    if (!device || !device->ChooseFormat(Platform::GL::PlainFormatRequest(), format))
-    {
-        state.SkipWithError("no EGL device");
-        return;
-    }
-    std::unique_ptr<Platform::GL::IGLContext> context = device->CreateOffscreenContext(format, kViewSize, kViewSize);
+    std::unique_ptr<Platform::GL::IGLContext> context;
+    if (device && device->ChooseFormat(Platform::GL::PlainFormatRequest(), format))
+        context = device->CreateOffscreenContext(format, size, size);
     if (!context || !context->MakeCurrent())
     {
         state.SkipWithError("no EGL context");
-        return;
+        return nullptr;
     }
+    return context;
+}
+
+void BM_ColourSurfaceFrameAgainstBareQuads(benchmark::State& state)
+{
+    std::unique_ptr<Platform::GL::IGLContext> context = CurrentPbuffer(state, kViewSize);
+    if (!context)
+        return;
     OrvexTest::CFunctionSurface* surface = nullptr;
     CBenchViewer viewer(surface);
     viewer.Resize();
@@ -164,19 +171,9 @@ std::unique_ptr<Orvex::GUI::LightWidgets::CGraphicsLightWidget> BenchTree()
 
 void BM_LightWidgetAdapterFrameAgainstImagePaint(benchmark::State& state)
 {
-    std::unique_ptr<Platform::GL::EGLDevice> device = Platform::GL::EGLDevice::Open();
-    Platform::GL::GLPixelFormat format;
-    if (!device || !device->ChooseFormat(Platform::GL::PlainFormatRequest(), format))
-    {
-        state.SkipWithError("no EGL device");
+    std::unique_ptr<Platform::GL::IGLContext> context = CurrentPbuffer(state, kTreeSize);
+    if (!context)
         return;
-    }
-    std::unique_ptr<Platform::GL::IGLContext> context = device->CreateOffscreenContext(format, kTreeSize, kTreeSize);
-    if (!context || !context->MakeCurrent())
-    {
-        state.SkipWithError("no EGL context");
-        return;
-    }
     std::unique_ptr<Orvex::GUI::LightWidgets::CGraphicsLightWidget> tree = BenchTree();
     {
         CBenchAdapter adapter(tree.get());
