@@ -118,6 +118,12 @@ void CGLLightWidgetAdapter::InitializeGL()
     gl.BindTexture(GL_TEXTURE_2D, 0);
 }
 
+void CGLLightWidgetAdapter::ResizeGL()
+{
+    const Core::C2DSize size = GetSize();
+    CurrentGLCalls().Viewport(0, 0, size.width, size.height);
+}
+
 void CGLLightWidgetAdapter::ReleaseGL()
 {
     if (m_texture == 0)

@@ -54,7 +54,8 @@ public:
 protected:
     void InitializeGL() override;
     void ReleaseGL() override;
-    void ResizeGL() override {}
+    // The view covers the window.
+    void ResizeGL() override;
     void PaintGL() override {}
     void PaintOverlay(const Core::C2DRectangle& client) override;
 

@@ -71,6 +71,29 @@ TEST_F(GLLightWidgetAdapterTest, FrameEqualsBareCairosDrawingOverBlack)
     cairo_surface_destroy(bare);
 }
 
+TEST_F(GLLightWidgetAdapterTest, AGrownTreeIsDrawnWhole)
+{
+    auto* root = RedSquareTree(C2DSize(16, 16));
+    CGLLightWidgetAdapter adapter(root, true);
+    adapter.SetPosition(C2DPoint(0, 0));
+    ASSERT_TRUE(adapter.CreateAsChild(*m_parent));
+    if (adapter.GetGLContext() == nullptr)
+        GTEST_SKIP() << "no GL driver for the headless back end";
+    m_system.UpdateWindow(adapter.GetNativeHandle());
+    root->SetSize(C2DSize(40, 32));
+    auto* far = new CFillWidget(C2DSize(4, 4), 0.0, 0.0, 1.0);
+    far->SetPosition(C2DPoint(30, 24));
+    root->AddChild(far, true, nullptr);
+    adapter.InvalidateAll();
+    m_system.UpdateWindow(m_top);
+    m_system.UpdateWindow(adapter.GetNativeHandle());
+    Platform::Windowing::CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(m_top, image));
+    EXPECT_EQ(image.At(31, 25) & 0xFFFFFFu, 0x0000FFu) << "the new square, past the first size";
+    EXPECT_EQ(image.At(3, 3) & 0xFFFFFFu, 0xFF0000u) << "the first square, still at the top";
+    EXPECT_EQ(image.At(36, 30) & 0xFFFFFFu, 0u);
+}
+
 TEST_F(GLLightWidgetAdapterTest, SizeAndEnabledStateFollowBothWays)
 {
     CRecordingWindowGL windowGL;
