@@ -8,7 +8,7 @@
 #include "AudioBenchRatio.h"
 
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DColorSurface.h"
-#include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
+#include "Orvex/Graphics/GUI/OpenGL/C3DCompositeObject.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGLLightWidgetAdapter.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"

@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/AxisStep.h"
+#include "Orvex/Graphics/DataModel/GUIWidgets/CHSVColorScale.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/GL3DObjectLimits.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/I3DSurfaceSource.h"
 #include "Orvex/Graphics/GUI/OpenGL/GLCalls.h"

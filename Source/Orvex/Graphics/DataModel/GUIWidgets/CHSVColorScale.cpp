@@ -1,4 +1,4 @@
-#include "Orvex/Graphics/DataModel/GUIWidgets/I3DColorScale.h"
+#include "Orvex/Graphics/DataModel/GUIWidgets/CHSVColorScale.h"
 
 #include <algorithm>
 #include <cmath>

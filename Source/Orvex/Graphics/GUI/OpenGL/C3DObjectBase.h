@@ -53,11 +53,4 @@ private:
     std::vector<I3DObject*> m_children;
 };
 
-// The plain grouping node: draws nothing of its own.
-class C3DCompositeObject : public C3DObjectBase
-{
-protected:
-    void DrawObject() override {}
-};
-
 } // namespace Orvex::GUI::OpenGL

@@ -1,4 +1,5 @@
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DColorSurface.h"
+#include "Orvex/Graphics/DataModel/GUIWidgets/CHSVColorScale.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DGrid.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DXYZCurves.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/GL3DObjectLimits.h"

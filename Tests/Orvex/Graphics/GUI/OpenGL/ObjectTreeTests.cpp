@@ -1,4 +1,4 @@
-#include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
+#include "Orvex/Graphics/GUI/OpenGL/C3DCompositeObject.h"
 
 #include "Orvex/Core/ICommand.h"
 

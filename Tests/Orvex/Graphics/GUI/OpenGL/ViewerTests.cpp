@@ -1,7 +1,7 @@
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
 
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DColorSurface.h"
-#include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
+#include "Orvex/Graphics/GUI/OpenGL/C3DCompositeObject.h"
 #include "Platform/GL/IGLContext.h"
 #include "Platform/Windowing/CapturedImage.h"
 

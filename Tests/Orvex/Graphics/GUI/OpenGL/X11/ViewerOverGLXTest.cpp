@@ -1,6 +1,6 @@
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DColorSurface.h"
-#include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
+#include "Orvex/Graphics/GUI/OpenGL/C3DCompositeObject.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
 #include "Platform/GL/EGLDevice.h"
 #include "Platform/GL/IGLContext.h"
