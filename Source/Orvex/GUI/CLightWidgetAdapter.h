@@ -33,11 +33,12 @@ public:
 
     // Focus, mouse capture and drag-and-drop registrations of the tree.
     // Widgets are plain pointers: the tree reports removals, so none of them
-    // outlives its widget.
+    // outlives its widget. The host is any native widget that hosts the tree
+    // with these companions (this adapter, the GL one).
     class CInputManager final : public IInputManager
     {
     public:
-        CInputManager(CLightWidgetAdapter& host, CMouseTarget& mouseTarget);
+        CInputManager(CWidget& host, CMouseTarget& mouseTarget);
         // Unregisters the adapter's drag source and drop target.
         ~CInputManager() override;
         CInputManager(const CInputManager&) = delete;
@@ -68,7 +69,7 @@ public:
         int GetDropTypeCount(const char* type) const;
 
     private:
-        CLightWidgetAdapter& m_host;
+        CWidget& m_host;
         CMouseTarget& m_mouseTarget;
         ILightWidget* m_focus = nullptr;
         ILightWidget* m_capture = nullptr;
@@ -86,7 +87,7 @@ public:
     class CMouseTarget final : public IMouseTarget
     {
     public:
-        CMouseTarget(ILightWidget& root, CLightWidgetAdapter& host, CInputManager& inputManager);
+        CMouseTarget(ILightWidget& root, CWidget& host, CInputManager& inputManager);
 
         void OnLeftButtonDown(const IMouseEvent& event) override;
         void OnLeftButtonUp(const IMouseEvent& event) override;
@@ -104,6 +105,7 @@ public:
         bool OnMouseDrag(const IMouseEvent& event) override;
         void OnMouseWheel(const IMouseWheelEvent& event) override;
 
+        ILightWidget& GetRoot() const { return m_root; }
         ILightWidget* GetHoveredWidget() const { return m_hovered; }
         void SetHoveredWidget(ILightWidget* widget) { m_hovered = widget; }
 
@@ -112,7 +114,7 @@ public:
         void Release(const IMouseEvent& event, bool left);
 
         ILightWidget& m_root;
-        CLightWidgetAdapter& m_host;
+        CWidget& m_host;
         CInputManager& m_inputManager;
         ILightWidget* m_hovered = nullptr;
     };

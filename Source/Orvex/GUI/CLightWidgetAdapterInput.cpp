@@ -39,7 +39,7 @@ bool IsInSubtree(ILightWidget* candidate, const ILightWidget* widget)
 
 // ---- Input manager ----
 
-CLightWidgetAdapter::CInputManager::CInputManager(CLightWidgetAdapter& host, CMouseTarget& mouseTarget)
+CLightWidgetAdapter::CInputManager::CInputManager(CWidget& host, CMouseTarget& mouseTarget)
     : m_host(host), m_mouseTarget(mouseTarget)
 {
 }
@@ -90,7 +90,7 @@ ILightWidget* CLightWidgetAdapter::CInputManager::GetFocusWidget()
         if (CLightWidget::IsInActiveWindow(&m_host) && m_host.IsMouseOver())
         {
             const C2DPoint point = ScreenToClientPoint(m_host.GetNativeHandle(), GetMousePosition());
-            ILightWidget* const candidate = FindFocusableWidgetAt(*m_host.GetLightWidget(), point);
+            ILightWidget* const candidate = FindFocusableWidgetAt(m_mouseTarget.GetRoot(), point);
             if (candidate != nullptr && candidate->GetAutoFocus())
                 candidate->SetFocus(true);
         }
@@ -111,7 +111,7 @@ void CLightWidgetAdapter::CInputManager::EnableDragSource(bool enable)
     {
         if (++m_dragSourceCount == 1 && !m_dragSource)
         {
-            m_dragSource = std::make_unique<CLightWidgetAdapterDragSource>(*m_host.GetLightWidget());
+            m_dragSource = std::make_unique<CLightWidgetAdapterDragSource>(m_mouseTarget.GetRoot());
             m_host.AddDragSource(m_dragSource.get());
         }
         return;
@@ -137,7 +137,7 @@ void CLightWidgetAdapter::CInputManager::EnableDropTarget(const char* type, bool
         // progress over the window keeps its place.
         const bool created = !m_dropTarget;
         if (created)
-            m_dropTarget = std::make_unique<CLightWidgetAdapterDropTarget>(*m_host.GetLightWidget());
+            m_dropTarget = std::make_unique<CLightWidgetAdapterDropTarget>(m_mouseTarget.GetRoot());
         m_dropTarget->AddType(type);
         if (created)
             m_host.AddDropTarget(m_dropTarget.get());
@@ -189,7 +189,7 @@ void CLightWidgetAdapter::CInputManager::OnWidgetRemoved(ILightWidget* widget)
 
 // ---- Mouse ----
 
-CLightWidgetAdapter::CMouseTarget::CMouseTarget(ILightWidget& root, CLightWidgetAdapter& host,
+CLightWidgetAdapter::CMouseTarget::CMouseTarget(ILightWidget& root, CWidget& host,
                                                 CInputManager& inputManager)
     : m_root(root), m_host(host), m_inputManager(inputManager)
 {

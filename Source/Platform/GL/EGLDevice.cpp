@@ -73,11 +73,34 @@ std::vector<GLPixelFormat> OffscreenFormats(EGLDisplay display)
 class EGLOffscreenContext final : public IGLContext
 {
 public:
-    EGLOffscreenContext(EGLDisplay display, EGLSurface surface, EGLContext context, const GLPixelFormat& format,
-                        int width, int height)
-        : m_display(display), m_surface(surface), m_context(context), m_format(format), m_width(width),
-          m_height(height)
+    EGLOffscreenContext(EGLDisplay display, EGLConfig config, EGLSurface surface, EGLContext context,
+                        const GLPixelFormat& format, int width, int height)
+        : m_display(display), m_config(config), m_surface(surface), m_context(context), m_format(format),
+          m_width(width), m_height(height)
     {
+    }
+
+    // A new pbuffer for the same context; current again if it was.
+    bool Resize(int width, int height) override
+    {
+        if (width == m_width && height == m_height)
+            return true;
+        if (width < 1 || height < 1)
+            return false;
+        const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        const EGLSurface surface = eglCreatePbufferSurface(m_display, m_config, attributes);
+        if (surface == EGL_NO_SURFACE)
+            return false;
+        if (eglGetCurrentContext() == m_context && eglMakeCurrent(m_display, surface, surface, m_context) != EGL_TRUE)
+        {
+            eglDestroySurface(m_display, surface);
+            return false;
+        }
+        eglDestroySurface(m_display, m_surface);
+        m_surface = surface;
+        m_width = width;
+        m_height = height;
+        return true;
     }
 
     ~EGLOffscreenContext() override
@@ -113,6 +136,7 @@ public:
 
 private:
     EGLDisplay m_display;
+    EGLConfig m_config;
     EGLSurface m_surface;
     EGLContext m_context;
     GLPixelFormat m_format;
@@ -208,7 +232,7 @@ std::unique_ptr<IGLContext> EGLDevice::CreateOffscreenContext(const GLPixelForma
         eglDestroySurface(display, surface);
         return nullptr;
     }
-    return std::make_unique<EGLOffscreenContext>(m_display, surface, context,
+    return std::make_unique<EGLOffscreenContext>(m_display, config, surface, context,
                                                  DescribeEGLConfig(display, config, format.id), width, height);
 }
 

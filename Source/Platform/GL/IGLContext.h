@@ -28,6 +28,10 @@ public:
     // The drawable's size in pixels.
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
+    // Gives the drawable a new size, keeping the context and what it holds
+    // (textures, state); the contents are undefined until drawn again. False,
+    // with the old size kept, when the drawable cannot change its size.
+    virtual bool Resize(int width, int height) { return width == GetWidth() && height == GetHeight(); }
 };
 
 } // namespace Platform::GL

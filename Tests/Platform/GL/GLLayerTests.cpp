@@ -236,6 +236,42 @@ TEST_F(EGLDeviceTest, ClearsAndReadsBackInItsPbuffer)
     EXPECT_EQ(m_device->GetExtensions(), "");
 }
 
+TEST_F(EGLDeviceTest, ResizedPbufferKeepsItsContextAndWhatItHolds)
+{
+    auto context = MakeContext(8, 8);
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(context->MakeCurrent());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ASSERT_NE(texture, 0u);
+    EXPECT_FALSE(context->Resize(0, 8));
+    EXPECT_EQ(context->GetWidth(), 8);
+    ASSERT_TRUE(context->Resize(24, 12));
+    EXPECT_EQ(context->GetWidth(), 24);
+    EXPECT_EQ(context->GetHeight(), 12);
+    EXPECT_TRUE(glIsTexture(texture)) << "still current, same context";
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::array<unsigned char, 4> green = {0, 255, 0, 255};
+    EXPECT_EQ(ReadEGLTestPixel(23, 11), green) << "the new size is drawable";
+    glDeleteTextures(1, &texture);
+    context->ReleaseCurrent();
+    // A context that is not current is resized too and made current on the
+    // new pbuffer later.
+    ASSERT_TRUE(context->Resize(4, 4));
+    ASSERT_TRUE(context->MakeCurrent());
+    context->ReleaseCurrent();
+
+    Platform::GL::RecordingGLDevice recording;
+    GLPixelFormat format;
+    recording.ChooseFormat(Platform::GL::PlainFormatRequest(), format);
+    auto fixed = recording.CreateOffscreenContext(format, 2, 2);
+    ASSERT_TRUE(fixed);
+    EXPECT_TRUE(fixed->Resize(2, 2));
+    EXPECT_FALSE(fixed->Resize(3, 2)) << "drawables that cannot change size say so";
+}
+
 TEST_F(EGLDeviceTest, RefusesBadSizesAndUnknownFormats)
 {
     GLPixelFormat format;

@@ -19,7 +19,9 @@ extern const bool g_headlessWindowGLRegistered;
 
 std::unique_ptr<IWindowBackend> HeadlessBackend::Create()
 {
-    (void)g_headlessWindowGLRegistered;
+    // A volatile read keeps the reference, and so the hook's object file,
+    // in every link: a plain (void) use is dropped by the optimiser.
+    (void)*static_cast<const volatile bool*>(&g_headlessWindowGLRegistered);
     return std::make_unique<HeadlessBackend>();
 }
 

@@ -28,7 +28,15 @@ public:
     {
     }
 
-    bool MakeCurrent() override { return m_pbuffer->MakeCurrent(); }
+    // The pbuffer follows the window's client size, so a resized window
+    // shows all of its frame.
+    bool MakeCurrent() override
+    {
+        Rect client;
+        if (WindowSystem::Instance().GetClientRect(m_window, client) && client.Width() > 0 && client.Height() > 0)
+            m_pbuffer->Resize(client.Width(), client.Height());
+        return m_pbuffer->MakeCurrent();
+    }
     void ReleaseCurrent() override { m_pbuffer->ReleaseCurrent(); }
 
     bool SwapBuffers() override
@@ -70,6 +78,7 @@ public:
     const GL::GLPixelFormat& GetFormat() const override { return m_pbuffer->GetFormat(); }
     int GetWidth() const override { return m_pbuffer->GetWidth(); }
     int GetHeight() const override { return m_pbuffer->GetHeight(); }
+    bool Resize(int width, int height) override { return m_pbuffer->Resize(width, height); }
 
 private:
     WindowHandle m_window;

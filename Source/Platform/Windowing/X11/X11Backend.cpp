@@ -168,7 +168,9 @@ extern const bool g_x11WindowGLRegistered;
 
 std::unique_ptr<IWindowBackend> X11Backend::Create()
 {
-    (void)g_x11WindowGLRegistered;
+    // A volatile read keeps the reference, and so the hook's object file,
+    // in every link: a plain (void) use is dropped by the optimiser.
+    (void)*static_cast<const volatile bool*>(&g_x11WindowGLRegistered);
     return Open(nullptr);
 }
 
