@@ -5,6 +5,8 @@
 #include "Orvex/Core/TIArgEventProvider.h"
 #include "Orvex/GUI/IObject.h"
 
+#include <cstdint>
+
 namespace Orvex::GUI
 {
 class ICursor;
@@ -23,6 +25,15 @@ class IWidgetBase : public virtual IObject
 {
 public:
     using KeyEventProvider = Core::TIArgEventProvider<const IKeyEvent&>;
+
+    // What a widget shows; skins switch their state images on it.
+    enum EWidgetState : std::int32_t
+    {
+        kWidgetStateDisabled = 0,
+        kWidgetStateNormal = 1,
+        kWidgetStateFocused = 2,
+        kWidgetStateMouseOver = 3,
+    };
 
     virtual void SetAcceptFocus(bool accept) = 0;
     virtual bool GetAcceptFocus() const = 0;

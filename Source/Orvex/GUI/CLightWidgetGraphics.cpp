@@ -1,0 +1,181 @@
+#include "Orvex/GUI/CLightWidget.h"
+
+#include "Orvex/Core/CDoublePoint.h"
+#include "Orvex/Graphics/CDIBBitmap.h"
+#include "Orvex/Graphics/DrawingFunctions.h"
+#include "Orvex/Graphics/IDrawSettings.h"
+#include "Orvex/Graphics/IDrawSurface.h"
+#include "Orvex/Graphics/IDrawTransform.h"
+
+namespace Orvex::GUI
+{
+
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+
+namespace
+{
+
+constexpr int kBlendClear = 0;
+constexpr int kBlendOver = 2;
+
+} // namespace
+
+CLightWidget::CRecursiveGraphics::CRecursiveGraphics(CLightWidget& owner)
+    : m_owner(owner), m_invalidatedCommand(this, &CRecursiveGraphics::OnOwnerInvalidated)
+{
+    m_owner.m_invalidatedRectEvent.Connect(m_invalidatedCommand);
+}
+
+CLightWidget::CRecursiveGraphics::~CRecursiveGraphics()
+{
+    m_owner.m_invalidatedRectEvent.DisconnectAll(&m_invalidatedCommand);
+}
+
+void CLightWidget::CRecursiveGraphics::OnOwnerInvalidated(const C2DRectangle& rectangle)
+{
+    m_dirty = true;
+    m_redraw.Notify(rectangle);
+}
+
+void CLightWidget::CRecursiveGraphics::SetBuffered(bool buffered)
+{
+    if (buffered == m_buffered)
+        return;
+    m_buffered = buffered;
+    if (!buffered)
+        m_bitmap.reset();
+}
+
+C2DSize CLightWidget::CRecursiveGraphics::GetSize() const
+{
+    return m_owner.GetSize();
+}
+
+Core::IEventProvider& CLightWidget::CRecursiveGraphics::GetSizeChangedEvent() const
+{
+    return m_owner.GetGraphics().GetSizeChangedEvent();
+}
+
+void CLightWidget::CRecursiveGraphics::SetSize(const C2DSize& size)
+{
+    m_owner.GetGraphics().SetSize(size);
+}
+
+bool CLightWidget::CRecursiveGraphics::IsTransparent()
+{
+    return m_owner.GetGraphics().IsTransparent();
+}
+
+void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface)
+{
+    if (!m_owner.m_shown)
+        return;
+    const C2DSize size = m_owner.GetSize();
+    surface.SaveState();
+    Graphics::ClipToRectangle(surface, C2DRectangle(C2DPoint(0, 0), size));
+    const double opacity = m_owner.m_opacity;
+    const bool hasChildren = !m_owner.m_children.empty();
+    bool directAlpha = false;
+    if (!hasChildren && !m_buffered)
+        directAlpha = m_owner.GetGraphics().SetOpacity(opacity);
+    else
+        m_owner.GetGraphics().SetOpacity(1.0);
+    const bool plainBlend = m_owner.m_blendMode == kBlendOver || !hasChildren;
+    surface.GetSettings().SetBlendMode(m_owner.m_blendMode);
+    if (!m_buffered && (opacity >= 1.0 || directAlpha) && plainBlend)
+        DrawContent(surface);
+    else if (opacity > 0.0)
+        DrawThroughBitmap(surface, opacity);
+    surface.RestoreState();
+}
+
+void CLightWidget::CRecursiveGraphics::DrawThroughBitmap(Graphics::IDrawSurface& surface, double opacity)
+{
+    const C2DSize size = m_owner.GetSize();
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    Core::CDoublePoint scale = surface.GetDeviceScale();
+    C2DSize bufferSize = size;
+    if (scale.x != 0.0 && scale.y != 0.0)
+        bufferSize = C2DSize(static_cast<int>(size.width * scale.x), static_cast<int>(size.height * scale.y));
+    else
+        scale = Core::CDoublePoint(1.0, 1.0);
+    if (m_bitmap != nullptr && m_bitmap->GetSize() != bufferSize)
+        m_bitmap.reset();
+    if (m_bitmap == nullptr)
+    {
+        m_bitmap = std::make_unique<Graphics::CDIBBitmap>(bufferSize, 32);
+        m_dirty = true;
+    }
+    if (m_dirty || !m_buffered)
+    {
+        std::unique_ptr<Graphics::IDrawSurface> offscreen(m_bitmap->CreateDrawSurface());
+        if (offscreen == nullptr)
+            return;
+        if (m_owner.IsTransparent())
+        {
+            offscreen->GetSettings().SetBlendMode(kBlendClear);
+            offscreen->Paint();
+            offscreen->GetSettings().SetBlendMode(kBlendOver);
+        }
+        offscreen->GetTransform().Scale(scale.x, scale.y);
+        DrawContent(*offscreen);
+        offscreen.reset();
+        m_dirty = false;
+    }
+    Graphics::DrawBitmapScaled(surface, *m_bitmap, C2DRectangle(C2DPoint(0, 0), m_bitmap->GetSize()),
+                               C2DRectangle(C2DPoint(0, 0), size), Graphics::kFilterBilinear, opacity);
+}
+
+void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surface)
+{
+    m_owner.GetGraphics().Draw(surface);
+    for (std::size_t index = 0; index < m_owner.m_children.size(); ++index)
+    {
+        ILightWidget* const child = m_owner.m_children[index]->Get();
+        if (!child->IsShown())
+            continue;
+        const C2DPoint at = child->GetPosition();
+        surface.SaveState();
+        Graphics::ClipToRectangle(surface, C2DRectangle(at, child->GetSize()));
+        if (!Graphics::IsClipEmpty(surface))
+        {
+            surface.GetTransform().Translate(at.x, at.y);
+            child->GetRecursiveGraphics().Draw(surface);
+        }
+        surface.RestoreState();
+    }
+}
+
+bool CLightWidget::CRecursiveGraphics::HitTest(const C2DPoint& point)
+{
+    if (m_owner.GetGraphics().HitTest(point))
+        return true;
+    for (std::size_t index = 0; index < m_owner.m_children.size(); ++index)
+    {
+        ILightWidget* const child = m_owner.m_children[index]->Get();
+        const C2DPoint at = child->GetPosition();
+        if (child->GetRecursiveGraphics().HitTest(C2DPoint(point.x - at.x, point.y - at.y)))
+            return true;
+    }
+    return false;
+}
+
+bool CLightWidget::CRecursiveGraphics::SetOpacity(double opacity)
+{
+    if (m_buffered)
+    {
+        m_owner.m_opacity = opacity;
+        return true;
+    }
+    if (!m_owner.m_children.empty())
+        return false;
+    const bool applied = m_owner.GetGraphics().SetOpacity(opacity);
+    if (applied)
+        m_owner.m_opacity = opacity;
+    return applied;
+}
+
+} // namespace Orvex::GUI
