@@ -11,6 +11,7 @@
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Graphics/C2DGraphicsBase.h"
 #include "Orvex/Graphics/IDrawSurface.h"
+#include "Platform/Windowing/Message.h"
 
 #include <cairo.h>
 
@@ -22,6 +23,13 @@
 
 namespace OrvexTest
 {
+
+// A point as a mouse message's lParam.
+inline Platform::Windowing::LParam PointParameter(int x, int y)
+{
+    return static_cast<Platform::Windowing::LParam>((static_cast<std::uint32_t>(y) << 16) |
+                                                    (static_cast<std::uint32_t>(x) & 0xFFFF));
+}
 
 // Fills its area with one colour, counts its draws and hits everywhere
 // inside (or only left of hitBelowX).

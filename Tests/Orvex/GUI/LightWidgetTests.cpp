@@ -47,11 +47,6 @@ std::vector<ILightWidget*> ChildrenOf(ILightWidget& widget)
     return children;
 }
 
-W::LParam PointParameter(int x, int y)
-{
-    return static_cast<W::LParam>((static_cast<std::uint32_t>(y) << 16) | (static_cast<std::uint32_t>(x) & 0xFFFF));
-}
-
 // A cairo image the size of a tree, drawn through the recursive graphics.
 class CCanvas
 {

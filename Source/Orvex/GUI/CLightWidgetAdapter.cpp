@@ -1,0 +1,172 @@
+#include "Orvex/GUI/CLightWidgetAdapter.h"
+
+#include "Orvex/Core/IEventProvider.h"
+#include "Orvex/DataModel/Graphics/I2DGraphics.h"
+#include "Orvex/GUI/IEnableEvent.h"
+#include "Orvex/GUI/ISizeEvent.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
+
+#include <memory>
+
+namespace Orvex::GUI
+{
+
+using Core::C2DPoint;
+
+namespace
+{
+
+// Search shared by the hit and the focus lookups; `accepts` is the final test
+// on the widget itself.
+template <typename Accepts>
+ILightWidget* FindWidgetAt(ILightWidget& widget, const C2DPoint& point, Accepts accepts)
+{
+    if (!widget.IsVisible())
+        return nullptr;
+    std::unique_ptr<ILightWidget::IChildIterator> children(widget.CreateChildIterator());
+    for (children->Last(); !children->IsDone(); children->Previous())
+    {
+        ILightWidget* const child = children->GetValue();
+        if (child == nullptr || !child->IsShown())
+            continue;
+        const C2DPoint at = child->GetPosition();
+        const Core::C2DSize size = child->GetGraphics().GetSize();
+        // Strictly inside: a point on the left or top edge is outside.
+        if (point.x > at.x && point.x < at.x + size.width && point.y > at.y && point.y < at.y + size.height)
+        {
+            if (ILightWidget* found = FindWidgetAt(*child, C2DPoint(point.x - at.x, point.y - at.y), accepts))
+                return found;
+        }
+    }
+    return widget.IsEnabled() && widget.IsMouseSensitive() && accepts(widget) && widget.HitTest(point) ? &widget
+                                                                                                       : nullptr;
+}
+
+} // namespace
+
+ILightWidget* CLightWidgetAdapter::FindLightWidgetAt(ILightWidget& widget, const C2DPoint& point)
+{
+    return FindWidgetAt(widget, point, [](ILightWidget&) { return true; });
+}
+
+ILightWidget* CLightWidgetAdapter::FindFocusableWidgetAt(ILightWidget& widget, const C2DPoint& point)
+{
+    return FindWidgetAt(widget, point, [](ILightWidget& candidate) { return candidate.GetAcceptFocus(); });
+}
+
+bool CLightWidgetAdapter::AnyMouseSensitive(ILightWidget& widget)
+{
+    if (!widget.IsVisible())
+        return false;
+    if (widget.IsEnabled() && widget.IsMouseSensitive())
+        return true;
+    std::unique_ptr<ILightWidget::IChildIterator> children(widget.CreateChildIterator());
+    for (children->First(); !children->IsDone(); children->Next())
+    {
+        if (ILightWidget* child = children->GetValue(); child != nullptr && AnyMouseSensitive(*child))
+            return true;
+    }
+    return false;
+}
+
+Core::C2DVector CLightWidgetAdapter::GetOffsetInHost(ILightWidget& widget)
+{
+    const C2DPoint origin = widget.GetOriginInParent();
+    return Core::C2DVector(-origin.x, -origin.y);
+}
+
+CLightWidgetAdapter::CLightWidgetAdapter(ILightWidget* root, bool owned)
+    : CWidgetEventsTarget(&CWidgetBase::GetEventsTarget()),
+      m_root(root != nullptr ? root : new LightWidgets::CGraphicsLightWidget(nullptr, true),
+             root != nullptr && !owned ? 0 : 1),
+      m_inputManager(*this, m_mouseTarget),
+      m_mouseTarget(*m_root.Get(), *this, m_inputManager),
+      m_keyboardTarget(m_inputManager),
+      m_sizeCommand(this, &CLightWidgetAdapter::OnRootSizeChanged),
+      m_enableCommand(this, &CLightWidgetAdapter::OnRootEnabledChanged)
+{
+    SetBufferMode(kDIBBuffer);
+    ILightWidget& tree = *m_root.Get();
+    tree.SetHost(this, &m_inputManager);
+    tree.GetEnabledChangedEvent().Connect(m_enableCommand);
+    tree.GetGraphics().GetSizeChangedEvent().Connect(m_sizeCommand);
+    SetSize(tree.GetGraphics().GetSize());
+    SetEnabled(tree.IsEnabled());
+}
+
+CLightWidgetAdapter::~CLightWidgetAdapter()
+{
+    ILightWidget& tree = *m_root.Get();
+    tree.GetGraphics().GetSizeChangedEvent().DisconnectAll(&m_sizeCommand);
+    tree.GetEnabledChangedEvent().DisconnectAll(&m_enableCommand);
+    tree.SetParent(nullptr, true, nullptr);
+}
+
+bool CLightWidgetAdapter::Create(IWidget& parent)
+{
+    return CreateChild(parent, true, true, 0);
+}
+
+bool CLightWidgetAdapter::HitTestNative(const C2DPoint& point)
+{
+    return IsMouseSensitive() && FindLightWidgetAt(*m_root.Get(), point) != nullptr;
+}
+
+bool CLightWidgetAdapter::IsMouseSensitive() const
+{
+    return CWidget::IsMouseSensitive() || AnyMouseSensitive(*m_root.Get());
+}
+
+void CLightWidgetAdapter::SetMouseSensitive(bool sensitive)
+{
+    m_root.Get()->SetMouseSensitive(sensitive);
+    CWidget::SetMouseSensitive(sensitive);
+}
+
+void CLightWidgetAdapter::SetCursor(const ICursor* cursor)
+{
+    m_root.Get()->SetCursor(cursor);
+}
+
+const ICursor* CLightWidgetAdapter::GetCursor() const
+{
+    return m_root.Get()->GetCursor();
+}
+
+void CLightWidgetAdapter::RemoveAllLightWidgets()
+{
+    m_inputManager.SetFocusWidget(nullptr);
+    m_mouseTarget.SetHoveredWidget(nullptr);
+    m_root.Get()->RemoveAllChildren();
+}
+
+void CLightWidgetAdapter::OnDestroy(const IEvent& event)
+{
+    m_inputManager.SetFocusWidget(nullptr);
+    m_mouseTarget.SetHoveredWidget(nullptr);
+    CWidgetEventsTarget::OnDestroy(event);
+}
+
+void CLightWidgetAdapter::OnSize(const ISizeEvent& event)
+{
+    m_root.Get()->GetGraphics().SetSize(event.GetSize());
+    CWidgetEventsTarget::OnSize(event);
+}
+
+void CLightWidgetAdapter::OnEnable(const IEnableEvent& event)
+{
+    m_root.Get()->SetEnabled(event.IsEnabled());
+    CWidgetEventsTarget::OnEnable(event);
+}
+
+void CLightWidgetAdapter::OnRootSizeChanged()
+{
+    SetSize(m_root.Get()->GetGraphics().GetSize());
+}
+
+void CLightWidgetAdapter::OnRootEnabledChanged()
+{
+    SetEnabled(m_root.Get()->IsEnabled());
+}
+
+} // namespace Orvex::GUI
