@@ -21,7 +21,8 @@ constexpr std::int32_t kAlignRight = 2;
 
 } // namespace
 
-CDropDownDialog::CDropDownDialog() : CWidgetEventsTarget(nullptr)
+CDropDownDialog::CDropDownDialog()
+    : CWidgetEventsTarget(nullptr), m_message(true, true), m_messageHost(&m_message, false)
 {
     GetDefaultButtonManager().AddButton(m_ok);
     GetDefaultButtonManager().AddButton(m_cancel);
@@ -43,7 +44,7 @@ CDropDownDialog::~CDropDownDialog()
 
 void CDropDownDialog::SetMessage(const char* text)
 {
-    m_messageText = text != nullptr ? text : "";
+    m_message.GetTextValue().SetValue(text != nullptr ? text : "");
 }
 
 void CDropDownDialog::AddItem(const char* text)
@@ -96,6 +97,7 @@ bool CDropDownDialog::OnCreate(const IWindowCreateEvent&)
 
     m_ok.Create(*root);
     m_cancel.Create(*root);
+    m_messageHost.Create(*root);
     GetDefaultButtonManager().SetDefaultButton(&m_ok);
     m_ok.SetText("Ok");
     m_cancel.SetText("Cancel");
@@ -128,6 +130,8 @@ void CDropDownDialog::BuildLayout(IWidget& root)
 
     // The list spans the column; its own width still counts towards the
     // column's, so a dialog never gets narrower than its controls.
+    column->AddCell(new CWidgetLayoutCell(&m_messageHost, 0, 0, 0, Layout::kLayoutStack), Layout::CLayoutOptions(),
+                    1);
     Layout::CLayoutOptions fullWidth;
     fullWidth.SetRelativeWidth(1.0f);
     auto* list = new CWidgetLayoutCell(&m_list, 0, 0, 0, Layout::kLayoutStack);

@@ -2,8 +2,10 @@
 
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/TCommand.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetEventsTarget.h"
 #include "Orvex/GUI/CWindow.h"
+#include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Orvex/GUI/Widgets/CButton.h"
 #include "Orvex/GUI/Widgets/CDropDownList.h"
 
@@ -19,7 +21,7 @@ namespace Orvex::GUI::Dialogs
 {
 
 // A small modal window that asks the user to pick one entry of a list: a
-// message, a drop-down list, "Ok" (the default button, pressed by Return)
+// message (a text light widget), a drop-down list, "Ok" (the default button, pressed by Return)
 // and "Cancel", laid out in a column that sizes the window. Items are read
 // when the window is made: add them before DoModal. GUI thread.
 class CDropDownDialog : public CWindow, public CWidgetEventsTarget
@@ -50,7 +52,8 @@ public:
     Widgets::CDropDownList& GetList() { return m_list; }
     Widgets::CButton& GetOkButton() { return m_ok; }
     Widgets::CButton& GetCancelButton() { return m_cancel; }
-    const char* GetMessage() const { return m_messageText.GetString(); }
+    LightWidgets::CTextLightWidget& GetMessage() { return m_message; }
+    CLightWidgetAdapter& GetMessageHost() { return m_messageHost; }
 
 private:
     void OnValidate() { Finish(true); }
@@ -58,7 +61,8 @@ private:
     void Finish(bool validated);
     void BuildLayout(IWidget& root);
 
-    Core::CCharString m_messageText;
+    LightWidgets::CTextLightWidget m_message;
+    CLightWidgetAdapter m_messageHost;
     Widgets::CDropDownList m_list;
     Widgets::CButton m_ok;
     Widgets::CButton m_cancel;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 
@@ -144,7 +145,7 @@ TEST_F(DropDownDialogTest, ItemsAreReadOnlyWhenTheWindowIsMade)
     ASSERT_TRUE(m_dialog.Create(m_top));
     m_dialog.AddItem("late");
     EXPECT_EQ(m_dialog.GetList().GetCount(), 2);
-    EXPECT_STREQ(m_dialog.GetMessage(), "Pick a plug-in");
+    EXPECT_STREQ(m_dialog.GetMessage().GetTextValue().GetValue(), "Pick a plug-in");
     m_dialog.DestroyNative();
     // The next window reads them all again.
     ASSERT_TRUE(m_dialog.Create(m_top));
@@ -153,17 +154,24 @@ TEST_F(DropDownDialogTest, ItemsAreReadOnlyWhenTheWindowIsMade)
     EXPECT_EQ(m_system.GetWindowText(m_dialog.GetCancelButton().GetNativeHandle()), "Cancel");
 }
 
-TEST_F(DropDownDialogTest, OkAndCancelSitRightAlignedUnderTheFullWidthList)
+TEST_F(DropDownDialogTest, TheMessageIsCentredAboveTheFullWidthListWithOkAndCancelRightAlignedUnderIt)
 {
     Fill({"a fairly long entry of the list"});
+    m_dialog.SetMessage("Choose the plug-in to load from this shell:");
     ASSERT_TRUE(m_dialog.Create(m_top));
+    const W::Rect message = RectInDialog(m_dialog.GetMessageHost());
     const W::Rect list = RectInDialog(m_dialog.GetList());
     const W::Rect ok = RectInDialog(m_dialog.GetOkButton());
     const W::Rect cancel = RectInDialog(m_dialog.GetCancelButton());
     W::Rect client;
     m_system.GetClientRect(m_dialog.GetNativeHandle(), client);
+    EXPECT_EQ(message.top, 10);
+    EXPECT_GT(message.Width(), 150) << "the message's own width";
+    EXPECT_LE(std::abs((message.left + message.right) - (client.left + client.right)), 1) << "centred";
+    EXPECT_EQ(list.top, message.bottom + 5);
     EXPECT_EQ(list.left, 20);
     EXPECT_EQ(list.right, client.right - 20) << "as wide as the column";
+    EXPECT_GE(client.Width(), message.Width() + 40) << "the window fits the message";
     EXPECT_GE(ok.top, list.bottom + 5);
     EXPECT_EQ(ok.top, cancel.top);
     EXPECT_EQ(cancel.left, ok.right + 10);
