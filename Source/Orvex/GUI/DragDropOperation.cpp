@@ -3,6 +3,8 @@
 #include "Orvex/GUI/IMouseEvent.h"
 #include "Orvex/GUI/Keys.h"
 
+#include <initializer_list>
+
 namespace Orvex::GUI
 {
 
