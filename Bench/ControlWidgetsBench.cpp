@@ -1,10 +1,17 @@
 // The control widgets: a keystroke in a text edit box that writes its value
-// at every edit, against the same box that writes only when it is left.
+// at every edit, against the same box that writes only when it is left; a
+// pointer move over a light widget with a tooltip area, against the same
+// widget without one.
 #include "AudioBenchRatio.h"
 
+#include "Orvex/Core/CRGBColor.h"
 #include "Orvex/DataModel/CCaptureText.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/GUI/Widgets/CTextEditBoxBase.h"
+#include "Orvex/GUI/Widgets/CTooltip.h"
+#include "Orvex/Graphics/CColorDrawer.h"
 #include "Platform/Windowing/Controls/CommonControls.h"
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
 #include "Platform/Windowing/MessageIds.h"
@@ -101,5 +108,86 @@ void BM_EditKeystrokeChangeOnTypeAgainstOff(benchmark::State& state)
     W::WindowSystem::Instance().DestroyWindow(host);
 }
 BENCHMARK(BM_EditKeystrokeChangeOnTypeAgainstOff);
+
+// A light widget tree in an adapter of its own: a root with one child.
+class CLightTree
+{
+public:
+    CLightTree()
+        : m_root(new Orvex::Graphics::CColorDrawer(Orvex::Core::CRGBColor{200, 200, 200}, true), true),
+          m_child(new Orvex::Graphics::CColorDrawer(Orvex::Core::CRGBColor{40, 90, 200}, true), true),
+          m_adapter(&m_root, false)
+    {
+        m_root.SetSize(C2DSize(200, 100));
+        m_root.SetMouseSensitive(false);
+        m_child.SetPosition(C2DPoint(20, 20));
+        m_child.SetSize(C2DSize(100, 50));
+        m_root.AddChild(&m_child, false, nullptr);
+    }
+    ~CLightTree()
+    {
+        m_adapter.DestroyNative();
+        m_root.RemoveAllChildren();
+    }
+    Orvex::GUI::CLightWidgetAdapter& Adapter() { return m_adapter; }
+    Orvex::GUI::ILightWidget& Child() { return m_child; }
+
+private:
+    Orvex::GUI::LightWidgets::CGraphicsLightWidget m_root;
+    Orvex::GUI::LightWidgets::CGraphicsLightWidget m_child;
+    Orvex::GUI::CLightWidgetAdapter m_adapter;
+};
+
+// One pointer move inside the child, alternating between two points so
+// every move is a move.
+class CPointerMove
+{
+public:
+    explicit CPointerMove(Orvex::GUI::CLightWidgetAdapter& adapter) : m_window(adapter.GetNativeHandle()) {}
+    void operator()()
+    {
+        m_x = m_x == 40 ? 41 : 40;
+        W::WindowSystem::Instance().Send(m_window, W::WM_MOUSEMOVE, 0,
+                                         static_cast<W::LParam>((static_cast<std::uint32_t>(40) << 16) |
+                                                                static_cast<std::uint32_t>(m_x)));
+    }
+
+private:
+    W::WindowHandle m_window;
+    int m_x = 40;
+};
+
+// WM_MOUSEMOVE over a light widget with a tooltip area (adapter routing, the
+// widget's native event relayed to the tooltip control as TTM_RELAYEVENT)
+// against the same tree without a tooltip.
+void BM_TooltipRelayOfAPointerMoveAgainstNone(benchmark::State& state)
+{
+    const W::WindowHandle host = MakeControlsHost(500, 150);
+    Orvex::GUI::CWidgetBase* parent = Orvex::GUI::GetWidgetAdapter(host);
+    CLightTree withTip;
+    CLightTree without;
+    without.Adapter().SetPosition(C2DPoint(250, 0));
+    Orvex::GUI::Widgets::CTooltip tooltip(0);
+    tooltip.GetDefaultText().SetValue("The child's help");
+    if (parent == nullptr || !withTip.Adapter().Create(*parent) || !without.Adapter().Create(*parent) ||
+        !tooltip.CreateInLightWidget(withTip.Child()))
+    {
+        state.SkipWithError("no light widgets or tooltip");
+        return;
+    }
+    CPointerMove overTip(withTip.Adapter());
+    CPointerMove overNone(without.Adapter());
+    overTip();
+    overNone();
+    if (!withTip.Child().IsMouseOver())
+    {
+        state.SkipWithError("the move did not reach the light widget");
+        return;
+    }
+    HalvaneBench::MeasureAgainstBaseline(state, overTip, overNone);
+    tooltip.DestroyNative();
+    W::WindowSystem::Instance().DestroyWindow(host);
+}
+BENCHMARK(BM_TooltipRelayOfAPointerMoveAgainstNone);
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "../FourControlsScene.h"
 
+#include "Orvex/Core/CRGBColor.h"
 #include "Orvex/DataModel/CCaptureText.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
+#include "Orvex/GUI/Widgets/CTooltip.h"
+#include "Orvex/Graphics/CColorDrawer.h"
 #include "Orvex/GUI/Widgets/CDropDownListWidgetBase.h"
 #include "Orvex/GUI/Widgets/CTextEditBoxBase.h"
 #include "Orvex/GUI/Widgets/IDropDownListEventsHandler.h"
@@ -164,6 +169,42 @@ TEST_F(ControlWidgetsOnX11, AMousePickOfTheThirdItemEndsOkThenChangesToIt)
     ASSERT_TRUE(PumpUntil([&] { return m_system.Send(list.GetNativeHandle(), C::CB_GETDROPPEDSTATE, 0, 0) == 0; }));
     EXPECT_EQ(list.log, (std::vector<std::string>{"SelEndOk", "SelChange 2"}));
     EXPECT_EQ(list.GetSelectedIndex(), 2);
+}
+
+TEST_F(ControlWidgetsOnX11, ATooltipShowsAfterTheHoverDelayAndGoesOnAPress)
+{
+    C::SetTooltipDelays(C::TooltipDelays{std::chrono::milliseconds(50), std::chrono::milliseconds(60000)});
+    Orvex::GUI::LightWidgets::CGraphicsLightWidget root(
+        new Orvex::Graphics::CColorDrawer(Orvex::Core::CRGBColor{220, 220, 220}, true), true);
+    Orvex::GUI::LightWidgets::CGraphicsLightWidget area(
+        new Orvex::Graphics::CColorDrawer(Orvex::Core::CRGBColor{40, 90, 200}, true), true);
+    root.SetSize(C2DSize(200, 100));
+    root.SetMouseSensitive(false);
+    area.SetPosition(C2DPoint(20, 20));
+    area.SetSize(C2DSize(60, 40));
+    root.AddChild(&area, false, nullptr);
+    {
+        Orvex::GUI::CLightWidgetAdapter adapter(&root, false);
+        ASSERT_TRUE(adapter.Create(*m_parent));
+        Orvex::GUI::Widgets::CTooltip tooltip(0);
+        tooltip.GetDefaultText().SetValue("Help");
+        ASSERT_TRUE(tooltip.CreateInLightWidget(area));
+        ASSERT_TRUE(m_input.WaitViewable(adapter.GetNativeHandle()));
+        m_system.SetActiveWindow(m_host);
+
+        m_input.PointerTo(kOrigin.x + 40, kOrigin.y + 40);
+        EXPECT_TRUE(PumpUntil([&] { return m_system.IsWindowVisible(tooltip.GetNativeHandle()); }))
+            << "shown after the delay";
+        EXPECT_EQ(m_system.GetActiveWindow(), m_host) << "the tip does not take the activation";
+        m_input.Button(true);
+        EXPECT_TRUE(PumpUntil([&] { return !m_system.IsWindowVisible(tooltip.GetNativeHandle()); }))
+            << "gone on the press";
+        m_input.Button(false);
+        m_input.PointerTo(1900, 1000);
+        PumpUntil([&] { return !area.IsMouseOver(); });
+    }
+    root.RemoveAllChildren();
+    C::SetTooltipDelays(C::TooltipDelays{});
 }
 
 } // namespace
