@@ -50,7 +50,7 @@ public:
     bool Create(IWidget& parent) override;
     // Makes the window inside the host of the anchor (a light widget), whose
     // position the widget's own then counts from. False without a host.
-    bool CreateInLightWidget(IWidgetBase& anchor);
+    virtual bool CreateInLightWidget(IWidgetBase& anchor);
     // Makes the window inside the top-level window and becomes its content
     // (not owned), so the window's client area follows the widget's size.
     // False, and no content change, when no window was made.

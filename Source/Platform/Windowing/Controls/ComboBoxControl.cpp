@@ -283,7 +283,10 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
         state->redraw = wParam != 0;
         Redraw(window, *state);
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+        // While the list is down, Return and Escape end the pick here
+        // instead of pressing the dialog's default or cancel button.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (state->list ? DLGC_WANTALLKEYS : 0);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (system.GetFocus() != window)

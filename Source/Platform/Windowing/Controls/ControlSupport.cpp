@@ -234,6 +234,45 @@ ControlPaint::ControlPaint(WindowHandle window) : m_window(window)
     }
 }
 
+ControlPaint::ControlPaint(WindowHandle window, cairo_surface_t* surface) : m_window(window)
+{
+    WindowSystem::Instance().GetClientRect(window, m_client);
+    m_info.surface = surface;
+    m_info.region = RectList{m_client};
+    m_info.bounds = m_client;
+    if (surface != nullptr)
+    {
+        m_context = cairo_create(surface);
+    }
+}
+
+void PrintClient(WindowHandle window, Raster::DCHandle dc, void (*paint)(WindowHandle, void*, ControlPaint&),
+                 void* state)
+{
+    Rect client;
+    if (dc == nullptr || !WindowSystem::Instance().GetClientRect(window, client) || client.Width() <= 0 ||
+        client.Height() <= 0)
+    {
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height());
+    Raster::DCHandle copy = Raster::CreatePaintDC(surface);
+    if (copy != nullptr)
+    {
+        Raster::BitBlt(copy, 0, 0, client.Width(), client.Height(), dc, 0, 0);
+        {
+            ControlPaint painting(window, surface);
+            if (painting.Context() != nullptr)
+            {
+                paint(window, state, painting);
+            }
+        }
+        Raster::BitBlt(dc, 0, 0, client.Width(), client.Height(), copy, 0, 0);
+        Raster::ReleaseDC(copy);
+    }
+    cairo_surface_destroy(surface);
+}
+
 ControlPaint::~ControlPaint()
 {
     if (m_dc != nullptr)

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace Platform::Windowing::Controls::Detail
@@ -67,6 +69,9 @@ class ControlPaint
 {
 public:
     explicit ControlPaint(WindowHandle window);
+    // Paints the whole client area into a surface of the caller's instead
+    // of the window's own (WM_PRINTCLIENT).
+    ControlPaint(WindowHandle window, cairo_surface_t* surface);
     ~ControlPaint();
     ControlPaint(const ControlPaint&) = delete;
     ControlPaint& operator=(const ControlPaint&) = delete;
@@ -101,11 +106,18 @@ void DrawText(cairo_t* context, const ControlFont& font, const std::u16string& t
 bool HandleSharedMessage(WindowHandle window, MessageId id, WParam wParam, LParam lParam, ControlFont& font,
                          LResult& result);
 
+// WM_PRINTCLIENT: runs the paint over a copy of the client area taken from
+// the device context (so what lies below shows where the control does not
+// draw), then copies the result back inside the context's clip.
+void PrintClient(WindowHandle window, Raster::DCHandle dc, void (*paint)(WindowHandle, void*, ControlPaint&),
+                 void* state);
+
 // A control's procedure over its state: the state is made on WM_CREATE
 // (before the handler sees it), kept as the window's user data and deleted
 // on WM_NCDESTROY; WM_PAINT goes to `paint` with the paint under way (not
 // called when there is nothing to draw on), the handler gets every other
-// message with the state.
+// message with the state. WM_PRINTCLIENT paints into the given device
+// context, so a control draws itself wherever its window is printed.
 template <typename State, typename Handler>
 LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam lParam, Handler handler,
                         void (*paint)(WindowHandle, State&, ControlPaint&))
@@ -133,6 +145,20 @@ LResult DispatchToState(WindowHandle window, MessageId id, WParam wParam, LParam
         {
             paint(window, *state, painting);
         }
+        return 0;
+    }
+    if (id == WM_PRINTCLIENT)
+    {
+        struct Paint
+        {
+            static void Run(WindowHandle target, void* context, ControlPaint& painting)
+            {
+                auto* call = static_cast<std::pair<void (*)(WindowHandle, State&, ControlPaint&), State*>*>(context);
+                call->first(target, *call->second, painting);
+            }
+        };
+        std::pair<void (*)(WindowHandle, State&, ControlPaint&), State*> call{paint, state};
+        PrintClient(window, reinterpret_cast<Raster::DCHandle>(wParam), &Paint::Run, &call);
         return 0;
     }
     LResult result = 0;

@@ -131,6 +131,18 @@ TEST_F(ComboBoxControl, ClosingWithoutAPickCancels)
     }
 }
 
+TEST_F(ComboBoxControl, TheDroppedListWantsEveryKeySoReturnAndEscapeStayWithIt)
+{
+    m_combo = MakeCombo({u"one", u"two"});
+    const LResult closed = m_system.Send(m_combo, WM_GETDLGCODE, 0, 0);
+    EXPECT_EQ(closed & DLGC_WANTALLKEYS, 0) << "closed, a dialog keeps Return and Escape";
+    EXPECT_NE(closed & DLGC_WANTARROWS, 0);
+    m_system.Send(m_combo, CB_SHOWDROPDOWN, 1, 0);
+    EXPECT_NE(m_system.Send(m_combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
+    m_system.Send(m_combo, CB_SHOWDROPDOWN, 0, 0);
+    EXPECT_EQ(m_system.Send(m_combo, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, 0);
+}
+
 TEST_F(ComboBoxControl, ArrowsOnTheClosedListSendSelChangeAlone)
 {
     m_combo = MakeCombo({u"one", u"two", u"three"});
