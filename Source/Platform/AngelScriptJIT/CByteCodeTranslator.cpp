@@ -1636,13 +1636,20 @@ private:
         if (Xbyak::Reg64 held; HeldArrayRegister(array, held))
         {
             // The buffer held for the loop; a null array's has no elements.
-            LoadInt(esi, index, 0);
-            cmp(esi, dword[held + m_arrayLayout.lengthOffset]);
+            // An index kept in a register is used from there: every write
+            // to it is 32-bit, so its upper half is zero.
+            Xbyak::Reg32 index32;
+            if (!IntRegister(index, 0, index32))
+            {
+                LoadInt(esi, index, 0);
+                index32 = esi;
+            }
+            cmp(index32, dword[held + m_arrayLayout.lengthOffset]);
             jae(exit, T_NEAR);
-            lea(rax, ptr[held + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+            lea(r15, ptr[held + index32.cvt64() * native.elementSize + m_arrayLayout.dataOffset]);
             if (native.elementIsPointer)
-                mov(rax, qword[rax]);
-            SetValuePointer(rax);
+                mov(r15, qword[r15]);
+            SetValuePointer(r15);
             return;
         }
         mov(rdi, qword[Var(array, 0)]);
@@ -1730,11 +1737,16 @@ private:
             shr(rsi, 32);
             shl(rsi, 32);
         }
-        LoadInt(eax, compare, 0);
+        Xbyak::Reg32 left;
+        if (!IntRegister(compare, 0, left))
+        {
+            LoadInt(eax, compare, 0);
+            left = eax;
+        }
         if (op == asBC_CMPIi || op == asBC_CMPIu)
-            cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
+            cmp(left, static_cast<std::uint32_t>(DWAfterW(compare)));
         else
-            CompareInt(eax, compare, 1);
+            CompareInt(left, compare, 1);
         if (!storedAtHead)
             StoreCompareKeepingFlags(isSigned);
         const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
@@ -1846,7 +1858,8 @@ private:
             mov(qword[ValueRegister()], value);
             m_valuePending = false;
         }
-        mov(r15, value);
+        if (value.getIdx() != r15.getIdx())
+            mov(r15, value);
         m_wroteR15 = true;
     }
 
@@ -2126,8 +2139,8 @@ private:
             mov(rax, qword[r12]);
             test(rax, rax);
             jz(ExitLabel(pos), T_NEAR);
-            add(rax, static_cast<int>(W(pos, 0)));
-            SetValuePointer(rax);
+            lea(r15, ptr[rax + static_cast<int>(W(pos, 0))]);
+            SetValuePointer(r15);
             break;
 
         case asBC_JMP: jmp(LabelFrom(pos, JumpTarget(pos)), T_NEAR); break;
@@ -2344,6 +2357,11 @@ private:
         case asBC_RDR2:
         case asBC_RDR4:
             LoadValuePointer();
+            if (Xbyak::Reg32 kept; op == asBC_RDR4 && IntRegister(pos, 0, kept))
+            {
+                mov(kept, dword[m_valueBase]);
+                break;
+            }
             if (op == asBC_RDR1)
                 movzx(eax, byte[m_valueBase]);
             else if (op == asBC_RDR2)
