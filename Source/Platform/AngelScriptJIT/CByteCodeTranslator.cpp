@@ -95,6 +95,7 @@ class CGenerator : public Xbyak::CodeGenerator
         bool HasRegisters() const { return !values.empty() || !arrays.empty(); }
     };
     static constexpr int kLoopGprs = 4;
+    static constexpr int kNoHeadCompare = 2;
     static constexpr int kLoopXmms = 13;
 
 public:
@@ -155,6 +156,12 @@ public:
         for (std::size_t i = 0; i < m_starts.size(); ++i)
         {
             const asUINT pos = m_starts[i];
+            // The compare a loop's turn left is written before anything that
+            // could see it, unless the instruction replaces it first.
+            if (m_headCompare != kNoHeadCompare &&
+                (m_jumpedTo[pos] || m_isEntryTarget[pos] || LoopStartingAt(pos) != nullptr ||
+                 !KeepsHeadCompare(i)))
+                WriteHeadCompare();
             // Whatever else reaches a label finds the value register written,
             // unless every other way in loads r15 from it.
             const bool keepsPending = m_valuePending && ReachedWithValueInR15(pos);
@@ -166,7 +173,7 @@ public:
             L(m_labels[pos]);
             if (const LoopCounter* loop = LoopStartingAt(pos))
                 if (int result = 0; HeadStoresCompare(*loop, result))
-                    mov(qword[ValueRegister()], rdi);
+                    m_headCompare = result;
             // Code that jumps here knows nothing of r15 or the cache; the
             // VM's ways in load r15.
             if (m_jumpedTo[pos] && !keepsPending)
@@ -180,6 +187,7 @@ public:
                 m_deferValueStore = InRegisterLoop(pos);
                 EmitFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
                 m_deferValueStore = false;
+                m_headCompare = kNoHeadCompare;
                 m_valueInR15 = true;
                 // It writes nothing to the frame.
                 L(m_labels[m_starts[i + 1]]);
@@ -204,6 +212,8 @@ public:
                 m_deferValueStore = OpAt(m_bc + pos) == asBC_LoadThisR && InRegisterLoop(pos);
                 Emit(pos);
                 m_deferValueStore = false;
+                if (OpAt(m_bc + pos) == asBC_LoadThisR)
+                    m_headCompare = kNoHeadCompare;
                 m_valueInR15 = KeepsValueRegister(OpAt(m_bc + pos)) ? valueKnown : m_wroteR15;
                 UpdateCacheAfter(pos);
             }
@@ -226,11 +236,13 @@ public:
         WriteValueRegisterBack();
         L(m_labels[m_length]);
         ExitAt(m_length);
-        for (const auto& [label, pos, writeBack] : m_outOfLineExits)
+        for (const auto& [label, pos, writeBack, headCompare] : m_outOfLineExits)
         {
             L(*label);
             if (writeBack)
                 mov(qword[ValueRegister()], r15);
+            if (headCompare != kNoHeadCompare)
+                StoreHeadCompare(headCompare);
             if (const LoopCounter* loop = LoopAround(pos))
                 StoreLoopRegisters(*loop);
             TakeHeldReferences(pos);
@@ -298,7 +310,7 @@ private:
     const Xbyak::Label& ExitLabel(asUINT pos)
     {
         m_outOfLineLabels.emplace_back();
-        m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos, m_valuePending);
+        m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos, m_valuePending, m_headCompare);
         return m_outOfLineLabels.back();
     }
 
@@ -1708,24 +1720,10 @@ private:
         const bool pending = m_valuePending;
         if (storedAtHead)
         {
-            // rdi: the value register as the taken jump leaves it, for the
-            // loop's head to store (the compare writes the low dword only).
-            if (pending)
-                mov(rdi, r15);
-            else
-                mov(rdi, qword[ValueRegister()]);
-            if (takenResult == -1)
-            {
-                mov(edx, 0xffffffffu);
-                or_(rdi, rdx);
-            }
-            else
-            {
-                shr(rdi, 32);
-                shl(rdi, 32);
-                if (takenResult != 0)
-                    or_(rdi, takenResult);
-            }
+            // r15: the value register's high dword, which the compare keeps
+            // (it writes the low dword only), for the head and the way out.
+            if (!pending)
+                mov(r15, qword[ValueRegister()]);
         }
         else
             WriteValueRegisterBack();
@@ -1765,7 +1763,7 @@ private:
         {
             m_valuePending = false;
             CompareResultFromFlags(isSigned);
-            mov(rsi, rdi);
+            mov(rsi, r15);
             shr(rsi, 32);
             shl(rsi, 32);
             or_(rsi, rax);
@@ -1828,6 +1826,49 @@ private:
             if (pos != loop.last && IsJump(OpAt(m_bc + pos)) && JumpTarget(pos) == loop.first)
                 return false;
         return true;
+    }
+
+    // Whether the instruction at index i leaves a loop head's pending compare
+    // alone until it replaces the value register: a SUSPEND and an entry
+    // instruction touch neither it nor r15; an element's address or a
+    // member's replaces it, leaving the old one to their ways out.
+    bool KeepsHeadCompare(std::size_t i) const
+    {
+        const asUINT pos = m_starts[i];
+        switch (OpAt(m_bc + pos))
+        {
+        case asBC_SUSPEND:
+        case asBC_JitEntry: return Supported(pos);
+        case asBC_LoadThisR: return Supported(pos);
+        case asBC_PshV4: return i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
+        default: return false;
+        }
+    }
+
+    // The value register a loop's head stands for: r15's high dword over
+    // the compare's result. Uses rsi and rdx.
+    void StoreHeadCompare(int result)
+    {
+        mov(rsi, r15);
+        if (result == -1)
+        {
+            mov(edx, 0xffffffffu);
+            or_(rsi, rdx);
+        }
+        else
+        {
+            shr(rsi, 32);
+            shl(rsi, 32);
+            if (result != 0)
+                or_(rsi, result);
+        }
+        mov(qword[ValueRegister()], rsi);
+    }
+
+    void WriteHeadCompare()
+    {
+        StoreHeadCompare(m_headCompare);
+        m_headCompare = kNoHeadCompare;
     }
 
     // The value register's pointer in m_valueBase: r15 where a straight run
@@ -2590,6 +2631,11 @@ private:
     // the value register now waits for r15 to be written back.
     bool m_deferValueStore = false;
     bool m_valuePending = false;
+    // At the head of a loop whose turns leave one compare result (see
+    // HeadStoresCompare), until an instruction replaces it: the value
+    // register the VM would hold is r15's high dword over that result,
+    // written only by the ways out and before anything else.
+    int m_headCompare = kNoHeadCompare;
     std::vector<bool> m_isEntryTarget;
     // The variable each of xmm8 to xmm15 holds (see Double3).
     short m_cachedVariable[kCacheRegisters] = {};
@@ -2597,9 +2643,10 @@ private:
     std::list<Xbyak::Label> m_loopEntryLabels;
     std::map<asUINT, Xbyak::Label*> m_loopEntries;
     std::list<Xbyak::Label> m_outOfLineLabels;
-    // Each exit's label, where the VM takes over, and whether the value
-    // register is to be written from r15 first.
-    std::vector<std::tuple<Xbyak::Label*, asUINT, bool>> m_outOfLineExits;
+    // Each exit's label, where the VM takes over, whether the value
+    // register is to be written from r15 first, and the compare result it
+    // is to be written with (see m_headCompare).
+    std::vector<std::tuple<Xbyak::Label*, asUINT, bool, int>> m_outOfLineExits;
     Xbyak::Label m_exit;
     Xbyak::Label m_table;
 };
