@@ -333,8 +333,17 @@ std::filesystem::path EmptyScript()
     return folder / "empty.cxx";
 }
 
+// A value the compiler cannot see through, so a native baseline built from it
+// computes at run time what the script computes.
+double Opaque(double value)
+{
+    benchmark::DoNotOptimize(value);
+    return value;
+}
+
 // What the scripts compute at their default parameters (gain 1, low-pass at
-// 1000 Hz), in C++ over the same float streams.
+// 1000 Hz), in C++ over the same float streams. The parameters come in
+// opaque: a gain the compiler knows to be 1 turns the baseline into a copy.
 class CNativeForm
 {
 public:
@@ -355,8 +364,8 @@ public:
 private:
     bool m_lowPass;
     StereoPointers m_pointers;
-    OrvexTest::CGainReference m_gain{1.0};
-    OrvexTest::CLowPassReference m_filter{1000.0, kRate};
+    OrvexTest::CGainReference m_gain{Opaque(1.0)};
+    OrvexTest::CLowPassReference m_filter{Opaque(1000.0), kRate};
 };
 
 // As ScriptAgainstNativeBench, through the filter's Process: range(3) 1 with

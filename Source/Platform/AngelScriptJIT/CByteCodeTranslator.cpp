@@ -95,6 +95,7 @@ class CGenerator : public Xbyak::CodeGenerator
         bool HasRegisters() const { return !values.empty() || !arrays.empty(); }
     };
     static constexpr int kLoopGprs = 4;
+    static constexpr int kNoHeadCompare = 2;
     static constexpr int kLoopXmms = 13;
 
 public:
@@ -155,6 +156,12 @@ public:
         for (std::size_t i = 0; i < m_starts.size(); ++i)
         {
             const asUINT pos = m_starts[i];
+            // The compare a loop's turn left is written before anything that
+            // could see it, unless the instruction replaces it first.
+            if (m_headCompare != kNoHeadCompare &&
+                (m_jumpedTo[pos] || m_isEntryTarget[pos] || LoopStartingAt(pos) != nullptr ||
+                 !KeepsHeadCompare(i)))
+                WriteHeadCompare();
             // Whatever else reaches a label finds the value register written,
             // unless every other way in loads r15 from it.
             const bool keepsPending = m_valuePending && ReachedWithValueInR15(pos);
@@ -166,7 +173,7 @@ public:
             L(m_labels[pos]);
             if (const LoopCounter* loop = LoopStartingAt(pos))
                 if (int result = 0; HeadStoresCompare(*loop, result))
-                    mov(qword[ValueRegister()], rdi);
+                    m_headCompare = result;
             // Code that jumps here knows nothing of r15 or the cache; the
             // VM's ways in load r15.
             if (m_jumpedTo[pos] && !keepsPending)
@@ -180,6 +187,7 @@ public:
                 m_deferValueStore = InRegisterLoop(pos);
                 EmitFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
                 m_deferValueStore = false;
+                m_headCompare = kNoHeadCompare;
                 m_valueInR15 = true;
                 // It writes nothing to the frame.
                 L(m_labels[m_starts[i + 1]]);
@@ -204,6 +212,8 @@ public:
                 m_deferValueStore = OpAt(m_bc + pos) == asBC_LoadThisR && InRegisterLoop(pos);
                 Emit(pos);
                 m_deferValueStore = false;
+                if (OpAt(m_bc + pos) == asBC_LoadThisR)
+                    m_headCompare = kNoHeadCompare;
                 m_valueInR15 = KeepsValueRegister(OpAt(m_bc + pos)) ? valueKnown : m_wroteR15;
                 UpdateCacheAfter(pos);
             }
@@ -226,11 +236,13 @@ public:
         WriteValueRegisterBack();
         L(m_labels[m_length]);
         ExitAt(m_length);
-        for (const auto& [label, pos, writeBack] : m_outOfLineExits)
+        for (const auto& [label, pos, writeBack, headCompare] : m_outOfLineExits)
         {
             L(*label);
             if (writeBack)
                 mov(qword[ValueRegister()], r15);
+            if (headCompare != kNoHeadCompare)
+                StoreHeadCompare(headCompare);
             if (const LoopCounter* loop = LoopAround(pos))
                 StoreLoopRegisters(*loop);
             TakeHeldReferences(pos);
@@ -298,7 +310,7 @@ private:
     const Xbyak::Label& ExitLabel(asUINT pos)
     {
         m_outOfLineLabels.emplace_back();
-        m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos, m_valuePending);
+        m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos, m_valuePending, m_headCompare);
         return m_outOfLineLabels.back();
     }
 
@@ -1636,13 +1648,20 @@ private:
         if (Xbyak::Reg64 held; HeldArrayRegister(array, held))
         {
             // The buffer held for the loop; a null array's has no elements.
-            LoadInt(esi, index, 0);
-            cmp(esi, dword[held + m_arrayLayout.lengthOffset]);
+            // An index kept in a register is used from there: every write
+            // to it is 32-bit, so its upper half is zero.
+            Xbyak::Reg32 index32;
+            if (!IntRegister(index, 0, index32))
+            {
+                LoadInt(esi, index, 0);
+                index32 = esi;
+            }
+            cmp(index32, dword[held + m_arrayLayout.lengthOffset]);
             jae(exit, T_NEAR);
-            lea(rax, ptr[held + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+            lea(r15, ptr[held + index32.cvt64() * native.elementSize + m_arrayLayout.dataOffset]);
             if (native.elementIsPointer)
-                mov(rax, qword[rax]);
-            SetValuePointer(rax);
+                mov(r15, qword[r15]);
+            SetValuePointer(r15);
             return;
         }
         mov(rdi, qword[Var(array, 0)]);
@@ -1701,24 +1720,10 @@ private:
         const bool pending = m_valuePending;
         if (storedAtHead)
         {
-            // rdi: the value register as the taken jump leaves it, for the
-            // loop's head to store (the compare writes the low dword only).
-            if (pending)
-                mov(rdi, r15);
-            else
-                mov(rdi, qword[ValueRegister()]);
-            if (takenResult == -1)
-            {
-                mov(edx, 0xffffffffu);
-                or_(rdi, rdx);
-            }
-            else
-            {
-                shr(rdi, 32);
-                shl(rdi, 32);
-                if (takenResult != 0)
-                    or_(rdi, takenResult);
-            }
+            // r15: the value register's high dword, which the compare keeps
+            // (it writes the low dword only), for the head and the way out.
+            if (!pending)
+                mov(r15, qword[ValueRegister()]);
         }
         else
             WriteValueRegisterBack();
@@ -1730,11 +1735,16 @@ private:
             shr(rsi, 32);
             shl(rsi, 32);
         }
-        LoadInt(eax, compare, 0);
+        Xbyak::Reg32 left;
+        if (!IntRegister(compare, 0, left))
+        {
+            LoadInt(eax, compare, 0);
+            left = eax;
+        }
         if (op == asBC_CMPIi || op == asBC_CMPIu)
-            cmp(eax, static_cast<std::uint32_t>(DWAfterW(compare)));
+            cmp(left, static_cast<std::uint32_t>(DWAfterW(compare)));
         else
-            CompareInt(eax, compare, 1);
+            CompareInt(left, compare, 1);
         if (!storedAtHead)
             StoreCompareKeepingFlags(isSigned);
         const Xbyak::Label& target = LabelFrom(jump, JumpTarget(jump));
@@ -1753,7 +1763,7 @@ private:
         {
             m_valuePending = false;
             CompareResultFromFlags(isSigned);
-            mov(rsi, rdi);
+            mov(rsi, r15);
             shr(rsi, 32);
             shl(rsi, 32);
             or_(rsi, rax);
@@ -1818,6 +1828,49 @@ private:
         return true;
     }
 
+    // Whether the instruction at index i leaves a loop head's pending compare
+    // alone until it replaces the value register: a SUSPEND and an entry
+    // instruction touch neither it nor r15; an element's address or a
+    // member's replaces it, leaving the old one to their ways out.
+    bool KeepsHeadCompare(std::size_t i) const
+    {
+        const asUINT pos = m_starts[i];
+        switch (OpAt(m_bc + pos))
+        {
+        case asBC_SUSPEND:
+        case asBC_JitEntry: return Supported(pos);
+        case asBC_LoadThisR: return Supported(pos);
+        case asBC_PshV4: return i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
+        default: return false;
+        }
+    }
+
+    // The value register a loop's head stands for: r15's high dword over
+    // the compare's result. Uses rsi and rdx.
+    void StoreHeadCompare(int result)
+    {
+        mov(rsi, r15);
+        if (result == -1)
+        {
+            mov(edx, 0xffffffffu);
+            or_(rsi, rdx);
+        }
+        else
+        {
+            shr(rsi, 32);
+            shl(rsi, 32);
+            if (result != 0)
+                or_(rsi, result);
+        }
+        mov(qword[ValueRegister()], rsi);
+    }
+
+    void WriteHeadCompare()
+    {
+        StoreHeadCompare(m_headCompare);
+        m_headCompare = kNoHeadCompare;
+    }
+
     // The value register's pointer in m_valueBase: r15 where a straight run
     // has just put it there (the value register is written as well, for the
     // VM), else rcx loaded from the value register.
@@ -1846,7 +1899,8 @@ private:
             mov(qword[ValueRegister()], value);
             m_valuePending = false;
         }
-        mov(r15, value);
+        if (value.getIdx() != r15.getIdx())
+            mov(r15, value);
         m_wroteR15 = true;
     }
 
@@ -2126,8 +2180,8 @@ private:
             mov(rax, qword[r12]);
             test(rax, rax);
             jz(ExitLabel(pos), T_NEAR);
-            add(rax, static_cast<int>(W(pos, 0)));
-            SetValuePointer(rax);
+            lea(r15, ptr[rax + static_cast<int>(W(pos, 0))]);
+            SetValuePointer(r15);
             break;
 
         case asBC_JMP: jmp(LabelFrom(pos, JumpTarget(pos)), T_NEAR); break;
@@ -2344,6 +2398,11 @@ private:
         case asBC_RDR2:
         case asBC_RDR4:
             LoadValuePointer();
+            if (Xbyak::Reg32 kept; op == asBC_RDR4 && IntRegister(pos, 0, kept))
+            {
+                mov(kept, dword[m_valueBase]);
+                break;
+            }
             if (op == asBC_RDR1)
                 movzx(eax, byte[m_valueBase]);
             else if (op == asBC_RDR2)
@@ -2572,6 +2631,11 @@ private:
     // the value register now waits for r15 to be written back.
     bool m_deferValueStore = false;
     bool m_valuePending = false;
+    // At the head of a loop whose turns leave one compare result (see
+    // HeadStoresCompare), until an instruction replaces it: the value
+    // register the VM would hold is r15's high dword over that result,
+    // written only by the ways out and before anything else.
+    int m_headCompare = kNoHeadCompare;
     std::vector<bool> m_isEntryTarget;
     // The variable each of xmm8 to xmm15 holds (see Double3).
     short m_cachedVariable[kCacheRegisters] = {};
@@ -2579,9 +2643,10 @@ private:
     std::list<Xbyak::Label> m_loopEntryLabels;
     std::map<asUINT, Xbyak::Label*> m_loopEntries;
     std::list<Xbyak::Label> m_outOfLineLabels;
-    // Each exit's label, where the VM takes over, and whether the value
-    // register is to be written from r15 first.
-    std::vector<std::tuple<Xbyak::Label*, asUINT, bool>> m_outOfLineExits;
+    // Each exit's label, where the VM takes over, whether the value
+    // register is to be written from r15 first, and the compare result it
+    // is to be written with (see m_headCompare).
+    std::vector<std::tuple<Xbyak::Label*, asUINT, bool, int>> m_outOfLineExits;
     Xbyak::Label m_exit;
     Xbyak::Label m_table;
 };

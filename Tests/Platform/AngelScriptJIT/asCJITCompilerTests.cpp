@@ -493,6 +493,25 @@ const char* const kRegisterLoops[] = {
            for (uint i = 0; i < a.length(); ++i) { twice(t, a[i]); sum = sum + t; }
            acc = sum;
        })",
+    // An index kept in a register that is not the loop's counter walks off
+    // the front of a held array (a negative int is a huge uint), in a loop
+    // whose bound is read from a block each turn; and a counter that is
+    // itself the index, closing its loop against that bound.
+    R"(class Block { uint frames; } array<double> a = {1, 2, 3, 4}; double acc; double scaled;
+       int caught; int stoppedAt; uint turns; int left;
+       void back(Block& b) {
+           array<double>@ h = a; double local = 0.25; int j = 3; uint i = 0;
+           try { for (i = 0; i < b.frames; ++i) { local = local * 0.5 + h[j]; j--; } }
+           catch { caught = 1; stoppedAt = j; turns = i; }
+           acc = local;
+       }
+       void forth(Block& b) {
+           array<double>@ h = a; int k = 0; double s = 1;
+           for (k = 0; uint(k) < b.frames; k++) s = s * 1.5 + h[k];
+           scaled = s; left = k;
+       }
+       void run() { Block b; b.frames = 6; back(b); b.frames = 3; forth(b); b.frames = 5; forth(b); }
+       )",
     // Loops closed by each kind of compare, signed and unsigned, left by
     // their condition, by a break and by an exception, with the values they
     // changed read after them.
