@@ -10,6 +10,7 @@
 #include "Platform/Windowing/Controls/ImageLists.h"
 #include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -241,9 +242,15 @@ TEST_F(TabWidgetTest, AClickOnATabHidesTheOldPageAndMakesAndShowsTheNewOne)
                   0);
     }
 
+    // The arrow keys on the focused control switch tabs the same way.
+    m_log.clear();
+    m_system.Send(tabs.GetNativeHandle(), W::WM_KEYDOWN, W::VK_LEFT, 1);
+    EXPECT_EQ(tabs.GetSelectedTab(), 1);
+    EXPECT_EQ(m_log, (Log{"p2 hidden", "p1 shown"}));
+
     // A control made again opens on the tab the user chose.
     ASSERT_TRUE(tabs.Create(*m_parent));
-    EXPECT_EQ(tabs.GetSelectedTab(), 2);
+    EXPECT_EQ(tabs.GetSelectedTab(), 1);
 }
 
 } // namespace
