@@ -126,7 +126,9 @@ TEST_F(FolderSelectDialogTest, AnswersTheChosenFolderAsANewTextAndNothingOnCance
         std::string chosen;
         EXPECT_EQ(Run(dialog, &chosen), row.result);
         if (row.path != nullptr)
+        {
             EXPECT_EQ(chosen, row.path);
+        }
     }
 }
 

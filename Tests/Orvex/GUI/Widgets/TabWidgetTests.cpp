@@ -210,7 +210,9 @@ TEST_F(TabWidgetTest, OnlyOwnedPagesGoWithTheTabs)
             tabs->RemoveAllTabs();
         EXPECT_EQ(m_log, Log{"owned deleted"}) << row.how;
         if (tabs != nullptr)
+        {
             EXPECT_EQ(tabs->GetTabCount(), 0);
+        }
         m_log.clear();
     }
 }
