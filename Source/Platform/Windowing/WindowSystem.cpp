@@ -503,6 +503,13 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
         }
         return 1;
     }
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
+        // A turn that a child leaves goes up to its parent, so a scrolling
+        // container follows the wheel over any of its children.
+        const WindowHandle parent = system.Parent(window);
+        return parent ? system.Send(parent, id, wParam, lParam) : 0;
+    }
     case WM_PRINT: {
         const auto flags = static_cast<unsigned>(lParam);
         if ((flags & PRF_CHECKVISIBLE) != 0 && !system.IsWindowVisible(window))

@@ -293,6 +293,39 @@ TEST_F(Windows, DefaultProcedureDestroysOnClose)
     EXPECT_EQ(probe.Ids(), (std::vector<MessageId>{WM_CREATE, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
 }
 
+TEST_F(Windows, DefaultProcedureHandsAWheelTurnUpToTheParent)
+{
+    Probe& parentProbe = NewProbe();
+    Probe& childProbe = NewProbe();
+    const WindowHandle parent = Make(parentProbe);
+    const WindowHandle child = MakeProbeWindow(childProbe, parent);
+    ASSERT_TRUE(child);
+    // Answered by the parent: a turn the child takes itself stays there.
+    parentProbe.SetHandler([](WindowHandle, MessageId id, WParam, LParam) -> std::optional<LResult> {
+        return id == WM_MOUSEWHEEL || id == WM_MOUSEHWHEEL ? std::optional<LResult>(5) : std::nullopt;
+    });
+    const WParam turn = static_cast<WParam>(static_cast<std::uint16_t>(-120)) << 16;
+    for (const MessageId id : {WM_MOUSEWHEEL, WM_MOUSEHWHEEL})
+    {
+        EXPECT_EQ(m_system.Send(child, id, turn, 0x00140010), 5) << id;
+        const std::vector<Received> log = parentProbe.Log();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().id, id);
+        EXPECT_EQ(log.back().wParam, turn);
+        EXPECT_EQ(log.back().lParam, 0x00140010);
+    }
+    childProbe.SetHandler([](WindowHandle, MessageId id, WParam, LParam) -> std::optional<LResult> {
+        return id == WM_MOUSEWHEEL ? std::optional<LResult>(0) : std::nullopt;
+    });
+    const std::size_t before = parentProbe.Count(WM_MOUSEWHEEL);
+    m_system.Send(child, WM_MOUSEWHEEL, turn, 0);
+    EXPECT_EQ(parentProbe.Count(WM_MOUSEWHEEL), before);
+    // A top-level window has nobody to hand it to.
+    EXPECT_EQ(m_system.Send(parent, WM_MOUSEWHEEL, turn, 0), 5);
+    parentProbe.SetHandler(nullptr);
+    EXPECT_EQ(m_system.Send(parent, WM_MOUSEWHEEL, turn, 0), 0);
+}
+
 // The window layer alone has no back end: windows work, message boxes are
 // not shown, and a back end can no longer be installed once it is in use.
 TEST_F(Windows, RunsWithoutABackEnd)
