@@ -151,6 +151,36 @@ TEST_F(LightWidgetAdapterTest, CaptureStaysWhileAnotherButtonIsHeld)
     EXPECT_EQ(m_logA, (Log{"enter", "down", "rdown", "up", "click", "rup", "rclick"}));
 }
 
+TEST_F(LightWidgetAdapterTest, DisabledWidgetTakesNoNewPressButKeepsACaptureItHas)
+{
+    Send(W::WM_LBUTTONDOWN, W::MK_LBUTTON, 15, 15);
+    m_a.SetEnabled(false);
+    m_logA.clear();
+    Send(W::WM_MOUSEMOVE, W::MK_LBUTTON, 16, 15);
+    Send(W::WM_LBUTTONUP, 0, 16, 15);
+    EXPECT_EQ(m_logA, (Log{"move", "drag", "up", "click"}));
+
+    m_logA.clear();
+    Send(W::WM_LBUTTONDOWN, W::MK_LBUTTON, 15, 15);
+    Send(W::WM_LBUTTONUP, 0, 15, 15);
+    EXPECT_TRUE(m_logA.empty());
+    EXPECT_EQ(m_adapter->GetInputManager().GetMouseCapture(), nullptr);
+}
+
+TEST_F(LightWidgetAdapterTest, RemovingAllLightWidgetsForgetsFocusAndHover)
+{
+    Send(W::WM_MOUSEMOVE, 0, 15, 15);
+    m_a.SetFocus(true);
+    ASSERT_EQ(m_adapter->GetInputManager().GetFocusWidget(), &m_a);
+    m_adapter->RemoveAllLightWidgets();
+    EXPECT_EQ(m_adapter->GetInputManager().GetFocusWidget(), nullptr);
+    EXPECT_FALSE(m_a.HasFocus());
+    EXPECT_EQ(m_a.GetParentLightWidget(), nullptr);
+    m_logA.clear();
+    Send(W::WM_MOUSEMOVE, 0, 16, 15);
+    EXPECT_TRUE(m_logA.empty());
+}
+
 TEST_F(LightWidgetAdapterTest, FocusMovesFromOneWidgetToTheOtherAndLeavesWithTheWindow)
 {
     Log log;
