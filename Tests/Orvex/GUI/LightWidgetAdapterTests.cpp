@@ -167,6 +167,27 @@ TEST_F(LightWidgetAdapterTest, DisabledWidgetTakesNoNewPressButKeepsACaptureItHa
     EXPECT_EQ(m_adapter->GetInputManager().GetMouseCapture(), nullptr);
 }
 
+TEST_F(LightWidgetAdapterTest, EventsReachNestedWidgetsInTheirOwnCoordinates)
+{
+    Log inner;
+    CLoggingWidget nested(inner, C2DSize(10, 10));
+    nested.SetPosition(C2DPoint(2, 3));
+    m_a.AddChild(&nested, false, nullptr);
+    Send(W::WM_MOUSEMOVE, 0, 15, 15);
+    Send(W::WM_MOUSEHOVER, 0, 16, 15);
+    Send(W::WM_LBUTTONDBLCLK, W::MK_LBUTTON, 16, 16);
+    Send(W::WM_RBUTTONDBLCLK, W::MK_RBUTTON, 17, 16);
+    // The window's own enter comes first, then the move itself.
+    EXPECT_EQ(inner, (Log{"enter", "move", "hover", "double", "rdouble"}));
+    EXPECT_EQ(nested.handler.positions, (std::vector<C2DPoint>{C2DPoint(3, 2), C2DPoint(3, 2), C2DPoint(4, 2),
+                                                               C2DPoint(4, 3), C2DPoint(5, 3)}));
+    // Out of the nested widget into its parent: leave, then enter A.
+    Send(W::WM_MOUSEMOVE, 0, 25, 25);
+    EXPECT_EQ(inner.back(), "leave");
+    EXPECT_EQ(m_logA, (Log{"enter"}));
+    m_a.RemoveChild(&nested);
+}
+
 TEST_F(LightWidgetAdapterTest, RemovingAllLightWidgetsForgetsFocusAndHover)
 {
     Send(W::WM_MOUSEMOVE, 0, 15, 15);
