@@ -151,6 +151,57 @@ TEST_F(LightWidgetAdapterTest, CaptureStaysWhileAnotherButtonIsHeld)
     EXPECT_EQ(m_logA, (Log{"enter", "down", "rdown", "up", "click", "rup", "rclick"}));
 }
 
+TEST_F(LightWidgetAdapterTest, DisabledWidgetTakesNoNewPressButKeepsACaptureItHas)
+{
+    Send(W::WM_LBUTTONDOWN, W::MK_LBUTTON, 15, 15);
+    m_a.SetEnabled(false);
+    m_logA.clear();
+    Send(W::WM_MOUSEMOVE, W::MK_LBUTTON, 16, 15);
+    Send(W::WM_LBUTTONUP, 0, 16, 15);
+    EXPECT_EQ(m_logA, (Log{"move", "drag", "up", "click"}));
+
+    m_logA.clear();
+    Send(W::WM_LBUTTONDOWN, W::MK_LBUTTON, 15, 15);
+    Send(W::WM_LBUTTONUP, 0, 15, 15);
+    EXPECT_TRUE(m_logA.empty());
+    EXPECT_EQ(m_adapter->GetInputManager().GetMouseCapture(), nullptr);
+}
+
+TEST_F(LightWidgetAdapterTest, EventsReachNestedWidgetsInTheirOwnCoordinates)
+{
+    Log inner;
+    CLoggingWidget nested(inner, C2DSize(10, 10));
+    nested.SetPosition(C2DPoint(2, 3));
+    m_a.AddChild(&nested, false, nullptr);
+    Send(W::WM_MOUSEMOVE, 0, 15, 15);
+    Send(W::WM_MOUSEHOVER, 0, 16, 15);
+    Send(W::WM_LBUTTONDBLCLK, W::MK_LBUTTON, 16, 16);
+    Send(W::WM_RBUTTONDBLCLK, W::MK_RBUTTON, 17, 16);
+    // The window's own enter comes first, then the move itself.
+    EXPECT_EQ(inner, (Log{"enter", "move", "hover", "double", "rdouble"}));
+    EXPECT_EQ(nested.handler.positions, (std::vector<C2DPoint>{C2DPoint(3, 2), C2DPoint(3, 2), C2DPoint(4, 2),
+                                                               C2DPoint(4, 3), C2DPoint(5, 3)}));
+    // Out of the nested widget into its parent: leave, then enter A.
+    Send(W::WM_MOUSEMOVE, 0, 25, 25);
+    EXPECT_EQ(inner.back(), "leave");
+    EXPECT_EQ(m_logA, (Log{"enter"}));
+    m_a.RemoveChild(&nested);
+}
+
+TEST_F(LightWidgetAdapterTest, RemovingAllLightWidgetsForgetsFocusAndHover)
+{
+    Send(W::WM_MOUSEMOVE, 0, 15, 15);
+    m_a.SetFocus(true);
+    ASSERT_EQ(m_adapter->GetInputManager().GetFocusWidget(), &m_a);
+    m_adapter->RemoveAllLightWidgets();
+    EXPECT_EQ(m_adapter->GetInputManager().GetFocusWidget(), nullptr);
+    EXPECT_FALSE(m_a.HasFocus());
+    EXPECT_EQ(m_a.GetParentLightWidget(), nullptr);
+    m_logA.clear();
+    Send(W::WM_MOUSEMOVE, 0, 16, 15);
+    EXPECT_TRUE(m_logA.empty());
+}
+
 TEST_F(LightWidgetAdapterTest, FocusMovesFromOneWidgetToTheOtherAndLeavesWithTheWindow)
 {
     Log log;
