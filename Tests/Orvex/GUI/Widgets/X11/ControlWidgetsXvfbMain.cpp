@@ -1,17 +1,16 @@
 #include "Support/DejaVuFontConfig.h"
 #include "Support/XvfbServer.h"
 
-HALVANE_XVFB_TEST_MAIN()
+HALVANE_XVFB_TSAN_SUPPRESSIONS()
 
-namespace
+int main(int argc, char** argv)
 {
-
-// The controls draw their labels with the default GUI font, chosen through
-// fontconfig.
-const ::testing::Environment* const g_controlFonts =
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new HalvaneTests::CXvfbEnvironment);
+    // The same fonts as the headless tests, so the pictures compare.
     ::testing::AddGlobalTestEnvironment(new OrvexTest::DejaVuFontEnvironment);
-
-} // namespace
+    return RUN_ALL_TESTS();
+}
 
 // Debian's cairo keeps the fontconfig patterns of its font faces in static
 // data it never frees; the leak checker lets fontconfig's allocations be.
