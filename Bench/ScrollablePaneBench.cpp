@@ -118,7 +118,10 @@ void PumpPaneBench()
 // the notch goes down, then up, so every call scrolls. Both sides end with
 // everything painted that the notch left to paint. The baseline moves the
 // content by the same notch without moving any pixels and paints the whole
-// visible client again.
+// visible client again. A native content widget invalidates its whole area
+// whenever it is moved, as every native child does, so the scroll repaints
+// the content in full as well: the moved pixels save nothing until that
+// invalidation is narrowed.
 void BM_PaneWheelNotchScrollAgainstFullRepaint(benchmark::State& state)
 {
     W::WindowSystem& system = W::WindowSystem::Instance();
