@@ -157,10 +157,12 @@ public:
         {
             const asUINT pos = m_starts[i];
             // The compare a loop's turn left is written before anything that
-            // could see it, unless the instruction replaces it first.
+            // could see it, unless the instruction replaces it first. A way
+            // in from the VM may stay: the VM reaches it from the loop's head
+            // alone, through instructions that leave the value register as
+            // the compare left it, and the way in loads r15 from it.
             if (m_headCompare != kNoHeadCompare &&
-                (m_jumpedTo[pos] || m_isEntryTarget[pos] || LoopStartingAt(pos) != nullptr ||
-                 !KeepsHeadCompare(i)))
+                (m_jumpedTo[pos] || LoopStartingAt(pos) != nullptr || !KeepsHeadCompare(i)))
                 WriteHeadCompare();
             // Whatever else reaches a label finds the value register written,
             // unless every other way in loads r15 from it.
@@ -182,7 +184,30 @@ public:
                 ClearCache();
             const bool valueKnown = m_valueInR15;
             m_valueInR15 = false;
-            if (i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]))
+            if (const std::size_t count = FusedHeldElementRead(i); count != 0)
+            {
+                m_deferValueStore = InRegisterLoop(pos);
+                EmitFusedHeldElementRead(i, count, valueKnown || m_valuePending);
+                m_deferValueStore = false;
+                m_headCompare = kNoHeadCompare;
+                m_valueInR15 = true;
+                for (std::size_t k = 1; k < count; ++k)
+                    L(m_labels[m_starts[i + k]]);
+                i += count - 1;
+            }
+            else if (const std::size_t count = FusedMemberArrayRead(i); count != 0)
+            {
+                m_deferValueStore = InRegisterLoop(pos);
+                EmitFusedMemberArrayRead(i, count);
+                m_deferValueStore = false;
+                m_headCompare = kNoHeadCompare;
+                m_valueInR15 = true;
+                // It writes the held copy's variable alone, if any.
+                for (std::size_t k = 1; k < count; ++k)
+                    L(m_labels[m_starts[i + k]]);
+                i += count - 1;
+            }
+            else if (i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]))
             {
                 m_deferValueStore = InRegisterLoop(pos);
                 EmitFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
@@ -212,7 +237,7 @@ public:
                 m_deferValueStore = OpAt(m_bc + pos) == asBC_LoadThisR && InRegisterLoop(pos);
                 Emit(pos);
                 m_deferValueStore = false;
-                if (OpAt(m_bc + pos) == asBC_LoadThisR)
+                if (OpAt(m_bc + pos) == asBC_LoadThisR || OpAt(m_bc + pos) == asBC_Thiscall1)
                     m_headCompare = kNoHeadCompare;
                 m_valueInR15 = KeepsValueRegister(OpAt(m_bc + pos)) ? valueKnown : m_wroteR15;
                 UpdateCacheAfter(pos);
@@ -1679,6 +1704,149 @@ private:
         SetValuePointer(rax);
     }
 
+    // `PshV4 index; PshVPtr object; ADDSi member; RDSPtr; [RefCpyV held;]
+    // Thiscall1 opIndex` that only fall into each other: an element of an
+    // array held by a member of an object (`data.samples[channel]`), read
+    // without the pushes. The number of instructions, or 0.
+    std::size_t FusedMemberArrayRead(std::size_t i) const
+    {
+        const asEBCInstr ops[] = {asBC_PshV4, asBC_PshVPtr, asBC_ADDSi, asBC_RDSPtr};
+        constexpr std::size_t kLead = sizeof(ops) / sizeof(ops[0]);
+        if (i + kLead >= m_starts.size())
+            return 0;
+        for (std::size_t k = 0; k < kLead; ++k)
+            if (OpAt(m_bc + m_starts[i + k]) != ops[k])
+                return 0;
+        std::size_t count = kLead;
+        if (OpAt(m_bc + m_starts[i + count]) == asBC_RefCpyV)
+            ++count;
+        if (i + count >= m_starts.size() || OpAt(m_bc + m_starts[i + count]) != asBC_Thiscall1)
+            return 0;
+        ++count;
+        const LoopCounter* loop = LoopAround(m_starts[i]);
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const asUINT at = m_starts[i + k];
+            if (!Supported(at) || LoopAround(at) != loop || (k > 0 && (m_jumpedTo[at] || m_isEntryTarget[at])))
+                return 0;
+        }
+        const NativeCall native = CallAt(m_starts[i + count - 1]);
+        return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native) ? count : 0;
+    }
+
+    // Every check first, returning to the VM before the pushes when one
+    // fails (it then raises the exception at the instruction that fails);
+    // then the held copy and the element's address.
+    void EmitFusedMemberArrayRead(std::size_t i, std::size_t count)
+    {
+        const asUINT index = m_starts[i];
+        const asUINT object = m_starts[i + 1];
+        const asUINT member = m_starts[i + 2];
+        const asUINT call = m_starts[i + count - 1];
+        const bool holds = count == 6;
+        const NativeCall native = CallAt(call);
+        const Xbyak::Label& exit = ExitLabel(index);
+        mov(rax, qword[Var(object, 0)]);
+        test(rax, rax);
+        jz(exit, T_NEAR);
+        if (const int offset = W(member, 0); offset != 0)
+        {
+            add(rax, offset);
+            jz(exit, T_NEAR);
+        }
+        mov(rdi, qword[rax]);
+        test(rdi, rdi);
+        jz(exit, T_NEAR);
+        if (holds)
+        {
+            cmp(qword[Var(m_starts[i + 4], 0)], 0);
+            jne(exit, T_NEAR);
+        }
+        mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+        test(rcx, rcx);
+        jz(exit, T_NEAR);
+        Xbyak::Reg32 index32;
+        if (!IntRegister(index, 0, index32))
+        {
+            LoadInt(esi, index, 0);
+            index32 = esi;
+        }
+        cmp(index32, dword[rcx + m_arrayLayout.lengthOffset]);
+        jae(exit, T_NEAR);
+        lea(r15, ptr[rcx + index32.cvt64() * native.elementSize + m_arrayLayout.dataOffset]);
+        if (native.elementIsPointer)
+            mov(r15, qword[r15]);
+        if (holds)
+        {
+            const short held = W(m_starts[i + 4], 0);
+            mov(qword[Var(held)], rdi);
+            ForgetVariable(held, 8);
+        }
+        SetValuePointer(r15);
+    }
+
+    // `PshRPtr; [RDSPtr;] RefCpyV held; Thiscall1 opIndex` that only fall
+    // into each other, the index pushed before: an element of the array the
+    // value register points to (or to a handle of, with RDSPtr), held for
+    // the run (`samples[channel][i]`), read without the push. The number of
+    // instructions, or 0.
+    std::size_t FusedHeldElementRead(std::size_t i) const
+    {
+        if (i + 2 >= m_starts.size() || OpAt(m_bc + m_starts[i]) != asBC_PshRPtr)
+            return 0;
+        const std::size_t count = OpAt(m_bc + m_starts[i + 1]) == asBC_RDSPtr ? 4 : 3;
+        if (i + count > m_starts.size() || OpAt(m_bc + m_starts[i + count - 2]) != asBC_RefCpyV ||
+            OpAt(m_bc + m_starts[i + count - 1]) != asBC_Thiscall1)
+            return 0;
+        const LoopCounter* loop = LoopAround(m_starts[i]);
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            const asUINT at = m_starts[i + k];
+            if (!Supported(at) || LoopAround(at) != loop || (k > 0 && (m_jumpedTo[at] || m_isEntryTarget[at])))
+                return 0;
+        }
+        const NativeCall native = CallAt(m_starts[i + count - 1]);
+        return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native) ? count : 0;
+    }
+
+    // As EmitFusedMemberArrayRead, the array from r15 when it holds the
+    // value register (`inR15`), the index popped from the stack.
+    void EmitFusedHeldElementRead(std::size_t i, std::size_t count, bool inR15)
+    {
+        const asUINT push = m_starts[i];
+        const short held = W(m_starts[i + count - 2], 0);
+        const NativeCall native = CallAt(m_starts[i + count - 1]);
+        const Xbyak::Label& exit = ExitLabel(push);
+        if (inR15)
+            mov(rdi, r15);
+        else
+            mov(rdi, qword[ValueRegister()]);
+        if (count == 4)
+        {
+            // The handle's address first, then the handle.
+            test(rdi, rdi);
+            jz(exit, T_NEAR);
+            mov(rdi, qword[rdi]);
+        }
+        test(rdi, rdi);
+        jz(exit, T_NEAR);
+        cmp(qword[Var(held)], 0);
+        jne(exit, T_NEAR);
+        mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+        test(rcx, rcx);
+        jz(exit, T_NEAR);
+        mov(esi, dword[r13]);
+        cmp(esi, dword[rcx + m_arrayLayout.lengthOffset]);
+        jae(exit, T_NEAR);
+        lea(r15, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+        if (native.elementIsPointer)
+            mov(r15, qword[r15]);
+        mov(qword[Var(held)], rdi);
+        ForgetVariable(held, 8);
+        add(r13, 4);
+        SetValuePointer(r15);
+    }
+
     // An integer compare that only falls into a conditional jump on its
     // result: the jump takes the compare's flags. The value register still
     // gets the three-way result, as the VM leaves it.
@@ -1829,18 +1997,31 @@ private:
     }
 
     // Whether the instruction at index i leaves a loop head's pending compare
-    // alone until it replaces the value register: a SUSPEND and an entry
-    // instruction touch neither it nor r15; an element's address or a
-    // member's replaces it, leaving the old one to their ways out.
+    // alone until it replaces the value register: a SUSPEND, an entry
+    // instruction, pushes and the pointer work on the stack touch neither
+    // it nor r15; an element's address or a member's replaces it whole,
+    // leaving the old one to their ways out.
     bool KeepsHeadCompare(std::size_t i) const
     {
         const asUINT pos = m_starts[i];
+        if (!Supported(pos))
+            return false;
         switch (OpAt(m_bc + pos))
         {
         case asBC_SUSPEND:
-        case asBC_JitEntry: return Supported(pos);
-        case asBC_LoadThisR: return Supported(pos);
-        case asBC_PshV4: return i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]);
+        case asBC_JitEntry:
+        case asBC_PshC4:
+        case asBC_PshV4:
+        case asBC_PshVPtr:
+        case asBC_ADDSi:
+        case asBC_RDSPtr:
+        case asBC_RefCpyV:
+        case asBC_LoadThisR: return true;
+        case asBC_Thiscall1:
+        {
+            const NativeCall native = CallAt(pos);
+            return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native);
+        }
         default: return false;
         }
     }
@@ -1959,7 +2140,9 @@ private:
         case asBC_ADDd:
         case asBC_SUBd:
         case asBC_MULd:
-        case asBC_LoadThisR: return true;
+        case asBC_LoadThisR:
+        // Translated only as the end of a held copy: a store to its variable.
+        case asBC_FREE: return true;
         default: return false;
         }
     }
@@ -2017,7 +2200,8 @@ private:
         case asBC_iTOd:
         case asBC_dTOi:
         case asBC_fTOd:
-        case asBC_dTOf: return true;
+        case asBC_dTOf:
+        case asBC_FREE: return true;
         default: return false;
         }
     }

@@ -512,6 +512,44 @@ const char* const kRegisterLoops[] = {
        }
        void run() { Block b; b.frames = 6; back(b); b.frames = 3; forth(b); b.frames = 5; forth(b); }
        )",
+    // A block walked frame by frame, `data.channels[channel][i]`: through a
+    // member array of arrays, and of handles to arrays, that runs out of
+    // channels, holds a null or a short channel, or is itself null.
+    R"(class Block { uint frames; array<array<double>>@ channels; }
+       class Handles { uint frames; array<array<double>@>@ channels; }
+       array<double> left = {0.5, -0.25, 1.5, 2, -3}; array<double> right = {1, 2, 3, 4, 5};
+       array<double> shortOne = {7, 8}; double gainUsed; int caught; uint stoppedFrame; uint stoppedChannel;
+       double sum;
+       void scale(Block& data, double gain, uint channels) {
+           uint i = 0; uint channel = 0;
+           try {
+               for (i = 0; i < data.frames; ++i)
+                   for (channel = 0; channel < channels; ++channel)
+                       data.channels[channel][i] *= gain;
+           } catch { caught = caught * 10 + 1; stoppedFrame = i; stoppedChannel = channel; }
+           gainUsed = gain;
+       }
+       void scaleHandles(Handles& data, double gain, uint channels) {
+           uint i = 0; uint channel = 0;
+           try {
+               for (i = 0; i < data.frames; ++i)
+                   for (channel = 0; channel < channels; ++channel)
+                       data.channels[channel][i] *= gain;
+           } catch { caught = caught * 10 + 2; stoppedFrame = i; stoppedChannel = channel; }
+           gainUsed = gain;
+       }
+       void run() {
+           Block b; b.frames = 5; @b.channels = array<array<double>>(3, array<double>(5, 0.5));
+           scale(b, 0.75, 3); scale(b, -1.5, 4); b.frames = 6; scale(b, 2, 2);
+           @b.channels = null; scale(b, 3, 1);
+           Handles h; h.frames = 5; @h.channels = array<array<double>@>();
+           h.channels.insertLast(left); h.channels.insertLast(right);
+           scaleHandles(h, 0.75, 2); scaleHandles(h, -1.5, 3);
+           h.channels.insertLast(null); scaleHandles(h, 2.0, 3);
+           @h.channels[2] = shortOne; scaleHandles(h, 0.5, 3);
+           @h.channels = null; scaleHandles(h, 3.0, 1);
+           for (uint i = 0; i < 5; ++i) sum = sum * 3 + left[i] + right[i];
+       })",
     // Loops closed by each kind of compare, signed and unsigned, left by
     // their condition, by a break and by an exception, with the values they
     // changed read after them.
