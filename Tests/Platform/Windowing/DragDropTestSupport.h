@@ -5,6 +5,7 @@
 #include "Platform/Windowing/IDropSource.h"
 #include "Platform/Windowing/IDropTarget.h"
 #include "Platform/Windowing/VirtualKeys.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <cstdint>
 #include <functional>
@@ -116,6 +117,7 @@ public:
     HResult QueryContinueDrag(bool escapePressed, std::uint32_t keyState) override
     {
         keyStates.push_back(keyState);
+        cursors.push_back(WindowSystem::Instance().GetCursor());
         if (escapePressed)
         {
             return DRAGDROP_S_CANCEL;
@@ -130,6 +132,8 @@ public:
 
     std::vector<std::uint32_t> keyStates;
     std::vector<std::uint32_t> feedback;
+    // The cursor shown when each QueryContinueDrag came.
+    std::vector<CursorHandle> cursors;
 };
 
 // A data object over fixed blocks, one per format; logs the formats asked.

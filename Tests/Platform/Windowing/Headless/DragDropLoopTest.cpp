@@ -205,6 +205,21 @@ TEST_F(DragDropLoop, KeyStateFollowsModifiersPressedDuringTheDrag)
                                            "over 1 1", "drop 0 1"}));
 }
 
+TEST_F(DragDropLoop, DefaultFeedbackShowsWhetherADropWouldBeTaken)
+{
+    const CursorHandle before = m_system.SetCursor(GetSystemCursor(12));
+    Move(Point{250, 150});
+    Move(Point{150, 150});
+    Release(Point{150, 150});
+    std::uint32_t effect = 0;
+    EXPECT_EQ(Drag(DROPEFFECT_COPY, effect), DRAGDROP_S_DROP);
+    // Each entry is the cursor the previous step left.
+    EXPECT_EQ(m_source.cursors, (std::vector<CursorHandle>{GetSystemCursor(12), GetSystemCursor(10),
+                                                           GetSystemCursor(0)}));
+    EXPECT_EQ(m_system.GetCursor(), GetSystemCursor(12)) << "the cursor from before the drag comes back";
+    m_system.SetCursor(before);
+}
+
 TEST_F(DragDropLoop, OtherMessagesAreDispatchedWhileTheLoopRuns)
 {
     Probe& probe = *static_cast<Probe*>(m_system.UserData(m_right));
