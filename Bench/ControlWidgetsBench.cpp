@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -185,6 +186,25 @@ void BM_TooltipRelayOfAPointerMoveAgainstNone(benchmark::State& state)
         return;
     }
     HalvaneBench::MeasureAgainstBaseline(state, overTip, overNone);
+    // What the relay itself allocates: the moves with a tooltip area less the
+    // same moves without one (the routing's own share).
+    constexpr int kCounted = 256;
+    std::uint64_t withTipAllocations = 0;
+    {
+        OrvexBench::CScopedAllocationCounter count;
+        for (int i = 0; i < kCounted; ++i)
+            overTip();
+        withTipAllocations = count.Count();
+    }
+    std::uint64_t withoutAllocations = 0;
+    {
+        OrvexBench::CScopedAllocationCounter count;
+        for (int i = 0; i < kCounted; ++i)
+            overNone();
+        withoutAllocations = count.Count();
+    }
+    state.counters["relay allocs/call"] =
+        (static_cast<double>(withTipAllocations) - static_cast<double>(withoutAllocations)) / kCounted;
     tooltip.DestroyNative();
     W::WindowSystem::Instance().DestroyWindow(host);
 }

@@ -6,6 +6,7 @@
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
+#include "Platform/Raster/Brushes.h"
 
 #include <cstring>
 
@@ -22,8 +23,15 @@ constexpr std::int32_t kAlignRight = 2;
 } // namespace
 
 CDropDownDialog::CDropDownDialog()
-    : CWidgetEventsTarget(nullptr), m_message(true, true), m_messageHost(&m_message, false)
+    : CWidgetEventsTarget(nullptr), m_message(false, true), m_messageHost(&m_message, false)
 {
+    // The message is drawn over the dialog's own colour rather than over a
+    // transparent background: a top-level window's background cannot be
+    // printed into the host's paint, which would leave black behind the text.
+    const Platform::Raster::ColorRef face = Platform::Raster::GetSysColor(Platform::Raster::kColorButtonFace);
+    m_message.GetTextDrawer().SetBackgroundColor(Core::CRGBColor{static_cast<std::uint8_t>(face & 0xFF),
+                                                                 static_cast<std::uint8_t>((face >> 8) & 0xFF),
+                                                                 static_cast<std::uint8_t>((face >> 16) & 0xFF)});
     GetDefaultButtonManager().AddButton(m_ok);
     GetDefaultButtonManager().AddButton(m_cancel);
 }

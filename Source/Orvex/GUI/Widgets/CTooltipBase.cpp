@@ -255,7 +255,10 @@ void CTooltipBase::RelayMove()
     W::Message relayed;
     relayed.window = m_host;
     relayed.id = W::WM_MOUSEMOVE;
-    W::WindowSystem::Instance().Send(GetNativeHandle(), C::TTM_RELAYEVENT, 0, reinterpret_cast<W::LParam>(&relayed));
+    // Every pointer move comes here: straight to the control's own procedure
+    // (on this thread), without the widget's message handling on the way.
+    if (W::WindowProcedure control = GetPreviousProcedure())
+        control(GetNativeHandle(), C::TTM_RELAYEVENT, 0, reinterpret_cast<W::LParam>(&relayed));
 }
 
 void CTooltipBase::OnWidgetNativeEvent(const IEvent& event)

@@ -6,6 +6,7 @@
 #include "Orvex/Core/TOwnership.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetEventsTarget.h"
+#include "Orvex/Graphics/IFont.h"
 #include "Platform/Raster/RasterHandles.h"
 
 #include <list>

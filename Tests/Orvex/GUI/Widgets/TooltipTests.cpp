@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,8 +38,9 @@ using Orvex::Core::C2DPoint;
 using Orvex::Core::C2DSize;
 using Orvex::GUI::Widgets::CTooltip;
 
-// A tooltip that logs what it asks of its control: "add", "update <text>",
-// "activate 0|1", "relay".
+// A tooltip that logs what it asks of its control through its window:
+// "add", "update <text>", "activate 0|1" (relayed moves go straight to the
+// control's procedure; their effect is the tip showing).
 class CLoggingTooltip final : public CTooltip
 {
 public:
@@ -57,19 +60,13 @@ public:
             break;
         }
         case C::TTM_ACTIVATE: log.push_back(event.GetWParam() != 0 ? "activate 1" : "activate 0"); break;
-        case C::TTM_RELAYEVENT: log.push_back("relay"); break;
         default: break;
         }
         CTooltip::HandleNativeEvent(event);
     }
-    // The entries since `from` other than relays.
-    std::vector<std::string> Since(std::size_t from, bool withRelays = false) const
+    std::vector<std::string> Since(std::size_t from) const
     {
-        std::vector<std::string> found;
-        for (std::size_t i = from; i < log.size(); ++i)
-            if (withRelays || log[i] != "relay")
-                found.push_back(log[i]);
-        return found;
+        return std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(from), log.end());
     }
     std::vector<std::string> log;
 };
@@ -91,6 +88,7 @@ protected:
     void SetUp() override
     {
         ControlWidgetTest::SetUp();
+        C::SetTooltipDelays(C::TooltipDelays{std::chrono::milliseconds(1), std::chrono::milliseconds(600000)});
         m_root.SetMouseSensitive(false);
         m_root.AddChild(&m_a, false, nullptr);
         m_root.AddChild(&m_b, false, nullptr);
@@ -103,6 +101,7 @@ protected:
         m_tooltip.reset();
         m_adapter.reset();
         m_root.RemoveAllChildren();
+        C::SetTooltipDelays(C::TooltipDelays{});
         ControlWidgetTest::TearDown();
     }
     // The tooltip beside `a`, with `b` as a second area of the same level.
@@ -118,6 +117,19 @@ protected:
         const C2DPoint screen = Orvex::GUI::ClientToScreenPoint(m_adapter->GetNativeHandle(), C2DPoint(x, y));
         m_system.InputPointerMove(W::Point{screen.x, screen.y}, m_time += 1000);
         Pump();
+    }
+    // Turns the loop until the tip's visibility is `shown` (its delays are
+    // short here) or a generous limit passes.
+    bool TipShown(bool shown)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_system.IsWindowVisible(m_tooltip->GetNativeHandle()) != shown &&
+               std::chrono::steady_clock::now() < end)
+        {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return m_system.IsWindowVisible(m_tooltip->GetNativeHandle()) == shown;
     }
     void Button(bool down)
     {
@@ -149,7 +161,7 @@ TEST_F(TooltipTest, TwoAreasOfOneLevelShareOneControlAndToolAndSwitchItsText)
     std::size_t mark = m_tooltip->log.size();
     MoveTo(15, 15);
     EXPECT_EQ(m_tooltip->Since(mark), std::vector<std::string>{"update text of a"});
-    EXPECT_EQ(m_tooltip->Since(mark, true).back(), "relay") << "the move itself is relayed";
+    EXPECT_TRUE(TipShown(true)) << "the relayed move shows the tip after the delay";
     mark = m_tooltip->log.size();
     MoveTo(65, 15);
     std::vector<std::string> entered = m_tooltip->Since(mark);
@@ -178,10 +190,8 @@ TEST_F(TooltipTest, APressHidesTheTipUntilTheReleaseUnlessShowOnClick)
         MoveTo(15, 15);
         std::size_t mark = m_tooltip->log.size();
         Button(true);
-        if (showOnClick)
-            EXPECT_EQ(m_tooltip->Since(mark, true), (std::vector<std::string>{"activate 1", "relay"}));
-        else
-            EXPECT_EQ(m_tooltip->Since(mark, true), std::vector<std::string>{"activate 0"});
+        EXPECT_EQ(m_tooltip->Since(mark), std::vector<std::string>{showOnClick ? "activate 1" : "activate 0"});
+        EXPECT_TRUE(TipShown(showOnClick)) << "the press keeps the tip or hides it";
         mark = m_tooltip->log.size();
         Button(false);
         // The light widget reports the release, and its click, each re-arming.
