@@ -33,8 +33,20 @@ public:
         return E_NOINTERFACE;
     }
     std::uint32_t AddRef() override { return ++m_references; }
-    std::uint32_t Release() override { return --m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0 && deleteAtZero)
+        {
+            delete this;
+        }
+        return left;
+    }
     std::uint32_t References() const { return m_references; }
+
+    // For objects made with new: the last Release deletes them, so a use
+    // after it shows under the address sanitizer.
+    bool deleteAtZero = false;
 
 private:
     std::uint32_t m_references = 1;
@@ -48,7 +60,12 @@ public:
     HResult DragEnter(IDataObject* data, std::uint32_t keyState, Point screen, std::uint32_t* effect) override
     {
         lastData = data;
-        return Log("enter", keyState, screen, effect);
+        const HResult result = Log("enter", keyState, screen, effect);
+        if (onEnter)
+        {
+            onEnter();
+        }
+        return result;
     }
     HResult DragOver(std::uint32_t keyState, Point screen, std::uint32_t* effect) override
     {
@@ -80,6 +97,7 @@ public:
     Point lastPoint;
     IDataObject* lastData = nullptr;
     std::function<void(IDataObject*)> onDrop;
+    std::function<void()> onEnter;
 
 private:
     HResult Log(const char* name, std::uint32_t keyState, Point screen, std::uint32_t* effect)

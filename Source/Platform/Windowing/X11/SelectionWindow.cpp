@@ -2,6 +2,8 @@
 
 #include "Platform/Windowing/X11/SelectionConverters.h"
 
+#include <cstring>
+
 namespace Platform::Windowing::X11
 {
 
@@ -24,7 +26,8 @@ SelectionWindow::~SelectionWindow()
     }
 }
 
-bool TakeProperty(X11Connection& connection, ::Window window, Atom property, PropertyRead& read)
+bool ReadProperty(X11Connection& connection, ::Window window, Atom property, std::size_t maxBytes, bool remove,
+                  PropertyRead& read)
 {
     Atom actualType = 0;
     int actualFormat = 0;
@@ -33,8 +36,9 @@ bool TakeProperty(X11Connection& connection, ::Window window, Atom property, Pro
     unsigned char* data = nullptr;
     X11Connection::ErrorTrap trap(connection);
     const int status =
-        XGetWindowProperty(connection.Display(), window, property, 0, static_cast<long>(kMaxSelectionBytes / 4), True,
-                           AnyPropertyType, &actualType, &actualFormat, &items, &bytesAfter, &data);
+        XGetWindowProperty(connection.Display(), window, property, 0, static_cast<long>((maxBytes + 3) / 4),
+                           remove ? True : False, AnyPropertyType, &actualType, &actualFormat, &items, &bytesAfter,
+                           &data);
     const bool failed = trap.Failed() || status != Success;
     read = PropertyRead{};
     read.present = !failed && actualType != kXNone;
@@ -55,6 +59,31 @@ bool TakeProperty(X11Connection& connection, ::Window window, Atom property, Pro
         XFree(data);
     }
     return !failed && bytesAfter == 0;
+}
+
+bool TakeProperty(X11Connection& connection, ::Window window, Atom property, PropertyRead& read)
+{
+    return ReadProperty(connection, window, property, kMaxSelectionBytes, true, read);
+}
+
+std::vector<Atom> ReadAtomList(X11Connection& connection, ::Window window, Atom property, std::size_t maxCount)
+{
+    PropertyRead read;
+    std::vector<Atom> atoms;
+    // A longer list is cut to its first atoms; an error leaves none.
+    ReadProperty(connection, window, property, maxCount * 4, false, read);
+    if (read.present && read.type == XA_ATOM && read.format == 32)
+    {
+        // 32-bit items come as longs.
+        atoms.resize(read.bytes.size() / sizeof(long));
+        for (std::size_t i = 0; i < atoms.size(); ++i)
+        {
+            long value = 0;
+            std::memcpy(&value, read.bytes.data() + i * sizeof(long), sizeof value);
+            atoms[i] = static_cast<Atom>(value);
+        }
+    }
+    return atoms;
 }
 
 void ReplyToSelectionRequest(X11Connection& connection, const XSelectionRequestEvent& request, Atom property)

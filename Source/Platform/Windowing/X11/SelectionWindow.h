@@ -2,6 +2,7 @@
 
 #include "Platform/Windowing/X11/X11Connection.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,9 +38,15 @@ struct PropertyRead
     std::vector<std::uint8_t> bytes;
 };
 
-// Reads and deletes a property of `window`, at most kMaxSelectionBytes. False
-// on an X error or when more was left than that.
+// Reads a property of `window`, at most `maxBytes` (deleting it when asked
+// to). False on an X error or when more was left.
+bool ReadProperty(X11Connection& connection, ::Window window, Atom property, std::size_t maxBytes, bool remove,
+                  PropertyRead& read);
+// Reads and deletes a property, at most kMaxSelectionBytes.
 bool TakeProperty(X11Connection& connection, ::Window window, Atom property, PropertyRead& read);
+// The atoms of an ATOM property (at most `maxCount`); empty when it has
+// another type or cannot be read.
+std::vector<Atom> ReadAtomList(X11Connection& connection, ::Window window, Atom property, std::size_t maxCount);
 
 // Tells a requestor where its conversion went: `property`, or None for a
 // refusal. A requestor that went away is no error.

@@ -21,6 +21,8 @@ namespace
 
 constexpr long kXdndVersion = 5;
 constexpr std::size_t kMaxPendingNotices = 1024;
+// More types than a drag of ours could use are never read.
+constexpr std::size_t kMaxSourceTypes = 1024;
 
 FORMATETC DescriptorOf(ClipboardFormat format)
 {
@@ -445,28 +447,7 @@ std::vector<Atom> X11DragDrop::SourceTypes(const Notice& notice)
         return types;
     }
     // More than three: the source lists them on its window.
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long items = 0;
-    unsigned long bytesAfter = 0;
-    unsigned char* data = nullptr;
-    X11Connection::ErrorTrap trap(m_connection);
-    const int status = XGetWindowProperty(m_connection.Display(), static_cast<::Window>(notice.data[0]), m_typeList,
-                                          0, 1024, False, XA_ATOM, &actualType, &actualFormat, &items, &bytesAfter,
-                                          &data);
-    if (!trap.Failed() && status == Success && actualType == XA_ATOM && actualFormat == 32 && data != nullptr)
-    {
-        const auto* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < items; ++i)
-        {
-            types.push_back(static_cast<Atom>(atoms[i]));
-        }
-    }
-    if (data != nullptr)
-    {
-        XFree(data);
-    }
-    return types;
+    return ReadAtomList(m_connection, static_cast<::Window>(notice.data[0]), m_typeList, kMaxSourceTypes);
 }
 
 void X11DragDrop::HandleEnter(const Notice& notice)
@@ -697,22 +678,8 @@ void X11DragDrop::RenderOffer()
             break;
         }
         at = child;
-        Atom actualType = 0;
-        int actualFormat = 0;
-        unsigned long items = 0;
-        unsigned long bytesAfter = 0;
-        unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, at, m_aware, 0, 1, False, XA_ATOM, &actualType,
-                                              &actualFormat, &items, &bytesAfter, &data);
-        long found = 0;
-        if (status == Success && actualType == XA_ATOM && items == 1 && data != nullptr)
-        {
-            found = *reinterpret_cast<const long*>(data);
-        }
-        if (data != nullptr)
-        {
-            XFree(data);
-        }
+        const std::vector<Atom> aware = ReadAtomList(m_connection, at, m_aware, 1);
+        const long found = aware.empty() ? 0 : static_cast<long>(aware.front());
         if (found >= 3)
         {
             version = std::min(found, kXdndVersion);

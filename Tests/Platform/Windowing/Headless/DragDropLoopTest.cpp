@@ -263,6 +263,28 @@ TEST_F(DragDropLoop, RefusesNullArgumentsAndANestedDrag)
     EXPECT_EQ(nested, E_UNEXPECTED);
 }
 
+TEST_F(DragDropLoop, ATargetRevokedDuringTheDragStillHearsItLeave)
+{
+    // The window gives up its target while the pointer is over it: the loop
+    // keeps its own reference until the target has heard the drag leave.
+    auto* revoking = new RecordingDropTarget();
+    revoking->deleteAtZero = true;
+    revoking->name = "revoking";
+    revoking->sharedLog = &m_log;
+    ASSERT_EQ(RevokeDragDrop(m_right), S_OK);
+    ASSERT_EQ(RegisterDragDrop(m_right, revoking), S_OK);
+    revoking->Release();
+    revoking->onEnter = [this] { EXPECT_EQ(RevokeDragDrop(m_right), S_OK); };
+    Move(Point{350, 150});
+    Move(Point{150, 150});
+    Release(Point{150, 150});
+    std::uint32_t effect = 0;
+    EXPECT_EQ(Drag(DROPEFFECT_COPY, effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(m_log, (Calls{"revoking: enter 1 1", "revoking: leave", "left: enter 1 1", "left: drop 0 1"}));
+    // Put back for the fixture's checks.
+    EXPECT_EQ(RegisterDragDrop(m_right, &m_rightTarget), S_OK);
+}
+
 TEST_F(DragDropLoop, RegistrationIsOnePerWindowAndChildrenUseTheirAncestors)
 {
     RecordingDropTarget other;
