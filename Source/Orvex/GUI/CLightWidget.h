@@ -173,6 +173,11 @@ public:
     bool RemoveChild(ILightWidget* child) override;
     void RemoveAllChildren() override;
     IChildIterator* CreateChildIterator() override;
+    std::size_t GetChildCount() override { return m_children.size(); }
+    ILightWidget* GetChildAt(std::size_t index) override
+    {
+        return index < m_children.size() ? m_children[index]->Get() : nullptr;
+    }
     const Graphics::I2DGraphics& GetGraphics() const override;
     Graphics::I2DGraphics& GetGraphics() override = 0;
     const Graphics::I2DGraphics& GetRecursiveGraphics() const override { return m_recursiveGraphics; }

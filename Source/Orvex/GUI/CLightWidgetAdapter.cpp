@@ -6,7 +6,7 @@
 #include "Orvex/GUI/ISizeEvent.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 
-#include <memory>
+#include <cstddef>
 
 namespace Orvex::GUI
 {
@@ -23,10 +23,11 @@ ILightWidget* FindWidgetAt(ILightWidget& widget, const C2DPoint& point, Accepts 
 {
     if (!widget.IsVisible())
         return nullptr;
-    std::unique_ptr<ILightWidget::IChildIterator> children(widget.CreateChildIterator());
-    for (children->Last(); !children->IsDone(); children->Previous())
+    // By index rather than through an iterator: this runs for every widget
+    // under the pointer on every move, and must not allocate.
+    for (std::size_t index = widget.GetChildCount(); index-- > 0;)
     {
-        ILightWidget* const child = children->GetValue();
+        ILightWidget* const child = widget.GetChildAt(index);
         if (child == nullptr || !child->IsShown())
             continue;
         const C2DPoint at = child->GetPosition();
@@ -60,10 +61,10 @@ bool CLightWidgetAdapter::AnyMouseSensitive(ILightWidget& widget)
         return false;
     if (widget.IsEnabled() && widget.IsMouseSensitive())
         return true;
-    std::unique_ptr<ILightWidget::IChildIterator> children(widget.CreateChildIterator());
-    for (children->First(); !children->IsDone(); children->Next())
+    const std::size_t count = widget.GetChildCount();
+    for (std::size_t index = 0; index < count; ++index)
     {
-        if (ILightWidget* child = children->GetValue(); child != nullptr && AnyMouseSensitive(*child))
+        if (ILightWidget* child = widget.GetChildAt(index); child != nullptr && AnyMouseSensitive(*child))
             return true;
     }
     return false;
