@@ -121,8 +121,9 @@ cairo_surface_t* ImageOver(std::uint8_t* bits, const Orvex::Core::C2DSize& size,
 // The stand-in for a surface over a device context: a 32-bit copy of the
 // bitmap (which must have pixels), its binding under `key`, and `dc` (the
 // binding's own context when null) registered as the surface's device
-// context. With `area` only that part is copied and written back (the rest
-// of the copy is transparent black); without, all of the bitmap.
+// context. With `area` only that part is copied and written back; the rest
+// of the copy is left unset (no zeroing of a whole window per repaint), so
+// the caller clips the context to the area. Without, all of the bitmap.
 cairo_surface_t* CopySurface(NativeBitmap bitmap, const cairo_user_data_key_t* key, bool writeBack, NativeDC dc,
                              const Raster::RectEdges* area = nullptr)
 {
@@ -131,7 +132,7 @@ cairo_surface_t* CopySurface(NativeBitmap bitmap, const cairo_user_data_key_t* k
         return nullptr;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, info.width);
     const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(info.height);
-    auto* copy = static_cast<std::uint8_t*>(area != nullptr ? std::calloc(1, bytes) : std::malloc(bytes));
+    auto* copy = static_cast<std::uint8_t*>(std::malloc(bytes));
     if (copy == nullptr)
         return nullptr;
     const Raster::RectEdges copied = area != nullptr ? *area : Raster::RectEdges{0, 0, info.width, info.height};
