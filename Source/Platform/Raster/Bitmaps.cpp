@@ -298,18 +298,16 @@ bool CopyBitmapRectToARGB32(BitmapHandle bitmap, const RectEdges& area, std::uin
         std::uint8_t* out = destination + static_cast<std::size_t>(y) * destinationStride;
         const std::uint8_t* in = bitmap->bits + static_cast<std::size_t>(y) * bitmap->stride;
         // The common depths byte by byte; the others through the pixel reader.
-        if (bitmap->bitsPerPixel == 24 || bitmap->bitsPerPixel == 32)
+        const auto left = static_cast<std::size_t>(box.left);
+        const auto count = static_cast<std::size_t>(box.right - box.left);
+        if (bitmap->bitsPerPixel == 24)
         {
-            const std::size_t step = bitmap->bitsPerPixel == 24 ? 3 : 4;
-            for (std::int32_t x = box.left; x < box.right; ++x)
-            {
-                const std::size_t ux = static_cast<std::size_t>(x);
-                std::uint8_t* pixel = out + 4 * ux;
-                pixel[0] = in[step * ux];
-                pixel[1] = in[step * ux + 1];
-                pixel[2] = in[step * ux + 2];
-                pixel[3] = 0xFF;
-            }
+            RowToARGB32<3>(in + 3 * left, out + 4 * left, count);
+            continue;
+        }
+        if (bitmap->bitsPerPixel == 32)
+        {
+            RowToARGB32<4>(in + 4 * left, out + 4 * left, count);
             continue;
         }
         for (std::int32_t x = box.left; x < box.right; ++x)
@@ -333,19 +331,16 @@ bool WriteARGB32RectToBitmap(const std::uint8_t* source, std::size_t sourceStrid
     {
         const std::uint8_t* in = source + static_cast<std::size_t>(y) * sourceStride;
         std::uint8_t* out = bitmap->bits + static_cast<std::size_t>(y) * bitmap->stride;
-        if (bitmap->bitsPerPixel == 24 || bitmap->bitsPerPixel == 32)
+        const auto left = static_cast<std::size_t>(box.left);
+        const auto count = static_cast<std::size_t>(box.right - box.left);
+        if (bitmap->bitsPerPixel == 24)
         {
-            const std::size_t step = bitmap->bitsPerPixel == 24 ? 3 : 4;
-            for (std::int32_t x = box.left; x < box.right; ++x)
-            {
-                const std::size_t ux = static_cast<std::size_t>(x);
-                const std::uint8_t* pixel = in + 4 * ux;
-                out[step * ux] = pixel[0];
-                out[step * ux + 1] = pixel[1];
-                out[step * ux + 2] = pixel[2];
-                if (step == 4)
-                    out[step * ux + 3] = 0xFF;
-            }
+            RowFromARGB32<3>(in + 4 * left, out + 3 * left, count);
+            continue;
+        }
+        if (bitmap->bitsPerPixel == 32)
+        {
+            RowFromARGB32<4>(in + 4 * left, out + 4 * left, count);
             continue;
         }
         for (std::int32_t x = box.left; x < box.right; ++x)

@@ -461,19 +461,15 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
                 // 24 and 32 bits share B, G, R: what the pixel reader and
                 // writer would store (opaque at 32 bits), without a call per
                 // pixel. Back buffers of 24 bits reach 32-bit windows here.
-                const std::size_t fromStep = static_cast<std::size_t>(from.bitsPerPixel / 8);
                 const std::uint8_t* in = reader->bits + static_cast<std::size_t>(sy) * from.stride +
-                                         static_cast<std::size_t>(first + shiftX) * fromStep;
+                                         static_cast<std::size_t>(first + shiftX) * (from.bitsPerPixel / 8);
                 std::uint8_t* out = target.bits + static_cast<std::size_t>(dy) * target.stride +
                                     static_cast<std::size_t>(first) * bytesPerPixel;
-                for (std::int64_t dx = first; dx < last; ++dx, in += fromStep, out += bytesPerPixel)
-                {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                    if (bytesPerPixel == 4)
-                        out[3] = 0xFF;
-                }
+                const auto count = static_cast<std::size_t>(last - first);
+                if (from.bitsPerPixel == 24)
+                    RowToARGB32<3>(in, out, count);
+                else
+                    RowFromARGB32<3>(in, out, count);
                 continue;
             }
             for (std::int64_t dx = first; dx < last; ++dx)
