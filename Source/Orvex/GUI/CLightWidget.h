@@ -134,6 +134,9 @@ public:
         bool m_buffered = false;
         std::unique_ptr<Graphics::IBitmap> m_bitmap;
         bool m_dirty = true;
+        // The bounds of what was invalidated since the bitmap was last drawn
+        // (owner's coordinates): a kept bitmap is drawn again there alone.
+        Core::C2DRectangle m_dirtyArea;
     };
 
     CLightWidget();
