@@ -134,6 +134,9 @@ public:
         bool m_buffered = false;
         std::unique_ptr<Graphics::IBitmap> m_bitmap;
         bool m_dirty = true;
+        // The bounds of what was invalidated since the bitmap was last drawn
+        // (owner's coordinates): a kept bitmap is drawn again there alone.
+        Core::C2DRectangle m_dirtyArea;
     };
 
     CLightWidget();
@@ -173,6 +176,11 @@ public:
     bool RemoveChild(ILightWidget* child) override;
     void RemoveAllChildren() override;
     IChildIterator* CreateChildIterator() override;
+    std::size_t GetChildCount() override { return m_children.size(); }
+    ILightWidget* GetChildAt(std::size_t index) override
+    {
+        return index < m_children.size() ? m_children[index]->Get() : nullptr;
+    }
     const Graphics::I2DGraphics& GetGraphics() const override;
     Graphics::I2DGraphics& GetGraphics() override = 0;
     const Graphics::I2DGraphics& GetRecursiveGraphics() const override { return m_recursiveGraphics; }

@@ -6,7 +6,7 @@
 #include "Orvex/GUI/ISizeEvent.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 
-#include <memory>
+#include <cstddef>
 
 namespace Orvex::GUI
 {
@@ -17,16 +17,17 @@ namespace
 {
 
 // Search shared by the hit and the focus lookups; `accepts` is the final test
-// on the widget itself.
+// on the widget itself. The widget is visible: its descendants are when they
+// and their parents are shown, so the search asks that alone and never
+// climbs back up to the host for each widget it visits.
 template <typename Accepts>
-ILightWidget* FindWidgetAt(ILightWidget& widget, const C2DPoint& point, Accepts accepts)
+ILightWidget* FindInVisibleWidget(ILightWidget& widget, const C2DPoint& point, Accepts accepts)
 {
-    if (!widget.IsVisible())
-        return nullptr;
-    std::unique_ptr<ILightWidget::IChildIterator> children(widget.CreateChildIterator());
-    for (children->Last(); !children->IsDone(); children->Previous())
+    // By index rather than through an iterator: this runs for every widget
+    // under the pointer on every move, and must not allocate.
+    for (std::size_t index = widget.GetChildCount(); index-- > 0;)
     {
-        ILightWidget* const child = children->GetValue();
+        ILightWidget* const child = widget.GetChildAt(index);
         if (child == nullptr || !child->IsShown())
             continue;
         const C2DPoint at = child->GetPosition();
@@ -34,12 +35,32 @@ ILightWidget* FindWidgetAt(ILightWidget& widget, const C2DPoint& point, Accepts 
         // Strictly inside: a point on the left or top edge is outside.
         if (point.x > at.x && point.x < at.x + size.width && point.y > at.y && point.y < at.y + size.height)
         {
-            if (ILightWidget* found = FindWidgetAt(*child, C2DPoint(point.x - at.x, point.y - at.y), accepts))
+            if (ILightWidget* found = FindInVisibleWidget(*child, C2DPoint(point.x - at.x, point.y - at.y), accepts))
                 return found;
         }
     }
     return widget.IsEnabled() && widget.IsMouseSensitive() && accepts(widget) && widget.HitTest(point) ? &widget
                                                                                                        : nullptr;
+}
+
+template <typename Accepts>
+ILightWidget* FindWidgetAt(ILightWidget& widget, const C2DPoint& point, Accepts accepts)
+{
+    return widget.IsVisible() ? FindInVisibleWidget(widget, point, accepts) : nullptr;
+}
+
+bool AnyMouseSensitiveInVisible(ILightWidget& widget)
+{
+    if (widget.IsEnabled() && widget.IsMouseSensitive())
+        return true;
+    const std::size_t count = widget.GetChildCount();
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        ILightWidget* const child = widget.GetChildAt(index);
+        if (child != nullptr && child->IsShown() && AnyMouseSensitiveInVisible(*child))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -56,17 +77,7 @@ ILightWidget* CLightWidgetAdapter::FindFocusableWidgetAt(ILightWidget& widget, c
 
 bool CLightWidgetAdapter::AnyMouseSensitive(ILightWidget& widget)
 {
-    if (!widget.IsVisible())
-        return false;
-    if (widget.IsEnabled() && widget.IsMouseSensitive())
-        return true;
-    std::unique_ptr<ILightWidget::IChildIterator> children(widget.CreateChildIterator());
-    for (children->First(); !children->IsDone(); children->Next())
-    {
-        if (ILightWidget* child = children->GetValue(); child != nullptr && AnyMouseSensitive(*child))
-            return true;
-    }
-    return false;
+    return widget.IsVisible() && AnyMouseSensitiveInVisible(widget);
 }
 
 Core::C2DVector CLightWidgetAdapter::GetOffsetInHost(ILightWidget& widget)

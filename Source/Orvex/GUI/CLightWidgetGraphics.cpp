@@ -7,6 +7,9 @@
 #include "Orvex/Graphics/IDrawSurface.h"
 #include "Orvex/Graphics/IDrawTransform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Orvex::GUI
 {
 
@@ -35,6 +38,21 @@ CLightWidget::CRecursiveGraphics::~CRecursiveGraphics()
 
 void CLightWidget::CRecursiveGraphics::OnOwnerInvalidated(const C2DRectangle& rectangle)
 {
+    if (rectangle.width > 0 && rectangle.height > 0)
+    {
+        if (m_dirtyArea.width <= 0 || m_dirtyArea.height <= 0)
+        {
+            m_dirtyArea = rectangle;
+        }
+        else
+        {
+            const int left = std::min(m_dirtyArea.x, rectangle.x);
+            const int top = std::min(m_dirtyArea.y, rectangle.y);
+            const int right = std::max(m_dirtyArea.x + m_dirtyArea.width, rectangle.x + rectangle.width);
+            const int bottom = std::max(m_dirtyArea.y + m_dirtyArea.height, rectangle.y + rectangle.height);
+            m_dirtyArea = C2DRectangle(left, top, right - left, bottom - top);
+        }
+    }
     m_dirty = true;
     m_redraw.Notify(rectangle);
 }
@@ -104,16 +122,30 @@ void CLightWidget::CRecursiveGraphics::DrawThroughBitmap(Graphics::IDrawSurface&
         scale = Core::CDoublePoint(1.0, 1.0);
     if (m_bitmap != nullptr && m_bitmap->GetSize() != bufferSize)
         m_bitmap.reset();
+    // A new bitmap, or one that is not kept, is drawn whole; a kept one only
+    // where it was invalidated.
+    bool whole = !m_buffered;
     if (m_bitmap == nullptr)
     {
         m_bitmap = std::make_unique<Graphics::CDIBBitmap>(bufferSize, 32);
         m_dirty = true;
+        whole = true;
     }
     if (m_dirty || !m_buffered)
     {
         std::unique_ptr<Graphics::IDrawSurface> offscreen(m_bitmap->CreateDrawSurface());
         if (offscreen == nullptr)
             return;
+        if (!whole && m_dirtyArea.width > 0 && m_dirtyArea.height > 0)
+        {
+            // The invalidated bounds in the bitmap's pixels, rounded outwards.
+            const auto left = static_cast<int>(std::floor(m_dirtyArea.x * scale.x));
+            const auto top = static_cast<int>(std::floor(m_dirtyArea.y * scale.y));
+            const auto right = static_cast<int>(std::ceil((m_dirtyArea.x + m_dirtyArea.width) * scale.x));
+            const auto bottom = static_cast<int>(std::ceil((m_dirtyArea.y + m_dirtyArea.height) * scale.y));
+            Graphics::ClipToRectangle(*offscreen, C2DRectangle(left, top, right - left, bottom - top));
+        }
+        m_dirtyArea = C2DRectangle();
         if (m_owner.IsTransparent())
         {
             offscreen->GetSettings().SetBlendMode(kBlendClear);

@@ -4,6 +4,9 @@
 #include "Orvex/Core/TIConstValue.h"
 #include "Orvex/GUI/IWidgetBase.h"
 
+#include <cstddef>
+#include <memory>
+
 namespace Orvex::Graphics
 {
 class I2DGraphics;
@@ -60,6 +63,27 @@ public:
     // The caller deletes the iterator; the list must not change during the
     // walk.
     virtual IChildIterator* CreateChildIterator() = 0;
+    // The children by index, bottom first (null past the end), for walks
+    // that run on every pointer move and must not allocate. The defaults go
+    // through an iterator; widgets that keep a list answer from it directly.
+    virtual std::size_t GetChildCount()
+    {
+        std::unique_ptr<IChildIterator> children(CreateChildIterator());
+        std::size_t count = 0;
+        for (children->First(); !children->IsDone(); children->Next())
+            ++count;
+        return count;
+    }
+    virtual ILightWidget* GetChildAt(std::size_t index)
+    {
+        std::unique_ptr<IChildIterator> children(CreateChildIterator());
+        for (children->First(); !children->IsDone(); children->Next())
+        {
+            if (index-- == 0)
+                return children->GetValue();
+        }
+        return nullptr;
+    }
     virtual const Graphics::I2DGraphics& GetGraphics() const = 0;
     virtual Graphics::I2DGraphics& GetGraphics() = 0;
     // The widget with its descendants: what the host paints.

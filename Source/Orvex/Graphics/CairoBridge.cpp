@@ -43,13 +43,16 @@ struct DCBinding
     NativeBitmap bitmap = nullptr;
     std::uint8_t* copy = nullptr;
     std::size_t stride = 0;
+    // The part of the bitmap the copy holds and writes back: all of it, or
+    // the clip box of the device context the copy was made for.
+    Raster::RectEdges area;
     bool writeBack = false;
 };
 
 void WriteBack(const DCBinding& binding)
 {
     if (binding.copy != nullptr && binding.writeBack)
-        Raster::WriteARGB32ToBitmap(binding.copy, binding.stride, binding.bitmap);
+        Raster::WriteARGB32RectToBitmap(binding.copy, binding.stride, binding.bitmap, binding.area);
 }
 
 void ReleaseBinding(void* data)
@@ -118,18 +121,22 @@ cairo_surface_t* ImageOver(std::uint8_t* bits, const Orvex::Core::C2DSize& size,
 // The stand-in for a surface over a device context: a 32-bit copy of the
 // bitmap (which must have pixels), its binding under `key`, and `dc` (the
 // binding's own context when null) registered as the surface's device
-// context.
-cairo_surface_t* CopySurface(NativeBitmap bitmap, const cairo_user_data_key_t* key, bool writeBack, NativeDC dc)
+// context. With `area` only that part is copied and written back; the rest
+// of the copy is left unset (no zeroing of a whole window per repaint), so
+// the caller clips the context to the area. Without, all of the bitmap.
+cairo_surface_t* CopySurface(NativeBitmap bitmap, const cairo_user_data_key_t* key, bool writeBack, NativeDC dc,
+                             const Raster::RectEdges* area = nullptr)
 {
     Raster::BitmapInfo info;
     if (!Raster::GetBitmapInfo(bitmap, info) || info.bits == nullptr)
         return nullptr;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, info.width);
-    auto* copy = static_cast<std::uint8_t*>(
-        std::malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(info.height)));
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(info.height);
+    auto* copy = static_cast<std::uint8_t*>(std::malloc(bytes));
     if (copy == nullptr)
         return nullptr;
-    Raster::CopyBitmapToARGB32(bitmap, copy, static_cast<std::size_t>(stride));
+    const Raster::RectEdges copied = area != nullptr ? *area : Raster::RectEdges{0, 0, info.width, info.height};
+    Raster::CopyBitmapRectToARGB32(bitmap, copied, copy, static_cast<std::size_t>(stride));
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(copy, CAIRO_FORMAT_ARGB32, info.width, info.height, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
@@ -141,6 +148,7 @@ cairo_surface_t* CopySurface(NativeBitmap bitmap, const cairo_user_data_key_t* k
     DCBinding* binding = NewBinding(bitmap);
     binding->copy = copy;
     binding->stride = static_cast<std::size_t>(stride);
+    binding->area = copied;
     binding->writeBack = writeBack;
     NativeDC registered = dc != nullptr ? dc : binding->dc;
     if (!Attach(surface, key, binding))
@@ -255,7 +263,17 @@ cairo_t* CreateContextForDC(NativeDC dc)
     }
     Raster::PointInt previous;
     Raster::SetViewportOrigin(dc, 0, 0, &previous);
-    cairo_surface_t* surface = CopySurface(Raster::GetCurrentBitmap(dc), &kNativeBitmapCopyKey, true, dc);
+    // The context is clipped to the device context's clip, so only the clip's
+    // box can change: a repaint of a small area converts that area alone,
+    // not the whole bitmap. An empty clip leaves the context unclipped (see
+    // ClipToNativeRegion), so it copies everything as before.
+    Raster::RectEdges box;
+    NativeRegion clip = Raster::CreateRectRegion(0, 0, 0, 0);
+    const bool clipped = Raster::GetClipRegion(dc, clip) == 1 && Raster::GetRegionBox(clip, box) > Raster::kNullRegion &&
+                         box.left < box.right && box.top < box.bottom;
+    Raster::DeleteObject(clip);
+    cairo_surface_t* surface = CopySurface(Raster::GetCurrentBitmap(dc), &kNativeBitmapCopyKey, true, dc,
+                                           clipped ? &box : nullptr);
     if (surface == nullptr)
         return nullptr;
     cairo_t* context = cairo_create(surface);
@@ -401,7 +419,7 @@ void MarkSurfaceDirty(cairo_surface_t* surface)
     if (const DCBinding* binding = FindCopyBinding(surface))
     {
         cairo_surface_flush(surface);
-        Raster::CopyBitmapToARGB32(binding->bitmap, binding->copy, binding->stride);
+        Raster::CopyBitmapRectToARGB32(binding->bitmap, binding->area, binding->copy, binding->stride);
     }
     cairo_surface_mark_dirty(surface);
 }

@@ -264,39 +264,108 @@ bool WriteBitmapPixel(BitmapHandle bitmap, std::int32_t x, std::int32_t y, Color
     }
 }
 
-bool CopyBitmapToARGB32(BitmapHandle bitmap, std::uint8_t* destination, std::size_t destinationStride)
+namespace
 {
-    if (bitmap == nullptr || bitmap->bits == nullptr || destination == nullptr ||
-        destinationStride < 4 * static_cast<std::size_t>(bitmap->width))
+
+// The rectangle inside the bitmap; false when nothing of it is left.
+bool ClipToBitmap(const Bitmap& bitmap, const RectEdges& area, RectEdges& clipped)
+{
+    clipped.left = area.left > 0 ? area.left : 0;
+    clipped.top = area.top > 0 ? area.top : 0;
+    clipped.right = area.right < bitmap.width ? area.right : bitmap.width;
+    clipped.bottom = area.bottom < bitmap.height ? area.bottom : bitmap.height;
+    return clipped.left < clipped.right && clipped.top < clipped.bottom;
+}
+
+bool CanTransfer(BitmapHandle bitmap, const std::uint8_t* memory, std::size_t stride)
+{
+    return bitmap != nullptr && bitmap->bits != nullptr && memory != nullptr &&
+           stride >= 4 * static_cast<std::size_t>(bitmap->width);
+}
+
+} // namespace
+
+bool CopyBitmapRectToARGB32(BitmapHandle bitmap, const RectEdges& area, std::uint8_t* destination,
+                            std::size_t destinationStride)
+{
+    if (!CanTransfer(bitmap, destination, destinationStride))
         return false;
-    for (std::int32_t y = 0; y < bitmap->height; ++y)
+    RectEdges box;
+    if (!ClipToBitmap(*bitmap, area, box))
+        return true;
+    for (std::int32_t y = box.top; y < box.bottom; ++y)
     {
-        std::uint8_t* row = destination + static_cast<std::size_t>(y) * destinationStride;
-        for (std::int32_t x = 0; x < bitmap->width; ++x)
+        std::uint8_t* out = destination + static_cast<std::size_t>(y) * destinationStride;
+        const std::uint8_t* in = bitmap->bits + static_cast<std::size_t>(y) * bitmap->stride;
+        // The common depths byte by byte; the others through the pixel reader.
+        const auto left = static_cast<std::size_t>(box.left);
+        const auto count = static_cast<std::size_t>(box.right - box.left);
+        if (bitmap->bitsPerPixel == 24)
+        {
+            RowToARGB32<3>(in + 3 * left, out + 4 * left, count);
+            continue;
+        }
+        if (bitmap->bitsPerPixel == 32)
+        {
+            RowToARGB32<4>(in + 4 * left, out + 4 * left, count);
+            continue;
+        }
+        for (std::int32_t x = box.left; x < box.right; ++x)
         {
             const std::uint32_t word = 0xFF000000u | Rgb(ReadBitmapPixel(bitmap, x, y));
-            std::memcpy(row + 4 * static_cast<std::size_t>(x), &word, 4);
+            std::memcpy(out + 4 * static_cast<std::size_t>(x), &word, 4);
         }
     }
     return true;
 }
 
-bool WriteARGB32ToBitmap(const std::uint8_t* source, std::size_t sourceStride, BitmapHandle bitmap)
+bool WriteARGB32RectToBitmap(const std::uint8_t* source, std::size_t sourceStride, BitmapHandle bitmap,
+                             const RectEdges& area)
 {
-    if (bitmap == nullptr || bitmap->bits == nullptr || source == nullptr ||
-        sourceStride < 4 * static_cast<std::size_t>(bitmap->width))
+    if (!CanTransfer(bitmap, source, sourceStride))
         return false;
-    for (std::int32_t y = 0; y < bitmap->height; ++y)
+    RectEdges box;
+    if (!ClipToBitmap(*bitmap, area, box))
+        return true;
+    for (std::int32_t y = box.top; y < box.bottom; ++y)
     {
-        const std::uint8_t* row = source + static_cast<std::size_t>(y) * sourceStride;
-        for (std::int32_t x = 0; x < bitmap->width; ++x)
+        const std::uint8_t* in = source + static_cast<std::size_t>(y) * sourceStride;
+        std::uint8_t* out = bitmap->bits + static_cast<std::size_t>(y) * bitmap->stride;
+        const auto left = static_cast<std::size_t>(box.left);
+        const auto count = static_cast<std::size_t>(box.right - box.left);
+        if (bitmap->bitsPerPixel == 24)
+        {
+            RowFromARGB32<3>(in + 4 * left, out + 3 * left, count);
+            continue;
+        }
+        if (bitmap->bitsPerPixel == 32)
+        {
+            RowFromARGB32<4>(in + 4 * left, out + 4 * left, count);
+            continue;
+        }
+        for (std::int32_t x = box.left; x < box.right; ++x)
         {
             std::uint32_t word = 0;
-            std::memcpy(&word, row + 4 * static_cast<std::size_t>(x), 4);
+            std::memcpy(&word, in + 4 * static_cast<std::size_t>(x), 4);
             WriteBitmapPixel(bitmap, x, y, FromRgb(word & 0xFFFFFFu));
         }
     }
     return true;
+}
+
+bool CopyBitmapToARGB32(BitmapHandle bitmap, std::uint8_t* destination, std::size_t destinationStride)
+{
+    if (bitmap == nullptr)
+        return false;
+    return CopyBitmapRectToARGB32(bitmap, RectEdges{0, 0, bitmap->width, bitmap->height}, destination,
+                                  destinationStride);
+}
+
+bool WriteARGB32ToBitmap(const std::uint8_t* source, std::size_t sourceStride, BitmapHandle bitmap)
+{
+    if (bitmap == nullptr)
+        return false;
+    return WriteARGB32RectToBitmap(source, sourceStride, bitmap, RectEdges{0, 0, bitmap->width, bitmap->height});
 }
 
 Bitmap* StockBitmap()

@@ -64,6 +64,13 @@ bool WriteBitmapPixel(BitmapHandle bitmap, std::int32_t x, std::int32_t y, Color
 // back stores each pixel's colour bytes through the pixel writer.
 bool CopyBitmapToARGB32(BitmapHandle bitmap, std::uint8_t* destination, std::size_t destinationStride);
 bool WriteARGB32ToBitmap(const std::uint8_t* source, std::size_t sourceStride, BitmapHandle bitmap);
+// The same for one rectangle of the bitmap (clipped to it), in memory laid
+// out as for the whole bitmap: only the rectangle's pixels are read or
+// written, so a partial repaint converts only what it may change.
+bool CopyBitmapRectToARGB32(BitmapHandle bitmap, const RectEdges& area, std::uint8_t* destination,
+                            std::size_t destinationStride);
+bool WriteARGB32RectToBitmap(const std::uint8_t* source, std::size_t sourceStride, BitmapHandle bitmap,
+                             const RectEdges& area);
 
 // The stock bitmap that a new memory device context holds: 1 x 1, 1 bit,
 // without addressable pixels.

@@ -433,6 +433,8 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
     const bool sameDepth = target.bitsPerPixel == from.bitsPerPixel && target.bitsPerPixel >= 8 &&
                            (target.bitsPerPixel > 8 || target.palette == from.palette);
     const std::size_t bytesPerPixel = static_cast<std::size_t>(target.bitsPerPixel / 8);
+    const auto isTruecolour = [](const Bitmap& bitmap) { return bitmap.bitsPerPixel == 24 || bitmap.bitsPerPixel == 32; };
+    const bool truecolour = isTruecolour(target) && isTruecolour(from);
     for (const pixman_box32_t& box : VisibleBoxes(*destination, left, top, left + width, top + height))
     {
         for (std::int32_t dy = box.y1; dy < box.y2; ++dy)
@@ -452,6 +454,22 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
                             reader->bits + static_cast<std::size_t>(sy) * from.stride +
                                 static_cast<std::size_t>(first + shiftX) * bytesPerPixel,
                             static_cast<std::size_t>(last - first) * bytesPerPixel);
+                continue;
+            }
+            if (truecolour)
+            {
+                // 24 and 32 bits share B, G, R: what the pixel reader and
+                // writer would store (opaque at 32 bits), without a call per
+                // pixel. Back buffers of 24 bits reach 32-bit windows here.
+                const std::uint8_t* in = reader->bits + static_cast<std::size_t>(sy) * from.stride +
+                                         static_cast<std::size_t>(first + shiftX) * (from.bitsPerPixel / 8);
+                std::uint8_t* out = target.bits + static_cast<std::size_t>(dy) * target.stride +
+                                    static_cast<std::size_t>(first) * bytesPerPixel;
+                const auto count = static_cast<std::size_t>(last - first);
+                if (from.bitsPerPixel == 24)
+                    RowToARGB32<3>(in, out, count);
+                else
+                    RowFromARGB32<3>(in, out, count);
                 continue;
             }
             for (std::int64_t dx = first; dx < last; ++dx)

@@ -137,4 +137,31 @@ Bitmap* StockBitmap();
 Brush* StockWhiteBrush();
 Font* StockGuiFont();
 
+// One row of B, G, R pixels `Step` bytes apart into opaque 32-bit words, and
+// back; a fixed step lets the compiler unroll the loop.
+template <std::size_t Step>
+void RowToARGB32(const std::uint8_t* in, std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i, in += Step, out += 4)
+    {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 0xFF;
+    }
+}
+
+template <std::size_t Step>
+void RowFromARGB32(const std::uint8_t* in, std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i, in += 4, out += Step)
+    {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        if constexpr (Step == 4)
+            out[3] = 0xFF;
+    }
+}
+
 } // namespace Platform::Raster

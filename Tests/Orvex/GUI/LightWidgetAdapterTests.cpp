@@ -2,12 +2,15 @@
 
 #include "LightWidgetDoubles.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/CWin32MouseEvent.h"
+#include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,53 @@ TEST_F(LightWidgetAdapterTest, EventsReachNestedWidgetsInTheirOwnCoordinates)
     EXPECT_EQ(inner.back(), "leave");
     EXPECT_EQ(m_logA, (Log{"enter"}));
     m_a.RemoveChild(&nested);
+}
+
+// Routing runs on every pointer move: once the pointer is in, moving it
+// (within a widget and across nested ones) allocates nothing, however many
+// siblings the search goes through. The moves go to the adapter's mouse
+// target, as the window's procedure hands them on.
+TEST_F(LightWidgetAdapterTest, PointerMovesOverANestedTreeAllocateNothing)
+{
+    HALVANE_REQUIRE_ALLOCATION_COUNTING();
+    CFillWidget panel(C2DSize(100, 50));
+    m_root.AddChild(&panel, false, nullptr);
+    std::vector<std::unique_ptr<CFillWidget>> layers;
+    ILightWidget* parent = &panel;
+    for (int depth = 0; depth < 4; ++depth)
+    {
+        auto inner = std::make_unique<CFillWidget>(C2DSize(80 - 10 * depth, 40 - 5 * depth));
+        inner->SetPosition(C2DPoint(2, 2));
+        parent->AddChild(inner.get(), false, nullptr);
+        // Siblings above it that refuse the pointer: searched, never hit.
+        for (int sibling = 0; sibling < 3; ++sibling)
+        {
+            auto refusing = std::make_unique<CFillWidget>(C2DSize(60, 30));
+            refusing->SetMouseSensitive(false);
+            parent->AddChild(refusing.get(), false, nullptr);
+            layers.push_back(std::move(refusing));
+        }
+        parent = inner.get();
+        layers.push_back(std::move(inner));
+    }
+    const ILightWidget* const deepest = parent;
+    Send(W::WM_MOUSEMOVE, 0, 20, 20);
+    Send(W::WM_MOUSEMOVE, 0, 60, 20);
+    long allocations = 0;
+    {
+        OrvexTest::CScopedAllocationCounter count;
+        for (int x = 10; x < 90; ++x)
+        {
+            Orvex::GUI::CWin32NativeEvent native(m_window, W::WM_MOUSEMOVE, 0, PointParameter(x, 12 + x % 5));
+            m_adapter->GetMouseTarget().OnMouseMove(Orvex::GUI::CWin32MouseEvent(native));
+        }
+        allocations = count.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(CLightWidgetAdapter::FindLightWidgetAt(m_root, C2DPoint(20, 20)), deepest);
+    EXPECT_TRUE(panel.IsMouseOver());
+    m_root.RemoveChild(&panel);
+    panel.RemoveAllChildren();
 }
 
 TEST_F(LightWidgetAdapterTest, RemovingAllLightWidgetsForgetsFocusAndHover)

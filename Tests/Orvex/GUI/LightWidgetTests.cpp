@@ -397,6 +397,49 @@ TEST(LightWidgetPaintTest, BufferedWidgetRedrawsItsCacheOnlyAfterANotifyingInval
     root.RemoveAllChildren();
 }
 
+// A kept bitmap is drawn again only where it was invalidated: the sibling
+// outside that area is not asked to draw, and the picture is the one an
+// unbuffered widget gives.
+TEST(LightWidgetPaintTest, BufferedWidgetRedrawsOnlyTheInvalidatedPartOfItsCache)
+{
+    CFillWidget root(C2DSize(40, 20), 1.0, 0.0, 0.0);
+    CFillWidget left(C2DSize(10, 10), 0.0, 0.0, 1.0);
+    CFillWidget right(C2DSize(10, 10), 0.0, 1.0, 0.0);
+    right.SetPosition(C2DPoint(25, 5));
+    root.AddChild(&left, false, nullptr);
+    root.AddChild(&right, false, nullptr);
+    root.SetBuffered(true);
+    CCanvas canvas(40, 20);
+    root.GetRecursiveGraphics().Draw(canvas.Surface());
+    ASSERT_EQ(right.Fill().draws, 1);
+
+    left.Invalidate(C2DRectangle(2, 2, 3, 3));
+    left.InvalidateAll();
+    root.GetRecursiveGraphics().Draw(canvas.Surface());
+    EXPECT_EQ(left.Fill().draws, 2);
+    EXPECT_EQ(right.Fill().draws, 1);
+    EXPECT_FALSE(static_cast<Orvex::GUI::CLightWidget::CRecursiveGraphics&>(root.GetRecursiveGraphics()).IsDirty());
+
+    root.SetBuffered(false);
+    CCanvas plain(40, 20);
+    root.GetRecursiveGraphics().Draw(plain.Surface());
+    for (int y = 0; y < 20; ++y)
+    {
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(canvas.Pixel(x, y), plain.Pixel(x, y)) << x << ", " << y;
+    }
+
+    // Invalidations of both children draw both again.
+    root.SetBuffered(true);
+    root.GetRecursiveGraphics().Draw(canvas.Surface());
+    left.InvalidateAll();
+    right.InvalidateAll();
+    const int before = right.Fill().draws;
+    root.GetRecursiveGraphics().Draw(canvas.Surface());
+    EXPECT_EQ(right.Fill().draws, before + 1);
+    root.RemoveAllChildren();
+}
+
 // ---- Light targets ----
 
 class LightTargetOrderTest : public ::testing::Test

@@ -167,6 +167,57 @@ TEST_F(BitmapDC, ContextOverATwentyFourBitBitmapWritesBack)
     EXPECT_EQ(CreateContextForDC(nullptr), nullptr);
 }
 
+// A clipped context over a bitmap cairo cannot draw into converts only the
+// clip's box: the drawing lands inside the clip, every other pixel keeps its
+// colour, and native writes outside the box while the context lives survive
+// its write back; MarkSurfaceDirty reads the box again.
+TEST_F(BitmapDC, ClippedContextOverATwentyFourBitBitmapCopiesOnlyTheClipsBox)
+{
+    CDIBBitmap rgb(C2DSize(40, 40), 24);
+    const NativeBitmap pixels = rgb.GetNativeHandle();
+    const auto shade = [](int x, int y) {
+        return Raster::MakeColorRef(static_cast<std::uint8_t>(6 * x), static_cast<std::uint8_t>(6 * y), 99);
+    };
+    for (int y = 0; y < 40; ++y)
+    {
+        for (int x = 0; x < 40; ++x)
+            Raster::WriteBitmapPixel(pixels, x, y, shade(x, y));
+    }
+    Raster::SelectObject(dc, pixels);
+    NativeRegion clip = Raster::CreateRectRegion(2, 2, 6, 6);
+    NativeRegion second = Raster::CreateRectRegion(20, 20, 25, 25);
+    Raster::CombineRegion(clip, clip, second, Raster::RegionCombine::Or);
+    Raster::SelectClipRegion(dc, clip);
+    cairo_t* context = CreateContextForDC(dc);
+    ASSERT_NE(context, nullptr);
+    const Raster::ColorRef blue = Raster::MakeColorRef(0, 0, 255);
+    Raster::WriteBitmapPixel(pixels, 3, 3, blue);
+    MarkSurfaceDirty(cairo_get_target(context));
+    Raster::WriteBitmapPixel(pixels, 30, 30, blue);
+    // Half of the first rectangle only, so (3, 3) is left to the native write.
+    FillRed(context, 4, 0, 40, 40);
+    cairo_destroy(context);
+
+    const Raster::ColorRef red = Raster::MakeColorRef(255, 0, 0);
+    EXPECT_EQ(Raster::ReadBitmapPixel(pixels, 4, 4), red);
+    EXPECT_EQ(Raster::ReadBitmapPixel(pixels, 24, 24), red);
+    EXPECT_EQ(Raster::ReadBitmapPixel(pixels, 3, 3), blue);
+    EXPECT_EQ(Raster::ReadBitmapPixel(pixels, 30, 30), blue);
+    for (const C2DPoint& kept : {C2DPoint(10, 10), C2DPoint(6, 4), C2DPoint(25, 24), C2DPoint(0, 0), C2DPoint(39, 39)})
+        EXPECT_EQ(Raster::ReadBitmapPixel(pixels, kept.x, kept.y), shade(kept.x, kept.y)) << kept.x << ", " << kept.y;
+
+    // Without a clip all of the bitmap is drawn into, as before.
+    Raster::SelectClipRegion(dc, nullptr);
+    context = CreateContextForDC(dc);
+    FillRed(context, 0, 0, 40, 40);
+    cairo_destroy(context);
+    EXPECT_EQ(Raster::ReadBitmapPixel(pixels, 0, 0), red);
+    EXPECT_EQ(Raster::ReadBitmapPixel(pixels, 39, 39), red);
+    Raster::SelectObject(dc, bitmap.GetNativeHandle());
+    DeleteNativeObject(clip);
+    DeleteNativeObject(second);
+}
+
 TEST(CairoBridge, BitmapsBecomeSurfacesByTheirDepth)
 {
     CDIBBitmap argb(C2DSize(3, 3), 32);

@@ -150,6 +150,87 @@ TEST(RasterBitmaps, CopiesToAndFromThirtyTwoBitMemory)
     DeleteObject(bitmap);
 }
 
+// Partial transfers read and write exactly the rectangle (clipped to the
+// bitmap) and, at every depth, give the pixel reader's and writer's colours.
+TEST(RasterBitmaps, RectangleTransfersTouchOnlyTheirPixels)
+{
+    constexpr std::int32_t kWidth = 6;
+    constexpr std::int32_t kHeight = 4;
+    constexpr std::size_t kStride = 4 * kWidth;
+    const RectEdges areas[] = {{1, 1, 4, 3}, {-3, -2, 2, 9}, {5, 0, 20, 1}, {7, 0, 9, 2}};
+    const auto inside = [](const RectEdges& area, std::int32_t x, std::int32_t y) {
+        return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+    };
+    const auto wordAt = [](const std::vector<std::uint8_t>& memory, std::int32_t x, std::int32_t y) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, memory.data() + static_cast<std::size_t>(y) * kStride + 4 * static_cast<std::size_t>(x), 4);
+        return word;
+    };
+    for (const std::int32_t bits : {1, 4, 8, 16, 24, 32})
+    {
+        for (const RectEdges& area : areas)
+        {
+            BitmapHandle bitmap = CreateDIBSection(kWidth, kHeight, bits);
+            BitmapHandle expected = CreateDIBSection(kWidth, kHeight, bits);
+            ASSERT_NE(bitmap, nullptr);
+            for (std::int32_t y = 0; y < kHeight; ++y)
+            {
+                for (std::int32_t x = 0; x < kWidth; ++x)
+                {
+                    const ColorRef color = MakeColorRef(static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(60 * y),
+                                                        static_cast<std::uint8_t>(255 - 30 * x));
+                    WriteBitmapPixel(bitmap, x, y, color);
+                    WriteBitmapPixel(expected, x, y, color);
+                }
+            }
+            std::vector<std::uint8_t> memory(kStride * kHeight, 0xAB);
+            ASSERT_TRUE(CopyBitmapRectToARGB32(bitmap, area, memory.data(), kStride));
+            for (std::int32_t y = 0; y < kHeight; ++y)
+            {
+                for (std::int32_t x = 0; x < kWidth; ++x)
+                {
+                    const ColorRef pixel = ReadBitmapPixel(bitmap, x, y);
+                    const std::uint32_t opaque = 0xFF000000u | (static_cast<std::uint32_t>(RedOf(pixel)) << 16) |
+                                                 (static_cast<std::uint32_t>(GreenOf(pixel)) << 8) | BlueOf(pixel);
+                    EXPECT_EQ(wordAt(memory, x, y), inside(area, x, y) ? opaque : 0xABABABABu)
+                        << bits << " bits at " << x << ", " << y;
+                }
+            }
+
+            // Every pixel of the memory another colour; only the rectangle
+            // reaches the bitmap, as the pixel writer would store it.
+            for (std::int32_t y = 0; y < kHeight; ++y)
+            {
+                for (std::int32_t x = 0; x < kWidth; ++x)
+                {
+                    const std::uint32_t word = 0x80000000u | (static_cast<std::uint32_t>(200 - 20 * y) << 16) |
+                                               (static_cast<std::uint32_t>(30 * x) << 8) | 0x55u;
+                    std::memcpy(memory.data() + static_cast<std::size_t>(y) * kStride + 4 * static_cast<std::size_t>(x),
+                                &word, 4);
+                    if (inside(area, x, y))
+                        WriteBitmapPixel(expected, x, y,
+                                         MakeColorRef(static_cast<std::uint8_t>(word >> 16),
+                                                      static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)));
+                }
+            }
+            ASSERT_TRUE(WriteARGB32RectToBitmap(memory.data(), kStride, bitmap, area));
+            BitmapInfo written;
+            BitmapInfo reference;
+            ASSERT_TRUE(GetBitmapInfo(bitmap, written) && GetBitmapInfo(expected, reference));
+            EXPECT_EQ(std::memcmp(written.bits, reference.bits, written.stride * kHeight), 0) << bits << " bits";
+            DeleteObject(bitmap);
+            DeleteObject(expected);
+        }
+    }
+    BitmapHandle bitmap = CreateDIBSection(kWidth, kHeight, 24);
+    std::vector<std::uint8_t> memory(kStride * kHeight);
+    EXPECT_FALSE(CopyBitmapRectToARGB32(bitmap, areas[0], memory.data(), kStride - 4));
+    EXPECT_FALSE(WriteARGB32RectToBitmap(memory.data(), kStride - 4, bitmap, areas[0]));
+    EXPECT_FALSE(CopyBitmapRectToARGB32(nullptr, areas[0], memory.data(), kStride));
+    EXPECT_FALSE(CopyBitmapRectToARGB32(GetStockBitmap(), areas[0], memory.data(), kStride));
+    DeleteObject(bitmap);
+}
+
 TEST(RasterBitmaps, StockBitmapHasNoPixelsAndSurvivesDeletion)
 {
     BitmapHandle stock = GetStockBitmap();

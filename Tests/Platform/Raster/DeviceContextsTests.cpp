@@ -109,6 +109,71 @@ TEST_F(RasterDeviceContext, BlitConvertsDepthsAndKeepsToTheClip)
     DeleteObject(picture);
 }
 
+// Every pair of direct-colour depths gives, byte for byte, what the pixel
+// reader and writer give (the common pairs take a shortcut), inside the
+// source only.
+TEST(RasterBlit, DirectColourDepthsMatchThePixelReaderAndWriter)
+{
+    for (const std::int32_t fromBits : {16, 24, 32})
+    {
+        for (const std::int32_t toBits : {16, 24, 32})
+        {
+            BitmapHandle picture = CreateDIBSection(5, 4, fromBits);
+            BitmapHandle target = CreateDIBSection(7, 5, toBits);
+            BitmapHandle expected = CreateDIBSection(7, 5, toBits);
+            BitmapInfo pictureInfo;
+            ASSERT_TRUE(GetBitmapInfo(picture, pictureInfo));
+            // Bytes of every value, a 32-bit alpha below 255 included.
+            for (std::size_t i = 0; i < pictureInfo.stride * 4; ++i)
+                pictureInfo.bits[i] = static_cast<std::uint8_t>(37 * i + 11);
+            for (std::int32_t y = 0; y < 5; ++y)
+            {
+                for (std::int32_t x = 0; x < 7; ++x)
+                {
+                    const ColorRef under = MakeColorRef(static_cast<std::uint8_t>(9 * x), 200, static_cast<std::uint8_t>(40 * y));
+                    WriteBitmapPixel(target, x, y, under);
+                    WriteBitmapPixel(expected, x, y, under);
+                }
+            }
+            // Target (2, 1) onwards from source (1, 0): the last source column
+            // and row end the copy.
+            for (std::int32_t y = 1; y < 5; ++y)
+            {
+                for (std::int32_t x = 2; x < 6; ++x)
+                    WriteBitmapPixel(expected, x, y, ReadBitmapPixel(picture, x - 1, y - 1));
+            }
+            DCHandle from = CreateCompatibleDC(nullptr);
+            DCHandle to = CreateCompatibleDC(nullptr);
+            SelectObject(from, picture);
+            SelectObject(to, target);
+            ASSERT_TRUE(BitBlt(to, 2, 1, 5, 5, from, 1, 0));
+            BitmapInfo written;
+            BitmapInfo reference;
+            ASSERT_TRUE(GetBitmapInfo(target, written) && GetBitmapInfo(expected, reference));
+            if (fromBits == toBits)
+            {
+                // The same layout copies its bytes, alpha included.
+                for (std::int32_t y = 1; y < 5; ++y)
+                    EXPECT_EQ(std::memcmp(written.bits + y * written.stride + 2 * written.bitsPerPixel / 8,
+                                          pictureInfo.bits + (y - 1) * pictureInfo.stride + pictureInfo.bitsPerPixel / 8,
+                                          4 * static_cast<std::size_t>(written.bitsPerPixel / 8)),
+                              0)
+                        << fromBits;
+            }
+            else
+            {
+                EXPECT_EQ(std::memcmp(written.bits, reference.bits, written.stride * 5), 0)
+                    << fromBits << " to " << toBits << " bits";
+            }
+            DeleteObject(from);
+            DeleteObject(to);
+            DeleteObject(picture);
+            DeleteObject(target);
+            DeleteObject(expected);
+        }
+    }
+}
+
 TEST_F(RasterDeviceContext, BlitWithinOneBitmapCopiesTheOriginalPixels)
 {
     BitmapInfo info;
