@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Orvex::GUI
@@ -48,6 +50,17 @@ bool TakeWideText(const std::uint8_t* bytes, std::size_t size, std::size_t offse
 std::unique_ptr<Core::IConstBuffer> GetBuffer(System::IClipboard& clipboard, const char* format)
 {
     return std::unique_ptr<Core::IConstBuffer>(clipboard.GetData(format));
+}
+
+std::optional<std::u16string> Utf16Of(const char* text)
+{
+    System::CWideStringConverter converter;
+    const char16_t* wide = converter.FromUTF8(text);
+    if (wide == nullptr)
+    {
+        return std::nullopt;
+    }
+    return std::u16string(wide);
 }
 
 bool StoreWide(System::IClipboard& clipboard, const char* format, const std::vector<std::uint8_t>& block)
@@ -147,17 +160,12 @@ bool WriteFileListData(System::IClipboard& clipboard, const char* path)
     {
         return false;
     }
-    System::CWideStringConverter converter;
-    const char16_t* wide = converter.FromUTF8(path);
-    if (wide == nullptr)
+    const std::optional<std::u16string> wide = Utf16Of(path);
+    if (!wide)
     {
         return false;
     }
-    std::size_t length = 0;
-    while (wide[length] != 0)
-    {
-        ++length;
-    }
+    const std::size_t length = wide->size();
     // The path's NUL, then the one that ends the list: a reader walking the
     // list stops at the empty entry.
     std::vector<std::uint8_t> block(kFileListHeaderSize + (length + 2) * sizeof(char16_t), 0);
@@ -165,7 +173,7 @@ bool WriteFileListData(System::IClipboard& clipboard, const char* path)
     const std::uint32_t wideFlag = 1;
     std::memcpy(block.data(), &listOffset, sizeof listOffset);
     std::memcpy(block.data() + kWideFlagOffset, &wideFlag, sizeof wideFlag);
-    std::memcpy(block.data() + kFileListHeaderSize, wide, length * sizeof(char16_t));
+    std::memcpy(block.data() + kFileListHeaderSize, wide->data(), length * sizeof(char16_t));
     return StoreWide(clipboard, GetHDropClipboardFormatName(), block);
 }
 
@@ -175,19 +183,14 @@ bool WriteUnicodeTextData(System::IClipboard& clipboard, const char* text)
     {
         return false;
     }
-    System::CWideStringConverter converter;
-    const char16_t* wide = converter.FromUTF8(text);
-    if (wide == nullptr)
+    const std::optional<std::u16string> wide = Utf16Of(text);
+    if (!wide)
     {
         return false;
     }
-    std::size_t length = 0;
-    while (wide[length] != 0)
-    {
-        ++length;
-    }
+    const std::size_t length = wide->size();
     std::vector<std::uint8_t> block((length + 1) * sizeof(char16_t), 0);
-    std::memcpy(block.data(), wide, length * sizeof(char16_t));
+    std::memcpy(block.data(), wide->data(), length * sizeof(char16_t));
     return StoreWide(clipboard, GetUnicodeTextClipboardFormatName(), block);
 }
 

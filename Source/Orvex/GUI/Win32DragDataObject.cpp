@@ -42,34 +42,6 @@ FORMATETC Win32DragDataObject::StandardFormat(std::uint32_t format)
     return standard;
 }
 
-HResult Win32DragDataObject::QueryInterface(InterfaceId id, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (id != InterfaceId::Unknown && id != InterfaceId::DataObject)
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IDataObject*>(this);
-    return S_OK;
-}
-
-std::uint32_t Win32DragDataObject::AddRef() { return ++m_references; }
-
-std::uint32_t Win32DragDataObject::Release()
-{
-    const std::uint32_t left = --m_references;
-    if (left == 0)
-    {
-        delete this;
-    }
-    return left;
-}
-
 HResult Win32DragDataObject::GetData(const FORMATETC* format, STGMEDIUM* medium)
 {
     if (format == nullptr || medium == nullptr)
@@ -173,34 +145,6 @@ Win32DragDataObject::Win32DragDataObjectEnumFormatEtc::~Win32DragDataObjectEnumF
 {
     m_types.reset();
     m_owner.Release();
-}
-
-HResult Win32DragDataObject::Win32DragDataObjectEnumFormatEtc::QueryInterface(InterfaceId id, void** object)
-{
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (id != InterfaceId::Unknown && id != InterfaceId::EnumFormatEtc)
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IEnumFORMATETC*>(this);
-    return S_OK;
-}
-
-std::uint32_t Win32DragDataObject::Win32DragDataObjectEnumFormatEtc::AddRef() { return ++m_references; }
-
-std::uint32_t Win32DragDataObject::Win32DragDataObjectEnumFormatEtc::Release()
-{
-    const std::uint32_t left = --m_references;
-    if (left == 0)
-    {
-        delete this;
-    }
-    return left;
 }
 
 bool Win32DragDataObject::Win32DragDataObjectEnumFormatEtc::Step(FORMATETC& format)

@@ -2,6 +2,7 @@
 
 #include "Orvex/Containers/IConstValueIterator.h"
 #include "Platform/Windowing/IDataObject.h"
+#include "Platform/Windowing/TUnknownImpl.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,22 +18,22 @@ class IDragDropSource;
 // clipboard over this very object) into the object's store, so a format asked
 // twice is written once. Created with one reference; the source must outlive
 // it. GUI thread.
-class Win32DragDataObject final : public Platform::Windowing::IDataObject
+class Win32DragDataObject final
+    : public Platform::Windowing::TUnknownImpl<Platform::Windowing::IDataObject,
+                                               Platform::Windowing::InterfaceId::DataObject>
 {
 public:
     // Walks the store's entries, then the source's types that name a format.
     // Holds a reference to its data object, so the store it walks lives as
     // long as it does.
-    class Win32DragDataObjectEnumFormatEtc final : public Platform::Windowing::IEnumFORMATETC
+    class Win32DragDataObjectEnumFormatEtc final
+        : public Platform::Windowing::TUnknownImpl<Platform::Windowing::IEnumFORMATETC,
+                                                   Platform::Windowing::InterfaceId::EnumFormatEtc>
     {
     public:
         // At position -1 (before the first entry); takes a reference to
         // `owner`.
         explicit Win32DragDataObjectEnumFormatEtc(Win32DragDataObject& owner);
-
-        Platform::Windowing::HResult QueryInterface(Platform::Windowing::InterfaceId id, void** object) override;
-        std::uint32_t AddRef() override;
-        std::uint32_t Release() override;
 
         // Each step moves one position and produces at most one descriptor:
         // a copy of a store entry's, or the standard one (HGLOBAL, content,
@@ -51,17 +52,12 @@ public:
         // Moves one position; true with `format` filled when it produced one.
         bool Step(Platform::Windowing::FORMATETC& format);
 
-        std::uint32_t m_references = 1;
         Win32DragDataObject& m_owner;
         std::unique_ptr<Containers::IConstValueIterator<const char*>> m_types;
         int m_position = -1;
     };
 
     explicit Win32DragDataObject(IDragDropSource* source);
-
-    Platform::Windowing::HResult QueryInterface(Platform::Windowing::InterfaceId id, void** object) override;
-    std::uint32_t AddRef() override;
-    std::uint32_t Release() override;
 
     Platform::Windowing::HResult GetData(const Platform::Windowing::FORMATETC* format,
                                          Platform::Windowing::STGMEDIUM* medium) override;
@@ -86,7 +82,6 @@ public:
 private:
     ~Win32DragDataObject() override;
 
-    std::uint32_t m_references = 1;
     IDragDropSource* m_source;
     std::unique_ptr<CGenericDataObjectContainer> m_store;
 };

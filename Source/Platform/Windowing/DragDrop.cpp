@@ -1,5 +1,6 @@
 #include "Platform/Windowing/DragDrop.h"
 
+#include "Platform/Windowing/Cursors.h"
 #include "Platform/Windowing/IDataObject.h"
 #include "Platform/Windowing/IDropSource.h"
 #include "Platform/Windowing/IDropTarget.h"
@@ -20,6 +21,10 @@ namespace
 // The registered target lives in a window property, so it goes with the
 // window's other per-window state and needs no table of its own.
 constexpr const char* kDropTargetProperty = "HalvaneDropTarget";
+
+// The system shapes the default feedback shows (Cursors.h's kinds).
+constexpr int kArrowCursor = 0;
+constexpr int kNoCursor = 10;
 
 thread_local int t_oleInitCount = 0;
 thread_local bool t_inDragLoop = false;
@@ -45,45 +50,35 @@ bool IsKeyMessage(MessageId id)
 constexpr std::uint32_t kPointerKeyBits = MK_LBUTTON | MK_RBUTTON | MK_SHIFT | MK_CONTROL | MK_MBUTTON | 0x0040;
 constexpr std::uint32_t kButtonBits = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 
-std::uint32_t ModifierBits()
+struct KeyBit
+{
+    VirtualKey key;
+    std::uint32_t bit;
+};
+
+constexpr KeyBit kModifierBits[] = {{VK_SHIFT, MK_SHIFT}, {VK_CONTROL, MK_CONTROL}, {VK_MENU, MK_ALT}};
+constexpr KeyBit kButtonKeyBits[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON}, {VK_MBUTTON, MK_MBUTTON}};
+
+// The bits of the keys that are down in the thread's key state: the
+// modifiers as of the last key message it took, the buttons as of the last
+// pointer input (input still queued, a release say, is the loop's to see in
+// order).
+template <std::size_t Count>
+std::uint32_t ThreadKeyBits(const KeyBit (&keys)[Count])
 {
     const WindowSystem& system = WindowSystem::Instance();
     std::uint32_t bits = 0;
-    if (system.GetKeyState(VK_SHIFT) < 0)
+    for (const KeyBit& key : keys)
     {
-        bits |= MK_SHIFT;
-    }
-    if (system.GetKeyState(VK_CONTROL) < 0)
-    {
-        bits |= MK_CONTROL;
-    }
-    if (system.GetKeyState(VK_MENU) < 0)
-    {
-        bits |= MK_ALT;
+        if (system.GetKeyState(key.key) < 0)
+        {
+            bits |= key.bit;
+        }
     }
     return bits;
 }
 
-// The buttons as of the last pointer message the thread took: input still
-// queued (a release, say) is the loop's to see in order.
-std::uint32_t ThreadButtonBits()
-{
-    const WindowSystem& system = WindowSystem::Instance();
-    std::uint32_t bits = 0;
-    if (system.GetKeyState(VK_LBUTTON) < 0)
-    {
-        bits |= MK_LBUTTON;
-    }
-    if (system.GetKeyState(VK_RBUTTON) < 0)
-    {
-        bits |= MK_RBUTTON;
-    }
-    if (system.GetKeyState(VK_MBUTTON) < 0)
-    {
-        bits |= MK_MBUTTON;
-    }
-    return bits;
-}
+std::uint32_t ModifierBits() { return ThreadKeyBits(kModifierBits); }
 
 // One run of DoDragDrop.
 class DragLoop
@@ -99,6 +94,7 @@ public:
     HResult Run(std::uint32_t& effect)
     {
         TakeCapture();
+        const CursorHandle cursorBefore = m_system.GetCursor();
         if (m_foreign != nullptr)
         {
             m_foreign->BeginDrag(m_data, m_okEffects);
@@ -107,7 +103,7 @@ public:
         // pointer's reported position may already be ahead of what the
         // thread has taken.
         m_screen = m_system.GetCursorPos();
-        m_buttons = ThreadButtonBits();
+        m_buttons = ThreadKeyBits(kButtonKeyBits);
 
         Message message;
         while (!m_done)
@@ -157,6 +153,7 @@ public:
         {
             m_system.ReleaseCapture();
         }
+        m_system.SetCursor(cursorBefore);
         effect = m_result == DRAGDROP_S_DROP ? m_finalEffect : DROPEFFECT_NONE;
         return m_result;
     }
@@ -194,7 +191,10 @@ private:
         else
         {
             Track(keyState);
-            m_source->GiveFeedback(m_effect);
+            if (m_source->GiveFeedback(m_effect) == DRAGDROP_S_USEDEFAULTCURSORS)
+            {
+                m_system.SetCursor(GetSystemCursor(m_effect != DROPEFFECT_NONE ? kArrowCursor : kNoCursor));
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 #include "Platform/Windowing/IDropSource.h"
 #include "Platform/Windowing/IDropTarget.h"
 #include "Platform/Windowing/VirtualKeys.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,8 +33,20 @@ public:
         return E_NOINTERFACE;
     }
     std::uint32_t AddRef() override { return ++m_references; }
-    std::uint32_t Release() override { return --m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0 && deleteAtZero)
+        {
+            delete this;
+        }
+        return left;
+    }
     std::uint32_t References() const { return m_references; }
+
+    // For objects made with new: the last Release deletes them, so a use
+    // after it shows under the address sanitizer.
+    bool deleteAtZero = false;
 
 private:
     std::uint32_t m_references = 1;
@@ -47,7 +60,12 @@ public:
     HResult DragEnter(IDataObject* data, std::uint32_t keyState, Point screen, std::uint32_t* effect) override
     {
         lastData = data;
-        return Log("enter", keyState, screen, effect);
+        const HResult result = Log("enter", keyState, screen, effect);
+        if (onEnter)
+        {
+            onEnter();
+        }
+        return result;
     }
     HResult DragOver(std::uint32_t keyState, Point screen, std::uint32_t* effect) override
     {
@@ -79,6 +97,7 @@ public:
     Point lastPoint;
     IDataObject* lastData = nullptr;
     std::function<void(IDataObject*)> onDrop;
+    std::function<void()> onEnter;
 
 private:
     HResult Log(const char* name, std::uint32_t keyState, Point screen, std::uint32_t* effect)
@@ -116,6 +135,7 @@ public:
     HResult QueryContinueDrag(bool escapePressed, std::uint32_t keyState) override
     {
         keyStates.push_back(keyState);
+        cursors.push_back(WindowSystem::Instance().GetCursor());
         if (escapePressed)
         {
             return DRAGDROP_S_CANCEL;
@@ -130,6 +150,8 @@ public:
 
     std::vector<std::uint32_t> keyStates;
     std::vector<std::uint32_t> feedback;
+    // The cursor shown when each QueryContinueDrag came.
+    std::vector<CursorHandle> cursors;
 };
 
 // A data object over fixed blocks, one per format; logs the formats asked.

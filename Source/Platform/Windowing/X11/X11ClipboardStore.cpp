@@ -14,29 +14,13 @@ namespace
 constexpr std::size_t kMaxOutgoingTransfers = 16;
 constexpr std::chrono::seconds kOutgoingTransferLimit{30};
 
-// The property's bytes as Xlib hands them: 32-bit items arrive as longs.
-std::vector<std::uint8_t> PropertyBytes(const unsigned char* data, unsigned long items, int format)
-{
-    std::vector<std::uint8_t> bytes;
-    if (data == nullptr || items == 0)
-    {
-        return bytes;
-    }
-    const std::size_t itemSize = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-    bytes.assign(data, data + items * itemSize);
-    return bytes;
-}
-
 } // namespace
 
 X11ClipboardStore::X11ClipboardStore(X11Connection& connection, std::chrono::milliseconds timeout)
-    : m_connection(connection), m_timeout(timeout)
+    : m_connection(connection), m_ownWindow(connection), m_timeout(timeout)
 {
     ::Display* display = connection.Display();
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(display, connection.Root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
-                             &attributes);
+    m_window = m_ownWindow.Id();
     m_clipboard = connection.InternAtom("CLIPBOARD");
     m_targets = connection.InternAtom("TARGETS");
     m_utf8 = connection.InternAtom("UTF8_STRING");
@@ -47,14 +31,7 @@ X11ClipboardStore::X11ClipboardStore(X11Connection& connection, std::chrono::mil
     XFlush(display);
 }
 
-X11ClipboardStore::~X11ClipboardStore()
-{
-    if (!m_connection.IsBroken())
-    {
-        XDestroyWindow(m_connection.Display(), m_window);
-        XFlush(m_connection.Display());
-    }
-}
+X11ClipboardStore::~X11ClipboardStore() = default;
 
 void X11ClipboardStore::SetTimeout(std::chrono::milliseconds timeout)
 {
@@ -419,28 +396,16 @@ bool X11ClipboardStore::RequestTarget(Atom target, std::vector<std::uint8_t>& by
     XFlush(display);
 
     const auto readProperty = [&](std::vector<std::uint8_t>& out, Atom& outType, int& outFormat, bool& present) {
-        Atom actualType = 0;
-        int actualFormat = 0;
-        unsigned long items = 0;
-        unsigned long bytesAfter = 0;
-        unsigned char* data = nullptr;
-        X11Connection::ErrorTrap trap(m_connection);
-        const int status =
-            XGetWindowProperty(display, m_window, m_transferProperty, 0, static_cast<long>(kMaxSelectionBytes / 4),
-                               True, AnyPropertyType, &actualType, &actualFormat, &items, &bytesAfter, &data);
-        const bool failed = trap.Failed() || status != Success;
-        present = !failed && actualType != kXNone;
+        PropertyRead read;
+        const bool complete = TakeProperty(m_connection, m_window, m_transferProperty, read);
+        present = read.present;
         if (present)
         {
-            out = PropertyBytes(data, items, actualFormat);
-            outType = actualType;
-            outFormat = actualFormat;
+            out = std::move(read.bytes);
+            outType = read.type;
+            outFormat = read.format;
         }
-        if (data != nullptr)
-        {
-            XFree(data);
-        }
-        return !failed && bytesAfter == 0;
+        return complete;
     };
 
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -606,16 +571,9 @@ bool X11ClipboardStore::HandleEvent(XEvent& event)
 void X11ClipboardStore::HandleSelectionRequest(const XSelectionRequestEvent& request)
 {
     ::Display* display = m_connection.Display();
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.display = display;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
     // Obsolete clients name no property: the target serves as one.
     const Atom property = request.property != kXNone ? request.property : request.target;
-    reply.property = kXNone;
+    Atom answer = kXNone;
 
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -634,7 +592,7 @@ void X11ClipboardStore::HandleSelectionRequest(const XSelectionRequestEvent& req
                 }
                 XChangeProperty(display, request.requestor, property, m_atomType, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-                reply.property = property;
+                answer = property;
             }
             else if (auto bytes = ServeLocked(request.target))
             {
@@ -642,7 +600,7 @@ void X11ClipboardStore::HandleSelectionRequest(const XSelectionRequestEvent& req
                 {
                     XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
                                     bytes->data(), static_cast<int>(bytes->size()));
-                    reply.property = property;
+                    answer = property;
                 }
                 else if (m_outgoing.size() < kMaxOutgoingTransfers)
                 {
@@ -653,7 +611,7 @@ void X11ClipboardStore::HandleSelectionRequest(const XSelectionRequestEvent& req
                                     reinterpret_cast<const unsigned char*>(&size), 1);
                     m_outgoing.push_back(OutgoingTransfer{request.requestor, property, request.target, bytes, 0,
                                                           std::chrono::steady_clock::now() + kOutgoingTransferLimit});
-                    reply.property = property;
+                    answer = property;
                 }
             }
         }
@@ -668,9 +626,7 @@ void X11ClipboardStore::HandleSelectionRequest(const XSelectionRequestEvent& req
             return;
         }
     }
-    X11Connection::ErrorTrap trap(m_connection);
-    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    trap.Failed();
+    ReplyToSelectionRequest(m_connection, request, answer);
 }
 
 void X11ClipboardStore::ContinueTransfer(OutgoingTransfer& transfer, bool& finished)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Windowing/IClipboardStore.h"
+#include "Platform/Windowing/X11/SelectionWindow.h"
 #include "Platform/Windowing/X11/X11Connection.h"
 
 #include <chrono>
@@ -93,6 +94,7 @@ private:
     bool StillOwnedLocked() const;
 
     X11Connection& m_connection;
+    SelectionWindow m_ownWindow;
     ::Window m_window = 0;
     Atom m_clipboard = 0;
     Atom m_targets = 0;

@@ -3,9 +3,11 @@
 #include "Platform/Windowing/DragDrop.h"
 #include "Platform/Windowing/IDataObject.h"
 #include "Platform/Windowing/IDropTarget.h"
+#include "Platform/Windowing/TUnknownImpl.h"
 #include "Platform/Windowing/VirtualKeys.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/SelectionConverters.h"
+#include "Platform/Windowing/X11/SelectionWindow.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,6 +20,9 @@ namespace
 {
 
 constexpr long kXdndVersion = 5;
+constexpr std::size_t kMaxPendingNotices = 1024;
+// More types than a drag of ours could use are never read.
+constexpr std::size_t kMaxSourceTypes = 1024;
 
 FORMATETC DescriptorOf(ClipboardFormat format)
 {
@@ -27,38 +32,12 @@ FORMATETC DescriptorOf(ClipboardFormat format)
 }
 
 // Walks a fixed list of formats.
-class FormatListEnumerator final : public IEnumFORMATETC
+class FormatListEnumerator final : public TUnknownImpl<IEnumFORMATETC, InterfaceId::EnumFormatEtc>
 {
 public:
     explicit FormatListEnumerator(std::vector<ClipboardFormat> formats, std::size_t at = 0)
         : m_formats(std::move(formats)), m_at(at)
     {
-    }
-
-    HResult QueryInterface(InterfaceId id, void** object) override
-    {
-        if (object == nullptr)
-        {
-            return E_POINTER;
-        }
-        if (id != InterfaceId::Unknown && id != InterfaceId::EnumFormatEtc)
-        {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *object = static_cast<IEnumFORMATETC*>(this);
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++m_references; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
     }
 
     HResult Next(std::uint32_t count, FORMATETC* formats, std::uint32_t* fetched) override
@@ -98,7 +77,6 @@ public:
 private:
     ~FormatListEnumerator() override = default;
 
-    std::uint32_t m_references = 1;
     std::vector<ClipboardFormat> m_formats;
     std::size_t m_at;
 };
@@ -107,7 +85,7 @@ private:
 
 // The data of a drag another client runs over our window: its text and file
 // list, fetched from its selection on first demand and kept for the drag.
-class X11DropDataObject final : public IDataObject
+class X11DropDataObject final : public TUnknownImpl<IDataObject, InterfaceId::DataObject>
 {
 public:
     X11DropDataObject(X11DragDrop& owner, bool text, bool files) : m_owner(owner)
@@ -124,32 +102,6 @@ public:
 
     // The drag is over: later reads find nothing (the source is gone).
     void Detach() { m_detached = true; }
-
-    HResult QueryInterface(InterfaceId id, void** object) override
-    {
-        if (object == nullptr)
-        {
-            return E_POINTER;
-        }
-        if (id != InterfaceId::Unknown && id != InterfaceId::DataObject)
-        {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        *object = static_cast<IDataObject*>(this);
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++m_references; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
 
     HResult GetData(const FORMATETC* format, STGMEDIUM* medium) override
     {
@@ -234,7 +186,6 @@ public:
 private:
     ~X11DropDataObject() override = default;
 
-    std::uint32_t m_references = 1;
     X11DragDrop& m_owner;
     std::vector<ClipboardFormat> m_formats;
     std::shared_ptr<const ClipboardBlock> m_textBlock;
@@ -243,13 +194,10 @@ private:
 };
 
 X11DragDrop::X11DragDrop(X11Connection& connection, NativeOf nativeOf, WindowOf windowOf)
-    : m_connection(connection), m_nativeOf(std::move(nativeOf)), m_windowOf(std::move(windowOf))
+    : m_connection(connection), m_ownWindow(connection), m_nativeOf(std::move(nativeOf)),
+      m_windowOf(std::move(windowOf))
 {
-    ::Display* display = connection.Display();
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(display, connection.Root(), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask,
-                             &attributes);
+    m_window = m_ownWindow.Id();
     m_aware = connection.InternAtom("XdndAware");
     m_enter = connection.InternAtom("XdndEnter");
     m_position = connection.InternAtom("XdndPosition");
@@ -266,17 +214,9 @@ X11DragDrop::X11DragDrop(X11Connection& connection, NativeOf nativeOf, WindowOf 
     m_utf8 = connection.InternAtom("UTF8_STRING");
     m_uriList = connection.InternAtom("text/uri-list");
     m_transferProperty = connection.InternAtom("HALVANE_DROP");
-    XFlush(display);
 }
 
-X11DragDrop::~X11DragDrop()
-{
-    if (!m_connection.IsBroken())
-    {
-        XDestroyWindow(m_connection.Display(), m_window);
-        XFlush(m_connection.Display());
-    }
-}
+X11DragDrop::~X11DragDrop() = default;
 
 void X11DragDrop::SetTimeout(std::chrono::milliseconds timeout)
 {
@@ -353,6 +293,11 @@ bool X11DragDrop::HandleEvent(XEvent& event)
             std::copy(message.data.l, message.data.l + 5, notice.data);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                // A client flooding us loses its notices, not our memory.
+                if (m_notices.size() >= kMaxPendingNotices)
+                {
+                    return true;
+                }
                 m_notices.push_back(notice);
             }
             WindowSystem::Instance().Post(window, kForeignDropNotice, 0, 0);
@@ -401,15 +346,8 @@ bool X11DragDrop::HandleEvent(XEvent& event)
 void X11DragDrop::ServeSelection(const XSelectionRequestEvent& request)
 {
     ::Display* display = m_connection.Display();
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.display = display;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
     const Atom property = request.property != kXNone ? request.property : request.target;
-    reply.property = kXNone;
+    Atom answer = kXNone;
     std::shared_ptr<const ClipboardBlock> text;
     std::shared_ptr<const ClipboardBlock> files;
     {
@@ -431,7 +369,7 @@ void X11DragDrop::ServeSelection(const XSelectionRequestEvent& request)
         }
         XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
-        reply.property = property;
+        answer = property;
     }
     else
     {
@@ -449,11 +387,11 @@ void X11DragDrop::ServeSelection(const XSelectionRequestEvent& request)
         {
             XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size()));
-            reply.property = property;
+            answer = property;
         }
     }
-    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     trap.Failed();
+    ReplyToSelectionRequest(m_connection, request, answer);
 }
 
 // ---- Drops coming in (the window's owner thread) ----
@@ -509,28 +447,7 @@ std::vector<Atom> X11DragDrop::SourceTypes(const Notice& notice)
         return types;
     }
     // More than three: the source lists them on its window.
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long items = 0;
-    unsigned long bytesAfter = 0;
-    unsigned char* data = nullptr;
-    X11Connection::ErrorTrap trap(m_connection);
-    const int status = XGetWindowProperty(m_connection.Display(), static_cast<::Window>(notice.data[0]), m_typeList,
-                                          0, 1024, False, XA_ATOM, &actualType, &actualFormat, &items, &bytesAfter,
-                                          &data);
-    if (!trap.Failed() && status == Success && actualType == XA_ATOM && actualFormat == 32 && data != nullptr)
-    {
-        const auto* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < items; ++i)
-        {
-            types.push_back(static_cast<Atom>(atoms[i]));
-        }
-    }
-    if (data != nullptr)
-    {
-        XFree(data);
-    }
-    return types;
+    return ReadAtomList(m_connection, static_cast<::Window>(notice.data[0]), m_typeList, kMaxSourceTypes);
 }
 
 void X11DragDrop::HandleEnter(const Notice& notice)
@@ -686,26 +603,15 @@ bool X11DragDrop::RequestSourceData(Atom target, std::vector<std::uint8_t>& byte
         return false;
     }
     lock.unlock();
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long items = 0;
-    unsigned long bytesAfter = 0;
-    unsigned char* data = nullptr;
-    X11Connection::ErrorTrap trap(m_connection);
-    const int status = XGetWindowProperty(display, m_window, m_transferProperty, 0,
-                                          static_cast<long>(kMaxSelectionBytes / 4), True, AnyPropertyType,
-                                          &actualType, &actualFormat, &items, &bytesAfter, &data);
-    const bool ok = !trap.Failed() && status == Success && actualFormat == 8 && bytesAfter == 0 &&
-                    actualType == target && data != nullptr;
-    if (ok)
+    PropertyRead read;
+    // Drags carry what fits one property: no incremental transfer.
+    if (!TakeProperty(m_connection, m_window, m_transferProperty, read) || !read.present || read.format != 8 ||
+        read.type != target)
     {
-        bytes.assign(data, data + items);
+        return false;
     }
-    if (data != nullptr)
-    {
-        XFree(data);
-    }
-    return ok;
+    bytes = std::move(read.bytes);
+    return true;
 }
 
 // ---- Drags going out (the GUI thread running DoDragDrop) ----
@@ -772,22 +678,8 @@ void X11DragDrop::RenderOffer()
             break;
         }
         at = child;
-        Atom actualType = 0;
-        int actualFormat = 0;
-        unsigned long items = 0;
-        unsigned long bytesAfter = 0;
-        unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, at, m_aware, 0, 1, False, XA_ATOM, &actualType,
-                                              &actualFormat, &items, &bytesAfter, &data);
-        long found = 0;
-        if (status == Success && actualType == XA_ATOM && items == 1 && data != nullptr)
-        {
-            found = *reinterpret_cast<const long*>(data);
-        }
-        if (data != nullptr)
-        {
-            XFree(data);
-        }
+        const std::vector<Atom> aware = ReadAtomList(m_connection, at, m_aware, 1);
+        const long found = aware.empty() ? 0 : static_cast<long>(aware.front());
         if (found >= 3)
         {
             version = std::min(found, kXdndVersion);

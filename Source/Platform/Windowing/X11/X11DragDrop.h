@@ -2,6 +2,7 @@
 
 #include "Platform/Windowing/IClipboardStore.h"
 #include "Platform/Windowing/IForeignDrag.h"
+#include "Platform/Windowing/X11/SelectionWindow.h"
 #include "Platform/Windowing/X11/X11Connection.h"
 
 #include <chrono>
@@ -115,6 +116,7 @@ private:
     std::uint32_t EffectOfAction(Atom action) const;
 
     X11Connection& m_connection;
+    SelectionWindow m_ownWindow;
     NativeOf m_nativeOf;
     WindowOf m_windowOf;
     ::Window m_window = 0;

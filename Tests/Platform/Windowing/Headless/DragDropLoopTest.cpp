@@ -205,6 +205,21 @@ TEST_F(DragDropLoop, KeyStateFollowsModifiersPressedDuringTheDrag)
                                            "over 1 1", "drop 0 1"}));
 }
 
+TEST_F(DragDropLoop, DefaultFeedbackShowsWhetherADropWouldBeTaken)
+{
+    const CursorHandle before = m_system.SetCursor(GetSystemCursor(12));
+    Move(Point{250, 150});
+    Move(Point{150, 150});
+    Release(Point{150, 150});
+    std::uint32_t effect = 0;
+    EXPECT_EQ(Drag(DROPEFFECT_COPY, effect), DRAGDROP_S_DROP);
+    // Each entry is the cursor the previous step left.
+    EXPECT_EQ(m_source.cursors, (std::vector<CursorHandle>{GetSystemCursor(12), GetSystemCursor(10),
+                                                           GetSystemCursor(0)}));
+    EXPECT_EQ(m_system.GetCursor(), GetSystemCursor(12)) << "the cursor from before the drag comes back";
+    m_system.SetCursor(before);
+}
+
 TEST_F(DragDropLoop, OtherMessagesAreDispatchedWhileTheLoopRuns)
 {
     Probe& probe = *static_cast<Probe*>(m_system.UserData(m_right));
@@ -246,6 +261,28 @@ TEST_F(DragDropLoop, RefusesNullArgumentsAndANestedDrag)
     Release(Point{110, 110});
     EXPECT_EQ(Drag(DROPEFFECT_COPY, effect), DRAGDROP_S_DROP);
     EXPECT_EQ(nested, E_UNEXPECTED);
+}
+
+TEST_F(DragDropLoop, ATargetRevokedDuringTheDragStillHearsItLeave)
+{
+    // The window gives up its target while the pointer is over it: the loop
+    // keeps its own reference until the target has heard the drag leave.
+    auto* revoking = new RecordingDropTarget();
+    revoking->deleteAtZero = true;
+    revoking->name = "revoking";
+    revoking->sharedLog = &m_log;
+    ASSERT_EQ(RevokeDragDrop(m_right), S_OK);
+    ASSERT_EQ(RegisterDragDrop(m_right, revoking), S_OK);
+    revoking->Release();
+    revoking->onEnter = [this] { EXPECT_EQ(RevokeDragDrop(m_right), S_OK); };
+    Move(Point{350, 150});
+    Move(Point{150, 150});
+    Release(Point{150, 150});
+    std::uint32_t effect = 0;
+    EXPECT_EQ(Drag(DROPEFFECT_COPY, effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(m_log, (Calls{"revoking: enter 1 1", "revoking: leave", "left: enter 1 1", "left: drop 0 1"}));
+    // Put back for the fixture's checks.
+    EXPECT_EQ(RegisterDragDrop(m_right, &m_rightTarget), S_OK);
 }
 
 TEST_F(DragDropLoop, RegistrationIsOnePerWindowAndChildrenUseTheirAncestors)

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -224,118 +225,178 @@ protected:
     RecordingDropTarget m_target;
 };
 
-TEST_F(X11DragDropTest, AFileDroppedByAnotherClientReachesTheTargetAsItsPath)
+// What a drop target reads of the dropped data: the paths of a file list,
+// one a line, or the text.
+std::string ReadDropped(IDataObject* dropped, ClipboardFormat format)
 {
-    // Our window says it takes drops, in the version the exchange uses.
-    XdndPeer source(false);
-    const Atom aware = source.Intern("XdndAware");
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(source.Display(), m_xid, aware, 0, 1, False, XA_ATOM, &type, &format, &items, &after,
-                                 &data),
-              Success);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(*reinterpret_cast<const long*>(data), 5);
-    XFree(data);
-
-    std::mutex mutex;
-    std::string path;
-    std::vector<std::string> paths;
-    m_target.onDrop = [&](IDataObject* dropped) {
-        FORMATETC files;
-        files.cfFormat = kClipboardFileList;
-        STGMEDIUM medium;
-        if (dropped->GetData(&files, &medium) == S_OK)
+    FORMATETC descriptor;
+    descriptor.cfFormat = format;
+    STGMEDIUM medium;
+    std::string read = "<nothing>";
+    if (dropped->GetData(&descriptor, &medium) == S_OK)
+    {
+        if (format == kClipboardFileList)
         {
-            if (const auto read = PathsFromFileListBlock(*medium.hGlobal))
+            if (const auto paths = PathsFromFileListBlock(*medium.hGlobal))
             {
-                std::lock_guard<std::mutex> lock(mutex);
-                paths = *read;
+                read.clear();
+                for (const std::string& path : *paths)
+                {
+                    read += path + "\n";
+                }
             }
         }
-        ReleaseStgMedium(medium);
-    };
-
-    const Atom selection = source.Intern("XdndSelection");
-    const Atom uriList = source.Intern("text/uri-list");
-    const Atom status = source.Intern("XdndStatus");
-    const Atom finished = source.Intern("XdndFinished");
-    const Atom copy = source.Intern("XdndActionCopy");
-    XSetSelectionOwner(source.Display(), selection, source.Window(), CurrentTime);
-    std::atomic<bool> accepted{false};
-    std::atomic<bool> done{false};
-    std::atomic<long> finishedFlags{-1};
-    std::atomic<long> finishedAction{0};
-    source.Start([&](XEvent& event) {
-        if (event.type == ClientMessage && event.xclient.message_type == status)
+        else if (const auto text = Utf8FromTextBlock(*medium.hGlobal))
         {
-            if ((event.xclient.data.l[1] & 1) != 0 && !accepted.exchange(true))
-            {
-                source.Send(m_xid, source.Intern("XdndDrop"), static_cast<long>(source.Window()), 0, CurrentTime, 0,
-                            0);
-            }
+            read = *text;
         }
-        else if (event.type == ClientMessage && event.xclient.message_type == finished)
-        {
-            finishedFlags.store(event.xclient.data.l[1]);
-            finishedAction.store(event.xclient.data.l[2]);
-            done.store(true);
-        }
-        else if (event.type == SelectionRequest)
-        {
-            const XSelectionRequestEvent& request = event.xselectionrequest;
-            if (request.target == uriList)
-            {
-                const std::string list = "# dropped\r\nfile:///tmp/Halvane%20drop/a.txt\r\nfile:///tmp/b.txt\r\n";
-                XChangeProperty(source.Display(), request.requestor, request.property, uriList, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
-                source.Reply(request, request.property);
-            }
-            else
-            {
-                source.Reply(request, kXNone);
-            }
-        }
-    });
-    source.Send(m_xid, source.Intern("XdndEnter"), static_cast<long>(source.Window()), 5L << 24,
-                static_cast<long>(uriList), 0, 0);
-    source.Send(m_xid, source.Intern("XdndPosition"), static_cast<long>(source.Window()), 0, (150L << 16) | 160,
-                CurrentTime, static_cast<long>(copy));
-
-    PumpUntil([&] { return done.load(); });
-    source.Stop();
-    ASSERT_TRUE(done.load()) << "the drop never finished";
-    EXPECT_EQ(finishedFlags.load() & 1, 1);
-    EXPECT_EQ(static_cast<Atom>(finishedAction.load()), copy);
-    const std::vector<std::string> calls = m_target.Calls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].rfind("enter ", 0), 0u);
-    EXPECT_EQ(calls[1].rfind("drop ", 0), 0u);
-    EXPECT_EQ(m_target.lastPoint, (Point{150, 160}));
-    std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(paths, (std::vector<std::string>{"/tmp/Halvane drop/a.txt", "/tmp/b.txt"}));
+    }
+    ReleaseStgMedium(medium);
+    return read;
 }
 
-TEST_F(X11DragDropTest, TextDraggedOutOfOurWindowArrivesAtAnotherClient)
+TEST_F(X11DragDropTest, WhatAnotherClientDropsReachesTheTarget)
 {
+    struct Case
+    {
+        const char* what;
+        const char* type;
+        std::string offered;
+        ClipboardFormat format;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"files as their paths", "text/uri-list",
+         "# dropped\r\nfile:///tmp/Halvane%20drop/a.txt\r\nfile:///tmp/b.txt\r\n", kClipboardFileList,
+         "/tmp/Halvane drop/a.txt\n/tmp/b.txt\n"},
+        {"text", "UTF8_STRING", "dropped \xC3\xA9", kClipboardUnicodeText, "dropped \xC3\xA9"},
+        {"a web address, which is no file", "text/uri-list", "http://example.org/a\r\n", kClipboardFileList,
+         "<nothing>"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        XdndPeer source(false);
+        if (c.format == kClipboardFileList)
+        {
+            // Our window says it takes drops, in the version the exchange uses.
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            ASSERT_EQ(XGetWindowProperty(source.Display(), m_xid, source.Intern("XdndAware"), 0, 1, False, XA_ATOM,
+                                         &type, &format, &items, &after, &data),
+                      Success);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(*reinterpret_cast<const long*>(data), 5);
+            XFree(data);
+        }
+
+        std::mutex mutex;
+        std::string read;
+        m_target.onDrop = [&](IDataObject* dropped) {
+            const std::string got = ReadDropped(dropped, c.format);
+            std::lock_guard<std::mutex> lock(mutex);
+            read = got;
+        };
+
+        const Atom selection = source.Intern("XdndSelection");
+        const Atom offered = source.Intern(c.type);
+        const Atom status = source.Intern("XdndStatus");
+        const Atom finished = source.Intern("XdndFinished");
+        const Atom copy = source.Intern("XdndActionCopy");
+        XSetSelectionOwner(source.Display(), selection, source.Window(), CurrentTime);
+        std::atomic<bool> accepted{false};
+        std::atomic<bool> done{false};
+        std::atomic<long> finishedFlags{-1};
+        std::atomic<long> finishedAction{0};
+        source.Start([&](XEvent& event) {
+            if (event.type == ClientMessage && event.xclient.message_type == status)
+            {
+                if ((event.xclient.data.l[1] & 1) != 0 && !accepted.exchange(true))
+                {
+                    source.Send(m_xid, source.Intern("XdndDrop"), static_cast<long>(source.Window()), 0, CurrentTime,
+                                0, 0);
+                }
+            }
+            else if (event.type == ClientMessage && event.xclient.message_type == finished)
+            {
+                finishedFlags.store(event.xclient.data.l[1]);
+                finishedAction.store(event.xclient.data.l[2]);
+                done.store(true);
+            }
+            else if (event.type == SelectionRequest)
+            {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                if (request.target == offered)
+                {
+                    XChangeProperty(source.Display(), request.requestor, request.property, offered, 8,
+                                    PropModeReplace, reinterpret_cast<const unsigned char*>(c.offered.data()),
+                                    static_cast<int>(c.offered.size()));
+                    source.Reply(request, request.property);
+                }
+                else
+                {
+                    source.Reply(request, kXNone);
+                }
+            }
+        });
+        source.Send(m_xid, source.Intern("XdndEnter"), static_cast<long>(source.Window()), 5L << 24,
+                    static_cast<long>(offered), 0, 0);
+        source.Send(m_xid, source.Intern("XdndPosition"), static_cast<long>(source.Window()), 0, (150L << 16) | 160,
+                    CurrentTime, static_cast<long>(copy));
+
+        PumpUntil([&] { return done.load(); });
+        source.Stop();
+        ASSERT_TRUE(done.load()) << "the drop never finished";
+        EXPECT_EQ(finishedFlags.load() & 1, 1);
+        EXPECT_EQ(static_cast<Atom>(finishedAction.load()), copy);
+        const std::vector<std::string> calls = m_target.Calls();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[calls.size() - 2].rfind("enter ", 0), 0u);
+        EXPECT_EQ(calls.back().rfind("drop ", 0), 0u);
+        EXPECT_EQ(m_target.lastPoint, (Point{150, 160}));
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(read, c.read);
+    }
+}
+
+TEST_F(X11DragDropTest, WhatWeDragOutOfOurWindowArrivesAtAnotherClient)
+{
+    std::u16string text = u"dragged \u00E9";
+    text.push_back(u'\0');
+    ClipboardBlock textBlock(text.size() * 2);
+    std::memcpy(textBlock.data(), text.data(), textBlock.size());
+    const std::optional<ClipboardBlock> filesBlock = FileListBlockFromPaths({"/tmp/out file.txt"});
+    ASSERT_TRUE(filesBlock);
+
+    struct Case
+    {
+        const char* what;
+        ClipboardFormat format;
+        ClipboardBlock block;
+        const char* type;
+        std::string received;
+    };
+    const Case cases[] = {
+        {"text", kClipboardUnicodeText, textBlock, "UTF8_STRING", "dragged \xC3\xA9"},
+        {"a file", kClipboardFileList, *filesBlock, "text/uri-list", "file:///tmp/out%20file.txt\r\n"},
+    };
     XdndPeer target(true, 600, 100);
     const long version = 5;
     XChangeProperty(target.Display(), target.Window(), target.Intern("XdndAware"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&version), 1);
     XSync(target.Display(), False);
     WaitViewable(target.Window());
-
     const Atom selection = target.Intern("XdndSelection");
-    const Atom utf8 = target.Intern("UTF8_STRING");
     const Atom copy = target.Intern("XdndActionCopy");
     const Atom property = target.Intern("HALVANE_TEST_DROP");
     std::mutex mutex;
     std::vector<long> enteredTypes;
     std::string received;
-    std::atomic<bool> got{false};
+    Atom wanted = 0;
+    std::atomic<int> drops{0};
     ::Window source = 0;
     target.Start([&](XEvent& event) {
         if (event.type == ClientMessage)
@@ -355,57 +416,67 @@ TEST_F(X11DragDropTest, TextDraggedOutOfOurWindowArrivesAtAnotherClient)
             }
             else if (type == target.Intern("XdndDrop"))
             {
-                XConvertSelection(target.Display(), selection, utf8, property, target.Window(),
+                std::lock_guard<std::mutex> lock(mutex);
+                XConvertSelection(target.Display(), selection, wanted, property, target.Window(),
                                   static_cast<Time>(l[2]));
                 XFlush(target.Display());
             }
         }
         else if (event.type == SelectionNotify && event.xselection.property == property)
         {
-            std::string text = target.ReadProperty(property);
+            std::string bytes = target.ReadProperty(property);
             ::Window to = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                received = text;
+                received = bytes;
                 to = source;
             }
             target.Send(to, target.Intern("XdndFinished"), static_cast<long>(target.Window()), 1,
                         static_cast<long>(copy), 0, 0);
-            got.store(true);
+            ++drops;
         }
     });
 
-    // The press that starts the drag is ours; then the pointer goes over the
-    // other client's window and lets go there.
-    XTestFakeMotionEvent(m_client, 0, 150, 150, CurrentTime);
-    XTestFakeButtonEvent(m_client, 1, True, CurrentTime);
-    XSync(m_client, False);
-    ::Platform::Windowing::Testing::Probe& probe = *static_cast<::Platform::Windowing::Testing::Probe*>(m_system.UserData(m_window));
-    PumpUntil([&] { return probe.Count(WM_LBUTTONDOWN) > 0; });
-    ASSERT_EQ(probe.Count(WM_LBUTTONDOWN), 1u);
-    m_system.SetCapture(m_window);
-    XTestFakeMotionEvent(m_client, 0, 650, 150, CurrentTime);
-    XTestFakeMotionEvent(m_client, 0, 660, 160, CurrentTime);
-    XTestFakeButtonEvent(m_client, 1, False, CurrentTime);
-    XSync(m_client, False);
+    ::Platform::Windowing::Testing::Probe& probe =
+        *static_cast<::Platform::Windowing::Testing::Probe*>(m_system.UserData(m_window));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            wanted = target.Intern(c.type);
+            received.clear();
+        }
+        const int dropsBefore = drops.load();
+        // The press that starts the drag is ours; then the pointer goes over
+        // the other client's window and lets go there.
+        const std::size_t pressesBefore = probe.Count(WM_LBUTTONDOWN);
+        XTestFakeMotionEvent(m_client, 0, 150, 150, CurrentTime);
+        XTestFakeButtonEvent(m_client, 1, True, CurrentTime);
+        XSync(m_client, False);
+        PumpUntil([&] { return probe.Count(WM_LBUTTONDOWN) > pressesBefore; });
+        ASSERT_EQ(probe.Count(WM_LBUTTONDOWN), pressesBefore + 1);
+        m_system.SetCapture(m_window);
+        XTestFakeMotionEvent(m_client, 0, 650, 150, CurrentTime);
+        XTestFakeMotionEvent(m_client, 0, 660, 160, CurrentTime);
+        XTestFakeButtonEvent(m_client, 1, False, CurrentTime);
+        XSync(m_client, False);
 
-    BlockDataObject data;
-    std::u16string text = u"dragged \u00E9";
-    text.push_back(u'\0');
-    ClipboardBlock block(text.size() * 2);
-    std::memcpy(block.data(), text.data(), block.size());
-    data.Put(kClipboardUnicodeText, block);
-    RecordingDropSource dropSource;
-    std::uint32_t effect = 0;
-    EXPECT_EQ(DoDragDrop(&data, &dropSource, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
-    EXPECT_EQ(effect, DROPEFFECT_COPY);
+        BlockDataObject data;
+        data.Put(c.format, c.block);
+        RecordingDropSource dropSource;
+        std::uint32_t effect = 0;
+        EXPECT_EQ(DoDragDrop(&data, &dropSource, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+        EXPECT_EQ(effect, DROPEFFECT_COPY);
+        EXPECT_EQ(drops.load(), dropsBefore + 1);
+        EXPECT_EQ(data.References(), 1u);
+        EXPECT_EQ(dropSource.References(), 1u);
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(received, c.received);
+        EXPECT_EQ(static_cast<Atom>(enteredTypes[0]), target.Intern(c.type)) << "only what the data object holds";
+        EXPECT_EQ(enteredTypes[1], 0);
+    }
     target.Stop();
-    EXPECT_TRUE(got.load());
-    std::lock_guard<std::mutex> lock(mutex);
-    EXPECT_EQ(received, "dragged \xC3\xA9");
-    EXPECT_EQ(static_cast<Atom>(enteredTypes[0]), utf8);
-    EXPECT_EQ(data.References(), 1u);
-    EXPECT_EQ(dropSource.References(), 1u);
 }
 
 } // namespace
