@@ -260,9 +260,12 @@ TEST_F(LightWidgetAdapterDragDropTest, DragFromOneLightWidgetDropsOnAnotherThrou
 {
     CRecordingSource source(m_log, "S", kDragDropCopy | kDragDropMove);
     ASSERT_TRUE(m_p.AddDragSource(&source));
+    ASSERT_TRUE(m_p.AddDropTarget(&m_targetP));
     ASSERT_TRUE(m_q.AddDropTarget(&m_targetQ));
+    // The drag starts on the first move; the loop takes the rest in order.
     ASSERT_TRUE(m_system.InputPointerButton(Screen(20, 20), W::PointerButton::Left, true, 0));
     ASSERT_TRUE(m_system.InputPointerMove(Screen(30, 20), 0));
+    ASSERT_TRUE(m_system.InputPointerMove(Screen(32, 20), 0));
     ASSERT_TRUE(m_system.InputPointerMove(Screen(110, 25), 0));
     ASSERT_TRUE(m_system.InputPointerMove(Screen(112, 25), 0));
     ASSERT_TRUE(m_system.InputPointerButton(Screen(112, 25), W::PointerButton::Left, false, 0));
@@ -271,6 +274,12 @@ TEST_F(LightWidgetAdapterDragDropTest, DragFromOneLightWidgetDropsOnAnotherThrou
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ("S.BeginDrag", calls.front());
     EXPECT_EQ("S.EndDrag 1", calls.back()) << "the target takes copies only";
+    // The step from P to Q leaves P and enters Q, with no DragOver of Q in it.
+    const auto left = std::find(calls.begin(), calls.end(), "P.DragLeave");
+    ASSERT_NE(left, calls.end());
+    ASSERT_NE(left + 1, calls.end());
+    EXPECT_EQ("Q.DragEnter", *(left + 1));
+    EXPECT_EQ(std::count(calls.begin(), left, "Q.DragEnter"), 0);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Q.Drop"), calls.end());
     EXPECT_EQ("S:text", m_targetQ.lastData);
     EXPECT_EQ(C2DPoint(12, 15), m_targetQ.lastPosition);
