@@ -91,6 +91,13 @@ class CGenerator : public Xbyak::CodeGenerator
         short variable;
         std::vector<LoopValue> values;
         std::vector<HeldArray> arrays;
+        // A bound the loop reads from a member of the object in variable 0
+        // (LoadThisR at boundLoad, then RDR4) that nothing in the loop can
+        // write: the object's pointer and the member's value are read once
+        // per way in, into two of r8 to r11 (-1: read on every turn).
+        asUINT boundLoad = 0;
+        int objectReg = -1;
+        int boundReg = -1;
 
         bool HasRegisters() const { return !values.empty() || !arrays.empty(); }
     };
@@ -1319,6 +1326,114 @@ private:
             else if (use.size == 8 && xmms < kLoopXmms)
                 loop.values.push_back({use.variable, 8, xmms++, use.written});
         }
+        if (loop.HasRegisters() && gprs + 2 <= kLoopGprs && ReadsMemberBoundOnce(firstIndex, lastIndex, loop.boundLoad))
+        {
+            loop.objectReg = gprs++;
+            loop.boundReg = gprs++;
+        }
+    }
+
+    // Whether the loop reads one member of the object in variable 0
+    // (LoadThisR falling into RDR4) that nothing in it can change: it makes
+    // no call but element reads, assigns no handle, writes variable 0 in no
+    // way, and writes memory only through an element's address, into the
+    // array's own buffer, never an object's member storage. Anything else a
+    // turn does stays in the frame or on the stack.
+    bool ReadsMemberBoundOnce(std::size_t firstIndex, std::size_t lastIndex, asUINT& load) const
+    {
+        int loads = 0;
+        // The value register holds the address of the element just read.
+        bool element = false;
+        std::vector<short> words;
+        for (std::size_t i = firstIndex; i <= lastIndex; ++i)
+        {
+            const asUINT at = m_starts[i];
+            const asEBCInstr op = OpAt(m_bc + at);
+            if (m_jumpedTo[at])
+                element = false;
+            switch (op)
+            {
+            case asBC_LoadThisR:
+                if (i == lastIndex || OpAt(m_bc + m_starts[i + 1]) != asBC_RDR4 || m_jumpedTo[m_starts[i + 1]])
+                    return false;
+                load = at;
+                ++loads;
+                element = false;
+                continue;
+            case asBC_Thiscall1:
+                // Translated only as an element read (see Translatable).
+                element = true;
+                continue;
+            case asBC_WRTV1:
+            case asBC_WRTV2:
+            case asBC_WRTV4:
+            case asBC_WRTV8:
+                if (!element)
+                    return false;
+                break;
+            case asBC_SUSPEND:
+            case asBC_JitEntry:
+            case asBC_PshC4:
+            case asBC_PshV4:
+            case asBC_PshVPtr:
+            case asBC_PshRPtr:
+            case asBC_PopPtr:
+            case asBC_ADDSi:
+            case asBC_RDSPtr:
+            case asBC_RDR1:
+            case asBC_RDR2:
+            case asBC_RDR4:
+            case asBC_RDR8:
+            case asBC_IncVi:
+            case asBC_DecVi:
+            case asBC_SetV4:
+            case asBC_SetV8:
+            case asBC_CpyVtoV4:
+            case asBC_CpyVtoV8:
+            case asBC_ADDi:
+            case asBC_SUBi:
+            case asBC_MULi:
+            case asBC_ADDd:
+            case asBC_SUBd:
+            case asBC_MULd:
+            case asBC_DIVd:
+            case asBC_CMPi:
+            case asBC_CMPu:
+            case asBC_CMPIi:
+            case asBC_CMPIu:
+            case asBC_CMPd:
+            case asBC_JMP:
+            case asBC_JZ:
+            case asBC_JNZ:
+            case asBC_JS:
+            case asBC_JNS:
+            case asBC_JP:
+            case asBC_JNP: break;
+            default: return false;
+            }
+            if (!KeepsValueRegister(op))
+                element = false;
+            // Their word is an offset.
+            if (op == asBC_ADDSi)
+                continue;
+            WordArguments(at, words);
+            for (short word : words)
+                if (-4 * static_cast<int>(word) < static_cast<int>(sizeof(void*)) &&
+                    -4 * static_cast<int>(word) + 8 > 0)
+                    return false;
+        }
+        return loads == 1;
+    }
+
+    // The register a loop keeps the bound read at `pos` in, if it does.
+    bool BoundRegister(asUINT pos, Xbyak::Reg32& reg) const
+    {
+        const LoopCounter* loop = LoopAround(pos);
+        if (loop == nullptr || loop->boundReg < 0 ||
+            pos != loop->boundLoad + static_cast<asUINT>(InstructionSize(asBC_LoadThisR)))
+            return false;
+        reg = LoopGpr32(loop->boundReg);
+        return true;
     }
 
     static Xbyak::Reg32 LoopGpr32(int index) { return Xbyak::Reg32(8 + index); }
@@ -1353,6 +1468,18 @@ private:
             mov(rsi, qword[rdi + m_arrayLayout.bufferOffset]);
             test(rsi, rsi);
             cmovnz(held, rsi);
+            L(done);
+        }
+        if (loop.objectReg >= 0)
+        {
+            // A null object leaves the bound unread: the turn's own check
+            // leaves to the VM before it would be used.
+            Xbyak::Label done;
+            const Xbyak::Reg64 object = LoopGpr64(loop.objectReg);
+            mov(object, qword[r12]);
+            test(object, object);
+            jz(done);
+            mov(LoopGpr32(loop.boundReg), dword[object + static_cast<int>(W(loop.boundLoad, 0))]);
             L(done);
         }
     }
@@ -2361,12 +2488,18 @@ private:
             mov(qword[r13], rax);
             break;
         case asBC_LoadThisR:
-            mov(rax, qword[r12]);
-            test(rax, rax);
+        {
+            const LoopCounter* loop = LoopAround(pos);
+            const bool held = loop != nullptr && loop->objectReg >= 0 && loop->boundLoad == pos;
+            const Xbyak::Reg64 object = held ? LoopGpr64(loop->objectReg) : rax;
+            if (!held)
+                mov(rax, qword[r12]);
+            test(object, object);
             jz(ExitLabel(pos), T_NEAR);
-            lea(r15, ptr[rax + static_cast<int>(W(pos, 0))]);
+            lea(r15, ptr[object + static_cast<int>(W(pos, 0))]);
             SetValuePointer(r15);
             break;
+        }
 
         case asBC_JMP: jmp(LabelFrom(pos, JumpTarget(pos)), T_NEAR); break;
         case asBC_JZ: JumpIf(pos, &CGenerator::jz, false); break;
@@ -2581,6 +2714,11 @@ private:
         case asBC_RDR1:
         case asBC_RDR2:
         case asBC_RDR4:
+            if (Xbyak::Reg32 bound; op == asBC_RDR4 && BoundRegister(pos, bound))
+            {
+                StoreInt(pos, 0, bound);
+                break;
+            }
             LoadValuePointer();
             if (Xbyak::Reg32 kept; op == asBC_RDR4 && IntRegister(pos, 0, kept))
             {

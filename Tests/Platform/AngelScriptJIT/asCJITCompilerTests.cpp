@@ -439,6 +439,45 @@ const char* const kRegisterLoops[] = {
            process(b, 0.75); process(b, -1.5);
            b.frames = 3; process(b, 3.0);
        })",
+    // A bound read from a member each turn, in loops whose bodies change it
+    // or may change it (a member write of the loop's own object, another
+    // member's write, a call, a handle assignment), and in loops that write
+    // only elements, an array member of the same object's included: the
+    // globals' elements show how many turns each made.
+    R"(class Voice {
+           uint frames = 6; uint other = 0; array<double> buffer = {1, 2, 3, 4, 5, 6, 7, 8};
+           void shrinkBy(uint n) { frames = frames - n; }
+           void cutInLoop(array<double>& io) {
+               for (uint i = 0; i < frames; ++i) { io[i] *= 2; if (i == 1) frames = 3; }
+           }
+           void otherInLoop(array<double>& io) {
+               for (uint i = 0; i < frames; ++i) { io[i] += 1; other = i; }
+           }
+           void callInLoop(array<double>& io) {
+               for (uint i = 0; i < frames; ++i) { io[i] -= 0.5; if (i == 0) shrinkBy(2); }
+           }
+           void ownArrayInLoop() {
+               for (uint i = 0; i < frames; ++i) buffer[i] *= 0.25;
+           }
+       }
+       class Block { uint frames = 5; }
+       array<double> io = {1, 2, 3, 4, 5, 6, 7, 8}; array<double> spare = {9, 9, 9, 9, 9, 9, 9, 9};
+       double buffered; uint otherLeft;
+       void handleInLoop(Block& data) {
+           array<double>@ h = io;
+           for (uint i = 0; i < data.frames; ++i) { h[i] *= 3; @h = spare; }
+       }
+       void elementsOnly(Block& data) {
+           for (uint i = 0; i < data.frames; ++i) io[i] = io[i] * 0.5 + spare[i];
+       }
+       void run() {
+           Voice v; v.cutInLoop(io);
+           v.frames = 6; v.otherInLoop(io); otherLeft = v.other;
+           v.frames = 7; v.callInLoop(io);
+           v.frames = 8; v.ownArrayInLoop(); buffered = v.buffer[7] + v.buffer[2];
+           Block blk; handleInLoop(blk);
+           blk.frames = 8; elementsOnly(blk);
+       })",
     R"(array<double> io(64); double s1; double s2; double total; uint lastIndex; int steps;
        void run() {
            for (uint i = 0; i < io.length(); ++i) io[i] = (i % 7) * 0.125 - 0.3;
