@@ -149,12 +149,14 @@ private:
 
 // For ThreadSanitizer: Xlib (not instrumented) hands its display lock from
 // thread to thread in ways the sanitizer cannot follow, and the process's
-// window back end keeps its X reader thread until the process ends.
+// window back end keeps its X reader thread until the process ends; Mesa's
+// rasteriser (GLX cases) hands its buffers between its own threads unseen.
 #define HALVANE_XVFB_TSAN_SUPPRESSIONS()                                                                               \
     extern "C" const char* __tsan_default_suppressions()                                                               \
     {                                                                                                                  \
         return "mutex:libX11.so\n"                                                                                     \
-               "thread:WindowSystem::Instance\n";                                                                      \
+               "thread:WindowSystem::Instance\n"                                                                       \
+               "race:swrast_dri.so\n";                                                                                 \
     }
 
 // The main of an Xvfb test executable.

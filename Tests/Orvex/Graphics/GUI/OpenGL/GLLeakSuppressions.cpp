@@ -10,3 +10,10 @@ extern "C" const char* __lsan_default_options()
 {
     return "print_suppressions=0";
 }
+
+// The rasteriser's worker threads hand its locks and buffers over in ways
+// ThreadSanitizer cannot follow in the uninstrumented driver.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n";
+}
