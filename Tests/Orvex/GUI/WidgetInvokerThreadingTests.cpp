@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,11 +50,13 @@ private:
 
 constexpr const char* kThreadingHostClass = "HalvaneWidgetInvokerThreadingHost";
 
-void PumpInvokerTest()
+// Bounded while posters run: they can fill the queue as fast as this thread
+// empties it on a loaded machine, so "until empty" might never come.
+void PumpInvokerTest(int limit = 256)
 {
     W::WindowSystem& system = W::WindowSystem::Instance();
     W::Message message;
-    while (system.Peek(message, W::PeekMode::Remove))
+    for (int i = 0; i < limit && system.Peek(message, W::PeekMode::Remove); ++i)
         system.Dispatch(message);
 }
 
@@ -115,7 +118,7 @@ TEST(WidgetInvokerThreadingTest, CommandsRunOnceOrAreDroppedAndAreDeletedOnce)
     stopWidgetPosts.store(true);
     for (std::thread& poster : posters)
         poster.join();
-    PumpInvokerTest();
+    PumpInvokerTest(std::numeric_limits<int>::max());
     widget.reset();
     system.UnregisterWindowClass(kThreadingHostClass);
 
