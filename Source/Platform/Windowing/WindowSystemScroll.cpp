@@ -321,11 +321,17 @@ bool WindowSystem::ScrollWindow(WindowHandle window, std::int32_t dx, std::int32
     lock.unlock();
     const bool moved =
         !kept.IsEmpty() && m_backend != nullptr && m_backend->ScrollPixels(window, kept.Offset(-dx, -dy), dx, dy);
+    lock.lock();
+    // A child keeps its own pixels and moves with its parent's: WM_MOVE tells
+    // it so, and only what the move brings into view is invalidated.
     for (const auto& [child, rect] : moves)
     {
-        SetWindowPos(child, HWND_TOP, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const WindowRecord* childRecord = FindOwnLocked(child);
+        if (childRecord != nullptr && !childRecord->destroying)
+        {
+            ResizeAndMoveLocked(lock, child, rect, true, kMovedByScroll);
+        }
     }
-    lock.lock();
     record = FindOwnLocked(window);
     if (record == nullptr)
     {
