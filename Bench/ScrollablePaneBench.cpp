@@ -118,10 +118,9 @@ void PumpPaneBench()
 // the notch goes down, then up, so every call scrolls. Both sides end with
 // everything painted that the notch left to paint. The baseline moves the
 // content by the same notch without moving any pixels and paints the whole
-// visible client again. A native content widget invalidates its whole area
-// whenever it is moved, as every native child does, so the scroll repaints
-// the content in full as well: the moved pixels save nothing until that
-// invalidation is narrowed.
+// visible client again. Both paint no more of the content than the pane
+// shows; the scroll keeps the content's pixels, moved with the pane's, and
+// paints only the strip the notch brings into view.
 void BM_PaneWheelNotchScrollAgainstFullRepaint(benchmark::State& state)
 {
     W::WindowSystem& system = W::WindowSystem::Instance();

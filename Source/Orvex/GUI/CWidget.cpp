@@ -625,7 +625,11 @@ void CWidget::HandleMove(INativeEvent& event)
 {
     GetEventsTarget().OnMove(CWin32PositionEvent(event));
     const W::WindowHandle window = GetNativeHandle();
-    if (window && IsChildWindow(window) && IsShown())
+    // A scroll of the parent moved this window's pixels along with the
+    // parent's: both pictures stay valid, and the window layer invalidates
+    // only what the move brought into view.
+    const bool scrolled = event.GetWParam() == W::kMovedByScroll;
+    if (window && IsChildWindow(window) && IsShown() && !scrolled)
     {
         InvalidateAll();
         if (CWidgetBase* parent = GetWidgetFromHandle(ChildWindows().Parent(window)))

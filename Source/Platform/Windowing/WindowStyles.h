@@ -76,6 +76,10 @@ inline constexpr unsigned GW_CHILD = 5;
 
 // WM_SIZE's wParam.
 inline constexpr unsigned SIZE_RESTORED = 0;
+// WM_MOVE's wParam when ScrollWindow moved the window along with its parent's
+// pixels: its own pixels stay valid, and the layer invalidates only what the
+// move brings into view (0 for every other move).
+inline constexpr unsigned kMovedByScroll = 1;
 
 // WM_ACTIVATE's wParam low word.
 inline constexpr unsigned WA_INACTIVE = 0;

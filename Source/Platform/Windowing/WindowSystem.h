@@ -482,7 +482,17 @@ private:
     bool IsEnabledLocked(const WindowRecord& record) const;
     std::vector<WindowHandle>& SiblingsLocked(const WindowRecord& record);
     void PlaceInZOrderLocked(WindowHandle window, WindowRecord& record, WindowHandle insertAfter);
+    // Adds the part of `rect` (null: the client area) that the window's
+    // ancestors leave in view to its update area.
     void InvalidateLocked(WindowHandle window, WindowRecord& record, const Rect* rect, bool erase);
+    // The part of the client area inside every ancestor's client area, in
+    // client coordinates: all that painting can show.
+    Rect VisibleRectLocked(const WindowRecord& record) const;
+    // The visible part of every window of a subtree, taken before a change of
+    // geometry; ExposeLocked then invalidates what the change brought into view.
+    using VisibleAreas = std::vector<std::pair<WindowHandle, Rect>>;
+    void CollectVisibleLocked(WindowHandle root, VisibleAreas& areas) const;
+    void ExposeLocked(const VisibleAreas& before);
     // Sends without the lock (the caller's own window); 0 when it is gone.
     LResult SendOwnUnlocked(Lock& lock, WindowHandle window, MessageId id, WParam wParam, LParam lParam);
     // Forgets focus, capture, activation and tracking of a window that goes.
@@ -499,7 +509,8 @@ private:
     bool TakePaintLocked(ThreadQueue& queue, Message& message);
     void NotifyBackend(WindowHandle window, unsigned changes);
     int MetricOrDefault(int index) const;
-    bool ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Rect& rect, bool redraw);
+    // `moveParam` goes with WM_MOVE (kMovedByScroll from ScrollWindow).
+    bool ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Rect& rect, bool redraw, WParam moveParam = 0);
 
     std::vector<WindowHandle> m_topLevels; // topmost first
     WindowHandle m_focus;

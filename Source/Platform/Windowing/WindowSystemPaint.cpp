@@ -13,10 +13,67 @@
 namespace Platform::Windowing
 {
 
+Rect WindowSystem::VisibleRectLocked(const WindowRecord& record) const
+{
+    Rect visible = ClientRectLocked(record);
+    // The client origin of `record` in the client coordinates of `at`.
+    Point offset{0, 0};
+    for (const WindowRecord* at = &record; !visible.IsEmpty();)
+    {
+        const WindowRecord* parent = FindLocked(at->parent);
+        if (parent == nullptr)
+        {
+            break;
+        }
+        const Rect insets = ClientInsetsLocked(at->style, at->exStyle, at->hasMenu);
+        offset.x += at->rect.left + insets.left;
+        offset.y += at->rect.top + insets.top;
+        visible = visible.Intersect(ClientRectLocked(*parent).Offset(-offset.x, -offset.y));
+        at = parent;
+    }
+    return visible;
+}
+
+void WindowSystem::CollectVisibleLocked(WindowHandle root, VisibleAreas& areas) const
+{
+    const WindowRecord* record = FindLocked(root);
+    if (record == nullptr || record->messageOnly)
+    {
+        return;
+    }
+    areas.emplace_back(root, VisibleRectLocked(*record));
+    for (const WindowHandle child : record->children)
+    {
+        CollectVisibleLocked(child, areas);
+    }
+}
+
+void WindowSystem::ExposeLocked(const VisibleAreas& before)
+{
+    for (const auto& [window, old] : before)
+    {
+        WindowRecord* record = FindLocked(window);
+        if (record == nullptr || record->destroying)
+        {
+            continue;
+        }
+        // Pixels out of view are not kept up to date: what comes into view is
+        // painted again.
+        RectList uncovered{VisibleRectLocked(*record)};
+        SubtractRect(uncovered, old);
+        for (const Rect& rect : uncovered)
+        {
+            InvalidateLocked(window, *record, &rect, true);
+        }
+    }
+}
+
 void WindowSystem::InvalidateLocked(WindowHandle window, WindowRecord& record, const Rect* rect, bool erase)
 {
-    const Rect client = ClientRectLocked(record);
-    const Rect area = rect != nullptr ? rect->Intersect(client) : client;
+    // Only what the ancestors leave in view is painted: a large child inside
+    // a small parent paints no more than the parent shows of it.
+    const Rect visible = VisibleRectLocked(record);
+    const Rect area = rect != nullptr ? rect->Intersect(visible) : visible;
     if (area.IsEmpty() || record.messageOnly)
     {
         return;

@@ -321,10 +321,6 @@ bool WindowSystem::ScrollWindow(WindowHandle window, std::int32_t dx, std::int32
     lock.unlock();
     const bool moved =
         !kept.IsEmpty() && m_backend != nullptr && m_backend->ScrollPixels(window, kept.Offset(-dx, -dy), dx, dy);
-    for (const auto& [child, rect] : moves)
-    {
-        SetWindowPos(child, HWND_TOP, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     lock.lock();
     record = FindOwnLocked(window);
     if (record == nullptr)
@@ -334,27 +330,40 @@ bool WindowSystem::ScrollWindow(WindowHandle window, std::int32_t dx, std::int32
     if (!moved)
     {
         InvalidateLocked(window, *record, &scrolled, true);
-        return true;
     }
-    for (const Rect& rect : record->update)
+    else
     {
-        if (rect.Intersect(scrolled).IsEmpty())
+        for (const Rect& rect : record->update)
         {
-            AddRect(update, rect);
+            if (rect.Intersect(scrolled).IsEmpty())
+            {
+                AddRect(update, rect);
+            }
+        }
+        record->update.swap(update);
+        RectList uncovered{scrolled};
+        SubtractRect(uncovered, kept);
+        for (const Rect& rect : uncovered)
+        {
+            InvalidateLocked(window, *record, &rect, true);
+        }
+        if (!record->update.empty() && !record->paintListed)
+        {
+            record->paintListed = true;
+            record->queue->paints.push_back(window);
+            record->queue->Notify();
         }
     }
-    record->update.swap(update);
-    RectList uncovered{scrolled};
-    SubtractRect(uncovered, kept);
-    for (const Rect& rect : uncovered)
+    // The children move last, so that what their WM_MOVE invalidates in this
+    // window adds to the moved update area. Each keeps its own pixels and
+    // hears that it was scrolled; only what comes into view is invalidated.
+    for (const auto& [child, rect] : moves)
     {
-        InvalidateLocked(window, *record, &rect, true);
-    }
-    if (!record->update.empty() && !record->paintListed)
-    {
-        record->paintListed = true;
-        record->queue->paints.push_back(window);
-        record->queue->Notify();
+        const WindowRecord* childRecord = FindOwnLocked(child);
+        if (childRecord != nullptr && !childRecord->destroying)
+        {
+            ResizeAndMoveLocked(lock, child, rect, true, kMovedByScroll);
+        }
     }
     return true;
 }

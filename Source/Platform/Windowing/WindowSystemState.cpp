@@ -285,7 +285,10 @@ bool WindowSystem::SetStyle(WindowHandle window, std::uint32_t style)
         // Whether a window is a child follows from its parent, not the bit.
         style = record->parent ? (style | WS_CHILD) : (style & ~WS_CHILD);
         scrollBarsChanged = ((record->style ^ style) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+        VisibleAreas before;
+        CollectVisibleLocked(window, before);
         record->style = style;
+        ExposeLocked(before);
         if (scrollBarsChanged)
         {
             // The bars take their width from the client area, which the
@@ -321,7 +324,10 @@ bool WindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle)
         }
         const bool topmostChanged = ((record->exStyle ^ exStyle) & WS_EX_TOPMOST) != 0;
         const bool layeredChanged = ((record->exStyle ^ exStyle) & WS_EX_LAYERED) != 0;
+        VisibleAreas before;
+        CollectVisibleLocked(window, before);
         record->exStyle = exStyle;
+        ExposeLocked(before);
         if (topmostChanged && !record->parent && !record->messageOnly)
         {
             PlaceInZOrderLocked(window, *record, HWND_TOP);
@@ -503,10 +509,13 @@ bool WindowSystem::SetMenuBar(WindowHandle window, bool hasMenu)
     {
         return true;
     }
+    VisibleAreas before;
+    CollectVisibleLocked(window, before);
     record->hasMenu = hasMenu;
     // The window rectangle stays; the client area gives or takes the strip.
     const Rect client = ClientRectLocked(*record);
     InvalidateLocked(window, *record, nullptr, true);
+    ExposeLocked(before);
     lock.unlock();
     NotifyBackend(window, kWindowGeometryChanged);
     lock.lock();
@@ -521,7 +530,8 @@ bool WindowSystem::HasMenuBar(WindowHandle window) const
     return record != nullptr && record->hasMenu && (record->style & WS_CHILD) == 0;
 }
 
-bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Rect& rect, bool redraw)
+bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Rect& rect, bool redraw,
+                                       WParam moveParam)
 {
     WindowRecord* record = FindLocked(window);
     if (record == nullptr)
@@ -534,7 +544,10 @@ bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Re
     {
         return true;
     }
+    VisibleAreas before;
+    CollectVisibleLocked(window, before);
     record->rect = rect;
+    ExposeLocked(before);
     const Rect client = ClientRectLocked(*record);
     Point clientPosition{rect.left, rect.top};
     {
@@ -551,7 +564,7 @@ bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Re
     lock.lock();
     if (moved)
     {
-        SendOwnUnlocked(lock, window, WM_MOVE, 0, PointToParam(clientPosition));
+        SendOwnUnlocked(lock, window, WM_MOVE, moveParam, PointToParam(clientPosition));
     }
     if (sized)
     {
@@ -663,6 +676,8 @@ WindowHandle WindowSystem::SetParent(WindowHandle window, WindowHandle parent)
             }
         }
         previous = record->parent;
+        VisibleAreas before;
+        CollectVisibleLocked(window, before);
         auto& zSiblings = SiblingsLocked(*record);
         zSiblings.erase(std::remove(zSiblings.begin(), zSiblings.end(), window), zSiblings.end());
         if (WindowRecord* oldParent = FindLocked(previous))
@@ -684,6 +699,7 @@ WindowHandle WindowSystem::SetParent(WindowHandle window, WindowHandle parent)
             PlaceInZOrderLocked(window, *record, HWND_TOP);
         }
         InvalidateLocked(window, *record, nullptr, true);
+        ExposeLocked(before);
     }
     NotifyBackend(window, kWindowGeometryChanged | kWindowZOrderChanged | kWindowStyleChanged);
     // Answers the desktop (null) as the previous parent of a top-level window.

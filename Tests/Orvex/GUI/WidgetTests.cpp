@@ -70,6 +70,13 @@ public:
         auto* context = static_cast<cairo_t*>(surface.GetObject(Orvex::Graphics::kDrawSurfaceContextId));
         if (context == nullptr)
             return;
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+        cairo_clip_extents(context, &left, &top, &right, &bottom);
+        lastClip = C2DRectangle(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                                static_cast<int>(bottom - top));
         cairo_save(context);
         cairo_set_source_rgb(context, red, 0.0, blue);
         cairo_rectangle(context, 0, 0, m_size.width, m_size.height);
@@ -85,6 +92,7 @@ public:
     bool IsTransparent() override { return transparent; }
 
     int draws = 0;
+    C2DRectangle lastClip; // the clip bounds of the last draw
     double red = 1.0;
     double blue = 0.0;
     int hitBelowX = 1000;
@@ -378,6 +386,62 @@ TEST_F(WidgetTest, OffscreenBufferShowsTheDrawingOnTheWindow)
     EXPECT_TRUE(widget.HasBuffer());
     W::CapturedImage image;
     ASSERT_TRUE(m_system.CaptureWindow(m_top, image));
+}
+
+// A tall widget in the 200 x 150 window, moved up 50 pixels: by a scroll of
+// the window, whose pixels go along, or by a plain move.
+TEST_F(WidgetTest, ScrolledWithItsParentAWidgetDrawsOnlyTheStripItBringsIntoView)
+{
+    struct Case
+    {
+        const char* name;
+        int bufferMode;
+        bool scroll;
+        W::Rect widgetUpdate;
+        W::Rect parentUpdate;
+    };
+    const Case cases[] = {
+        {"scrolled", CWidget::kNoBuffer, true, {0, 150, 100, 200}, {0, 100, 200, 150}},
+        {"scrolled, buffered", CWidget::kDIBBuffer, true, {0, 150, 100, 200}, {0, 100, 200, 150}},
+        // Created in place, it has no earlier rectangle for the window to repaint.
+        {"moved: all it shows", CWidget::kNoBuffer, false, {0, 50, 100, 200}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CGraphicsWidget widget;
+        widget.SetBufferMode(c.bufferMode);
+        Create(widget, C2DRectangle(0, 0, 100, 400));
+        const W::WindowHandle window = widget.GetNativeHandle();
+        m_system.UpdateWindow(m_top);
+        m_system.UpdateWindow(window);
+        EXPECT_EQ(widget.graphics.draws, 1);
+        EXPECT_EQ(widget.graphics.lastClip, C2DRectangle(0, 0, 100, 150)) << "no more than the window shows";
+
+        if (c.scroll)
+            ASSERT_TRUE(m_system.ScrollWindow(m_top, 0, -50, nullptr));
+        else
+            ASSERT_TRUE(m_system.SetWindowPos(window, W::HWND_TOP, 0, -50, 0, 0, W::SWP_NOSIZE | W::SWP_NOZORDER));
+        const auto updateOf = [&](W::WindowHandle each) {
+            W::Rect update;
+            return m_system.GetUpdateRect(each, update) ? update : W::Rect{};
+        };
+        EXPECT_EQ(updateOf(window), c.widgetUpdate);
+        EXPECT_EQ(updateOf(m_top), c.parentUpdate);
+
+        m_system.UpdateWindow(m_top);
+        m_system.UpdateWindow(window);
+        EXPECT_EQ(widget.graphics.draws, 2);
+        EXPECT_EQ(widget.graphics.lastClip,
+                  C2DRectangle(c.widgetUpdate.left, c.widgetUpdate.top, c.widgetUpdate.Width(),
+                               c.widgetUpdate.Height()));
+        W::CapturedImage image;
+        ASSERT_TRUE(m_system.CaptureWindow(m_top, image));
+        EXPECT_EQ(image.At(50, 5) & 0xFFFFFFu, 0xFF0000u) << "kept pixels moved up";
+        EXPECT_EQ(image.At(50, 140) & 0xFFFFFFu, 0xFF0000u) << "the strip painted";
+        widget.DestroyNative();
+        m_system.UpdateWindow(m_top);
+    }
 }
 
 TEST_F(WidgetTest, TransparentPartsLetTheHitTestFallThroughExceptUnderCapture)

@@ -73,5 +73,28 @@ TEST_F(ScrollWindowPixels, MovesThePixelsAndInvalidatesOnlyTheUncoveredStrip)
     EXPECT_FALSE(m_system.GetUpdateRect(m_window, update)) << "UpdateWindow paints at once";
 }
 
+TEST_F(ScrollWindowPixels, WhatAMovedChildInvalidatesInItsParentIsKept)
+{
+    Probe& probe = NewProbe();
+    m_window = MakeWindowAt(kScrollClass, &probe, Rect{300, 300, 400, 380}, {}, WS_VISIBLE | WS_VSCROLL);
+    Probe& childProbe = NewProbe();
+    const WindowHandle child = MakeWindowAt(kScrollClass, &childProbe, Rect{0, 0, 20, 20}, m_window, WS_VISIBLE);
+    childProbe.SetHandler([this](WindowHandle, MessageId id, WParam, LParam) -> std::optional<LResult> {
+        if (id == WM_MOVE)
+        {
+            const Rect below{0, 50, 10, 60};
+            m_system.InvalidateRect(m_window, &below, false);
+        }
+        return std::nullopt;
+    });
+    Pump();
+    ASSERT_TRUE(m_system.ScrollWindow(m_window, 0, 20, nullptr));
+    Rect update;
+    ASSERT_TRUE(m_system.GetUpdateRect(m_window, update));
+    EXPECT_EQ(update, (Rect{0, 0, 83, 60})) << "the uncovered strip and the child's own invalidation";
+    Pump();
+    m_system.DestroyWindow(child);
+}
+
 } // namespace
 } // namespace Platform::Windowing::Testing

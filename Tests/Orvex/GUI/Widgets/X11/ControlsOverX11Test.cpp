@@ -243,8 +243,11 @@ TEST_F(ControlsOverX11, AWheelTurnOverThePaneScrollsItsContent)
     // Over the content, which leaves the turn to the pane; away from the user.
     PointAt(content.GetNativeHandle(), W::Point{50, 50});
     Button(5);
-    EXPECT_TRUE(PumpUntil([&] { return content.GetPosition().y == -20 && Near(Shown(10, 0), 20, 64, 128); }))
-        << std::hex << Shown(10, 0);
+    // The pane and the strip the content brings into view paint in either order.
+    EXPECT_TRUE(PumpUntil([&] {
+        return content.GetPosition().y == -20 && Near(Shown(10, 0), 20, 64, 128) &&
+               Near(Shown(10, 199), 219, 64, 128);
+    })) << std::hex << Shown(10, 0);
     EXPECT_TRUE(Near(Shown(10, 199), 219, 64, 128)) << std::hex << Shown(10, 199);
     pane.SetContent(nullptr, 0);
 }
