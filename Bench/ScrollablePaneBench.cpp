@@ -3,8 +3,6 @@
 // the same notch with the whole visible content painted again.
 #include "AudioBenchRatio.h"
 
-#include "Orvex/Core/CEventProvider.h"
-#include "Orvex/Core/TArgEventProvider.h"
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
@@ -17,6 +15,7 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/OpaqueGraphicsBase.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -42,7 +41,7 @@ constexpr int kLineStep = 20;
 // A settings page's worth of controls over 2,000 x 2,000 pixels: cells with
 // a shaded face, a frame and a round knob each. Like a light-widget tree, it
 // draws only the cells that meet the area being painted.
-class CCellsGraphics final : public Orvex::Graphics::I2DGraphics
+class CCellsGraphics final : public OrvexTest::COpaqueGraphicsBase
 {
 public:
     void Draw(Orvex::Graphics::IDrawSurface& surface) override
@@ -83,18 +82,7 @@ public:
         }
         cairo_restore(context);
     }
-    bool HitTest(const C2DPoint&) override { return true; }
-    bool SetOpacity(double) override { return false; }
-    C2DSize GetSize() const override { return m_size; }
-    Orvex::Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
-    void SetSize(const C2DSize& size) override { m_size = size; }
-    Orvex::Core::TIArgEventProvider<const C2DRectangle&>& GetRedrawEvent() override { return m_redraw; }
-    bool IsTransparent() override { return false; }
 
-private:
-    C2DSize m_size;
-    mutable Orvex::Core::CEventProvider m_sizeChanged;
-    Orvex::Core::TArgEventProvider<const C2DRectangle&> m_redraw;
 };
 
 class CCellsWidget final : public Orvex::GUI::CWidget

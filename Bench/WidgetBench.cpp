@@ -5,8 +5,6 @@
 
 #include "Orvex/Core/TIArgCommand.h"
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
-#include "Orvex/Core/CEventProvider.h"
-#include "Orvex/Core/TArgEventProvider.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
@@ -17,6 +15,7 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/OpaqueGraphicsBase.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -112,7 +111,7 @@ void BM_WidgetMouseMoveThroughHandleNativeEvent(benchmark::State& state)
 BENCHMARK(BM_WidgetMouseMoveThroughHandleNativeEvent)->Arg(0)->Arg(8);
 
 // Fills its area with a gradient, so a full render costs real pixels.
-class CGradientGraphics final : public Orvex::Graphics::I2DGraphics
+class CGradientGraphics final : public OrvexTest::COpaqueGraphicsBase
 {
 public:
     void Draw(Orvex::Graphics::IDrawSurface& surface) override
@@ -127,18 +126,7 @@ public:
         cairo_paint(context);
         cairo_pattern_destroy(gradient);
     }
-    bool HitTest(const C2DPoint&) override { return true; }
-    bool SetOpacity(double) override { return false; }
-    C2DSize GetSize() const override { return m_size; }
-    Orvex::Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
-    void SetSize(const C2DSize& size) override { m_size = size; }
-    Orvex::Core::TIArgEventProvider<const C2DRectangle&>& GetRedrawEvent() override { return m_redraw; }
-    bool IsTransparent() override { return false; }
 
-private:
-    C2DSize m_size;
-    mutable Orvex::Core::CEventProvider m_sizeChanged;
-    Orvex::Core::TArgEventProvider<const C2DRectangle&> m_redraw;
 };
 
 class CGradientWidget final : public Orvex::GUI::CWidget

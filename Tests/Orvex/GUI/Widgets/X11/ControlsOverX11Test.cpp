@@ -13,6 +13,7 @@
 #include "Platform/Windowing/X11/X11FileDialogSink.h"
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
 
+#include "Support/OpaqueGraphicsBase.h"
 #include "Support/ScopedTempFolder.h"
 #include "Support/SolidFillGraphics.h"
 #include "Support/TestSync.h"
@@ -59,7 +60,7 @@ private:
 
 // One colour per row: red is the row's number modulo 256, so a capture
 // tells how far the content was scrolled.
-class CRowsGraphics final : public Orvex::Graphics::I2DGraphics
+class CRowsGraphics final : public OrvexTest::COpaqueGraphicsBase
 {
 public:
     void Draw(Orvex::Graphics::IDrawSurface& surface) override
@@ -76,18 +77,7 @@ public:
         }
         cairo_restore(context);
     }
-    bool HitTest(const C2DPoint&) override { return true; }
-    bool SetOpacity(double) override { return false; }
-    C2DSize GetSize() const override { return m_size; }
-    Orvex::Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
-    void SetSize(const C2DSize& size) override { m_size = size; }
-    Orvex::Core::TIArgEventProvider<const Orvex::Core::C2DRectangle&>& GetRedrawEvent() override { return m_redraw; }
-    bool IsTransparent() override { return false; }
 
-private:
-    C2DSize m_size;
-    mutable Orvex::Core::CEventProvider m_sizeChanged;
-    Orvex::Core::TArgEventProvider<const Orvex::Core::C2DRectangle&> m_redraw;
 };
 
 class CRowsWidget final : public Orvex::GUI::CWidget
