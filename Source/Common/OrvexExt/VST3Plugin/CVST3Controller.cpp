@@ -178,6 +178,10 @@ void CVST3Controller::FillParamInfo(std::int32_t index, Vst::ParameterInfo& info
     CopyAsciiToString128(info.title, ShortenControllerTitle(title.c_str(), kTitleLength).c_str());
     CopyAsciiToString128(info.shortTitle, ShortenControllerTitle(description.GetName(), kShortTitleLength).c_str());
     CopyAsciiToString128(info.units, description.GetUnit());
+    // Hosts start their controls at this value and push it back when they
+    // reload a session: it must be the parameter's own default, normalised as
+    // the parameter is, not 0.
+    info.defaultNormalizedValue = adapter.RealToNormalized(description.GetDefault());
     switch (description.GetValueType())
     {
     case 0:

@@ -114,6 +114,9 @@ CVST3Plug::CVST3Plug(const Orvex::Audio::Plugin::PluginDefinition& definition,
     m_setup.initialize = true;
     m_internals.PrepareProcessing(44100.0, m_setup);
     ++m_setupHandOvers;
+    // Only this hand-over resets the instance to its defaults: a host may
+    // set a state before its first set-up, which must not undo it.
+    m_setup.initialize = false;
     m_tailSamples = filter != nullptr ? filter->GetTailSize() : 0;
     m_latencySamples = filter != nullptr ? filter->GetLatency() : 0;
     m_appliedSetup = m_setup;
@@ -472,15 +475,9 @@ void CVST3Plug::ApplyProcessingSetup()
     };
     if (m_sampleRate == m_appliedSampleRate && same(m_setup, m_appliedSetup))
         return;
-    // Only the construction's hand-over initializes; clearing the flag before
-    // it is remembered keeps a repeated set-up from counting as a change.
-    const bool initialize = m_setup.initialize;
-    m_setup.initialize = false;
     m_appliedSampleRate = m_sampleRate;
     m_appliedSetup = m_setup;
-    DSP::ProcessingSetup handed = m_setup;
-    handed.initialize = initialize;
-    m_internals.PrepareProcessing(m_sampleRate, handed);
+    m_internals.PrepareProcessing(m_sampleRate, m_setup);
     ++m_setupHandOvers;
     DSP::IFilter* filter = m_internals.GetFilter();
     if (filter != nullptr)

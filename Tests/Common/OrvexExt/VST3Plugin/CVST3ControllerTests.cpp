@@ -47,16 +47,18 @@ TEST_F(VST3PlugTest, PublishesThePlugInsParametersThenTheMIDIOnes)
         Steinberg::int32 flags;
         Steinberg::int32 steps;
         Vst::UnitID unit;
+        // The parameter's own default, normalised (param0: 1 of 0 .. 10).
+        double defaultValue;
     };
     const Row rows[] = {
-        {0, "Bypass", "Bypass", Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass, 1, 0},
-        {1, "param0", "param0", Vst::ParameterInfo::kCanAutomate, 0, 0},
-        {3, "OUT:", "", Vst::ParameterInfo::kCanAutomate, 0, 0},
-        {4, "Factory Preset", "Preset", Vst::ParameterInfo::kIsProgramChange, 0, 0},
-        {5, "MIDI Program Change", "MIDI PC", 0x8008, 127, 1},
-        {20, "MIDI Program Change", "MIDI PC", 0x8008, 127, 16},
-        {21, "MIDI Controller", "MIDI Ctrl", 0, 0, 0},
-        {2100, "MIDI Controller", "MIDI Ctrl", 0, 0, 0},
+        {0, "Bypass", "Bypass", Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass, 1, 0, 0.0},
+        {1, "param0", "param0", Vst::ParameterInfo::kCanAutomate, 0, 0, 0.1},
+        {3, "OUT:", "", Vst::ParameterInfo::kCanAutomate, 0, 0, 0.0},
+        {4, "Factory Preset", "Preset", Vst::ParameterInfo::kIsProgramChange, 0, 0, 0.0},
+        {5, "MIDI Program Change", "MIDI PC", 0x8008, 127, 1, 0.0},
+        {20, "MIDI Program Change", "MIDI PC", 0x8008, 127, 16, 0.0},
+        {21, "MIDI Controller", "MIDI Ctrl", 0, 0, 0, 0.0},
+        {2100, "MIDI Controller", "MIDI Ctrl", 0, 0, 0, 0.0},
     };
     for (const Row& row : rows)
     {
@@ -72,7 +74,8 @@ TEST_F(VST3PlugTest, PublishesThePlugInsParametersThenTheMIDIOnes)
         EXPECT_EQ(row.flags, info.flags) << row.index;
         EXPECT_EQ(row.steps, info.stepCount) << row.index;
         EXPECT_EQ(row.unit, info.unitId) << row.index;
-        EXPECT_EQ(0.0, info.defaultNormalizedValue);
+        EXPECT_DOUBLE_EQ(row.defaultValue, info.defaultNormalizedValue) << row.index;
+        EXPECT_EQ(controller.getParamNormalized(info.id), info.defaultNormalizedValue) << row.index;
     }
     Vst::ParameterInfo info{};
     EXPECT_EQ(Steinberg::kResultFalse, controller.getParameterInfo(2101, info));

@@ -108,5 +108,25 @@ TEST_F(VST3PlugTest, StateRoundTripsIntoAnotherInstance)
     EXPECT_NEAR(expected, Controller().getParamNormalized(1), 1e-9);
 }
 
+// Hosts that restore a session give the state before they set processing
+// up: the first set-up and activation must keep it.
+TEST_F(VST3PlugTest, AStateSetBeforeTheFirstSetUpOutlivesIt)
+{
+    CVST3Plug& first = MakePlug();
+    ASSERT_EQ(Steinberg::kResultOk, Controller().setParamNormalized(1, 0.75));
+    Steinberg::MemoryStream stream;
+    ASSERT_EQ(Steinberg::kResultOk, first.getState(&stream));
+
+    CVST3Plug& second = MakePlug();
+    stream.seek(0, Steinberg::IBStream::kIBSeekSet);
+    ASSERT_EQ(Steinberg::kResultOk, second.setState(&stream));
+    Activate();
+    EXPECT_NEAR(0.75, Controller().getParamNormalized(1), 1e-9);
+    // A later set-up (another rate) keeps it as well.
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 96000.0};
+    ASSERT_EQ(Steinberg::kResultOk, second.setupProcessing(setup));
+    EXPECT_NEAR(0.75, Controller().getParamNormalized(1), 1e-9);
+}
+
 } // namespace
 } // namespace OrvexTest::VST3Plugin
