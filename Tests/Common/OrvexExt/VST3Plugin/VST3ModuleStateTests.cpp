@@ -55,11 +55,13 @@ double SineLevelDb(double gain)
 constexpr double kLevelTolerance = 0.01;
 
 // When a state comes: before the host sets processing up (as a session load
-// does), after it, or once blocks run.
+// does), after it, after a first block (the script still loading) or once
+// the script runs.
 enum class RestoreTime
 {
     kBeforeSetUp,
     kAfterSetUp,
+    kWhileLoading,
     kWhileProcessing
 };
 
@@ -178,6 +180,7 @@ TEST_F(VST3ModuleStateTest, ARestoredStateSoundsAsTheSavedInstanceDid)
         {"setState then setComponentState before the set-up", false, false, true, RestoreTime::kBeforeSetUp},
         {"automated, setState after the set-up", true, false, false, RestoreTime::kAfterSetUp},
         {"controller only, both calls after the set-up", false, true, true, RestoreTime::kAfterSetUp},
+        {"setState while the script loads", true, false, false, RestoreTime::kWhileLoading},
         {"setState while processing", true, false, false, RestoreTime::kWhileProcessing},
         {"controller only, both calls while processing", false, true, true, RestoreTime::kWhileProcessing},
     };
@@ -203,6 +206,8 @@ TEST_F(VST3ModuleStateTest, ARestoredStateSoundsAsTheSavedInstanceDid)
         std::unique_ptr<CTestHostInstance> restored = NewInstance(*factory, row.when != RestoreTime::kBeforeSetUp);
         const Vst::ParamID gain = FindParam(*restored->controller, "Gain");
         CModuleBlock host;
+        if (row.when == RestoreTime::kWhileLoading)
+            SineBlock(*restored, host);
         if (row.when == RestoreTime::kWhileProcessing)
             SettleAt(*restored, host, SineLevelDb(1.0));
         main.Call([&] {
