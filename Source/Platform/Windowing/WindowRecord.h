@@ -65,6 +65,11 @@ struct WindowRecord
     std::int32_t dragStartPos = 0;
     // The bar under a held button (arrow or track presses); -1 when none.
     int pressedBar = -1;
+    // What the press asks for (an SB_ code) and where the pointer is since,
+    // in client coordinates: a held arrow or track repeats it while the
+    // pointer stays on that part.
+    unsigned pressedCode = 0;
+    Point pressPoint;
 
     // The area waiting for WM_PAINT, client coordinates.
     RectList update;
