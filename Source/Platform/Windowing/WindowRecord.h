@@ -77,8 +77,10 @@ struct WindowRecord
     // Listed in the queue's paint list.
     bool paintListed = false;
     // The area handed out by the BeginPaint under way (WM_ERASEBKGND's
-    // default fills it).
+    // default fills it), and the surface its erase was given: any other
+    // context handed to WM_ERASEBKGND is someone else's.
     RectList painting;
+    void* paintSurface = nullptr;
 };
 
 } // namespace Platform::Windowing

@@ -509,6 +509,7 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
         RectList area;
         Rect client;
         std::uint32_t colour = kNoBackground;
+        bool ownPaint = wParam == 0;
         {
             std::lock_guard<std::mutex> lock(system.m_mutex);
             if (const WindowRecord* record = system.FindOwnLocked(window))
@@ -516,13 +517,14 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
                 area = record->painting;
                 client = system.ClientRectLocked(*record);
                 colour = record->background;
+                ownPaint = ownPaint || wParam == reinterpret_cast<WParam>(record->paintSurface);
             }
         }
         if (colour == kNoBackground)
         {
             return 0;
         }
-        if (area.empty() && wParam != 0)
+        if (!ownPaint)
         {
             // Someone else's context over this window's place: erased as
             // this window's own paint would be, or a child drawing its
