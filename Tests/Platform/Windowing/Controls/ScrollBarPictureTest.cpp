@@ -153,6 +153,23 @@ TEST_F(ScrollBarPicture, APressedArrowShowsPushedInUntilReleased)
     EXPECT_TRUE(sameArrow(raised, released));
 }
 
+TEST_F(ScrollBarPicture, ADraggedThumbFollowsThePointerThenShowsThePositionTheWindowKept)
+{
+    ASSERT_TRUE(m_scene.Create(Point{300, 200}));
+    // A pane that takes no notice of its bar: the position stays at 0.
+    m_system.SetProcedure(m_scene.Pane(), &WindowSystem::DefaultProcedure);
+    const Rect vertical = BarInTop(SB_VERT);
+    const std::int32_t restingFirst = ThumbRun(Capture(), vertical).first;
+    Point grab{vertical.left + 8, restingFirst + 2};
+    ASSERT_TRUE(m_system.ClientToScreen(m_scene.Top(), grab));
+    m_system.InputPointerMove(grab, 100);
+    m_system.InputPointerButton(grab, PointerButton::Left, true, 110);
+    m_system.InputPointerMove(Point{grab.x, grab.y + 30}, 120);
+    EXPECT_NEAR(ThumbRun(Capture(), vertical).first, restingFirst + 30, 1) << "drawn at the track position";
+    m_system.InputPointerButton(Point{grab.x, grab.y + 30}, PointerButton::Left, false, 130);
+    EXPECT_EQ(ThumbRun(Capture(), vertical).first, restingFirst) << "back where the position is";
+}
+
 TEST_F(ScrollBarPicture, APrintedWindowShowsItsBarsAsOnScreen)
 {
     ASSERT_TRUE(m_scene.Create(Point{300, 200}));
