@@ -68,11 +68,12 @@ void AddArrowGlyph(std::vector<FrameBand>& bands, const Rect& rect, bool vertica
 {
     const std::int32_t across = vertical ? rect.Width() : rect.Height();
     const std::int32_t along = vertical ? rect.Height() : rect.Width();
-    const std::int32_t rows = std::max(1, (std::min(across, along) - 5) / 3);
     if (across < 3 || along < 3)
     {
         return;
     }
+    // Four rows (7, 5, 3, 1 pixels) on the usual 17-pixel button.
+    const std::int32_t rows = std::max(1, (std::min(across, along) - 5) / 3);
     const std::int32_t centre = (vertical ? rect.left : rect.top) + (across - 1) / 2;
     const std::int32_t first = (vertical ? rect.top : rect.left) + (along - rows) / 2;
     for (std::int32_t row = 0; row < rows; ++row)

@@ -146,10 +146,11 @@ public:
     static void SetPrintOriginShift(PrintOriginShift shift);
     // Fills a rectangle (the context's logical coordinates) of a device
     // context with a colour (0x00BBGGRR) inside its clip; false when it
-    // cannot. WM_ERASEBKGND's default erases a context handed to a window
-    // that is not painting (a child erasing through its parent, WM_PRINT)
-    // with the class background through it; without one such a context is
-    // left as it is. Installed by the layer that owns device contexts.
+    // cannot. WM_ERASEBKGND's default erases a context other than its own
+    // paint's (a child erasing through its parent, WM_PRINT) with the class
+    // background through it, and WM_PRINT's PRF_NONCLIENT draws the scroll
+    // bars with it; without one neither is drawn. Installed by the layer
+    // that owns device contexts.
     using ContextFill = bool (*)(WParam context, const Rect& rect, std::uint32_t colour);
     static void SetContextFill(ContextFill fill);
 
