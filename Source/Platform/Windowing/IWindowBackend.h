@@ -26,6 +26,9 @@ enum WindowChange : unsigned
     kWindowOpacityChanged = 0x10,
     kWindowZOrderChanged = 0x20,
     kWindowOwnerChanged = 0x40,
+    // The scroll bars' look (state, pushed parts): a back end that keeps the
+    // composed picture draws them again (WindowSystem::NonClientBands).
+    kWindowNonClientChanged = 0x80,
 };
 
 // What differs between showing windows for real and running without a

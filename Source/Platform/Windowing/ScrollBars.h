@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/Message.h"
 
+#include <chrono>
 #include <cstdint>
 
 // The scroll bars of a window with WS_HSCROLL or WS_VSCROLL: their state
@@ -58,5 +60,35 @@ struct ScrollInfo
 
 // The layer's bar width when the back end gives none.
 inline constexpr int kDefaultScrollBarWidth = 17;
+
+// A held arrow or track scrolls again after the delay, then at the rate.
+inline constexpr std::chrono::milliseconds kScrollRepeatDelay{400};
+inline constexpr std::chrono::milliseconds kScrollRepeatRate{50};
+
+// The last position the bar's thumb can take: max - page + 1 (max for a
+// page of 0), never below min.
+std::int32_t ScrollMaxPosition(const ScrollInfo& info);
+// Whether there is anything to scroll: a range longer than the page. A bar
+// without is drawn disabled, with no thumb.
+bool ScrollBarCanScroll(const ScrollInfo& info);
+
+// The parts of a bar along its length: arrows at both ends, the thumb in
+// the track between them, sized by page / range.
+struct ScrollBarLayout
+{
+    std::int32_t start = 0; // the bar's first pixel along its length
+    std::int32_t length = 0;
+    std::int32_t arrow = 0;
+    std::int32_t thumbStart = 0; // from the bar's start
+    std::int32_t thumbLength = 0;
+    std::int32_t Track() const { return length - 2 * arrow > 0 ? length - 2 * arrow : 0; }
+};
+
+// `barRect`: where the bar lies; `position`: where its thumb is drawn (the
+// position, or the track position during a drag).
+ScrollBarLayout LayOutScrollBar(const Rect& barRect, int bar, const ScrollInfo& info, std::int32_t position);
+// What a press `along` pixels from the bar's start asks for: SB_LINEUP,
+// SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, or SB_THUMBTRACK on the thumb.
+unsigned ScrollBarPartAt(const ScrollBarLayout& layout, std::int32_t along);
 
 } // namespace Platform::Windowing

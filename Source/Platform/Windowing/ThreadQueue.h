@@ -123,6 +123,13 @@ struct LastClick
 
 // Posted messages of this id stand for the first RawInput waiting.
 inline constexpr MessageId kRawInputMarker = 0x00010000;
+// The layer's own notice that a window's scroll bars changed their look (a
+// thumb dragged, an arrow pushed or let go), posted in order with the
+// messages the bars send; Dispatch has the back end draw them again.
+inline constexpr MessageId kScrollBarRedrawNotice = 0x00010002;
+// The layer's own timer that repeats a held arrow or track of a window's
+// scroll bar; Dispatch handles it, window procedures never see it.
+inline constexpr WParam kScrollRepeatTimer = 0x5C0113BA;
 
 struct ThreadQueue
 {

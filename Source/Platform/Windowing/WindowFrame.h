@@ -27,4 +27,16 @@ struct FrameBand
 // when they compose a window's children, so captures show them alike.
 std::vector<FrameBand> WindowFrameBands(std::uint32_t style, std::uint32_t exStyle, const Rect& client);
 
+struct ScrollInfo;
+
+// The strips that draw scroll bar SB_HORZ or SB_VERT at `barRect`: arrow
+// buttons at both ends, the track, and the thumb at `position` sized by the
+// page (no thumb, grey arrows when the bar is disabled or has nothing to
+// scroll). `pressed`: the arrow held down (SB_LINEUP, SB_LINEDOWN), drawn
+// pushed in; any other code for none. Appended to `bands`.
+void AddScrollBarBands(std::vector<FrameBand>& bands, const Rect& barRect, int bar, const ScrollInfo& info,
+                       std::int32_t position, bool enabled, unsigned pressed);
+// The square between two bars, in the bars' face colour.
+FrameBand ScrollBarCornerBand(const Rect& corner);
+
 } // namespace Platform::Windowing

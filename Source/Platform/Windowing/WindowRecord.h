@@ -65,6 +65,11 @@ struct WindowRecord
     std::int32_t dragStartPos = 0;
     // The bar under a held button (arrow or track presses); -1 when none.
     int pressedBar = -1;
+    // What the press asks for (an SB_ code) and where the pointer is since,
+    // in client coordinates: a held arrow or track repeats it while the
+    // pointer stays on that part.
+    unsigned pressedCode = 0;
+    Point pressPoint;
 
     // The area waiting for WM_PAINT, client coordinates.
     RectList update;
@@ -72,8 +77,10 @@ struct WindowRecord
     // Listed in the queue's paint list.
     bool paintListed = false;
     // The area handed out by the BeginPaint under way (WM_ERASEBKGND's
-    // default fills it).
+    // default fills it), and the surface its erase was given: any other
+    // context handed to WM_ERASEBKGND is someone else's.
     RectList painting;
+    void* paintSurface = nullptr;
 };
 
 } // namespace Platform::Windowing

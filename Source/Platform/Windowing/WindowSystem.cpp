@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kShortestTimerPeriod{1};
 
 std::atomic<WindowSystem::PrintOriginShift> g_windowPrintOriginShift{nullptr};
+std::atomic<WindowSystem::ContextFill> g_windowContextFill{nullptr};
 
 } // namespace
 
@@ -387,6 +388,28 @@ void WindowSystem::SetPrintOriginShift(PrintOriginShift shift)
     g_windowPrintOriginShift.store(shift);
 }
 
+void WindowSystem::SetContextFill(ContextFill fill)
+{
+    g_windowContextFill.store(fill);
+}
+
+void WindowSystem::PrintScrollBars(WindowHandle window, WParam context)
+{
+    const ContextFill fill = g_windowContextFill.load();
+    Rect client;
+    if (fill == nullptr || !Instance().GetClientRect(window, client))
+    {
+        return;
+    }
+    for (const FrameBand& band : Instance().NonClientBands(window, client, false))
+    {
+        // Bands are 0x00RRGGBB, fills 0x00BBGGRR.
+        const std::uint32_t colour =
+            ((band.colour & 0xFF) << 16) | (band.colour & 0xFF00) | ((band.colour >> 16) & 0xFF);
+        fill(context, band.rect, colour);
+    }
+}
+
 void WindowSystem::PrintChildren(WindowHandle window, WParam context, LParam flags)
 {
     WindowSystem& system = Instance();
@@ -484,18 +507,30 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
     }
     case WM_ERASEBKGND: {
         RectList area;
+        Rect client;
         std::uint32_t colour = kNoBackground;
+        bool ownPaint = wParam == 0;
         {
             std::lock_guard<std::mutex> lock(system.m_mutex);
             if (const WindowRecord* record = system.FindOwnLocked(window))
             {
                 area = record->painting;
+                client = system.ClientRectLocked(*record);
                 colour = record->background;
+                ownPaint = ownPaint || wParam == reinterpret_cast<WParam>(record->paintSurface);
             }
         }
         if (colour == kNoBackground)
         {
             return 0;
+        }
+        if (!ownPaint)
+        {
+            // Someone else's context over this window's place: erased as
+            // this window's own paint would be, or a child drawing its
+            // label over it would blend onto its last picture.
+            const ContextFill fill = g_windowContextFill.load();
+            return fill != nullptr && fill(wParam, client, colour) ? 1 : 0;
         }
         if (system.m_backend != nullptr && !area.empty())
         {
@@ -515,6 +550,10 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
         if ((flags & PRF_CHECKVISIBLE) != 0 && !system.IsWindowVisible(window))
         {
             return 0;
+        }
+        if ((flags & PRF_NONCLIENT) != 0)
+        {
+            PrintScrollBars(window, wParam);
         }
         if ((flags & PRF_ERASEBKGND) != 0)
         {
@@ -785,6 +824,16 @@ LResult WindowSystem::Dispatch(const Message& message)
     }
     const WindowProcedure procedure = record->procedure;
     lock.unlock();
+    if (message.id == kScrollBarRedrawNotice)
+    {
+        NotifyBackend(message.window, kWindowNonClientChanged);
+        return 0;
+    }
+    if (message.id == WM_TIMER && message.wParam == kScrollRepeatTimer)
+    {
+        RepeatScrollBarPress(message.window);
+        return 0;
+    }
     if (message.id == kForeignDropNotice)
     {
         // The layer's own notice: window procedures never see it.
@@ -843,14 +892,21 @@ int WindowSystem::WakeDescriptor()
 
 bool WindowSystem::StartTimer(WindowHandle window, WParam timerId, std::chrono::milliseconds period)
 {
-    period = std::max(period, kShortestTimerPeriod);
     std::lock_guard<std::mutex> lock(m_mutex);
     const WindowRecord* record = FindOwnLocked(window);
     if (record == nullptr || record->destroying)
     {
         return false;
     }
-    auto& timers = record->queue->timers;
+    StartTimerLocked(*record->queue, window, timerId, period);
+    return true;
+}
+
+void WindowSystem::StartTimerLocked(ThreadQueue& queue, WindowHandle window, WParam timerId,
+                                    std::chrono::milliseconds period)
+{
+    period = std::max(period, kShortestTimerPeriod);
+    auto& timers = queue.timers;
     const auto due = Clock::now() + period;
     const auto existing = std::find_if(timers.begin(), timers.end(), [&](const QueueTimer& timer) {
         return timer.window == window && timer.id == timerId;
@@ -864,18 +920,18 @@ bool WindowSystem::StartTimer(WindowHandle window, WParam timerId, std::chrono::
     {
         timers.push_back(QueueTimer{window, timerId, period, due});
     }
-    return true;
 }
 
 bool WindowSystem::StopTimer(WindowHandle window, WParam timerId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const WindowRecord* record = FindOwnLocked(window);
-    if (record == nullptr)
-    {
-        return false;
-    }
-    auto& timers = record->queue->timers;
+    return record != nullptr && StopTimerLocked(*record->queue, window, timerId);
+}
+
+bool WindowSystem::StopTimerLocked(ThreadQueue& queue, WindowHandle window, WParam timerId)
+{
+    auto& timers = queue.timers;
     const auto existing = std::find_if(timers.begin(), timers.end(), [&](const QueueTimer& timer) {
         return timer.window == window && timer.id == timerId;
     });

@@ -6,6 +6,7 @@
 #include "Platform/Windowing/Message.h"
 #include "Platform/Windowing/ScrollBars.h"
 #include "Platform/Windowing/WindowClass.h"
+#include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/WindowHandle.h"
 
 #include <array>
@@ -143,6 +144,15 @@ public:
     // printed (they would land at the parent's origin).
     using PrintOriginShift = bool (*)(WParam context, std::int32_t dx, std::int32_t dy);
     static void SetPrintOriginShift(PrintOriginShift shift);
+    // Fills a rectangle (the context's logical coordinates) of a device
+    // context with a colour (0x00BBGGRR) inside its clip; false when it
+    // cannot. WM_ERASEBKGND's default erases a context other than its own
+    // paint's (a child erasing through its parent, WM_PRINT) with the class
+    // background through it, and WM_PRINT's PRF_NONCLIENT draws the scroll
+    // bars with it; without one neither is drawn. Installed by the layer
+    // that owns device contexts.
+    using ContextFill = bool (*)(WParam context, const Rect& rect, std::uint32_t colour);
+    static void SetContextFill(ContextFill fill);
 
     // Any thread; never blocks. Appends the message to the queue of the
     // window's owner. False when the handle is not a window or its
@@ -344,6 +354,11 @@ public:
     // Where a shown bar lies in client coordinates (beside the client area);
     // false when the style shows no such bar.
     bool GetScrollBarRect(WindowHandle window, int bar, Rect& rect) const;
+    // Any thread. The strips that draw the window's frame (with `withFrame`)
+    // and its shown scroll bars, for its client area placed at `client` (any
+    // coordinates; the strips come in the same ones): what the back ends
+    // compose around the client area, so both show the same bars.
+    std::vector<FrameBand> NonClientBands(WindowHandle window, const Rect& client, bool withFrame) const;
     // Owner thread. Moves the client pixels of `area` (null: the whole
     // client area) by (dx, dy), moves the child windows with them, and
     // invalidates the strip the move uncovered (everything in `area` when the
@@ -426,6 +441,9 @@ private:
     WindowSystem();
     ~WindowSystem();
 
+    // WM_PRINT's PRF_NONCLIENT: the scroll bars beside the client area,
+    // which prints at the context's origin (the frame is not printed).
+    static void PrintScrollBars(WindowHandle window, WParam context);
     // WM_PRINT's PRF_CHILDREN: each visible child printed in place.
     static void PrintChildren(WindowHandle window, WParam context, LParam flags);
 
@@ -476,6 +494,14 @@ private:
     // is not the bars'.
     bool CookScrollBarInputLocked(WindowHandle window, WindowRecord& record, const RawInput& input, Point client,
                                   std::vector<Message>& cooked);
+    // Where a shown bar lies in the window's client coordinates.
+    bool BarRectLocked(const WindowRecord& record, int bar, Rect& rect) const;
+    // kScrollRepeatTimer: the held arrow or track scrolls again while the
+    // pointer stays on it; the press ends when the button is up.
+    void RepeatScrollBarPress(WindowHandle window);
+    static void StartTimerLocked(ThreadQueue& queue, WindowHandle window, WParam timerId,
+                                 std::chrono::milliseconds period);
+    static bool StopTimerLocked(ThreadQueue& queue, WindowHandle window, WParam timerId);
     // Client origin in screen coordinates.
     Point ClientOriginLocked(const WindowRecord& record) const;
     bool IsVisibleLocked(const WindowRecord& record) const;

@@ -196,6 +196,10 @@ bool WindowSystem::BeginPaint(WindowHandle window, PaintInfo& paint)
     if (erase)
     {
         lock.lock();
+        if (WindowRecord* painting = FindOwnLocked(window))
+        {
+            painting->paintSurface = paint.surface;
+        }
         paint.erase = SendOwnUnlocked(lock, window, WM_ERASEBKGND, reinterpret_cast<WParam>(paint.surface), 0) == 0;
     }
     return true;
@@ -211,6 +215,7 @@ void WindowSystem::EndPaint(WindowHandle window, const PaintInfo& paint)
             return;
         }
         record->painting.clear();
+        record->paintSurface = nullptr;
     }
     if (m_backend != nullptr)
     {

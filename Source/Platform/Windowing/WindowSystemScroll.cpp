@@ -1,10 +1,12 @@
 // WindowSystem: the scroll bars of windows with WS_HSCROLL or WS_VSCROLL
-// (state, geometry, pointer input) and ScrollWindow.
+// (state, geometry, drawing, pointer input and its repeat) and ScrollWindow.
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/ThreadQueue.h"
+#include "Platform/Windowing/VirtualKeys.h"
+#include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/WindowRecord.h"
 #include "Platform/Windowing/WindowStyles.h"
 
@@ -17,8 +19,6 @@ namespace Platform::Windowing
 namespace
 {
 
-constexpr std::int32_t kMinimumThumb = 8;
-
 bool IsBar(int bar)
 {
     return bar == SB_HORZ || bar == SB_VERT;
@@ -29,11 +29,9 @@ std::uint32_t BarStyle(int bar)
     return bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
 }
 
-std::int32_t MaxPosition(const ScrollInfo& info)
+MessageId MessageOf(int bar)
 {
-    const std::int64_t last =
-        static_cast<std::int64_t>(info.max) - std::max<std::int64_t>(static_cast<std::int64_t>(info.page) - 1, 0);
-    return static_cast<std::int32_t>(std::max<std::int64_t>(info.min, last));
+    return bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
 }
 
 void ClampScrollInfo(ScrollInfo& info)
@@ -44,40 +42,8 @@ void ClampScrollInfo(ScrollInfo& info)
     }
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(info.max) - info.min) + 1;
     info.page = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.page, span));
-    info.pos = std::clamp(info.pos, info.min, MaxPosition(info));
-    info.trackPos = std::clamp(info.trackPos, info.min, MaxPosition(info));
-}
-
-// The parts of a bar along its length: arrows at both ends, the thumb in
-// the track between them.
-struct BarLayout
-{
-    std::int32_t start = 0; // the bar's first pixel along its length
-    std::int32_t length = 0;
-    std::int32_t arrow = 0;
-    std::int32_t thumbStart = 0; // from the bar's start
-    std::int32_t thumbLength = 0;
-    std::int32_t Track() const { return std::max(0, length - 2 * arrow); }
-};
-
-BarLayout LayOutBar(const Rect& barRect, int bar, const ScrollInfo& info, std::int32_t position)
-{
-    BarLayout layout;
-    const bool vertical = bar == SB_VERT;
-    layout.start = vertical ? barRect.top : barRect.left;
-    layout.length = vertical ? barRect.Height() : barRect.Width();
-    const std::int32_t thickness = vertical ? barRect.Width() : barRect.Height();
-    layout.arrow = std::min(thickness, layout.length / 2);
-    const std::int32_t track = layout.Track();
-    const std::int64_t span = static_cast<std::int64_t>(info.max) - info.min + 1;
-    const std::int64_t thumb = info.page == 0 ? thickness : track * static_cast<std::int64_t>(info.page) / span;
-    layout.thumbLength =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(thumb, std::min(kMinimumThumb, track), track));
-    const std::int64_t travel = MaxPosition(info) - info.min;
-    const std::int64_t room = track - layout.thumbLength;
-    const std::int64_t offset = travel > 0 ? room * (static_cast<std::int64_t>(position) - info.min) / travel : 0;
-    layout.thumbStart = layout.arrow + static_cast<std::int32_t>(offset);
-    return layout;
+    info.pos = std::clamp(info.pos, info.min, ScrollMaxPosition(info));
+    info.trackPos = std::clamp(info.trackPos, info.min, ScrollMaxPosition(info));
 }
 
 WParam ScrollParam(unsigned code, std::int32_t position)
@@ -89,13 +55,14 @@ WParam ScrollParam(unsigned code, std::int32_t position)
 
 std::int32_t WindowSystem::SetScrollInfo(WindowHandle window, int bar, const ScrollInfo& info, bool redraw)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    Lock lock(m_mutex);
     WindowRecord* record = FindOwnLocked(window);
     if (record == nullptr || !IsBar(bar))
     {
         return 0;
     }
     ScrollInfo& state = record->scrollBars[bar];
+    const ScrollInfo before = state;
     if ((info.mask & SIF_RANGE) != 0)
     {
         state.min = info.min;
@@ -118,10 +85,18 @@ std::int32_t WindowSystem::SetScrollInfo(WindowHandle window, int bar, const Scr
     {
         state.trackPos = state.pos;
     }
-    // The bars lie outside the client area, whose surface is all a back end
-    // keeps here: the back end hears of the change and redraws them.
-    (void)redraw;
-    return state.pos;
+    const std::int32_t position = state.pos;
+    const bool changed = before.min != state.min || before.max != state.max || before.page != state.page ||
+                         before.pos != state.pos || before.trackPos != state.trackPos;
+    const bool shown = (record->style & BarStyle(bar)) != 0 && IsVisibleLocked(*record);
+    lock.unlock();
+    // The bars lie outside the client area: the back end draws them again
+    // where it composes the window's frame.
+    if (redraw && changed && shown)
+    {
+        NotifyBackend(window, kWindowNonClientChanged);
+    }
+    return position;
 }
 
 bool WindowSystem::GetScrollInfo(WindowHandle window, int bar, ScrollInfo& info) const
@@ -153,24 +128,59 @@ bool WindowSystem::GetScrollInfo(WindowHandle window, int bar, ScrollInfo& info)
     return true;
 }
 
+bool WindowSystem::BarRectLocked(const WindowRecord& record, int bar, Rect& rect) const
+{
+    if (!IsBar(bar) || (record.style & BarStyle(bar)) == 0)
+    {
+        return false;
+    }
+    const Rect client = ClientRectLocked(record);
+    rect = bar == SB_VERT ? Rect{client.right, 0, client.right + MetricOrDefault(SM_CXVSCROLL), client.bottom}
+                          : Rect{0, client.bottom, client.right, client.bottom + MetricOrDefault(SM_CYHSCROLL)};
+    return true;
+}
+
 bool WindowSystem::GetScrollBarRect(WindowHandle window, int bar, Rect& rect) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const WindowRecord* record = FindLocked(window);
-    if (record == nullptr || !IsBar(bar) || (record->style & BarStyle(bar)) == 0)
+    return record != nullptr && BarRectLocked(*record, bar, rect);
+}
+
+std::vector<FrameBand> WindowSystem::NonClientBands(WindowHandle window, const Rect& client, bool withFrame) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const WindowRecord* record = FindLocked(window);
+    std::vector<FrameBand> bands;
+    if (record == nullptr)
     {
-        return false;
+        return bands;
     }
-    const Rect client = ClientRectLocked(*record);
-    if (bar == SB_VERT)
+    if (withFrame)
     {
-        rect = Rect{client.right, 0, client.right + MetricOrDefault(SM_CXVSCROLL), client.bottom};
+        bands = WindowFrameBands(record->style, record->exStyle, client);
     }
-    else
+    const bool enabled = IsEnabledLocked(*record);
+    Rect shown[2];
+    for (const int bar : {SB_VERT, SB_HORZ})
     {
-        rect = Rect{0, client.bottom, client.right, client.bottom + MetricOrDefault(SM_CYHSCROLL)};
+        if (!BarRectLocked(*record, bar, shown[bar]))
+        {
+            continue;
+        }
+        const ScrollInfo& state = record->scrollBars[bar];
+        const bool dragged = record->draggedBar == bar;
+        const unsigned pressed = record->pressedBar == bar && !dragged ? record->pressedCode : SB_ENDSCROLL;
+        AddScrollBarBands(bands, shown[bar].Offset(client.left, client.top), bar, state,
+                          dragged ? state.trackPos : state.pos, enabled, pressed);
     }
-    return true;
+    if (!shown[SB_VERT].IsEmpty() && !shown[SB_HORZ].IsEmpty())
+    {
+        bands.push_back(ScrollBarCornerBand(Rect{shown[SB_VERT].left, shown[SB_HORZ].top, shown[SB_VERT].right,
+                                                 shown[SB_HORZ].bottom}
+                                                .Offset(client.left, client.top)));
+    }
+    return bands;
 }
 
 bool WindowSystem::CookScrollBarInputLocked(WindowHandle window, WindowRecord& record, const RawInput& input,
@@ -181,38 +191,36 @@ bool WindowSystem::CookScrollBarInputLocked(WindowHandle window, WindowRecord& r
     {
         return false;
     }
-    const auto barRect = [&](int bar, Rect& rect) {
-        if ((record.style & BarStyle(bar)) == 0)
-        {
-            return false;
-        }
-        const Rect area = ClientRectLocked(record);
-        rect = bar == SB_VERT ? Rect{area.right, 0, area.right + MetricOrDefault(SM_CXVSCROLL), area.bottom}
-                              : Rect{0, area.bottom, area.right, area.bottom + MetricOrDefault(SM_CYHSCROLL)};
-        return true;
-    };
-    const auto messageOf = [](int bar) { return bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL; };
+    // The bars' new look is drawn in order with the messages they send.
+    const Message redrawBars{window, kScrollBarRedrawNotice, 0, 0};
 
     if (input.kind == RawInput::Kind::Move)
     {
         const int bar = record.draggedBar;
         Rect rect;
-        if (bar < 0 || !barRect(bar, rect))
+        if (record.pressedBar >= 0 && bar < 0)
+        {
+            // A held arrow or track repeats only while the pointer stays on it.
+            record.pressPoint = client;
+            return false;
+        }
+        if (bar < 0 || !BarRectLocked(record, bar, rect))
         {
             return false;
         }
         ScrollInfo& state = record.scrollBars[bar];
-        const BarLayout layout = LayOutBar(rect, bar, state, record.dragStartPos);
+        const ScrollBarLayout layout = LayOutScrollBar(rect, bar, state, record.dragStartPos);
         const std::int32_t along = bar == SB_VERT ? client.y : client.x;
         const std::int64_t room = layout.Track() - layout.thumbLength;
-        const std::int64_t travel = MaxPosition(state) - state.min;
+        const std::int64_t travel = ScrollMaxPosition(state) - state.min;
         const std::int64_t moved = room > 0 ? (static_cast<std::int64_t>(along) - record.dragStart) * travel / room : 0;
         const std::int32_t track =
-            std::clamp(static_cast<std::int32_t>(record.dragStartPos + moved), state.min, MaxPosition(state));
+            std::clamp(static_cast<std::int32_t>(record.dragStartPos + moved), state.min, ScrollMaxPosition(state));
         if (track != state.trackPos)
         {
             state.trackPos = track;
-            cooked.push_back(Message{window, messageOf(bar), ScrollParam(SB_THUMBTRACK, track), 0});
+            cooked.push_back(Message{window, MessageOf(bar), ScrollParam(SB_THUMBTRACK, track), 0});
+            cooked.push_back(redrawBars);
         }
         return true;
     }
@@ -227,9 +235,11 @@ bool WindowSystem::CookScrollBarInputLocked(WindowHandle window, WindowRecord& r
         if (record.draggedBar == bar)
         {
             cooked.push_back(
-                Message{window, messageOf(bar), ScrollParam(SB_THUMBPOSITION, record.scrollBars[bar].trackPos), 0});
+                Message{window, MessageOf(bar), ScrollParam(SB_THUMBPOSITION, record.scrollBars[bar].trackPos), 0});
         }
-        cooked.push_back(Message{window, messageOf(bar), ScrollParam(SB_ENDSCROLL, 0), 0});
+        cooked.push_back(Message{window, MessageOf(bar), ScrollParam(SB_ENDSCROLL, 0), 0});
+        cooked.push_back(redrawBars);
+        StopTimerLocked(*record.queue, window, kScrollRepeatTimer);
         record.pressedBar = -1;
         record.draggedBar = -1;
         return true;
@@ -238,32 +248,17 @@ bool WindowSystem::CookScrollBarInputLocked(WindowHandle window, WindowRecord& r
     for (const int bar : {SB_VERT, SB_HORZ})
     {
         Rect rect;
-        if (!barRect(bar, rect) || !rect.Contains(client))
+        if (!BarRectLocked(record, bar, rect) || !rect.Contains(client))
         {
             continue;
         }
         const ScrollInfo& state = record.scrollBars[bar];
-        const BarLayout layout = LayOutBar(rect, bar, state, state.pos);
-        const std::int32_t along = (bar == SB_VERT ? client.y : client.x) - layout.start;
-        unsigned code = SB_ENDSCROLL;
-        if (along < layout.arrow)
-        {
-            code = SB_LINEUP;
-        }
-        else if (along >= layout.length - layout.arrow)
-        {
-            code = SB_LINEDOWN;
-        }
-        else if (along < layout.thumbStart)
-        {
-            code = SB_PAGEUP;
-        }
-        else if (along >= layout.thumbStart + layout.thumbLength)
-        {
-            code = SB_PAGEDOWN;
-        }
+        const ScrollBarLayout layout = LayOutScrollBar(rect, bar, state, state.pos);
+        const unsigned code = ScrollBarPartAt(layout, (bar == SB_VERT ? client.y : client.x) - layout.start);
         record.pressedBar = bar;
-        if (code == SB_ENDSCROLL)
+        record.pressedCode = code;
+        record.pressPoint = client;
+        if (code == SB_THUMBTRACK)
         {
             // On the thumb: a drag starts; moves send SB_THUMBTRACK.
             record.draggedBar = bar;
@@ -273,11 +268,51 @@ bool WindowSystem::CookScrollBarInputLocked(WindowHandle window, WindowRecord& r
         }
         else
         {
-            cooked.push_back(Message{window, messageOf(bar), ScrollParam(code, 0), 0});
+            cooked.push_back(Message{window, MessageOf(bar), ScrollParam(code, 0), 0});
+            cooked.push_back(redrawBars);
+            // Held, it scrolls again: the layer's timer on this thread.
+            StartTimerLocked(*record.queue, window, kScrollRepeatTimer, kScrollRepeatDelay);
         }
         return true;
     }
     return false;
+}
+
+void WindowSystem::RepeatScrollBarPress(WindowHandle window)
+{
+    Lock lock(m_mutex);
+    WindowRecord* record = FindOwnLocked(window);
+    if (record == nullptr)
+    {
+        return;
+    }
+    const int bar = record->pressedBar;
+    Rect rect;
+    if (bar < 0 || record->draggedBar == bar || !BarRectLocked(*record, bar, rect))
+    {
+        StopTimerLocked(*record->queue, window, kScrollRepeatTimer);
+        return;
+    }
+    if ((m_buttons & MK_LBUTTON) == 0)
+    {
+        // Released where the bar did not hear it (over another window).
+        StopTimerLocked(*record->queue, window, kScrollRepeatTimer);
+        record->pressedBar = -1;
+        SendOwnUnlocked(lock, window, MessageOf(bar), ScrollParam(SB_ENDSCROLL, 0), 0);
+        lock.unlock();
+        NotifyBackend(window, kWindowNonClientChanged);
+        return;
+    }
+    StartTimerLocked(*record->queue, window, kScrollRepeatTimer, kScrollRepeatRate);
+    // The track stops paging once the thumb has come under the pointer.
+    const ScrollInfo& state = record->scrollBars[bar];
+    const ScrollBarLayout layout = LayOutScrollBar(rect, bar, state, state.pos);
+    const unsigned code = record->pressedCode;
+    if (ScrollBarPartAt(layout, (bar == SB_VERT ? record->pressPoint.y : record->pressPoint.x) - layout.start) ==
+        code)
+    {
+        SendOwnUnlocked(lock, window, MessageOf(bar), ScrollParam(code, 0), 0);
+    }
 }
 
 bool WindowSystem::ScrollWindow(WindowHandle window, std::int32_t dx, std::int32_t dy, const Rect* area)

@@ -791,7 +791,8 @@ bool WindowSystem::EnableWindow(WindowHandle window, bool enable)
     }();
     const bool loseCapture = !enable && m_capture == window;
     lock.unlock();
-    NotifyBackend(window, kWindowStyleChanged);
+    // Its scroll bars, if any, take the disabled look or lose it.
+    NotifyBackend(window, kWindowStyleChanged | kWindowNonClientChanged);
     if (loseFocus)
     {
         SetFocus(WindowHandle());

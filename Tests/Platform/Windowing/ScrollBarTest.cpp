@@ -3,6 +3,8 @@
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowingTestSupport.h"
 
+#include <chrono>
+
 namespace Platform::Windowing::Testing
 {
 namespace
@@ -30,11 +32,38 @@ protected:
         return window;
     }
 
+    // A window with a vertical bar over positions 0 to `max`, `page` a view.
+    WindowHandle MakeVerticallyScrolled(Probe& probe, std::int32_t max, std::uint32_t page)
+    {
+        const WindowHandle window = MakeScrolled(probe, WS_VSCROLL);
+        ScrollInfo info;
+        info.mask = SIF_ALL;
+        info.max = max;
+        info.page = page;
+        m_system.SetScrollInfo(window, SB_VERT, info, true);
+        return window;
+    }
+
     void Pump()
     {
         Message message;
         while (m_system.Peek(message, PeekMode::Remove))
             m_system.Dispatch(message);
+    }
+
+    // Dispatches until `done` holds or a deadline passes; a heartbeat timer
+    // on `window` keeps GetNext from waiting past it. Answers `done()`.
+    template <typename Done>
+    bool PumpUntilOrDeadline(WindowHandle window, Done done)
+    {
+        constexpr WParam kHeartbeat = 0x4EA7;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        m_system.StartTimer(window, kHeartbeat, std::chrono::milliseconds(20));
+        Message message;
+        while (!done() && std::chrono::steady_clock::now() < deadline && m_system.GetNext(message))
+            m_system.Dispatch(message);
+        m_system.StopTimer(window, kHeartbeat);
+        return done();
     }
 
     // The WM_HSCROLL and WM_VSCROLL messages since `mark`: message, code, position.
@@ -188,12 +217,7 @@ TEST_F(ScrollBars, PressesOnArrowsAndTrackSendScrollMessages)
 TEST_F(ScrollBars, DraggingTheThumbTracksThenSetsThePosition)
 {
     Probe& probe = NewProbe();
-    const WindowHandle window = MakeScrolled(probe, WS_VSCROLL);
-    ScrollInfo info;
-    info.mask = SIF_ALL;
-    info.max = 99;
-    info.page = 50;
-    m_system.SetScrollInfo(window, SB_VERT, info, true);
+    const WindowHandle window = MakeVerticallyScrolled(probe, 99, 50);
     // Track 100 - 2 x 17 = 66 pixels, thumb 33: 33 pixels of travel for 50 positions.
     const Point thumb{kScrolledRect.left + 190, kScrolledRect.top + 17 + 10};
     const std::size_t mark = probe.Log().size();
@@ -212,6 +236,53 @@ TEST_F(ScrollBars, DraggingTheThumbTracksThenSetsThePosition)
     EXPECT_EQ(Scrolls(probe, mark),
               (std::vector<Scroll>{Scroll{WM_VSCROLL, SB_THUMBTRACK, 50}, Scroll{WM_VSCROLL, SB_THUMBPOSITION, 50},
                                    Scroll{WM_VSCROLL, SB_ENDSCROLL, 0}}));
+}
+
+TEST_F(ScrollBars, AHeldArrowRepeatsAfterTheDelayUntilReleased)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeVerticallyScrolled(probe, 999, 10);
+    const Point downArrow{kScrolledRect.left + 190, kScrolledRect.bottom - 5};
+    const auto lineDowns = [&](std::size_t mark) {
+        std::size_t count = 0;
+        for (const auto& scroll : Scrolls(probe, mark))
+            count += std::get<1>(scroll) == SB_LINEDOWN ? 1 : 0;
+        return count;
+    };
+    struct Case
+    {
+        const char* name;
+        // Where the button goes up: on the arrow, or off every window (the
+        // bar never hears the release; the repeat must still end).
+        Point releaseAt;
+    };
+    std::uint32_t time = 5000;
+    for (const Case& c : {Case{"released on the arrow", downArrow}, Case{"released elsewhere", Point{-500, -500}}})
+    {
+        const std::size_t mark = probe.Log().size();
+        const auto pressed = std::chrono::steady_clock::now();
+        m_system.InputPointerMove(downArrow, time);
+        m_system.InputPointerButton(downArrow, PointerButton::Left, true, time += 10);
+        Pump();
+        ASSERT_GE(lineDowns(mark), 1u) << c.name;
+        std::chrono::steady_clock::time_point due;
+        ASSERT_TRUE(m_system.NextDueTime(due)) << c.name << ": the repeat waits on the layer's timer";
+        EXPECT_GE(due - pressed, kScrollRepeatDelay) << c.name;
+        // Each repeat is a timer of this thread: GetNext wakes for it.
+        ASSERT_TRUE(PumpUntilOrDeadline(window, [&] { return lineDowns(mark) >= 3; })) << c.name;
+        m_system.InputPointerMove(c.releaseAt, time += 10);
+        m_system.InputPointerButton(c.releaseAt, PointerButton::Left, false, time += 10);
+        ASSERT_TRUE(PumpUntilOrDeadline(window, [&] {
+            const auto scrolls = Scrolls(probe, mark);
+            return !scrolls.empty() && std::get<1>(scrolls.back()) == SB_ENDSCROLL;
+        })) << c.name;
+        Pump();
+        EXPECT_FALSE(m_system.NextDueTime(due)) << c.name << ": the repeat stops with the press";
+        const std::size_t repeated = lineDowns(mark);
+        Pump();
+        EXPECT_EQ(lineDowns(mark), repeated) << c.name;
+        time += 1000;
+    }
 }
 
 TEST_F(ScrollBars, ScrollWindowMovesChildrenAndInvalidatesWithoutPixels)

@@ -226,6 +226,12 @@ LResult HandleComboState(WindowHandle window, ComboState* state, MessageId id, W
     const auto count = static_cast<std::intptr_t>(state->items.size());
     switch (id)
     {
+    case WM_CREATE:
+        // Scroll styles given to a combo box are meant for its dropped list:
+        // on the field they would take a bar's width out of it.
+        if ((system.GetStyle(window) & (WS_VSCROLL | WS_HSCROLL)) != 0)
+            system.SetStyle(window, system.GetStyle(window) & ~(WS_VSCROLL | WS_HSCROLL));
+        return 0;
     case WM_DESTROY:
         if (state->list)
         {

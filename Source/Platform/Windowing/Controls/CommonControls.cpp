@@ -1,6 +1,7 @@
 #include "Platform/Windowing/Controls/CommonControls.h"
 
 #include "Platform/Windowing/Controls/ControlProcedures.h"
+#include "Platform/Windowing/Controls/ControlSupport.h"
 #include "Platform/Windowing/Cursors.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/WindowClass.h"
@@ -23,6 +24,8 @@ std::atomic<std::int64_t> g_autoPopMs{5000};
 void RegisterControlClasses()
 {
     WindowSystem& system = WindowSystem::Instance();
+    // Controls erase through their parents with device contexts.
+    WindowSystem::SetContextFill(&Detail::FillDeviceContext);
     const struct
     {
         const char* name;

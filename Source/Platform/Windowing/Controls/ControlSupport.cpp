@@ -3,6 +3,7 @@
 #include "Platform/Raster/Brushes.h"
 #include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Raster/Fonts.h"
+#include "Platform/Raster/Objects.h"
 #include "Platform/Windowing/Controls/CommonControls.h"
 #include "Platform/Windowing/WindowSystem.h"
 
@@ -322,6 +323,20 @@ bool HandleSharedMessage(WindowHandle window, MessageId id, WParam wParam, LPara
 }
 
 // ---- Drawing ----
+
+bool FillDeviceContext(WParam context, const Rect& rect, std::uint32_t colour)
+{
+    auto* dc = reinterpret_cast<Raster::DCHandle>(context);
+    const Raster::BrushHandle brush = Raster::CreateSolidBrush(static_cast<Raster::ColorRef>(colour));
+    const bool filled =
+        dc != nullptr && brush != nullptr &&
+        Raster::FillRect(dc, Raster::RectEdges{rect.left, rect.top, rect.right, rect.bottom}, brush);
+    if (brush != nullptr)
+    {
+        Raster::DeleteObject(brush);
+    }
+    return filled;
+}
 
 void SetSourceColor(cairo_t* context, Raster::ColorRef color)
 {

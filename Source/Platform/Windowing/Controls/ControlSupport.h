@@ -100,6 +100,10 @@ void DrawFrame(cairo_t* context, const Rect& rect, bool raised);
 // Text at (x, baseline y) in the current colour.
 void DrawText(cairo_t* context, const ControlFont& font, const std::u16string& text, double x, double baseline);
 
+// The window layer's ContextFill over the raster layer's device contexts:
+// a parent without a paint of its own erases a control's context with it.
+bool FillDeviceContext(WParam context, const Rect& rect, std::uint32_t colour);
+
 // WM_SETFONT, WM_GETFONT, WM_ERASEBKGND (the paints cover everything),
 // WM_ENABLE and WM_SIZE (a repaint), which every control answers alike;
 // false for other messages.

@@ -132,8 +132,8 @@ bool HeadlessBackend::FillBackground(WindowHandle window, const RectList& region
 namespace
 {
 
-// A child's frame, drawn under its client area where the parent's picture
-// shows through the frame's place.
+// A child's frame and scroll bars, drawn under its client area where the
+// parent's picture shows through their place.
 void PaintHeadlessFrame(cairo_surface_t* target, const std::vector<FrameBand>& bands)
 {
     if (bands.empty())
@@ -226,7 +226,7 @@ void HeadlessBackend::ComposeLocked(WindowHandle window, cairo_surface_t* target
         if (system.GetClientRect(*it, childClient))
         {
             const Rect placed = childClient.Offset(at.x - origin.x, at.y - origin.y);
-            PaintHeadlessFrame(view, WindowFrameBands(system.GetStyle(*it), system.GetExStyle(*it), placed));
+            PaintHeadlessFrame(view, system.NonClientBands(*it, placed, true));
         }
         ComposeLocked(*it, view, at.x - origin.x, at.y - origin.y);
     }

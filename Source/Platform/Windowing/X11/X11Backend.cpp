@@ -956,6 +956,24 @@ void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
     {
         ShowNative(window, (style & WS_VISIBLE) != 0);
     }
+    if ((changes & kWindowNonClientChanged) != 0)
+    {
+        // The bars lie outside the client area, in the picture composed
+        // around it: the tree is composed again over them.
+        RectList bars;
+        for (const int bar : {SB_VERT, SB_HORZ})
+        {
+            Rect rect;
+            if (system.GetScrollBarRect(window, bar, rect))
+            {
+                bars.push_back(rect);
+            }
+        }
+        if (!bars.empty())
+        {
+            EndPaint(window, bars);
+        }
+    }
 }
 
 bool X11Backend::SetNativeOpacity(WindowHandle window, std::uint8_t alpha)
@@ -1116,7 +1134,11 @@ WindowHandle X11Backend::PlaceTree(WindowHandle window, std::vector<Placed>& pla
             return;
         }
         placed.push_back(Placed{handle, origin.x - topRect.left, origin.y - topRect.top, client.Width(),
-                                client.Height(), system.GetStyle(handle), system.GetExStyle(handle)});
+                                client.Height(), system.GetStyle(handle), system.GetExStyle(handle), {}});
+        // A top-level window's frame is the window manager's; its bars are ours.
+        const Rect at{placed.back().x, placed.back().y, placed.back().x + client.Width(),
+                      placed.back().y + client.Height()};
+        placed.back().nonClient = system.NonClientBands(handle, at, handle != top);
         std::vector<WindowHandle> children;
         for (WindowHandle child = system.GetWindow(handle, GW_CHILD); child;
              child = system.GetWindow(child, GW_HWNDNEXT))
@@ -1211,6 +1233,17 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
         bounds.bottom = std::max(bounds.bottom, rect.bottom);
     }
     bounds = bounds.Offset(self->x, self->y);
+    if (window == top && !self->nonClient.empty())
+    {
+        // A top-level window's bars lie in its own X window, beside the
+        // client area: shown again with each of its paints.
+        RectList shown{bounds};
+        for (const FrameBand& band : self->nonClient)
+        {
+            shown.push_back(band.rect);
+        }
+        bounds = BoundingRect(shown);
+    }
 
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto topRecord = m_windows.find(top);
@@ -1235,19 +1268,14 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
         // The top-level window's picture replaces the old one; children go
         // over it.
         cairo_set_operator(context, part.window == top ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
-        if (part.window != top)
+        // A child's frame and bars lie in its parent's client area, drawn
+        // when that is composed.
+        for (const FrameBand& band : part.nonClient)
         {
-            // A child's frame lies in its parent's client area, drawn when
-            // that is composed (a top-level window's frame is the window
-            // manager's).
-            const Rect client{part.x, part.y, part.x + part.width, part.y + part.height};
-            for (const FrameBand& band : WindowFrameBands(part.style, part.exStyle, client))
-            {
-                cairo_set_source_rgb(context, ((band.colour >> 16) & 0xFF) / 255.0,
-                                     ((band.colour >> 8) & 0xFF) / 255.0, (band.colour & 0xFF) / 255.0);
-                cairo_rectangle(context, band.rect.left, band.rect.top, band.rect.Width(), band.rect.Height());
-                cairo_fill(context);
-            }
+            cairo_set_source_rgb(context, ((band.colour >> 16) & 0xFF) / 255.0, ((band.colour >> 8) & 0xFF) / 255.0,
+                                 (band.colour & 0xFF) / 255.0);
+            cairo_rectangle(context, band.rect.left, band.rect.top, band.rect.Width(), band.rect.Height());
+            cairo_fill(context);
         }
         const auto found = m_windows.find(part.window);
         if (found == m_windows.end() || found->second.image == nullptr)

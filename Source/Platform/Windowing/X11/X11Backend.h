@@ -3,6 +3,7 @@
 #include "Platform/Windowing/FileDialogRequest.h"
 #include "Platform/Windowing/IFileDialogSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/WindowFrame.h"
 #include "Platform/Windowing/X11/IX11EventSink.h"
 #include "Platform/Windowing/X11/X11ClipboardStore.h"
 #include "Platform/Windowing/X11/X11Connection.h"
@@ -183,6 +184,8 @@ private:
         int height = 0;
         std::uint32_t style = 0;
         std::uint32_t exStyle = 0;
+        // The frame (a child's) and scroll bars drawn around the client area.
+        std::vector<FrameBand> nonClient;
     };
 
     class LayerSink;

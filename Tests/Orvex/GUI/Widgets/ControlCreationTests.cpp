@@ -80,7 +80,9 @@ protected:
              [this](const Orvex::Graphics::IFont* font) {
                  return MakeRecording<CTextEditBoxBase>(font, m_text);
              }},
-            {"drop-down list", C::kComboBoxClass, W::WS_CHILD | W::WS_TABSTOP | W::WS_VSCROLL | C::CBS_DROPDOWNLIST,
+            // Made with WS_VSCROLL, which the combo box keeps for its dropped
+            // list rather than its field.
+            {"drop-down list", C::kComboBoxClass, W::WS_CHILD | W::WS_TABSTOP | C::CBS_DROPDOWNLIST,
              W::WS_EX_CLIENTEDGE, {75, 23}, true,
              [](const Orvex::Graphics::IFont* font) { return MakeRecording<CDropDownList>(font); }},
         };

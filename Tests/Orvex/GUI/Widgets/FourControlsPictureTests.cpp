@@ -5,8 +5,9 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace OrvexTest
 {
@@ -33,12 +34,38 @@ TEST_F(ControlWidgetTest, AWindowOfTheFourControlsCapturesAsItsReferencePicture)
     ASSERT_EQ(image.width, kFourControlsWidth);
     ASSERT_EQ(image.height, kFourControlsHeight);
     if (RegeneratingFixtures())
-    {
-        cairo_surface_t* surface = SurfaceOf(image);
-        ASSERT_EQ(cairo_surface_write_to_png(surface, FourControlsReference().c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(surface);
-    }
+        ASSERT_TRUE(WritePicture(image, FourControlsReference()));
     EXPECT_EQ(LargestChannelDifference(image, FourControlsReference()), 0) << FourControlsReference();
+}
+
+// Thirty full repaints of the window leave every pixel, the check box's
+// anti-aliased label among them, as the first paint drew it.
+TEST_F(ControlWidgetTest, FullRepaintsOfTheFourControlsLeaveTheirPixelsAsTheFirstPaint)
+{
+    CFourControlsWindow dialog;
+    ASSERT_TRUE(dialog.Create(m_top));
+    const W::WindowHandle window = dialog.GetNativeHandle();
+    CFourControlsScene scene;
+    ASSERT_TRUE(scene.Create(*Orvex::GUI::GetWidgetAdapter(window)));
+    m_system.SetFocus({});
+    Pump();
+    W::CapturedImage first;
+    ASSERT_TRUE(m_system.CaptureWindow(window, first));
+    const std::vector<const Orvex::GUI::IWidget*> controls{&scene.edit, &scene.check, &scene.list, &scene.button};
+    for (int repaint = 0; repaint < 30; ++repaint)
+    {
+        m_system.InvalidateRect(window, nullptr, true);
+        for (const Orvex::GUI::IWidget* control : controls)
+            m_system.InvalidateRect(control->GetNativeHandle(), nullptr, true);
+        Pump();
+    }
+    W::CapturedImage last;
+    ASSERT_TRUE(m_system.CaptureWindow(window, last));
+    ASSERT_EQ(last.pixels.size(), first.pixels.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < first.pixels.size(); ++i)
+        changed += first.pixels[i] != last.pixels[i] ? 1 : 0;
+    EXPECT_EQ(changed, 0) << "pixels that changed over thirty repaints";
 }
 
 } // namespace

@@ -103,6 +103,39 @@ TEST_F(ButtonControl, PaintsItsParentsBackgroundThroughAMovedContext)
     m_parentProbe->SetHandler(nullptr);
 }
 
+TEST_F(ButtonControl, CheckBoxLabelStaysTheSameOverRepaintsOnAClassBackground)
+{
+    // The label's anti-aliased text is drawn over the parent's background:
+    // that background must come back under every paint, or each repaint
+    // blends the text over the last one and the label darkens.
+    constexpr const char* kBackgroundClass = "HalvaneTestClassBackground";
+    constexpr std::uint32_t kBackground = 0x00A0C0E0; // 0x00BBGGRR
+    WindowClass backgroundClass{kBackgroundClass, &WindowSystem::DefaultProcedure};
+    backgroundClass.background = kBackground;
+    ASSERT_TRUE(m_system.RegisterWindowClass(backgroundClass));
+    const WindowHandle panel = MakeControl(kBackgroundClass, Rect{0, 0, 200, 100}, WS_VISIBLE);
+    const Rect boxRect{10, 10, 130, 34};
+    const WindowHandle box = MakeControl(kButtonClass, boxRect, WS_VISIBLE | BS_AUTOCHECKBOX, "Bypass label", 7, panel);
+    Pump();
+    CapturedImage first;
+    ASSERT_TRUE(m_system.CaptureWindow(box, first));
+    EXPECT_EQ(first.At(first.width - 1, 0) & 0x00FFFFFFu, 0xE0C0A0u) << "the parent's colour under the label";
+    for (int repaint = 0; repaint < 30; ++repaint)
+    {
+        m_system.InvalidateRect(box, nullptr, true);
+        Pump();
+    }
+    CapturedImage last;
+    ASSERT_TRUE(m_system.CaptureWindow(box, last));
+    ASSERT_EQ(last.pixels.size(), first.pixels.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < first.pixels.size(); ++i)
+        changed += (first.pixels[i] & 0x00FFFFFFu) != (last.pixels[i] & 0x00FFFFFFu) ? 1 : 0;
+    EXPECT_EQ(changed, 0) << "pixels that changed over thirty repaints";
+    m_system.DestroyWindow(panel);
+    EXPECT_TRUE(m_system.UnregisterWindowClass(kBackgroundClass));
+}
+
 TEST_F(ButtonControl, StyleChangesShowAtTheNextPaint)
 {
     const WindowHandle button = MakeControl(kButtonClass, kButtonRect, WS_VISIBLE | BS_PUSHBUTTON, "Ok");

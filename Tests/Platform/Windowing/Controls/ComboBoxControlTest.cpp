@@ -161,6 +161,25 @@ TEST_F(ComboBoxControl, ArrowsOnTheClosedListSendSelChangeAlone)
     EXPECT_TRUE(NoticesSince(atTop).empty()) << "nothing when the selection stays";
 }
 
+TEST_F(ComboBoxControl, ScrollStylesLeaveTheFieldItsWholeWidth)
+{
+    for (const std::uint32_t bars : {0u, WS_VSCROLL, WS_VSCROLL | WS_HSCROLL})
+    {
+        m_combo = MakeControl(kComboBoxClass, kComboRect, WS_VISIBLE | bars | CBS_DROPDOWNLIST);
+        const std::u16string item = u"item";
+        m_system.Send(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LParam>(item.c_str()));
+        Pump();
+        Rect client;
+        ASSERT_TRUE(m_system.GetClientRect(m_combo, client));
+        EXPECT_EQ(client, (Rect{0, 0, kComboRect.Width(), kComboRect.Height()})) << "styles 0x" << std::hex << bars;
+        // The field's rightmost column is its drop button's.
+        ClickAt(Point{kComboRect.right - 1, kComboRect.top + kComboRect.Height() / 2});
+        EXPECT_TRUE(DroppedList(m_combo)) << "styles 0x" << std::hex << bars;
+        m_system.DestroyWindow(m_combo);
+        Pump();
+    }
+}
+
 TEST_F(ComboBoxControl, RedrawFollowsSetRedrawAndVisibility)
 {
     m_combo = MakeControl(kComboBoxClass, kComboRect, CBS_DROPDOWNLIST); // hidden

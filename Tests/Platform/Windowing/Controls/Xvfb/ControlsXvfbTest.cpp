@@ -1,7 +1,10 @@
+#include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/Controls/CommonControls.h"
+#include "Platform/Windowing/ScrollBarScene.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowingTestSupport.h"
 
+#include "Support/CapturedPictureFixture.h"
 #include "Support/X11TestDisplay.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +91,28 @@ protected:
                 codes.push_back(CommandCode(received.wParam));
         }
         return codes;
+    }
+
+    // What the screen shows over `size` pixels from a window's client
+    // corner: the root window's pixels, whatever covers or was drawn there.
+    CapturedImage Screen(WindowHandle window, Point size)
+    {
+        CapturedImage image;
+        Point origin{0, 0};
+        m_system.ClientToScreen(window, origin);
+        ::Display* display = static_cast<X11::X11Backend*>(m_system.Backend())->Connection().Display();
+        XSync(display, False);
+        XImage* shot =
+            XGetImage(display, DefaultRootWindow(display), origin.x, origin.y, size.x, size.y, AllPlanes, ZPixmap);
+        if (shot == nullptr)
+            return image;
+        image.width = shot->width;
+        image.height = shot->height;
+        for (int y = 0; y < shot->height; ++y)
+            for (int x = 0; x < shot->width; ++x)
+                image.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(shot, x, y)) | 0xFF000000u);
+        XDestroyImage(shot);
+        return image;
     }
 
     Windowing::Testing::Watchdog m_watchdog;
@@ -193,6 +218,28 @@ TEST_F(ControlsOnX11, ATooltipShowsAfterTheHoverDelayAndGoesOnAPress)
     hostProbe.SetHandler(nullptr);
     m_system.DestroyWindow(tip);
     SetTooltipDelays(TooltipDelays{});
+}
+
+TEST_F(ControlsOnX11, APanesBarsShowOnScreenAsTheHeadlessPicturesAtTheTopThenAtTheEnd)
+{
+    Windowing::Testing::ScrollBarScene scene;
+    ASSERT_TRUE(scene.Create(Point{700, 200}));
+    ASSERT_TRUE(m_input.WaitViewable(scene.Top()));
+    const Point size{Windowing::Testing::kScrollSceneWidth, Windowing::Testing::kScrollSceneHeight};
+    int difference = -1;
+    const auto shows = [&](const char* state) {
+        return [&, state] {
+            difference = HalvaneTests::LargestChannelDifference(Screen(scene.Top(), size),
+                                                                Windowing::Testing::ScrollScenePicture(state));
+            return difference >= 0 && difference <= 1;
+        };
+    };
+    PumpUntil(shows("top"));
+    EXPECT_TRUE(shows("top")()) << "largest channel difference " << difference;
+    // Only the bars change: nothing but their own redraw can show it.
+    m_system.Send(scene.Pane(), WM_VSCROLL, SB_BOTTOM, 0);
+    PumpUntil(shows("end"));
+    EXPECT_TRUE(shows("end")()) << "largest channel difference " << difference;
 }
 
 } // namespace
