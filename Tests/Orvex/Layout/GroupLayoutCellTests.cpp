@@ -25,6 +25,16 @@ protected:
         return *m_group;
     }
 
+    // The same with a size of its own instead of its content's.
+    CGroupLayoutCell& MakeSizedGroup(std::int32_t hMargin, std::int32_t vMargin, std::int32_t spacing,
+                                     std::int32_t type, const Core::C2DSize& size)
+    {
+        CGroupLayoutCell& group = MakeGroup(hMargin, vMargin, spacing, type);
+        group.SetRequestedSize(size);
+        group.SetAutoSize(false);
+        return group;
+    }
+
     CountingLeafCell& AddLeaf(std::int32_t width, std::int32_t height, const CLayoutOptions& options = TopLeft())
     {
         m_leaves.push_back(std::make_unique<CountingLeafCell>(width, height));
@@ -173,9 +183,9 @@ TEST_F(GroupLayoutTest, ShrinkStopsAtZeroOrTheChildMinimumAndSharesTheRest)
         m_group.reset();
         m_leaves.clear();
         const std::int32_t axis = testCase.type;
-        CGroupLayoutCell& group = MakeGroup(0, 0, testCase.spacing, testCase.type);
-        group.SetRequestedSize(axis == 0 ? Core::C2DSize(testCase.length, 10) : Core::C2DSize(10, testCase.length));
-        group.SetAutoSize(false);
+        CGroupLayoutCell& group =
+            MakeSizedGroup(0, 0, testCase.spacing, testCase.type,
+                           axis == 0 ? Core::C2DSize(testCase.length, 10) : Core::C2DSize(10, testCase.length));
         group.SetSpacingFlex(testCase.spacingFlex);
         for (std::size_t index = 0; index < testCase.childLengths.size(); ++index)
         {
@@ -201,9 +211,7 @@ TEST_F(GroupLayoutTest, ShrinkStopsAtZeroOrTheChildMinimumAndSharesTheRest)
 TEST_F(GroupLayoutTest, StackAndRelativeSizesNeverGoBelowZeroOrTheMinimum)
 {
     // Margins of 6 leave the 8 x 8 stack an inner area of -4 x -4.
-    CGroupLayoutCell& stack = MakeGroup(6, 6, 0, kLayoutStack);
-    stack.SetRequestedSize(Core::C2DSize(8, 8));
-    stack.SetAutoSize(false);
+    CGroupLayoutCell& stack = MakeSizedGroup(6, 6, 0, kLayoutStack, Core::C2DSize(8, 8));
     CountingLeafCell& filler = AddLeaf(10, 10, WithFlex(1.0f));
     CountingLeafCell& bounded = AddLeaf(10, 10, WithFlex(1.0f));
     bounded.SetMinSize(Core::C2DSize(3, -1));
@@ -286,9 +294,7 @@ TEST_F(GroupLayoutTest, ColumnsStackDownAndReverseOrderLaysOutLastFirst)
 
 TEST_F(GroupLayoutTest, StackChildWithTheLargestFlexFillsTheInnerArea)
 {
-    CGroupLayoutCell& stack = MakeGroup(2, 3, 0, kLayoutStack);
-    stack.SetRequestedSize(Core::C2DSize(50, 40));
-    stack.SetAutoSize(false);
+    CGroupLayoutCell& stack = MakeSizedGroup(2, 3, 0, kLayoutStack, Core::C2DSize(50, 40));
     CountingLeafCell& filler = AddLeaf(10, 10, WithFlex(2.0f));
     CountingLeafCell& half = AddLeaf(10, 10, WithFlex(1.0f));
     CLayoutOptions centred;
