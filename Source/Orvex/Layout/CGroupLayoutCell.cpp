@@ -54,6 +54,21 @@ bool IsLineType(std::int32_t layoutType)
     return layoutType == kLayoutHorizontal || layoutType == kLayoutVertical;
 }
 
+// The least a child may be shrunk to along an axis, in the group's units:
+// never below zero, nor below the child's own minimum when it has one.
+std::int32_t ShrinkFloor(const ILayoutCell& cell, std::int32_t axis)
+{
+    const std::int32_t minimum = GroupAxisLength(cell.GetMinSize(), axis);
+    return minimum > 0 ? std::max(RoundLayoutValue(minimum * cell.GetScaling()), 0) : 0;
+}
+
+// A wanted length raised to the floor, but never above where the child
+// already is: shrinking must not grow a child.
+std::int32_t KeepAboveFloor(std::int32_t wanted, std::int32_t current, std::int32_t floor)
+{
+    return std::max(wanted, std::min(current, floor));
+}
+
 } // namespace
 
 CGroupLayoutCell::CGroupLayoutCell(std::int32_t requestedWidth, std::int32_t requestedHeight,
@@ -432,10 +447,12 @@ bool CGroupLayoutCell::ApplyRelativeSizes(double& flexTotal)
             flexTotal += options.GetFlex();
         const Core::C2DSize current = GetScaledSize(element->GetCell());
         Core::C2DSize wanted = current;
+        // A group narrower than its margins has a negative inner size: its
+        // fractions are empty, not negative.
         if (options.GetRelativeWidth() >= 0.0)
-            wanted.width = TruncateLayoutValue(inner.width * options.GetRelativeWidth());
+            wanted.width = std::max(TruncateLayoutValue(inner.width * options.GetRelativeWidth()), 0);
         if (options.GetRelativeHeight() >= 0.0)
-            wanted.height = TruncateLayoutValue(inner.height * options.GetRelativeHeight());
+            wanted.height = std::max(TruncateLayoutValue(inner.height * options.GetRelativeHeight()), 0);
         if (wanted != current)
         {
             SetScaledSize(element->GetCell(), wanted);
@@ -447,64 +464,140 @@ bool CGroupLayoutCell::ApplyRelativeSizes(double& flexTotal)
 
 void CGroupLayoutCell::ApplyFlex(double flexTotal)
 {
-    const std::vector<CLayoutElement*> displayed = Ordered(true);
-    const Core::C2DSize size = GetSize();
     if (m_layoutType == kLayoutStack)
-    {
-        const Core::C2DSize inner(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
-        bool changed = false;
-        for (CLayoutElement* element : displayed)
-        {
-            const double flex = element->GetOptions().GetFlex();
-            if (flex == 0.0)
-                continue;
-            const Core::C2DSize current = GetScaledSize(element->GetCell());
-            Core::C2DSize grown = current;
-            grown.width += RoundLayoutValue((inner.width - current.width) * flex / flexTotal);
-            grown.height += RoundLayoutValue((inner.height - current.height) * flex / flexTotal);
-            if (grown != current)
-            {
-                SetScaledSize(element->GetCell(), grown);
-                changed = true;
-            }
-        }
-        if (changed)
-            ComputeMinimumSize(false);
-        return;
-    }
-    if (!IsLineType(m_layoutType))
-        return;
+        ApplyStackFlex(flexTotal);
+    else if (IsLineType(m_layoutType))
+        ApplyLineFlex(flexTotal);
+}
 
-    const std::int32_t axis = m_layoutType;
-    const std::int32_t spare = GroupAxisLength(size, axis) - GroupAxisLength(m_contentSize, axis);
-    if (spare == 0)
-        return;
-    const double perFlex = spare / flexTotal;
-    CCarriedRounding shares;
+void CGroupLayoutCell::ApplyStackFlex(double flexTotal)
+{
+    const Core::C2DSize size = GetSize();
+    const Core::C2DSize inner(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
     bool changed = false;
-    for (CLayoutElement* element : displayed)
+    for (CLayoutElement* element : Ordered(true))
     {
         const double flex = element->GetOptions().GetFlex();
         if (flex == 0.0)
             continue;
-        const std::int32_t pixels = shares.Take(perFlex * flex);
-        if (pixels == 0)
-            continue;
-        Core::C2DSize grown = GetScaledSize(element->GetCell());
-        GroupAxisLength(grown, axis) += pixels;
-        SetScaledSize(element->GetCell(), grown);
-        changed = true;
+        ILayoutCell* const cell = element->GetCell();
+        const Core::C2DSize current = GetScaledSize(cell);
+        Core::C2DSize grown = current;
+        for (std::int32_t axis = 0; axis < 2; ++axis)
+        {
+            const std::int32_t length = GroupAxisLength(current, axis);
+            const std::int32_t wanted =
+                length + RoundLayoutValue((GroupAxisLength(inner, axis) - length) * flex / flexTotal);
+            GroupAxisLength(grown, axis) = KeepAboveFloor(wanted, length, ShrinkFloor(*cell, axis));
+        }
+        if (grown != current)
+        {
+            SetScaledSize(cell, grown);
+            changed = true;
+        }
+    }
+    if (changed)
+        ComputeMinimumSize(false);
+}
+
+void CGroupLayoutCell::ApplyLineFlex(double flexTotal)
+{
+    const std::int32_t axis = m_layoutType;
+    const std::int32_t spare = GroupAxisLength(GetSize(), axis) - GroupAxisLength(m_contentSize, axis);
+    if (spare == 0)
+        return;
+    const bool shrinking = spare < 0;
+
+    // Growth takes one pass. A shrink that stops a child at its floor (zero,
+    // its minimum, a fixed size) or the gaps at zero is shared again by flex
+    // over the children still shrinking, until it is used up or none is left.
+    struct Participant
+    {
+        ILayoutCell* cell;
+        double flex;
+        bool active;
+    };
+    const std::vector<CLayoutElement*> displayed = Ordered(true);
+    std::vector<Participant> children;
+    for (CLayoutElement* element : displayed)
+    {
+        const double flex = element->GetOptions().GetFlex();
+        if (flex != 0.0)
+            children.push_back({element->GetCell(), flex, true});
     }
     const std::size_t count = displayed.size();
-    if (count > 1 && m_spacingFlex != 0.0)
+    const bool gapsFlex = count > 1 && m_spacingFlex != 0.0;
+    bool gapsActive = gapsFlex;
+    const double gapCount = gapsFlex ? static_cast<double>(count - 1) : 1.0;
+
+    double remaining = spare;
+    double passFlex = flexTotal;
+    bool changed = false;
+    while (passFlex != 0.0)
     {
-        m_effectiveSpacing += (m_spacingFlex * perFlex + shares.GetCarry()) / static_cast<double>(count - 1);
-        ComputeMinimumSize(false);
+        const double perFlex = remaining / passFlex;
+        CCarriedRounding shares;
+        double taken = 0.0;
+        bool stopped = false;
+        for (Participant& child : children)
+        {
+            if (!child.active)
+                continue;
+            const std::int32_t pixels = shares.Take(perFlex * child.flex);
+            if (pixels == 0)
+                continue;
+            Core::C2DSize resized = GetScaledSize(child.cell);
+            const std::int32_t before = GroupAxisLength(resized, axis);
+            std::int32_t wanted = before + pixels;
+            if (shrinking)
+            {
+                const std::int32_t kept = KeepAboveFloor(wanted, before, ShrinkFloor(*child.cell, axis));
+                child.active = kept == wanted;
+                wanted = kept;
+            }
+            if (wanted == before)
+            {
+                child.active = false;
+                stopped = stopped || shrinking;
+                continue;
+            }
+            GroupAxisLength(resized, axis) = wanted;
+            SetScaledSize(child.cell, resized);
+            changed = true;
+            const std::int32_t after = GroupAxisLength(GetScaledSize(child.cell), axis);
+            taken += after - before;
+            // A child that did not move at all holds its size (fixed).
+            if (after == before)
+                child.active = false;
+            stopped = stopped || (shrinking && !child.active);
+        }
+        if (gapsActive)
+        {
+            double gapShare = m_spacingFlex * perFlex + shares.GetCarry();
+            const double gapFloor = -gapCount * std::max(m_effectiveSpacing, 0.0);
+            if (shrinking && gapShare < gapFloor)
+            {
+                gapShare = gapFloor;
+                gapsActive = false;
+                stopped = true;
+            }
+            m_effectiveSpacing += gapShare / gapCount;
+            taken += gapShare;
+        }
+        if (!stopped)
+            break;
+        remaining -= taken;
+        if (RoundLayoutValue(remaining) == 0)
+            break;
+        passFlex = gapsActive ? m_spacingFlex : 0.0;
+        for (const Participant& child : children)
+        {
+            if (child.active)
+                passFlex += child.flex;
+        }
     }
-    else if (changed)
-    {
+    if (gapsFlex || changed)
         ComputeMinimumSize(false);
-    }
 }
 
 void CGroupLayoutCell::PlaceChild(ILayoutCell* cell, const Core::CDoublePoint& origin, const Core::C2DPoint& position)

@@ -73,6 +73,8 @@ private:
 
     bool ApplyRelativeSizes(double& flexTotal);
     void ApplyFlex(double flexTotal);
+    void ApplyStackFlex(double flexTotal);
+    void ApplyLineFlex(double flexTotal);
     void PlaceLine(std::int32_t axis, const Core::CDoublePoint& origin);
     void PlaceReflowed(std::int32_t axis, const Core::CDoublePoint& origin);
     void PlaceStack(const Core::CDoublePoint& origin);

@@ -25,6 +25,16 @@ protected:
         return *m_group;
     }
 
+    // The same with a size of its own instead of its content's.
+    CGroupLayoutCell& MakeSizedGroup(std::int32_t hMargin, std::int32_t vMargin, std::int32_t spacing,
+                                     std::int32_t type, const Core::C2DSize& size)
+    {
+        CGroupLayoutCell& group = MakeGroup(hMargin, vMargin, spacing, type);
+        group.SetRequestedSize(size);
+        group.SetAutoSize(false);
+        return group;
+    }
+
     CountingLeafCell& AddLeaf(std::int32_t width, std::int32_t height, const CLayoutOptions& options = TopLeft())
     {
         m_leaves.push_back(std::make_unique<CountingLeafCell>(width, height));
@@ -121,6 +131,100 @@ TEST_F(GroupLayoutTest, FlexSharesSpareSpaceWithTheRoundingCarried)
     }
 }
 
+TEST_F(GroupLayoutTest, ShrinkStopsAtZeroOrTheChildMinimumAndSharesTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t length;
+        std::int32_t spacing;
+        double spacingFlex;
+        std::vector<std::int32_t> childLengths;
+        std::vector<float> flex;
+        std::vector<std::int32_t> minimums; // -1: none
+        std::vector<std::int32_t> expectedLengths;
+        std::vector<std::int32_t> expectedPositions;
+    };
+    const Case cases[] = {
+        // -40 over two equal flexes would make the first -10: it stops at
+        // zero and the other takes the rest.
+        {"row to zero", kLayoutHorizontal, 10, 0, 0.0, {10, 40}, {1.0f, 1.0f}, {-1, -1}, {0, 10}, {0, 0}},
+        {"column to zero", kLayoutVertical, 10, 0, 0.0, {10, 40}, {1.0f, 1.0f}, {-1, -1}, {0, 10}, {0, 0}},
+        {"stops at its minimum", kLayoutHorizontal, 10, 0, 0.0, {10, 40}, {1.0f, 1.0f}, {8, -1}, {8, 2}, {0, 8}},
+        // The first stops at zero; the -30 left is shared 1:3 by the others.
+        {"rest shared by flex",
+         kLayoutHorizontal,
+         30,
+         0,
+         0.0,
+         {10, 30, 30},
+         {2.0f, 1.0f, 3.0f},
+         {-1, -1, -1},
+         {0, 22, 8},
+         {0, 0, 22}},
+        // No child can shrink enough: every one stays at its floor and the
+        // content overflows the group.
+        {"floors overflow", kLayoutHorizontal, 5, 0, 0.0, {10, 10}, {1.0f, 1.0f}, {8, 8}, {8, 8}, {0, 8}},
+        {"fixed child keeps its size", kLayoutHorizontal, 20, 0, 0.0, {30, 10}, {0.0f, 1.0f}, {-1, -1}, {30, 0},
+         {0, 30}},
+        // Gaps shrink to zero, not below; the children take what they
+        // cannot.
+        {"gaps stop at zero", kLayoutHorizontal, 4, 5, 1.0, {10, 10}, {1.0f, 1.0f}, {-1, -1}, {2, 2}, {0, 2}},
+        // A window's column 94 pixels short: the text pane and the 3D view
+        // below it shrink, the 3D view to nothing or to its minimum.
+        {"window column", kLayoutVertical, 360, 0, 0.0, {100, 354, 0}, {0.0f, 1.0f, 1.0f}, {-1, -1, -1},
+         {100, 260, 0}, {0, 100, 360}},
+        {"window column with minimum", kLayoutVertical, 360, 0, 0.0, {100, 354, 50}, {0.0f, 1.0f, 1.0f},
+         {-1, -1, 40}, {100, 220, 40}, {0, 100, 320}},
+    };
+    for (const Case& testCase : cases)
+    {
+        m_group.reset();
+        m_leaves.clear();
+        const std::int32_t axis = testCase.type;
+        CGroupLayoutCell& group =
+            MakeSizedGroup(0, 0, testCase.spacing, testCase.type,
+                           axis == 0 ? Core::C2DSize(testCase.length, 10) : Core::C2DSize(10, testCase.length));
+        group.SetSpacingFlex(testCase.spacingFlex);
+        for (std::size_t index = 0; index < testCase.childLengths.size(); ++index)
+        {
+            const std::int32_t length = testCase.childLengths[index];
+            CountingLeafCell& leaf = AddLeaf(axis == 0 ? length : 10, axis == 0 ? 10 : length,
+                                             WithFlex(testCase.flex[index]));
+            const std::int32_t minimum = testCase.minimums[index];
+            leaf.SetMinSize(axis == 0 ? Core::C2DSize(minimum, -1) : Core::C2DSize(-1, minimum));
+        }
+        group.SetLayoutEnabled(true, true);
+        std::vector<std::int32_t> lengths;
+        std::vector<std::int32_t> positions;
+        for (const auto& leaf : m_leaves)
+        {
+            lengths.push_back(axis == 0 ? leaf->GetSize().width : leaf->GetSize().height);
+            positions.push_back(axis == 0 ? leaf->GetPosition().x : leaf->GetPosition().y);
+        }
+        EXPECT_EQ(lengths, testCase.expectedLengths) << testCase.name;
+        EXPECT_EQ(positions, testCase.expectedPositions) << testCase.name;
+    }
+}
+
+TEST_F(GroupLayoutTest, StackAndRelativeSizesNeverGoBelowZeroOrTheMinimum)
+{
+    // Margins of 6 leave the 8 x 8 stack an inner area of -4 x -4.
+    CGroupLayoutCell& stack = MakeSizedGroup(6, 6, 0, kLayoutStack, Core::C2DSize(8, 8));
+    CountingLeafCell& filler = AddLeaf(10, 10, WithFlex(1.0f));
+    CountingLeafCell& bounded = AddLeaf(10, 10, WithFlex(1.0f));
+    bounded.SetMinSize(Core::C2DSize(3, -1));
+    CLayoutOptions relative = TopLeft();
+    relative.SetRelativeWidth(0.5f);
+    relative.SetRelativeHeight(1.0f);
+    CountingLeafCell& fraction = AddLeaf(10, 10, relative);
+    stack.SetLayoutEnabled(true, true);
+    EXPECT_EQ(filler.GetSize(), Core::C2DSize(0, 0));
+    EXPECT_EQ(bounded.GetSize(), Core::C2DSize(3, 0));
+    EXPECT_EQ(fraction.GetSize(), Core::C2DSize(0, 0));
+}
+
 TEST_F(GroupLayoutTest, ExplicitPositionsCountFromTheOuterCornerAndAlignmentsFromTheMargins)
 {
     CGroupLayoutCell& row = MakeGroup(4, 3, 0, kLayoutHorizontal);
@@ -190,9 +294,7 @@ TEST_F(GroupLayoutTest, ColumnsStackDownAndReverseOrderLaysOutLastFirst)
 
 TEST_F(GroupLayoutTest, StackChildWithTheLargestFlexFillsTheInnerArea)
 {
-    CGroupLayoutCell& stack = MakeGroup(2, 3, 0, kLayoutStack);
-    stack.SetRequestedSize(Core::C2DSize(50, 40));
-    stack.SetAutoSize(false);
+    CGroupLayoutCell& stack = MakeSizedGroup(2, 3, 0, kLayoutStack, Core::C2DSize(50, 40));
     CountingLeafCell& filler = AddLeaf(10, 10, WithFlex(2.0f));
     CountingLeafCell& half = AddLeaf(10, 10, WithFlex(1.0f));
     CLayoutOptions centred;

@@ -26,10 +26,42 @@ std::string GLText(GLenum name)
 
 } // namespace
 
-COpenGLWidgetBase::COpenGLWidgetBase(bool multisampleWanted) : m_multisampleWanted(multisampleWanted) {}
+// Taken before a hook runs: a hook may close the top-level window, which
+// destroys this widget's window and its context (and may delete the widget),
+// so nothing of the widget is touched after it before asking Survived().
+class COpenGLWidgetBase::CHookWatch final
+{
+public:
+    explicit CHookWatch(const COpenGLWidgetBase& widget)
+        : m_widget(widget), m_alive(widget.m_alive), m_window(widget.GetNativeHandle()),
+          m_context(widget.m_context.get())
+    {
+    }
+    // The widget, its window and the context it had before the hook are
+    // all still there.
+    bool Survived() const
+    {
+        return *m_alive && m_context != nullptr && m_widget.m_context.get() == m_context &&
+               m_widget.GetNativeHandle() == m_window;
+    }
+    // Only the widget object still exists.
+    bool WidgetLives() const { return *m_alive; }
+
+private:
+    const COpenGLWidgetBase& m_widget;
+    std::shared_ptr<const bool> m_alive;
+    W::WindowHandle m_window;
+    PGL::IGLContext* m_context;
+};
+
+COpenGLWidgetBase::COpenGLWidgetBase(bool multisampleWanted)
+    : m_alive(std::make_shared<bool>(true)), m_multisampleWanted(multisampleWanted)
+{
+}
 
 COpenGLWidgetBase::~COpenGLWidgetBase()
 {
+    *m_alive = false;
     // The derived widget is gone by now: its window goes with the base's
     // hooks, which do nothing. Widgets that hold GL objects destroy their
     // window in their own destructor.
@@ -96,8 +128,13 @@ bool COpenGLWidgetBase::CreateAsChild(IWidget& parent)
     if (created && m_context && (current || MakeCurrent()))
     {
         // The window's size reached WM_SIZE before its context existed.
+        const CHookWatch watch(*this);
         ResizeGL();
+        if (!watch.Survived())
+            return watch.WidgetLives() && HasNativeHandle();
         InitializeGL();
+        if (!watch.Survived())
+            return watch.WidgetLives() && HasNativeHandle();
     }
     ReleaseCurrent();
     return created;
@@ -148,12 +185,16 @@ void COpenGLWidgetBase::OnNativeEvent(INativeEvent& event)
 {
     switch (event.GetMessage())
     {
-    case W::WM_SIZE:
+    case W::WM_SIZE: {
         CWidget::OnNativeEvent(event);
+        const CHookWatch watch(*this);
         MakeCurrent();
         ResizeGL();
-        ReleaseCurrent();
+        // A context destroyed by the hook was released with its window.
+        if (watch.Survived())
+            ReleaseCurrent();
         return;
+    }
     case W::WM_PAINT:
         HandlePaint(event);
         return;
@@ -169,27 +210,41 @@ void COpenGLWidgetBase::OnNativeEvent(INativeEvent& event)
 void COpenGLWidgetBase::HandlePaint(INativeEvent& event)
 {
     W::WindowSystem& system = W::WindowSystem::Instance();
+    const W::WindowHandle window = GetNativeHandle();
     W::PaintInfo paint;
-    const bool painting = system.BeginPaint(GetNativeHandle(), paint);
+    const bool painting = system.BeginPaint(window, paint);
+    bool survived = true;
     if (MakeCurrent())
     {
+        const CHookWatch watch(*this);
         PaintGL();
-        const Core::C2DSize size = GetSize();
-        PaintOverlay(Core::C2DRectangle(0, 0, size.width, size.height));
-        m_context->SwapBuffers();
+        if (watch.Survived())
+        {
+            const Core::C2DSize size = GetSize();
+            PaintOverlay(Core::C2DRectangle(0, 0, size.width, size.height));
+        }
+        // A hook that closed the window took the context with it, released
+        // first: nothing is left to show or to release.
+        survived = watch.Survived();
+        if (survived)
+            m_context->SwapBuffers();
     }
-    ReleaseCurrent();
+    if (survived)
+        ReleaseCurrent();
     if (painting)
-        system.EndPaint(GetNativeHandle(), paint);
+        system.EndPaint(window, paint);
     else
-        system.ValidateRect(GetNativeHandle(), nullptr);
+        system.ValidateRect(window, nullptr);
     event.SetResult(0);
 }
 
 void COpenGLWidgetBase::HandleDestroy(INativeEvent& event)
 {
+    const CHookWatch watch(*this);
     MakeCurrent();
     ReleaseGL();
+    if (!watch.WidgetLives())
+        return;
     ReleaseCurrent();
     m_context.reset();
     CWidget::OnNativeEvent(event);

@@ -21,7 +21,9 @@ namespace Orvex::GUI::OpenGL
 // offered (which means a new window: 4 samples, else 2), records the
 // driver's vendor, renderer and version, and turns the window's life into
 // five hooks, each run with the context current (which it never stays
-// between messages), swapping after every paint. GUI thread only.
+// between messages), swapping after every paint. A hook may close the
+// window (or the top-level around it): the base then swaps nothing and
+// leaves the gone context alone. GUI thread only.
 class COpenGLWidgetBase : public CWidget
 {
 public:
@@ -69,6 +71,8 @@ protected:
     void OnNativeEvent(INativeEvent& event) override;
 
 private:
+    class CHookWatch;
+
     Platform::GL::IWindowGL* WindowGL() const;
     // Makes the window in the current format and its context. False, with
     // no window, when the window was not made.
@@ -79,6 +83,9 @@ private:
     void HandlePaint(INativeEvent& event);
     void HandleDestroy(INativeEvent& event);
 
+    // Cleared by the destructor; hooks hold a copy to see whether they
+    // deleted the widget.
+    std::shared_ptr<bool> m_alive;
     std::unique_ptr<Platform::GL::IGLContext> m_context;
     Platform::GL::GLPixelFormat m_format;
     bool m_formatChosen = false;

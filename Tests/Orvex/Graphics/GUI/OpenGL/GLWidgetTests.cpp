@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace OrvexTest
@@ -38,6 +41,10 @@ public:
             DestroyNative();
     }
     std::vector<std::string> hooks;
+    // Runs inside the named hook ("Paint", "Overlay", "Resize", ...), after
+    // it is noted.
+    std::string actingHook;
+    std::function<void()> action;
 
     std::size_t Count(const std::string& hook) const
     {
@@ -62,7 +69,12 @@ public:
     C2DRectangle overlayArea;
 
 private:
-    void Note(const char* hook) { hooks.push_back(std::string(hook) + " " + std::to_string(m_device.Driver().currentContext)); }
+    void Note(const char* hook)
+    {
+        hooks.push_back(std::string(hook) + " " + std::to_string(m_device.Driver().currentContext));
+        if (action && actingHook == hook)
+            std::exchange(action, nullptr)();
+    }
 
     Platform::GL::RecordingGLDevice& m_device;
 };
@@ -186,6 +198,66 @@ TEST_F(GLWidgetBaseTest, PaintRunsBothPaintHooksThenSwapsAndAFailedMakeCurrentSt
     Platform::Windowing::Rect update;
     EXPECT_FALSE(m_system.GetUpdateRect(widget.GetNativeHandle(), update) && update.Width() > 0)
         << "the update area is validated";
+}
+
+TEST_F(GLWidgetBaseTest, AHookThatClosesTheWindowLeavesNoSwapNoContextAndNoCurrentContext)
+{
+    enum class Close
+    {
+        TopLevel,
+        OwnWindow,
+    };
+    const struct
+    {
+        const char* hook;
+        Close close;
+    } cases[] = {
+        {"Paint", Close::TopLevel},
+        {"Paint", Close::OwnWindow},
+        {"Overlay", Close::TopLevel},
+        {"Resize", Close::TopLevel},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(std::string(testCase.hook) + " closing " + std::to_string(static_cast<int>(testCase.close)));
+        if (!m_system.IsWindow(m_top))
+            GLWindowTest::SetUp();
+        auto widget = std::make_unique<CHookWidget>(false, m_windowGL.device);
+        ASSERT_TRUE(Create(*widget));
+        const std::size_t swaps = m_windowGL.CountCalls("Swap");
+        const Platform::Windowing::WindowHandle window = widget->GetNativeHandle();
+        widget->hooks.clear();
+        widget->actingHook = testCase.hook;
+        widget->action = [&] {
+            switch (testCase.close)
+            {
+            case Close::TopLevel:
+                m_system.DestroyWindow(m_top);
+                break;
+            case Close::OwnWindow:
+                widget->DestroyNative();
+                break;
+            }
+        };
+        if (std::string(testCase.hook) == "Resize")
+        {
+            widget->SetSize(C2DSize(80, 40));
+        }
+        else
+        {
+            widget->InvalidateAll();
+            m_system.UpdateWindow(window);
+        }
+        EXPECT_FALSE(m_system.IsWindow(window));
+        EXPECT_EQ(m_windowGL.CountCalls("Swap"), swaps) << "nothing is left to show";
+        EXPECT_EQ(m_windowGL.device.Driver().liveContexts, 0);
+        EXPECT_EQ(m_windowGL.device.Driver().currentContext, 0);
+        EXPECT_EQ(widget->GetGLContext(), nullptr);
+        EXPECT_EQ(widget->Count("Release"), 1u);
+        EXPECT_EQ(widget->Count("Overlay"), std::string(testCase.hook) == "Overlay" ? 1u : 0u)
+            << "no overlay over a window that is gone";
+        Pump();
+    }
 }
 
 TEST_F(GLWidgetBaseTest, ResizeRunsWithTheContextCurrent)

@@ -2,9 +2,11 @@
 
 HALVANE_XVFB_TEST_MAIN()
 
-// Mesa's software rasteriser keeps memory it allocated while drawing after
-// its contexts are destroyed; cairo keeps the fontconfig patterns of its font
-// faces. Neither is ours to free.
+// Mesa's llvmpipe (22.3) loses about 1 MB with every multisample EGL pbuffer
+// context that has been current, whatever order the context and its surface
+// go in; the driver is stripped, so only its module can be named. cairo
+// keeps the fontconfig patterns of its font faces. Neither is ours to free.
+// The GLX teardown cases run in a process of their own with no suppression.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:swrast_dri.so\nleak:libfontconfig.so\n";
