@@ -8,6 +8,8 @@
 #include "Orvex/Audio/IO/TCPIO/CLightTCPServer.h"
 #include "Orvex/Audio/IO/TCPIO/CNetworkStreamBuffer.h"
 #include "Orvex/Audio/IO/TCPIO/CNetworkStreamRegistry.h"
+#include "Orvex/Audio/IO/TCPIO/HostilePeerSupport.h"
+#include "Orvex/Audio/IO/TCPIO/NetworkTestSupport.h"
 #include "Orvex/Audio/IO/TCPIO/NetworkMessages.h"
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Core/CCharString.h"
@@ -22,6 +24,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -644,5 +647,64 @@ TEST(NetworkClientFilter, SetupChangesWhileTheTaskSends)
     }
     ASSERT_TRUE(rig.BlockUntilStream(server));
 }
+
+struct SRemovalCase
+{
+    const char* name;
+    std::function<void(std::unique_ptr<CSendFilterRig>&)> remove;
+};
+
+class NetworkClientFilterStalledReceiver : public ::testing::TestWithParam<SRemovalCase>
+{
+};
+
+// The receiver takes the Connect and then trickles a reply that never ends,
+// each byte well within the sender's read time-out: removing the filter (or
+// changing its set-up, which replaces its task) must not wait for it.
+TEST_P(NetworkClientFilterStalledReceiver, RemovalReturnsWithinASecond)
+{
+    HalvaneTests::CWatchdog watchdog;
+    NetworkTests::CLoopbackListener listener;
+    ASSERT_GT(listener.GetPort(), 0);
+    auto rig = std::make_unique<CSendFilterRig>();
+    rig->SetString(CNetworkClientFilter::kHostname, "127.0.0.1");
+    rig->SendTo(listener.GetPort(), CNetworkClientFilter::kScopeNetwork);
+    rig->Block();
+    Platform::OS::SocketHandle socket = listener.Accept(std::chrono::milliseconds(20000));
+    ASSERT_NE(Platform::OS::kInvalidSocket, socket);
+    Platform::OS::CSocketStream stream(socket, {20, 0}, {5, 0});
+    TCPIO::FrameBuffer connect;
+    ASSERT_GT(TCPIO::ReadFrame(stream, connect), 0);
+    std::vector<unsigned char> reply = NetworkTests::MakeFrameHeader(1 << 20);
+    reply.resize(reply.size() + 4096, 0);
+    NetworkTests::CTricklingWriter trickler(socket, std::move(reply), 1, std::chrono::milliseconds(300));
+    const auto end = std::chrono::steady_clock::now() + kSendTestWait;
+    while (trickler.Sent() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(trickler.Sent(), 2u);
+
+    std::promise<void> removed;
+    std::future<void> done = removed.get_future();
+    std::thread remover([&] {
+        GetParam().remove(rig);
+        removed.set_value();
+    });
+    EXPECT_EQ(std::future_status::ready, done.wait_for(std::chrono::seconds(1)));
+    // Whatever happened, the trickle ends here and the removal with it.
+    trickler.Stop();
+    remover.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, NetworkClientFilterStalledReceiver,
+    ::testing::Values(SRemovalCase{"Destroyed", [](std::unique_ptr<CSendFilterRig>& rig) { rig.reset(); }},
+                      SRemovalCase{"NewSampleRate",
+                                   [](std::unique_ptr<CSendFilterRig>& rig) {
+                                       DSP::ProcessingSetup setup;
+                                       setup.maxBlockSize = 256;
+                                       setup.inputsCount = 2;
+                                       rig->filter.SetProcessingSetup(44100.0, setup);
+                                   }}),
+    [](const ::testing::TestParamInfo<SRemovalCase>& info) { return info.param.name; });
 
 } // namespace
