@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,11 @@ struct SPaceCase
     std::chrono::milliseconds interval;
     bool delivered;
 };
+
+void PrintTo(const SPaceCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class LightServerFramePace : public ::testing::TestWithParam<SPaceCase>
 {

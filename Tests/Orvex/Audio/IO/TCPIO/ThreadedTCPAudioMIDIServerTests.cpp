@@ -330,10 +330,14 @@ TEST_F(AudioMIDIServerLoopback, OnlyANameRequestIsAnswered)
     m_server->Activate();
     Handshake();
     m_server->GetStreamBuffer()->SetServerName("first");
-    SStreamPacket quiet;
-    quiet.sendName = false;
-    // Handled before the rename below: a reply to it would carry "first".
-    SendAndWait(quiet);
+    // "sendName" false and missing; both handled before the rename below, so
+    // a reply to either would carry "first".
+    for (bool writeSendName : {true, false})
+    {
+        SStreamPacket quiet;
+        quiet.writeSendName = writeSendName;
+        SendAndWait(quiet);
+    }
     m_server->GetStreamBuffer()->SetServerName("second");
     SStreamPacket asking;
     asking.sendName = true;

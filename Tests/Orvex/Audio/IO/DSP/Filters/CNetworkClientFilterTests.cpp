@@ -27,6 +27,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -653,6 +654,11 @@ struct SRemovalCase
     const char* name;
     std::function<void(std::unique_ptr<CSendFilterRig>&)> remove;
 };
+
+void PrintTo(const SRemovalCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
 
 class NetworkClientFilterStalledReceiver : public ::testing::TestWithParam<SRemovalCase>
 {
