@@ -31,7 +31,8 @@ bool CLightTCPClient::EnsureConnected()
     if (m_socket.load() == OS::kInvalidSocket)
     {
         const OS::SocketHandle socket =
-            OS::ConnectClientSocket(m_host.GetString(), m_port, m_connectTimeout, m_tcpNoDelay, m_socketOptions);
+            OS::ConnectClientSocket(m_host.GetString(), m_port, m_connectTimeout, m_tcpNoDelay,
+                                    m_socketOptions, &m_aborted);
         const std::lock_guard<std::mutex> guard(m_socketMutex);
         m_socket.store(socket);
         // An Abort during the connect found no socket to shut down.

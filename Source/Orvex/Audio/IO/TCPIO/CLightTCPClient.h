@@ -32,7 +32,8 @@ public:
     bool ReceiveFrame(FrameBuffer& frame);
     void Close();
     // Any thread: shuts the socket down (a pending poll, read or write
-    // returns) and keeps the client from connecting again. Never blocks
+    // returns), cuts a connect in progress short and keeps the client from
+    // connecting again. Never blocks
     // beyond a short lock; closing stays with the owning thread, so this
     // never reaches a descriptor the system has handed out again.
     void Abort();

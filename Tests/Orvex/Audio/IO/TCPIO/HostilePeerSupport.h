@@ -117,7 +117,12 @@ public:
         : m_socket(Platform::OS::CreateServerSocket("127.0.0.1", 0, 0, true, &Platform::OS::SetDefaultSocketOptions))
     {
     }
-    ~CLoopbackListener() { Platform::OS::CloseSocket(m_socket); }
+    ~CLoopbackListener()
+    {
+        for (Platform::OS::SocketHandle queued : m_queued)
+            Platform::OS::CloseSocket(queued);
+        Platform::OS::CloseSocket(m_socket);
+    }
     CLoopbackListener(const CLoopbackListener&) = delete;
     CLoopbackListener& operator=(const CLoopbackListener&) = delete;
 
@@ -131,8 +136,24 @@ public:
         return Platform::OS::AcceptConnection(m_socket, nullptr);
     }
 
+    // Connects to the listener, never accepted, until its queue is full: the
+    // system then drops further connection requests unanswered, as an
+    // unreachable host would. The connections stay open while it lives.
+    void FillQueue()
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            const Platform::OS::SocketHandle socket =
+                Platform::OS::ConnectClientSocket("127.0.0.1", GetPort(), {0, 300000}, true, nullptr);
+            if (socket == Platform::OS::kInvalidSocket)
+                return;
+            m_queued.push_back(socket);
+        }
+    }
+
 private:
     Platform::OS::SocketHandle m_socket;
+    std::vector<Platform::OS::SocketHandle> m_queued;
 };
 
 } // namespace NetworkTests

@@ -30,6 +30,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace TCPIO = Orvex::Audio::IO::TCPIO;
@@ -660,57 +661,94 @@ void PrintTo(const SRemovalCase& param, std::ostream* out)
     *out << param.name;
 }
 
-class NetworkClientFilterStalledReceiver : public ::testing::TestWithParam<SRemovalCase>
+// How the receiver stalls the filter's connection task.
+enum class EStall
+{
+    // Takes the Connect and trickles a reply that never ends, each byte well
+    // within the sender's read time-out.
+    TrickledReply,
+    // Never answers the connection request (its queue is full).
+    UnansweredConnect,
+};
+
+const char* StallName(EStall stall)
+{
+    return stall == EStall::TrickledReply ? "TrickledReply" : "UnansweredConnect";
+}
+
+void PrintTo(EStall stall, std::ostream* out)
+{
+    *out << StallName(stall);
+}
+
+class NetworkClientFilterStalledReceiver : public ::testing::TestWithParam<std::tuple<EStall, SRemovalCase>>
 {
 };
 
-// The receiver takes the Connect and then trickles a reply that never ends,
-// each byte well within the sender's read time-out: removing the filter (or
-// changing its set-up, which replaces its task) must not wait for it.
+// Removing the filter, or changing its set-up (which replaces its task), must
+// not wait for the receiver, whatever it does.
 TEST_P(NetworkClientFilterStalledReceiver, RemovalReturnsWithinASecond)
 {
     HalvaneTests::CWatchdog watchdog;
+    const EStall stall = std::get<0>(GetParam());
     NetworkTests::CLoopbackListener listener;
     ASSERT_GT(listener.GetPort(), 0);
+    if (stall == EStall::UnansweredConnect)
+        listener.FillQueue();
     auto rig = std::make_unique<CSendFilterRig>();
     rig->SetString(CNetworkClientFilter::kHostname, "127.0.0.1");
     rig->SendTo(listener.GetPort(), CNetworkClientFilter::kScopeNetwork);
     rig->Block();
-    Platform::OS::SocketHandle socket = listener.Accept(std::chrono::milliseconds(20000));
-    ASSERT_NE(Platform::OS::kInvalidSocket, socket);
-    Platform::OS::CSocketStream stream(socket, {20, 0}, {5, 0});
-    TCPIO::FrameBuffer connect;
-    ASSERT_GT(TCPIO::ReadFrame(stream, connect), 0);
-    std::vector<unsigned char> reply = NetworkTests::MakeFrameHeader(1 << 20);
-    reply.resize(reply.size() + 4096, 0);
-    NetworkTests::CTricklingWriter trickler(socket, std::move(reply), 1, std::chrono::milliseconds(300));
-    const auto end = std::chrono::steady_clock::now() + kSendTestWait;
-    while (trickler.Sent() < 2 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GE(trickler.Sent(), 2u);
+    std::unique_ptr<NetworkTests::CTricklingWriter> trickler;
+    if (stall == EStall::TrickledReply)
+    {
+        Platform::OS::SocketHandle socket = listener.Accept(std::chrono::milliseconds(20000));
+        ASSERT_NE(Platform::OS::kInvalidSocket, socket);
+        Platform::OS::CSocketStream stream(socket, {20, 0}, {5, 0});
+        TCPIO::FrameBuffer connect;
+        const bool gotConnect = TCPIO::ReadFrame(stream, connect) > 0;
+        std::vector<unsigned char> reply = NetworkTests::MakeFrameHeader(1 << 20);
+        reply.resize(reply.size() + 4096, 0);
+        trickler = std::make_unique<NetworkTests::CTricklingWriter>(socket, std::move(reply), 1,
+                                                                     std::chrono::milliseconds(300));
+        ASSERT_TRUE(gotConnect);
+        const auto end = std::chrono::steady_clock::now() + kSendTestWait;
+        while (trickler->Sent() < 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(trickler->Sent(), 2u);
+    }
+    else
+    {
+        ASSERT_TRUE(rig->WaitForSendingTo(CNetworkClientFilter::kStatusConnecting));
+    }
 
     std::promise<void> removed;
     std::future<void> done = removed.get_future();
     std::thread remover([&] {
-        GetParam().remove(rig);
+        std::get<1>(GetParam()).remove(rig);
         removed.set_value();
     });
     EXPECT_EQ(std::future_status::ready, done.wait_for(std::chrono::seconds(1)));
     // Whatever happened, the trickle ends here and the removal with it.
-    trickler.Stop();
+    if (trickler != nullptr)
+        trickler->Stop();
     remover.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Removals, NetworkClientFilterStalledReceiver,
-    ::testing::Values(SRemovalCase{"Destroyed", [](std::unique_ptr<CSendFilterRig>& rig) { rig.reset(); }},
-                      SRemovalCase{"NewSampleRate",
-                                   [](std::unique_ptr<CSendFilterRig>& rig) {
-                                       DSP::ProcessingSetup setup;
-                                       setup.maxBlockSize = 256;
-                                       setup.inputsCount = 2;
-                                       rig->filter.SetProcessingSetup(44100.0, setup);
-                                   }}),
-    [](const ::testing::TestParamInfo<SRemovalCase>& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(EStall::TrickledReply, EStall::UnansweredConnect),
+        ::testing::Values(SRemovalCase{"Destroyed", [](std::unique_ptr<CSendFilterRig>& rig) { rig.reset(); }},
+                          SRemovalCase{"NewSampleRate",
+                                       [](std::unique_ptr<CSendFilterRig>& rig) {
+                                           DSP::ProcessingSetup setup;
+                                           setup.maxBlockSize = 256;
+                                           setup.inputsCount = 2;
+                                           rig->filter.SetProcessingSetup(44100.0, setup);
+                                       }})),
+    [](const ::testing::TestParamInfo<std::tuple<EStall, SRemovalCase>>& info) {
+        return std::string(StallName(std::get<0>(info.param))) + std::get<1>(info.param).name;
+    });
 
 } // namespace
