@@ -33,13 +33,12 @@ public:
     void Close();
     // Any thread: shuts the socket down (a pending poll, read or write
     // returns), cuts a connect in progress short and keeps the client from
-    // connecting again. Never blocks
-    // beyond a short lock; closing stays with the owning thread, so this
-    // never reaches a descriptor the system has handed out again.
+    // connecting again. Never blocks beyond a short lock; closing stays with
+    // the owning thread, so this never reaches a descriptor the system has
+    // handed out again.
     void Abort();
 
     bool IsOpen() const { return m_socket.load() != Platform::OS::kInvalidSocket; }
-    bool IsAborted() const { return m_aborted.load(); }
     const Core::CCharString& GetHost() const { return m_host; }
     std::int32_t GetPort() const { return m_port; }
     void SetTimeouts(Platform::OS::SSocketTimeout connect, Platform::OS::SSocketTimeout read,
