@@ -77,14 +77,6 @@ private:
     std::vector<std::int32_t> m_sizes;
 };
 
-std::vector<unsigned char> WholeFrame(std::size_t payload)
-{
-    std::vector<unsigned char> bytes = NetworkTests::MakeFrameHeader(payload);
-    const std::vector<unsigned char> body = NetworkTests::ToBytes(NetworkTests::MakeFramePayload(payload));
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
-}
-
 struct SPaceCase
 {
     const char* name;
@@ -114,7 +106,7 @@ TEST_P(LightServerFramePace, SlowPeersAreDroppedAndSteadyOnesServed)
     CFrameCountingServer server({300, 256 * 1024});
     Platform::OS::SocketHandle socket = NetworkTests::ConnectLoopback(server.GetPort());
     ASSERT_NE(Platform::OS::kInvalidSocket, socket);
-    std::vector<unsigned char> bytes = WholeFrame(param.payload);
+    std::vector<unsigned char> bytes = NetworkTests::ToFrameBytes(NetworkTests::MakeFramePayload(param.payload));
     // The first piece alone, then the writer paces the rest.
     Platform::OS::CSocketStream stream(socket, {5, 0}, {5, 0});
     ASSERT_EQ(static_cast<std::int64_t>(param.firstPiece), stream.Write(bytes.data(), param.firstPiece));

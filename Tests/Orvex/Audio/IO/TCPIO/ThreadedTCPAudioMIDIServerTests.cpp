@@ -287,9 +287,7 @@ TEST_F(AudioMIDIServerLoopback, TricklingSenderIsDroppedAndTheNextIsServed)
     m_server->Activate();
     FrameBuffer connect;
     ASSERT_TRUE(TCPIO::EncodeConnectMessage("Trickler", connect));
-    std::vector<unsigned char> bytes = NetworkTests::MakeFrameHeader(static_cast<std::uint64_t>(connect.GetCount()));
-    const std::vector<unsigned char> body = NetworkTests::ToBytes(connect);
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    std::vector<unsigned char> bytes = NetworkTests::ToFrameBytes(connect);
     const std::size_t frameSize = bytes.size();
     Platform::OS::SocketHandle socket = NetworkTests::ConnectLoopback(m_server->GetBoundPort());
     ASSERT_NE(Platform::OS::kInvalidSocket, socket);

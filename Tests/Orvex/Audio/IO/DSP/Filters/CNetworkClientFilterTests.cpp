@@ -11,6 +11,7 @@
 #include "Orvex/Audio/IO/TCPIO/HostilePeerSupport.h"
 #include "Orvex/Audio/IO/TCPIO/NetworkTestSupport.h"
 #include "Orvex/Audio/IO/TCPIO/NetworkMessages.h"
+#include "Orvex/Audio/IO/TCPIO/ThreadedTCPAudioMIDIServer.h"
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/MTRefCountItem.h"
@@ -669,11 +670,22 @@ enum class EStall
     TrickledReply,
     // Never answers the connection request (its queue is full).
     UnansweredConnect,
+    // A running receiver, held by another sender that trickles its frame.
+    BusyReceiver,
 };
 
 const char* StallName(EStall stall)
 {
-    return stall == EStall::TrickledReply ? "TrickledReply" : "UnansweredConnect";
+    switch (stall)
+    {
+    case EStall::TrickledReply:
+        return "TrickledReply";
+    case EStall::UnansweredConnect:
+        return "UnansweredConnect";
+    case EStall::BusyReceiver:
+        return "BusyReceiver";
+    }
+    return "";
 }
 
 void PrintTo(EStall stall, std::ostream* out)
@@ -695,11 +707,28 @@ TEST_P(NetworkClientFilterStalledReceiver, RemovalReturnsWithinASecond)
     ASSERT_GT(listener.GetPort(), 0);
     if (stall == EStall::UnansweredConnect)
         listener.FillQueue();
+    std::unique_ptr<TCPIO::ThreadedTCPAudioMIDIServer> receiver;
+    std::unique_ptr<NetworkTests::CTricklingWriter> trickler;
+    int port = listener.GetPort();
+    if (stall == EStall::BusyReceiver)
+    {
+        receiver = std::make_unique<TCPIO::ThreadedTCPAudioMIDIServer>("127.0.0.1", 0, 48000.0);
+        receiver->GetStreamBuffer()->Prepare(2, 4096);
+        ASSERT_TRUE(receiver->Start());
+        receiver->Activate();
+        port = receiver->GetBoundPort();
+        TCPIO::FrameBuffer connect;
+        ASSERT_TRUE(TCPIO::EncodeConnectMessage("Trickler", connect));
+        std::vector<unsigned char> bytes = NetworkTests::ToFrameBytes(connect);
+        const Platform::OS::SocketHandle socket = NetworkTests::ConnectLoopback(port);
+        ASSERT_NE(Platform::OS::kInvalidSocket, socket);
+        trickler = std::make_unique<NetworkTests::CTricklingWriter>(socket, std::move(bytes), 1,
+                                                                     std::chrono::milliseconds(200));
+    }
     auto rig = std::make_unique<CSendFilterRig>();
     rig->SetString(CNetworkClientFilter::kHostname, "127.0.0.1");
-    rig->SendTo(listener.GetPort(), CNetworkClientFilter::kScopeNetwork);
+    rig->SendTo(port, CNetworkClientFilter::kScopeNetwork);
     rig->Block();
-    std::unique_ptr<NetworkTests::CTricklingWriter> trickler;
     if (stall == EStall::TrickledReply)
     {
         Platform::OS::SocketHandle socket = listener.Accept(std::chrono::milliseconds(20000));
@@ -721,6 +750,9 @@ TEST_P(NetworkClientFilterStalledReceiver, RemovalReturnsWithinASecond)
     {
         ASSERT_TRUE(rig->WaitForSendingTo(CNetworkClientFilter::kStatusConnecting));
     }
+    // The trickled frame takes seconds: the filter still waits for its reply.
+    if (receiver != nullptr)
+        ASSERT_LT(trickler->Sent(), 12u);
 
     std::promise<void> removed;
     std::future<void> done = removed.get_future();
@@ -738,7 +770,7 @@ TEST_P(NetworkClientFilterStalledReceiver, RemovalReturnsWithinASecond)
 INSTANTIATE_TEST_SUITE_P(
     Removals, NetworkClientFilterStalledReceiver,
     ::testing::Combine(
-        ::testing::Values(EStall::TrickledReply, EStall::UnansweredConnect),
+        ::testing::Values(EStall::TrickledReply, EStall::UnansweredConnect, EStall::BusyReceiver),
         ::testing::Values(SRemovalCase{"Destroyed", [](std::unique_ptr<CSendFilterRig>& rig) { rig.reset(); }},
                           SRemovalCase{"NewSampleRate",
                                        [](std::unique_ptr<CSendFilterRig>& rig) {
