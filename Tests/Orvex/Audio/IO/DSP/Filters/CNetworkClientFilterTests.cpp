@@ -752,7 +752,9 @@ TEST_P(NetworkClientFilterStalledReceiver, RemovalReturnsWithinASecond)
     }
     // The trickled frame takes seconds: the filter still waits for its reply.
     if (receiver != nullptr)
+    {
         ASSERT_LT(trickler->Sent(), 12u);
+    }
 
     std::promise<void> removed;
     std::future<void> done = removed.get_future();
