@@ -1,5 +1,6 @@
 #include "Platform/OS/TcpSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -82,8 +83,34 @@ bool SetBlocking(SocketHandle socket, bool blocking)
     return fcntl(socket, F_SETFL, wanted) == 0;
 }
 
+bool IsCancelled(const std::atomic<bool>* cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
+// Waits for a connect in progress to finish, in slices short enough to see a
+// cancel soon; the poll's result (0 on time-out or cancel).
+int WaitForConnect(SocketHandle socket, int timeoutMilliseconds, const std::atomic<bool>* cancel)
+{
+    if (cancel == nullptr)
+        return PollSocket(socket, POLLOUT, timeoutMilliseconds);
+    const TcpClock::time_point deadline = TcpClock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;)
+    {
+        if (IsCancelled(cancel))
+            return 0;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TcpClock::now()).count();
+        const int slice = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(left, 0),
+                                                                  kConnectCancelCheckMilliseconds));
+        const int result = PollSocket(socket, POLLOUT, slice);
+        if (result != 0 || left <= 0)
+            return result;
+    }
+}
+
 // A non-blocking connect that waits at most the time-out for completion.
-bool ConnectWithin(SocketHandle socket, const addrinfo& address, int timeoutMilliseconds)
+bool ConnectWithin(SocketHandle socket, const addrinfo& address, int timeoutMilliseconds,
+                   const std::atomic<bool>* cancel)
 {
     if (!SetBlocking(socket, false))
         return false;
@@ -91,7 +118,7 @@ bool ConnectWithin(SocketHandle socket, const addrinfo& address, int timeoutMill
     {
         if (errno != EINPROGRESS)
             return false;
-        if (PollSocket(socket, POLLOUT, timeoutMilliseconds) <= 0)
+        if (WaitForConnect(socket, timeoutMilliseconds, cancel) <= 0)
             return false;
         int error = 0;
         socklen_t length = sizeof(error);
@@ -143,15 +170,16 @@ SocketHandle CreateServerSocket(const char* host, int port, int addressFlags, bo
 }
 
 SocketHandle ConnectClientSocket(const char* host, int port, SSocketTimeout connectTimeout, bool tcpNoDelay,
-                                 const SocketOptionsSetter& options)
+                                 const SocketOptionsSetter& options, const std::atomic<bool>* cancel)
 {
     const CResolvedAddresses addresses(host, port, 0);
-    for (const addrinfo* address = addresses.First(); address != nullptr; address = address->ai_next)
+    for (const addrinfo* address = addresses.First(); address != nullptr && !IsCancelled(cancel);
+         address = address->ai_next)
     {
         const SocketHandle socket = OpenSocketFor(*address, tcpNoDelay, options);
         if (socket == kInvalidSocket)
             continue;
-        if (ConnectWithin(socket, *address, connectTimeout.ToMilliseconds()))
+        if (ConnectWithin(socket, *address, connectTimeout.ToMilliseconds(), cancel))
             return socket;
         close(socket);
     }

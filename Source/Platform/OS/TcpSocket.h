@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,8 +41,12 @@ SocketHandle CreateServerSocket(const char* host, int port, int addressFlags, bo
 // A connected TCP socket to host and port: every address the name resolves to
 // is tried in turn with a non-blocking connect that waits at most the time-out.
 // The socket is back in blocking mode when returned; kInvalidSocket on failure.
+// When `cancel` is given and turns true (from another thread), the wait for a
+// connect ends within kConnectCancelCheckMilliseconds and the call fails; the
+// name look-up itself is not cut short.
 SocketHandle ConnectClientSocket(const char* host, int port, SSocketTimeout connectTimeout, bool tcpNoDelay,
-                                 const SocketOptionsSetter& options);
+                                 const SocketOptionsSetter& options, const std::atomic<bool>* cancel = nullptr);
+constexpr int kConnectCancelCheckMilliseconds = 50;
 
 // The local port a socket is bound to; -1 on failure.
 int GetBoundPort(SocketHandle socket);

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <poll.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +82,16 @@ TEST_F(TcpSocketLoopback, ShutdownWakesAPendingPollAndAcceptThenFails)
     int error = 0;
     EXPECT_EQ(OS::kInvalidSocket, OS::AcceptConnection(m_server, &error));
     EXPECT_NE(0, error);
+}
+
+TEST_F(TcpSocketLoopback, ConnectWithACancelConnectsUnlessCancelled)
+{
+    std::atomic<bool> cancel{false};
+    OS::SocketHandle socket = OS::ConnectClientSocket("127.0.0.1", m_port, {2, 0}, true, nullptr, &cancel);
+    EXPECT_NE(OS::kInvalidSocket, socket);
+    OS::CloseSocket(socket);
+    cancel.store(true);
+    EXPECT_EQ(OS::kInvalidSocket, OS::ConnectClientSocket("127.0.0.1", m_port, {2, 0}, true, nullptr, &cancel));
 }
 
 TEST(TcpSocket, ConnectingToAPortNobodyListensOnFails)

@@ -24,18 +24,29 @@ void CLightTCPClient::SetTimeouts(OS::SSocketTimeout connect, OS::SSocketTimeout
 
 bool CLightTCPClient::EnsureConnected()
 {
-    if (m_socket != OS::kInvalidSocket && !OS::IsSocketWritable(m_socket))
+    if (m_aborted.load())
+        return false;
+    if (m_socket.load() != OS::kInvalidSocket && !OS::IsSocketWritable(m_socket.load()))
         Close();
-    if (m_socket == OS::kInvalidSocket)
-        m_socket = OS::ConnectClientSocket(m_host.GetString(), m_port, m_connectTimeout, m_tcpNoDelay, m_socketOptions);
-    return m_socket != OS::kInvalidSocket;
+    if (m_socket.load() == OS::kInvalidSocket)
+    {
+        const OS::SocketHandle socket =
+            OS::ConnectClientSocket(m_host.GetString(), m_port, m_connectTimeout, m_tcpNoDelay,
+                                    m_socketOptions, &m_aborted);
+        const std::lock_guard<std::mutex> guard(m_socketMutex);
+        m_socket.store(socket);
+        // An Abort during the connect found no socket to shut down.
+        if (m_aborted.load())
+            OS::ShutdownSocket(socket);
+    }
+    return m_socket.load() != OS::kInvalidSocket && !m_aborted.load();
 }
 
 bool CLightTCPClient::SendFrame(const FrameBuffer& frame)
 {
     if (!EnsureConnected())
         return false;
-    OS::CSocketStream stream(m_socket, m_readTimeout, m_writeTimeout);
+    OS::CSocketStream stream(m_socket.load(), m_readTimeout, m_writeTimeout);
     return WriteFrame(stream, frame) > 0;
 }
 
@@ -43,15 +54,23 @@ bool CLightTCPClient::ReceiveFrame(FrameBuffer& frame)
 {
     if (!EnsureConnected())
         return false;
-    OS::CSocketStream stream(m_socket, m_readTimeout, m_writeTimeout);
+    OS::CSocketStream stream(m_socket.load(), m_readTimeout, m_writeTimeout);
     return ReadFrame(stream, frame) > 0;
 }
 
 void CLightTCPClient::Close()
 {
-    OS::ShutdownSocket(m_socket);
-    OS::CloseSocket(m_socket);
-    m_socket = OS::kInvalidSocket;
+    const std::lock_guard<std::mutex> guard(m_socketMutex);
+    const OS::SocketHandle socket = m_socket.exchange(OS::kInvalidSocket);
+    OS::ShutdownSocket(socket);
+    OS::CloseSocket(socket);
+}
+
+void CLightTCPClient::Abort()
+{
+    m_aborted.store(true);
+    const std::lock_guard<std::mutex> guard(m_socketMutex);
+    OS::ShutdownSocket(m_socket.load());
 }
 
 } // namespace Orvex::Audio::IO::TCPIO

@@ -4,13 +4,16 @@
 #include "Orvex/Core/CCharString.h"
 #include "Platform/OS/TcpSocket.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace Orvex::Audio::IO::TCPIO
 {
 
 // The sender's end of a connection: connects on demand and moves one frame
-// per call. Used by one thread only.
+// per call. Used by one thread, except Abort, which any other thread may call
+// to end that thread's pending read or write at once.
 class CLightTCPClient
 {
 public:
@@ -28,8 +31,14 @@ public:
     // True when a frame with a payload of at least one byte came in.
     bool ReceiveFrame(FrameBuffer& frame);
     void Close();
+    // Any thread: shuts the socket down (a pending poll, read or write
+    // returns), cuts a connect in progress short and keeps the client from
+    // connecting again. Never blocks beyond a short lock; closing stays with
+    // the owning thread, so this never reaches a descriptor the system has
+    // handed out again.
+    void Abort();
 
-    bool IsOpen() const { return m_socket != Platform::OS::kInvalidSocket; }
+    bool IsOpen() const { return m_socket.load() != Platform::OS::kInvalidSocket; }
     const Core::CCharString& GetHost() const { return m_host; }
     std::int32_t GetPort() const { return m_port; }
     void SetTimeouts(Platform::OS::SSocketTimeout connect, Platform::OS::SSocketTimeout read,
@@ -43,7 +52,11 @@ private:
     Platform::OS::SSocketTimeout m_writeTimeout{2, 0};
     bool m_tcpNoDelay = true;
     Platform::OS::SocketOptionsSetter m_socketOptions;
-    Platform::OS::SocketHandle m_socket = Platform::OS::kInvalidSocket;
+    std::atomic<Platform::OS::SocketHandle> m_socket{Platform::OS::kInvalidSocket};
+    std::atomic<bool> m_aborted{false};
+    // Held by Abort while it shuts the socket down and by the owner while it
+    // publishes or closes one.
+    std::mutex m_socketMutex;
 };
 
 } // namespace Orvex::Audio::IO::TCPIO

@@ -22,7 +22,7 @@ bool CLightTCPServer::HandleStream(OS::IByteStream& stream)
     if (m_streamHandler)
         return m_streamHandler(stream);
     FrameBuffer frame;
-    if (ReadFrame(stream, frame, m_maxFramePayload) < 0)
+    if (ReadFrame(stream, frame, m_maxFramePayload, m_frameReadBounds) < 0)
         return false;
     return HandleMessage(frame);
 }

@@ -60,6 +60,11 @@ public:
     void SetListeningNotifier(std::function<void()> notifier) { m_listeningNotifier = std::move(notifier); }
     // The largest frame payload taken from a peer by the default HandleStream.
     void SetMaxFramePayload(std::int32_t bytes) { m_maxFramePayload = bytes; }
+    // How long one frame may take to arrive before its sender is dropped like
+    // a silent one; set before Listen. Stream handlers read it for their own
+    // frame reads.
+    void SetFrameReadBounds(const SFrameReadBounds& bounds) { m_frameReadBounds = bounds; }
+    const SFrameReadBounds& GetFrameReadBounds() const { return m_frameReadBounds; }
 
 private:
     void ServeConnection();
@@ -75,6 +80,7 @@ private:
     StreamHandler m_streamHandler;
     std::function<void()> m_listeningNotifier;
     std::int32_t m_maxFramePayload = kDefaultMaxFramePayload;
+    SFrameReadBounds m_frameReadBounds = kDefaultFrameReadBounds;
     std::atomic<bool> m_listening{false};
     std::atomic<Platform::OS::SocketHandle> m_serverSocket{Platform::OS::kInvalidSocket};
     std::atomic<Platform::OS::SocketHandle> m_clientSocket{Platform::OS::kInvalidSocket};

@@ -59,6 +59,12 @@ void CNetworkStreamBuffer::Reset()
     m_started = false;
 }
 
+void CNetworkStreamBuffer::ClearMIDI()
+{
+    const DataGuard guard(m_dataLock);
+    m_midiEvents->Clear();
+}
+
 // A block longer than the ring would only wrap over its own start: just its
 // last ring-size samples are written (every ring skips the same amount, so
 // they stay aligned), which keeps a huge count from costing its length.

@@ -52,6 +52,9 @@ public:
     void Prepare(std::int32_t channels, std::int32_t size);
     // Stops playback and forgets the fill; ring contents and queued MIDI stay.
     void Reset();
+    // Drops every queued MIDI event; waits for nothing but the data lock and
+    // allocates nothing.
+    void ClearMIDI();
     // Producer side; waits for nothing but the data lock, allocates nothing,
     // then signals the notify target. A mono block fills every channel;
     // missing channels, silent streams and disabled audio write zeros. MIDI

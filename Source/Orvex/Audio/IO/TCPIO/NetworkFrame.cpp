@@ -3,6 +3,7 @@
 #include "Platform/OS/TcpSocket.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace Orvex::Audio::IO::TCPIO
@@ -11,9 +12,34 @@ namespace Orvex::Audio::IO::TCPIO
 namespace
 {
 
-// Moves exactly `size` bytes, one stream call after another; false when a call
-// fails. The header may arrive (or leave) in several TCP segments.
-bool ReadWholeHeader(Platform::OS::IByteStream& stream, unsigned char* header)
+using FrameClock = std::chrono::steady_clock;
+
+// The time a frame has taken against what its bounds allow for the payload
+// bytes received so far. The clock starts with the frame's first byte.
+class CFrameDeadline
+{
+public:
+    explicit CFrameDeadline(const SFrameReadBounds& bounds) : m_bounds(bounds) {}
+
+    void Start() { m_start = FrameClock::now(); }
+
+    bool IsBehind(std::int64_t payloadBytes) const
+    {
+        double allowed = m_bounds.graceMilliseconds / 1000.0;
+        if (m_bounds.minimumBytesPerSecond > 0)
+            allowed += static_cast<double>(payloadBytes) / static_cast<double>(m_bounds.minimumBytesPerSecond);
+        const std::chrono::duration<double> taken = FrameClock::now() - m_start;
+        return taken.count() > allowed;
+    }
+
+private:
+    SFrameReadBounds m_bounds;
+    FrameClock::time_point m_start;
+};
+
+// Reads exactly the header, one stream call after another (it may arrive in
+// several TCP segments); false when a call fails or the peer falls behind.
+bool ReadWholeHeader(Platform::OS::IByteStream& stream, unsigned char* header, CFrameDeadline& deadline)
 {
     std::int32_t done = 0;
     while (done < kFrameHeaderSize)
@@ -21,7 +47,11 @@ bool ReadWholeHeader(Platform::OS::IByteStream& stream, unsigned char* header)
         const std::int64_t got = stream.Read(header + done, static_cast<std::size_t>(kFrameHeaderSize - done));
         if (got <= 0 || got > kFrameHeaderSize - done)
             return false;
+        if (done == 0)
+            deadline.Start();
         done += static_cast<std::int32_t>(got);
+        if (deadline.IsBehind(0))
+            return false;
     }
     return true;
 }
@@ -79,11 +109,13 @@ int WriteFrame(Platform::OS::IByteStream& stream, const FrameBuffer& payload)
     return size;
 }
 
-int ReadFrame(Platform::OS::IByteStream& stream, FrameBuffer& payload, std::int32_t maxPayload)
+int ReadFrame(Platform::OS::IByteStream& stream, FrameBuffer& payload, std::int32_t maxPayload,
+              const SFrameReadBounds& bounds)
 {
     payload.SetCount(0);
     unsigned char header[kFrameHeaderSize];
-    if (!ReadWholeHeader(stream, header))
+    CFrameDeadline deadline(bounds);
+    if (!ReadWholeHeader(stream, header, deadline))
         return -1;
     if (std::memcmp(header, kFrameMagic, sizeof(kFrameMagic)) != 0)
         return -1;
@@ -101,7 +133,7 @@ int ReadFrame(Platform::OS::IByteStream& stream, FrameBuffer& payload, std::int3
         const std::int32_t piece = std::min(size - done, kFramePieceSize);
         GrowFrameTo(payload, done + piece, size);
         const std::int64_t got = stream.Read(payload.GetData() + done, static_cast<std::size_t>(piece));
-        if (got <= 0 || got > piece)
+        if (got <= 0 || got > piece || deadline.IsBehind(done + got))
         {
             payload.SetCount(0);
             return -1;

@@ -21,6 +21,25 @@ namespace
 {
 constexpr float kServerThreadPriority = 0.9F;
 constexpr Platform::OS::SSocketTimeout kServerStreamTimeout{1, 0};
+
+// Keeps the events timed within the packet's samples, in their order. One
+// timed far ahead would sit in the stream buffer's queue until its time came,
+// and enough of them would fill it for every later sender.
+void KeepEventsWithin(MIDI::CBufferMIDITarget& events, double samples)
+{
+    MIDI::CBufferMIDITarget::EventArray& array = events.GetEventArray();
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < array.GetCount(); ++i)
+    {
+        const double time = array[i].GetTimeStamp();
+        if (!(time >= 0.0 && time < samples))
+            continue;
+        if (kept != i)
+            array[kept] = array[i];
+        ++kept;
+    }
+    array.SetCount(kept);
+}
 } // namespace
 
 ThreadedTCPAudioMIDIServer::ThreadedTCPAudioMIDIServer(const char* host, std::int32_t port, double localSampleRate)
@@ -139,7 +158,7 @@ bool ThreadedTCPAudioMIDIServer::HandleFrame(Platform::OS::IByteStream& stream)
         return false;
     if (!m_active.load() && !WaitForActivation())
         return !m_stopping.load();
-    if (ReadFrame(stream, m_frameBuffer) < 0)
+    if (ReadFrame(stream, m_frameBuffer, kDefaultMaxFramePayload, m_server.GetFrameReadBounds()) < 0)
         return false;
     Serialization::CMemDataObject message;
     if (!DecodeMessage(m_frameBuffer, message))
@@ -152,6 +171,8 @@ bool ThreadedTCPAudioMIDIServer::HandleFrame(Platform::OS::IByteStream& stream)
     {
         TakeClientName(message);
         m_streamBuffer.Reset();
+        // Nothing queued by an earlier sender belongs to this one's stream.
+        m_streamBuffer.ClearMIDI();
         replied = SendNameReply(stream);
         m_rateRatio = 1.0;
         return replied;
@@ -181,6 +202,7 @@ void ThreadedTCPAudioMIDIServer::QueueAudio(CAudioData& data)
         return;
     DSP::SanitizeStreams(data.GetStreams());
     const std::int32_t count = static_cast<std::int32_t>(data.GetSamplesCount());
+    KeepEventsWithin(m_packetEvents, count);
     m_rateRatio = m_localSampleRate / remote;
     const bool speedEnabled = m_speedFactorEnabled.load();
     NetworkPushBlock block;

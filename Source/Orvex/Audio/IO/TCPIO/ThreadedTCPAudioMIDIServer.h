@@ -39,8 +39,10 @@ class CMultiChannelResampler;
 // samples that are not normal numbers become 0; only finite sender rates from
 // 8 kHz to 768 kHz are taken; packets longer than kMaxPacketFrames per
 // channel, before or after conversion, are dropped (an increment-0 channel
-// can announce billions of samples in a few bytes); MIDI events without a
-// finite time stamp are dropped.
+// can announce billions of samples in a few bytes); MIDI events timed outside
+// their packet's samples are dropped. A frame must arrive within the server's
+// frame read bounds, or its sender is dropped like a silent one and the next
+// is served. Connect empties the stream buffer's MIDI queue.
 class ThreadedTCPAudioMIDIServer : public virtual AudioServerInterface
 {
 public:

@@ -102,4 +102,12 @@ inline std::vector<unsigned char> ToBytes(const Orvex::Audio::IO::TCPIO::FrameBu
     return std::vector<unsigned char>(buffer.begin(), buffer.end());
 }
 
+// A whole frame as it goes on the wire: header, then the payload.
+inline std::vector<unsigned char> ToFrameBytes(const Orvex::Audio::IO::TCPIO::FrameBuffer& payload)
+{
+    std::vector<unsigned char> bytes = MakeFrameHeader(static_cast<std::uint64_t>(payload.GetCount()));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return bytes;
+}
+
 } // namespace NetworkTests

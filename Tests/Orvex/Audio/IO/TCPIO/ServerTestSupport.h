@@ -27,6 +27,8 @@ struct SStreamPacket
     // Sample k of channel c is (c + 1) * 0.001 * (k + 1).
     std::vector<Orvex::Audio::MIDI::CMIDIEvent> events;
     bool sendName = false;
+    // Writes "sendName" even when it is false (otherwise only when true).
+    bool writeSendName = false;
     const char* client = "sender";
 };
 
@@ -46,8 +48,8 @@ inline bool EncodeStreamPacket(const SStreamPacket& packet, Orvex::Audio::IO::TC
     Orvex::Serialization::CMemDataObject message;
     message.WriteString("msgType", "Stream");
     message.WriteString("client", packet.client);
-    if (packet.sendName)
-        message.WriteBool("sendName", true);
+    if (packet.sendName || packet.writeSendName)
+        message.WriteBool("sendName", packet.sendName);
     TCPIO::CAudioDataSerializer audioWriter(&audio, false);
     TCPIO::CMIDIDataSerializer midiWriter(midi);
     return message.WriteObject("audio", audioWriter) && message.WriteObject("midi", midiWriter) &&

@@ -3,6 +3,7 @@
 #include "Orvex/Audio/IO/TCPIO/CDynamicStreamSet.h"
 #include "Orvex/Audio/IO/TCPIO/CLightTCPClient.h"
 #include "Orvex/Audio/IO/TCPIO/CNetworkStreamBuffer.h"
+#include "Orvex/Audio/IO/TCPIO/HostilePeerSupport.h"
 #include "Orvex/Audio/IO/TCPIO/NetworkTestSupport.h"
 #include "Orvex/Audio/IO/TCPIO/ServerTestSupport.h"
 #include "Orvex/Core/CCharString.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -268,6 +270,140 @@ TEST_F(AudioMIDIServerLoopback, SilentSenderIsDropped)
     unsigned char byte = 0;
     EXPECT_EQ(-1, stream.Read(&byte, 1));
     Platform::OS::CloseSocket(socket);
+}
+
+// A packet at the server's own rate, so it is pushed as it came.
+SStreamPacket LocalPacket(std::int32_t samples, std::vector<CMIDIEvent> events = {})
+{
+    SStreamPacket packet;
+    packet.rate = 44100.0;
+    packet.samples = samples;
+    packet.events = std::move(events);
+    return packet;
+}
+
+TEST_F(AudioMIDIServerLoopback, TricklingSenderIsDroppedAndTheNextIsServed)
+{
+    m_server->Activate();
+    FrameBuffer connect;
+    ASSERT_TRUE(TCPIO::EncodeConnectMessage("Trickler", connect));
+    std::vector<unsigned char> bytes = NetworkTests::ToFrameBytes(connect);
+    const std::size_t frameSize = bytes.size();
+    Platform::OS::SocketHandle socket = NetworkTests::ConnectLoopback(m_server->GetBoundPort());
+    ASSERT_NE(Platform::OS::kInvalidSocket, socket);
+    // One byte every 200 ms: the whole frame would take many seconds.
+    NetworkTests::CTricklingWriter trickler(socket, std::move(bytes), 1, std::chrono::milliseconds(200));
+    // Connected after the trickler, so served only once it is gone; the
+    // read time-out is far below the trickled frame's time.
+    m_client->SetTimeouts({5, 0}, {8, 0}, {5, 0});
+    EXPECT_STREQ("Receiver", Handshake("Patient").GetString());
+    EXPECT_STREQ("Patient", m_server->GetStreamBuffer()->GetClientName().GetString());
+    trickler.Join();
+    EXPECT_TRUE(trickler.WasDropped());
+    EXPECT_LT(trickler.Sent(), frameSize);
+}
+
+TEST_F(AudioMIDIServerLoopback, QuietConnectionOutlivesOnePollTimeOut)
+{
+    m_server->Activate();
+    Handshake();
+    // Longer than the server's 1 s poll, shorter than its silent-peer drop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+    SendAndWait(LocalPacket(480));
+    EXPECT_EQ(480, m_server->GetStreamBuffer()->GetFill());
+}
+
+TEST_F(AudioMIDIServerLoopback, ConnectAgainRestartsTheBuffer)
+{
+    m_server->Activate();
+    Handshake();
+    SendAndWait(LocalPacket(480));
+    ASSERT_EQ(480, m_server->GetStreamBuffer()->GetFill());
+    Handshake();
+    EXPECT_EQ(0, m_server->GetStreamBuffer()->GetFill());
+}
+
+TEST_F(AudioMIDIServerLoopback, OnlyANameRequestIsAnswered)
+{
+    m_server->Activate();
+    Handshake();
+    m_server->GetStreamBuffer()->SetServerName("first");
+    // "sendName" false and missing; both handled before the rename below, so
+    // a reply to either would carry "first".
+    for (bool writeSendName : {true, false})
+    {
+        SStreamPacket quiet;
+        quiet.writeSendName = writeSendName;
+        SendAndWait(quiet);
+    }
+    m_server->GetStreamBuffer()->SetServerName("second");
+    SStreamPacket asking;
+    asking.sendName = true;
+    SendPacket(asking);
+    FrameBuffer frame;
+    ASSERT_TRUE(m_client->ReceiveFrame(frame));
+    Orvex::Core::CCharString server;
+    TCPIO::ReadServerName(frame, server);
+    EXPECT_STREQ("second", server.GetString());
+}
+
+// Pulls everything buffered (starting playback) and returns the MIDI time
+// stamps delivered with it.
+std::vector<double> PullEventTimes(TCPIO::CNetworkStreamBuffer& buffer, std::int32_t count)
+{
+    TCPIO::CDynamicStreamSet outputs;
+    outputs.Resize(2, count);
+    CBufferMIDITarget midi(count + 16);
+    TCPIO::NetworkPullRequest request;
+    request.outputs = &outputs;
+    request.count = count;
+    request.midiTarget = &midi;
+    std::int32_t delivered = 0;
+    EXPECT_TRUE(buffer.Pull(request, &delivered));
+    EXPECT_EQ(count, delivered);
+    std::vector<double> times;
+    for (const CMIDIEvent& event : midi.GetEventArray())
+        times.push_back(event.GetTimeStamp());
+    return times;
+}
+
+TEST_F(AudioMIDIServerLoopback, EventsTimedOutsideTheirPacketAreDropped)
+{
+    m_server->Activate();
+    Handshake();
+    SStreamPacket packet = LocalPacket(300);
+    for (double time : {-1.0, -1e-9, 0.0, 10.0, 299.0, 299.5, 300.0, 3600.0 * 44100.0, 1e300})
+        packet.events.emplace_back(0x90, 60, 100, time);
+    SendAndWait(packet);
+    EXPECT_EQ((std::vector<double>{0.0, 10.0, 299.0, 299.5}), PullEventTimes(*m_server->GetStreamBuffer(), 300));
+    // Nothing from the first packet is left to come with the next one.
+    SendAndWait(LocalPacket(300));
+    EXPECT_EQ(std::vector<double>{}, PullEventTimes(*m_server->GetStreamBuffer(), 300));
+}
+
+TEST_F(AudioMIDIServerLoopback, FarFutureFloodLeavesRoomForLaterEvents)
+{
+    m_server->Activate();
+    Handshake();
+    // Twice as many events as the queue holds, timed an hour and far beyond.
+    for (double time : {3600.0 * 44100.0, 1e300})
+        SendAndWait(LocalPacket(100, std::vector<CMIDIEvent>(8192, CMIDIEvent(0x90, 60, 100, time))));
+    SendAndWait(LocalPacket(100, {CMIDIEvent(0x90, 64, 90, 5.0)}));
+    EXPECT_EQ(std::vector<double>{205.0}, PullEventTimes(*m_server->GetStreamBuffer(), 300));
+}
+
+TEST_F(AudioMIDIServerLoopback, ConnectEmptiesTheMidiQueueForTheNextSender)
+{
+    m_server->Activate();
+    Handshake("First");
+    // As many events as the queue holds, none of them pulled.
+    SStreamPacket flood = LocalPacket(8192);
+    for (std::int32_t k = 0; k < 8192; ++k)
+        flood.events.emplace_back(0x90, 60, 100, static_cast<double>(k));
+    SendAndWait(flood);
+    Handshake("Second");
+    SendAndWait(LocalPacket(100, {CMIDIEvent(0x90, 64, 90, 5.0)}));
+    EXPECT_EQ(std::vector<double>{5.0}, PullEventTimes(*m_server->GetStreamBuffer(), 100));
 }
 
 TEST(AudioMIDIServer, ResamplingQualityIsClamped)

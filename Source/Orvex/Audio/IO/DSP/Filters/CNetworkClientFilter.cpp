@@ -150,7 +150,7 @@ CNetworkClientFilter::~CNetworkClientFilter()
 {
     m_stopping.store(true);
     StopConnectionTask();
-    m_client.reset();
+    ReplaceClient(false);
     ReleaseStreamBuffer();
 }
 
@@ -168,9 +168,31 @@ const IConstFilterProductInfo& CNetworkClientFilter::GetProductInfo() const
 
 void CNetworkClientFilter::StopConnectionTask()
 {
-    // Deleting the task waits for a run in progress.
+    {
+        // m_stopping is already set: the task makes no new client after this.
+        const std::lock_guard<std::mutex> guard(m_clientMutex);
+        if (m_client != nullptr)
+            m_client->Abort();
+    }
     delete m_connectionTask;
     m_connectionTask = nullptr;
+}
+
+void CNetworkClientFilter::ReplaceClient(bool makeNew)
+{
+    std::unique_ptr<TCPIO::CLightTCPClient> fresh;
+    if (makeNew && !m_stopping.load())
+        fresh = std::make_unique<TCPIO::CLightTCPClient>(m_host.GetString(), m_port);
+    std::unique_ptr<TCPIO::CLightTCPClient> old;
+    {
+        const std::lock_guard<std::mutex> guard(m_clientMutex);
+        // Checked again under the lock: a stop that began meanwhile has
+        // already looked for a client to abort.
+        if (fresh != nullptr && m_stopping.load())
+            fresh.reset();
+        old = std::move(m_client);
+        m_client = std::move(fresh);
+    }
 }
 
 void CNetworkClientFilter::ReleaseStreamBuffer()
@@ -196,7 +218,7 @@ void CNetworkClientFilter::OnProcessingSetupChanged()
 {
     m_stopping.store(true);
     StopConnectionTask();
-    m_client.reset();
+    ReplaceClient(false);
     ReleaseStreamBuffer();
     const std::int32_t block = std::max(GetMaxBlockSize(), kSendMinimumBlock) * kSendBlocksOfCapacity;
     m_sendQueue.Setup(*this, GetInputsCount(), block, block);
@@ -387,7 +409,7 @@ void CNetworkClientFilter::ApplyConnectionSettings(CFilterProperties& properties
         m_port = port;
         m_host.Assign(host);
         m_scope = scope;
-        m_client.reset();
+        ReplaceClient(false);
         ReleaseStreamBuffer();
         m_connected = false;
         status.Assign(kStatusNotConnected);
@@ -424,7 +446,9 @@ void CNetworkClientFilter::ApplyConnectionSettings(CFilterProperties& properties
     }
     if (m_client == nullptr)
     {
-        m_client = std::make_unique<TCPIO::CLightTCPClient>(m_host.GetString(), m_port);
+        ReplaceClient(true);
+        if (m_client == nullptr)
+            return;
         if (scope == kScopeLocalMachine)
             m_client->SetTimeouts({1, 0}, {1, 0}, {1, 0});
         else

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Orvex::System
 {
@@ -103,7 +104,11 @@ private:
     using StreamBuffer = Audio::IO::TCPIO::CNetworkStreamBuffer;
 
     void OnProcessingSetupChanged();
+    // Ends a pending socket wait of the task (its client is aborted), then
+    // deletes the task, which waits for the run in progress.
     void StopConnectionTask();
+    // The task's client swap; none is made once stopping.
+    void ReplaceClient(bool makeNew);
     void ReleaseStreamBuffer();
     // Audio thread: the values it needs itself.
     void TakeParameterValues(const IConstFilterProperties& properties);
@@ -130,8 +135,10 @@ private:
     std::atomic<bool> m_inProcessScope{false};
     // Changes not yet handed to the queue (its lock was busy).
     CFilterProperties m_localProperties;
-    // The connection task.
+    // The connection task's; swapped by it under m_clientMutex, which the
+    // stopping thread takes to abort it.
     std::unique_ptr<Audio::IO::TCPIO::CLightTCPClient> m_client;
+    std::mutex m_clientMutex;
     std::int32_t m_samplesSinceNameRequest = 0;
     // Set while no task runs (setup change).
     double m_taskSampleRate = 0.0;

@@ -8,7 +8,10 @@
 #include "Orvex/Audio/IO/TCPIO/CLightTCPServer.h"
 #include "Orvex/Audio/IO/TCPIO/CNetworkStreamBuffer.h"
 #include "Orvex/Audio/IO/TCPIO/CNetworkStreamRegistry.h"
+#include "Orvex/Audio/IO/TCPIO/HostilePeerSupport.h"
+#include "Orvex/Audio/IO/TCPIO/NetworkTestSupport.h"
 #include "Orvex/Audio/IO/TCPIO/NetworkMessages.h"
+#include "Orvex/Audio/IO/TCPIO/ThreadedTCPAudioMIDIServer.h"
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/MTRefCountItem.h"
@@ -22,10 +25,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace TCPIO = Orvex::Audio::IO::TCPIO;
@@ -644,5 +650,139 @@ TEST(NetworkClientFilter, SetupChangesWhileTheTaskSends)
     }
     ASSERT_TRUE(rig.BlockUntilStream(server));
 }
+
+struct SRemovalCase
+{
+    const char* name;
+    std::function<void(std::unique_ptr<CSendFilterRig>&)> remove;
+};
+
+void PrintTo(const SRemovalCase& param, std::ostream* out)
+{
+    *out << param.name;
+}
+
+// How the receiver stalls the filter's connection task.
+enum class EStall
+{
+    // Takes the Connect and trickles a reply that never ends, each byte well
+    // within the sender's read time-out.
+    TrickledReply,
+    // Never answers the connection request (its queue is full).
+    UnansweredConnect,
+    // A running receiver, held by another sender that trickles its frame.
+    BusyReceiver,
+};
+
+const char* StallName(EStall stall)
+{
+    switch (stall)
+    {
+    case EStall::TrickledReply:
+        return "TrickledReply";
+    case EStall::UnansweredConnect:
+        return "UnansweredConnect";
+    case EStall::BusyReceiver:
+        return "BusyReceiver";
+    }
+    return "";
+}
+
+void PrintTo(EStall stall, std::ostream* out)
+{
+    *out << StallName(stall);
+}
+
+class NetworkClientFilterStalledReceiver : public ::testing::TestWithParam<std::tuple<EStall, SRemovalCase>>
+{
+};
+
+// Removing the filter, or changing its set-up (which replaces its task), must
+// not wait for the receiver, whatever it does.
+TEST_P(NetworkClientFilterStalledReceiver, RemovalReturnsWithinASecond)
+{
+    HalvaneTests::CWatchdog watchdog;
+    const EStall stall = std::get<0>(GetParam());
+    NetworkTests::CLoopbackListener listener;
+    ASSERT_GT(listener.GetPort(), 0);
+    if (stall == EStall::UnansweredConnect)
+        listener.FillQueue();
+    std::unique_ptr<TCPIO::ThreadedTCPAudioMIDIServer> receiver;
+    std::unique_ptr<NetworkTests::CTricklingWriter> trickler;
+    int port = listener.GetPort();
+    if (stall == EStall::BusyReceiver)
+    {
+        receiver = std::make_unique<TCPIO::ThreadedTCPAudioMIDIServer>("127.0.0.1", 0, 48000.0);
+        receiver->GetStreamBuffer()->Prepare(2, 4096);
+        ASSERT_TRUE(receiver->Start());
+        receiver->Activate();
+        port = receiver->GetBoundPort();
+        TCPIO::FrameBuffer connect;
+        ASSERT_TRUE(TCPIO::EncodeConnectMessage("Trickler", connect));
+        std::vector<unsigned char> bytes = NetworkTests::ToFrameBytes(connect);
+        const Platform::OS::SocketHandle socket = NetworkTests::ConnectLoopback(port);
+        ASSERT_NE(Platform::OS::kInvalidSocket, socket);
+        trickler = std::make_unique<NetworkTests::CTricklingWriter>(socket, std::move(bytes), 1,
+                                                                     std::chrono::milliseconds(200));
+    }
+    auto rig = std::make_unique<CSendFilterRig>();
+    rig->SetString(CNetworkClientFilter::kHostname, "127.0.0.1");
+    rig->SendTo(port, CNetworkClientFilter::kScopeNetwork);
+    rig->Block();
+    if (stall == EStall::TrickledReply)
+    {
+        Platform::OS::SocketHandle socket = listener.Accept(std::chrono::milliseconds(20000));
+        ASSERT_NE(Platform::OS::kInvalidSocket, socket);
+        Platform::OS::CSocketStream stream(socket, {20, 0}, {5, 0});
+        TCPIO::FrameBuffer connect;
+        const bool gotConnect = TCPIO::ReadFrame(stream, connect) > 0;
+        std::vector<unsigned char> reply = NetworkTests::MakeFrameHeader(1 << 20);
+        reply.resize(reply.size() + 4096, 0);
+        trickler = std::make_unique<NetworkTests::CTricklingWriter>(socket, std::move(reply), 1,
+                                                                     std::chrono::milliseconds(300));
+        ASSERT_TRUE(gotConnect);
+        const auto end = std::chrono::steady_clock::now() + kSendTestWait;
+        while (trickler->Sent() < 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(trickler->Sent(), 2u);
+    }
+    else
+    {
+        ASSERT_TRUE(rig->WaitForSendingTo(CNetworkClientFilter::kStatusConnecting));
+    }
+    // The trickled frame takes seconds: the filter still waits for its reply.
+    if (receiver != nullptr)
+    {
+        ASSERT_LT(trickler->Sent(), 12u);
+    }
+
+    std::promise<void> removed;
+    std::future<void> done = removed.get_future();
+    std::thread remover([&] {
+        std::get<1>(GetParam()).remove(rig);
+        removed.set_value();
+    });
+    EXPECT_EQ(std::future_status::ready, done.wait_for(std::chrono::seconds(1)));
+    // Whatever happened, the trickle ends here and the removal with it.
+    if (trickler != nullptr)
+        trickler->Stop();
+    remover.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, NetworkClientFilterStalledReceiver,
+    ::testing::Combine(
+        ::testing::Values(EStall::TrickledReply, EStall::UnansweredConnect, EStall::BusyReceiver),
+        ::testing::Values(SRemovalCase{"Destroyed", [](std::unique_ptr<CSendFilterRig>& rig) { rig.reset(); }},
+                          SRemovalCase{"NewSampleRate",
+                                       [](std::unique_ptr<CSendFilterRig>& rig) {
+                                           DSP::ProcessingSetup setup;
+                                           setup.maxBlockSize = 256;
+                                           setup.inputsCount = 2;
+                                           rig->filter.SetProcessingSetup(44100.0, setup);
+                                       }})),
+    [](const ::testing::TestParamInfo<std::tuple<EStall, SRemovalCase>>& info) {
+        return std::string(StallName(std::get<0>(info.param))) + std::get<1>(info.param).name;
+    });
 
 } // namespace
