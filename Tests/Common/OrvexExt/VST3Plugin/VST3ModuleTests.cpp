@@ -6,6 +6,7 @@
 #include "Filters/Player/PlayerPackageBuilder.h"
 #include "Orvex/Audio/DSP/CIOConfiguration.h"
 #include "Orvex/Audio/DSP/CProcessInfo.h"
+#include "Platform/OS/PluginModule.h"
 #include "Platform/PluginFormats/Vst3EventList.h"
 #include "Platform/PluginFormats/Vst3MemoryStream.h"
 #include "Platform/PluginFormats/Vst3ParameterChanges.h"
@@ -31,6 +32,13 @@ namespace OrvexTest::VST3Plugin
 {
 namespace
 {
+
+// These tests load our own modules and check what their unloading does
+// (finalisers, threads, a new image on the next load): modules really go.
+[[maybe_unused]] const bool g_modulesUnloadForReal = [] {
+    Platform::OS::SetPluginModulesStayMapped(false);
+    return true;
+}();
 
 namespace fs = std::filesystem;
 namespace Vst = Steinberg::Vst;
