@@ -3,11 +3,15 @@
 #include "Platform/OS/FileSystem.h"
 #include "Platform/OS/ModuleCopy.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace Platform::OS
 {
@@ -57,12 +61,66 @@ void FailFromLoader(const char* fallback)
     Fail(text != nullptr ? ModuleCopy::CleanErrorText(text) : std::string(fallback));
 }
 
+// Under the sanitizers a module stays mapped until the process ends: a
+// leak it made is then reported, and suppressed, under its own name rather
+// than as an unknown module, whenever the host lets go of it. So does every
+// object it brought in: a plug-in may load libraries of its own (a shared
+// core, a drawing back end) and let go of them at any time, even from its
+// finalisers at exit, before the leak check runs.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer) || __has_feature(thread_sanitizer) ||          \
+    __has_feature(memory_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
 
-void CountLoad(void* module)
+std::atomic<bool> g_keepModulesMapped{kSanitizedBuild};
+
+int LoadFlags()
+{
+    return RTLD_NOW | RTLD_LOCAL | (g_keepModulesMapped.load() ? RTLD_NODELETE : 0);
+}
+
+int CollectObjectName(dl_phdr_info* info, std::size_t, void* names)
+{
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
+        static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+    return 0;
+}
+
+// Marks every object in the process as never unloaded, once each.
+void PinLoadedObjects()
+{
+    if (!g_keepModulesMapped.load())
+        return;
+    std::vector<std::string> names;
+    // Collected first: the loader's own lock is held during the walk.
+    dl_iterate_phdr(CollectObjectName, &names);
+    static std::mutex lock;
+    static auto* const pinned = new std::unordered_set<std::string>;
+    std::lock_guard<std::mutex> guard(lock);
+    for (const std::string& name : names)
+    {
+        if (!pinned->insert(name).second)
+            continue;
+        if (void* object = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(object);
+    }
+    dlerror();
+}
+
+// The loads made here before this one.
+std::int32_t CountLoad(void* module)
 {
     LoadCounts& counts = Counts();
     std::lock_guard<std::mutex> guard(counts.lock);
-    ++counts.counts[module];
+    return counts.counts[module]++;
 }
 
 } // namespace
@@ -94,24 +152,19 @@ void* LoadPluginModule(const char* path, bool* newlyLoaded)
     }
     const std::string file = PluginModuleFile(path);
     dlerror();
-    void* module = nullptr;
-    if (newlyLoaded != nullptr)
-    {
-        // Already in the process: that image, one more reference.
-        module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        *newlyLoaded = module == nullptr;
-        dlerror();
-    }
-    if (module == nullptr)
-        module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(file.c_str(), LoadFlags());
     if (module == nullptr)
     {
         FailFromLoader(("cannot load " + file).c_str());
-        if (newlyLoaded != nullptr)
-            *newlyLoaded = false;
         return nullptr;
     }
-    CountLoad(module);
+    // New by the count kept here, not by the loader's: a module kept mapped
+    // after its last free is new again, and the first load starts it in both
+    // builds alike.
+    PinLoadedObjects();
+    const std::int32_t before = CountLoad(module);
+    if (newlyLoaded != nullptr)
+        *newlyLoaded = before == 0;
     Succeed();
     return module;
 }
@@ -137,6 +190,7 @@ bool FreePluginModule(void* module)
         if (--found->second == 0)
             counts.counts.erase(found);
     }
+    PinLoadedObjects();
     dlerror();
     if (dlclose(module) != 0)
     {
@@ -173,6 +227,16 @@ std::int32_t GetModuleLoadCount(void* module)
     std::lock_guard<std::mutex> guard(counts.lock);
     const auto found = counts.counts.find(module);
     return found != counts.counts.end() ? found->second : 0;
+}
+
+bool PluginModulesStayMapped()
+{
+    return g_keepModulesMapped.load();
+}
+
+void SetPluginModulesStayMapped(bool keep)
+{
+    g_keepModulesMapped.store(keep);
 }
 
 const char* GetLastErrorText()

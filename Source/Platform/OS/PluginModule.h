@@ -14,9 +14,9 @@ namespace Platform::OS
 
 // Loads the module at the path (UTF-8) with every symbol resolved now. A
 // bundle folder "X.vst3" loads "X.vst3/Contents/x86_64-linux/X.so"; a file
-// named so loads itself. With `newlyLoaded`, it is set to false when the
-// module was already in the process (which then counts one more load) and
-// to true otherwise. Null on failure, with the reason in GetLastErrorText.
+// named so loads itself. With `newlyLoaded`, it is set to true when this is
+// the module's first load made here and not freed yet (the one that starts
+// it), false otherwise. Null on failure, with the reason in GetLastErrorText.
 void* LoadPluginModule(const char* path, bool* newlyLoaded = nullptr);
 
 // The file LoadPluginModule would load for the path: the shared object of
@@ -34,6 +34,19 @@ void* FindPluginSymbol(void* module, const char* name);
 // The loads of the module made here and not freed yet; 0 for null or for a
 // module not loaded through LoadPluginModule.
 std::int32_t GetModuleLoadCount(void* module);
+
+// True by default in builds with the sanitizers: there a freed module gives
+// back its loads but stays mapped, its finalisers deferred to the process's
+// end, and so does every object in the process when a module is loaded or
+// freed (what a plug-in loads itself), so that what a module leaked is
+// reported under its own name whenever it was let go. Code that asks
+// whether a module is gone reads GetModuleLoadCount, which holds either way.
+bool PluginModulesStayMapped();
+
+// Turns the above on or off for modules loaded from now on: a program that
+// tests its own modules' unloading (their finalisers, their threads, a new
+// image on the next load) turns it off before loading them.
+void SetPluginModulesStayMapped(bool keep);
 
 // The calling thread's last failure of the operations above, on one line;
 // null after a success. The text lives until this thread's next call of

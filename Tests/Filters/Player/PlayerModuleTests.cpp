@@ -24,6 +24,13 @@
 namespace PlayerModuleTests
 {
 
+// These tests load our own modules and check what their unloading does
+// (finalisers, threads, a new image on the next load): modules really go.
+[[maybe_unused]] const bool g_modulesUnloadForReal = [] {
+    Platform::OS::SetPluginModulesStayMapped(false);
+    return true;
+}();
+
 namespace fs = std::filesystem;
 namespace DSP = Orvex::Audio::DSP;
 using Halvane::Testing::CPlayerPackageBuilder;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -57,13 +59,47 @@ TEST(PluginModuleTest, CountsLoadsUntilTheLastFreeUnloads)
     EXPECT_EQ(GetModuleLoadCount(first), 0);
     EXPECT_EQ(GetLastErrorText(), nullptr);
 
-    // Gone: the next load is a new image with new state.
+    // Gone: the next load is new again; a new image with new state unless
+    // the build keeps modules mapped.
     void* again = LoadPluginModule(path.c_str(), &newlyLoaded);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(newlyLoaded);
-    EXPECT_EQ(Touch(again), 1);
+    EXPECT_EQ(Touch(again), PluginModulesStayMapped() ? 4 : 1);
     EXPECT_TRUE(FreePluginModule(again));
     EXPECT_FALSE(FreePluginModule(again));
+}
+
+// A freed module's code still belongs to its file while modules are kept
+// mapped (by default under the sanitizers, so that a leak it made names it
+// whenever the host let go of it); otherwise it leaves with its last free.
+TEST(PluginModuleTest, AFreedModuleStaysMappedExactlyWhileModulesAreKept)
+{
+    const bool byDefault = PluginModulesStayMapped();
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(byDefault);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    EXPECT_TRUE(byDefault);
+#endif
+#endif
+    ScopedTempFolder temp;
+    for (const bool keep : {false, true})
+    {
+        SetPluginModulesStayMapped(keep);
+        const std::string path = CopyModule(temp / (keep ? "kept.so" : "let-go.so"));
+        void* module = LoadPluginModule(path.c_str());
+        ASSERT_NE(module, nullptr) << GetLastErrorText();
+        void* touch = FindPluginSymbol(module, "HalvaneCountedTouch");
+        ASSERT_NE(touch, nullptr);
+        EXPECT_TRUE(FreePluginModule(module));
+        EXPECT_EQ(GetModuleLoadCount(module), 0);
+        Dl_info info{};
+        const bool mapped = dladdr(touch, &info) != 0 && info.dli_fname != nullptr;
+        EXPECT_EQ(mapped, keep) << path;
+        if (mapped)
+            EXPECT_EQ(std::filesystem::path(info.dli_fname), std::filesystem::path(path));
+    }
+    SetPluginModulesStayMapped(byDefault);
 }
 
 TEST(PluginModuleTest, ABundleLoadsItsSharedObjectAndAFileNamedLikeOneLoadsItself)
@@ -71,12 +107,19 @@ TEST(PluginModuleTest, ABundleLoadsItsSharedObjectAndAFileNamedLikeOneLoadsItsel
     ScopedTempFolder temp;
     const std::string inside = CopyModule(temp.Path() / "P.vst3" / "Contents" / "x86_64-linux" / "P.so");
     const std::string file = CopyModule(temp / "F.vst3");
-    for (const std::string& path : {temp / "P.vst3", temp / "P.vst3/", file})
+    const struct
     {
-        void* module = LoadPluginModule(path.c_str());
-        ASSERT_NE(module, nullptr) << path << ": " << GetLastErrorText();
-        EXPECT_EQ(GetModuleLoadCount(module), 1) << path;
-        EXPECT_EQ(Touch(module), 1) << path;
+        std::string path;
+        std::string loads;
+    } cases[] = {{temp / "P.vst3", inside}, {temp / "P.vst3/", inside}, {file, file}};
+    for (const auto& c : cases)
+    {
+        void* module = LoadPluginModule(c.path.c_str());
+        ASSERT_NE(module, nullptr) << c.path << ": " << GetLastErrorText();
+        EXPECT_EQ(GetModuleLoadCount(module), 1) << c.path;
+        Dl_info info{};
+        ASSERT_NE(dladdr(FindPluginSymbol(module, "HalvaneCountedTouch"), &info), 0) << c.path;
+        EXPECT_EQ(std::filesystem::path(info.dli_fname), std::filesystem::path(c.loads)) << c.path;
         EXPECT_TRUE(FreePluginModule(module));
     }
 }

@@ -44,6 +44,14 @@ VstInt32 VstSmpteRate(std::int32_t rate)
     return rate > 0 && rate < static_cast<std::int32_t>(std::size(kRates)) ? kRates[rate] : 0;
 }
 
+// One reading of a channel count of the effect's record: an effect may
+// change its counts from a thread of its own (its editor's) while a block
+// runs, so the audio thread reads each once, atomically, and keeps to it.
+std::int32_t ReadVstCount(const VstInt32& count)
+{
+    return __atomic_load_n(&count, __ATOMIC_RELAXED);
+}
+
 std::int32_t VstClampedCount(std::int32_t count, std::int32_t limit)
 {
     return std::clamp(count, 0, limit);
@@ -138,7 +146,7 @@ void CVSTAudioProcessor::SizeChannelBuffers()
     m_delayCapacity = std::clamp(m_effect->initialDelay, 0, settings.maxLatency);
     m_bypassDelay.Setup(m_delayCapacity, std::min(inputs, outputs));
     m_bypassDelay.SetDelay(m_delayCapacity);
-    m_outgrown = m_effect->numInputs > inputs || m_effect->numOutputs > outputs;
+    m_outgrown.store(m_effect->numInputs > inputs || m_effect->numOutputs > outputs, std::memory_order_relaxed);
 }
 
 std::int32_t CVSTAudioProcessor::GetTailSize() const
@@ -163,13 +171,16 @@ void CVSTAudioProcessor::SetSpeakerArrangement(std::int32_t inputs, std::int32_t
         const std::size_t extra = channels > 8 ? static_cast<std::size_t>(channels - 8) : 0;
         storage.assign(sizeof(VstSpeakerArrangement) + extra * sizeof(VstSpeakerProperties), 0);
         auto* arrangement = reinterpret_cast<VstSpeakerArrangement*>(storage.data());
+        // The record's array type says eight: the speakers are reached
+        // through a pointer to the storage's real extent.
+        auto* speakers = reinterpret_cast<VstSpeakerProperties*>(storage.data() + offsetof(VstSpeakerArrangement, speakers));
         arrangement->type = channels == 0   ? kSpeakerArrEmpty
                             : channels == 1 ? kSpeakerArrMono
                             : channels == 2 ? kSpeakerArrStereo
                                             : kSpeakerArrUserDefined;
         arrangement->numChannels = channels;
         for (std::int32_t c = 0; c < channels; ++c)
-            arrangement->speakers[c].type = kSpeakerUndefined;
+            speakers[c].type = kSpeakerUndefined;
         return arrangement;
     };
     std::vector<unsigned char> inputStorage;
@@ -417,10 +428,8 @@ void CVSTAudioProcessor::SendMIDIInput(const DSP::FilterProcessData& data, std::
         DispatchToVst(m_effect, effProcessEvents, 0, 0, m_eventList);
 }
 
-void CVSTAudioProcessor::RunSlices(const DSP::FilterProcessData& data)
+void CVSTAudioProcessor::RunSlices(const DSP::FilterProcessData& data, std::int32_t numInputs, std::int32_t numOutputs)
 {
-    const std::int32_t numInputs = m_effect->numInputs;
-    const std::int32_t numOutputs = m_effect->numOutputs;
     const std::int32_t inputStreams = data.inputs != nullptr ? data.inputs->GetCount() : 0;
     const std::int32_t outputStreams = data.outputs != nullptr ? data.outputs->GetCount() : 0;
     const std::int32_t configuredOutputs = m_configuration.GetOutputs().GetCount();
@@ -479,16 +488,21 @@ void CVSTAudioProcessor::RunSlices(const DSP::FilterProcessData& data)
 
 void CVSTAudioProcessor::Process(const DSP::FilterProcessData& data)
 {
-    if (m_effect->numInputs < 0 || m_effect->numOutputs < 0 ||
-        static_cast<std::size_t>(m_effect->numInputs) > m_inputPointers.size() ||
-        static_cast<std::size_t>(m_effect->numOutputs) > m_outputPointers.size())
+    // The block keeps to this one reading, checked against the buffers; a
+    // change is taken up by the next block.
+    const std::int32_t numInputs = ReadVstCount(m_effect->numInputs);
+    const std::int32_t numOutputs = ReadVstCount(m_effect->numOutputs);
+    if (numInputs < 0 || numOutputs < 0 || static_cast<std::size_t>(numInputs) > m_inputPointers.size() ||
+        static_cast<std::size_t>(numOutputs) > m_outputPointers.size())
     {
         // The effect grew past what Prepare sized: growing here would
-        // allocate on the audio thread, so it stays silent until then.
-        m_outgrown = true;
+        // allocate on the audio thread, so it stays silent until its counts
+        // fit again or Prepare sizes for them.
+        m_outgrown.store(true, std::memory_order_relaxed);
         Silence(data);
         return;
     }
+    m_outgrown.store(false, std::memory_order_relaxed);
     if (m_timeInfoWanted.load(std::memory_order_acquire))
         RefreshTimeInfo(data);
     m_blockTarget.store(data.midiOutput, std::memory_order_release);
@@ -507,7 +521,7 @@ void CVSTAudioProcessor::Process(const DSP::FilterProcessData& data)
         m_bypassDelay.SetDelay(std::clamp(m_effect->initialDelay, 0, m_delayCapacity));
         m_bypassDelay.PushInput(data);
     }
-    RunSlices(data);
+    RunSlices(data, numInputs, numOutputs);
     m_sliceOffset = 0;
     m_processThread.store(std::thread::id(), std::memory_order_release);
     m_blockTarget.store(nullptr, std::memory_order_release);

@@ -71,8 +71,9 @@ public:
     bool ReceiveEvents(const VstEvents* events);
     bool IsBypassHandledByEffect() const { return m_effectBypass; }
     // True while the effect's channel counts outgrow what Prepare sized: its
-    // blocks are silent then, the effect uncalled.
-    bool IsOutgrown() const { return m_outgrown; }
+    // blocks are silent then, the effect uncalled. Set by Prepare and by
+    // each block; any thread may ask.
+    bool IsOutgrown() const { return m_outgrown.load(std::memory_order_relaxed); }
 
 private:
     void NameChannels();
@@ -82,7 +83,9 @@ private:
     void DeliverPendingMIDI(MIDI::IMIDITarget* target);
     void ProcessBypassed(const DSP::FilterProcessData& data);
     void SendMIDIInput(const DSP::FilterProcessData& data, std::int32_t from, std::int32_t to);
-    void RunSlices(const DSP::FilterProcessData& data);
+    // The block in slices over the effect's channel counts as Process read
+    // and checked them.
+    void RunSlices(const DSP::FilterProcessData& data, std::int32_t numInputs, std::int32_t numOutputs);
     void Silence(const DSP::FilterProcessData& data);
 
     CVSTHostParamsAdapter m_parameters;
@@ -115,7 +118,7 @@ private:
     std::atomic<bool> m_timeInfoWanted{false};
     std::atomic<bool> m_bypassed{false};
     bool m_started = false;
-    bool m_outgrown = false;
+    std::atomic<bool> m_outgrown{false};
     VstTimeInfo m_timeInfo{};
     std::int32_t m_previousTransportFlags = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Orvex/Audio/VSTHost/VSTChunk.h"
 #include "Orvex/Audio/VSTHost/VSTHostSettings.h"
+#include "Orvex/Audio/VSTHost/VSTInputBounds.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
@@ -31,6 +32,10 @@ VstIntPtr DispatchVstEffect(AEffect* effect, VstInt32 opcode, VstInt32 index = 0
 {
     return effect->dispatcher != nullptr ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
 }
+
+// Why a loaded module gives no effect, for Platform::OS::GetLastErrorText.
+constexpr const char kNoVstEntryText[] = "exports neither VSTPluginMain nor main";
+constexpr const char kNoVstEffectText[] = "created no effect";
 
 VstPluginMainProc FindVstEntry(void* module)
 {
@@ -254,16 +259,16 @@ bool CVSTPluginAdapter::DeSerializeFrom(const Serialization::IReadDataStream& st
     }
     if (m_stateVersion >= 2)
     {
+        // A program the effect does not have is skipped, as CVSTPreset does.
         std::int32_t program = 0;
-        if (stream.ReadInt("programNumber", program))
+        if (stream.ReadInt("programNumber", program) && IsVstProgramOfEffect(m_effect, program))
             DispatchVstEffect(m_effect, effSetProgram, 0, program);
         char* name = nullptr;
         if (stream.ReadString("programName", name))
         {
             std::unique_ptr<char[]> owned(name);
-            char copy[256] = {};
-            std::strncpy(copy, owned.get(), sizeof(copy) - 1);
-            DispatchVstEffect(m_effect, effSetProgramName, 0, 0, copy);
+            VSTProgramName copy(owned.get(), std::strlen(owned.get()));
+            DispatchVstEffect(m_effect, effSetProgramName, 0, 0, copy.text);
         }
     }
     if (!chunks)
@@ -275,7 +280,9 @@ bool CVSTPluginAdapter::DeSerializeFrom(const Serialization::IReadDataStream& st
             const std::string key = "p" + std::to_string(i);
             double value = parameter->GetInfo().GetDefault();
             stream.ReadDouble(key.c_str(), value);
-            parameter->SetValue(value);
+            float bounded = 0.0F;
+            if (BoundVstParameterValue(value, bounded))
+                parameter->SetValue(bounded);
         }
     }
     return (hasBypassed && hasID && (!chunks || hasChunk)) || incremental;
@@ -295,10 +302,13 @@ void CVSTPluginAdapter::CVSTShellIterator::First()
         if (m_module == nullptr)
             return;
     }
+    // Freeing the module clears the thread's last failure: the reason is
+    // given after it.
     const VstPluginMainProc entry = FindVstEntry(m_module);
     if (entry == nullptr)
     {
         SetDone();
+        Platform::OS::SetLastErrorText(kNoVstEntryText);
         return;
     }
     if (m_effect == nullptr)
@@ -307,6 +317,7 @@ void CVSTPluginAdapter::CVSTShellIterator::First()
         if (m_effect == nullptr)
         {
             SetDone();
+            Platform::OS::SetLastErrorText(kNoVstEffectText);
             return;
         }
     }
@@ -380,14 +391,14 @@ CVSTPluginAdapter* CreateVSTPluginAdapter(const char* path, std::int32_t shellID
     if (entry == nullptr)
     {
         Platform::OS::FreePluginModule(module);
-        Platform::OS::SetLastErrorText("exports neither VSTPluginMain nor main");
+        Platform::OS::SetLastErrorText(kNoVstEntryText);
         return nullptr;
     }
     AEffect* effect = CallVstEntry(entry, shellID);
     if (effect == nullptr)
     {
         Platform::OS::FreePluginModule(module);
-        Platform::OS::SetLastErrorText("created no effect");
+        Platform::OS::SetLastErrorText(kNoVstEffectText);
         return nullptr;
     }
     std::string refusal = DescribeAbsurdVstCounts(effect);

@@ -42,7 +42,9 @@ class CVSTPluginAdapter : public virtual Plugin::IAudioPlugin
 public:
     // Lists what a module offers: one item with ID 0 for a plain module, one
     // per sub-plug-in for a shell. Holds the module and the shell effect from
-    // First until SetDone or destruction.
+    // First until SetDone or destruction. A module that gives no item (it
+    // cannot be loaded, has no entry point, or its entry point creates no
+    // effect) is done at First, the reason in Platform::OS::GetLastErrorText.
     class CVSTShellIterator
     {
     public:

@@ -4,6 +4,7 @@
 
 #include "Orvex/Audio/VSTHost/VSTChunk.h"
 #include "Orvex/Audio/VSTHost/VSTHostSettings.h"
+#include "Orvex/Audio/VSTHost/VSTInputBounds.h"
 #include "Orvex/System/SpecialFolders.h"
 
 #include <algorithm>
@@ -114,11 +115,10 @@ CVSTPresetFile::CVSTPresetFile(AEffect* effect) : m_effect(effect)
 
 void CVSTPresetFile::SetProgramName(const unsigned char* name)
 {
-    // The file's 28 bytes need not end in a NUL: the effect gets a
-    // terminated copy.
-    char copy[256] = {};
-    std::memcpy(copy, name, kFxNameSize);
-    m_effect->dispatcher(m_effect, effSetProgramName, 0, 0, copy, 0.0F);
+    // The file's 28 bytes need not end in a NUL, and the effect's name
+    // holds fewer: it gets a terminated copy that fits.
+    VSTProgramName copy(reinterpret_cast<const char*>(name), kFxNameSize);
+    m_effect->dispatcher(m_effect, effSetProgramName, 0, 0, copy.text, 0.0F);
 }
 
 bool CVSTPresetFile::ReadProgramRecord(const unsigned char* data, std::size_t available)
@@ -132,7 +132,11 @@ bool CVSTPresetFile::ReadProgramRecord(const unsigned char* data, std::size_t av
     // Values past the effect's own parameters are skipped.
     const std::int32_t applied = std::min(count, std::max(m_effect->numParams, 0));
     for (std::int32_t i = 0; i < applied; ++i)
-        m_effect->setParameter(m_effect, i, ReadFxFloat(data + kFxProgramHeader + 4 * static_cast<std::size_t>(i)));
+    {
+        float value = 0.0F;
+        if (BoundVstParameterValue(ReadFxFloat(data + kFxProgramHeader + 4 * static_cast<std::size_t>(i)), value))
+            m_effect->setParameter(m_effect, i, value);
+    }
     return true;
 }
 
@@ -187,7 +191,7 @@ bool CVSTPresetFile::LoadData(const unsigned char* data, std::size_t size)
             if (!ReadProgramRecord(record, static_cast<std::size_t>(recordSize)))
                 return false;
         }
-        if (current >= 0)
+        if (IsVstProgramOfEffect(m_effect, current))
         {
             m_effect->dispatcher(m_effect, effSetProgram, 0, current, nullptr, 0.0F);
             if (current < applied)

@@ -1,6 +1,7 @@
 // The bundle as a VST3 host loads it: renamed copies beside exported
 // packages, driven by the test host over Vst3.h and the layer's helpers.
 #include "Common/OrvexExt/VST3Plugin/VST3ModuleFixture.h"
+#include "Platform/OS/PluginModule.h"
 #include "Platform/PluginFormats/Vst3MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,13 @@ namespace OrvexTest::VST3Plugin
 {
 namespace
 {
+
+// These tests load our own modules and check what their unloading does
+// (finalisers, threads, a new image on the next load): modules really go.
+[[maybe_unused]] const bool g_modulesUnloadForReal = [] {
+    Platform::OS::SetPluginModulesStayMapped(false);
+    return true;
+}();
 
 TEST_F(VST3ModuleTest, ExportsOnlyItsThreeEntryPoints)
 {

@@ -21,6 +21,13 @@
 namespace
 {
 
+// These tests load our own modules and check what their unloading does
+// (finalisers, threads, a new image on the next load): modules really go.
+[[maybe_unused]] const bool g_modulesUnloadForReal = [] {
+    Platform::OS::SetPluginModulesStayMapped(false);
+    return true;
+}();
+
 using Halvane::Testing::CPlayerPackageBuilder;
 using Halvane::Testing::PlayerIdentity;
 using VSTTesting::CEffect;

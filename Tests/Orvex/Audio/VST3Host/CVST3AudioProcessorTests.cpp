@@ -130,13 +130,16 @@ TEST_F(CVST3AudioProcessorTests, ChangesGoWithTheFirstChunkAndEventsWithTheirOwn
     Module().ClearLog();
     processor.Process(block.data);
     // One change (the cutoff), in the first chunk; the note in the third (the
-    // plug-in logs its process call before what it reads).
+    // plug-in logs its process call before what it reads), its offset taken
+    // from that chunk's start: 2500 - 2048.
     std::vector<std::pair<std::string, std::intptr_t>> calls;
     for (const auto& entry : Module().GetLog())
-        if (entry.first == "process" || entry.first == "parameterChange" || entry.first == "event")
+        if (entry.first == "process" || entry.first == "parameterChange" || entry.first == "event" ||
+            entry.first == "eventOffset")
             calls.push_back(entry);
     const std::vector<std::pair<std::string, std::intptr_t>> expected = {
-        {"process", 1024}, {"parameterChange", 103}, {"process", 1024}, {"process", 952}, {"event", 0}};
+        {"process", 1024}, {"parameterChange", 103}, {"process", 1024},
+        {"process", 952},  {"event", 0},             {"eventOffset", 452}};
     EXPECT_EQ(calls, expected);
 }
 

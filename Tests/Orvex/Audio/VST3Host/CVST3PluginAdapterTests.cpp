@@ -2,6 +2,7 @@
 
 #include "Orvex/Audio/VST3Host/VST3HostFixture.h"
 #include "Platform/OS/PluginModule.h"
+#include "Support/PluginModuleLoads.h"
 
 #include <gtest/gtest.h>
 
@@ -129,17 +130,18 @@ TEST(CVST3ProductCategoryTests, SubCategoriesMapToProductCategories)
         EXPECT_EQ(GetVST3ProductCategory(c.text), c.category) << (c.text != nullptr ? c.text : "null");
 }
 
-// Without the test holding the module: the first load enters it, a second
-// adapter's load does not, and only the last free leaves it.
+// The host's first load enters the module, a second adapter's load does
+// not, and only the last free leaves it; a load made outside the host (the
+// test's own, which keeps the log readable) does not count.
 TEST(CVST3ModuleTests, EntryOnlyOnFirstLoadExitOnlyOnLastFree)
 {
     CManualTimerProvider timers;
     const std::string path = Vst3TestBundlePath();
-    std::unique_ptr<CVST3PluginAdapter> first(CVST3PluginAdapter::Create(path.c_str(), kVst3TestProcessorCID, &timers));
-    ASSERT_NE(first, nullptr);
-    // Held from here on, so the log outlives the host's last free.
     CTestModule module(Vst3TestObjectPath().c_str());
     ASSERT_NE(module.GetHandle(), nullptr);
+    module.ClearLog();
+    std::unique_ptr<CVST3PluginAdapter> first(CVST3PluginAdapter::Create(path.c_str(), kVst3TestProcessorCID, &timers));
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(module.CallsOf("ModuleEntry").size(), 1U);
     module.ClearLog();
 
@@ -173,10 +175,7 @@ TEST(CVST3ModuleTests, RefusedModulesGiveNoAdapterAndStayUnloaded)
         EXPECT_EQ(adapter, nullptr) << c.variant;
         ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr) << c.variant;
         EXPECT_STREQ(Platform::OS::GetLastErrorText(), c.text) << c.variant;
-        void* still = dlopen(Vst3TestObjectPath(c.variant).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_EQ(still, nullptr) << c.variant;
-        if (still != nullptr)
-            dlclose(still);
+        EXPECT_EQ(Halvane::Testing::PluginModuleLoadsLeft(Vst3TestObjectPath(c.variant)), 0) << c.variant;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Orvex/Audio/VSTHost/VSTHostSettings.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 #include "Platform/OS/PluginModule.h"
+#include "Support/PluginModuleLoads.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScopedTempFolder.h"
 
@@ -76,7 +77,7 @@ TEST_F(VST3LoadCheckTests, ModulesThatCrashHangOrReportNonsenseAreRefusedAndNeve
         EXPECT_EQ(adapter, nullptr) << row.variant;
         ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr) << row.variant;
         EXPECT_STREQ(Platform::OS::GetLastErrorText(), row.reason);
-        EXPECT_EQ(dlopen(Vst3TestObjectPath(row.variant).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << row.variant;
+        EXPECT_EQ(Halvane::Testing::PluginModuleLoadsLeft(Vst3TestObjectPath(row.variant)), 0) << row.variant;
         EXPECT_TRUE(NoVst3ChildLeft()) << row.variant;
     }
 }

@@ -3,7 +3,9 @@
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
+#include "Support/ScopedAllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -19,6 +21,86 @@ using namespace Orvex::Audio::VSTHost;
 class CVSTHostThreadingTests : public VSTHostFixture
 {
 };
+
+// The effect grows and shrinks its channel counts from a thread of its own
+// (as an editor may) while blocks run: each block keeps to the counts it
+// read and checked, so it either runs the effect within the host's buffers
+// or stays silent, and a settled count is taken up by the next block.
+TEST_F(CVSTHostThreadingTests, ChannelCountsChangedWhileBlocksRunStayWithinTheBuffers)
+{
+    constexpr std::int32_t kBlock = 2048;
+    constexpr VstInt32 kPrepared = 2;
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr);
+    CVSTAudioProcessor& processor = adapter->GetVSTProcessor();
+    AEffect* effect = adapter->GetEffect();
+    processor.Prepare(48000.0, MakeVstSetup(kBlock));
+    CVstTestStreams inputs(kPrepared, kBlock);
+    CVstTestStreams outputs(kPrepared, kBlock);
+    for (std::int32_t c = 0; c < kPrepared; ++c)
+        for (std::int32_t s = 0; s < kBlock; ++s)
+            inputs.At(c, s) = static_cast<float>(s % 100) / 100.0F + static_cast<float>(c);
+    DSP::FilterProcessData data;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    data.samplesCount = kBlock;
+    // A block either ran the effect (outputs are its inputs) or is silent.
+    const auto blockIsSound = [&] {
+        for (std::int32_t c = 0; c < kPrepared; ++c)
+        {
+            if (outputs.GetAt(c)->IsSilent())
+                continue;
+            for (std::int32_t s = 0; s < kBlock; ++s)
+                if (outputs.At(c, s) != inputs.At(c, s))
+                    return false;
+        }
+        return true;
+    };
+    const auto runBlock = [&] {
+        for (std::int32_t c = 0; c < kPrepared; ++c)
+        {
+            outputs.GetAt(c)->SetSilent(false);
+            std::fill(outputs.buffers[static_cast<std::size_t>(c)].begin(),
+                      outputs.buffers[static_cast<std::size_t>(c)].end(), -1.0F);
+        }
+        processor.Process(data);
+    };
+
+    std::atomic<bool> running{true};
+    std::thread editor([&] {
+        while (running.load(std::memory_order_relaxed))
+            for (const VstInt32 count : {kPrepared + 4, kPrepared})
+            {
+                __atomic_store_n(&effect->numInputs, count, __ATOMIC_RELAXED);
+                __atomic_store_n(&effect->numOutputs, count, __ATOMIC_RELAXED);
+            }
+    });
+    int unsound = 0;
+    {
+        CThreadAllocationCounter allocations;
+        for (int n = 0; n < 2000; ++n)
+        {
+            runBlock();
+            unsound += blockIsSound() ? 0 : 1;
+        }
+        allocations.Stop();
+        EXPECT_EQ(allocations.Count(), 0);
+    }
+    running.store(false);
+    editor.join();
+    EXPECT_EQ(unsound, 0);
+
+    __atomic_store_n(&effect->numInputs, kPrepared + 4, __ATOMIC_RELAXED);
+    runBlock();
+    EXPECT_TRUE(processor.IsOutgrown());
+    EXPECT_TRUE(outputs.GetAt(0)->IsSilent());
+    __atomic_store_n(&effect->numInputs, kPrepared, __ATOMIC_RELAXED);
+    __atomic_store_n(&effect->numOutputs, kPrepared, __ATOMIC_RELAXED);
+    runBlock();
+    EXPECT_FALSE(processor.IsOutgrown());
+    EXPECT_FALSE(outputs.GetAt(0)->IsSilent());
+    EXPECT_TRUE(blockIsSound());
+}
 
 // Blocks on an audio thread while the GUI side writes and captures values
 // and the effect's own thread automates, edits and sends MIDI; Prepare

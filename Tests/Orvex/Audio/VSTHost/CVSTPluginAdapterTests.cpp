@@ -3,8 +3,7 @@
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
 #include "Platform/OS/PluginModule.h"
-
-#include <dlfcn.h>
+#include "Support/PluginModuleLoads.h"
 
 #include <cstring>
 
@@ -29,13 +28,35 @@ TEST_F(CVSTPluginAdapterTests, MainOnlyModuleLoadsAndNoEntryPointLeavesNothingLo
     const std::string noEntry = HostTestPluginPath("HalvaneHostTestVST2NoEntry");
     EXPECT_EQ(CreateVSTPluginAdapter(noEntry.c_str(), 0), nullptr);
     ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr);
-    EXPECT_EQ(dlopen(noEntry.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(Halvane::Testing::PluginModuleLoadsLeft(noEntry), 0);
 }
 
-TEST_F(CVSTPluginAdapterTests, NullEffectGivesNoAdapter)
+// A module that gives no effect leaves its reason, whether it is created
+// or listed, and no load behind.
+TEST_F(CVSTPluginAdapterTests, AModuleThatGivesNoEffectLeavesItsReason)
 {
-    Config().nullEffect = true;
-    EXPECT_EQ(Create(), nullptr);
+    const struct
+    {
+        const char* variant;
+        bool nullEffect;
+        const char* reason;
+    } rows[] = {{"HalvaneHostTestVST2NoEntry", false, "exports neither VSTPluginMain nor main"},
+                {"HalvaneHostTestVST2", true, "created no effect"}};
+    for (const auto& row : rows)
+    {
+        Config().nullEffect = row.nullEffect;
+        const std::string path = HostTestPluginPath(row.variant);
+        EXPECT_EQ(CreateVSTPluginAdapter(path.c_str(), 0), nullptr) << row.variant;
+        ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr) << row.variant;
+        EXPECT_STREQ(Platform::OS::GetLastErrorText(), row.reason);
+
+        CVSTPluginAdapter::CVSTShellIterator items(path.c_str());
+        items.First();
+        EXPECT_TRUE(items.IsDone()) << row.variant;
+        ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr) << row.variant;
+        EXPECT_STREQ(Platform::OS::GetLastErrorText(), row.reason);
+        EXPECT_EQ(Halvane::Testing::PluginModuleLoadsLeft(path), 0) << row.variant;
+    }
 }
 
 TEST_F(CVSTPluginAdapterTests, ProductInfoFromTheEffectWithTheFileNameForAnEmptyName)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace OrvexTest
 {
@@ -170,7 +171,8 @@ TEST_F(CVSTPresetFileTests, ValuesAndProgramsPastTheEffectsOwnAreSkipped)
     std::memcpy(program.data() + 28, "Twenty-eight characters long", 28);
     EXPECT_TRUE(file.LoadData(program.data(), program.size()));
     EXPECT_EQ(Config().maxParamIndexSet, 2);
-    EXPECT_STREQ(Config().lastProgramName, "Twenty-eight characters long");
+    // Cut to what the effect's name buffer holds with its NUL.
+    EXPECT_STREQ(Config().lastProgramName, "Twenty-eight characters");
 
     Bytes bank = MakeVstHeader(VstFourCharCode('F', 'x', 'B', 'k'), 5, 156);
     for (int p = 0; p < 5; ++p)
@@ -181,6 +183,34 @@ TEST_F(CVSTPresetFileTests, ValuesAndProgramsPastTheEffectsOwnAreSkipped)
     Config().maxProgramSet = -1;
     EXPECT_TRUE(file.LoadData(bank.data(), bank.size()));
     EXPECT_EQ(Config().maxProgramSet, 2);
+}
+
+// A value of a preset file is held to [0, 1]; a NaN leaves the parameter as
+// it is.
+TEST_F(CVSTPresetFileTests, ValuesOutsideTheUnitRangeAreHeldToIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        std::vector<float> received;
+    } rows[] = {{0.25F, {0.25F}}, {nan, {}}, {inf, {1.0F}}, {-inf, {0.0F}}, {7.5F, {1.0F}}, {-1.0F, {0.0F}}};
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr);
+    AEffect* effect = adapter->GetEffect();
+    for (const auto& row : rows)
+    {
+        effect->setParameter(effect, 0, 0.5F);
+        ClearReceived();
+        Bytes program = MakeVstHeader(VstFourCharCode('F', 'x', 'C', 'k'), 1, 56);
+        std::uint32_t word = 0;
+        std::memcpy(&word, &row.value, sizeof(word));
+        PutVstWord(program, 56, word);
+        EXPECT_TRUE(adapter->GetPresetFile().LoadData(program.data(), program.size())) << row.value;
+        EXPECT_EQ(ValuesReceived(0), row.received) << row.value;
+        EXPECT_EQ(effect->getParameter(effect, 0), row.received.empty() ? 0.5F : row.received.back()) << row.value;
+    }
 }
 
 TEST_F(CVSTPresetFileTests, AFailedSaveAnswersFalseAndKeepsTheOldFile)

@@ -4,6 +4,8 @@
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
 
+#include <limits>
+
 namespace OrvexTest
 {
 namespace
@@ -98,6 +100,54 @@ TEST_F(CVSTStateTests, MissingParameterTakesItsDefault)
     EXPECT_DOUBLE_EQ(parameters.Find(0)->GetValue(), 0.5);
     EXPECT_DOUBLE_EQ(parameters.Find(1)->GetValue(), 0.0);
     EXPECT_DOUBLE_EQ(parameters.Find(2)->GetValue(), 0.125);
+}
+
+// A saved state is outside input: a program the effect does not have never
+// reaches it, a value is held to [0, 1] (a NaN leaves the parameter as it
+// is), and the program name fits the effect's name buffer.
+TEST_F(CVSTStateTests, SavedProgramsValuesAndNamesAreHeldToWhatTheEffectTakes)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        std::int32_t program;
+        double value;
+        std::vector<std::int64_t> programs;
+        std::vector<float> values;
+    } rows[] = {{2, 0.25, {2}, {0.25F}},
+                {0, 1.0, {0}, {1.0F}},
+                {-1, nan, {}, {}},
+                {3, inf, {}, {1.0F}},
+                {std::numeric_limits<std::int32_t>::max(), -inf, {}, {0.0F}},
+                {std::numeric_limits<std::int32_t>::min(), 7.5, {}, {1.0F}},
+                {1, -1.0, {1}, {0.0F}}};
+    auto adapter = Create();
+    ASSERT_NE(adapter, nullptr);
+    AEffect* effect = adapter->GetEffect();
+    for (const auto& row : rows)
+    {
+        // Each program keeps its own values: 0.5 in all of them.
+        for (VstInt32 program = 0; program < effect->numPrograms; ++program)
+        {
+            effect->dispatcher(effect, effSetProgram, 0, program, nullptr, 0.0F);
+            effect->setParameter(effect, 0, 0.5F);
+        }
+        effect->dispatcher(effect, effSetProgram, 0, 0, nullptr, 0.0F);
+        ClearReceived();
+        CMemDataObject state;
+        state.WriteInt("version", 2);
+        state.WriteBool("bypassed", false);
+        state.WriteInt("uniqueID", adapter->GetUniqueID());
+        state.WriteDouble("p0", row.value);
+        state.WriteInt("programNumber", row.program);
+        state.WriteString("programName", "A program name well past the format's length");
+        EXPECT_TRUE(adapter->DeSerializeFrom(state)) << row.program;
+        EXPECT_EQ(ProgramsReceived(), row.programs) << row.program;
+        EXPECT_EQ(ValuesReceived(0), row.values) << row.value;
+        EXPECT_EQ(effect->getParameter(effect, 0), row.values.empty() ? 0.5F : row.values.back()) << row.value;
+        EXPECT_STREQ(Config().lastProgramName, "A program name well pas") << row.program;
+    }
 }
 
 TEST_F(CVSTStateTests, VersionOneChunkGoesToTheProgramAndSetsNoProgram)

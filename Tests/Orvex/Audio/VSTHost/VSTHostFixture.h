@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,28 @@ protected:
     }
 
     HalvaneHostTest::Config& Config() { return *m_config; }
+
+    // What the effect received since ClearReceived: its effSetProgram values
+    // and the values setParameter gave one parameter, in order.
+    void ClearReceived()
+    {
+        m_config->programsSetCount = 0;
+        m_config->parametersSetCount = 0;
+    }
+    std::vector<std::int64_t> ProgramsReceived() const
+    {
+        const std::int32_t count = std::min(m_config->programsSetCount, HalvaneHostTest::Config::kMaxRecorded);
+        return std::vector<std::int64_t>(m_config->programsSet, m_config->programsSet + count);
+    }
+    std::vector<float> ValuesReceived(std::int32_t index) const
+    {
+        std::vector<float> values;
+        const std::int32_t count = std::min(m_config->parametersSetCount, HalvaneHostTest::Config::kMaxRecorded);
+        for (std::int32_t k = 0; k < count; ++k)
+            if (m_config->parameterIndices[k] == index)
+                values.push_back(m_config->parameterValues[k]);
+        return values;
+    }
     const CTestModule& Module() const { return m_module; }
     const std::string& Path() const { return m_path; }
 

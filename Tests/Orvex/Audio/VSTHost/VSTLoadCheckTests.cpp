@@ -1,9 +1,11 @@
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 
+#include "Orvex/Audio/VSTHost/CVSTAudioProcessor.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
 #include "Orvex/Audio/VSTHost/VSTHostSettings.h"
 #include "Platform/OS/PluginModule.h"
+#include "Support/PluginModuleLoads.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScopedTempFolder.h"
 
@@ -68,7 +70,7 @@ TEST_F(VSTLoadCheckTests, ModulesThatCrashHangOrReportNonsenseAreRefusedAndNever
         EXPECT_EQ(CreateVSTPluginAdapter(path.c_str(), 0), nullptr) << row.variant;
         ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr) << row.variant;
         EXPECT_STREQ(Platform::OS::GetLastErrorText(), row.reason);
-        EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << row.variant;
+        EXPECT_EQ(Halvane::Testing::PluginModuleLoadsLeft(path), 0) << row.variant;
         EXPECT_TRUE(NoChildLeft()) << row.variant;
         // Refused again from what was kept, without a new child.
         EXPECT_FALSE(ProbeVSTPluginID(path.c_str(), 0));
@@ -101,6 +103,39 @@ TEST_F(VSTLoadCheckTests, APassedModuleIsCheckedAgainOnlyWhenItsFileChanges)
     ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr);
     EXPECT_STREQ(Platform::OS::GetLastErrorText(), "ended without an answer (exit 1)");
     EXPECT_TRUE(NoChildLeft());
+}
+
+// The speaker record declares eight speakers and grows for more: an effect
+// of twelve channels passes the check (which prepares it and runs a block)
+// and runs here over every channel.
+TEST_F(VSTLoadCheckTests, AnEffectOfMoreThanEightChannelsPassesAndRunsEveryChannel)
+{
+    constexpr std::int32_t kChannels = 12;
+    constexpr std::int32_t kBlock = 64;
+    const std::string path = HostTestPluginPath("HalvaneHostTestVST2Wide");
+    CTestModule module(path.c_str());
+    ASSERT_NE(module.GetHandle(), nullptr) << module.GetError();
+    const auto config = module.Find<HalvaneHostTest::ConfigProc>("HalvaneHostTestConfig");
+    ASSERT_NE(config, nullptr);
+    std::unique_ptr<CVSTPluginAdapter> adapter(CreateVSTPluginAdapter(path.c_str(), 0));
+    ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
+
+    CVSTAudioProcessor& processor = adapter->GetVSTProcessor();
+    processor.Prepare(48000.0, MakeVstSetup(kBlock));
+    EXPECT_EQ(config()->inputArrangement[0], kSpeakerArrUserDefined);
+    EXPECT_EQ(config()->inputArrangement[1], kChannels);
+    EXPECT_EQ(config()->outputArrangement[1], kChannels);
+    CVstTestStreams inputs(kChannels, kBlock);
+    CVstTestStreams outputs(kChannels, kBlock);
+    for (std::int32_t c = 0; c < kChannels; ++c)
+        inputs.At(c, 7) = static_cast<float>(c + 1);
+    Orvex::Audio::DSP::FilterProcessData data;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    data.samplesCount = kBlock;
+    processor.Process(data);
+    for (std::int32_t c = 0; c < kChannels; ++c)
+        EXPECT_EQ(outputs.At(c, 7), static_cast<float>(c + 1)) << c;
 }
 
 TEST_F(VSTLoadCheckTests, ListingIsCheckedAndAShellStillLists)

@@ -401,7 +401,10 @@ public:
             {
                 Event event{};
                 if (data.inputEvents->getEvent(i, event) == kResultOk)
+                {
                     LogCall("event", event.type);
+                    LogCall("eventOffset", event.sampleOffset);
+                }
             }
         Run(data, gainQueue);
         return kResultOk;

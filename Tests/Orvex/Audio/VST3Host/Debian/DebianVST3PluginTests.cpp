@@ -37,20 +37,6 @@ protected:
     {
         if (!std::filesystem::exists(kZamVerb) || !std::filesystem::exists(kZamDelay))
             GTEST_SKIP() << "zam-plugins is not installed (scripts/install-deps.sh installs it)";
-        // One load of each held through the host's own module loading for the
-        // process's life (entered once, never left), so the leak check still
-        // knows whose allocations it sees at exit.
-        static auto* const kept = [] {
-            auto* modules = new std::vector<std::unique_ptr<CVST3Module>>();
-            for (const char* path : {kZamVerb, kZamDelay})
-            {
-                modules->push_back(std::make_unique<CVST3Module>());
-                if (!modules->back()->Load(path))
-                    modules->pop_back();
-            }
-            return modules;
-        }();
-        ASSERT_EQ(kept->size(), 2U);
     }
 
     // The first audio class the module lists.

@@ -121,14 +121,6 @@ TEST_F(VST3EditorXvfbTest, ZamVerbPutsItsViewIntoOurWindowAndTakesItAway)
 {
     if (!std::filesystem::exists(kXvfbZamVerb))
         GTEST_SKIP() << "zam-plugins is not installed (scripts/install-deps.sh installs it)";
-    // One load held for the process's life (entered once, never left), so the
-    // leak check still knows whose allocations it sees at exit.
-    static auto* const kept = [] {
-        auto* module = new CVST3Module();
-        module->Load(kXvfbZamVerb);
-        return module;
-    }();
-    ASSERT_NE(kept->GetHandle(), nullptr);
     HalvaneTests::CX11HostWindow host("VST3ZamVerbXvfbHost", 100, 100);
     ASSERT_TRUE(host.Handle());
     const unsigned long hostXid = host.NativeWindow();

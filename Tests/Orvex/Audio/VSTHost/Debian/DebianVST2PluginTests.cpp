@@ -9,8 +9,6 @@
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Platform/OS/PluginModule.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 extern "C" const char* __lsan_default_suppressions()
@@ -36,20 +34,6 @@ protected:
     {
         if (!std::filesystem::exists(kCompDelayMono))
             GTEST_SKIP() << "lsp-plugins-vst is not installed (scripts/install-deps.sh installs it)";
-        // Held for the process's life, so the leak check still knows whose
-        // allocations it sees at exit.
-        // Each module loads the package's shared core, which is the one kept.
-        static const bool kept = [] {
-            bool any = false;
-            for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/vst/lsp-plugins"))
-            {
-                const std::string name = entry.path().filename().string();
-                if (name.rfind("lsp-plugins-vst2-", 0) == 0)
-                    any = dlopen(entry.path().c_str(), RTLD_LAZY | RTLD_NODELETE) != nullptr || any;
-            }
-            return any;
-        }();
-        ASSERT_TRUE(kept);
     }
 };
 

@@ -65,6 +65,14 @@ struct Config
     char lastProgramName[64] = {};
     std::int32_t maxParamIndexSet = -1;
     std::int32_t maxProgramSet = -1;
+    // Every effSetProgram value, the first kMaxRecorded of them kept.
+    static constexpr std::int32_t kMaxRecorded = 16;
+    std::int64_t programsSet[kMaxRecorded] = {};
+    std::int32_t programsSetCount = 0;
+    // The setParameter calls, the first kMaxRecorded kept as index and value.
+    std::int32_t parameterIndices[kMaxRecorded] = {};
+    float parameterValues[kMaxRecorded] = {};
+    std::int32_t parametersSetCount = 0;
     // The parent effEditOpen was given, while the editor is open; 0 closed.
     std::uintptr_t editorParent = 0;
 };

@@ -10,12 +10,17 @@
 // HOSTTEST_MAIN_ONLY exports only "main", HOSTTEST_NO_ENTRY exports no entry
 // point, HOSTTEST_CRASH_IN_ENTRY crashes in the entry point,
 // HOSTTEST_ENDLESS_OPEN never returns from effOpen, HOSTTEST_HUGE_INPUTS
-// reports 100000 inputs.
+// reports 100000 inputs, HOSTTEST_WIDE has 12 inputs and 12 outputs.
+//
+// An effect may change its channel counts from a thread of its own while
+// blocks run: the counts are read and written atomically, and a block
+// processes no more channels than the effect was created with.
 
 #include "Orvex/Audio/VSTHost/TestPlugins/HostTestVst2Config.h"
 #include "Platform/PluginFormats/TestPlugins/TestPluginLogExports.h"
 #include "Platform/PluginFormats/Vst2.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -35,6 +40,8 @@ using HalvaneTestPlugins::LogCall;
 HalvaneHostTest::Config g_config;
 
 constexpr int kMaxLatency = 4096;
+constexpr int kDelayedChannels = 8;
+[[maybe_unused]] constexpr int kWideChannels = 12;
 
 struct HostTestProgram
 {
@@ -56,10 +63,16 @@ public:
         m_effect.numPrograms = g_config.numPrograms;
         m_effect.numParams = g_config.numParams;
         m_effect.numInputs = g_config.numInputs;
+        m_effect.numOutputs = g_config.numOutputs;
 #ifdef HOSTTEST_HUGE_INPUTS
         m_effect.numInputs = 100000;
 #endif
-        m_effect.numOutputs = g_config.numOutputs;
+#ifdef HOSTTEST_WIDE
+        m_effect.numInputs = kWideChannels;
+        m_effect.numOutputs = kWideChannels;
+#endif
+        m_createdInputs = m_effect.numInputs;
+        m_createdOutputs = m_effect.numOutputs;
         m_effect.flags = effFlagsCanReplacing | (g_config.synth ? effFlagsIsSynth : 0) |
                          (g_config.editor ? effFlagsHasEditor : 0) | (g_config.chunks ? effFlagsProgramChunks : 0);
         m_effect.initialDelay = g_config.latency;
@@ -108,6 +121,9 @@ private:
             g_config.blockInOpen = m_host(&m_effect, audioMasterGetBlockSize, 0, 0, nullptr, 0.0F);
             return 0;
         case effSetProgram:
+            if (g_config.programsSetCount < HalvaneHostTest::Config::kMaxRecorded)
+                g_config.programsSet[g_config.programsSetCount] = static_cast<std::int64_t>(value);
+            ++g_config.programsSetCount;
             if (value >= 0 && value < static_cast<VstIntPtr>(m_programs.size()))
                 m_program = static_cast<int>(value);
             if (value > g_config.maxProgramSet)
@@ -303,6 +319,12 @@ private:
         HostTestEffect* self = From(effect);
         if (index > __atomic_load_n(&g_config.maxParamIndexSet, __ATOMIC_RELAXED))
             __atomic_store_n(&g_config.maxParamIndexSet, index, __ATOMIC_RELAXED);
+        const std::int32_t call = __atomic_fetch_add(&g_config.parametersSetCount, 1, __ATOMIC_RELAXED);
+        if (call < HalvaneHostTest::Config::kMaxRecorded)
+        {
+            __atomic_store_n(&g_config.parameterIndices[call], index, __ATOMIC_RELAXED);
+            __atomic_store(&g_config.parameterValues[call], &value, __ATOMIC_RELAXED);
+        }
         // Hosts call this from any thread, as real effects get it.
         if (index >= 0 && index < static_cast<VstInt32>(self->Current().values.size()))
             __atomic_store(&self->Current().values[static_cast<std::size_t>(index)], &value, __ATOMIC_RELAXED);
@@ -391,14 +413,16 @@ private:
             }
         }
         const int latency = m_effect.initialDelay > 0 && m_effect.initialDelay < kMaxLatency ? m_effect.initialDelay : 0;
+        const int numInputs = std::min(__atomic_load_n(&m_effect.numInputs, __ATOMIC_RELAXED), m_createdInputs);
+        const int numOutputs = std::min(__atomic_load_n(&m_effect.numOutputs, __ATOMIC_RELAXED), m_createdOutputs);
         for (VstInt32 n = 0; n < frames; ++n)
         {
-            for (int c = 0; c < m_effect.numOutputs && c < 8; ++c)
+            for (int c = 0; c < numOutputs; ++c)
             {
-                const int source = m_effect.numInputs > 0 ? c % m_effect.numInputs : -1;
+                const int source = numInputs > 0 ? c % numInputs : -1;
                 const float in = source >= 0 && inputs[source] != nullptr ? inputs[source][n] : 0.0F;
                 float out = in;
-                if (latency > 0)
+                if (latency > 0 && c < kDelayedChannels)
                 {
                     out = m_delay[c][m_position];
                     m_delay[c][m_position] = in;
@@ -423,7 +447,9 @@ private:
     ERect m_rect{};
     bool m_editorOpen = false;
     int m_noteFrom = -1;
-    float m_delay[8][kMaxLatency];
+    int m_createdInputs = 0;
+    int m_createdOutputs = 0;
+    float m_delay[kDelayedChannels][kMaxLatency];
     int m_position = 0;
 };
 

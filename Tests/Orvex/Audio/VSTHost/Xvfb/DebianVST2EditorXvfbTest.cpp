@@ -9,7 +9,6 @@
 #include "Support/XvfbServer.h"
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,18 +49,6 @@ protected:
         ASSERT_TRUE(g_editorX11Installed);
         if (!std::filesystem::exists(kXvfbCompDelayMono))
             GTEST_SKIP() << "lsp-plugins-vst is not installed (scripts/install-deps.sh installs it)";
-        // The package's shared core stays loaded for the process's life, so
-        // the leak check still knows whose allocations it sees at exit.
-        static const bool kept = [] {
-            bool any = false;
-            for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/vst/lsp-plugins"))
-            {
-                if (entry.path().filename().string().rfind("lsp-plugins-vst2-", 0) == 0)
-                    any = dlopen(entry.path().c_str(), RTLD_LAZY | RTLD_NODELETE) != nullptr || any;
-            }
-            return any;
-        }();
-        ASSERT_TRUE(kept);
         m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
         ASSERT_NE(m_client, nullptr);
     }
