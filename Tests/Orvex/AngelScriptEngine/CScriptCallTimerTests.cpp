@@ -3,6 +3,7 @@
 #include "Orvex/AngelScriptEngine/CASEngine.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Platform/OS/ThreadId.h"
+#include "Orvex/System/PausePointControl.h"
 #include "Support/ScopedAllocationCounter.h"
 #include "Support/TestSync.h"
 
@@ -172,6 +173,47 @@ TEST(CScriptCallTimerTest, OnlyARunningCallIsAborted)
         std::this_thread::yield();
     EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
     EXPECT_TRUE(engine.Timer().Stop());
+}
+
+// Another timer's overdue calls, until the watchdog has aborted one: it has
+// then finished whatever it was doing with the other timers.
+void WaitForAWatchdogScan()
+{
+    CScriptCallTimer overdue;
+    overdue.SetDeadline(0);
+    bool fired = false;
+    while (!fired)
+    {
+        overdue.Start();
+        fired = overdue.Stop();
+    }
+}
+
+// The watchdog finds a call overdue and is held before it aborts; that call
+// ends and the next one, with a new deadline, starts on the same timer. The
+// abort named the call it found, so the next call runs on untouched.
+TEST(CScriptCallTimerTest, ACallStartedAfterTheOverdueOneEndedIsNeverAborted)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptContext* context = engine.Context();
+    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
+    context->Suspend();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
+
+    Orvex::Testing::CPausePointControl pauses;
+    pauses.HoldAt(Orvex::System::EPausePoint::ScriptWatchdogAborts);
+    engine.Timer().SetDeadline(0);
+    engine.Timer().Start();
+    ASSERT_TRUE(pauses.WaitReached(Orvex::System::EPausePoint::ScriptWatchdogAborts));
+    EXPECT_FALSE(engine.Timer().Stop());
+
+    engine.Timer().SetDeadline(60000);
+    engine.Timer().Start();
+    pauses.Release(Orvex::System::EPausePoint::ScriptWatchdogAborts);
+    WaitForAWatchdogScan();
+    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+    EXPECT_FALSE(engine.Timer().Stop());
 }
 
 // The limit counts the calling thread's CPU time: a call that waits (as on a
