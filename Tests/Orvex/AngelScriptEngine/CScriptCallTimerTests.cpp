@@ -2,8 +2,8 @@
 
 #include "Orvex/AngelScriptEngine/CASEngine.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
-#include "Platform/OS/ThreadId.h"
 #include "Orvex/System/PausePointControl.h"
+#include "Platform/OS/ThreadId.h"
 #include "Support/ScopedAllocationCounter.h"
 #include "Support/TestSync.h"
 
