@@ -66,6 +66,19 @@ public:
     }
     bool Fired() const { return m_fired; }
 
+    // The context with a call of spin() that suspended itself before its
+    // first turn: an abort turns it aborted, with no script code running.
+    AngelScript::asIScriptContext* SuspendedSpin()
+    {
+        AngelScript::asIScriptContext* context = Context();
+        if (context->Prepare(Function("void spin()")) >= 0)
+        {
+            context->Suspend();
+            context->Execute();
+        }
+        return context;
+    }
+
 private:
     Orvex::CoreUtilities::CMemMessageLog m_log;
     CASEngine m_engine;
@@ -143,38 +156,6 @@ TEST(CScriptCallTimerTest, ADeadlineFromAnEarlierReadingIsNeverEarly)
     EXPECT_TRUE(engine.Fired());
 }
 
-// A context whose call suspended itself turns aborted when the watchdog
-// aborts it, so whether it did is seen without running script code.
-TEST(CScriptCallTimerTest, OnlyARunningCallIsAborted)
-{
-    HalvaneTests::CWatchdog hang;
-    CGuardedEngine engine;
-    AngelScript::asIScriptContext* context = engine.Context();
-    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
-    context->Suspend();
-    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
-    engine.Timer().SetDeadline(0);
-
-    // Another timer's overdue calls make the watchdog scan every timer;
-    // once it has aborted one, it has passed this idle, overdue one.
-    CScriptCallTimer other;
-    other.SetDeadline(0);
-    bool fired = false;
-    while (!fired)
-    {
-        other.Start();
-        fired = other.Stop();
-    }
-    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
-
-    engine.Timer().Start();
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
-    while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
-        std::this_thread::yield();
-    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
-    EXPECT_TRUE(engine.Timer().Stop());
-}
-
 // Another timer's overdue calls, until the watchdog has aborted one: it has
 // then finished whatever it was doing with the other timers.
 void WaitForAWatchdogScan()
@@ -189,6 +170,29 @@ void WaitForAWatchdogScan()
     }
 }
 
+// A context whose call suspended itself turns aborted when the watchdog
+// aborts it, so whether it did is seen without running script code.
+TEST(CScriptCallTimerTest, OnlyARunningCallIsAborted)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+    engine.Timer().SetDeadline(0);
+
+    // Once the watchdog has aborted another timer's overdue call, it has
+    // passed this idle, overdue one.
+    WaitForAWatchdogScan();
+    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+
+    engine.Timer().Start();
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+    while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
+        std::this_thread::yield();
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
+    EXPECT_TRUE(engine.Timer().Stop());
+}
+
 // The watchdog finds a call overdue and is held before it aborts; that call
 // ends and the next one, with a new deadline, starts on the same timer. The
 // abort named the call it found, so the next call runs on untouched.
@@ -196,10 +200,8 @@ TEST(CScriptCallTimerTest, ACallStartedAfterTheOverdueOneEndedIsNeverAborted)
 {
     HalvaneTests::CWatchdog hang;
     CGuardedEngine engine;
-    AngelScript::asIScriptContext* context = engine.Context();
-    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
-    context->Suspend();
-    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
 
     Orvex::Testing::CPausePointControl pauses;
     pauses.HoldAt(Orvex::System::EPausePoint::ScriptWatchdogAborts);
@@ -223,10 +225,8 @@ TEST(CScriptCallTimerTest, TimeACallSpendsWaitingDoesNotCount)
 {
     HalvaneTests::CWatchdog hang;
     CGuardedEngine engine;
-    AngelScript::asIScriptContext* context = engine.Context();
-    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
-    context->Suspend();
-    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
 
     engine.Timer().SetDeadline(50);
     engine.Timer().Start();
@@ -235,16 +235,7 @@ TEST(CScriptCallTimerTest, TimeACallSpendsWaitingDoesNotCount)
     // Another thread's overdue call makes the watchdog scan every timer;
     // once it has aborted that one, it has looked at this call past its
     // deadline in real time.
-    std::thread other([] {
-        CScriptCallTimer overdue;
-        overdue.SetDeadline(0);
-        bool fired = false;
-        while (!fired)
-        {
-            overdue.Start();
-            fired = overdue.Stop();
-        }
-    });
+    std::thread other(WaitForAWatchdogScan);
     other.join();
     EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
     EXPECT_FALSE(engine.Timer().HasExpired());
