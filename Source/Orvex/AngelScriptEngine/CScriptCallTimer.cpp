@@ -1,5 +1,6 @@
 #include "Orvex/AngelScriptEngine/CScriptCallTimer.h"
 
+#include "Orvex/System/CPausePoints.h"
 #include "Platform/OS/Futex.h"
 #include "Platform/OS/ThreadId.h"
 
@@ -34,7 +35,7 @@ std::int64_t NowNanoseconds()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-enum SlotState : std::uint32_t
+enum SlotState : std::uint64_t
 {
     kFree,
     kIdle,
@@ -42,11 +43,28 @@ enum SlotState : std::uint32_t
     kAborting
 };
 
+// A slot's state word: the state in the low bits, the number of the call
+// (counted by Start) above them. The watchdog takes over the very call it
+// found overdue, not one started since that call ended.
+constexpr unsigned kCallShift = 2;
+constexpr std::uint64_t kStateMask = (std::uint64_t{1} << kCallShift) - 1;
+
+constexpr std::uint64_t StateOf(std::uint64_t word)
+{
+    return word & kStateMask;
+}
+
+constexpr std::uint64_t WithState(std::uint64_t word, SlotState state)
+{
+    return (word & ~kStateMask) | state;
+}
+
 } // namespace
 
 // One timer's place in the watchdog's table. The owner writes the deadline
 // and the context only while the slot is not running; the watchdog aborts
-// only a running slot, after taking it over (running to aborting).
+// only a running slot, after taking that call over (running to aborting,
+// the call's number unchanged).
 //
 // The limit counts the CPU time of the thread that set it, so time spent
 // waiting for a processor on a busy machine is not held against the script.
@@ -55,7 +73,7 @@ enum SlotState : std::uint32_t
 // then moves `deadline` on by what is left of the budget.
 struct CScriptCallTimer::Slot
 {
-    std::atomic<std::uint32_t> state{kFree};
+    std::atomic<std::uint64_t> state{kFree};
     std::atomic<std::int64_t> deadline{kNever};
     std::atomic<std::int64_t> cpuDeadline{kNever};
     std::atomic<Platform::OS::ThreadCpuClock> cpuClock{0};
@@ -142,12 +160,14 @@ public:
         {
             last = block;
             for (Slot& slot : block->slots)
-                if (slot.state.load() == kFree)
+                if (const std::uint64_t word = slot.state.load(); StateOf(word) == kFree)
                 {
                     slot.deadline.store(kNever);
                     slot.context.store(nullptr);
                     slot.fired.store(false);
-                    slot.state.store(kIdle);
+                    // The call count goes on: no call of the slot's next
+                    // owner has the number of one of the last owner's.
+                    slot.state.store(WithState(word, kIdle));
                     return &slot;
                 }
         }
@@ -162,7 +182,7 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_registration);
         slot->context.store(nullptr);
-        slot->state.store(kFree);
+        slot->state.store(WithState(slot->state.load(), kFree));
     }
 
     // A call starts with this deadline: wake the watchdog when it would
@@ -185,12 +205,12 @@ private:
     // The earliest time the slot needs the watchdog, aborting it when due.
     static std::int64_t Check(Slot& slot, std::int64_t now)
     {
-        const std::uint32_t state = slot.state.load();
+        const std::uint64_t word = slot.state.load();
         const std::int64_t deadline = slot.deadline.load();
-        if (state == kIdle)
+        if (StateOf(word) == kIdle)
             // A later call sharing the deadline will not need a wake-up.
             return deadline > now ? deadline : kNever;
-        if (state != kRunning)
+        if (StateOf(word) != kRunning)
             return kNever;
         const bool fired = slot.fired.load();
         const std::int64_t due = fired ? slot.lastAbort + kAbortAgainNanoseconds : deadline;
@@ -198,14 +218,18 @@ private:
             return due;
         if (!fired && !SlotBudgetSpent(slot, now, deadline))
             return slot.deadline.load();
-        std::uint32_t running = kRunning;
-        if (!slot.state.compare_exchange_strong(running, kAborting))
-            return kNever;
+        System::CPausePoints::Reach(System::EPausePoint::ScriptWatchdogAborts);
+        // What was read above belongs to this call only if it still runs:
+        // one that ended meanwhile is left alone, and the slot looked at
+        // again at once, for whatever call runs in it now.
+        std::uint64_t running = word;
+        if (!slot.state.compare_exchange_strong(running, WithState(word, kAborting)))
+            return now;
         if (AngelScript::asIScriptContext* context = slot.context.load())
             context->Abort();
         slot.lastAbort = now;
         slot.fired.store(true);
-        slot.state.store(kRunning);
+        slot.state.store(word);
         return now + kAbortAgainNanoseconds;
     }
 
@@ -293,7 +317,9 @@ bool CScriptCallTimer::HasExpired() const
 void CScriptCallTimer::Start()
 {
     m_slot->fired.store(false);
-    m_slot->state.store(kRunning);
+    // Only the owner changes an idle slot's word, so this is the next call.
+    const std::uint64_t word = m_slot->state.load();
+    m_slot->state.store(WithState(word + (std::uint64_t{1} << kCallShift), kRunning));
     CWatchdog::Instance().Started(m_slot->deadline.load());
 }
 
@@ -301,10 +327,10 @@ bool CScriptCallTimer::Stop()
 {
     for (;;)
     {
-        std::uint32_t state = m_slot->state.load();
-        if (state == kRunning && m_slot->state.compare_exchange_weak(state, kIdle))
+        std::uint64_t word = m_slot->state.load();
+        if (StateOf(word) == kRunning && m_slot->state.compare_exchange_weak(word, WithState(word, kIdle)))
             break;
-        if (state == kIdle)
+        if (StateOf(word) == kIdle)
             break;
         // Aborting: the watchdog is between its two stores.
         Platform::OS::SpinPause();

@@ -52,7 +52,10 @@ public:
     // runs of one call is not lost). Stop returns true when it did; the
     // context may then still hold the abort request, and the caller clears
     // it (Unprepare) before the next call. Stop waits only while the
-    // watchdog is inside Abort, which happens only past the deadline.
+    // watchdog is inside Abort, which happens only past the deadline. Each
+    // Start begins a call with a number of its own, and the watchdog aborts
+    // only the call it found overdue: never one started after that one
+    // stopped.
     void Start();
     bool Stop();
 

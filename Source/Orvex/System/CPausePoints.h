@@ -42,6 +42,9 @@ enum class EPausePoint
     // The plug-in internals' Shutdown, before it waits for the work in
     // progress on the main thread.
     PluginShutdownClosesMainThreadWork,
+    // The script watchdog, having found a running call overdue, before it
+    // takes that call over to abort it.
+    ScriptWatchdogAborts,
 };
 
 class CPausePoints

@@ -2,6 +2,7 @@
 
 #include "Orvex/AngelScriptEngine/CASEngine.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Orvex/System/PausePointControl.h"
 #include "Platform/OS/ThreadId.h"
 #include "Support/ScopedAllocationCounter.h"
 #include "Support/TestSync.h"
@@ -64,6 +65,19 @@ public:
         return result;
     }
     bool Fired() const { return m_fired; }
+
+    // The context with a call of spin() that suspended itself before its
+    // first turn: an abort turns it aborted, with no script code running.
+    AngelScript::asIScriptContext* SuspendedSpin()
+    {
+        AngelScript::asIScriptContext* context = Context();
+        if (context->Prepare(Function("void spin()")) >= 0)
+        {
+            context->Suspend();
+            context->Execute();
+        }
+        return context;
+    }
 
 private:
     Orvex::CoreUtilities::CMemMessageLog m_log;
@@ -142,28 +156,33 @@ TEST(CScriptCallTimerTest, ADeadlineFromAnEarlierReadingIsNeverEarly)
     EXPECT_TRUE(engine.Fired());
 }
 
+// Another timer's overdue calls, until the watchdog has aborted one: it has
+// then finished whatever it was doing with the other timers.
+void WaitForAWatchdogScan()
+{
+    CScriptCallTimer overdue;
+    overdue.SetDeadline(0);
+    bool fired = false;
+    while (!fired)
+    {
+        overdue.Start();
+        fired = overdue.Stop();
+    }
+}
+
 // A context whose call suspended itself turns aborted when the watchdog
 // aborts it, so whether it did is seen without running script code.
 TEST(CScriptCallTimerTest, OnlyARunningCallIsAborted)
 {
     HalvaneTests::CWatchdog hang;
     CGuardedEngine engine;
-    AngelScript::asIScriptContext* context = engine.Context();
-    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
-    context->Suspend();
-    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
     engine.Timer().SetDeadline(0);
 
-    // Another timer's overdue calls make the watchdog scan every timer;
-    // once it has aborted one, it has passed this idle, overdue one.
-    CScriptCallTimer other;
-    other.SetDeadline(0);
-    bool fired = false;
-    while (!fired)
-    {
-        other.Start();
-        fired = other.Stop();
-    }
+    // Once the watchdog has aborted another timer's overdue call, it has
+    // passed this idle, overdue one.
+    WaitForAWatchdogScan();
     EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
 
     engine.Timer().Start();
@@ -174,6 +193,31 @@ TEST(CScriptCallTimerTest, OnlyARunningCallIsAborted)
     EXPECT_TRUE(engine.Timer().Stop());
 }
 
+// The watchdog finds a call overdue and is held before it aborts; that call
+// ends and the next one, with a new deadline, starts on the same timer. The
+// abort named the call it found, so the next call runs on untouched.
+TEST(CScriptCallTimerTest, ACallStartedAfterTheOverdueOneEndedIsNeverAborted)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+
+    Orvex::Testing::CPausePointControl pauses;
+    pauses.HoldAt(Orvex::System::EPausePoint::ScriptWatchdogAborts);
+    engine.Timer().SetDeadline(0);
+    engine.Timer().Start();
+    ASSERT_TRUE(pauses.WaitReached(Orvex::System::EPausePoint::ScriptWatchdogAborts));
+    EXPECT_FALSE(engine.Timer().Stop());
+
+    engine.Timer().SetDeadline(60000);
+    engine.Timer().Start();
+    pauses.Release(Orvex::System::EPausePoint::ScriptWatchdogAborts);
+    WaitForAWatchdogScan();
+    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+    EXPECT_FALSE(engine.Timer().Stop());
+}
+
 // The limit counts the calling thread's CPU time: a call that waits (as on a
 // busy machine, where its thread waits for a processor) past the limit in
 // real time is not stopped, as long as it has not used the time itself.
@@ -181,10 +225,8 @@ TEST(CScriptCallTimerTest, TimeACallSpendsWaitingDoesNotCount)
 {
     HalvaneTests::CWatchdog hang;
     CGuardedEngine engine;
-    AngelScript::asIScriptContext* context = engine.Context();
-    ASSERT_GE(context->Prepare(engine.Function("void spin()")), 0);
-    context->Suspend();
-    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->Execute());
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
 
     engine.Timer().SetDeadline(50);
     engine.Timer().Start();
@@ -193,16 +235,7 @@ TEST(CScriptCallTimerTest, TimeACallSpendsWaitingDoesNotCount)
     // Another thread's overdue call makes the watchdog scan every timer;
     // once it has aborted that one, it has looked at this call past its
     // deadline in real time.
-    std::thread other([] {
-        CScriptCallTimer overdue;
-        overdue.SetDeadline(0);
-        bool fired = false;
-        while (!fired)
-        {
-            overdue.Start();
-            fired = overdue.Stop();
-        }
-    });
+    std::thread other(WaitForAWatchdogScan);
     other.join();
     EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
     EXPECT_FALSE(engine.Timer().HasExpired());

@@ -669,6 +669,67 @@ private:
     std::thread m_thread;
 };
 
+struct UnsignedCompareCase
+{
+    const char* loop;
+    int expected;
+};
+
+// Unsigned counters that run across the sign bit of their width: a signed
+// jump after an unsigned compare stops these loops at once, or never. The
+// bounds come as literals (a compare with a constant) and from globals
+// copied to locals (a compare of two variables); the ifs compare without
+// closing a loop. The 32-bit compares fall into their jumps fused, the
+// 64-bit ones through the value register.
+const UnsignedCompareCase kUnsignedCompares[] = {
+    {"for (uint i = 0x7FFFFFF0; i < 0x80000005; ++i) n++;", 21},
+    {"for (uint i = 0x7FFFFFF0; i <= 0x80000005; ++i) n++;", 22},
+    {"for (uint i = 0x80000005; i > 0x7FFFFFF0; --i) n++;", 21},
+    {"for (uint i = 0x80000005; i >= 0x7FFFFFF0; --i) n++;", 22},
+    {"for (uint i = 0x7FFFFFF0; 0x80000005 > i; ++i) n++;", 21},
+    {"uint b = low32; uint e = high32; for (uint i = b; i < e; ++i) n++;", 21},
+    {"uint b = low32; uint e = high32; for (uint i = b; i <= e; ++i) n++;", 22},
+    {"uint b = low32; uint e = high32; for (uint i = e; i > b; --i) n++;", 21},
+    {"uint b = low32; uint e = high32; for (uint i = e; i >= b; --i) n++;", 22},
+    {"uint b = low32; uint e = high32; while (b != e) { if (b < e) n++; if (e > b) n++; ++b; }", 42},
+    {"uint b = low32; uint e = high32; if (e < b) n += 1; if (e <= b) n += 2; if (b > e) n += 4; "
+     "if (b >= e) n += 8; if (b < e) n += 16; if (b <= e) n += 32; if (e > b) n += 64; if (e >= b) n += 128;",
+     240},
+    {"for (uint64 i = 0x7FFFFFFFFFFFFFF0; i < 0x8000000000000005; ++i) n++;", 21},
+    {"for (uint64 i = 0x7FFFFFFFFFFFFFF0; i <= 0x8000000000000005; ++i) n++;", 22},
+    {"for (uint64 i = 0x8000000000000005; i > 0x7FFFFFFFFFFFFFF0; --i) n++;", 21},
+    {"for (uint64 i = 0x8000000000000005; i >= 0x7FFFFFFFFFFFFFF0; --i) n++;", 22},
+    {"uint64 b = low64; uint64 e = high64; for (uint64 i = b; i < e; ++i) n++;", 21},
+    {"uint64 b = low64; uint64 e = high64; for (uint64 i = b; i <= e; ++i) n++;", 22},
+    {"uint64 b = low64; uint64 e = high64; for (uint64 i = e; i > b; --i) n++;", 21},
+    {"uint64 b = low64; uint64 e = high64; for (uint64 i = e; i >= b; --i) n++;", 22},
+};
+
+TEST(asCJITCompilerTests, UnsignedComparesAcrossTheSignBitCountLikeTheVirtualMachine)
+{
+    for (const UnsignedCompareCase& compare : kUnsignedCompares)
+    {
+        const std::string script = "uint low32 = 0x7FFFFFF0; uint high32 = 0x80000005; "
+                                   "uint64 low64 = 0x7FFFFFFFFFFFFFF0; uint64 high64 = 0x8000000000000005; int n;\n"
+                                   "void run() { n = 0; " +
+                                   std::string(compare.loop) + " }";
+        EnginePair engines;
+        engines.Build(script);
+        ASSERT_TRUE(EntersCompiledCode(engines.jit, "void run()")) << compare.loop;
+        const CRunLimit vmLimit(engines.vm.Context());
+        const CRunLimit jitLimit(engines.jit.Context());
+        EXPECT_EQ(asEXECUTION_FINISHED, engines.Compare("void run()", compare.loop).result);
+        for (JITTestEngine* engine : {&engines.vm, &engines.jit})
+        {
+            const int index = engine->Module()->GetGlobalVarIndexByName("n");
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(compare.expected,
+                      *static_cast<int*>(engine->Module()->GetAddressOfGlobalVar(static_cast<asUINT>(index))))
+                << (engine == &engines.jit ? "JIT: " : "VM: ") << compare.loop;
+        }
+    }
+}
+
 TEST(asCJITCompilerTests, CodeLeftInTheMiddleOfALoopOrAReadGivesTheVirtualMachinesState)
 {
     for (const char* script : kLeftInTheMiddle)

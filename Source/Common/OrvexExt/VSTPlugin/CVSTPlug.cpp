@@ -250,7 +250,10 @@ void CVSTPlug::open()
 
 void CVSTPlug::resume()
 {
-    m_chunkText.Clear(true);
+    {
+        const std::lock_guard<std::mutex> lock(m_chunkLock);
+        m_chunkTexts.clear();
+    }
     Prepare(false);
     Orvex::Audio::DSP::IFilter* filter = m_internals->GetFilter();
     m_internals->BeginBlock();
@@ -337,19 +340,38 @@ bool CVSTPlug::DeSerializeFrom(const Orvex::Serialization::IReadDataStream& stre
 
 VstInt32 CVSTPlug::getChunk(void** data, bool)
 {
-    m_chunkText.Clear(true);
-    if (data == nullptr)
-        return 0;
-    Orvex::Serialization::CXmlDataObject document(kChunkRootName, Orvex::Serialization::CXmlDataObject::kAttributeMode);
-    char* text = nullptr;
-    if (!SerializeTo(document) || !document.ToText(text) || text == nullptr)
+    const std::thread::id caller = std::this_thread::get_id();
+    // Written before the lock is taken: the state writing takes the
+    // internals' own locks, and another thread's save goes on meanwhile.
+    std::unique_ptr<char[]> text;
+    if (data != nullptr)
     {
-        delete[] text;
+        Orvex::Serialization::CXmlDataObject document(kChunkRootName,
+                                                      Orvex::Serialization::CXmlDataObject::kAttributeMode);
+        char* written = nullptr;
+        const bool ok = SerializeTo(document) && document.ToText(written);
+        text.reset(written);
+        if (!ok)
+            text.reset();
+    }
+    const std::lock_guard<std::mutex> lock(m_chunkLock);
+    // Only this thread's last chunk is let go: another thread may still be
+    // copying its own.
+    const auto own = std::find_if(m_chunkTexts.begin(), m_chunkTexts.end(),
+                                  [caller](const SChunkText& chunk) { return chunk.thread == caller; });
+    if (text == nullptr)
+    {
+        if (own != m_chunkTexts.end())
+            m_chunkTexts.erase(own);
         return 0;
     }
-    m_chunkText.Attach(text);
-    *data = const_cast<char*>(m_chunkText.GetString());
-    return m_chunkText.GetLength() + 1;
+    *data = text.get();
+    const auto size = static_cast<VstInt32>(std::strlen(text.get()) + 1);
+    if (own != m_chunkTexts.end())
+        own->text = std::move(text);
+    else
+        m_chunkTexts.push_back(SChunkText{caller, std::move(text)});
+    return size;
 }
 
 VstInt32 CVSTPlug::setChunk(void* data, VstInt32 byteSize, bool)

@@ -5,7 +5,6 @@
 #include "Filters/HalvaneSettings.h"
 #include "Orvex/Audio/DSP/CAudioStream.h"
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
-#include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/Serialization/ISerializable.h"
 #include "Platform/PluginFormats/Vst2Effect.h"
@@ -13,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Orvex::Audio::DSP
@@ -104,6 +105,9 @@ public:
     void setProgram(VstInt32) override {}
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // Host threads, any number at once (a project save beside a preset
+    // save): each thread's chunk stays valid until that thread's next
+    // getChunk or the next switch-on. Allocates; never on the audio thread.
     VstInt32 getChunk(void** data, bool isPreset = false) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset = false) override;
     bool getEffectName(char* text) override;
@@ -196,7 +200,14 @@ private:
     std::unique_ptr<float*[]> m_sliceInputs;
     std::unique_ptr<float*[]> m_sliceOutputs;
     Orvex::Audio::MIDI::CMIDIEvent m_scratchInEvent;
-    Orvex::Core::CCharString m_chunkText;
+    // The chunk text last handed to each host thread, under m_chunkLock.
+    struct SChunkText
+    {
+        std::thread::id thread;
+        std::unique_ptr<char[]> text;
+    };
+    std::mutex m_chunkLock;
+    std::vector<SChunkText> m_chunkTexts;
     Orvex::Core::TCommand<CVSTPlug> m_outputsChangedCommand{this, &CVSTPlug::OnOutputsChanged};
     Orvex::Core::TCommand<CVSTPlug> m_idleCommand{this, &CVSTPlug::OnIdleTimer};
     Orvex::Core::TCommand<CVSTPlug> m_ioChangedCommand{this, &CVSTPlug::CallIOChanged};

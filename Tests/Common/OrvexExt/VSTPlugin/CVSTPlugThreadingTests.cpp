@@ -4,6 +4,7 @@
 // ThreadSanitizer by make tsan.
 #include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
 #include "Orvex/Audio/Plugin/CMIDIController.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,52 @@ TEST_F(VSTPlugTest, BlocksAndTheIdleRefreshShareTheLatency)
     EXPECT_GE(announced, 1u);
     // 12 changes at most, one announcement each.
     EXPECT_LE(announced, 12u);
+}
+
+// Two host threads saving at once (a project save beside a preset save): each
+// chunk handed out stays whole and readable until that thread asks again,
+// whatever the other thread asks for meanwhile.
+TEST_F(VSTPlugTest, TwoThreadsSavingAtOnceEachKeepTheirOwnChunk)
+{
+    HalvaneTests::CWatchdog watchdog;
+    Make();
+    Start();
+    plug->setParameter(1, 0.3F);
+    const auto save = [this](std::string& copy) -> const char* {
+        void* data = nullptr;
+        const VstIntPtr size = Dispatch(effGetChunk, 0, 0, &data);
+        if (size <= 1 || data == nullptr)
+            return nullptr;
+        copy.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        return static_cast<const char*>(data);
+    };
+
+    // In turn: the first thread's chunk outlives the second thread's save.
+    std::string firstCopy;
+    const char* first = save(firstCopy);
+    ASSERT_NE(nullptr, first);
+    std::string secondCopy;
+    std::thread([&] { save(secondCopy); }).join();
+    EXPECT_EQ(firstCopy, secondCopy);
+    EXPECT_EQ(firstCopy, std::string(first, firstCopy.size()));
+
+    // At once, many times over.
+    std::atomic<int> bad{0};
+    const auto saver = [&] {
+        for (int round = 0; round < 300; ++round)
+        {
+            std::string copy;
+            const char* data = save(copy);
+            std::this_thread::yield();
+            if (data == nullptr || copy.back() != '\0' || copy.find("<Preset") == std::string::npos ||
+                copy != std::string(data, copy.size()))
+                bad.fetch_add(1);
+        }
+    };
+    std::thread other(saver);
+    saver();
+    other.join();
+    EXPECT_EQ(0, bad.load());
 }
 
 } // namespace

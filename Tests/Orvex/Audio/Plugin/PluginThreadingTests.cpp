@@ -124,13 +124,17 @@ TEST_F(PluginInternals, ChangesFromTwoThreadsAreEachAnnouncedOnce)
 }
 
 // A GUI whose state loads can be held at their start, and which counts the
-// loads that ended.
+// loads that began, those that began once `shutDown` was set, and those
+// that ended.
 class CHeldLoadGUI : public CPluginGUIDouble
 {
 public:
     void BeginStateLoad() override
     {
         CPluginGUIDouble::BeginStateLoad();
+        ++loadsBegun;
+        if (shutDown.load())
+            ++loadsAfterShutdown;
         if (!hold)
             return;
         entered.Set();
@@ -145,6 +149,9 @@ public:
     bool hold = true;
     HalvaneTests::CSignal entered;
     HalvaneTests::CSignal release;
+    std::atomic<int> loadsBegun{0};
+    std::atomic<bool> shutDown{false};
+    std::atomic<int> loadsAfterShutdown{0};
     std::atomic<int> loadsEnded{0};
 };
 
@@ -222,23 +229,39 @@ TEST_F(PluginMainThreadWork, ShutdownOnTheMainThreadDropsTheQueuedWork)
     mainThread.Run([&d] { d.internals->OnGUITick(); });
 }
 
+// The main thread ticks and runs the program changes handed to it while
+// another thread shuts the instance down: the load in progress, if any, ends
+// before Shutdown returns, and no load begins after it, from the work still
+// queued or from a tick.
 TEST_F(PluginMainThreadWork, GUITicksBesideShutdownAreSafe)
 {
     HalvaneTests::CWatchdog watchdog;
     gui.hold = false;
     COfflinePluginDriver& d = Start();
-    std::atomic<bool> stop{false};
-    HalvaneTests::CSignal ticking;
-    mainThread.Post([&] {
-        ticking.Set();
-        while (!stop.load())
-            d.internals->OnGUITick();
-    });
-    ticking.Wait();
+    BindMainThread(*d.internals);
+    const auto tickAndChange = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round)
+        {
+            mainThread.Post([&d] { d.internals->OnGUITick(); });
+            PostProgramChange(*d.internals);
+        }
+    };
+    tickAndChange(20);
+    while (gui.loadsBegun.load() == 0)
+        std::this_thread::yield();
+    // More work queued behind what runs now, and Shutdown at once.
+    tickAndChange(50);
     d.internals->Shutdown();
-    stop = true;
+    const int begunAtReturn = gui.loadsBegun.load();
+    const int endedAtReturn = gui.loadsEnded.load();
+    gui.shutDown.store(true);
+    for (int round = 0; round < 50; ++round)
+        mainThread.Post([&d] { d.internals->OnGUITick(); });
     mainThread.Run([] {});
-    SUCCEED();
+    EXPECT_GE(begunAtReturn, 1);
+    EXPECT_EQ(begunAtReturn, endedAtReturn);
+    EXPECT_EQ(gui.loadsAfterShutdown.load(), 0);
+    EXPECT_EQ(gui.loadsBegun.load(), begunAtReturn);
 }
 
 // A program change pairs the bank and program of one message: a taker never

@@ -46,7 +46,8 @@ std::int32_t FindByName(const Orvex::Containers::IConstVector<T>& list, const st
             const T* item = list.GetAt(i);
             if (item == nullptr || !accept(*item) || item->GetName() == nullptr)
                 continue;
-            const bool match = pass == 0 ? name == item->GetName() : std::strstr(item->GetName(), name.c_str()) != nullptr;
+            const bool match =
+                pass == 0 ? name == item->GetName() : std::strstr(item->GetName(), name.c_str()) != nullptr;
             if (match)
                 return i;
         }
@@ -135,10 +136,13 @@ CAudioMIDIEngine::CAudioMIDIEngine() : m_engineControl(*this), m_callback(this)
     transport.top.store(4);
     transport.bottom.store(4);
     m_callback.SetTempoCommand(&m_tempoNotifyCommand);
+    m_tapTempoSetting.GetChangedEvent().Connect(m_tapTriggerCommand);
+    PublishTapTrigger();
 }
 
 CAudioMIDIEngine::~CAudioMIDIEngine()
 {
+    m_tapTempoSetting.GetChangedEvent().DisconnectAll(&m_tapTriggerCommand);
     Close();
     m_callback.StopWorker();
     m_callback.SetTempoCommand(nullptr);
@@ -235,6 +239,7 @@ void CAudioMIDIEngine::Open()
     Close();
     m_lastTapPosition = 0;
     m_tapPending = false;
+    PublishTapTrigger();
 
     IO::IAudioSubSystem* subSystem = GetSubSystem();
     m_inputDevice = subSystem != nullptr ? GetInputDevice() : nullptr;
@@ -374,6 +379,17 @@ void CAudioMIDIEngine::OnDeviceNotification()
 void CAudioMIDIEngine::OnTempoTapped()
 {
     m_tempoChanged.Notify();
+}
+
+void CAudioMIDIEngine::PublishTapTrigger()
+{
+    const int channel = m_tapTempoSetting.GetChannel();
+    const int number = m_tapTempoSetting.GetNumber();
+    // A channel or number outside MIDI's ranges matches no event.
+    const bool taps =
+        m_tapTempoSetting.IsMIDIEnabled() && channel >= 0 && channel <= 16 && number >= 0 && number <= 127;
+    m_tapTrigger.store(
+        taps ? kTapEnabled | (static_cast<std::uint32_t>(channel) << 8) | static_cast<std::uint32_t>(number) : 0);
 }
 
 CAudioMIDIEngine::CReopen CAudioMIDIEngine::BeginChange()
@@ -606,8 +622,8 @@ void CAudioMIDIEngine::OpenMIDISessions()
     {
         const MIDIIO::IMIDIDevice* device = outputs.GetAt(i);
         if (device != nullptr && device->IsOutput() && IsMIDIOutputEnabled(i))
-            m_callback.AddMIDIOutputSession(std::unique_ptr<MIDIIO::IMIDIOutputSession>(
-                device->OpenOutputSession(kMIDISessionEvents, clock, 0.0)));
+            m_callback.AddMIDIOutputSession(
+                std::unique_ptr<MIDIIO::IMIDIOutputSession>(device->OpenOutputSession(kMIDISessionEvents, clock, 0.0)));
     }
 }
 
@@ -620,10 +636,11 @@ void CAudioMIDIEngine::OnMIDIInput(std::int64_t chunkStart, std::int32_t frames,
                                    const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events)
 {
     namespace MIDI = Orvex::Audio::MIDI;
-    if (!m_tapTempoSetting.IsMIDIEnabled())
+    const std::uint32_t trigger = m_tapTrigger.load();
+    if (trigger == 0)
         return;
-    const int channel = m_tapTempoSetting.GetChannel();
-    const int number = m_tapTempoSetting.GetNumber();
+    const int channel = static_cast<int>((trigger >> 8) & 0xFFU);
+    const int number = static_cast<int>(trigger & 0xFFU);
     for (std::int32_t i = 0; i < events.GetCount(); ++i)
     {
         const MIDI::IConstMIDIEvent* event = events.GetAt(i);
@@ -632,29 +649,23 @@ void CAudioMIDIEngine::OnMIDIInput(std::int64_t chunkStart, std::int32_t frames,
             continue;
         const std::int64_t offset = static_cast<std::int64_t>(std::round(event->GetTimeStamp()));
         const std::int64_t tapPosition = chunkStart + offset;
+        double measured = 0.0;
         if (m_tapPending)
         {
             const double interval = static_cast<double>(tapPosition - m_lastTapPosition);
             if (interval > 0.1 * sampleRate && interval < 4.0 * sampleRate)
             {
-                double tempo = 60.0 * sampleRate / interval;
-                if (m_measuredTapTempo != 0.0 && std::fabs(tempo - m_measuredTapTempo) / m_measuredTapTempo < 0.1)
-                    tempo = (tempo - m_measuredTapTempo) * 0.5 + m_measuredTapTempo;
-                m_measuredTapTempo = tempo;
-                m_callback.GetTransport().tempo.store(std::round(tempo * 10.0) / 10.0);
+                const double last = m_measuredTapTempo.load(std::memory_order_relaxed);
+                measured = 60.0 * sampleRate / interval;
+                if (last != 0.0 && std::fabs(measured - last) / last < 0.1)
+                    measured = (measured - last) * 0.5 + last;
+                m_callback.GetTransport().tempo.store(std::round(measured * 10.0) / 10.0);
                 m_callback.RequestTempoNotification();
             }
-            else
-            {
-                m_measuredTapTempo = 0.0;
-            }
         }
-        else
-        {
-            m_measuredTapTempo = 0.0;
-        }
+        m_measuredTapTempo.store(measured, std::memory_order_relaxed);
         const std::int64_t beat =
-            m_measuredTapTempo == 0.0 ? 0 : static_cast<std::int64_t>(std::round(60.0 * sampleRate / m_measuredTapTempo));
+            measured == 0.0 ? 0 : static_cast<std::int64_t>(std::round(60.0 * sampleRate / measured));
         // The next chunk starts frames - offset samples after the tap, which
         // falls one beat before the transport's zero.
         m_callback.GetTransport().position.store((frames - offset) - beat);

@@ -7,6 +7,7 @@
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/System/CMTEventProvider.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ public:
     static std::int32_t ClampBlockSize(std::int32_t blockSize);
     static double ClampSampleRate(double sampleRate);
 
+    // GUI thread. A change through the setting's setters or its stored form
+    // reaches the audio thread at once; values copied into it (which raise
+    // no event) at the next Open.
     virtual Orvex::Audio::Plugin::CMIDIActionTriggerSetting& GetTapTempoSetting() { return m_tapTempoSetting; }
 
     // Lifecycle. SetProcessor only while closed or stopped.
@@ -156,10 +160,11 @@ public:
     // The engine control's running setter and the transport's.
     void SetRunning(bool running);
 
-    // Tap tempo; audio thread.
+    // Tap tempo; audio thread. Takes no lock and allocates nothing.
     void OnMIDIInput(std::int64_t chunkStart, std::int32_t frames, double sampleRate,
                      const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events) override;
-    double GetMeasuredTapTempo() const { return m_measuredTapTempo; }
+    // Any thread: the tempo the last taps measured, 0 when none did.
+    double GetMeasuredTapTempo() const { return m_measuredTapTempo.load(std::memory_order_relaxed); }
 
 private:
     struct CReopen
@@ -173,6 +178,8 @@ private:
     void OnDeviceNotification();
     // The worker thread, after a tap set the tempo.
     void OnTempoTapped();
+    // GUI thread: the tap tempo setting's values into m_tapTrigger.
+    void PublishTapTrigger();
     void ConnectDeviceNotifications();
     void DisconnectDeviceNotifications();
     void ApplyMIDIInputsMode(std::int32_t mode);
@@ -208,10 +215,17 @@ private:
     Orvex::System::CMTEventProvider m_timeSignatureChanged;
     Orvex::Core::TCommand<CAudioMIDIEngine> m_deviceNotificationCommand{this, &CAudioMIDIEngine::OnDeviceNotification};
     Orvex::Core::TCommand<CAudioMIDIEngine> m_tempoNotifyCommand{this, &CAudioMIDIEngine::OnTempoTapped};
+    Orvex::Core::TCommand<CAudioMIDIEngine> m_tapTriggerCommand{this, &CAudioMIDIEngine::PublishTapTrigger};
+    // The tap tempo setting as the audio thread reads it, in one word so a
+    // chunk never sees half a change: 0 when nothing taps, else
+    // kTapEnabled | channel (0 for any) << 8 | controller number.
+    static constexpr std::uint32_t kTapEnabled = 1U << 16;
+    std::atomic<std::uint32_t> m_tapTrigger{0};
     // Tap tempo: audio thread, reset by Open while no session runs.
     std::int64_t m_lastTapPosition = -1;
     bool m_tapPending = false;
-    double m_measuredTapTempo = 0.0;
+    // Written by the audio thread, read by any.
+    std::atomic<double> m_measuredTapTempo{0.0};
     const Orvex::Audio::IO::IAudioDevice* m_inputDevice = nullptr;
     const Orvex::Audio::IO::IAudioDevice* m_outputDevice = nullptr;
 };

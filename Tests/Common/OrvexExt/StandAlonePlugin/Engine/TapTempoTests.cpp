@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -91,8 +92,8 @@ TEST_F(TapTempo, AClosePairAveragesWithTheMeasuredTempo)
 
 TEST_F(TapTempo, IntervalsOutsideTheBoundsResetTheMeasureAndKeepTheTempo)
 {
-    for (const std::int64_t interval : {std::int64_t{4410}, std::int64_t{100}, std::int64_t{176400},
-                                        std::int64_t{300000}})
+    for (const std::int64_t interval :
+         {std::int64_t{4410}, std::int64_t{100}, std::int64_t{176400}, std::int64_t{300000}})
     {
         SCOPED_TRACE(interval);
         engine->Open();
@@ -127,6 +128,49 @@ TEST_F(TapTempo, AnyChannelMatchesChannelZeroAndNotesNeverTap)
     Chunk(0, 256, ControlChange(1, kTapNumber, 0.0));
     Chunk(22016, 256, ControlChange(1, kTapNumber, 34.0));
     EXPECT_EQ(Tempo(), 100.0);
+}
+
+// The GUI edits the trigger and reads the measured tempo while taps arrive
+// on the callback's thread, a tap every half second. Once the trigger
+// settles, a few taps later the tempo is measured again.
+TEST_F(TapTempo, TheGUIChangesTheTriggerAndReadsTheTempoWhileTapsArrive)
+{
+    HalvaneTests::CWatchdog watchdog;
+    std::atomic<bool> stop{false};
+    std::atomic<int> taps{0};
+    std::thread callback([&] {
+        for (std::int64_t n = 0; !stop.load(); ++n)
+        {
+            TapAt(n * 22050);
+            taps.fetch_add(1);
+        }
+    });
+    Orvex::Audio::Plugin::CMIDIActionTriggerSetting& trigger = engine->GetTapTempoSetting();
+    for (int round = 0; round < 2000 || taps.load() < 20; ++round)
+    {
+        trigger.SetNumber(round % 3 == 0 ? kTapNumber + 1 : kTapNumber);
+        trigger.SetChannel(round % 3);
+        trigger.SetMIDIEnabled(round % 5 != 0);
+        // No measure is outside the intervals a tap may have (0.1 to 4 s).
+        const double measured = engine->GetMeasuredTapTempo();
+        if (measured != 0.0)
+        {
+            ASSERT_GE(measured, 15.0);
+            ASSERT_LE(measured, 600.0);
+        }
+    }
+    trigger.SetNumber(kTapNumber);
+    trigger.SetChannel(0);
+    trigger.SetMIDIEnabled(true);
+    // A tap under way may have read the trigger before it settled; the
+    // second one after it measures from the first, and the next one agrees.
+    const int settled = taps.load();
+    while (taps.load() < settled + 4)
+        std::this_thread::yield();
+    stop.store(true);
+    callback.join();
+    EXPECT_EQ(engine->GetMeasuredTapTempo(), 120.0);
+    EXPECT_EQ(Tempo(), 120.0);
 }
 
 // Listeners never run on the audio thread: the MIDI output worker tells them.

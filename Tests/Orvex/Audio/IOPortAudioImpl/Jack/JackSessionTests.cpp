@@ -87,7 +87,11 @@ public:
 class JackServerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_jack.Start("halvane_test_", 48000)); }
+    void SetUp() override
+    {
+        m_serverStarting = std::chrono::steady_clock::now();
+        ASSERT_TRUE(m_jack.Start("halvane_test_", 48000));
+    }
 
     void TearDown() override
     {
@@ -123,7 +127,13 @@ protected:
 
     HalvaneTests::CJackDummyServer m_jack;
     std::unique_ptr<CAudioSystem> m_system;
+    std::chrono::steady_clock::time_point m_serverStarting;
 };
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 TEST_F(JackServerTest, SessionRunsInChunksOfTheBlockSizeOnTheJackClock)
 {
@@ -148,10 +158,12 @@ TEST_F(JackServerTest, SessionRunsInChunksOfTheBlockSizeOnTheJackClock)
 
     JackChunkRecorder recorder;
     session->SetCallback(&recorder);
+    const auto starting = std::chrono::steady_clock::now();
     ASSERT_TRUE(session->Start());
     EXPECT_TRUE(session->IsRunning());
-    ASSERT_TRUE(recorder.WaitFor(64));
+    ASSERT_TRUE(recorder.WaitFor(256));
     EXPECT_TRUE(session->Stop());
+    const double ran = SecondsSince(starting);
     EXPECT_FALSE(session->IsRunning());
 
     const int first = recorder.count.load();
@@ -166,26 +178,32 @@ TEST_F(JackServerTest, SessionRunsInChunksOfTheBlockSizeOnTheJackClock)
         std::lock_guard<std::mutex> lock(recorder.mutex);
         recorded = std::min(recorder.count.load(), JackChunkRecorder::kKept);
     }
+    const double serverAge = SecondsSince(m_serverStarting);
+    constexpr double kPeriod = 256 / 48000.0;
     double handedOver = 0.0;
     for (int i = 0; i < recorded; ++i)
     {
         ASSERT_GE(recorder.frames[i], 1);
         ASSERT_LE(recorder.frames[i], 128);
         EXPECT_EQ(recorder.channels[i], 22);
+        // A time on the server's clock, in seconds: not before the server
+        // started, not after now.
+        EXPECT_GE(recorder.currentTimes[i], -2 * kPeriod) << "chunk " << i;
+        EXPECT_LE(recorder.currentTimes[i], serverAge + 2 * kPeriod) << "chunk " << i;
         if (i + 1 < first)
-        {
-            EXPECT_GE(recorder.currentTimes[i + 1], recorder.currentTimes[i]) << "chunk " << i;
             handedOver += recorder.frames[i] / 48000.0;
-        }
     }
-    // JACK's clock is its frame count read against the wall clock, and
-    // PortAudio hands both halves of a 256-frame period the same times, so
-    // single steps jitter; over the run the clock grows by the frames handed
-    // over, within a period or two, plus what a loaded machine delays the
-    // reading of the wall clock by. The check is of the unit (seconds, not
-    // frames or milliseconds), so the margin may be wide.
+    // JACK's clock is its frame count read against the wall clock when the
+    // cycle reads it. On a loaded machine a cycle may read late (ahead of
+    // the next one, so single steps even go back) and cycles the client
+    // misses still count, so steps are not compared. Over the first run the
+    // clock grows by no more than the wall clock did, and by at least half
+    // the frames handed over: only a first reading late by half the run
+    // would give less. The check is of the unit (seconds, not frames or
+    // milliseconds), so the margins may be wide.
     const double grown = recorder.currentTimes[first - 1] - recorder.currentTimes[0];
-    EXPECT_NEAR(grown, handedOver, 2 * 256 / 48000.0 + 0.5 * handedOver);
+    EXPECT_LE(grown, ran + 2 * kPeriod);
+    EXPECT_GE(grown, 0.5 * handedOver - 2 * kPeriod);
 }
 
 TEST_F(JackServerTest, ClearedCallbackIsNeverCalledAgainWhileTheStreamRuns)
