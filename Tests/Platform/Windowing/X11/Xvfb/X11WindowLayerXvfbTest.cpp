@@ -595,8 +595,11 @@ TEST_F(X11WindowLayerTest, AMoveOrResizeFromOutsideBecomesTheWindowsRectangle)
                               static_cast<unsigned>(c.rect.Height()));
         }
         XSync(m_client, False);
+        // Bounded: a window that never follows fails here, not by the watchdog.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto late = [&deadline] { return std::chrono::steady_clock::now() > deadline; };
         Rect rect;
-        PumpUntil([&] { return m_system.GetWindowRect(window, rect) && rect == c.rect; });
+        PumpUntil([&] { return (m_system.GetWindowRect(window, rect) && rect == c.rect) || late(); });
         EXPECT_EQ(rect, c.rect);
         EXPECT_EQ(probe.Count(WM_SIZE) > sizes, c.rect.Width() != before.Width() || c.rect.Height() != before.Height());
         EXPECT_EQ(probe.Count(WM_MOVE) > moves, c.rect.left != before.left || c.rect.top != before.top);
@@ -617,7 +620,8 @@ TEST_F(X11WindowLayerTest, AMoveOrResizeFromOutsideBecomesTheWindowsRectangle)
             XSync(m_backend->Connection().Display(), False);
             return static_cast<bool>(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, c.rect), expected));
         };
-        PumpUntil(painted);
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        PumpUntil([&] { return painted() || late(); });
         EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, c.rect), expected));
         // Our own geometry gives no notice back: the X window is where it was put.
         XWindowAttributes attributes{};
