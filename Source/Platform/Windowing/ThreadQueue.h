@@ -73,6 +73,9 @@ struct RawInput
         // Another program made a native window inside `window`'s: it is
         // imported as a child at `rect` (client coordinates).
         ForeignChild,
+        // Someone else (a window manager) moved or sized `window`'s native
+        // window to `rect` (screen coordinates): the window follows.
+        NativeGeometry,
     };
     Kind kind = Kind::Move;
     // Focus and NativeGone: the window concerned.
@@ -94,7 +97,7 @@ struct RawInput
     std::u16string text;
     bool hasText = false;
     std::array<std::uint8_t, 256> keyState{};
-    // ForeignChild: where, and the native window.
+    // ForeignChild and NativeGeometry: where; ForeignChild: the native window.
     Rect rect;
     std::uint64_t nativeWindow = 0;
 };

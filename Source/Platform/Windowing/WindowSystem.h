@@ -417,6 +417,11 @@ public:
     // The window's native window was destroyed by someone else (the host it
     // was embedded in went away): the owner thread destroys the window.
     bool InputNativeWindowGone(WindowHandle window);
+    // Someone else (a window manager, another client) moved or sized the
+    // top-level window's native window to `rect` (screen coordinates): the
+    // owner thread takes it as the window's new rectangle, with the
+    // WM_MOVE, WM_SIZE and repaint that any such change brings.
+    bool InputNativeGeometry(WindowHandle window, const Rect& rect);
     // Another program made a native window inside the window's (a plug-in's
     // editor in a window we host): the owner thread imports it as a visible
     // child at `rect` (client coordinates) of the built-in class

@@ -376,6 +376,16 @@ bool WindowSystem::InputNativeWindowGone(WindowHandle window)
     return QueueInputLocked(window, std::move(input));
 }
 
+bool WindowSystem::InputNativeGeometry(WindowHandle window, const Rect& rect)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    RawInput input;
+    input.kind = RawInput::Kind::NativeGeometry;
+    input.window = window;
+    input.rect = rect;
+    return QueueInputLocked(window, std::move(input));
+}
+
 bool WindowSystem::InputForeignChild(WindowHandle parent, const Rect& rect, std::uint64_t nativeWindow)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -387,8 +397,8 @@ bool WindowSystem::InputForeignChild(WindowHandle parent, const Rect& rect, std:
     return QueueInputLocked(parent, std::move(input));
 }
 
-// Owner thread, lock released: what a Focus, NativeGone or ForeignChild
-// input asks for.
+// Owner thread, lock released: what a Focus, NativeGone, ForeignChild or
+// NativeGeometry input asks for.
 void WindowSystem::ApplyWindowInput(const RawInput& input)
 {
     if (input.kind == RawInput::Kind::NativeGone)
@@ -410,6 +420,16 @@ void WindowSystem::ApplyWindowInput(const RawInput& input)
         info.height = input.rect.Height();
         info.nativeWindow = input.nativeWindow;
         CreateWindow(info);
+        return;
+    }
+    if (input.kind == RawInput::Kind::NativeGeometry)
+    {
+        Rect now;
+        if (GetWindowRect(input.window, now) && !(now == input.rect))
+        {
+            SetWindowPos(input.window, WindowHandle(), input.rect.left, input.rect.top, input.rect.Width(),
+                         input.rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         return;
     }
     const WindowHandle focus = GetFocus();
@@ -480,7 +500,7 @@ bool WindowSystem::CookPointerInput(Lock& lock, const QueuePtr& queue)
     queue->input.pop_front();
     queue->posted.pop_front();
     if (input.kind == RawInput::Kind::Focus || input.kind == RawInput::Kind::NativeGone ||
-        input.kind == RawInput::Kind::ForeignChild)
+        input.kind == RawInput::Kind::ForeignChild || input.kind == RawInput::Kind::NativeGeometry)
     {
         lock.unlock();
         ApplyWindowInput(input);

@@ -1,6 +1,7 @@
 #include "Orvex/GUI/Widgets/CScrollablePane.h"
 
 #include "Orvex/Core/C2DPoint.h"
+#include "Orvex/GUI/CWin32MouseWheelEvent.h"
 #include "Orvex/GUI/IKeyEvent.h"
 #include "Orvex/GUI/IMouseWheelEvent.h"
 #include "Orvex/GUI/INativeEvent.h"
@@ -133,6 +134,17 @@ void CScrollablePane::OnNativeEvent(INativeEvent& event)
         return;
     case W::WM_HSCROLL:
         HandleScrollRequest(W::SB_HORZ, event.GetWParam());
+        event.SetResult(0);
+        return;
+    case W::WM_MOUSEHWHEEL:
+        // The horizontal wheel, which the content leaves to its parent: a
+        // turn to the right scrolls right. Without the bar it goes on up.
+        if (!HasStyle(W::WS_HSCROLL))
+        {
+            CWidget::OnNativeEvent(event);
+            return;
+        }
+        ScrollHorizontally(CWin32MouseWheelEvent(event).GetDelta());
         event.SetResult(0);
         return;
     default:

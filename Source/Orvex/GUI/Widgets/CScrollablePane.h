@@ -14,7 +14,8 @@ namespace Orvex::GUI::Widgets
 {
 
 // A native child widget that shows one content widget and scrolls it with
-// the window's own scroll bars, the arrow and page keys and the mouse wheel.
+// the window's own scroll bars, the arrow and page keys and the mouse wheels
+// (the vertical one and the horizontal one, or tilt).
 // Scrolling moves the content's window (ScrollWindow) and repaints what it
 // uncovers at once; the pane never lays its content out. The bars follow the
 // content's size and the pane's client size. GUI thread only.

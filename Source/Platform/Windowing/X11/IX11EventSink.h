@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/WindowHandle.h"
 
 namespace Platform::Windowing::X11
@@ -35,6 +36,9 @@ public:
     // hosted window): the window layer imports it as a child it never
     // destroys.
     virtual void ForeignChildCreated(WindowHandle parent, unsigned long xid) = 0;
+    // Someone else (a window manager, another client) moved or sized the
+    // top-level window: its rectangle on the screen now.
+    virtual void GeometryChanged(WindowHandle window, const Rect& rect) = 0;
 };
 
 } // namespace Platform::Windowing::X11

@@ -143,6 +143,10 @@ public:
         WindowSystem::Instance().InputDisplayFocus(window, focused);
     }
     void HostWindowGone(WindowHandle window) override { WindowSystem::Instance().InputNativeWindowGone(window); }
+    void GeometryChanged(WindowHandle window, const Rect& rect) override
+    {
+        WindowSystem::Instance().InputNativeGeometry(window, rect);
+    }
     // The owner thread imports it where it lies in the parent's client area.
     void ForeignChildCreated(WindowHandle parent, unsigned long xid) override
     {
@@ -313,6 +317,7 @@ bool X11Backend::OnWindowCreated(WindowHandle window, const WindowCreateInfo& in
     record.xid = xid;
     record.parent = info.parent;
     record.topLevel = topLevel;
+    record.drawsItself = wantedVisual != 0;
     if (topLevel)
     {
         XSetWMProtocols(display, xid, &m_deleteWindow, 1);
@@ -439,6 +444,19 @@ bool X11Backend::SetNativeGeometry(WindowHandle window, int x, int y, int width,
     if (found == m_windows.end() || found->second.gone)
     {
         return false;
+    }
+    NativeRecord& record = found->second;
+    // As X has it: no window is smaller than a pixel.
+    const Rect rect{x, y, x + std::max(width, 1), y + std::max(height, 1)};
+    if (record.topLevel)
+    {
+        // A size taken from outside comes back from the layer: X has it.
+        if (record.placed && record.placedRect == rect)
+        {
+            return true;
+        }
+        record.placed = true;
+        record.placedRect = rect;
     }
     X11Connection::ErrorTrap trap(*m_connection);
     // Serial and request together: no other thread's request comes between.
@@ -812,10 +830,33 @@ void X11Backend::HandleEvent(XEvent& event)
         break;
     }
     case ConfigureNotify:
+    {
         // Children's notices come to their parent too (substructure).
-        if (record.paint && event.xconfigure.window == record.xid && event.xconfigure.serial >= record.resizeSerial)
+        const XConfigureEvent& configure = event.xconfigure;
+        if (!record.paint || configure.window != record.xid || configure.serial < record.resizeSerial)
         {
-            record.paint->Resize(event.xconfigure.width, event.xconfigure.height);
+            break;
+        }
+        record.paint->Resize(configure.width, configure.height);
+        // A window manager tells the place on the screen by a synthetic
+        // notice; a real one tells it only when the root holds the window.
+        const bool placeKnown = configure.send_event || !record.reparented;
+        const int x = placeKnown ? configure.x : record.placedRect.left;
+        const int y = placeKnown ? configure.y : record.placedRect.top;
+        const Rect told{x, y, x + configure.width, y + configure.height};
+        if (!record.placed || told == record.placedRect)
+        {
+            break;
+        }
+        record.placedRect = told;
+        lock.unlock();
+        sink.GeometryChanged(window, told);
+        break;
+    }
+    case ReparentNotify:
+        if (event.xreparent.window == record.xid)
+        {
+            record.reparented = event.xreparent.parent != m_connection->Root();
         }
         break;
     case LeaveNotify:
@@ -1126,19 +1167,36 @@ WindowHandle X11Backend::PlaceTree(WindowHandle window, std::vector<Placed>& pla
     {
         return {};
     }
-    const auto place = [&](WindowHandle handle, auto& self) -> void {
+    const auto place = [&](WindowHandle handle, const Rect* bounds, auto& self) -> void {
         Point origin{0, 0};
         Rect client;
         if (!system.ClientToScreen(handle, origin) || !system.GetClientRect(handle, client))
         {
             return;
         }
-        placed.push_back(Placed{handle, origin.x - topRect.left, origin.y - topRect.top, client.Width(),
-                                client.Height(), system.GetStyle(handle), system.GetExStyle(handle), {}});
+        Placed part{handle, origin.x - topRect.left, origin.y - topRect.top, client.Width(), client.Height(),
+                    system.GetStyle(handle), system.GetExStyle(handle), {}, Rect{}};
+        const Rect area{part.x, part.y, part.x + part.width, part.y + part.height};
         // A top-level window's frame is the window manager's; its bars are ours.
-        const Rect at{placed.back().x, placed.back().y, placed.back().x + client.Width(),
-                      placed.back().y + client.Height()};
-        placed.back().nonClient = system.NonClientBands(handle, at, handle != top);
+        part.nonClient = system.NonClientBands(handle, area, handle != top);
+        if (bounds != nullptr)
+        {
+            part.bounds = *bounds;
+        }
+        else
+        {
+            // The top-level window shows whole: its client area and its bars.
+            RectList shown{area};
+            for (const FrameBand& band : part.nonClient)
+            {
+                shown.push_back(band.rect);
+            }
+            part.bounds = BoundingRect(shown);
+        }
+        // What of this window shows bounds its children: a child moved
+        // past its parent's edge (a scrolled content) shows only inside.
+        const Rect visible = area.Intersect(part.bounds);
+        placed.push_back(std::move(part));
         std::vector<WindowHandle> children;
         for (WindowHandle child = system.GetWindow(handle, GW_CHILD); child;
              child = system.GetWindow(child, GW_HWNDNEXT))
@@ -1150,11 +1208,11 @@ WindowHandle X11Backend::PlaceTree(WindowHandle window, std::vector<Placed>& pla
         {
             if ((system.GetStyle(*it) & WS_VISIBLE) != 0)
             {
-                self(*it, self);
+                self(*it, &visible, self);
             }
         }
     };
-    place(top, place);
+    place(top, nullptr, place);
     return top;
 }
 
@@ -1263,8 +1321,23 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
     cairo_t* context = cairo_create(topRecord->second.paint->Surface());
     cairo_rectangle(context, bounds.left, bounds.top, bounds.Width(), bounds.Height());
     cairo_clip(context);
+    std::vector<Rect> selfDrawn;
     for (const Placed& part : placed)
     {
+        const Rect client{part.x, part.y, part.x + part.width, part.y + part.height};
+        const Rect visible = client.Intersect(part.bounds);
+        const auto found = m_windows.find(part.window);
+        if (found != m_windows.end() && (found->second.drawsItself || found->second.imported) && !visible.IsEmpty())
+        {
+            selfDrawn.push_back(visible);
+        }
+        if (part.bounds.IsEmpty())
+        {
+            continue;
+        }
+        cairo_save(context);
+        cairo_rectangle(context, part.bounds.left, part.bounds.top, part.bounds.Width(), part.bounds.Height());
+        cairo_clip(context);
         // The top-level window's picture replaces the old one; children go
         // over it.
         cairo_set_operator(context, part.window == top ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
@@ -1277,33 +1350,19 @@ void X11Backend::EndPaint(WindowHandle window, const RectList& region)
             cairo_rectangle(context, band.rect.left, band.rect.top, band.rect.Width(), band.rect.Height());
             cairo_fill(context);
         }
-        const auto found = m_windows.find(part.window);
-        if (found == m_windows.end() || found->second.image == nullptr)
+        if (found != m_windows.end() && found->second.image != nullptr && !visible.IsEmpty())
         {
-            continue;
+            cairo_rectangle(context, visible.left, visible.top, visible.Width(), visible.Height());
+            cairo_clip(context);
+            cairo_set_source_surface(context, found->second.image, part.x, part.y);
+            cairo_paint(context);
         }
-        cairo_save(context);
-        cairo_rectangle(context, part.x, part.y, part.width, part.height);
-        cairo_clip(context);
-        cairo_set_source_surface(context, found->second.image, part.x, part.y);
-        cairo_paint(context);
         cairo_restore(context);
     }
     cairo_destroy(context);
     topRecord->second.paint->MarkPainted();
+    topRecord->second.paint->SetSelfDrawn(selfDrawn);
     topRecord->second.paint->Present(bounds.left, bounds.top, bounds.Width(), bounds.Height());
-    // The copy covers every X window inside ours, also those other clients
-    // draw (imported ones): they are told to draw again where it went.
-    for (const Placed& part : placed)
-    {
-        const auto found = m_windows.find(part.window);
-        const bool overlaps = part.x < bounds.right && part.x + part.width > bounds.left && part.y < bounds.bottom &&
-                              part.y + part.height > bounds.top;
-        if (found != m_windows.end() && found->second.imported && !found->second.gone && overlaps)
-        {
-            XClearArea(m_connection->Display(), found->second.xid, 0, 0, 0, 0, True);
-        }
-    }
     trap.Failed();
 }
 

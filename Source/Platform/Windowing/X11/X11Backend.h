@@ -171,6 +171,17 @@ private:
         // The request serial of our last resize: a configure notice the
         // server made before it (a reparent's, say) tells an old size.
         unsigned long resizeSerial = 0;
+        // Made for a visual of its own (a GL view): it draws itself, and
+        // the top-level window's copies leave it alone.
+        bool drawsItself = false;
+        // A window manager's frame (or a host) holds the top-level window:
+        // real configure notices tell its place in that, not on the screen.
+        bool reparented = false;
+        // A top-level window's rectangle on the screen as the window layer
+        // has it (valid once placed): a configure notice that tells another
+        // one is a change from outside.
+        bool placed = false;
+        Rect placedRect;
     };
 
     // One window of a top-level tree as it is composed into the back buffer.
@@ -186,6 +197,10 @@ private:
         std::uint32_t exStyle = 0;
         // The frame (a child's) and scroll bars drawn around the client area.
         std::vector<FrameBand> nonClient;
+        // What of the window shows: its parent's visible client area (for
+        // the top-level window, its client area and bars). Nothing of a
+        // window, its frame included, is composed outside.
+        Rect bounds;
     };
 
     class LayerSink;

@@ -48,4 +48,50 @@ namespace Platform::Windowing::X11
     return window;
 }
 
+DialogFocus::DialogFocus(X11Connection& connection) : m_connection(connection)
+{
+    if (connection.IsBroken())
+    {
+        return;
+    }
+    int revert = 0;
+    XGetInputFocus(connection.Display(), &m_previous, &revert);
+}
+
+void DialogFocus::GiveBack(::Window dialog)
+{
+    // PointerRoot (1) and None name no window to give it back to.
+    if (m_connection.IsBroken() || m_previous <= PointerRoot)
+    {
+        return;
+    }
+    ::Display* display = m_connection.Display();
+    X11Connection::ErrorTrap trap(m_connection);
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(display, &now, &revert);
+    // Still the dialog's (or nobody's): another window's focus stays.
+    if (now == dialog || now == kXNone || now == PointerRoot || now == m_connection.Root())
+    {
+        XSetInputFocus(display, m_previous, RevertToParent, CurrentTime);
+    }
+    XFlush(display);
+    // A window gone meanwhile cannot take it: nothing to undo.
+    trap.Failed();
+}
+
+void DialogFocus::Follow(X11Connection& connection, const XEvent& event)
+{
+    const bool mapped = event.type == MapNotify && event.xmap.window == event.xmap.event;
+    if (!mapped && event.type != ButtonPress)
+    {
+        return;
+    }
+    X11Connection::ErrorTrap trap(connection);
+    XSetInputFocus(connection.Display(), event.xany.window, RevertToParent, CurrentTime);
+    XFlush(connection.Display());
+    // Not viewable yet (a window manager maps it later): its MapNotify comes.
+    trap.Failed();
+}
+
 } // namespace Platform::Windowing::X11

@@ -10,6 +10,7 @@
 #include "Platform/Windowing/X11/SelectionWindow.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,46 @@ public:
     // The drag is over: later reads find nothing (the source is gone).
     void Detach() { m_detached = true; }
 
+    // Asks the source for every format at once, the first time only: a
+    // source that keeps silent costs one bounded wait a drag, however many
+    // formats a target reads.
+    void Fetch()
+    {
+        if (m_fetched)
+        {
+            return;
+        }
+        m_fetched = true;
+        std::vector<Atom> targets;
+        for (const ClipboardFormat format : m_formats)
+        {
+            targets.push_back(format == kClipboardFileList ? m_owner.UriListAtom() : m_owner.Utf8Atom());
+        }
+        const std::vector<X11DragDrop::SourceAnswer> answers = m_owner.RequestSourceData(targets);
+        for (std::size_t index = 0; index < answers.size() && index < m_formats.size(); ++index)
+        {
+            if (!answers[index])
+            {
+                continue;
+            }
+            m_answered = true;
+            const std::vector<std::uint8_t>& bytes = *answers[index];
+            const bool files = m_formats[index] == kClipboardFileList;
+            std::optional<ClipboardBlock> block = files ? FileListBlockFromUriList(bytes.data(), bytes.size())
+                                                        : TextBlockFromUtf8(bytes.data(), bytes.size());
+            if (block)
+            {
+                (files ? m_filesBlock : m_textBlock) = std::make_shared<const ClipboardBlock>(std::move(*block));
+            }
+        }
+    }
+    // Whether the source sent any of its data (fetched first).
+    bool SourceAnswered()
+    {
+        Fetch();
+        return m_answered;
+    }
+
     HResult GetData(const FORMATETC* format, STGMEDIUM* medium) override
     {
         if (format == nullptr || medium == nullptr)
@@ -115,22 +156,12 @@ public:
         {
             return offered;
         }
-        std::shared_ptr<const ClipboardBlock>& cached =
-            format->cfFormat == kClipboardFileList ? m_filesBlock : m_textBlock;
-        if (!cached && !m_detached)
+        if (!m_detached)
         {
-            std::vector<std::uint8_t> bytes;
-            const bool files = format->cfFormat == kClipboardFileList;
-            if (m_owner.RequestSourceData(files ? m_owner.UriListAtom() : m_owner.Utf8Atom(), bytes))
-            {
-                std::optional<ClipboardBlock> block = files ? FileListBlockFromUriList(bytes.data(), bytes.size())
-                                                            : TextBlockFromUtf8(bytes.data(), bytes.size());
-                if (block)
-                {
-                    cached = std::make_shared<const ClipboardBlock>(std::move(*block));
-                }
-            }
+            Fetch();
         }
+        const std::shared_ptr<const ClipboardBlock>& cached =
+            format->cfFormat == kClipboardFileList ? m_filesBlock : m_textBlock;
         if (!cached)
         {
             return E_FAIL;
@@ -191,6 +222,8 @@ private:
     std::shared_ptr<const ClipboardBlock> m_textBlock;
     std::shared_ptr<const ClipboardBlock> m_filesBlock;
     bool m_detached = false;
+    bool m_fetched = false;
+    bool m_answered = false;
 };
 
 X11DragDrop::X11DragDrop(X11Connection& connection, NativeOf nativeOf, WindowOf windowOf)
@@ -213,7 +246,8 @@ X11DragDrop::X11DragDrop(X11Connection& connection, NativeOf nativeOf, WindowOf 
     m_targets = connection.InternAtom("TARGETS");
     m_utf8 = connection.InternAtom("UTF8_STRING");
     m_uriList = connection.InternAtom("text/uri-list");
-    m_transferProperty = connection.InternAtom("HALVANE_DROP");
+    m_transferProperties[0] = connection.InternAtom("HALVANE_DROP");
+    m_transferProperties[1] = connection.InternAtom("HALVANE_DROP_1");
 }
 
 X11DragDrop::~X11DragDrop() = default;
@@ -335,9 +369,18 @@ bool X11DragDrop::HandleEvent(XEvent& event)
     if (event.type == SelectionNotify && event.xselection.requestor == m_window)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_notified = true;
-        m_notifiedProperty = event.xselection.property;
-        m_changed.notify_all();
+        // Only answers to what we asked count; anything else is dropped.
+        for (SourceRequest& request : m_requests)
+        {
+            if (!request.answered && event.xselection.target == request.target &&
+                (event.xselection.property == request.property || event.xselection.property == kXNone))
+            {
+                request.answered = true;
+                request.answer = event.xselection.property;
+                m_changed.notify_all();
+                break;
+            }
+        }
         return true;
     }
     return event.xany.window == m_window;
@@ -549,6 +592,12 @@ void X11DragDrop::HandleDrop(const Notice& notice)
     }
     m_in.time = static_cast<unsigned long>(notice.data[2]);
     std::uint32_t effect = DROPEFFECT_NONE;
+    // A source that sends none of its data has nothing to drop: the drop
+    // is refused rather than handed on empty.
+    if (m_in.target != nullptr && m_in.effect != DROPEFFECT_NONE && !m_in.data->SourceAnswered())
+    {
+        m_in.effect = DROPEFFECT_NONE;
+    }
     if (m_in.target != nullptr && m_in.effect != DROPEFFECT_NONE)
     {
         IDropTarget* target = m_in.target;
@@ -586,32 +635,48 @@ void X11DragDrop::EndIncoming()
     m_in = Incoming{};
 }
 
-bool X11DragDrop::RequestSourceData(Atom target, std::vector<std::uint8_t>& bytes)
+std::vector<X11DragDrop::SourceAnswer> X11DragDrop::RequestSourceData(const std::vector<Atom>& targets)
 {
     ::Display* display = m_connection.Display();
+    const std::size_t count = std::min(targets.size(), std::size(m_transferProperties));
+    std::vector<SourceAnswer> answers(targets.size());
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_notified = false;
-    m_notifiedProperty = kXNone;
+    m_requests.clear();
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        m_requests.push_back(SourceRequest{targets[index], m_transferProperties[index], false, kXNone});
+    }
+    const std::vector<SourceRequest> asked = m_requests;
     lock.unlock();
-    XDeleteProperty(display, m_window, m_transferProperty);
-    XConvertSelection(display, m_selection, target, m_transferProperty, m_window,
-                      static_cast<Time>(m_in.time != 0 ? m_in.time : CurrentTime));
+    for (const SourceRequest& request : asked)
+    {
+        XDeleteProperty(display, m_window, request.property);
+        XConvertSelection(display, m_selection, request.target, request.property, m_window,
+                          static_cast<Time>(m_in.time != 0 ? m_in.time : CurrentTime));
+    }
     XFlush(display);
     lock.lock();
-    if (!m_changed.wait_for(lock, m_timeout, [this] { return m_notified; }) || m_notifiedProperty == kXNone)
-    {
-        return false;
-    }
+    m_changed.wait_for(lock, kSourceDataTimeout, [this] {
+        return std::all_of(m_requests.begin(), m_requests.end(),
+                           [](const SourceRequest& request) { return request.answered; });
+    });
+    const std::vector<SourceRequest> told = m_requests;
+    // Answers that come later find nothing asked.
+    m_requests.clear();
     lock.unlock();
-    PropertyRead read;
-    // Drags carry what fits one property: no incremental transfer.
-    if (!TakeProperty(m_connection, m_window, m_transferProperty, read) || !read.present || read.format != 8 ||
-        read.type != target)
+    for (std::size_t index = 0; index < told.size(); ++index)
     {
-        return false;
+        const SourceRequest& request = told[index];
+        PropertyRead read;
+        // Drags carry what fits one property: no incremental transfer.
+        if (request.answered && request.answer != kXNone &&
+            TakeProperty(m_connection, m_window, request.property, read) && read.present && read.format == 8 &&
+            read.type == request.target)
+        {
+            answers[index] = std::move(read.bytes);
+        }
     }
-    bytes = std::move(read.bytes);
-    return true;
+    return answers;
 }
 
 // ---- Drags going out (the GUI thread running DoDragDrop) ----

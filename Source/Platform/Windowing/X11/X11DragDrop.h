@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Platform::Windowing
@@ -46,9 +47,14 @@ public:
     using NativeOf = std::function<::Window(WindowHandle)>;
     using WindowOf = std::function<WindowHandle(::Window)>;
 
-    // How long a drop waits for the other client's status, its finish, and
-    // how long a read of its data waits.
+    // How long a drop of ours waits for the other client's status and its
+    // finish.
     static constexpr std::chrono::milliseconds kDefaultTimeout{3000};
+    // How long a drag coming in waits, all in all, for its source's data:
+    // every offered format is asked for at once, and what has not come by
+    // then is not waited for again. A source that sends nothing in time has
+    // its drop refused.
+    static constexpr std::chrono::milliseconds kSourceDataTimeout{1000};
 
     X11DragDrop(X11Connection& connection, NativeOf nativeOf, WindowOf windowOf);
     ~X11DragDrop() override;
@@ -70,9 +76,11 @@ public:
     void HandleIncoming(WindowHandle window) override;
 
     // GUI thread, from the incoming drag's data object: asks the source for
-    // `target` and waits for it (bounded in time and size). False on refusal,
-    // time-out or error.
-    bool RequestSourceData(Atom target, std::vector<std::uint8_t>& bytes);
+    // each of `targets` in one pass and waits for the answers together,
+    // bounded by kSourceDataTimeout (and in size). An answer stays empty on
+    // refusal, time-out or error.
+    using SourceAnswer = std::optional<std::vector<std::uint8_t>>;
+    std::vector<SourceAnswer> RequestSourceData(const std::vector<Atom>& targets);
 
     Atom Utf8Atom() const { return m_utf8; }
     Atom UriListAtom() const { return m_uriList; }
@@ -136,7 +144,6 @@ private:
     Atom m_targets = 0;
     Atom m_utf8 = 0;
     Atom m_uriList = 0;
-    Atom m_transferProperty = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -144,9 +151,18 @@ private:
 
     // Incoming: notices waiting for their window's owner thread.
     std::deque<Notice> m_notices;
-    // Incoming: the answer to our request for the source's data.
-    bool m_notified = false;
-    Atom m_notifiedProperty = 0;
+    // Incoming: our requests for the source's data, each into a property of
+    // its own, and whether the source answered (property 0: refused).
+    struct SourceRequest
+    {
+        Atom target = 0;
+        Atom property = 0;
+        bool answered = false;
+        Atom answer = 0;
+    };
+    std::vector<SourceRequest> m_requests;
+    // One property per format a drag may carry (file list, text).
+    Atom m_transferProperties[2] = {};
 
     // Outgoing (under m_mutex where the reader reads it): what we serve, and
     // the target's answers.

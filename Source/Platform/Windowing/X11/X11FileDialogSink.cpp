@@ -175,6 +175,7 @@ FileDialogAnswer X11FileDialogSink::Run(std::unique_ptr<FileChooserModel> model,
         m_dialogs.push_back(dialog);
         observer = m_shownObserver;
     }
+    DialogFocus focus(m_connection);
     XMapRaised(display, dialog->window);
     XSync(display, False);
     m_connection.Wake();
@@ -220,6 +221,7 @@ FileDialogAnswer X11FileDialogSink::Run(std::unique_ptr<FileChooserModel> model,
     }
     if (!m_connection.IsBroken())
     {
+        focus.GiveBack(dialog->window);
         XDestroyWindow(display, dialog->window);
         XFlush(display);
     }
@@ -293,6 +295,7 @@ bool X11FileDialogSink::HandleEvent(XEvent& event)
     };
     const bool waiting = dialog.asking || dialog.answered;
     bool redraw = false;
+    DialogFocus::Follow(m_connection, event);
     switch (event.type)
     {
     case Expose: redraw = event.xexpose.count == 0; break;

@@ -123,6 +123,7 @@ int X11MessageBoxSink::Show(const MessageBoxRequest& request)
         m_boxes.push_back(box);
         observer = m_shownObserver;
     }
+    DialogFocus focus(m_connection);
     XMapRaised(display, box->window);
     XSync(display, False);
     m_connection.Wake();
@@ -151,6 +152,7 @@ int X11MessageBoxSink::Show(const MessageBoxRequest& request)
     }
     if (!m_connection.IsBroken())
     {
+        focus.GiveBack(box->window);
         XDestroyWindow(display, box->window);
         XFlush(display);
     }
@@ -189,6 +191,7 @@ bool X11MessageBoxSink::HandleEvent(XEvent& event)
         }
         return -1;
     };
+    DialogFocus::Follow(m_connection, event);
     switch (event.type)
     {
     case Expose:

@@ -63,9 +63,40 @@ void X11PaintBuffer::Present(int x, int y, int width, int height)
     {
         return;
     }
+    Region shown = nullptr;
+    if (!m_selfDrawn.empty())
+    {
+        shown = XCreateRegion();
+        XRectangle whole{static_cast<short>(left), static_cast<short>(top), static_cast<unsigned short>(right - left),
+                         static_cast<unsigned short>(bottom - top)};
+        XUnionRectWithRegion(&whole, shown, shown);
+        Region place = XCreateRegion();
+        for (const Rect& rect : m_selfDrawn)
+        {
+            XRectangle cut{static_cast<short>(rect.left), static_cast<short>(rect.top),
+                           static_cast<unsigned short>(rect.Width()), static_cast<unsigned short>(rect.Height())};
+            XUnionRectWithRegion(&cut, place, place);
+        }
+        XSubtractRegion(shown, place, shown);
+        XDestroyRegion(place);
+        XSetRegion(m_display, m_gc, shown);
+    }
     XCopyArea(m_display, m_pixmap, m_window, m_gc, left, top, static_cast<unsigned>(right - left),
               static_cast<unsigned>(bottom - top), left, top);
+    if (shown != nullptr)
+    {
+        XSetClipMask(m_display, m_gc, kXNone);
+        XDestroyRegion(shown);
+    }
     XFlush(m_display);
+}
+
+void X11PaintBuffer::SetSelfDrawn(const std::vector<Rect>& places)
+{
+    if (places != m_selfDrawn)
+    {
+        m_selfDrawn = places;
+    }
 }
 
 void DrawWindowPicture(::Display* display, ::Window window, int width, int height,

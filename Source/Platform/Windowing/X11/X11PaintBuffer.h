@@ -3,7 +3,10 @@
 #include "Platform/Windowing/X11/XlibIncludes.h"
 #include <cairo.h>
 
+#include "Platform/Windowing/Geometry.h"
+
 #include <functional>
+#include <vector>
 
 namespace Platform::Windowing::X11
 {
@@ -11,8 +14,8 @@ namespace Platform::Windowing::X11
 // The back buffer of one top-level window: a pixmap of the window's size
 // with a cairo surface over it. Painting goes into the buffer; Present copies
 // a rectangle to the window (children included, as they paint into their
-// top-level's buffer), so what was painted once is restored on Expose
-// without asking the window again.
+// top-level's buffer, except those that draw themselves), so what was
+// painted once is restored on Expose without asking the window again.
 //
 // Used by the window's owner thread (painting) and the reader thread
 // (exposure); the back end serialises the two.
@@ -36,6 +39,11 @@ public:
     void MarkPainted() { m_painted = true; }
     bool IsPainted() const { return m_painted; }
 
+    // The places (in the window) of child windows that draw themselves (GL
+    // views, other clients' windows): Present leaves them alone, so a copy
+    // never covers what they drew.
+    void SetSelfDrawn(const std::vector<Rect>& places);
+
     void Present(int x, int y, int width, int height);
 
 private:
@@ -51,6 +59,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_painted = false;
+    std::vector<Rect> m_selfDrawn;
 };
 
 // Paints the whole picture of a plain window of the back end's own (a

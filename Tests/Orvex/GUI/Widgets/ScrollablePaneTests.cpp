@@ -66,10 +66,10 @@ protected:
     {
         m_system.Send(m_pane.GetNativeHandle(), W::WM_KEYDOWN, key, static_cast<W::LParam>(repeat & 0xFFFF));
     }
-    void Wheel(int delta)
+    void Wheel(int delta, W::MessageId message = W::WM_MOUSEWHEEL, W::WindowHandle to = {})
     {
         const auto high = static_cast<std::uint16_t>(static_cast<std::int16_t>(delta));
-        m_system.Send(m_pane.GetNativeHandle(), W::WM_MOUSEWHEEL, static_cast<W::WParam>(high) << 16, 0);
+        m_system.Send(to ? to : m_pane.GetNativeHandle(), message, static_cast<W::WParam>(high) << 16, 0);
     }
     void ScrollRequest(W::MessageId message, unsigned code)
     {
@@ -239,6 +239,47 @@ TEST_F(ScrollablePaneTest, WithoutTheVerticalBarTheWheelAndVerticalKeysGoOn)
         const Orvex::GUI::CWin32KeyEvent key(native);
         EXPECT_EQ(m_pane.GetKeyboardTarget().WantsKey(key), row.wanted) << static_cast<int>(row.key);
     }
+}
+
+// The horizontal wheel (or tilt) scrolls the horizontal bar as the vertical
+// one does its bar, also when turned over the content, which leaves it to
+// the pane; to the right is forward. Without the bar it goes on up.
+TEST_F(ScrollablePaneTest, TheHorizontalWheelScrollsTheHorizontalBar)
+{
+    m_pane.ShowHorizontalScrollBar(true);
+    struct Step
+    {
+        const char* what;
+        bool overContent;
+        int delta;
+        std::int32_t position;
+    };
+    // Range 0..500 with a page of 300 and 5 pixels a line: the last
+    // position is 201.
+    const Step steps[] = {
+        {"right 2 notches", false, 240, 10},
+        {"left 1 notch", false, -120, 5},
+        {"right over the content", true, 360, 20},
+        {"half a notch", false, 60, 20},
+        {"far right", true, 120 * 100, 201},
+        {"far left", false, -120 * 100, 0},
+    };
+    for (const Step& step : steps)
+    {
+        Wheel(step.delta, W::WM_MOUSEHWHEEL, step.overContent ? m_content.GetNativeHandle() : W::WindowHandle());
+        EXPECT_EQ(Bar(W::SB_HORZ).pos, step.position) << step.what;
+        EXPECT_EQ(ContentOrigin(), C2DPoint(-step.position, 0)) << step.what;
+    }
+    EXPECT_EQ(Bar(W::SB_VERT).pos, 0);
+
+    m_pane.ShowHorizontalScrollBar(false);
+    ParentLog().clear();
+    Wheel(240, W::WM_MOUSEHWHEEL);
+    EXPECT_EQ(ContentOrigin(), C2DPoint(0, 0));
+    std::size_t reached = 0;
+    for (const RecordedMessage& message : ParentLog())
+        reached += message.id == W::WM_MOUSEHWHEEL ? 1 : 0;
+    EXPECT_EQ(reached, 1u);
 }
 
 TEST_F(ScrollablePaneTest, ANewContentReplacesAnOwnedOneAtTheTopLeftCorner)

@@ -17,6 +17,7 @@
 #include "Support/ScopedTempFolder.h"
 #include "Support/SolidFillGraphics.h"
 #include "Support/TestSync.h"
+#include "Support/X11RootCapture.h"
 #include "Support/XvfbServer.h"
 
 #include <cairo.h>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -142,13 +144,14 @@ protected:
         ADD_FAILURE() << "window never became viewable";
     }
 
-    // Delivers messages until the condition holds; the heartbeat keeps the
-    // loop turning, the watchdog bounds it.
+    // Delivers messages until the condition holds or ten seconds went by;
+    // the heartbeat keeps the loop turning.
     bool PumpUntil(const std::function<bool()>& done)
     {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         m_system.StartTimer(m_top, kControlsHeartbeat, std::chrono::milliseconds(10));
         W::Message message;
-        while (!done() && m_system.GetNext(message))
+        while (!done() && std::chrono::steady_clock::now() < deadline && m_system.GetNext(message))
         {
             m_system.TranslateMessage(message);
             m_system.Dispatch(message);
@@ -242,6 +245,125 @@ TEST_F(ControlsOverX11, AWheelTurnOverThePaneScrollsItsContent)
     pane.SetContent(nullptr, 0);
 }
 
+// A pane between a widget above it and the window's edge below, with a
+// content larger than it both ways, scrolled by the vertical wheel, the
+// horizontal wheel (tilt), the arrow and page keys and clicks on its bars:
+// every step moves the content as far as it should, and every pixel outside
+// the pane on the screen stays as it was.
+TEST_F(ControlsOverX11, AScrolledPaneChangesNothingOutsideIt)
+{
+    CSolidWidget above(1.0, 0.5, 0.0);
+    above.SetPosition(C2DPoint(10, 10));
+    above.SetSize(C2DSize(300, 40));
+    ASSERT_TRUE(above.Create(*m_host));
+    Orvex::GUI::Widgets::CScrollablePane pane;
+    pane.SetPosition(C2DPoint(10, 60));
+    pane.SetSize(C2DSize(260, 120));
+    ASSERT_TRUE(pane.Create(*m_host));
+    pane.ShowVerticalScrollBar(true);
+    pane.ShowHorizontalScrollBar(true);
+    pane.SetVerticalLineStep(20);
+    pane.SetHorizontalLineStep(10);
+    CRowsWidget content;
+    content.SetSize(C2DSize(400, 600));
+    ASSERT_TRUE(content.CreateChild(pane, false, false, 0));
+    pane.SetContent(&content, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Near(Shown(11, 61), 1, 64, 128) && Near(Shown(20, 20), 255, 128, 0); }))
+        << std::hex << Shown(11, 61);
+    const W::WindowHandle paneWindow = pane.GetNativeHandle();
+    W::Rect paneRect;
+    ASSERT_TRUE(m_system.GetWindowRect(paneWindow, paneRect));
+    W::Rect client;
+    ASSERT_TRUE(m_system.GetClientRect(paneWindow, client));
+    ASSERT_EQ(client.Width(), 260 - W::kDefaultScrollBarWidth);
+    const int page = client.Height();
+
+    // Every message, paints included, handled: what shows is final.
+    const auto settle = [&] {
+        W::Message message;
+        while (m_system.Peek(message, W::PeekMode::Remove))
+        {
+            m_system.TranslateMessage(message);
+            m_system.Dispatch(message);
+        }
+        XSync(m_backend->Connection().Display(), False);
+    };
+    W::Rect topRect;
+    ASSERT_TRUE(m_system.GetWindowRect(m_top, topRect));
+    const W::Rect around{topRect.left - 8, topRect.top - 8, topRect.right + 8, topRect.bottom + 8};
+    settle();
+    const HalvaneTests::CRootPicture before = HalvaneTests::CaptureRoot(m_client, around);
+    ASSERT_FALSE(before.pixels.empty());
+    const auto outsideUnchanged = [&]() -> ::testing::AssertionResult {
+        const HalvaneTests::CRootPicture after = HalvaneTests::CaptureRoot(m_client, around);
+        for (int y = around.top; y < around.bottom; ++y)
+            for (int x = around.left; x < around.right; ++x)
+            {
+                const bool inside = x >= paneRect.left && x < paneRect.right && y >= paneRect.top && y < paneRect.bottom;
+                if (!inside && !HalvaneTests::ChannelsNear(after.At(x, y), before.At(x, y)))
+                {
+                    std::ostringstream text;
+                    text << "(" << x << ", " << y << ") was " << std::hex << before.At(x, y) << ", now "
+                         << after.At(x, y);
+                    return ::testing::AssertionFailure() << text.str();
+                }
+            }
+        return ::testing::AssertionSuccess();
+    };
+
+    const auto keyOf = [this](KeySym key) {
+        const KeyCode code = XKeysymToKeycode(m_client, key);
+        XTestFakeKeyEvent(m_client, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_client, code, False, CurrentTime);
+        XSync(m_client, False);
+    };
+    const auto clickAt = [this, paneWindow](W::Point point) {
+        PointAt(paneWindow, point);
+        Button(1);
+    };
+    // Over the pane's middle, where the content lies whatever its scroll.
+    const auto wheel = [this, paneWindow](unsigned button) {
+        PointAt(paneWindow, W::Point{50, 50});
+        Button(button);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        C2DPoint position;
+    };
+    const Step steps[] = {
+        {"wheel down", [&] { wheel(5); }, C2DPoint(0, -20)},
+        {"tilt right", [&] { wheel(7); }, C2DPoint(-10, -20)},
+        {"arrow down", [&] { keyOf(XK_Down); }, C2DPoint(-10, -40)},
+        {"page down", [&] { keyOf(XK_Next); }, C2DPoint(-10, -40 - page)},
+        {"the bar's down arrow", [&] { clickAt(W::Point{client.right + 8, client.bottom - 8}); },
+         C2DPoint(-10, -60 - page)},
+        {"the track below the thumb", [&] { clickAt(W::Point{client.right + 8, client.bottom - 20}); },
+         C2DPoint(-10, -60 - 2 * page)},
+        {"the bar's right arrow", [&] { clickAt(W::Point{client.right - 8, client.bottom + 8}); },
+         C2DPoint(-20, -60 - 2 * page)},
+        {"tilt left", [&] { wheel(6); },
+         C2DPoint(-10, -60 - 2 * page)},
+    };
+    m_system.SetFocus(paneWindow);
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_TRUE(PumpUntil([&] { return content.GetPosition() == step.position; }))
+            << content.GetPosition().x << ", " << content.GetPosition().y;
+        settle();
+        EXPECT_TRUE(outsideUnchanged());
+        // Also once the rest of the window paints again.
+        m_system.InvalidateRect(m_top, nullptr, true);
+        m_system.InvalidateRect(above.GetNativeHandle(), nullptr, true);
+        settle();
+        EXPECT_TRUE(outsideUnchanged()) << "after the window's repaint";
+    }
+    pane.SetContent(nullptr, 0);
+}
+
 TEST_F(ControlsOverX11, ATypedFolderAndReturnAnswerThatFolder)
 {
     Halvane::Testing::ScopedTempFolder root;
@@ -275,6 +397,84 @@ TEST_F(ControlsOverX11, ATypedFolderAndReturnAnswerThatFolder)
     }
     XSync(m_client, False);
     EXPECT_EQ(answer.get(), root.Text() + "/sub");
+}
+
+// The folder chooser is modal: it takes the keyboard focus when it shows
+// and again when clicked (no window manager gives it here), so typed keys
+// reach it and not the window behind; once it closes, the window that had
+// the focus has it back.
+TEST_F(ControlsOverX11, TheFolderChooserTakesTheFocusAndGivesItBack)
+{
+    Halvane::Testing::ScopedTempFolder root;
+    std::filesystem::create_directory(root / "sub");
+    const ::Window ownerX = m_backend->NativeWindow(m_top);
+    const auto focusIs = [this](::Window wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;)
+        {
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_client, &focus, &revert);
+            if (focus == wanted || std::chrono::steady_clock::now() > deadline)
+                return focus == wanted;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    m_system.SetFocus(m_top);
+    ASSERT_TRUE(focusIs(ownerX));
+
+    W::X11::X11FileDialogSink& dialogs = m_backend->FileDialogs();
+    std::promise<std::pair<::Window, W::X11::X11FileDialogSink::Layout>> mapped;
+    dialogs.SetShownObserver([&mapped](::Window window, const W::X11::X11FileDialogSink::Layout& layout) {
+        mapped.set_value({window, layout});
+    });
+    Orvex::GUI::Dialogs::CFolderSelectDialog dialog;
+    dialog.SetInitialFolder(root.Text().c_str());
+    std::future<std::string> answer = std::async(std::launch::async, [&dialog] {
+        char* path = nullptr;
+        const bool chosen = dialog.Run(nullptr, &path);
+        std::string text = chosen && path != nullptr ? path : "(none)";
+        delete[] path;
+        return text;
+    });
+    const auto [window, layout] = mapped.get_future().get();
+    dialogs.SetShownObserver(nullptr);
+    WaitViewable(window);
+    EXPECT_TRUE(focusIs(window)) << "not taken when shown";
+
+    // The focus goes elsewhere; a click on the dialog (on its field) takes
+    // it back.
+    XSetInputFocus(m_client, ownerX, RevertToParent, CurrentTime);
+    XSync(m_client, False);
+    ASSERT_TRUE(focusIs(ownerX));
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_client, window, &attributes));
+    XTestFakeMotionEvent(m_client, -1, attributes.x + layout.field.x + 4, attributes.y + layout.field.y + 4,
+                         CurrentTime);
+    Button(1);
+    EXPECT_TRUE(focusIs(window)) << "not taken on a click";
+
+    for (const KeySym key : {XK_slash, XK_s, XK_u, XK_b, XK_Return})
+    {
+        const KeyCode code = XKeysymToKeycode(m_client, key);
+        XTestFakeKeyEvent(m_client, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_client, code, False, CurrentTime);
+    }
+    XSync(m_client, False);
+    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the typed keys never reached the dialog";
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(m_client, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_client, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_client, window, False, NoEventMask, &close);
+        XSync(m_client, False);
+    }
+    EXPECT_EQ(answer.get(), root.Text() + "/sub");
+    EXPECT_TRUE(focusIs(ownerX)) << "not given back on close";
 }
 
 } // namespace

@@ -362,6 +362,72 @@ TEST_F(X11DragDropTest, WhatAnotherClientDropsReachesTheTarget)
     }
 }
 
+// A source that takes our requests for its data and never answers: both of
+// its formats are asked for at once, the wait for them is one bounded wait,
+// and the drop ends refused without reaching the target's Drop, however
+// many formats the target would have read.
+TEST_F(X11DragDropTest, ASourceThatNeverSendsItsDataHasItsDropRefusedAfterOneRoundOfRequests)
+{
+    XdndPeer source(false);
+    m_target.onDrop = [](IDataObject* dropped) {
+        ReadDropped(dropped, kClipboardFileList);
+        ReadDropped(dropped, kClipboardUnicodeText);
+    };
+    const Atom selection = source.Intern("XdndSelection");
+    const Atom uriList = source.Intern("text/uri-list");
+    const Atom utf8 = source.Intern("UTF8_STRING");
+    const Atom status = source.Intern("XdndStatus");
+    const Atom finished = source.Intern("XdndFinished");
+    XSetSelectionOwner(source.Display(), selection, source.Window(), CurrentTime);
+    std::mutex mutex;
+    std::vector<Atom> asked;
+    std::atomic<bool> accepted{false};
+    std::atomic<bool> done{false};
+    std::atomic<long> finishedFlags{-1};
+    source.Start([&](XEvent& event) {
+        if (event.type == ClientMessage && event.xclient.message_type == status)
+        {
+            if ((event.xclient.data.l[1] & 1) != 0 && !accepted.exchange(true))
+            {
+                source.Send(m_xid, source.Intern("XdndDrop"), static_cast<long>(source.Window()), 0, CurrentTime, 0,
+                            0);
+            }
+        }
+        else if (event.type == ClientMessage && event.xclient.message_type == finished)
+        {
+            finishedFlags.store(event.xclient.data.l[1]);
+            done.store(true);
+        }
+        else if (event.type == SelectionRequest)
+        {
+            // Taken, never answered.
+            std::lock_guard<std::mutex> lock(mutex);
+            asked.push_back(event.xselectionrequest.target);
+        }
+    });
+    source.Send(m_xid, source.Intern("XdndEnter"), static_cast<long>(source.Window()), 5L << 24,
+                static_cast<long>(uriList), static_cast<long>(utf8), 0);
+    source.Send(m_xid, source.Intern("XdndPosition"), static_cast<long>(source.Window()), 0, (150L << 16) | 160,
+                CurrentTime, static_cast<long>(source.Intern("XdndActionCopy")));
+
+    PumpUntil([&] { return done.load(); });
+    source.Stop();
+    ASSERT_TRUE(done.load()) << "the drop never finished";
+    EXPECT_EQ(finishedFlags.load() & 1, 0) << "a drop without data is refused";
+    const std::vector<std::string> calls = m_target.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "leave");
+    for (const std::string& call : calls)
+    {
+        EXPECT_NE(call.rfind("drop ", 0), 0u) << "the target's Drop was called";
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    std::sort(asked.begin(), asked.end());
+    std::vector<Atom> both{uriList, utf8};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(asked, both) << "each format asked for once";
+}
+
 TEST_F(X11DragDropTest, WhatWeDragOutOfOurWindowArrivesAtAnotherClient)
 {
     std::u16string text = u"dragged \u00E9";

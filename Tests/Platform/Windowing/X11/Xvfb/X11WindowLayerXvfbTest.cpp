@@ -5,6 +5,7 @@
 #include "Platform/Windowing/X11/X11Backend.h"
 
 #include "Platform/Windowing/WindowingTestSupport.h"
+#include "Support/X11RootCapture.h"
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
@@ -543,6 +544,93 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
     EXPECT_TRUE(capturedEquals());
 }
 
+// A window manager (here another client) that moves or sizes a top-level
+// window makes it the window's rectangle: WM_MOVE and WM_SIZE come, and the
+// new area is painted. A real notice tells the place when the root holds the
+// window; a synthetic one (a reparenting window manager's) tells it always.
+TEST_F(X11WindowLayerTest, AMoveOrResizeFromOutsideBecomesTheWindowsRectangle)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{200, 300, 300, 360}, {}, kLayerPaintedClass);
+    LayerPainters()[window] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0x30 / 255.0, 0x60 / 255.0, 0x90 / 255.0);
+        cairo_paint(cr);
+    };
+    const ::Window xid = m_backend->NativeWindow(window);
+    PumpUntil([&] { return probe.Count(WM_PAINT) >= 1; });
+
+    struct Case
+    {
+        const char* what;
+        bool synthetic;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"real move and resize", false, Rect{210, 320, 370, 410}},
+        {"real shrink", false, Rect{210, 320, 290, 350}},
+        {"synthetic move", true, Rect{230, 340, 310, 370}},
+    };
+    Rect before;
+    ASSERT_TRUE(m_system.GetWindowRect(window, before));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::size_t sizes = probe.Count(WM_SIZE);
+        const std::size_t moves = probe.Count(WM_MOVE);
+        if (c.synthetic)
+        {
+            XEvent notice{};
+            notice.xconfigure.type = ConfigureNotify;
+            notice.xconfigure.event = xid;
+            notice.xconfigure.window = xid;
+            notice.xconfigure.x = c.rect.left;
+            notice.xconfigure.y = c.rect.top;
+            notice.xconfigure.width = c.rect.Width();
+            notice.xconfigure.height = c.rect.Height();
+            XSendEvent(m_client, xid, False, StructureNotifyMask, &notice);
+        }
+        else
+        {
+            XMoveResizeWindow(m_client, xid, c.rect.left, c.rect.top, static_cast<unsigned>(c.rect.Width()),
+                              static_cast<unsigned>(c.rect.Height()));
+        }
+        XSync(m_client, False);
+        // Bounded: a window that never follows fails here, not by the watchdog.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto late = [&deadline] { return std::chrono::steady_clock::now() > deadline; };
+        Rect rect;
+        PumpUntil([&] { return (m_system.GetWindowRect(window, rect) && rect == c.rect) || late(); });
+        EXPECT_EQ(rect, c.rect);
+        EXPECT_EQ(probe.Count(WM_SIZE) > sizes, c.rect.Width() != before.Width() || c.rect.Height() != before.Height());
+        EXPECT_EQ(probe.Count(WM_MOVE) > moves, c.rect.left != before.left || c.rect.top != before.top);
+        before = c.rect;
+        Rect client;
+        ASSERT_TRUE(m_system.GetClientRect(window, client));
+        EXPECT_EQ(client.Width(), c.rect.Width());
+        EXPECT_EQ(client.Height(), c.rect.Height());
+        if (c.synthetic)
+        {
+            continue;
+        }
+        // The whole new area shows the window's picture.
+        HalvaneTests::CRootPicture expected;
+        expected.area = c.rect;
+        expected.pixels.assign(static_cast<std::size_t>(c.rect.Width() * c.rect.Height()), 0x306090);
+        const auto painted = [&] {
+            XSync(m_backend->Connection().Display(), False);
+            return static_cast<bool>(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, c.rect), expected));
+        };
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        PumpUntil([&] { return painted() || late(); });
+        EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, c.rect), expected));
+        // Our own geometry gives no notice back: the X window is where it was put.
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(XGetWindowAttributes(m_client, xid, &attributes));
+        EXPECT_EQ(Rect({attributes.x, attributes.y, attributes.x + attributes.width, attributes.y + attributes.height}),
+                  c.rect);
+    }
+}
+
 // The X stacking of windows among `among`, bottom first, as the server has it.
 std::vector<::Window> LayerStackingOf(::Display* display, ::Window parent, const std::vector<::Window>& among)
 {
@@ -702,19 +790,23 @@ TEST_F(X11WindowLayerTest, WindowsAnotherClientMakesInsideOursAreImportedChildre
     const WindowHandle imported = importedOf(foreign);
     ASSERT_TRUE(imported);
 
-    // Our paint copies over the whole window, the imported one's place too:
-    // its client is told to draw again.
+    // What the other client drew stays on the screen when we paint the
+    // host: our copy leaves its window alone.
     PumpUntil([&] { return probe.Count(WM_PAINT) > 0; });
     const std::size_t paints = probe.Count(WM_PAINT);
+    GC gc = XCreateGC(m_client, foreign, 0, nullptr);
+    XSetForeground(m_client, gc, 0x2A8C3F);
+    XFillRectangle(m_client, foreign, gc, 0, 0, 30, 20);
+    XFreeGC(m_client, gc);
     XSync(m_client, False);
-    XEvent exposed{};
-    while (XCheckWindowEvent(m_client, foreign, ExposureMask, &exposed))
-    {
-    }
     m_system.InvalidateRect(host, nullptr, true);
     PumpUntil([&] { return probe.Count(WM_PAINT) > paints; });
-    XWindowEvent(m_client, foreign, ExposureMask, &exposed);
-    EXPECT_EQ(exposed.type, Expose);
+    XSync(m_backend->Connection().Display(), False);
+    const HalvaneTests::CRootPicture drawn = HalvaneTests::CaptureRoot(m_client, Rect{305, 656, 335, 676});
+    ASSERT_FALSE(drawn.pixels.empty());
+    EXPECT_TRUE(std::all_of(drawn.pixels.begin(), drawn.pixels.end(),
+                            [](std::uint32_t pixel) { return pixel == 0x2A8C3F; }))
+        << std::hex << drawn.pixels.front();
     EXPECT_EQ(m_system.Parent(imported), host);
     Rect rect;
     ASSERT_TRUE(m_system.GetWindowRect(imported, rect));

@@ -300,6 +300,7 @@ public:
     void CloseRequested(WindowHandle) override {}
     void FocusChanged(WindowHandle, bool) override {}
     void HostWindowGone(WindowHandle) override {}
+    void GeometryChanged(WindowHandle, const Rect&) override {}
     void ForeignChildCreated(WindowHandle parent, unsigned long xid) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
