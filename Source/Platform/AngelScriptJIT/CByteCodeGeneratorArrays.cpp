@@ -1,6 +1,7 @@
 #include "Platform/AngelScriptJIT/CByteCodeGenerator.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace Platform::AngelScriptJIT
 {
@@ -113,19 +114,28 @@ void CByteCodeGenerator::EmitFusedArrayRead(asUINT index, asUINT array, asUINT c
 }
 
 // `PshV4 index; PshVPtr object; ADDSi member; RDSPtr; [RefCpyV held;]
-// Thiscall1 opIndex` that only fall into each other: an element of an
-// array held by a member of an object (`data.samples[channel]`), read
-// without the pushes. The number of instructions, or 0.
+// Thiscall1 opIndex` or `PshV4 index; PshGPtr global; CHKREF; [RefCpyV
+// held;] Thiscall1 opIndex` that only fall into each other: an element of
+// an array held by a member of an object (`data.samples[channel]`) or by a
+// global (`state[c]`), read without the pushes. The number of
+// instructions, or 0.
 std::size_t CByteCodeGenerator::FusedMemberArrayRead(std::size_t i) const
 {
-    const asEBCInstr ops[] = {asBC_PshV4, asBC_PshVPtr, asBC_ADDSi, asBC_RDSPtr};
-    constexpr std::size_t kLead = sizeof(ops) / sizeof(ops[0]);
-    if (i + kLead >= m_starts.size())
+    static const asEBCInstr kMember[] = {asBC_PshV4, asBC_PshVPtr, asBC_ADDSi, asBC_RDSPtr};
+    static const asEBCInstr kGlobal[] = {asBC_PshV4, asBC_PshGPtr, asBC_CHKREF};
+    const auto leads = [this, i](const asEBCInstr* ops, std::size_t lead) {
+        if (i + lead >= m_starts.size())
+            return false;
+        for (std::size_t k = 0; k < lead; ++k)
+            if (OpAt(m_bc + m_starts[i + k]) != ops[k])
+                return false;
+        return true;
+    };
+    std::size_t count = leads(kMember, std::size(kMember))   ? std::size(kMember)
+                        : leads(kGlobal, std::size(kGlobal)) ? std::size(kGlobal)
+                                                             : 0;
+    if (count == 0)
         return 0;
-    for (std::size_t k = 0; k < kLead; ++k)
-        if (OpAt(m_bc + m_starts[i + k]) != ops[k])
-            return 0;
-    std::size_t count = kLead;
     if (OpAt(m_bc + m_starts[i + count]) == asBC_RefCpyV)
         ++count;
     if (i + count >= m_starts.size() || OpAt(m_bc + m_starts[i + count]) != asBC_Thiscall1)
@@ -148,26 +158,31 @@ std::size_t CByteCodeGenerator::FusedMemberArrayRead(std::size_t i) const
 void CByteCodeGenerator::EmitFusedMemberArrayRead(std::size_t i, std::size_t count)
 {
     const asUINT index = m_starts[i];
-    const asUINT object = m_starts[i + 1];
-    const asUINT member = m_starts[i + 2];
+    const asUINT source = m_starts[i + 1];
     const asUINT call = m_starts[i + count - 1];
-    const bool holds = count == 6;
+    const asUINT copy = m_starts[i + count - 2];
+    const bool holds = OpAt(m_bc + copy) == asBC_RefCpyV;
     const NativeCall native = CallAt(call);
     const Xbyak::Label& exit = ExitLabel(index);
-    mov(rax, qword[Var(object, 0)]);
-    test(rax, rax);
-    jz(exit, T_NEAR);
-    if (const int offset = W(member, 0); offset != 0)
+    if (OpAt(m_bc + source) == asBC_PshGPtr)
+        mov(rax, QW(source));
+    else
     {
-        add(rax, offset);
+        mov(rax, qword[Var(source, 0)]);
+        test(rax, rax);
         jz(exit, T_NEAR);
+        if (const int offset = W(m_starts[i + 2], 0); offset != 0)
+        {
+            add(rax, offset);
+            jz(exit, T_NEAR);
+        }
     }
     mov(rdi, qword[rax]);
     test(rdi, rdi);
     jz(exit, T_NEAR);
     if (holds)
     {
-        cmp(qword[Var(m_starts[i + 4], 0)], 0);
+        cmp(qword[Var(copy, 0)], 0);
         jne(exit, T_NEAR);
     }
     mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
@@ -186,7 +201,7 @@ void CByteCodeGenerator::EmitFusedMemberArrayRead(std::size_t i, std::size_t cou
         mov(r15, qword[r15]);
     if (holds)
     {
-        const short held = W(m_starts[i + 4], 0);
+        const short held = W(copy, 0);
         mov(qword[Var(held)], rdi);
         ForgetVariable(held, 8);
     }

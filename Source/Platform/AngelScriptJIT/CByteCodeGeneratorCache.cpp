@@ -65,6 +65,7 @@ void CByteCodeGenerator::UpdateCacheAfter(asUINT pos)
     case asBC_PSF:
     case asBC_PopPtr:
     case asBC_LoadThisR:
+    case asBC_LDG:
     case asBC_CMPi:
     case asBC_CMPu:
     case asBC_CMPIi:
@@ -92,7 +93,9 @@ void CByteCodeGenerator::UpdateCacheAfter(asUINT pos)
     case asBC_ADDf:
     case asBC_SUBf:
     case asBC_MULf: ForgetVariable(W(pos, 0), 4); return;
-    case asBC_SetV8: ForgetVariable(W(pos, 0), 8); return;
+    case asBC_SetV8:
+    // Translated only as the end of a held copy: a store to its variable.
+    case asBC_FREE: ForgetVariable(W(pos, 0), 8); return;
     default: ClearCache(); return;
     }
 }

@@ -173,8 +173,9 @@ bool CByteCodeGenerator::EmitMove(asUINT pos)
         break;
     }
     case asBC_LDG:
-        mov(rax, QW(pos));
-        mov(qword[ValueRegister()], rax);
+        // In r15 as well: a read through it follows.
+        mov(r15, QW(pos));
+        SetValuePointer(r15);
         break;
     case asBC_LDV:
         lea(rax, ptr[Var(pos, 0)]);
