@@ -113,10 +113,10 @@ void CByteCodeGenerator::Generate()
                 L(m_labels[m_starts[i + k]]);
             i += count - 1;
         }
-        else if (const std::size_t count = FusedMemberArrayRead(i); count != 0)
+        else if (const std::size_t count = FusedMemberOrGlobalArrayRead(i); count != 0)
         {
             m_deferValueStore = InRegisterLoop(pos);
-            EmitFusedMemberArrayRead(i, count);
+            EmitFusedMemberOrGlobalArrayRead(i, count);
             m_deferValueStore = false;
             m_headCompare = kNoHeadCompare;
             m_valueInR15 = true;

@@ -206,8 +206,8 @@ private:
     void EmitInlineArrayAccess(asUINT pos, const NativeCall& native);
     bool IsFusedArrayRead(asUINT index, asUINT array, asUINT call) const;
     void EmitFusedArrayRead(asUINT index, asUINT array, asUINT call);
-    std::size_t FusedMemberArrayRead(std::size_t i) const;
-    void EmitFusedMemberArrayRead(std::size_t i, std::size_t count);
+    std::size_t FusedMemberOrGlobalArrayRead(std::size_t i) const;
+    void EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::size_t count);
     std::size_t FusedHeldElementRead(std::size_t i) const;
     void EmitFusedHeldElementRead(std::size_t i, std::size_t count, bool inR15);
     bool IsInlineArrayAccess(const NativeCall& native) const;

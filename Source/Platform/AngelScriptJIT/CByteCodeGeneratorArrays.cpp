@@ -119,7 +119,7 @@ void CByteCodeGenerator::EmitFusedArrayRead(asUINT index, asUINT array, asUINT c
 // an array held by a member of an object (`data.samples[channel]`) or by a
 // global (`state[c]`), read without the pushes. The number of
 // instructions, or 0.
-std::size_t CByteCodeGenerator::FusedMemberArrayRead(std::size_t i) const
+std::size_t CByteCodeGenerator::FusedMemberOrGlobalArrayRead(std::size_t i) const
 {
     static const asEBCInstr kMember[] = {asBC_PshV4, asBC_PshVPtr, asBC_ADDSi, asBC_RDSPtr};
     static const asEBCInstr kGlobal[] = {asBC_PshV4, asBC_PshGPtr, asBC_CHKREF};
@@ -155,7 +155,7 @@ std::size_t CByteCodeGenerator::FusedMemberArrayRead(std::size_t i) const
 // Every check first, returning to the VM before the pushes when one
 // fails (it then raises the exception at the instruction that fails);
 // then the held copy and the element's address.
-void CByteCodeGenerator::EmitFusedMemberArrayRead(std::size_t i, std::size_t count)
+void CByteCodeGenerator::EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::size_t count)
 {
     const asUINT index = m_starts[i];
     const asUINT source = m_starts[i + 1];
@@ -232,7 +232,7 @@ std::size_t CByteCodeGenerator::FusedHeldElementRead(std::size_t i) const
     return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native) ? count : 0;
 }
 
-// As EmitFusedMemberArrayRead, the array from r15 when it holds the
+// As EmitFusedMemberOrGlobalArrayRead, the array from r15 when it holds the
 // value register (`inR15`), the index popped from the stack.
 void CByteCodeGenerator::EmitFusedHeldElementRead(std::size_t i, std::size_t count, bool inR15)
 {
