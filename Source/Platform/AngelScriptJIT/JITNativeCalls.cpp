@@ -2,7 +2,12 @@
 
 #include <angelscript/scriptarray.h>
 
-#include <cmath>
+#include <fcntl.h>
+#include <math.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -28,38 +33,158 @@ const void* Address(Function* function)
     return reinterpret_cast<const void*>(function);
 }
 
-// The math add-on registers these from the C library; calling the same
-// functions gives the same bits.
+// The C library's math functions under the declarations a script calls
+// them by (the math add-on registers the float ones). A registered function
+// is called directly only when the engine calls this very function: the
+// same bits, without the VM's call.
 const MathEntry kMathTable[] = {
-    {"double sqrt(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::sqrt)},
-    {"double sin(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::sin)},
-    {"double cos(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::cos)},
-    {"double tan(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::tan)},
-    {"double asin(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::asin)},
-    {"double acos(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::acos)},
-    {"double atan(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::atan)},
-    {"double sinh(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::sinh)},
-    {"double cosh(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::cosh)},
-    {"double tanh(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::tanh)},
-    {"double log(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::log)},
-    {"double log10(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::log10)},
-    {"double exp(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::exp)},
-    {"double ceil(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::ceil)},
-    {"double floor(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::floor)},
-    {"double abs(double)", NativeCallKind::UnaryDouble, Address<double(double)>(std::fabs)},
-    {"double pow(double, double)", NativeCallKind::BinaryDouble, Address<double(double, double)>(std::pow)},
-    {"double atan2(double, double)", NativeCallKind::BinaryDouble, Address<double(double, double)>(std::atan2)},
-    {"float sqrt(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::sqrt)},
-    {"float sin(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::sin)},
-    {"float cos(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::cos)},
-    {"float tan(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::tan)},
-    {"float log(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::log)},
-    {"float exp(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::exp)},
-    {"float ceil(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::ceil)},
-    {"float floor(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::floor)},
-    {"float abs(float)", NativeCallKind::UnaryFloat, Address<float(float)>(std::fabs)},
-    {"float pow(float, float)", NativeCallKind::BinaryFloat, Address<float(float, float)>(std::pow)},
+    {"double sqrt(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::sqrt)},
+    {"double sin(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::sin)},
+    {"double cos(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::cos)},
+    {"double tan(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::tan)},
+    {"double asin(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::asin)},
+    {"double acos(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::acos)},
+    {"double atan(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::atan)},
+    {"double sinh(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::sinh)},
+    {"double cosh(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::cosh)},
+    {"double tanh(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::tanh)},
+    {"double log(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::log)},
+    {"double log10(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::log10)},
+    {"double exp(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::exp)},
+    {"double ceil(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::ceil)},
+    {"double floor(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::floor)},
+    {"double abs(double)", NativeCallKind::UnaryDouble, Address<double(double)>(::fabs)},
+    {"double pow(double, double)", NativeCallKind::BinaryDouble, Address<double(double, double)>(::pow)},
+    {"double atan2(double, double)", NativeCallKind::BinaryDouble, Address<double(double, double)>(::atan2)},
+    {"float sqrt(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::sqrtf)},
+    {"float sin(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::sinf)},
+    {"float cos(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::cosf)},
+    {"float tan(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::tanf)},
+    {"float asin(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::asinf)},
+    {"float acos(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::acosf)},
+    {"float atan(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::atanf)},
+    {"float sinh(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::sinhf)},
+    {"float cosh(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::coshf)},
+    {"float tanh(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::tanhf)},
+    {"float log(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::logf)},
+    {"float log10(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::log10f)},
+    {"float exp(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::expf)},
+    {"float ceil(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::ceilf)},
+    {"float floor(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::floorf)},
+    {"float abs(float)", NativeCallKind::UnaryFloat, Address<float(float)>(::fabsf)},
+    {"float pow(float, float)", NativeCallKind::BinaryFloat, Address<float(float, float)>(::powf)},
+    {"float atan2(float, float)", NativeCallKind::BinaryFloat, Address<float(float, float)>(::atan2f)},
 };
+
+// Reads a word anywhere without faulting: the kernel copies it into a pipe
+// and reports an unreadable address instead of raising a signal. Only the
+// probe below reads through words that may not be pointers.
+class CSafeReader
+{
+public:
+    CSafeReader()
+    {
+        if (pipe2(m_pipe, O_CLOEXEC) != 0)
+            m_pipe[0] = m_pipe[1] = -1;
+    }
+    CSafeReader(const CSafeReader&) = delete;
+    CSafeReader& operator=(const CSafeReader&) = delete;
+    ~CSafeReader()
+    {
+        for (int fd : m_pipe)
+            if (fd >= 0)
+                close(fd);
+    }
+
+    bool Read(std::uintptr_t address, std::uintptr_t& value) const
+    {
+        if (m_pipe[0] < 0 || address == 0 || address % alignof(std::uintptr_t) != 0)
+            return false;
+        // The raw call: a sanitizer's wrapper of write would check the bytes.
+        if (syscall(SYS_write, m_pipe[1], reinterpret_cast<const void*>(address), sizeof value) !=
+            static_cast<long>(sizeof value))
+            return false;
+        return read(m_pipe[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+    }
+
+private:
+    int m_pipe[2] = {-1, -1};
+};
+
+double ProbeFirst(double x)
+{
+    return x + 1;
+}
+double ProbeSecond(double x)
+{
+    return x - 1;
+}
+
+// How far into a function object the probe looks.
+constexpr std::size_t kMaxFunctionObjectBytes = 1024;
+
+// The offset in `function`'s object of the pointer to the record whose
+// first word is `address`; 0 when there is none.
+std::size_t FindAddressRecord(asIScriptFunction* function, const void* address, const CSafeReader& reader)
+{
+    const auto object = reinterpret_cast<std::uintptr_t>(function);
+    // Past the virtual table's pointer.
+    for (std::size_t offset = sizeof(void*); offset < kMaxFunctionObjectBytes; offset += sizeof(void*))
+    {
+        std::uintptr_t record = 0;
+        std::uintptr_t first = 0;
+        if (!reader.Read(object + offset, record))
+            return 0;
+        if (reader.Read(record, first) && first == reinterpret_cast<std::uintptr_t>(address))
+            return offset;
+    }
+    return 0;
+}
+
+// The engine keeps a registered application function's address in a record
+// its function object points to, first in the record. The layout is the
+// library's own, so the offset comes from registering two functions of
+// known address in an engine of our own and looking for them; 0 when that
+// could not be done (a library without native calls, for one), and then no
+// call is made directly.
+std::size_t AddressRecordOffset()
+{
+    static std::once_flag once;
+    static std::size_t offset = 0;
+    std::call_once(once, [] {
+        asIScriptEngine* engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+        if (engine == nullptr)
+            return;
+        const CSafeReader reader;
+        const int first =
+            engine->RegisterGlobalFunction("double probeFirst(double)", asFUNCTION(ProbeFirst), asCALL_CDECL);
+        const int second =
+            engine->RegisterGlobalFunction("double probeSecond(double)", asFUNCTION(ProbeSecond), asCALL_CDECL);
+        if (first >= 0 && second >= 0)
+        {
+            const std::size_t found = FindAddressRecord(engine->GetFunctionById(first), Address(ProbeFirst), reader);
+            if (found != 0 && found == FindAddressRecord(engine->GetFunctionById(second), Address(ProbeSecond), reader))
+                offset = found;
+        }
+        engine->ShutDownAndRelease();
+    });
+    return offset;
+}
+
+// The address the engine calls for a registered global function, or null
+// when it is not known.
+const void* RegisteredAddress(asIScriptFunction* function)
+{
+    const std::size_t offset = AddressRecordOffset();
+    if (offset == 0)
+        return nullptr;
+    const CSafeReader reader;
+    std::uintptr_t record = 0;
+    std::uintptr_t address = 0;
+    if (!reader.Read(reinterpret_cast<std::uintptr_t>(function) + offset, record) || !reader.Read(record, address))
+        return nullptr;
+    return reinterpret_cast<const void*>(address);
+}
 
 bool IsDefaultArrayMethod(asIScriptFunction* function, const char* name)
 {
@@ -181,9 +306,14 @@ NativeCall FindNativeCall(asIScriptFunction* function)
     }
     if (function->GetNamespace() != nullptr && function->GetNamespace()[0] != '\0')
         return {};
+    // A host may register a function of its own under a math declaration:
+    // the engine's address and the declaration must both be the table's.
+    const void* registered = RegisteredAddress(function);
+    if (registered == nullptr)
+        return {};
     const char* declaration = function->GetDeclaration(false, false, false);
     for (const MathEntry& entry : kMathTable)
-        if (std::strcmp(entry.declaration, declaration) == 0)
+        if (entry.address == registered && std::strcmp(entry.declaration, declaration) == 0)
             return {entry.kind, entry.address};
     return {};
 }
