@@ -5,6 +5,7 @@
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include "Platform/Windowing/X11/Xvfb/XvfbWaits.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,18 +78,13 @@ protected:
 
     void Focus(::Window window)
     {
-        for (int attempt = 0; attempt < 1000; ++attempt)
+        if (!Testing::WaitViewable(m_client, window))
         {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, window, &attributes) && attributes.map_state == IsViewable)
-            {
-                XSetInputFocus(m_client, window, RevertToParent, CurrentTime);
-                XSync(m_client, False);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ADD_FAILURE() << "dialog never became viewable";
+            return;
         }
-        ADD_FAILURE() << "dialog never became viewable";
+        XSetInputFocus(m_client, window, RevertToParent, CurrentTime);
+        XSync(m_client, False);
     }
 
     // Waits until a window is no longer on the screen (unmapped or destroyed),
@@ -96,26 +92,16 @@ protected:
     void WaitGone(::Window window)
     {
         const auto previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        bool gone = false;
-        for (int attempt = 0; attempt < 2000 && !gone; ++attempt)
-        {
+        const bool gone = Testing::PollUntil([&] {
             XWindowAttributes attributes{};
-            gone = !XGetWindowAttributes(m_client, window, &attributes) || attributes.map_state != IsViewable;
-            if (!gone)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return !XGetWindowAttributes(m_client, window, &attributes) || attributes.map_state != IsViewable;
+        });
         XSync(m_client, False);
         XSetErrorHandler(previous);
         EXPECT_TRUE(gone) << "the question stayed on the screen";
     }
 
-    void Key(KeySym keysym)
-    {
-        const KeyCode code = XKeysymToKeycode(m_client, keysym);
-        XTestFakeKeyEvent(m_client, code, True, CurrentTime);
-        XTestFakeKeyEvent(m_client, code, False, CurrentTime);
-        XSync(m_client, False);
-    }
+    void Key(KeySym keysym) { Testing::TapKey(m_client, keysym); }
 
     // Lower-case letters, digits, '.', '/' and '_'.
     void Type(const std::string& text)
