@@ -580,10 +580,12 @@ TEST_F(X11WindowsTest, AnXErrorIsAFailedCallNotTheProcessEnd)
         EXPECT_TRUE(trap.Failed());
         EXPECT_EQ(trap.ErrorCode(), BadWindow);
     }
-    // Untrapped, it is only recorded.
+    // Untrapped, it is only recorded. The reader thread may be the one that
+    // read it off the connection, and still be in the error handler when
+    // the round trip is back: the count is waited for.
     XMapWindow(connection.Display(), 0x3FFFFFE);
     XSync(connection.Display(), False);
-    EXPECT_GT(connection.ErrorCount(), errorsBefore + 1);
+    EXPECT_TRUE(Testing::PollUntil([&] { return connection.ErrorCount() > errorsBefore + 1; }));
     {
         X11Connection::ErrorTrap trap(connection);
         XSync(connection.Display(), False);
