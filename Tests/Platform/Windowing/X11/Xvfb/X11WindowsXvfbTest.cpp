@@ -302,6 +302,20 @@ TEST_F(X11WindowsTest, ButtonsAndWheelArriveAtTheirPositions)
     EXPECT_EQ(buttons[4].id, WM_XBUTTONUP);
 }
 
+// A case's own sink for as long as the case runs, whichever way it ends: the
+// back end is done with it when the guard goes.
+class SinkInstalled
+{
+public:
+    SinkInstalled(X11Backend& backend, IX11EventSink& sink) : m_backend(backend) { m_backend.SetEventSink(&sink); }
+    ~SinkInstalled() { m_backend.SetEventSink(nullptr); }
+    SinkInstalled(const SinkInstalled&) = delete;
+    SinkInstalled& operator=(const SinkInstalled&) = delete;
+
+private:
+    X11Backend& m_backend;
+};
+
 // Records exposures for the painting tests; input goes nowhere.
 class ExposureSink final : public IX11EventSink
 {
@@ -361,7 +375,7 @@ bool AllPixelsAre(const std::vector<std::uint32_t>& pixels, std::uint32_t colour
 TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
 {
     ExposureSink sink;
-    m_backend->SetEventSink(&sink);
+    const SinkInstalled installed(*m_backend, sink);
     Probe& probe = NewProbe();
     const WindowHandle window = MakeShown(probe, 300, 300, 64, 48);
     const WindowHandle child = MakeShown(NewProbe(), 10, 10, 20, 20, window);
@@ -402,13 +416,12 @@ TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
         XSync(m_backend->Connection().Display(), False);
         return AllPixelsAre(m_backend->CaptureNative(window, width, height), 0xFFFF0000u);
     }));
-    m_backend->SetEventSink(nullptr);
 }
 
 TEST_F(X11WindowsTest, AWindowAnotherClientMakesInsideOursIsReported)
 {
     ExposureSink sink;
-    m_backend->SetEventSink(&sink);
+    const SinkInstalled installed(*m_backend, sink);
     Probe& probe = NewProbe();
     const WindowHandle window = Make(probe);
     // Our own child is no foreign window.
@@ -416,7 +429,6 @@ TEST_F(X11WindowsTest, AWindowAnotherClientMakesInsideOursIsReported)
     const ::Window foreign = XCreateSimpleWindow(m_client, m_backend->NativeWindow(window), 0, 0, 10, 10, 0, 0, 0);
     XSync(m_client, False);
     const auto reported = sink.WaitForeignChild();
-    m_backend->SetEventSink(nullptr);
     ASSERT_TRUE(reported) << "never reported";
     EXPECT_EQ(reported->first, window);
     EXPECT_EQ(reported->second, foreign);
@@ -468,12 +480,12 @@ private:
 // waits for a call the reader is making on it.
 TEST_F(X11WindowsTest, ReplacingTheSinkWaitsForTheCallInProgress)
 {
-    auto sink = std::make_unique<HoldingSink>();
-    m_backend->SetEventSink(sink.get());
+    HoldingSink sink;
+    const SinkInstalled installed(*m_backend, sink);
     const WindowHandle window = MakeShown(NewProbe(), 640, 40, 30, 30);
     XClearArea(m_client, m_backend->NativeWindow(window), 0, 0, 5, 5, True);
     XSync(m_client, False);
-    ASSERT_TRUE(sink->WaitEntered()) << "no exposure reached the sink";
+    ASSERT_TRUE(sink.WaitEntered()) << "no exposure reached the sink";
 
     std::atomic<bool> replaced{false};
     std::thread replacer([&] {
@@ -489,7 +501,7 @@ TEST_F(X11WindowsTest, ReplacingTheSinkWaitsForTheCallInProgress)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const bool replacedDuringCall = replaced.load();
-    sink->Release();
+    sink.Release();
     replacer.join();
     EXPECT_FALSE(replacedDuringCall) << "the sink could be destroyed while the reader was in it";
 }
