@@ -103,6 +103,18 @@ protected:
 
     void Key(KeySym keysym) { Testing::TapKey(m_client, keysym); }
 
+    // The top-level window at a point of the screen: what a click there
+    // reaches.
+    ::Window TopLevelAt(int rootX, int rootY)
+    {
+        const ::Window root = DefaultRootWindow(m_client);
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(m_client, root, root, rootX, rootY, &x, &y, &child);
+        return child;
+    }
+
     // Lower-case letters, digits, '.', '/' and '_'.
     void Type(const std::string& text)
     {
@@ -230,9 +242,28 @@ TEST_F(X11FileDialogTest, SavingOverAnExistingFileAsksAndNoGoesBackToTheDialog)
         std::promise<::Window> asked;
         boxes.SetShownObserver(
             [&asked](::Window window, const X11MessageBoxSink::Layout&) { asked.set_value(window); });
-        ClickPart(shown, shown.layout.ok);
-        const ::Window question = asked.get_future().get();
+        // The dialog takes clicks again only once it has heard the last
+        // question's answer, a moment after that question left the screen,
+        // and ignores them until then: OK is clicked until the question
+        // shows, each time the dialog itself is under the button.
+        std::future<::Window> asking = asked.get_future();
+        const bool questionShown = Testing::PollUntil([&] {
+            if (TopLevelAt(shown.rootX + shown.layout.ok.x + shown.layout.ok.width / 2,
+                           shown.rootY + shown.layout.ok.y + shown.layout.ok.height / 2) == shown.window)
+            {
+                ClickPart(shown, shown.layout.ok);
+            }
+            return asking.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+        });
         boxes.SetShownObserver(nullptr);
+        if (!questionShown)
+        {
+            ADD_FAILURE() << "OK never asked whether to replace the file";
+            Key(XK_Escape);
+            answer.get();
+            return;
+        }
+        const ::Window question = asking.get();
         Focus(question);
         if (!replace)
         {
