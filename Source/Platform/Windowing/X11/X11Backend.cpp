@@ -187,7 +187,10 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
     }
     std::unique_ptr<X11Backend> backend(new X11Backend(std::move(connection)));
     X11Backend* raw = backend.get();
-    raw->m_connection->StartReader([raw](XEvent& event) { raw->HandleEvent(event); });
+    raw->m_connection->StartReader([raw](XEvent& event) {
+        std::lock_guard<std::mutex> handling(raw->m_handling);
+        raw->HandleEvent(event);
+    });
     return backend;
 }
 
@@ -233,8 +236,16 @@ X11Backend::~X11Backend()
 
 void X11Backend::SetEventSink(IX11EventSink* sink)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_sink = sink;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sink = sink;
+    }
+    // The reader calls the sink it took with no lock held: the event it is
+    // handling runs out before the replaced sink may go.
+    if (!m_connection->IsReaderThread())
+    {
+        std::lock_guard<std::mutex> handled(m_handling);
+    }
 }
 
 IX11EventSink& X11Backend::SinkLocked()

@@ -82,7 +82,8 @@ public:
 
     // Replaces the sink of translated events (null restores the back end's
     // own, which brings them into the window layer through its input calls).
-    // The sink must outlive its use.
+    // Returns once the reader is done with the sink replaced, which may then
+    // be destroyed; a sink must not wait for the thread that replaces it.
     void SetEventSink(IX11EventSink* sink);
 
     // The X id of a window (0 for none): what the GL layer draws into and a
@@ -237,6 +238,8 @@ private:
     Atom m_xembed = 0;
     Atom m_xembedInfo = 0;
 
+    // Held by the reader while it handles an event.
+    std::mutex m_handling;
     mutable std::mutex m_mutex;
     IX11EventSink* m_sink = nullptr;
     std::unordered_map<WindowHandle, NativeRecord> m_windows;

@@ -265,6 +265,12 @@ bool X11Connection::ErrorTrap::Failed()
     if (m_errorCode == 0)
     {
         XSync(m_connection.m_display, False);
+        // The reader thread may have read our error off the connection and
+        // still be in the error handler when the round trip is back: Xlib
+        // runs handlers with the display's user lock held, so taking that
+        // lock waits until the error is recorded.
+        XLockDisplay(m_connection.m_display);
+        XUnlockDisplay(m_connection.m_display);
         m_connection.Wake();
         m_errorCode = m_connection.TakeErrorSince(m_firstSerial);
     }

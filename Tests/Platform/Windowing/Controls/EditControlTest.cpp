@@ -270,6 +270,48 @@ TEST_F(EditControl, CutAndPasteGoThroughTheClipboard)
     EXPECT_EQ(TextOf(edit), u" worldhello");
 }
 
+// The clipboard keys on a one-line edit: what the text and the clipboard
+// hold after them.
+TEST_F(EditControl, ClipboardKeysKeepToOneLineAndToReadOnly)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t style;
+        std::u16string clipboard;
+        VirtualKey key;
+        std::u16string text;
+        std::u16string clipboardAfter;
+    };
+    const Case cases[] = {
+        {"a paste stops at a CR LF", 0, u"ab\r\ncd", 'V', u"ab", u"ab\r\ncd"},
+        {"a paste stops at a LF", 0, u"ab\ncd", 'V', u"ab", u"ab\ncd"},
+        {"a paste into a read-only edit", ES_READONLY, u"xy", 'V', u"hello", u"xy"},
+        {"a cut from a read-only edit copies", ES_READONLY, u"xy", 'X', u"hello", u"hello"},
+        {"a cut from an edit", 0, u"xy", 'X', u"", u"hello"},
+    };
+    IClipboardStore& clipboard = m_system.Clipboard();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const WindowHandle edit = MakeEdit("hello", WS_VISIBLE | ES_AUTOHSCROLL | c.style);
+        ASSERT_TRUE(clipboard.Open());
+        clipboard.Empty();
+        const std::u16string put = c.clipboard + u'\0';
+        clipboard.SetData(kClipboardUnicodeText, put.c_str(), put.size() * sizeof(char16_t));
+        clipboard.Close();
+        Chord(VK_CONTROL, 'A');
+        Chord(VK_CONTROL, c.key);
+        EXPECT_EQ(TextOf(edit), c.text);
+        ASSERT_TRUE(clipboard.Open());
+        const auto block = clipboard.GetData(kClipboardUnicodeText);
+        clipboard.Close();
+        ASSERT_TRUE(block);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(block->data())), c.clipboardAfter);
+        m_system.DestroyWindow(edit);
+    }
+}
+
 TEST_F(EditControl, MouseSetsTheCaretAndDragsASelection)
 {
     const WindowHandle edit = MakeEdit("abcdef");

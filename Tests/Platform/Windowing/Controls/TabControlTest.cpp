@@ -92,6 +92,29 @@ TEST_F(TabControl, TheFirstTabSelectsItselfAndSetCurSelChecksTheIndex)
     m_parentProbe->SetHandler(nullptr);
 }
 
+// The selection stays on the same tab when others are inserted before it
+// (or at its place, which pushes it along).
+TEST_F(TabControl, InsertingBeforeTheSelectedTabKeepsItSelected)
+{
+    struct Case
+    {
+        WParam at;
+        LResult selected;
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{2, 1}, Case{3, 1}})
+    {
+        const WindowHandle tabs = MakeTabs({u"A", u"B", u"C"});
+        ASSERT_EQ(m_system.Send(tabs, TCM_SETCURSEL, 1, 0), 0);
+        TCITEMW item;
+        item.mask = TCIF_TEXT;
+        item.pszText = u"New";
+        ASSERT_EQ(m_system.Send(tabs, TCM_INSERTITEMW, c.at, reinterpret_cast<LParam>(&item)),
+                  static_cast<LResult>(c.at));
+        EXPECT_EQ(m_system.Send(tabs, TCM_GETCURSEL, 0, 0), c.selected) << "inserted at " << c.at;
+        m_system.DestroyWindow(tabs);
+    }
+}
+
 TEST_F(TabControl, AClickOnAnotherTabNotifiesChangingThenChange)
 {
     const WindowHandle tabs = MakeTabs({u"Zero", u"One", u"Two"});

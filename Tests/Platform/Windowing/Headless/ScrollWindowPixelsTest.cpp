@@ -73,6 +73,20 @@ TEST_F(ScrollWindowPixels, MovesThePixelsAndInvalidatesOnlyTheUncoveredStrip)
     EXPECT_FALSE(m_system.GetUpdateRect(m_window, update)) << "UpdateWindow paints at once";
 }
 
+TEST_F(ScrollWindowPixels, APendingUpdateAreaMovesWithThePixels)
+{
+    Probe& probe = NewProbe();
+    m_window = MakeWindowAt(kScrollClass, &probe, Rect{300, 300, 400, 380}, {}, WS_VISIBLE | WS_VSCROLL);
+    Pump();
+    const Rect pending{10, 30, 20, 40};
+    ASSERT_TRUE(m_system.InvalidateRect(m_window, &pending, true));
+    ASSERT_TRUE(m_system.ScrollWindow(m_window, 0, 20, nullptr));
+    Rect update;
+    ASSERT_TRUE(m_system.GetUpdateRect(m_window, update));
+    EXPECT_EQ(update, (Rect{0, 0, 83, 60})) << "the uncovered strip and the pending area 20 lower";
+    Pump();
+}
+
 TEST_F(ScrollWindowPixels, WhatAMovedChildInvalidatesInItsParentIsKept)
 {
     Probe& probe = NewProbe();

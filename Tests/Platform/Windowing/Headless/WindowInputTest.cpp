@@ -535,6 +535,51 @@ TEST_F(WindowInput, PointerRoutingFallsThroughTransparentHitsAndSkipsDisabledWin
     m_system.EnableWindow(parent, true);
 }
 
+// A child over the pointer takes its messages only while it is shown; the
+// wheel's position stays on the screen whoever takes it.
+TEST_F(WindowInput, PointerMessagesGoToTheVisibleWindowUnderThePointer)
+{
+    struct Case
+    {
+        const char* what;
+        bool childShown;
+        bool wheel;
+        bool childTakesIt;
+        Point position;
+    };
+    const Case cases[] = {
+        {"a click on a hidden child", false, false, false, Point{5, 5}},
+        {"a click on a shown child", true, false, true, Point{5, 5}},
+        {"the wheel on a hidden child", false, true, false, Point{25, 35}},
+        {"the wheel on a shown child", true, true, true, Point{25, 35}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Probe& parentProbe = NewProbe();
+        Probe& childProbe = NewProbe();
+        const WindowHandle parent = MakeAt(parentProbe, Rect{20, 30, 220, 230});
+        MakeAt(childProbe, Rect{0, 0, 50, 50}, parent, kProbeClass, c.childShown ? WS_VISIBLE : 0);
+        const MessageId expected = c.wheel ? WM_MOUSEWHEEL : WM_LBUTTONDOWN;
+        if (c.wheel)
+        {
+            ASSERT_TRUE(m_system.InputPointerWheel(Point{25, 35}, WHEEL_DELTA, false, 0));
+        }
+        else
+        {
+            Click(Point{25, 35}, 0);
+        }
+        Pump();
+        // (A wheel message the child leaves to the default procedure goes on
+        // to the parent.)
+        const auto taken = Only((c.childTakesIt ? childProbe : parentProbe).Log(), {expected});
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(PointFromParam(taken.front().lParam), c.position);
+        EXPECT_EQ(childProbe.Count(expected), c.childTakesIt ? 1u : 0u);
+        m_system.DestroyWindow(parent);
+    }
+}
+
 TEST_F(WindowInput, SwappedButtonsExchangeTheMessagesButNotTheAsyncState)
 {
     auto& backend = dynamic_cast<HeadlessBackend&>(*m_system.Backend());
@@ -553,15 +598,16 @@ TEST_F(WindowInput, SwappedButtonsExchangeTheMessagesButNotTheAsyncState)
 TEST_F(WindowInput, WheelAndExtraButtonsCarryTheirWords)
 {
     Probe& probe = NewProbe();
-    MakeAt(probe, Rect{0, 0, 100, 100});
-    m_system.InputPointerWheel(Point{5, 5}, -WHEEL_DELTA, false, 0);
-    m_system.InputPointerButton(Point{5, 5}, PointerButton::Extra2, true, 0);
-    m_system.InputPointerButton(Point{5, 5}, PointerButton::Extra2, false, 0);
+    MakeAt(probe, Rect{20, 30, 120, 130});
+    m_system.InputPointerWheel(Point{25, 35}, -WHEEL_DELTA, false, 0);
+    m_system.InputPointerButton(Point{25, 35}, PointerButton::Extra2, true, 0);
+    m_system.InputPointerButton(Point{25, 35}, PointerButton::Extra2, false, 0);
     Pump();
     const auto log = Only(probe.Log(), {WM_MOUSEWHEEL, WM_XBUTTONDOWN});
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(static_cast<std::int16_t>(log[0].wParam >> 16), -WHEEL_DELTA);
-    EXPECT_EQ(PointFromParam(log[0].lParam), (Point{5, 5})) << "wheel positions are on the screen";
+    EXPECT_EQ(PointFromParam(log[0].lParam), (Point{25, 35})) << "wheel positions are on the screen";
+    EXPECT_EQ(PointFromParam(log[1].lParam), (Point{5, 5})) << "button positions are in the client area";
     EXPECT_EQ(log[1].wParam >> 16, XBUTTON2);
     EXPECT_NE(log[1].wParam & MK_XBUTTON2, 0u);
 }

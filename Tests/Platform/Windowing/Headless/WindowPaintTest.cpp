@@ -158,6 +158,33 @@ TEST_F(WindowPaint, BeginPaintHandsTheSurfaceAndRegionAndErasesWithTheClassBackg
     EXPECT_EQ(probe.Count(WM_ERASEBKGND), 2u);
 }
 
+// Two invalidations of different places before one paint: the paint
+// erases when either asked for it, whatever their order.
+TEST_F(WindowPaint, AnEraseAskedByAnyInvalidationSurvivesUntilThePaint)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeFilled(probe, FilledClass("HalvaneTestGreen", kGreen), Rect{0, 0, 50, 40}, {});
+    Pump();
+    struct Case
+    {
+        bool firstErases;
+        bool secondErases;
+        std::size_t erases;
+    };
+    const Case cases[] = {{true, false, 1}, {false, true, 1}, {true, true, 1}, {false, false, 0}};
+    const Rect first{0, 0, 10, 10};
+    const Rect second{30, 20, 40, 30};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.firstErases) + " then " + std::to_string(c.secondErases));
+        const std::size_t before = probe.Count(WM_ERASEBKGND);
+        m_system.InvalidateRect(window, &first, c.firstErases);
+        m_system.InvalidateRect(window, &second, c.secondErases);
+        Pump();
+        EXPECT_EQ(probe.Count(WM_ERASEBKGND) - before, c.erases);
+    }
+}
+
 TEST_F(WindowPaint, CaptureDrawsTheFramesOfChildren)
 {
     Probe& probe = NewProbe();

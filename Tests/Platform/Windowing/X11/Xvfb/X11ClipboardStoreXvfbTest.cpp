@@ -2,6 +2,7 @@
 #include "Platform/Windowing/X11/X11Backend.h"
 
 #include "Platform/Windowing/X11/Xvfb/RawSelectionOwner.h"
+#include "Platform/Windowing/X11/Xvfb/XvfbWaits.h"
 #include "Support/TestSync.h"
 #include "Support/XvfbServer.h"
 
@@ -34,6 +35,10 @@ protected:
         m_first = X11Backend::Open(HalvaneTests::CXvfbEnvironment::Display());
         m_second = X11Backend::Open(HalvaneTests::CXvfbEnvironment::Display());
         ASSERT_TRUE(m_first && m_second);
+        // The other program answers at once, unless a busy machine starves
+        // its reader thread: its answer is waited for as long as any other.
+        m_first->Clipboard().SetTimeout(Testing::kXvfbPatience);
+        m_second->Clipboard().SetTimeout(Testing::kXvfbPatience);
     }
 
     static bool Store(IClipboardStore& store, ClipboardFormat format, const ClipboardBlock& block)

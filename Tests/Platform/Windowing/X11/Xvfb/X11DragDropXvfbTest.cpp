@@ -9,6 +9,7 @@
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include "Platform/Windowing/X11/Xvfb/XvfbWaits.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,9 +36,6 @@ using ::Platform::Windowing::Testing::RecordingDropSource;
 using ::Platform::Windowing::Testing::RecordingDropTarget;
 
 const bool g_dragX11Installed = InstallWindowBackend(&X11Backend::Create);
-
-constexpr WParam kDragHeartbeat = 0x0D0D;
-constexpr auto kPeerPatience = std::chrono::seconds(20);
 
 // The other client: its own connection and window, and a thread that reads
 // its events and hands each to the case's handler until the case is done.
@@ -175,12 +173,16 @@ protected:
                                                                &NewProbe(), Rect{100, 100, 300, 300}, {}, WS_VISIBLE);
         ASSERT_TRUE(m_window);
         m_xid = m_backend->NativeWindow(m_window);
-        WaitViewable(m_xid);
+        ASSERT_TRUE(Testing::WaitViewable(m_client, m_xid));
         ASSERT_EQ(RegisterDragDrop(m_window, &m_target), S_OK);
+        // The other client is quick but may be starved on a busy machine: its
+        // answers are waited for as long as the case's own waits.
+        m_backend->ForeignDrag()->SetTimeout(Testing::kXvfbPatience);
     }
 
     void TearDown() override
     {
+        m_backend->ForeignDrag()->SetTimeout(X11DragDrop::kDefaultTimeout);
         RevokeDragDrop(m_window);
         EXPECT_EQ(m_target.References(), 1u);
         m_system.ReleaseCapture();
@@ -189,31 +191,10 @@ protected:
         ::Platform::Windowing::Testing::WindowingTest::TearDown();
     }
 
-    void WaitViewable(::Window xid)
-    {
-        for (int attempt = 0; attempt < 1000; ++attempt)
-        {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
-            {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "window never became viewable";
-    }
-
     template <typename Done>
-    void PumpUntil(Done done)
+    bool PumpUntil(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPeerPatience;
-        m_system.StartTimer(m_heartbeat, kDragHeartbeat, std::chrono::milliseconds(10));
-        Message message;
-        while (!done() && std::chrono::steady_clock::now() < deadline && m_system.GetNext(message))
-        {
-            m_system.Dispatch(message);
-        }
-        m_system.StopTimer(m_heartbeat, kDragHeartbeat);
+        return Testing::PumpUntilOrLate(m_heartbeat, done);
     }
 
     ::Platform::Windowing::Testing::Watchdog m_watchdog;
@@ -454,7 +435,7 @@ TEST_F(X11DragDropTest, WhatWeDragOutOfOurWindowArrivesAtAnotherClient)
     XChangeProperty(target.Display(), target.Window(), target.Intern("XdndAware"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&version), 1);
     XSync(target.Display(), False);
-    WaitViewable(target.Window());
+    ASSERT_TRUE(Testing::WaitViewable(m_client, target.Window()));
     const Atom selection = target.Intern("XdndSelection");
     const Atom copy = target.Intern("XdndActionCopy");
     const Atom property = target.Intern("HALVANE_TEST_DROP");
@@ -497,9 +478,11 @@ TEST_F(X11DragDropTest, WhatWeDragOutOfOurWindowArrivesAtAnotherClient)
                 received = bytes;
                 to = source;
             }
+            // Counted before the source hears of it: its DoDragDrop may
+            // return, and the case read the count, the moment it does.
+            ++drops;
             target.Send(to, target.Intern("XdndFinished"), static_cast<long>(target.Window()), 1,
                         static_cast<long>(copy), 0, 0);
-            ++drops;
         }
     });
 
@@ -520,7 +503,7 @@ TEST_F(X11DragDropTest, WhatWeDragOutOfOurWindowArrivesAtAnotherClient)
         XTestFakeMotionEvent(m_client, 0, 150, 150, CurrentTime);
         XTestFakeButtonEvent(m_client, 1, True, CurrentTime);
         XSync(m_client, False);
-        PumpUntil([&] { return probe.Count(WM_LBUTTONDOWN) > pressesBefore; });
+        ASSERT_TRUE(PumpUntil([&] { return probe.Count(WM_LBUTTONDOWN) > pressesBefore; }));
         ASSERT_EQ(probe.Count(WM_LBUTTONDOWN), pressesBefore + 1);
         m_system.SetCapture(m_window);
         XTestFakeMotionEvent(m_client, 0, 650, 150, CurrentTime);

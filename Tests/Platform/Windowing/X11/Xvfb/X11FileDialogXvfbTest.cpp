@@ -5,6 +5,7 @@
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include "Platform/Windowing/X11/Xvfb/XvfbWaits.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,18 +78,13 @@ protected:
 
     void Focus(::Window window)
     {
-        for (int attempt = 0; attempt < 1000; ++attempt)
+        if (!Testing::WaitViewable(m_client, window))
         {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, window, &attributes) && attributes.map_state == IsViewable)
-            {
-                XSetInputFocus(m_client, window, RevertToParent, CurrentTime);
-                XSync(m_client, False);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ADD_FAILURE() << "dialog never became viewable";
+            return;
         }
-        ADD_FAILURE() << "dialog never became viewable";
+        XSetInputFocus(m_client, window, RevertToParent, CurrentTime);
+        XSync(m_client, False);
     }
 
     // Waits until a window is no longer on the screen (unmapped or destroyed),
@@ -96,25 +92,27 @@ protected:
     void WaitGone(::Window window)
     {
         const auto previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-        bool gone = false;
-        for (int attempt = 0; attempt < 2000 && !gone; ++attempt)
-        {
+        const bool gone = Testing::PollUntil([&] {
             XWindowAttributes attributes{};
-            gone = !XGetWindowAttributes(m_client, window, &attributes) || attributes.map_state != IsViewable;
-            if (!gone)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            return !XGetWindowAttributes(m_client, window, &attributes) || attributes.map_state != IsViewable;
+        });
         XSync(m_client, False);
         XSetErrorHandler(previous);
         EXPECT_TRUE(gone) << "the question stayed on the screen";
     }
 
-    void Key(KeySym keysym)
+    void Key(KeySym keysym) { Testing::TapKey(m_client, keysym); }
+
+    // The top-level window at a point of the screen: what a click there
+    // reaches.
+    ::Window TopLevelAt(int rootX, int rootY)
     {
-        const KeyCode code = XKeysymToKeycode(m_client, keysym);
-        XTestFakeKeyEvent(m_client, code, True, CurrentTime);
-        XTestFakeKeyEvent(m_client, code, False, CurrentTime);
-        XSync(m_client, False);
+        const ::Window root = DefaultRootWindow(m_client);
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(m_client, root, root, rootX, rootY, &x, &y, &child);
+        return child;
     }
 
     // Lower-case letters, digits, '.', '/' and '_'.
@@ -244,9 +242,28 @@ TEST_F(X11FileDialogTest, SavingOverAnExistingFileAsksAndNoGoesBackToTheDialog)
         std::promise<::Window> asked;
         boxes.SetShownObserver(
             [&asked](::Window window, const X11MessageBoxSink::Layout&) { asked.set_value(window); });
-        ClickPart(shown, shown.layout.ok);
-        const ::Window question = asked.get_future().get();
+        // The dialog takes clicks again only once it has heard the last
+        // question's answer, a moment after that question left the screen,
+        // and ignores them until then: OK is clicked until the question
+        // shows, each time the dialog itself is under the button.
+        std::future<::Window> asking = asked.get_future();
+        const bool questionShown = Testing::PollUntil([&] {
+            if (TopLevelAt(shown.rootX + shown.layout.ok.x + shown.layout.ok.width / 2,
+                           shown.rootY + shown.layout.ok.y + shown.layout.ok.height / 2) == shown.window)
+            {
+                ClickPart(shown, shown.layout.ok);
+            }
+            return asking.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+        });
         boxes.SetShownObserver(nullptr);
+        if (!questionShown)
+        {
+            ADD_FAILURE() << "OK never asked whether to replace the file";
+            Key(XK_Escape);
+            answer.get();
+            return;
+        }
+        const ::Window question = asking.get();
         Focus(question);
         if (!replace)
         {

@@ -9,6 +9,7 @@
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include "Platform/Windowing/X11/Xvfb/XvfbWaits.h"
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -34,7 +35,6 @@ const bool g_layerX11Installed = InstallWindowBackend(&X11Backend::Create);
 
 constexpr const char* kLayerDoubleClickClass = "HalvaneX11LayerDoubleClicks";
 constexpr const char* kLayerPaintedClass = "HalvaneX11LayerPainted";
-constexpr WParam kLayerHeartbeat = 0x4B1D;
 
 std::vector<MessageId> LayerIdsOf(const std::vector<Received>& log, const std::vector<MessageId>& kept)
 {
@@ -140,37 +140,16 @@ protected:
         {
             m_tops.push_back(window);
         }
-        WaitViewable(m_backend->NativeWindow(window));
+        EXPECT_TRUE(Testing::WaitViewable(m_client, m_backend->NativeWindow(window))) << "never became viewable";
         return window;
     }
 
-    void WaitViewable(::Window xid)
-    {
-        for (int attempt = 0; attempt < 1000; ++attempt)
-        {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
-            {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "window never became viewable";
-    }
-
-    // Takes, translates and dispatches until `done` holds; the heartbeat
-    // keeps the wait bounded by the watchdog.
+    // Takes, translates and dispatches until `done` holds, or fails the case
+    // when it never does.
     template <typename Done>
     void PumpUntil(Done done)
     {
-        m_system.StartTimer(m_heartbeat, kLayerHeartbeat, std::chrono::milliseconds(10));
-        Message message;
-        while (!done() && m_system.GetNext(message))
-        {
-            m_system.TranslateMessage(message);
-            m_system.Dispatch(message);
-        }
-        m_system.StopTimer(m_heartbeat, kLayerHeartbeat);
+        EXPECT_TRUE(Testing::PumpUntilOrLate(m_heartbeat, done)) << "waited in vain";
     }
 
     void PointerTo(int x, int y)
@@ -179,18 +158,20 @@ protected:
         XSync(m_client, False);
     }
 
-    void Click(unsigned button = 1)
+    // The clicks go in one request batch: the server stamps them with its
+    // own clock as it handles them, so a slow test cannot spread them past
+    // the double-click time.
+    void Click(int times = 1)
     {
-        XTestFakeButtonEvent(m_client, button, True, CurrentTime);
-        XTestFakeButtonEvent(m_client, button, False, CurrentTime);
+        for (int click = 0; click < times; ++click)
+        {
+            XTestFakeButtonEvent(m_client, 1, True, CurrentTime);
+            XTestFakeButtonEvent(m_client, 1, False, CurrentTime);
+        }
         XSync(m_client, False);
     }
 
-    void Key(KeySym keysym, bool down)
-    {
-        XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, keysym), down ? True : False, CurrentTime);
-        XSync(m_client, False);
-    }
+    void Tap(KeySym keysym) { Testing::TapKey(m_client, keysym); }
 
     ::Platform::Windowing::Testing::Watchdog m_watchdog;
     X11Backend* m_backend = nullptr;
@@ -216,8 +197,7 @@ TEST_F(X11WindowLayerTest, TwoClicksMakeADoubleClickOnlyForClassesThatAsk)
         Probe& probe = NewProbe();
         const WindowHandle window = MakeAt(probe, Rect{100, 100, 300, 300}, {}, c.className);
         PointerTo(150, 150);
-        Click();
-        Click();
+        Click(2);
         PumpUntil([&] { return probe.Count(WM_LBUTTONUP) == 2; });
         const std::vector<MessageId> kButtons{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
         EXPECT_EQ(LayerIdsOf(probe.Log(), kButtons), c.expected);
@@ -238,14 +218,12 @@ TEST_F(X11WindowLayerTest, FocusMovesKillFirstAndTheDisplayFocusFollowsWithoutEc
     const WindowHandle b = MakeAt(probe, Rect{60, 0, 110, 50}, top);
     m_system.SetFocus(a);
     // Keys typed now reach the focus once every notice before them is in.
-    Key(XK_a, true);
-    Key(XK_a, false);
+    Tap(XK_a);
     PumpUntil([&] { return probe.Count(WM_KEYUP) == 1; });
     const std::size_t before = probe.Log().size();
 
     EXPECT_EQ(m_system.SetFocus(b), a);
-    Key(XK_b, true);
-    Key(XK_b, false);
+    Tap(XK_b);
     PumpUntil([&] { return probe.Count(WM_KEYUP) == 2; });
     const auto log = probe.Log();
     const std::vector<Received> after(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
@@ -319,8 +297,7 @@ TEST_F(X11WindowLayerTest, ATranslatedKeyGivesKeyDownCharAndKeyUp)
     Probe& probe = NewProbe();
     const WindowHandle window = MakeAt(probe, Rect{100, 500, 200, 600});
     m_system.SetFocus(window);
-    Key(XK_a, true);
-    Key(XK_a, false);
+    Tap(XK_a);
     PumpUntil([&] { return probe.Count(WM_KEYUP) == 1; });
     const auto log = probe.Log();
     std::vector<Received> keys;
@@ -386,8 +363,7 @@ TEST_F(X11WindowLayerTest, AHostRunLoopPollingTheWakeDescriptorGetsEventsPostsAn
 
     // X events the reader brought in.
     m_system.SetFocus(window);
-    Key(XK_a, true);
-    Key(XK_a, false);
+    Tap(XK_a);
     ASSERT_TRUE(hostLoopUntil([&] { return probe.Count(WM_KEYUP) == 1; }));
     EXPECT_EQ(probe.Count(WM_CHAR), 1u);
 
@@ -538,9 +514,11 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
     XSync(m_client, False);
     XDestroyWindow(m_client, cover);
     XSync(m_client, False);
-    // Each exposed window is painted again.
-    PumpUntil([&] { return probe.Count(WM_PAINT) >= paintsBefore + 3; });
-    PumpUntil(paintsDone(2));
+    // Each exposed window is painted again. A late exposure of the first
+    // showing may be among the paints counted, so the picture is what is
+    // waited for: what the cover left on the screen goes only when all three
+    // have painted.
+    PumpUntil([&] { return probe.Count(WM_PAINT) >= paintsBefore + 3 && capturedEquals(); });
     EXPECT_TRUE(capturedEquals());
 }
 

@@ -9,9 +9,13 @@
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include "Platform/Windowing/X11/Xvfb/XvfbWaits.h"
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <future>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,8 +31,6 @@ using ::Platform::Windowing::Testing::Probe;
 // display (chosen at its first use, after the environment set DISPLAY).
 const bool g_x11WindowsBackendInstalled = InstallWindowBackend(&X11Backend::Create);
 
-constexpr WParam kHeartbeatTimer = 0x7E57;
-
 class X11WindowsTest : public ::Platform::Windowing::Testing::WindowingTest
 {
 protected:
@@ -41,6 +43,10 @@ protected:
         m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
         ASSERT_NE(m_client, nullptr);
         m_heartbeat = Make(NewProbe(), {}, true);
+        // The pointer starts off the places the cases use: a window shown
+        // under it would hear of it, and a move to where it already is
+        // brings no event.
+        PointerTo(1023, 767);
     }
 
     void TearDown() override
@@ -76,26 +82,14 @@ protected:
 
     void WaitViewable(::Window xid)
     {
-        for (int attempt = 0; attempt < 1000; ++attempt)
-        {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
-            {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "window never became viewable";
+        EXPECT_TRUE(Testing::WaitViewable(m_client, xid)) << "window never became viewable";
     }
 
-    // Dispatches until the probe has a message of the id; a heartbeat timer
-    // of a window of its own (which outlives the windows waited on) keeps
-    // GetNext returning so the wait ends on the event or the watchdog.
+    // Dispatches until the probe has `count` messages of the id.
     void PumpUntilReceived(WindowHandle, Probe& probe, MessageId id, std::size_t count = 1)
     {
-        m_system.StartTimer(m_heartbeat, kHeartbeatTimer, std::chrono::milliseconds(10));
-        ::Platform::Windowing::Testing::PumpUntil([&] { return probe.Count(id) >= count; });
-        m_system.StopTimer(m_heartbeat, kHeartbeatTimer);
+        EXPECT_TRUE(Testing::PumpUntilOrLate(m_heartbeat, [&] { return probe.Count(id) >= count; }))
+            << "waited in vain for message 0x" << std::hex << id;
     }
 
     static std::vector<::Platform::Windowing::Testing::Received> Without(
@@ -117,6 +111,8 @@ protected:
         XTestFakeKeyEvent(m_client, XKeysymToKeycode(m_client, keysym), down ? True : False, CurrentTime);
         XSync(m_client, False);
     }
+
+    void Tap(KeySym keysym) { Testing::TapKey(m_client, keysym); }
 
     void PointerTo(int x, int y)
     {
@@ -208,6 +204,26 @@ TEST_F(X11WindowsTest, KeysArriveTranslatedWithRepeatsAsCountOne)
     XSetInputFocus(m_client, m_backend->NativeWindow(window), RevertToParent, CurrentTime);
     PointerTo(100, 90);
 
+    // The server's keyboard outlives the case: its repeat is put back after
+    // it, so no later case's key repeats after a fast start.
+    struct RepeatRestorer
+    {
+        ::Display* display;
+        unsigned delay = 0;
+        unsigned interval = 0;
+        int mode = AutoRepeatModeOn;
+        ~RepeatRestorer()
+        {
+            XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay, interval);
+            mode == AutoRepeatModeOn ? XAutoRepeatOn(display) : XAutoRepeatOff(display);
+            XSync(display, False);
+        }
+    } restorer{m_client};
+    XKeyboardState keyboard{};
+    XGetKeyboardControl(m_client, &keyboard);
+    restorer.mode = keyboard.global_auto_repeat;
+    XkbGetAutoRepeatRate(m_client, XkbUseCoreKbd, &restorer.delay, &restorer.interval);
+
     // Held, the key repeats by the server's own auto-repeat.
     XkbSetAutoRepeatRate(m_client, XkbUseCoreKbd, 50, 20);
     XAutoRepeatOn(m_client);
@@ -215,10 +231,11 @@ TEST_F(X11WindowsTest, KeysArriveTranslatedWithRepeatsAsCountOne)
     PumpUntilReceived(window, probe, WM_KEYDOWN, 2);
     Key(XK_a, false);
     PumpUntilReceived(window, probe, WM_KEYUP);
-    Key(XK_KP_Enter, true);
-    Key(XK_KP_Enter, false);
-    Key(XK_F1, true);
-    Key(XK_F1, false);
+    // Taps that must not repeat, however long the server takes between
+    // their press and release.
+    XAutoRepeatOff(m_client);
+    Tap(XK_KP_Enter);
+    Tap(XK_F1);
     PumpUntilReceived(window, probe, WM_KEYUP, 3);
 
     std::vector<::Platform::Windowing::Testing::Received> keys;
@@ -285,6 +302,20 @@ TEST_F(X11WindowsTest, ButtonsAndWheelArriveAtTheirPositions)
     EXPECT_EQ(buttons[4].id, WM_XBUTTONUP);
 }
 
+// A case's own sink for as long as the case runs, whichever way it ends: the
+// back end is done with it when the guard goes.
+class SinkInstalled
+{
+public:
+    SinkInstalled(X11Backend& backend, IX11EventSink& sink) : m_backend(backend) { m_backend.SetEventSink(&sink); }
+    ~SinkInstalled() { m_backend.SetEventSink(nullptr); }
+    SinkInstalled(const SinkInstalled&) = delete;
+    SinkInstalled& operator=(const SinkInstalled&) = delete;
+
+private:
+    X11Backend& m_backend;
+};
+
 // Records exposures for the painting tests; input goes nowhere.
 class ExposureSink final : public IX11EventSink
 {
@@ -308,10 +339,13 @@ public:
         m_changed.notify_all();
     }
 
-    std::pair<WindowHandle, unsigned long> WaitForeignChild()
+    std::optional<std::pair<WindowHandle, unsigned long>> WaitForeignChild()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_foreign.empty(); });
+        if (!m_changed.wait_for(lock, Testing::kXvfbPatience, [&] { return !m_foreign.empty(); }))
+        {
+            return std::nullopt;
+        }
         return m_foreign.front();
     }
 
@@ -320,10 +354,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_exposures[window];
     }
-    void WaitBeyond(WindowHandle window, int count)
+    bool WaitBeyond(WindowHandle window, int count)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_exposures[window] > count; });
+        return m_changed.wait_for(lock, Testing::kXvfbPatience, [&] { return m_exposures[window] > count; });
     }
 
 private:
@@ -342,7 +376,7 @@ bool AllPixelsAre(const std::vector<std::uint32_t>& pixels, std::uint32_t colour
 TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
 {
     ExposureSink sink;
-    m_backend->SetEventSink(&sink);
+    const SinkInstalled installed(*m_backend, sink);
     Probe& probe = NewProbe();
     const WindowHandle window = MakeShown(probe, 300, 300, 64, 48);
     const WindowHandle child = MakeShown(NewProbe(), 10, 10, 20, 20, window);
@@ -375,38 +409,102 @@ TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
     XSync(m_client, False);
     XDestroyWindow(m_client, cover);
     XSync(m_client, False);
-    sink.WaitBeyond(window, windowBefore);
-    sink.WaitBeyond(child, childBefore);
+    EXPECT_TRUE(sink.WaitBeyond(window, windowBefore));
+    EXPECT_TRUE(sink.WaitBeyond(child, childBefore));
     // The last exposed parts may still be on their way; each is restored
     // before its exposure is told, so the picture settles soon.
-    bool restored = false;
-    for (int attempt = 0; attempt < 500 && !restored; ++attempt)
-    {
+    EXPECT_TRUE(Testing::PollUntil([&] {
         XSync(m_backend->Connection().Display(), False);
-        restored = AllPixelsAre(m_backend->CaptureNative(window, width, height), 0xFFFF0000u);
-        if (!restored)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    EXPECT_TRUE(restored);
-    m_backend->SetEventSink(nullptr);
+        return AllPixelsAre(m_backend->CaptureNative(window, width, height), 0xFFFF0000u);
+    }));
 }
 
 TEST_F(X11WindowsTest, AWindowAnotherClientMakesInsideOursIsReported)
 {
     ExposureSink sink;
-    m_backend->SetEventSink(&sink);
+    const SinkInstalled installed(*m_backend, sink);
     Probe& probe = NewProbe();
     const WindowHandle window = Make(probe);
     // Our own child is no foreign window.
     Make(NewProbe(), window);
     const ::Window foreign = XCreateSimpleWindow(m_client, m_backend->NativeWindow(window), 0, 0, 10, 10, 0, 0, 0);
     XSync(m_client, False);
-    const auto [parent, xid] = sink.WaitForeignChild();
-    EXPECT_EQ(parent, window);
-    EXPECT_EQ(xid, foreign);
-    m_backend->SetEventSink(nullptr);
+    const auto reported = sink.WaitForeignChild();
+    ASSERT_TRUE(reported) << "never reported";
+    EXPECT_EQ(reported->first, window);
+    EXPECT_EQ(reported->second, foreign);
+}
+
+// A sink whose first exposure call holds the reader until the case lets it
+// go.
+class HoldingSink final : public IX11EventSink
+{
+public:
+    void Key(WindowHandle, const KeyInput&) override {}
+    void Pointer(WindowHandle, const PointerInput&) override {}
+    void Exposed(WindowHandle, int, int, int, int) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_entered)
+        {
+            return;
+        }
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, Testing::kXvfbPatience, [this] { return m_released; });
+    }
+    void CloseRequested(WindowHandle) override {}
+    void FocusChanged(WindowHandle, bool) override {}
+    void HostWindowGone(WindowHandle) override {}
+    void ForeignChildCreated(WindowHandle, unsigned long) override {}
+
+    bool WaitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, Testing::kXvfbPatience, [this] { return m_entered; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
+// Whoever replaces the sink may destroy the old one at once: the replacement
+// waits for a call the reader is making on it.
+TEST_F(X11WindowsTest, ReplacingTheSinkWaitsForTheCallInProgress)
+{
+    HoldingSink sink;
+    const SinkInstalled installed(*m_backend, sink);
+    const WindowHandle window = MakeShown(NewProbe(), 640, 40, 30, 30);
+    XClearArea(m_client, m_backend->NativeWindow(window), 0, 0, 5, 5, True);
+    XSync(m_client, False);
+    ASSERT_TRUE(sink.WaitEntered()) << "no exposure reached the sink";
+
+    std::atomic<bool> replaced{false};
+    std::thread replacer([&] {
+        m_backend->SetEventSink(nullptr);
+        replaced.store(true);
+    });
+    // While the call is held the replacement must not return. It is given
+    // half a second to do so wrongly before the call may end; returning
+    // right, it never does, so a slow machine cannot fail the case.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!replaced.load() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool replacedDuringCall = replaced.load();
+    sink.Release();
+    replacer.join();
+    EXPECT_FALSE(replacedDuringCall) << "the sink could be destroyed while the reader was in it";
 }
 
 TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
@@ -419,12 +517,13 @@ TEST_F(X11WindowsTest, CaptureIsAPointerGrabAndARefusedGrabFails)
     ASSERT_EQ(m_system.SetCapture(window), WindowHandle());
     ASSERT_EQ(m_system.GetCapture(), window);
     PointerTo(10, 10);
-    PumpUntilReceived(window, probe, WM_MOUSEMOVE);
-    const auto log = probe.Log();
-    const auto move = std::find_if(
-        log.begin(), log.end(), [](const ::Platform::Windowing::Testing::Received& r) { return r.id == WM_MOUSEMOVE; });
-    ASSERT_NE(move, log.end());
-    EXPECT_EQ(move->lParam, MakeWordPair(10 - 600, 10 - 400));
+    const auto movedOutside = [&] {
+        const auto log = probe.Log();
+        return std::any_of(log.begin(), log.end(), [&](const ::Platform::Windowing::Testing::Received& r) {
+            return r.window == window && r.id == WM_MOUSEMOVE && r.lParam == MakeWordPair(10 - 600, 10 - 400);
+        });
+    };
+    EXPECT_TRUE(Testing::PumpUntilOrLate(m_heartbeat, movedOutside)) << "no move outside the captured window";
     EXPECT_TRUE(m_system.ReleaseCapture());
 
     // Another client holds the pointer: our grab is refused, not fatal.
@@ -465,7 +564,10 @@ TEST_F(X11WindowsTest, SendsFromOtherThreadsMixWithPumpedXEvents)
         XCloseDisplay(client);
     });
     mover.join();
-    PumpUntilReceived(window, probe, kFromThread, kSends);
+    // The reader thread brings the moves in its own time: both kinds are
+    // waited for.
+    EXPECT_TRUE(Testing::PumpUntilOrLate(
+        m_heartbeat, [&] { return probe.Count(kFromThread) >= kSends && probe.Count(WM_MOUSEMOVE) > 0; }));
     sender.join();
 
     // Each thread's messages keep their order.
@@ -491,10 +593,12 @@ TEST_F(X11WindowsTest, AnXErrorIsAFailedCallNotTheProcessEnd)
         EXPECT_TRUE(trap.Failed());
         EXPECT_EQ(trap.ErrorCode(), BadWindow);
     }
-    // Untrapped, it is only recorded.
+    // Untrapped, it is only recorded. The reader thread may be the one that
+    // read it off the connection, and still be in the error handler when
+    // the round trip is back: the count is waited for.
     XMapWindow(connection.Display(), 0x3FFFFFE);
     XSync(connection.Display(), False);
-    EXPECT_GT(connection.ErrorCount(), errorsBefore + 1);
+    EXPECT_TRUE(Testing::PollUntil([&] { return connection.ErrorCount() > errorsBefore + 1; }));
     {
         X11Connection::ErrorTrap trap(connection);
         XSync(connection.Display(), False);
@@ -608,8 +712,7 @@ TEST_F(X11WindowsTest, EmbeddedInAHostWindowOfAnotherClient)
     XSendEvent(m_client, xid, False, NoEventMask, &focus);
     XSync(m_client, False);
     PumpUntilReceived(editor, probe, WM_SETFOCUS);
-    Key(XK_b, true);
-    Key(XK_b, false);
+    Tap(XK_b);
     PumpUntilReceived(editor, probe, WM_KEYUP);
     EXPECT_EQ(probe.Count(WM_KEYDOWN), 1u);
 
@@ -666,8 +769,7 @@ TEST_F(X11WindowsTest, MessageBoxReturnChoosesTheFocusedButtonAndEscapeNone)
         boxes.SetShownObserver(nullptr);
         WaitViewable(box);
         XSetInputFocus(m_client, box, RevertToParent, CurrentTime);
-        Key(keysym, true);
-        Key(keysym, false);
+        Tap(keysym);
         EXPECT_EQ(answer.get(), keysym == XK_Return ? 0 : -1);
     }
 }
