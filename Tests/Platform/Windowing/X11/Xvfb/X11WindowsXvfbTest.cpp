@@ -457,6 +457,7 @@ public:
     void FocusChanged(WindowHandle, bool) override {}
     void HostWindowGone(WindowHandle) override {}
     void ForeignChildCreated(WindowHandle, unsigned long) override {}
+    void GeometryChanged(WindowHandle, const Rect&) override {}
 
     bool WaitEntered()
     {
