@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace Orvex::Audio::DSP::Filters
 {
@@ -189,6 +190,9 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_peakHoldLength = ToSamples(value(kHold) * sr * 0.001 + 0.5);
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
+    m_releasePowers[0] = 1.0;
+    for (std::size_t k = 1; k < m_releasePowers.size(); ++k)
+        m_releasePowers[k] = m_releasePowers[k - 1] * m_releaseCoefficient;
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
@@ -288,6 +292,177 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
         *channels[1] = second;
 }
 
+// One channel in runs of kRunLength samples: each run through the block form
+// when it applies, else sample by sample.
+void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
+{
+    const float* samples = input.GetSamples();
+    if (samples == nullptr)
+        return;
+    const std::int64_t step = input.GetIncrement();
+    const std::int32_t length = std::max(0, std::min(samplesCount, input.GetLength()));
+    const Ballistics ballistics = GetBallistics();
+    for (std::int32_t start = 0; start < length; start += kRunLength)
+    {
+        const std::int32_t run = std::min(kRunLength, length - start);
+        const float* first = samples + start * step;
+        if (!MeterRun(first, step, run, channel))
+            for (std::int64_t k = 0; k < run; ++k)
+                StepMeterChannel(channel, first[k * step], ballistics);
+    }
+}
+
+// The per-sample ballistics of a run, computed from the run as a whole.
+//
+// With an instant attack and no peak hold, one sample maps the envelope e to
+// max(v, R e + (1 - R) v) (R the release coefficient): the two branches of the
+// per-sample law are the two sides of the max. A chain of such maps is the max
+// of one line per sample k, the line of an attack at k released to the end:
+//     e_end = Y + max(R^n e_0, max_k (R^(n-k) v_k - Y_k)),
+// with Y_k the release's running sum (1 - R) sum_{j<=k} R^(n-j) v_j and Y its
+// total. A running sum is still a chain, so the run is cut into eight lanes of
+// consecutive samples, summed side by side and joined after: the loops carry
+// no branch and no dependency from sample to sample within a lane's step.
+//
+// The hold meter needs the envelope's largest value in the run and where it
+// first occurs, and nothing more, as long as its hold cannot run out within
+// the run: the envelope's largest value is the larger of its first value and
+// of the later samples (it never releases above either), and it first occurs
+// at that sample. A run in which the hold may run out (unless meter and
+// envelope stay at zero), a sample or a state that is not finite, or other
+// ballistics take the per-sample form.
+//
+// The envelope agrees with the per-sample form to rounding (about 1e-15 of
+// its value); the hold value, maximum, clip flag and counters are the same.
+// Returns false, changing nothing, when the run needs the per-sample form.
+bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
+{
+    constexpr std::int32_t kLanes = 8;
+    constexpr std::uint32_t kMagnitude = 0x7FFFFFFFU;
+    constexpr std::uint32_t kInfinityBits = 0x7F800000U;
+    constexpr std::uint32_t kOneBits = 0x3F800000U;
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    if (m_attackCoefficient != 0.0 || m_peakHoldLength != 0 || channel.peakCounter != 0 || length <= 0 ||
+        !(channel.envelope <= kLargest) || !(channel.holdValue <= kLargest))
+        return false;
+    const std::int64_t holdCounter = channel.holdCounter;
+    const bool holdMayRunOut = holdCounter + length > m_meterHoldLength;
+
+    // Magnitudes as float bit patterns: for non-negative floats their order as
+    // integers is their order as numbers, and integer maxima vectorise where
+    // floating-point ones may not. Infinities and NaN lie above every finite.
+    std::int32_t bits[kRunLength];
+    for (std::int32_t k = 0; k < length; ++k)
+    {
+        std::uint32_t raw;
+        std::memcpy(&raw, samples + k * step, sizeof raw);
+        bits[k] = static_cast<std::int32_t>(raw & kMagnitude);
+    }
+    std::int32_t laterTop = 0;
+    for (std::int32_t k = 1; k < length; ++k)
+        laterTop = std::max(laterTop, bits[k]);
+    const std::int32_t top = std::max(bits[0], laterTop);
+    if (static_cast<std::uint32_t>(top) >= kInfinityBits)
+        return false;
+    const auto magnitude = [](std::int32_t pattern) {
+        float value;
+        std::memcpy(&value, &pattern, sizeof value);
+        return static_cast<double>(value);
+    };
+
+    const double release = m_releaseCoefficient;
+    const double e0 = channel.envelope;
+    const double v1 = magnitude(bits[0]);
+    double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
+    if (IsNegligible(first))
+        first = 0.0;
+
+    double envelope = first;
+    if (length > 1)
+    {
+        // Lane l holds samples l * rows to (l + 1) * rows - 1 of the run
+        // padded in front to eight full lanes; slot r * kLanes + l holds row r.
+        const std::int32_t rows = (length + kLanes - 1) / kLanes;
+        const std::int32_t pad = rows * kLanes - length;
+        const double gain = 1.0 - release;
+        double attacks[kRunLength + kLanes];
+        double increments[kRunLength + kLanes];
+        for (std::int32_t t = 0; t < pad; ++t)
+        {
+            const std::int32_t slot = (t % rows) * kLanes + t / rows;
+            attacks[slot] = -std::numeric_limits<double>::infinity();
+            increments[slot] = 0.0;
+        }
+        for (std::int32_t lane = 0; lane < kLanes; ++lane)
+            for (std::int32_t row = 0; row < rows; ++row)
+            {
+                const std::int32_t k = lane * rows + row - pad;
+                if (k < 0)
+                    continue;
+                const double attack = m_releasePowers[static_cast<std::size_t>(length - 1 - k)] * magnitude(bits[k]);
+                attacks[row * kLanes + lane] = attack;
+                increments[row * kLanes + lane] = gain * attack;
+            }
+        double running[kLanes] = {};
+        double best[kLanes];
+        for (double& value : best)
+            value = -std::numeric_limits<double>::infinity();
+        for (std::int32_t row = 0; row < rows; ++row)
+        {
+            const double* rowAttacks = attacks + row * kLanes;
+            const double* rowIncrements = increments + row * kLanes;
+            for (std::int32_t lane = 0; lane < kLanes; ++lane)
+            {
+                running[lane] += rowIncrements[lane];
+                const double candidate = rowAttacks[lane] - running[lane];
+                best[lane] = candidate > best[lane] ? candidate : best[lane];
+            }
+        }
+        double offset = 0.0;
+        double latest = -std::numeric_limits<double>::infinity();
+        for (std::int32_t lane = 0; lane < kLanes; ++lane)
+        {
+            latest = std::max(latest, best[lane] - offset);
+            offset += running[lane];
+        }
+        envelope = offset + std::max(m_releasePowers[static_cast<std::size_t>(length)] * e0, latest);
+        if (IsNegligible(envelope))
+            envelope = 0.0;
+    }
+
+    // The envelope's largest value in the run and its first sample.
+    const double later = magnitude(laterTop);
+    double largest = first;
+    std::int32_t at = 0;
+    if (length > 1 && later > first)
+    {
+        largest = later;
+        at = 1;
+        while (bits[at] != laterTop)
+            ++at;
+    }
+    // A hold that may run out is followed sample by sample, unless both the
+    // hold meter and the envelope stay at zero (a channel of silence that is
+    // not marked silent), where the fall changes nothing.
+    if (holdMayRunOut && !(largest == 0.0 && channel.holdValue == 0.0))
+        return false;
+    if (largest > channel.holdValue)
+    {
+        channel.holdValue = largest;
+        channel.holdCounter = length - 1 - at;
+    }
+    else
+    {
+        // The counter stops at the hold length: from there the meter falls.
+        channel.holdCounter = static_cast<std::int32_t>(
+            std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, m_meterHoldLength)));
+    }
+    channel.envelope = envelope;
+    channel.maximum = std::max(channel.maximum, largest);
+    channel.clipped = channel.clipped || static_cast<std::uint32_t>(top) > kOneBits;
+    return true;
+}
+
 void CPeakMeter::DoProcess(const FilterProcessData& data)
 {
     const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
@@ -297,6 +472,9 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
         ApplyProperties(data.propertyChanges->GetCurrentProperties());
     if (!m_onlyWhenObserved || data.outputsObserved != 0)
     {
+        // The block form needs an instant attack and no peak hold (the
+        // defaults); other ballistics go sample by sample, two channels at once.
+        const bool blockForm = m_attackCoefficient == 0.0 && m_peakHoldLength == 0;
         const IAudioStream* pending[2] = {};
         Channel* pendingChannels[2] = {};
         std::int32_t count = 0;
@@ -307,6 +485,11 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
             if (input == nullptr ||
                 (input->IsSilent() && channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel))
                 continue;
+            if (blockForm)
+            {
+                MeterChannel(*input, channel, data.samplesCount);
+                continue;
+            }
             pending[count] = input;
             pendingChannels[count] = &channel;
             if (++count == 2)
