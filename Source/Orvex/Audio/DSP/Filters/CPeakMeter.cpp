@@ -43,6 +43,19 @@ std::int32_t ToSamples(double value)
     return value >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
+// Two doubles side by side: the block form's loops are written on pairs, which
+// both compilers keep in vector registers (plain loops with a max they leave
+// scalar, keeping the order of a NaN comparison).
+using Pair = double __attribute__((vector_size(16)));
+using PairMask = long long __attribute__((vector_size(16)));
+
+// Per element a > b ? a : b.
+inline Pair Max(Pair a, Pair b)
+{
+    const PairMask greater = a > b;
+    return reinterpret_cast<Pair>((greater & reinterpret_cast<PairMask>(a)) | (~greater & reinterpret_cast<PairMask>(b)));
+}
+
 // One sample through a channel's envelope and hold meter.
 template <typename TChannel, typename TBallistics>
 inline void StepMeterChannel(TChannel& channel, float sample, const TBallistics& ballistics)
@@ -337,117 +350,110 @@ void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::
 // Returns false, changing nothing, when the run needs the per-sample form.
 bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
 {
-    constexpr std::int32_t kLanes = 8;
-    constexpr std::uint32_t kMagnitude = 0x7FFFFFFFU;
-    constexpr std::uint32_t kInfinityBits = 0x7F800000U;
-    constexpr std::uint32_t kOneBits = 0x3F800000U;
     constexpr double kLargest = std::numeric_limits<double>::max();
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
     if (m_attackCoefficient != 0.0 || m_peakHoldLength != 0 || channel.peakCounter != 0 || length <= 0 ||
-        !(channel.envelope <= kLargest) || !(channel.holdValue <= kLargest))
+        length > kRunLength || !(channel.envelope <= kLargest) || !(channel.holdValue <= kLargest))
         return false;
     const std::int64_t holdCounter = channel.holdCounter;
     const bool holdMayRunOut = holdCounter + length > m_meterHoldLength;
 
-    // Magnitudes as float bit patterns: for non-negative floats their order as
-    // integers is their order as numbers, and integer maxima vectorise where
-    // floating-point ones may not. Infinities and NaN lie above every finite.
-    std::int32_t bits[kRunLength];
+    // The run's magnitudes, padded in front with zeros to whole lanes: a zero
+    // there is an attack of nothing before the run, which changes no result.
+    const std::int32_t rows = (length + kRunLanes - 1) / kRunLanes;
+    const std::int32_t total = rows * kRunLanes;
+    const std::int32_t pad = total - length;
+    alignas(16) double magnitudes[kRunLength + kRunLanes];
+    for (std::int32_t t = 0; t < pad; ++t)
+        magnitudes[t] = 0.0;
     for (std::int32_t k = 0; k < length; ++k)
+        magnitudes[pad + k] = std::fabs(static_cast<double>(samples[k * step]));
+
+    // The largest magnitude after the first sample, and whether all are
+    // finite (a NaN or an infinity times zero is NaN, so the sums stay zero
+    // only when every sample is finite), in four pairs of lanes so that no
+    // chain waits on the one before.
+    const double v1 = magnitudes[pad];
+    magnitudes[pad] = 0.0;
+    Pair laterPairs[kRunLanes / 2] = {};
+    Pair nonFinite[kRunLanes / 2] = {};
+    for (std::int32_t t = 0; t < total; t += kRunLanes)
+        for (std::int32_t pair = 0; pair < kRunLanes / 2; ++pair)
+        {
+            const Pair value = {magnitudes[t + 2 * pair], magnitudes[t + 2 * pair + 1]};
+            laterPairs[pair] = Max(value, laterPairs[pair]);
+            nonFinite[pair] += value * 0.0;
+        }
+    magnitudes[pad] = v1;
+    double later = 0.0;
+    double finite = 0.0;
+    for (std::int32_t pair = 0; pair < kRunLanes / 2; ++pair)
     {
-        std::uint32_t raw;
-        std::memcpy(&raw, samples + k * step, sizeof raw);
-        bits[k] = static_cast<std::int32_t>(raw & kMagnitude);
+        later = std::max({later, laterPairs[pair][0], laterPairs[pair][1]});
+        finite += nonFinite[pair][0] + nonFinite[pair][1];
     }
-    std::int32_t laterTop = 0;
-    for (std::int32_t k = 1; k < length; ++k)
-        laterTop = std::max(laterTop, bits[k]);
-    const std::int32_t top = std::max(bits[0], laterTop);
-    if (static_cast<std::uint32_t>(top) >= kInfinityBits)
+    if (!(v1 <= kLargest) || finite != 0.0)
         return false;
-    const auto magnitude = [](std::int32_t pattern) {
-        float value;
-        std::memcpy(&value, &pattern, sizeof value);
-        return static_cast<double>(value);
-    };
 
     const double release = m_releaseCoefficient;
     const double e0 = channel.envelope;
-    const double v1 = magnitude(bits[0]);
     double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
     if (IsNegligible(first))
         first = 0.0;
 
+    // The envelope's largest value in the run.
+    const double largest = std::max(first, later);
+    // A hold that may run out is followed sample by sample, unless both the
+    // hold meter and the envelope stay at zero (a channel of silence that is
+    // not marked silent), where the fall changes nothing.
+    if (holdMayRunOut && !(largest == 0.0 && channel.holdValue == 0.0))
+        return false;
+
     double envelope = first;
     if (length > 1)
     {
-        // Lane l holds samples l * rows to (l + 1) * rows - 1 of the run
-        // padded in front to eight full lanes; slot r * kLanes + l holds row r.
-        const std::int32_t rows = (length + kLanes - 1) / kLanes;
-        const std::int32_t pad = rows * kLanes - length;
-        const double gain = 1.0 - release;
-        double attacks[kRunLength + kLanes];
-        double increments[kRunLength + kLanes];
-        for (std::int32_t t = 0; t < pad; ++t)
-        {
-            const std::int32_t slot = (t % rows) * kLanes + t / rows;
-            attacks[slot] = -std::numeric_limits<double>::infinity();
-            increments[slot] = 0.0;
-        }
-        for (std::int32_t lane = 0; lane < kLanes; ++lane)
-            for (std::int32_t row = 0; row < rows; ++row)
-            {
-                const std::int32_t k = lane * rows + row - pad;
-                if (k < 0)
-                    continue;
-                const double attack = m_releasePowers[static_cast<std::size_t>(length - 1 - k)] * magnitude(bits[k]);
-                attacks[row * kLanes + lane] = attack;
-                increments[row * kLanes + lane] = gain * attack;
-            }
-        double running[kLanes] = {};
-        double best[kLanes];
-        for (double& value : best)
-            value = -std::numeric_limits<double>::infinity();
+        // Lane l holds padded samples l * rows to (l + 1) * rows - 1; pairs of
+        // lanes step together, row by row.
+        const Pair gain = {1.0 - release, 1.0 - release};
+        Pair running[kRunLanes / 2] = {};
+        Pair best[kRunLanes / 2];
+        for (Pair& value : best)
+            value = Pair{kNone, kNone};
+        const double* powers = m_releasePowers.data() + (total - 1);
         for (std::int32_t row = 0; row < rows; ++row)
         {
-            const double* rowAttacks = attacks + row * kLanes;
-            const double* rowIncrements = increments + row * kLanes;
-            for (std::int32_t lane = 0; lane < kLanes; ++lane)
+            for (std::int32_t pair = 0; pair < kRunLanes / 2; ++pair)
             {
-                running[lane] += rowIncrements[lane];
-                const double candidate = rowAttacks[lane] - running[lane];
-                best[lane] = candidate > best[lane] ? candidate : best[lane];
+                const std::int32_t t0 = 2 * pair * rows + row;
+                const std::int32_t t1 = t0 + rows;
+                // The attack at t released to the end of the run.
+                const Pair attack = {powers[-t0] * magnitudes[t0], powers[-t1] * magnitudes[t1]};
+                running[pair] += gain * attack;
+                best[pair] = Max(attack - running[pair], best[pair]);
             }
         }
         double offset = 0.0;
-        double latest = -std::numeric_limits<double>::infinity();
-        for (std::int32_t lane = 0; lane < kLanes; ++lane)
+        double latest = kNone;
+        for (std::int32_t lane = 0; lane < kRunLanes; ++lane)
         {
-            latest = std::max(latest, best[lane] - offset);
-            offset += running[lane];
+            latest = std::max(latest, best[lane / 2][lane % 2] - offset);
+            offset += running[lane / 2][lane % 2];
         }
         envelope = offset + std::max(m_releasePowers[static_cast<std::size_t>(length)] * e0, latest);
         if (IsNegligible(envelope))
             envelope = 0.0;
     }
 
-    // The envelope's largest value in the run and its first sample.
-    const double later = magnitude(laterTop);
-    double largest = first;
-    std::int32_t at = 0;
-    if (length > 1 && later > first)
-    {
-        largest = later;
-        at = 1;
-        while (bits[at] != laterTop)
-            ++at;
-    }
-    // A hold that may run out is followed sample by sample, unless both the
-    // hold meter and the envelope stay at zero (a channel of silence that is
-    // not marked silent), where the fall changes nothing.
-    if (holdMayRunOut && !(largest == 0.0 && channel.holdValue == 0.0))
-        return false;
     if (largest > channel.holdValue)
     {
+        // The hold restarts where the envelope first reaches its largest value.
+        std::int32_t at = 0;
+        if (later > first)
+        {
+            at = 1;
+            while (magnitudes[pad + at] != later)
+                ++at;
+        }
         channel.holdValue = largest;
         channel.holdCounter = length - 1 - at;
     }
@@ -459,7 +465,7 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     }
     channel.envelope = envelope;
     channel.maximum = std::max(channel.maximum, largest);
-    channel.clipped = channel.clipped || static_cast<std::uint32_t>(top) > kOneBits;
+    channel.clipped = channel.clipped || v1 > 1.0 || later > 1.0;
     return true;
 }
 

@@ -81,6 +81,8 @@ private:
     // Samples measured at once by the block form: its scratch lives on the
     // stack, and a longer block is measured in runs of this length.
     static constexpr std::int32_t kRunLength = 256;
+    // Lanes of consecutive samples that the block form sums side by side.
+    static constexpr std::int32_t kRunLanes = 8;
 
     Ballistics GetBallistics() const;
     void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
@@ -90,8 +92,9 @@ private:
 
     CProcessInfo m_processInfo;
     double m_releaseCoefficient = 0.0;
-    // Powers of the release coefficient, 0 to kRunLength, for the block form.
-    std::array<double, kRunLength + 1> m_releasePowers{};
+    // Powers of the release coefficient, 0 to kRunLength + kRunLanes - 1, for
+    // the block form.
+    std::array<double, kRunLength + kRunLanes> m_releasePowers{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;
