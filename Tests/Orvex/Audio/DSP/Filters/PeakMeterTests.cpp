@@ -364,6 +364,8 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         double values[CPeakMeter::kParamsCount];
         int channels;
         int blockLength;
+        // A channel that stays at zero without being marked silent.
+        int zeroChannel = -1;
     };
     const Case cases[] = {
         {"defaults, stereo", {0, 0, 400, 1500, 15, 0, 0}, 2, 64},
@@ -380,6 +382,7 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         {"a short meter hold that runs out and falls", {0, 0, 400, 100, 15, 0, 0}, 2, 64},
         {"fast ballistics, blocks longer than a run", {0, 0, 30, 20, 60, 0, 0}, 3, 300},
         {"a meter hold of exactly one block", {0, 0, 100, 4, 60, 0, 0}, 2, 192},
+        {"a channel of zeros past its meter hold", {0, 0, 400, 100, 15, 0, 0}, 2, 64, 1},
     };
     for (const Case& c : cases)
     {
@@ -389,17 +392,21 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
             SetParam(meter, i, c.values[i]);
         CPlainMeterModel model(c.values, 48000.0, c.channels);
+        const int zeroChannel = c.zeroChannel;
+        const auto signal = [zeroChannel](int channel, int k) {
+            return channel == zeroChannel ? 0.0F : PeakMeterTestSignal(channel, k);
+        };
         int position = 0;
         for (int block = 0; block < 24000 / c.blockLength + 1; ++block)
         {
             const int start = position;
             auto in = MakeStreams(c.channels, c.blockLength,
-                                  [start](int channel, int k) { return PeakMeterTestSignal(channel, start + k); });
+                                  [start, signal](int channel, int k) { return signal(channel, start + k); });
             auto out = MakeZeroStreams(0, c.blockLength);
             meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
             for (int k = 0; k < c.blockLength; ++k)
                 for (int channel = 0; channel < c.channels; ++channel)
-                    model.Feed(channel, PeakMeterTestSignal(channel, start + k));
+                    model.Feed(channel, signal(channel, start + k));
             position += c.blockLength;
             for (int channel = 0; channel < c.channels; ++channel)
                 for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax,
