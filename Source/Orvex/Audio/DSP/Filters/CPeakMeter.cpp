@@ -43,17 +43,107 @@ std::int32_t ToSamples(double value)
     return value >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
-// Two doubles side by side: the block form's loops are written on pairs, which
-// both compilers keep in vector registers (plain loops with a max they leave
-// scalar, keeping the order of a NaN comparison).
-using Pair = double __attribute__((vector_size(16)));
-using PairMask = long long __attribute__((vector_size(16)));
+// Four doubles side by side: the block form's loops are written on these,
+// which both compilers keep in vector registers (plain loops with a max they
+// leave scalar, keeping the order of a NaN comparison).
+using Quad = double __attribute__((vector_size(32)));
+using QuadMask = long long __attribute__((vector_size(32)));
 
-// Per element a > b ? a : b.
-inline Pair Max(Pair a, Pair b)
+// Per element target := candidate > target ? candidate : target. Vectors go
+// by reference: passed by value, their calling convention would depend on
+// the instruction set.
+inline void TakeLarger(Quad& target, const Quad& candidate)
 {
-    const PairMask greater = a > b;
-    return reinterpret_cast<Pair>((greater & reinterpret_cast<PairMask>(a)) | (~greater & reinterpret_cast<PairMask>(b)));
+    const QuadMask greater = candidate > target;
+    target = reinterpret_cast<Quad>((greater & reinterpret_cast<QuadMask>(candidate)) |
+                                    (~greater & reinterpret_cast<QuadMask>(target)));
+}
+
+// The block form's arithmetic has a copy for processors with AVX2, chosen
+// when the library loads; ThreadSanitizer cannot follow that choice.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(thread_sanitizer)
+#define HALVANE_METER_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#else
+#define HALVANE_METER_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef HALVANE_METER_CLONES
+#define HALVANE_METER_CLONES
+#endif
+
+constexpr std::int32_t kLanes = 8;
+
+// What the block form takes from a run's magnitudes.
+struct RunSums
+{
+    double later;  // the largest magnitude after the first sample
+    bool finite;   // every sample finite
+    double offset; // the release's sum over the run, Y
+    double latest; // max_k (R^(n-k) v_k - Y_k)
+};
+
+// `padded`: the run after `pad` zeros, `total` = 8 lanes of `rows` samples;
+// `falls[t]`: R^(total-1-t); `first`: the first sample's magnitude (its slot
+// in `padded` holds zero, kept out of `later`).
+HALVANE_METER_CLONES RunSums SumRun(const float* padded, std::int32_t total, std::int32_t pad, std::int32_t rows,
+                                    const double* falls, double gain, double first)
+{
+    // In one pass, in pairs of four lanes so that no chain waits on the one
+    // before: the largest magnitude; whether all are finite (a NaN or an
+    // infinity times zero is NaN, so the sums stay zero only when every
+    // sample is finite); and each sample's attack line at the end of the run.
+    alignas(32) double attacks[256 + kLanes];
+    Quad laterQuads[2] = {};
+    Quad nonFinite[2] = {};
+    for (std::int32_t t = 0; t < total; t += kLanes)
+        for (std::int32_t quad = 0; quad < 2; ++quad)
+        {
+            const std::int32_t at = t + 4 * quad;
+            const Quad value = {std::fabs(static_cast<double>(padded[at])), std::fabs(static_cast<double>(padded[at + 1])),
+                                std::fabs(static_cast<double>(padded[at + 2])),
+                                std::fabs(static_cast<double>(padded[at + 3]))};
+            TakeLarger(laterQuads[quad], value);
+            nonFinite[quad] += value * 0.0;
+            const Quad attack = Quad{falls[at], falls[at + 1], falls[at + 2], falls[at + 3]} * value;
+            std::memcpy(attacks + at, &attack, sizeof attack);
+        }
+    attacks[pad] = falls[pad] * first;
+    RunSums sums{0.0, true, 0.0, -std::numeric_limits<double>::infinity()};
+    double zero = 0.0;
+    for (std::int32_t quad = 0; quad < 2; ++quad)
+        for (std::int32_t lane = 0; lane < 4; ++lane)
+        {
+            sums.later = std::max(sums.later, laterQuads[quad][lane]);
+            zero += nonFinite[quad][lane];
+        }
+    sums.finite = zero == 0.0 && first <= std::numeric_limits<double>::max();
+    if (!sums.finite || rows == 0)
+        return sums;
+
+    // Lane l holds padded samples l * rows to (l + 1) * rows - 1; the lanes
+    // step together, row by row, each with its running sum and best line.
+    const Quad gains = {gain, gain, gain, gain};
+    Quad running[2] = {};
+    Quad best[2];
+    for (Quad& value : best)
+        value = Quad{sums.latest, sums.latest, sums.latest, sums.latest};
+    for (std::int32_t row = 0; row < rows; ++row)
+        for (std::int32_t quad = 0; quad < 2; ++quad)
+        {
+            const std::int32_t t = 4 * quad * rows + row;
+            const Quad attack = {attacks[t], attacks[t + rows], attacks[t + 2 * rows], attacks[t + 3 * rows]};
+            running[quad] += gains * attack;
+            TakeLarger(best[quad], attack - running[quad]);
+        }
+    for (std::int32_t lane = 0; lane < kLanes; ++lane)
+    {
+        sums.latest = std::max(sums.latest, best[lane / 4][lane % 4] - sums.offset);
+        sums.offset += running[lane / 4][lane % 4];
+    }
+    return sums;
 }
 
 // One sample through a channel's envelope and hold meter.
@@ -203,9 +293,9 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_peakHoldLength = ToSamples(value(kHold) * sr * 0.001 + 0.5);
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
-    m_releasePowers[0] = 1.0;
-    for (std::size_t k = 1; k < m_releasePowers.size(); ++k)
-        m_releasePowers[k] = m_releasePowers[k - 1] * m_releaseCoefficient;
+    m_releaseFalls.back() = 1.0;
+    for (std::size_t k = m_releaseFalls.size() - 1; k > 0; --k)
+        m_releaseFalls[k - 1] = m_releaseFalls[k] * m_releaseCoefficient;
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
@@ -351,51 +441,37 @@ void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::
 bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
 {
     constexpr double kLargest = std::numeric_limits<double>::max();
-    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    static_assert(kRunLanes == kLanes && kRunLength == 256, "the block form's sums are laid out for these");
     if (m_attackCoefficient != 0.0 || m_peakHoldLength != 0 || channel.peakCounter != 0 || length <= 0 ||
         length > kRunLength || !(channel.envelope <= kLargest) || !(channel.holdValue <= kLargest))
         return false;
     const std::int64_t holdCounter = channel.holdCounter;
     const bool holdMayRunOut = holdCounter + length > m_meterHoldLength;
 
-    // The run's magnitudes, padded in front with zeros to whole lanes: a zero
+    // The run's samples, padded in front with zeros to whole lanes: a zero
     // there is an attack of nothing before the run, which changes no result.
     const std::int32_t rows = (length + kRunLanes - 1) / kRunLanes;
     const std::int32_t total = rows * kRunLanes;
     const std::int32_t pad = total - length;
-    alignas(16) double magnitudes[kRunLength + kRunLanes];
+    float padded[kRunLength + kRunLanes];
     for (std::int32_t t = 0; t < pad; ++t)
-        magnitudes[t] = 0.0;
-    for (std::int32_t k = 0; k < length; ++k)
-        magnitudes[pad + k] = std::fabs(static_cast<double>(samples[k * step]));
-
-    // The largest magnitude after the first sample, and whether all are
-    // finite (a NaN or an infinity times zero is NaN, so the sums stay zero
-    // only when every sample is finite), in four pairs of lanes so that no
-    // chain waits on the one before.
-    const double v1 = magnitudes[pad];
-    magnitudes[pad] = 0.0;
-    Pair laterPairs[kRunLanes / 2] = {};
-    Pair nonFinite[kRunLanes / 2] = {};
-    for (std::int32_t t = 0; t < total; t += kRunLanes)
-        for (std::int32_t pair = 0; pair < kRunLanes / 2; ++pair)
-        {
-            const Pair value = {magnitudes[t + 2 * pair], magnitudes[t + 2 * pair + 1]};
-            laterPairs[pair] = Max(value, laterPairs[pair]);
-            nonFinite[pair] += value * 0.0;
-        }
-    magnitudes[pad] = v1;
-    double later = 0.0;
-    double finite = 0.0;
-    for (std::int32_t pair = 0; pair < kRunLanes / 2; ++pair)
-    {
-        later = std::max({later, laterPairs[pair][0], laterPairs[pair][1]});
-        finite += nonFinite[pair][0] + nonFinite[pair][1];
-    }
-    if (!(v1 <= kLargest) || finite != 0.0)
-        return false;
+        padded[t] = 0.0F;
+    if (step == 1)
+        std::memcpy(padded + pad, samples, sizeof(float) * static_cast<std::size_t>(length));
+    else
+        for (std::int32_t k = 0; k < length; ++k)
+            padded[pad + k] = samples[k * step];
+    const float x1 = padded[pad];
+    const double v1 = std::fabs(static_cast<double>(x1));
+    padded[pad] = 0.0F;
 
     const double release = m_releaseCoefficient;
+    const RunSums sums = SumRun(padded, total, pad, rows, m_releaseFalls.data() + (kRunLength + kRunLanes - total),
+                                1.0 - release, v1);
+    if (!sums.finite)
+        return false;
+    const double later = sums.later;
+
     const double e0 = channel.envelope;
     double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
     if (IsNegligible(first))
@@ -412,34 +488,9 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     double envelope = first;
     if (length > 1)
     {
-        // Lane l holds padded samples l * rows to (l + 1) * rows - 1; pairs of
-        // lanes step together, row by row.
-        const Pair gain = {1.0 - release, 1.0 - release};
-        Pair running[kRunLanes / 2] = {};
-        Pair best[kRunLanes / 2];
-        for (Pair& value : best)
-            value = Pair{kNone, kNone};
-        const double* powers = m_releasePowers.data() + (total - 1);
-        for (std::int32_t row = 0; row < rows; ++row)
-        {
-            for (std::int32_t pair = 0; pair < kRunLanes / 2; ++pair)
-            {
-                const std::int32_t t0 = 2 * pair * rows + row;
-                const std::int32_t t1 = t0 + rows;
-                // The attack at t released to the end of the run.
-                const Pair attack = {powers[-t0] * magnitudes[t0], powers[-t1] * magnitudes[t1]};
-                running[pair] += gain * attack;
-                best[pair] = Max(attack - running[pair], best[pair]);
-            }
-        }
-        double offset = 0.0;
-        double latest = kNone;
-        for (std::int32_t lane = 0; lane < kRunLanes; ++lane)
-        {
-            latest = std::max(latest, best[lane / 2][lane % 2] - offset);
-            offset += running[lane / 2][lane % 2];
-        }
-        envelope = offset + std::max(m_releasePowers[static_cast<std::size_t>(length)] * e0, latest);
+        envelope = sums.offset +
+                   std::max(m_releaseFalls[static_cast<std::size_t>(kRunLength + kRunLanes - 1 - length)] * e0,
+                            sums.latest);
         if (IsNegligible(envelope))
             envelope = 0.0;
     }
@@ -451,7 +502,7 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
         if (later > first)
         {
             at = 1;
-            while (magnitudes[pad + at] != later)
+            while (std::fabs(static_cast<double>(samples[at * step])) != later)
                 ++at;
         }
         channel.holdValue = largest;

@@ -92,9 +92,9 @@ private:
 
     CProcessInfo m_processInfo;
     double m_releaseCoefficient = 0.0;
-    // Powers of the release coefficient, 0 to kRunLength + kRunLanes - 1, for
-    // the block form.
-    std::array<double, kRunLength + kRunLanes> m_releasePowers{};
+    // Powers of the release coefficient for the block form, falling:
+    // element i is R^(kRunLength + kRunLanes - 1 - i).
+    std::array<double, kRunLength + kRunLanes> m_releaseFalls{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;
