@@ -435,8 +435,9 @@ void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::
 // envelope stay at zero), a sample or a state that is not finite, or other
 // ballistics take the per-sample form.
 //
-// The envelope agrees with the per-sample form to rounding (about 1e-15 of
-// its value); the hold value, maximum, clip flag and counters are the same.
+// The envelope agrees with the per-sample form to rounding (the sums run in
+// another order); the hold value, maximum, clip flag and both counters take
+// the per-sample steps exactly, from that envelope.
 // Returns false, changing nothing, when the run needs the per-sample form.
 bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
 {
