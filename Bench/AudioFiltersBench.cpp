@@ -1,6 +1,7 @@
 // The crossfaded bypass manager around an identity filter (stereo, 256
-// samples), steady and fading, against memcpy of the block; the peak meter and
-// the delay line per sample against plain loops.
+// samples), steady and fading, against memcpy of the block; the peak meter
+// against a pass taking the block's absolute peak; the delay line against a
+// plain ring.
 #include "Orvex/Audio/DSP/CFilterBypassManager.h"
 #include "Orvex/Audio/DSP/CMultiChannelDelay.h"
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -65,35 +67,36 @@ void BypassManagerBench(benchmark::State& state)
         [&] { MemcpyBlock(*in, *out); }, 2 * kBlock);
 }
 
+// The peak meter (stereo, default ballistics) on blocks of range(0) samples
+// against a plain pass that takes each channel's absolute peak of the block.
 void PeakMeterBench(benchmark::State& state)
 {
+    const int n = static_cast<int>(state.range(0));
     Filters::PeakMeterSettings settings;
     settings.channelsCount = 2;
     settings.onlyWhenObserved = false;
     Filters::CPeakMeter meter(settings);
     ProcessingSetup setup;
     setup.initialize = true;
-    setup.maxBlockSize = kBlock;
+    setup.maxBlockSize = n;
     meter.SetProcessingSetup(48000.0, setup);
-    auto in = MakeStreams(2, kBlock, Signal);
-    FilterProcessData block = MakeBlock(in.get(), in.get(), kBlock);
-    double envelope[2] = {0.0, 0.0};
+    auto in = MakeStreams(2, n, Signal);
+    FilterProcessData block = MakeBlock(in.get(), in.get(), n);
+    float peaks[2] = {0.0F, 0.0F};
     MeasureAgainstBaseline(
         state, [&] { meter.Process(block); },
         [&] {
-            // A one-pole peak follower over the same samples.
             for (int c = 0; c < 2; ++c)
             {
                 const float* x = in->GetStream(c).GetBuffer();
-                for (int k = 0; k < kBlock; ++k)
-                {
-                    const double v = std::fabs(static_cast<double>(x[k]));
-                    envelope[c] = v > envelope[c] ? v : (envelope[c] - v) * 0.9999 + v;
-                }
+                float peak = 0.0F;
+                for (int k = 0; k < n; ++k)
+                    peak = std::max(peak, std::fabs(x[k]));
+                peaks[c] = peak;
             }
-            benchmark::DoNotOptimize(envelope);
+            benchmark::DoNotOptimize(peaks);
         },
-        2 * kBlock);
+        2 * n);
 }
 
 void DelayLineBench(benchmark::State& state)
@@ -130,7 +133,7 @@ void DelayLineBench(benchmark::State& state)
 }
 
 BENCHMARK(BypassManagerBench)->Arg(0)->Arg(1)->ArgName("fading");
-BENCHMARK(PeakMeterBench);
+BENCHMARK(PeakMeterBench)->Arg(64)->Arg(512)->ArgName("samples");
 BENCHMARK(DelayLineBench);
 
 } // namespace

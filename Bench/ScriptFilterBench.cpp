@@ -11,7 +11,8 @@
 //   real-time budget of the block at 48 kHz, back to back and at the pace of
 //   a device;
 // - the scripts against native code through the filter's Process, meters
-//   off and on.
+//   off and on;
+// - the gain script with the meters on against the same with them off.
 #include "Filters/CASImpl.h"
 #include "Filters/CHalvaneFilter.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
@@ -458,5 +459,50 @@ void PacedFilterBench(benchmark::State& state)
     state.SetLabel(gain ? "gain.cxx JIT" : "empty script");
 }
 BENCHMARK(PacedFilterBench)->Arg(0)->Arg(1)->ArgName("gain")->Iterations(3000)->UseRealTime();
+
+// The gain script's Process with the peak meters on against the same script
+// with them off, batches alternated in one run ("ratio": on / off), each also
+// against the native gain over the same block (the peer a user would pick).
+void FilterMetersCostBench(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::filesystem::path script = kSources + kForms[0].file;
+    const LoadedFilter metersOn(script, n, true, true);
+    const LoadedFilter metersOff(script, n, true, false);
+    if (!metersOn.filter->IsScriptOk() || !metersOff.filter->IsScriptOk())
+    {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
+    auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    auto nativeOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
+    CNativeForm native(false, *in, *nativeOut);
+    constexpr int kBatch = 16;
+    double on = 0.0;
+    double off = 0.0;
+    double peer = 0.0;
+    const auto time = [](auto&& operation) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            operation();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state)
+    {
+        on += time([&] { metersOn.filter->Process(block); });
+        off += time([&] { metersOff.filter->Process(block); });
+        peer += time([&] { native.Process(n); });
+    }
+    const double calls = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["ratio"] = off > 0.0 ? on / off : 0.0;
+    state.counters["on_vs_native"] = peer > 0.0 ? on / peer : 0.0;
+    state.counters["off_vs_native"] = peer > 0.0 ? off / peer : 0.0;
+    state.counters["on_ns"] = on * 1e9 / calls;
+    state.counters["off_ns"] = off * 1e9 / calls;
+    state.SetLabel("gain.cxx JIT");
+}
+BENCHMARK(FilterMetersCostBench)->Arg(64)->Arg(512)->ArgName("samples");
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Orvex/Audio/DSP/Filters/PeakMeterSettings.h"
 #include "Orvex/Core/TDynamicVector.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Orvex::Audio::DSP::Filters
@@ -77,12 +78,23 @@ private:
 
     struct Ballistics;
 
+    // Samples measured at once by the block form: its scratch lives on the
+    // stack, and a longer block is measured in runs of this length.
+    static constexpr std::int32_t kRunLength = 256;
+    // Lanes of consecutive samples that the block form sums side by side.
+    static constexpr std::int32_t kRunLanes = 8;
+
     Ballistics GetBallistics() const;
     void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
                        std::int32_t samplesCount) const;
+    void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
+    bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
 
     CProcessInfo m_processInfo;
     double m_releaseCoefficient = 0.0;
+    // Powers of the release coefficient for the block form, falling:
+    // element i is R^(kRunLength + kRunLanes - 1 - i).
+    std::array<double, kRunLength + kRunLanes> m_releaseFalls{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;

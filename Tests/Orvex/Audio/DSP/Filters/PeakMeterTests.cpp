@@ -221,7 +221,8 @@ TEST_F(PeakMeterTest, ResetKeepsClipAndMaximum)
 
 // The meter's ballistics written out plainly, one channel and one sample at
 // a time, with the negligible-value test on the exponent bits: the meter's
-// own loops must give the same state, bit for bit.
+// own loops must give the same state (the levels to rounding, the clip flag
+// exactly).
 class CPlainMeterModel
 {
 public:
@@ -343,7 +344,19 @@ float PeakMeterTestSignal(int c, int k)
     return (0.6F + 0.3F * static_cast<float>(c)) * std::sin(0.003F * static_cast<float>(k * (c + 1)));
 }
 
-TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallisticsBitForBit)
+// The levels agree to rounding: the meter may sum a run of samples in another
+// order than one at a time. A hold or fall that starts a sample early or late
+// moves the hold value by far more than this.
+bool SameLevel(double expected, double actual)
+{
+    if (std::isnan(expected) || std::isnan(actual))
+        return std::isnan(expected) && std::isnan(actual);
+    if (expected == actual)
+        return true;
+    return std::fabs(expected - actual) <= 1e-12 + 1e-9 * std::fabs(expected);
+}
+
+TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
 {
     struct Case
     {
@@ -351,6 +364,8 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallisticsBitForBit)
         double values[CPeakMeter::kParamsCount];
         int channels;
         int blockLength;
+        // A channel that stays at zero without being marked silent.
+        int zeroChannel = -1;
     };
     const Case cases[] = {
         {"defaults, stereo", {0, 0, 400, 1500, 15, 0, 0}, 2, 64},
@@ -361,6 +376,13 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallisticsBitForBit)
         {"hold meter never falls", {1, 0, 3000, 0, 0, 0, 0}, 4, 512},
         {"one-sample blocks", {2, 1, 10, 5, 30, 0, 0}, 2, 1},
         {"fast release down to the snap to zero", {0, 0, 1, 0, 60, 0, 0}, 3, 1},
+        {"defaults, blocks longer than a run", {0, 0, 400, 1500, 15, 0, 0}, 2, 600},
+        {"defaults, blocks of seven", {0, 0, 400, 1500, 15, 0, 0}, 1, 7},
+        {"defaults, one-sample blocks", {0, 0, 400, 1500, 15, 0, 0}, 2, 1},
+        {"a short meter hold that runs out and falls", {0, 0, 400, 100, 15, 0, 0}, 2, 64},
+        {"fast ballistics, blocks longer than a run", {0, 0, 30, 20, 60, 0, 0}, 3, 300},
+        {"a meter hold of exactly one block", {0, 0, 100, 4, 60, 0, 0}, 2, 192},
+        {"a channel of zeros past its meter hold", {0, 0, 400, 100, 15, 0, 0}, 2, 64, 1},
     };
     for (const Case& c : cases)
     {
@@ -370,31 +392,36 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallisticsBitForBit)
         for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
             SetParam(meter, i, c.values[i]);
         CPlainMeterModel model(c.values, 48000.0, c.channels);
+        const int zeroChannel = c.zeroChannel;
+        const auto signal = [zeroChannel](int channel, int k) {
+            return channel == zeroChannel ? 0.0F : PeakMeterTestSignal(channel, k);
+        };
         int position = 0;
         for (int block = 0; block < 24000 / c.blockLength + 1; ++block)
         {
             const int start = position;
             auto in = MakeStreams(c.channels, c.blockLength,
-                                  [start](int channel, int k) { return PeakMeterTestSignal(channel, start + k); });
+                                  [start, signal](int channel, int k) { return signal(channel, start + k); });
             auto out = MakeZeroStreams(0, c.blockLength);
             meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
             for (int k = 0; k < c.blockLength; ++k)
                 for (int channel = 0; channel < c.channels; ++channel)
-                    model.Feed(channel, PeakMeterTestSignal(channel, start + k));
+                    model.Feed(channel, signal(channel, start + k));
             position += c.blockLength;
             for (int channel = 0; channel < c.channels; ++channel)
                 for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax,
                                         CPeakMeter::kClipped})
-                    ASSERT_EQ(PeakMeterBits(model.Level(channel, kind)),
-                              PeakMeterBits(meter.GetLinearLevel(channel, kind)))
-                        << "block " << block << " channel " << channel << " output " << kind;
+                    ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
+                        << "block " << block << " channel " << channel << " output " << kind << ": "
+                        << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
         }
         // The dB outputs are the linear levels through the public conversion.
         meter.ComputeOutputData();
         for (int channel = 0; channel < c.channels; ++channel)
             EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(channel * CPeakMeter::kOutputsPerChannel +
                                                                            CPeakMeter::kPeakHold)),
-                      PeakMeterBits(CPeakMeter::ToDecibels(model.Level(channel, CPeakMeter::kPeakHold), -60.0, 0.0)));
+                      PeakMeterBits(CPeakMeter::ToDecibels(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold),
+                                                           -60.0, 0.0)));
     }
 }
 
