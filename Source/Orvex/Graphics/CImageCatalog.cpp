@@ -48,6 +48,18 @@ Core::C2DSize CImageCatalog::GetImageSize(int index) const
     return element != nullptr ? element->GetPicture().GetSize() : Core::C2DSize();
 }
 
+Core::C2DSize CImageCatalog::GetMaxImageSize() const
+{
+    Core::C2DSize largest;
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        const Core::C2DSize size = GetImageSize(i);
+        largest.width = std::max(largest.width, size.width);
+        largest.height = std::max(largest.height, size.height);
+    }
+    return largest;
+}
+
 bool CImageCatalog::HitTest(int index, const Core::C2DPoint& point, float threshold,
                             const Core::C2DPoint& origin) const
 {

@@ -30,6 +30,9 @@ public:
     // The entry's picture, not a new reference; null for an empty entry.
     const ISharedBitmap* GetImage(int index) const;
     Core::C2DSize GetImageSize(int index) const;
+    // The largest width and the largest height over every entry, taken
+    // separately (an empty entry counts as 0 x 0).
+    Core::C2DSize GetMaxImageSize() const;
     // Through the mouse mask (its luminance above the threshold), else the
     // picture's rectangle; the point is taken relative to the origin.
     bool HitTest(int index, const Core::C2DPoint& point, float threshold, const Core::C2DPoint& origin) const;

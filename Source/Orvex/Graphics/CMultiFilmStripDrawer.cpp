@@ -13,13 +13,7 @@ void CMultiFilmStripDrawer::SetFramesPerImage(int frames)
 
 void CMultiFilmStripDrawer::UpdateSize()
 {
-    Core::C2DSize largest;
-    for (int i = 0; i < m_catalog.GetCount(); ++i)
-    {
-        const Core::C2DSize size = m_catalog.GetImageSize(i);
-        largest.width = std::max(largest.width, size.width);
-        largest.height = std::max(largest.height, size.height);
-    }
+    Core::C2DSize largest = m_catalog.GetMaxImageSize();
     if (m_vertical)
         largest.height /= m_framesPerImage;
     else

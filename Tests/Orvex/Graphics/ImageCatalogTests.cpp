@@ -1,7 +1,7 @@
 #include "Orvex/Graphics/CImageCatalog.h"
 
 #include "GraphicsTestSupport.h"
-#include "Orvex/Core/TIArgCommand.h"
+#include "ImageCatalogTestSupport.h"
 #include "Orvex/Graphics/CColorDrawer.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/CImageGraphics.h"
@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
-#include <memory>
 
 namespace
 {
@@ -25,48 +22,10 @@ using Orvex::Graphics::CDynamicImageCatalog;
 using Orvex::Graphics::CImageCatalog;
 using Orvex::Graphics::CImageGraphics;
 using Orvex::Graphics::CMultiFilmStripDrawer;
-
-// A 32-bit picture whose pixel words come from a function of (x, y).
-std::unique_ptr<CDIBBitmap> CatalogPicture(C2DSize size, const std::function<std::uint32_t(int, int)>& word)
-{
-    auto bitmap = std::make_unique<CDIBBitmap>(size, 32);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-        {
-            const std::uint32_t value = word(x, y);
-            std::memcpy(bitmap->GetBits() + (static_cast<std::size_t>(y) * size.width + x) * 4, &value, 4);
-        }
-    return bitmap;
-}
-
-std::uint32_t Grey(int level)
-{
-    const auto l = static_cast<std::uint32_t>(level);
-    return 0xFF000000u | l << 16 | l << 8 | l;
-}
-
-struct CatalogCanvas
-{
-    explicit CatalogCanvas(C2DSize size) : bitmap(size, 32)
-    {
-        bitmap.Clear();
-        surface.reset(bitmap.CreateDrawSurface());
-    }
-    std::uint32_t Pixel(int x, int y)
-    {
-        surface->Flush();
-        return OrvexTest::BitmapPixel(bitmap, x, y);
-    }
-    CDIBBitmap bitmap;
-    std::unique_ptr<Orvex::Graphics::IDrawSurface> surface;
-};
-
-class CCatalogRedraws : public Orvex::Core::TIArgCommand<const C2DRectangle&>
-{
-public:
-    void Execute(const C2DRectangle&) override { ++count; }
-    int count = 0;
-};
+using OrvexTest::CatalogCanvas;
+using OrvexTest::CatalogPicture;
+using OrvexTest::CCatalogRedraws;
+using OrvexTest::Grey;
 
 TEST(ImageCatalog, IndexesOutOfRangeAndEmptyEntriesAnswerSafely)
 {
