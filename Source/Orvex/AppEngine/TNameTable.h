@@ -26,14 +26,19 @@ public:
     TNameTable(const TNameTable&) = delete;
     TNameTable& operator=(const TNameTable&) = delete;
 
-    // Null when absent.
+    // Null when absent. An empty table (no definitions, no templates: most
+    // documents) answers without hashing the name.
     T* Find(const char* name)
     {
+        if (m_map.empty())
+            return nullptr;
         const auto found = m_map.find(name);
         return found != m_map.end() ? &found->second : nullptr;
     }
     const T* Find(const char* name) const
     {
+        if (m_map.empty())
+            return nullptr;
         const auto found = m_map.find(name);
         return found != m_map.end() ? &found->second : nullptr;
     }
