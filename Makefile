@@ -68,6 +68,8 @@ bench: deps build/release/build.ninja
 	build/release/Bench/halvane_script_bench
 	build/release/Bench/halvane_lightwidget_bench
 	build/release/Bench/halvane_controls_bench
+	$(CMAKE) --build build/release -j $(JOBS) --target halvane_modelread_bench
+	build/release/Bench/halvane_modelread_bench
 
 build/tsan/build.ninja: | deps
 	$(CMAKE) -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

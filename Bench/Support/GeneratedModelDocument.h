@@ -2,7 +2,12 @@
 
 #include "Orvex/Core/IMessageLog.h"
 
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+
+#include <memory>
 #include <string>
+
 
 namespace Orvex::AppEngine
 {
@@ -21,6 +26,28 @@ class CSilentLog : public Orvex::Core::IMessageLog
 public:
     void LogMessage(int, const char*, unsigned) override {}
 };
+
+// The peer of a model read: xerces-c's own SAX2 reader with an empty
+// handler, made once (outside any timed region) and parsing a file per call.
+class CPlainXercesReader
+{
+public:
+    CPlainXercesReader();
+    ~CPlainXercesReader();
+    CPlainXercesReader(const CPlainXercesReader&) = delete;
+    CPlainXercesReader& operator=(const CPlainXercesReader&) = delete;
+
+    // True when the file parsed without an error.
+    bool Parse(const char* path);
+
+private:
+    std::unique_ptr<xercesc::DefaultHandler> m_handler;
+    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
+};
+
+// A model of the tests' data (the links of every kind), copied to a new
+// temporary folder; its path, or empty.
+std::string CopyTestModelDocument();
 
 // Writes the document into a new temporary folder; its path, or empty when
 // it cannot be written.
