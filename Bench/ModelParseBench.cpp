@@ -3,8 +3,8 @@
 // Every iteration reads the document four ways, alternated: the model
 // factory's whole reading (ParseModel with the pre-parse) into a fresh model,
 // the pre-parse alone into another, the project's parser with a do-nothing
-// handler per element ("bare": the SAX layer alone), and the plain xerces
-// parse. Models and factories are made and destroyed outside the timed parts
+// handler per element, set once ("bare": the SAX layer alone), and the plain
+// xerces parse. Models and factories are made and destroyed outside the timed parts
 // (a model takes each id once); nothing is kept from one reading to the next.
 // Counters, each summed over the run and divided by the plain parse's time:
 // "ratio" the whole reading, "preparse_ratio" the pre-parse, "sax_ratio" the
@@ -108,6 +108,7 @@ bool TimeAgainstPlainXerces(benchmark::State& state, const std::string& path, Or
     OrvexBench::CSilentLog silent;
     OrvexBench::CPlainXercesReader plain;
     Orvex::AppEngine::CSkinParser bareParser(&silent);
+    OrvexBench::SetBareHandlers(bareParser);
     Clock::duration wholeTime{};
     Clock::duration preParseTime{};
     Clock::duration bareTime{};
@@ -121,7 +122,7 @@ bool TimeAgainstPlainXerces(benchmark::State& state, const std::string& path, Or
             Timed(wholeTime, [&] { return whole->factory.ParseModel(path.c_str(), true) || !mustBuild; }) &&
             Timed(plainTime, [&] { return plain.Parse(path.c_str()); }) &&
             Timed(preParseTime, [&] { return preParse->factory.PreParseModel(path.c_str()) || !mustBuild; }) &&
-            Timed(bareTime, [&] { return OrvexBench::BareParseModelDocument(bareParser, path.c_str()); });
+            Timed(bareTime, [&] { return bareParser.ParseFile(path.c_str()); });
         if (!read)
             return false;
         after(wholeTime - before);

@@ -176,12 +176,20 @@ void RemoveGeneratedModelDocument(const std::string& path)
         rmdir(path.substr(0, slash).c_str());
 }
 
-bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* path)
+void SetBareHandlers(Orvex::AppEngine::CSkinParser& parser)
 {
     parser.ResetHandlers();
     parser.SetRootElementName("MODEL");
-    for (const char* name : {"MODEL", "PARAM", "PARAM_LINK", "FORMULA_PARAM", "SCRIPT", "ACTION", "ACTION_TRIGGER"})
+    for (const char* name : {"MODEL", "PARAM", "PARAM_LINK", "FORMULA_PARAM", "SCRIPT", "ACTION", "ACTION_TRIGGER",
+                             "PARAM_CONNECTION", "PARAM_TO_STRING_LINK", "PARAM_ANIMATED_LINK", "PARAM_MULTI_LINK",
+                             "CURVE_LINK", "CURVE_MULTI_LINK", "SURFACE_LINK", "STRING_LINK", "STRING_MULTI_LINK",
+                             "PROPERTY_LINK", "STRING"})
         parser.SetStartElementCommand(name, new CNothingHandler);
+}
+
+bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* path)
+{
+    SetBareHandlers(parser);
     return parser.ParseFile(path);
 }
 

@@ -58,9 +58,10 @@ std::string WriteGeneratedModelDocument();
 std::string WritePluginModelDocument(bool withScripts);
 // Removes the document and its folder.
 void RemoveGeneratedModelDocument(const std::string& path);
-// The bare reading that the factory's passes are measured against: the
-// parser's handlers replaced by one that does nothing per element of either
-// document, then the file read. True when it parsed.
+// The bare reading, the parser's SAX layer alone: the parser's handlers
+// replaced by one that does nothing per element of these documents, then the
+// file read. True when it parsed.
+void SetBareHandlers(Orvex::AppEngine::CSkinParser& parser);
 bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* path);
 
 } // namespace OrvexBench

@@ -341,10 +341,20 @@ void CSkinParser::DefineBuiltInVariables()
         const std::unique_ptr<char[]> owned(folder);
         SetVariable(name, folder);
     };
+    // The program folders follow from where the binary lies, which does not
+    // change while it runs: they are looked up once per process, not at
+    // every read (a lookup costs more than reading a small document).
+    struct ProgramFolders
+    {
+        std::unique_ptr<char[]> native{System::GetProgramFilesFolder()};
+        std::unique_ptr<char[]> x86{System::GetProgramFilesX86Folder()};
+        std::unique_ptr<char[]> x64{System::GetProgramFiles64Folder()};
+    };
+    static const ProgramFolders programFolders;
     SetVariable("_SYSTEM_TYPE_", "Linux");
-    setFolder("_PROGRAM_FILES_PATH_", System::GetProgramFilesFolder());
-    setFolder("_PROGRAM_FILES_PATH_X86_", System::GetProgramFilesX86Folder());
-    setFolder("_PROGRAM_FILES_PATH_X64_", System::GetProgramFiles64Folder());
+    SetVariable("_PROGRAM_FILES_PATH_", programFolders.native.get());
+    SetVariable("_PROGRAM_FILES_PATH_X86_", programFolders.x86.get());
+    SetVariable("_PROGRAM_FILES_PATH_X64_", programFolders.x64.get());
     setFolder("_USER_DOCUMENTS_PATH_", System::GetDocumentsFolder());
     // Every program of this system is 64-bit.
     SetVariable("_PROCESSOR_ARCHITECTURE_", "x64");
