@@ -51,7 +51,10 @@ class IParsedTemplateInstance;
 //
 // A parser is used by one thread at a time and takes no locks; any number of
 // parsers may work on different threads. The XML library is started once per
-// process, by the first parser, and ended at exit.
+// process, by the first parser, and ended at exit. A parser keeps its XML
+// readers (one per level of nested reads) for its life; an element's texts
+// are converted into a buffer it reuses, and live while the element's
+// handler runs.
 class CSkinParser : public xercesc::DefaultHandler, public IParserElementHandler
 {
 public:
