@@ -181,8 +181,10 @@ void CSkinParser::ResetHandlers()
 
 void CSkinParser::ClearHandlers()
 {
-    m_startHandlers.Clear();
-    m_endHandlers.Clear();
+    // The names stay: the same handlers come back at the next read. An entry
+    // without a command counts as absent.
+    m_startHandlers.ResetValues();
+    m_endHandlers.ResetValues();
 }
 
 namespace

@@ -102,6 +102,15 @@ public:
             delete[] entry.first;
     }
 
+    // Destroys every value (each becomes a default T) and keeps the names:
+    // a table that is filled again with the same names, as the parser's
+    // handlers are at every read, then allocates nothing for them.
+    void ResetValues()
+    {
+        for (auto& entry : m_map)
+            entry.second = T();
+    }
+
     std::size_t GetCount() const { return m_map.size(); }
     bool IsEmpty() const { return m_map.empty(); }
     // Iteration in table order: pairs of (const char* name, T value).
