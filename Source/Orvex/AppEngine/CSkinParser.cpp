@@ -509,7 +509,10 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, c
     const CCallbackScope scope(m_callbackDepth);
     element.Fill(qname, attributes);
     m_currentElementName.Assign(element.GetElementName());
+    const CSaxAttributes* outer = m_readerElement;
+    m_readerElement = &element;
     StartElement(element.GetElementName(), element);
+    m_readerElement = outer;
 }
 
 void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)

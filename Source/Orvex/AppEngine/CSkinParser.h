@@ -308,6 +308,8 @@ private:
     System::CWideStringConverter m_converter;
     std::vector<std::unique_ptr<CSaxAttributes>> m_callbackAttributes;
     std::size_t m_callbackDepth = 0;
+    // The element the reader is handing over, while its start runs.
+    const CSaxAttributes* m_readerElement = nullptr;
 };
 
 } // namespace Orvex::AppEngine

@@ -162,7 +162,8 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
     }
 
     std::optional<Containers::CNamedAttributes> expanded;
-    if (HasDelimiter(*current, '$'))
+    // The reader's own element is looked at in place, without a walk.
+    if (current == m_readerElement ? m_readerElement->HasValueWith('$') : HasDelimiter(*current, '$'))
     {
         CopyExpandedAttributes(m_context.variables, *current, expanded.emplace(), '$');
         if (!CheckBudget())

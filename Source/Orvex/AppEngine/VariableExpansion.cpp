@@ -1,7 +1,6 @@
 #include "Orvex/AppEngine/VariableExpansion.h"
 
 #include "Orvex/AppEngine/CParseBudget.h"
-#include "Orvex/AppEngine/CSaxAttributes.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CCharString.h"
 
@@ -100,9 +99,6 @@ void CopyExpandedAttributes(const Containers::IConstNamedAttributes& values,
 
 bool HasDelimiter(const Containers::IConstNamedAttributes& attributes, char delimiter)
 {
-    // The reader's own elements are looked at in place, without a walk.
-    if (const auto* element = dynamic_cast<const CSaxAttributes*>(&attributes))
-        return element->HasValueWith(delimiter);
     const std::unique_ptr<Containers::IConstValueIterator<const char*>> items(attributes.GetValuesIterator());
     for (items->First(); !items->IsDone(); items->Next())
     {
