@@ -1,14 +1,18 @@
-// The model factory's whole reading of the generated document (pre-parse,
-// main pass and build, ParseModel with the pre-parse) into a fresh model,
-// against a bare reading of the same file by the same parser with a
-// do-nothing handler per element, timed in one run. "ratio" is the whole
-// reading over the bare one; "link_share" the part of the whole reading that
-// the phase "Linking objects..." takes (from its announcement to the next
-// one), where the 1,000 PARAM_LINK find their ends. A realistic plug-in model,
-// with and without its scripts, is timed the same way; both also report the
+// A model read against its peer, xerces-c's own SAX2 reader with an empty
+// handler on the same file (made once, only its parse timed), in one run.
+// Every iteration reads the document four ways, alternated: the model
+// factory's whole reading (ParseModel with the pre-parse) into a fresh model,
+// the pre-parse alone into another, the project's parser with a do-nothing
+// handler per element, set once ("bare": the SAX layer alone), and the plain
+// xerces parse. Models and factories are made and destroyed outside the timed parts
+// (a model takes each id once); nothing is kept from one reading to the next.
+// Counters, each summed over the run and divided by the plain parse's time:
+// "ratio" the whole reading, "preparse_ratio" the pre-parse, "sax_ratio" the
+// bare reading. The generated document also reports "link_share", the part of
+// the whole reading that the phase "Linking objects..." takes, where its
+// 1,000 PARAM_LINK find their ends. Each document also reports the
 // allocations per element of the pre-parse, the main pass and the bare
-// reading, counted once outside the timed loop. (The pre-parse alone is
-// timed in ModelFactoryBench.cpp.)
+// reading, counted once outside the timed loop.
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
@@ -19,6 +23,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,21 +51,34 @@ public:
     Clock::time_point linkEnd;
 };
 
+// A fresh model with its parser and factory, made outside the timed parts.
+struct CModelReading
+{
+    CModelReading(Orvex::Core::IMessageLog& log, bool scripts)
+        : model(nullptr, nullptr), parser(&log), factory(&log, &parser, &model, nullptr)
+    {
+        if (!scripts)
+            factory.SetScriptEngineFactory(nullptr);
+    }
+
+    Orvex::AppEngine::CSkinModel model;
+    Orvex::AppEngine::CSkinParser parser;
+    Orvex::AppEngine::CSkinModelFactory factory;
+};
+
 // One counted reading outside the timed loop: the allocations (operator new)
 // per element of the pre-parse, of the main pass and of the bare reading.
-bool CountAllocationsPerElement(benchmark::State& state, const std::string& path, double elements, bool scripts)
+// Without mustBuild a model read that reports errors counts as done.
+bool CountAllocationsPerElement(benchmark::State& state, const std::string& path, double elements, bool scripts,
+                                bool mustBuild = true)
 {
     OrvexBench::CSilentLog silent;
-    Orvex::AppEngine::CSkinModel model(nullptr, nullptr);
-    Orvex::AppEngine::CSkinParser parser(&silent);
-    Orvex::AppEngine::CSkinModelFactory factory(&silent, &parser, &model, nullptr);
-    if (!scripts)
-        factory.SetScriptEngineFactory(nullptr);
+    CModelReading reading(silent, scripts);
     OrvexBench::CScopedAllocationCounter preParse;
-    const bool preParsed = factory.PreParseModel(path.c_str());
+    const bool preParsed = reading.factory.PreParseModel(path.c_str());
     preParse.Stop();
     OrvexBench::CScopedAllocationCounter mainPass;
-    const bool built = factory.ParseModel(path.c_str(), true);
+    const bool built = reading.factory.ParseModel(path.c_str(), true);
     mainPass.Stop();
     Orvex::AppEngine::CSkinParser bareParser(&silent);
     OrvexBench::CScopedAllocationCounter bare;
@@ -69,53 +87,61 @@ bool CountAllocationsPerElement(benchmark::State& state, const std::string& path
     state.counters["allocs_per_element_preparse"] = static_cast<double>(preParse.Count()) / elements;
     state.counters["allocs_per_element_main"] = static_cast<double>(mainPass.Count()) / elements;
     state.counters["allocs_per_element_bare"] = static_cast<double>(bare.Count()) / elements;
-    return preParsed && built && read;
+    return ((preParsed && built) || !mustBuild) && read;
 }
 
-// Every iteration reads the document with `read` (a whole reading or the
-// pre-parse alone) into a new model and factory, made and destroyed outside
-// the timed part (a model takes each id once), then reads it bare. The
-// "ratio" counter is the reading's time over the bare one's, summed over the
-// run; after(each) runs after every iteration. False when a reading failed.
-template <typename TRead, typename TAfter>
-bool TimeAgainstBareParse(benchmark::State& state, const std::string& path, Orvex::Core::IMessageLog& log,
-                          bool scripts, TRead read, TAfter after)
+template <typename TWork>
+bool Timed(Clock::duration& total, TWork work)
+{
+    const Clock::time_point start = Clock::now();
+    const bool done = work();
+    total += Clock::now() - start;
+    return done;
+}
+
+// The four readings of the document per iteration; after(whole reading's
+// time) runs after each. False when a reading failed (a model read that
+// reports errors only with mustBuild).
+bool TimeAgainstPlainXerces(benchmark::State& state, const std::string& path, Orvex::Core::IMessageLog& log,
+                            bool scripts, const std::function<void(Clock::duration)>& after, bool mustBuild = true)
 {
     OrvexBench::CSilentLog silent;
+    OrvexBench::CPlainXercesReader plain;
     Orvex::AppEngine::CSkinParser bareParser(&silent);
-    Clock::duration readTime{};
+    OrvexBench::SetBareHandlers(bareParser);
+    Clock::duration wholeTime{};
+    Clock::duration preParseTime{};
     Clock::duration bareTime{};
+    Clock::duration plainTime{};
     for (auto _ : state)
     {
-        auto model = std::make_unique<Orvex::AppEngine::CSkinModel>(nullptr, nullptr);
-        Orvex::AppEngine::CSkinParser parser(&log);
-        auto factory = std::make_unique<Orvex::AppEngine::CSkinModelFactory>(&log, &parser, model.get(), nullptr);
-        if (!scripts)
-            factory->SetScriptEngineFactory(nullptr);
-
-        const Clock::time_point start = Clock::now();
-        const bool built = read(*factory);
-        const Clock::time_point middle = Clock::now();
-        const bool bare = OrvexBench::BareParseModelDocument(bareParser, path.c_str());
-        const Clock::time_point end = Clock::now();
-        if (!built || !bare)
+        auto whole = std::make_unique<CModelReading>(log, scripts);
+        auto preParse = std::make_unique<CModelReading>(silent, scripts);
+        const Clock::duration before = wholeTime;
+        const bool read =
+            Timed(wholeTime, [&] { return whole->factory.ParseModel(path.c_str(), true) || !mustBuild; }) &&
+            Timed(plainTime, [&] { return plain.Parse(path.c_str()); }) &&
+            Timed(preParseTime, [&] { return preParse->factory.PreParseModel(path.c_str()) || !mustBuild; }) &&
+            Timed(bareTime, [&] { return bareParser.ParseFile(path.c_str()); });
+        if (!read)
             return false;
-        readTime += middle - start;
-        bareTime += end - middle;
-        after(middle - start);
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-        factory.reset();
-        model.reset();
+        after(wholeTime - before);
+        state.SetIterationTime(std::chrono::duration<double>(wholeTime - before).count());
+        whole.reset();
+        preParse.reset();
     }
-    state.counters["ratio"] =
-        std::chrono::duration<double>(readTime).count() / std::chrono::duration<double>(bareTime).count();
+    const double plainSeconds = std::chrono::duration<double>(plainTime).count();
+    state.counters["ratio"] = std::chrono::duration<double>(wholeTime).count() / plainSeconds;
+    state.counters["preparse_ratio"] = std::chrono::duration<double>(preParseTime).count() / plainSeconds;
+    state.counters["sax_ratio"] = std::chrono::duration<double>(bareTime).count() / plainSeconds;
     return true;
 }
 
-void BM_ParseModelAgainstBareParse(benchmark::State& state)
+// The generated document: MODEL, 1,000 PARAM, 1,000 PARAM_LINK, 200
+// FORMULA_PARAM.
+void BM_ReadModelAgainstPlainXerces(benchmark::State& state)
 {
     const std::string path = OrvexBench::WriteGeneratedModelDocument();
-    // MODEL, 1,000 PARAM, 1,000 PARAM_LINK, 200 FORMULA_PARAM.
     if (path.empty() || !CountAllocationsPerElement(state, path, 2201.0, false))
     {
         state.SkipWithError("the generated document does not build");
@@ -125,13 +151,10 @@ void BM_ParseModelAgainstBareParse(benchmark::State& state)
     CPhaseClockLog log;
     Clock::duration parseTime{};
     Clock::duration linkTime{};
-    const bool timed = TimeAgainstBareParse(
-        state, path, log, false,
-        [&](Orvex::AppEngine::CSkinModelFactory& factory) { return factory.ParseModel(path.c_str(), true); },
-        [&](Clock::duration taken) {
-            parseTime += taken;
-            linkTime += log.linkEnd - log.linkStart;
-        });
+    const bool timed = TimeAgainstPlainXerces(state, path, log, false, [&](Clock::duration taken) {
+        parseTime += taken;
+        linkTime += log.linkEnd - log.linkStart;
+    });
     if (!timed)
         state.SkipWithError("the generated document does not build");
     else
@@ -139,26 +162,37 @@ void BM_ParseModelAgainstBareParse(benchmark::State& state)
             std::chrono::duration<double>(linkTime).count() / std::chrono::duration<double>(parseTime).count();
     OrvexBench::RemoveGeneratedModelDocument(path);
 }
-BENCHMARK(BM_ParseModelAgainstBareParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadModelAgainstPlainXerces)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The realistic plug-in model (288 elements with its scripts, 281 without):
-// the whole reading against the bare one, in one run; range(0) 1 reads the
-// scripts with the application script engine, 0 a document without them.
-void BM_ParsePluginModelAgainstBareParse(benchmark::State& state)
+// The realistic plug-in model (288 elements with its scripts, 281 without);
+// range(0) 1 reads the scripts with the application script engine, 0 a
+// document without them.
+void BM_ReadPluginModelAgainstPlainXerces(benchmark::State& state)
 {
     const bool scripts = state.range(0) != 0;
     const std::string path = OrvexBench::WritePluginModelDocument(scripts);
     OrvexBench::CSilentLog silent;
-    const bool timed =
-        !path.empty() && CountAllocationsPerElement(state, path, scripts ? 288.0 : 281.0, scripts) &&
-        TimeAgainstBareParse(
-            state, path, silent, scripts,
-            [&](Orvex::AppEngine::CSkinModelFactory& factory) { return factory.ParseModel(path.c_str(), true); },
-            [](Clock::duration) {});
+    const bool timed = !path.empty() && CountAllocationsPerElement(state, path, scripts ? 288.0 : 281.0, scripts) &&
+                       TimeAgainstPlainXerces(state, path, silent, scripts, [](Clock::duration) {});
     if (!timed)
         state.SkipWithError("the plug-in model does not build");
     OrvexBench::RemoveGeneratedModelDocument(path);
 }
-BENCHMARK(BM_ParsePluginModelAgainstBareParse)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPluginModelAgainstPlainXerces)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A model of the tests' data: every kind of link over a few values (20
+// elements). Some of its ends are missing on purpose, so the read reports
+// errors; it still reads and builds every element.
+void BM_ReadTestModelAgainstPlainXerces(benchmark::State& state)
+{
+    const std::string path = OrvexBench::CopyTestModelDocument();
+    OrvexBench::CSilentLog silent;
+    const bool timed = !path.empty() && CountAllocationsPerElement(state, path, 20.0, false, false) &&
+                       TimeAgainstPlainXerces(state, path, silent, false, [](Clock::duration) {}, false);
+    if (!timed)
+        state.SkipWithError("the tests' model does not parse");
+    OrvexBench::RemoveGeneratedModelDocument(path);
+}
+BENCHMARK(BM_ReadTestModelAgainstPlainXerces)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

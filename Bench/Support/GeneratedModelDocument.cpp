@@ -4,7 +4,14 @@
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/TIArgReturnCommand.h"
 
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -18,6 +25,16 @@ class CNothingHandler : public Orvex::Core::TIArgReturnCommand<bool, const Orvex
 {
 public:
     bool Execute(const Orvex::Containers::IConstNamedAttributes&) override { return true; }
+};
+
+// Counts the errors; does nothing else.
+class CEmptyHandler : public xercesc::DefaultHandler
+{
+public:
+    void error(const xercesc::SAXParseException&) override { ++errors; }
+    void fatalError(const xercesc::SAXParseException&) override { ++errors; }
+
+    int errors = 0;
 };
 
 // Writes the text into a new temporary folder; its path, or empty.
@@ -37,6 +54,50 @@ std::string WriteModelDocumentText(const std::string& text)
 }
 
 } // namespace
+
+CPlainXercesReader::CPlainXercesReader()
+{
+    xercesc::XMLPlatformUtils::Initialize();
+    m_handler = std::make_unique<CEmptyHandler>();
+    m_reader.reset(xercesc::XMLReaderFactory::createXMLReader());
+    m_reader->setContentHandler(m_handler.get());
+    m_reader->setErrorHandler(m_handler.get());
+}
+
+CPlainXercesReader::~CPlainXercesReader()
+{
+    m_reader.reset();
+    m_handler.reset();
+    xercesc::XMLPlatformUtils::Terminate();
+}
+
+bool CPlainXercesReader::Parse(const char* path)
+{
+    auto& handler = static_cast<CEmptyHandler&>(*m_handler);
+    handler.errors = 0;
+    XMLCh* widePath = xercesc::XMLString::transcode(path);
+    try
+    {
+        const xercesc::LocalFileInputSource source(widePath);
+        m_reader->parse(source);
+    }
+    catch (...)
+    {
+        ++handler.errors;
+    }
+    xercesc::XMLString::release(&widePath);
+    return handler.errors == 0;
+}
+
+std::string CopyTestModelDocument()
+{
+    std::ifstream file(HALVANE_SOURCE_DIR "/Tests/Data/fuzz/FuzzModelDocument/links-every-kind.velum");
+    if (!file)
+        return {};
+    std::ostringstream text;
+    text << file.rdbuf();
+    return WriteModelDocumentText(text.str());
+}
 
 std::string WriteGeneratedModelDocument()
 {
@@ -115,12 +176,20 @@ void RemoveGeneratedModelDocument(const std::string& path)
         rmdir(path.substr(0, slash).c_str());
 }
 
-bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* path)
+void SetBareHandlers(Orvex::AppEngine::CSkinParser& parser)
 {
     parser.ResetHandlers();
     parser.SetRootElementName("MODEL");
-    for (const char* name : {"MODEL", "PARAM", "PARAM_LINK", "FORMULA_PARAM", "SCRIPT", "ACTION", "ACTION_TRIGGER"})
+    for (const char* name : {"MODEL", "PARAM", "PARAM_LINK", "FORMULA_PARAM", "SCRIPT", "ACTION", "ACTION_TRIGGER",
+                             "PARAM_CONNECTION", "PARAM_TO_STRING_LINK", "PARAM_ANIMATED_LINK", "PARAM_MULTI_LINK",
+                             "CURVE_LINK", "CURVE_MULTI_LINK", "SURFACE_LINK", "STRING_LINK", "STRING_MULTI_LINK",
+                             "PROPERTY_LINK", "STRING"})
         parser.SetStartElementCommand(name, new CNothingHandler);
+}
+
+bool BareParseModelDocument(Orvex::AppEngine::CSkinParser& parser, const char* path)
+{
+    SetBareHandlers(parser);
     return parser.ParseFile(path);
 }
 

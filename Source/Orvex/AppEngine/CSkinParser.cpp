@@ -8,7 +8,6 @@
 #include "Orvex/Core/ClassicLocale.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
-#include "Orvex/Math/CXMLNamedAttributes.h"
 #include "Orvex/System/SpecialFolders.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -23,6 +22,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -113,6 +113,7 @@ CSkinParser::~CSkinParser()
 {
     DestroyOpenInstances();
     ClearHandlers();
+    m_readers.clear();
 }
 
 template <typename Read>
@@ -180,8 +181,10 @@ void CSkinParser::ResetHandlers()
 
 void CSkinParser::ClearHandlers()
 {
-    m_startHandlers.Clear();
-    m_endHandlers.Clear();
+    // The names stay: the same handlers come back at the next read. An entry
+    // without a command counts as absent.
+    m_startHandlers.ResetValues();
+    m_endHandlers.ResetValues();
 }
 
 namespace
@@ -340,10 +343,20 @@ void CSkinParser::DefineBuiltInVariables()
         const std::unique_ptr<char[]> owned(folder);
         SetVariable(name, folder);
     };
+    // The program folders follow from where the binary lies, which does not
+    // change while it runs: they are looked up once per process, not at
+    // every read (a lookup costs more than reading a small document).
+    struct ProgramFolders
+    {
+        std::unique_ptr<char[]> native{System::GetProgramFilesFolder()};
+        std::unique_ptr<char[]> x86{System::GetProgramFilesX86Folder()};
+        std::unique_ptr<char[]> x64{System::GetProgramFiles64Folder()};
+    };
+    static const ProgramFolders programFolders;
     SetVariable("_SYSTEM_TYPE_", "Linux");
-    setFolder("_PROGRAM_FILES_PATH_", System::GetProgramFilesFolder());
-    setFolder("_PROGRAM_FILES_PATH_X86_", System::GetProgramFilesX86Folder());
-    setFolder("_PROGRAM_FILES_PATH_X64_", System::GetProgramFiles64Folder());
+    SetVariable("_PROGRAM_FILES_PATH_", programFolders.native.get());
+    SetVariable("_PROGRAM_FILES_PATH_X86_", programFolders.x86.get());
+    SetVariable("_PROGRAM_FILES_PATH_X64_", programFolders.x64.get());
     setFolder("_USER_DOCUMENTS_PATH_", System::GetDocumentsFolder());
     // Every program of this system is 64-bit.
     SetVariable("_PROCESSOR_ARCHITECTURE_", "x64");
@@ -431,24 +444,35 @@ bool CSkinParser::ReadSource(const xercesc::InputSource& source)
 {
     xercesc::SAX2XMLReader* savedReader = m_reader;
     bool result = false;
+    const auto level = static_cast<std::size_t>(m_readNesting);
     ++m_readNesting;
     try
     {
-        const std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
-        ReaderSettings().Apply(*reader);
-        reader->setContentHandler(this);
-        reader->setErrorHandler(this);
-        m_reader = reader.get();
-        reader->parse(source);
+        // One reader per level of nested reads, made at the level's first
+        // read and kept: making one costs more than reading a small document.
+        // A read starts it afresh; nothing of a document outlives its read.
+        if (level == m_readers.size())
+        {
+            m_readers.emplace_back(xercesc::XMLReaderFactory::createXMLReader());
+            m_readers.back()->setContentHandler(this);
+            m_readers.back()->setErrorHandler(this);
+        }
+        xercesc::SAX2XMLReader& reader = *m_readers[level];
+        // Again at every read: the settings belong to the reading thread.
+        ReaderSettings().Apply(reader);
+        m_reader = &reader;
+        reader.parse(source);
         result = m_success;
     }
     catch (const xercesc::OutOfMemoryException&)
     {
         LogMessage(Core::IMessageLog::kError, "Out of memory");
+        m_readers.resize(std::min(level, m_readers.size()));
     }
     catch (...)
     {
         LogMessage(Core::IMessageLog::kError, "Internal error");
+        m_readers.resize(std::min(level, m_readers.size()));
     }
     --m_readNesting;
     m_reader = savedReader;
@@ -470,28 +494,34 @@ void CSkinParser::setDocumentLocator(const xercesc::Locator* locator)
     m_locator = locator;
 }
 
+CSaxAttributes& CSkinParser::EnterCallback()
+{
+    // Nested reads (INCLUDE) call back while an outer element's texts are
+    // still in use: each level has its own buffer.
+    if (m_callbackDepth == m_callbackAttributes.size())
+        m_callbackAttributes.push_back(std::make_unique<CSaxAttributes>());
+    return *m_callbackAttributes[m_callbackDepth++];
+}
+
 void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, const xercesc::Attributes& attributes)
 {
-    m_currentElementName.Assign(m_converter.ToUTF8(qname));
-    CXMLNamedAttributes table;
-    const XMLSize_t count = attributes.getLength();
-    for (XMLSize_t i = 0; i < count; ++i)
-    {
-        // Through the parser's own converter, whose buffer is reused: the
-        // table copies both texts anyway.
-        m_attributeName.Assign(m_converter.ToUTF8(attributes.getQName(i)));
-        if (!m_attributeName.IsEmpty())
-            table.SetAttribute(m_attributeName.GetString(), m_converter.ToUTF8(attributes.getValue(i)));
-    }
-    const Core::CCharString name(m_currentElementName);
-    StartElement(name.GetString(), table);
+    CSaxAttributes& element = EnterCallback();
+    const CCallbackScope scope(m_callbackDepth);
+    element.Fill(qname, attributes);
+    m_currentElementName.Assign(element.GetElementName());
+    const CSaxAttributes* outer = m_readerElement;
+    m_readerElement = &element;
+    StartElement(element.GetElementName(), element);
+    m_readerElement = outer;
 }
 
 void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
 {
-    m_currentElementName.Assign(m_converter.ToUTF8(qname));
-    const Core::CCharString name(m_currentElementName);
-    EndElement(name.GetString());
+    CSaxAttributes& element = EnterCallback();
+    const CCallbackScope scope(m_callbackDepth);
+    element.FillName(qname);
+    m_currentElementName.Assign(element.GetElementName());
+    EndElement(element.GetElementName());
 }
 
 void CSkinParser::LogReaderMessage(int type, const char* prefix, const xercesc::SAXParseException& exception)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/CParseBudget.h"
+#include "Orvex/AppEngine/CSaxAttributes.h"
 #include "Orvex/AppEngine/CSkinParserContext.h"
 #include "Orvex/AppEngine/IParserElementHandler.h"
 #include "Orvex/AppEngine/TNameTable.h"
@@ -50,7 +51,10 @@ class IParsedTemplateInstance;
 //
 // A parser is used by one thread at a time and takes no locks; any number of
 // parsers may work on different threads. The XML library is started once per
-// process, by the first parser, and ended at exit.
+// process, by the first parser, and ended at exit. A parser keeps its XML
+// readers (one per level of nested reads) for its life; an element's texts
+// are converted into a buffer it reuses, and live while the element's
+// handler runs.
 class CSkinParser : public xercesc::DefaultHandler, public IParserElementHandler
 {
 public:
@@ -198,6 +202,18 @@ private:
         int depth;
         Core::CCharString name;
     };
+    // Leaves a reader callback's level on the way out, even by an exception.
+    class CCallbackScope
+    {
+    public:
+        explicit CCallbackScope(std::size_t& depth) : m_depth(depth) {}
+        ~CCallbackScope() { --m_depth; }
+        CCallbackScope(const CCallbackScope&) = delete;
+        CCallbackScope& operator=(const CCallbackScope&) = delete;
+
+    private:
+        std::size_t& m_depth;
+    };
     enum class Limit
     {
         kNesting,
@@ -217,6 +233,8 @@ private:
     bool EnterRead();
     void SetFileVariables();
     void DefineBuiltInVariables();
+    // The texts of the reader callback about to run, one level deeper.
+    CSaxAttributes& EnterCallback();
     void LogReaderMessage(int type, const char* prefix, const xercesc::SAXParseException& exception);
 
     bool HandleStart(const char* name, const Containers::IConstNamedAttributes& attributes);
@@ -267,6 +285,8 @@ private:
     bool m_templateRecording = false;
 
     xercesc::SAX2XMLReader* m_reader = nullptr;
+    // Index: the nesting level of the read (an INCLUDE reads one deeper).
+    std::vector<std::unique_ptr<xercesc::SAX2XMLReader>> m_readers;
     const xercesc::Locator* m_locator = nullptr;
     std::set<Core::CCharString> m_includeOnce;
     std::deque<IParsedTemplateInstance*> m_openInstances;
@@ -286,7 +306,10 @@ private:
     bool m_limitReached = false;
 
     System::CWideStringConverter m_converter;
-    Core::CCharString m_attributeName;
+    std::vector<std::unique_ptr<CSaxAttributes>> m_callbackAttributes;
+    std::size_t m_callbackDepth = 0;
+    // The element the reader is handing over, while its start runs.
+    const CSaxAttributes* m_readerElement = nullptr;
 };
 
 } // namespace Orvex::AppEngine

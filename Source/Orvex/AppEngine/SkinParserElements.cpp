@@ -22,6 +22,15 @@ namespace Orvex::AppEngine
 namespace
 {
 
+// The command registered under the name, or null (an entry whose command was
+// cleared counts as absent).
+template <typename Command>
+Command* FindCommand(const TNameTable<std::unique_ptr<Command>>& table, const char* name)
+{
+    const std::unique_ptr<Command>* command = table.Find(name);
+    return command != nullptr ? command->get() : nullptr;
+}
+
 // Counts the calls of the element handler that are under way at once: each
 // template replay and REPEAT iteration enters it again.
 class CNestingGuard
@@ -99,7 +108,7 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
         ++m_depth;
         if (!EnterNesting())
             return false;
-        if (m_startHandlers.Find(name) != nullptr)
+        if (FindCommand(m_startHandlers, name) != nullptr)
         {
             Core::CCharString message(name);
             message.Append(": you cannot redefine reserved elements. Please choose another name for your definition");
@@ -153,7 +162,8 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
     }
 
     std::optional<Containers::CNamedAttributes> expanded;
-    if (HasDelimiter(*current, '$'))
+    // The reader's own element is looked at in place, without a walk.
+    if (current == m_readerElement ? m_readerElement->HasValueWith('$') : HasDelimiter(*current, '$'))
     {
         CopyExpandedAttributes(m_context.variables, *current, expanded.emplace(), '$');
         if (!CheckBudget())
@@ -330,7 +340,7 @@ bool CSkinParser::HandleEnd(const char* name)
 
 bool CSkinParser::OnStartElement(const char* name, const Containers::IConstNamedAttributes& attributes, bool& handled)
 {
-    std::unique_ptr<StartCommand>* command = m_startHandlers.Find(name);
+    StartCommand* command = FindCommand(m_startHandlers, name);
     if (command == nullptr)
     {
         Core::CCharString message("Skipping '");
@@ -341,16 +351,16 @@ bool CSkinParser::OnStartElement(const char* name, const Containers::IConstNamed
         return true;
     }
     handled = true;
-    return (*command)->Execute(attributes);
+    return command->Execute(attributes);
 }
 
 bool CSkinParser::OnEndElement(const char* name, bool& handled)
 {
-    std::unique_ptr<EndCommand>* command = m_endHandlers.Find(name);
+    EndCommand* command = FindCommand(m_endHandlers, name);
     if (command == nullptr)
         return true;
     handled = true;
-    return (*command)->Execute();
+    return command->Execute();
 }
 
 bool CSkinParser::AcceptsPath(const char*)

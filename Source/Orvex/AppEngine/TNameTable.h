@@ -26,14 +26,19 @@ public:
     TNameTable(const TNameTable&) = delete;
     TNameTable& operator=(const TNameTable&) = delete;
 
-    // Null when absent.
+    // Null when absent. An empty table (no definitions, no templates: most
+    // documents) answers without hashing the name.
     T* Find(const char* name)
     {
+        if (m_map.empty())
+            return nullptr;
         const auto found = m_map.find(name);
         return found != m_map.end() ? &found->second : nullptr;
     }
     const T* Find(const char* name) const
     {
+        if (m_map.empty())
+            return nullptr;
         const auto found = m_map.find(name);
         return found != m_map.end() ? &found->second : nullptr;
     }
@@ -95,6 +100,15 @@ public:
             entry.second = T();
         for (auto& entry : old)
             delete[] entry.first;
+    }
+
+    // Destroys every value (each becomes a default T) and keeps the names:
+    // a table that is filled again with the same names, as the parser's
+    // handlers are at every read, then allocates nothing for them.
+    void ResetValues()
+    {
+        for (auto& entry : m_map)
+            entry.second = T();
     }
 
     std::size_t GetCount() const { return m_map.size(); }

@@ -1,0 +1,139 @@
+#include "Orvex/AppEngine/CSaxAttributes.h"
+
+#include <cstring>
+
+namespace Orvex::AppEngine
+{
+
+void CSaxAttributes::Clear()
+{
+    m_size = 0;
+    m_entries.clear();
+    m_table.reset();
+}
+
+std::size_t CSaxAttributes::Append(const XMLCh* text)
+{
+    std::size_t units = 0;
+    while (text[units] != 0)
+        ++units;
+    // A UTF-16 unit never takes more than three bytes (a pair takes four).
+    const std::size_t needed = m_size + units * 3 + 1;
+    if (needed > m_capacity)
+    {
+        std::size_t capacity = m_capacity > 0 ? m_capacity : 256;
+        while (capacity < needed)
+            capacity *= 2;
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (m_size > 0)
+            std::memcpy(grown.get(), m_text.get(), m_size);
+        m_text = std::move(grown);
+        m_capacity = capacity;
+    }
+    unsigned char* out = reinterpret_cast<unsigned char*>(m_text.get() + m_size);
+    unsigned char* const start = out;
+    for (std::size_t i = 0; i < units;)
+    {
+        char32_t code = text[i++];
+        if (code < 0x80)
+        {
+            *out++ = static_cast<unsigned char>(code);
+            continue;
+        }
+        if (code >= 0xD800 && code <= 0xDFFF)
+        {
+            if (code <= 0xDBFF && i < units && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+                code = 0x10000 + ((code - 0xD800) << 10) + (text[i++] - 0xDC00);
+            else
+                code = 0xFFFD;
+        }
+        if (code < 0x800)
+        {
+            *out++ = static_cast<unsigned char>(0xC0 | (code >> 6));
+        }
+        else if (code < 0x10000)
+        {
+            *out++ = static_cast<unsigned char>(0xE0 | (code >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        else
+        {
+            *out++ = static_cast<unsigned char>(0xF0 | (code >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *out++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    }
+    *out = '\0';
+    const std::size_t length = static_cast<std::size_t>(out - start);
+    m_size += length + 1;
+    return length;
+}
+
+void CSaxAttributes::FillName(const XMLCh* elementName)
+{
+    Clear();
+    Append(elementName);
+}
+
+void CSaxAttributes::Fill(const XMLCh* elementName, const xercesc::Attributes& attributes)
+{
+    FillName(elementName);
+    const XMLSize_t count = attributes.getLength();
+    for (XMLSize_t i = 0; i < count; ++i)
+    {
+        const std::size_t name = m_size;
+        const std::size_t nameLength = Append(attributes.getQName(i));
+        if (nameLength == 0)
+        {
+            m_size = name;
+            continue;
+        }
+        const std::size_t value = m_size;
+        Append(attributes.getValue(i));
+        m_entries.push_back(Entry{name, nameLength, value});
+    }
+}
+
+bool CSaxAttributes::HasValueWith(char character) const
+{
+    for (const Entry& entry : m_entries)
+        if (std::strchr(m_text.get() + entry.value, character) != nullptr)
+            return true;
+    return false;
+}
+
+const char* CSaxAttributes::GetAttribute(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    const std::size_t length = std::strlen(name);
+    // From the last: a later attribute of the same name is the one read.
+    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
+        if (entry->nameLength == length && std::memcmp(m_text.get() + entry->name, name, length) == 0)
+            return m_text.get() + entry->value;
+    return nullptr;
+}
+
+const Containers::CNamedAttributes& CSaxAttributes::Table() const
+{
+    if (!m_table.has_value())
+    {
+        m_table.emplace();
+        for (const Entry& entry : m_entries)
+            m_table->SetAttribute(m_text.get() + entry.name, m_text.get() + entry.value);
+    }
+    return *m_table;
+}
+
+Containers::IConstValueIterator<const char*>* CSaxAttributes::GetNamesIterator() const
+{
+    return Table().GetNamesIterator();
+}
+
+Containers::IConstValueIterator<const char*>* CSaxAttributes::GetValuesIterator() const
+{
+    return Table().GetValuesIterator();
+}
+
+} // namespace Orvex::AppEngine
