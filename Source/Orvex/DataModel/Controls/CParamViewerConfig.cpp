@@ -36,7 +36,8 @@ double SnapToSteps(double position, std::int32_t count)
 
 } // namespace
 
-CParamViewerConfig::CParamViewerConfig(const Objects::IConstParamInfo* info) : m_infoCommand(this, &CParamViewerConfig::UpdateFromInfo)
+CParamViewerConfig::CParamViewerConfig(const Objects::IConstParamInfo* info)
+    : m_infoCommand(this, &CParamViewerConfig::UpdateFromInfo)
 {
     Math::GetCurveFunctionPair(kIdentityCurve, m_curve, m_counterpart);
     SetParamInfo(info);
@@ -80,13 +81,10 @@ std::int32_t CParamViewerConfig::GetNaturalPositionsCount() const
         return -1;
     switch (m_info->GetValueType())
     {
-    case Objects::kParamInteger:
-        return TruncateSaturated<std::int32_t>(m_info->GetMax() - m_info->GetMin() + 1.0);
+    case Objects::kParamInteger: return TruncateSaturated<std::int32_t>(m_info->GetMax() - m_info->GetMin() + 1.0);
     case Objects::kParamBoolean:
-    case Objects::kParamTrigger:
-        return 2;
-    default:
-        return -1;
+    case Objects::kParamTrigger: return 2;
+    default: return -1;
     }
 }
 
@@ -230,10 +228,10 @@ double CParamViewerConfig::GetPositionsZoomFactor() const
 {
     if (!m_positionsZoomEnabled || !(m_zoom >= 1.0))
         return 1.0;
-    double factor = m_positionsZoomBaseFactor > 1.0
-                        ? std::pow(m_positionsZoomBaseFactor,
-                                   std::floor(std::log(m_zoom) / std::log(m_positionsZoomBaseFactor)))
-                        : std::floor(m_zoom);
+    double factor =
+        m_positionsZoomBaseFactor > 1.0
+            ? std::pow(m_positionsZoomBaseFactor, std::floor(std::log(m_zoom) / std::log(m_positionsZoomBaseFactor)))
+            : std::floor(m_zoom);
     if (m_maxPositionsZoom != -1.0 && factor > m_maxPositionsZoom)
         factor = m_maxPositionsZoom;
     return std::max(factor, 1.0);
@@ -325,12 +323,9 @@ double CParamViewerConfig::PositionToValue(double position) const
     switch (m_info->GetValueType())
     {
     case Objects::kParamBoolean:
-    case Objects::kParamTrigger:
-        return value - m_min > (m_max - m_min) * 0.5 ? m_max : m_min;
-    case Objects::kParamReal:
-        return value;
-    default:
-        return TruncateSaturated<std::int32_t>(std::round(value));
+    case Objects::kParamTrigger: return value - m_min > (m_max - m_min) * 0.5 ? m_max : m_min;
+    case Objects::kParamReal: return value;
+    default: return TruncateSaturated<std::int32_t>(std::round(value));
     }
 }
 

@@ -59,10 +59,17 @@ TEST(CParamViewerConfig, PositionsCountIsBoundByTheInfo)
         std::int32_t stored;
     };
     const Case cases[] = {
-        {kParamInteger, "integer", 50, 11}, {kParamInteger, "integer", 0, 1}, {kParamInteger, "integer", -3, 11},
-        {kParamInteger, "integer", 4, 4},   {kParamReal, "real", -3, -1},      {kParamReal, "real", 50, 50},
-        {kParamReal, "real", 0, 1},         {kParamBoolean, "boolean", 7, 2},  {kParamTrigger, "trigger", -1, 2},
-        {-1, "no info", -3, -1},            {-1, "no info", 0, 1},
+        {kParamInteger, "integer", 50, 11},
+        {kParamInteger, "integer", 0, 1},
+        {kParamInteger, "integer", -3, 11},
+        {kParamInteger, "integer", 4, 4},
+        {kParamReal, "real", -3, -1},
+        {kParamReal, "real", 50, 50},
+        {kParamReal, "real", 0, 1},
+        {kParamBoolean, "boolean", 7, 2},
+        {kParamTrigger, "trigger", -1, 2},
+        {-1, "no info", -3, -1},
+        {-1, "no info", 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -182,10 +189,10 @@ TEST(CParamViewerConfig, PositionsGrowWithTheZoom)
     };
     // 5 positions: the total is factor x 4 + 1.
     const Case cases[] = {
-        {2, 5.0, -1, 17, 4.0 * 4.0 / 5.0 + 1.0},   // factor 4
-        {2, 5.0, 3, 13, 3.0 * 4.0 / 5.0 + 1.0},    // bounded to 3
-        {1, 5.9, -1, 21, 5.0 * 4.0 / 5.9 + 1.0},   // factor 5
-        {3, 2.9, -1, 5, 4.0 / 2.9 + 1.0},          // no power of 3 fits: 1
+        {2, 5.0, -1, 17, 4.0 * 4.0 / 5.0 + 1.0}, // factor 4
+        {2, 5.0, 3, 13, 3.0 * 4.0 / 5.0 + 1.0},  // bounded to 3
+        {1, 5.9, -1, 21, 5.0 * 4.0 / 5.9 + 1.0}, // factor 5
+        {3, 2.9, -1, 5, 4.0 / 2.9 + 1.0},        // no power of 3 fits: 1
         {0, 1.0, -1, 5, 5.0},
     };
     for (const Case& c : cases)
@@ -331,19 +338,15 @@ TEST(CParamViewerConfig, SeededSweepStaysInRange)
 {
     std::mt19937 random(6700);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const double extremes[] = {0.0,   -0.0,   1.0,    -1.0,  20.0,  20000.0, -20.0, 1e-300, 1e300, -1e300,
-                               1e308, -1e308, 2.5e9, -2.5e9, 0.5,   1e12,    -1e12};
+    const double extremes[] = {0.0,    -0.0,  1.0,    -1.0,  20.0,   20000.0, -20.0, 1e-300, 1e300,
+                               -1e300, 1e308, -1e308, 2.5e9, -2.5e9, 0.5,     1e12,  -1e12};
     auto pickNumber = [&](double scale) {
         switch (random() % 4)
         {
-        case 0:
-            return extremes[random() % std::size(extremes)];
-        case 1:
-            return (unit(random) * 2.0 - 1.0) * scale;
-        case 2:
-            return std::round((unit(random) * 2.0 - 1.0) * scale);
-        default:
-            return std::pow(10.0, unit(random) * 40.0 - 20.0) * (random() % 2 != 0 ? 1.0 : -1.0);
+        case 0: return extremes[random() % std::size(extremes)];
+        case 1: return (unit(random) * 2.0 - 1.0) * scale;
+        case 2: return std::round((unit(random) * 2.0 - 1.0) * scale);
+        default: return std::pow(10.0, unit(random) * 40.0 - 20.0) * (random() % 2 != 0 ? 1.0 : -1.0);
         }
     };
     for (int round = 0; round < 2000; ++round)
@@ -364,8 +367,8 @@ TEST(CParamViewerConfig, SeededSweepStaysInRange)
         config.SetMaxPositionsZoom(static_cast<std::int32_t>(random() % 6) - 1);
         const std::int32_t counts[] = {-5, -1, 0, 1, 2, 3, 11, 1000, std::numeric_limits<std::int32_t>::max()};
         config.SetPositionsCount(counts[random() % std::size(counts)]);
-        SCOPED_TRACE(testing::Message() << "round " << round << " type " << valueType << " range " << min << ".."
-                                        << max << " zoom " << config.GetZoom() << " offset " << config.GetOffset());
+        SCOPED_TRACE(testing::Message() << "round " << round << " type " << valueType << " range " << min << ".." << max
+                                        << " zoom " << config.GetZoom() << " offset " << config.GetOffset());
         for (int probe = 0; probe < 8; ++probe)
         {
             const double value = probe == 0 ? std::nan("") : pickNumber(2000.0);
