@@ -211,6 +211,24 @@ TEST(CParamViewerConfig, PositionsGrowWithTheZoom)
     }
 }
 
+// Viewers that bound the positions further (a derived total) are honoured by
+// both directions of the mapping.
+TEST(CParamViewerConfig, MappingAsksTheTotalThroughTheInterface)
+{
+    class CThreeStepConfig : public CParamViewerConfig
+    {
+    public:
+        using CParamViewerConfig::CParamViewerConfig;
+        std::int32_t GetTotalPositionsCount() const override { return 3; }
+    };
+    CParamInfo info(kParamReal, 0.0, 1.0, 0.0);
+    CThreeStepConfig config(&info);
+    config.SetPositionsCount(100);
+    EXPECT_EQ(config.ValueToPosition(0.3, false), 0.5);
+    EXPECT_EQ(config.ValueToPosition(0.2, false), 0.0);
+    EXPECT_EQ(config.PositionToValue(0.8), 1.0);
+}
+
 TEST(CParamViewerConfig, TotalPositionsSaturate)
 {
     CParamInfo info(kParamInteger, -1e12, 1e12, 0.0);
