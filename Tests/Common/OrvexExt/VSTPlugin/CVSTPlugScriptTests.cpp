@@ -9,6 +9,7 @@
 #include "Common/OrvexExt/VSTPlugin/VSTRecordingHost.h"
 #include "Filters/CHalvaneFilter.h"
 #include "Filters/FilterTestFolders.h"
+#include "Filters/ProbeScriptFilter.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Support/ScopedAllocationCounter.h"
@@ -18,8 +19,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -36,29 +35,19 @@ using VSTTesting::CVSTPlug;
 constexpr VstInt32 kBlock = 64;
 // Far above any block on a loaded machine: a block that takes longer waited.
 constexpr auto kBound = std::chrono::seconds(10);
-// The probe's level of the host buffers' sine, peak 0.5, in dB.
-const double kSignalLevel = 20.0 * std::log10(0.5);
+// The host buffers' sine has a peak of 0.5.
+const double kSignalLevel = Halvane::Testing::kProbeLevelOfHalf;
 
 class VSTPlugScriptTest : public Halvane::Testing::FilterFoldersTest
 {
 protected:
-    VSTPlugScriptTest()
-    {
-        std::filesystem::create_directories(Temp() / "factory");
-        std::filesystem::copy_file(HALVANE_TEST_DATA_DIR "/Players/probe.cxx", Temp() / "factory/probe.cxx");
-    }
-
     void TearDown() override { plug.reset(); }
 
-    // The effect over the probe script with both meters, stereo, outputs
-    // refreshed at every block; started and run until the script runs.
+    // The effect over the probe script, stereo, outputs refreshed at every
+    // block; started and run until the script runs.
     void Make()
     {
-        CHalvaneFilter::FilterSetup setup;
-        setup.scriptsFolder = (Temp() / "factory").c_str();
-        setup.defaultScriptName = "probe.cxx";
-        setup.useScriptParameters = true;
-        filter = new CHalvaneFilter(setup, 2, 2);
+        filter = Halvane::Testing::MakeProbeFilter(Temp() / "factory");
         settings = std::make_unique<OrvexTest::Audio::CDriverSettings>(nullptr, (Temp() / "bin/Probe.so").c_str());
         Orvex::Audio::Plugin::PluginDefinition definition;
         definition.filter = filter;
@@ -72,18 +61,7 @@ protected:
         Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0F);
         Dispatch(effSetBlockSize, 0, kBlock);
         Dispatch(effMainsChanged, 0, 1);
-        // The first block's property set loads once more (its "Script File"
-        // text names the script through a folder macro): ready means a run
-        // of blocks with the script initialised and no load.
-        const auto deadline = std::chrono::steady_clock::now() + kBound;
-        for (int ready = 0; ready < 8 && std::chrono::steady_clock::now() < deadline;)
-        {
-            Process();
-            ready = filter->IsLoading() || !filter->IsInitialized() ? 0 : ready + 1;
-            std::this_thread::yield();
-        }
-        ASSERT_TRUE(filter->IsInitialized());
-        ASSERT_TRUE(filter->IsScriptOk());
+        ASSERT_TRUE(Halvane::Testing::RunUntilTheScriptRuns(*filter, [this] { Process(); }));
     }
 
     VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
@@ -100,12 +78,7 @@ protected:
         effect->processReplacing(effect, buffers.inputs.data(), buffers.outputs.data(), kBlock);
     }
 
-    // The script's level output as the host reads it ("Level", in dB).
-    double Level() const
-    {
-        const auto& outputs = filter->GetOutputParamsValues();
-        return outputs.GetCount() > 0 ? outputs.GetValue(0) : 0.0;
-    }
+    double Level() const { return Halvane::Testing::ProbeLevel(*filter); }
 
     CRecordingHost host;
     OrvexTest::CManualTimerProvider timers;
