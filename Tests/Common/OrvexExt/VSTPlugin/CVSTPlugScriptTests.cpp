@@ -10,7 +10,10 @@
 #include "Filters/CHalvaneFilter.h"
 #include "Filters/FilterTestFolders.h"
 #include "Filters/ProbeScriptFilter.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
+#include "Orvex/Core/TScopedLock.h"
+#include "Orvex/System/CCriticalSection.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Support/ScopedAllocationCounter.h"
 #include "Support/TimerTestDoubles.h"
@@ -113,8 +116,8 @@ TEST_F(VSTPlugScriptTest, BlocksWithOutputRefreshesRunOnTheAudioThreadWithoutAll
 }
 
 // The audio thread keeps running blocks, each with an output refresh, while
-// the main thread loads the script again and again and reads the outputs;
-// each block ends without waiting for a load.
+// the main thread loads the script again and again and reads the output
+// objects under their lock; blocks go on meanwhile.
 TEST_F(VSTPlugScriptTest, OutputsRefreshWhileLoadsRun)
 {
     Make();
@@ -128,11 +131,13 @@ TEST_F(VSTPlugScriptTest, OutputsRefreshWhileLoadsRun)
             ++blocks;
         }
     });
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = plug->GetInternals();
     for (int i = 0; i < 20; ++i)
     {
         filter->RequestLoad(script.c_str(), i % 2 == 0);
-        Level();
-        plug->GetInternals().SyncOutputs(true);
+        // A reader of the output objects, as an editor reads them.
+        Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> outputs(internals.GetOutputsLock());
+        EXPECT_NE(nullptr, internals.GetOutputStrings().GetAt(0)->GetValue());
     }
     // Blocks ran meanwhile: none waited for the loads.
     const int before = blocks.load();
