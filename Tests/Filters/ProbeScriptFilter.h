@@ -4,12 +4,11 @@
 // latency and a tail query and an output pass of its own, see
 // Data/Players/probe.cxx), for the players' tests of the audio thread's work.
 #include "Filters/CHalvaneFilter.h"
+#include "Filters/ScriptReadiness.h"
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace Halvane::Testing
 {
@@ -30,25 +29,6 @@ inline PluginsFilters::CHalvaneFilter* MakeProbeFilter(const std::filesystem::pa
     setup.defaultScriptName = "probe.cxx";
     setup.useScriptParameters = true;
     return new PluginsFilters::CHalvaneFilter(setup, 2, 2);
-}
-
-// Runs `block` until the script has run eight blocks in a row with no load
-// pending (the first block's property set loads once more: its "Script
-// File" text names the script through a folder macro); false when that has
-// not happened within ten seconds.
-template <typename TBlock>
-bool RunUntilTheScriptRuns(const PluginsFilters::CHalvaneFilter& filter, TBlock block)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int ready = 0; ready < 8;)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        block();
-        ready = filter.IsLoading() || !filter.IsInitialized() ? 0 : ready + 1;
-        std::this_thread::yield();
-    }
-    return filter.IsScriptOk();
 }
 
 // The probe's level output as the plug-in's host reads it.
