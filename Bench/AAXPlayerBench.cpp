@@ -1,9 +1,7 @@
-// The AAX player's render call against the offline driver's block of the
-// same internals and filter: RenderAudio of one instance over an empty test
-// filter ("ratio" against the driver's Block on buffers of the same signal),
-// stereo at 48 kHz, 64 and 512 samples. "overhead/budget" is the render's
-// extra time per call as a fraction of the 64-sample budget (1.333 ms); it
-// stays below 0.01.
+// The AAX player's render call (RenderAudio of one instance over the gain
+// package's script) against the scripting filter's own Process over the
+// same script, stereo at 48 kHz: see PlayerBenchBaseline.h for the timing
+// and the counters.
 #include "PlayerBenchBaseline.h"
 #include "Common/OrvexExt/AAXPlugin/CAAXPluginParameters.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
@@ -20,9 +18,11 @@ namespace
 void BM_AaxPlayerRender(benchmark::State& state)
 {
     const auto samples = static_cast<std::int32_t>(state.range(0));
+    HalvaneBench::CPlayerBlockBaseline baseline(samples);
     OrvexTest::CManualTimerProvider timers;
     Orvex::Audio::Plugin::PluginDefinition definition;
-    definition.filter = new OrvexTest::Audio::CPluginTestFilter(HalvaneBench::EmptyPlayerShape());
+    PluginsFilters::CHalvaneFilter* filter = HalvaneBench::MakeGainPackageFilter();
+    definition.filter = filter;
     OrvexExt::AAXPlugin::AAXPluginEnvironment environment;
     environment.settings = HalvaneBench::PlayerBenchHome().settings.get();
     environment.timers = &timers;
@@ -33,9 +33,8 @@ void BM_AaxPlayerRender(benchmark::State& state)
     instance->Initialize(&controller, &transport, nullptr);
     AaxTesting::CAaxRenderContext context(controller, 2, 2, samples);
 
-    HalvaneBench::CPlayerBlockBaseline baseline(samples);
     baseline.Measure(
-        state,
+        state, *filter,
         [&] {
             for (std::size_t c = 0; c < 2; ++c)
                 for (std::int32_t k = 0; k < samples; ++k)
@@ -50,4 +49,4 @@ void BM_AaxPlayerRender(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AaxPlayerRender)->Arg(64)->Arg(512)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AaxPlayerRender)->Apply(HalvaneBench::PlayerBenchArguments);

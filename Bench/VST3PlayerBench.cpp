@@ -1,9 +1,7 @@
-// The VST3 player's block against the offline driver's block of the same
-// internals and filter: process of a CVST3Plug over an empty test filter
-// ("ratio" against the driver's Block on buffers of the same signal), stereo
-// at 48 kHz, 64 and 512 samples, with its ProcessData made once.
-// "overhead/budget" is the component's extra time per block as a fraction of
-// the 64-sample budget (1.333 ms); it stays below 0.01.
+// The VST3 player's block (process of a CVST3Plug over the gain package's
+// script, its ProcessData made once) against the scripting filter's own
+// Process over the same script, stereo at 48 kHz: see PlayerBenchBaseline.h
+// for the timing and the counters.
 #include "PlayerBenchBaseline.h"
 #include "Common/OrvexExt/VST3Plugin/CVST3Plug.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
@@ -23,9 +21,11 @@ using OrvexExt::VST3Plugin::CVST3Plug;
 void BM_Vst3PlayerBlock(benchmark::State& state)
 {
     const auto samples = static_cast<std::int32_t>(state.range(0));
+    HalvaneBench::CPlayerBlockBaseline baseline(samples);
     OrvexTest::CManualTimerProvider timers;
     Orvex::Audio::Plugin::PluginDefinition definition;
-    definition.filter = new OrvexTest::Audio::CPluginTestFilter(HalvaneBench::EmptyPlayerShape());
+    PluginsFilters::CHalvaneFilter* filter = HalvaneBench::MakeGainPackageFilter();
+    definition.filter = filter;
     auto* plug = new CVST3Plug(definition, *HalvaneBench::PlayerBenchHome().settings, &timers);
     plug->initialize(nullptr);
     plug->activateBus(Vst::kAudio, Vst::kInput, 0, 1);
@@ -36,7 +36,6 @@ void BM_Vst3PlayerBlock(benchmark::State& state)
     plug->setProcessing(1);
 
     {
-        HalvaneBench::CPlayerBlockBaseline baseline(samples);
         std::vector<std::vector<float>> in(2, std::vector<float>(static_cast<std::size_t>(samples)));
         std::vector<std::vector<float>> out = in;
         float* inputs[2] = {in[0].data(), in[1].data()};
@@ -55,7 +54,7 @@ void BM_Vst3PlayerBlock(benchmark::State& state)
         data.inputs = &inputBus;
         data.outputs = &outputBus;
         baseline.Measure(
-            state,
+            state, *filter,
             [&] {
                 for (int c = 0; c < 2; ++c)
                     for (std::int32_t k = 0; k < samples; ++k)
@@ -71,4 +70,4 @@ void BM_Vst3PlayerBlock(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Vst3PlayerBlock)->Arg(64)->Arg(512)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Vst3PlayerBlock)->Apply(HalvaneBench::PlayerBenchArguments);

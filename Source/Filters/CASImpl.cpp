@@ -433,6 +433,13 @@ bool CHalvaneFilter::CASImpl::RunTyped(Orvex::AngelScriptEngine::IASScript* stat
     return Execute(statement, value, typeId, Limit::kOther, false);
 }
 
+bool CHalvaneFilter::CASImpl::RunQuery(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId)
+{
+    // The queries run on whichever thread asked, the audio thread among them.
+    CThreadScriptData::Keep();
+    return Execute(statement, value, typeId, Limit::kOther, true);
+}
+
 bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId,
                                       Limit limit, bool audioPath)
 {
@@ -501,19 +508,27 @@ void CHalvaneFilter::CASImpl::StopTimer()
     m_engine.GetContext()->Unprepare();
 }
 
+bool CHalvaneFilter::CASImpl::computeOutputData()
+{
+    // The output pass runs on the thread that refreshes the outputs, often
+    // the audio thread at the end of a block.
+    CThreadScriptData::Keep();
+    return Run(m_computeOutputData.get(), Limit::kOther, true);
+}
+
 bool CHalvaneFilter::CASImpl::getTailSize(std::int32_t& samples)
 {
-    return RunTyped(m_getTailSize.get(), &samples, AngelScript::asTYPEID_INT32);
+    return RunQuery(m_getTailSize.get(), &samples, AngelScript::asTYPEID_INT32);
 }
 
 bool CHalvaneFilter::CASImpl::getLatency(std::int32_t& samples)
 {
-    return RunTyped(m_getLatency.get(), &samples, AngelScript::asTYPEID_INT32);
+    return RunQuery(m_getLatency.get(), &samples, AngelScript::asTYPEID_INT32);
 }
 
 bool CHalvaneFilter::CASImpl::wantSilence(bool& silence)
 {
-    return RunTyped(m_wantSilence.get(), &silence, AngelScript::asTYPEID_BOOL);
+    return RunQuery(m_wantSilence.get(), &silence, AngelScript::asTYPEID_BOOL);
 }
 
 bool CHalvaneFilter::CASImpl::GetOutputParameter(std::int32_t index, double& value) const

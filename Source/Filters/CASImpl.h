@@ -26,9 +26,11 @@ namespace PluginsFilters
 // are found by their exact declarations and run as prepared statements, and
 // its metadata variables fill the filter's ScriptMetadata. Calls that run
 // script code come one at a time under the filter's engine guard: a block's
-// calls from the thread that called Process, the others from the filter's
-// worker. The library is prepared for several threads, and each thread that
-// ran a block releases its script data when it ends.
+// calls, the output pass's and the queries' from the thread that made them
+// (the audio thread among others), the load, reset and shutdown from the
+// filter's worker. The library is prepared for several threads, and each
+// thread that ran such a call releases its script data when it ends. The
+// calls that may run on the audio thread report to the real-time log.
 //
 // No call can hang its caller: a call that runs longer than its limit (the
 // block's processing, or any other call) is stopped and fails like a script
@@ -69,7 +71,7 @@ public:
     bool getTailSize(std::int32_t& samples) override;
     bool getLatency(std::int32_t& samples) override;
     bool wantSilence(bool& silence) override;
-    bool computeOutputData() override { return Run(m_computeOutputData.get()); }
+    bool computeOutputData() override;
     bool updateInputParametersForBlock() override;
     bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) override;
     bool ClearIOSample() override;
@@ -98,6 +100,9 @@ private:
     };
     bool Run(Orvex::AngelScriptEngine::IASScript* statement, Limit limit = Limit::kOther, bool audioPath = false);
     bool RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
+    // A query's call (tail, latency, silence): on any thread, reporting to
+    // the real-time log.
+    bool RunQuery(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
     bool Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId, Limit limit, bool audioPath);
     void Arm(Limit limit);
     // Ends the watchdog's guard of a call; an abort marks the call stopped.

@@ -528,6 +528,11 @@ void CHalvaneFilter::DeclareStrings(const FilterSetup& setup)
     m_positions.firstScriptOutputString = f;
     SetCollectionCount(m_outputStringsDirty, s);
     m_outputStringValues.SetCount(s);
+    // The status takes the log's last message in output passes, on the audio
+    // thread too: room for usual messages, so that a new one needs no
+    // allocation there.
+    constexpr std::int32_t kStatusRoom = 1024;
+    m_outputStringValues.GetStorage()[0].Reserve(kStatusRoom);
     auto& outputs = GetEditableOutputStrings();
     SetCollectionCount(outputs, s);
     auto& out = outputs.GetStorage();

@@ -153,8 +153,9 @@ public:
     // A loaded script or native module. Operations that run script code
     // return true on success (a missing entry point counts as success); the
     // filter ANDs each result into scriptOk. Load and the destructor run on
-    // the worker; when IsScriptEngineCode is true every call that runs script
-    // code does too.
+    // the worker; when IsScriptEngineCode is true, so do the calls of the
+    // callers that wait for the guard, while the blocks', output passes' and
+    // queries' calls run on their caller's thread (see RunLocked).
     class IDSPScriptImpl
     {
     public:
@@ -401,12 +402,14 @@ private:
     void ReleaseMetadata();
     void RunOnWorker(Orvex::Core::ICommand& command);
     // The engine guard proper; the caller holds m_handOver and no load is
-    // pending. Inside a block the command runs on the calling thread, which
-    // must never wait for the worker; elsewhere script code runs on the worker.
+    // pending. Where the guard was only tried (blocks, output passes, queries:
+    // the audio thread's calls) the command runs on the calling thread, which
+    // must never wait for the worker; the callers that wait for the guard run
+    // script code on the worker.
     void RunLocked(Orvex::Core::ICommand& command);
-    // Marks the guard's holder as the thread that called Process for the
-    // scope's lifetime.
-    class CBlockThreadScope;
+    // Marks the guard's holder as the thread that runs the script's calls
+    // itself for the scope's lifetime.
+    class CCallingThreadScope;
     bool EnsureScriptInitialized();
     // Maps raw values (filter parameter positions) into the script's ranges.
     enum class Mapping
@@ -480,7 +483,7 @@ private:
     // property application loads the script for it.
     std::atomic<bool> m_layoutStale{false};
     // Only read and written under m_handOver.
-    bool m_onBlockThread = false;
+    bool m_onCallingThread = false;
     ScriptMetadata m_metadata;
     Orvex::Core::TCommand<CHalvaneFilter> m_updateInputsCommand{this, &CHalvaneFilter::UpdateInputsCommand};
     Orvex::Core::TCommand<CHalvaneFilter> m_blockCommand{this, &CHalvaneFilter::BlockCommand};

@@ -55,6 +55,18 @@ public:
     bool HasUnflushedOutput() const;
     // A copy, taken under the lock.
     Orvex::Core::CCharString GetLastMessage() const;
+    // Calls read(text) with the last message under the lock when the lock is
+    // free; false, without calling it, when another thread holds the lock.
+    // No copy and no wait: the way in for the audio thread's output pass.
+    template <typename TRead>
+    bool TryReadLastMessage(TRead read) const
+    {
+        std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
+        if (!guard.owns_lock())
+            return false;
+        read(m_log.GetLastMessage());
+        return true;
+    }
 
     // Audio thread only (one producer): queues the message without locking,
     // allocating or blocking. False when the room was full (counted).

@@ -59,13 +59,13 @@ const DSP::ConstStreamVector* AsInputs(const DSP::StreamVector* streams)
 // ---------------------------------------------------------------------------
 // The engine guard and the script's initialisation
 
-class CHalvaneFilter::CBlockThreadScope
+class CHalvaneFilter::CCallingThreadScope
 {
 public:
-    explicit CBlockThreadScope(CHalvaneFilter& filter) : m_filter(filter) { m_filter.m_onBlockThread = true; }
-    ~CBlockThreadScope() { m_filter.m_onBlockThread = false; }
-    CBlockThreadScope(const CBlockThreadScope&) = delete;
-    CBlockThreadScope& operator=(const CBlockThreadScope&) = delete;
+    explicit CCallingThreadScope(CHalvaneFilter& filter) : m_filter(filter) { m_filter.m_onCallingThread = true; }
+    ~CCallingThreadScope() { m_filter.m_onCallingThread = false; }
+    CCallingThreadScope(const CCallingThreadScope&) = delete;
+    CCallingThreadScope& operator=(const CCallingThreadScope&) = delete;
 
 private:
     CHalvaneFilter& m_filter;
@@ -73,7 +73,7 @@ private:
 
 void CHalvaneFilter::RunLocked(Orvex::Core::ICommand& command)
 {
-    if (!m_onBlockThread && m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
+    if (!m_onCallingThread && m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
         m_worker->Invoke(&command, false);
     else
         command.Execute();
@@ -321,7 +321,7 @@ void CHalvaneFilter::ApplyOutsideBlock(const DSP::IConstFilterProperties* proper
             KeepSkippedProperties(*properties);
         return;
     }
-    const CBlockThreadScope blockThread(*this);
+    const CCallingThreadScope callingThread(*this);
     bool reload = false;
     TakeSkippedProperties(reload);
     if (properties != nullptr)
@@ -492,7 +492,7 @@ bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
 {
     // The block's script calls run here, on the thread that called Process:
     // handing them to the worker cost more than most blocks' work.
-    const CBlockThreadScope blockThread(*this);
+    const CCallingThreadScope callingThread(*this);
     m_currentTransport = data.transport;
     bool reload = false;
     TakeSkippedProperties(reload);
@@ -646,6 +646,7 @@ std::int32_t CHalvaneFilter::GetTailSize() const
     std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastTail.load();
+    const CCallingThreadScope callingThread(*self);
     std::int32_t tail = 0;
     if (!m_loading.load() && self->EnsureScriptInitialized() && m_scriptImpl->HasGetTailSize())
     {
@@ -672,6 +673,7 @@ std::int32_t CHalvaneFilter::GetLatency() const
     std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastLatency.load();
+    const CCallingThreadScope callingThread(*self);
     std::int32_t latency = 0;
     if (!m_loading.load() && m_initialized.load() && m_scriptImpl != nullptr && m_scriptImpl->HasGetLatency())
     {
@@ -702,6 +704,7 @@ bool CHalvaneFilter::WantsSilentInput()
     std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastSilence.load();
+    const CCallingThreadScope callingThread(*this);
     bool answer = false;
     if (!m_loading.load() && m_scriptImpl != nullptr)
     {
@@ -731,12 +734,13 @@ void CHalvaneFilter::SilenceCommand()
 void CHalvaneFilter::ComputeOutputData()
 {
     // Output passes run on the audio thread too: they never wait for a load,
-    // a query or a command. A pass that finds the guard busy changes nothing;
-    // what it would have published (countsChanged, the meters) stays for the
-    // next one.
+    // a query or a command, nor hand the script's calls to the worker. A pass
+    // that finds the guard busy changes nothing; what it would have published
+    // (countsChanged, the meters) stays for the next one.
     std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return;
+    const CCallingThreadScope callingThread(*this);
     if (m_loading.load())
         m_privateOutputValues.SetValue(0, kLoading);
     else
@@ -859,13 +863,15 @@ void CHalvaneFilter::UpdateOutputData()
     std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return;
+    const CCallingThreadScope callingThread(*this);
     if (m_loading.load())
     {
         SetOutputString(0, "Loading script file");
         return;
     }
     InstallScriptOutputStrings();
-    SetOutputString(0, m_log.GetLastMessage().GetString());
+    // A busy log keeps the status for the next pass.
+    m_log.TryReadLastMessage([this](const char* text) { SetOutputString(0, text); });
     if (m_metadataChanged)
     {
         m_metadataChanged = false;

@@ -90,10 +90,14 @@ struct ScriptRecord
     // Script input parameter 0 as the script last saw it.
     std::atomic<double> seen{NAN};
     std::atomic<int> loads{0};
-    // The threads that last ran a load, an input update and a block.
+    // The threads that last ran a load, an input update, a block, an output
+    // pass, an output string read and a latency query.
     std::atomic<std::thread::id> loadThread{};
     std::atomic<std::thread::id> inputsThread{};
     std::atomic<std::thread::id> blockThread{};
+    std::atomic<std::thread::id> outputThread{};
+    std::atomic<std::thread::id> stringsThread{};
+    std::atomic<std::thread::id> latencyThread{};
     // Read by the implementations made after they are set.
     std::string outputText = "first text";
     std::int32_t outputMaxLength = 0;
@@ -106,9 +110,10 @@ struct ScriptRecord
     }
 };
 
-// Script code (loads and queries run on the filter's worker, blocks on the
-// thread that calls Process) with one input parameter and
-// one output string, whose load and latency query wait at the record's gates.
+// Script code (loads and the waiting callers' calls run on the filter's
+// worker; blocks, output passes and queries on the thread that makes them)
+// with one input parameter and one output string, whose load and latency
+// query wait at the record's gates.
 // It wants no silent input, so silent blocks are skipped.
 class CGatedImpl : public Halvane::Testing::CStubScriptImpl
 {
@@ -126,12 +131,14 @@ public:
     }
     bool HasProcessBlock() const override { return true; }
     bool HasGetLatency() const override { return true; }
+    bool HasComputeOutputData() const override { return true; }
     bool HasWantSilence() const override { return true; }
     std::int32_t GetInputParametersCount() const override { return 1; }
     std::int32_t GetOutputStringsCount() const override { return 1; }
     bool HasOutputStrings() const override { return true; }
     bool GetOutputString(std::int32_t index, const char*& text) const override
     {
+        m_record.stringsThread.store(std::this_thread::get_id());
         text = m_text.c_str();
         return index == 0;
     }
@@ -148,12 +155,18 @@ public:
     bool getLatency(std::int32_t& samples) override
     {
         m_record.latency.Pass();
+        m_record.latencyThread.store(std::this_thread::get_id());
         samples = 5;
         return true;
     }
     bool wantSilence(bool& silence) override
     {
         silence = false;
+        return true;
+    }
+    bool computeOutputData() override
+    {
+        m_record.outputThread.store(std::this_thread::get_id());
         return true;
     }
     bool processBlock(const DSP::FilterProcessData&) override
@@ -444,6 +457,40 @@ TEST_F(CHalvaneFilterThreadingTest, BlockCallsRunOnTheCallingThreadAndLoadsOnThe
     EXPECT_EQ(audio, record.inputsThread.load());
     EXPECT_NE(audio, record.loadThread.load());
     EXPECT_NE(std::this_thread::get_id(), record.loadThread.load());
+}
+
+// An output refresh at the end of a block and the queries a player makes in
+// its block run the script's calls on the audio thread itself: nothing is
+// handed to the worker and waited for, and nothing is allocated.
+TEST_F(CHalvaneFilterThreadingTest, OutputRefreshesAndQueriesRunOnTheCallingThreadWithoutAllocating)
+{
+    Build();
+    long allocations = 0;
+    auto audio = std::async(std::launch::async, [this, &allocations] {
+        // The first refresh after a load publishes the new counts and texts.
+        Block(false, true);
+        OrvexTest::CThreadAllocationCounter counter;
+        for (int i = 0; i < 4; ++i)
+        {
+            Block(false, true);
+            // A silent block asks the script whether it wants silence.
+            Block(true, true);
+            filter->GetLatency();
+            filter->GetTailSize();
+        }
+        counter.Stop();
+        allocations = counter.Count();
+        return std::this_thread::get_id();
+    });
+    ASSERT_EQ(std::future_status::ready, audio.wait_for(kBlockBound));
+    const std::thread::id thread = audio.get();
+    EXPECT_EQ(thread, record.outputThread.load());
+    EXPECT_EQ(thread, record.stringsThread.load());
+    EXPECT_EQ(thread, record.latencyThread.load());
+    if (OrvexTest::AllocationCountingAvailable())
+    {
+        EXPECT_EQ(0, allocations) << "the audio thread allocated";
+    }
 }
 
 TEST_F(CHalvaneFilterThreadingTest, BlocksEndWhileTheGuardIsHeldAndTheirChangesReachTheScriptLater)

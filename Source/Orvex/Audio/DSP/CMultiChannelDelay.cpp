@@ -173,10 +173,11 @@ void CMultiChannelDelay::PushInput(const FilterProcessData& data)
         const float* in = input != nullptr ? input->GetSamples() : nullptr;
         if (in == nullptr)
             continue;
-        const std::int64_t inStep = input->GetIncrement();
-        const std::int64_t inCount = std::min(n, input->GetLength());
-        for (std::int64_t s = 0; s < n; ++s)
-            line.buffer.Write(s < inCount ? in[s * inStep] : 0.0F);
+        // Every block of a hosted effect passes here: copies, not a write
+        // per sample.
+        const std::int32_t inCount = std::clamp(std::min(n, input->GetLength()), 0, std::max(n, 0));
+        line.buffer.WriteSpan(in, input->GetIncrement(), inCount);
+        line.buffer.WriteRepeated(0.0F, n - inCount);
         line.cleared = false;
     }
 }

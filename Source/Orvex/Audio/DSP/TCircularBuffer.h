@@ -80,6 +80,52 @@ public:
         m_data[m_writeIndex] = value;
     }
 
+    // As `count` Write calls of values[0], values[step], ...: only the last
+    // `size` of them are stored. Contiguous values go in as at most two
+    // copies, which the compiler turns into block moves.
+    void WriteSpan(const T* values, std::int64_t step, std::int32_t count)
+    {
+        if (count <= 0)
+            return;
+        if (count > m_size)
+        {
+            values += static_cast<std::int64_t>(count - m_size) * step;
+            m_writeIndex = (m_writeIndex + count - m_size) & m_mask;
+            count = m_size;
+        }
+        std::int32_t at = (m_writeIndex + 1) & m_mask;
+        for (std::int32_t done = 0; done < count;)
+        {
+            const std::int32_t run = std::min(count - done, m_size - at);
+            const T* from = values + static_cast<std::int64_t>(done) * step;
+            if (step == 1)
+                std::copy(from, from + run, m_data + at);
+            else
+                for (std::int32_t i = 0; i < run; ++i)
+                    m_data[at + i] = from[static_cast<std::int64_t>(i) * step];
+            done += run;
+            at = (at + run) & m_mask;
+        }
+        m_writeIndex = (m_writeIndex + count) & m_mask;
+    }
+
+    // As `count` Write calls of `value`.
+    void WriteRepeated(T value, std::int32_t count)
+    {
+        if (count <= 0)
+            return;
+        const std::int32_t stored = std::min(count, m_size);
+        std::int32_t at = (m_writeIndex + 1) & m_mask;
+        for (std::int32_t done = 0; done < stored;)
+        {
+            const std::int32_t run = std::min(stored - done, m_size - at);
+            std::fill(m_data + at, m_data + at + run, value);
+            done += run;
+            at = (at + run) & m_mask;
+        }
+        m_writeIndex = (m_writeIndex + count) & m_mask;
+    }
+
     void Fill(T value)
     {
         std::fill(m_data, m_data + m_size, value);

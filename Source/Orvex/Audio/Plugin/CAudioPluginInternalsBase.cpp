@@ -146,6 +146,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
         param->GetEditableInfo() = *privateInfos.GetAt(i);
         param->SetValue(privateInfos.GetAt(i)->GetDefault());
         m_privateOutputs.push_back(std::move(param));
+        m_privateOutputsGiven.push_back(privateInfos.GetAt(i)->GetDefault());
     }
 
     ConnectInputCustomProperties();

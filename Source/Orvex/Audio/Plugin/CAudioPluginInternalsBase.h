@@ -497,6 +497,10 @@ private:
     // objects to announce once the outputs lock is released.
     std::array<std::vector<unsigned char>, 4> m_outputMarks;
     PrivateOutputs m_privateOutputs;
+    // The filter's private output values last given to the objects: an
+    // output refresh writes only those that changed (hundreds of objects,
+    // each behind its own lock, on the audio thread).
+    std::vector<double> m_privateOutputsGiven;
     // One initialiser and one delay-load handler per input custom property.
     CAudioCustomPropInitFactory m_customPropInitFactory{*this};
     std::vector<std::unique_ptr<CAudioPluginCustomPropertyInit>> m_customPropertyInits;

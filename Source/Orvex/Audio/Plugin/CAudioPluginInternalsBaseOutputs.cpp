@@ -6,6 +6,7 @@
 #include "Orvex/Audio/Plugin/IStaticSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -59,7 +60,15 @@ void CAudioPluginInternalsBase::CopyPrivateOutputs()
     const auto& values = m_filter->GetPrivateOutputParamsValues();
     const std::size_t count = std::min<std::size_t>(m_privateOutputs.size(), values.GetCount());
     for (std::size_t i = 0; i < count; ++i)
-        m_privateOutputs[i]->SetValue(values.GetValue(static_cast<std::int32_t>(i)));
+    {
+        const double value = values.GetValue(static_cast<std::int32_t>(i));
+        double& given = m_privateOutputsGiven[i];
+        // A NaN equals only a NaN.
+        if (value == given || (std::isnan(value) && std::isnan(given)))
+            continue;
+        given = value;
+        m_privateOutputs[i]->SetValue(value);
+    }
 }
 
 bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)

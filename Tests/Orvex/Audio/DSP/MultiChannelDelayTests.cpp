@@ -38,6 +38,44 @@ TEST(CircularBufferTest, SizesRoundUpToPowersOfTwo)
     EXPECT_EQ(copy.ReadDelayed(2), 3.0F);
 }
 
+// Block writes leave the ring as the same values written one by one: every
+// start position, counts around and beyond the size, strided sources.
+TEST(CircularBufferTest, BlockWritesMatchSampleWrites)
+{
+    for (const int size : {2, 8})
+        for (int start = 0; start < size; ++start)
+            for (const int count : {0, 1, size - 1, size, size + 3, 3 * size + 1})
+                for (const int step : {1, 2})
+                {
+                    SCOPED_TRACE(testing::Message() << "size " << size << " start " << start << " count " << count
+                                                    << " step " << step);
+                    std::vector<float> source(static_cast<std::size_t>(count * step + 1));
+                    for (std::size_t i = 0; i < source.size(); ++i)
+                        source[i] = static_cast<float>(i + 1);
+                    TCircularBuffer<float> expected(size);
+                    expected.Fill(-1.0F);
+                    TCircularBuffer<float> spans(expected);
+                    TCircularBuffer<float> repeated(expected);
+                    for (int i = 0; i < start; ++i)
+                        for (auto* ring : {&expected, &spans, &repeated})
+                            ring->Write(0.5F);
+                    TCircularBuffer<float> zeros(expected);
+                    for (int i = 0; i < count; ++i)
+                        expected.Write(source[static_cast<std::size_t>(i * step)]);
+                    spans.WriteSpan(source.data(), step, count);
+                    for (int i = 0; i < count; ++i)
+                        zeros.Write(7.0F);
+                    repeated.WriteRepeated(7.0F, count);
+                    EXPECT_EQ(expected.GetWriteIndex(), spans.GetWriteIndex());
+                    EXPECT_EQ(zeros.GetWriteIndex(), repeated.GetWriteIndex());
+                    for (int delay = 1; delay <= size; ++delay)
+                    {
+                        EXPECT_EQ(expected.ReadDelayed(delay), spans.ReadDelayed(delay)) << delay;
+                        EXPECT_EQ(zeros.ReadDelayed(delay), repeated.ReadDelayed(delay)) << delay;
+                    }
+                }
+}
+
 TEST(MultiChannelDelayTest, DelaysTheInputByTheDelay)
 {
     CMultiChannelDelay delay(0);

@@ -371,6 +371,43 @@ TEST_F(PluginInternals, SteadyBlocksRefreshingOutputObjectsDoNotAllocate)
     EXPECT_EQ(OutputSnapshot::Read(in).curve0, d.filter->processCalls);
 }
 
+// A private output object is written (and its write announced) only when
+// the filter's value changed since the last refresh; a NaN equals only a NaN.
+TEST_F(PluginInternals, PrivateOutputObjectsAreWrittenOnlyWhenTheFiltersValueChanged)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.privateOutputs = 1;
+    COfflinePluginDriver& d = Driver(options);
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    auto& object = *in.GetPrivateOutputs()[0];
+    struct CCounter : Orvex::Core::ICommand
+    {
+        void Execute() override { ++count; }
+        int count = 0;
+    } written;
+    object.GetValueWrittenEvent().Connect(written);
+    struct Step
+    {
+        double value;
+        int writes;
+    };
+    // The set-up's two refreshes left 2 there.
+    const Step steps[] = {{2.0, 0}, {10.0, 1}, {10.0, 0}, {11.0, 1}, {NAN, 1}, {NAN, 0}, {11.0, 1}, {11.0, 0}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.value);
+        d.filter->SetPrivateValue(0, step.value);
+        const int before = written.count;
+        ASSERT_TRUE(in.SyncOutputs(true));
+        EXPECT_EQ(step.writes, written.count - before);
+        // The object keeps a NaN in its range.
+        if (!std::isnan(step.value))
+            EXPECT_EQ(step.value, object.GetValue());
+    }
+    object.GetValueWrittenEvent().DisconnectAll(&written);
+}
+
 // Under ThreadSanitizer this shows that the filter's outputs are computed
 // and copied only inside the outputs lock that readers hold: no race on the
 // objects the filter rewrites.

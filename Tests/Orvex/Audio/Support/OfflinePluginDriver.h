@@ -204,6 +204,8 @@ public:
     int inputParamsChangedCalls = 0;
     int computeOutputCalls = 0;
     int updateOutputDataCalls = 0;
+    // Sets private output `index` until the next computing of the outputs.
+    void SetPrivateValue(std::size_t index, double value) { m_privateValues.values.at(index) = value; }
     // Parameter 0 as the last block ends (after any ramp), NaN before.
     double blockEndParam = NAN;
     bool lastBlockHadChanges = false;
