@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/Controls/CBaseStringViewer.h"
 
+#include "Orvex/Core/CCharString.h"
 #include "Orvex/CoreUtilities/CStringUtilities.h"
 
 #include <cstring>
