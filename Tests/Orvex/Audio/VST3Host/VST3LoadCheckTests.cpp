@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -33,7 +34,6 @@ protected:
     {
         SetVSTLoadCheckProgram(HALVANE_PLUGIN_CHECK);
         ClearVSTLoadCheckResults();
-        GetVSTHostSettings().loadCheckTimeoutMilliseconds = 1000;
         // The child's crash is to reach the host as the signal.
         for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
         {
@@ -71,6 +71,12 @@ TEST_F(VST3LoadCheckTests, ModulesThatCrashHangOrReportNonsenseAreRefusedAndNeve
                 {"HalvaneTestVST3NoFactory", "gives no factory"}};
     for (const auto& row : rows)
     {
+        // Only the module that never answers gets a short time limit: a
+        // sound child of this sanitized build may need more than a second
+        // to start on a busy machine.
+        const bool hangs = std::strstr(row.reason, "did not answer") != nullptr;
+        GetVSTHostSettings().loadCheckTimeoutMilliseconds =
+            hangs ? 1000 : VSTHostSettings().loadCheckTimeoutMilliseconds;
         const std::string path = Vst3TestBundlePath(row.variant);
         std::unique_ptr<CVST3PluginAdapter> adapter(
             CVST3PluginAdapter::Create(path.c_str(), kVst3TestProcessorCID, &m_timers));

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,7 +31,6 @@ protected:
     {
         SetVSTLoadCheckProgram(HALVANE_PLUGIN_CHECK);
         ClearVSTLoadCheckResults();
-        GetVSTHostSettings().loadCheckTimeoutMilliseconds = 1000;
         // The sanitizers of this build would turn the child's crash into an
         // exit of their own; the crash is to reach the host as the signal.
         for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
@@ -66,6 +66,12 @@ TEST_F(VSTLoadCheckTests, ModulesThatCrashHangOrReportNonsenseAreRefusedAndNever
                 {"HalvaneHostTestVST2HugeInputs", "reports 100000 input channels"}};
     for (const auto& row : rows)
     {
+        // Only the module that never answers gets a short time limit: a
+        // sound child of this sanitized build may need more than a second
+        // to start on a busy machine.
+        const bool hangs = std::strstr(row.reason, "did not answer") != nullptr;
+        GetVSTHostSettings().loadCheckTimeoutMilliseconds =
+            hangs ? 1000 : VSTHostSettings().loadCheckTimeoutMilliseconds;
         const std::string path = HostTestPluginPath(row.variant);
         EXPECT_EQ(CreateVSTPluginAdapter(path.c_str(), 0), nullptr) << row.variant;
         ASSERT_NE(Platform::OS::GetLastErrorText(), nullptr) << row.variant;
