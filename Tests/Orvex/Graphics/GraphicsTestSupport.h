@@ -10,10 +10,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace OrvexTest
 {
+
+struct SurfaceDeleter
+{
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+// An owned cairo surface.
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 // The 32-bit word of pixel (x, y) of an ARGB32 surface.
 inline std::uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y)

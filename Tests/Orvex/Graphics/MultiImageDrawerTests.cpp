@@ -28,11 +28,7 @@ using OrvexTest::CatalogPicture;
 using OrvexTest::CCatalogRedraws;
 using OrvexTest::Grey;
 
-struct SurfaceDeleter
-{
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using OrvexTest::Surface;
 
 std::uint32_t Rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
 {

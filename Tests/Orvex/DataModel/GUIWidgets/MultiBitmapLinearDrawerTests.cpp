@@ -27,11 +27,7 @@ using OrvexTest::CatalogPicture;
 using OrvexTest::CCatalogRedraws;
 using OrvexTest::Grey;
 
-struct SurfaceDeleter
-{
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using OrvexTest::Surface;
 
 // Every pixel of the off and the on picture differs from the others, so a
 // band copied from the wrong list or the wrong place shows.
@@ -270,6 +266,24 @@ TEST(MultiBitmapLinearDrawer, HitTestOfAWideOnPictureAsksTheColumnDrawn)
     EXPECT_FALSE(drawer.HitTest(C2DPoint(15, 3)));
     // Beyond the bar nothing is drawn, so nothing is hit.
     EXPECT_FALSE(drawer.HitTest(C2DPoint(25, 3)));
+}
+
+TEST(MultiBitmapLinearDrawer, MaskLuminanceAboveOneFifthTakesTheMouse)
+{
+    auto picture = CatalogPicture(C2DSize(4, 4), [](int, int) { return Grey(9); });
+    for (const int level : {50, 51})
+    {
+        auto mask = CatalogPicture(C2DSize(4, 4), [level](int, int) { return Grey(level); });
+        CMultiBitmapLinearDrawer drawer;
+        drawer.GetOffImages().SetCount(1);
+        drawer.GetOnImages().SetCount(1);
+        drawer.GetOffImages().SetNormalImage(0, *picture, mask.get());
+        drawer.GetOnImages().SetNormalImage(0, *picture, mask.get());
+        drawer.FitSizeToImages();
+        drawer.SetPosition(0.5f);
+        EXPECT_EQ(level == 51, drawer.HitTest(C2DPoint(1, 0))) << level;
+        EXPECT_EQ(level == 51, drawer.HitTest(C2DPoint(1, 3))) << level;
+    }
 }
 
 TEST(MultiBitmapLinearDrawer, EmptyEntriesDrawNothingAreTransparentAndNeverHit)
