@@ -31,10 +31,9 @@ enum EStateValue : std::int32_t
 // A light widget's enabled state as a two-valued observable, so that a
 // drawer switches pictures without knowing the widget. GUI thread only; the
 // widget outlives the state.
-class CInactiveWidgetState
-    : public Core::TValue<InactiveWidget::EStateValue, Core::CEventProvider,
-                          Core::DefaultEqualFunctor<InactiveWidget::EStateValue>>,
-      public virtual Core::IUpdate
+class CInactiveWidgetState : public Core::TValue<InactiveWidget::EStateValue, Core::CEventProvider,
+                                                 Core::DefaultEqualFunctor<InactiveWidget::EStateValue>>,
+                             public virtual Core::IUpdate
 {
 public:
     explicit CInactiveWidgetState(GUI::ILightWidget& widget);

@@ -35,10 +35,9 @@ enum EStateValue : std::int32_t
 // focus state combined with the pushed flag its mouse and keyboard handling
 // set. The value changes only through Update; its event fires only on a real
 // change. GUI thread only; the widget outlives the state.
-class CPushableWidgetState
-    : public Core::TValue<PushableWidget::EStateValue, Core::CEventProvider,
-                          Core::DefaultEqualFunctor<PushableWidget::EStateValue>>,
-      public virtual Core::IUpdate
+class CPushableWidgetState : public Core::TValue<PushableWidget::EStateValue, Core::CEventProvider,
+                                                 Core::DefaultEqualFunctor<PushableWidget::EStateValue>>,
+                             public virtual Core::IUpdate
 {
 public:
     explicit CPushableWidgetState(GUI::ILightWidget& widget);

@@ -34,7 +34,8 @@ using OrvexTest::Surface;
 std::unique_ptr<CDIBBitmap> OffPicture(C2DSize size)
 {
     return CatalogPicture(size, [](int x, int y) {
-        return 0xFF000000u | static_cast<std::uint32_t>(x * 5 % 256) << 16 | static_cast<std::uint32_t>(y * 2 % 256) << 8 | 0x30u;
+        return 0xFF000000u | static_cast<std::uint32_t>(x * 5 % 256) << 16 |
+               static_cast<std::uint32_t>(y * 2 % 256) << 8 | 0x30u;
     });
 }
 
@@ -45,15 +46,22 @@ std::unique_ptr<CDIBBitmap> OnPicture(C2DSize size)
     });
 }
 
+// Entry 0 of each list, with its mouse mask (null: the picture's rectangle).
+void PutPictures(CMultiBitmapLinearDrawer& drawer, const CDIBBitmap& off, const CDIBBitmap* offMask,
+                 const CDIBBitmap& on, const CDIBBitmap* onMask)
+{
+    drawer.GetOffImages().SetCount(1);
+    drawer.GetOnImages().SetCount(1);
+    drawer.GetOffImages().SetNormalImage(0, off, offMask);
+    drawer.GetOnImages().SetNormalImage(0, on, onMask);
+}
+
 // A drawer with one entry (index 0) in each list.
 struct Bar
 {
     Bar(C2DSize offSize, C2DSize onSize) : off(OffPicture(offSize)), on(OnPicture(onSize))
     {
-        drawer.GetOffImages().SetCount(1);
-        drawer.GetOnImages().SetCount(1);
-        drawer.GetOffImages().SetNormalImage(0, *off, nullptr);
-        drawer.GetOnImages().SetNormalImage(0, *on, nullptr);
+        PutPictures(drawer, *off, nullptr, *on, nullptr);
     }
     std::unique_ptr<CDIBBitmap> off;
     std::unique_ptr<CDIBBitmap> on;
@@ -233,10 +241,7 @@ TEST(MultiBitmapLinearDrawer, HitTestAsksTheListDrawnAtThePoint)
     for (const Row& row : rows)
     {
         CMultiBitmapLinearDrawer drawer;
-        drawer.GetOffImages().SetCount(1);
-        drawer.GetOnImages().SetCount(1);
-        drawer.GetOffImages().SetNormalImage(0, *picture, hitMask.get());
-        drawer.GetOnImages().SetNormalImage(0, *picture, missMask.get());
+        PutPictures(drawer, *picture, hitMask.get(), *picture, missMask.get());
         drawer.FitSizeToImages();
         drawer.SetHorizontal(row.horizontal);
         drawer.SetReverse(row.reverse);
@@ -255,10 +260,7 @@ TEST(MultiBitmapLinearDrawer, HitTestOfAWideOnPictureAsksTheColumnDrawn)
     auto on = CatalogPicture(C2DSize(40, 6), [](int, int) { return Grey(9); });
     auto onMask = CatalogPicture(C2DSize(40, 6), [](int x, int) { return Grey(x >= 20 ? 255 : 0); });
     CMultiBitmapLinearDrawer drawer;
-    drawer.GetOffImages().SetCount(1);
-    drawer.GetOnImages().SetCount(1);
-    drawer.GetOffImages().SetNormalImage(0, *off, offMask.get());
-    drawer.GetOnImages().SetNormalImage(0, *on, onMask.get());
+    PutPictures(drawer, *off, offMask.get(), *on, onMask.get());
     drawer.SetSize(C2DSize(20, 6));
     drawer.SetHorizontal(true);
     drawer.SetPosition(0.5f);
@@ -275,10 +277,7 @@ TEST(MultiBitmapLinearDrawer, MaskLuminanceAboveOneFifthTakesTheMouse)
     {
         auto mask = CatalogPicture(C2DSize(4, 4), [level](int, int) { return Grey(level); });
         CMultiBitmapLinearDrawer drawer;
-        drawer.GetOffImages().SetCount(1);
-        drawer.GetOnImages().SetCount(1);
-        drawer.GetOffImages().SetNormalImage(0, *picture, mask.get());
-        drawer.GetOnImages().SetNormalImage(0, *picture, mask.get());
+        PutPictures(drawer, *picture, mask.get(), *picture, mask.get());
         drawer.FitSizeToImages();
         drawer.SetPosition(0.5f);
         EXPECT_EQ(level == 51, drawer.HitTest(C2DPoint(1, 0))) << level;
@@ -353,7 +352,10 @@ TEST(MultiBitmapLinearDrawer, PositionAndOpacityStayInRange)
         float set;
         float stored;
     };
-    const Row rows[] = {{0.4f, 0.4f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    const Row rows[] = {{0.4f, 0.4f},
+                        {-1.0f, 0.0f},
+                        {3.0f, 1.0f},
+                        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                         {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const Row& row : rows)
     {
@@ -371,7 +373,8 @@ TEST(MultiBitmapLinearDrawer, ExtremeMarginsNeitherFailNorDraw)
     Bar bar(C2DSize(6, 6), C2DSize(6, 6));
     bar.drawer.FitSizeToImages();
     bar.drawer.SetPosition(1.0f);
-    for (const std::int32_t margin : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()})
+    for (const std::int32_t margin :
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()})
     {
         for (const bool horizontal : {false, true})
         {

@@ -87,8 +87,8 @@ TEST_F(WidgetStateTest, PushableStateFollowsPriorityOfDisabledPushedHoveredFocus
         bool focus;
         Pushable::EStateValue released;
     };
-    const Row rows[] = {{true, true, Pushable::Hovered}, {false, true, Pushable::Focused},
-                        {false, false, Pushable::Normal}};
+    const Row rows[] = {
+        {true, true, Pushable::Hovered}, {false, true, Pushable::Focused}, {false, false, Pushable::Normal}};
     for (const Row& row : rows)
     {
         state.SetPushed(true);
