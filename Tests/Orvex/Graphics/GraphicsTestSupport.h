@@ -6,13 +6,22 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace OrvexTest
 {
+
+struct SurfaceDeleter
+{
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+// An owned cairo surface.
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
 // The 32-bit word of pixel (x, y) of an ARGB32 surface.
 inline std::uint32_t SurfacePixel(cairo_surface_t* surface, int x, int y)
@@ -80,6 +89,21 @@ inline bool RegeneratingFixtures()
 inline std::string GraphicsFixture(const char* name)
 {
     return std::string(HALVANE_TEST_DATA_DIR) + "/Graphics/" + name;
+}
+
+// The largest channel difference between a reference drawing and the fixture
+// of that name, written from the reference first when regenerating; -1 when
+// the fixture cannot be written or read or its size differs.
+inline int FixtureDifference(cairo_surface_t* reference, const char* name)
+{
+    const std::string fixture = GraphicsFixture(name);
+    if (RegeneratingFixtures() && cairo_surface_write_to_png(reference, fixture.c_str()) != CAIRO_STATUS_SUCCESS)
+        return -1;
+    cairo_surface_t* expected = cairo_image_surface_create_from_png(fixture.c_str());
+    const int difference =
+        cairo_surface_status(expected) == CAIRO_STATUS_SUCCESS ? LargestDifference(expected, reference) : -1;
+    cairo_surface_destroy(expected);
+    return difference;
 }
 
 } // namespace OrvexTest

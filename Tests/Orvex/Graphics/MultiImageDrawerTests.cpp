@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
@@ -29,11 +28,7 @@ using OrvexTest::CatalogPicture;
 using OrvexTest::CCatalogRedraws;
 using OrvexTest::Grey;
 
-struct SurfaceDeleter
-{
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using OrvexTest::Surface;
 
 std::uint32_t Rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
 {
@@ -319,15 +314,8 @@ TEST(MultiImageDrawer, StatePicturesMatchTheReferenceDrawingAndTheFixture)
     cairo_surface_flush(reference.get());
     EXPECT_EQ(0, OrvexTest::LargestDifference(drawn.get(), reference.get()));
 
-    const std::string fixture = OrvexTest::GraphicsFixture("multi-image-drawer.png");
-    if (OrvexTest::RegeneratingFixtures())
-    {
-        ASSERT_EQ(cairo_surface_write_to_png(reference.get(), fixture.c_str()), CAIRO_STATUS_SUCCESS);
-    }
-    const Surface expected(cairo_image_surface_create_from_png(fixture.c_str()));
-    ASSERT_EQ(cairo_surface_status(expected.get()), CAIRO_STATUS_SUCCESS) << fixture;
     // Opaque over its background, so the PNG holds the picture without loss.
-    EXPECT_EQ(0, OrvexTest::LargestDifference(expected.get(), reference.get()));
+    EXPECT_EQ(0, OrvexTest::FixtureDifference(reference.get(), "multi-image-drawer.png"));
 }
 
 } // namespace
