@@ -51,10 +51,10 @@ public:
     // A table row, released (RemoveFromTable) at unload.
     virtual void AddTableRow(Layout::ITableLayoutRow* row) = 0;
     // Another object that the disconnection must stop: executed once, in
-    // registration order, as the last step of the disconnection (after the
-    // model's objects were released, before anything is deleted), then
-    // deleted. The element handlers register the undoing of their
-    // connections this way. Owned.
+    // registration order, then deleted, before the model releases its
+    // objects (a control is cut from its model object while both exist).
+    // The element handlers register the undoing of their connections this
+    // way. Owned.
     virtual void AddAuxiliaryObject(Core::ICommand* object) = 0;
     // The document's capture follows the child's begin and end capture events
     // until the child is removed or the document disconnected. Not owned.

@@ -1,0 +1,203 @@
+#pragma once
+
+// Shared by the skin binding tests: an elements handler over the base with
+// a few test elements, reading fixture documents of
+// Tests/Data/AppEngine/SkinBindings through the landed model factory into a
+// real skin model, with a recording skin UI.
+#include "../ParserTestSupport.h"
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Orvex/DataModel/Controls/CStringViewer.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/GUI/CLightWidget.h"
+#include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
+#include "Support/CRecordingSkinUI.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SkinBindingsTest
+{
+
+using Orvex::AppEngine::CSkinUIElementsHandlerBase;
+using Orvex::Containers::IConstNamedAttributes;
+
+inline std::string DataFile(const char* name)
+{
+    return std::string(HALVANE_TEST_DATA_DIR) + "/AppEngine/SkinBindings/" + name;
+}
+
+// A control of a given model-object kind that records what it was connected
+// to and how often it was disconnected (each control shares one journal).
+template <typename TObject>
+class TRecordingControl : public Orvex::Core::TIConnect<TObject>, public Orvex::Core::IDisconnect
+{
+public:
+    TRecordingControl(std::vector<std::string>& journal, std::string name) : m_journal(journal), m_name(std::move(name))
+    {
+    }
+    void Connect(TObject& object) override
+    {
+        connected = &object;
+        m_journal.push_back(m_name + " connected");
+    }
+    void Disconnect() override
+    {
+        connected = nullptr;
+        m_journal.push_back(m_name + " disconnected");
+    }
+    TObject* connected = nullptr;
+
+private:
+    std::vector<std::string>& m_journal;
+    std::string m_name;
+};
+
+using CParamControl = TRecordingControl<Orvex::DataModel::ICaptureParam>;
+using CActionControl = TRecordingControl<Orvex::DataModel::Objects::IConstAction>;
+
+// A light widget that draws nothing and takes the mouse.
+class CEmptyLightWidget : public Orvex::GUI::CLightWidget
+{
+public:
+    using Orvex::GUI::CLightWidget::GetGraphics;
+    Orvex::Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
+
+private:
+    Orvex::Graphics::C2DEmptyGraphics m_graphics;
+};
+
+// The handler the tests drive: its elements make the controls and widgets
+// of the rows they test.
+//   PARAM_CONTROL param_id         a writable-parameter control
+//   ACTION_BUTTON action(_id), x_action(_id)   two action controls (no prefix, "x_")
+//   STRING_VIEW string_id          the model's string viewer
+//   WIDGET id, layout attributes   a light widget in a cell under the root cell
+class CTestElementsHandler : public CSkinUIElementsHandlerBase
+{
+public:
+    CTestElementsHandler(Orvex::Core::IMessageLog* log, Orvex::AppEngine::CSkinParser& parser,
+                         Orvex::AppEngine::ISkinUI& skinUI)
+        : CSkinUIElementsHandlerBase(log, &parser, skinUI, nullptr), m_parser(parser)
+    {
+    }
+
+    ~CTestElementsHandler() override
+    {
+        // Cells hold their widgets; the widgets go after them.
+        cells.clear();
+        widgets.clear();
+    }
+
+    // Pre-parses (which records the ids the document refers to), then
+    // builds; the model is built at the end of MODEL.
+    bool Load(const char* name)
+    {
+        const std::string path = DataFile(name);
+        GetModelFactory().PreParseModel(path.c_str());
+        m_parser.ResetHandlers();
+        m_parser.SetRootElementName("MODEL");
+        GetModelFactory().RegisterHandlers();
+        m_parser.RegisterStartElementHandler("PARAM_CONTROL", this, &CTestElementsHandler::StartParamControl);
+        m_parser.RegisterStartElementHandler("ACTION_BUTTON", this, &CTestElementsHandler::StartActionButton);
+        m_parser.RegisterStartElementHandler("STRING_VIEW", this, &CTestElementsHandler::StartStringView);
+        m_parser.RegisterStartElementHandler("WIDGET", this, &CTestElementsHandler::StartWidget);
+        return m_parser.ParseFile(path.c_str());
+    }
+
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<CParamControl>> paramControls;
+    std::vector<std::unique_ptr<CActionControl>> actionControls;
+    std::vector<std::unique_ptr<Orvex::DataModel::Controls::CStringViewer>> stringViews;
+    std::vector<std::unique_ptr<CEmptyLightWidget>> widgets;
+    std::vector<std::unique_ptr<Orvex::GUI::CLightWidgetLayoutCell>> cells;
+    bool groupAttributesResult = true;
+
+protected:
+    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override
+    {
+        return groupAttributesResult;
+    }
+    bool ApplyLayoutOptions(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override { return true; }
+
+private:
+    bool StartParamControl(const IConstNamedAttributes& attributes)
+    {
+        paramControls.push_back(
+            std::make_unique<CParamControl>(journal, "control " + std::to_string(paramControls.size())));
+        ConnectByAttribute<CParamControl, Orvex::DataModel::ICaptureParam>("param_id", *paramControls.back(),
+                                                                           attributes);
+        return true;
+    }
+
+    bool StartActionButton(const IConstNamedAttributes& attributes)
+    {
+        for (const char* prefix : {"", "x_"})
+        {
+            actionControls.push_back(std::make_unique<CActionControl>(journal, std::string(prefix) + "button"));
+            ConnectByAttribute<CActionControl, Orvex::DataModel::Objects::IConstAction>(
+                "action_id", *actionControls.back(), attributes, prefix);
+        }
+        return true;
+    }
+
+    bool StartStringView(const IConstNamedAttributes& attributes)
+    {
+        stringViews.push_back(std::make_unique<Orvex::DataModel::Controls::CStringViewer>());
+        ConnectByAttribute<Orvex::DataModel::Controls::CStringViewer, Orvex::DataModel::IConstCaptureString>(
+            "string_id", *stringViews.back(), attributes);
+        return true;
+    }
+
+    bool StartWidget(const IConstNamedAttributes& attributes)
+    {
+        widgets.push_back(std::make_unique<CEmptyLightWidget>());
+        const int width = attributes.GetIntValue("width", -1);
+        const int height = attributes.GetIntValue("height", -1);
+        Orvex::GUI::CLightWidgetLayoutCell* cell =
+            AddLayoutCell(widgets.back().get(), attributes,
+                          Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height), width < 0,
+                          height < 0, true);
+        if (cell == nullptr)
+            return false;
+        cells.emplace_back(cell);
+        return true;
+    }
+
+    Orvex::AppEngine::CSkinParser& m_parser;
+};
+
+struct CBindingsFixture
+{
+    Orvex::CoreUtilities::CMemMessageLog log;
+    Orvex::AppEngine::CSkinParser parser{&log};
+    Orvex::AppEngine::CSkinModel model{nullptr, nullptr, nullptr, &log};
+    Orvex::Testing::CRecordingSkinUI skinUI{model};
+    CTestElementsHandler handler{&log, parser, skinUI};
+
+    // As the skin host: the skin is disconnected before its controls go.
+    ~CBindingsFixture() { skinUI.Disconnect(); }
+
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> errors;
+        for (const std::string& message : AppEngineTest::Messages(log))
+            if (message.rfind("E: ", 0) == 0)
+                errors.push_back(message);
+        return errors;
+    }
+
+    template <typename T>
+    T* Find(const char* id)
+    {
+        auto* dictionary = dynamic_cast<Orvex::AppEngine::IConstAppObjectsDictionary*>(&model.GetObjectsDictionary());
+        return dictionary != nullptr ? dictionary->template GetObject<T>(id, false) : nullptr;
+    }
+};
+
+} // namespace SkinBindingsTest
