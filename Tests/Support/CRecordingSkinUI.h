@@ -71,8 +71,7 @@ public:
     void AddUnloadCommand(Core::ICommand& command) override { unloadCommands.push_back(&command); }
     void RemoveUnloadCommand(Core::ICommand& command) override
     {
-        unloadCommands.erase(std::remove(unloadCommands.begin(), unloadCommands.end(), &command),
-                             unloadCommands.end());
+        unloadCommands.erase(std::remove(unloadCommands.begin(), unloadCommands.end(), &command), unloadCommands.end());
     }
     int GetRefreshPriority() const override { return refreshPriority; }
     void SetRefreshPriority(int priority) override { refreshPriority = priority; }

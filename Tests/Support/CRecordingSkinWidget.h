@@ -3,8 +3,8 @@
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/ICommand.h"
-#include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
 
 #include <memory>
 #include <string>

@@ -50,18 +50,54 @@ private:
 // horizontal offset) or the second (y, height, vertical offset).
 namespace SubStruct
 {
-inline std::int32_t GetX(const Core::C2DPoint& point) { return point.x; }
-inline std::int32_t GetY(const Core::C2DPoint& point) { return point.y; }
-inline void SetX(Core::C2DPoint& point, std::int32_t value) { point.x = value; }
-inline void SetY(Core::C2DPoint& point, std::int32_t value) { point.y = value; }
-inline std::int32_t GetWidth(const Core::C2DSize& size) { return size.width; }
-inline std::int32_t GetHeight(const Core::C2DSize& size) { return size.height; }
-inline void SetWidth(Core::C2DSize& size, std::int32_t value) { size.width = value; }
-inline void SetHeight(Core::C2DSize& size, std::int32_t value) { size.height = value; }
-inline std::int32_t GetDx(const Core::C2DVector& vector) { return vector.dx; }
-inline std::int32_t GetDy(const Core::C2DVector& vector) { return vector.dy; }
-inline void SetDx(Core::C2DVector& vector, std::int32_t value) { vector.dx = value; }
-inline void SetDy(Core::C2DVector& vector, std::int32_t value) { vector.dy = value; }
+inline std::int32_t GetX(const Core::C2DPoint& point)
+{
+    return point.x;
+}
+inline std::int32_t GetY(const Core::C2DPoint& point)
+{
+    return point.y;
+}
+inline void SetX(Core::C2DPoint& point, std::int32_t value)
+{
+    point.x = value;
+}
+inline void SetY(Core::C2DPoint& point, std::int32_t value)
+{
+    point.y = value;
+}
+inline std::int32_t GetWidth(const Core::C2DSize& size)
+{
+    return size.width;
+}
+inline std::int32_t GetHeight(const Core::C2DSize& size)
+{
+    return size.height;
+}
+inline void SetWidth(Core::C2DSize& size, std::int32_t value)
+{
+    size.width = value;
+}
+inline void SetHeight(Core::C2DSize& size, std::int32_t value)
+{
+    size.height = value;
+}
+inline std::int32_t GetDx(const Core::C2DVector& vector)
+{
+    return vector.dx;
+}
+inline std::int32_t GetDy(const Core::C2DVector& vector)
+{
+    return vector.dy;
+}
+inline void SetDx(Core::C2DVector& vector, std::int32_t value)
+{
+    vector.dx = value;
+}
+inline void SetDy(Core::C2DVector& vector, std::int32_t value)
+{
+    vector.dy = value;
+}
 } // namespace SubStruct
 
 } // namespace Orvex::DataModel

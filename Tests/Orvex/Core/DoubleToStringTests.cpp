@@ -65,8 +65,12 @@ TEST(DoubleToString, WritesTwentyDigitsWithAPointWhateverTheLocale)
 
 TEST(DoubleToString, RoundTripsEveryDoubleOfASample)
 {
-    const double samples[] = {std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
-                              std::numeric_limits<double>::denorm_min(), 1.0 / 3.0, -123456.789e-12, 0.0};
+    const double samples[] = {std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::denorm_min(),
+                              1.0 / 3.0,
+                              -123456.789e-12,
+                              0.0};
     for (double value : samples)
     {
         CCharString text;

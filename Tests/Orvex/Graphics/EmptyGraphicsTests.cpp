@@ -24,9 +24,8 @@ TEST(EmptyGraphics, HitOnlyInsideItsSizeAndOnlyWhenHitTestable)
         bool hit;
     };
     const SCase cases[] = {
-        {{100, 20}, true, {0, 0}, true},     {{100, 20}, true, {99, 19}, true},
-        {{100, 20}, true, {100, 0}, false},  {{100, 20}, true, {-1, 5}, false},
-        {{100, 20}, true, {5, 20}, false},   {{100, 20}, false, {0, 0}, false},
+        {{100, 20}, true, {0, 0}, true},     {{100, 20}, true, {99, 19}, true}, {{100, 20}, true, {100, 0}, false},
+        {{100, 20}, true, {-1, 5}, false},   {{100, 20}, true, {5, 20}, false}, {{100, 20}, false, {0, 0}, false},
         {{100, 20}, false, {50, 10}, false}, {{0, 0}, true, {0, 0}, false},
     };
     for (const SCase& entry : cases)

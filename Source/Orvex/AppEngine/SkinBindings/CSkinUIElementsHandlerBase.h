@@ -63,8 +63,7 @@ public:
 
     // The factory builds into the skin UI's model; with a parent model it
     // resolves ids and exposure against the parent's objects.
-    CSkinUIElementsHandlerBase(Core::IMessageLog* log, CSkinParser* parser, ISkinUI& skinUI,
-                               ISkinModel* parentModel);
+    CSkinUIElementsHandlerBase(Core::IMessageLog* log, CSkinParser* parser, ISkinUI& skinUI, ISkinModel* parentModel);
     virtual ~CSkinUIElementsHandlerBase();
 
     CSkinUIElementsHandlerBase(const CSkinUIElementsHandlerBase&) = delete;
@@ -107,20 +106,21 @@ public:
     // the model, which then owns it.
     template <typename Owner, typename GetT>
     static DataModel::IConstCaptureParam* MakeValueWrapper(Owner* owner, GetT (Owner::*getter)() const,
-                                                Core::IEventProvider* valueChanged,
-                                                const Core::IConstCapture* capture,
-                                                const DataModel::Objects::CParamInfo& info);
+                                                           Core::IEventProvider* valueChanged,
+                                                           const Core::IConstCapture* capture,
+                                                           const DataModel::Objects::CParamInfo& info);
     template <typename Owner, typename GetT, typename SetT>
     static DataModel::ICaptureParam* MakeValueWrapper(Owner* owner, GetT (Owner::*getter)() const,
-                                           void (Owner::*setter)(SetT), Core::IEventProvider* valueChanged,
-                                           Core::ICapture* capture, const DataModel::Objects::CParamInfo& info);
+                                                      void (Owner::*setter)(SetT), Core::IEventProvider* valueChanged,
+                                                      Core::ICapture* capture,
+                                                      const DataModel::Objects::CParamInfo& info);
     // One member of a two-int structure, read-only ("<id>.h_position").
     template <typename Owner, typename Struct>
     static DataModel::IConstCaptureParam* MakeValueWrapper(Owner* owner, Struct (Owner::*getter)() const,
-                                                std::int32_t (*member)(const Struct&),
-                                                Core::IEventProvider* valueChanged,
-                                                const Core::IConstCapture* capture,
-                                                const DataModel::Objects::CParamInfo& info);
+                                                           std::int32_t (*member)(const Struct&),
+                                                           Core::IEventProvider* valueChanged,
+                                                           const Core::IConstCapture* capture,
+                                                           const DataModel::Objects::CParamInfo& info);
 
     // A new command, owned by the caller, that calls the member of the skin
     // widget with the action (null allowed: the SKIN handler clears the
@@ -173,21 +173,20 @@ void CSkinUIElementsHandlerBase::ConnectByAttribute(const char* name, TControl& 
             attribute = older;
     }
     using Connect = Core::TIConnect<TObject>;
-    m_modelFactory.AddConnectCommand(new TConnectByRefCommand<Connect, TObject>(
-        GetLookupDictionary(), static_cast<Connect*>(&control), &Connect::Connect,
-        attributes.GetAttribute(attribute.c_str())));
+    m_modelFactory.AddConnectCommand(
+        new TConnectByRefCommand<Connect, TObject>(GetLookupDictionary(), static_cast<Connect*>(&control),
+                                                   &Connect::Connect, attributes.GetAttribute(attribute.c_str())));
     AddDisconnectCommand(static_cast<Core::IDisconnect&>(control));
 }
 
 template <typename Owner, typename GetT>
 DataModel::IConstCaptureParam* CSkinUIElementsHandlerBase::MakeValueWrapper(Owner* owner, GetT (Owner::*getter)() const,
-                                                                 Core::IEventProvider* valueChanged,
-                                                                 const Core::IConstCapture* capture,
-                                                                 const DataModel::Objects::CParamInfo& info)
+                                                                            Core::IEventProvider* valueChanged,
+                                                                            const Core::IConstCapture* capture,
+                                                                            const DataModel::Objects::CParamInfo& info)
 {
-    using Wrapper =
-        DataModel::TConstCaptureValueWrapper<Owner, DataModel::Objects::IConstParamInfo, DataModel::Objects::CParamInfo,
-                                             GetT>;
+    using Wrapper = DataModel::TConstCaptureValueWrapper<Owner, DataModel::Objects::IConstParamInfo,
+                                                         DataModel::Objects::CParamInfo, GetT>;
     auto* wrapper = new Wrapper(owner, getter, valueChanged, capture);
     wrapper->GetEditableInfo() = info;
     return wrapper;
@@ -195,10 +194,10 @@ DataModel::IConstCaptureParam* CSkinUIElementsHandlerBase::MakeValueWrapper(Owne
 
 template <typename Owner, typename GetT, typename SetT>
 DataModel::ICaptureParam* CSkinUIElementsHandlerBase::MakeValueWrapper(Owner* owner, GetT (Owner::*getter)() const,
-                                                            void (Owner::*setter)(SetT),
-                                                            Core::IEventProvider* valueChanged,
-                                                            Core::ICapture* capture,
-                                                            const DataModel::Objects::CParamInfo& info)
+                                                                       void (Owner::*setter)(SetT),
+                                                                       Core::IEventProvider* valueChanged,
+                                                                       Core::ICapture* capture,
+                                                                       const DataModel::Objects::CParamInfo& info)
 {
     using Wrapper = DataModel::TCaptureValueWrapper<Owner, DataModel::Objects::IConstParamInfo,
                                                     DataModel::Objects::CParamInfo, GetT, SetT>;
@@ -208,11 +207,9 @@ DataModel::ICaptureParam* CSkinUIElementsHandlerBase::MakeValueWrapper(Owner* ow
 }
 
 template <typename Owner, typename Struct>
-DataModel::IConstCaptureParam* CSkinUIElementsHandlerBase::MakeValueWrapper(Owner* owner, Struct (Owner::*getter)() const,
-                                                                 std::int32_t (*member)(const Struct&),
-                                                                 Core::IEventProvider* valueChanged,
-                                                                 const Core::IConstCapture* capture,
-                                                                 const DataModel::Objects::CParamInfo& info)
+DataModel::IConstCaptureParam* CSkinUIElementsHandlerBase::MakeValueWrapper(
+    Owner* owner, Struct (Owner::*getter)() const, std::int32_t (*member)(const Struct&),
+    Core::IEventProvider* valueChanged, const Core::IConstCapture* capture, const DataModel::Objects::CParamInfo& info)
 {
     using Wrapper = DataModel::TConstCaptureValueSubStructWrapper<Owner, DataModel::Objects::IConstParamInfo,
                                                                   DataModel::Objects::CParamInfo, Struct>;

@@ -40,8 +40,8 @@ TEST(ElementConnections, EachConnectionIsUndoneOnceInOrderWhenTheSkinDisconnects
     handler.journal.clear();
 
     fixture.skinUI.Disconnect();
-    const std::vector<std::string> expected = {"button disconnected", "x_button disconnected",
-                                               "control 0 disconnected", "control 1 disconnected"};
+    const std::vector<std::string> expected = {"button disconnected", "x_button disconnected", "control 0 disconnected",
+                                               "control 1 disconnected"};
     EXPECT_EQ(handler.journal, expected);
     EXPECT_EQ(fixture.skinUI.auxiliaryRuns, 5);
     EXPECT_TRUE(fixture.skinUI.auxiliaryObjects.empty()) << "the commands were deleted";

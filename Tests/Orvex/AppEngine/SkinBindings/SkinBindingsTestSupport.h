@@ -12,8 +12,8 @@
 #include "Orvex/DataModel/Controls/CStringViewer.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/CLightWidget.h"
-#include "Orvex/Graphics/C2DEmptyGraphics.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/Graphics/C2DEmptyGraphics.h"
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
 #include "Support/CRecordingSkinUI.h"
 
@@ -159,10 +159,9 @@ private:
         widgets.push_back(std::make_unique<CEmptyLightWidget>());
         const int width = attributes.GetIntValue("width", -1);
         const int height = attributes.GetIntValue("height", -1);
-        Orvex::GUI::CLightWidgetLayoutCell* cell =
-            AddLayoutCell(widgets.back().get(), attributes,
-                          Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height), width < 0,
-                          height < 0, true);
+        Orvex::GUI::CLightWidgetLayoutCell* cell = AddLayoutCell(
+            widgets.back().get(), attributes, Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height),
+            width < 0, height < 0, true);
         if (cell == nullptr)
             return false;
         cells.emplace_back(cell);

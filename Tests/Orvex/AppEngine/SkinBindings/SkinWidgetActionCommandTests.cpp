@@ -30,15 +30,14 @@ TEST(SkinWidgetActionCommand, BindsTheActionAndClearsItWhenTheSkinDisconnects)
     Orvex::DataModel::Objects::CAction action(new Orvex::Core::TCommand<CCounter>(&counter, &CCounter::Count), true);
 
     std::unique_ptr<CSkinUIElementsHandlerBase::SkinWidgetActionCommand> attach(
-        CSkinUIElementsHandlerBase::MakeSkinWidgetActionCommand(widget, &ISkinWidget::AttachRightClickAction,
-                                                                &action));
+        CSkinUIElementsHandlerBase::MakeSkinWidgetActionCommand(widget, &ISkinWidget::AttachRightClickAction, &action));
     attach->Execute();
     ASSERT_NE(widget.GetContextCommand(), nullptr);
     widget.GetContextCommand()->Execute();
     EXPECT_EQ(counter.count, 1);
 
-    skinUI.AddAuxiliaryObject(CSkinUIElementsHandlerBase::MakeSkinWidgetActionCommand(
-        widget, &ISkinWidget::AttachRightClickAction, nullptr));
+    skinUI.AddAuxiliaryObject(
+        CSkinUIElementsHandlerBase::MakeSkinWidgetActionCommand(widget, &ISkinWidget::AttachRightClickAction, nullptr));
     EXPECT_NE(widget.GetContextCommand(), nullptr) << "cleared only when the skin disconnects";
     skinUI.Disconnect();
     EXPECT_EQ(widget.GetContextCommand(), nullptr);
