@@ -18,7 +18,8 @@
 namespace Orvex::DataModel::Controls
 {
 class CParamViewerConfig;
-}
+class IParamViewerConfig;
+} // namespace Orvex::DataModel::Controls
 
 namespace Orvex::DataModel::Objects
 {
@@ -37,6 +38,8 @@ class IWidget;
 
 namespace Orvex::Layout
 {
+class CBaseGroupLayoutCell;
+class CGroupLayoutCell;
 class IGroupLayoutCell;
 class ILayoutOptions;
 } // namespace Orvex::Layout
@@ -121,6 +124,33 @@ public:
                                                            Core::IEventProvider* valueChanged,
                                                            const Core::IConstCapture* capture,
                                                            const DataModel::Objects::CParamInfo& info);
+
+    // The exposure steps. Each makes the properties of an element with an
+    // "id" as model objects "<id>.<property>", only those the skin refers
+    // to, in a fixed order, each owned by the model, with the element's
+    // "<property>.…" attributes applied to its description. A failed set-up
+    // or registration ends the step: later properties are not made and the
+    // step answers false. Without an id nothing is made and the step
+    // succeeds. The owners must outlive the model's objects.
+    //
+    // A group cell's margins, internal alignment, display switch, scaling,
+    // sizes, position and offset, and its "BeginLayoutChange" /
+    // "EndLayoutChange" actions (every widget cell, row, column, stack, cell
+    // and table).
+    bool ExposeLayoutOptions(Layout::CBaseGroupLayoutCell& cell, const Containers::IConstNamedAttributes& attributes);
+    // "layout_type", "spacing" and "reflow" of a row, column, stack, cell or
+    // widget cell.
+    bool ExposeGroupProperties(Layout::CGroupLayoutCell& cell, const Containers::IConstNamedAttributes& attributes);
+    // "h_align", "v_align" and "flex": the options a cell has in its parent.
+    bool ExposeCellOptions(Layout::ILayoutOptions& options, const Containers::IConstNamedAttributes& attributes);
+    // "window.opacity" and "window.loaded" (fixed ids) of the skin's own
+    // window; only for a skin built without a parent model, and
+    // "window.opacity" only while the model has no object of that id.
+    bool ExposeSkinWindowProperties(ISkinWidget& skinWidget, const Containers::IConstNamedAttributes& attributes);
+    // An axis's "positions_count", "reverse" (the factory's), "zoom" and
+    // "offset", with the prefix before each property and attribute name.
+    bool ExposeViewerConfig(DataModel::Controls::IParamViewerConfig& config,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
 
     // A new command, owned by the caller, that calls the member of the skin
     // widget with the action (null allowed: the SKIN handler clears the

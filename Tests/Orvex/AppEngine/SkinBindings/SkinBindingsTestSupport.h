@@ -9,13 +9,18 @@
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Orvex/DataModel/Controls/CParamTextViewer.h"
+#include "Orvex/DataModel/Controls/CParamViewerConfig.h"
 #include "Orvex/DataModel/Controls/CStringViewer.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/CLightWidget.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Orvex/Layout/CGroupLayoutCell.h"
+#include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
 #include "Support/CRecordingSkinUI.h"
+#include "Support/CRecordingSkinWidget.h"
 
 #include <memory>
 #include <string>
@@ -77,19 +82,29 @@ private:
 //   PARAM_CONTROL param_id         a writable-parameter control
 //   ACTION_BUTTON action(_id), x_action(_id)   two action controls (no prefix, "x_")
 //   STRING_VIEW string_id          the model's string viewer
-//   WIDGET id, layout attributes   a light widget in a cell under the root cell
+//   PARAM_TEXT param_id            a parameter text viewer
+//   PARAM_INFO param_info_id       a viewer configuration's description
+//   WIDGET id, layout attributes   a light widget in its cell (not placed);
+//                                  "scaling" scales the cell; the group and
+//                                  layout properties are exposed
+//   PLACED_WIDGET                  the same, placed in the root cell, with
+//                                  its cell options exposed
+//   AXIS id, prefix                a viewer configuration with its axis
+//                                  properties exposed under the prefix
+//   SKIN                           the skin window properties of skinWidget
 class CTestElementsHandler : public CSkinUIElementsHandlerBase
 {
 public:
     CTestElementsHandler(Orvex::Core::IMessageLog* log, Orvex::AppEngine::CSkinParser& parser,
-                         Orvex::AppEngine::ISkinUI& skinUI)
-        : CSkinUIElementsHandlerBase(log, &parser, skinUI, nullptr), m_parser(parser)
+                         Orvex::AppEngine::ISkinUI& skinUI, Orvex::AppEngine::ISkinModel* parentModel = nullptr)
+        : CSkinUIElementsHandlerBase(log, &parser, skinUI, parentModel), skinWidget(skinUI), m_parser(parser)
     {
     }
 
     ~CTestElementsHandler() override
     {
         // Cells hold their widgets; the widgets go after them.
+        root.RemoveAllCells();
         cells.clear();
         widgets.clear();
     }
@@ -107,6 +122,11 @@ public:
         m_parser.RegisterStartElementHandler("ACTION_BUTTON", this, &CTestElementsHandler::StartActionButton);
         m_parser.RegisterStartElementHandler("STRING_VIEW", this, &CTestElementsHandler::StartStringView);
         m_parser.RegisterStartElementHandler("WIDGET", this, &CTestElementsHandler::StartWidget);
+        m_parser.RegisterStartElementHandler("PLACED_WIDGET", this, &CTestElementsHandler::StartPlacedWidget);
+        m_parser.RegisterStartElementHandler("PARAM_TEXT", this, &CTestElementsHandler::StartParamText);
+        m_parser.RegisterStartElementHandler("PARAM_INFO", this, &CTestElementsHandler::StartParamInfo);
+        m_parser.RegisterStartElementHandler("AXIS", this, &CTestElementsHandler::StartAxis);
+        m_parser.RegisterStartElementHandler("SKIN", this, &CTestElementsHandler::StartSkin);
         return m_parser.ParseFile(path.c_str());
     }
 
@@ -115,13 +135,21 @@ public:
     std::vector<std::unique_ptr<CActionControl>> actionControls;
     std::vector<std::unique_ptr<Orvex::DataModel::Controls::CStringViewer>> stringViews;
     std::vector<std::unique_ptr<CEmptyLightWidget>> widgets;
+    std::vector<std::unique_ptr<Orvex::DataModel::Controls::CParamTextViewer>> textViewers;
+    std::vector<std::unique_ptr<Orvex::DataModel::Controls::CParamViewerConfig>> configs;
+    Orvex::Layout::CGroupLayoutCell root{0, 0, 0, 0, 0, Orvex::Layout::kLayoutVertical};
     std::vector<std::unique_ptr<Orvex::GUI::CLightWidgetLayoutCell>> cells;
+    std::vector<Orvex::Layout::ILayoutOptions*> placedOptions;
+    Orvex::Testing::CRecordingSkinWidget skinWidget;
     bool groupAttributesResult = true;
 
 protected:
-    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override
+    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell& cell, const IConstNamedAttributes& attributes) override
     {
-        return groupAttributesResult;
+        auto& group = dynamic_cast<Orvex::Layout::CGroupLayoutCell&>(cell);
+        group.SetScaling(attributes.GetDoubleValue("scaling", 1.0));
+        return groupAttributesResult && ExposeGroupProperties(group, attributes) &&
+               ExposeLayoutOptions(group, attributes);
     }
     bool ApplyLayoutOptions(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override { return true; }
 
@@ -168,6 +196,40 @@ private:
         return true;
     }
 
+    bool StartPlacedWidget(const IConstNamedAttributes& attributes)
+    {
+        if (!StartWidget(attributes))
+            return false;
+        placedOptions.push_back(root.AddCell(cells.back().get(), Orvex::Layout::CLayoutOptions(), 0));
+        return ExposeCellOptions(*placedOptions.back(), attributes);
+    }
+
+    bool StartParamText(const IConstNamedAttributes& attributes)
+    {
+        textViewers.push_back(std::make_unique<Orvex::DataModel::Controls::CParamTextViewer>());
+        ConnectByAttribute<Orvex::DataModel::Controls::CParamTextViewer, Orvex::DataModel::IConstCaptureParam>(
+            "param_id", *textViewers.back(), attributes);
+        return true;
+    }
+
+    bool StartParamInfo(const IConstNamedAttributes& attributes)
+    {
+        configs.push_back(std::make_unique<Orvex::DataModel::Controls::CParamViewerConfig>());
+        ConnectParamInfo(*configs.back(), attributes);
+        return true;
+    }
+
+    bool StartAxis(const IConstNamedAttributes& attributes)
+    {
+        configs.push_back(std::make_unique<Orvex::DataModel::Controls::CParamViewerConfig>());
+        return ExposeViewerConfig(*configs.back(), attributes, attributes.GetAttribute("prefix"));
+    }
+
+    bool StartSkin(const IConstNamedAttributes& attributes)
+    {
+        return ExposeSkinWindowProperties(skinWidget, attributes);
+    }
+
     Orvex::AppEngine::CSkinParser& m_parser;
 };
 
@@ -177,7 +239,13 @@ struct CBindingsFixture
     Orvex::AppEngine::CSkinParser parser{&log};
     Orvex::AppEngine::CSkinModel model{nullptr, nullptr, nullptr, &log};
     Orvex::Testing::CRecordingSkinUI skinUI{model};
-    CTestElementsHandler handler{&log, parser, skinUI};
+    CTestElementsHandler handler;
+
+    // With a parent model the handler builds a nested skin.
+    explicit CBindingsFixture(Orvex::AppEngine::ISkinModel* parentModel = nullptr)
+        : handler(&log, parser, skinUI, parentModel)
+    {
+    }
 
     // As the skin host: the skin is disconnected before its controls go.
     ~CBindingsFixture() { skinUI.Disconnect(); }
