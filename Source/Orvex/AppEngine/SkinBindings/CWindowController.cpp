@@ -7,7 +7,9 @@
 #include "Orvex/GUI/WindowHelpers.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace Orvex::AppEngine
 {
@@ -15,12 +17,15 @@ namespace Orvex::AppEngine
 namespace
 {
 
-// A requested coordinate on the screen's integer grid.
-std::int32_t ToScreenCoordinate(double position, std::int32_t current)
+// A requested coordinate on the screen's integer grid: saturated so that the
+// window's far edge (coordinate plus extent) still is an int32, which the
+// window system computes.
+std::int32_t ToScreenCoordinate(double position, std::int32_t extent)
 {
-    std::int32_t coordinate = current;
+    std::int32_t coordinate = 0;
     DataModel::ValueConversion::FromNumber(std::round(position), coordinate);
-    return coordinate;
+    const std::int32_t highest = std::numeric_limits<std::int32_t>::max() - std::max(extent, 0);
+    return std::min(coordinate, highest);
 }
 
 } // namespace
@@ -114,8 +119,11 @@ void CWindowController::SetVisible(bool visible)
         return;
     if (HasNativeWindow())
         m_window->SetOwnerDisabled(visible && m_modal);
+    // Only a window that was shown is closed by hiding it: one that starts
+    // hidden keeps the position it was given for its first show.
+    const bool closing = !visible && m_window->IsShown();
     m_window->Show(visible);
-    if (!visible && m_resetPositionOnClose)
+    if (closing && m_resetPositionOnClose)
         StorePositions(kNoPosition, kNoPosition);
 }
 
@@ -174,12 +182,14 @@ void CWindowController::Place(bool keepOnScreen)
     if (m_hPosition == kNoPosition || m_vPosition == kNoPosition)
         GUI::CenterWindow(handle);
     Core::C2DPoint position = GUI::GetWindowPosition(handle);
+    const Core::C2DSize size = GUI::GetWindowOuterSize(handle);
+    // Positions are never NaN here: the setters refuse them.
     if (m_hPosition != kNoPosition)
-        position.x = ToScreenCoordinate(m_hPosition, position.x);
+        position.x = ToScreenCoordinate(m_hPosition, size.width);
     if (m_vPosition != kNoPosition)
-        position.y = ToScreenCoordinate(m_vPosition, position.y);
+        position.y = ToScreenCoordinate(m_vPosition, size.height);
     if (keepOnScreen)
-        position = GUI::ClampToVirtualScreen(Core::C2DRectangle(position, GUI::GetWindowOuterSize(handle)));
+        position = GUI::ClampToVirtualScreen(Core::C2DRectangle(position, size));
     m_window->SetPosition(position);
     m_placing = false;
     FollowWindowPosition();
