@@ -4,7 +4,13 @@
 #include "Orvex/GUI/CWin32MouseEvent.h"
 #include "Orvex/GUI/CWin32MouseWheelEvent.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/LightWidgetDoubles.h"
+#include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowStyles.h"
+#include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 #include "SkinBindingsTestSupport.h"
@@ -12,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,6 +286,46 @@ TEST_F(WidgetEventsTest, PositionsAreDividedByThePixelScaleScreenPositionsAreNot
     EXPECT_EQ(m_fixture.Value("w.mouse_position.x"), 50.5);
     EXPECT_EQ(xChanged.Take(), 1);
     EXPECT_EQ(yChanged.Take(), 0);
+}
+
+TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreenOrigin)
+{
+    constexpr const char* kHostClass = "HalvaneSkinBindingsHostWindow";
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    system.RegisterWindowClass(W::WindowClass{kHostClass, &W::WindowSystem::DefaultProcedure});
+    W::WindowCreateInfo info;
+    info.className = kHostClass;
+    info.style = W::WS_VISIBLE;
+    info.x = 300;
+    info.y = 200;
+    info.width = 400;
+    info.height = 300;
+    const W::WindowHandle top = system.CreateWindow(info);
+    ASSERT_NE(Orvex::GUI::GetWidgetAdapter(top), nullptr);
+    {
+        OrvexTest::CFillWidget root(C2DSize(400, 300));
+        OrvexTest::CFillWidget child(C2DSize(200, 100));
+        child.SetPosition(C2DPoint(5, 7));
+        root.AddChild(&child, false, nullptr);
+        auto adapter = std::make_unique<Orvex::GUI::CLightWidgetAdapter>(&root, false);
+        ASSERT_TRUE(adapter->Create(*Orvex::GUI::GetWidgetAdapter(top)));
+
+        CModelFixture fixture;
+        fixture.Reference({"w.mouse_screen_position.x", "w.mouse_screen_position.y"});
+        ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(fixture.model, fixture.Exposure(), "w", child, 2.0));
+        child.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
+        const C2DPoint client = Orvex::GUI::ClientToScreenPoint(top, C2DPoint(0, 0));
+        EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), client.x + 5 + 100);
+        EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), client.y + 7 + 40);
+        fixture.model.Clear();
+        adapter.reset();
+        root.RemoveAllChildren();
+    }
+    system.DestroyWindow(top);
+    W::Message message;
+    while (system.Peek(message, W::PeekMode::Remove))
+        system.Dispatch(message);
+    system.UnregisterWindowClass(kHostClass);
 }
 
 TEST_F(WidgetEventsTest, WheelNotchesAndDoubleClicksFireOncePerStep)
