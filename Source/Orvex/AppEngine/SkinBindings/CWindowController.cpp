@@ -6,8 +6,8 @@
 #include "Orvex/GUI/IWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 

@@ -92,9 +92,8 @@ CParamInfo RealInfo(double min, double max)
 }
 
 bool ExposeMousePosition(ISkinModel& model, ISkinModelExposure& exposure, const std::string& name,
-                         GUI::IWidgetBase& widget, double pixelScale, double (CWidgetMousePositionWrapper::*getter)()
-                                                                          const,
-                         bool horizontal)
+                         GUI::IWidgetBase& widget, double pixelScale,
+                         double (CWidgetMousePositionWrapper::*getter)() const, bool horizontal)
 {
     if (!exposure.IsExposed(name.c_str()))
         return true;
@@ -131,18 +130,17 @@ bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, cons
     if (exposure.IsExposed(characters.c_str()))
     {
         auto* text = new DataModel::TConstCaptureValueWrapper<CWidgetKeyEventsWrapper, IConstStringInfo, CStringInfo,
-                                                              const char*>(wrapper,
-                                                                           &CWidgetKeyEventsWrapper::GetCharacters,
-                                                                           &wrapper->GetCharactersChangedEvent());
+                                                              const char*>(
+            wrapper, &CWidgetKeyEventsWrapper::GetCharacters, &wrapper->GetCharactersChangedEvent());
         text->GetEditableInfo().SetName(characters.c_str());
-        result = model.AddObject(characters.c_str(), static_cast<const IConstCaptureString*>(text), &exposure, 1) &&
-                 result;
+        result =
+            model.AddObject(characters.c_str(), static_cast<const IConstCaptureString*>(text), &exposure, 1) && result;
     }
     return result;
 }
 
-bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id,
-                             GUI::IWidgetBase& widget, double pixelScale)
+bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget,
+                             double pixelScale)
 {
     const std::string base(id);
     bool result = true;
@@ -207,16 +205,15 @@ bool ExposeWindowController(ISkinModel& model, ISkinModelExposure& exposure, con
                             CWindowController& controller)
 {
     const std::string base(id);
-    bool result = AddWritableParam<bool>(model, exposure, base + ".visible", controller,
-                                         &CWindowController::IsVisible, &CWindowController::SetVisible,
-                                         &controller.GetVisibilityChangedEvent(),
+    bool result = AddWritableParam<bool>(model, exposure, base + ".visible", controller, &CWindowController::IsVisible,
+                                         &CWindowController::SetVisible, &controller.GetVisibilityChangedEvent(),
                                          BooleanInfo(controller.IsVisible() ? 1.0 : 0.0));
     // The modal flag changes only through its own writes: the wrapper's own
     // event hears them.
-    result = AddWritableParam<bool>(model, exposure, base + ".modal", controller, &CWindowController::IsModal,
-                                    &CWindowController::SetModal, nullptr,
-                                    BooleanInfo(controller.IsModal() ? 1.0 : 0.0)) &&
-             result;
+    result =
+        AddWritableParam<bool>(model, exposure, base + ".modal", controller, &CWindowController::IsModal,
+                               &CWindowController::SetModal, nullptr, BooleanInfo(controller.IsModal() ? 1.0 : 0.0)) &&
+        result;
     struct PositionName
     {
         const char* suffix;

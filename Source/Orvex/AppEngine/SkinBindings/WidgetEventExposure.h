@@ -28,8 +28,8 @@ bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, cons
 // "<id>.mouse_wheel_down", "<id>.mouse_position.x" / ".y" and
 // "<id>.mouse_screen_position.x" / ".y" (positions divided by pixelScale,
 // screen positions not).
-bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id,
-                             GUI::IWidgetBase& widget, double pixelScale);
+bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget,
+                             double pixelScale);
 
 // A controller for the window, owned by the model and disconnected with its
 // connections. window may be null (a controller that does nothing).

@@ -1,19 +1,19 @@
+#include "EventModelFixture.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetKeyEventsWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWin32KeyEvent.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
 #include "Orvex/GUI/CWin32MouseWheelEvent.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
-#include "Orvex/GUI/CLightWidgetAdapter.h"
-#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/LightWidgetDoubles.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/VirtualKeys.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
-#include "Platform/Windowing/MessageIds.h"
-#include "Platform/Windowing/VirtualKeys.h"
-#include "SkinBindingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -101,11 +101,8 @@ TEST(KeysFilterTest, NamesKeysAsTheListsDo)
         const char* name;
     };
     const Row rows[] = {
-        {W::WM_KEYDOWN, W::VK_RETURN, "Enter"},
-        {W::WM_KEYDOWN, W::VK_F1, "F1"},
-        {W::WM_CHAR, 'q', "q"},
-        {W::WM_CHAR, 0xE9, "\xC3\xA9"},
-        {W::WM_KEYDOWN, 'A', ""},
+        {W::WM_KEYDOWN, W::VK_RETURN, "Enter"}, {W::WM_KEYDOWN, W::VK_F1, "F1"}, {W::WM_CHAR, 'q', "q"},
+        {W::WM_CHAR, 0xE9, "\xC3\xA9"},         {W::WM_KEYDOWN, 'A', ""},
     };
     for (const Row& row : rows)
     {
@@ -218,8 +215,8 @@ TEST_F(WidgetEventsTest, TheHandledKeysChooseWhatReachesTheModel)
 {
     m_fixture.Reference({"w.key_pressed", "w.key_released"});
     ExposeKeys("Enter;Esc");
-    ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetKeyEvents(m_fixture.model, m_fixture.Exposure(), "w", m_widget,
-                                                        nullptr, true));
+    ASSERT_TRUE(
+        Orvex::AppEngine::ExposeWidgetKeyEvents(m_fixture.model, m_fixture.Exposure(), "w", m_widget, nullptr, true));
     CNotificationCount pressed(m_fixture.FindEvent("w.key_pressed"));
     CNotificationCount released(m_fixture.FindEvent("w.key_released"));
 
@@ -265,8 +262,8 @@ TEST_F(WidgetEventsTest, ButtonsAddUpAndLeavingWithoutCaptureLetsGo)
 
 TEST_F(WidgetEventsTest, PositionsAreDividedByThePixelScaleScreenPositionsAreNot)
 {
-    m_fixture.Reference({"w.mouse_position.x", "w.mouse_position.y", "w.mouse_screen_position.x",
-                         "w.mouse_screen_position.y"});
+    m_fixture.Reference(
+        {"w.mouse_position.x", "w.mouse_position.y", "w.mouse_screen_position.x", "w.mouse_screen_position.y"});
     m_widget.SetPosition(C2DPoint(5, 7));
     ExposeMouse(2.0);
     CNotificationCount xChanged(ValueChanged("w.mouse_position.x"));
@@ -345,8 +342,8 @@ TEST_F(WidgetEventsTest, WheelNotchesAndDoubleClicksFireOncePerStep)
     for (const Row& row : {Row{-2, 0, 2}, Row{3, 3, 0}, Row{0, 0, 0}})
     {
         const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(row.notches * W::WHEEL_DELTA));
-        Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_MOUSEWHEEL,
-                                             static_cast<W::WParam>(delta) << 16, 0);
+        Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_MOUSEWHEEL, static_cast<W::WParam>(delta) << 16,
+                                             0);
         m_widget.GetMouseTarget().OnMouseWheel(Orvex::GUI::CWin32MouseWheelEvent(native));
         EXPECT_EQ(up.Take(), row.up) << row.notches;
         EXPECT_EQ(down.Take(), row.down) << row.notches;

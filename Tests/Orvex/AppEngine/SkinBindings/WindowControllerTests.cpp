@@ -1,7 +1,7 @@
 #include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/GUI/CGenericWindow.h"
 #include "Platform/Windowing/WindowSystem.h"
-#include "WindowControllerTestSupport.h"
+#include "SkinWindowFixture.h"
 
 #include <gtest/gtest.h>
 

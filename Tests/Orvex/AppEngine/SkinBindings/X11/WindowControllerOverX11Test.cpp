@@ -1,4 +1,4 @@
-#include "../WindowControllerTestSupport.h"
+#include "../SkinWindowFixture.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11Backend.h"
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"

@@ -4,6 +4,7 @@
 // X11 tests: an owner frame, a skin window owned by it with its controller
 // in a real skin model ("x.visible", "x.modal", "x.h_position",
 // "x.v_position"), and the skin's open list that opens it.
+#include "EventModelFixture.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetOpenList.h"
 #include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
@@ -13,7 +14,6 @@
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/Windowing/Message.h"
 #include "Platform/Windowing/WindowSystem.h"
-#include "SkinBindingsTestSupport.h"
 
 #include <chrono>
 
