@@ -5,6 +5,7 @@
 #include "Orvex/GUI/ICreatableWindow.h"
 #include "Orvex/GUI/IWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,16 +100,21 @@ void CWindowController::SetVisible(bool visible)
         if (!HasNativeWindow())
         {
             // Made hidden, without telling the model: the window shows below.
+            // It gets back the owner its last native window had.
             m_followVisibility = false;
             m_window->Show(false);
             if (auto* creatable = dynamic_cast<GUI::ICreatableWindow*>(m_window))
-                creatable->Create(Platform::Windowing::WindowHandle());
+            {
+                Platform::Windowing::WindowSystem& windows = Platform::Windowing::WindowSystem::Instance();
+                creatable->Create(windows.IsWindow(m_owner) ? m_owner : Platform::Windowing::WindowHandle());
+            }
             m_followVisibility = true;
         }
         m_openList.SetOpen(true);
         m_openList.ExecuteNext();
         if (HasNativeWindow())
         {
+            m_owner = Platform::Windowing::WindowSystem::Instance().GetOwner(m_window->GetNativeHandle());
             // The native children and owned windows queued in this window.
             m_openList.Execute();
             m_positioned = true;

@@ -4,6 +4,7 @@
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IDisconnect.h"
 #include "Orvex/Core/TCommand.h"
+#include "Platform/Windowing/WindowHandle.h"
 
 namespace Orvex::GUI
 {
@@ -100,6 +101,9 @@ private:
     bool m_positioned = false;
     bool m_followVisibility = true;
     bool m_placing = false;
+    // The owner of the native window when it was last placed, for the one
+    // made again after it went.
+    Platform::Windowing::WindowHandle m_owner;
     double m_hPosition = kNoPosition;
     double m_vPosition = kNoPosition;
 };

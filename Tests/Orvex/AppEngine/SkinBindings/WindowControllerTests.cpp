@@ -203,6 +203,7 @@ TEST_F(WindowControllerTest, ClosingResetsAndClosesTheListAndTheNextShowOpensItA
 {
     std::vector<std::string> log;
     controller->GetOpenList().AddCommand(new CLoggedOpen(log));
+    Write("x.modal", 1);
     OpenSkin();
     Write("x.visible", 1);
     ASSERT_EQ(log.size(), 1u);
@@ -220,6 +221,9 @@ TEST_F(WindowControllerTest, ClosingResetsAndClosesTheListAndTheNextShowOpensItA
     EXPECT_TRUE(controller->GetOpenList().IsOpen());
     EXPECT_EQ(log.size(), 2u);
     EXPECT_TRUE(controller->IsPositioned());
+    // Owned by the same window as before, which the modal window disables.
+    EXPECT_EQ(W::WindowSystem::Instance().GetOwner(window.GetNativeHandle()), owner.GetNativeHandle());
+    EXPECT_FALSE(IsOwnerEnabled(*this));
 }
 
 TEST_F(WindowControllerTest, DisconnectingTwiceIsHarmless)
