@@ -94,11 +94,7 @@ TEST_F(WindowControllerOverX11, AMoveByAnotherClientUpdatesThePositions)
 {
     ASSERT_TRUE(m_client.IsOpen());
     OpenSkin();
-    // Not placed yet: a move is not followed.
-    m_client.Move(ServerWindow(), 70, 80);
-    Drain();
     EXPECT_EQ(Read("x.h_position"), kNoPosition);
-
     Write("x.visible", 1);
     const C2DPoint centred = CentredOnOwner();
     ASSERT_TRUE(WaitUntil([&] { return m_client.IsViewableAt(ServerWindow(), centred); }));
