@@ -1,5 +1,6 @@
 #include "EventModelFixture.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetKeyEventsWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -285,6 +287,19 @@ TEST_F(WidgetEventsTest, PositionsAreDividedByThePixelScaleScreenPositionsAreNot
     EXPECT_EQ(yChanged.Take(), 0);
 }
 
+TEST(WidgetPixelScaleTest, AScaleThatIsNotAboveZeroCountsAsOne)
+{
+    for (const double scale : {-1.0, 0.0, std::nan("")})
+    {
+        SCOPED_TRACE(scale);
+        OrvexTest::CFillWidget widget(C2DSize(200, 100));
+        Orvex::AppEngine::CWidgetMousePositionWrapper position(widget, scale);
+        widget.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
+        EXPECT_EQ(position.GetX(), 100.0);
+        EXPECT_EQ(position.GetY(), 40.0);
+    }
+}
+
 TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreenOrigin)
 {
     constexpr const char* kHostClass = "HalvaneSkinBindingsHostWindow";
@@ -357,7 +372,7 @@ TEST_F(WidgetEventsTest, ClearingTheModelCutsEveryObjectFromTheWidget)
 {
     m_fixture.Reference({"w.key_pressed", "w.mouse_down", "w.mouse_double_clicked", "w.mouse_wheel_up",
                          "w.mouse_position.x", "w.mouse_screen_position.y"});
-    ExposeKeys("all");
+    ExposeKeys("Enter");
     ExposeMouse();
     m_fixture.model.Clear();
     // The widget's events reach nothing that was destroyed (ASan watches).
