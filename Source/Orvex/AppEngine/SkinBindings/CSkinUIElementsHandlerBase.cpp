@@ -9,11 +9,14 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/Graphics/CImageCatalog.h"
+#include "Orvex/Graphics/ISharedBitmap.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
 #include <cstring>
+#include <memory>
 
 namespace Orvex::AppEngine
 {
@@ -173,6 +176,25 @@ GUI::CWidgetLayoutCell* CSkinUIElementsHandlerBase::AddLayoutCell(GUI::IWidget* 
     return MakeLayoutCell<GUI::CWidgetLayoutCell>(widget, attributes, size, autoWidth, autoHeight, applySize,
                                                   &GUI::CWidgetLayoutCell::IsWidgetShown,
                                                   &GUI::CWidgetLayoutCell::SetWidgetShown);
+}
+
+bool CSkinUIElementsHandlerBase::SetImageFromAttributes(Graphics::CImageCatalog& catalog,
+                                                        const Containers::IConstNamedAttributes& attributes,
+                                                        const std::vector<const char*>& nameParts, int index)
+{
+    Graphics::ISharedBitmap* loadedImage = nullptr;
+    Graphics::ISharedBitmap* loadedMask = nullptr;
+    const int status = LoadImageAttribute(attributes, nameParts, loadedImage, loadedMask);
+    // The catalog keeps its own references; the loader's go here.
+    const std::unique_ptr<Graphics::ISharedBitmap> image(loadedImage);
+    const std::unique_ptr<Graphics::ISharedBitmap> mask(loadedMask);
+    if (image == nullptr)
+        return false;
+    if (status != 0)
+        catalog.SetAlphaImage(index, *image, mask.get(), 255);
+    else
+        catalog.SetNormalImage(index, *image, mask.get());
+    return true;
 }
 
 CSkinUIElementsHandlerBase::SkinWidgetActionCommand* CSkinUIElementsHandlerBase::MakeSkinWidgetActionCommand(
