@@ -24,25 +24,32 @@ namespace Orvex::AppEngine
 namespace
 {
 
-// Hands the looked-up description to a viewer configuration.
+// Hands the looked-up description to a viewer configuration. The id names a
+// parameter, whose description is taken, or a description of its own.
 class CParamInfoConnectCommand
     : public TConnectCommandBase<DataModel::Controls::CParamViewerConfig, DataModel::Objects::IConstParamInfo>
 {
 public:
     CParamInfoConnectCommand(IConstAppObjectsDictionary* dictionary, DataModel::Controls::CParamViewerConfig* config,
                              const char* id)
-        : TConnectCommandBase(dictionary, config, id)
+        : TConnectCommandBase(dictionary, config, id), m_dictionary(dictionary)
     {
     }
 
     bool Execute() override
     {
-        const DataModel::Objects::IConstParamInfo* info = Find();
+        const DataModel::IConstCaptureParam* param =
+            m_dictionary != nullptr ? m_dictionary->GetObject<DataModel::IConstCaptureParam>(GetId(), false) : nullptr;
+        // Not a parameter: the description lookup reports why it failed.
+        const DataModel::Objects::IConstParamInfo* info = param != nullptr ? &param->GetInfo() : Find();
         if (info == nullptr)
             return false;
         Target().SetParamInfo(info);
         return true;
     }
+
+private:
+    IConstAppObjectsDictionary* m_dictionary;
 };
 
 bool IsTrueText(const char* text)

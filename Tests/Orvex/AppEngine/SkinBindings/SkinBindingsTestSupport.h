@@ -288,8 +288,14 @@ struct CBindingsFixture
     {
     }
 
-    // As the skin host: the skin is disconnected before its controls go.
-    ~CBindingsFixture() { skinUI.Disconnect(); }
+    // As the skin host unloads: the skin's connections are undone, the model
+    // releases its objects (links included, which still listen to the cells'
+    // and widgets' events), and only then the controls, cells and widgets go.
+    ~CBindingsFixture()
+    {
+        skinUI.Disconnect();
+        model.Clear();
+    }
 
     std::vector<std::string> Errors() const
     {
