@@ -105,7 +105,9 @@ TEST(SkinControlsScene, PointerPressesAndTabBringEveryStateAndCaptureAsTheFixtur
 
     const std::string fixture = OrvexTest::SkinControlsScene::StatesFixture();
     if (HalvaneTests::RegeneratingPictureFixtures())
+    {
         ASSERT_TRUE(HalvaneTests::WritePicture(HalvaneTests::SideBySide(panels), fixture));
+    }
     for (int state = 0; state < 5; ++state)
         EXPECT_EQ(0, HalvaneTests::LargestChannelDifference(panels[static_cast<std::size_t>(state)], fixture,
                                                             state * OrvexTest::SkinControlsScene::kWidth, 0))

@@ -160,9 +160,13 @@ TEST(CGUIParamTextWidget, AGivenSizeStaysTimesThePixelScaleWhileTheOtherFollowsT
                 << value;
         }
         if (c.width >= 0)
+        {
             EXPECT_EQ(c.width, natural.width);
+        }
         if (c.height >= 0)
+        {
             EXPECT_EQ(c.height, natural.height);
+        }
     }
 }
 

@@ -34,7 +34,9 @@ TEST_F(ControlWidgetTest, AWindowOfTheFourControlsCapturesAsItsReferencePicture)
     ASSERT_EQ(image.width, kFourControlsWidth);
     ASSERT_EQ(image.height, kFourControlsHeight);
     if (HalvaneTests::RegeneratingPictureFixtures())
+    {
         ASSERT_TRUE(HalvaneTests::WritePicture(image, FourControlsReference()));
+    }
     EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, FourControlsReference()), 0) << FourControlsReference();
 }
 
