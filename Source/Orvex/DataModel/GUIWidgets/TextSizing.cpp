@@ -5,6 +5,7 @@
 #include "Orvex/Graphics/TextFunctions.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Orvex::DataModel::GUIWidgets
 {
