@@ -13,12 +13,8 @@ namespace Orvex::DataModel::GUIWidgets
 namespace
 {
 
-// NaN and negative results (a bad scale) read as no pixels.
-std::int32_t Rounded(double value)
-{
-    return std::isnan(value) || value <= 0.0 ? 0 : Graphics::Detail::RoundHalfAway(value);
-}
-
+// A scale that is not a positive number gives empty sizes rather than
+// negative or undefined ones.
 bool ScaleUsable(double pixelScale)
 {
     return std::isfinite(pixelScale) && pixelScale > 0.0;
@@ -42,8 +38,8 @@ Core::C2DSize ApplyTextSizing(Graphics::CTextDrawer& drawer, int width, int heig
     // on the width it is measured for.
     const Core::C2DSize measured = drawer.GetPreferredSize(nullptr);
     const bool usable = ScaleUsable(pixelScale);
-    const auto toPixels = [&](int size) { return usable ? Rounded(size * pixelScale) : 0; };
-    const auto toLayout = [&](int size) { return usable ? Rounded(size / pixelScale) : 0; };
+    const auto toPixels = [&](int size) { return usable ? Graphics::Detail::RoundHalfAway(size * pixelScale) : 0; };
+    const auto toLayout = [&](int size) { return usable ? Graphics::Detail::RoundHalfAway(size / pixelScale) : 0; };
 
     drawer.SetSize(Core::C2DSize(followWidth ? measured.width : toPixels(width),
                                  followHeight ? measured.height : toPixels(height)));

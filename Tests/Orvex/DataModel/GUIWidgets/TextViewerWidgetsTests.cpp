@@ -183,11 +183,13 @@ TEST(CGUIParamTextWidget, UnusablePixelScalesGiveEmptySizesWithoutFailing)
         EXPECT_EQ(0, widget.GetSize().width);
         EXPECT_EQ(TextBox(widget.GetTextDrawer()).height, widget.GetSize().height);
     }
-    // A huge width saturates instead of overflowing.
+    // A huge width in pixels, or the text's height in layout units at a
+    // tiny scale, saturates instead of overflowing.
     ShownParameter shown(7.0);
     CGUIParamTextWidget widget(&shown.param, false);
-    widget.ApplyTextSizing(std::numeric_limits<int>::max(), 5, 4.0);
+    widget.ApplyTextSizing(std::numeric_limits<int>::max(), -1, 4.0);
     EXPECT_GT(widget.GetSize().width, 0);
+    EXPECT_GT(widget.ApplyTextSizing(-1, -1, 1e-300).height, 0);
 }
 
 TEST(CGUIStringViewer, ShowsTheModelStringWhileItIsConnectedAndResizesWithIt)
