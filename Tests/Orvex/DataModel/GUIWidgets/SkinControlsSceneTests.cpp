@@ -109,9 +109,17 @@ TEST(SkinControlsScene, PointerPressesAndTabBringEveryStateAndCaptureAsTheFixtur
         ASSERT_TRUE(HalvaneTests::WritePicture(HalvaneTests::SideBySide(panels), fixture));
     }
     for (int state = 0; state < 5; ++state)
-        EXPECT_EQ(0, HalvaneTests::LargestChannelDifference(panels[static_cast<std::size_t>(state)], fixture,
-                                                            state * OrvexTest::SkinControlsScene::kWidth, 0))
+    {
+        const W::CapturedImage& panel = panels[static_cast<std::size_t>(state)];
+        EXPECT_EQ(
+            0, HalvaneTests::LargestChannelDifference(panel, fixture, state * OrvexTest::SkinControlsScene::kWidth, 0))
             << "state " << state;
+        // The X11 test's tolerance of 1 still tells every state from the next.
+        const int next = (state + 1) % 5;
+        EXPECT_GT(
+            HalvaneTests::LargestChannelDifference(panel, fixture, next * OrvexTest::SkinControlsScene::kWidth, 0), 1)
+            << "state " << state;
+    }
 }
 
 } // namespace
