@@ -111,16 +111,21 @@ TEST_F(StringDialogOnX11, TypedTextAndReturnWriteTheStringAndClose)
     dialog.Show(true);
     ASSERT_TRUE(PumpUntil([&] { return m_system.IsWindowVisible(dialog.GetNativeHandle()); }));
     ASSERT_TRUE(m_input.WaitViewable(dialog.GetNativeHandle()));
-    m_system.SetActiveWindow(dialog.GetNativeHandle());
-    dialog.GetEditBox().SetFocus(true);
-    ASSERT_TRUE(PumpUntil([&] { return dialog.GetEditBox().HasFocus(); }));
+    ASSERT_TRUE(m_input.WaitViewable(dialog.GetEditBox().GetNativeHandle()));
+    EXPECT_TRUE(dialog.GetEditBox().HasFocus());
     EXPECT_STREQ(dialog.GetTitle(), "Preset name");
+    // The X server sends the keys to the window the pointer put its focus
+    // in: a click right of the text gives it the box, the caret at the end
+    // (the click reaches the box before the keys do).
+    W::Rect box;
+    ASSERT_TRUE(m_system.GetWindowRect(dialog.GetEditBox().GetNativeHandle(), box));
+    m_input.Click(box.right - 5, box.top + box.Height() / 2);
 
     m_input.Type("new");
-    ASSERT_TRUE(PumpUntil([&] { return std::string(string.GetValue()) == "new"; })) << string.GetValue();
+    ASSERT_TRUE(PumpUntil([&] { return std::string(string.GetValue()) == "oldnew"; })) << string.GetValue();
     PressReturn();
     EXPECT_TRUE(PumpUntil([&] { return !dialog.HasNativeHandle(); })) << "Return closes the dialog";
-    EXPECT_STREQ(string.GetValue(), "new");
+    EXPECT_STREQ(string.GetValue(), "oldnew");
     EXPECT_FALSE(string.IsCaptured());
 }
 
