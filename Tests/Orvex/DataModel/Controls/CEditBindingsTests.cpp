@@ -167,6 +167,45 @@ TEST(CParamTextControl, ALostParameterIsNotLeftCaptured)
     }
 }
 
+// An edit box inside a fine-edit dialog: the dialog holds the capture, the
+// box's own bracket must not end it.
+TEST(EditBindings, AnEditInsideAnOuterCaptureLeavesItOpen)
+{
+    CCaptureParam param;
+    CParamTextControl paramControl(&param);
+    CCaptureString string("x");
+    CStringControl stringControl(&string);
+    struct Case
+    {
+        const char* name;
+        Orvex::Core::ICapture& model;
+        Orvex::Core::ICapture& control;
+    };
+    const Case cases[] = {{"parameter text", param, paramControl}, {"string", string, stringControl}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCaptureWatcher onModel(c.model);
+        c.model.BeginCapture();
+        for (int edit = 0; edit < 2; ++edit)
+        {
+            c.control.BeginCapture();
+            c.control.EndCapture();
+        }
+        EXPECT_TRUE(c.model.IsCaptured());
+        c.model.EndCapture();
+        EXPECT_EQ(onModel.Begins(), 1);
+        EXPECT_EQ(onModel.Ends(), 1);
+        // Free again, the control opens and ends its own.
+        c.control.BeginCapture();
+        EXPECT_TRUE(c.model.IsCaptured());
+        c.control.EndCapture();
+        EXPECT_FALSE(c.model.IsCaptured());
+        EXPECT_EQ(onModel.Begins(), 2);
+        EXPECT_EQ(onModel.Ends(), 2);
+    }
+}
+
 TEST(CStringControl, WritesAndCapturesReachTheString)
 {
     CCaptureString string("old");
