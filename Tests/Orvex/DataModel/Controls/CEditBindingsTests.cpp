@@ -85,10 +85,10 @@ TEST(CParamTextControl, TypedTextShowsFirstThenTheParametersOwn)
         double value;
     };
     const Case cases[] = {
-        {"abc", {"abc", "0.20"}, 0.2},   // refused: the value stays
-        {"7", {"1.00", "1.00"}, 1.0},    // clamped: the maximum's text at once
-        {"0.5", {"0.50", "0.50"}, 0.5},  // the parameter's text reaches listeners at once
-        {"0.50", {"0.50"}, 0.5},         // already the parameter's text after the change
+        {"abc", {"abc", "0.20"}, 0.2},  // refused: the value stays
+        {"7", {"1.00", "1.00"}, 1.0},   // clamped: the maximum's text at once
+        {"0.5", {"0.50", "0.50"}, 0.5}, // the parameter's text reaches listeners at once
+        {"0.50", {"0.50"}, 0.5},        // already the parameter's text after the change
     };
     for (const Case& c : cases)
     {

@@ -74,8 +74,8 @@ TEST_F(StringFineEditDialog, OpensFocusedWithTheWholeTextSelected)
     EXPECT_EQ(dialog.GetEditBox().GetSize().width, 110);
     EXPECT_TRUE(m_string.IsCaptured());
     std::uint32_t start = 0, end = 0;
-    m_system.Send(dialog.GetEditBox().GetNativeHandle(), W::Controls::EM_GETSEL,
-                  reinterpret_cast<W::WParam>(&start), reinterpret_cast<W::LParam>(&end));
+    m_system.Send(dialog.GetEditBox().GetNativeHandle(), W::Controls::EM_GETSEL, reinterpret_cast<W::WParam>(&start),
+                  reinterpret_cast<W::LParam>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 3u);
     // The window fits the box.
