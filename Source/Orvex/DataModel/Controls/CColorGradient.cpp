@@ -39,8 +39,7 @@ void CColorGradient::SetEndColor(std::uint8_t red, std::uint8_t green, std::uint
     m_end = FromRGB(red, green, blue);
 }
 
-bool CColorGradient::Interpolate(double position, double valueScale, double& red, double& green,
-                                 double& blue) const
+bool CColorGradient::Interpolate(double position, double valueScale, double& red, double& green, double& blue) const
 {
     const double hue = m_start.hue + (m_end.hue - m_start.hue) * position;
     const double saturation = m_start.saturation + (m_end.saturation - m_start.saturation) * position;
@@ -58,24 +57,12 @@ bool CColorGradient::Interpolate(double position, double valueScale, double& red
         return false;
     switch (static_cast<int>(sector))
     {
-    case 0:
-        red = value, green = d * hue + m, blue = m;
-        break;
-    case 1:
-        red = d * (2.0 - hue) + m, green = value, blue = m;
-        break;
-    case 2:
-        red = m, green = value, blue = d * (hue - 2.0) + m;
-        break;
-    case 3:
-        red = m, green = d * (4.0 - hue) + m, blue = value;
-        break;
-    case 4:
-        red = d * (hue - 4.0) + m, green = m, blue = value;
-        break;
-    default:
-        red = value, green = m, blue = d * (6.0 - hue) + m;
-        break;
+    case 0: red = value, green = d * hue + m, blue = m; break;
+    case 1: red = d * (2.0 - hue) + m, green = value, blue = m; break;
+    case 2: red = m, green = value, blue = d * (hue - 2.0) + m; break;
+    case 3: red = m, green = d * (4.0 - hue) + m, blue = value; break;
+    case 4: red = d * (hue - 4.0) + m, green = m, blue = value; break;
+    default: red = value, green = m, blue = d * (6.0 - hue) + m; break;
     }
     return true;
 }

@@ -42,7 +42,10 @@ void CParamTextControl::SetValue(const char* text)
 
 void CParamTextControl::BeginCapture()
 {
-    if (m_written == nullptr)
+    // Inside a capture someone else holds (a fine-edit dialog around its
+    // box) the edit is part of that gesture: nothing is opened, so the end
+    // of the edit leaves the outer capture open.
+    if (m_written == nullptr || m_written->IsCaptured())
         return;
     m_holdsCapture = true;
     m_written->BeginCapture();
@@ -50,10 +53,7 @@ void CParamTextControl::BeginCapture()
 
 void CParamTextControl::EndCapture()
 {
-    if (m_written == nullptr)
-        return;
-    m_holdsCapture = false;
-    m_written->EndCapture();
+    EndHeldCapture();
 }
 
 } // namespace Orvex::DataModel::Controls

@@ -10,10 +10,12 @@ namespace Orvex::DataModel::Controls
 // The text binding of native parameter edit boxes: the viewer's text, and a
 // written text handed to the parameter to parse, clamp and store. Listeners
 // see the typed text first, then the parameter's own text when it differs
-// (a refused, clamped or quantised entry shows at once). A capture this
-// control began on a parameter is ended there when the control moves to
-// another parameter, is disconnected or is destroyed, so the parameter is
-// never left captured. The parameter is not owned. GUI thread only.
+// (a refused, clamped or quantised entry shows at once). Captures go to the
+// parameter, but only one the control opened is ended by it: an edit inside
+// a gesture someone else holds leaves that gesture open. A capture the
+// control opened is ended when the control moves to another parameter, is
+// disconnected or is destroyed, so the parameter is never left captured.
+// The parameter is not owned. GUI thread only.
 class CParamTextControl : public CBaseParamTextViewer,
                           public virtual IParamTextControl,
                           public virtual Core::TIConnect<ICaptureParam>
@@ -37,7 +39,7 @@ private:
     void EndHeldCapture();
 
     ICaptureParam* m_written = nullptr;
-    // A begin forwarded to the written parameter without its end yet.
+    // This control opened the written parameter's capture.
     bool m_holdsCapture = false;
 };
 

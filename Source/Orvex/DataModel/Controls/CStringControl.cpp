@@ -28,8 +28,11 @@ void CStringControl::BeginCapture()
         return;
     m_captured = true;
     NotifyBeginCapture();
-    if (m_written != nullptr)
+    if (m_written != nullptr && !m_written->IsCaptured())
+    {
+        m_opened = true;
         m_written->BeginCapture();
+    }
 }
 
 void CStringControl::EndCapture()
@@ -37,8 +40,9 @@ void CStringControl::EndCapture()
     if (!m_captured)
         return;
     m_captured = false;
-    if (m_written != nullptr)
+    if (m_opened && m_written != nullptr)
         m_written->EndCapture();
+    m_opened = false;
     NotifyEndCapture();
 }
 

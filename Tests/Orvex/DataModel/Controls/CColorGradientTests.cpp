@@ -31,11 +31,9 @@ TEST(CColorGradient, InterpolatesInHSV)
         RGB expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {255, 255, 255}, 0.5, {127, 127, 127}},
-        {{255, 255, 255}, {255, 0, 0}, 0.5, {255, 127, 127}},
+        {{0, 0, 0}, {255, 255, 255}, 0.5, {127, 127, 127}}, {{255, 255, 255}, {255, 0, 0}, 0.5, {255, 127, 127}},
         {{255, 0, 0}, {0, 0, 255}, 0.5, {0, 255, 0}}, // through the hues, not through grey
-        {{0, 0, 255}, {0, 0, 255}, 0.3, {0, 0, 255}},
-        {{0, 0, 0}, {255, 255, 255}, 1.0, {255, 255, 255}},
+        {{0, 0, 255}, {0, 0, 255}, 0.3, {0, 0, 255}},       {{0, 0, 0}, {255, 255, 255}, 1.0, {255, 255, 255}},
     };
     for (const Case& c : cases)
     {
@@ -64,7 +62,7 @@ std::array<double, 3> ReferenceColorUnit(const RGB& low, const RGB& high, double
         std::array<double, 3> hsv{0.0, max > 0 ? (max - min) / max : 0.0, max};
         if (max > min)
         {
-            double h = max == c[0] ? (c[1] - c[2]) / (max - min)
+            double h = max == c[0]   ? (c[1] - c[2]) / (max - min)
                        : max == c[1] ? 2.0 + (c[2] - c[0]) / (max - min)
                                      : 4.0 + (c[0] - c[1]) / (max - min);
             hsv[0] = h < 0 ? h + 6.0 : h;
@@ -82,18 +80,12 @@ std::array<double, 3> ReferenceColorUnit(const RGB& low, const RGB& high, double
     const double p = v * (1 - s), q = v * (1 - s * f), u = v * (1 - s * (1 - f));
     switch (static_cast<int>(std::floor(h)) % 6)
     {
-    case 0:
-        return {v, u, p};
-    case 1:
-        return {q, v, p};
-    case 2:
-        return {p, v, u};
-    case 3:
-        return {p, q, v};
-    case 4:
-        return {u, p, v};
-    default:
-        return {v, p, q};
+    case 0: return {v, u, p};
+    case 1: return {q, v, p};
+    case 2: return {p, v, u};
+    case 3: return {p, q, v};
+    case 4: return {u, p, v};
+    default: return {v, p, q};
     }
 }
 

@@ -85,10 +85,10 @@ TEST(CParamTextControl, TypedTextShowsFirstThenTheParametersOwn)
         double value;
     };
     const Case cases[] = {
-        {"abc", {"abc", "0.20"}, 0.2},   // refused: the value stays
-        {"7", {"1.00", "1.00"}, 1.0},    // clamped: the maximum's text at once
-        {"0.5", {"0.50", "0.50"}, 0.5},  // the parameter's text reaches listeners at once
-        {"0.50", {"0.50"}, 0.5},         // already the parameter's text after the change
+        {"abc", {"abc", "0.20"}, 0.2},  // refused: the value stays
+        {"7", {"1.00", "1.00"}, 1.0},   // clamped: the maximum's text at once
+        {"0.5", {"0.50", "0.50"}, 0.5}, // the parameter's text reaches listeners at once
+        {"0.50", {"0.50"}, 0.5},        // already the parameter's text after the change
     };
     for (const Case& c : cases)
     {
@@ -164,6 +164,45 @@ TEST(CParamTextControl, ALostParameterIsNotLeftCaptured)
         EXPECT_EQ(onParam.Ends(), 1);
         EXPECT_FALSE(param.IsCaptured());
         EXPECT_FALSE(other.IsCaptured());
+    }
+}
+
+// An edit box inside a fine-edit dialog: the dialog holds the capture, the
+// box's own bracket must not end it.
+TEST(EditBindings, AnEditInsideAnOuterCaptureLeavesItOpen)
+{
+    CCaptureParam param;
+    CParamTextControl paramControl(&param);
+    CCaptureString string("x");
+    CStringControl stringControl(&string);
+    struct Case
+    {
+        const char* name;
+        Orvex::Core::ICapture& model;
+        Orvex::Core::ICapture& control;
+    };
+    const Case cases[] = {{"parameter text", param, paramControl}, {"string", string, stringControl}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCaptureWatcher onModel(c.model);
+        c.model.BeginCapture();
+        for (int edit = 0; edit < 2; ++edit)
+        {
+            c.control.BeginCapture();
+            c.control.EndCapture();
+        }
+        EXPECT_TRUE(c.model.IsCaptured());
+        c.model.EndCapture();
+        EXPECT_EQ(onModel.Begins(), 1);
+        EXPECT_EQ(onModel.Ends(), 1);
+        // Free again, the control opens and ends its own.
+        c.control.BeginCapture();
+        EXPECT_TRUE(c.model.IsCaptured());
+        c.control.EndCapture();
+        EXPECT_FALSE(c.model.IsCaptured());
+        EXPECT_EQ(onModel.Begins(), 2);
+        EXPECT_EQ(onModel.Ends(), 2);
     }
 }
 

@@ -51,13 +51,13 @@ protected:
         return *m_dialog;
     }
     bool IsOpen() const { return m_dialog->HasNativeHandle(); }
-    // The capture counts settle balanced once the window is gone.
-    void ExpectClosedAndBalanced()
+    // One capture spanned the window, the edit box's nested inside it.
+    void ExpectClosedAfterOneCapture()
     {
         EXPECT_FALSE(IsOpen());
         EXPECT_FALSE(m_string.IsCaptured());
-        EXPECT_GE(m_begins.Count(), 1);
-        EXPECT_EQ(m_begins.Count(), m_ends.Count());
+        EXPECT_EQ(m_begins.Count(), 1);
+        EXPECT_EQ(m_ends.Count(), 1);
     }
 
     CCaptureString m_string;
@@ -74,8 +74,8 @@ TEST_F(StringFineEditDialog, OpensFocusedWithTheWholeTextSelected)
     EXPECT_EQ(dialog.GetEditBox().GetSize().width, 110);
     EXPECT_TRUE(m_string.IsCaptured());
     std::uint32_t start = 0, end = 0;
-    m_system.Send(dialog.GetEditBox().GetNativeHandle(), W::Controls::EM_GETSEL,
-                  reinterpret_cast<W::WParam>(&start), reinterpret_cast<W::LParam>(&end));
+    m_system.Send(dialog.GetEditBox().GetNativeHandle(), W::Controls::EM_GETSEL, reinterpret_cast<W::WParam>(&start),
+                  reinterpret_cast<W::LParam>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 3u);
     // The window fits the box.
@@ -94,7 +94,7 @@ TEST_F(StringFineEditDialog, EnterWritesTheTypedTextAndCloses)
     EXPECT_TRUE(IsOpen());
     Press(W::VK_RETURN);
     EXPECT_STREQ(m_string.GetValue(), "new");
-    ExpectClosedAndBalanced();
+    ExpectClosedAfterOneCapture();
 }
 
 TEST_F(StringFineEditDialog, FocusGoneElsewhereWritesAndCloses)
@@ -104,14 +104,14 @@ TEST_F(StringFineEditDialog, FocusGoneElsewhereWritesAndCloses)
     m_system.SetFocus(m_top);
     Pump();
     EXPECT_STREQ(m_string.GetValue(), "elsewhere");
-    ExpectClosedAndBalanced();
+    ExpectClosedAfterOneCapture();
 }
 
 TEST_F(StringFineEditDialog, EscapeCloses)
 {
     Open();
     Press(W::VK_ESCAPE);
-    ExpectClosedAndBalanced();
+    ExpectClosedAfterOneCapture();
 }
 
 TEST_F(StringFineEditDialog, FocusKeptInsideKeepsItOpen)
@@ -125,6 +125,8 @@ TEST_F(StringFineEditDialog, FocusKeptInsideKeepsItOpen)
     m_system.SetFocus(dialog.GetNativeHandle());
     Pump();
     EXPECT_TRUE(IsOpen());
+    EXPECT_TRUE(m_string.IsCaptured());
+    EXPECT_EQ(m_ends.Count(), 0);
 }
 
 TEST_F(StringFineEditDialog, TheWindowLosingTheFocusClosesAfterTheMessage)
@@ -135,7 +137,7 @@ TEST_F(StringFineEditDialog, TheWindowLosingTheFocusClosesAfterTheMessage)
     m_system.SetFocus(m_top);
     EXPECT_TRUE(IsOpen()) << "closed from the queue, not inside the focus message";
     Pump();
-    ExpectClosedAndBalanced();
+    ExpectClosedAfterOneCapture();
 }
 
 TEST_F(StringFineEditDialog, AQueuedCloseOutlivingItsWindowDoesNothing)
