@@ -46,8 +46,13 @@ void CParamControl::BeginCapture()
         return;
     m_capturing = true;
     m_beginCaptureEvent.Notify();
-    if (m_writableParam != nullptr)
+    // A capture someone else holds on the parameter (a dialog around this
+    // gesture) is theirs to end: this one nests inside it.
+    if (m_writableParam != nullptr && !m_writableParam->IsCaptured())
+    {
+        m_holdsParamCapture = true;
         m_writableParam->BeginCapture();
+    }
 }
 
 void CParamControl::EndCapture()
@@ -55,8 +60,11 @@ void CParamControl::EndCapture()
     if (!m_capturing)
         return;
     m_capturing = false;
-    if (m_writableParam != nullptr)
+    if (m_holdsParamCapture)
+    {
+        m_holdsParamCapture = false;
         m_writableParam->EndCapture();
+    }
     m_endCaptureEvent.Notify();
 }
 

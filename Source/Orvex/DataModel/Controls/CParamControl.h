@@ -36,7 +36,8 @@ public:
     double GetLargeStepFactor() const override { return m_largeStepFactor; }
 
     // ICapture: only the first begin counts; an end without a begin does
-    // nothing. Neither looks at the enable flag.
+    // nothing. Neither looks at the enable flag. The parameter's capture is
+    // begun only when nobody holds it yet, and ended only when begun here.
     void BeginCapture() override;
     void EndCapture() override;
 
@@ -53,6 +54,8 @@ private:
 
     Core::CEnable m_enable;
     ICaptureParam* m_writableParam = nullptr;
+    // This binding began the parameter's capture and owes it the end.
+    bool m_holdsParamCapture = false;
     double m_largeStepFactor = 5.0;
     std::int32_t m_fineRatio = 10;
     bool m_fineMode = false;

@@ -217,6 +217,22 @@ TEST(CParamControl, LettingGoMidGestureEndsTheCaptureOnTheHeldParameter)
     }
 }
 
+TEST(CParamControl, AGestureInsideSomeoneElsesCaptureLeavesItsEndToThem)
+{
+    CountedParam counted;
+    CParamControl control(&counted.param);
+    CEventWatcher ownEnds(control.GetEndCaptureEvent());
+    counted.param.BeginCapture();
+    control.BeginCapture();
+    control.SetNormalizedValue(0.3);
+    control.EndCapture();
+    EXPECT_TRUE(counted.param.IsCaptured());
+    EXPECT_EQ(counted.ends.Count(), 0);
+    EXPECT_EQ(ownEnds.Count(), 1);
+    counted.param.EndCapture();
+    EXPECT_EQ(counted.Depth(), 0);
+}
+
 TEST(CParamControl, ReconnectingTheSameParameterKeepsTheGesture)
 {
     CountedParam counted;
