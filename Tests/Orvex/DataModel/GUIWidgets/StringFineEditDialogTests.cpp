@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The string fine-edit dialog over the headless window layer: how it opens,
@@ -19,6 +20,7 @@ namespace
 
 namespace W = Platform::Windowing;
 using Orvex::Core::C2DPoint;
+using Orvex::DataModel::GUIWidgets::CGUISysStringEditBox;
 using Orvex::DataModel::GUIWidgets::CGUISysStringFineEditDialog;
 using Orvex::DataModel::Objects::CCaptureString;
 using OrvexTest::InfoTest::CEventWatcher;
@@ -99,12 +101,36 @@ TEST_F(StringFineEditDialog, EnterWritesTheTypedTextAndCloses)
 
 TEST_F(StringFineEditDialog, FocusGoneElsewhereWritesAndCloses)
 {
-    Open();
-    Type(u"elsewhere");
-    m_system.SetFocus(m_top);
-    Pump();
-    EXPECT_STREQ(m_string.GetValue(), "elsewhere");
-    ExpectClosedAfterOneCapture();
+    // Another edit box in the owner's corner, which the dialog does not cover.
+    CCaptureString otherString("");
+    CGUISysStringEditBox other(&otherString);
+    other.SetPosition(C2DPoint(10, 10));
+    ASSERT_TRUE(other.Create(*m_parent));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"focus given away", [&] { m_system.SetFocus(m_top); }},
+        {"click in another box",
+         [&] {
+             ClickAt(W::Point{20, 20});
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_begins.Reset();
+        m_ends.Reset();
+        Open();
+        Type(u"elsewhere");
+        c.leave();
+        Pump();
+        EXPECT_STREQ(m_string.GetValue(), "elsewhere");
+        ExpectClosedAfterOneCapture();
+        m_string.SetValue("old");
+    }
 }
 
 TEST_F(StringFineEditDialog, EscapeCloses)

@@ -34,17 +34,42 @@ using Orvex::DataModel::Objects::CCaptureString;
 constexpr const char* kHostClass = "HalvaneStringDialogOverX11Host";
 constexpr W::WParam kHeartbeat = 0x5C2E;
 
-// Return, which the shared input helper does not type.
-void PressReturn()
+// What the shared input helper does not do: Return, and the X focus given
+// back to the window under the pointer.
+class CXKeys
 {
-    ::Display* display = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
-    ASSERT_NE(display, nullptr);
-    const KeyCode code = XKeysymToKeycode(display, XK_Return);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-}
+public:
+    CXKeys() : m_display(XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display())) {}
+    ~CXKeys()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    CXKeys(const CXKeys&) = delete;
+    CXKeys& operator=(const CXKeys&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+    void PressReturn()
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, XK_Return);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    // An earlier test's window may have held the X focus and taken it along
+    // when it went (the focus then rests on the root window, and keys reach
+    // nobody). A window created hidden cannot take the X focus either, so
+    // the dialog's box gets its keys the way a pointer-focus desktop gives
+    // them.
+    void FocusFollowsPointer()
+    {
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(m_display, False);
+    }
+
+private:
+    ::Display* m_display;
+};
 
 class StringDialogOnX11 : public ::testing::Test
 {
@@ -54,6 +79,7 @@ protected:
         ASSERT_NE(dynamic_cast<W::X11::X11Backend*>(m_system.Backend()), nullptr)
             << "the GUI library did not choose X11 with a display";
         ASSERT_TRUE(m_input.IsOpen());
+        ASSERT_TRUE(m_keys.IsOpen());
         m_system.RegisterWindowClass(W::WindowClass{kHostClass, &W::WindowSystem::DefaultProcedure});
         W::WindowCreateInfo info;
         info.className = kHostClass;
@@ -95,6 +121,7 @@ protected:
 
     HalvaneTests::CWatchdog m_watchdog;
     HalvaneTests::CXTestInput m_input;
+    CXKeys m_keys;
     W::WindowSystem& m_system = W::WindowSystem::Instance();
     W::WindowHandle m_host;
 };
@@ -114,16 +141,17 @@ TEST_F(StringDialogOnX11, TypedTextAndReturnWriteTheStringAndClose)
     ASSERT_TRUE(m_input.WaitViewable(dialog.GetEditBox().GetNativeHandle()));
     EXPECT_TRUE(dialog.GetEditBox().HasFocus());
     EXPECT_STREQ(dialog.GetTitle(), "Preset name");
-    // The X server sends the keys to the window the pointer put its focus
-    // in: a click right of the text gives it the box, the caret at the end
-    // (the click reaches the box before the keys do).
+    // The keys go to the window under the pointer: a click right of the
+    // text puts it on the box and the caret at the end (the click reaches
+    // the box before the keys do).
+    m_keys.FocusFollowsPointer();
     W::Rect box;
     ASSERT_TRUE(m_system.GetWindowRect(dialog.GetEditBox().GetNativeHandle(), box));
     m_input.Click(box.right - 5, box.top + box.Height() / 2);
 
     m_input.Type("new");
     ASSERT_TRUE(PumpUntil([&] { return std::string(string.GetValue()) == "oldnew"; })) << string.GetValue();
-    PressReturn();
+    m_keys.PressReturn();
     EXPECT_TRUE(PumpUntil([&] { return !dialog.HasNativeHandle(); })) << "Return closes the dialog";
     EXPECT_STREQ(string.GetValue(), "oldnew");
     EXPECT_FALSE(string.IsCaptured());
