@@ -5,6 +5,7 @@
 #include "Orvex/Core/IUpdate.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/Controls/CParamViewerConfig.h"
+#include "Orvex/DataModel/Core/IConstCapture.h"
 #include "Orvex/DataModel/Core/TIConnect.h"
 
 namespace Orvex::DataModel::Controls

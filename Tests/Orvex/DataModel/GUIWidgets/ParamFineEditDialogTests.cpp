@@ -193,6 +193,18 @@ TEST_F(ParamFineEditDialog, ReconnectingTheBindingMovesTheBoxToTheNewParameter)
     m_binding.Disconnect();
 }
 
+TEST_F(ParamFineEditDialog, DisconnectingTheBindingLetsTheBoxGoOfTheParameter)
+{
+    Open();
+    m_binding.Disconnect();
+    EXPECT_EQ(m_dialog->GetEditBox().GetTextControl().GetParam(), nullptr);
+    Type(u"0.75");
+    Press(W::VK_RETURN);
+    EXPECT_EQ(m_model.param.GetValue(), 0.5);
+    EXPECT_EQ(m_model.writes.Count(), 0);
+    ExpectClosedWithOneCapture();
+}
+
 TEST_F(ParamFineEditDialog, WithoutContentWidgetTheCaptureStillPairsWithTheWindow)
 {
     auto dialog = std::make_unique<CDialogWithoutContent>(m_binding);
