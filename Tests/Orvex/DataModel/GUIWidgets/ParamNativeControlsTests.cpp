@@ -5,11 +5,11 @@
 #include "Platform/Windowing/Controls/CommonControls.h"
 #include "Platform/Windowing/VirtualKeys.h"
 
+#include "Orvex/DataModel/InfoTestHelpers.h"
 #include "Orvex/GUI/Widgets/RecordingControlWidget.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,25 +28,6 @@ using Orvex::DataModel::Objects::CCaptureParam;
 using Orvex::DataModel::Objects::CParamInfo;
 using Orvex::DataModel::Objects::kParamReal;
 
-// Runs a function each time an event fires, for the life of the listener.
-class CListener final : public Orvex::Core::ICommand
-{
-public:
-    CListener(Orvex::Core::IEventProvider& event, std::function<void()> action)
-        : m_event(event), m_action(std::move(action))
-    {
-        m_event.Connect(*this);
-    }
-    ~CListener() override { m_event.DisconnectAll(this); }
-    CListener(const CListener&) = delete;
-    CListener& operator=(const CListener&) = delete;
-    void Execute() override { m_action(); }
-
-private:
-    Orvex::Core::IEventProvider& m_event;
-    std::function<void()> m_action;
-};
-
 // A 0..1 parameter whose captures and writes are logged in order, as a host
 // recording automation sees them.
 struct CRecordingParam
@@ -55,15 +36,17 @@ struct CRecordingParam
     {
         param.GetEditableInfo() = CParamInfo(kParamReal, 0.0, 1.0, 0.0);
         param.SetValue(0.0);
+        begin.SetProbe([this] { log.push_back("begin"); });
+        end.SetProbe([this] { log.push_back("end"); });
+        written.SetProbe([this] { log.push_back(std::to_string(param.GetValue()).substr(0, 4)); });
     }
     void Clear() { log.clear(); }
 
     CCaptureParam param;
     std::vector<std::string> log;
-    CListener begin{param.GetBeginCaptureEvent(), [this] { log.push_back("begin"); }};
-    CListener end{param.GetEndCaptureEvent(), [this] { log.push_back("end"); }};
-    CListener written{param.GetValueWrittenEvent(),
-                      [this] { log.push_back(std::to_string(param.GetValue()).substr(0, 4)); }};
+    InfoTest::CEventWatcher begin{param.GetBeginCaptureEvent()};
+    InfoTest::CEventWatcher end{param.GetEndCaptureEvent()};
+    InfoTest::CEventWatcher written{param.GetValueWrittenEvent()};
 };
 
 class ParamNativeControlsTest : public ControlWidgetTest

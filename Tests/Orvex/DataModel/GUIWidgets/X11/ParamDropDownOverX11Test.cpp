@@ -1,4 +1,3 @@
-#include "Orvex/Core/ICommand.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamDropDownList.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
@@ -10,13 +9,13 @@
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 
+#include "Orvex/DataModel/InfoTestHelpers.h"
 #include "Platform/Windowing/X11/Xvfb/XvfbWaits.h"
 #include "Support/TestSync.h"
 #include "Support/X11TestDisplay.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,26 +30,6 @@ namespace
 namespace W = Platform::Windowing;
 namespace C = Platform::Windowing::Controls;
 using Platform::Windowing::X11::Testing::PumpUntilOrLate;
-
-// Logs one entry each time the event it is connected to fires.
-class CLogging final : public Orvex::Core::ICommand
-{
-public:
-    CLogging(Orvex::Core::IEventProvider& event, std::vector<std::string>& log, std::function<std::string()> entry)
-        : m_event(event), m_log(log), m_entry(std::move(entry))
-    {
-        m_event.Connect(*this);
-    }
-    ~CLogging() override { m_event.DisconnectAll(this); }
-    CLogging(const CLogging&) = delete;
-    CLogging& operator=(const CLogging&) = delete;
-    void Execute() override { m_log.push_back(m_entry()); }
-
-private:
-    Orvex::Core::IEventProvider& m_event;
-    std::vector<std::string>& m_log;
-    std::function<std::string()> m_entry;
-};
 
 TEST(ParamDropDownOnX11, AMousePickGivesBeginTheValueThenEnd)
 {
@@ -73,9 +52,12 @@ TEST(ParamDropDownOnX11, AMousePickGivesBeginTheValueThenEnd)
     param.GetEditableInfo() =
         Orvex::DataModel::Objects::CParamInfo(Orvex::DataModel::Objects::kParamReal, 0.0, 1.0, 0.0);
     std::vector<std::string> log;
-    CLogging begin(param.GetBeginCaptureEvent(), log, [] { return std::string("begin"); });
-    CLogging end(param.GetEndCaptureEvent(), log, [] { return std::string("end"); });
-    CLogging written(param.GetValueWrittenEvent(), log, [&] { return std::to_string(param.GetValue()).substr(0, 4); });
+    OrvexTest::InfoTest::CEventWatcher begin(param.GetBeginCaptureEvent());
+    OrvexTest::InfoTest::CEventWatcher end(param.GetEndCaptureEvent());
+    OrvexTest::InfoTest::CEventWatcher written(param.GetValueWrittenEvent());
+    begin.SetProbe([&] { log.push_back("begin"); });
+    end.SetProbe([&] { log.push_back("end"); });
+    written.SetProbe([&] { log.push_back(std::to_string(param.GetValue()).substr(0, 4)); });
 
     Orvex::DataModel::GUIWidgets::CGUISysParamDropDownList list(&param);
     list.GetControl().SetPositionsCount(5);
