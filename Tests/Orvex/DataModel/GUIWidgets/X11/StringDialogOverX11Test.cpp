@@ -32,7 +32,7 @@ using Orvex::DataModel::GUIWidgets::CGUISysStringFineEditDialog;
 using Orvex::DataModel::Objects::CCaptureString;
 
 constexpr const char* kHostClass = "HalvaneStringDialogOverX11Host";
-constexpr W::WParam kHeartbeat = 0x5C2E;
+constexpr W::WParam kStringDialogHeartbeat = 0x5C2E;
 
 // What the shared input helper does not do: Return, and the X focus given
 // back to the window under the pointer.
@@ -92,14 +92,14 @@ protected:
         ASSERT_TRUE(m_host);
         ASSERT_TRUE(m_input.WaitViewable(m_host));
         // Keeps the loop turning while the test waits for X events.
-        m_system.StartTimer(m_host, kHeartbeat, std::chrono::milliseconds(10));
+        m_system.StartTimer(m_host, kStringDialogHeartbeat, std::chrono::milliseconds(10));
     }
     void TearDown() override
     {
         m_system.SetFocus({});
         if (m_system.IsWindow(m_host))
         {
-            m_system.StopTimer(m_host, kHeartbeat);
+            m_system.StopTimer(m_host, kStringDialogHeartbeat);
             m_system.DestroyWindow(m_host);
         }
         W::Message message;
