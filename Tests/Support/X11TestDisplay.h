@@ -73,6 +73,26 @@ public:
         return false;
     }
 
+    // Waits (bounded) until the X server gives the window the keyboard focus.
+    bool WaitFocused(Platform::Windowing::WindowHandle window)
+    {
+        auto* backend = dynamic_cast<Platform::Windowing::X11::X11Backend*>(
+            Platform::Windowing::WindowSystem::Instance().Backend());
+        if (backend == nullptr)
+            return false;
+        const ::Window xid = backend->NativeWindow(window);
+        for (int attempt = 0; attempt < 1000; ++attempt)
+        {
+            ::Window focused = 0;
+            int revert = 0;
+            XGetInputFocus(m_client, &focused, &revert);
+            if (focused == xid)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     void PointerTo(int x, int y)
     {
         XTestFakeMotionEvent(m_client, 0, x, y, CurrentTime);

@@ -140,14 +140,10 @@ TEST_F(ParamControlsOnX11, TheFineEditDialogTakesTypedTextAndReturn)
     ASSERT_TRUE(m_input.WaitViewable(dialog->GetEditBox().GetNativeHandle()));
     EXPECT_TRUE(dialog->GetEditBox().HasFocus());
 
-    // The keys go to the window under the pointer (a window created hidden
-    // cannot take the X focus): the pointer rests on the box, whose whole
-    // text the dialog selected, so the typed value replaces it.
-    XSetInputFocus(m_keys, PointerRoot, RevertToPointerRoot, CurrentTime);
-    XSync(m_keys, False);
-    W::Rect box;
-    ASSERT_TRUE(m_system.GetWindowRect(dialog->GetEditBox().GetNativeHandle(), box));
-    m_input.PointerTo(box.left + box.Width() / 2, box.top + box.Height() / 2);
+    // The box took the focus while the dialog was still hidden: the X focus
+    // follows once it shows, and the typed value replaces the whole text
+    // the dialog selected.
+    ASSERT_TRUE(m_input.WaitFocused(dialog->GetEditBox().GetNativeHandle())) << "the box never got the X focus";
     m_input.Type("0.25");
     ASSERT_TRUE(PumpUntil([&] { return std::string(dialog->GetEditBox().GetText()) == "0.25"; }))
         << dialog->GetEditBox().GetText();

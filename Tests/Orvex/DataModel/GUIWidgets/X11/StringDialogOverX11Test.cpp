@@ -56,17 +56,6 @@ public:
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         XSync(m_display, False);
     }
-    // An earlier test's window may have held the X focus and taken it along
-    // when it went (the focus then rests on the root window, and keys reach
-    // nobody). A window created hidden cannot take the X focus either, so
-    // the dialog's box gets its keys the way a pointer-focus desktop gives
-    // them.
-    void FocusFollowsPointer()
-    {
-        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
-        XSync(m_display, False);
-    }
-
 private:
     ::Display* m_display;
 };
@@ -141,10 +130,10 @@ TEST_F(StringDialogOnX11, TypedTextAndReturnWriteTheStringAndClose)
     ASSERT_TRUE(m_input.WaitViewable(dialog.GetEditBox().GetNativeHandle()));
     EXPECT_TRUE(dialog.GetEditBox().HasFocus());
     EXPECT_STREQ(dialog.GetTitle(), "Preset name");
-    // The keys go to the window under the pointer: a click right of the
-    // text puts it on the box and the caret at the end (the click reaches
-    // the box before the keys do).
-    m_keys.FocusFollowsPointer();
+    // The box took the focus while the dialog was hidden: the X focus
+    // follows once it shows. A click right of the text puts the caret at
+    // the end.
+    ASSERT_TRUE(m_input.WaitFocused(dialog.GetEditBox().GetNativeHandle())) << "the box never got the X focus";
     W::Rect box;
     ASSERT_TRUE(m_system.GetWindowRect(dialog.GetEditBox().GetNativeHandle(), box));
     m_input.Click(box.right - 5, box.top + box.Height() / 2);
