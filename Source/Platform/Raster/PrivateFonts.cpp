@@ -27,8 +27,8 @@ int CountFaces(const char* path)
     FcFontSet* faces = FcFontSetCreate();
     if (faces == nullptr)
         return 0;
-    const unsigned int count =
-        FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(path), static_cast<unsigned int>(-1), nullptr, nullptr, faces);
+    const unsigned int count = FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(path), static_cast<unsigned int>(-1),
+                                                  nullptr, nullptr, faces);
     FcFontSetDestroy(faces);
     return static_cast<int>(count);
 }

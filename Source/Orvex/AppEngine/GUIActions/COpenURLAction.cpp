@@ -32,8 +32,7 @@ ICustomAction* COpenURLAction::Create(const Containers::IConstNamedAttributes& a
 }
 
 COpenURLAction::COpenURLAction(const Containers::IConstNamedAttributes& attributes)
-    : m_url(ReadText(attributes, "url")),
-      m_application(ReadText(attributes, "application")),
+    : m_url(ReadText(attributes, "url")), m_application(ReadText(attributes, "application")),
       m_urlStringId(ReadText(attributes, "url_string_id")),
       m_applicationStringId(ReadText(attributes, "application_string_id")),
       m_rootPathIndexParamId(ReadText(attributes, "root_path_index_param_id"))

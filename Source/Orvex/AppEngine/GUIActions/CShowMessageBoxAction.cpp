@@ -51,10 +51,8 @@ ICustomAction* CShowMessageBoxAction::Create(const Containers::IConstNamedAttrib
 }
 
 CShowMessageBoxAction::CShowMessageBoxAction(const Containers::IConstNamedAttributes& attributes)
-    : m_title(ReadText(attributes, "title")),
-      m_message(ReadText(attributes, "message")),
-      m_style(ReadStyle(attributes.GetAttribute("style"))),
-      m_timeout(attributes.GetIntValue("timeout", -1)),
+    : m_title(ReadText(attributes, "title")), m_message(ReadText(attributes, "message")),
+      m_style(ReadStyle(attributes.GetAttribute("style"))), m_timeout(attributes.GetIntValue("timeout", -1)),
       m_closeButton(ReadCloseButton(attributes.GetAttribute("close_button"))),
       m_resultParamId(ReadText(attributes, "result_param_id"))
 {

@@ -48,9 +48,12 @@ protected:
 
     std::unique_ptr<Orvex::AppEngine::ICustomAction> MakeOpen()
     {
-        return Make(CLaunchFileOpenDialogActionFactory(),
-                    {{"file_path_string_id", "path"}, {"file_name_string_id", "name"}, {"result_param_id", "result"},
-                     {"root_path_index_param_id", "root"}, {"root_path", roots.c_str()}, {"title", "Pick"}});
+        return Make(CLaunchFileOpenDialogActionFactory(), {{"file_path_string_id", "path"},
+                                                           {"file_name_string_id", "name"},
+                                                           {"result_param_id", "result"},
+                                                           {"root_path_index_param_id", "root"},
+                                                           {"root_path", roots.c_str()},
+                                                           {"title", "Pick"}});
     }
 
     ScopedTempFolder temp;
@@ -165,8 +168,10 @@ TEST_F(FileDialogActionTest, StartWithoutAnExistingFolderUsesTheDefaultPathOrARo
         rootIndex.SetValue(row.index);
         std::unique_ptr<Orvex::AppEngine::ICustomAction> action;
         const std::initializer_list<std::pair<const char*, const char*>> attributes = {
-            {"file_path_string_id", "path"}, {"root_path_index_param_id", "root"},
-            {"root_path", roots.c_str()}, {"default_path", row.defaultPath}};
+            {"file_path_string_id", "path"},
+            {"root_path_index_param_id", "root"},
+            {"root_path", roots.c_str()},
+            {"default_path", row.defaultPath}};
         if (row.save)
             action = Make(CLaunchFileSaveDialogActionFactory(), attributes);
         else
@@ -183,8 +188,8 @@ TEST_F(FileDialogActionTest, StartWithoutAnExistingFolderUsesTheDefaultPathOrARo
 TEST_F(FileDialogActionTest, FolderDialogStartsOnTheResolvedFolderAndWritesItRelative)
 {
     path.SetValue("sub");
-    auto action = Make(CLaunchFolderSelectDialogActionFactory(),
-                       {{"file_path_string_id", "path"}, {"root_path", roots.c_str()}});
+    auto action =
+        Make(CLaunchFolderSelectDialogActionFactory(), {{"file_path_string_id", "path"}, {"root_path", roots.c_str()}});
     action->Execute();
     auto shown = dialogs->ShownFolders();
     ASSERT_EQ(shown.size(), 1u);

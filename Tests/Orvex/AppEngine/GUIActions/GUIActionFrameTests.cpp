@@ -63,8 +63,13 @@ TEST(GUIActionFrame, RootIndexIsTruncatedAndValidOnlyInsideTheFolders)
         double value;
         std::int32_t index;
     };
-    const Row rows[] = {{0.0, 0}, {1.9, 1}, {-0.5, 0}, {-1.0, -1}, {2.0, -1},
-                        {1e12, -1}, {std::numeric_limits<double>::quiet_NaN(), -1}};
+    const Row rows[] = {{0.0, 0},
+                        {1.9, 1},
+                        {-0.5, 0},
+                        {-1.0, -1},
+                        {2.0, -1},
+                        {1e12, -1},
+                        {std::numeric_limits<double>::quiet_NaN(), -1}};
     for (const Row& row : rows)
     {
         Orvex::DataModel::Objects::CCaptureParam param;

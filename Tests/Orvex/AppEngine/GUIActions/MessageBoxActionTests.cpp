@@ -71,8 +71,8 @@ TEST_F(MessageBoxActionTest, StyleIsComparedExactly)
         const char* style;
         MessageBoxIcon icon;
     };
-    const Row rows[] = {{"info", MessageBoxIcon::Information},  {"error", MessageBoxIcon::Error},
-                        {"warning", MessageBoxIcon::Warning},   {"none", MessageBoxIcon::None},
+    const Row rows[] = {{"info", MessageBoxIcon::Information},    {"error", MessageBoxIcon::Error},
+                        {"warning", MessageBoxIcon::Warning},     {"none", MessageBoxIcon::None},
                         {"Warning", MessageBoxIcon::Information}, {"", MessageBoxIcon::Information}};
     for (const Row& row : rows)
     {
@@ -98,11 +98,8 @@ TEST_F(MessageBoxActionTest, AnswerIsWrittenThenItsButtonActionRuns)
         int autoClose;
     };
     const Row rows[] = {
-        {"", "-1", 1, 1.0, "1", 0},
-        {"", "3", -1, -1.0, "", 3},
-        {"button0", "true", -1, 0.0, "0", 1},
-        {"Button1", "0", -1, -1.0, "", 0},
-        {"button3", "2", -1, 3.0, "", 2},
+        {"", "-1", 1, 1.0, "1", 0},        {"", "3", -1, -1.0, "", 3},       {"button0", "true", -1, 0.0, "0", 1},
+        {"Button1", "0", -1, -1.0, "", 0}, {"button3", "2", -1, 3.0, "", 2},
     };
     for (const Row& row : rows)
     {
@@ -110,10 +107,14 @@ TEST_F(MessageBoxActionTest, AnswerIsWrittenThenItsButtonActionRuns)
         boxes->SetAnswer(row.answer);
         trace.clear();
         result.SetValue(5.0);
-        auto action = Make(CShowMessageBoxActionFactory(),
-                           {{"button0", "A"}, {"button1", "B"}, {"button0_action_id", "a0"},
-                            {"button1_action_id", "a1"}, {"button3_action_id", "a3"}, {"result_param_id", "result"},
-                            {"close_button", row.closeButton}, {"timeout", row.timeout}});
+        auto action = Make(CShowMessageBoxActionFactory(), {{"button0", "A"},
+                                                            {"button1", "B"},
+                                                            {"button0_action_id", "a0"},
+                                                            {"button1_action_id", "a1"},
+                                                            {"button3_action_id", "a3"},
+                                                            {"result_param_id", "result"},
+                                                            {"close_button", row.closeButton},
+                                                            {"timeout", row.timeout}});
         action->Execute();
         EXPECT_EQ(result.GetValue(), row.written) << row.closeButton << " " << row.timeout;
         EXPECT_EQ(trace, row.trace) << row.closeButton;
@@ -126,7 +127,9 @@ TEST_F(MessageBoxActionTest, OnlyPresentButtonsResolveTheirActions)
 {
     bool connected = false;
     Make(CShowMessageBoxActionFactory(),
-         {{"button0", "A"}, {"button0_action_id", "result"}, {"button1_action_id", "nothing"},
+         {{"button0", "A"},
+          {"button0_action_id", "result"},
+          {"button1_action_id", "nothing"},
           {"result_param_id", "a2"}},
          &connected);
     EXPECT_FALSE(connected);

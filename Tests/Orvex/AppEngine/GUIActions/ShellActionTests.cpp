@@ -182,8 +182,7 @@ TEST_F(ShellActionTest, ShellActionsConnectEvenWhenIdsAreUnresolved)
     model.Add("number", number);
     bool connected = false;
     Make(COpenURLActionFactory(),
-         {{"url_string_id", "p"}, {"application_string_id", "url"}, {"root_path_index_param_id", "url"}},
-         &connected);
+         {{"url_string_id", "p"}, {"application_string_id", "url"}, {"root_path_index_param_id", "url"}}, &connected);
     EXPECT_TRUE(connected);
     Make(COpenDirectoryActionFactory(), {{"url_string_id", "number"}}, &connected);
     EXPECT_TRUE(connected);

@@ -14,9 +14,9 @@ namespace
 using namespace Orvex;
 using namespace Orvex::AppEngine;
 using Orvex::AppEngine::ModelActions::CSequenceAction;
+using OrvexTest::CTraceCommand;
 using OrvexTest::LogTexts;
 using OrvexTest::MakeAttributes;
-using OrvexTest::CTraceCommand;
 
 struct SequenceFixture : ::testing::Test
 {
