@@ -22,9 +22,10 @@ double ToNumber(GetT value)
 }
 
 // A parameter's number as a setter's argument; false when nothing is to be
-// written. bool: any number but 0 is true, a NaN is false. Integers: a NaN
-// writes nothing, others are truncated toward zero and saturate to the
-// type's range (infinities included). float: the nearest float, saturated.
+// written. bool: any number but 0 is true, a NaN is false. Integers (and
+// enumerations, through their underlying type): a NaN writes nothing, others
+// are truncated toward zero and saturate to the type's range (infinities
+// included). float: the nearest float, saturated.
 template <typename SetT>
 bool FromNumber(double number, SetT& out)
 {
@@ -43,9 +44,19 @@ bool FromNumber(double number, SetT& out)
         out = static_cast<SetT>(number);
         return true;
     }
+    else if constexpr (std::is_enum_v<SetT>)
+    {
+        // Written as its underlying integer; the owner decides what an
+        // unnamed value means.
+        std::underlying_type_t<SetT> integer{};
+        if (!FromNumber(number, integer))
+            return false;
+        out = static_cast<SetT>(integer);
+        return true;
+    }
     else
     {
-        static_assert(std::is_integral_v<SetT>, "setters take bool, an integer or a float");
+        static_assert(std::is_integral_v<SetT>, "setters take bool, an integer, an enumeration or a float");
         if (std::isnan(number))
             return false;
         // The type's maximum plus one, a power of two and exact in a double

@@ -1,0 +1,214 @@
+#include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+
+#include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
+#include "Orvex/AppEngine/TConnectCommandBase.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/Controls/CParamViewerConfig.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModelProxies/ModelObjectsExposure.h"
+#include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/Graphics/CImageCatalog.h"
+#include "Orvex/Graphics/ISharedBitmap.h"
+#include "Orvex/GUI/CWidgetLayoutCell.h"
+#include "Orvex/Layout/CGroupLayoutCell.h"
+#include "Orvex/Runtime/IDynamicObjectsDictionary.h"
+
+#include <cstring>
+#include <memory>
+
+namespace Orvex::AppEngine
+{
+
+namespace
+{
+
+// Hands the looked-up description to a viewer configuration. The id names a
+// parameter, whose description is taken, or a description of its own.
+class CParamInfoConnectCommand
+    : public TConnectCommandBase<DataModel::Controls::CParamViewerConfig, DataModel::Objects::IConstParamInfo>
+{
+public:
+    CParamInfoConnectCommand(IConstAppObjectsDictionary* dictionary, DataModel::Controls::CParamViewerConfig* config,
+                             const char* id)
+        : TConnectCommandBase(dictionary, config, id), m_dictionary(dictionary)
+    {
+    }
+
+    bool Execute() override
+    {
+        const DataModel::IConstCaptureParam* param =
+            m_dictionary != nullptr ? m_dictionary->GetObject<DataModel::IConstCaptureParam>(GetId(), false) : nullptr;
+        // Not a parameter: the description lookup reports why it failed.
+        const DataModel::Objects::IConstParamInfo* info = param != nullptr ? &param->GetInfo() : Find();
+        if (info == nullptr)
+            return false;
+        Target().SetParamInfo(info);
+        return true;
+    }
+
+private:
+    IConstAppObjectsDictionary* m_dictionary;
+};
+
+bool IsTrueText(const char* text)
+{
+    return text != nullptr && (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0);
+}
+
+std::int32_t ReadLayoutType(const char* text)
+{
+    if (text != nullptr && std::strcmp(text, "row") == 0)
+        return Layout::kLayoutHorizontal;
+    if (text != nullptr && std::strcmp(text, "layer_stack") == 0)
+        return Layout::kLayoutStack;
+    return Layout::kLayoutVertical;
+}
+
+// The flag that lets a cell follow its widget's own size changes.
+void SetEnableResize(GUI::CLightWidgetLayoutCell& cell)
+{
+    cell.SetEnableResize(true);
+}
+
+void SetEnableResize(GUI::CWidgetLayoutCell& cell)
+{
+    cell.SetFollowWidgetSizeExactly(true);
+}
+
+} // namespace
+
+CSkinUIElementsHandlerBase::CSkinUIElementsHandlerBase(Core::IMessageLog* log, CSkinParser* parser, ISkinUI& skinUI,
+                                                       ISkinModel* parentModel)
+    : m_log(log), m_skinUI(skinUI), m_parentModel(parentModel),
+      m_modelFactory(log, parser, &skinUI.GetModel(), parentModel)
+{
+}
+
+CSkinUIElementsHandlerBase::~CSkinUIElementsHandlerBase() = default;
+
+ISkinModel& CSkinUIElementsHandlerBase::GetModelInUse()
+{
+    return m_parentModel != nullptr ? *m_parentModel : m_skinUI.GetModel();
+}
+
+IConstAppObjectsDictionary* CSkinUIElementsHandlerBase::GetLookupDictionary()
+{
+    return dynamic_cast<IConstAppObjectsDictionary*>(&GetModelInUse().GetObjectsDictionary());
+}
+
+std::string CSkinUIElementsHandlerBase::AttributeName(const char* prefix, const char* name)
+{
+    return std::string(prefix != nullptr ? prefix : "") + name;
+}
+
+void CSkinUIElementsHandlerBase::AddDisconnectCommand(Core::IDisconnect& connection)
+{
+    m_skinUI.AddAuxiliaryObject(new Core::TCommand<Core::IDisconnect>(&connection, &Core::IDisconnect::Disconnect));
+}
+
+void CSkinUIElementsHandlerBase::ConnectParamInfo(DataModel::Controls::CParamViewerConfig& config,
+                                                  const Containers::IConstNamedAttributes& attributes,
+                                                  const char* prefix)
+{
+    const std::string attribute = AttributeName(prefix, "param_info_id");
+    m_modelFactory.AddConnectCommand(
+        new CParamInfoConnectCommand(GetLookupDictionary(), &config, attributes.GetAttribute(attribute.c_str())));
+    AddDisconnectCommand(config);
+}
+
+template <typename TCell, typename TWidget>
+TCell* CSkinUIElementsHandlerBase::MakeLayoutCell(TWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                                                  const Core::C2DSize& size, bool autoWidth, bool autoHeight,
+                                                  bool applySize, bool (TCell::*isVisible)() const,
+                                                  void (TCell::*setVisible)(bool))
+{
+    const std::int32_t layoutType = ReadLayoutType(attributes.GetAttribute("layout_type"));
+    const int margin = attributes.GetIntValue("margin", 0);
+    const int hMargin = attributes.GetIntValue("h_margin", margin);
+    const int vMargin = attributes.GetIntValue("v_margin", margin);
+    const int spacing = attributes.GetIntValue("spacing", 0);
+    auto* cell = new TCell(widget, hMargin, vMargin, spacing, layoutType);
+    cell->SetAutoWidth(autoWidth);
+    cell->SetAutoHeight(autoHeight);
+    if ((!autoWidth || !autoHeight) && applySize)
+        cell->SetRequestedSize(size);
+    if (IsTrueText(attributes.GetAttribute("enable_resize")))
+        SetEnableResize(*cell);
+
+    bool result = ApplyGroupAttributes(*cell, attributes);
+    result = ApplyLayoutOptions(*cell, attributes) && result;
+
+    const char* id = attributes.GetAttribute("id");
+    if (result && id != nullptr && id[0] != '\0')
+    {
+        const std::string name = std::string(id) + ".visible";
+        ISkinModelExposure* exposure = m_modelFactory.GetObjectFilter();
+        if (exposure == nullptr || exposure->IsExposed(name.c_str()))
+        {
+            DataModel::Objects::CParamInfo info(DataModel::Objects::kParamBoolean, 0.0, 1.0,
+                                                (cell->*isVisible)() ? 1.0 : 0.0);
+            info.SetName(name.c_str());
+            result = m_modelFactory.SetupSubObjectInfo(info, attributes, "visible") && result;
+            info.SetValueToText(new DataModel::Objects::CEnumToText("Hide;Show"), true);
+            DataModel::ICaptureParam* visible = MakeValueWrapper(cell, isVisible, setVisible, nullptr, nullptr, info);
+            result = GetModelInUse().AddObject(name.c_str(), visible, exposure, 1) && result;
+        }
+    }
+    if (!result)
+    {
+        // Whatever the failed steps registered may point to the cell: it
+        // lives as long as the model rather than dangling.
+        GiveOwnership(GetModelInUse(), cell);
+        return nullptr;
+    }
+    return cell;
+}
+
+GUI::CLightWidgetLayoutCell* CSkinUIElementsHandlerBase::AddLayoutCell(
+    GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes, const Core::C2DSize& size,
+    bool autoWidth, bool autoHeight, bool applySize)
+{
+    return MakeLayoutCell<GUI::CLightWidgetLayoutCell>(widget, attributes, size, autoWidth, autoHeight, applySize,
+                                                       &GUI::CLightWidgetLayoutCell::IsVisible,
+                                                       &GUI::CLightWidgetLayoutCell::SetVisible);
+}
+
+GUI::CWidgetLayoutCell* CSkinUIElementsHandlerBase::AddLayoutCell(GUI::IWidget* widget,
+                                                                  const Containers::IConstNamedAttributes& attributes,
+                                                                  const Core::C2DSize& size, bool autoWidth,
+                                                                  bool autoHeight, bool applySize)
+{
+    return MakeLayoutCell<GUI::CWidgetLayoutCell>(widget, attributes, size, autoWidth, autoHeight, applySize,
+                                                  &GUI::CWidgetLayoutCell::IsWidgetShown,
+                                                  &GUI::CWidgetLayoutCell::SetWidgetShown);
+}
+
+bool CSkinUIElementsHandlerBase::SetImageFromAttributes(Graphics::CImageCatalog& catalog,
+                                                        const Containers::IConstNamedAttributes& attributes,
+                                                        const std::vector<const char*>& nameParts, int index)
+{
+    Graphics::ISharedBitmap* loadedImage = nullptr;
+    Graphics::ISharedBitmap* loadedMask = nullptr;
+    const int status = LoadImageAttribute(attributes, nameParts, loadedImage, loadedMask);
+    // The catalog keeps its own references; the loader's go here.
+    const std::unique_ptr<Graphics::ISharedBitmap> image(loadedImage);
+    const std::unique_ptr<Graphics::ISharedBitmap> mask(loadedMask);
+    if (image == nullptr)
+        return false;
+    if (status != 0)
+        catalog.SetAlphaImage(index, *image, mask.get(), 255);
+    else
+        catalog.SetNormalImage(index, *image, mask.get());
+    return true;
+}
+
+CSkinUIElementsHandlerBase::SkinWidgetActionCommand* CSkinUIElementsHandlerBase::MakeSkinWidgetActionCommand(
+    ISkinWidget& skinWidget, SkinWidgetActionMember member, const DataModel::Objects::IConstAction* action)
+{
+    using Command = Core::TArgCommand<ISkinWidget, const DataModel::Objects::IConstAction*>;
+    return new SkinWidgetActionCommand(new Command(&skinWidget, member), action, true);
+}
+
+} // namespace Orvex::AppEngine

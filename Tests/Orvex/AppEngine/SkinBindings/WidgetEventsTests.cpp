@@ -1,0 +1,388 @@
+#include "EventModelFixture.h"
+#include "Orvex/AppEngine/SkinBindings/CWidgetKeyEventsWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/CWin32KeyEvent.h"
+#include "Orvex/GUI/CWin32MouseEvent.h"
+#include "Orvex/GUI/CWin32MouseWheelEvent.h"
+#include "Orvex/GUI/CWin32NativeEvent.h"
+#include "Orvex/GUI/LightWidgetDoubles.h"
+#include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/VirtualKeys.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowStyles.h"
+#include "Platform/Windowing/WindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace W = Platform::Windowing;
+using Orvex::AppEngine::CWidgetKeyEventsWrapper;
+using Orvex::Core::C2DPoint;
+using Orvex::Core::C2DSize;
+using SkinBindingsTest::CModelFixture;
+using SkinBindingsTest::CNotificationCount;
+
+// A key message as the widget's keyboard target receives it: key messages
+// carry a virtual key, character messages the character; the repeat count
+// is the low word of lParam.
+struct CKeyStroke
+{
+    CKeyStroke(W::MessageId message, W::WParam key, std::uint16_t repeat = 1)
+        : native(W::WindowHandle(), message, key, static_cast<W::LParam>(repeat)), event(native)
+    {
+    }
+    Orvex::GUI::CWin32NativeEvent native;
+    Orvex::GUI::CWin32KeyEvent event;
+};
+
+struct CMouseMessage
+{
+    CMouseMessage(W::MessageId message, W::WParam flags, int x = 1, int y = 1)
+        : native(W::WindowHandle(), message, flags, OrvexTest::PointParameter(x, y)), event(native)
+    {
+    }
+    Orvex::GUI::CWin32NativeEvent native;
+    Orvex::GUI::CWin32MouseEvent event;
+};
+
+// ---- The keys filter ----
+
+TEST(KeysFilterTest, PassesTheKeysItNamesByName)
+{
+    struct Row
+    {
+        const char* handledKeys;
+        W::MessageId message;
+        W::WParam key;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"Enter;Esc", W::WM_KEYDOWN, W::VK_RETURN, true},
+        {"Enter;Esc", W::WM_KEYDOWN, W::VK_ESCAPE, true},
+        {"Enter;Esc", W::WM_CHAR, 'a', false},
+        {"Enter;a", W::WM_CHAR, 'a', true},
+        {"F1", W::WM_KEYDOWN, W::VK_F1, true},
+        // A part of a name is no name.
+        {"Ent", W::WM_KEYDOWN, W::VK_RETURN, false},
+        // No "handled_keys": no key at all.
+        {nullptr, W::WM_KEYDOWN, W::VK_RETURN, false},
+        {"", W::WM_CHAR, 'a', false},
+        // Letters have no key code of their own: their key message is of
+        // unknown kind, whose empty name passes no list.
+        {"unknown;;A", W::WM_KEYDOWN, 'A', false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.handledKeys != nullptr ? row.handledKeys : "<none>") + " / " +
+                     std::to_string(row.key));
+        CWidgetKeyEventsWrapper::CKeysFilter filter(row.handledKeys);
+        const CKeyStroke stroke(row.message, row.key);
+        EXPECT_EQ(filter.Accepts(stroke.event), row.passes);
+    }
+}
+
+TEST(KeysFilterTest, NamesKeysAsTheListsDo)
+{
+    CWidgetKeyEventsWrapper::CKeysFilter filter("");
+    struct Row
+    {
+        W::MessageId message;
+        W::WParam key;
+        const char* name;
+    };
+    const Row rows[] = {
+        {W::WM_KEYDOWN, W::VK_RETURN, "Enter"}, {W::WM_KEYDOWN, W::VK_F1, "F1"}, {W::WM_CHAR, 'q', "q"},
+        {W::WM_CHAR, 0xE9, "\xC3\xA9"},         {W::WM_KEYDOWN, 'A', ""},
+    };
+    for (const Row& row : rows)
+    {
+        const CKeyStroke stroke(row.message, row.key);
+        EXPECT_STREQ(filter.GetKeyName(stroke.event), row.name) << row.key;
+    }
+}
+
+// ---- Widget events as model objects ----
+
+// A light widget whose input objects are exposed under "w" in a real skin
+// model.
+class WidgetEventsTest : public ::testing::Test
+{
+protected:
+    WidgetEventsTest() { m_widget.SetHost(nullptr, &m_manager); }
+    ~WidgetEventsTest() override
+    {
+        m_fixture.model.Clear();
+        m_widget.SetHost(nullptr, nullptr);
+    }
+
+    void ExposeKeys(const char* handledKeys, bool keyUp = false)
+    {
+        ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetKeyEvents(m_fixture.model, m_fixture.Exposure(), "w", m_widget,
+                                                            handledKeys, keyUp));
+    }
+    void ExposeMouse(double pixelScale = 1.0)
+    {
+        ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(m_fixture.model, m_fixture.Exposure(), "w", m_widget,
+                                                              pixelScale));
+    }
+    Orvex::Core::IEventProvider* ValueChanged(const std::string& id)
+    {
+        auto* param = m_fixture.Find<Orvex::DataModel::IConstCaptureParam>(id);
+        if (param != nullptr)
+            return &param->GetValueChangedEvent();
+        auto* text = m_fixture.Find<Orvex::DataModel::IConstCaptureString>(id);
+        return text != nullptr ? &text->GetValueChangedEvent() : nullptr;
+    }
+    void KeyDown(W::MessageId message, W::WParam key, std::uint16_t repeat = 1)
+    {
+        const CKeyStroke stroke(message, key, repeat);
+        m_widget.GetKeyboardTarget().OnKeyDown(stroke.event);
+    }
+
+    CModelFixture m_fixture;
+    OrvexTest::CRecordingInputManager m_manager;
+    OrvexTest::CFillWidget m_widget{C2DSize(200, 100)};
+};
+
+TEST_F(WidgetEventsTest, NothingIsMadeUnlessReferenced)
+{
+    ExposeKeys("all");
+    ExposeMouse();
+    for (const char* id : {"w.key_pressed", "w.key_pressed.key", "w.key_pressed.characters", "w.mouse_down",
+                           "w.mouse_position.x", "w.mouse_wheel_up", "w.mouse_double_clicked"})
+        EXPECT_FALSE(m_fixture.Has(id)) << id;
+}
+
+TEST_F(WidgetEventsTest, BeforeAnyKeyTheKeyIsUnknownAndNoCharacters)
+{
+    m_fixture.Reference({"w.key_pressed.key", "w.key_pressed.characters"});
+    ExposeKeys("all");
+    EXPECT_EQ(m_fixture.Value("w.key_pressed.key"), 38.0);
+    EXPECT_EQ(m_fixture.Text("w.key_pressed.characters"), "");
+    auto* key = m_fixture.Find<Orvex::DataModel::IConstCaptureParam>("w.key_pressed.key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetInfo().GetMax(), 38.0);
+}
+
+TEST_F(WidgetEventsTest, ARepeatedStrokeFiresOncePerRepetitionAndChangesTheKeyOnce)
+{
+    m_fixture.Reference({"w.key_pressed.key", "w.key_pressed.characters"});
+    ExposeKeys("all");
+    CNotificationCount strokes(m_fixture.FindEvent("w.key_pressed"));
+    CNotificationCount keyChanged(ValueChanged("w.key_pressed.key"));
+    CNotificationCount charactersChanged(ValueChanged("w.key_pressed.characters"));
+
+    KeyDown(W::WM_KEYDOWN, W::VK_RETURN, 3);
+    EXPECT_EQ(strokes.Take(), 3);
+    EXPECT_EQ(keyChanged.Take(), 1);
+    EXPECT_EQ(charactersChanged.Take(), 0);
+    EXPECT_EQ(m_fixture.Value("w.key_pressed.key"), 1.0);
+    EXPECT_EQ(m_fixture.Text("w.key_pressed.characters"), "");
+
+    // The same character twice: one change of the characters.
+    KeyDown(W::WM_CHAR, 'a');
+    KeyDown(W::WM_CHAR, 'a');
+    EXPECT_EQ(strokes.Take(), 2);
+    EXPECT_EQ(keyChanged.Take(), 1);
+    EXPECT_EQ(charactersChanged.Take(), 1);
+    EXPECT_EQ(m_fixture.Value("w.key_pressed.key"), 0.0);
+    EXPECT_EQ(m_fixture.Text("w.key_pressed.characters"), "a");
+
+    // A special key after a character empties the characters.
+    KeyDown(W::WM_KEYDOWN, W::VK_F1);
+    EXPECT_EQ(strokes.Take(), 1);
+    EXPECT_EQ(charactersChanged.Take(), 1);
+    EXPECT_EQ(m_fixture.Text("w.key_pressed.characters"), "");
+    EXPECT_EQ(m_fixture.Value("w.key_pressed.key"), 18.0);
+
+    // A count of 0 stores the key but reports no stroke.
+    KeyDown(W::WM_KEYDOWN, W::VK_ESCAPE, 0);
+    EXPECT_EQ(strokes.Take(), 0);
+    EXPECT_EQ(m_fixture.Value("w.key_pressed.key"), 4.0);
+}
+
+TEST_F(WidgetEventsTest, TheHandledKeysChooseWhatReachesTheModel)
+{
+    m_fixture.Reference({"w.key_pressed", "w.key_released"});
+    ExposeKeys("Enter;Esc");
+    ASSERT_TRUE(
+        Orvex::AppEngine::ExposeWidgetKeyEvents(m_fixture.model, m_fixture.Exposure(), "w", m_widget, nullptr, true));
+    CNotificationCount pressed(m_fixture.FindEvent("w.key_pressed"));
+    CNotificationCount released(m_fixture.FindEvent("w.key_released"));
+
+    KeyDown(W::WM_KEYDOWN, W::VK_RETURN);
+    KeyDown(W::WM_KEYDOWN, W::VK_ESCAPE);
+    KeyDown(W::WM_CHAR, 'a');
+    EXPECT_EQ(pressed.Take(), 2);
+
+    // Without "handled_keys" the key-up object hears nothing.
+    const CKeyStroke up(W::WM_KEYUP, W::VK_RETURN);
+    m_widget.GetKeyboardTarget().OnKeyUp(up.event);
+    EXPECT_EQ(released.Take(), 0);
+}
+
+TEST_F(WidgetEventsTest, ButtonsAddUpAndLeavingWithoutCaptureLetsGo)
+{
+    m_fixture.Reference({"w.mouse_down"});
+    ExposeMouse();
+    Orvex::GUI::IMouseTarget& target = m_widget.GetMouseTarget();
+    CNotificationCount changed(ValueChanged("w.mouse_down"));
+
+    target.OnMouseEnter(CMouseMessage(W::WM_MOUSEMOVE, 0).event);
+    target.OnLeftButtonDown(CMouseMessage(W::WM_LBUTTONDOWN, W::MK_LBUTTON).event);
+    EXPECT_EQ(m_fixture.Value("w.mouse_down"), 1.0);
+    target.OnRightButtonDown(CMouseMessage(W::WM_RBUTTONDOWN, W::MK_LBUTTON | W::MK_RBUTTON).event);
+    EXPECT_EQ(m_fixture.Value("w.mouse_down"), 3.0);
+    EXPECT_EQ(changed.Take(), 2);
+
+    // Captured: the buttons stay held.
+    m_manager.capture = &m_widget;
+    const CMouseMessage leave(W::WM_MOUSEMOVE, 0);
+    target.OnMouseLeave(leave.event);
+    EXPECT_EQ(m_fixture.Value("w.mouse_down"), 3.0);
+    EXPECT_EQ(changed.Take(), 0);
+
+    m_manager.capture = nullptr;
+    target.OnMouseEnter(leave.event);
+    EXPECT_EQ(changed.Take(), 0) << "entering lets go of nothing";
+    target.OnMouseLeave(leave.event);
+    EXPECT_EQ(m_fixture.Value("w.mouse_down"), 0.0);
+    EXPECT_EQ(changed.Take(), 1);
+}
+
+TEST_F(WidgetEventsTest, PositionsAreDividedByThePixelScaleScreenPositionsAreNot)
+{
+    m_fixture.Reference(
+        {"w.mouse_position.x", "w.mouse_position.y", "w.mouse_screen_position.x", "w.mouse_screen_position.y"});
+    m_widget.SetPosition(C2DPoint(5, 7));
+    ExposeMouse(2.0);
+    CNotificationCount xChanged(ValueChanged("w.mouse_position.x"));
+    CNotificationCount yChanged(ValueChanged("w.mouse_position.y"));
+
+    m_widget.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
+    EXPECT_EQ(m_fixture.Value("w.mouse_position.x"), 50.0);
+    EXPECT_EQ(m_fixture.Value("w.mouse_position.y"), 20.0);
+    const C2DPoint origin = m_widget.GetOriginInParent();
+    EXPECT_EQ(m_fixture.Value("w.mouse_screen_position.x"), origin.x + 100.0);
+    EXPECT_EQ(m_fixture.Value("w.mouse_screen_position.y"), origin.y + 40.0);
+    EXPECT_EQ(xChanged.Take(), 1);
+    EXPECT_EQ(yChanged.Take(), 1);
+
+    // Only the coordinate that moved reports; an odd pixel keeps its half.
+    m_widget.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 101, 40).event);
+    EXPECT_EQ(m_fixture.Value("w.mouse_position.x"), 50.5);
+    EXPECT_EQ(xChanged.Take(), 1);
+    EXPECT_EQ(yChanged.Take(), 0);
+}
+
+TEST(WidgetPixelScaleTest, AScaleThatIsNotAboveZeroCountsAsOne)
+{
+    for (const double scale : {-1.0, 0.0, std::nan("")})
+    {
+        SCOPED_TRACE(scale);
+        OrvexTest::CFillWidget widget(C2DSize(200, 100));
+        Orvex::AppEngine::CWidgetMousePositionWrapper position(widget, scale);
+        widget.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
+        EXPECT_EQ(position.GetX(), 100.0);
+        EXPECT_EQ(position.GetY(), 40.0);
+    }
+}
+
+TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreenOrigin)
+{
+    constexpr const char* kHostClass = "HalvaneSkinBindingsHostWindow";
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    system.RegisterWindowClass(W::WindowClass{kHostClass, &W::WindowSystem::DefaultProcedure});
+    W::WindowCreateInfo info;
+    info.className = kHostClass;
+    info.style = W::WS_VISIBLE;
+    info.x = 300;
+    info.y = 200;
+    info.width = 400;
+    info.height = 300;
+    const W::WindowHandle top = system.CreateWindow(info);
+    ASSERT_NE(Orvex::GUI::GetWidgetAdapter(top), nullptr);
+    {
+        OrvexTest::CFillWidget root(C2DSize(400, 300));
+        OrvexTest::CFillWidget child(C2DSize(200, 100));
+        child.SetPosition(C2DPoint(5, 7));
+        root.AddChild(&child, false, nullptr);
+        auto adapter = std::make_unique<Orvex::GUI::CLightWidgetAdapter>(&root, false);
+        ASSERT_TRUE(adapter->Create(*Orvex::GUI::GetWidgetAdapter(top)));
+
+        CModelFixture fixture;
+        fixture.Reference({"w.mouse_screen_position.x", "w.mouse_screen_position.y"});
+        ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(fixture.model, fixture.Exposure(), "w", child, 2.0));
+        child.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
+        const C2DPoint client = Orvex::GUI::ClientToScreenPoint(top, C2DPoint(0, 0));
+        EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), client.x + 5 + 100);
+        EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), client.y + 7 + 40);
+        fixture.model.Clear();
+        adapter.reset();
+        root.RemoveAllChildren();
+    }
+    system.DestroyWindow(top);
+    W::Message message;
+    while (system.Peek(message, W::PeekMode::Remove))
+        system.Dispatch(message);
+    system.UnregisterWindowClass(kHostClass);
+}
+
+TEST_F(WidgetEventsTest, WheelNotchesAndDoubleClicksFireOncePerStep)
+{
+    m_fixture.Reference({"w.mouse_wheel_up", "w.mouse_wheel_down", "w.mouse_double_clicked"});
+    ExposeMouse();
+    CNotificationCount up(m_fixture.FindEvent("w.mouse_wheel_up"));
+    CNotificationCount down(m_fixture.FindEvent("w.mouse_wheel_down"));
+    CNotificationCount doubleClicked(m_fixture.FindEvent("w.mouse_double_clicked"));
+
+    struct Row
+    {
+        int notches;
+        int up;
+        int down;
+    };
+    for (const Row& row : {Row{-2, 0, 2}, Row{3, 3, 0}, Row{0, 0, 0}})
+    {
+        const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(row.notches * W::WHEEL_DELTA));
+        Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_MOUSEWHEEL, static_cast<W::WParam>(delta) << 16,
+                                             0);
+        m_widget.GetMouseTarget().OnMouseWheel(Orvex::GUI::CWin32MouseWheelEvent(native));
+        EXPECT_EQ(up.Take(), row.up) << row.notches;
+        EXPECT_EQ(down.Take(), row.down) << row.notches;
+    }
+
+    m_widget.GetMouseTarget().OnLeftDoubleClick(CMouseMessage(W::WM_LBUTTONDBLCLK, W::MK_LBUTTON).event);
+    EXPECT_EQ(doubleClicked.Take(), 1);
+}
+
+TEST_F(WidgetEventsTest, ClearingTheModelCutsEveryObjectFromTheWidget)
+{
+    m_fixture.Reference({"w.key_pressed", "w.mouse_down", "w.mouse_double_clicked", "w.mouse_wheel_up",
+                         "w.mouse_position.x", "w.mouse_screen_position.y"});
+    ExposeKeys("Enter");
+    ExposeMouse();
+    m_fixture.model.Clear();
+    // The widget's events reach nothing that was destroyed (ASan watches).
+    KeyDown(W::WM_KEYDOWN, W::VK_RETURN);
+    Orvex::GUI::IMouseTarget& target = m_widget.GetMouseTarget();
+    target.OnLeftButtonDown(CMouseMessage(W::WM_LBUTTONDOWN, W::MK_LBUTTON).event);
+    target.OnLeftDoubleClick(CMouseMessage(W::WM_LBUTTONDBLCLK, W::MK_LBUTTON).event);
+    target.OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 3, 4).event);
+    target.OnMouseLeave(CMouseMessage(W::WM_MOUSEMOVE, 0).event);
+    EXPECT_FALSE(m_fixture.Has("w.key_pressed"));
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "Support/XvfbServer.h"
+
+HALVANE_XVFB_TEST_MAIN()
