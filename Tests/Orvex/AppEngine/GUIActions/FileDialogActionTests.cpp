@@ -146,29 +146,34 @@ TEST_F(FileDialogActionTest, ChoiceIsWrittenRelativeToTheRootThatHoldsIt)
 TEST_F(FileDialogActionTest, StartWithoutAnExistingFolderUsesTheDefaultPathOrARoot)
 {
     // Not found: the default path (made when missing), or the root at the
-    // index; the save form joins the initial folder with the path's name.
+    // index; the save form joins the initial folder with the path's name, or
+    // with the name string when the path has none.
     const std::string made = temp / "made/here";
     struct Row
     {
         bool save;
+        const char* path;
         const char* defaultPath;
         double index;
         std::string folder;
         std::string fileName;
     };
     const Row rows[] = {
-        {false, made.c_str(), 0.0, made, ""},
-        {true, "", 1.0, temp / "B", temp / "B/f.txt"},
-        {true, "", 5.0, temp / "A", temp / "A/f.txt"},
+        {false, "missing/f.txt", made.c_str(), 0.0, made, ""},
+        {true, "missing/f.txt", "", 1.0, temp / "B", temp / "B/f.txt"},
+        {true, "missing/f.txt", "", 5.0, temp / "A", temp / "A/f.txt"},
+        {true, "", "", 1.0, temp / "B", temp / "B/preset"},
     };
     for (const Row& row : rows)
     {
         dialogs->Clear();
-        path.SetValue("missing/f.txt");
+        path.SetValue(row.path);
+        name.SetValue("preset");
         rootIndex.SetValue(row.index);
         std::unique_ptr<Orvex::AppEngine::ICustomAction> action;
         const std::initializer_list<std::pair<const char*, const char*>> attributes = {
             {"file_path_string_id", "path"},
+            {"file_name_string_id", "name"},
             {"root_path_index_param_id", "root"},
             {"root_path", roots.c_str()},
             {"default_path", row.defaultPath}};
