@@ -5,9 +5,12 @@
 #include "Platform/Raster/Objects.h"
 #include "Platform/Raster/PrivateFonts.h"
 #include "Support/DejaVuFontConfig.h"
+#include "Support/FontconfigLeakHooks.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 #include <string>
 
@@ -61,6 +64,28 @@ TEST(PrivateFonts, AddedFaceMatchesUntilRemovedAsOftenAsAdded)
     EXPECT_EQ(RemovePrivateFontFile(kSerifFile.c_str()), 0);
     // The installed faces are untouched by the rebuild.
     EXPECT_EQ(MatchedFamily("DejaVu Sans"), "DejaVu Sans");
+}
+
+// The width cairo gives a line of text in a family, matched by cairo's own
+// use of fontconfig (as skins draw text).
+double CairoTextWidth(const char* family)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* context = cairo_create(surface);
+    cairo_select_font_face(context, family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(context, 40.0);
+    cairo_text_extents_t extents;
+    cairo_text_extents(context, "Hamburgefonstiv", &extents);
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+    return extents.x_advance;
+}
+
+TEST(PrivateFonts, CairoDrawsTextInAnAddedFace)
+{
+    ASSERT_TRUE(AddPrivateFontFile(kSerifFile.c_str()));
+    EXPECT_NE(CairoTextWidth("DejaVu Serif"), CairoTextWidth("DejaVu Sans"));
+    EXPECT_NE(RemovePrivateFontFile(kSerifFile.c_str()), 0);
 }
 
 TEST(PrivateFonts, RemovingOneFileKeepsTheOthers)
