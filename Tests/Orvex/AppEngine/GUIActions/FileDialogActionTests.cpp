@@ -221,4 +221,30 @@ TEST_F(FileDialogActionTest, UnresolvedIdsAreReportedWhileConnecting)
         EXPECT_EQ(log.GetMessageType(i), Orvex::Core::IMessageLog::kError);
 }
 
+TEST_F(FileDialogActionTest, DisconnectedActionsWriteNothing)
+{
+    auto open = MakeOpen();
+    auto folder = Make(CLaunchFolderSelectDialogActionFactory(), {{"file_path_string_id", "path"}});
+    path.SetValue("kept");
+    for (auto* action : {open.get(), folder.get()})
+    {
+        action->Disconnect();
+        dialogs->SetAnswer(Chosen(temp / "A/x.txt"));
+        dialogs->QueueFolderAnswer(Chosen(temp / "A"));
+        action->Execute();
+    }
+    EXPECT_EQ(dialogs->ShownCount(), 1u);
+    EXPECT_EQ(dialogs->ShownFolders().size(), 1u);
+    EXPECT_EQ(Text(path), "kept");
+    EXPECT_EQ(Text(name), "");
+    EXPECT_EQ(result.GetValue(), 7.0);
+    EXPECT_EQ(rootIndex.GetValue(), 7.0);
+
+    // Connecting again finds the objects again.
+    ASSERT_TRUE(open->Connect(model));
+    open->Execute();
+    EXPECT_EQ(Text(path), "x.txt");
+    EXPECT_EQ(result.GetValue(), 1.0);
+}
+
 } // namespace
