@@ -1,5 +1,7 @@
 #include "Orvex/DataModel/Controls/CBaseParamTextViewer.h"
 
+#include "Orvex/DataModel/Controls/CommandLinks.h"
+
 #include <cstring>
 
 namespace Orvex::DataModel::Controls
@@ -33,24 +35,13 @@ void CBaseParamTextViewer::ConnectCommands(bool connect)
 {
     if (m_param == nullptr)
         return;
-    struct Link
-    {
-        Core::IEventProvider& event;
-        Core::ICommand& command;
-    };
-    const Link links[] = {
+    const CommandLink links[] = {
         {m_param->GetValueChangedEvent(), m_updateCommand},
         {m_param->GetBeginCaptureEvent(), m_beginCaptureCommand},
         {m_param->GetEndCaptureEvent(), m_endCaptureCommand},
         {m_param->GetInfo().GetEventProvider(), m_infoCommand},
     };
-    for (const Link& link : links)
-    {
-        if (connect)
-            link.event.Connect(link.command);
-        else
-            link.event.DisconnectAll(&link.command);
-    }
+    SetCommandLinks(links, connect);
 }
 
 void CBaseParamTextViewer::SetParam(const IConstCaptureParam* param)

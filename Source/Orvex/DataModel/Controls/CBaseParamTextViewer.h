@@ -43,6 +43,11 @@ public:
     // either recomputes the text.
     Objects::CParamDataToText& GetFormatter() { return m_formatter; }
 
+protected:
+    // What a writer shows before the parameter's own text comes back.
+    void SetShownText(const char* text) { m_text = text != nullptr ? text : ""; }
+    void NotifyValueChanged() { m_valueChangedEvent.Notify(); }
+
 private:
     void ConnectCommands(bool connect);
     void OnBeginCapture() { m_beginCaptureEvent.Notify(); }

@@ -41,6 +41,9 @@ public:
     char* GetValueAsString() const override;
 
 protected:
+    void NotifyBeginCapture() { m_beginCaptureEvent.Notify(); }
+    void NotifyEndCapture() { m_endCaptureEvent.Notify(); }
+
     bool m_captured = false;
 
 private:

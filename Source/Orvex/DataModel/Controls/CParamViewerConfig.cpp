@@ -60,10 +60,17 @@ void CParamViewerConfig::ConnectInfoCommand(bool connect)
 
 void CParamViewerConfig::SetParamInfo(const Objects::IConstParamInfo* info)
 {
+    const bool hadInfo = m_info != nullptr;
     ConnectInfoCommand(false);
     m_info = info;
     if (m_info == nullptr)
+    {
+        // Followers of the description (a dialog editing its parameter) let
+        // go of it too.
+        if (hadInfo)
+            m_infoChangedEvent.Notify();
         return;
+    }
     ConnectInfoCommand(true);
     UpdateFromInfo();
     m_infoChangedEvent.Notify();

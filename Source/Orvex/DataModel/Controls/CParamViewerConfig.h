@@ -67,7 +67,8 @@ public:
     void Disconnect() override;
 
     // Connects a description (or none); connecting one re-reads it and
-    // notifies the changed and then the info-changed event.
+    // notifies the changed and then the info-changed event; connecting none
+    // in place of one notifies the info-changed event only.
     void SetParamInfo(const Objects::IConstParamInfo* info);
 
     bool IsLogScale() const { return m_logScale; }

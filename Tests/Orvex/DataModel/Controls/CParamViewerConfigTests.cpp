@@ -336,6 +336,15 @@ TEST(CParamViewerConfig, FollowsItsInfo)
     EXPECT_EQ(changed.Count(), 0);
     EXPECT_EQ(infoChanged.Count(), 0);
     EXPECT_EQ(config.PositionToValue(0.5), 0.0);
+
+    // Connecting none in place of an info tells the followers of the info.
+    config.SetParamInfo(&info);
+    infoChanged.Reset();
+    changed.Reset();
+    config.SetParamInfo(nullptr);
+    config.SetParamInfo(nullptr);
+    EXPECT_EQ(infoChanged.Count(), 1);
+    EXPECT_EQ(changed.Count(), 0);
 }
 
 TEST(CParamViewerConfig, DestroyedWhileConnectedLeavesTheInfoQuiet)

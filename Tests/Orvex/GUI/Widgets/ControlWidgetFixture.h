@@ -119,8 +119,8 @@ protected:
         for (const char16_t unit : text)
         {
             Platform::Windowing::KeyInput input;
-            input.key = static_cast<Platform::Windowing::VirtualKey>(unit >= u'a' && unit <= u'z' ? unit - u'a' + 'A'
-                                                                                                   : unit);
+            input.key =
+                static_cast<Platform::Windowing::VirtualKey>(unit >= u'a' && unit <= u'z' ? unit - u'a' + 'A' : unit);
             input.text = std::u16string(1, unit);
             input.hasText = true;
             m_system.InputKey(input);
@@ -138,6 +138,27 @@ protected:
         m_system.InputPointerMove(screen, timeMs);
         m_system.InputPointerButton(screen, Platform::Windowing::PointerButton::Left, true, timeMs);
         m_system.InputPointerButton(screen, Platform::Windowing::PointerButton::Left, false, timeMs + 1);
+        Pump();
+    }
+    // Drops a drop-down list of `count` items with a click at `dropAt` (a
+    // point of the parent's client area on the list) and picks the item
+    // `index` with another click.
+    void PickFromDropDown(Platform::Windowing::Point dropAt, Platform::Windowing::WindowHandle list, int count,
+                          int index)
+    {
+        namespace W = Platform::Windowing;
+        ClickAt(dropAt);
+        ASSERT_NE(m_system.Send(list, W::Controls::CB_GETDROPPEDSTATE, 0, 0), 0);
+        const W::WindowHandle dropped = m_system.GetCapture();
+        W::Rect rect;
+        W::Rect client;
+        ASSERT_TRUE(m_system.GetWindowRect(dropped, rect));
+        m_system.GetClientRect(dropped, client);
+        const int rowHeight = client.Height() / (count > 0 ? count : 1);
+        const W::Point screen{rect.left + 10, rect.top + 1 + index * rowHeight + rowHeight / 2};
+        m_system.InputPointerMove(screen, 3000);
+        m_system.InputPointerButton(screen, W::PointerButton::Left, true, 3000);
+        m_system.InputPointerButton(screen, W::PointerButton::Left, false, 3001);
         Pump();
     }
     // The notification codes of the WM_COMMANDs the parent received.

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,19 +63,7 @@ protected:
     // Drops the list with a click and picks an item with another.
     void Pick(CDropDownListWidgetBase& list, int index)
     {
-        ClickAt(W::Point{kAt.x + 20, kAt.y + 10});
-        ASSERT_NE(m_system.Send(list.GetNativeHandle(), C::CB_GETDROPPEDSTATE, 0, 0), 0);
-        const W::WindowHandle dropped = m_system.GetCapture();
-        W::Rect rect;
-        W::Rect client;
-        ASSERT_TRUE(m_system.GetWindowRect(dropped, rect));
-        m_system.GetClientRect(dropped, client);
-        const int rowHeight = client.Height() / std::max(list.GetCount(), 1);
-        const W::Point screen{rect.left + 10, rect.top + 1 + index * rowHeight + rowHeight / 2};
-        m_system.InputPointerMove(screen, 3000);
-        m_system.InputPointerButton(screen, W::PointerButton::Left, true, 3000);
-        m_system.InputPointerButton(screen, W::PointerButton::Left, false, 3001);
-        Pump();
+        PickFromDropDown(W::Point{kAt.x + 20, kAt.y + 10}, list.GetNativeHandle(), list.GetCount(), index);
     }
 };
 
