@@ -1,5 +1,6 @@
 #include "Platform/Raster/Fonts.h"
 
+#include "Platform/Raster/FontConfigLock.h"
 #include "Platform/Raster/RasterRecords.h"
 
 #include <cmath>
@@ -17,14 +18,6 @@ namespace Platform::Raster
 
 namespace
 {
-
-// Fontconfig's default configuration and the FreeType library are shared by
-// every font made here; one lock keeps their use to one thread at a time.
-std::mutex& FontLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 FT_Library FreeType()
 {
@@ -87,6 +80,9 @@ bool MatchFace(Font& font)
     FcPatternDestroy(wanted);
     if (match == nullptr)
         return false;
+    FcChar8* matchedFamily = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch && matchedFamily != nullptr)
+        font.matchedFamily = reinterpret_cast<const char*>(matchedFamily);
     FcChar8* file = nullptr;
     int index = 0;
     bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
@@ -190,6 +186,11 @@ bool GetFontTextMetrics(FontHandle font, TextMetrics& metrics)
     metrics.descent = cell - metrics.ascent;
     metrics.internalLeading = cell - em;
     return true;
+}
+
+std::string GetFontMatchedFamily(FontHandle font)
+{
+    return font != nullptr ? font->matchedFamily : std::string();
 }
 
 cairo_font_face_t* CreateCairoFontFace(FontHandle font)

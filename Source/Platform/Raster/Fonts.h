@@ -3,6 +3,7 @@
 #include "Platform/Raster/RasterHandles.h"
 
 #include <cstdint>
+#include <string>
 
 typedef struct _cairo_font_face cairo_font_face_t;
 
@@ -62,6 +63,11 @@ struct TextMetrics
     std::int32_t internalLeading = 0;
 };
 bool GetFontTextMetrics(FontHandle font, TextMetrics& metrics);
+
+// The family of the face that fontconfig matched, which differs from the
+// face name asked for when fontconfig fell back to another face; "" for
+// null or a record without a face.
+std::string GetFontMatchedFamily(FontHandle font);
 
 // A new reference to cairo's font face for the matched file, or null.
 cairo_font_face_t* CreateCairoFontFace(FontHandle font);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <cairo.h>
@@ -91,6 +92,7 @@ struct Font final : Object
 
     // The matched face: cairo's font face over the file fontconfig chose.
     cairo_font_face_t* face = nullptr;
+    std::string matchedFamily;
     FontMetricsRecord metrics;
 };
 

@@ -14,20 +14,9 @@ namespace
 using namespace Orvex;
 using namespace Orvex::AppEngine;
 using Orvex::AppEngine::ModelActions::CSequenceAction;
+using OrvexTest::CTraceCommand;
 using OrvexTest::LogTexts;
 using OrvexTest::MakeAttributes;
-
-// Model actions that append their name to a shared trace when they run.
-class CTraceCommand : public Core::ICommand
-{
-public:
-    CTraceCommand(std::string name, std::string* trace) : m_name(std::move(name)), m_trace(trace) {}
-    void Execute() override { *m_trace += m_name; }
-
-private:
-    std::string m_name;
-    std::string* m_trace;
-};
 
 struct SequenceFixture : ::testing::Test
 {

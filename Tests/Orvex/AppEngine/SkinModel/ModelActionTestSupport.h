@@ -3,6 +3,7 @@
 #include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CEventProvider.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/TArgEventProvider.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/CDynamicObjectBuilder.h"
@@ -41,6 +42,18 @@ inline std::vector<std::string> LogTexts(const Orvex::CoreUtilities::CMemMessage
         texts.emplace_back(log.GetMessageText(i));
     return texts;
 }
+
+// A command that appends its name to a shared trace when it runs.
+class CTraceCommand : public Orvex::Core::ICommand
+{
+public:
+    CTraceCommand(std::string name, std::string* trace) : m_name(std::move(name)), m_trace(trace) {}
+    void Execute() override { *m_trace += m_name; }
+
+private:
+    std::string m_name;
+    std::string* m_trace;
+};
 
 // A model for custom actions: objects registered by id through the data
 // model's builder (not owned), and the ids asked for, in order.
