@@ -89,12 +89,18 @@ private:
                        std::int32_t samplesCount) const;
     void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
+    // Powers of a coefficient, falling: element i is C^(kRunLength + kRunLanes - 1 - i).
+    using Falls = std::array<double, kRunLength + kRunLanes>;
+    static void FillFalls(Falls& falls, double coefficient);
+    // R^power and F^power for power 0 to kRunLength.
+    double ReleaseFall(std::int32_t power) const { return m_releaseFalls[m_releaseFalls.size() - 1 - static_cast<std::size_t>(power)]; }
+    double HoldFall(std::int32_t power) const { return m_holdFalls[m_holdFalls.size() - 1 - static_cast<std::size_t>(power)]; }
 
     CProcessInfo m_processInfo;
     double m_releaseCoefficient = 0.0;
-    // Powers of the release coefficient for the block form, falling:
-    // element i is R^(kRunLength + kRunLanes - 1 - i).
-    std::array<double, kRunLength + kRunLanes> m_releaseFalls{};
+    // Powers of the release and fall coefficients for the block form.
+    Falls m_releaseFalls{};
+    Falls m_holdFalls{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;
