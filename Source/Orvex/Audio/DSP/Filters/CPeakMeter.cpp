@@ -8,11 +8,16 @@
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Orvex::Audio::DSP::Filters
 {
@@ -138,6 +143,27 @@ HALVANE_METER_INLINE void StepQuad(const float* lane, std::int32_t rows, const R
     best = line > best ? line : best;
 }
 
+// The lanes' sums and best lines (in `sums`) joined into the run's.
+inline void JoinLanes(const double* largest, const double* laneFalls, double gain, RunSums& sums)
+{
+    sums.largest = 0.0;
+    // A NaN or an infinity among the samples leaves a running sum that is
+    // not finite (an infinity times a fall that underflowed to 0 is NaN).
+    double zero = 0.0;
+    sums.offset = 0.0;
+    sums.latest = -std::numeric_limits<double>::infinity();
+    for (std::int32_t lane = 0; lane < kLanes; ++lane)
+    {
+        sums.largest = std::max(sums.largest, largest[lane]);
+        const double total = sums.laneSums[lane];
+        zero += total * 0.0;
+        const double fall = laneFalls[lane];
+        sums.latest = std::max(sums.latest, fall * sums.laneBests[lane] - sums.offset);
+        sums.offset += gain * (fall * total);
+    }
+    sums.finite = zero == 0.0;
+}
+
 // `padded`: the run after its leading zeros, 8 lanes of `rows` consecutive
 // samples (rows a multiple of 4); `rowFalls[r]`: R^(rows-1-r), the fall from
 // row r to the end of its lane; `laneFalls[l]`: R^((7-l) rows), from the end
@@ -161,26 +187,14 @@ HALVANE_METER_INLINE void SumRunIn(const float* padded, std::int32_t rows, const
         StepQuad(padded + row, rows, step, largest, running[0], best[0]);
         StepQuad(padded + 4 * rows + row, rows, step, largest, running[1], best[1]);
     }
-    sums.largest = 0.0;
-    for (std::int32_t at = 0; at < 4; ++at)
-        sums.largest = std::max(sums.largest, largest[at]);
-    // A NaN or an infinity among the samples leaves a running sum that is
-    // not finite (an infinity times a fall that underflowed to 0 is NaN).
-    double zero = 0.0;
-    sums.offset = 0.0;
-    sums.latest = -std::numeric_limits<double>::infinity();
+    double largestLanes[kLanes];
     for (std::int32_t lane = 0; lane < kLanes; ++lane)
     {
-        const double total = running[lane / 4][lane % 4];
-        const double lineBest = best[lane / 4][lane % 4];
-        sums.laneSums[lane] = total;
-        sums.laneBests[lane] = lineBest;
-        zero += total * 0.0;
-        const double fall = laneFalls[lane];
-        sums.latest = std::max(sums.latest, fall * lineBest - sums.offset);
-        sums.offset += gain * (fall * total);
+        largestLanes[lane] = largest[lane % 4];
+        sums.laneSums[lane] = running[lane / 4][lane % 4];
+        sums.laneBests[lane] = best[lane / 4][lane % 4];
     }
-    sums.finite = zero == 0.0;
+    JoinLanes(largestLanes, laneFalls, gain, sums);
 }
 
 // The hold meter's fall through a run in which the envelope stays below it.
@@ -230,9 +244,75 @@ HALVANE_METER_INLINE double FallSumIn(const FallRun& run)
     return total;
 }
 
-// The block form's arithmetic has a copy for processors with AVX2 and FMA,
-// chosen once when the library loads (by a plain test, so that every
-// sanitizer follows it).
+#if defined(__x86_64__)
+// The sums with the eight lanes in one register of eight doubles, for
+// processors with AVX-512: the same steps as SumRunIn (the rows of lanes k
+// and k + 4 come in together and are turned over in each half). Written
+// with the processor's operations: g++ 12 makes a poor job of these loads
+// and turns in vector extensions of eight.
+__attribute__((target("avx512f,avx512dq"))) void SumRunOcto(const float* padded, std::int32_t rows,
+                                                            const double* rowFalls, const double* laneFalls,
+                                                            double gain, RunSums& sums)
+{
+    const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL));
+    const __m512d gains = _mm512_set1_pd(gain);
+    const __m512i lower = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+    const __m512i upper = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    // Some of g++ 12's operations pass an undefined register that its own
+    // -Wuninitialized reports: the conversion is the masked one, and the
+    // rest are vector expressions (a ?: of a greater-than is the max).
+    const __m512d zero = _mm512_setzero_pd();
+    __m512d largest = zero;
+    __m512d running = zero;
+    __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::max());
+    const float* const upperLanes = padded + 4 * rows;
+    for (std::int32_t row = 0; row < rows; row += kRowStep)
+    {
+        __m512d o[kRowStep];
+        for (std::int32_t k = 0; k < kRowStep; ++k)
+        {
+            const __m256 both = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
+                                                     _mm_loadu_ps(upperLanes + k * rows + row), 1);
+            o[k] = _mm512_and_pd(_mm512_mask_cvtps_pd(zero, 0xFF, both), magnitude);
+        }
+        const __m512d o01 = o[0] > o[1] ? o[0] : o[1];
+        const __m512d o23 = o[2] > o[3] ? o[2] : o[3];
+        const __m512d o03 = o01 > o23 ? o01 : o23;
+        largest = o03 > largest ? o03 : largest;
+        const __m512d even01 = __builtin_shufflevector(o[0], o[1], 0, 8, 2, 10, 4, 12, 6, 14);
+        const __m512d odd01 = __builtin_shufflevector(o[0], o[1], 1, 9, 3, 11, 5, 13, 7, 15);
+        const __m512d even23 = __builtin_shufflevector(o[2], o[3], 0, 8, 2, 10, 4, 12, 6, 14);
+        const __m512d odd23 = __builtin_shufflevector(o[2], o[3], 1, 9, 3, 11, 5, 13, 7, 15);
+        const __m512d w0 = _mm512_mul_pd(_mm512_permutex2var_pd(even01, lower, even23), _mm512_set1_pd(rowFalls[row]));
+        const __m512d w1 = _mm512_mul_pd(_mm512_permutex2var_pd(odd01, lower, odd23), _mm512_set1_pd(rowFalls[row + 1]));
+        const __m512d w2 = _mm512_mul_pd(_mm512_permutex2var_pd(even01, upper, even23), _mm512_set1_pd(rowFalls[row + 2]));
+        const __m512d w3 = _mm512_mul_pd(_mm512_permutex2var_pd(odd01, upper, odd23), _mm512_set1_pd(rowFalls[row + 3]));
+        const __m512d before = running;
+        const __m512d pair = _mm512_add_pd(w0, w1);
+        const __m512d p1 = _mm512_add_pd(before, pair);
+        running = _mm512_add_pd(before, _mm512_add_pd(pair, _mm512_add_pd(w2, w3)));
+        const __m512d l0 = _mm512_fnmadd_pd(gains, _mm512_add_pd(before, w0), w0);
+        const __m512d l1 = _mm512_fnmadd_pd(gains, p1, w1);
+        const __m512d l2 = _mm512_fnmadd_pd(gains, _mm512_add_pd(p1, w2), w2);
+        const __m512d l3 = _mm512_fnmadd_pd(gains, running, w3);
+        const __m512d l01 = l0 > l1 ? l0 : l1;
+        const __m512d l23 = l2 > l3 ? l2 : l3;
+        const __m512d line = l01 > l23 ? l01 : l23;
+        best = line > best ? line : best;
+    }
+    double largestLanes[kLanes];
+    _mm512_storeu_pd(largestLanes, largest);
+    _mm512_storeu_pd(sums.laneSums, running);
+    _mm512_storeu_pd(sums.laneBests, best);
+    JoinLanes(largestLanes, laneFalls, gain, sums);
+}
+#endif
+
+// The block form's arithmetic has copies for processors with AVX2 and FMA
+// and with AVX-512, chosen by flags set once when the library loads (a plain
+// test, which every sanitizer follows), within the limit that tests set.
+std::atomic<std::int32_t> g_vectorWidth{512};
+
 #if defined(__x86_64__)
 __attribute__((target("avx2,fma"))) void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
                                                       const double* laneFalls, double gain, RunSums& sums)
@@ -249,13 +329,20 @@ const bool kWideSums = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }();
+const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
 
 void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, const double* laneFalls, double gain,
             RunSums& sums)
 {
 #if defined(__x86_64__)
-    if (kWideSums)
+    const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
+    if (kOctoSums && width >= 512)
+    {
+        SumRunOcto(padded, rows, rowFalls, laneFalls, gain, sums);
+        return;
+    }
+    if (kWideSums && width >= 256)
     {
         SumRunWide(padded, rows, rowFalls, laneFalls, gain, sums);
         return;
@@ -267,7 +354,7 @@ void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, cons
 double FallSum(const FallRun& run)
 {
 #if defined(__x86_64__)
-    if (kWideSums)
+    if (kWideSums && g_vectorWidth.load(std::memory_order_relaxed) >= 256)
         return FallSumWide(run);
 #endif
     return FallSumIn(run);
@@ -452,6 +539,11 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
         for (Channel& channel : m_channels)
             channel.maximum = 0.0;
     }
+}
+
+void CPeakMeter::LimitVectorWidth(std::int32_t bits)
+{
+    g_vectorWidth.store(bits, std::memory_order_relaxed);
 }
 
 void CPeakMeter::FillFalls(Falls& falls, double coefficient)

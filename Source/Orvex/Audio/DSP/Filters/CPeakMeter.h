@@ -58,6 +58,11 @@ public:
     double GetLinearLevel(std::int32_t channel, Output kind) const;
     // The meter's conversion of a linear level to dB within floor..ceiling.
     static double ToDecibels(double value, double floor, double ceiling);
+    // The widest vector arithmetic that every meter's block form may use, in
+    // bits: 0, 256 (AVX2) or 512 (AVX-512, the default), never past what the
+    // processor has; lets tests and benchmarks compare the copies. Any
+    // thread; blocks already running keep theirs.
+    static void LimitVectorWidth(std::int32_t bits);
 
 protected:
     void DoUpdateParams(const Containers::IConstValueVector<double>* values) override;

@@ -411,45 +411,55 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         {"bursts, meter hold shorter than a run", {0, 0, 400, 2, 60, 0, 0}, 2, 512, -1, BurstTestSignal, 96000},
         {"bursts, a meter that never falls", {0, 0, 400, 10, 0, 0, 0}, 2, 256, -1, BurstTestSignal, 96000},
     };
-    for (const Case& c : cases)
+    // Every copy of the block form's arithmetic that the processor has.
+    struct WidthGuard
     {
-        SCOPED_TRACE(c.name);
-        CPeakMeter meter(Settings(c.channels, false));
-        Prepare(meter);
-        for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
-            SetParam(meter, i, c.values[i]);
-        CPlainMeterModel model(c.values, 48000.0, c.channels);
-        const int zeroChannel = c.zeroChannel;
-        const auto source = c.signal;
-        const auto signal = [zeroChannel, source](int channel, int k) {
-            return channel == zeroChannel ? 0.0F : source(channel, k);
-        };
-        int position = 0;
-        for (int block = 0; block < c.samples / c.blockLength + 1; ++block)
+        ~WidthGuard() { CPeakMeter::LimitVectorWidth(512); }
+    } guard;
+    for (const std::int32_t width : {512, 256, 0})
+    {
+        CPeakMeter::LimitVectorWidth(width);
+        SCOPED_TRACE("vector width " + std::to_string(width));
+        for (const Case& c : cases)
         {
-            const int start = position;
-            auto in = MakeStreams(c.channels, c.blockLength,
-                                  [start, signal](int channel, int k) { return signal(channel, start + k); });
-            auto out = MakeZeroStreams(0, c.blockLength);
-            meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
-            for (int k = 0; k < c.blockLength; ++k)
+            SCOPED_TRACE(c.name);
+            CPeakMeter meter(Settings(c.channels, false));
+            Prepare(meter);
+            for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
+                SetParam(meter, i, c.values[i]);
+            CPlainMeterModel model(c.values, 48000.0, c.channels);
+            const int zeroChannel = c.zeroChannel;
+            const auto source = c.signal;
+            const auto signal = [zeroChannel, source](int channel, int k) {
+                return channel == zeroChannel ? 0.0F : source(channel, k);
+            };
+            int position = 0;
+            for (int block = 0; block < c.samples / c.blockLength + 1; ++block)
+            {
+                const int start = position;
+                auto in = MakeStreams(c.channels, c.blockLength,
+                                      [start, signal](int channel, int k) { return signal(channel, start + k); });
+                auto out = MakeZeroStreams(0, c.blockLength);
+                meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
+                for (int k = 0; k < c.blockLength; ++k)
+                    for (int channel = 0; channel < c.channels; ++channel)
+                        model.Feed(channel, signal(channel, start + k));
+                position += c.blockLength;
                 for (int channel = 0; channel < c.channels; ++channel)
-                    model.Feed(channel, signal(channel, start + k));
-            position += c.blockLength;
+                    for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax,
+                                            CPeakMeter::kClipped})
+                        ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
+                            << "block " << block << " channel " << channel << " output " << kind << ": "
+                            << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
+            }
+            // The dB outputs are the linear levels through the public conversion.
+            meter.ComputeOutputData();
             for (int channel = 0; channel < c.channels; ++channel)
-                for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax,
-                                        CPeakMeter::kClipped})
-                    ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
-                        << "block " << block << " channel " << channel << " output " << kind << ": "
-                        << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
+                EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(channel * CPeakMeter::kOutputsPerChannel +
+                                                                               CPeakMeter::kPeakHold)),
+                          PeakMeterBits(CPeakMeter::ToDecibels(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold),
+                                                               -60.0, 0.0)));
         }
-        // The dB outputs are the linear levels through the public conversion.
-        meter.ComputeOutputData();
-        for (int channel = 0; channel < c.channels; ++channel)
-            EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(channel * CPeakMeter::kOutputsPerChannel +
-                                                                           CPeakMeter::kPeakHold)),
-                      PeakMeterBits(CPeakMeter::ToDecibels(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold),
-                                                           -60.0, 0.0)));
     }
 }
 
