@@ -245,12 +245,44 @@ HALVANE_METER_INLINE double FallSumIn(const FallRun& run)
 }
 
 #if defined(__x86_64__)
+#define HALVANE_METER_OCTO __attribute__((target("avx512f,avx512dq")))
+
+// The lanes moved up by 1, 2 or 4 places, zeros coming in.
+template <int kBy>
+HALVANE_METER_OCTO HALVANE_METER_INLINE __m512d ShiftedLanes(const __m512d& values)
+{
+    const __m512d zero = _mm512_setzero_pd();
+    if constexpr (kBy == 1)
+        return __builtin_shufflevector(zero, values, 0, 8, 9, 10, 11, 12, 13, 14);
+    else if constexpr (kBy == 2)
+        return __builtin_shufflevector(zero, values, 0, 1, 8, 9, 10, 11, 12, 13);
+    else
+        return __builtin_shufflevector(zero, values, 0, 1, 2, 3, 8, 9, 10, 11);
+}
+
+// The running sum over the lanes, through each lane.
+HALVANE_METER_OCTO HALVANE_METER_INLINE __m512d SumThroughLanes(const __m512d& values)
+{
+    __m512d through = values + ShiftedLanes<1>(values);
+    through += ShiftedLanes<2>(through);
+    return through + ShiftedLanes<4>(through);
+}
+
+HALVANE_METER_OCTO HALVANE_METER_INLINE double LargestLane(const __m512d& values)
+{
+    const __m512d half = __builtin_shufflevector(values, values, 4, 5, 6, 7, 0, 1, 2, 3);
+    const __m512d four = values > half ? values : half;
+    const __m512d quarter = __builtin_shufflevector(four, four, 2, 3, 0, 1, 6, 7, 4, 5);
+    const __m512d two = four > quarter ? four : quarter;
+    return std::max(two[0], two[1]);
+}
+
 // The sums with the eight lanes in one register of eight doubles, for
 // processors with AVX-512: the same steps as SumRunIn (the rows of lanes k
 // and k + 4 come in together and are turned over in each half). Written
 // with the processor's operations: g++ 12 makes a poor job of these loads
 // and turns in vector extensions of eight.
-__attribute__((target("avx512f,avx512dq"))) void SumRunOcto(const float* padded, std::int32_t rows,
+HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows,
                                                             const double* rowFalls, const double* laneFalls,
                                                             double gain, RunSums& sums)
 {
@@ -300,11 +332,20 @@ __attribute__((target("avx512f,avx512dq"))) void SumRunOcto(const float* padded,
         const __m512d line = l01 > l23 ? l01 : l23;
         best = line > best ? line : best;
     }
-    double largestLanes[kLanes];
-    _mm512_storeu_pd(largestLanes, largest);
     _mm512_storeu_pd(sums.laneSums, running);
     _mm512_storeu_pd(sums.laneBests, best);
-    JoinLanes(largestLanes, laneFalls, gain, sums);
+
+    // JoinLanes in the register: the release's sums of the lanes before
+    // each lane by a prefix sum in three shifts, and maxima by halving.
+    const __m512d falls = _mm512_loadu_pd(laneFalls);
+    const __m512d scaled = gains * (falls * running);
+    const __m512d through = SumThroughLanes(scaled);
+    sums.largest = LargestLane(largest);
+    sums.latest = LargestLane(falls * best - (through - scaled));
+    sums.offset = through[7];
+    // A NaN or an infinity among the samples leaves a running sum that is
+    // not finite (an infinity times a fall that underflowed to 0 is NaN).
+    sums.finite = SumThroughLanes(running * 0.0)[7] == 0.0;
 }
 #endif
 
@@ -332,8 +373,10 @@ const bool kWideSums = [] {
 const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
 
-void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, const double* laneFalls, double gain,
-            RunSums& sums)
+// Kept out of MeterRun, whose registers and frame the inlined copies would
+// weigh down.
+__attribute__((noinline)) void SumRun(const float* padded, std::int32_t rows, const double* rowFalls,
+                                      const double* laneFalls, double gain, RunSums& sums)
 {
 #if defined(__x86_64__)
     const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
@@ -351,7 +394,7 @@ void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, cons
     SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
 }
 
-double FallSum(const FallRun& run)
+__attribute__((noinline)) double FallSum(const FallRun& run)
 {
 #if defined(__x86_64__)
     if (kWideSums && g_vectorWidth.load(std::memory_order_relaxed) >= 256)
