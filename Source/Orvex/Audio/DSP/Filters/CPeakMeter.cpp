@@ -550,7 +550,7 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_peakHoldLength = ToSamples(value(kHold) * sr * 0.001 + 0.5);
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
-    FillFalls(m_releaseFalls, m_releaseCoefficient);
+    FillFalls(m_releaseFalls, m_releaseLaneFalls, m_releaseCoefficient);
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
@@ -566,7 +566,7 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
         m_fall20dBLength = 0;
     }
     m_riseCoefficient = 0.0;
-    FillFalls(m_holdFalls, m_fallCoefficient);
+    FillFalls(m_holdFalls, m_holdLaneFalls, m_fallCoefficient);
 
     const bool clipReset = value(kClipReset) > 0.5;
     if (clipReset != m_lastClipReset)
@@ -589,11 +589,14 @@ void CPeakMeter::LimitVectorWidth(std::int32_t bits)
     g_vectorWidth.store(bits, std::memory_order_relaxed);
 }
 
-void CPeakMeter::FillFalls(Falls& falls, double coefficient)
+void CPeakMeter::FillFalls(Falls& falls, LaneFalls& laneFalls, double coefficient)
 {
     falls.back() = 1.0;
     for (std::size_t k = falls.size() - 1; k > 0; --k)
         falls[k - 1] = falls[k] * coefficient;
+    for (std::size_t layout = 0; layout < laneFalls.size(); ++layout)
+        for (std::size_t lane = 0; lane < kRunLanes; ++lane)
+            laneFalls[layout][lane] = falls[falls.size() - 1 - (kRunLanes - 1 - lane) * kRowStep * (layout + 1)];
 }
 
 void CPeakMeter::Reset()
@@ -748,12 +751,10 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
 
     const double release = m_releaseCoefficient;
     const double gain = 1.0 - release;
-    double laneFalls[kRunLanes];
-    for (std::int32_t lane = 0; lane < kRunLanes; ++lane)
-        laneFalls[lane] = ReleaseFall((kRunLanes - 1 - lane) * rows);
+    const auto layout = static_cast<std::size_t>(rows / kRowStep - 1);
     const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
     RunSums sums;
-    SumRun(source, rows, rowFalls, laneFalls, gain, sums);
+    SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
     if (!sums.finite)
         return false;
     const double peak = sums.largest;
@@ -803,11 +804,8 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
                                std::max(ReleaseFall(rows) * run.starts[lane - 1], sums.laneBests[lane - 1]);
         run.release = release;
         run.gain = gain;
-        double holdFalls[kRunLanes];
-        for (std::int32_t lane = 0; lane < kRunLanes; ++lane)
-            holdFalls[lane] = HoldFall((kRunLanes - 1 - lane) * rows);
         run.rowFalls = m_holdFalls.data() + (m_holdFalls.size() - static_cast<std::size_t>(rows));
-        run.laneFalls = holdFalls;
+        run.laneFalls = m_holdLaneFalls[layout].data();
         run.from = pad + static_cast<std::int32_t>(holding);
         holdValue = HoldFall(falling) * holdValue + (1.0 - m_fallCoefficient) * FallSum(run);
         if (IsNegligible(holdValue))

@@ -96,7 +96,11 @@ private:
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
     // Powers of a coefficient, falling: element i is C^(kRunLength + kRunLanes - 1 - i).
     using Falls = std::array<double, kRunLength + kRunLanes>;
-    static void FillFalls(Falls& falls, double coefficient);
+    // For each run layout (rows 4, 8, ... of each lane, at index rows / 4 - 1),
+    // the falls from the end of each lane to the end of the run:
+    // C^((kRunLanes - 1 - lane) rows).
+    using LaneFalls = std::array<std::array<double, kRunLanes>, kRunLength / (4 * kRunLanes)>;
+    static void FillFalls(Falls& falls, LaneFalls& laneFalls, double coefficient);
     // R^power and F^power for power 0 to kRunLength.
     double ReleaseFall(std::int32_t power) const { return m_releaseFalls[m_releaseFalls.size() - 1 - static_cast<std::size_t>(power)]; }
     double HoldFall(std::int32_t power) const { return m_holdFalls[m_holdFalls.size() - 1 - static_cast<std::size_t>(power)]; }
@@ -106,6 +110,8 @@ private:
     // Powers of the release and fall coefficients for the block form.
     Falls m_releaseFalls{};
     Falls m_holdFalls{};
+    LaneFalls m_releaseLaneFalls{};
+    LaneFalls m_holdLaneFalls{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;
