@@ -202,9 +202,9 @@ struct FallRun
 {
     const float* padded; // laid out as for SumRun
     std::int32_t rows;
-    double starts[kLanes]; // each lane's envelope before its first row
-    double release;        // R
-    double gain;           // 1 - R
+    double starts[kLanes];   // each lane's envelope before its first row
+    double release;          // R
+    double gain;             // 1 - R
     const double* rowFalls;  // F^(rows-1-r)
     const double* laneFalls; // F^((7-l) rows)
     std::int32_t from;       // the first position that falls
@@ -282,9 +282,8 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double LargestLane(const __m512d& values
 // and k + 4 come in together and are turned over in each half). Written
 // with the processor's operations: g++ 12 makes a poor job of these loads
 // and turns in vector extensions of eight.
-HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows,
-                                                            const double* rowFalls, const double* laneFalls,
-                                                            double gain, RunSums& sums)
+HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const double* rowFalls,
+                                   const double* laneFalls, double gain, RunSums& sums)
 {
     const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL));
     const __m512d gains = _mm512_set1_pd(gain);
@@ -316,9 +315,12 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows,
         const __m512d even23 = __builtin_shufflevector(o[2], o[3], 0, 8, 2, 10, 4, 12, 6, 14);
         const __m512d odd23 = __builtin_shufflevector(o[2], o[3], 1, 9, 3, 11, 5, 13, 7, 15);
         const __m512d w0 = _mm512_mul_pd(_mm512_permutex2var_pd(even01, lower, even23), _mm512_set1_pd(rowFalls[row]));
-        const __m512d w1 = _mm512_mul_pd(_mm512_permutex2var_pd(odd01, lower, odd23), _mm512_set1_pd(rowFalls[row + 1]));
-        const __m512d w2 = _mm512_mul_pd(_mm512_permutex2var_pd(even01, upper, even23), _mm512_set1_pd(rowFalls[row + 2]));
-        const __m512d w3 = _mm512_mul_pd(_mm512_permutex2var_pd(odd01, upper, odd23), _mm512_set1_pd(rowFalls[row + 3]));
+        const __m512d w1 =
+            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, lower, odd23), _mm512_set1_pd(rowFalls[row + 1]));
+        const __m512d w2 =
+            _mm512_mul_pd(_mm512_permutex2var_pd(even01, upper, even23), _mm512_set1_pd(rowFalls[row + 2]));
+        const __m512d w3 =
+            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, upper, odd23), _mm512_set1_pd(rowFalls[row + 3]));
         const __m512d before = running;
         const __m512d pair = _mm512_add_pd(w0, w1);
         const __m512d p1 = _mm512_add_pd(before, pair);
@@ -356,7 +358,7 @@ std::atomic<std::int32_t> g_vectorWidth{512};
 
 #if defined(__x86_64__)
 __attribute__((target("avx2,fma"))) void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
-                                                      const double* laneFalls, double gain, RunSums& sums)
+                                                    const double* laneFalls, double gain, RunSums& sums)
 {
     SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
 }
@@ -503,8 +505,8 @@ void FillOutputs(CBaseCoreDSPFilter::ParamInfoCollection& outputs, const PeakMet
 
 CPeakMeter::CPeakMeter(const PeakMeterSettings& settings)
     : m_processInfo(std::max(settings.channelsCount, 0), 0), m_onlyWhenObserved(settings.onlyWhenObserved),
-      m_floor(settings.floor), m_floorLevel(std::pow(10.0, settings.floor * 0.05)), m_peakCeiling(settings.peakCeiling), m_peakMaxCeiling(settings.peakMaxCeiling),
-      m_privateOutputs(settings.privateOutputs),
+      m_floor(settings.floor), m_floorLevel(std::pow(10.0, settings.floor * 0.05)), m_peakCeiling(settings.peakCeiling),
+      m_peakMaxCeiling(settings.peakMaxCeiling), m_privateOutputs(settings.privateOutputs),
       m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel)
 {
     const std::int32_t channels = std::max(settings.channelsCount, 0);
@@ -767,7 +769,8 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     const double largest = std::max(first, peak);
 
     double holdValue = channel.holdValue;
-    std::int64_t counter = std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, m_meterHoldLength));
+    std::int64_t counter =
+        std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, m_meterHoldLength));
     if (largest > holdValue)
     {
         // The hold restarts where the envelope first reaches its largest

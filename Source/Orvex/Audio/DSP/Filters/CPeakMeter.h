@@ -102,8 +102,14 @@ private:
     using LaneFalls = std::array<std::array<double, kRunLanes>, kRunLength / (4 * kRunLanes)>;
     static void FillFalls(Falls& falls, LaneFalls& laneFalls, double coefficient);
     // R^power and F^power for power 0 to kRunLength.
-    double ReleaseFall(std::int32_t power) const { return m_releaseFalls[m_releaseFalls.size() - 1 - static_cast<std::size_t>(power)]; }
-    double HoldFall(std::int32_t power) const { return m_holdFalls[m_holdFalls.size() - 1 - static_cast<std::size_t>(power)]; }
+    double ReleaseFall(std::int32_t power) const
+    {
+        return m_releaseFalls[m_releaseFalls.size() - 1 - static_cast<std::size_t>(power)];
+    }
+    double HoldFall(std::int32_t power) const
+    {
+        return m_holdFalls[m_holdFalls.size() - 1 - static_cast<std::size_t>(power)];
+    }
 
     CProcessInfo m_processInfo;
     double m_releaseCoefficient = 0.0;

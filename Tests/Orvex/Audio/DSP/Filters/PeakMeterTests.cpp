@@ -446,8 +446,8 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
                         model.Feed(channel, signal(channel, start + k));
                 position += c.blockLength;
                 for (int channel = 0; channel < c.channels; ++channel)
-                    for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax,
-                                            CPeakMeter::kClipped})
+                    for (const auto kind :
+                         {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
                         ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
                             << "block " << block << " channel " << channel << " output " << kind << ": "
                             << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
@@ -455,8 +455,8 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
             // The dB outputs are the linear levels through the public conversion.
             meter.ComputeOutputData();
             for (int channel = 0; channel < c.channels; ++channel)
-                EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(channel * CPeakMeter::kOutputsPerChannel +
-                                                                               CPeakMeter::kPeakHold)),
+                EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(
+                              channel * CPeakMeter::kOutputsPerChannel + CPeakMeter::kPeakHold)),
                           PeakMeterBits(CPeakMeter::ToDecibels(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold),
                                                                -60.0, 0.0)));
         }
