@@ -68,10 +68,12 @@ void BypassManagerBench(benchmark::State& state)
 }
 
 // The peak meter (stereo, default ballistics) on blocks of range(0) samples
-// against a plain pass that takes each channel's absolute peak of the block.
+// against a plain pass that takes each channel's absolute peak of the block;
+// range(1): the widest vector arithmetic the meter may use, in bits.
 void PeakMeterBench(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    Filters::CPeakMeter::LimitVectorWidth(static_cast<std::int32_t>(state.range(1)));
     Filters::PeakMeterSettings settings;
     settings.channelsCount = 2;
     settings.onlyWhenObserved = false;
@@ -97,6 +99,7 @@ void PeakMeterBench(benchmark::State& state)
             benchmark::DoNotOptimize(peaks);
         },
         2 * n);
+    Filters::CPeakMeter::LimitVectorWidth(512);
 }
 
 void DelayLineBench(benchmark::State& state)
@@ -133,7 +136,7 @@ void DelayLineBench(benchmark::State& state)
 }
 
 BENCHMARK(BypassManagerBench)->Arg(0)->Arg(1)->ArgName("fading");
-BENCHMARK(PeakMeterBench)->Arg(64)->Arg(512)->ArgName("samples");
+BENCHMARK(PeakMeterBench)->ArgsProduct({{64, 512}, {512, 256, 0}})->ArgNames({"samples", "vector_bits"});
 BENCHMARK(DelayLineBench);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Orvex/Audio/DSP/AudioStreamOperations.h"
 #include "Orvex/Audio/DSP/CEmptyStreams.h"
 #include "Orvex/Audio/DSP/CFilterBypassManager.h"
+#include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/DSP/CFilterPropertiesVariations.h"
 #include "Orvex/Audio/DSP/CMultiChannelDelay.h"
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
@@ -137,6 +138,15 @@ TEST(AudioAllocationsTest, PeakMeterAndDelayDoNotAllocate)
     auto out = MakeZeroStreams(2, kBlock);
     FilterProcessData block = MakeBlock(in.get(), out.get(), kBlock);
     block.outputsObserved = 1;
+    // A meter hold a little longer than a block, so that the quiet blocks
+    // at the end hold and then fall.
+    CFilterProperties properties;
+    properties.LoadDefaults(meter);
+    properties.GetParamValues().SetValue(Orvex::Audio::DSP::Filters::CPeakMeter::kMeterHold, 6.0);
+    meter.ApplyProperties(properties);
+    properties.ReleaseItems();
+    auto quiet = MakeStreams(2, kBlock, [](int, int k) { return 0.05F * static_cast<float>(k % 3); });
+    const FilterProcessData quietBlock = MakeBlock(quiet.get(), out.get(), kBlock);
     CScopedAllocationCounter counter;
     for (int i = 0; i < 4; ++i)
     {
@@ -148,6 +158,8 @@ TEST(AudioAllocationsTest, PeakMeterAndDelayDoNotAllocate)
         delay.PushInput(block);
         delay.ProcessSilentInput(block);
     }
+    for (int i = 0; i < 6; ++i)
+        meter.Process(quietBlock);
     counter.Stop();
     EXPECT_EQ(counter.Count(), 0);
 }

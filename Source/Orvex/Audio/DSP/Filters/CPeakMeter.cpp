@@ -8,11 +8,16 @@
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Orvex::Audio::DSP::Filters
 {
@@ -43,107 +48,361 @@ std::int32_t ToSamples(double value)
     return value >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
-// Four doubles side by side: the block form's loops are written on these,
-// which both compilers keep in vector registers (plain loops with a max they
-// leave scalar, keeping the order of a NaN comparison).
+// Four doubles side by side: the block form is written on these, which both
+// compilers keep in vector registers (plain loops with a max they leave
+// scalar, keeping the order of a NaN comparison). A vector ?: of a
+// greater-than is the processor's max.
 using Quad = double __attribute__((vector_size(32)));
-using QuadMask = long long __attribute__((vector_size(32)));
+using QuadBits = long long __attribute__((vector_size(32)));
 
-// Per element target := candidate > target ? candidate : target. Vectors go
-// by reference: passed by value, their calling convention would depend on
-// the instruction set.
-inline void TakeLarger(Quad& target, const Quad& candidate)
+#define HALVANE_METER_INLINE inline __attribute__((always_inline))
+
+// Four consecutive samples' magnitudes. Written element by element, both
+// compilers make one conversion of it (g++ 12 splits a
+// __builtin_convertvector of four floats into halves).
+HALVANE_METER_INLINE void LoadMagnitudes(const float* at, Quad& magnitudes)
 {
-    const QuadMask greater = candidate > target;
-    target = reinterpret_cast<Quad>((greater & reinterpret_cast<QuadMask>(candidate)) |
-                                    (~greater & reinterpret_cast<QuadMask>(target)));
+    magnitudes = Quad{at[0], at[1], at[2], at[3]};
+    magnitudes = reinterpret_cast<Quad>(reinterpret_cast<QuadBits>(magnitudes) & 0x7FFFFFFFFFFFFFFFLL);
 }
 
-// The block form's arithmetic has a copy for processors with AVX2, chosen
-// when the library loads; ThreadSanitizer cannot follow that choice.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__SANITIZE_THREAD__)
-#if defined(__has_feature)
-#if !__has_feature(thread_sanitizer)
-#define HALVANE_METER_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#else
-#define HALVANE_METER_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef HALVANE_METER_CLONES
-#define HALVANE_METER_CLONES
-#endif
-
 constexpr std::int32_t kLanes = 8;
+// Rows that SumRun takes at once from each lane.
+constexpr std::int32_t kRowStep = 4;
 
 // What the block form takes from a run's magnitudes.
 struct RunSums
 {
-    double later;  // the largest magnitude after the first sample
-    bool finite;   // every sample finite
-    double offset; // the release's sum over the run, Y
-    double latest; // max_k (R^(n-k) v_k - Y_k)
+    double largest; // the largest magnitude
+    bool finite;    // every sample finite
+    double offset;  // the release's sum over the run, Y
+    double latest;  // max_k (R^(n-k) v_k - Y_k)
+    // Per lane, measured from the end of the lane: its release's sum (before
+    // the release's gain) and its best line.
+    double laneSums[kLanes];
+    double laneBests[kLanes];
 };
 
-// `padded`: the run after `pad` zeros, `total` = 8 lanes of `rows` samples;
-// `falls[t]`: R^(total-1-t); `first`: the first sample's magnitude (its slot
-// in `padded` holds zero, kept out of `later`).
-HALVANE_METER_CLONES RunSums SumRun(const float* padded, std::int32_t total, std::int32_t pad, std::int32_t rows,
-                                    const double* falls, double gain, double first)
+// The row falls of four consecutive rows and the release's gain, shared by
+// both quads of lanes.
+struct RowStep
 {
-    // In one pass, in pairs of four lanes so that no chain waits on the one
-    // before: the largest magnitude; whether all are finite (a NaN or an
-    // infinity times zero is NaN, so the sums stay zero only when every
-    // sample is finite); and each sample's attack line at the end of the run.
-    alignas(32) double attacks[256 + kLanes];
-    Quad laterQuads[2] = {};
-    Quad nonFinite[2] = {};
-    for (std::int32_t t = 0; t < total; t += kLanes)
-        for (std::int32_t quad = 0; quad < 2; ++quad)
-        {
-            const std::int32_t at = t + 4 * quad;
-            const Quad value = {std::fabs(static_cast<double>(padded[at])), std::fabs(static_cast<double>(padded[at + 1])),
-                                std::fabs(static_cast<double>(padded[at + 2])),
-                                std::fabs(static_cast<double>(padded[at + 3]))};
-            TakeLarger(laterQuads[quad], value);
-            nonFinite[quad] += value * 0.0;
-            const Quad attack = Quad{falls[at], falls[at + 1], falls[at + 2], falls[at + 3]} * value;
-            std::memcpy(attacks + at, &attack, sizeof attack);
-        }
-    attacks[pad] = falls[pad] * first;
-    RunSums sums{0.0, true, 0.0, -std::numeric_limits<double>::infinity()};
-    double zero = 0.0;
-    for (std::int32_t quad = 0; quad < 2; ++quad)
-        for (std::int32_t lane = 0; lane < 4; ++lane)
-        {
-            sums.later = std::max(sums.later, laterQuads[quad][lane]);
-            zero += nonFinite[quad][lane];
-        }
-    sums.finite = zero == 0.0 && first <= std::numeric_limits<double>::max();
-    if (!sums.finite || rows == 0)
-        return sums;
+    Quad falls[kRowStep];
+    Quad gains;
+};
 
-    // Lane l holds padded samples l * rows to (l + 1) * rows - 1; the lanes
-    // step together, row by row, each with its running sum and best line.
-    const Quad gains = {gain, gain, gain, gain};
-    Quad running[2] = {};
-    Quad best[2];
-    for (Quad& value : best)
-        value = Quad{sums.latest, sums.latest, sums.latest, sums.latest};
-    for (std::int32_t row = 0; row < rows; ++row)
-        for (std::int32_t quad = 0; quad < 2; ++quad)
-        {
-            const std::int32_t t = 4 * quad * rows + row;
-            const Quad attack = {attacks[t], attacks[t + rows], attacks[t + 2 * rows], attacks[t + 3 * rows]};
-            running[quad] += gains * attack;
-            TakeLarger(best[quad], attack - running[quad]);
-        }
+// Four rows of the four lanes that start at `lane`, `rows` apart, as
+// magnitudes: four loads of consecutive samples turned over in registers.
+HALVANE_METER_INLINE void LoadRows(const float* lane, std::int32_t rows, Quad (&row)[kRowStep])
+{
+    Quad a;
+    Quad b;
+    Quad c;
+    Quad d;
+    LoadMagnitudes(lane, a);
+    LoadMagnitudes(lane + rows, b);
+    LoadMagnitudes(lane + 2 * rows, c);
+    LoadMagnitudes(lane + 3 * rows, d);
+    const Quad ab0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+    const Quad ab1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+    const Quad cd0 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
+    const Quad cd1 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+    row[0] = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
+    row[1] = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+    row[2] = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+    row[3] = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
+}
+
+// Four rows of four lanes through the sums. Within the four rows the running
+// sums are formed from pair sums, so that one addition carries from step to
+// step.
+HALVANE_METER_INLINE void StepQuad(const float* lane, std::int32_t rows, const RowStep& step, Quad& largest,
+                                   Quad& running, Quad& best)
+{
+    Quad v[kRowStep];
+    LoadRows(lane, rows, v);
+    const Quad v01 = v[0] > v[1] ? v[0] : v[1];
+    const Quad v23 = v[2] > v[3] ? v[2] : v[3];
+    const Quad v03 = v01 > v23 ? v01 : v23;
+    largest = v03 > largest ? v03 : largest;
+    const Quad w0 = v[0] * step.falls[0];
+    const Quad w1 = v[1] * step.falls[1];
+    const Quad w2 = v[2] * step.falls[2];
+    const Quad w3 = v[3] * step.falls[3];
+    const Quad before = running;
+    const Quad pair = w0 + w1;
+    const Quad p1 = before + pair;
+    running = before + (pair + (w2 + w3));
+    const Quad l0 = w0 - step.gains * (before + w0);
+    const Quad l1 = w1 - step.gains * p1;
+    const Quad l2 = w2 - step.gains * (p1 + w2);
+    const Quad l3 = w3 - step.gains * running;
+    const Quad l01 = l0 > l1 ? l0 : l1;
+    const Quad l23 = l2 > l3 ? l2 : l3;
+    const Quad line = l01 > l23 ? l01 : l23;
+    best = line > best ? line : best;
+}
+
+// The lanes' sums and best lines (in `sums`) joined into the run's.
+inline void JoinLanes(const double* largest, const double* laneFalls, double gain, RunSums& sums)
+{
+    sums.largest = 0.0;
+    // A NaN or an infinity among the samples leaves a running sum that is
+    // not finite (an infinity times a fall that underflowed to 0 is NaN).
+    double zero = 0.0;
+    sums.offset = 0.0;
+    sums.latest = -std::numeric_limits<double>::infinity();
     for (std::int32_t lane = 0; lane < kLanes; ++lane)
     {
-        sums.latest = std::max(sums.latest, best[lane / 4][lane % 4] - sums.offset);
-        sums.offset += running[lane / 4][lane % 4];
+        sums.largest = std::max(sums.largest, largest[lane]);
+        const double total = sums.laneSums[lane];
+        zero += total * 0.0;
+        const double fall = laneFalls[lane];
+        sums.latest = std::max(sums.latest, fall * sums.laneBests[lane] - sums.offset);
+        sums.offset += gain * (fall * total);
     }
-    return sums;
+    sums.finite = zero == 0.0;
+}
+
+// `padded`: the run after its leading zeros, 8 lanes of `rows` consecutive
+// samples (rows a multiple of 4); `rowFalls[r]`: R^(rows-1-r), the fall from
+// row r to the end of its lane; `laneFalls[l]`: R^((7-l) rows), from the end
+// of lane l to the end of the run.
+HALVANE_METER_INLINE void SumRunIn(const float* padded, std::int32_t rows, const double* rowFalls,
+                                   const double* laneFalls, double gain, RunSums& sums)
+{
+    // Each lane runs through its rows with its own running sum and best
+    // line, measured from the end of the lane; the lanes are joined after.
+    // A quad plus a scalar fills every element with it.
+    const Quad none = {};
+    Quad largest = {};
+    Quad running[2] = {};
+    Quad best[2] = {none - std::numeric_limits<double>::max(), none - std::numeric_limits<double>::max()};
+    RowStep step;
+    step.gains = none + gain;
+    for (std::int32_t row = 0; row < rows; row += kRowStep)
+    {
+        for (std::int32_t k = 0; k < kRowStep; ++k)
+            step.falls[k] = none + rowFalls[row + k];
+        StepQuad(padded + row, rows, step, largest, running[0], best[0]);
+        StepQuad(padded + 4 * rows + row, rows, step, largest, running[1], best[1]);
+    }
+    double largestLanes[kLanes];
+    for (std::int32_t lane = 0; lane < kLanes; ++lane)
+    {
+        largestLanes[lane] = largest[lane % 4];
+        sums.laneSums[lane] = running[lane / 4][lane % 4];
+        sums.laneBests[lane] = best[lane / 4][lane % 4];
+    }
+    JoinLanes(largestLanes, laneFalls, gain, sums);
+}
+
+// The hold meter's fall through a run in which the envelope stays below it.
+struct FallRun
+{
+    const float* padded; // laid out as for SumRun
+    std::int32_t rows;
+    double starts[kLanes];   // each lane's envelope before its first row
+    double release;          // R
+    double gain;             // 1 - R
+    const double* rowFalls;  // F^(rows-1-r)
+    const double* laneFalls; // F^((7-l) rows)
+    std::int32_t from;       // the first position that falls
+};
+
+// The sum over positions p >= from of F^(total-1-p) e_p, e_p the envelope
+// after position p: the envelope follows its per-sample law in each lane
+// from the lane's start, side by side.
+HALVANE_METER_INLINE double FallSumIn(const FallRun& run)
+{
+    const Quad none = {};
+    const Quad release = none + run.release;
+    const Quad gain = none + run.gain;
+    const Quad from = none + static_cast<double>(run.from);
+    const double rows = run.rows;
+    Quad envelope[2] = {{run.starts[0], run.starts[1], run.starts[2], run.starts[3]},
+                        {run.starts[4], run.starts[5], run.starts[6], run.starts[7]}};
+    const Quad lanePositions[2] = {{0.0, rows, 2.0 * rows, 3.0 * rows},
+                                   {4.0 * rows, 5.0 * rows, 6.0 * rows, 7.0 * rows}};
+    Quad sums[2] = {};
+    for (std::int32_t row = 0; row < run.rows; row += kRowStep)
+        for (std::int32_t quad = 0; quad < 2; ++quad)
+        {
+            Quad v[kRowStep];
+            LoadRows(run.padded + 4 * quad * run.rows + row, run.rows, v);
+            for (std::int32_t k = 0; k < kRowStep; ++k)
+            {
+                const Quad released = release * envelope[quad] + gain * v[k];
+                envelope[quad] = v[k] > released ? v[k] : released;
+                const Quad position = lanePositions[quad] + static_cast<double>(row + k);
+                sums[quad] += (position >= from ? envelope[quad] : none) * run.rowFalls[row + k];
+            }
+        }
+    double total = 0.0;
+    for (std::int32_t lane = 0; lane < kLanes; ++lane)
+        total += run.laneFalls[lane] * sums[lane / 4][lane % 4];
+    return total;
+}
+
+#if defined(__x86_64__)
+#define HALVANE_METER_OCTO __attribute__((target("avx512f,avx512dq")))
+
+// The lanes moved up by 1, 2 or 4 places, zeros coming in.
+template <int kBy>
+HALVANE_METER_OCTO HALVANE_METER_INLINE __m512d ShiftedLanes(const __m512d& values)
+{
+    const __m512d zero = _mm512_setzero_pd();
+    if constexpr (kBy == 1)
+        return __builtin_shufflevector(zero, values, 0, 8, 9, 10, 11, 12, 13, 14);
+    else if constexpr (kBy == 2)
+        return __builtin_shufflevector(zero, values, 0, 1, 8, 9, 10, 11, 12, 13);
+    else
+        return __builtin_shufflevector(zero, values, 0, 1, 2, 3, 8, 9, 10, 11);
+}
+
+// The running sum over the lanes, through each lane.
+HALVANE_METER_OCTO HALVANE_METER_INLINE __m512d SumThroughLanes(const __m512d& values)
+{
+    __m512d through = values + ShiftedLanes<1>(values);
+    through += ShiftedLanes<2>(through);
+    return through + ShiftedLanes<4>(through);
+}
+
+HALVANE_METER_OCTO HALVANE_METER_INLINE double LargestLane(const __m512d& values)
+{
+    const __m512d half = __builtin_shufflevector(values, values, 4, 5, 6, 7, 0, 1, 2, 3);
+    const __m512d four = values > half ? values : half;
+    const __m512d quarter = __builtin_shufflevector(four, four, 2, 3, 0, 1, 6, 7, 4, 5);
+    const __m512d two = four > quarter ? four : quarter;
+    return std::max(two[0], two[1]);
+}
+
+// The sums with the eight lanes in one register of eight doubles, for
+// processors with AVX-512: the same steps as SumRunIn (the rows of lanes k
+// and k + 4 come in together and are turned over in each half). Written
+// with the processor's operations: g++ 12 makes a poor job of these loads
+// and turns in vector extensions of eight.
+HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const double* rowFalls,
+                                   const double* laneFalls, double gain, RunSums& sums)
+{
+    const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL));
+    const __m512d gains = _mm512_set1_pd(gain);
+    const __m512i lower = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+    const __m512i upper = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    // Some of g++ 12's operations pass an undefined register that its own
+    // -Wuninitialized reports: the conversion is the masked one, and the
+    // rest are vector expressions (a ?: of a greater-than is the max).
+    const __m512d zero = _mm512_setzero_pd();
+    __m512d largest = zero;
+    __m512d running = zero;
+    __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::max());
+    const float* const upperLanes = padded + 4 * rows;
+    for (std::int32_t row = 0; row < rows; row += kRowStep)
+    {
+        __m512d o[kRowStep];
+        for (std::int32_t k = 0; k < kRowStep; ++k)
+        {
+            const __m256 both = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
+                                                     _mm_loadu_ps(upperLanes + k * rows + row), 1);
+            o[k] = _mm512_and_pd(_mm512_mask_cvtps_pd(zero, 0xFF, both), magnitude);
+        }
+        const __m512d o01 = o[0] > o[1] ? o[0] : o[1];
+        const __m512d o23 = o[2] > o[3] ? o[2] : o[3];
+        const __m512d o03 = o01 > o23 ? o01 : o23;
+        largest = o03 > largest ? o03 : largest;
+        const __m512d even01 = __builtin_shufflevector(o[0], o[1], 0, 8, 2, 10, 4, 12, 6, 14);
+        const __m512d odd01 = __builtin_shufflevector(o[0], o[1], 1, 9, 3, 11, 5, 13, 7, 15);
+        const __m512d even23 = __builtin_shufflevector(o[2], o[3], 0, 8, 2, 10, 4, 12, 6, 14);
+        const __m512d odd23 = __builtin_shufflevector(o[2], o[3], 1, 9, 3, 11, 5, 13, 7, 15);
+        const __m512d w0 = _mm512_mul_pd(_mm512_permutex2var_pd(even01, lower, even23), _mm512_set1_pd(rowFalls[row]));
+        const __m512d w1 =
+            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, lower, odd23), _mm512_set1_pd(rowFalls[row + 1]));
+        const __m512d w2 =
+            _mm512_mul_pd(_mm512_permutex2var_pd(even01, upper, even23), _mm512_set1_pd(rowFalls[row + 2]));
+        const __m512d w3 =
+            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, upper, odd23), _mm512_set1_pd(rowFalls[row + 3]));
+        const __m512d before = running;
+        const __m512d pair = _mm512_add_pd(w0, w1);
+        const __m512d p1 = _mm512_add_pd(before, pair);
+        running = _mm512_add_pd(before, _mm512_add_pd(pair, _mm512_add_pd(w2, w3)));
+        const __m512d l0 = _mm512_fnmadd_pd(gains, _mm512_add_pd(before, w0), w0);
+        const __m512d l1 = _mm512_fnmadd_pd(gains, p1, w1);
+        const __m512d l2 = _mm512_fnmadd_pd(gains, _mm512_add_pd(p1, w2), w2);
+        const __m512d l3 = _mm512_fnmadd_pd(gains, running, w3);
+        const __m512d l01 = l0 > l1 ? l0 : l1;
+        const __m512d l23 = l2 > l3 ? l2 : l3;
+        const __m512d line = l01 > l23 ? l01 : l23;
+        best = line > best ? line : best;
+    }
+    _mm512_storeu_pd(sums.laneSums, running);
+    _mm512_storeu_pd(sums.laneBests, best);
+
+    // JoinLanes in the register: the release's sums of the lanes before
+    // each lane by a prefix sum in three shifts, and maxima by halving.
+    const __m512d falls = _mm512_loadu_pd(laneFalls);
+    const __m512d scaled = gains * (falls * running);
+    const __m512d through = SumThroughLanes(scaled);
+    sums.largest = LargestLane(largest);
+    sums.latest = LargestLane(falls * best - (through - scaled));
+    sums.offset = through[7];
+    // A NaN or an infinity among the samples leaves a running sum that is
+    // not finite (an infinity times a fall that underflowed to 0 is NaN).
+    sums.finite = SumThroughLanes(running * 0.0)[7] == 0.0;
+}
+#endif
+
+// The block form's arithmetic has copies for processors with AVX2 and FMA
+// and with AVX-512, chosen by flags set once when the library loads (a plain
+// test, which every sanitizer follows), within the limit that tests set.
+std::atomic<std::int32_t> g_vectorWidth{512};
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
+                                                    const double* laneFalls, double gain, RunSums& sums)
+{
+    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+}
+
+__attribute__((target("avx2,fma"))) double FallSumWide(const FallRun& run)
+{
+    return FallSumIn(run);
+}
+
+const bool kWideSums = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}();
+const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+#endif
+
+// Kept out of MeterRun, whose registers and frame the inlined copies would
+// weigh down.
+__attribute__((noinline)) void SumRun(const float* padded, std::int32_t rows, const double* rowFalls,
+                                      const double* laneFalls, double gain, RunSums& sums)
+{
+#if defined(__x86_64__)
+    const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
+    if (kOctoSums && width >= 512)
+    {
+        SumRunOcto(padded, rows, rowFalls, laneFalls, gain, sums);
+        return;
+    }
+    if (kWideSums && width >= 256)
+    {
+        SumRunWide(padded, rows, rowFalls, laneFalls, gain, sums);
+        return;
+    }
+#endif
+    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+}
+
+__attribute__((noinline)) double FallSum(const FallRun& run)
+{
+#if defined(__x86_64__)
+    if (kWideSums && g_vectorWidth.load(std::memory_order_relaxed) >= 256)
+        return FallSumWide(run);
+#endif
+    return FallSumIn(run);
 }
 
 // One sample through a channel's envelope and hold meter.
@@ -246,8 +505,8 @@ void FillOutputs(CBaseCoreDSPFilter::ParamInfoCollection& outputs, const PeakMet
 
 CPeakMeter::CPeakMeter(const PeakMeterSettings& settings)
     : m_processInfo(std::max(settings.channelsCount, 0), 0), m_onlyWhenObserved(settings.onlyWhenObserved),
-      m_floor(settings.floor), m_floorLevel(std::pow(10.0, settings.floor * 0.05)), m_peakCeiling(settings.peakCeiling), m_peakMaxCeiling(settings.peakMaxCeiling),
-      m_privateOutputs(settings.privateOutputs),
+      m_floor(settings.floor), m_floorLevel(std::pow(10.0, settings.floor * 0.05)), m_peakCeiling(settings.peakCeiling),
+      m_peakMaxCeiling(settings.peakMaxCeiling), m_privateOutputs(settings.privateOutputs),
       m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel)
 {
     const std::int32_t channels = std::max(settings.channelsCount, 0);
@@ -293,9 +552,7 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_peakHoldLength = ToSamples(value(kHold) * sr * 0.001 + 0.5);
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
-    m_releaseFalls.back() = 1.0;
-    for (std::size_t k = m_releaseFalls.size() - 1; k > 0; --k)
-        m_releaseFalls[k - 1] = m_releaseFalls[k] * m_releaseCoefficient;
+    FillFalls(m_releaseFalls, m_releaseLaneFalls, m_releaseCoefficient);
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
@@ -311,6 +568,7 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
         m_fall20dBLength = 0;
     }
     m_riseCoefficient = 0.0;
+    FillFalls(m_holdFalls, m_holdLaneFalls, m_fallCoefficient);
 
     const bool clipReset = value(kClipReset) > 0.5;
     if (clipReset != m_lastClipReset)
@@ -326,6 +584,21 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
         for (Channel& channel : m_channels)
             channel.maximum = 0.0;
     }
+}
+
+void CPeakMeter::LimitVectorWidth(std::int32_t bits)
+{
+    g_vectorWidth.store(bits, std::memory_order_relaxed);
+}
+
+void CPeakMeter::FillFalls(Falls& falls, LaneFalls& laneFalls, double coefficient)
+{
+    falls.back() = 1.0;
+    for (std::size_t k = falls.size() - 1; k > 0; --k)
+        falls[k - 1] = falls[k] * coefficient;
+    for (std::size_t layout = 0; layout < laneFalls.size(); ++layout)
+        for (std::size_t lane = 0; lane < kRunLanes; ++lane)
+            laneFalls[layout][lane] = falls[falls.size() - 1 - (kRunLanes - 1 - lane) * kRowStep * (layout + 1)];
 }
 
 void CPeakMeter::Reset()
@@ -424,100 +697,136 @@ void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::
 //     e_end = Y + max(R^n e_0, max_k (R^(n-k) v_k - Y_k)),
 // with Y_k the release's running sum (1 - R) sum_{j<=k} R^(n-j) v_j and Y its
 // total. A running sum is still a chain, so the run is cut into eight lanes of
-// consecutive samples, summed side by side and joined after: the loops carry
-// no branch and no dependency from sample to sample within a lane's step.
+// consecutive samples, summed side by side and joined after: the loop carries
+// no branch and one addition per lane from four samples to the next four.
 //
-// The hold meter needs the envelope's largest value in the run and where it
-// first occurs, and nothing more, as long as its hold cannot run out within
-// the run: the envelope's largest value is the larger of its first value and
-// of the later samples (it never releases above either), and it first occurs
-// at that sample. A run in which the hold may run out (unless meter and
-// envelope stay at zero), a sample or a state that is not finite, or other
-// ballistics take the per-sample form.
+// The envelope's largest value in the run is the larger of its first value
+// and of the samples' largest magnitude (it never releases above either, and
+// it reaches every sample above it; the first sample is never above the first
+// value), and it first occurs at that sample. While the hold meter's hold
+// lasts, that is all it needs: a rise restarts the hold where the envelope
+// first reaches its largest value. A hold that runs out within the run falls
+// by the same law with F in place of R, h := F h + (1 - F) w, as long as the
+// envelope w stays below it:
+//     h_end = F^f h_0 + (1 - F) sum_{k > n-f} F^(n-k) w_k
+// over the f samples that fall. That sum needs the envelope at every sample,
+// which each lane follows from its start (from the lanes' lines) side by
+// side. An envelope that may reach the falling meter, a sample or a state
+// that is not finite, a meter hold shorter than a run, or other ballistics
+// take the per-sample form.
 //
-// The envelope agrees with the per-sample form to rounding (the sums run in
-// another order); the hold value, maximum, clip flag and both counters take
-// the per-sample steps exactly, from that envelope.
+// The envelope and a falling meter agree with the per-sample form to
+// rounding (the sums run in another order); the hold value, maximum, clip
+// flag and both counters take the per-sample steps exactly.
 // Returns false, changing nothing, when the run needs the per-sample form.
 bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
 {
     constexpr double kLargest = std::numeric_limits<double>::max();
-    static_assert(kRunLanes == kLanes && kRunLength == 256, "the block form's sums are laid out for these");
+    static_assert(kRunLanes == kLanes && kRunLength % (kLanes * kRowStep) == 0,
+                  "the block form's sums are laid out for these");
     if (m_attackCoefficient != 0.0 || m_peakHoldLength != 0 || channel.peakCounter != 0 || length <= 0 ||
         length > kRunLength || !(channel.envelope <= kLargest) || !(channel.holdValue <= kLargest))
         return false;
     const std::int64_t holdCounter = channel.holdCounter;
-    const bool holdMayRunOut = holdCounter + length > m_meterHoldLength;
+    // Samples of the run before the hold runs out, when it does.
+    const std::int64_t holding = std::max<std::int64_t>(0, m_meterHoldLength - holdCounter);
+    const bool holdMayRunOut = holding < length;
+    if (holdMayRunOut && m_meterHoldLength < length)
+        return false;
 
-    // The run's samples, padded in front with zeros to whole lanes: a zero
-    // there is an attack of nothing before the run, which changes no result.
-    const std::int32_t rows = (length + kRunLanes - 1) / kRunLanes;
-    const std::int32_t total = rows * kRunLanes;
-    const std::int32_t pad = total - length;
-    float padded[kRunLength + kRunLanes];
-    for (std::int32_t t = 0; t < pad; ++t)
-        padded[t] = 0.0F;
-    if (step == 1)
-        std::memcpy(padded + pad, samples, sizeof(float) * static_cast<std::size_t>(length));
-    else
+    // The run's samples, padded in front with zeros to whole rows of four
+    // in each lane: a zero there is an attack of nothing before the run,
+    // which changes no result.
+    constexpr std::int32_t kPerRowStep = kRunLanes * kRowStep;
+    const std::int32_t rows = (length + kPerRowStep - 1) / kPerRowStep * kRowStep;
+    const std::int32_t pad = rows * kRunLanes - length;
+    float padded[kRunLength];
+    const float* source = samples;
+    if (pad != 0 || step != 1)
+    {
+        for (std::int32_t t = 0; t < pad; ++t)
+            padded[t] = 0.0F;
         for (std::int32_t k = 0; k < length; ++k)
             padded[pad + k] = samples[k * step];
-    const float x1 = padded[pad];
-    const double v1 = std::fabs(static_cast<double>(x1));
-    padded[pad] = 0.0F;
+        source = padded;
+    }
 
     const double release = m_releaseCoefficient;
-    const RunSums sums = SumRun(padded, total, pad, rows, m_releaseFalls.data() + (kRunLength + kRunLanes - total),
-                                1.0 - release, v1);
+    const double gain = 1.0 - release;
+    const auto layout = static_cast<std::size_t>(rows / kRowStep - 1);
+    const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
+    RunSums sums;
+    SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
     if (!sums.finite)
         return false;
-    const double later = sums.later;
+    const double peak = sums.largest;
 
     const double e0 = channel.envelope;
+    const double v1 = std::fabs(static_cast<double>(samples[0]));
     double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
     if (IsNegligible(first))
         first = 0.0;
+    const double largest = std::max(first, peak);
 
-    // The envelope's largest value in the run.
-    const double largest = std::max(first, later);
-    // A hold that may run out is followed sample by sample, unless both the
-    // hold meter and the envelope stay at zero (a channel of silence that is
-    // not marked silent), where the fall changes nothing.
-    if (holdMayRunOut && !(largest == 0.0 && channel.holdValue == 0.0))
-        return false;
+    double holdValue = channel.holdValue;
+    std::int64_t counter =
+        std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, m_meterHoldLength));
+    if (largest > holdValue)
+    {
+        // The hold restarts where the envelope first reaches its largest
+        // value, unless the meter may fall before the envelope first rises
+        // above it.
+        std::int32_t at = 0;
+        if (peak > first)
+        {
+            at = 1;
+            while (std::fabs(static_cast<double>(samples[at * step])) != peak)
+                ++at;
+        }
+        if (at > holding)
+            return false;
+        holdValue = largest;
+        counter = length - 1 - at;
+    }
+    else if (holdMayRunOut && holdValue != 0.0)
+    {
+        // The meter falls for the last `falling` samples; the envelope stays
+        // below its lowest value there, with a margin for rounding.
+        const auto falling = static_cast<std::int32_t>(length - holding);
+        if (!(largest < HoldFall(falling) * holdValue * (1.0 - 1e-9)))
+            return false;
+        FallRun run;
+        run.padded = source;
+        run.rows = rows;
+        // A start before the leading zeros, which release it to e_0.
+        run.starts[0] = pad == 0 ? e0 : e0 / ReleaseFall(pad);
+        if (!(run.starts[0] <= kLargest))
+            return false;
+        for (std::int32_t lane = 1; lane < kRunLanes; ++lane)
+            run.starts[lane] = gain * sums.laneSums[lane - 1] +
+                               std::max(ReleaseFall(rows) * run.starts[lane - 1], sums.laneBests[lane - 1]);
+        run.release = release;
+        run.gain = gain;
+        run.rowFalls = m_holdFalls.data() + (m_holdFalls.size() - static_cast<std::size_t>(rows));
+        run.laneFalls = m_holdLaneFalls[layout].data();
+        run.from = pad + static_cast<std::int32_t>(holding);
+        holdValue = HoldFall(falling) * holdValue + (1.0 - m_fallCoefficient) * FallSum(run);
+        if (IsNegligible(holdValue))
+            holdValue = 0.0;
+    }
 
     double envelope = first;
     if (length > 1)
     {
-        envelope = sums.offset +
-                   std::max(m_releaseFalls[static_cast<std::size_t>(kRunLength + kRunLanes - 1 - length)] * e0,
-                            sums.latest);
+        envelope = sums.offset + std::max(ReleaseFall(length) * e0, sums.latest);
         if (IsNegligible(envelope))
             envelope = 0.0;
     }
-
-    if (largest > channel.holdValue)
-    {
-        // The hold restarts where the envelope first reaches its largest value.
-        std::int32_t at = 0;
-        if (later > first)
-        {
-            at = 1;
-            while (std::fabs(static_cast<double>(samples[at * step])) != later)
-                ++at;
-        }
-        channel.holdValue = largest;
-        channel.holdCounter = length - 1 - at;
-    }
-    else
-    {
-        // The counter stops at the hold length: from there the meter falls.
-        channel.holdCounter = static_cast<std::int32_t>(
-            std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, m_meterHoldLength)));
-    }
     channel.envelope = envelope;
+    channel.holdValue = holdValue;
+    channel.holdCounter = static_cast<std::int32_t>(counter);
     channel.maximum = std::max(channel.maximum, largest);
-    channel.clipped = channel.clipped || v1 > 1.0 || later > 1.0;
+    channel.clipped = channel.clipped || peak > 1.0;
     return true;
 }
 
@@ -541,7 +850,7 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
             const IAudioStream* input = data.inputs->GetAt(i);
             Channel& channel = m_channels[i];
             if (input == nullptr ||
-                (input->IsSilent() && channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel))
+                (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && input->IsSilent()))
                 continue;
             if (blockForm)
             {

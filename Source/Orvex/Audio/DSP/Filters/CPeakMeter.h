@@ -58,6 +58,11 @@ public:
     double GetLinearLevel(std::int32_t channel, Output kind) const;
     // The meter's conversion of a linear level to dB within floor..ceiling.
     static double ToDecibels(double value, double floor, double ceiling);
+    // The widest vector arithmetic that every meter's block form may use, in
+    // bits: 0, 256 (AVX2) or 512 (AVX-512, the default), never past what the
+    // processor has; lets tests and benchmarks compare the copies. Any
+    // thread; blocks already running keep theirs.
+    static void LimitVectorWidth(std::int32_t bits);
 
 protected:
     void DoUpdateParams(const Containers::IConstValueVector<double>* values) override;
@@ -89,12 +94,30 @@ private:
                        std::int32_t samplesCount) const;
     void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
+    // Powers of a coefficient, falling: element i is C^(kRunLength + kRunLanes - 1 - i).
+    using Falls = std::array<double, kRunLength + kRunLanes>;
+    // For each run layout (rows 4, 8, ... of each lane, at index rows / 4 - 1),
+    // the falls from the end of each lane to the end of the run:
+    // C^((kRunLanes - 1 - lane) rows).
+    using LaneFalls = std::array<std::array<double, kRunLanes>, kRunLength / (4 * kRunLanes)>;
+    static void FillFalls(Falls& falls, LaneFalls& laneFalls, double coefficient);
+    // R^power and F^power for power 0 to kRunLength.
+    double ReleaseFall(std::int32_t power) const
+    {
+        return m_releaseFalls[m_releaseFalls.size() - 1 - static_cast<std::size_t>(power)];
+    }
+    double HoldFall(std::int32_t power) const
+    {
+        return m_holdFalls[m_holdFalls.size() - 1 - static_cast<std::size_t>(power)];
+    }
 
     CProcessInfo m_processInfo;
     double m_releaseCoefficient = 0.0;
-    // Powers of the release coefficient for the block form, falling:
-    // element i is R^(kRunLength + kRunLanes - 1 - i).
-    std::array<double, kRunLength + kRunLanes> m_releaseFalls{};
+    // Powers of the release and fall coefficients for the block form.
+    Falls m_releaseFalls{};
+    Falls m_holdFalls{};
+    LaneFalls m_releaseLaneFalls{};
+    LaneFalls m_holdLaneFalls{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;

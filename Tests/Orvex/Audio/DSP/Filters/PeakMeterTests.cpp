@@ -344,6 +344,25 @@ float PeakMeterTestSignal(int c, int k)
     return (0.6F + 0.3F * static_cast<float>(c)) * std::sin(0.003F * static_cast<float>(k * (c + 1)));
 }
 
+// Bursts of noise every 2400 samples, each of its own level (0 to -40 dB)
+// and decay (5 ms to 1 s), different per channel: the meter holds, runs out
+// and falls while the envelope keeps attacking below it, and is caught again.
+float BurstTestSignal(int c, int k)
+{
+    const auto hash = [](std::uint64_t x) {
+        x += 0x9E3779B97F4A7C15ULL;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        return x ^ (x >> 31);
+    };
+    const auto unit = [](std::uint64_t x) { return static_cast<double>(x >> 11) * 0x1p-53; };
+    const std::uint64_t burst = hash(static_cast<std::uint64_t>(k / 2400) * 8 + static_cast<std::uint64_t>(c));
+    const double level = std::pow(10.0, -2.0 * unit(burst));
+    const double decay = 240.0 + 48000.0 * unit(hash(burst));
+    const double noise = 2.0 * unit(hash(static_cast<std::uint64_t>(k) * 8 + static_cast<std::uint64_t>(c))) - 1.0;
+    return static_cast<float>(level * std::exp(-(k % 2400) / decay) * noise);
+}
+
 // The levels agree to rounding: the meter may sum a run of samples in another
 // order than one at a time. A hold or fall that starts a sample early or late
 // moves the hold value by far more than this.
@@ -366,6 +385,8 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         int blockLength;
         // A channel that stays at zero without being marked silent.
         int zeroChannel = -1;
+        float (*signal)(int, int) = PeakMeterTestSignal;
+        int samples = 24000;
     };
     const Case cases[] = {
         {"defaults, stereo", {0, 0, 400, 1500, 15, 0, 0}, 2, 64},
@@ -383,45 +404,62 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         {"fast ballistics, blocks longer than a run", {0, 0, 30, 20, 60, 0, 0}, 3, 300},
         {"a meter hold of exactly one block", {0, 0, 100, 4, 60, 0, 0}, 2, 192},
         {"a channel of zeros past its meter hold", {0, 0, 400, 100, 15, 0, 0}, 2, 64, 1},
+        {"bursts, defaults (past the meter hold)", {0, 0, 400, 1500, 15, 0, 0}, 2, 64, -1, BurstTestSignal, 200000},
+        {"bursts, short meter hold, blocks of 512", {0, 0, 400, 20, 15, 0, 0}, 2, 512, -1, BurstTestSignal, 96000},
+        {"bursts, fast fall, blocks of 100", {0, 0, 50, 10, 60, 0, 0}, 3, 100, -1, BurstTestSignal, 96000},
+        {"bursts, slow release, blocks of 37", {0, 0, 3000, 6, 60, 0, 0}, 2, 37, -1, BurstTestSignal, 96000},
+        {"bursts, meter hold shorter than a run", {0, 0, 400, 2, 60, 0, 0}, 2, 512, -1, BurstTestSignal, 96000},
+        {"bursts, a meter that never falls", {0, 0, 400, 10, 0, 0, 0}, 2, 256, -1, BurstTestSignal, 96000},
     };
-    for (const Case& c : cases)
+    // Every copy of the block form's arithmetic that the processor has.
+    struct WidthGuard
     {
-        SCOPED_TRACE(c.name);
-        CPeakMeter meter(Settings(c.channels, false));
-        Prepare(meter);
-        for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
-            SetParam(meter, i, c.values[i]);
-        CPlainMeterModel model(c.values, 48000.0, c.channels);
-        const int zeroChannel = c.zeroChannel;
-        const auto signal = [zeroChannel](int channel, int k) {
-            return channel == zeroChannel ? 0.0F : PeakMeterTestSignal(channel, k);
-        };
-        int position = 0;
-        for (int block = 0; block < 24000 / c.blockLength + 1; ++block)
+        ~WidthGuard() { CPeakMeter::LimitVectorWidth(512); }
+    } guard;
+    for (const std::int32_t width : {512, 256, 0})
+    {
+        CPeakMeter::LimitVectorWidth(width);
+        SCOPED_TRACE("vector width " + std::to_string(width));
+        for (const Case& c : cases)
         {
-            const int start = position;
-            auto in = MakeStreams(c.channels, c.blockLength,
-                                  [start, signal](int channel, int k) { return signal(channel, start + k); });
-            auto out = MakeZeroStreams(0, c.blockLength);
-            meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
-            for (int k = 0; k < c.blockLength; ++k)
+            SCOPED_TRACE(c.name);
+            CPeakMeter meter(Settings(c.channels, false));
+            Prepare(meter);
+            for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
+                SetParam(meter, i, c.values[i]);
+            CPlainMeterModel model(c.values, 48000.0, c.channels);
+            const int zeroChannel = c.zeroChannel;
+            const auto source = c.signal;
+            const auto signal = [zeroChannel, source](int channel, int k) {
+                return channel == zeroChannel ? 0.0F : source(channel, k);
+            };
+            int position = 0;
+            for (int block = 0; block < c.samples / c.blockLength + 1; ++block)
+            {
+                const int start = position;
+                auto in = MakeStreams(c.channels, c.blockLength,
+                                      [start, signal](int channel, int k) { return signal(channel, start + k); });
+                auto out = MakeZeroStreams(0, c.blockLength);
+                meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
+                for (int k = 0; k < c.blockLength; ++k)
+                    for (int channel = 0; channel < c.channels; ++channel)
+                        model.Feed(channel, signal(channel, start + k));
+                position += c.blockLength;
                 for (int channel = 0; channel < c.channels; ++channel)
-                    model.Feed(channel, signal(channel, start + k));
-            position += c.blockLength;
+                    for (const auto kind :
+                         {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
+                        ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
+                            << "block " << block << " channel " << channel << " output " << kind << ": "
+                            << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
+            }
+            // The dB outputs are the linear levels through the public conversion.
+            meter.ComputeOutputData();
             for (int channel = 0; channel < c.channels; ++channel)
-                for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax,
-                                        CPeakMeter::kClipped})
-                    ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
-                        << "block " << block << " channel " << channel << " output " << kind << ": "
-                        << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
+                EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(
+                              channel * CPeakMeter::kOutputsPerChannel + CPeakMeter::kPeakHold)),
+                          PeakMeterBits(CPeakMeter::ToDecibels(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold),
+                                                               -60.0, 0.0)));
         }
-        // The dB outputs are the linear levels through the public conversion.
-        meter.ComputeOutputData();
-        for (int channel = 0; channel < c.channels; ++channel)
-            EXPECT_EQ(PeakMeterBits(meter.GetOutputParamsValues().GetValue(channel * CPeakMeter::kOutputsPerChannel +
-                                                                           CPeakMeter::kPeakHold)),
-                      PeakMeterBits(CPeakMeter::ToDecibels(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold),
-                                                           -60.0, 0.0)));
     }
 }
 
