@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/GUIActions/ObjectFiles.h"
 
+#include "Orvex/AppEngine/GUIActions/CGUIActionBase.h"
 #include "Orvex/AppEngine/GUIActions/CModelObjectDeserializer.h"
 #include "Orvex/AppEngine/GUIActions/CModelObjectSerializer.h"
 
@@ -18,12 +19,6 @@ namespace
 {
 constexpr const char* kContextAttributeName = "ApplicativeContext";
 
-void WriteAlive(DataModel::ICaptureParam& alive, double value)
-{
-    alive.BeginCapture();
-    alive.SetValue(value);
-    alive.EndCapture();
-}
 } // namespace
 
 const char* GetObjectDataType(const Runtime::IDynamicObject& object)
@@ -88,13 +83,13 @@ CObjectLoadScope::CObjectLoadScope(Runtime::IDynamicObject& object, DataModel::I
     if (m_capture != nullptr)
         m_capture->BeginCapture();
     if (m_alive != nullptr)
-        WriteAlive(*m_alive, 0.0);
+        WriteParam(m_alive, 0.0);
 }
 
 CObjectLoadScope::~CObjectLoadScope()
 {
     if (m_alive != nullptr)
-        WriteAlive(*m_alive, 1.0);
+        WriteParam(m_alive, 1.0);
     if (m_capture != nullptr)
         m_capture->EndCapture();
 }
