@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named after the file: unity batches share anonymous namespaces.
+namespace DirectoryMenuBuilderTests
 {
 
 using namespace OrvexTest::GUIActions;
@@ -276,4 +277,4 @@ TEST(DirectoryMenuBuilderKey, SameConfigurationsGiveTheSameKey)
     EXPECT_EQ(key("\\a\\x\\..", "*.txt", ""), key("/a", "*.txt", ""));
 }
 
-} // namespace
+} // namespace DirectoryMenuBuilderTests

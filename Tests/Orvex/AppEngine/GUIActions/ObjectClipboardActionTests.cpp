@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace
+// Named after the file: unity batches share anonymous namespaces.
+namespace ObjectClipboardActionTests
 {
 
 using namespace OrvexTest::GUIActions;
@@ -234,14 +234,8 @@ TEST_F(ObjectClipboardActionTest, PasteTakesOnlyItsOwnApplicativeTypeUnlessItHas
     }
 }
 
-// One model object of each kind, with a way to change its value and to read
-// it back as text.
-struct SKindCase
-{
-    const char* name;
-    std::function<void(CObjectModel&, const char* id, int seed)> add;
-};
-
+// Two model objects of each kind (parameter, string, curve, surface, and a
+// group of one parameter): a source and a target.
 class CAllKinds
 {
 public:
@@ -374,4 +368,4 @@ TEST_F(ObjectClipboardActionTest, MalformedClipboardBlocksLeaveTheObjectUnchange
     }
 }
 
-} // namespace
+} // namespace ObjectClipboardActionTests

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named after the file: unity batches share anonymous namespaces.
+namespace ObjectFileActionTests
 {
 
 using namespace OrvexTest::GUIActions;
@@ -363,4 +364,4 @@ TEST_F(ObjectFileActionTest, UnresolvedIdsAreReportedWhileConnecting)
     EXPECT_EQ(dialogLog.GetMessageCount(), 1);
 }
 
-} // namespace
+} // namespace ObjectFileActionTests
