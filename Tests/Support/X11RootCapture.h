@@ -4,6 +4,7 @@
 // reads only its own rectangle.
 #pragma once
 
+#include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/X11/XlibIncludes.h"
 
@@ -47,6 +48,21 @@ inline CRootPicture CaptureRoot(::Display* display, const Platform::Windowing::R
             picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
     XDestroyImage(image);
     return picture;
+}
+
+// The picture as an opaque capture, to compare with the fixtures of window
+// captures (Support/CapturedPictureFixture.h).
+inline Platform::Windowing::CapturedImage AsCapture(const CRootPicture& picture)
+{
+    Platform::Windowing::CapturedImage image;
+    if (picture.pixels.empty())
+        return image;
+    image.width = picture.area.Width();
+    image.height = picture.area.Height();
+    image.pixels.reserve(picture.pixels.size());
+    for (const std::uint32_t pixel : picture.pixels)
+        image.pixels.push_back(pixel | 0xFF000000u);
+    return image;
 }
 
 inline bool ChannelsNear(std::uint32_t a, std::uint32_t b, int tolerance = 1)

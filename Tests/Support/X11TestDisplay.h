@@ -12,6 +12,7 @@
 #include "Support/XvfbServer.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,23 @@ namespace HalvaneTests
 inline bool InstallX11WindowBackend()
 {
     return Platform::Windowing::InstallWindowBackend(&Platform::Windowing::X11::X11Backend::Create);
+}
+
+// Takes, translates and dispatches the GUI thread's messages until `done`
+// holds or the limit passes (a heartbeat timer keeps the loop turning);
+// answers `done`.
+inline bool PumpMessagesUntil(const std::function<bool()>& done,
+                              std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+    const auto end = std::chrono::steady_clock::now() + limit;
+    Platform::Windowing::Message message;
+    while (!done() && std::chrono::steady_clock::now() < end && system.GetNext(message))
+    {
+        system.TranslateMessage(message);
+        system.Dispatch(message);
+    }
+    return done();
 }
 
 class CXTestInput
@@ -75,15 +93,24 @@ public:
     void Type(const std::string& letters)
     {
         for (const char letter : letters)
-        {
-            const KeyCode code = XKeysymToKeycode(m_client, static_cast<KeySym>(letter));
-            XTestFakeKeyEvent(m_client, code, True, CurrentTime);
-            XTestFakeKeyEvent(m_client, code, False, CurrentTime);
-        }
+            Stroke(static_cast<KeySym>(letter));
+        XSync(m_client, False);
+    }
+    // One key pressed and released (XK_Tab, XK_Return, ...).
+    void Key(KeySym symbol)
+    {
+        Stroke(symbol);
         XSync(m_client, False);
     }
 
 private:
+    void Stroke(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_client, symbol);
+        XTestFakeKeyEvent(m_client, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_client, code, False, CurrentTime);
+    }
+
     ::Display* m_client = nullptr;
 };
 

@@ -426,6 +426,16 @@ std::uint32_t GetSystemColor(int kind)
     return kind >= 1 && kind <= 3 ? kWindowColour : 0;
 }
 
+Core::CRGBColor GetSystemRGBColor(int kind)
+{
+    const std::uint32_t value = GetSystemColor(kind);
+    Core::CRGBColor color;
+    color.red = static_cast<std::uint8_t>(value & 0xFF);
+    color.green = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    color.blue = static_cast<std::uint8_t>((value >> 16) & 0xFF);
+    return color;
+}
+
 void SetStyleBits(NativeHandle window, std::uint32_t bits, bool on)
 {
     const std::uint32_t style = Windows().GetStyle(window);

@@ -3,6 +3,7 @@
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/Core/C2DRectangle.h"
 #include "Orvex/Core/C2DSize.h"
+#include "Orvex/Core/CRGBColor.h"
 #include "Platform/Windowing/Cursors.h"
 #include "Platform/Windowing/WindowHandle.h"
 
@@ -115,6 +116,8 @@ C2DPoint GetMousePosition();
 // 0x00BBGGRR: kind 0 the window text colour, 1 to 3 the window colour, any
 // other black.
 std::uint32_t GetSystemColor(int kind);
+// The same colour as red, green and blue bytes, for the drawers.
+Core::CRGBColor GetSystemRGBColor(int kind);
 void SetStyleBits(NativeHandle window, std::uint32_t bits, bool on);
 void SetExStyleBits(NativeHandle window, std::uint32_t bits, bool on);
 bool IsOpaqueNative(NativeHandle window);

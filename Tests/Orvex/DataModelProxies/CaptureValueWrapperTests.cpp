@@ -52,6 +52,8 @@ public:
     void SetGain(float value) { Change(gain, value); }
     ELoop GetLoop() const { return loop; }
     void SetLoop(int value) { Change(loop, static_cast<ELoop>(value)); }
+    // As layout cells take their alignments.
+    void SetLoopKind(ELoop value) { Change(loop, value); }
     const char* GetTitle() const { return title.c_str(); }
     void SetTitle(const char* value) { Change(title, std::string(value)); }
     // Not const, as some interfaces' getters are.
@@ -155,6 +157,15 @@ TEST(ValueWrapper, EnumerationsAreWrittenAsTheirNumber)
     TParamWrapper<ELoop, int> loop(&settings, &CFakeSettings::GetLoop, &CFakeSettings::SetLoop);
     loop.SetValue(1.9);
     EXPECT_EQ(settings.loop, ELoop::Once);
+
+    // A setter of the enumeration itself gets the integer the same way.
+    TParamWrapper<ELoop, ELoop> kind(&settings, &CFakeSettings::GetLoop, &CFakeSettings::SetLoopKind);
+    kind.SetValue(0.2);
+    EXPECT_EQ(settings.loop, ELoop::Off);
+    kind.SetValue(2.0);
+    EXPECT_EQ(kind.GetValue(), 2.0);
+    kind.SetValue(kNaN);
+    EXPECT_EQ(kind.GetValue(), 2.0) << "a NaN writes nothing";
 }
 
 TEST(ValueWrapper, WithoutAnObjectGivesTheDefaultAndStillNotifies)

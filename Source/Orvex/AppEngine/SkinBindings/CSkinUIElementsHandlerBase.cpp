@@ -9,11 +9,14 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/Graphics/CImageCatalog.h"
+#include "Orvex/Graphics/ISharedBitmap.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
 #include <cstring>
+#include <memory>
 
 namespace Orvex::AppEngine
 {
@@ -21,25 +24,32 @@ namespace Orvex::AppEngine
 namespace
 {
 
-// Hands the looked-up description to a viewer configuration.
+// Hands the looked-up description to a viewer configuration. The id names a
+// parameter, whose description is taken, or a description of its own.
 class CParamInfoConnectCommand
     : public TConnectCommandBase<DataModel::Controls::CParamViewerConfig, DataModel::Objects::IConstParamInfo>
 {
 public:
     CParamInfoConnectCommand(IConstAppObjectsDictionary* dictionary, DataModel::Controls::CParamViewerConfig* config,
                              const char* id)
-        : TConnectCommandBase(dictionary, config, id)
+        : TConnectCommandBase(dictionary, config, id), m_dictionary(dictionary)
     {
     }
 
     bool Execute() override
     {
-        const DataModel::Objects::IConstParamInfo* info = Find();
+        const DataModel::IConstCaptureParam* param =
+            m_dictionary != nullptr ? m_dictionary->GetObject<DataModel::IConstCaptureParam>(GetId(), false) : nullptr;
+        // Not a parameter: the description lookup reports why it failed.
+        const DataModel::Objects::IConstParamInfo* info = param != nullptr ? &param->GetInfo() : Find();
         if (info == nullptr)
             return false;
         Target().SetParamInfo(info);
         return true;
     }
+
+private:
+    IConstAppObjectsDictionary* m_dictionary;
 };
 
 bool IsTrueText(const char* text)
@@ -173,6 +183,25 @@ GUI::CWidgetLayoutCell* CSkinUIElementsHandlerBase::AddLayoutCell(GUI::IWidget* 
     return MakeLayoutCell<GUI::CWidgetLayoutCell>(widget, attributes, size, autoWidth, autoHeight, applySize,
                                                   &GUI::CWidgetLayoutCell::IsWidgetShown,
                                                   &GUI::CWidgetLayoutCell::SetWidgetShown);
+}
+
+bool CSkinUIElementsHandlerBase::SetImageFromAttributes(Graphics::CImageCatalog& catalog,
+                                                        const Containers::IConstNamedAttributes& attributes,
+                                                        const std::vector<const char*>& nameParts, int index)
+{
+    Graphics::ISharedBitmap* loadedImage = nullptr;
+    Graphics::ISharedBitmap* loadedMask = nullptr;
+    const int status = LoadImageAttribute(attributes, nameParts, loadedImage, loadedMask);
+    // The catalog keeps its own references; the loader's go here.
+    const std::unique_ptr<Graphics::ISharedBitmap> image(loadedImage);
+    const std::unique_ptr<Graphics::ISharedBitmap> mask(loadedMask);
+    if (image == nullptr)
+        return false;
+    if (status != 0)
+        catalog.SetAlphaImage(index, *image, mask.get(), 255);
+    else
+        catalog.SetNormalImage(index, *image, mask.get());
+    return true;
 }
 
 CSkinUIElementsHandlerBase::SkinWidgetActionCommand* CSkinUIElementsHandlerBase::MakeSkinWidgetActionCommand(

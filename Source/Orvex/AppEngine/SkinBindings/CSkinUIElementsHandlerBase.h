@@ -14,6 +14,8 @@
 #include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Orvex::DataModel::Controls
 {
@@ -27,6 +29,12 @@ class CParamInfo;
 class IConstAction;
 class IConstParamInfo;
 } // namespace Orvex::DataModel::Objects
+
+namespace Orvex::Graphics
+{
+class CImageCatalog;
+class ISharedBitmap;
+} // namespace Orvex::Graphics
 
 namespace Orvex::GUI
 {
@@ -103,6 +111,21 @@ public:
     GUI::CWidgetLayoutCell* AddLayoutCell(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes,
                                           const Core::C2DSize& size, bool autoWidth, bool autoHeight, bool applySize);
 
+    // The image named by the attribute-name parts (see LoadImageAttribute)
+    // into one slot of the catalog: as an alpha image at full opacity when
+    // the loader says it has its own alpha, else as a plain image with its
+    // mouse mask. False when no image was loaded: the slot keeps what it
+    // had. A slot beyond the catalog changes nothing.
+    bool SetImageFromAttributes(Graphics::CImageCatalog& catalog, const Containers::IConstNamedAttributes& attributes,
+                                const std::vector<const char*>& nameParts, int index);
+    // The same into the catalog of a graphics object with one (GetCatalog).
+    template <typename TTarget, typename = decltype(std::declval<TTarget&>().GetCatalog())>
+    bool SetImageFromAttributes(TTarget& target, const Containers::IConstNamedAttributes& attributes,
+                                const std::vector<const char*>& nameParts, int index)
+    {
+        return SetImageFromAttributes(target.GetCatalog(), attributes, nameParts, index);
+    }
+
     // The property wrappers as model objects: a new wrapper over the owner's
     // getter (and setter), reporting the event and capture given (null: its
     // own), with a copy of the description. The caller registers it with
@@ -166,6 +189,14 @@ protected:
                                       const Containers::IConstNamedAttributes& attributes) = 0;
     virtual bool ApplyLayoutOptions(Layout::IGroupLayoutCell& cell,
                                     const Containers::IConstNamedAttributes& attributes) = 0;
+
+    // The image and mouse mask named by the attribute-name parts, joined,
+    // resolved against the document's folder; each new and owned by the
+    // caller, null when none. Answers the load status: not 0 when the image
+    // carries its own alpha.
+    virtual int LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,
+                                   const std::vector<const char*>& nameParts, Graphics::ISharedBitmap*& image,
+                                   Graphics::ISharedBitmap*& mouseMask) = 0;
 
     Core::IMessageLog* GetMessageLog() { return m_log; }
     // The model whose objects the bindings resolve and register: the

@@ -115,8 +115,6 @@ public:
                                  m_exposure, 1);
     }
 
-    const IConstNamedAttributes& Attributes() const { return m_attributes; }
-
 private:
     bool IsWanted(const std::string& name) const
     {

@@ -363,6 +363,10 @@ void X11Backend::OnWindowDestroyed(WindowHandle window)
         {
             m_requestedFocus = 0;
         }
+        if (m_pendingFocus == record.xid)
+        {
+            m_pendingFocus = 0;
+        }
     }
     DestroyImage(record);
     if (m_connection->IsBroken())
@@ -864,6 +868,9 @@ void X11Backend::HandleEvent(XEvent& event)
         sink.GeometryChanged(window, told);
         break;
     }
+    case MapNotify:
+        GivePendingFocusLocked();
+        break;
     case ReparentNotify:
         if (event.xreparent.window == record.xid)
         {
@@ -1121,6 +1128,7 @@ bool X11Backend::OnCaptureChanged(WindowHandle window)
 void X11Backend::OnFocusChanged(WindowHandle window)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_pendingFocus = 0;
     const auto found = m_windows.find(window);
     if (found == m_windows.end() || found->second.gone)
     {
@@ -1128,8 +1136,33 @@ void X11Backend::OnFocusChanged(WindowHandle window)
     }
     X11Connection::ErrorTrap trap(*m_connection);
     XSetInputFocus(m_connection->Display(), found->second.xid, RevertToParent, CurrentTime);
-    // An unmapped window cannot take it: the focus stays ours alone.
-    m_requestedFocus = trap.Failed() ? 0 : found->second.xid;
+    // A window that is not viewable yet (a hidden window's child focused while
+    // it is built) cannot take it: it gets it when it maps.
+    const bool failed = trap.Failed();
+    m_requestedFocus = failed ? 0 : found->second.xid;
+    m_pendingFocus = failed ? found->second.xid : 0;
+}
+
+void X11Backend::GivePendingFocusLocked()
+{
+    if (m_pendingFocus == 0)
+    {
+        return;
+    }
+    XWindowAttributes attributes{};
+    X11Connection::ErrorTrap trap(*m_connection);
+    if (XGetWindowAttributes(m_connection->Display(), m_pendingFocus, &attributes) == 0 ||
+        attributes.map_state != IsViewable)
+    {
+        trap.Failed();
+        return;
+    }
+    XSetInputFocus(m_connection->Display(), m_pendingFocus, RevertToParent, CurrentTime);
+    if (!trap.Failed())
+    {
+        m_requestedFocus = m_pendingFocus;
+        m_pendingFocus = 0;
+    }
 }
 
 void X11Backend::OnCursorChanged(CursorHandle cursor)

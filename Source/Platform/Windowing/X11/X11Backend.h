@@ -233,6 +233,9 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
 
+    // Gives the focus asked for before its window was viewable, once it is.
+    void GivePendingFocusLocked();
+
     Atom m_protocols = 0;
     Atom m_deleteWindow = 0;
     Atom m_xembed = 0;
@@ -247,6 +250,8 @@ private:
     // The X window we last gave the keyboard focus until the server confirms
     // it: focus notices of windows before it are stale.
     ::Window m_requestedFocus = 0;
+    // A window given the focus before it could take it (not viewable yet).
+    ::Window m_pendingFocus = 0;
 };
 
 } // namespace Platform::Windowing::X11

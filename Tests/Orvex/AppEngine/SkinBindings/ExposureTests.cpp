@@ -183,6 +183,18 @@ TEST(Exposure, RangesFollowTheAttributesAndTheCell)
     EXPECT_EQ(margin->GetInfo().GetDefault(), 3) << "the default is the cell's value when built";
 }
 
+TEST(Exposure, AFailedRegistrationEndsTheStep)
+{
+    CBindingsFixture fixture;
+    // "big.h_margin" is taken, so the step stops there: the later
+    // "big.scaling" is not made, while the other elements' steps run.
+    ASSERT_TRUE(fixture.model.AddObject("big.h_margin", new Orvex::DataModel::Objects::CCaptureParam(), nullptr, 1));
+    EXPECT_FALSE(fixture.handler.Load("Exposure.xml"));
+    EXPECT_EQ(fixture.Find<IConstCaptureParam>("big.scaling"), nullptr);
+    EXPECT_NE(fixture.Find<IConstCaptureParam>("small.scaling"), nullptr);
+    EXPECT_NE(fixture.Find<IConstCaptureParam>("w.reflow"), nullptr);
+}
+
 TEST(Exposure, ThePositionFollowsTheCellAndCannotBeWritten)
 {
     CExposureFixture fixture;

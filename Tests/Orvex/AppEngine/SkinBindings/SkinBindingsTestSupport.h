@@ -16,6 +16,9 @@
 #include "Orvex/GUI/CLightWidget.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Orvex/Graphics/CImageCatalog.h"
+#include "Orvex/Graphics/CSharedBitmap.h"
+#include "Platform/Raster/Bitmaps.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
@@ -92,6 +95,10 @@ private:
 //   AXIS id, prefix                a viewer configuration with its axis
 //                                  properties exposed under the prefix
 //   SKIN                           the skin window properties of skinWidget
+//   IMAGES image, image_disabled   slot 0 from "image", slot 1 from
+//                                  "image" + "_disabled", and slot 7 (beyond
+//                                  the three of the catalog) from "image";
+//                                  the results go to imageResults
 class CTestElementsHandler : public CSkinUIElementsHandlerBase
 {
 public:
@@ -127,6 +134,7 @@ public:
         m_parser.RegisterStartElementHandler("PARAM_INFO", this, &CTestElementsHandler::StartParamInfo);
         m_parser.RegisterStartElementHandler("AXIS", this, &CTestElementsHandler::StartAxis);
         m_parser.RegisterStartElementHandler("SKIN", this, &CTestElementsHandler::StartSkin);
+        m_parser.RegisterStartElementHandler("IMAGES", this, &CTestElementsHandler::StartImages);
         return m_parser.ParseFile(path.c_str());
     }
 
@@ -141,6 +149,11 @@ public:
     std::vector<std::unique_ptr<Orvex::GUI::CLightWidgetLayoutCell>> cells;
     std::vector<Orvex::Layout::ILayoutOptions*> placedOptions;
     Orvex::Testing::CRecordingSkinWidget skinWidget;
+    Orvex::Graphics::CDynamicImageCatalog catalog;
+    std::vector<bool> imageResults;
+    // After each IMAGES element: slot 0's alpha kind and slot 1's image.
+    std::vector<bool> firstSlotAlpha;
+    std::vector<const Orvex::Graphics::ISharedBitmap*> secondSlotImages;
     bool groupAttributesResult = true;
 
 protected:
@@ -152,6 +165,23 @@ protected:
                ExposeLayoutOptions(group, attributes);
     }
     bool ApplyLayoutOptions(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override { return true; }
+
+    // An attribute present gives a 2 x 2 image and mask, with alpha when
+    // its value ends in ".png".
+    int LoadImageAttribute(const IConstNamedAttributes& attributes, const std::vector<const char*>& nameParts,
+                           Orvex::Graphics::ISharedBitmap*& image, Orvex::Graphics::ISharedBitmap*& mouseMask) override
+    {
+        std::string name;
+        for (const char* part : nameParts)
+            name += part;
+        const char* path = attributes.GetAttribute(name.c_str());
+        if (path == nullptr)
+            return 0;
+        image = new Orvex::Graphics::CSharedBitmap(Platform::Raster::CreateDIBSection(2, 2, 32));
+        mouseMask = new Orvex::Graphics::CSharedBitmap(Platform::Raster::CreateDIBSection(2, 2, 32));
+        const std::string text = path;
+        return text.size() >= 4 && text.compare(text.size() - 4, 4, ".png") == 0 ? 1 : 0;
+    }
 
 private:
     bool StartParamControl(const IConstNamedAttributes& attributes)
@@ -230,6 +260,17 @@ private:
         return ExposeSkinWindowProperties(skinWidget, attributes);
     }
 
+    bool StartImages(const IConstNamedAttributes& attributes)
+    {
+        catalog.SetCount(3);
+        imageResults.push_back(SetImageFromAttributes(catalog, attributes, {"image"}, 0));
+        imageResults.push_back(SetImageFromAttributes(catalog, attributes, {"image", "_disabled"}, 1));
+        imageResults.push_back(SetImageFromAttributes(catalog, attributes, {"image"}, 7));
+        firstSlotAlpha.push_back(catalog.GetImage(0) != nullptr && catalog.HasAlpha(0));
+        secondSlotImages.push_back(catalog.GetImage(1));
+        return true;
+    }
+
     Orvex::AppEngine::CSkinParser& m_parser;
 };
 
@@ -247,8 +288,14 @@ struct CBindingsFixture
     {
     }
 
-    // As the skin host: the skin is disconnected before its controls go.
-    ~CBindingsFixture() { skinUI.Disconnect(); }
+    // As the skin host unloads: the skin's connections are undone, the model
+    // releases its objects (links included, which still listen to the cells'
+    // and widgets' events), and only then the controls, cells and widgets go.
+    ~CBindingsFixture()
+    {
+        skinUI.Disconnect();
+        model.Clear();
+    }
 
     std::vector<std::string> Errors() const
     {

@@ -2,23 +2,19 @@
 #include "Orvex/DataModel/GUIWidgets/CPushableWidgetState.h"
 
 #include "Orvex/Core/C2DSize.h"
-#include "Orvex/GUI/CWin32MouseEvent.h"
-#include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/LightWidgetDoubles.h"
-#include "Platform/Windowing/MessageIds.h"
-#include "Platform/Windowing/VirtualKeys.h"
+
+#include "HeadlessWidgetInput.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-namespace W = Platform::Windowing;
 using Orvex::Core::C2DSize;
 using Orvex::DataModel::GUIWidgets::CInactiveWidgetState;
 using Orvex::DataModel::GUIWidgets::CPushableWidgetState;
 using OrvexTest::CFillWidget;
-using OrvexTest::CRecordingInputManager;
 namespace Pushable = Orvex::DataModel::GUIWidgets::PushableWidget;
 namespace Inactive = Orvex::DataModel::GUIWidgets::InactiveWidget;
 
@@ -38,27 +34,14 @@ public:
 class WidgetStateTest : public ::testing::Test
 {
 protected:
-    WidgetStateTest() { m_widget.SetHost(nullptr, &m_manager); }
+    void Enter() { m_input.Enter(); }
+    void Leave() { m_input.Leave(); }
+    void Focus(bool focus) { m_input.Focus(focus); }
 
-    void Enter() { m_widget.GetMouseTarget().OnMouseEnter(Press()); }
-    void Leave() { m_widget.GetMouseTarget().OnMouseLeave(Press()); }
-    void Focus(bool focus)
-    {
-        m_widget.SetFocus(focus);
-        if (focus)
-            m_widget.GetKeyboardTarget().OnSetFocus(m_native);
-        else
-            m_widget.GetKeyboardTarget().OnKillFocus(m_native);
-    }
-
-    CRecordingInputManager m_manager;
     CFillWidget m_widget{C2DSize(10, 10)};
 
 private:
-    Orvex::GUI::CWin32MouseEvent Press() { return Orvex::GUI::CWin32MouseEvent(m_native); }
-
-    Orvex::GUI::CWin32NativeEvent m_native{W::WindowHandle(), W::WM_LBUTTONDOWN, W::MK_LBUTTON,
-                                           OrvexTest::PointParameter(1, 1)};
+    OrvexTest::CHeadlessWidgetInput m_input{m_widget};
 };
 
 TEST_F(WidgetStateTest, PushableStateFollowsPriorityOfDisabledPushedHoveredFocused)

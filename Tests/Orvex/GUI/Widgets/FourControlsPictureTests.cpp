@@ -33,9 +33,11 @@ TEST_F(ControlWidgetTest, AWindowOfTheFourControlsCapturesAsItsReferencePicture)
     ASSERT_TRUE(m_system.CaptureWindow(window, image));
     ASSERT_EQ(image.width, kFourControlsWidth);
     ASSERT_EQ(image.height, kFourControlsHeight);
-    if (RegeneratingFixtures())
-        ASSERT_TRUE(WritePicture(image, FourControlsReference()));
-    EXPECT_EQ(LargestChannelDifference(image, FourControlsReference()), 0) << FourControlsReference();
+    if (HalvaneTests::RegeneratingPictureFixtures())
+    {
+        ASSERT_TRUE(HalvaneTests::WritePicture(image, FourControlsReference()));
+    }
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, FourControlsReference()), 0) << FourControlsReference();
 }
 
 // Thirty full repaints of the window leave every pixel, the check box's

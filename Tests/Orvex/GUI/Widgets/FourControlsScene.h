@@ -1,6 +1,6 @@
 // The dialog of the four control widgets that the reference picture shows
 // (Tests/Data/Graphics/four-controls.png), built the same way on either back
-// end, and the comparison of a capture with that picture.
+// end; captures compare with it through Support/CapturedPictureFixture.h.
 #pragma once
 
 #include "Orvex/DataModel/CCaptureText.h"
@@ -15,6 +15,7 @@
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/CapturedPictureFixture.h"
+#include "Support/ClientSizedDialog.h"
 
 #include <string>
 
@@ -26,21 +27,10 @@ constexpr int kFourControlsWidth = 260;
 constexpr int kFourControlsHeight = 110;
 
 // A dialog window whose client area the scene fills.
-class CFourControlsWindow final : public Orvex::GUI::CWindow
+class CFourControlsWindow final : public HalvaneTests::CClientSizedDialog
 {
 public:
-    bool Create(Platform::Windowing::WindowHandle owner) override
-    {
-        if (!CreateDialogWindow(owner, Platform::Windowing::WS_VISIBLE))
-            return false;
-        Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
-        const Platform::Windowing::Rect outer = system.AdjustWindowRectEx(
-            Platform::Windowing::Rect{0, 0, kFourControlsWidth, kFourControlsHeight}, system.GetStyle(GetNativeHandle()),
-            false, system.GetExStyle(GetNativeHandle()));
-        system.SetWindowPos(GetNativeHandle(), Platform::Windowing::WindowHandle(), 60, 60, outer.Width(),
-                            outer.Height(), Platform::Windowing::SWP_NOZORDER | Platform::Windowing::SWP_NOACTIVATE);
-        return true;
-    }
+    CFourControlsWindow() : CClientSizedDialog(kFourControlsWidth, kFourControlsHeight) {}
 };
 
 class CFourControlsScene
@@ -88,13 +78,6 @@ public:
 inline std::string FourControlsReference()
 {
     return std::string(HALVANE_TEST_DATA_DIR) + "/Graphics/four-controls.png";
-}
-
-using HalvaneTests::LargestChannelDifference;
-using HalvaneTests::WritePicture;
-inline bool RegeneratingFixtures()
-{
-    return HalvaneTests::RegeneratingPictureFixtures();
 }
 
 } // namespace OrvexTest

@@ -95,14 +95,7 @@ protected:
     // Runs the loop until `done` holds or the limit passes; answers `done`.
     bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        W::Message message;
-        while (!done() && std::chrono::steady_clock::now() < end && m_system.GetNext(message))
-        {
-            m_system.TranslateMessage(message);
-            m_system.Dispatch(message);
-        }
-        return done();
+        return HalvaneTests::PumpMessagesUntil(done, limit);
     }
 
     HalvaneTests::CWatchdog m_watchdog;
@@ -125,7 +118,7 @@ TEST_F(ControlWidgetsOnX11, AWindowOfTheFourControlsShowsAsItsHeadlessReferenceP
         W::CapturedImage shown;
         if (!m_system.CaptureWindow(dialog.GetNativeHandle(), shown))
             return false;
-        difference = LargestChannelDifference(shown, FourControlsReference());
+        difference = HalvaneTests::LargestChannelDifference(shown, FourControlsReference());
         return difference >= 0 && difference <= 1;
     });
     EXPECT_TRUE(same) << "largest channel difference " << difference;

@@ -197,6 +197,29 @@ TEST_F(X11WindowsTest, ChildGetsTheVisualAskedForAndAnUnknownOneRefusesIt)
     EXPECT_FALSE(MakeProbeWindow(NewProbe(), parent));
 }
 
+// A dialog built hidden focuses its first child before it is shown: X
+// refuses the focus to a window that is not viewable, so it must follow
+// once the window maps, or keys would go nowhere.
+TEST_F(X11WindowsTest, FocusGivenBeforeTheWindowShowsArrivesWhenItMaps)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = ::Platform::Windowing::Testing::MakeWindowAt(
+        ::Platform::Windowing::Testing::kProbeClass, &probe, Rect{40, 40, 240, 140}, {}, 0);
+    m_shown.push_back(window);
+    const WindowHandle child = ::Platform::Windowing::Testing::MakeWindowAt(
+        ::Platform::Windowing::Testing::kProbeClass, &NewProbe(), Rect{10, 10, 110, 40}, window, WS_VISIBLE);
+    m_system.SetFocus(child);
+    m_system.ShowWindow(window, true);
+    const ::Window childXid = m_backend->NativeWindow(child);
+    WaitViewable(childXid);
+    EXPECT_TRUE(Testing::PollUntil([&] {
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(m_client, &focused, &revert);
+        return focused == childXid;
+    })) << "the child never got the X input focus";
+}
+
 TEST_F(X11WindowsTest, KeysArriveTranslatedWithRepeatsAsCountOne)
 {
     Probe& probe = NewProbe();
