@@ -65,6 +65,10 @@ public:
     {
         m_objects.AddObject(id, m_builder.CreateSurfaceObject(&object, false, 0), 1);
     }
+    void Add(const char* id, Orvex::DataModel::ICaptureCustomProperty& object)
+    {
+        m_objects.AddObject(id, m_builder.CreateCustomPropertyObject(&object, false, 0), 1);
+    }
     void Add(const char* id, Orvex::DataModel::IObjectsGroup& object)
     {
         m_objects.AddObject(id, m_builder.CreateObjectsGroupObject(&object, false, 0), 1);

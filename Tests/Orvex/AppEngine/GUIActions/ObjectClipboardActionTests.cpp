@@ -9,13 +9,20 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/Objects/IParamValueToText.h"
+#include "Orvex/DataModel/Objects/CCaptureCustomProperty.h"
 #include "Orvex/GUI/ClipboardFormatHelpers.h"
+#include "Orvex/Runtime/CObjectsFactory.h"
+#include "Orvex/Runtime/IObjectFactory.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+#include "Orvex/Serialization/IReadDataStream.h"
+#include "Orvex/Serialization/IWriteDataStream.h"
 #include "Orvex/System/CClipboard.h"
 #include "Support/ScopedTempFolder.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,8 +241,70 @@ TEST_F(ObjectClipboardActionTest, PasteTakesOnlyItsOwnApplicativeTypeUnlessItHas
     }
 }
 
+// A custom property value holding one number, made by the object factory
+// when a property's value is read back.
+class CNumberValue : public virtual Orvex::DataModel::Objects::IDynamicPropertyValue
+{
+public:
+    static constexpr char kClassGUID[] = "{5B1E0C2A-63D4-4E8F-9A71-2C0D8E4B6F13}";
+
+    explicit CNumberValue(int value = 0) : number(value) {}
+
+    const void* GetObject(const char* key) const override
+    {
+        return key != nullptr && std::strcmp(key, kClassGUID) == 0 ? this : nullptr;
+    }
+    void* GetObject(const char* key) override
+    {
+        return key != nullptr && std::strcmp(key, kClassGUID) == 0 ? this : nullptr;
+    }
+    bool SerializeTo(Orvex::Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteInt("n", number);
+    }
+    bool DeSerializeFrom(const Orvex::Serialization::IReadDataStream& stream) override
+    {
+        return stream.ReadInt("n", number);
+    }
+    const char* GetClassGUID() const override { return kClassGUID; }
+    IDynamicPropertyValue* Clone() const override { return new CNumberValue(number); }
+    bool IsEqual(const IDynamicPropertyValue& other) const override
+    {
+        const auto* same = static_cast<const CNumberValue*>(other.GetObject(kClassGUID));
+        return same != nullptr && same->number == number;
+    }
+
+    std::int32_t number;
+};
+
+class CNumberValueFactory : public Orvex::Runtime::IObjectFactory
+{
+public:
+    void* CreateObject(const char* classGUID, const char* interfaceGUID) override
+    {
+        if (std::strcmp(classGUID, CNumberValue::kClassGUID) != 0 ||
+            std::strcmp(interfaceGUID, Orvex::Runtime::GUIDs::Interface::IDynamicPropertyValue) != 0)
+            return nullptr;
+        return static_cast<Orvex::DataModel::Objects::IDynamicPropertyValue*>(new CNumberValue());
+    }
+};
+
+void RegisterNumberValue()
+{
+    static CNumberValueFactory factory;
+    static const bool registered = Orvex::Runtime::RegisterClassFactory(
+        CNumberValue::kClassGUID, Orvex::Runtime::GUIDs::Interface::IDynamicPropertyValue, &factory);
+    (void)registered;
+}
+
+int NumberOf(const Orvex::DataModel::Objects::IDynamicPropertyValue& value)
+{
+    const auto* number = static_cast<const CNumberValue*>(value.GetObject(CNumberValue::kClassGUID));
+    return number != nullptr ? number->number : -1;
+}
+
 // Two model objects of each kind (parameter, string, curve, surface, and a
-// group of one parameter): a source and a target.
+// group of one parameter, custom property): a source and a target.
 class CAllKinds
 {
 public:
@@ -255,6 +324,7 @@ public:
         m_curves[0].SetValue(Orvex::Math::CConstantFunction(4.0));
         m_surfaces[0].SetValue(Orvex::Math::CConstantBinaryFunction(2.0));
         m_members[0].SetValue(17.0);
+        m_properties[0].SetValue(CNumberValue(23));
     }
 
     void Register(CObjectModel& model)
@@ -267,6 +337,7 @@ public:
             model.Add(("curve" + suffix).c_str(), m_curves[i]);
             model.Add(("surface" + suffix).c_str(), m_surfaces[i]);
             model.Add(("group" + suffix).c_str(), m_group[i]);
+            model.Add(("custom" + suffix).c_str(), m_properties[i]);
         }
     }
 
@@ -281,6 +352,8 @@ public:
             return std::to_string(m_curves[1].GetValue().Evaluate(0.5));
         if (kind == "surface")
             return std::to_string(m_surfaces[1].GetValue().Evaluate(0.5, 0.5));
+        if (kind == "custom")
+            return std::to_string(NumberOf(m_properties[1].GetValue()));
         return std::to_string(m_members[1].GetValue());
     }
 
@@ -297,6 +370,7 @@ private:
                                  CCaptureCurve(new Orvex::Math::CConstantFunction(0.0))};
     CCaptureSurface m_surfaces[2] = {CCaptureSurface(new Orvex::Math::CConstantBinaryFunction(0.0)),
                                      CCaptureSurface(new Orvex::Math::CConstantBinaryFunction(0.0))};
+    Orvex::DataModel::Objects::CCaptureCustomProperty m_properties[2];
     CCaptureParam m_members[2];
     std::vector<std::unique_ptr<Orvex::Runtime::IDynamicObject>> m_memberObjects;
     CObjectsGroup m_group[2];
@@ -308,7 +382,9 @@ TEST_F(ObjectClipboardActionTest, EveryKindOfObjectTravelsByFileAndByClipboard)
                                                                     {"string", "forty-two"},
                                                                     {"curve", std::to_string(4.0)},
                                                                     {"surface", std::to_string(2.0)},
-                                                                    {"group", std::to_string(17.0)}};
+                                                                    {"group", std::to_string(17.0)},
+                                                                    {"custom", "23"}};
+    RegisterNumberValue();
     Halvane::Testing::ScopedTempFolder folder;
     for (const bool byFile : {true, false})
     {
