@@ -66,6 +66,19 @@ std::int32_t ReadLayoutType(const char* text)
     return Layout::kLayoutVertical;
 }
 
+// The element's size on the axes that do not follow the content. A native
+// widget's cell otherwise takes its widget's size back at the next layout.
+void SetGivenSize(GUI::CLightWidgetLayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetRequestedSize(size);
+}
+
+void SetGivenSize(GUI::CWidgetLayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetKeepRequestedSize(true);
+    cell.SetRequestedSize(size);
+}
+
 // The flag that lets a cell follow its widget's own size changes.
 void SetEnableResize(GUI::CLightWidgetLayoutCell& cell)
 {
@@ -133,7 +146,7 @@ TCell* CSkinUIElementsHandlerBase::MakeLayoutCell(TWidget* widget, const Contain
     cell->SetAutoWidth(autoWidth);
     cell->SetAutoHeight(autoHeight);
     if ((!autoWidth || !autoHeight) && applySize)
-        cell->SetRequestedSize(size);
+        SetGivenSize(*cell, size);
     if (IsTrueText(attributes.GetAttribute("enable_resize")))
         SetEnableResize(*cell);
 

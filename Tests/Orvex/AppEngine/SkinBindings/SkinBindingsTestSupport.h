@@ -15,6 +15,8 @@
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/CLightWidget.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/GUI/CWidget.h"
+#include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/CSharedBitmap.h"
@@ -80,6 +82,13 @@ private:
     Orvex::Graphics::C2DEmptyGraphics m_graphics;
 };
 
+// A native widget that is never created: its size is what it was given.
+class CUncreatedWidget final : public Orvex::GUI::CWidget
+{
+public:
+    bool Create(Orvex::GUI::IWidget&) override { return false; }
+};
+
 // The handler the tests drive: its elements make the controls and widgets
 // of the rows they test.
 //   PARAM_CONTROL param_id         a writable-parameter control
@@ -90,6 +99,7 @@ private:
 //   WIDGET id, layout attributes   a light widget in its cell (not placed);
 //                                  "scaling" scales the cell; the group and
 //                                  layout properties are exposed
+//   NATIVE_WIDGET width, height    a native widget of 30 x 10 in its cell
 //   PLACED_WIDGET                  the same, placed in the root cell, with
 //                                  its cell options exposed
 //   AXIS id, prefix                a viewer configuration with its axis
@@ -114,6 +124,8 @@ public:
         root.RemoveAllCells();
         cells.clear();
         widgets.clear();
+        nativeCells.clear();
+        nativeWidgets.clear();
     }
 
     // Pre-parses (which records the ids the document refers to), then
@@ -129,6 +141,7 @@ public:
         m_parser.RegisterStartElementHandler("ACTION_BUTTON", this, &CTestElementsHandler::StartActionButton);
         m_parser.RegisterStartElementHandler("STRING_VIEW", this, &CTestElementsHandler::StartStringView);
         m_parser.RegisterStartElementHandler("WIDGET", this, &CTestElementsHandler::StartWidget);
+        m_parser.RegisterStartElementHandler("NATIVE_WIDGET", this, &CTestElementsHandler::StartNativeWidget);
         m_parser.RegisterStartElementHandler("PLACED_WIDGET", this, &CTestElementsHandler::StartPlacedWidget);
         m_parser.RegisterStartElementHandler("PARAM_TEXT", this, &CTestElementsHandler::StartParamText);
         m_parser.RegisterStartElementHandler("PARAM_INFO", this, &CTestElementsHandler::StartParamInfo);
@@ -148,6 +161,8 @@ public:
     Orvex::Layout::CGroupLayoutCell root{0, 0, 0, 0, 0, Orvex::Layout::kLayoutVertical};
     std::vector<std::unique_ptr<Orvex::GUI::CLightWidgetLayoutCell>> cells;
     std::vector<Orvex::Layout::ILayoutOptions*> placedOptions;
+    std::vector<std::unique_ptr<CUncreatedWidget>> nativeWidgets;
+    std::vector<std::unique_ptr<Orvex::GUI::CWidgetLayoutCell>> nativeCells;
     Orvex::Testing::CRecordingSkinWidget skinWidget;
     Orvex::Graphics::CDynamicImageCatalog catalog;
     std::vector<bool> imageResults;
@@ -212,17 +227,37 @@ private:
         return true;
     }
 
+    // The element's size as the builder passes it: absent axes automatic,
+    // negative values made 0.
+    template <typename TCell, typename TWidget>
+    TCell* AddSizedCell(TWidget* widget, const IConstNamedAttributes& attributes)
+    {
+        const int width = attributes.GetIntValue("width", -1);
+        const int height = attributes.GetIntValue("height", -1);
+        return AddLayoutCell(widget, attributes,
+                             Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height), width < 0,
+                             height < 0, true);
+    }
+
     bool StartWidget(const IConstNamedAttributes& attributes)
     {
         widgets.push_back(std::make_unique<CEmptyLightWidget>());
-        const int width = attributes.GetIntValue("width", -1);
-        const int height = attributes.GetIntValue("height", -1);
-        Orvex::GUI::CLightWidgetLayoutCell* cell = AddLayoutCell(
-            widgets.back().get(), attributes, Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height),
-            width < 0, height < 0, true);
+        auto* cell = AddSizedCell<Orvex::GUI::CLightWidgetLayoutCell>(widgets.back().get(), attributes);
         if (cell == nullptr)
             return false;
         cells.emplace_back(cell);
+        return true;
+    }
+
+    bool StartNativeWidget(const IConstNamedAttributes& attributes)
+    {
+        nativeWidgets.push_back(std::make_unique<CUncreatedWidget>());
+        nativeWidgets.back()->SetSize(Orvex::Core::C2DSize(30, 10));
+        auto* cell = AddSizedCell<Orvex::GUI::CWidgetLayoutCell>(
+            static_cast<Orvex::GUI::IWidget*>(nativeWidgets.back().get()), attributes);
+        if (cell == nullptr)
+            return false;
+        nativeCells.emplace_back(cell);
         return true;
     }
 
