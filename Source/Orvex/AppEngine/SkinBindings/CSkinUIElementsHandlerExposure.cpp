@@ -1,8 +1,10 @@
 // The exposure steps of CSkinUIElementsHandlerBase: layout, cell-option,
-// skin-window and viewer-axis properties as model objects.
+// widget, window, skin-window and viewer-axis properties as model objects.
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
 
+#include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
+#include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
 #include "Orvex/Core/Align.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/CoreUtilities/CStringUtilities.h"
@@ -13,7 +15,10 @@
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/CStringInfo.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/DataModelProxies/TConstCaptureValueSubStructWrapper.h"
+#include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Layout/CBaseGroupLayoutCell.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/ILayoutOptions.h"
@@ -33,7 +38,9 @@ namespace
 
 using Containers::IConstNamedAttributes;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::CStringInfo;
 using DataModel::Objects::IConstParamInfo;
+using DataModel::Objects::IConstStringInfo;
 namespace SubStruct = DataModel::SubStruct;
 
 constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
@@ -80,8 +87,8 @@ public:
     // The property's object: described, set up with the attributes after
     // setupName (the property name when null), then made by make() and
     // registered. False when the set-up or the registration failed.
-    template <typename TMake>
-    bool Add(const char* property, CParamInfo info, ESetup setup, TMake make, const char* setupName = nullptr)
+    template <typename TInfo, typename TMake>
+    bool Add(const char* property, TInfo info, ESetup setup, TMake make, const char* setupName = nullptr)
     {
         const std::string name = m_id + "." + property;
         if (!IsWanted(name))
@@ -89,13 +96,18 @@ public:
         const char* attributeName = setupName != nullptr ? setupName : property;
         if (setup == ESetup::kObject && !m_factory.SetupSubObjectInfo(info, m_attributes, attributeName))
             return false;
-        if (setup == ESetup::kParam && !m_factory.SetupSubParamInfo(info, m_attributes, attributeName))
-            return false;
+        if constexpr (std::is_base_of_v<DataModel::Objects::IParamInfo, TInfo>)
+        {
+            if (setup == ESetup::kParam && !m_factory.SetupSubParamInfo(info, m_attributes, attributeName))
+                return false;
+        }
         auto* wrapper = make();
         wrapper->GetEditableInfo() = info;
         using Wrapper = std::remove_pointer_t<decltype(wrapper)>;
         if constexpr (std::is_base_of_v<DataModel::ICaptureParam, Wrapper>)
             return m_model.AddObject(name.c_str(), static_cast<DataModel::ICaptureParam*>(wrapper), m_exposure, 1);
+        else if constexpr (std::is_base_of_v<DataModel::ICaptureString, Wrapper>)
+            return m_model.AddObject(name.c_str(), static_cast<DataModel::ICaptureString*>(wrapper), m_exposure, 1);
         else
             return m_model.AddObject(name.c_str(), static_cast<const DataModel::IConstCaptureParam*>(wrapper),
                                      m_exposure, 1);
@@ -152,6 +164,21 @@ auto Writable(Owner* owner, TGetter getter, TSetter setter, Core::IEventProvider
         DataModel::TCaptureValueWrapper<Owner, IConstParamInfo, CParamInfo, typename TMemberTypes<TGetter>::Result,
                                         typename TMemberTypes<TSetter>::Argument>;
     return [=] { return new Wrapper(owner, getter, setter, event); };
+}
+
+template <typename Owner, typename TGetter>
+auto ReadOnly(Owner* owner, TGetter getter, Core::IEventProvider* event)
+{
+    using Wrapper = DataModel::TConstCaptureValueWrapper<Owner, IConstParamInfo, CParamInfo,
+                                                         typename TMemberTypes<TGetter>::Result>;
+    return [=] { return new Wrapper(owner, getter, event); };
+}
+
+template <typename Owner>
+auto WritableText(Owner* owner, const char* (Owner::*getter)() const, void (Owner::*setter)(const char*))
+{
+    using Wrapper = DataModel::TCaptureValueWrapper<Owner, IConstStringInfo, CStringInfo, const char*, const char*>;
+    return [=] { return new Wrapper(owner, getter, setter); };
 }
 
 template <typename Struct, typename TGetter, typename TSetter>
@@ -296,6 +323,75 @@ bool CSkinUIElementsHandlerBase::ExposeCellOptions(Layout::ILayoutOptions& optio
                     ESetup::kObject, Writable(&options, &Options::GetVAlign, &Options::SetVAlign)) &&
            rows.Add("flex", Describe(kReal, 0, 100, options.GetFlex(), "Flex", "%.0f"), ESetup::kParam,
                     Writable(&options, &Options::GetFlex, &Options::SetFlex));
+}
+
+bool CSkinUIElementsHandlerBase::ExposeWidgetProperties(GUI::IWidgetBase& widget,
+                                                        const IConstNamedAttributes& attributes, double pixelScale)
+{
+    CPropertyRows rows(m_modelFactory, GetModelInUse(), attributes.GetAttribute("id"), attributes);
+    if (!rows.HasId())
+        return true;
+    ISkinModelExposure* exposure = m_modelFactory.GetObjectFilter();
+    if (exposure == nullptr)
+        return true;
+    const char* id = attributes.GetAttribute("id");
+    ISkinModel& model = GetModelInUse();
+    GUI::IObject* object = &widget;
+    using Object = GUI::IObject;
+    // A light widget notifies its leave event on entering too: every change
+    // of the pointer's presence.
+    return rows.Add("mouse_over", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kNone,
+                    ReadOnly(&widget, &GUI::IWidgetBase::IsMouseOver, &widget.GetMouseLeaveEvent())) &&
+           ExposeWidgetMouseEvents(model, *exposure, id, widget, pixelScale) &&
+           ExposeWidgetKeyEvents(model, *exposure, id, widget, attributes.GetAttribute("handled_keys"), false) &&
+           ExposeWidgetKeyEvents(model, *exposure, id, widget, attributes.GetAttribute("handled_keys"), true) &&
+           rows.Add("focus", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kObject,
+                    Writable(object, &Object::HasFocus, &Object::SetFocus, &widget.GetFocusChangedEvent())) &&
+           rows.Add("opacity", Describe(kReal, 0, 1, widget.GetOpacity(), nullptr), ESetup::kObject,
+                    Writable(object, &Object::GetOpacity, &Object::SetOpacity, &widget.GetOpacityChangedEvent()));
+}
+
+CWindowController* CSkinUIElementsHandlerBase::MakeWindowController(GUI::IWindow* window)
+{
+    auto* controller = new CWindowController(window);
+    ISkinModel& model = GetModelInUse();
+    GiveOwnership(model, controller);
+    // Cut from the window before the model destroys what it owns.
+    model.AddConnection(controller, false);
+    return controller;
+}
+
+bool CSkinUIElementsHandlerBase::ExposeWindowProperties(CWindowController& controller,
+                                                        const IConstNamedAttributes& attributes)
+{
+    CPropertyRows rows(m_modelFactory, GetModelInUse(), attributes.GetAttribute("id"), attributes);
+    if (!rows.HasId())
+        return true;
+    using Controller = CWindowController;
+    Controller* owner = &controller;
+    const CStringInfo title(nullptr, nullptr, controller.GetTitle());
+    // The stored positions read 2 to the 53rd until the window is placed,
+    // above the range shown to text input.
+    return rows.Add("focus", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kObject,
+                    Writable(owner, &Controller::HasFocus, &Controller::SetFocus,
+                             &controller.GetFocusChangedEvent())) &&
+           rows.Add("opacity", Describe(kReal, 0, 1, controller.GetOpacity(), nullptr), ESetup::kObject,
+                    Writable(owner, &Controller::GetOpacity, &Controller::SetOpacity,
+                             &controller.GetOpacityChangedEvent())) &&
+           rows.Add("visible", Describe(kBoolean, 0, 1, controller.IsVisible() ? 1 : 0, nullptr), ESetup::kObject,
+                    Writable(owner, &Controller::IsVisible, &Controller::SetVisible,
+                             &controller.GetVisibilityChangedEvent())) &&
+           rows.Add("modal", Describe(kBoolean, 0, 1, controller.IsModal() ? 1 : 0, nullptr), ESetup::kObject,
+                    Writable(owner, &Controller::IsModal, &Controller::SetModal)) &&
+           rows.Add("title", title, ESetup::kObject, WritableText(owner, &Controller::GetTitle, &Controller::SetTitle)) &&
+           rows.Add("h_position", Describe(kInteger, 0, kIntMax, controller.GetHPosition(), "H Position", "%.0f"),
+                    ESetup::kParam,
+                    Writable(owner, &Controller::GetHPosition, &Controller::SetHPosition,
+                             &controller.GetHPositionChangedEvent())) &&
+           rows.Add("v_position", Describe(kInteger, 0, kIntMax, controller.GetVPosition(), "V Position", "%.0f"),
+                    ESetup::kParam,
+                    Writable(owner, &Controller::GetVPosition, &Controller::SetVPosition,
+                             &controller.GetVPositionChangedEvent()));
 }
 
 bool CSkinUIElementsHandlerBase::ExposeSkinWindowProperties(ISkinWidget& skinWidget,

@@ -5,7 +5,6 @@
 #include "Orvex/AppEngine/SkinBindings/CWidgetMouseDoubleClickEventWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMouseWheelEventsWrapper.h"
-#include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
@@ -14,7 +13,6 @@
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
-#include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
 #include "Orvex/DataModelProxies/TConstCaptureValueWrapper.h"
 #include "Orvex/GUI/Keys.h"
 
@@ -57,22 +55,6 @@ bool AddReadOnlyParam(ISkinModel& model, ISkinModelExposure& exposure, const std
     return model.AddObject(name.c_str(), static_cast<const IConstCaptureParam*>(wrapper), &exposure, 1);
 }
 
-// The writable form, over a getter and a setter of the controller.
-template <typename SetT>
-bool AddWritableParam(ISkinModel& model, ISkinModelExposure& exposure, const std::string& name,
-                      CWindowController& owner, SetT (CWindowController::*getter)() const,
-                      void (CWindowController::*setter)(SetT), Core::IEventProvider* changed, const CParamInfo& info)
-{
-    if (!exposure.IsExposed(name.c_str()))
-        return true;
-    auto* wrapper = new DataModel::TCaptureValueWrapper<CWindowController, IConstParamInfo, CParamInfo, SetT, SetT>(
-        &owner, getter, setter, changed);
-    wrapper->GetEditableInfo() = info;
-    if (info.GetName() == nullptr || info.GetName()[0] == '\0')
-        wrapper->GetEditableInfo().SetName(name.c_str());
-    return model.AddObject(name.c_str(), static_cast<ICaptureParam*>(wrapper), &exposure, 1);
-}
-
 bool AddEvent(ISkinModel& model, ISkinModelExposure& exposure, const std::string& name, Core::IEventProvider& event)
 {
     if (!exposure.IsExposed(name.c_str()))
@@ -81,27 +63,9 @@ bool AddEvent(ISkinModel& model, ISkinModelExposure& exposure, const std::string
     return model.AddEvent(name.c_str(), &event, &exposure, 0);
 }
 
-CParamInfo BooleanInfo(double defaultValue)
-{
-    return CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, defaultValue);
-}
-
 CParamInfo RealInfo(double min, double max)
 {
     return CParamInfo(DataModel::Objects::kParamReal, min, max, 0.0);
-}
-
-bool ExposeMousePosition(ISkinModel& model, ISkinModelExposure& exposure, const std::string& name,
-                         GUI::IWidgetBase& widget, double pixelScale,
-                         double (CWidgetMousePositionWrapper::*getter)() const, bool horizontal)
-{
-    if (!exposure.IsExposed(name.c_str()))
-        return true;
-    // One state object per name: each follows the pointer on its own.
-    auto* wrapper = new CWidgetMousePositionWrapper(widget, pixelScale);
-    GiveOwnership(model, wrapper);
-    Core::IEventProvider& changed = horizontal ? wrapper->GetXChangedEvent() : wrapper->GetYChangedEvent();
-    return AddReadOnlyParam(model, exposure, name, *wrapper, getter, changed, RealInfo(-DBL_MAX, DBL_MAX));
 }
 
 } // namespace
@@ -185,55 +149,22 @@ bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, co
         {".mouse_screen_position.x", &CWidgetMousePositionWrapper::GetScreenX, true},
         {".mouse_screen_position.y", &CWidgetMousePositionWrapper::GetScreenY, false},
     };
+    // One pointer follower for the four, made with the first wanted.
+    CWidgetMousePositionWrapper* positions = nullptr;
     for (const PositionName& position : kPositions)
-        result = ExposeMousePosition(model, exposure, base + position.suffix, widget, pixelScale, position.getter,
-                                     position.horizontal) &&
-                 result;
-    return result;
-}
-
-CWindowController* MakeWindowController(ISkinModel& model, GUI::IWindow* window)
-{
-    auto* controller = new CWindowController(window);
-    GiveOwnership(model, controller);
-    // Cut from the window before the model destroys what it owns.
-    model.AddConnection(controller, false);
-    return controller;
-}
-
-bool ExposeWindowController(ISkinModel& model, ISkinModelExposure& exposure, const char* id,
-                            CWindowController& controller)
-{
-    const std::string base(id);
-    bool result = AddWritableParam<bool>(model, exposure, base + ".visible", controller, &CWindowController::IsVisible,
-                                         &CWindowController::SetVisible, &controller.GetVisibilityChangedEvent(),
-                                         BooleanInfo(controller.IsVisible() ? 1.0 : 0.0));
-    // The modal flag changes only through its own writes: the wrapper's own
-    // event hears them.
-    result =
-        AddWritableParam<bool>(model, exposure, base + ".modal", controller, &CWindowController::IsModal,
-                               &CWindowController::SetModal, nullptr, BooleanInfo(controller.IsModal() ? 1.0 : 0.0)) &&
-        result;
-    struct PositionName
     {
-        const char* suffix;
-        const char* displayName;
-        double (CWindowController::*getter)() const;
-        void (CWindowController::*setter)(double);
-        Core::IEventProvider& changed;
-    };
-    const PositionName positions[] = {
-        {".h_position", "H Position", &CWindowController::GetHPosition, &CWindowController::SetHPosition,
-         controller.GetHPositionChangedEvent()},
-        {".v_position", "V Position", &CWindowController::GetVPosition, &CWindowController::SetVPosition,
-         controller.GetVPositionChangedEvent()},
-    };
-    for (const PositionName& position : positions)
-    {
-        CParamInfo info(DataModel::Objects::kParamInteger, 0.0, 2147483647.0, (controller.*position.getter)(),
-                        position.displayName);
-        result = AddWritableParam<double>(model, exposure, base + position.suffix, controller, position.getter,
-                                          position.setter, &position.changed, info) &&
+        const std::string name = base + position.suffix;
+        if (!exposure.IsExposed(name.c_str()))
+            continue;
+        if (positions == nullptr)
+        {
+            positions = new CWidgetMousePositionWrapper(widget, pixelScale);
+            GiveOwnership(model, positions);
+        }
+        Core::IEventProvider& changed =
+            position.horizontal ? positions->GetXChangedEvent() : positions->GetYChangedEvent();
+        result = AddReadOnlyParam(model, exposure, name, *positions, position.getter, changed,
+                                  RealInfo(-DBL_MAX, DBL_MAX)) &&
                  result;
     }
     return result;

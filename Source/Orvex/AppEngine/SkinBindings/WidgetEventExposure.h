@@ -3,17 +3,15 @@
 namespace Orvex::GUI
 {
 class IWidgetBase;
-class IWindow;
 } // namespace Orvex::GUI
 
 namespace Orvex::AppEngine
 {
 
-class CWindowController;
 class ISkinModel;
 class ISkinModelExposure;
 
-// A widget's input and a skin window as model objects under the element's
+// A widget's input as model objects under the element's
 // id. Each function registers only the names the exposure set asks for, and
 // makes its state object only when one of them is asked for; the model owns
 // what is made. The widget or window must outlive the model's objects (the
@@ -27,15 +25,8 @@ bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, cons
 // "<id>.mouse_down", "<id>.mouse_double_clicked", "<id>.mouse_wheel_up" and
 // "<id>.mouse_wheel_down", "<id>.mouse_position.x" / ".y" and
 // "<id>.mouse_screen_position.x" / ".y" (positions divided by pixelScale,
-// screen positions not).
+// screen positions not; one position object serves the four).
 bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget,
                              double pixelScale);
-
-// A controller for the window, owned by the model and disconnected with its
-// connections. window may be null (a controller that does nothing).
-CWindowController* MakeWindowController(ISkinModel& model, GUI::IWindow* window);
-// "<id>.visible", "<id>.modal", "<id>.h_position", "<id>.v_position".
-bool ExposeWindowController(ISkinModel& model, ISkinModelExposure& exposure, const char* id,
-                            CWindowController& controller);
 
 } // namespace Orvex::AppEngine
