@@ -166,14 +166,6 @@ auto Writable(Owner* owner, TGetter getter, TSetter setter, Core::IEventProvider
     return [=] { return new Wrapper(owner, getter, setter, event); };
 }
 
-template <typename Owner, typename TGetter>
-auto ReadOnly(Owner* owner, TGetter getter, Core::IEventProvider* event)
-{
-    using Wrapper = DataModel::TConstCaptureValueWrapper<Owner, IConstParamInfo, CParamInfo,
-                                                         typename TMemberTypes<TGetter>::Result>;
-    return [=] { return new Wrapper(owner, getter, event); };
-}
-
 template <typename Owner>
 auto WritableText(Owner* owner, const char* (Owner::*getter)() const, void (Owner::*setter)(const char*))
 {
@@ -335,16 +327,17 @@ bool CSkinUIElementsHandlerBase::ExposeWidgetProperties(GUI::IWidgetBase& widget
     if (exposure == nullptr)
         return true;
     const char* id = attributes.GetAttribute("id");
+    const char* handledKeys = attributes.GetAttribute("handled_keys");
     ISkinModel& model = GetModelInUse();
+    const DescriptionSetup setup = [this, &attributes](DataModel::IObjectInfo& info, const char* property) {
+        return m_modelFactory.SetupSubObjectInfo(info, attributes, property);
+    };
     GUI::IObject* object = &widget;
     using Object = GUI::IObject;
-    // A light widget notifies its leave event on entering too: every change
-    // of the pointer's presence.
-    return rows.Add("mouse_over", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kNone,
-                    ReadOnly(&widget, &GUI::IWidgetBase::IsMouseOver, &widget.GetMouseLeaveEvent())) &&
-           ExposeWidgetMouseEvents(model, *exposure, id, widget, pixelScale) &&
-           ExposeWidgetKeyEvents(model, *exposure, id, widget, attributes.GetAttribute("handled_keys"), false) &&
-           ExposeWidgetKeyEvents(model, *exposure, id, widget, attributes.GetAttribute("handled_keys"), true) &&
+    return ExposeWidgetMouseOver(model, *exposure, id, widget) &&
+           ExposeWidgetMouseEvents(model, *exposure, id, widget, pixelScale, setup) &&
+           ExposeWidgetKeyEvents(model, *exposure, id, widget, handledKeys, false, setup) &&
+           ExposeWidgetKeyEvents(model, *exposure, id, widget, handledKeys, true, setup) &&
            rows.Add("focus", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kObject,
                     Writable(object, &Object::HasFocus, &Object::SetFocus, &widget.GetFocusChangedEvent())) &&
            rows.Add("opacity", Describe(kReal, 0, 1, widget.GetOpacity(), nullptr), ESetup::kObject,

@@ -3,6 +3,7 @@
 #include "Orvex/AppEngine/SkinBindings/CWidgetKeyEventsWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMouseButtonsState.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMouseDoubleClickEventWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/CWidgetMouseOverState.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMouseWheelEventsWrapper.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
@@ -40,13 +41,17 @@ bool IsAnyExposed(const ISkinModelExposure& exposure, std::initializer_list<cons
 }
 
 // A read-only parameter over the owner's getter, changing with the owner's
-// event; the model owns it.
+// event, its description set up for the property after "<id>." when a set-up
+// is given; the model owns it.
 template <typename Object, typename GetT>
 bool AddReadOnlyParam(ISkinModel& model, ISkinModelExposure& exposure, const std::string& name, Object& owner,
-                      GetT (Object::*getter)() const, Core::IEventProvider& changed, const CParamInfo& info)
+                      GetT (Object::*getter)() const, Core::IEventProvider& changed, CParamInfo info,
+                      const DescriptionSetup& setup = {}, const char* property = nullptr)
 {
     if (!exposure.IsExposed(name.c_str()))
         return true;
+    if (setup && property != nullptr && !setup(info, property))
+        return false;
     auto* wrapper =
         new DataModel::TConstCaptureValueWrapper<Object, IConstParamInfo, CParamInfo, GetT>(&owner, getter, &changed);
     wrapper->GetEditableInfo() = info;
@@ -70,10 +75,24 @@ CParamInfo RealInfo(double min, double max)
 
 } // namespace
 
-bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget,
-                           const char* handledKeys, bool keyUp)
+bool ExposeWidgetMouseOver(ISkinModel& model, ISkinModelExposure& exposure, const char* id,
+                           GUI::IWidgetBase& widget)
 {
-    const std::string event = std::string(id) + (keyUp ? ".key_released" : ".key_pressed");
+    const std::string name = std::string(id) + ".mouse_over";
+    if (!exposure.IsExposed(name.c_str()))
+        return true;
+    auto* state = new CWidgetMouseOverState(widget);
+    GiveOwnership(model, state);
+    return AddReadOnlyParam(model, exposure, name, *state, &CWidgetMouseOverState::IsMouseOver,
+                            state->GetValueChangedEvent(), CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0));
+}
+
+bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget,
+                           const char* handledKeys, bool keyUp, const DescriptionSetup& setup)
+{
+    const char* const property = keyUp ? "key_released" : "key_pressed";
+    const std::string keyProperty = std::string(property) + ".key";
+    const std::string event = std::string(id) + "." + property;
     const std::string key = event + ".key";
     const std::string characters = event + ".characters";
     if (!IsAnyExposed(exposure, {&event, &key, &characters}))
@@ -89,7 +108,7 @@ bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, cons
     CParamInfo keyInfo(DataModel::Objects::kParamInteger, 0.0, GUI::Keys::kKeyCount - 1, 0.0);
     keyInfo.SetValueToText(new DataModel::Objects::CEnumToText(GUI::Keys::GetKeyLabelList()), true);
     result = AddReadOnlyParam(model, exposure, key, *wrapper, &CWidgetKeyEventsWrapper::GetKey,
-                              wrapper->GetKeyChangedEvent(), keyInfo) &&
+                              wrapper->GetKeyChangedEvent(), keyInfo, setup, keyProperty.c_str()) &&
              result;
     if (exposure.IsExposed(characters.c_str()))
     {
@@ -104,56 +123,28 @@ bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, cons
 }
 
 bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget,
-                             double pixelScale)
+                             double pixelScale, const DescriptionSetup& setup)
 {
-    const std::string base(id);
-    bool result = true;
-
-    const std::string down = base + ".mouse_down";
-    if (exposure.IsExposed(down.c_str()))
-    {
-        auto* buttons = new CWidgetMouseButtonsState(widget);
-        GiveOwnership(model, buttons);
-        result = AddReadOnlyParam(model, exposure, down, *buttons, &CWidgetMouseButtonsState::GetButtons,
-                                  buttons->GetValueChangedEvent(), RealInfo(0.0, 4.0)) &&
-                 result;
-    }
-
-    const std::string doubleClicked = base + ".mouse_double_clicked";
-    if (exposure.IsExposed(doubleClicked.c_str()))
-    {
-        auto* clicks = new CWidgetMouseDoubleClickEventWrapper(widget);
-        GiveOwnership(model, clicks);
-        result = AddEvent(model, exposure, doubleClicked, clicks->GetEvent()) && result;
-    }
-
-    const std::string wheelUp = base + ".mouse_wheel_up";
-    const std::string wheelDown = base + ".mouse_wheel_down";
-    if (IsAnyExposed(exposure, {&wheelUp, &wheelDown}))
-    {
-        auto* wheel = new CWidgetMouseWheelEventsWrapper(widget);
-        GiveOwnership(model, wheel);
-        result = AddEvent(model, exposure, wheelUp, wheel->GetUpEvent()) && result;
-        result = AddEvent(model, exposure, wheelDown, wheel->GetDownEvent()) && result;
-    }
+    const std::string base = std::string(id) + ".";
 
     struct PositionName
     {
-        const char* suffix;
+        const char* property;
         double (CWidgetMousePositionWrapper::*getter)() const;
         bool horizontal;
     };
     static constexpr PositionName kPositions[] = {
-        {".mouse_position.x", &CWidgetMousePositionWrapper::GetX, true},
-        {".mouse_position.y", &CWidgetMousePositionWrapper::GetY, false},
-        {".mouse_screen_position.x", &CWidgetMousePositionWrapper::GetScreenX, true},
-        {".mouse_screen_position.y", &CWidgetMousePositionWrapper::GetScreenY, false},
+        {"mouse_position.x", &CWidgetMousePositionWrapper::GetX, true},
+        {"mouse_position.y", &CWidgetMousePositionWrapper::GetY, false},
+        {"mouse_screen_position.x", &CWidgetMousePositionWrapper::GetScreenX, true},
+        {"mouse_screen_position.y", &CWidgetMousePositionWrapper::GetScreenY, false},
     };
     // One pointer follower for the four, made with the first wanted.
     CWidgetMousePositionWrapper* positions = nullptr;
+    bool result = true;
     for (const PositionName& position : kPositions)
     {
-        const std::string name = base + position.suffix;
+        const std::string name = base + position.property;
         if (!exposure.IsExposed(name.c_str()))
             continue;
         if (positions == nullptr)
@@ -164,10 +155,39 @@ bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, co
         Core::IEventProvider& changed =
             position.horizontal ? positions->GetXChangedEvent() : positions->GetYChangedEvent();
         result = AddReadOnlyParam(model, exposure, name, *positions, position.getter, changed,
-                                  RealInfo(-DBL_MAX, DBL_MAX)) &&
+                                  RealInfo(-DBL_MAX, DBL_MAX), setup, position.property) &&
                  result;
     }
-    return result;
+    if (!result)
+        return false;
+
+    const std::string down = base + "mouse_down";
+    if (exposure.IsExposed(down.c_str()))
+    {
+        auto* buttons = new CWidgetMouseButtonsState(widget);
+        GiveOwnership(model, buttons);
+        if (!AddReadOnlyParam(model, exposure, down, *buttons, &CWidgetMouseButtonsState::GetButtons,
+                              buttons->GetValueChangedEvent(), RealInfo(0.0, 4.0), setup, "mouse_down"))
+            return false;
+    }
+
+    const std::string wheelUp = base + "mouse_wheel_up";
+    const std::string wheelDown = base + "mouse_wheel_down";
+    if (IsAnyExposed(exposure, {&wheelUp, &wheelDown}))
+    {
+        auto* wheel = new CWidgetMouseWheelEventsWrapper(widget);
+        GiveOwnership(model, wheel);
+        const bool upAdded = AddEvent(model, exposure, wheelUp, wheel->GetUpEvent());
+        if (!AddEvent(model, exposure, wheelDown, wheel->GetDownEvent()) || !upAdded)
+            return false;
+    }
+
+    const std::string doubleClicked = base + "mouse_double_clicked";
+    if (!exposure.IsExposed(doubleClicked.c_str()))
+        return true;
+    auto* clicks = new CWidgetMouseDoubleClickEventWrapper(widget);
+    GiveOwnership(model, clicks);
+    return AddEvent(model, exposure, doubleClicked, clicks->GetEvent());
 }
 
 } // namespace Orvex::AppEngine

@@ -1,8 +1,11 @@
 #include "EventModelFixture.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetKeyEventsWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/CWidgetMouseOverState.h"
 #include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWin32KeyEvent.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
@@ -390,6 +393,47 @@ TEST_F(WidgetPropertiesTest, TheStepMakesTheEventObjectsWithTheElementsHandledKe
     EXPECT_EQ(m_models.Value("x.mouse_down"), 1.0);
 }
 
+TEST_F(WidgetPropertiesTest, TheElementDescribesThePointerAndKeyObjects)
+{
+    m_models.Reference({"x.mouse_position.x", "x.mouse_screen_position.y", "x.mouse_down", "x.key_pressed",
+                        "x.key_pressed.key"});
+    m_elements.attributes.SetAttribute("mouse_position.x.name", "Pan");
+    m_elements.attributes.SetAttribute("mouse_screen_position.y.name", "Screen Y");
+    m_elements.attributes.SetAttribute("mouse_down.name", "Buttons");
+    m_elements.attributes.SetAttribute("key_pressed.key.name", "Last Key");
+    ASSERT_TRUE(m_elements.ExposeWidget(m_widget));
+    const struct
+    {
+        const char* id;
+        const char* name;
+    } rows[] = {
+        {"x.mouse_position.x", "Pan"},
+        {"x.mouse_screen_position.y", "Screen Y"},
+        {"x.mouse_down", "Buttons"},
+        {"x.key_pressed.key", "Last Key"},
+    };
+    for (const auto& row : rows)
+    {
+        auto* param = m_models.Find<Orvex::DataModel::IConstCaptureParam>(row.id);
+        ASSERT_NE(param, nullptr) << row.id;
+        EXPECT_STREQ(param->GetInfo().GetName(), row.name) << row.id;
+    }
+}
+
+TEST_F(WidgetPropertiesTest, AFailedGroupEndsTheStep)
+{
+    // "x.mouse_down" is taken: the positions before it are made, the wheel,
+    // keys and opacity after it are not.
+    ASSERT_TRUE(m_models.model.AddObject("x.mouse_down", new Orvex::DataModel::Objects::CCaptureParam(), nullptr, 1));
+    m_models.Reference({"x.mouse_over", "x.mouse_position.x", "x.mouse_down", "x.mouse_wheel_up", "x.key_pressed",
+                        "x.opacity"});
+    EXPECT_FALSE(m_elements.ExposeWidget(m_widget));
+    EXPECT_TRUE(m_models.Has("x.mouse_over"));
+    EXPECT_TRUE(m_models.Has("x.mouse_position.x"));
+    for (const char* id : {"x.mouse_wheel_up", "x.key_pressed", "x.opacity"})
+        EXPECT_FALSE(m_models.Has(id)) << id;
+}
+
 TEST_F(WidgetPropertiesTest, AWidgetWithoutIdMakesNothing)
 {
     m_models.Reference({"*"});
@@ -456,6 +500,34 @@ TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreen
     const C2DPoint client = Orvex::GUI::ClientToScreenPoint(hosted.top, C2DPoint(0, 0));
     EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), client.x + 5 + 100);
     EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), client.y + 7 + 40);
+}
+
+// A native widget tells only its leaving; its moves tell the entering.
+TEST(WidgetMouseOverTest, ANativeWidgetNotifiesEnteringAndLeaving)
+{
+    CHostedLightWidget hosted;
+    Orvex::GUI::CWidget native;
+    native.SetSize(C2DSize(50, 40));
+    ASSERT_TRUE(native.CreateChild(*Orvex::GUI::GetWidgetAdapter(hosted.top), false, false, 0));
+    CModelFixture fixture;
+    fixture.Reference({"n.mouse_over"});
+    ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseOver(fixture.model, fixture.Exposure(), "n", native));
+    CNotificationCount changed(
+        &fixture.Find<Orvex::DataModel::IConstCaptureParam>("n.mouse_over")->GetValueChangedEvent());
+
+    const W::WindowHandle window = native.GetNativeHandle();
+    const auto send = [&](W::MessageId message, int x) {
+        Orvex::GUI::CWin32NativeEvent event(window, message, 0, OrvexTest::PointParameter(x, 4));
+        native.HandleNativeEvent(event);
+    };
+    send(W::WM_MOUSEMOVE, 3);
+    EXPECT_EQ(fixture.Value("n.mouse_over"), 1.0);
+    EXPECT_EQ(changed.Take(), 1);
+    send(W::WM_MOUSEMOVE, 5);
+    EXPECT_EQ(changed.Take(), 0);
+    send(W::WM_MOUSELEAVE, 0);
+    EXPECT_EQ(fixture.Value("n.mouse_over"), 0.0);
+    EXPECT_EQ(changed.Take(), 1);
 }
 
 // Reads a parameter each time it changes, as a link to it does.
