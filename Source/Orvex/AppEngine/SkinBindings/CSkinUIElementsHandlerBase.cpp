@@ -9,9 +9,9 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
-#include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 

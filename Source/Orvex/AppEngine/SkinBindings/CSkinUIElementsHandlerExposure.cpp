@@ -123,8 +123,8 @@ public:
             return true;
         }
         auto* action = new DataModel::Objects::CAction(command, true);
-        return m_model.AddObject(name.c_str(), static_cast<const DataModel::Objects::IConstAction*>(action),
-                                 m_exposure, 1);
+        return m_model.AddObject(name.c_str(), static_cast<const DataModel::Objects::IConstAction*>(action), m_exposure,
+                                 1);
     }
 
 private:
@@ -177,8 +177,8 @@ template <typename Struct, typename TGetter, typename TSetter>
 auto WritableMember(Layout::CBaseGroupLayoutCell* cell, TGetter getter, std::int32_t (*member)(const Struct&),
                     TSetter setter, void (*memberSetter)(Struct&, std::int32_t), Core::IEventProvider* event = nullptr)
 {
-    using Wrapper = DataModel::TCaptureValueSubStructWrapper<Layout::CBaseGroupLayoutCell, IConstParamInfo,
-                                                             CParamInfo, Struct>;
+    using Wrapper =
+        DataModel::TCaptureValueSubStructWrapper<Layout::CBaseGroupLayoutCell, IConstParamInfo, CParamInfo, Struct>;
     return [=] { return new Wrapper(cell, getter, member, setter, memberSetter, event); };
 }
 
@@ -252,24 +252,22 @@ bool CSkinUIElementsHandlerBase::ExposeLayoutOptions(Layout::CBaseGroupLayoutCel
                     ESetup::kParam,
                     WritableMember(owner, &Cell::GetSize, &SubStruct::GetWidth, &Cell::SetFixedWidth,
                                    &SubStruct::SetWidth, &cell.GetSizeChangedEvent())) &&
-           rows.Add("height",
-                    Describe(kInteger, RangeMin(minSize.height), RangeMax(maxSize.height), size.height, "Height",
-                             "%.0f"),
-                    ESetup::kParam,
-                    WritableMember(owner, &Cell::GetSize, &SubStruct::GetHeight, &Cell::SetFixedHeight,
-                                   &SubStruct::SetHeight, &cell.GetSizeChangedEvent())) &&
+           rows.Add(
+               "height",
+               Describe(kInteger, RangeMin(minSize.height), RangeMax(maxSize.height), size.height, "Height", "%.0f"),
+               ESetup::kParam,
+               WritableMember(owner, &Cell::GetSize, &SubStruct::GetHeight, &Cell::SetFixedHeight,
+                              &SubStruct::SetHeight, &cell.GetSizeChangedEvent())) &&
            rows.Add("min_width", Describe(kInteger, -1, kIntMax, minSize.width, "Min Width", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMinSize, &SubStruct::GetWidth, &Cell::SetMinSize,
                                    &SubStruct::SetWidth)) &&
-           rows.Add("min_height", Describe(kInteger, -1, kIntMax, minSize.height, "Min Height", "%.0f"),
-                    ESetup::kParam,
+           rows.Add("min_height", Describe(kInteger, -1, kIntMax, minSize.height, "Min Height", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMinSize, &SubStruct::GetHeight, &Cell::SetMinSize,
                                    &SubStruct::SetHeight)) &&
            rows.Add("max_width", Describe(kInteger, -1, kIntMax, maxSize.width, "Max Width", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMaxSize, &SubStruct::GetWidth, &Cell::SetMaxSize,
                                    &SubStruct::SetWidth)) &&
-           rows.Add("max_height", Describe(kInteger, -1, kIntMax, maxSize.height, "Max Height", "%.0f"),
-                    ESetup::kParam,
+           rows.Add("max_height", Describe(kInteger, -1, kIntMax, maxSize.height, "Max Height", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMaxSize, &SubStruct::GetHeight, &Cell::SetMaxSize,
                                    &SubStruct::SetHeight)) &&
            rows.Add("h_position", Describe(kInteger, 0, kIntMax, position.x, "H Position", "%.0f"), ESetup::kParam,
@@ -323,6 +321,8 @@ bool CSkinUIElementsHandlerBase::ExposeWidgetProperties(GUI::IWidgetBase& widget
     CPropertyRows rows(m_modelFactory, GetModelInUse(), attributes.GetAttribute("id"), attributes);
     if (!rows.HasId())
         return true;
+    // The input objects are made only for names a skin asked for: without
+    // a set of them there is none.
     ISkinModelExposure* exposure = m_modelFactory.GetObjectFilter();
     if (exposure == nullptr)
         return true;
@@ -365,9 +365,9 @@ bool CSkinUIElementsHandlerBase::ExposeWindowProperties(CWindowController& contr
     const CStringInfo title(nullptr, nullptr, controller.GetTitle());
     // The stored positions read 2 to the 53rd until the window is placed,
     // above the range shown to text input.
-    return rows.Add("focus", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kObject,
-                    Writable(owner, &Controller::HasFocus, &Controller::SetFocus,
-                             &controller.GetFocusChangedEvent())) &&
+    return rows.Add(
+               "focus", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kObject,
+               Writable(owner, &Controller::HasFocus, &Controller::SetFocus, &controller.GetFocusChangedEvent())) &&
            rows.Add("opacity", Describe(kReal, 0, 1, controller.GetOpacity(), nullptr), ESetup::kObject,
                     Writable(owner, &Controller::GetOpacity, &Controller::SetOpacity,
                              &controller.GetOpacityChangedEvent())) &&
@@ -376,7 +376,8 @@ bool CSkinUIElementsHandlerBase::ExposeWindowProperties(CWindowController& contr
                              &controller.GetVisibilityChangedEvent())) &&
            rows.Add("modal", Describe(kBoolean, 0, 1, controller.IsModal() ? 1 : 0, nullptr), ESetup::kObject,
                     Writable(owner, &Controller::IsModal, &Controller::SetModal)) &&
-           rows.Add("title", title, ESetup::kObject, WritableText(owner, &Controller::GetTitle, &Controller::SetTitle)) &&
+           rows.Add("title", title, ESetup::kObject,
+                    WritableText(owner, &Controller::GetTitle, &Controller::SetTitle)) &&
            rows.Add("h_position", Describe(kInteger, 0, kIntMax, controller.GetHPosition(), "H Position", "%.0f"),
                     ESetup::kParam,
                     Writable(owner, &Controller::GetHPosition, &Controller::SetHPosition,
@@ -406,8 +407,8 @@ bool CSkinUIElementsHandlerBase::ExposeSkinWindowProperties(ISkinWidget& skinWid
         result = model.AddObject("window.opacity", opacity, exposure, 1) && result;
     }
     const CParamInfo loadedInfo = Describe(kBoolean, 0, 1, 0, "Window Loaded", "Not loaded;Loaded");
-    const DataModel::IConstCaptureParam* loaded = MakeValueWrapper(
-        &skinWidget, &ISkinWidget::IsLoaded, &skinWidget.GetLoadedChangedEvent(), nullptr, loadedInfo);
+    const DataModel::IConstCaptureParam* loaded =
+        MakeValueWrapper(&skinWidget, &ISkinWidget::IsLoaded, &skinWidget.GetLoadedChangedEvent(), nullptr, loadedInfo);
     return model.AddObject("window.loaded", loaded, exposure, 1) && result;
 }
 
@@ -428,7 +429,8 @@ bool CSkinUIElementsHandlerBase::ExposeViewerConfig(DataModel::Controls::IParamV
                     ESetup::kParam, Writable(&config, &Config::GetPositionsCount, &Config::SetPositionsCount)) &&
            m_modelFactory.SetupReverse(config, attributes, prefix) &&
            rows.Add(zoom.c_str(), Describe(kReal, 1, maxZoom, config.GetZoom(), (id + "." + zoom).c_str()),
-                    ESetup::kParam, Writable(&config, &Config::GetZoom, &Config::SetZoom, &config.GetZoomChangedEvent())) &&
+                    ESetup::kParam,
+                    Writable(&config, &Config::GetZoom, &Config::SetZoom, &config.GetZoomChangedEvent())) &&
            rows.Add(offset.c_str(), Describe(kReal, 0, 1, config.GetOffset(), (id + "." + offset).c_str()),
                     ESetup::kObject,
                     Writable(&config, &Config::GetOffset, &Config::SetOffset, &config.GetOffsetChangedEvent()));

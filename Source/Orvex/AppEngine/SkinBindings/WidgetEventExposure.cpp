@@ -75,8 +75,7 @@ CParamInfo RealInfo(double min, double max)
 
 } // namespace
 
-bool ExposeWidgetMouseOver(ISkinModel& model, ISkinModelExposure& exposure, const char* id,
-                           GUI::IWidgetBase& widget)
+bool ExposeWidgetMouseOver(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget)
 {
     const std::string name = std::string(id) + ".mouse_over";
     if (!exposure.IsExposed(name.c_str()))
@@ -84,7 +83,8 @@ bool ExposeWidgetMouseOver(ISkinModel& model, ISkinModelExposure& exposure, cons
     auto* state = new CWidgetMouseOverState(widget);
     GiveOwnership(model, state);
     return AddReadOnlyParam(model, exposure, name, *state, &CWidgetMouseOverState::IsMouseOver,
-                            state->GetValueChangedEvent(), CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0));
+                            state->GetValueChangedEvent(),
+                            CParamInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0));
 }
 
 bool ExposeWidgetKeyEvents(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget,

@@ -29,8 +29,7 @@ class ISkinModelExposure;
 using DescriptionSetup = std::function<bool(DataModel::IObjectInfo& info, const char* property)>;
 
 // "<id>.mouse_over".
-bool ExposeWidgetMouseOver(ISkinModel& model, ISkinModelExposure& exposure, const char* id,
-                           GUI::IWidgetBase& widget);
+bool ExposeWidgetMouseOver(ISkinModel& model, ISkinModelExposure& exposure, const char* id, GUI::IWidgetBase& widget);
 // "<id>.key_pressed" (keyUp false) or "<id>.key_released", with ".key" and
 // ".characters". handledKeys: the element's "handled_keys" (null when absent).
 // False when a registration failed; the others are still tried.

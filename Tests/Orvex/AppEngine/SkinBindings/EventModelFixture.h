@@ -80,7 +80,8 @@ public:
     using CSkinUIElementsHandlerBase::CSkinUIElementsHandlerBase;
 
 protected:
-    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&, const Orvex::Containers::IConstNamedAttributes&) override
+    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&,
+                              const Orvex::Containers::IConstNamedAttributes&) override
     {
         return true;
     }

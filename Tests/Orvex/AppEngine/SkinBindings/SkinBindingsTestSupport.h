@@ -20,10 +20,10 @@
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/CSharedBitmap.h"
-#include "Platform/Raster/Bitmaps.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
+#include "Platform/Raster/Bitmaps.h"
 #include "Support/CRecordingSkinUI.h"
 #include "Support/CRecordingSkinWidget.h"
 
@@ -234,9 +234,8 @@ private:
     {
         const int width = attributes.GetIntValue("width", -1);
         const int height = attributes.GetIntValue("height", -1);
-        return AddLayoutCell(widget, attributes,
-                             Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height), width < 0,
-                             height < 0, true);
+        return AddLayoutCell(widget, attributes, Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height),
+                             width < 0, height < 0, true);
     }
 
     bool StartWidget(const IConstNamedAttributes& attributes)

@@ -35,8 +35,7 @@ struct CSkinWindowFixture
         window.SetHideOnClose(true);
         window.Show(false);
         EXPECT_TRUE(window.Create(owner.GetNativeHandle()));
-        models.Reference({"x.visible", "x.modal", "x.h_position", "x.v_position", "x.focus", "x.opacity",
-                          "x.title"});
+        models.Reference({"x.visible", "x.modal", "x.h_position", "x.v_position", "x.focus", "x.opacity", "x.title"});
         controller = elements.ExposeWindow(&window);
     }
     ~CSkinWindowFixture()

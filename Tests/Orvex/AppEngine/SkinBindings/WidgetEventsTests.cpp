@@ -1,7 +1,7 @@
 #include "EventModelFixture.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetKeyEventsWrapper.h"
-#include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMouseOverState.h"
+#include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
@@ -327,8 +327,8 @@ TEST_F(WidgetPropertiesTest, PointerPresenceAndPositionsFollowTheWidget)
     m_models.Reference({"x.mouse_over", "x.mouse_position.x", "x.mouse_position.y", "x.mouse_screen_position.x",
                         "x.mouse_screen_position.y"});
     ASSERT_TRUE(m_elements.ExposeWidget(m_widget, 2.0));
-    CNotificationCount over(&m_models.Find<Orvex::DataModel::IConstCaptureParam>("x.mouse_over")
-                                 ->GetValueChangedEvent());
+    CNotificationCount over(
+        &m_models.Find<Orvex::DataModel::IConstCaptureParam>("x.mouse_over")->GetValueChangedEvent());
     EXPECT_EQ(m_models.Value("x.mouse_over"), 0.0);
 
     Orvex::GUI::IMouseTarget& target = m_widget.GetMouseTarget();
@@ -373,8 +373,8 @@ TEST_F(WidgetPropertiesTest, FocusAndOpacityAreTheWidgetsOwn)
 
 TEST_F(WidgetPropertiesTest, TheStepMakesTheEventObjectsWithTheElementsHandledKeys)
 {
-    m_models.Reference({"x.key_pressed", "x.key_pressed.key", "x.key_released", "x.mouse_down",
-                        "x.mouse_wheel_down", "x.mouse_double_clicked"});
+    m_models.Reference({"x.key_pressed", "x.key_pressed.key", "x.key_released", "x.mouse_down", "x.mouse_wheel_down",
+                        "x.mouse_double_clicked"});
     m_elements.attributes.SetAttribute("handled_keys", "Enter");
     ASSERT_TRUE(m_elements.ExposeWidget(m_widget));
     for (const char* id : {"x.key_pressed", "x.key_released", "x.mouse_wheel_down", "x.mouse_double_clicked"})
@@ -395,8 +395,8 @@ TEST_F(WidgetPropertiesTest, TheStepMakesTheEventObjectsWithTheElementsHandledKe
 
 TEST_F(WidgetPropertiesTest, TheElementDescribesThePointerAndKeyObjects)
 {
-    m_models.Reference({"x.mouse_position.x", "x.mouse_screen_position.y", "x.mouse_down", "x.key_pressed",
-                        "x.key_pressed.key"});
+    m_models.Reference(
+        {"x.mouse_position.x", "x.mouse_screen_position.y", "x.mouse_down", "x.key_pressed", "x.key_pressed.key"});
     m_elements.attributes.SetAttribute("mouse_position.x.name", "Pan");
     m_elements.attributes.SetAttribute("mouse_screen_position.y.name", "Screen Y");
     m_elements.attributes.SetAttribute("mouse_down.name", "Buttons");
@@ -425,8 +425,8 @@ TEST_F(WidgetPropertiesTest, AFailedGroupEndsTheStep)
     // "x.mouse_down" is taken: the positions before it are made, the wheel,
     // keys and opacity after it are not.
     ASSERT_TRUE(m_models.model.AddObject("x.mouse_down", new Orvex::DataModel::Objects::CCaptureParam(), nullptr, 1));
-    m_models.Reference({"x.mouse_over", "x.mouse_position.x", "x.mouse_down", "x.mouse_wheel_up", "x.key_pressed",
-                        "x.opacity"});
+    m_models.Reference(
+        {"x.mouse_over", "x.mouse_position.x", "x.mouse_down", "x.mouse_wheel_up", "x.key_pressed", "x.opacity"});
     EXPECT_FALSE(m_elements.ExposeWidget(m_widget));
     EXPECT_TRUE(m_models.Has("x.mouse_over"));
     EXPECT_TRUE(m_models.Has("x.mouse_position.x"));
@@ -564,8 +564,7 @@ TEST(WidgetScreenPositionTest, PointerMovesThroughFourLinkedPositionsAllocateNot
     ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(fixture.model, fixture.Exposure(), "w", hosted.child, 1.0));
     std::vector<std::unique_ptr<CLinkedReader>> links;
     for (const char* id : ids)
-        links.push_back(
-            std::make_unique<CLinkedReader>(*fixture.Find<Orvex::DataModel::IConstCaptureParam>(id)));
+        links.push_back(std::make_unique<CLinkedReader>(*fixture.Find<Orvex::DataModel::IConstCaptureParam>(id)));
     // The moves are built before counting; the first settles the widget's
     // hover state.
     std::vector<std::unique_ptr<CMouseMessage>> moves;

@@ -230,10 +230,10 @@ TEST_F(WindowControllerTest, FocusOpacityAndTitleAreTheWindowsOwn)
 {
     OpenSkin();
     Write("x.visible", 1);
-    CNotificationCount opacityChanged(&models.Find<Orvex::DataModel::IConstCaptureParam>("x.opacity")
-                                           ->GetValueChangedEvent());
-    CNotificationCount focusChanged(&models.Find<Orvex::DataModel::IConstCaptureParam>("x.focus")
-                                         ->GetValueChangedEvent());
+    CNotificationCount opacityChanged(
+        &models.Find<Orvex::DataModel::IConstCaptureParam>("x.opacity")->GetValueChangedEvent());
+    CNotificationCount focusChanged(
+        &models.Find<Orvex::DataModel::IConstCaptureParam>("x.focus")->GetValueChangedEvent());
 
     EXPECT_EQ(Read("x.opacity"), 1.0);
     Write("x.opacity", 0.25);
