@@ -7,12 +7,14 @@
 #include "../ParserTestSupport.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+#include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/Controls/CParamTextViewer.h"
 #include "Orvex/DataModel/Controls/CParamViewerConfig.h"
 #include "Orvex/DataModel/Controls/CStringViewer.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CLightWidget.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidget.h"
@@ -97,14 +99,16 @@ public:
 //   PARAM_TEXT param_id            a parameter text viewer
 //   PARAM_INFO param_info_id       a viewer configuration's description
 //   WIDGET id, layout attributes   a light widget in its cell (not placed);
-//                                  "scaling" scales the cell; the group and
-//                                  layout properties are exposed
+//                                  "scaling" scales the cell; the group,
+//                                  layout and widget properties are exposed
 //   NATIVE_WIDGET width, height    a native widget of 30 x 10 in its cell
 //   PLACED_WIDGET                  the same, placed in the root cell, with
 //                                  its cell options exposed
 //   AXIS id, prefix                a viewer configuration with its axis
 //                                  properties exposed under the prefix
 //   SKIN                           the skin window properties of skinWidget
+//   WINDOW id                      a window (never shown) with its
+//                                  controller and properties
 //   IMAGES image, image_disabled   slot 0 from "image", slot 1 from
 //                                  "image" + "_disabled", and slot 7 (beyond
 //                                  the three of the catalog) from "image";
@@ -146,6 +150,7 @@ public:
         m_parser.RegisterStartElementHandler("PARAM_TEXT", this, &CTestElementsHandler::StartParamText);
         m_parser.RegisterStartElementHandler("PARAM_INFO", this, &CTestElementsHandler::StartParamInfo);
         m_parser.RegisterStartElementHandler("AXIS", this, &CTestElementsHandler::StartAxis);
+        m_parser.RegisterStartElementHandler("WINDOW", this, &CTestElementsHandler::StartWindow);
         m_parser.RegisterStartElementHandler("SKIN", this, &CTestElementsHandler::StartSkin);
         m_parser.RegisterStartElementHandler("IMAGES", this, &CTestElementsHandler::StartImages);
         return m_parser.ParseFile(path.c_str());
@@ -162,6 +167,7 @@ public:
     std::vector<std::unique_ptr<Orvex::GUI::CLightWidgetLayoutCell>> cells;
     std::vector<Orvex::Layout::ILayoutOptions*> placedOptions;
     std::vector<std::unique_ptr<CUncreatedWidget>> nativeWidgets;
+    std::vector<std::unique_ptr<Orvex::GUI::CGenericWindow>> windows;
     std::vector<std::unique_ptr<Orvex::GUI::CWidgetLayoutCell>> nativeCells;
     Orvex::Testing::CRecordingSkinWidget skinWidget;
     Orvex::Graphics::CDynamicImageCatalog catalog;
@@ -245,7 +251,13 @@ private:
         if (cell == nullptr)
             return false;
         cells.emplace_back(cell);
-        return true;
+        return ExposeWidgetProperties(*widgets.back(), attributes, 1.0);
+    }
+
+    bool StartWindow(const IConstNamedAttributes& attributes)
+    {
+        windows.push_back(std::make_unique<Orvex::GUI::CGenericWindow>());
+        return ExposeWindowProperties(*MakeWindowController(windows.back().get()), attributes);
     }
 
     bool StartNativeWidget(const IConstNamedAttributes& attributes)
