@@ -17,6 +17,7 @@
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/DataModelProxies/TConstCaptureValueSubStructWrapper.h"
 #include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Layout/CBaseGroupLayoutCell.h"
