@@ -64,7 +64,8 @@ tokens
 
 // Each rule gives the root of its tree: an operator's node holds its operands,
 // a call's node its arguments, PARAM a variable's name and NEGATE the operand
-// of a unary minus. A failed rule may give null; the parse is then refused.
+// of a unary minus. A failed rule may give null or part of a tree; either
+// way the parse counts an error and its tree is not read.
 formula returns [struct FormulaTreeNode* node]
 @init { node = NULL; }
     : e=logicalExpression EOF { node = e; }
