@@ -750,10 +750,10 @@ void CHalvaneFilter::ComputeOutputData()
         const std::int32_t status = !m_scriptOk.load() ? kError : m_log.HasMessages(1) ? kWarning : kRunning;
         m_privateOutputValues.SetValue(0, status);
         m_privateOutputValues.SetValue(m_positions.sourceType, m_metadata.binarySource ? 1.0 : 0.0);
-        // The audio side's messages reach the file here, off the audio path.
-        m_log.DrainAudioMessages();
-        if (m_log.HasUnflushedOutput())
-            m_log.Flush();
+        // The audio side's messages and the file's flush: the worker's work,
+        // as writing the file may block.
+        if (m_log.NeedsHousekeeping())
+            m_worker->TryPost(&m_logHousekeepingCommand);
     }
     PublishMeters();
 }
