@@ -1,5 +1,7 @@
 #include "Orvex/AppEngine/GUIActions/CObjectFileActionBase.h"
 
+#include "Orvex/Containers/IConstNamedAttributes.h"
+
 #include "Orvex/CoreUtilities/FolderList.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
 

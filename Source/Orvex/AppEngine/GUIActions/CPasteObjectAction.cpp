@@ -1,4 +1,5 @@
 #include "Orvex/AppEngine/GUIActions/CPasteObjectAction.h"
+#include "Orvex/AppEngine/GUIActions/ObjectFiles.h"
 
 #include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
