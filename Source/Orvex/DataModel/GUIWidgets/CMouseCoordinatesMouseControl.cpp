@@ -13,9 +13,20 @@ CMouseCoordinatesMouseControl::CMouseCoordinatesMouseControl(GUI::IMouseTarget* 
 {
 }
 
+void CMouseCoordinatesMouseControl::OnMouseEnter(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnMouseEnter(event);
+    WritePosition(event);
+}
+
 void CMouseCoordinatesMouseControl::OnMouseMove(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnMouseMove(event);
+    WritePosition(event);
+}
+
+void CMouseCoordinatesMouseControl::WritePosition(const GUI::IMouseEvent& event)
+{
     const Core::C2DSize size = m_size.GetSize();
     const Core::C2DPoint p = event.GetPosition();
     if (p.x < 0 || p.y < 0 || p.x >= size.width || p.y >= size.height)

@@ -139,9 +139,14 @@ void CScratchPadMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 void CScratchPadMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
 {
     CMouseTarget::OnMouseWheel(event);
+    // A notch is one position whatever the fine mode, whose finer positions
+    // would otherwise shrink it.
+    m_z.SetFineMode(false);
+    const double positions = m_z.GetZoomedPositionsCount();
     m_z.SetFineMode(event.IsKeyDown(GUI::Keys::kModifierShift));
+    const double step = positions > 0.0 ? KnobSteps::PositionStep(positions) : KnobSteps::StepSize(m_z, m_zRange);
     const int notches = m_reverseWheel ? -event.GetDelta() : event.GetDelta();
-    m_wheel.Notch(notches * KnobSteps::StepSize(m_z, m_zRange));
+    m_wheel.Notch(notches * step);
 }
 
 } // namespace Orvex::DataModel::GUIWidgets

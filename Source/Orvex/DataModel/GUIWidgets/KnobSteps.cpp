@@ -13,15 +13,17 @@ double Scale(const Controls::IParamControl& binding)
     return binding.IsFineMode() && ratio > 0 ? 1.0 / ratio : 1.0;
 }
 
+double PositionStep(double positions)
+{
+    // Dividing by zero would throw the value to an end.
+    return positions > 1.0 ? 1.0 / (positions - 1.0) : 0.0;
+}
+
 double StepSize(const Controls::IParamControl& binding, double pixelRange)
 {
     const double positions = binding.GetZoomedPositionsCount();
     if (positions > 0.0)
-    {
-        // One position has no neighbour to step to: dividing by zero would
-        // throw the value to an end.
-        return positions > 1.0 ? 1.0 / (positions - 1.0) : 0.0;
-    }
+        return PositionStep(positions);
     return pixelRange != 0.0 ? Scale(binding) / pixelRange : 0.0;
 }
 

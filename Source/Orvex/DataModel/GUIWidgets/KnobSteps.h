@@ -28,6 +28,10 @@ namespace KnobSteps
 // 1, or 1 / fine ratio while the binding is in fine mode.
 double Scale(const Controls::IParamControl& binding);
 
+// One position of a count of them; 0 for a single position, which has no
+// neighbour to step to.
+double PositionStep(double positions);
+
 // The position change of one wheel notch or arrow key: one position of the
 // zoomed positions count when there is one, else the pixel range's share of
 // the scale; 0 when neither gives a step (a single position, or pixel

@@ -115,6 +115,8 @@ protected:
     Orvex::GUI::CLightWidgetAdapter m_adapter{&m_root, false};
     Orvex::GUI::ILightWidget* m_hosted = nullptr;
     Platform::Windowing::Point m_at{-5000, -5000};
+
+protected:
     std::uint32_t m_time = 10000;
 };
 
