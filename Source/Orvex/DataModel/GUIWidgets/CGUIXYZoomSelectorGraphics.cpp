@@ -6,8 +6,7 @@
 namespace Orvex::DataModel::GUIWidgets
 {
 
-CGUIXYZoomSelectorGraphics::CGUIXYZoomSelectorGraphics()
-    : m_relay(this, &CGUIXYZoomSelectorGraphics::OnRectangleRedraw)
+CGUIXYZoomSelectorGraphics::CGUIXYZoomSelectorGraphics() : m_relay(this, &CGUIXYZoomSelectorGraphics::OnRectangleRedraw)
 {
     m_rectangle.GetRedrawEvent().Connect(m_relay);
 }

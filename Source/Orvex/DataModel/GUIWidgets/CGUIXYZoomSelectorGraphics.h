@@ -19,10 +19,7 @@ public:
 
     // Repaints the old and the new selection when either moved or resized.
     void SetSelectionRectangle(const Core::C2DRectangle& rectangle);
-    Core::C2DRectangle GetSelectionRectangle() const
-    {
-        return Core::C2DRectangle(m_position, m_rectangle.GetSize());
-    }
+    Core::C2DRectangle GetSelectionRectangle() const { return Core::C2DRectangle(m_position, m_rectangle.GetSize()); }
     Graphics::C2DRectangleGraphics& GetRectangle() { return m_rectangle; }
 
     void Draw(Graphics::IDrawSurface& surface) override;

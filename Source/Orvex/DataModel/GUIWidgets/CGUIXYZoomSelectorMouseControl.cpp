@@ -49,8 +49,7 @@ void WriteOffset(Controls::IParamControl& binding, double zoom, double centre)
 
 } // namespace
 
-CGUIXYZoomSelectorMouseControl::CGUIXYZoomSelectorMouseControl(GUI::IMouseTarget* next,
-                                                               CGUIXYZoomSelector& selector)
+CGUIXYZoomSelectorMouseControl::CGUIXYZoomSelectorMouseControl(GUI::IMouseTarget* next, CGUIXYZoomSelector& selector)
     : CMouseCoordinatesMouseControl(next, selector.GetSelectorGraphics(), selector.GetX(), selector.GetY()),
       m_selector(selector)
 {

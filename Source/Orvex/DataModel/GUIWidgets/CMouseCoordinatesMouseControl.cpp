@@ -1,13 +1,14 @@
 #include "Orvex/DataModel/GUIWidgets/CMouseCoordinatesMouseControl.h"
 
-#include "Orvex/DataModel/Graphics/IConst2DSize.h"
 #include "Orvex/DataModel/Controls/IParamControl.h"
+#include "Orvex/DataModel/Graphics/IConst2DSize.h"
 #include "Orvex/GUI/IMouseEvent.h"
 
 namespace Orvex::DataModel::GUIWidgets
 {
 
-CMouseCoordinatesMouseControl::CMouseCoordinatesMouseControl(GUI::IMouseTarget* next, const Graphics::IConst2DSize& size,
+CMouseCoordinatesMouseControl::CMouseCoordinatesMouseControl(GUI::IMouseTarget* next,
+                                                             const Graphics::IConst2DSize& size,
                                                              Controls::IParamControl& x, Controls::IParamControl& y)
     : CMouseTarget(next), m_size(size), m_x(x), m_y(y)
 {

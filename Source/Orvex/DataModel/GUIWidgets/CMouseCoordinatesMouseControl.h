@@ -23,8 +23,8 @@ namespace Orvex::DataModel::GUIWidgets
 class CMouseCoordinatesMouseControl : public GUI::CMouseTarget
 {
 public:
-    CMouseCoordinatesMouseControl(GUI::IMouseTarget* next, const Graphics::IConst2DSize& size, Controls::IParamControl& x,
-                                  Controls::IParamControl& y);
+    CMouseCoordinatesMouseControl(GUI::IMouseTarget* next, const Graphics::IConst2DSize& size,
+                                  Controls::IParamControl& x, Controls::IParamControl& y);
 
     // The pointer's arrival is its first move over the pad.
     void OnMouseEnter(const GUI::IMouseEvent& event) override;

@@ -37,8 +37,7 @@ bool CParamKnobKeyboardControl::IsOwnKey(const GUI::IKeyEvent& event)
     case GUI::Keys::kArrowLeft:
     case GUI::Keys::kArrowRight:
     case GUI::Keys::kPgUp:
-    case GUI::Keys::kPgDn:
-        return true;
+    case GUI::Keys::kPgDn: return true;
     case GUI::Keys::kCharacter:
         switch (CharacterOf(event))
         {
@@ -47,13 +46,10 @@ bool CParamKnobKeyboardControl::IsOwnKey(const GUI::IKeyEvent& event)
         case 'D':
         case 'd':
         case 'E':
-        case 'e':
-            return true;
-        default:
-            return false;
+        case 'e': return true;
+        default: return false;
         }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -82,43 +78,27 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
         switch (event.GetKey())
         {
         case GUI::Keys::kArrowUp:
-        case GUI::Keys::kArrowRight:
-            Step(repeat);
-            break;
+        case GUI::Keys::kArrowRight: Step(repeat); break;
         case GUI::Keys::kArrowDown:
-        case GUI::Keys::kArrowLeft:
-            Step(-repeat);
-            break;
-        case GUI::Keys::kPgUp:
-            Step(page);
-            break;
-        case GUI::Keys::kPgDn:
-            Step(-page);
-            break;
+        case GUI::Keys::kArrowLeft: Step(-repeat); break;
+        case GUI::Keys::kPgUp: Step(page); break;
+        case GUI::Keys::kPgDn: Step(-page); break;
         case GUI::Keys::kCharacter:
             switch (CharacterOf(event))
             {
-            case '+':
-                Step(sign * repeat);
-                break;
-            case '-':
-                Step(-sign * repeat);
-                break;
+            case '+': Step(sign * repeat); break;
+            case '-': Step(-sign * repeat); break;
             case 'D':
-            case 'd':
-                KnobSteps::ResetInOneCapture({&m_binding});
-                break;
+            case 'd': KnobSteps::ResetInOneCapture({&m_binding}); break;
             case 'E':
             case 'e':
                 if (m_fineEditEnabled)
                     KnobSteps::OpenFineEdit(m_dialog, m_binding, m_widget, Core::C2DPoint(0, 0));
                 break;
-            default:
-                break;
+            default: break;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     CKeyboardTarget::OnKeyDown(event);

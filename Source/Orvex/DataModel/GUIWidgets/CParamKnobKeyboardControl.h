@@ -31,8 +31,7 @@ class CGUISysParamFineEditDialog;
 class CParamKnobKeyboardControl : public GUI::CKeyboardTarget, public Core::CEnable
 {
 public:
-    CParamKnobKeyboardControl(GUI::IKeyboardTarget* next, GUI::ILightWidget& widget,
-                              Controls::IParamControl& binding);
+    CParamKnobKeyboardControl(GUI::IKeyboardTarget* next, GUI::ILightWidget& widget, Controls::IParamControl& binding);
     ~CParamKnobKeyboardControl() override;
     CParamKnobKeyboardControl(const CParamKnobKeyboardControl&) = delete;
     CParamKnobKeyboardControl& operator=(const CParamKnobKeyboardControl&) = delete;

@@ -56,37 +56,19 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
         const double zSign = m_z.IsReverse() ? -1.0 : 1.0;
         switch (event.GetKey())
         {
-        case GUI::Keys::kArrowUp:
-            Step(m_y, m_yRange, repeat);
-            break;
-        case GUI::Keys::kArrowDown:
-            Step(m_y, m_yRange, -repeat);
-            break;
-        case GUI::Keys::kArrowLeft:
-            Step(m_x, m_xRange, -repeat);
-            break;
-        case GUI::Keys::kArrowRight:
-            Step(m_x, m_xRange, repeat);
-            break;
-        case GUI::Keys::kPgUp:
-            Step(m_y, m_yRange, repeat * m_y.GetLargeStepFactor());
-            break;
-        case GUI::Keys::kPgDn:
-            Step(m_y, m_yRange, -repeat * m_y.GetLargeStepFactor());
-            break;
+        case GUI::Keys::kArrowUp: Step(m_y, m_yRange, repeat); break;
+        case GUI::Keys::kArrowDown: Step(m_y, m_yRange, -repeat); break;
+        case GUI::Keys::kArrowLeft: Step(m_x, m_xRange, -repeat); break;
+        case GUI::Keys::kArrowRight: Step(m_x, m_xRange, repeat); break;
+        case GUI::Keys::kPgUp: Step(m_y, m_yRange, repeat * m_y.GetLargeStepFactor()); break;
+        case GUI::Keys::kPgDn: Step(m_y, m_yRange, -repeat * m_y.GetLargeStepFactor()); break;
         case GUI::Keys::kCharacter:
             switch (static_cast<char>(event.GetCharacter()))
             {
-            case '+':
-                Step(m_z, m_zRange, zSign * repeat);
-                break;
-            case '-':
-                Step(m_z, m_zRange, -zSign * repeat);
-                break;
+            case '+': Step(m_z, m_zRange, zSign * repeat); break;
+            case '-': Step(m_z, m_zRange, -zSign * repeat); break;
             case 'D':
-            case 'd':
-                KnobSteps::ResetInOneCapture({&m_x, &m_y, &m_z});
-                break;
+            case 'd': KnobSteps::ResetInOneCapture({&m_x, &m_y, &m_z}); break;
             case 'E':
             case 'e':
                 if (m_fineEditEnabled)
@@ -95,12 +77,10 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
                     KnobSteps::OpenFineEdit(m_dialog, m_z, m_widget, Core::C2DPoint(size.width / 2, size.height / 2));
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     CKeyboardTarget::OnKeyDown(event);

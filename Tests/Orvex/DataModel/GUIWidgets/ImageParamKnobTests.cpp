@@ -2,9 +2,9 @@
 
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamFineEditDialog.h"
-#include "Orvex/GUI/IKeyEvent.h"
 #include "Orvex/GUI/CWin32MouseWheelEvent.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
+#include "Orvex/GUI/IKeyEvent.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 
 #include "Orvex/GUI/LightWidgetDoubles.h"
@@ -60,10 +60,7 @@ protected:
         KnobFixtureTest::TearDown();
     }
     // Presses in the middle and drags by dy pixels (up is negative).
-    void DragBy(int dy)
-    {
-        PointerTo(10, 10 + dy);
-    }
+    void DragBy(int dy) { PointerTo(10, 10 + dy); }
     void ExpectCaptures(int count)
     {
         EXPECT_EQ(begins.Count(), count);
