@@ -285,7 +285,7 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double LargestLane(const __m512d& values
 HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const double* rowFalls,
                                    const double* laneFalls, double gain, RunSums& sums)
 {
-    const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL));
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m512d gains = _mm512_set1_pd(gain);
     const __m512i lower = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
     const __m512i upper = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
@@ -293,23 +293,26 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
     // -Wuninitialized reports: the conversion is the masked one, and the
     // rest are vector expressions (a ?: of a greater-than is the max).
     const __m512d zero = _mm512_setzero_pd();
-    __m512d largest = zero;
+    // The magnitudes and their largest are taken on the floats, at half the
+    // width of the doubles (a float's largest converts exactly).
+    __m256 largest = _mm256_setzero_ps();
     __m512d running = zero;
     __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::max());
     const float* const upperLanes = padded + 4 * rows;
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
+        __m256 f[kRowStep];
+        for (std::int32_t k = 0; k < kRowStep; ++k)
+            f[k] = _mm256_and_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
+                                                      _mm_loadu_ps(upperLanes + k * rows + row), 1),
+                                 magnitude);
+        const __m256 f01 = f[0] > f[1] ? f[0] : f[1];
+        const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
+        const __m256 f03 = f01 > f23 ? f01 : f23;
+        largest = f03 > largest ? f03 : largest;
         __m512d o[kRowStep];
         for (std::int32_t k = 0; k < kRowStep; ++k)
-        {
-            const __m256 both = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
-                                                     _mm_loadu_ps(upperLanes + k * rows + row), 1);
-            o[k] = _mm512_and_pd(_mm512_mask_cvtps_pd(zero, 0xFF, both), magnitude);
-        }
-        const __m512d o01 = o[0] > o[1] ? o[0] : o[1];
-        const __m512d o23 = o[2] > o[3] ? o[2] : o[3];
-        const __m512d o03 = o01 > o23 ? o01 : o23;
-        largest = o03 > largest ? o03 : largest;
+            o[k] = _mm512_mask_cvtps_pd(zero, 0xFF, f[k]);
         const __m512d even01 = __builtin_shufflevector(o[0], o[1], 0, 8, 2, 10, 4, 12, 6, 14);
         const __m512d odd01 = __builtin_shufflevector(o[0], o[1], 1, 9, 3, 11, 5, 13, 7, 15);
         const __m512d even23 = __builtin_shufflevector(o[2], o[3], 0, 8, 2, 10, 4, 12, 6, 14);
@@ -342,12 +345,13 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
     const __m512d falls = _mm512_loadu_pd(laneFalls);
     const __m512d scaled = gains * (falls * running);
     const __m512d through = SumThroughLanes(scaled);
-    sums.largest = LargestLane(largest);
+    sums.largest = LargestLane(_mm512_mask_cvtps_pd(zero, 0xFF, largest));
     sums.latest = LargestLane(falls * best - (through - scaled));
     sums.offset = through[7];
     // A NaN or an infinity among the samples leaves a running sum that is
-    // not finite (an infinity times a fall that underflowed to 0 is NaN).
-    sums.finite = SumThroughLanes(running * 0.0)[7] == 0.0;
+    // not finite (an infinity times a fall that underflowed to 0 is NaN):
+    // one compare of every lane, off the chain of the join.
+    sums.finite = _mm512_cmp_pd_mask(_mm512_mul_pd(running, zero), zero, _CMP_EQ_OQ) == 0xFF;
 }
 #endif
 

@@ -85,7 +85,7 @@ private:
 
     // Samples measured at once by the block form: its scratch lives on the
     // stack, and a longer block is measured in runs of this length.
-    static constexpr std::int32_t kRunLength = 256;
+    static constexpr std::int32_t kRunLength = 512;
     // Lanes of consecutive samples that the block form sums side by side.
     static constexpr std::int32_t kRunLanes = 8;
 
