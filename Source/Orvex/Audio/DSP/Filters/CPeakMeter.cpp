@@ -287,8 +287,6 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m512d gains = _mm512_set1_pd(gain);
-    const __m512i lower = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
-    const __m512i upper = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
     // Some of g++ 12's operations pass an undefined register that its own
     // -Wuninitialized reports: the conversion is the masked one, and the
     // rest are vector expressions (a ?: of a greater-than is the max).
@@ -310,31 +308,35 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
         const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
         const __m256 f03 = f01 > f23 ? f01 : f23;
         largest = f03 > largest ? f03 : largest;
-        __m512d o[kRowStep];
-        for (std::int32_t k = 0; k < kRowStep; ++k)
-            o[k] = _mm512_mask_cvtps_pd(zero, 0xFF, f[k]);
-        const __m512d even01 = __builtin_shufflevector(o[0], o[1], 0, 8, 2, 10, 4, 12, 6, 14);
-        const __m512d odd01 = __builtin_shufflevector(o[0], o[1], 1, 9, 3, 11, 5, 13, 7, 15);
-        const __m512d even23 = __builtin_shufflevector(o[2], o[3], 0, 8, 2, 10, 4, 12, 6, 14);
-        const __m512d odd23 = __builtin_shufflevector(o[2], o[3], 1, 9, 3, 11, 5, 13, 7, 15);
-        const __m512d w0 = _mm512_mul_pd(_mm512_permutex2var_pd(even01, lower, even23), _mm512_set1_pd(rowFalls[row]));
+        // Turned over on the floats, in each half at once: row k of lanes
+        // 0 to 3 below and of lanes 4 to 7 above, then widened.
+        const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
+        const __m256 t1 = _mm256_unpacklo_ps(f[2], f[3]);
+        const __m256 t2 = _mm256_unpackhi_ps(f[0], f[1]);
+        const __m256 t3 = _mm256_unpackhi_ps(f[2], f[3]);
+        const __m512d w0 =
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0x44)) * _mm512_set1_pd(rowFalls[row]);
         const __m512d w1 =
-            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, lower, odd23), _mm512_set1_pd(rowFalls[row + 1]));
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0xEE)) * _mm512_set1_pd(rowFalls[row + 1]);
         const __m512d w2 =
-            _mm512_mul_pd(_mm512_permutex2var_pd(even01, upper, even23), _mm512_set1_pd(rowFalls[row + 2]));
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0x44)) * _mm512_set1_pd(rowFalls[row + 2]);
         const __m512d w3 =
-            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, upper, odd23), _mm512_set1_pd(rowFalls[row + 3]));
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0xEE)) * _mm512_set1_pd(rowFalls[row + 3]);
+        // The four rows' lines measured from the running sum before them,
+        // which moves all four by the same amount: it is taken off their
+        // largest only.
         const __m512d before = running;
-        const __m512d pair = _mm512_add_pd(w0, w1);
-        const __m512d p1 = _mm512_add_pd(before, pair);
-        running = _mm512_add_pd(before, _mm512_add_pd(pair, _mm512_add_pd(w2, w3)));
-        const __m512d l0 = _mm512_fnmadd_pd(gains, _mm512_add_pd(before, w0), w0);
-        const __m512d l1 = _mm512_fnmadd_pd(gains, p1, w1);
-        const __m512d l2 = _mm512_fnmadd_pd(gains, _mm512_add_pd(p1, w2), w2);
-        const __m512d l3 = _mm512_fnmadd_pd(gains, running, w3);
+        const __m512d q1 = _mm512_add_pd(w0, w1);
+        const __m512d q2 = _mm512_add_pd(q1, w2);
+        const __m512d q3 = _mm512_add_pd(q1, _mm512_add_pd(w2, w3));
+        running = _mm512_add_pd(before, q3);
+        const __m512d l0 = _mm512_fnmadd_pd(gains, w0, w0);
+        const __m512d l1 = _mm512_fnmadd_pd(gains, q1, w1);
+        const __m512d l2 = _mm512_fnmadd_pd(gains, q2, w2);
+        const __m512d l3 = _mm512_fnmadd_pd(gains, q3, w3);
         const __m512d l01 = l0 > l1 ? l0 : l1;
         const __m512d l23 = l2 > l3 ? l2 : l3;
-        const __m512d line = l01 > l23 ? l01 : l23;
+        const __m512d line = _mm512_fnmadd_pd(gains, before, l01 > l23 ? l01 : l23);
         best = line > best ? line : best;
     }
     _mm512_storeu_pd(sums.laneSums, running);
@@ -888,26 +890,6 @@ double CPeakMeter::ToDecibels(double value, double floor, double ceiling)
 {
     const double decibels = value > 0.0 ? 20.0 * std::log10(value) : floor;
     return std::max(floor, std::min(ceiling, decibels));
-}
-
-double CPeakMeter::GetLinearLevel(std::int32_t channel, Output kind) const
-{
-    if (channel < 0 || channel >= m_channels.GetCount())
-        return 0.0;
-    const Channel& state = m_channels[channel];
-    switch (kind)
-    {
-    case kPeak:
-        return state.envelope;
-    case kPeakHold:
-        return state.holdValue;
-    case kPeakMax:
-        return state.maximum;
-    case kClipped:
-        return state.clipped ? 1.0 : 0.0;
-    default:
-        return 0.0;
-    }
 }
 
 void CPeakMeter::ComputeOutputData()

@@ -55,7 +55,26 @@ public:
     // A channel's level as last processed, linear (kClipped: 0 or 1), before
     // the conversion that ComputeOutputData does: a reader on another thread
     // converts with ToDecibels, so the audio thread takes no logarithm.
-    double GetLinearLevel(std::int32_t channel, Output kind) const;
+    // Inline: the filter that owns the meter reads two per channel and block.
+    double GetLinearLevel(std::int32_t channel, Output kind) const
+    {
+        if (channel < 0 || channel >= m_channels.GetCount())
+            return 0.0;
+        const Channel& state = m_channels[channel];
+        switch (kind)
+        {
+        case kPeak:
+            return state.envelope;
+        case kPeakHold:
+            return state.holdValue;
+        case kPeakMax:
+            return state.maximum;
+        case kClipped:
+            return state.clipped ? 1.0 : 0.0;
+        default:
+            return 0.0;
+        }
+    }
     // The meter's conversion of a linear level to dB within floor..ceiling.
     static double ToDecibels(double value, double floor, double ceiling);
     // The widest vector arithmetic that every meter's block form may use, in
