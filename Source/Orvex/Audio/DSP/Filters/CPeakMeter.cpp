@@ -381,10 +381,17 @@ const bool kWideSums = [] {
 const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
 
-// Kept out of MeterRun, whose registers and frame the inlined copies would
-// weigh down.
-__attribute__((noinline)) void SumRun(const float* padded, std::int32_t rows, const double* rowFalls,
-                                      const double* laneFalls, double gain, RunSums& sums)
+// Kept out of MeterRun, whose registers and frame the inlined copy would
+// weigh down (the other copies' targets keep them out of line).
+__attribute__((noinline)) void SumRunPlain(const float* padded, std::int32_t rows, const double* rowFalls,
+                                           const double* laneFalls, double gain, RunSums& sums)
+{
+    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+}
+
+// The choice of copy, inlined into its caller: one call per run.
+inline void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, const double* laneFalls,
+                   double gain, RunSums& sums)
 {
 #if defined(__x86_64__)
     const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
@@ -399,7 +406,7 @@ __attribute__((noinline)) void SumRun(const float* padded, std::int32_t rows, co
         return;
     }
 #endif
-    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+    SumRunPlain(padded, rows, rowFalls, laneFalls, gain, sums);
 }
 
 __attribute__((noinline)) double FallSum(const FallRun& run)
