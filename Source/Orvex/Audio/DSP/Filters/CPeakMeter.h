@@ -102,8 +102,10 @@ private:
 
     struct Ballistics;
 
-    // Samples measured at once by the block form: its scratch lives on the
-    // stack, and a longer block is measured in runs of this length.
+    // Samples measured at once by the block form: its scratch (2 KB) lives
+    // on the stack, and a longer block is measured in runs of this length.
+    // Hosts' usual blocks, up to 512 samples, take one run: one lane join
+    // and one pass of the hold per channel and block.
     static constexpr std::int32_t kRunLength = 512;
     // Lanes of consecutive samples that the block form sums side by side.
     static constexpr std::int32_t kRunLanes = 8;
