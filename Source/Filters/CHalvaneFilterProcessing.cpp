@@ -449,7 +449,9 @@ void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
 
 void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
 {
-    if (m_resetMeters.exchange(false))
+    // A locked exchange on every block would wait for the block's stores to
+    // drain: the flag is read plainly first and exchanged only when set.
+    if (m_resetMeters.load(std::memory_order_acquire) && m_resetMeters.exchange(false))
         for (auto* meter : {m_inputMeter.get(), m_outputMeter.get()})
             if (meter != nullptr)
             {
