@@ -1,0 +1,181 @@
+#pragma once
+
+// A cairo drawing surface over an image that writes down what graph
+// graphics ask of it: every stroked and filled path (user coordinates), the
+// antialias and the source colours they select.
+
+#include "Orvex/Core/CDoubleRectangle.h"
+#include "Orvex/Graphics/CairoDrawSurface.h"
+#include "Orvex/Graphics/IDrawPath.h"
+
+#include "Orvex/Graphics/GraphicsTestSupport.h"
+
+#include <cairo.h>
+
+#include <vector>
+
+namespace OrvexTest::Graphs
+{
+
+struct CPathStep
+{
+    char kind; // 'M' move, 'L' line, 'Z' close
+    double x;
+    double y;
+};
+
+struct CPathDrawing
+{
+    bool filled;
+    std::vector<CPathStep> steps;
+};
+
+struct CSourceColor
+{
+    double red;
+    double green;
+    double blue;
+    double alpha; // 1 for an opaque selection
+};
+
+class CRecordingPath final : public Orvex::Graphics::IDrawPath
+{
+public:
+    explicit CRecordingPath(Orvex::Graphics::IDrawPath& inner) : m_inner(inner) {}
+
+    void MoveTo(double x, double y) override
+    {
+        steps.push_back({'M', x, y});
+        m_inner.MoveTo(x, y);
+    }
+    void LineTo(double x, double y) override
+    {
+        steps.push_back({'L', x, y});
+        m_inner.LineTo(x, y);
+    }
+    void Close() override
+    {
+        steps.push_back({'Z', 0.0, 0.0});
+        m_inner.Close();
+    }
+    void Clear() override
+    {
+        steps.clear();
+        m_inner.Clear();
+    }
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override
+    {
+        m_inner.CurveTo(x1, y1, x2, y2, x3, y3);
+    }
+    void Arc(double xc, double yc, double radius, double angle1, double angle2) override
+    {
+        m_inner.Arc(xc, yc, radius, angle1, angle2);
+    }
+    void ArcNegative(double xc, double yc, double radius, double angle1, double angle2) override
+    {
+        m_inner.ArcNegative(xc, yc, radius, angle1, angle2);
+    }
+    void Rectangle(double x, double y, double width, double height) override { m_inner.Rectangle(x, y, width, height); }
+    void RelMoveTo(double dx, double dy) override { m_inner.RelMoveTo(dx, dy); }
+    void RelLineTo(double dx, double dy) override { m_inner.RelLineTo(dx, dy); }
+    void RelCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3) override
+    {
+        m_inner.RelCurveTo(dx1, dy1, dx2, dy2, dx3, dy3);
+    }
+    void Text(const char* text) override { m_inner.Text(text); }
+    void NewSubPath() override { m_inner.NewSubPath(); }
+    Orvex::Core::CDoubleRectangle GetExtents() override { return m_inner.GetExtents(); }
+
+    std::vector<CPathStep> steps;
+
+private:
+    Orvex::Graphics::IDrawPath& m_inner;
+};
+
+class CRecordingGraphSurface final : public Orvex::Graphics::CairoDrawSurface
+{
+public:
+    explicit CRecordingGraphSurface(cairo_t* context)
+        : CairoDrawSurface(context), m_path(CairoDrawSurface::GetPath()), m_source(*this)
+    {
+    }
+
+    Orvex::Graphics::IDrawPath& GetPath() override { return m_path; }
+    Orvex::Graphics::IDrawPatternSelect& GetSource() override { return m_source; }
+    void StrokePath() override
+    {
+        drawings.push_back({false, m_path.steps});
+        CairoDrawSurface::StrokePath();
+    }
+    void FillPath() override
+    {
+        drawings.push_back({true, m_path.steps});
+        CairoDrawSurface::FillPath();
+    }
+    void SetAntialias(int antialias) override
+    {
+        antialiases.push_back(antialias);
+        CairoDrawSurface::SetAntialias(antialias);
+    }
+
+    std::vector<CPathDrawing> drawings;
+    std::vector<int> antialiases;
+    std::vector<CSourceColor> colors;
+
+private:
+    class CRecordingSource final : public Orvex::Graphics::IDrawPatternSelect
+    {
+    public:
+        explicit CRecordingSource(CRecordingGraphSurface& owner) : m_owner(owner) {}
+        void SetRGB(double r, double g, double b) override
+        {
+            m_owner.colors.push_back({r, g, b, 1.0});
+            m_owner.CairoDrawSurface::GetSource().SetRGB(r, g, b);
+        }
+        void SetRGBA(double r, double g, double b, double a) override
+        {
+            m_owner.colors.push_back({r, g, b, a});
+            m_owner.CairoDrawSurface::GetSource().SetRGBA(r, g, b, a);
+        }
+        void SetBitmap(const Orvex::Graphics::IBitmap& bitmap, double x, double y, int extend, int filter) override
+        {
+            m_owner.CairoDrawSurface::GetSource().SetBitmap(bitmap, x, y, extend, filter);
+        }
+
+    private:
+        CRecordingGraphSurface& m_owner;
+    };
+
+    CRecordingPath m_path;
+    CRecordingSource m_source;
+};
+
+// An ARGB32 image, cleared, with a recording surface over it.
+class CGraphCanvas
+{
+public:
+    CGraphCanvas(int width, int height)
+        : image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_context(cairo_create(image.get())),
+          surface(m_context)
+    {
+    }
+    ~CGraphCanvas() { cairo_destroy(m_context); }
+    CGraphCanvas(const CGraphCanvas&) = delete;
+    CGraphCanvas& operator=(const CGraphCanvas&) = delete;
+
+    void Clip(double x, double y, double width, double height)
+    {
+        cairo_rectangle(m_context, x, y, width, height);
+        cairo_clip(m_context);
+    }
+
+    Surface image;
+
+private:
+    cairo_t* m_context;
+
+public:
+    CRecordingGraphSurface surface;
+};
+
+} // namespace OrvexTest::Graphs
