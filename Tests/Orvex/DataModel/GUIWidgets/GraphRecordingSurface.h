@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace OrvexTest::Graphs
@@ -28,6 +29,8 @@ struct CPathDrawing
 {
     bool filled;
     std::vector<CPathStep> steps;
+    // Source colours selected before it: the last one drew it.
+    std::size_t colorCount;
 };
 
 struct CSourceColor
@@ -104,12 +107,12 @@ public:
     Orvex::Graphics::IDrawPatternSelect& GetSource() override { return m_source; }
     void StrokePath() override
     {
-        drawings.push_back({false, m_path.steps});
+        drawings.push_back({false, m_path.steps, colors.size()});
         CairoDrawSurface::StrokePath();
     }
     void FillPath() override
     {
-        drawings.push_back({true, m_path.steps});
+        drawings.push_back({true, m_path.steps, colors.size()});
         CairoDrawSurface::FillPath();
     }
     void SetAntialias(int antialias) override
