@@ -2,8 +2,10 @@
 
 // A cairo drawing surface over an image that writes down what graph
 // graphics ask of it: every stroked and filled path (user coordinates), the
-// antialias and the source colours they select.
+// antialias and the source colours they select, the texts they write and
+// the translations summed up to each (the offsets assume no other transform).
 
+#include "Orvex/Core/CDoublePoint.h"
 #include "Orvex/Core/CDoubleRectangle.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/IDrawPath.h"
@@ -13,6 +15,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace OrvexTest::Graphs
@@ -121,7 +124,28 @@ public:
         CairoDrawSurface::SetAntialias(antialias);
     }
 
+    void Translate(double x, double y) override
+    {
+        offset.x += x;
+        offset.y += y;
+        CairoDrawSurface::Translate(x, y);
+    }
+    // Each text with the translations summed up to it.
+    void WriteText(const char* text) override
+    {
+        texts.push_back({text, offset});
+        CairoDrawSurface::WriteText(text);
+    }
+
+    struct CWrittenText
+    {
+        std::string text;
+        Orvex::Core::CDoublePoint offset;
+    };
+
     std::vector<CPathDrawing> drawings;
+    std::vector<CWrittenText> texts;
+    Orvex::Core::CDoublePoint offset;
     std::vector<int> antialiases;
     std::vector<CSourceColor> colors;
 
