@@ -23,7 +23,7 @@ namespace OrvexTest::Graphs
 
 struct CPathStep
 {
-    char kind; // 'M' move, 'L' line, 'Z' close
+    char kind; // 'M' move, 'L' line, 'Z' close, 'R' rectangle corner, 'r' its far corner
     double x;
     double y;
 };
@@ -81,7 +81,12 @@ public:
     {
         m_inner.ArcNegative(xc, yc, radius, angle1, angle2);
     }
-    void Rectangle(double x, double y, double width, double height) override { m_inner.Rectangle(x, y, width, height); }
+    void Rectangle(double x, double y, double width, double height) override
+    {
+        steps.push_back({'R', x, y});
+        steps.push_back({'r', x + width, y + height});
+        m_inner.Rectangle(x, y, width, height);
+    }
     void RelMoveTo(double dx, double dy) override { m_inner.RelMoveTo(dx, dy); }
     void RelLineTo(double dx, double dy) override { m_inner.RelLineTo(dx, dy); }
     void RelCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3) override

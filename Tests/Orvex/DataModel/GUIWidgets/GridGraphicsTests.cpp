@@ -7,10 +7,12 @@
 
 #include "Orvex/DataModel/GUIWidgets/GraphRecordingSurface.h"
 #include "Orvex/DataModel/InfoTestHelpers.h"
+#include "Orvex/Graphics/ImageCatalogTestSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
