@@ -1,0 +1,91 @@
+#include "Orvex/DataModel/GUIWidgets/CColorCellBuffer.h"
+
+#include "Orvex/Core/C2DRectangle.h"
+#include "Orvex/Graphics/CDIBBitmap.h"
+#include "Orvex/Graphics/DrawingFunctions.h"
+#include "Orvex/Graphics/IBitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Orvex::DataModel::GUIWidgets
+{
+
+namespace
+{
+
+constexpr int kBilinearFilter = 4;
+
+std::uint32_t Channel(double unit, std::uint8_t alpha)
+{
+    // Premultiplied: a channel never exceeds the alpha.
+    return static_cast<std::uint32_t>(std::clamp(unit, 0.0, 1.0) * alpha + 0.5);
+}
+
+} // namespace
+
+CColorCellBuffer::CColorCellBuffer() = default;
+CColorCellBuffer::~CColorCellBuffer() = default;
+
+bool CColorCellBuffer::Reserve(std::int32_t width, std::int32_t height)
+{
+    const Core::C2DSize size = GetSize();
+    if (size.width >= width && size.height >= height && Row(0) != nullptr)
+        return true;
+    const Core::C2DSize wanted(std::max(size.width, width), std::max(size.height, height));
+    m_bitmap = std::make_unique<Graphics::CDIBBitmap>(wanted, 32);
+    m_computed = false;
+    if (m_bitmap->GetBits() == nullptr)
+        return false;
+    m_bitmap->Clear();
+    return true;
+}
+
+void CColorCellBuffer::Clear()
+{
+    if (m_bitmap != nullptr)
+        m_bitmap->Clear();
+    m_computed = false;
+}
+
+Core::C2DSize CColorCellBuffer::GetSize() const
+{
+    return m_bitmap != nullptr ? m_bitmap->GetSize() : Core::C2DSize();
+}
+
+std::uint32_t* CColorCellBuffer::Row(std::int32_t row)
+{
+    if (m_bitmap == nullptr || m_bitmap->GetBits() == nullptr || row < 0 || row >= m_bitmap->GetSize().height)
+        return nullptr;
+    const auto stride = static_cast<std::size_t>(m_bitmap->GetSize().width) * 4;
+    return reinterpret_cast<std::uint32_t*>(m_bitmap->GetBits() + stride * static_cast<std::size_t>(row));
+}
+
+void CColorCellBuffer::Paint(Graphics::IDrawSurface& surface, std::int32_t columns, std::int32_t rows,
+                             const Core::C2DSize& size) const
+{
+    if (!m_computed || m_bitmap == nullptr || columns < 1 || rows < 1)
+        return;
+    Graphics::DrawBitmapScaled(surface, *m_bitmap, Core::C2DRectangle(Core::C2DPoint(0, 0), Core::C2DSize(columns, rows)),
+                               Core::C2DRectangle(Core::C2DPoint(0, 0), size), kBilinearFilter, 1.0);
+}
+
+std::uint32_t CColorCellBuffer::Pixel(const Controls::CColorGradient& gradient, double t, std::uint8_t alpha)
+{
+    const double position = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    gradient.GetColorUnit(position, red, green, blue);
+    return (static_cast<std::uint32_t>(alpha) << 24) | (Channel(red, alpha) << 16) | (Channel(green, alpha) << 8) |
+           Channel(blue, alpha);
+}
+
+std::uint8_t CColorCellBuffer::AlphaOf(double opacity)
+{
+    const double held = std::isnan(opacity) ? 1.0 : std::clamp(opacity, 0.0, 1.0);
+    return static_cast<std::uint8_t>(held * 255.0 + 0.5);
+}
+
+} // namespace Orvex::DataModel::GUIWidgets

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Orvex/Core/C2DSize.h"
+#include "Orvex/DataModel/Controls/CColorGradient.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace Orvex::Graphics
+{
+class IBitmap;
+class IDrawSurface;
+} // namespace Orvex::Graphics
+
+namespace Orvex::DataModel::GUIWidgets
+{
+
+// The cells of a colour map or colour scale: a 32-bit premultiplied ARGB
+// bitmap that only grows, cleared whenever it is made, with the cells in its
+// top-left corner, and whether any cell was computed into it since. It
+// stretches those cells over a rectangle with bilinear filtering. GUI thread.
+class CColorCellBuffer
+{
+public:
+    CColorCellBuffer();
+    ~CColorCellBuffer();
+    CColorCellBuffer(const CColorCellBuffer&) = delete;
+    CColorCellBuffer& operator=(const CColorCellBuffer&) = delete;
+
+    // At least width x height pixels: a smaller buffer is replaced by a
+    // cleared one of exactly that size (a dimension already larger is kept),
+    // and nothing is computed into it yet. False when no pixels could be had.
+    bool Reserve(std::int32_t width, std::int32_t height);
+    // All pixels transparent; nothing computed.
+    void Clear();
+    Core::C2DSize GetSize() const;
+
+    // Pixel words of a row (row 0 at the top), inside the buffer; null
+    // without pixels.
+    std::uint32_t* Row(std::int32_t row);
+    // Cells were computed since the buffer was made or cleared.
+    void MarkComputed() { m_computed = true; }
+    bool IsComputed() const { return m_computed; }
+
+    // The cells (0, 0, columns, rows) stretched over (0, 0, size) with
+    // bilinear filtering; nothing until cells were computed.
+    void Paint(Graphics::IDrawSurface& surface, std::int32_t columns, std::int32_t rows, const Core::C2DSize& size) const;
+
+    const Graphics::IBitmap* GetBitmap() const { return m_bitmap.get(); }
+
+    // The word of the gradient's colour at t with the alpha byte: t is held
+    // to 0..1 (NaN reads 0), the channels premultiplied by the alpha, as
+    // cairo's ARGB32 stores them.
+    static std::uint32_t Pixel(const Controls::CColorGradient& gradient, double t, std::uint8_t alpha);
+    // trunc(opacity x 255 + 0.5), the opacity held to 0..1 (NaN reads 1).
+    static std::uint8_t AlphaOf(double opacity);
+
+private:
+    std::unique_ptr<Graphics::IBitmap> m_bitmap;
+    bool m_computed = false;
+};
+
+} // namespace Orvex::DataModel::GUIWidgets
