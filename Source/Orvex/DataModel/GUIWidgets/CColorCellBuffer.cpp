@@ -28,12 +28,11 @@ std::uint32_t Channel(double unit, std::uint8_t alpha)
 CColorCellBuffer::CColorCellBuffer() = default;
 CColorCellBuffer::~CColorCellBuffer() = default;
 
-bool CColorCellBuffer::Reserve(std::int32_t width, std::int32_t height)
+bool CColorCellBuffer::Fit(std::int32_t width, std::int32_t height)
 {
-    const Core::C2DSize size = GetSize();
-    if (size.width >= width && size.height >= height && Row(0) != nullptr)
+    const Core::C2DSize wanted(width, height);
+    if (GetSize() == wanted && Row(0) != nullptr)
         return true;
-    const Core::C2DSize wanted(std::max(size.width, width), std::max(size.height, height));
     m_bitmap = std::make_unique<Graphics::CDIBBitmap>(wanted, 32);
     m_computed = false;
     if (m_bitmap->GetBits() == nullptr)
@@ -62,12 +61,11 @@ std::uint32_t* CColorCellBuffer::Row(std::int32_t row)
     return reinterpret_cast<std::uint32_t*>(m_bitmap->GetBits() + stride * static_cast<std::size_t>(row));
 }
 
-void CColorCellBuffer::Paint(Graphics::IDrawSurface& surface, std::int32_t columns, std::int32_t rows,
-                             const Core::C2DSize& size) const
+void CColorCellBuffer::Paint(Graphics::IDrawSurface& surface, const Core::C2DSize& size) const
 {
-    if (!m_computed || m_bitmap == nullptr || columns < 1 || rows < 1)
+    if (!m_computed || m_bitmap == nullptr)
         return;
-    Graphics::DrawBitmapScaled(surface, *m_bitmap, Core::C2DRectangle(Core::C2DPoint(0, 0), Core::C2DSize(columns, rows)),
+    Graphics::DrawBitmapScaled(surface, *m_bitmap, Core::C2DRectangle(Core::C2DPoint(0, 0), GetSize()),
                                Core::C2DRectangle(Core::C2DPoint(0, 0), size), kBilinearFilter, 1.0);
 }
 

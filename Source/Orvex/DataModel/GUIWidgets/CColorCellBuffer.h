@@ -17,9 +17,11 @@ namespace Orvex::DataModel::GUIWidgets
 {
 
 // The cells of a colour map or colour scale: a 32-bit premultiplied ARGB
-// bitmap that only grows, cleared whenever it is made, with the cells in its
-// top-left corner, and whether any cell was computed into it since. It
-// stretches those cells over a rectangle with bilinear filtering. GUI thread.
+// bitmap exactly as large as the cell grid, cleared whenever it is made, and
+// whether any cell was computed into it since. It stretches the cells over a
+// rectangle with bilinear filtering; a bitmap larger than the grid would
+// blend the last row and column with the unused pixels beyond them. GUI
+// thread.
 class CColorCellBuffer
 {
 public:
@@ -28,10 +30,10 @@ public:
     CColorCellBuffer(const CColorCellBuffer&) = delete;
     CColorCellBuffer& operator=(const CColorCellBuffer&) = delete;
 
-    // At least width x height pixels: a smaller buffer is replaced by a
-    // cleared one of exactly that size (a dimension already larger is kept),
-    // and nothing is computed into it yet. False when no pixels could be had.
-    bool Reserve(std::int32_t width, std::int32_t height);
+    // Exactly width x height pixels: a buffer of another size is replaced by
+    // a cleared one (so a repaint at the same size allocates nothing), and
+    // nothing is computed into it yet. False when no pixels could be had.
+    bool Fit(std::int32_t width, std::int32_t height);
     // All pixels transparent; nothing computed.
     void Clear();
     Core::C2DSize GetSize() const;
@@ -43,9 +45,9 @@ public:
     void MarkComputed() { m_computed = true; }
     bool IsComputed() const { return m_computed; }
 
-    // The cells (0, 0, columns, rows) stretched over (0, 0, size) with
-    // bilinear filtering; nothing until cells were computed.
-    void Paint(Graphics::IDrawSurface& surface, std::int32_t columns, std::int32_t rows, const Core::C2DSize& size) const;
+    // The cells stretched over (0, 0, size) with bilinear filtering; nothing
+    // until cells were computed.
+    void Paint(Graphics::IDrawSurface& surface, const Core::C2DSize& size) const;
 
     const Graphics::IBitmap* GetBitmap() const { return m_bitmap.get(); }
 

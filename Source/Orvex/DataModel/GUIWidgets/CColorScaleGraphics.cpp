@@ -63,8 +63,7 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface)
     if (!(count > 1.0) || count > bound)
         return;
     const auto samples = static_cast<std::int32_t>(count);
-    const std::int32_t extent = std::max(samples, length);
-    if (!(vertical ? m_buffer.Reserve(1, extent) : m_buffer.Reserve(extent, 1)))
+    if (!(vertical ? m_buffer.Fit(1, samples) : m_buffer.Fit(samples, 1)))
         return;
 
     const std::uint8_t alpha = CColorCellBuffer::AlphaOf(m_opacity);
@@ -85,7 +84,7 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface)
     }
     m_buffer.MarkComputed();
     m_sampleCount = samples;
-    m_buffer.Paint(surface, vertical ? 1 : samples, vertical ? samples : 1, size);
+    m_buffer.Paint(surface, size);
 }
 
 } // namespace Orvex::DataModel::GUIWidgets

@@ -60,7 +60,7 @@ struct CScale
         Paint();
         std::vector<std::uint32_t> words;
         auto& buffer = const_cast<CColorCellBuffer&>(Graphics().GetSampleBuffer());
-        const bool vertical = buffer.GetSize().width == 1 && buffer.GetSize().height > 1;
+        const bool vertical = Graphics().GetSampleCount() > 1 && buffer.GetSize().width == 1;
         for (int i = 0; i < Graphics().GetSampleCount(); ++i)
             words.push_back(vertical ? buffer.Row(i)[0] : buffer.Row(0)[i]);
         return words;
