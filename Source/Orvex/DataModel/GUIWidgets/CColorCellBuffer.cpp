@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/GUIWidgets/CColorCellBuffer.h"
 
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/Core/C2DRectangle.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
@@ -15,9 +16,7 @@ namespace Orvex::DataModel::GUIWidgets
 namespace
 {
 
-constexpr int kBilinearFilter = 4;
-
-std::uint32_t Channel(double unit, std::uint8_t alpha)
+std::uint32_t PremultipliedChannel(double unit, std::uint8_t alpha)
 {
     // Premultiplied: a channel never exceeds the alpha.
     return static_cast<std::uint32_t>(std::clamp(unit, 0.0, 1.0) * alpha + 0.5);
@@ -66,7 +65,7 @@ void CColorCellBuffer::Paint(Graphics::IDrawSurface& surface, const Core::C2DSiz
     if (!m_computed || m_bitmap == nullptr)
         return;
     Graphics::DrawBitmapScaled(surface, *m_bitmap, Core::C2DRectangle(Core::C2DPoint(0, 0), GetSize()),
-                               Core::C2DRectangle(Core::C2DPoint(0, 0), size), kBilinearFilter, 1.0);
+                               Core::C2DRectangle(Core::C2DPoint(0, 0), size), GraphCairoValues::kFilterBilinear, 1.0);
 }
 
 std::uint32_t CColorCellBuffer::Pixel(const Controls::CColorGradient& gradient, double t, std::uint8_t alpha)
@@ -76,8 +75,8 @@ std::uint32_t CColorCellBuffer::Pixel(const Controls::CColorGradient& gradient, 
     double green = 0.0;
     double blue = 0.0;
     gradient.GetColorUnit(position, red, green, blue);
-    return (static_cast<std::uint32_t>(alpha) << 24) | (Channel(red, alpha) << 16) | (Channel(green, alpha) << 8) |
-           Channel(blue, alpha);
+    return (static_cast<std::uint32_t>(alpha) << 24) | (PremultipliedChannel(red, alpha) << 16) | (PremultipliedChannel(green, alpha) << 8) |
+           PremultipliedChannel(blue, alpha);
 }
 
 std::uint8_t CColorCellBuffer::AlphaOf(double opacity)

@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/GUIWidgets/CCurveGraphics.h"
 
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/DataModel/Controls/ICurveViewer.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
@@ -16,8 +17,6 @@ namespace Orvex::DataModel::GUIWidgets
 
 namespace
 {
-
-constexpr int kCairoAntialiasNone = 1;
 
 // The samples of one paint: how many, and the pixels between two along
 // either axis. Nothing is drawn unless both steps are positive and there are
@@ -149,7 +148,7 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface& surface)
     surface.SaveState();
     Graphics::SetSourceColor(surface, m_color, m_opacity);
     surface.GetSettings().SetLineWidth(m_lineWidth);
-    surface.GetSettings().SetAntialias(m_antiAlias ? m_antiAliasMode : kCairoAntialiasNone);
+    surface.GetSettings().SetAntialias(m_antiAlias ? m_antiAliasMode : GraphCairoValues::kAntialiasNone);
     // User space: u along the positions, v along the values from the bottom
     // (or left) edge, on pixel centres.
     Graphics::IDrawTransform& transform = surface.GetTransform();

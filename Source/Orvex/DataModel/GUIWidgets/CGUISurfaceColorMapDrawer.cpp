@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/GUIWidgets/CGUISurfaceColorMapDrawer.h"
 
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/Controls/ISurfaceViewer.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
 #include "Orvex/Graphics/IDrawSettings.h"
@@ -14,8 +15,6 @@ namespace Orvex::DataModel::GUIWidgets
 namespace
 {
 
-constexpr int kCairoAntialiasFast = 4;
-
 // Cells along an axis: the pixels times the rate (single precision), or the
 // axis' discrete positions.
 double CellCount(const Controls::IParamViewerConfig& axis, int pixels, float rate)
@@ -26,10 +25,7 @@ double CellCount(const Controls::IParamViewerConfig& axis, int pixels, float rat
     return std::trunc(static_cast<double>(static_cast<float>(pixels) * rate));
 }
 
-bool IsUsableCount(double count)
-{
-    return count > 1.0 && count <= static_cast<double>(GraphLimits::kMaxColorMapCellsPerAxis);
-}
+bool IsPaintableCellCount(double count) { return count > 1.0 && GraphLimits::FitsColorMapAxis(count); }
 
 } // namespace
 
@@ -129,7 +125,7 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface)
     // counts derived from the pixel size go with it.
     if (vertical)
         std::swap(columns, rows);
-    if (!IsUsableCount(columns) || !IsUsableCount(rows))
+    if (!IsPaintableCellCount(columns) || !IsPaintableCellCount(rows))
         return;
     const auto c = static_cast<std::int32_t>(columns);
     const auto r = static_cast<std::int32_t>(rows);
@@ -153,7 +149,7 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface)
     m_buffer.MarkComputed();
     m_cellCounts = Core::C2DSize(c, r);
     surface.SaveState();
-    surface.GetSettings().SetAntialias(kCairoAntialiasFast);
+    surface.GetSettings().SetAntialias(GraphCairoValues::kAntialiasFast);
     m_buffer.Paint(surface, size);
     surface.RestoreState();
 }

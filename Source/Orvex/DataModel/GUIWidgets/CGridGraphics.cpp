@@ -133,7 +133,7 @@ void DrawSide(CGridPen& pen, const CAxisWalk& axis, int direction, const LineSty
 }
 
 // The zoomed positions count, one per pixel for a continuous axis.
-double PositionsOf(const Controls::IParamViewerConfig& config, int extent)
+double GridPositionsOf(const Controls::IParamViewerConfig& config, int extent)
 {
     const double zoomed = config.GetZoomedPositionsCount();
     return zoomed == -1.0 ? static_cast<double>(extent) : zoomed;
@@ -215,9 +215,9 @@ void CGridGraphics::Draw(Graphics::IDrawSurface& surface)
     surface.SaveState();
     surface.GetSettings().SetLineWidth(1.0);
     CGridPen pen(surface, width, height, m_opacity);
-    const CAxisWalk xWalk{true, width, PositionsOf(*m_xAxis, width), m_xAxis->GetDefaultPosition(false),
+    const CAxisWalk xWalk{true, width, GridPositionsOf(*m_xAxis, width), m_xAxis->GetDefaultPosition(false),
                           m_xSubdivCount};
-    const CAxisWalk yWalk{false, height, PositionsOf(*m_yAxis, height), m_yAxis->GetDefaultPosition(false),
+    const CAxisWalk yWalk{false, height, GridPositionsOf(*m_yAxis, height), m_yAxis->GetDefaultPosition(false),
                           m_ySubdivCount};
     // An origin that is not a number would never leave the walk.
     const bool xDrawn = m_xLinesEnabled && std::isfinite(xWalk.origin);

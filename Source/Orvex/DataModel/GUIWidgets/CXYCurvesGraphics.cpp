@@ -1,5 +1,6 @@
 #include "Orvex/DataModel/GUIWidgets/CXYCurvesGraphics.h"
 
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/Controls/ICurveViewer.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
@@ -16,9 +17,7 @@ namespace Orvex::DataModel::GUIWidgets
 namespace
 {
 
-constexpr int kCairoAntialiasNone = 1;
-
-bool IsFinite(const Core::CDoublePoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+bool IsFinitePoint(const Core::CDoublePoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
 } // namespace
 
@@ -121,13 +120,13 @@ void CXYCurvesGraphics::Draw(Graphics::IDrawSurface& surface)
     surface.SaveState();
     Graphics::SetSourceColor(surface, m_color, m_opacity);
     surface.GetSettings().SetLineWidth(m_lineWidth);
-    surface.GetSettings().SetAntialias(m_antiAlias ? m_antiAliasMode : kCairoAntialiasNone);
+    surface.GetSettings().SetAntialias(m_antiAlias ? m_antiAliasMode : GraphCairoValues::kAntialiasNone);
     Graphics::IDrawPath& path = surface.GetPath();
     if (m_graphStyle == kCurve)
     {
         for (std::size_t i = 1; i < count; ++i)
         {
-            if (IsFinite(m_points[i - 1]) && IsFinite(m_points[i]))
+            if (IsFinitePoint(m_points[i - 1]) && IsFinitePoint(m_points[i]))
                 Graphics::DrawLine(surface, m_points[i - 1], m_points[i]);
         }
     }
@@ -137,7 +136,7 @@ void CXYCurvesGraphics::Draw(Graphics::IDrawSurface& surface)
         const double half = m_lineWidth / 2.0;
         for (const Core::CDoublePoint& point : m_points)
         {
-            if (IsFinite(point))
+            if (IsFinitePoint(point))
                 path.Rectangle(point.x - half, point.y - half, m_lineWidth, m_lineWidth);
         }
         surface.FillPath();

@@ -17,4 +17,11 @@ constexpr std::size_t kMaxXYPoints = 65536;
 // Cells of a colour map along each axis.
 constexpr std::size_t kMaxColorMapCellsPerAxis = 4096;
 
+// A count of colour-map cells along one axis within 0 and the bound (false
+// for NaN).
+inline bool FitsColorMapAxis(double count)
+{
+    return count >= 0.0 && count <= static_cast<double>(kMaxColorMapCellsPerAxis);
+}
+
 } // namespace Orvex::DataModel::GUIWidgets::GraphLimits
