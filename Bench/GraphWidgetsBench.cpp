@@ -172,6 +172,7 @@ void BM_SurfaceMapAgainstBareCells(benchmark::State& state)
     surface.GetEditableInfo().GetYAxis().CopyFrom(unit);
     surface.GetEditableInfo().GetZAxis().CopyFrom(unit);
     Orvex::DataModel::GUIWidgets::CGUISurfaceColorMap map(&surface);
+    const Orvex::DataModel::Controls::CSurfaceViewer& viewer = map.GetViewer();
     map.GetMapDrawer().SetSize(C2DSize(kWidth, kHeight));
     map.GetMapDrawer().SetSampleRate(rate);
     CBenchCanvas canvas(kWidth, kHeight);
@@ -192,7 +193,9 @@ void BM_SurfaceMapAgainstBareCells(benchmark::State& state)
                     for (int i = 0; i < columns; ++i)
                         for (int j = 0; j < rows; ++j)
                         {
-                            const double z = surface.GetValue().Evaluate(i / (columns - 1.0), j / (rows - 1.0));
+                            // The same axis mapping as the map's, so only the
+                            // widget's own work differs.
+                            const double z = viewer.GetZPosition(i / (columns - 1.0), j / (rows - 1.0), true);
                             reinterpret_cast<std::uint32_t*>(data + (rows - 1 - j) * stride)[i] =
                                 Orvex::DataModel::GUIWidgets::CColorCellBuffer::Pixel(gradient, z, 255);
                         }
@@ -223,21 +226,27 @@ void BM_CurveOverTimeTick(benchmark::State& state)
     map.GetMapDrawer().SetSize(C2DSize(400, kCells));
     Orvex::DataModel::GUIWidgets::CGUICurveOverTimeColorMap stalled(&timers, &curve);
     stalled.GetMapDrawer().SetSize(C2DSize(400, kCells));
+    // The clock is shared: each map restarts its time untimed, then the
+    // clock moves by what its tick stands for.
+    const auto timedTick = [](Orvex::DataModel::GUIWidgets::CGUICurveOverTimeColorMap& which, std::int64_t ms) {
+        which.GetMapDrawer().Reset();
+        OrvexTest::CFakeClock::AdvanceMs(ms);
+        const Clock::time_point start = Clock::now();
+        which.GetMapDrawer().OnTimer();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     double sink = 0.0;
-    const std::vector<double> seconds = TimeEach(
-        state, {[&] {
-                    // One column's worth of time: 5000 ms over 400 columns.
-                    OrvexTest::CFakeClock::AdvanceMs(13);
-                    map.GetMapDrawer().OnTimer();
-                },
-                [&] {
-                    for (int i = 0; i < kCells; ++i)
-                        sink += curve.GetValue().Evaluate(i / (kCells - 1.0));
-                },
-                [&] {
-                    OrvexTest::CFakeClock::AdvanceMs(2000);
-                    stalled.GetMapDrawer().OnTimer();
-                }});
+    std::vector<double> seconds(3, 0.0);
+    for (auto _ : state)
+    {
+        // One column's worth of time: 5000 ms over 400 columns.
+        seconds[0] += timedTick(map, 13);
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kCells; ++i)
+            sink += curve.GetValue().Evaluate(i / (kCells - 1.0));
+        seconds[1] += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds[2] += timedTick(stalled, 2000);
+    }
     benchmark::DoNotOptimize(sink);
     Ratio(state, "tick / bare evaluations", seconds[0], seconds[1]);
     Ratio(state, "2 s stall / plain tick", seconds[2], seconds[0]);

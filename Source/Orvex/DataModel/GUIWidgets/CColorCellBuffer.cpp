@@ -34,8 +34,16 @@ bool CColorCellBuffer::Fit(std::int32_t width, std::int32_t height)
         return true;
     m_bitmap = std::make_unique<Graphics::CDIBBitmap>(wanted, 32);
     m_computed = false;
-    if (m_bitmap->GetBits() == nullptr)
+    m_words = reinterpret_cast<std::uint32_t*>(m_bitmap->GetBits());
+    if (m_words == nullptr)
+    {
+        m_columns = 0;
+        m_rows = 0;
         return false;
+    }
+    // 32-bit rows hold no padding.
+    m_columns = static_cast<std::size_t>(wanted.width);
+    m_rows = wanted.height;
     m_bitmap->Clear();
     return true;
 }
@@ -50,14 +58,6 @@ void CColorCellBuffer::Clear()
 Core::C2DSize CColorCellBuffer::GetSize() const
 {
     return m_bitmap != nullptr ? m_bitmap->GetSize() : Core::C2DSize();
-}
-
-std::uint32_t* CColorCellBuffer::Row(std::int32_t row)
-{
-    if (m_bitmap == nullptr || m_bitmap->GetBits() == nullptr || row < 0 || row >= m_bitmap->GetSize().height)
-        return nullptr;
-    const auto stride = static_cast<std::size_t>(m_bitmap->GetSize().width) * 4;
-    return reinterpret_cast<std::uint32_t*>(m_bitmap->GetBits() + stride * static_cast<std::size_t>(row));
 }
 
 void CColorCellBuffer::Paint(Graphics::IDrawSurface& surface, const Core::C2DSize& size) const

@@ -39,8 +39,12 @@ public:
     Core::C2DSize GetSize() const;
 
     // Pixel words of a row (row 0 at the top), inside the buffer; null
-    // without pixels.
-    std::uint32_t* Row(std::int32_t row);
+    // without pixels or outside the buffer.
+    std::uint32_t* Row(std::int32_t row)
+    {
+        return m_words != nullptr && row >= 0 && row < m_rows ? m_words + static_cast<std::size_t>(row) * m_columns
+                                                              : nullptr;
+    }
     // Cells were computed since the buffer was made or cleared.
     void MarkComputed() { m_computed = true; }
     bool IsComputed() const { return m_computed; }
@@ -60,6 +64,11 @@ public:
 
 private:
     std::unique_ptr<Graphics::IBitmap> m_bitmap;
+    // The bitmap's pixels, kept from when it was made: reaching them through
+    // the bitmap goes through the raster layer at every call.
+    std::uint32_t* m_words = nullptr;
+    std::size_t m_columns = 0;
+    std::int32_t m_rows = 0;
     bool m_computed = false;
 };
 

@@ -3,7 +3,6 @@
 #include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/Core/C2DRectangle.h"
 #include "Orvex/DataModel/Controls/ICurveViewer.h"
-#include "Orvex/DataModel/GUIWidgets/CColorCellBuffer.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
@@ -38,6 +37,7 @@ CGUICurveOverTimeColorMapDrawer::CGUICurveOverTimeColorMapDrawer(Controls::ICurv
 {
     m_gradient.SetStartColor(m_lowColor.red, m_lowColor.green, m_lowColor.blue);
     m_gradient.SetEndColor(m_highColor.red, m_highColor.green, m_highColor.blue);
+    m_colors.Fill(m_gradient, kOpaque);
     GetSizeChangedEvent().Connect(m_extraPixelsCommand);
     m_viewer->GetZoomChangedEvent().Connect(m_extraPixelsCommand);
     Reset();
@@ -59,12 +59,14 @@ void CGUICurveOverTimeColorMapDrawer::SetLowColor(const Core::CRGBColor& color)
 {
     m_lowColor = color;
     m_gradient.SetStartColor(color.red, color.green, color.blue);
+    m_colors.Fill(m_gradient, kOpaque);
 }
 
 void CGUICurveOverTimeColorMapDrawer::SetHighColor(const Core::CRGBColor& color)
 {
     m_highColor = color;
     m_gradient.SetEndColor(color.red, color.green, color.blue);
+    m_colors.Fill(m_gradient, kOpaque);
 }
 
 void CGUICurveOverTimeColorMapDrawer::SetOrientation(std::int32_t orientation)
@@ -173,6 +175,8 @@ void CGUICurveOverTimeColorMapDrawer::ResizeBuffer(const CCounts& counts)
         m_writePosition = static_cast<std::int32_t>(static_cast<std::int64_t>(m_writePosition) * cells.width /
                                                     m_bufferCounts.width);
     m_buffer = std::move(buffer);
+    m_words = reinterpret_cast<std::uint32_t*>(m_buffer->GetBits());
+    m_bufferWidth = m_words != nullptr ? static_cast<std::size_t>(size.width) : 0;
     m_bufferCounts = cells;
     ResampleHistory(static_cast<std::size_t>(cells.height));
 }
@@ -197,16 +201,17 @@ void CGUICurveOverTimeColorMapDrawer::ResampleHistory(std::size_t count)
     }
 }
 
-std::uint32_t& CGUICurveOverTimeColorMapDrawer::Cell(std::int32_t time, std::int32_t curve)
+std::uint32_t* CGUICurveOverTimeColorMapDrawer::TimeSlice(std::int32_t time, std::ptrdiff_t& step) const
 {
-    const auto width = static_cast<std::size_t>(m_buffer->GetSize().width);
-    auto* words = reinterpret_cast<std::uint32_t*>(m_buffer->GetBits());
-    // Horizontal: time columns, the input from the bottom row up. Vertical:
-    // time rows, the input from the left.
-    const std::size_t row = IsVertical() ? static_cast<std::size_t>(time)
-                                         : static_cast<std::size_t>(m_viewCounts.height - 1 - curve);
-    const std::size_t column = IsVertical() ? static_cast<std::size_t>(curve) : static_cast<std::size_t>(time);
-    return words[row * width + column];
+    // Horizontal: a time column, the input from the bottom row up. Vertical:
+    // a time row, the input from the left.
+    if (IsVertical())
+    {
+        step = 1;
+        return m_words + static_cast<std::size_t>(time) * m_bufferWidth;
+    }
+    step = -static_cast<std::ptrdiff_t>(m_bufferWidth);
+    return m_words + static_cast<std::size_t>(m_viewCounts.height - 1) * m_bufferWidth + static_cast<std::size_t>(time);
 }
 
 void CGUICurveOverTimeColorMapDrawer::OnTimer()
@@ -214,8 +219,7 @@ void CGUICurveOverTimeColorMapDrawer::OnTimer()
     if (!m_running)
         return;
     UpdateBuffer();
-    if (m_viewCounts.width > 1 && m_viewCounts.height > 1 && m_durationMs > 0 && m_buffer != nullptr &&
-        m_buffer->GetBits() != nullptr)
+    if (m_viewCounts.width > 1 && m_viewCounts.height > 1 && m_durationMs > 0 && m_words != nullptr)
     {
         Advance();
         RequestRedraw();
@@ -241,11 +245,13 @@ void CGUICurveOverTimeColorMapDrawer::Advance()
     m_currentHalf = 1 - m_currentHalf;
     const int previousHalf = 1 - m_currentHalf;
     const double step = 1.0 / (cells - 1.0);
-    for (std::int32_t i = 0; i < cells; ++i)
+    std::ptrdiff_t stride = 0;
+    std::uint32_t* cell = TimeSlice(newest, stride);
+    for (std::int32_t i = 0; i < cells; ++i, cell += stride)
     {
         const double t = m_viewer->GetYPosition(i * step, true);
         m_history[static_cast<std::size_t>(i)][m_currentHalf] = t;
-        Cell(newest, i) = CColorCellBuffer::Pixel(m_gradient, t, kOpaque);
+        *cell = m_colors.Pixel(t);
     }
     // The columns the tick missed, between the previous and the new sample;
     // after a long stall only the last buffer's worth of them.
@@ -254,12 +260,12 @@ void CGUICurveOverTimeColorMapDrawer::Advance()
     for (std::int64_t j = first; j < end; ++j)
     {
         const double u = static_cast<double>(j - position) / span;
-        const auto column = static_cast<std::int32_t>(j % columns);
-        for (std::int32_t i = 0; i < cells; ++i)
+        std::uint32_t* cell = TimeSlice(static_cast<std::int32_t>(j % columns), stride);
+        const std::array<double, 2>* pair = m_history.data();
+        for (std::int32_t i = 0; i < cells; ++i, cell += stride, ++pair)
         {
-            const auto& pair = m_history[static_cast<std::size_t>(i)];
-            const double v = pair[previousHalf] + (pair[m_currentHalf] - pair[previousHalf]) * u;
-            Cell(column, i) = CColorCellBuffer::Pixel(m_gradient, v, kOpaque);
+            const double previous = (*pair)[previousHalf];
+            *cell = m_colors.Pixel(previous + ((*pair)[m_currentHalf] - previous) * u);
         }
     }
     m_writePosition = newest;
@@ -285,8 +291,7 @@ void CGUICurveOverTimeColorMapDrawer::Draw(Graphics::IDrawSurface& surface)
         return;
     UpdateBuffer();
     const std::int32_t columns = m_viewCounts.width;
-    if (m_writePosition < 0 || m_writePosition >= columns || m_viewCounts.height < 1 || m_buffer == nullptr ||
-        m_buffer->GetBits() == nullptr)
+    if (m_writePosition < 0 || m_writePosition >= columns || m_viewCounts.height < 1 || m_words == nullptr)
         return;
     const double length = IsVertical() ? GetSize().height : GetSize().width;
     const double pixelsPerColumn = length / columns;

@@ -5,10 +5,12 @@
 #include "Orvex/Core/CRGBColor.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/Controls/CColorGradient.h"
+#include "Orvex/DataModel/GUIWidgets/CGradientTable.h"
 #include "Orvex/Graphics/C2DGraphicsBase.h"
 #include "Orvex/System/CPreciseCPUWatch.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,7 +52,8 @@ public:
     // Columns not yet written are transparent.
     bool IsTransparent() override { return true; }
 
-    // Colours apply to the columns computed from now on.
+    // Colours apply to the columns computed from now on. Cells take the
+    // gradient's colour within one step of its 4,096 (CGradientTable).
     void SetLowColor(const Core::CRGBColor& color);
     void SetHighColor(const Core::CRGBColor& color);
     // Kept for the skin; the drawing does not depend on it.
@@ -96,7 +99,8 @@ private:
     void ResizeBuffer(const CCounts& buffer);
     void ResampleHistory(std::size_t count);
     void Advance();
-    std::uint32_t& Cell(std::int32_t time, std::int32_t curve);
+    // The first cell of a time column (row) and the words to the next cell.
+    std::uint32_t* TimeSlice(std::int32_t time, std::ptrdiff_t& step) const;
     void PaintPart(Graphics::IDrawSurface& surface, std::int32_t first, std::int32_t count, double start,
                    double length) const;
 
@@ -109,6 +113,8 @@ private:
     double m_opacity = 1.0;
     Core::TCommand<CGUICurveOverTimeColorMapDrawer> m_extraPixelsCommand;
     Controls::CColorGradient m_gradient;
+    // The gradient's opaque colours: a stall fills many columns at once.
+    CGradientTable m_colors;
     std::int32_t m_orientation = 0;
     std::int32_t m_durationMs = 5000;
     bool m_running = true;
@@ -116,6 +122,9 @@ private:
     double m_consumedMs = 0.0;
     std::int32_t m_writePosition = -1;
     std::unique_ptr<Graphics::IBitmap> m_buffer;
+    // The buffer's pixels and row length, kept from when it was made.
+    std::uint32_t* m_words = nullptr;
+    std::size_t m_bufferWidth = 0;
     // Time cells, curve cells of the buffer.
     Core::C2DSize m_bufferCounts;
     Core::C2DSize m_viewCounts;

@@ -3,6 +3,7 @@
 
 #include "Orvex/Core/C2DSize.h"
 #include "Orvex/DataModel/GUIWidgets/CColorCellBuffer.h"
+#include "Orvex/DataModel/GUIWidgets/CGradientTable.h"
 #include "Orvex/DataModel/Objects/CCaptureCurve.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/Graphics/IBitmap.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
 #include <cstring>
 #include <memory>
 
@@ -73,10 +77,39 @@ struct CHistoryMap
     CGUICurveOverTimeColorMap map;
 };
 
+// The map's colour of t with its default gradient.
 std::uint32_t Colour(double t)
 {
     CColorGradient gradient;
-    return CColorCellBuffer::Pixel(gradient, t, 255);
+    Orvex::DataModel::GUIWidgets::CGradientTable table;
+    table.Fill(gradient, 255);
+    return table.Pixel(t);
+}
+
+// The table the map colours with stays within one step of the exact colour
+// and holds t to 0..1.
+TEST(GradientTable, LooksUpWithinOneOfTheExactColour)
+{
+    CColorGradient gradient;
+    gradient.SetStartColor(255, 0, 0);
+    gradient.SetEndColor(0, 0, 255);
+    Orvex::DataModel::GUIWidgets::CGradientTable table;
+    table.Fill(gradient, 255);
+    for (int i = 0; i <= 1000; ++i)
+    {
+        const double t = i / 1000.0;
+        const std::uint32_t exact = CColorCellBuffer::Pixel(gradient, t, 255);
+        const std::uint32_t looked = table.Pixel(t);
+        for (int shift : {0, 8, 16, 24})
+        {
+            const int a = static_cast<int>((exact >> shift) & 0xFF);
+            const int b = static_cast<int>((looked >> shift) & 0xFF);
+            ASSERT_LE(std::abs(a - b), 2) << t;
+        }
+    }
+    EXPECT_EQ(table.Pixel(std::numeric_limits<double>::quiet_NaN()), CColorCellBuffer::Pixel(gradient, 0.0, 255));
+    EXPECT_EQ(table.Pixel(-3.0), CColorCellBuffer::Pixel(gradient, 0.0, 255));
+    EXPECT_EQ(table.Pixel(7.0), CColorCellBuffer::Pixel(gradient, 1.0, 255));
 }
 
 TEST(CurveOverTimeColorMap, TicksWriteTheColumnsTheirTimeStandsFor)
