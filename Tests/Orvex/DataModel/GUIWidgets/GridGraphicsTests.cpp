@@ -132,19 +132,17 @@ TEST(GridGraphics, AContinuousAxisHasALineAtEveryPixel)
 
 TEST(GridGraphics, AnOriginThatIsNotFiniteSkipsItsAxis)
 {
-    // A log axis from 0 puts its default at no finite position.
+    // A log axis zoomed and offset out of range puts its default at -inf.
     CGridFixture f(50, 50);
-    SetAxis(f.grid.GetXAxisConfig(), f.xInfo, 5, 0.0);
-    SetAxis(f.grid.GetYAxisConfig(), f.yInfo, 3, 0.0);
+    f.xInfo = CParamInfo(kParamReal, -1.0, 1.0, 0.0);
+    f.grid.GetXAxisConfig().SetParamInfo(&f.xInfo);
+    f.grid.GetXAxisConfig().SetPositionsCount(5);
     f.grid.GetXAxisConfig().SetLogScale(true);
-    const double origin = f.grid.GetXAxisConfig().GetDefaultPosition(false);
-    const Lines lines = DrawnLines(f.grid);
-    if (!std::isfinite(origin))
-    {
-        for (const auto& line : lines)
-            EXPECT_EQ(line[0], 'y') << line;
-    }
-    EXPECT_FALSE(lines.empty());
+    f.grid.GetXAxisConfig().SetZoom(1e308);
+    f.grid.GetXAxisConfig().SetOffset(1e308);
+    ASSERT_FALSE(std::isfinite(f.grid.GetXAxisConfig().GetDefaultPosition(false)));
+    SetAxis(f.grid.GetYAxisConfig(), f.yInfo, 3, 0.0);
+    EXPECT_EQ(DrawnLines(f.grid), (Lines{"yo49", "ym24", "ym0"}));
 }
 
 TEST(GridGraphics, ExtraPixelsRedrawsAndHitTest)

@@ -94,6 +94,18 @@ TEST(RulerGraphics, LabelsStandWhereTheAxisPutsItsPositions)
     }
 }
 
+TEST(RulerGraphics, AnOriginThatIsNotFiniteDrawsNothing)
+{
+    CRulerFixture f(101, 20, 5, 0.0);
+    f.info = CParamInfo(kParamReal, -1.0, 1.0, 0.0);
+    f.ruler.GetAxisConfig().SetParamInfo(&f.info);
+    f.ruler.GetAxisConfig().SetLogScale(true);
+    f.ruler.GetAxisConfig().SetZoom(1e308);
+    f.ruler.GetAxisConfig().SetOffset(1e308);
+    ASSERT_FALSE(std::isfinite(f.ruler.GetAxisConfig().GetDefaultPosition(false)));
+    EXPECT_TRUE(f.Draw().empty());
+}
+
 TEST(RulerGraphics, CentredLabelsMoveBackByHalfTheirWidth)
 {
     CRulerFixture f(101, 20, 3, 0.0);
