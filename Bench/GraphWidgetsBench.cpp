@@ -124,35 +124,35 @@ void BM_CurveGraphPartialFullAndCairo(benchmark::State& state)
     CBenchCanvas bare(kWidth, kHeight);
     std::uint64_t fullEvaluations = 0;
     std::uint64_t clippedEvaluations = 0;
-    const std::vector<double> seconds = TimeEach(
-        state, {[&] {
-                    const std::uint64_t before = viewer.evaluations;
-                    graphics.Draw(full.surface);
-                    cairo_surface_flush(full.image);
-                    fullEvaluations = viewer.evaluations - before;
-                },
-                [&] {
-                    const std::uint64_t before = viewer.evaluations;
-                    graphics.Draw(clipped.surface);
-                    cairo_surface_flush(clipped.image);
-                    clippedEvaluations = viewer.evaluations - before;
-                },
-                [&] {
-                    cairo_t* cr = bare.context;
-                    cairo_save(cr);
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_set_line_width(cr, 1.0);
-                    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
-                    cairo_translate(cr, 0, kHeight);
-                    cairo_scale(cr, 1, -1);
-                    cairo_translate(cr, 0.5, 0.5);
-                    cairo_new_path(cr);
-                    for (int u = 0; u < kWidth; ++u)
-                        cairo_line_to(cr, u, curve.GetValue().Evaluate(u / (kWidth - 1.0)) * (kHeight - 1.0));
-                    cairo_stroke(cr);
-                    cairo_restore(cr);
-                    cairo_surface_flush(bare.image);
-                }});
+    const std::vector<double> seconds =
+        TimeEach(state, {[&] {
+                             const std::uint64_t before = viewer.evaluations;
+                             graphics.Draw(full.surface);
+                             cairo_surface_flush(full.image);
+                             fullEvaluations = viewer.evaluations - before;
+                         },
+                         [&] {
+                             const std::uint64_t before = viewer.evaluations;
+                             graphics.Draw(clipped.surface);
+                             cairo_surface_flush(clipped.image);
+                             clippedEvaluations = viewer.evaluations - before;
+                         },
+                         [&] {
+                             cairo_t* cr = bare.context;
+                             cairo_save(cr);
+                             cairo_set_source_rgb(cr, 0, 0, 0);
+                             cairo_set_line_width(cr, 1.0);
+                             cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+                             cairo_translate(cr, 0, kHeight);
+                             cairo_scale(cr, 1, -1);
+                             cairo_translate(cr, 0.5, 0.5);
+                             cairo_new_path(cr);
+                             for (int u = 0; u < kWidth; ++u)
+                                 cairo_line_to(cr, u, curve.GetValue().Evaluate(u / (kWidth - 1.0)) * (kHeight - 1.0));
+                             cairo_stroke(cr);
+                             cairo_restore(cr);
+                             cairo_surface_flush(bare.image);
+                         }});
     state.counters["full evaluations"] = static_cast<double>(fullEvaluations);
     state.counters["10px evaluations"] = static_cast<double>(clippedEvaluations);
     Ratio(state, "10px / full time", seconds[1], seconds[0]);
@@ -279,51 +279,51 @@ void BM_GridRulerAndXYAgainstCairo(benchmark::State& state)
     xy.GetXYGraphics().SetSize(C2DSize(300, 300));
     CBenchCanvas canvas(kLength, 300);
     CBenchCanvas bare(kLength, 300);
-    const std::vector<double> seconds = TimeEach(
-        state, {[&] {
-                    grid.GetGridGraphics().Draw(canvas.surface);
-                    ruler.GetRulerGraphics().Draw(canvas.surface);
-                    xy.GetXYGraphics().Draw(canvas.surface);
-                    cairo_surface_flush(canvas.image);
-                },
-                [&] {
-                    cairo_t* cr = bare.context;
-                    cairo_save(cr);
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_set_line_width(cr, 1.0);
-                    for (int i = 0; i <= 200; ++i)
-                    {
-                        const int x = static_cast<int>(i * 999.0 / 200.0 + 0.5);
-                        cairo_new_path(cr);
-                        cairo_move_to(cr, x + 0.5, 0.5);
-                        cairo_line_to(cr, x + 0.5, 100.5);
-                        cairo_stroke(cr);
-                    }
-                    for (int j = 0; j <= 10; ++j)
-                    {
-                        cairo_new_path(cr);
-                        cairo_move_to(cr, 0, j * 9.9 + 0.5);
-                        cairo_line_to(cr, kLength + 0.5, j * 9.9 + 0.5);
-                        cairo_stroke(cr);
-                    }
-                    for (int i = 0; i <= 10; ++i)
-                    {
-                        const std::string label = std::to_string(i / 10.0).substr(0, 4);
-                        cairo_move_to(cr, i * 99.9, 12);
-                        cairo_show_text(cr, label.c_str());
-                    }
-                    cairo_new_path(cr);
-                    for (int i = 0; i < 1024; ++i)
-                    {
-                        const double t = i / 1023.0;
-                        const double x = xCurve.GetValue().Evaluate(t) * 299.0;
-                        const double y = 299.0 - yCurve.GetValue().Evaluate(t) * 299.0;
-                        cairo_rectangle(cr, x - 0.5, y - 0.5, 1, 1);
-                    }
-                    cairo_fill(cr);
-                    cairo_restore(cr);
-                    cairo_surface_flush(bare.image);
-                }});
+    const std::vector<double> seconds =
+        TimeEach(state, {[&] {
+                             grid.GetGridGraphics().Draw(canvas.surface);
+                             ruler.GetRulerGraphics().Draw(canvas.surface);
+                             xy.GetXYGraphics().Draw(canvas.surface);
+                             cairo_surface_flush(canvas.image);
+                         },
+                         [&] {
+                             cairo_t* cr = bare.context;
+                             cairo_save(cr);
+                             cairo_set_source_rgb(cr, 0, 0, 0);
+                             cairo_set_line_width(cr, 1.0);
+                             for (int i = 0; i <= 200; ++i)
+                             {
+                                 const int x = static_cast<int>(i * 999.0 / 200.0 + 0.5);
+                                 cairo_new_path(cr);
+                                 cairo_move_to(cr, x + 0.5, 0.5);
+                                 cairo_line_to(cr, x + 0.5, 100.5);
+                                 cairo_stroke(cr);
+                             }
+                             for (int j = 0; j <= 10; ++j)
+                             {
+                                 cairo_new_path(cr);
+                                 cairo_move_to(cr, 0, j * 9.9 + 0.5);
+                                 cairo_line_to(cr, kLength + 0.5, j * 9.9 + 0.5);
+                                 cairo_stroke(cr);
+                             }
+                             for (int i = 0; i <= 10; ++i)
+                             {
+                                 const std::string label = std::to_string(i / 10.0).substr(0, 4);
+                                 cairo_move_to(cr, i * 99.9, 12);
+                                 cairo_show_text(cr, label.c_str());
+                             }
+                             cairo_new_path(cr);
+                             for (int i = 0; i < 1024; ++i)
+                             {
+                                 const double t = i / 1023.0;
+                                 const double x = xCurve.GetValue().Evaluate(t) * 299.0;
+                                 const double y = 299.0 - yCurve.GetValue().Evaluate(t) * 299.0;
+                                 cairo_rectangle(cr, x - 0.5, y - 0.5, 1, 1);
+                             }
+                             cairo_fill(cr);
+                             cairo_restore(cr);
+                             cairo_surface_flush(bare.image);
+                         }});
     Ratio(state, "graphs / cairo time", seconds[0], seconds[1]);
 }
 BENCHMARK(BM_GridRulerAndXYAgainstCairo)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 #include "Orvex/DataModel/GUIWidgets/CColorCellBuffer.h"
 
-#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/Core/C2DRectangle.h"
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
 #include "Orvex/Graphics/IBitmap.h"
@@ -75,8 +75,8 @@ std::uint32_t CColorCellBuffer::Pixel(const Controls::CColorGradient& gradient, 
     double green = 0.0;
     double blue = 0.0;
     gradient.GetColorUnit(position, red, green, blue);
-    return (static_cast<std::uint32_t>(alpha) << 24) | (PremultipliedChannel(red, alpha) << 16) | (PremultipliedChannel(green, alpha) << 8) |
-           PremultipliedChannel(blue, alpha);
+    return (static_cast<std::uint32_t>(alpha) << 24) | (PremultipliedChannel(red, alpha) << 16) |
+           (PremultipliedChannel(green, alpha) << 8) | PremultipliedChannel(blue, alpha);
 }
 
 std::uint8_t CColorCellBuffer::AlphaOf(double opacity)

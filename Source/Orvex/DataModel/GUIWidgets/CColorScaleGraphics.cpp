@@ -16,7 +16,10 @@ CColorScaleGraphics::CColorScaleGraphics(Controls::IParamViewerConfig& axis)
     m_axis->GetChangedEvent().Connect(m_redrawCommand);
 }
 
-CColorScaleGraphics::~CColorScaleGraphics() { m_axis->GetChangedEvent().DisconnectAll(&m_redrawCommand); }
+CColorScaleGraphics::~CColorScaleGraphics()
+{
+    m_axis->GetChangedEvent().DisconnectAll(&m_redrawCommand);
+}
 
 bool CColorScaleGraphics::SetOpacity(double opacity)
 {

@@ -1,8 +1,8 @@
 #include "Orvex/DataModel/GUIWidgets/CCurveGraphics.h"
 
-#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/DataModel/Controls/ICurveViewer.h"
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
 #include "Orvex/GUI/CurveStrokes.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
@@ -101,13 +101,34 @@ void CCurveGraphics::Store(T& field, const T& value)
     RequestRedraw();
 }
 
-void CCurveGraphics::SetColor(const Core::CRGBColor& color) { Store(m_color, color); }
-void CCurveGraphics::SetPenStyle(std::int32_t style) { Store(m_penStyle, style); }
-void CCurveGraphics::SetGraphStyle(std::int32_t style) { Store(m_graphStyle, style); }
-void CCurveGraphics::SetAntiAlias(bool antiAlias) { Store(m_antiAlias, antiAlias); }
-void CCurveGraphics::SetSampleRate(float rate) { Store(m_sampleRate, rate); }
-void CCurveGraphics::SetLineWidth(double width) { Store(m_lineWidth, width); }
-void CCurveGraphics::SetMinMaxDrawing(bool minMax) { Store(m_minMax, minMax); }
+void CCurveGraphics::SetColor(const Core::CRGBColor& color)
+{
+    Store(m_color, color);
+}
+void CCurveGraphics::SetPenStyle(std::int32_t style)
+{
+    Store(m_penStyle, style);
+}
+void CCurveGraphics::SetGraphStyle(std::int32_t style)
+{
+    Store(m_graphStyle, style);
+}
+void CCurveGraphics::SetAntiAlias(bool antiAlias)
+{
+    Store(m_antiAlias, antiAlias);
+}
+void CCurveGraphics::SetSampleRate(float rate)
+{
+    Store(m_sampleRate, rate);
+}
+void CCurveGraphics::SetLineWidth(double width)
+{
+    Store(m_lineWidth, width);
+}
+void CCurveGraphics::SetMinMaxDrawing(bool minMax)
+{
+    Store(m_minMax, minMax);
+}
 
 void CCurveGraphics::SetAntiAliasMode(std::int32_t mode)
 {

@@ -9,6 +9,9 @@ CGUIColorScaleViewer::CGUIColorScaleViewer(const Objects::IConstParamInfo* info)
     SetMouseSensitive(false);
 }
 
-CGUIColorScaleViewer::~CGUIColorScaleViewer() { DisconnectGraphicsEvents(); }
+CGUIColorScaleViewer::~CGUIColorScaleViewer()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

@@ -3,12 +3,16 @@
 namespace Orvex::DataModel::GUIWidgets
 {
 
-CGUICurveGridViewer::CGUICurveGridViewer(const IConstCaptureCurve* curve) : m_viewer(curve), m_graphics(m_viewer.GetXAxisConfig(), m_viewer.GetYAxisConfig())
+CGUICurveGridViewer::CGUICurveGridViewer(const IConstCaptureCurve* curve)
+    : m_viewer(curve), m_graphics(m_viewer.GetXAxisConfig(), m_viewer.GetYAxisConfig())
 {
     ConnectGraphicsEvents();
     SetAcceptFocus(false);
 }
 
-CGUICurveGridViewer::~CGUICurveGridViewer() { DisconnectGraphicsEvents(); }
+CGUICurveGridViewer::~CGUICurveGridViewer()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

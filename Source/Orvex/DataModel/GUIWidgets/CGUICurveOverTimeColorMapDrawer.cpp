@@ -1,8 +1,8 @@
 #include "Orvex/DataModel/GUIWidgets/CGUICurveOverTimeColorMapDrawer.h"
 
-#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/Core/C2DRectangle.h"
 #include "Orvex/DataModel/Controls/ICurveViewer.h"
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
@@ -87,7 +87,10 @@ void CGUICurveOverTimeColorMapDrawer::SetDuration(std::int32_t milliseconds)
     RequestRedraw();
 }
 
-void CGUICurveOverTimeColorMapDrawer::SetSampleRate(float rate) { m_sampleRate = rate; }
+void CGUICurveOverTimeColorMapDrawer::SetSampleRate(float rate)
+{
+    m_sampleRate = rate;
+}
 
 void CGUICurveOverTimeColorMapDrawer::SetPaused(bool paused)
 {
@@ -136,7 +139,8 @@ void CGUICurveOverTimeColorMapDrawer::UpdateBuffer()
         view.curve = std::trunc(zoomed + 0.5);
         buffer.curve = std::trunc(static_cast<double>(static_cast<float>(input.GetTotalPositionsCount()) + 0.5f));
     }
-    if (!GraphLimits::FitsColorMapAxis(view.time) || !GraphLimits::FitsColorMapAxis(view.curve) || !GraphLimits::FitsColorMapAxis(buffer.curve))
+    if (!GraphLimits::FitsColorMapAxis(view.time) || !GraphLimits::FitsColorMapAxis(view.curve) ||
+        !GraphLimits::FitsColorMapAxis(buffer.curve))
     {
         m_viewCounts = Core::C2DSize();
         return;
@@ -164,16 +168,16 @@ void CGUICurveOverTimeColorMapDrawer::ResizeBuffer(const CCounts& counts)
             std::unique_ptr<Graphics::IDrawSurface> surface(buffer->CreateDrawSurface());
             if (surface != nullptr)
             {
-                Graphics::DrawBitmapScaled(*surface, *m_buffer,
-                                           Core::C2DRectangle(Core::C2DPoint(0, 0), m_buffer->GetSize()),
-                                           Core::C2DRectangle(Core::C2DPoint(0, 0), size), GraphCairoValues::kFilterBilinear, 1.0);
+                Graphics::DrawBitmapScaled(
+                    *surface, *m_buffer, Core::C2DRectangle(Core::C2DPoint(0, 0), m_buffer->GetSize()),
+                    Core::C2DRectangle(Core::C2DPoint(0, 0), size), GraphCairoValues::kFilterBilinear, 1.0);
                 surface->Flush();
             }
         }
     }
     if (m_writePosition >= 0 && m_bufferCounts.width > 0)
-        m_writePosition = static_cast<std::int32_t>(static_cast<std::int64_t>(m_writePosition) * cells.width /
-                                                    m_bufferCounts.width);
+        m_writePosition =
+            static_cast<std::int32_t>(static_cast<std::int64_t>(m_writePosition) * cells.width / m_bufferCounts.width);
     m_buffer = std::move(buffer);
     m_words = reinterpret_cast<std::uint32_t*>(m_buffer->GetBits());
     m_bufferWidth = m_words != nullptr ? static_cast<std::size_t>(size.width) : 0;
@@ -271,8 +275,8 @@ void CGUICurveOverTimeColorMapDrawer::Advance()
     m_writePosition = newest;
 }
 
-void CGUICurveOverTimeColorMapDrawer::PaintPart(Graphics::IDrawSurface& surface, std::int32_t first,
-                                                std::int32_t count, double start, double length) const
+void CGUICurveOverTimeColorMapDrawer::PaintPart(Graphics::IDrawSurface& surface, std::int32_t first, std::int32_t count,
+                                                double start, double length) const
 {
     if (count <= 0 || !(length > 0.0))
         return;

@@ -9,6 +9,9 @@ CGUICurveViewer::CGUICurveViewer(const IConstCaptureCurve* curve) : m_viewer(cur
     SetMouseSensitive(false);
 }
 
-CGUICurveViewer::~CGUICurveViewer() { DisconnectGraphicsEvents(); }
+CGUICurveViewer::~CGUICurveViewer()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

@@ -9,6 +9,9 @@ CGUIGrid::CGUIGrid() : m_graphics(m_xAxis, m_yAxis)
     SetMouseSensitive(false);
 }
 
-CGUIGrid::~CGUIGrid() { DisconnectGraphicsEvents(); }
+CGUIGrid::~CGUIGrid()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

@@ -9,6 +9,9 @@ CGUIRuler::CGUIRuler() : m_graphics(m_axis)
     SetMouseSensitive(false);
 }
 
-CGUIRuler::~CGUIRuler() { DisconnectGraphicsEvents(); }
+CGUIRuler::~CGUIRuler()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

@@ -17,7 +17,10 @@ CGUIRulerGraphics::CGUIRulerGraphics(Controls::IParamViewerConfig& axis)
     m_axis->GetChangedEvent().Connect(m_redrawCommand);
 }
 
-CGUIRulerGraphics::~CGUIRulerGraphics() { m_axis->GetChangedEvent().DisconnectAll(&m_redrawCommand); }
+CGUIRulerGraphics::~CGUIRulerGraphics()
+{
+    m_axis->GetChangedEvent().DisconnectAll(&m_redrawCommand);
+}
 
 void CGUIRulerGraphics::SetVertical(std::int32_t vertical)
 {

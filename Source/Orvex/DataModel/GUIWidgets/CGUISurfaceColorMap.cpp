@@ -9,6 +9,9 @@ CGUISurfaceColorMap::CGUISurfaceColorMap(const IConstCaptureSurface* surface) : 
     SetMouseSensitive(false);
 }
 
-CGUISurfaceColorMap::~CGUISurfaceColorMap() { DisconnectGraphicsEvents(); }
+CGUISurfaceColorMap::~CGUISurfaceColorMap()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

@@ -1,7 +1,7 @@
 #include "Orvex/DataModel/GUIWidgets/CGUISurfaceColorMapDrawer.h"
 
-#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/Controls/ISurfaceViewer.h"
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
 #include "Orvex/Graphics/IDrawSettings.h"
 #include "Orvex/Graphics/IDrawSurface.h"
@@ -25,7 +25,10 @@ double CellCount(const Controls::IParamViewerConfig& axis, int pixels, float rat
     return std::trunc(static_cast<double>(static_cast<float>(pixels) * rate));
 }
 
-bool IsPaintableCellCount(double count) { return count > 1.0 && GraphLimits::FitsColorMapAxis(count); }
+bool IsPaintableCellCount(double count)
+{
+    return count > 1.0 && GraphLimits::FitsColorMapAxis(count);
+}
 
 } // namespace
 
@@ -38,7 +41,10 @@ CGUISurfaceColorMapDrawer::CGUISurfaceColorMapDrawer(Controls::ISurfaceViewer& v
     ConnectCommands(true);
 }
 
-CGUISurfaceColorMapDrawer::~CGUISurfaceColorMapDrawer() { ConnectCommands(false); }
+CGUISurfaceColorMapDrawer::~CGUISurfaceColorMapDrawer()
+{
+    ConnectCommands(false);
+}
 
 void CGUISurfaceColorMapDrawer::ConnectCommands(bool connect)
 {

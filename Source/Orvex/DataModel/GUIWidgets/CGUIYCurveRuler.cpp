@@ -3,13 +3,17 @@
 namespace Orvex::DataModel::GUIWidgets
 {
 
-CGUIYCurveRuler::CGUIYCurveRuler(const IConstCaptureCurve* curve) : m_viewer(curve), m_graphics(m_viewer.GetYAxisConfig())
+CGUIYCurveRuler::CGUIYCurveRuler(const IConstCaptureCurve* curve)
+    : m_viewer(curve), m_graphics(m_viewer.GetYAxisConfig())
 {
     m_graphics.SetVertical(1);
     ConnectGraphicsEvents();
     SetAcceptFocus(false);
 }
 
-CGUIYCurveRuler::~CGUIYCurveRuler() { DisconnectGraphicsEvents(); }
+CGUIYCurveRuler::~CGUIYCurveRuler()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

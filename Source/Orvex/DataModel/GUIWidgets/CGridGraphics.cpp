@@ -148,7 +148,10 @@ CGridGraphics::CGridGraphics(Controls::IParamViewerConfig& xAxis, Controls::IPar
     ConnectCommands(true);
 }
 
-CGridGraphics::~CGridGraphics() { ConnectCommands(false); }
+CGridGraphics::~CGridGraphics()
+{
+    ConnectCommands(false);
+}
 
 void CGridGraphics::ConnectCommands(bool connect)
 {
@@ -158,10 +161,8 @@ void CGridGraphics::ConnectCommands(bool connect)
         Core::ICommand& command;
     };
     const Link links[] = {
-        {GetSizeChangedEvent(), m_extraPixelsCommand},
-        {m_xAxis->GetZoomChangedEvent(), m_extraPixelsCommand},
-        {m_yAxis->GetZoomChangedEvent(), m_extraPixelsCommand},
-        {m_xAxis->GetChangedEvent(), m_redrawCommand},
+        {GetSizeChangedEvent(), m_extraPixelsCommand},          {m_xAxis->GetZoomChangedEvent(), m_extraPixelsCommand},
+        {m_yAxis->GetZoomChangedEvent(), m_extraPixelsCommand}, {m_xAxis->GetChangedEvent(), m_redrawCommand},
         {m_yAxis->GetChangedEvent(), m_redrawCommand},
     };
     for (const Link& link : links)
@@ -182,19 +183,58 @@ void CGridGraphics::Store(T& field, const T& value)
     RequestRedraw();
 }
 
-void CGridGraphics::SetColor(const Core::CRGBColor& color) { Store(m_mainStyle.color, color); }
-void CGridGraphics::SetPenStyle(std::int32_t style) { Store(m_mainStyle.penStyle, style); }
-void CGridGraphics::SetLineWidth(double width) { Store(m_mainStyle.lineWidth, width); }
-void CGridGraphics::SetOriginColor(const Core::CRGBColor& color) { Store(m_originStyle.color, color); }
-void CGridGraphics::SetOriginPenStyle(std::int32_t style) { Store(m_originStyle.penStyle, style); }
-void CGridGraphics::SetOriginLineWidth(double width) { Store(m_originStyle.lineWidth, width); }
-void CGridGraphics::SetSubdivColor(const Core::CRGBColor& color) { Store(m_subdivStyle.color, color); }
-void CGridGraphics::SetSubdivPenStyle(std::int32_t style) { Store(m_subdivStyle.penStyle, style); }
-void CGridGraphics::SetSubdivLineWidth(double width) { Store(m_subdivStyle.lineWidth, width); }
-void CGridGraphics::SetXSubdivCount(std::int32_t count) { Store(m_xSubdivCount, count); }
-void CGridGraphics::SetYSubdivCount(std::int32_t count) { Store(m_ySubdivCount, count); }
-void CGridGraphics::SetXLinesEnabled(bool enabled) { Store(m_xLinesEnabled, enabled); }
-void CGridGraphics::SetYLinesEnabled(bool enabled) { Store(m_yLinesEnabled, enabled); }
+void CGridGraphics::SetColor(const Core::CRGBColor& color)
+{
+    Store(m_mainStyle.color, color);
+}
+void CGridGraphics::SetPenStyle(std::int32_t style)
+{
+    Store(m_mainStyle.penStyle, style);
+}
+void CGridGraphics::SetLineWidth(double width)
+{
+    Store(m_mainStyle.lineWidth, width);
+}
+void CGridGraphics::SetOriginColor(const Core::CRGBColor& color)
+{
+    Store(m_originStyle.color, color);
+}
+void CGridGraphics::SetOriginPenStyle(std::int32_t style)
+{
+    Store(m_originStyle.penStyle, style);
+}
+void CGridGraphics::SetOriginLineWidth(double width)
+{
+    Store(m_originStyle.lineWidth, width);
+}
+void CGridGraphics::SetSubdivColor(const Core::CRGBColor& color)
+{
+    Store(m_subdivStyle.color, color);
+}
+void CGridGraphics::SetSubdivPenStyle(std::int32_t style)
+{
+    Store(m_subdivStyle.penStyle, style);
+}
+void CGridGraphics::SetSubdivLineWidth(double width)
+{
+    Store(m_subdivStyle.lineWidth, width);
+}
+void CGridGraphics::SetXSubdivCount(std::int32_t count)
+{
+    Store(m_xSubdivCount, count);
+}
+void CGridGraphics::SetYSubdivCount(std::int32_t count)
+{
+    Store(m_ySubdivCount, count);
+}
+void CGridGraphics::SetXLinesEnabled(bool enabled)
+{
+    Store(m_xLinesEnabled, enabled);
+}
+void CGridGraphics::SetYLinesEnabled(bool enabled)
+{
+    Store(m_yLinesEnabled, enabled);
+}
 
 bool CGridGraphics::SetOpacity(double opacity)
 {
@@ -202,9 +242,15 @@ bool CGridGraphics::SetOpacity(double opacity)
     return true;
 }
 
-double CGridGraphics::GetXExtraPixels() const { return (m_xAxis->GetZoom() - 1.0) * GetSize().width; }
+double CGridGraphics::GetXExtraPixels() const
+{
+    return (m_xAxis->GetZoom() - 1.0) * GetSize().width;
+}
 
-double CGridGraphics::GetYExtraPixels() const { return (m_yAxis->GetZoom() - 1.0) * GetSize().height; }
+double CGridGraphics::GetYExtraPixels() const
+{
+    return (m_yAxis->GetZoom() - 1.0) * GetSize().height;
+}
 
 void CGridGraphics::Draw(Graphics::IDrawSurface& surface)
 {

@@ -1,7 +1,7 @@
 #include "Orvex/DataModel/GUIWidgets/CXYCurvesGraphics.h"
 
-#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/Controls/ICurveViewer.h"
+#include "Orvex/DataModel/GUIWidgets/GraphCairoValues.h"
 #include "Orvex/DataModel/GUIWidgets/GraphLimits.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
 #include "Orvex/Graphics/IDrawPath.h"
@@ -17,7 +17,10 @@ namespace Orvex::DataModel::GUIWidgets
 namespace
 {
 
-bool IsFinitePoint(const Core::CDoublePoint& point) { return std::isfinite(point.x) && std::isfinite(point.y); }
+bool IsFinitePoint(const Core::CDoublePoint& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
 
 } // namespace
 
@@ -28,7 +31,10 @@ CXYCurvesGraphics::CXYCurvesGraphics(Controls::ICurveViewer& xCurve, Controls::I
     ConnectCommands(true);
 }
 
-CXYCurvesGraphics::~CXYCurvesGraphics() { ConnectCommands(false); }
+CXYCurvesGraphics::~CXYCurvesGraphics()
+{
+    ConnectCommands(false);
+}
 
 void CXYCurvesGraphics::ConnectCommands(bool connect)
 {
@@ -66,12 +72,30 @@ void CXYCurvesGraphics::Store(T& field, const T& value)
     RequestRedraw();
 }
 
-void CXYCurvesGraphics::SetColor(const Core::CRGBColor& color) { Store(m_color, color); }
-void CXYCurvesGraphics::SetPenStyle(std::int32_t style) { Store(m_penStyle, style); }
-void CXYCurvesGraphics::SetGraphStyle(std::int32_t style) { Store(m_graphStyle, style); }
-void CXYCurvesGraphics::SetAntiAlias(bool antiAlias) { Store(m_antiAlias, antiAlias); }
-void CXYCurvesGraphics::SetPointsCount(std::int32_t count) { Store(m_pointsCount, count); }
-void CXYCurvesGraphics::SetLineWidth(double width) { Store(m_lineWidth, width); }
+void CXYCurvesGraphics::SetColor(const Core::CRGBColor& color)
+{
+    Store(m_color, color);
+}
+void CXYCurvesGraphics::SetPenStyle(std::int32_t style)
+{
+    Store(m_penStyle, style);
+}
+void CXYCurvesGraphics::SetGraphStyle(std::int32_t style)
+{
+    Store(m_graphStyle, style);
+}
+void CXYCurvesGraphics::SetAntiAlias(bool antiAlias)
+{
+    Store(m_antiAlias, antiAlias);
+}
+void CXYCurvesGraphics::SetPointsCount(std::int32_t count)
+{
+    Store(m_pointsCount, count);
+}
+void CXYCurvesGraphics::SetLineWidth(double width)
+{
+    Store(m_lineWidth, width);
+}
 
 void CXYCurvesGraphics::SetAntiAliasMode(std::int32_t mode)
 {

@@ -9,6 +9,9 @@ CXYCurvesViewer::CXYCurvesViewer() : m_graphics(m_xCurve, m_yCurve)
     SetMouseSensitive(false);
 }
 
-CXYCurvesViewer::~CXYCurvesViewer() { DisconnectGraphicsEvents(); }
+CXYCurvesViewer::~CXYCurvesViewer()
+{
+    DisconnectGraphicsEvents();
+}
 
 } // namespace Orvex::DataModel::GUIWidgets

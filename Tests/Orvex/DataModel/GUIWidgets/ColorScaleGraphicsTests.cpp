@@ -161,7 +161,9 @@ TEST(ColorScaleGraphics, WordsArePremultipliedAndTHeldToTheUnitRange)
         double t;
         double held;
     };
-    const Case cases[] = {{2.0, 1.0}, {-1.0, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0},
+    const Case cases[] = {{2.0, 1.0},
+                          {-1.0, 0.0},
+                          {std::numeric_limits<double>::quiet_NaN(), 0.0},
                           {std::numeric_limits<double>::infinity(), 1.0}};
     // Hue 0 to 4, whose line leaves the six sectors beyond 1.5.
     gradient.SetStartColor(255, 0, 0);

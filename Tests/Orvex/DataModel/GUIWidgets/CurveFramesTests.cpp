@@ -118,9 +118,8 @@ TEST(CurveFrames, AClickMovesNoFocus)
         manager.focus = &focused;
         frame->SetHost(nullptr, &manager);
         EXPECT_FALSE(frame->GetAcceptFocus());
-        Orvex::GUI::CWin32NativeEvent native(Platform::Windowing::WindowHandle(),
-                                                   Platform::Windowing::WM_LBUTTONDOWN, Platform::Windowing::MK_LBUTTON,
-                                                   OrvexTest::PointParameter(1, 1));
+        Orvex::GUI::CWin32NativeEvent native(Platform::Windowing::WindowHandle(), Platform::Windowing::WM_LBUTTONDOWN,
+                                             Platform::Windowing::MK_LBUTTON, OrvexTest::PointParameter(1, 1));
         const Orvex::GUI::CWin32MouseEvent click(native);
         frame->GetMouseTarget().OnLeftButtonDown(click);
         frame->GetMouseTarget().OnLeftButtonUp(click);

@@ -250,7 +250,9 @@ TEST(CurveGraphics, ChangesOfTheBindingOrASetterAskForARedraw)
         [&] { plot.viewer.GetXAxisConfig().SetReverse(true); },
         [&] { plot.viewer.GetXAxisConfig().SetZoom(2.0); },
         [&] { plot.viewer.SetVertical(true); },
-        [&] { plot.graphics.SetColor({1, 2, 3}); },
+        [&] {
+            plot.graphics.SetColor({1, 2, 3});
+        },
         [&] { plot.graphics.SetGraphStyle(2); },
         [&] { plot.graphics.SetPenStyle(1); },
         [&] { plot.graphics.SetAntiAlias(true); },

@@ -18,9 +18,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
-#include <cstring>
 #include <memory>
 
 // The curve-over-time colour map on a hand-stepped clock and a hand-ticked
@@ -66,8 +66,8 @@ struct CHistoryMap
         const Orvex::Graphics::IBitmap* buffer = Drawer().GetBuffer();
         const int row = Drawer().GetViewCounts().height - 1 - fromBottom;
         std::uint32_t word = 0;
-        std::memcpy(&word,
-                    buffer->GetBits() + (static_cast<std::size_t>(row) * buffer->GetSize().width + column) * 4, 4);
+        std::memcpy(&word, buffer->GetBits() + (static_cast<std::size_t>(row) * buffer->GetSize().width + column) * 4,
+                    4);
         return word;
     }
 

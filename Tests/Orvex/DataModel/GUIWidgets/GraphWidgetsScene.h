@@ -39,7 +39,10 @@ namespace GraphWidgetsScene
 constexpr int kWidth = 330;
 constexpr int kHeight = 112;
 
-inline std::string Fixture() { return std::string(HALVANE_TEST_DATA_DIR) + "/Graphics/graph-widgets.png"; }
+inline std::string Fixture()
+{
+    return std::string(HALVANE_TEST_DATA_DIR) + "/Graphics/graph-widgets.png";
+}
 
 } // namespace GraphWidgetsScene
 

@@ -30,8 +30,7 @@ using Labels = std::vector<std::pair<std::string, double>>;
 
 struct CRulerFixture
 {
-    CRulerFixture(int width, int height, int positions, double origin)
-        : info(kParamReal, 0.0, 1.0, origin)
+    CRulerFixture(int width, int height, int positions, double origin) : info(kParamReal, 0.0, 1.0, origin)
     {
         ruler.GetAxisConfig().SetParamInfo(&info);
         ruler.GetAxisConfig().SetPositionsCount(positions);
@@ -46,8 +45,7 @@ struct CRulerFixture
         ruler.GetRulerGraphics().Draw(canvas.surface);
         Labels labels;
         for (const auto& text : canvas.surface.texts)
-            labels.emplace_back(text.text,
-                                ruler.GetRulerGraphics().IsVertical() ? text.offset.y : text.offset.x);
+            labels.emplace_back(text.text, ruler.GetRulerGraphics().IsVertical() ? text.offset.y : text.offset.x);
         return labels;
     }
 
@@ -70,16 +68,36 @@ TEST(RulerGraphics, LabelsStandWhereTheAxisPutsItsPositions)
     };
     const Case cases[] = {
         {"101 px, 5 positions",
-         101, 20, false, 0, 5, 0.0,
+         101,
+         20,
+         false,
+         0,
+         5,
+         0.0,
          {{"0.00", 0}, {"0.25", 25}, {"0.50", 50}, {"0.75", 75}, {"1.00", 100}}},
         {"margin 10",
-         101, 20, false, 10, 5, 0.0,
+         101,
+         20,
+         false,
+         10,
+         5,
+         0.0,
          {{"0.00", 10}, {"0.25", 30}, {"0.50", 50}, {"0.75", 70}, {"1.00", 90}}},
         {"vertical 101 px, 3 positions: the start at the bottom",
-         60, 101, true, 0, 3, 0.0,
+         60,
+         101,
+         true,
+         0,
+         3,
+         0.0,
          {{"0.00", 101}, {"0.50", 51}, {"1.00", 1}}},
         {"default in the middle: it first, then above, then below",
-         101, 20, false, 0, 5, 0.5,
+         101,
+         20,
+         false,
+         0,
+         5,
+         0.5,
          {{"0.50", 50}, {"0.75", 75}, {"1.00", 100}, {"0.25", 25}, {"0.00", 0}}},
         {"2147483647 positions: closer than a pixel, nothing", 101, 20, false, 0, 2147483647, 0.0, {}},
         {"1 position: nothing", 101, 20, false, 0, 1, 0.0, {}},

@@ -45,8 +45,7 @@ protected:
     {
         W::Point origin{0, 0};
         m_system.ClientToScreen(scene.Dialog(), origin);
-        return W::Rect{origin.x, origin.y, origin.x + GraphWidgetsScene::kWidth,
-                       origin.y + GraphWidgetsScene::kHeight};
+        return W::Rect{origin.x, origin.y, origin.x + GraphWidgetsScene::kWidth, origin.y + GraphWidgetsScene::kHeight};
     }
 
     HalvaneTests::CWatchdog m_watchdog;
