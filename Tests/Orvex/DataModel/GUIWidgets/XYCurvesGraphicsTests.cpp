@@ -9,8 +9,10 @@
 
 #include "Orvex/DataModel/GUIWidgets/GraphRecordingSurface.h"
 #include "Orvex/DataModel/InfoTestHelpers.h"
+#include "Orvex/Graphics/GraphicsTestSupport.h"
 #include "Orvex/Graphics/ImageCatalogTestSupport.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -93,6 +95,51 @@ TEST(XYCurvesGraphics, DotsAreSquaresOfTheLineWidthCentredOnThePoints)
         EXPECT_FLOAT_EQ(drawings[0].steps[i].y, 18.5f);
         EXPECT_FLOAT_EQ(drawings[0].steps[i + 1].x, 11.5f);
         EXPECT_FLOAT_EQ(drawings[0].steps[i + 1].y, 21.5f);
+    }
+}
+
+// Dots and segments equal bare cairo filling and stroking the same points.
+TEST(XYCurvesGraphics, PictureMatchesBareCairo)
+{
+    for (auto style : {CXYCurvesGraphics::kDots, CXYCurvesGraphics::kCurve})
+    {
+        SCOPED_TRACE(style);
+        CXYPlot plot("0.5 + 0.4*sin(6.2832*x)", "0.5 + 0.4*cos(9.4248*x)");
+        plot.Graphics().SetPointsCount(40);
+        plot.Graphics().SetGraphStyle(style);
+        plot.Graphics().SetLineWidth(2.0);
+        plot.Graphics().SetColor({255, 0, 0});
+        CGraphCanvas canvas(101, 101);
+        plot.Graphics().Draw(canvas.surface);
+
+        OrvexTest::Surface reference(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 101, 101));
+        cairo_t* cr = cairo_create(reference.get());
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_set_line_width(cr, 2.0);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        double previousX = 0.0;
+        double previousY = 0.0;
+        for (int i = 0; i < 40; ++i)
+        {
+            const double t = i * (1.0 / 39.0);
+            const auto x = static_cast<float>(plot.viewer.GetXCurveViewer().GetYPosition(t, false) * 100.0);
+            const auto y = static_cast<float>(100.0 - plot.viewer.GetYCurveViewer().GetYPosition(t, false) * 100.0);
+            if (style == CXYCurvesGraphics::kDots)
+                cairo_rectangle(cr, x - 1.0, y - 1.0, 2.0, 2.0);
+            else if (i > 0)
+            {
+                cairo_new_path(cr);
+                cairo_move_to(cr, previousX, previousY);
+                cairo_line_to(cr, x, y);
+                cairo_stroke(cr);
+            }
+            previousX = x;
+            previousY = y;
+        }
+        if (style == CXYCurvesGraphics::kDots)
+            cairo_fill(cr);
+        cairo_destroy(cr);
+        EXPECT_EQ(OrvexTest::LargestDifference(canvas.image.get(), reference.get()), 0);
     }
 }
 
