@@ -1,5 +1,6 @@
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
 
+#include "Orvex/AppEngine/SkinBindings/GUIActionFactories.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/AppEngine/TConnectCommandBase.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
@@ -97,6 +98,8 @@ CSkinUIElementsHandlerBase::CSkinUIElementsHandlerBase(Core::IMessageLog* log, C
     : m_log(log), m_skinUI(skinUI), m_parentModel(parentModel),
       m_modelFactory(log, parser, &skinUI.GetModel(), parentModel)
 {
+    // Every skin can name the GUI actions without the application registering them.
+    RegisterGUIActionFactories(m_modelFactory);
 }
 
 CSkinUIElementsHandlerBase::~CSkinUIElementsHandlerBase() = default;
