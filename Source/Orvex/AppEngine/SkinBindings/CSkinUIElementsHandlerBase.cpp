@@ -1,5 +1,9 @@
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
 
+#include "Orvex/AppEngine/SkinBindings/CDragSourcesConnect.h"
+#include "Orvex/AppEngine/SkinBindings/CDropTargetsConnect.h"
+#include "Orvex/AppEngine/SkinBindings/CModelDragSourceCapture.h"
+#include "Orvex/AppEngine/SkinBindings/CModelDropTargetCapture.h"
 #include "Orvex/AppEngine/SkinBindings/GUIActionFactories.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/AppEngine/TConnectCommandBase.h"
@@ -11,6 +15,7 @@
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
+#include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
@@ -122,6 +127,67 @@ std::string CSkinUIElementsHandlerBase::AttributeName(const char* prefix, const 
 void CSkinUIElementsHandlerBase::AddDisconnectCommand(Core::IDisconnect& connection)
 {
     m_skinUI.AddAuxiliaryObject(new Core::TCommand<Core::IDisconnect>(&connection, &Core::IDisconnect::Disconnect));
+}
+
+namespace
+{
+
+// Lets the widget forget a drag source or drop target before the model that
+// owns it goes.
+template <typename T>
+class CRemoveFromWidget final : public Core::ICommand
+{
+public:
+    using Remove = bool (GUI::IWidgetBase::*)(T*);
+    CRemoveFromWidget(GUI::IWidgetBase& widget, T& item, Remove remove)
+        : m_widget(widget), m_item(item), m_remove(remove)
+    {
+    }
+    void Execute() override { (m_widget.*m_remove)(&m_item); }
+
+private:
+    GUI::IWidgetBase& m_widget;
+    T& m_item;
+    Remove m_remove;
+};
+
+} // namespace
+
+void CSkinUIElementsHandlerBase::SetupDragAndDrop(GUI::IWidgetBase& widget,
+                                                  const Containers::IConstNamedAttributes& attributes)
+{
+    ISkinModel& model = GetModelInUse();
+    if (const char* ids = attributes.GetAttribute("drag_source_ids"))
+    {
+        auto* source = new CModelDragSourceCapture();
+        GiveOwnership(model, source);
+        if (const char* operations = attributes.GetAttribute("drag_operations"))
+            source->SetAllowedOperations(CModelDragSourceCapture::ParseOperations(operations));
+        m_skinUI.AddChildCapture(*source);
+        m_modelFactory.AddConnectCommand(new CDragSourcesConnect(
+            ids, attributes.GetAttribute("drag_applicative_types"), attributes.GetAttribute("drag_context"), m_log,
+            GetLookupDictionary(), model, *source, widget));
+        m_skinUI.AddAuxiliaryObject(new CRemoveFromWidget<GUI::IDragDropSource>(
+            widget, *source, &GUI::IWidgetBase::RemoveDragSource));
+    }
+    if (const char* ids = attributes.GetAttribute("drop_target_ids"))
+    {
+        auto* target = new CModelDropTargetCapture();
+        GiveOwnership(model, target);
+        m_skinUI.AddChildCapture(*target);
+        DropTargetLists lists;
+        lists.targetIds = ids;
+        lists.fileTypes = attributes.GetAttribute("drop_file_types");
+        lists.applicativeTypes = attributes.GetAttribute("drop_applicative_types");
+        lists.context = attributes.GetAttribute("drop_context");
+        lists.fileNameStringIds = attributes.GetAttribute("dropped_file_name_string_ids");
+        lists.filePathStringIds = attributes.GetAttribute("dropped_file_path_string_ids");
+        lists.rootPaths = attributes.GetAttribute("dropped_file_root_paths");
+        m_modelFactory.AddConnectCommand(
+            new CDropTargetsConnect(lists, m_log, GetLookupDictionary(), model, *target, widget));
+        m_skinUI.AddAuxiliaryObject(new CRemoveFromWidget<GUI::IDragDropTarget>(
+            widget, *target, &GUI::IWidgetBase::RemoveDropTarget));
+    }
 }
 
 void CSkinUIElementsHandlerBase::ConnectParamInfo(DataModel::Controls::CParamViewerConfig& config,

@@ -114,6 +114,16 @@ public:
     GUI::CWidgetLayoutCell* AddLayoutCell(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes,
                                           const Core::C2DSize& size, bool autoWidth, bool autoHeight, bool applySize);
 
+    // Makes the widget a drag source of the model objects "drag_source_ids"
+    // names (with "drag_operations", "drag_applicative_types" and
+    // "drag_context") and a drop target of those "drop_target_ids" names
+    // (with the "drop_..." and "dropped_file_..." lists), each only when its
+    // ids attribute is present: the capture objects belong to the model and
+    // are followed by the skin UI, the providers and receivers are installed
+    // in the "Linking objects..." phase, and the widget lets go of them when
+    // the skin is disconnected. The widget outlives that disconnection.
+    void SetupDragAndDrop(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
+
     // The image named by the attribute-name parts (see LoadImageAttribute)
     // into one slot of the catalog: as an alpha image at full opacity when
     // the loader says it has its own alpha, else as a plain image with its

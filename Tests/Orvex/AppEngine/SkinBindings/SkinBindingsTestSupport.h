@@ -320,16 +320,18 @@ private:
     Orvex::AppEngine::CSkinParser& m_parser;
 };
 
-struct CBindingsFixture
+// THandler is built from (log, parser, skin UI, parent model).
+template <typename THandler>
+struct TBindingsFixture
 {
     Orvex::CoreUtilities::CMemMessageLog log;
     Orvex::AppEngine::CSkinParser parser{&log};
     Orvex::AppEngine::CSkinModel model{nullptr, nullptr, nullptr, &log};
     Orvex::Testing::CRecordingSkinUI skinUI{model};
-    CTestElementsHandler handler;
+    THandler handler;
 
     // With a parent model the handler builds a nested skin.
-    explicit CBindingsFixture(Orvex::AppEngine::ISkinModel* parentModel = nullptr)
+    explicit TBindingsFixture(Orvex::AppEngine::ISkinModel* parentModel = nullptr)
         : handler(&log, parser, skinUI, parentModel)
     {
     }
@@ -337,7 +339,7 @@ struct CBindingsFixture
     // As the skin host unloads: the skin's connections are undone, the model
     // releases its objects (links included, which still listen to the cells'
     // and widgets' events), and only then the controls, cells and widgets go.
-    ~CBindingsFixture()
+    ~TBindingsFixture()
     {
         skinUI.Disconnect();
         model.Clear();
@@ -359,5 +361,7 @@ struct CBindingsFixture
         return dictionary != nullptr ? dictionary->template GetObject<T>(id, false) : nullptr;
     }
 };
+
+using CBindingsFixture = TBindingsFixture<CTestElementsHandler>;
 
 } // namespace SkinBindingsTest
