@@ -79,41 +79,17 @@ public:
 
 // DND_WIDGET: a light widget set up as a drag source and drop target from
 // its attributes.
-class CDragDropElementsHandler final : public SkinBindingsTest::CSkinUIElementsHandlerBase
+class CDragDropElementsHandler final : public SkinBindingsTest::CElementsTestHandlerBase
 {
 public:
-    CDragDropElementsHandler(Orvex::Core::IMessageLog* log, Orvex::AppEngine::CSkinParser& parser,
-                             Orvex::AppEngine::ISkinUI& skinUI, Orvex::AppEngine::ISkinModel* parentModel)
-        : CSkinUIElementsHandlerBase(log, &parser, skinUI, parentModel), m_parser(parser)
-    {
-    }
-
-    bool Load(const char* name)
-    {
-        const std::string path = SkinBindingsTest::DataFile(name);
-        GetModelFactory().PreParseModel(path.c_str());
-        m_parser.ResetHandlers();
-        m_parser.SetRootElementName("MODEL");
-        GetModelFactory().RegisterHandlers();
-        m_parser.RegisterStartElementHandler("DND_WIDGET", this, &CDragDropElementsHandler::StartWidget);
-        return m_parser.ParseFile(path.c_str());
-    }
+    using CElementsTestHandlerBase::CElementsTestHandlerBase;
 
     std::vector<std::unique_ptr<CDragDropRecordingWidget>> widgets;
 
 protected:
-    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&, const SkinBindingsTest::IConstNamedAttributes&) override
+    void RegisterElements(Orvex::AppEngine::CSkinParser& parser) override
     {
-        return true;
-    }
-    bool ApplyLayoutOptions(Orvex::Layout::IGroupLayoutCell&, const SkinBindingsTest::IConstNamedAttributes&) override
-    {
-        return true;
-    }
-    int LoadImageAttribute(const SkinBindingsTest::IConstNamedAttributes&, const std::vector<const char*>&,
-                           Orvex::Graphics::ISharedBitmap*&, Orvex::Graphics::ISharedBitmap*&) override
-    {
-        return 0;
+        parser.RegisterStartElementHandler("DND_WIDGET", this, &CDragDropElementsHandler::StartWidget);
     }
 
 private:
@@ -123,8 +99,6 @@ private:
         SetupDragAndDrop(*widgets.back(), attributes);
         return true;
     }
-
-    Orvex::AppEngine::CSkinParser& m_parser;
 };
 
 // The fixture's errors come with their "E: " prefix.

@@ -320,6 +320,44 @@ private:
     Orvex::AppEngine::CSkinParser& m_parser;
 };
 
+// A handler whose builder services do nothing, for tests that bring their
+// own elements: Load pre-parses and parses a fixture with the model's
+// handlers and those RegisterElements adds.
+class CElementsTestHandlerBase : public CSkinUIElementsHandlerBase
+{
+public:
+    CElementsTestHandlerBase(Orvex::Core::IMessageLog* log, Orvex::AppEngine::CSkinParser& parser,
+                             Orvex::AppEngine::ISkinUI& skinUI, Orvex::AppEngine::ISkinModel* parentModel)
+        : CSkinUIElementsHandlerBase(log, &parser, skinUI, parentModel), m_parser(parser)
+    {
+    }
+
+    bool Load(const char* name)
+    {
+        const std::string path = DataFile(name);
+        GetModelFactory().PreParseModel(path.c_str());
+        m_parser.ResetHandlers();
+        m_parser.SetRootElementName("MODEL");
+        GetModelFactory().RegisterHandlers();
+        RegisterElements(m_parser);
+        return m_parser.ParseFile(path.c_str());
+    }
+
+protected:
+    virtual void RegisterElements(Orvex::AppEngine::CSkinParser& parser) = 0;
+
+    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override { return true; }
+    bool ApplyLayoutOptions(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override { return true; }
+    int LoadImageAttribute(const IConstNamedAttributes&, const std::vector<const char*>&,
+                           Orvex::Graphics::ISharedBitmap*&, Orvex::Graphics::ISharedBitmap*&) override
+    {
+        return 0;
+    }
+
+private:
+    Orvex::AppEngine::CSkinParser& m_parser;
+};
+
 // THandler is built from (log, parser, skin UI, parent model).
 template <typename THandler>
 struct TBindingsFixture
