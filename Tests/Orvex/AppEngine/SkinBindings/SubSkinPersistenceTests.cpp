@@ -1,0 +1,179 @@
+#include "Orvex/AppEngine/SkinBindings/CSubSkinPersistentData.h"
+#include "Orvex/AppEngine/SkinBindings/SubSkinSourcePolicy.h"
+
+#include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/Serialization/CXmlDataObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Orvex::AppEngine::CModelState;
+using Orvex::AppEngine::CSubSkinPersistentData;
+using Orvex::Serialization::CMemDataObject;
+using Orvex::Serialization::CXmlBaseDataObject;
+using Orvex::Serialization::CXmlDataObject;
+
+CSubSkinPersistentData MakeSubSkinData(std::int32_t type, const char* source, double level)
+{
+    CSubSkinPersistentData data;
+    data.SetSourceType(type);
+    data.SetSource(source);
+    data.GetState().GetParams().emplace_back("level", level);
+    return data;
+}
+
+// The XML text and the memory object's binary form, written and read back.
+CSubSkinPersistentData ThroughXml(const CSubSkinPersistentData& data, bool* written, bool* read)
+{
+    CXmlDataObject document("Preset", CXmlBaseDataObject::kAttributeMode);
+    *written = data.SerializeTo(document);
+    char* text = nullptr;
+    EXPECT_TRUE(document.ToText(text));
+    const std::unique_ptr<char[]> owned(text);
+    CXmlDataObject parsed("Preset", CXmlBaseDataObject::kAttributeMode);
+    EXPECT_TRUE(parsed.Parse(text, std::strlen(text)));
+    CSubSkinPersistentData back;
+    *read = back.DeSerializeFrom(parsed);
+    return back;
+}
+
+CSubSkinPersistentData ThroughBinary(const CSubSkinPersistentData& data, bool* written, bool* read)
+{
+    CMemDataObject stored;
+    *written = data.SerializeTo(stored);
+    std::vector<unsigned char> bytes(stored.GetBinarySize());
+    std::size_t size = bytes.size();
+    EXPECT_TRUE(stored.WriteBinary(bytes.data(), size));
+    CMemDataObject loaded;
+    std::size_t used = size;
+    EXPECT_TRUE(loaded.ReadBinary(bytes.data(), used));
+    CSubSkinPersistentData back;
+    *read = back.DeSerializeFrom(loaded);
+    return back;
+}
+
+TEST(SubSkinPersistentData, RoundTripsFileAndInlineSourcesThroughBothForms)
+{
+    using Trip = CSubSkinPersistentData (*)(const CSubSkinPersistentData&, bool*, bool*);
+    for (const Trip trip : {&ThroughXml, &ThroughBinary})
+        for (const auto& original : {MakeSubSkinData(CSubSkinPersistentData::kSourceFile, "pages/a.velum", 4),
+                                     MakeSubSkinData(CSubSkinPersistentData::kSourceString, "<SKIN/>", 0.25)})
+        {
+            bool written = false;
+            bool read = false;
+            const CSubSkinPersistentData back = trip(original, &written, &read);
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(read);
+            EXPECT_EQ(back.GetSourceType(), original.GetSourceType());
+            EXPECT_STREQ(back.GetSource(), original.GetSource());
+            ASSERT_EQ(back.GetState().GetParams().size(), 1u);
+            EXPECT_EQ(back.GetState().GetParams().front().GetValue(), original.GetState().GetParams().front().GetValue());
+            EXPECT_TRUE(back.IsEqual(original));
+        }
+}
+
+TEST(SubSkinPersistentData, WritesTheSourceTypeByName)
+{
+    const struct
+    {
+        std::int32_t type;
+        const char* text;
+        bool written;
+    } rows[] = {{0, "file", true}, {1, "string", true}, {2, nullptr, false}, {-1, nullptr, false}};
+    for (const auto& row : rows)
+    {
+        CMemDataObject stored;
+        EXPECT_EQ(MakeSubSkinData(row.type, "x", 1).SerializeTo(stored), row.written) << row.type;
+        char* text = nullptr;
+        const bool hasType = stored.ReadString("srcType", text);
+        const std::unique_ptr<char[]> owned(text);
+        EXPECT_EQ(hasType, row.text != nullptr) << row.type;
+        if (row.text != nullptr && hasType)
+            EXPECT_STREQ(text, row.text);
+    }
+}
+
+TEST(SubSkinPersistentData, ReadsOnlyKnownSourceTypesAndReportsPartialReads)
+{
+    const struct
+    {
+        const char* srcType;
+        bool withSource;
+        bool withState;
+        std::int32_t type;
+        bool read;
+    } rows[] = {
+        {"string", true, true, 1, true},  {"file", true, true, 0, true},     {"String", true, true, 1, true},
+        {"other", true, true, 1, true},   {nullptr, true, true, 1, false},  {"file", false, true, 0, false},
+        {"file", true, false, 0, false},
+    };
+    for (const auto& row : rows)
+    {
+        CMemDataObject stream;
+        if (row.srcType != nullptr)
+            stream.WriteString("srcType", row.srcType);
+        if (row.withSource)
+            stream.WriteString("src", "b.velum");
+        if (row.withState)
+            stream.WriteObject("state", CModelState());
+        // Starts as inline markup: an unknown type keeps it.
+        CSubSkinPersistentData data = MakeSubSkinData(1, "a.velum", 0);
+        EXPECT_EQ(data.DeSerializeFrom(stream), row.read) << (row.srcType ? row.srcType : "(none)");
+        EXPECT_EQ(data.GetSourceType(), row.type) << (row.srcType ? row.srcType : "(none)");
+    }
+}
+
+TEST(SubSkinPersistentData, AnswersOnlyItsClassGUIDAndClonesEqual)
+{
+    CSubSkinPersistentData data = MakeSubSkinData(0, "a.velum", 2);
+    EXPECT_EQ(data.GetObject(Orvex::Runtime::GUIDs::Class::CSubSkinPersistentData), &data);
+    EXPECT_EQ(data.GetObject(Orvex::Runtime::GUIDs::Interface::IDynamicPropertyValue), nullptr);
+    EXPECT_EQ(data.GetObject(nullptr), nullptr);
+    const std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> clone(data.Clone());
+    EXPECT_TRUE(clone->IsEqual(data));
+    EXPECT_FALSE(MakeSubSkinData(0, "a.velum", 3).IsEqual(data));
+    EXPECT_FALSE(MakeSubSkinData(1, "a.velum", 2).IsEqual(data));
+}
+
+TEST(SubSkinSourcePolicy, LoadsOnlyWhatTheEnclosingSkinCould)
+{
+    const char* declared = "<SKIN><TEXT text=\"declared\"/></SKIN>";
+    const struct
+    {
+        std::int32_t type;
+        const char* source;
+        bool allowed;
+        const char* resolved;
+    } rows[] = {
+        {0, "pages/a.velum", true, "/skins/main/pages/a.velum"},
+        {0, "./pages/../b.velum", true, "/skins/main/b.velum"},
+        {0, "pages\\c.velum", true, "/skins/main/pages/c.velum"},
+        {0, "/skins/main/d.velum", true, "/skins/main/d.velum"},
+        {0, "/etc/x.velum", false, nullptr},
+        {0, "../x.velum", false, nullptr},
+        {0, "pages/../../x.velum", false, nullptr},
+        {0, "/skins/mainx/e.velum", false, nullptr},
+        {0, "/skins/main", false, nullptr},
+        {0, "", false, nullptr},
+        {1, declared, true, declared},
+        {1, "<SKIN><SCRIPT script=\"system('x')\"/></SKIN>", false, nullptr},
+        {2, "pages/a.velum", false, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        std::string resolved = "untouched";
+        EXPECT_EQ(Orvex::AppEngine::IsAllowedSubSkinSource(row.type, row.source, "/skins/main/", declared, resolved),
+                  row.allowed)
+            << row.source;
+        EXPECT_EQ(resolved, row.resolved != nullptr ? row.resolved : "untouched") << row.source;
+    }
+}
+
+} // namespace
