@@ -1,8 +1,12 @@
 #include "Orvex/AppEngine/SkinBindings/CSubSkinPersistentData.h"
+#include "Orvex/AppEngine/SkinBindings/CSubSkinPersistentWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/ISubSkinSource.h"
 #include "Orvex/AppEngine/SkinBindings/SubSkinSourcePolicy.h"
 
 #include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
+#include "SkinBindingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,132 @@ TEST(SubSkinSourcePolicy, LoadsOnlyWhatTheEnclosingSkinCould)
             << row.source;
         EXPECT_EQ(resolved, row.resolved != nullptr ? row.resolved : "untouched") << row.source;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using Orvex::AppEngine::CSubSkinPersistentWrapper;
+
+// A sub-skin over a loaded model: records the loads asked of it and takes
+// the new source as its current one.
+class CRecordingSubSkin final : public Orvex::AppEngine::ISubSkinSource
+{
+public:
+    explicit CRecordingSubSkin(Orvex::AppEngine::ISkinModel& model) : m_model(model) {}
+    const char* GetCurrentSource() const override { return source.c_str(); }
+    std::int32_t GetSourceIndex() const override { return index; }
+    Orvex::AppEngine::ISkinModel& GetModel() override { return m_model; }
+    bool SetSource(std::int32_t newIndex, const char* newSource, CModelState* state) override
+    {
+        loads.push_back(newSource);
+        index = newIndex;
+        source = newSource;
+        if (state != nullptr)
+            m_model.LoadState(*state);
+        sourceChanged.Notify();
+        return true;
+    }
+    Orvex::Core::IEventProvider& GetSourceChangedEvent() override { return sourceChanged; }
+    Orvex::Core::IEventProvider& GetLoadedEvent() override { return loaded; }
+
+    std::string source = "/skins/main/pages/a.velum";
+    std::int32_t index = 0;
+    std::vector<std::string> loads;
+    Orvex::Core::CEventProvider sourceChanged;
+    Orvex::Core::CEventProvider loaded;
+
+private:
+    Orvex::AppEngine::ISkinModel& m_model;
+};
+
+struct CSubSkinFixture : SkinBindingsTest::CBindingsFixture
+{
+    CSubSkinFixture()
+    {
+        EXPECT_TRUE(handler.Load("SubSkinModel.xml"));
+        level = Find<Orvex::DataModel::ICaptureParam>("level");
+    }
+    const CSubSkinPersistentData& Value(CSubSkinPersistentWrapper& wrapper)
+    {
+        return dynamic_cast<const CSubSkinPersistentData&>(wrapper.GetValue());
+    }
+    double SavedLevel(CSubSkinPersistentWrapper& wrapper)
+    {
+        const auto& params = Value(wrapper).GetState().GetParams();
+        return params.empty() ? -1 : params.front().GetValue();
+    }
+
+    Orvex::DataModel::ICaptureParam* level = nullptr;
+    CRecordingSubSkin subSkin{model};
+    Orvex::CoreUtilities::CMemMessageLog wrapperLog;
+    CSubSkinPersistentWrapper wrapper{subSkin, "/skins/main", "<SKIN/>", &wrapperLog};
+};
+
+struct CChangeCount final : Orvex::Core::ICommand
+{
+    void Execute() override { ++count; }
+    int count = 0;
+};
+
+TEST(SubSkinPersistentWrapper, ChangesMarkTheStateTakenOnceAtTheNextRead)
+{
+    CSubSkinFixture f;
+    ASSERT_NE(f.level, nullptr);
+    CChangeCount changes;
+    f.wrapper.GetValueChangedEvent().Connect(&changes);
+    EXPECT_EQ(f.SavedLevel(f.wrapper), 2);
+    f.level->SetValue(5);
+    f.level->SetValue(7);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(f.SavedLevel(f.wrapper), 7);
+    EXPECT_STREQ(f.Value(f.wrapper).GetSource(), "/skins/main/pages/a.velum");
+    EXPECT_EQ(f.Value(f.wrapper).GetSourceType(), 0);
+    f.wrapper.GetValueChangedEvent().DisconnectAll(&changes);
+}
+
+TEST(SubSkinPersistentWrapper, ARestoredValueReloadsItsSourceAndState)
+{
+    CSubSkinFixture f;
+    CSubSkinPersistentData saved = MakeSubSkinData(0, "pages/b.velum", 9);
+    f.wrapper.SetValue(saved);
+    EXPECT_EQ(f.subSkin.loads, std::vector<std::string>{"/skins/main/pages/b.velum"});
+    EXPECT_EQ(f.level->GetValue(), 9);
+    // The restore's own changes leave the cached state as restored.
+    EXPECT_EQ(f.SavedLevel(f.wrapper), 9);
+    f.level->SetValue(4);
+    EXPECT_EQ(f.SavedLevel(f.wrapper), 4);
+}
+
+TEST(SubSkinPersistentWrapper, ASourceTheSkinCouldNotLoadKeepsTheSubSkinAndItsState)
+{
+    const struct
+    {
+        std::int32_t type;
+        const char* source;
+    } rows[] = {{0, "/etc/x.velum"}, {0, "../x.velum"}, {1, "<SKIN><TEXT text=\"foreign\"/></SKIN>"}, {5, "a.velum"}};
+    for (const auto& row : rows)
+    {
+        CSubSkinFixture f;
+        f.level->SetValue(3);
+        f.wrapper.SetValue(MakeSubSkinData(row.type, row.source, 8));
+        EXPECT_TRUE(f.subSkin.loads.empty()) << row.source;
+        EXPECT_EQ(f.level->GetValue(), 3) << row.source;
+        EXPECT_STREQ(f.Value(f.wrapper).GetSource(), "/skins/main/pages/a.velum");
+        EXPECT_EQ(AppEngineTest::Messages(f.wrapperLog).size(), 1u) << row.source;
+    }
+}
+
+TEST(SubSkinPersistentWrapper, AValueOfAnotherTypeKeepsTheSourceWithAnEmptyState)
+{
+    CSubSkinFixture f;
+    f.subSkin.index = 1;
+    f.subSkin.source = "<SKIN/>";
+    f.wrapper.SetValue(Orvex::DataModel::Objects::CEmptyDynamicPropertyValue());
+    EXPECT_EQ(f.subSkin.loads, std::vector<std::string>{"<SKIN/>"});
+    EXPECT_EQ(f.subSkin.index, 0);
 }
 
 } // namespace
