@@ -4,12 +4,14 @@
 #include "Orvex/AppEngine/SkinBindings/CDropTargetsConnect.h"
 #include "Orvex/AppEngine/SkinBindings/CModelDragSourceCapture.h"
 #include "Orvex/AppEngine/SkinBindings/CModelDropTargetCapture.h"
+#include "Orvex/AppEngine/SkinBindings/CSubSkinPersistentWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/GUIActionFactories.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/AppEngine/TConnectCommandBase.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/Controls/CParamViewerConfig.h"
+#include "Orvex/DataModel/Objects/CCustomPropertyInfo.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
@@ -188,6 +190,31 @@ void CSkinUIElementsHandlerBase::SetupDragAndDrop(GUI::IWidgetBase& widget,
         m_skinUI.AddAuxiliaryObject(new CRemoveFromWidget<GUI::IDragDropTarget>(
             widget, *target, &GUI::IWidgetBase::RemoveDropTarget));
     }
+}
+
+bool CSkinUIElementsHandlerBase::ExposeSubSkinPersistence(ISubSkinSource& subSkin,
+                                                          const Containers::IConstNamedAttributes& attributes,
+                                                          const char* skinFolder, const char* declaredMarkup)
+{
+    const char* id = attributes.GetAttribute("id");
+    if (id == nullptr || id[0] == '\0')
+        return true;
+    ISkinModel& model = GetModelInUse();
+    auto* wrapper = new CSubSkinPersistentWrapper(subSkin, skinFolder, declaredMarkup, m_log);
+    // Disconnected from the sub-skin before anything of the model goes.
+    model.AddConnection(wrapper, true);
+    using Value = const DataModel::Objects::IDynamicPropertyValue&;
+    using Property =
+        DataModel::TCaptureValueWrapper<CSubSkinPersistentWrapper, DataModel::Objects::IConstCustomPropertyInfo,
+                                        DataModel::Objects::CCustomPropertyInfo, Value, Value>;
+    auto* property = new Property(wrapper, &CSubSkinPersistentWrapper::GetValue, &CSubSkinPersistentWrapper::SetValue,
+                                  &wrapper->GetValueChangedEvent(), &wrapper->GetCapture());
+    m_modelFactory.SetupObjectInfo(attributes, property->GetEditableInfo(), nullptr);
+    const std::string name = std::string(id) + ".persistent_data";
+    if (!model.AddObject(name.c_str(), static_cast<DataModel::ICaptureCustomProperty*>(property), nullptr, 1))
+        return false;
+    m_modelFactory.AddPersistentId(name.c_str());
+    return true;
 }
 
 void CSkinUIElementsHandlerBase::ConnectParamInfo(DataModel::Controls::CParamViewerConfig& config,

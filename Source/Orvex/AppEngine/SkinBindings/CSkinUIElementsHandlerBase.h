@@ -60,6 +60,7 @@ namespace Orvex::AppEngine
 
 class CPopupMenuWidget;
 class CWindowController;
+class ISubSkinSource;
 class ISkinWidget;
 
 // What the skin UI's elements handler shares with the element handlers
@@ -180,6 +181,16 @@ public:
     // in the "Linking objects..." phase, and the widget lets go of them when
     // the skin is disconnected. The widget outlives that disconnection.
     void SetupDragAndDrop(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
+
+    // A persistent sub-skin element with an "id": "<id>.persistent_data", a
+    // custom property of the model in use that carries which document the
+    // sub-skin shows and its model's state, registered whether or not the
+    // skin refers to it and saved with the model's state. A restored value
+    // loads only a file inside the skin folder or the declared markup (see
+    // CSubSkinPersistentWrapper). False when the registration failed; true
+    // without an id.
+    bool ExposeSubSkinPersistence(ISubSkinSource& subSkin, const Containers::IConstNamedAttributes& attributes,
+                                  const char* skinFolder, const char* declaredMarkup);
 
     // The image named by the attribute-name parts (see LoadImageAttribute)
     // into one slot of the catalog: as an alpha image at full opacity when

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -304,6 +305,59 @@ TEST(SubSkinPersistentWrapper, AValueOfAnotherTypeKeepsTheSourceWithAnEmptyState
     f.wrapper.SetValue(Orvex::DataModel::Objects::CEmptyDynamicPropertyValue());
     EXPECT_EQ(f.subSkin.loads, std::vector<std::string>{"<SKIN/>"});
     EXPECT_EQ(f.subSkin.index, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// SUBSKIN: a persistent sub-skin over the handler's own sub-skin double.
+class CSubSkinElementsHandler final : public SkinBindingsTest::CElementsTestHandlerBase
+{
+public:
+    using CElementsTestHandlerBase::CElementsTestHandlerBase;
+
+    Orvex::CoreUtilities::CMemMessageLog subLog;
+    Orvex::AppEngine::CSkinModel subModel{nullptr, nullptr, nullptr, &subLog};
+    CRecordingSubSkin subSkin{subModel};
+
+protected:
+    void RegisterElements(Orvex::AppEngine::CSkinParser& parser) override
+    {
+        parser.RegisterStartElementHandler("SUBSKIN", this, &CSubSkinElementsHandler::StartSubSkin);
+    }
+
+private:
+    bool StartSubSkin(const SkinBindingsTest::IConstNamedAttributes& attributes)
+    {
+        return ExposeSubSkinPersistence(subSkin, attributes, "/skins/main", "<SKIN/>");
+    }
+};
+
+TEST(SubSkinPersistentWrapper, TheElementSavesItsSubSkinWithTheEnclosingModel)
+{
+    SkinBindingsTest::TBindingsFixture<CSubSkinElementsHandler> f;
+    ASSERT_TRUE(f.handler.Load("SubSkinElement.xml"));
+    auto* property = f.Find<Orvex::DataModel::ICaptureCustomProperty>("page.persistent_data");
+    ASSERT_NE(property, nullptr);
+    CModelState state;
+    // The answer tells whether a property initialiser factory is set: none here.
+    f.model.SaveState(state, nullptr, false);
+    const auto& properties = state.GetProperties();
+    const auto saved = std::find_if(properties.begin(), properties.end(), [](const auto& entry) {
+        return std::string(entry.GetName()) == "page.persistent_data";
+    });
+    ASSERT_NE(saved, properties.end());
+    const auto* data = static_cast<const CSubSkinPersistentData*>(
+        saved->GetObject()->GetObject(Orvex::Runtime::GUIDs::Class::CSubSkinPersistentData));
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(data->GetSource(), "/skins/main/pages/a.velum");
+
+    property->SetValue(MakeSubSkinData(0, "/etc/x.velum", 1));
+    EXPECT_TRUE(f.handler.subSkin.loads.empty());
+    property->SetValue(MakeSubSkinData(0, "pages/b.velum", 1));
+    EXPECT_EQ(f.handler.subSkin.loads, std::vector<std::string>{"/skins/main/pages/b.velum"});
 }
 
 } // namespace
