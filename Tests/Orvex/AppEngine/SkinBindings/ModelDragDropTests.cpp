@@ -7,6 +7,14 @@
 #include "Orvex/GUI/ClipboardFormatHelpers.h"
 #include "Orvex/GUI/DragDropDoubles.h"
 #include "Orvex/GUI/Keys.h"
+#include "Orvex/GUI/CWidget.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/Headless/HeadlessBackend.h"
+#include "Platform/Windowing/InputEvents.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowStyles.h"
+#include "Platform/Windowing/WindowSystem.h"
 #include "SkinBindingsTestSupport.h"
 #include "Support/ScopedTempFolder.h"
 
@@ -25,6 +33,7 @@ using Orvex::AppEngine::CModelDragSourceCapture;
 using Orvex::AppEngine::CModelDropTargetCapture;
 using Orvex::AppEngine::CObjectFileDataReceiver;
 using Orvex::GUI::DragDropOperation;
+namespace W = Platform::Windowing;
 
 TEST(ModelDragOperations, WordsAreTrimmedAndCaseInsensitive)
 {
@@ -85,11 +94,14 @@ public:
     using CElementsTestHandlerBase::CElementsTestHandlerBase;
 
     std::vector<std::unique_ptr<CDragDropRecordingWidget>> widgets;
+    // Widgets of the test that NATIVE_DND elements set up by "index".
+    std::vector<Orvex::GUI::IWidgetBase*> natives;
 
 protected:
     void RegisterElements(Orvex::AppEngine::CSkinParser& parser) override
     {
         parser.RegisterStartElementHandler("DND_WIDGET", this, &CDragDropElementsHandler::StartWidget);
+        parser.RegisterStartElementHandler("NATIVE_DND", this, &CDragDropElementsHandler::StartNative);
     }
 
 private:
@@ -97,6 +109,11 @@ private:
     {
         widgets.push_back(std::make_unique<CDragDropRecordingWidget>());
         SetupDragAndDrop(*widgets.back(), attributes);
+        return true;
+    }
+    bool StartNative(const SkinBindingsTest::IConstNamedAttributes& attributes)
+    {
+        SetupDragAndDrop(*natives.at(static_cast<std::size_t>(attributes.GetIntValue("index", 0))), attributes);
         return true;
     }
 };
@@ -253,6 +270,86 @@ TEST(ModelDragDrop, ADroppedFileLoadsAndNamesItsStrings)
     EXPECT_EQ(f.Param("third").GetValue(), 8.0);
     EXPECT_STREQ(f.String("name").GetValue(), "Song.v2");
     EXPECT_EQ(std::string(f.String("path").GetValue()), saved);
+}
+
+// Two native widgets side by side in a window, P at (0, 0) and Q at (60, 0),
+// 50 x 50 each, dragged between by the windowing layer's own drag loop.
+class ModelDragDropLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_system.RegisterWindowClass(W::WindowClass{kTopClass, &W::WindowSystem::DefaultProcedure});
+        W::WindowCreateInfo info;
+        info.className = kTopClass;
+        info.style = W::WS_VISIBLE;
+        info.x = 100;
+        info.y = 100;
+        info.width = 200;
+        info.height = 100;
+        m_top = m_system.CreateWindow(info);
+        Orvex::GUI::CWidgetBase* parent = Orvex::GUI::GetWidgetAdapter(m_top);
+        ASSERT_NE(parent, nullptr);
+        for (auto [widget, x] : {std::pair<Orvex::GUI::CWidget*, int>{&m_p, 0}, {&m_q, 60}})
+        {
+            widget->SetPosition(Orvex::Core::C2DPoint(x, 0));
+            widget->SetSize(Orvex::Core::C2DSize(50, 50));
+            ASSERT_TRUE(widget->CreateChild(*parent, false, false, 0));
+        }
+        m_system.SetFocus(m_top);
+        auto* headless = dynamic_cast<W::HeadlessBackend*>(m_system.Backend());
+        ASSERT_NE(headless, nullptr);
+        headless->SetSystemMetric(W::SM_CXDRAG, 4);
+        headless->SetSystemMetric(W::SM_CYDRAG, 4);
+    }
+
+    void TearDown() override
+    {
+        Pump();
+        m_p.DestroyNative();
+        m_q.DestroyNative();
+        if (m_system.IsWindow(m_top))
+            m_system.DestroyWindow(m_top);
+        Pump();
+        m_system.UnregisterWindowClass(kTopClass);
+        if (auto* headless = dynamic_cast<W::HeadlessBackend*>(m_system.Backend()))
+            headless->ClearSystemMetrics();
+    }
+
+    void Pump()
+    {
+        W::Message message;
+        while (m_system.Peek(message, W::PeekMode::Remove))
+            m_system.Dispatch(message);
+    }
+    W::Point Screen(Orvex::GUI::CWidget& widget, Orvex::Core::C2DPoint point)
+    {
+        const Orvex::Core::C2DPoint screen = Orvex::GUI::ClientToScreenPoint(widget.GetNativeHandle(), point);
+        return W::Point{screen.x, screen.y};
+    }
+
+    static constexpr const char* kTopClass = "HalvaneModelDragDropTestWindow";
+    W::WindowSystem& m_system = W::WindowSystem::Instance();
+    W::WindowHandle m_top;
+    Orvex::GUI::CWidget m_p;
+    Orvex::GUI::CWidget m_q;
+};
+
+TEST_F(ModelDragDropLoop, AMoveDragBetweenWidgetsCarriesTheValueAndEmptiesTheSource)
+{
+    CDragDropFixture f;
+    f.handler.natives = {&m_p, &m_q};
+    ASSERT_TRUE(f.handler.Load("DragDropNative.xml"));
+    f.Param("level").SetValue(8);
+    ASSERT_TRUE(m_system.InputPointerButton(Screen(m_p, {10, 10}), W::PointerButton::Left, true, 0));
+    ASSERT_TRUE(m_system.InputPointerMove(Screen(m_p, {20, 10}), 0));
+    ASSERT_TRUE(m_system.InputPointerMove(Screen(m_q, {7, 9}), 0));
+    ASSERT_TRUE(m_system.InputPointerButton(Screen(m_q, {7, 9}), W::PointerButton::Left, false, 0));
+    Pump();
+    EXPECT_EQ(f.Param("other").GetValue(), 8);
+    EXPECT_EQ(f.Param("level").GetValue(), 3);
+    // The skin lets go of the widgets before they go.
+    f.skinUI.Disconnect();
 }
 
 } // namespace
