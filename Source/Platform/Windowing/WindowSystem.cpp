@@ -176,6 +176,7 @@ WindowHandle WindowSystem::CreateWindow(const WindowCreateInfo& info)
         }
         ++windowClass->second.windowCount;
         m_windows.emplace(handle, std::move(record));
+        GeometryChangedLocked();
     }
 
     if (m_backend != nullptr && !m_backend->OnWindowCreated(handle, info))
@@ -315,6 +316,7 @@ bool WindowSystem::RemoveRecordLocked(WindowHandle window)
     --m_classes.at(record.className).windowCount;
     const bool backendAttached = record.backendAttached;
     m_windows.erase(found);
+    GeometryChangedLocked();
     return backendAttached;
 }
 

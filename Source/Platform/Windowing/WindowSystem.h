@@ -10,6 +10,7 @@
 #include "Platform/Windowing/WindowHandle.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -269,6 +270,14 @@ public:
                       std::int32_t width, std::int32_t height, unsigned flags);
     bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                     bool repaint);
+    // Any thread; never blocks or locks. A count that grows whenever any
+    // window's place on the screen may have changed: a window made or
+    // destroyed, moved or sized (by the program, by scrolling its parent or
+    // from outside through InputNativeGeometry), reparented, or given another
+    // frame (styles, menu bar). A client origin computed while it read G
+    // still holds while it reads G: callers keep ClientToScreen answers
+    // that way instead of asking on every pointer move.
+    std::uint64_t GeometryGeneration() const { return m_geometryGeneration.load(std::memory_order_acquire); }
 
     // GW_ relations in the z-order (siblings topmost first; top-level
     // windows among themselves), the owner and the topmost child.
@@ -542,6 +551,8 @@ private:
     int MetricOrDefault(int index) const;
     // `moveParam` goes with WM_MOVE (kMovedByScroll from ScrollWindow).
     bool ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Rect& rect, bool redraw, WParam moveParam = 0);
+    // After any change that may move a client area on the screen.
+    void GeometryChangedLocked() { m_geometryGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
     std::vector<WindowHandle> m_topLevels; // topmost first
     WindowHandle m_focus;
@@ -562,6 +573,7 @@ private:
     std::unordered_map<WindowHandle, std::unique_ptr<WindowRecord>> m_windows;
     std::unordered_map<std::thread::id, QueuePtr> m_queues;
     std::uint64_t m_lastHandle = 0;
+    std::atomic<std::uint64_t> m_geometryGeneration{0};
     std::unique_ptr<IWindowBackend> m_backend;
     // The clipboard when there is no back end; made on first use.
     std::unique_ptr<IClipboardStore> m_ownClipboard;

@@ -288,6 +288,7 @@ bool WindowSystem::SetStyle(WindowHandle window, std::uint32_t style)
         VisibleAreas before;
         CollectVisibleLocked(window, before);
         record->style = style;
+        GeometryChangedLocked();
         ExposeLocked(before);
         if (scrollBarsChanged)
         {
@@ -327,6 +328,7 @@ bool WindowSystem::SetExStyle(WindowHandle window, std::uint32_t exStyle)
         VisibleAreas before;
         CollectVisibleLocked(window, before);
         record->exStyle = exStyle;
+        GeometryChangedLocked();
         ExposeLocked(before);
         if (topmostChanged && !record->parent && !record->messageOnly)
         {
@@ -512,6 +514,7 @@ bool WindowSystem::SetMenuBar(WindowHandle window, bool hasMenu)
     VisibleAreas before;
     CollectVisibleLocked(window, before);
     record->hasMenu = hasMenu;
+    GeometryChangedLocked();
     // The window rectangle stays; the client area gives or takes the strip.
     const Rect client = ClientRectLocked(*record);
     InvalidateLocked(window, *record, nullptr, true);
@@ -547,6 +550,7 @@ bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Re
     VisibleAreas before;
     CollectVisibleLocked(window, before);
     record->rect = rect;
+    GeometryChangedLocked();
     ExposeLocked(before);
     const Rect client = ClientRectLocked(*record);
     Point clientPosition{rect.left, rect.top};
@@ -686,6 +690,7 @@ WindowHandle WindowSystem::SetParent(WindowHandle window, WindowHandle parent)
             siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
         }
         record->parent = parent;
+        GeometryChangedLocked();
         if (newParent != nullptr)
         {
             record->style |= WS_CHILD;

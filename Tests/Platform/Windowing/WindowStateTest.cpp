@@ -107,6 +107,73 @@ TEST_F(WindowState, ChildRectanglesAreRelativeToTheParentClientArea)
     EXPECT_EQ(point, (Point{0, 0}));
 }
 
+// Whoever keeps a client origin with the generation it was computed at may
+// use it while the generation stays: every change that moves a window's
+// client area on the screen must advance it.
+TEST_F(WindowState, EveryChangeThatMovesAClientAreaAdvancesTheGeometryGeneration)
+{
+    struct Scene
+    {
+        WindowHandle top;
+        WindowHandle child;
+        WindowHandle other;
+    };
+    struct Case
+    {
+        const char* change;
+        void (*apply)(WindowSystem& system, const Scene& scene);
+    };
+    const Case cases[] = {
+        {"top moved", [](WindowSystem& s, const Scene& w) { s.MoveWindow(w.top, 120, 70, 300, 200, false); }},
+        {"child moved", [](WindowSystem& s, const Scene& w) { s.MoveWindow(w.child, 12, 24, 30, 40, false); }},
+        {"top moved from outside",
+         [](WindowSystem& s, const Scene& w) {
+             s.InputNativeGeometry(w.top, Rect{90, 45, 390, 245});
+             Message message;
+             while (s.Peek(message, PeekMode::Remove))
+                 s.Dispatch(message);
+         }},
+        {"parent scrolled", [](WindowSystem& s, const Scene& w) { s.ScrollWindow(w.top, 0, -5, nullptr); }},
+        {"child reparented", [](WindowSystem& s, const Scene& w) { s.SetParent(w.child, w.other); }},
+        {"top given a menu bar", [](WindowSystem& s, const Scene& w) { s.SetMenuBar(w.top, true); }},
+        {"top given a border",
+         [](WindowSystem& s, const Scene& w) { s.SetStyle(w.top, s.GetStyle(w.top) | WS_BORDER); }},
+        {"child given a client edge",
+         [](WindowSystem& s, const Scene& w) { s.SetExStyle(w.child, s.GetExStyle(w.child) | WS_EX_CLIENTEDGE); }},
+        {"top destroyed", [](WindowSystem& s, const Scene& w) { s.DestroyWindow(w.top); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Probe& probe = NewProbe();
+        WindowCreateInfo info;
+        info.style = WS_VISIBLE;
+        info.x = 100;
+        info.y = 50;
+        info.width = 300;
+        info.height = 200;
+        Scene scene;
+        scene.top = MakeWith(probe, info);
+        info.x = 500;
+        scene.other = MakeWith(probe, info);
+        info.parent = scene.top;
+        info.x = 10;
+        info.y = 20;
+        info.width = 30;
+        info.height = 40;
+        scene.child = MakeWith(probe, info);
+        const auto origin = [&] {
+            Point point{0, 0};
+            return m_system.ClientToScreen(scene.child, point) ? point : Point{-1, -1};
+        };
+        const Point before = origin();
+        const std::uint64_t generation = m_system.GeometryGeneration();
+        c.apply(m_system, scene);
+        ASSERT_NE(origin(), before) << "the change must move the child's client area";
+        EXPECT_NE(m_system.GeometryGeneration(), generation);
+    }
+}
+
 TEST_F(WindowState, MovingAndSizingSendMoveThenSize)
 {
     Probe& probe = NewProbe();

@@ -3,6 +3,9 @@
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TArgCommand.h"
+#include "Platform/Windowing/WindowHandle.h"
+
+#include <cstdint>
 
 namespace Orvex::GUI
 {
@@ -27,27 +30,40 @@ public:
 
     double GetX() const { return m_position.x / m_scale; }
     double GetY() const { return m_position.y / m_scale; }
-    // The widget's origin on the screen plus the position, undivided. The
-    // origin is looked up once per move, by the first read after it, however
-    // many objects read it.
-    double GetScreenX() const;
-    double GetScreenY() const;
+    // The widget's origin on the screen at the last move plus the position,
+    // undivided. A move to the same widget point still changes them when the
+    // widget or its window moved meanwhile.
+    double GetScreenX() const { return static_cast<double>(m_screenOrigin.x) + m_position.x; }
+    double GetScreenY() const { return static_cast<double>(m_screenOrigin.y) + m_position.y; }
     Core::IEventProvider& GetXChangedEvent() { return m_xChanged; }
     Core::IEventProvider& GetYChangedEvent() { return m_yChanged; }
+    Core::IEventProvider& GetScreenXChangedEvent() { return m_screenXChanged; }
+    Core::IEventProvider& GetScreenYChangedEvent() { return m_screenYChanged; }
     // Later calls do nothing.
     void Disconnect();
 
 private:
     void OnMove(const Core::C2DPoint& point);
-    const Core::C2DPoint& GetScreenOrigin() const;
-    Core::C2DPoint LookUpScreenOrigin() const;
+    Core::C2DPoint LookUpScreenOrigin();
+    // The screen origin of the window's client area. Asking the window system
+    // takes its lock and walks the window's parents, so the answer is kept
+    // with the system's geometry generation it was computed at and asked
+    // again only once any window changed place: a host moved by anyone
+    // (the program, the window manager, another client) is seen at the next
+    // move.
+    const Core::C2DPoint& ClientOriginOnScreen(Platform::Windowing::WindowHandle window);
 
     Core::CEventProvider m_xChanged;
     Core::CEventProvider m_yChanged;
+    Core::CEventProvider m_screenXChanged;
+    Core::CEventProvider m_screenYChanged;
     double m_scale;
     Core::C2DPoint m_position;
-    mutable Core::C2DPoint m_screenOrigin;
-    mutable bool m_screenOriginKnown = false;
+    Core::C2DPoint m_screenOrigin;
+    Platform::Windowing::WindowHandle m_clientWindow;
+    Core::C2DPoint m_clientOrigin;
+    std::uint64_t m_clientGeneration = 0;
+    bool m_clientOriginKnown = false;
     Core::TArgCommand<CWidgetMousePositionWrapper, const Core::C2DPoint&> m_handler;
     GUI::IWidgetBase* m_widget;
 };

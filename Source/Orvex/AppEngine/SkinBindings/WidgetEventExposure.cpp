@@ -131,13 +131,15 @@ bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, co
     {
         const char* property;
         double (CWidgetMousePositionWrapper::*getter)() const;
-        bool horizontal;
+        Core::IEventProvider& (CWidgetMousePositionWrapper::*changed)();
     };
     static constexpr PositionName kPositions[] = {
-        {"mouse_position.x", &CWidgetMousePositionWrapper::GetX, true},
-        {"mouse_position.y", &CWidgetMousePositionWrapper::GetY, false},
-        {"mouse_screen_position.x", &CWidgetMousePositionWrapper::GetScreenX, true},
-        {"mouse_screen_position.y", &CWidgetMousePositionWrapper::GetScreenY, false},
+        {"mouse_position.x", &CWidgetMousePositionWrapper::GetX, &CWidgetMousePositionWrapper::GetXChangedEvent},
+        {"mouse_position.y", &CWidgetMousePositionWrapper::GetY, &CWidgetMousePositionWrapper::GetYChangedEvent},
+        {"mouse_screen_position.x", &CWidgetMousePositionWrapper::GetScreenX,
+         &CWidgetMousePositionWrapper::GetScreenXChangedEvent},
+        {"mouse_screen_position.y", &CWidgetMousePositionWrapper::GetScreenY,
+         &CWidgetMousePositionWrapper::GetScreenYChangedEvent},
     };
     // One pointer follower for the four, made with the first wanted.
     CWidgetMousePositionWrapper* positions = nullptr;
@@ -152,8 +154,7 @@ bool ExposeWidgetMouseEvents(ISkinModel& model, ISkinModelExposure& exposure, co
             positions = new CWidgetMousePositionWrapper(widget, pixelScale);
             GiveOwnership(model, positions);
         }
-        Core::IEventProvider& changed =
-            position.horizontal ? positions->GetXChangedEvent() : positions->GetYChangedEvent();
+        Core::IEventProvider& changed = (positions->*position.changed)();
         result = AddReadOnlyParam(model, exposure, name, *positions, position.getter, changed,
                                   RealInfo(-DBL_MAX, DBL_MAX), setup, position.property) &&
                  result;

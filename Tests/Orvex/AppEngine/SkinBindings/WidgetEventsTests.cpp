@@ -500,15 +500,60 @@ TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreen
     const C2DPoint client = Orvex::GUI::ClientToScreenPoint(hosted.top, C2DPoint(0, 0));
     EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), client.x + 5 + 100);
     EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), client.y + 7 + 40);
+}
 
-    // The host moved: the next pointer move, even to the same widget point,
-    // counts from where the host is now.
-    Orvex::GUI::MoveTopLevelTo(hosted.top, C2DPoint(350, 260));
-    hosted.MoveTo(100, 40);
-    const C2DPoint moved = Orvex::GUI::ClientToScreenPoint(hosted.top, C2DPoint(0, 0));
-    ASSERT_NE(moved.x, client.x);
-    EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), moved.x + 5 + 100);
-    EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), moved.y + 7 + 40);
+// Whatever moves the widget on the screen, the next pointer move, even to
+// the same widget point, counts from where it is now and tells the links.
+TEST(WidgetScreenPositionTest, AChangeOfPlaceIsSeenAtTheNextMoveToTheSameWidgetPoint)
+{
+    struct Row
+    {
+        const char* change;
+        void (*apply)(CHostedLightWidget& hosted);
+    };
+    const Row rows[] = {
+        {"the host moved by the program",
+         [](CHostedLightWidget& hosted) { Orvex::GUI::MoveTopLevelTo(hosted.top, C2DPoint(350, 260)); }},
+        {"the host given a border",
+         [](CHostedLightWidget& hosted) {
+             W::WindowSystem& system = W::WindowSystem::Instance();
+             EXPECT_TRUE(system.SetStyle(hosted.top, system.GetStyle(hosted.top) | W::WS_BORDER));
+         }},
+        {"the widget moved in its host", [](CHostedLightWidget& hosted) { hosted.child.SetPosition(C2DPoint(25, 17)); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.change);
+        CHostedLightWidget hosted;
+        CModelFixture fixture;
+        fixture.Reference({"w.mouse_screen_position.x", "w.mouse_screen_position.y"});
+        ASSERT_TRUE(
+            Orvex::AppEngine::ExposeWidgetMouseEvents(fixture.model, fixture.Exposure(), "w", hosted.child, 2.0));
+        CNotificationCount xChanged(
+            &fixture.Find<Orvex::DataModel::IConstCaptureParam>("w.mouse_screen_position.x")->GetValueChangedEvent());
+        CNotificationCount yChanged(
+            &fixture.Find<Orvex::DataModel::IConstCaptureParam>("w.mouse_screen_position.y")->GetValueChangedEvent());
+        const auto expected = [&] {
+            C2DPoint point = Orvex::GUI::ClientToScreenPoint(hosted.top, C2DPoint(0, 0));
+            point += hosted.child.GetOriginInParent();
+            point += C2DPoint(100, 40);
+            return point;
+        };
+        hosted.MoveTo(100, 40);
+        const C2DPoint before = expected();
+        ASSERT_EQ(fixture.Value("w.mouse_screen_position.x"), before.x);
+        xChanged.Take();
+        yChanged.Take();
+
+        row.apply(hosted);
+        hosted.MoveTo(100, 40);
+        const C2DPoint after = expected();
+        ASSERT_NE(after.y, before.y) << "the change must move the widget on the screen";
+        EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), after.x);
+        EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), after.y);
+        EXPECT_EQ(xChanged.Take(), after.x != before.x ? 1 : 0);
+        EXPECT_EQ(yChanged.Take(), 1);
+    }
 }
 
 // A native widget tells only its leaving; its moves tell the entering.

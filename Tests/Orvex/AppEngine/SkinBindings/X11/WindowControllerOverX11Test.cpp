@@ -1,4 +1,7 @@
 #include "../SkinWindowFixture.h"
+#include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
+#include "Orvex/GUI/CWidget.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11Backend.h"
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
@@ -46,6 +49,12 @@ public:
     void Move(::Window window, int x, int y)
     {
         XMoveWindow(m_display, window, x, y);
+        XSync(m_display, False);
+    }
+    // The pointer put at a place of the root window, as the user moving it.
+    void Point(const C2DPoint& point)
+    {
+        XWarpPointer(m_display, 0, DefaultRootWindow(m_display), 0, 0, 0, 0, point.x, point.y);
         XSync(m_display, False);
     }
 
@@ -103,6 +112,49 @@ TEST_F(WindowControllerOverX11, AMoveByAnotherClientUpdatesThePositions)
     m_client.Move(ServerWindow(), 210, 160);
     EXPECT_TRUE(WaitUntil([&] { return Read("x.h_position") == 210.0 && Read("x.v_position") == 160.0; }))
         << Read("x.h_position") << ", " << Read("x.v_position");
+    EXPECT_EQ(WindowPosition(), C2DPoint(210, 160));
+}
+
+// The window's client origin is kept between pointer moves; a move of the
+// window by another client must still be seen at the next pointer move, even
+// to the same point of the window.
+TEST_F(WindowControllerOverX11, AMoveByAnotherClientIsSeenByTheNextPointerMove)
+{
+    ASSERT_TRUE(m_client.IsOpen());
+    // A native widget filling the window's client area.
+    Orvex::GUI::CWidget widget;
+    widget.SetSize(Orvex::GUI::GetClientSize(window.GetNativeHandle()));
+    ASSERT_TRUE(widget.CreateChild(*Orvex::GUI::GetWidgetAdapter(window.GetNativeHandle()), false, false, 0));
+    // The model's objects follow the widget: they go first.
+    struct CClearModelFirst
+    {
+        SkinBindingsTest::CModelFixture& models;
+        ~CClearModelFirst() { models.model.Clear(); }
+    } clearModelFirst{models};
+    models.Reference({"x.mouse_screen_position.x", "x.mouse_screen_position.y"});
+    ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(models.model, models.Exposure(), "x", widget, 1.0));
+    OpenSkin();
+    Write("x.visible", 1);
+    const C2DPoint centred = CentredOnOwner();
+    ASSERT_TRUE(WaitUntil([&] { return m_client.IsViewableAt(ServerWindow(), centred); }));
+    const auto pointedAt = [&](const C2DPoint& point) {
+        return Read("x.mouse_screen_position.x") == point.x && Read("x.mouse_screen_position.y") == point.y;
+    };
+
+    const C2DPoint first(centred.x + 60, centred.y + 50);
+    m_client.Point(first);
+    EXPECT_TRUE(WaitUntil([&] { return pointedAt(first); }))
+        << Read("x.mouse_screen_position.x") << ", " << Read("x.mouse_screen_position.y");
+
+    // The back end places pointer input by the window's rectangle as the
+    // window system has it when the input arrives, so the pointer moves only
+    // once the move has been taken; no pointer move comes in between.
+    m_client.Move(ServerWindow(), 210, 160);
+    ASSERT_TRUE(WaitUntil([&] { return WindowPosition() == C2DPoint(210, 160); }));
+    const C2DPoint second(210 + 60, 160 + 50);
+    m_client.Point(second);
+    EXPECT_TRUE(WaitUntil([&] { return pointedAt(second); }))
+        << Read("x.mouse_screen_position.x") << ", " << Read("x.mouse_screen_position.y");
     EXPECT_EQ(WindowPosition(), C2DPoint(210, 160));
 }
 
