@@ -41,8 +41,8 @@ constexpr int kTextControlHeight = 20;
 const CRGBColor kTextControlBackground{200, 210, 220};
 // Disabled, normal, focused, hovered, pushed: far enough apart that no
 // state's picture passes for another's.
-const std::array<CRGBColor, 5> kTextStateColors = {
-    CRGBColor{150, 150, 150}, CRGBColor{0, 0, 0}, CRGBColor{0, 0, 200}, CRGBColor{200, 0, 0}, CRGBColor{0, 140, 0}};
+const std::array<CRGBColor, 5> kTextStateColors = {CRGBColor{150, 150, 150}, CRGBColor{0, 0, 0}, CRGBColor{0, 0, 200},
+                                                   CRGBColor{200, 0, 0}, CRGBColor{0, 140, 0}};
 
 const CRGBColor& StateColor(P::EStateValue state)
 {
@@ -162,8 +162,7 @@ TEST_F(ParamTextControlPictures, EachStateShowsBareCairoTextInItsColour)
     ASSERT_FALSE(text.empty());
     std::vector<W::CapturedImage> references(steps.size());
     for (const Step& step : steps)
-        references[static_cast<std::size_t>(step.state)] =
-            BareCairoText(text.c_str(), StateColor(step.state));
+        references[static_cast<std::size_t>(step.state)] = BareCairoText(text.c_str(), StateColor(step.state));
 
     const std::string fixture = TextControlStatesFixture();
     if (HalvaneTests::RegeneratingPictureFixtures())
