@@ -9,9 +9,9 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
-#include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
@@ -64,6 +64,19 @@ std::int32_t ReadLayoutType(const char* text)
     if (text != nullptr && std::strcmp(text, "layer_stack") == 0)
         return Layout::kLayoutStack;
     return Layout::kLayoutVertical;
+}
+
+// The element's size on the axes that do not follow the content. A native
+// widget's cell otherwise takes its widget's size back at the next layout.
+void SetGivenSize(GUI::CLightWidgetLayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetRequestedSize(size);
+}
+
+void SetGivenSize(GUI::CWidgetLayoutCell& cell, const Core::C2DSize& size)
+{
+    cell.SetKeepRequestedSize(true);
+    cell.SetRequestedSize(size);
 }
 
 // The flag that lets a cell follow its widget's own size changes.
@@ -133,7 +146,7 @@ TCell* CSkinUIElementsHandlerBase::MakeLayoutCell(TWidget* widget, const Contain
     cell->SetAutoWidth(autoWidth);
     cell->SetAutoHeight(autoHeight);
     if ((!autoWidth || !autoHeight) && applySize)
-        cell->SetRequestedSize(size);
+        SetGivenSize(*cell, size);
     if (IsTrueText(attributes.GetAttribute("enable_resize")))
         SetEnableResize(*cell);
 

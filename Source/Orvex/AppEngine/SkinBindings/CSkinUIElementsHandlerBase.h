@@ -42,6 +42,8 @@ class CLightWidgetLayoutCell;
 class CWidgetLayoutCell;
 class ILightWidget;
 class IWidget;
+class IWidgetBase;
+class IWindow;
 } // namespace Orvex::GUI
 
 namespace Orvex::Layout
@@ -55,6 +57,7 @@ class ILayoutOptions;
 namespace Orvex::AppEngine
 {
 
+class CWindowController;
 class ISkinWidget;
 
 // What the skin UI's elements handler shares with the element handlers
@@ -166,6 +169,19 @@ public:
     bool ExposeGroupProperties(Layout::CGroupLayoutCell& cell, const Containers::IConstNamedAttributes& attributes);
     // "h_align", "v_align" and "flex": the options a cell has in its parent.
     bool ExposeCellOptions(Layout::ILayoutOptions& options, const Containers::IConstNamedAttributes& attributes);
+    // What every widget shows ("<id>.mouse_over", the pointer positions in
+    // widget units (divided by pixelScale) and on the screen, "mouse_down",
+    // the wheel, double-click and key events with the last key and
+    // characters (keys filtered by "handled_keys"), "focus" and "opacity"),
+    // in groups; a failed group ends the step.
+    bool ExposeWidgetProperties(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes,
+                                double pixelScale);
+    // A controller for the window (null: one that does nothing), owned by
+    // the model and cut from the window before the model's objects go.
+    CWindowController* MakeWindowController(GUI::IWindow* window);
+    // A WINDOW's "focus", "opacity", "visible", "modal", "title",
+    // "h_position" and "v_position", all through its controller.
+    bool ExposeWindowProperties(CWindowController& controller, const Containers::IConstNamedAttributes& attributes);
     // "window.opacity" and "window.loaded" (fixed ids) of the skin's own
     // window; only for a skin built without a parent model, and
     // "window.opacity" only while the model has no object of that id.

@@ -1,8 +1,10 @@
 // The exposure steps of CSkinUIElementsHandlerBase: layout, cell-option,
-// skin-window and viewer-axis properties as model objects.
+// widget, window, skin-window and viewer-axis properties as model objects.
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
 
+#include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
+#include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
 #include "Orvex/Core/Align.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/CoreUtilities/CStringUtilities.h"
@@ -13,7 +15,11 @@
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/CStringInfo.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/DataModelProxies/TConstCaptureValueSubStructWrapper.h"
+#include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Layout/CBaseGroupLayoutCell.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/ILayoutOptions.h"
@@ -33,7 +39,9 @@ namespace
 
 using Containers::IConstNamedAttributes;
 using DataModel::Objects::CParamInfo;
+using DataModel::Objects::CStringInfo;
 using DataModel::Objects::IConstParamInfo;
+using DataModel::Objects::IConstStringInfo;
 namespace SubStruct = DataModel::SubStruct;
 
 constexpr double kIntMax = std::numeric_limits<std::int32_t>::max();
@@ -80,8 +88,8 @@ public:
     // The property's object: described, set up with the attributes after
     // setupName (the property name when null), then made by make() and
     // registered. False when the set-up or the registration failed.
-    template <typename TMake>
-    bool Add(const char* property, CParamInfo info, ESetup setup, TMake make, const char* setupName = nullptr)
+    template <typename TInfo, typename TMake>
+    bool Add(const char* property, TInfo info, ESetup setup, TMake make, const char* setupName = nullptr)
     {
         const std::string name = m_id + "." + property;
         if (!IsWanted(name))
@@ -89,13 +97,18 @@ public:
         const char* attributeName = setupName != nullptr ? setupName : property;
         if (setup == ESetup::kObject && !m_factory.SetupSubObjectInfo(info, m_attributes, attributeName))
             return false;
-        if (setup == ESetup::kParam && !m_factory.SetupSubParamInfo(info, m_attributes, attributeName))
-            return false;
+        if constexpr (std::is_base_of_v<DataModel::Objects::IParamInfo, TInfo>)
+        {
+            if (setup == ESetup::kParam && !m_factory.SetupSubParamInfo(info, m_attributes, attributeName))
+                return false;
+        }
         auto* wrapper = make();
         wrapper->GetEditableInfo() = info;
         using Wrapper = std::remove_pointer_t<decltype(wrapper)>;
         if constexpr (std::is_base_of_v<DataModel::ICaptureParam, Wrapper>)
             return m_model.AddObject(name.c_str(), static_cast<DataModel::ICaptureParam*>(wrapper), m_exposure, 1);
+        else if constexpr (std::is_base_of_v<DataModel::ICaptureString, Wrapper>)
+            return m_model.AddObject(name.c_str(), static_cast<DataModel::ICaptureString*>(wrapper), m_exposure, 1);
         else
             return m_model.AddObject(name.c_str(), static_cast<const DataModel::IConstCaptureParam*>(wrapper),
                                      m_exposure, 1);
@@ -111,8 +124,8 @@ public:
             return true;
         }
         auto* action = new DataModel::Objects::CAction(command, true);
-        return m_model.AddObject(name.c_str(), static_cast<const DataModel::Objects::IConstAction*>(action),
-                                 m_exposure, 1);
+        return m_model.AddObject(name.c_str(), static_cast<const DataModel::Objects::IConstAction*>(action), m_exposure,
+                                 1);
     }
 
 private:
@@ -154,12 +167,19 @@ auto Writable(Owner* owner, TGetter getter, TSetter setter, Core::IEventProvider
     return [=] { return new Wrapper(owner, getter, setter, event); };
 }
 
+template <typename Owner>
+auto WritableText(Owner* owner, const char* (Owner::*getter)() const, void (Owner::*setter)(const char*))
+{
+    using Wrapper = DataModel::TCaptureValueWrapper<Owner, IConstStringInfo, CStringInfo, const char*, const char*>;
+    return [=] { return new Wrapper(owner, getter, setter); };
+}
+
 template <typename Struct, typename TGetter, typename TSetter>
 auto WritableMember(Layout::CBaseGroupLayoutCell* cell, TGetter getter, std::int32_t (*member)(const Struct&),
                     TSetter setter, void (*memberSetter)(Struct&, std::int32_t), Core::IEventProvider* event = nullptr)
 {
-    using Wrapper = DataModel::TCaptureValueSubStructWrapper<Layout::CBaseGroupLayoutCell, IConstParamInfo,
-                                                             CParamInfo, Struct>;
+    using Wrapper =
+        DataModel::TCaptureValueSubStructWrapper<Layout::CBaseGroupLayoutCell, IConstParamInfo, CParamInfo, Struct>;
     return [=] { return new Wrapper(cell, getter, member, setter, memberSetter, event); };
 }
 
@@ -233,24 +253,22 @@ bool CSkinUIElementsHandlerBase::ExposeLayoutOptions(Layout::CBaseGroupLayoutCel
                     ESetup::kParam,
                     WritableMember(owner, &Cell::GetSize, &SubStruct::GetWidth, &Cell::SetFixedWidth,
                                    &SubStruct::SetWidth, &cell.GetSizeChangedEvent())) &&
-           rows.Add("height",
-                    Describe(kInteger, RangeMin(minSize.height), RangeMax(maxSize.height), size.height, "Height",
-                             "%.0f"),
-                    ESetup::kParam,
-                    WritableMember(owner, &Cell::GetSize, &SubStruct::GetHeight, &Cell::SetFixedHeight,
-                                   &SubStruct::SetHeight, &cell.GetSizeChangedEvent())) &&
+           rows.Add(
+               "height",
+               Describe(kInteger, RangeMin(minSize.height), RangeMax(maxSize.height), size.height, "Height", "%.0f"),
+               ESetup::kParam,
+               WritableMember(owner, &Cell::GetSize, &SubStruct::GetHeight, &Cell::SetFixedHeight,
+                              &SubStruct::SetHeight, &cell.GetSizeChangedEvent())) &&
            rows.Add("min_width", Describe(kInteger, -1, kIntMax, minSize.width, "Min Width", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMinSize, &SubStruct::GetWidth, &Cell::SetMinSize,
                                    &SubStruct::SetWidth)) &&
-           rows.Add("min_height", Describe(kInteger, -1, kIntMax, minSize.height, "Min Height", "%.0f"),
-                    ESetup::kParam,
+           rows.Add("min_height", Describe(kInteger, -1, kIntMax, minSize.height, "Min Height", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMinSize, &SubStruct::GetHeight, &Cell::SetMinSize,
                                    &SubStruct::SetHeight)) &&
            rows.Add("max_width", Describe(kInteger, -1, kIntMax, maxSize.width, "Max Width", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMaxSize, &SubStruct::GetWidth, &Cell::SetMaxSize,
                                    &SubStruct::SetWidth)) &&
-           rows.Add("max_height", Describe(kInteger, -1, kIntMax, maxSize.height, "Max Height", "%.0f"),
-                    ESetup::kParam,
+           rows.Add("max_height", Describe(kInteger, -1, kIntMax, maxSize.height, "Max Height", "%.0f"), ESetup::kParam,
                     WritableMember(owner, &Cell::GetMaxSize, &SubStruct::GetHeight, &Cell::SetMaxSize,
                                    &SubStruct::SetHeight)) &&
            rows.Add("h_position", Describe(kInteger, 0, kIntMax, position.x, "H Position", "%.0f"), ESetup::kParam,
@@ -298,6 +316,79 @@ bool CSkinUIElementsHandlerBase::ExposeCellOptions(Layout::ILayoutOptions& optio
                     Writable(&options, &Options::GetFlex, &Options::SetFlex));
 }
 
+bool CSkinUIElementsHandlerBase::ExposeWidgetProperties(GUI::IWidgetBase& widget,
+                                                        const IConstNamedAttributes& attributes, double pixelScale)
+{
+    CPropertyRows rows(m_modelFactory, GetModelInUse(), attributes.GetAttribute("id"), attributes);
+    if (!rows.HasId())
+        return true;
+    // The input objects are made only for names a skin asked for: without
+    // a set of them there is none.
+    ISkinModelExposure* exposure = m_modelFactory.GetObjectFilter();
+    if (exposure == nullptr)
+        return true;
+    const char* id = attributes.GetAttribute("id");
+    const char* handledKeys = attributes.GetAttribute("handled_keys");
+    ISkinModel& model = GetModelInUse();
+    const DescriptionSetup setup = [this, &attributes](DataModel::IObjectInfo& info, const char* property) {
+        return m_modelFactory.SetupSubObjectInfo(info, attributes, property);
+    };
+    GUI::IObject* object = &widget;
+    using Object = GUI::IObject;
+    return ExposeWidgetMouseOver(model, *exposure, id, widget) &&
+           ExposeWidgetMouseEvents(model, *exposure, id, widget, pixelScale, setup) &&
+           ExposeWidgetKeyEvents(model, *exposure, id, widget, handledKeys, false, setup) &&
+           ExposeWidgetKeyEvents(model, *exposure, id, widget, handledKeys, true, setup) &&
+           rows.Add("focus", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kObject,
+                    Writable(object, &Object::HasFocus, &Object::SetFocus, &widget.GetFocusChangedEvent())) &&
+           rows.Add("opacity", Describe(kReal, 0, 1, widget.GetOpacity(), nullptr), ESetup::kObject,
+                    Writable(object, &Object::GetOpacity, &Object::SetOpacity, &widget.GetOpacityChangedEvent()));
+}
+
+CWindowController* CSkinUIElementsHandlerBase::MakeWindowController(GUI::IWindow* window)
+{
+    auto* controller = new CWindowController(window);
+    ISkinModel& model = GetModelInUse();
+    GiveOwnership(model, controller);
+    // Cut from the window before the model destroys what it owns.
+    model.AddConnection(controller, false);
+    return controller;
+}
+
+bool CSkinUIElementsHandlerBase::ExposeWindowProperties(CWindowController& controller,
+                                                        const IConstNamedAttributes& attributes)
+{
+    CPropertyRows rows(m_modelFactory, GetModelInUse(), attributes.GetAttribute("id"), attributes);
+    if (!rows.HasId())
+        return true;
+    using Controller = CWindowController;
+    Controller* owner = &controller;
+    const CStringInfo title(nullptr, nullptr, controller.GetTitle());
+    // The stored positions read 2 to the 53rd until the window is placed,
+    // above the range shown to text input.
+    return rows.Add(
+               "focus", Describe(kBoolean, 0, 1, 0, nullptr), ESetup::kObject,
+               Writable(owner, &Controller::HasFocus, &Controller::SetFocus, &controller.GetFocusChangedEvent())) &&
+           rows.Add("opacity", Describe(kReal, 0, 1, controller.GetOpacity(), nullptr), ESetup::kObject,
+                    Writable(owner, &Controller::GetOpacity, &Controller::SetOpacity,
+                             &controller.GetOpacityChangedEvent())) &&
+           rows.Add("visible", Describe(kBoolean, 0, 1, controller.IsVisible() ? 1 : 0, nullptr), ESetup::kObject,
+                    Writable(owner, &Controller::IsVisible, &Controller::SetVisible,
+                             &controller.GetVisibilityChangedEvent())) &&
+           rows.Add("modal", Describe(kBoolean, 0, 1, controller.IsModal() ? 1 : 0, nullptr), ESetup::kObject,
+                    Writable(owner, &Controller::IsModal, &Controller::SetModal)) &&
+           rows.Add("title", title, ESetup::kObject,
+                    WritableText(owner, &Controller::GetTitle, &Controller::SetTitle)) &&
+           rows.Add("h_position", Describe(kInteger, 0, kIntMax, controller.GetHPosition(), "H Position", "%.0f"),
+                    ESetup::kParam,
+                    Writable(owner, &Controller::GetHPosition, &Controller::SetHPosition,
+                             &controller.GetHPositionChangedEvent())) &&
+           rows.Add("v_position", Describe(kInteger, 0, kIntMax, controller.GetVPosition(), "V Position", "%.0f"),
+                    ESetup::kParam,
+                    Writable(owner, &Controller::GetVPosition, &Controller::SetVPosition,
+                             &controller.GetVPositionChangedEvent()));
+}
+
 bool CSkinUIElementsHandlerBase::ExposeSkinWindowProperties(ISkinWidget& skinWidget,
                                                             const IConstNamedAttributes& attributes)
 {
@@ -317,8 +408,8 @@ bool CSkinUIElementsHandlerBase::ExposeSkinWindowProperties(ISkinWidget& skinWid
         result = model.AddObject("window.opacity", opacity, exposure, 1) && result;
     }
     const CParamInfo loadedInfo = Describe(kBoolean, 0, 1, 0, "Window Loaded", "Not loaded;Loaded");
-    const DataModel::IConstCaptureParam* loaded = MakeValueWrapper(
-        &skinWidget, &ISkinWidget::IsLoaded, &skinWidget.GetLoadedChangedEvent(), nullptr, loadedInfo);
+    const DataModel::IConstCaptureParam* loaded =
+        MakeValueWrapper(&skinWidget, &ISkinWidget::IsLoaded, &skinWidget.GetLoadedChangedEvent(), nullptr, loadedInfo);
     return model.AddObject("window.loaded", loaded, exposure, 1) && result;
 }
 
@@ -339,7 +430,8 @@ bool CSkinUIElementsHandlerBase::ExposeViewerConfig(DataModel::Controls::IParamV
                     ESetup::kParam, Writable(&config, &Config::GetPositionsCount, &Config::SetPositionsCount)) &&
            m_modelFactory.SetupReverse(config, attributes, prefix) &&
            rows.Add(zoom.c_str(), Describe(kReal, 1, maxZoom, config.GetZoom(), (id + "." + zoom).c_str()),
-                    ESetup::kParam, Writable(&config, &Config::GetZoom, &Config::SetZoom, &config.GetZoomChangedEvent())) &&
+                    ESetup::kParam,
+                    Writable(&config, &Config::GetZoom, &Config::SetZoom, &config.GetZoomChangedEvent())) &&
            rows.Add(offset.c_str(), Describe(kReal, 0, 1, config.GetOffset(), (id + "." + offset).c_str()),
                     ESetup::kObject,
                     Writable(&config, &Config::GetOffset, &Config::SetOffset, &config.GetOffsetChangedEvent()));

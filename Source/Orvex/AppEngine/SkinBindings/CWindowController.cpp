@@ -34,7 +34,9 @@ std::int32_t ToScreenCoordinate(double position, std::int32_t extent)
 CWindowController::CWindowController(GUI::IWindow* window)
     : m_window(window), m_closedHandler(this, &CWindowController::OnClosed),
       m_visibilityHandler(this, &CWindowController::OnVisibilityChanged),
-      m_movedHandler(this, &CWindowController::OnMoved), m_deletedHandler(this, &CWindowController::OnWindowDeleted)
+      m_movedHandler(this, &CWindowController::OnMoved), m_deletedHandler(this, &CWindowController::OnWindowDeleted),
+      m_focusHandler(this, &CWindowController::OnFocusChanged),
+      m_opacityHandler(this, &CWindowController::OnOpacityChanged)
 {
     // Nothing opens before the enclosing list opened the window.
     m_openList.SetOpen(false);
@@ -43,6 +45,8 @@ CWindowController::CWindowController(GUI::IWindow* window)
     m_window->GetDestroyEvent().Connect(m_closedHandler);
     m_window->GetVisibilityChangedEvent().Connect(m_visibilityHandler);
     m_window->GetMoveEvent().Connect(m_movedHandler);
+    m_window->GetFocusChangedEvent().Connect(m_focusHandler);
+    m_window->GetOpacityChangedEvent().Connect(m_opacityHandler);
     m_windowRoot = dynamic_cast<GUI::CWindowRoot*>(m_window);
     if (m_windowRoot != nullptr)
         m_windowRoot->GetDeletedEvent().Connect(m_deletedHandler);
@@ -61,6 +65,8 @@ void CWindowController::Disconnect()
     m_window->GetDestroyEvent().DisconnectAll(&m_closedHandler);
     m_window->GetVisibilityChangedEvent().DisconnectAll(&m_visibilityHandler);
     m_window->GetMoveEvent().DisconnectAll(&m_movedHandler);
+    m_window->GetFocusChangedEvent().DisconnectAll(&m_focusHandler);
+    m_window->GetOpacityChangedEvent().DisconnectAll(&m_opacityHandler);
     if (m_windowRoot != nullptr)
         m_windowRoot->GetDeletedEvent().DisconnectAll(&m_deletedHandler);
     m_window = nullptr;
@@ -136,6 +142,40 @@ void CWindowController::SetVisible(bool visible)
 bool CWindowController::IsVisible() const
 {
     return m_window != nullptr && m_window->IsShown();
+}
+
+bool CWindowController::HasFocus() const
+{
+    return m_window != nullptr && m_window->HasFocus();
+}
+
+void CWindowController::SetFocus(bool focus)
+{
+    if (m_window != nullptr)
+        m_window->SetFocus(focus);
+}
+
+float CWindowController::GetOpacity() const
+{
+    return m_window != nullptr ? m_window->GetOpacity() : 1.0f;
+}
+
+void CWindowController::SetOpacity(float opacity)
+{
+    if (m_window != nullptr)
+        m_window->SetOpacity(opacity);
+}
+
+const char* CWindowController::GetTitle() const
+{
+    const char* title = m_window != nullptr ? m_window->GetTitle() : nullptr;
+    return title != nullptr ? title : "";
+}
+
+void CWindowController::SetTitle(const char* title)
+{
+    if (m_window != nullptr)
+        m_window->SetTitle(title != nullptr ? title : "");
 }
 
 void CWindowController::SetModal(bool modal)

@@ -19,7 +19,7 @@ namespace Orvex::AppEngine
 // (run when the window opens, reset when its native window goes), the
 // requested visibility, modality and screen position, and the values the
 // model shows as "<id>.visible", "<id>.modal", "<id>.h_position" and
-// "<id>.v_position". A position of 2 to the 53rd means none is set: the
+// "<id>.v_position", with the window's focus, opacity and title. A position of 2 to the 53rd means none is set: the
 // window is centred first. Once placed, the positions follow the window's
 // moves. The window is not owned; when it is deleted first the controller
 // forgets it. GUI thread only.
@@ -52,6 +52,15 @@ public:
     void SetVPosition(double y);
     double GetHPosition() const { return m_hPosition; }
     double GetVPosition() const { return m_vPosition; }
+    // The window's own state, read and written through the controller so
+    // that a window gone first reads the defaults (no focus, opaque, no
+    // title) and takes no writes.
+    bool HasFocus() const;
+    void SetFocus(bool focus);
+    float GetOpacity() const;
+    void SetOpacity(float opacity);
+    const char* GetTitle() const;
+    void SetTitle(const char* title);
     void SetResetPositionOnClose(bool reset) { m_resetPositionOnClose = reset; }
     bool GetResetPositionOnClose() const { return m_resetPositionOnClose; }
     // Moves the window to the requested position when it is opened, exists
@@ -67,6 +76,9 @@ public:
     Core::IEventProvider& GetHPositionChangedEvent() { return m_hPositionChanged; }
     Core::IEventProvider& GetVPositionChangedEvent() { return m_vPositionChanged; }
     Core::IEventProvider& GetVisibilityChangedEvent() { return m_visibilityChanged; }
+    // The window's focus and opacity changes, passed on.
+    Core::IEventProvider& GetFocusChangedEvent() { return m_focusChanged; }
+    Core::IEventProvider& GetOpacityChangedEvent() { return m_opacityChanged; }
 
     // Cuts the controller from its window and forgets it; later calls do
     // nothing.
@@ -77,6 +89,8 @@ private:
     void OnMoved();
     void OnVisibilityChanged();
     void OnWindowDeleted();
+    void OnFocusChanged() { m_focusChanged.Notify(); }
+    void OnOpacityChanged() { m_opacityChanged.Notify(); }
     // The placement without following the moves it makes, then the stored
     // positions take the window's.
     void Place(bool keepOnScreen);
@@ -89,6 +103,8 @@ private:
     Core::CEventProvider m_hPositionChanged;
     Core::CEventProvider m_vPositionChanged;
     Core::CEventProvider m_visibilityChanged;
+    Core::CEventProvider m_focusChanged;
+    Core::CEventProvider m_opacityChanged;
     bool m_modal = false;
     GUI::IWindow* m_window;
     // The window's deletion notice, when the window offers one.
@@ -97,6 +113,8 @@ private:
     Core::TCommand<CWindowController> m_visibilityHandler;
     Core::TCommand<CWindowController> m_movedHandler;
     Core::TCommand<CWindowController> m_deletedHandler;
+    Core::TCommand<CWindowController> m_focusHandler;
+    Core::TCommand<CWindowController> m_opacityHandler;
     bool m_opened = false;
     bool m_positioned = false;
     bool m_followVisibility = true;

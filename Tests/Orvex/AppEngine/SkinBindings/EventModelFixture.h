@@ -1,11 +1,16 @@
 #pragma once
 
 // Shared by the skin bindings tests: a real skin model whose required ids are
-// the names a test references, typed lookups of its objects, and counters of
-// its events.
+// the names a test references, typed lookups of its objects, an element
+// handler over it, and counters of its events.
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+#include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
+#include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IEventProvider.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
@@ -13,11 +18,13 @@
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Support/CRecordingSkinUI.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace SkinBindingsTest
 {
@@ -64,6 +71,56 @@ struct CModelFixture
         return text != nullptr ? std::string(text->GetValue()) : std::string("<missing>");
     }
     bool Has(const std::string& id) { return model.GetObjectsDictionary().GetObject(id.c_str()) != nullptr; }
+};
+
+// An elements handler with nothing of a builder: the window steps only.
+class CBareElementsHandler final : public Orvex::AppEngine::CSkinUIElementsHandlerBase
+{
+public:
+    using CSkinUIElementsHandlerBase::CSkinUIElementsHandlerBase;
+
+protected:
+    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&,
+                              const Orvex::Containers::IConstNamedAttributes&) override
+    {
+        return true;
+    }
+    bool ApplyLayoutOptions(Orvex::Layout::IGroupLayoutCell&, const Orvex::Containers::IConstNamedAttributes&) override
+    {
+        return true;
+    }
+    int LoadImageAttribute(const Orvex::Containers::IConstNamedAttributes&, const std::vector<const char*>&,
+                           Orvex::Graphics::ISharedBitmap*&, Orvex::Graphics::ISharedBitmap*&) override
+    {
+        return 0;
+    }
+};
+
+// The skin model with an element's handler over it, the element's
+// attributes (id "x") and the steps as the WIDGET and WINDOW handlers run
+// them.
+struct CElementModelFixture
+{
+    CElementModelFixture() { attributes.SetAttribute("id", "x"); }
+    ~CElementModelFixture() { models.model.Clear(); }
+
+    Orvex::AppEngine::CWindowController* ExposeWindow(Orvex::GUI::IWindow* window)
+    {
+        Orvex::AppEngine::CWindowController* controller = handler.MakeWindowController(window);
+        EXPECT_TRUE(handler.ExposeWindowProperties(*controller, attributes));
+        return controller;
+    }
+    bool ExposeWidget(Orvex::GUI::IWidgetBase& widget, double pixelScale = 1.0)
+    {
+        return handler.ExposeWidgetProperties(widget, attributes, pixelScale);
+    }
+
+    CModelFixture models;
+    Orvex::CoreUtilities::CMemMessageLog log;
+    Orvex::AppEngine::CSkinParser parser{&log};
+    Orvex::Testing::CRecordingSkinUI skinUI{models.model};
+    CBareElementsHandler handler{&log, &parser, skinUI, nullptr};
+    Orvex::Containers::CNamedAttributes attributes;
 };
 
 // Counts the notifications of one provider; disconnects when it goes (before

@@ -51,6 +51,29 @@ TEST(LayoutCell, ReadsTheLayoutAttributesOfTheElement)
     EXPECT_FALSE(cells.front()->GetEnableResize());
 }
 
+// The element's width is the cell's on that axis, for a native widget as
+// for a light one: the widget's own size (30 x 10) does not take it back
+// when the cell lays itself out; without a width the cell takes the
+// widget's.
+TEST(LayoutCell, AGivenSizeOutlivesTheNextLayout)
+{
+    CBindingsFixture fixture;
+    ASSERT_TRUE(fixture.handler.Load("LayoutAttributes.xml"));
+    const auto& light = fixture.handler.cells.back();
+    const auto& natives = fixture.handler.nativeCells;
+    ASSERT_EQ(natives.size(), 2u);
+    for (Orvex::Layout::CBaseGroupLayoutCell* cell :
+         {static_cast<Orvex::Layout::CBaseGroupLayoutCell*>(light.get()),
+          static_cast<Orvex::Layout::CBaseGroupLayoutCell*>(natives[0].get())})
+    {
+        cell->SetLayoutEnabled(true, true);
+        EXPECT_EQ(cell->GetRequestedSize().width, 50);
+        EXPECT_EQ(cell->GetSize().width, 50);
+    }
+    natives[1]->SetLayoutEnabled(true, true);
+    EXPECT_EQ(natives[1]->GetRequestedSize(), Orvex::Core::C2DSize(30, 10));
+}
+
 TEST(LayoutCell, PublishesVisibleOnlyWhenTheSkinRefersToIt)
 {
     CBindingsFixture fixture;

@@ -7,21 +7,25 @@
 #include "../ParserTestSupport.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+#include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/Controls/CParamTextViewer.h"
 #include "Orvex/DataModel/Controls/CParamViewerConfig.h"
 #include "Orvex/DataModel/Controls/CStringViewer.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CLightWidget.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/GUI/CWidget.h"
+#include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/CSharedBitmap.h"
-#include "Platform/Raster/Bitmaps.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
+#include "Platform/Raster/Bitmaps.h"
 #include "Support/CRecordingSkinUI.h"
 #include "Support/CRecordingSkinWidget.h"
 
@@ -80,6 +84,13 @@ private:
     Orvex::Graphics::C2DEmptyGraphics m_graphics;
 };
 
+// A native widget that is never created: its size is what it was given.
+class CUncreatedWidget final : public Orvex::GUI::CWidget
+{
+public:
+    bool Create(Orvex::GUI::IWidget&) override { return false; }
+};
+
 // The handler the tests drive: its elements make the controls and widgets
 // of the rows they test.
 //   PARAM_CONTROL param_id         a writable-parameter control
@@ -88,13 +99,16 @@ private:
 //   PARAM_TEXT param_id            a parameter text viewer
 //   PARAM_INFO param_info_id       a viewer configuration's description
 //   WIDGET id, layout attributes   a light widget in its cell (not placed);
-//                                  "scaling" scales the cell; the group and
-//                                  layout properties are exposed
+//                                  "scaling" scales the cell; the group,
+//                                  layout and widget properties are exposed
+//   NATIVE_WIDGET width, height    a native widget of 30 x 10 in its cell
 //   PLACED_WIDGET                  the same, placed in the root cell, with
 //                                  its cell options exposed
 //   AXIS id, prefix                a viewer configuration with its axis
 //                                  properties exposed under the prefix
 //   SKIN                           the skin window properties of skinWidget
+//   WINDOW id                      a window (never shown) with its
+//                                  controller and properties
 //   IMAGES image, image_disabled   slot 0 from "image", slot 1 from
 //                                  "image" + "_disabled", and slot 7 (beyond
 //                                  the three of the catalog) from "image";
@@ -114,6 +128,8 @@ public:
         root.RemoveAllCells();
         cells.clear();
         widgets.clear();
+        nativeCells.clear();
+        nativeWidgets.clear();
     }
 
     // Pre-parses (which records the ids the document refers to), then
@@ -129,10 +145,12 @@ public:
         m_parser.RegisterStartElementHandler("ACTION_BUTTON", this, &CTestElementsHandler::StartActionButton);
         m_parser.RegisterStartElementHandler("STRING_VIEW", this, &CTestElementsHandler::StartStringView);
         m_parser.RegisterStartElementHandler("WIDGET", this, &CTestElementsHandler::StartWidget);
+        m_parser.RegisterStartElementHandler("NATIVE_WIDGET", this, &CTestElementsHandler::StartNativeWidget);
         m_parser.RegisterStartElementHandler("PLACED_WIDGET", this, &CTestElementsHandler::StartPlacedWidget);
         m_parser.RegisterStartElementHandler("PARAM_TEXT", this, &CTestElementsHandler::StartParamText);
         m_parser.RegisterStartElementHandler("PARAM_INFO", this, &CTestElementsHandler::StartParamInfo);
         m_parser.RegisterStartElementHandler("AXIS", this, &CTestElementsHandler::StartAxis);
+        m_parser.RegisterStartElementHandler("WINDOW", this, &CTestElementsHandler::StartWindow);
         m_parser.RegisterStartElementHandler("SKIN", this, &CTestElementsHandler::StartSkin);
         m_parser.RegisterStartElementHandler("IMAGES", this, &CTestElementsHandler::StartImages);
         return m_parser.ParseFile(path.c_str());
@@ -148,6 +166,9 @@ public:
     Orvex::Layout::CGroupLayoutCell root{0, 0, 0, 0, 0, Orvex::Layout::kLayoutVertical};
     std::vector<std::unique_ptr<Orvex::GUI::CLightWidgetLayoutCell>> cells;
     std::vector<Orvex::Layout::ILayoutOptions*> placedOptions;
+    std::vector<std::unique_ptr<CUncreatedWidget>> nativeWidgets;
+    std::vector<std::unique_ptr<Orvex::GUI::CGenericWindow>> windows;
+    std::vector<std::unique_ptr<Orvex::GUI::CWidgetLayoutCell>> nativeCells;
     Orvex::Testing::CRecordingSkinWidget skinWidget;
     Orvex::Graphics::CDynamicImageCatalog catalog;
     std::vector<bool> imageResults;
@@ -212,17 +233,42 @@ private:
         return true;
     }
 
+    // The element's size as the builder passes it: absent axes automatic,
+    // negative values made 0.
+    template <typename TCell, typename TWidget>
+    TCell* AddSizedCell(TWidget* widget, const IConstNamedAttributes& attributes)
+    {
+        const int width = attributes.GetIntValue("width", -1);
+        const int height = attributes.GetIntValue("height", -1);
+        return AddLayoutCell(widget, attributes, Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height),
+                             width < 0, height < 0, true);
+    }
+
     bool StartWidget(const IConstNamedAttributes& attributes)
     {
         widgets.push_back(std::make_unique<CEmptyLightWidget>());
-        const int width = attributes.GetIntValue("width", -1);
-        const int height = attributes.GetIntValue("height", -1);
-        Orvex::GUI::CLightWidgetLayoutCell* cell = AddLayoutCell(
-            widgets.back().get(), attributes, Orvex::Core::C2DSize(width < 0 ? 0 : width, height < 0 ? 0 : height),
-            width < 0, height < 0, true);
+        auto* cell = AddSizedCell<Orvex::GUI::CLightWidgetLayoutCell>(widgets.back().get(), attributes);
         if (cell == nullptr)
             return false;
         cells.emplace_back(cell);
+        return ExposeWidgetProperties(*widgets.back(), attributes, 1.0);
+    }
+
+    bool StartWindow(const IConstNamedAttributes& attributes)
+    {
+        windows.push_back(std::make_unique<Orvex::GUI::CGenericWindow>());
+        return ExposeWindowProperties(*MakeWindowController(windows.back().get()), attributes);
+    }
+
+    bool StartNativeWidget(const IConstNamedAttributes& attributes)
+    {
+        nativeWidgets.push_back(std::make_unique<CUncreatedWidget>());
+        nativeWidgets.back()->SetSize(Orvex::Core::C2DSize(30, 10));
+        auto* cell = AddSizedCell<Orvex::GUI::CWidgetLayoutCell>(
+            static_cast<Orvex::GUI::IWidget*>(nativeWidgets.back().get()), attributes);
+        if (cell == nullptr)
+            return false;
+        nativeCells.emplace_back(cell);
         return true;
     }
 

@@ -7,7 +7,6 @@
 #include "EventModelFixture.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetOpenList.h"
 #include "Orvex/AppEngine/SkinBindings/CWindowController.h"
-#include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
 #include "Orvex/Core/TReturnCommand.h"
 #include "Orvex/GUI/CFrameWindow.h"
 #include "Orvex/GUI/CGenericWindow.h"
@@ -36,9 +35,8 @@ struct CSkinWindowFixture
         window.SetHideOnClose(true);
         window.Show(false);
         EXPECT_TRUE(window.Create(owner.GetNativeHandle()));
-        models.Reference({"x.visible", "x.modal", "x.h_position", "x.v_position"});
-        controller = Orvex::AppEngine::MakeWindowController(models.model, &window);
-        EXPECT_TRUE(Orvex::AppEngine::ExposeWindowController(models.model, models.Exposure(), "x", *controller));
+        models.Reference({"x.visible", "x.modal", "x.h_position", "x.v_position", "x.focus", "x.opacity", "x.title"});
+        controller = elements.ExposeWindow(&window);
     }
     ~CSkinWindowFixture()
     {
@@ -96,11 +94,13 @@ struct CSkinWindowFixture
                                      ownerPosition.y + (ownerSize.height - size.height) / 2);
     }
 
+    // The model is cleared first (above), as a skin's is, before the windows
+    // go.
+    CElementModelFixture elements;
+    CModelFixture& models = elements.models;
     Orvex::GUI::CFrameWindow owner;
     Orvex::GUI::CGenericWindow window;
     Orvex::AppEngine::CWidgetOpenList skinList;
-    // Declared last: the model goes first, as a skin's does.
-    CModelFixture models;
     Orvex::AppEngine::CWindowController* controller = nullptr;
 };
 

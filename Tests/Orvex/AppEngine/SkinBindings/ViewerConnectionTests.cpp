@@ -35,7 +35,8 @@ TEST(TearDown, EverythingReferencedGoesCleanly)
     auto fixture = std::make_unique<CBindingsFixture>();
     ASSERT_TRUE(fixture->handler.Load("Everything.xml"))
         << (fixture->Errors().empty() ? "" : fixture->Errors().front());
-    for (const char* id : {"cell.h_margin", "cell.width", "cell.visible", "cell.flex", "axis.y_zoom", "window.loaded"})
+    for (const char* id : {"cell.h_margin", "cell.width", "cell.visible", "cell.flex", "axis.y_zoom", "window.loaded",
+                           "cell.mouse_over", "cell.mouse_position.x", "cell.opacity", "win.visible", "win.opacity"})
         EXPECT_NE(fixture->Find<IConstCaptureParam>(id), nullptr) << id;
     fixture->handler.skinWidget.SetLoaded(true);
     fixture.reset();

@@ -1,8 +1,11 @@
 #include "EventModelFixture.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetKeyEventsWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/CWidgetMouseOverState.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetMousePositionWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/WidgetEventExposure.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWin32KeyEvent.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
@@ -15,6 +18,7 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -300,44 +304,285 @@ TEST(WidgetPixelScaleTest, AScaleThatIsNotAboveZeroCountsAsOne)
     }
 }
 
-TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreenOrigin)
+// ---- The widget element's step ----
+
+class WidgetPropertiesTest : public ::testing::Test
 {
-    constexpr const char* kHostClass = "HalvaneSkinBindingsHostWindow";
-    W::WindowSystem& system = W::WindowSystem::Instance();
-    system.RegisterWindowClass(W::WindowClass{kHostClass, &W::WindowSystem::DefaultProcedure});
-    W::WindowCreateInfo info;
-    info.className = kHostClass;
-    info.style = W::WS_VISIBLE;
-    info.x = 300;
-    info.y = 200;
-    info.width = 400;
-    info.height = 300;
-    const W::WindowHandle top = system.CreateWindow(info);
-    ASSERT_NE(Orvex::GUI::GetWidgetAdapter(top), nullptr);
+protected:
+    WidgetPropertiesTest() { m_widget.SetHost(nullptr, &m_manager); }
+    ~WidgetPropertiesTest() override
     {
-        OrvexTest::CFillWidget root(C2DSize(400, 300));
-        OrvexTest::CFillWidget child(C2DSize(200, 100));
+        m_elements.models.model.Clear();
+        m_widget.SetHost(nullptr, nullptr);
+    }
+
+    OrvexTest::CRecordingInputManager m_manager;
+    OrvexTest::CFillWidget m_widget{C2DSize(200, 100)};
+    SkinBindingsTest::CElementModelFixture m_elements;
+    CModelFixture& m_models = m_elements.models;
+};
+
+TEST_F(WidgetPropertiesTest, PointerPresenceAndPositionsFollowTheWidget)
+{
+    m_models.Reference({"x.mouse_over", "x.mouse_position.x", "x.mouse_position.y", "x.mouse_screen_position.x",
+                        "x.mouse_screen_position.y"});
+    ASSERT_TRUE(m_elements.ExposeWidget(m_widget, 2.0));
+    CNotificationCount over(
+        &m_models.Find<Orvex::DataModel::IConstCaptureParam>("x.mouse_over")->GetValueChangedEvent());
+    EXPECT_EQ(m_models.Value("x.mouse_over"), 0.0);
+
+    Orvex::GUI::IMouseTarget& target = m_widget.GetMouseTarget();
+    target.OnMouseEnter(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
+    target.OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
+    EXPECT_EQ(m_models.Value("x.mouse_over"), 1.0);
+    EXPECT_EQ(over.Take(), 1) << "entering is a change";
+    EXPECT_EQ(m_models.Value("x.mouse_position.x"), 50.0);
+    EXPECT_EQ(m_models.Value("x.mouse_position.y"), 20.0);
+    EXPECT_EQ(m_models.Value("x.mouse_screen_position.x") - m_models.Value("x.mouse_position.x"), 50.0)
+        << "the screen position is not divided";
+
+    target.OnMouseLeave(CMouseMessage(W::WM_MOUSEMOVE, 0).event);
+    EXPECT_EQ(m_models.Value("x.mouse_over"), 0.0);
+    EXPECT_EQ(over.Take(), 1);
+}
+
+TEST_F(WidgetPropertiesTest, FocusAndOpacityAreTheWidgetsOwn)
+{
+    m_models.Reference({"x.focus", "x.opacity"});
+    m_elements.attributes.SetAttribute("opacity.name", "Fade");
+    m_widget.SetOpacity(0.5f);
+    ASSERT_TRUE(m_elements.ExposeWidget(m_widget));
+    auto* opacity = m_models.Find<Orvex::DataModel::ICaptureParam>("x.opacity");
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_EQ(opacity->GetInfo().GetDefault(), 0.5);
+    EXPECT_STREQ(opacity->GetInfo().GetName(), "Fade");
+    CNotificationCount opacityChanged(&opacity->GetValueChangedEvent());
+
+    opacity->SetValue(0.25);
+    EXPECT_EQ(m_widget.GetOpacity(), 0.25f);
+    EXPECT_EQ(opacityChanged.Take(), 1);
+    // The widget keeps its opacity within 0..1.
+    opacity->SetValue(4);
+    EXPECT_EQ(opacity->GetValue(), 1.0);
+
+    EXPECT_EQ(m_models.Value("x.focus"), 0.0);
+    m_models.Find<Orvex::DataModel::ICaptureParam>("x.focus")->SetValue(1);
+    EXPECT_TRUE(m_widget.HasFocus());
+    EXPECT_EQ(m_models.Value("x.focus"), 1.0);
+}
+
+TEST_F(WidgetPropertiesTest, TheStepMakesTheEventObjectsWithTheElementsHandledKeys)
+{
+    m_models.Reference({"x.key_pressed", "x.key_pressed.key", "x.key_released", "x.mouse_down", "x.mouse_wheel_down",
+                        "x.mouse_double_clicked"});
+    m_elements.attributes.SetAttribute("handled_keys", "Enter");
+    ASSERT_TRUE(m_elements.ExposeWidget(m_widget));
+    for (const char* id : {"x.key_pressed", "x.key_released", "x.mouse_wheel_down", "x.mouse_double_clicked"})
+        EXPECT_NE(m_models.FindEvent(id), nullptr) << id;
+    EXPECT_FALSE(m_models.Has("x.mouse_wheel_up"));
+    EXPECT_FALSE(m_models.Has("x.focus"));
+    CNotificationCount pressed(m_models.FindEvent("x.key_pressed"));
+    for (W::WParam key : {W::WParam(W::VK_RETURN), W::WParam(W::VK_ESCAPE)})
+    {
+        const CKeyStroke stroke(W::WM_KEYDOWN, key);
+        m_widget.GetKeyboardTarget().OnKeyDown(stroke.event);
+    }
+    EXPECT_EQ(pressed.Take(), 1);
+    EXPECT_EQ(m_models.Value("x.key_pressed.key"), 1.0);
+    m_widget.GetMouseTarget().OnLeftButtonDown(CMouseMessage(W::WM_LBUTTONDOWN, W::MK_LBUTTON).event);
+    EXPECT_EQ(m_models.Value("x.mouse_down"), 1.0);
+}
+
+TEST_F(WidgetPropertiesTest, TheElementDescribesThePointerAndKeyObjects)
+{
+    m_models.Reference(
+        {"x.mouse_position.x", "x.mouse_screen_position.y", "x.mouse_down", "x.key_pressed", "x.key_pressed.key"});
+    m_elements.attributes.SetAttribute("mouse_position.x.name", "Pan");
+    m_elements.attributes.SetAttribute("mouse_screen_position.y.name", "Screen Y");
+    m_elements.attributes.SetAttribute("mouse_down.name", "Buttons");
+    m_elements.attributes.SetAttribute("key_pressed.key.name", "Last Key");
+    ASSERT_TRUE(m_elements.ExposeWidget(m_widget));
+    const struct
+    {
+        const char* id;
+        const char* name;
+    } rows[] = {
+        {"x.mouse_position.x", "Pan"},
+        {"x.mouse_screen_position.y", "Screen Y"},
+        {"x.mouse_down", "Buttons"},
+        {"x.key_pressed.key", "Last Key"},
+    };
+    for (const auto& row : rows)
+    {
+        auto* param = m_models.Find<Orvex::DataModel::IConstCaptureParam>(row.id);
+        ASSERT_NE(param, nullptr) << row.id;
+        EXPECT_STREQ(param->GetInfo().GetName(), row.name) << row.id;
+    }
+}
+
+TEST_F(WidgetPropertiesTest, AFailedGroupEndsTheStep)
+{
+    // "x.mouse_down" is taken: the positions before it are made, the wheel,
+    // keys and opacity after it are not.
+    ASSERT_TRUE(m_models.model.AddObject("x.mouse_down", new Orvex::DataModel::Objects::CCaptureParam(), nullptr, 1));
+    m_models.Reference(
+        {"x.mouse_over", "x.mouse_position.x", "x.mouse_down", "x.mouse_wheel_up", "x.key_pressed", "x.opacity"});
+    EXPECT_FALSE(m_elements.ExposeWidget(m_widget));
+    EXPECT_TRUE(m_models.Has("x.mouse_over"));
+    EXPECT_TRUE(m_models.Has("x.mouse_position.x"));
+    for (const char* id : {"x.mouse_wheel_up", "x.key_pressed", "x.opacity"})
+        EXPECT_FALSE(m_models.Has(id)) << id;
+}
+
+TEST_F(WidgetPropertiesTest, AWidgetWithoutIdMakesNothing)
+{
+    m_models.Reference({"*"});
+    m_elements.attributes.SetAttribute("id", "");
+    EXPECT_TRUE(m_elements.ExposeWidget(m_widget));
+    EXPECT_FALSE(m_models.Has(".mouse_over"));
+    EXPECT_FALSE(m_models.Has(".focus"));
+}
+
+// A light widget (200 x 100 at (5, 7)) in a root that a native host window
+// shows, as a skin's widgets are.
+class CHostedLightWidget
+{
+public:
+    CHostedLightWidget()
+    {
+        W::WindowSystem& system = W::WindowSystem::Instance();
+        system.RegisterWindowClass(W::WindowClass{kHostClass, &W::WindowSystem::DefaultProcedure});
+        W::WindowCreateInfo info;
+        info.className = kHostClass;
+        info.style = W::WS_VISIBLE;
+        info.x = 300;
+        info.y = 200;
+        info.width = 400;
+        info.height = 300;
+        top = system.CreateWindow(info);
+        EXPECT_NE(Orvex::GUI::GetWidgetAdapter(top), nullptr);
         child.SetPosition(C2DPoint(5, 7));
         root.AddChild(&child, false, nullptr);
-        auto adapter = std::make_unique<Orvex::GUI::CLightWidgetAdapter>(&root, false);
-        ASSERT_TRUE(adapter->Create(*Orvex::GUI::GetWidgetAdapter(top)));
-
-        CModelFixture fixture;
-        fixture.Reference({"w.mouse_screen_position.x", "w.mouse_screen_position.y"});
-        ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(fixture.model, fixture.Exposure(), "w", child, 2.0));
-        child.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, 100, 40).event);
-        const C2DPoint client = Orvex::GUI::ClientToScreenPoint(top, C2DPoint(0, 0));
-        EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), client.x + 5 + 100);
-        EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), client.y + 7 + 40);
-        fixture.model.Clear();
+        adapter = std::make_unique<Orvex::GUI::CLightWidgetAdapter>(&root, false);
+        if (Orvex::GUI::IWidget* host = Orvex::GUI::GetWidgetAdapter(top))
+            EXPECT_TRUE(adapter->Create(*host));
+    }
+    ~CHostedLightWidget()
+    {
         adapter.reset();
         root.RemoveAllChildren();
+        W::WindowSystem& system = W::WindowSystem::Instance();
+        system.DestroyWindow(top);
+        W::Message message;
+        while (system.Peek(message, W::PeekMode::Remove))
+            system.Dispatch(message);
+        system.UnregisterWindowClass(kHostClass);
     }
-    system.DestroyWindow(top);
-    W::Message message;
-    while (system.Peek(message, W::PeekMode::Remove))
-        system.Dispatch(message);
-    system.UnregisterWindowClass(kHostClass);
+    CHostedLightWidget(const CHostedLightWidget&) = delete;
+    CHostedLightWidget& operator=(const CHostedLightWidget&) = delete;
+
+    void MoveTo(int x, int y) { child.GetMouseTarget().OnMouseMove(CMouseMessage(W::WM_MOUSEMOVE, 0, x, y).event); }
+
+    static constexpr const char* kHostClass = "HalvaneSkinBindingsHostWindow";
+    W::WindowHandle top;
+    OrvexTest::CFillWidget root{C2DSize(400, 300)};
+    OrvexTest::CFillWidget child{C2DSize(200, 100)};
+    std::unique_ptr<Orvex::GUI::CLightWidgetAdapter> adapter;
+};
+
+TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreenOrigin)
+{
+    CHostedLightWidget hosted;
+    CModelFixture fixture;
+    fixture.Reference({"w.mouse_screen_position.x", "w.mouse_screen_position.y"});
+    ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(fixture.model, fixture.Exposure(), "w", hosted.child, 2.0));
+    hosted.MoveTo(100, 40);
+    const C2DPoint client = Orvex::GUI::ClientToScreenPoint(hosted.top, C2DPoint(0, 0));
+    EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), client.x + 5 + 100);
+    EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), client.y + 7 + 40);
+}
+
+// A native widget tells only its leaving; its moves tell the entering.
+TEST(WidgetMouseOverTest, ANativeWidgetNotifiesEnteringAndLeaving)
+{
+    CHostedLightWidget hosted;
+    Orvex::GUI::CWidget native;
+    native.SetSize(C2DSize(50, 40));
+    ASSERT_TRUE(native.CreateChild(*Orvex::GUI::GetWidgetAdapter(hosted.top), false, false, 0));
+    CModelFixture fixture;
+    fixture.Reference({"n.mouse_over"});
+    ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseOver(fixture.model, fixture.Exposure(), "n", native));
+    CNotificationCount changed(
+        &fixture.Find<Orvex::DataModel::IConstCaptureParam>("n.mouse_over")->GetValueChangedEvent());
+
+    const W::WindowHandle window = native.GetNativeHandle();
+    const auto send = [&](W::MessageId message, int x) {
+        Orvex::GUI::CWin32NativeEvent event(window, message, 0, OrvexTest::PointParameter(x, 4));
+        native.HandleNativeEvent(event);
+    };
+    send(W::WM_MOUSEMOVE, 3);
+    EXPECT_EQ(fixture.Value("n.mouse_over"), 1.0);
+    EXPECT_EQ(changed.Take(), 1);
+    send(W::WM_MOUSEMOVE, 5);
+    EXPECT_EQ(changed.Take(), 0);
+    send(W::WM_MOUSELEAVE, 0);
+    EXPECT_EQ(fixture.Value("n.mouse_over"), 0.0);
+    EXPECT_EQ(changed.Take(), 1);
+}
+
+// Reads a parameter each time it changes, as a link to it does.
+class CLinkedReader final : public Orvex::Core::ICommand
+{
+public:
+    explicit CLinkedReader(const Orvex::DataModel::IConstCaptureParam& param) : m_param(param)
+    {
+        m_param.GetValueChangedEvent().Connect(*this);
+    }
+    ~CLinkedReader() override { m_param.GetValueChangedEvent().DisconnectAll(this); }
+    CLinkedReader(const CLinkedReader&) = delete;
+    CLinkedReader& operator=(const CLinkedReader&) = delete;
+    void Execute() override { sum += m_param.GetValue(); }
+
+    double sum = 0.0;
+
+private:
+    const Orvex::DataModel::IConstCaptureParam& m_param;
+};
+
+// The pointer of a hosted widget feeding its four position objects, each
+// read by a link, allocates nothing once they exist.
+TEST(WidgetScreenPositionTest, PointerMovesThroughFourLinkedPositionsAllocateNothing)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "no allocation hooks in this build";
+    CHostedLightWidget hosted;
+    CModelFixture fixture;
+    const char* const ids[] = {"w.mouse_position.x", "w.mouse_position.y", "w.mouse_screen_position.x",
+                               "w.mouse_screen_position.y"};
+    for (const char* id : ids)
+        fixture.Reference({id});
+    ASSERT_TRUE(Orvex::AppEngine::ExposeWidgetMouseEvents(fixture.model, fixture.Exposure(), "w", hosted.child, 1.0));
+    std::vector<std::unique_ptr<CLinkedReader>> links;
+    for (const char* id : ids)
+        links.push_back(std::make_unique<CLinkedReader>(*fixture.Find<Orvex::DataModel::IConstCaptureParam>(id)));
+    // The moves are built before counting; the first settles the widget's
+    // hover state.
+    std::vector<std::unique_ptr<CMouseMessage>> moves;
+    for (int i = 0; i < 40; ++i)
+        moves.push_back(std::make_unique<CMouseMessage>(W::WM_MOUSEMOVE, 0, 10 + i, 20 + i % 7));
+    hosted.MoveTo(1, 1);
+    long allocations = 0;
+    {
+        OrvexTest::CScopedAllocationCounter count;
+        for (const auto& move : moves)
+            hosted.child.GetMouseTarget().OnMouseMove(move->event);
+        allocations = count.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(links[0]->sum, 0.0);
+    EXPECT_GT(links[3]->sum, 0.0);
+    links.clear();
+    fixture.model.Clear();
 }
 
 TEST_F(WidgetEventsTest, WheelNotchesAndDoubleClicksFireOncePerStep)

@@ -226,6 +226,68 @@ TEST_F(WindowControllerTest, ClosingResetsAndClosesTheListAndTheNextShowOpensItA
     EXPECT_FALSE(IsOwnerEnabled(*this));
 }
 
+TEST_F(WindowControllerTest, FocusOpacityAndTitleAreTheWindowsOwn)
+{
+    OpenSkin();
+    Write("x.visible", 1);
+    CNotificationCount opacityChanged(
+        &models.Find<Orvex::DataModel::IConstCaptureParam>("x.opacity")->GetValueChangedEvent());
+    CNotificationCount focusChanged(
+        &models.Find<Orvex::DataModel::IConstCaptureParam>("x.focus")->GetValueChangedEvent());
+
+    EXPECT_EQ(Read("x.opacity"), 1.0);
+    Write("x.opacity", 0.25);
+    EXPECT_FLOAT_EQ(window.GetOpacity(), 0.25f);
+    EXPECT_EQ(Read("x.opacity"), 0.25);
+    EXPECT_EQ(opacityChanged.Take(), 1);
+    // The window keeps its opacity within 0..1.
+    Write("x.opacity", 3);
+    EXPECT_EQ(Read("x.opacity"), 1.0);
+    // A change made by the window itself is heard too.
+    window.SetOpacity(0.5f);
+    EXPECT_EQ(opacityChanged.Take(), 2);
+
+    Write("x.focus", 1);
+    EXPECT_TRUE(WaitUntil([&] { return focusChanged.count > 0; }));
+    EXPECT_TRUE(window.HasFocus());
+    EXPECT_EQ(Read("x.focus"), 1.0);
+
+    auto* title = models.Find<Orvex::DataModel::ICaptureString>("x.title");
+    ASSERT_NE(title, nullptr);
+    title->SetValue("Mixer");
+    EXPECT_STREQ(window.GetTitle(), "Mixer");
+    EXPECT_EQ(models.Text("x.title"), "Mixer");
+}
+
+TEST(WindowPropertiesTest, DescribedAsTheWindowElementSays)
+{
+    SkinBindingsTest::CElementModelFixture elements;
+    elements.models.Reference({"x.*"});
+    elements.attributes.SetAttribute("h_position.max", "800");
+    elements.attributes.SetAttribute("opacity.name", "Fade");
+    Orvex::GUI::CGenericWindow window;
+    window.SetTitle("Editor");
+    window.SetOpacity(0.75f);
+    elements.ExposeWindow(&window);
+    auto info = [&](const char* id) -> const Orvex::DataModel::Objects::IConstParamInfo& {
+        return elements.models.Find<Orvex::DataModel::IConstCaptureParam>(id)->GetInfo();
+    };
+    EXPECT_EQ(info("x.opacity").GetDefault(), 0.75);
+    EXPECT_STREQ(info("x.opacity").GetName(), "Fade");
+    EXPECT_EQ(info("x.focus").GetValueType(), Orvex::DataModel::Objects::kParamBoolean);
+    EXPECT_EQ(info("x.h_position").GetMax(), 800.0);
+    EXPECT_STREQ(info("x.v_position").GetName(), "V Position");
+    // Unset, above the range text input is held to.
+    EXPECT_EQ(info("x.v_position").GetDefault(), kNoPosition);
+    EXPECT_EQ(elements.models.Text("x.title"), "Editor");
+    // A window element without an id makes nothing.
+    SkinBindingsTest::CElementModelFixture anonymous;
+    anonymous.models.Reference({"*"});
+    anonymous.attributes.SetAttribute("id", "");
+    anonymous.ExposeWindow(&window);
+    EXPECT_FALSE(anonymous.models.Has(".visible"));
+}
+
 TEST_F(WindowControllerTest, DisconnectingTwiceIsHarmless)
 {
     OpenSkin();
@@ -239,20 +301,24 @@ TEST_F(WindowControllerTest, DisconnectingTwiceIsHarmless)
 
 TEST(WindowControllerLifetimeTest, AControllerWhoseWindowGoesFirstForgetsIt)
 {
-    SkinBindingsTest::CModelFixture models;
-    models.Reference({"x.visible", "x.h_position"});
+    SkinBindingsTest::CElementModelFixture elements;
+    SkinBindingsTest::CModelFixture& models = elements.models;
+    models.Reference({"x.visible", "x.h_position", "x.focus", "x.opacity", "x.title"});
     auto window = std::make_unique<Orvex::GUI::CGenericWindow>();
     ASSERT_TRUE(window->Create({}));
-    CWindowController* controller = Orvex::AppEngine::MakeWindowController(models.model, window.get());
-    ASSERT_TRUE(Orvex::AppEngine::ExposeWindowController(models.model, models.Exposure(), "x", *controller));
+    CWindowController* controller = elements.ExposeWindow(window.get());
     ASSERT_TRUE(controller->OnOpen());
 
     window.reset();
     EXPECT_EQ(controller->GetWindow(), nullptr);
     // Writes and the model's tear-down touch no deleted window (ASan watches).
-    models.Find<Orvex::DataModel::ICaptureParam>("x.visible")->SetValue(1);
-    models.Find<Orvex::DataModel::ICaptureParam>("x.h_position")->SetValue(4);
+    for (const char* id : {"x.visible", "x.h_position", "x.focus", "x.opacity"})
+        models.Find<Orvex::DataModel::ICaptureParam>(id)->SetValue(1);
+    models.Find<Orvex::DataModel::ICaptureString>("x.title")->SetValue("gone");
     EXPECT_EQ(models.Value("x.visible"), 0.0);
+    EXPECT_EQ(models.Value("x.focus"), 0.0);
+    EXPECT_EQ(models.Value("x.opacity"), 1.0);
+    EXPECT_EQ(models.Text("x.title"), "");
     models.model.Clear();
 }
 
