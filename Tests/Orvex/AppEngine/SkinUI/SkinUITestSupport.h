@@ -24,6 +24,15 @@ inline std::string DataFile(const char* name)
     return std::string(HALVANE_TEST_DATA_DIR) + "/AppEngine/SkinUI/" + name;
 }
 
+inline Orvex::Containers::CNamedAttributes Attributes(
+    std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    Orvex::Containers::CNamedAttributes attributes;
+    for (const auto& [name, value] : values)
+        attributes.SetAttribute(name, value);
+    return attributes;
+}
+
 struct CSkinUIFixture
 {
     explicit CSkinUIFixture(bool withLightRoot = true) : host(withLightRoot) {}

@@ -16,14 +16,6 @@ namespace
 using Orvex::AppEngine::CSkinUIElementsHandler;
 using Orvex::Containers::CNamedAttributes;
 
-CNamedAttributes Attributes(std::initializer_list<std::pair<const char*, const char*>> values)
-{
-    CNamedAttributes attributes;
-    for (const auto& [name, value] : values)
-        attributes.SetAttribute(name, value);
-    return attributes;
-}
-
 // A handler whose current layout cell has the given scaling.
 struct CScaledCellFixture : CSkinUIFixture
 {
