@@ -38,7 +38,7 @@ struct CTestSkinHost
     // Without a light root the skin makes its own root light widget.
     explicit CTestSkinHost(bool withLightRoot = true)
     {
-        window.SetContent(adapter, true);
+        window.SetContent(adapter.get(), false);
         if (withLightRoot)
             skinWidget.rootLightWidget = root;
     }
@@ -53,8 +53,9 @@ struct CTestSkinHost
     std::unique_ptr<CRecordingSkinUI> skinUI = std::make_unique<CRecordingSkinUI>(model, &openList);
     GUI::CGenericWindow window;
     GUI::ILightWidget* root = new GUI::LightWidgets::CGraphicsLightWidget(new Graphics::C2DEmptyGraphics(true, true), true);
-    GUI::CLightWidgetAdapter* adapter = new GUI::CLightWidgetAdapter(root, true);
-    CTestSkinWidget skinWidget{*skinUI, adapter};
+    // Gone before the window it shows in.
+    std::unique_ptr<GUI::CLightWidgetAdapter> adapter = std::make_unique<GUI::CLightWidgetAdapter>(root, true);
+    CTestSkinWidget skinWidget{*skinUI, adapter.get()};
 };
 
 } // namespace Orvex::Testing

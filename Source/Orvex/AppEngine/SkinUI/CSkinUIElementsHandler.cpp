@@ -344,13 +344,16 @@ bool CSkinUIElementsHandler::PushNativeControl(GUI::CWidget* widget,
 
 bool CSkinUIElementsHandler::PushWindow(GUI::CWindow* window, const Containers::IConstNamedAttributes& attributes)
 {
-    const bool applied = ApplyWindowAttributes(*window, attributes);
-    PushLayoutCell(nullptr, attributes);
+    // Queued in the enclosing open list ahead of the controller's open:
+    // attaching makes the native window again, which would close the
+    // window's own list if it ran from there.
     if (!window->HasNativeHandle())
     {
         QueueOpenWindow(*window);
         GetSkinUI().AddWindow(window);
     }
+    const bool applied = ApplyWindowAttributes(*window, attributes);
+    PushLayoutCell(nullptr, attributes);
     PushLevel({window, nullptr, nullptr, nullptr, false}, CInsertionState());
     return applied;
 }

@@ -42,7 +42,7 @@ TEST(SkinUIBuildState, SiblingsFollowEachOtherAfterTheInsertionPoint)
     root.AddChild(after, true, before);
     CSkinUIElementsHandler& handler = fixture.Handler();
     CSkinUIElementsHandler::CHandlerState state;
-    state.level.nativeParent = fixture.host.adapter;
+    state.level.nativeParent = fixture.host.adapter.get();
     state.level.lightContainer = &root;
     state.insertion.lastLightWidget = before;
     handler.SetDefaultState(state);
@@ -83,7 +83,7 @@ TEST(SkinUIBuildState, WhichLightWidgetsGetANativeHost)
         CSkinUIFixture fixture;
         CSkinUIElementsHandler& handler = fixture.Handler();
         CSkinUIElementsHandler::CHandlerState state;
-        state.level.nativeParent = fixture.host.adapter;
+        state.level.nativeParent = fixture.host.adapter.get();
         state.level.lightContainer = fixture.host.root;
         state.level.insideOpenGL = test.insideOpenGL;
         state.lightMode = std::string(test.skinAttributes).empty();
