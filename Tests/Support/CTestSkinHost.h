@@ -44,6 +44,10 @@ struct CTestSkinHost
     }
     ~CTestSkinHost()
     {
+        // The document's root cells leave the cells they were placed in
+        // before they go, as a document holder clears them.
+        for (const std::unique_ptr<Layout::ILayoutCell>& cell : skinUI->layoutCells)
+            cell->RemoveFromParent();
         skinUI.reset();
         model.Clear();
     }

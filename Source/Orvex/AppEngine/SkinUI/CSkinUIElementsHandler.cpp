@@ -276,8 +276,9 @@ void CSkinUIElementsHandler::PopWidgetLevel()
         else if (inner.lastNativeWidget != nullptr)
             outer.lastNativeWidget = inner.lastNativeWidget;
     }
-    if (popped.lightContainer != nullptr && popped.lightContainer != below.lightContainer &&
-        (popped.nativeParent != nullptr || popped.lightContainer != below.lightContainer))
+    // Also without a native parent (a windowless host): the next light
+    // sibling still goes after this one.
+    if (popped.lightContainer != nullptr && popped.lightContainer != below.lightContainer)
         outer.lastLightWidget = popped.lightContainer;
 }
 

@@ -36,6 +36,22 @@ TEST(SkinUIRoot, Background)
     }
 }
 
+TEST(SkinUIRoot, SkinHostedInALayout)
+{
+    Orvex::Layout::CGroupLayoutCell hostCell(0, 0, 0, 0, 0, Orvex::Layout::kLayoutVertical);
+    CSkinUIFixture fixture;
+    Orvex::AppEngine::CSkinUIElementsHandler::CHandlerState state;
+    state.layoutCell = &hostCell;
+    fixture.Handler().SetDefaultState(state);
+    ASSERT_TRUE(fixture.factory.LoadSkinText(R"(<SKIN><COLUMN><WIDGET width="7" height="9"/></COLUMN></SKIN>)"));
+    // No colour inside a layout: nothing drawn behind the skin.
+    EXPECT_NE(dynamic_cast<Orvex::Graphics::C2DEmptyGraphics*>(fixture.host.skinWidget.background.get()), nullptr);
+    EXPECT_EQ(hostCell.GetCellCount(), 1U);
+    EXPECT_TRUE(hostCell.IsLayoutEnabled());
+    EXPECT_EQ(hostCell.GetSize(), Orvex::Core::C2DSize(7, 9));
+    EXPECT_TRUE(fixture.host.skinUI->windows.empty());
+}
+
 TEST(SkinUIRoot, WindowOpacityIsClampedToAFraction)
 {
     const struct
