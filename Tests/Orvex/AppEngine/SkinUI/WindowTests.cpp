@@ -3,6 +3,9 @@
 #include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CWindow.h"
+#include "Orvex/AppEngine/SkinUI/TOpenWidgetCommand.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
+#include "Orvex/Graphics/C2DEmptyGraphics.h"
 
 namespace SkinUITest
 {
@@ -89,6 +92,35 @@ TEST(SkinUIWindows, NeverShownWindowRunsNothingOfItsList)
     EXPECT_FALSE(fixture.Window(1).HasNativeHandle());
     for (const auto& widget : fixture.host.skinUI->nativeWidgets)
         EXPECT_FALSE(widget->HasNativeHandle());
+}
+
+TEST(SkinUIWindows, HorizontalPositionOnlyKeepsTheCentredHeight)
+{
+    CShownSkinFixture fixture;
+    ASSERT_TRUE(fixture.factory.LoadSkinText(
+        R"(<SKIN><WINDOW visible="true" width="200" height="100"/>
+                 <WINDOW visible="true" width="200" height="100" h_position="10.5"/></SKIN>)"));
+    fixture.Open();
+    ASSERT_EQ(fixture.host.skinUI->windows.size(), 2U);
+    const Orvex::Core::C2DPoint centred = fixture.Window(0).GetPosition();
+    const Orvex::Core::C2DPoint placed = fixture.Window(1).GetPosition();
+    EXPECT_EQ(placed.x, 11);
+    EXPECT_EQ(placed.y, centred.y);
+    EXPECT_NE(centred.x, 11);
+}
+
+TEST(SkinUIWindows, FailedAttachAnswersFalseUntilTheParentHasAHost)
+{
+    CShownSkinFixture fixture;
+    auto* parent = new Orvex::GUI::LightWidgets::CGraphicsLightWidget(new Orvex::Graphics::C2DEmptyGraphics(), true);
+    auto* content = new Orvex::GUI::LightWidgets::CGraphicsLightWidget(new Orvex::Graphics::C2DEmptyGraphics(), true);
+    Orvex::GUI::CLightWidgetAdapter widget(content, true);
+    Orvex::AppEngine::TOpenWidgetCommand<Orvex::GUI::ILightWidget> open(widget, *parent, nullptr);
+    EXPECT_FALSE(open.Execute());
+    EXPECT_FALSE(widget.HasNativeHandle());
+    fixture.host.root->AddChild(parent, true, nullptr);
+    EXPECT_TRUE(open.Execute());
+    EXPECT_TRUE(widget.HasNativeHandle());
 }
 
 TEST(SkinUIWindows, ContentIdAndPropertiesOnlyWhenReferenced)
