@@ -316,8 +316,8 @@ bool CSkinUIElementsHandler::PushNativeWidget(GUI::CWidget* widget, GUI::ILightW
                                               const Core::C2DSize& naturalSize, bool autoWidth, bool autoHeight,
                                               bool sizeFlag, bool createIfNeeded, bool cellFlag)
 {
-    (void)cellFlag;
     GUI::CWidgetLayoutCell* cell = AddLayoutCell(widget, attributes, naturalSize, autoWidth, autoHeight, sizeFlag);
+    TieCell(cell, TopLevel().lightContainer, cellFlag);
     const bool placed = PushLayoutCell(cell, attributes);
     if (createIfNeeded && !widget->HasNativeHandle())
         QueueOpenWidget(*widget);
@@ -331,8 +331,8 @@ bool CSkinUIElementsHandler::PushNativeControl(GUI::CWidget* widget,
                                                const Core::C2DSize& naturalSize, bool autoWidth, bool autoHeight,
                                                bool sizeFlag, bool createIfNeeded, bool cellFlag)
 {
-    (void)cellFlag;
     GUI::CWidgetLayoutCell* cell = AddLayoutCell(widget, attributes, naturalSize, autoWidth, autoHeight, sizeFlag);
+    TieCell(cell, TopLevel().lightContainer, cellFlag);
     const bool placed = PushLayoutCell(cell, attributes);
     if (createIfNeeded && !widget->HasNativeHandle())
     {
@@ -357,6 +357,16 @@ bool CSkinUIElementsHandler::PushWindow(GUI::CWindow* window, const Containers::
     PushLayoutCell(nullptr, attributes);
     PushLevel({window, nullptr, nullptr, nullptr, false}, CInsertionState());
     return applied;
+}
+
+void CSkinUIElementsHandler::TieCell(GUI::CWidgetLayoutCell* cell, GUI::ILightWidget* lightContainer, bool moveWidget)
+{
+    if (cell == nullptr)
+        return;
+    cell->SetBuilderContext(lightContainer);
+    // The host's own widget (the skin root) is placed by the host, not by
+    // the skin's layout.
+    cell->SetMoveWidget(moveWidget);
 }
 
 // ---- Deferred opens ----

@@ -10,6 +10,7 @@
 namespace Orvex::GUI
 {
 class CTooltipBase;
+class CWidgetLayoutCell;
 class CWidget;
 class CWindow;
 class IWindow;
@@ -220,6 +221,9 @@ private:
 
     // The native host of a light widget that cannot join a light container.
     static GUI::CWidget* MakeLightWidgetAdapter(GUI::ILightWidget* widget, bool openGL, bool owned);
+    // A native widget's cell records the light container it was made in;
+    // the cell flag says whether arrangements move the widget.
+    static void TieCell(GUI::CWidgetLayoutCell* cell, GUI::ILightWidget* lightContainer, bool moveWidget);
     const CWidgetLevel& TopLevel() const;
     void PushLevel(const CWidgetLevel& level, const CInsertionState& insertion);
     void AddReferencedAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,

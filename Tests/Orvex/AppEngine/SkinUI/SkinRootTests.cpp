@@ -148,9 +148,13 @@ TEST(SkinUIRoot, SkinWideObjectsOnlyAtTheTopAndWhenReferenced)
 TEST(SkinUIRoot, RootContainer)
 {
     {
-        // A host with a light root: its adapter is the root, nothing made.
+        // A host with a light root: its adapter is the root, nothing made;
+        // the host places its own widget.
         CSkinUIFixture fixture;
-        ASSERT_TRUE(fixture.factory.LoadSkinText(R"(<SKIN><WIDGET/></SKIN>)"));
+        fixture.host.adapter->SetPosition(Orvex::Core::C2DPoint(30, 40));
+        ASSERT_TRUE(fixture.factory.LoadSkinText(R"(<SKIN><WIDGET width="5" height="5"/></SKIN>)"));
+        EXPECT_EQ(fixture.host.adapter->GetPosition(), Orvex::Core::C2DPoint(30, 40));
+        EXPECT_EQ(fixture.host.adapter->GetSize(), Orvex::Core::C2DSize(5, 5));
         EXPECT_TRUE(fixture.host.skinUI->nativeWidgets.empty());
         ASSERT_EQ(fixture.host.skinUI->lightWidgets.size(), 1U);
         EXPECT_EQ(fixture.host.skinUI->lightWidgets[0]->GetParentLightWidget(), fixture.host.root);
