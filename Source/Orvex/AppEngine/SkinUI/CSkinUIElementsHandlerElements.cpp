@@ -113,6 +113,8 @@ struct CSkinUIElementsHandler::SPreParseRule
     std::vector<const char*> prefixes;
     // Whether the drag and drop lists follow.
     bool common;
+    // An attribute holding a ';'-separated list of ids, or null.
+    const char* list = nullptr;
 };
 
 namespace
@@ -158,6 +160,8 @@ const std::vector<Rule>& PreParseRules()
             rules.push_back({tag, kAction, {}, true});
         rules.push_back({"MENU_ITEM", {"action_id", "action", "right_click_action_id", "checked_param_id"}, {}, false});
         rules.push_back({"FILE_SELECT_MENU", {"file_path_string_id", "file_name_string_id"}, {}, false});
+        rules.push_back({"CANVAS", {}, {}, true, "requires"});
+        rules.push_back({"GL_OBJECT_3D", {}, {}, false, "requires"});
         return rules;
     }();
     return kRules;
@@ -262,6 +266,8 @@ bool CSkinUIElementsHandler::PreParseCommon(const Attributes& attributes)
 
 bool CSkinUIElementsHandler::PreParseByRule(const SPreParseRule& rule, const Attributes& attributes)
 {
+    if (rule.list != nullptr)
+        AddReferencedIds(attributes.GetAttribute(rule.list));
     for (const char* name : rule.attributes)
     {
         if (rule.prefixes.empty())
@@ -365,7 +371,15 @@ bool CSkinUIElementsHandler::HandleWindow(const Attributes& attributes)
     window->SetHideOnClose(true);
     window->SetFlags(ReadWindowStyle(attributes));
     if (!PushWindow(window, attributes))
+    {
+        // No content, but the levels the WINDOW end pops for it, so that
+        // the enclosing element's stay.
+        PushTextContext(attributes, false);
+        PushLayoutCell(nullptr, attributes);
+        const CWidgetLevel enclosing = TopLevel();
+        PushLevel(enclosing, CInsertionState());
         return false;
+    }
     Containers::CNamedAttributes content;
     attributes.CopyValuesWithPrefix(content, nullptr);
     const char* id = attributes.GetAttribute("id");

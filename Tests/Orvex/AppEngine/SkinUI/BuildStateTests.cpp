@@ -114,8 +114,27 @@ TEST(SkinUIBuildState, StacksBalanceAfterAFailedElement)
     CSkinUIFixture fixture;
     // The second "w" cannot publish "w.visible" again: its start fails.
     Load(fixture,
-         R"(<SKIN><IMAGE_PARAM_KNOB param_id="w.visible"/><WIDGET id="w"/><COLUMN><WIDGET id="w"/></COLUMN></SKIN>)",
+         R"(<SKIN><IMAGE_PARAM_KNOB param_id="w.visible"/><WIDGET id="w"/>
+            <COLUMN><COLUMN><WIDGET id="w"><ROW/></WIDGET></COLUMN><ROW/></COLUMN></SKIN>)",
          false);
+    // The ROW after the inner COLUMN still went into the outer one.
+    auto* root = dynamic_cast<Orvex::Layout::CGroupLayoutCell*>(fixture.Handler().GetDefaultState().layoutCell);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetCellCount(), 2U);
+}
+
+TEST(SkinUIBuildState, StacksBalanceAfterAFailedWindow)
+{
+    CSkinUIFixture fixture;
+    Load(fixture,
+         R"(<SKIN><IMAGE_PARAM_KNOB param_id="w.visible"/><WINDOW id="w"/>
+            <COLUMN><COLUMN><WINDOW id="w"><ROW/></WINDOW></COLUMN><ROW/></COLUMN></SKIN>)",
+         false);
+    // The ROW after the inner COLUMN still went into the outer one.
+    auto* root = dynamic_cast<Orvex::Layout::CGroupLayoutCell*>(fixture.Handler().GetDefaultState().layoutCell);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetCellCount(), 1U);
+    fixture.host.skinUI->windows.clear();
 }
 
 TEST(SkinUIGroups, CellLayoutTypes)

@@ -56,6 +56,8 @@ TEST(SkinUIPreParse, EachElementMarksTheObjectsItRefersTo)
          {}},
         {R"(<VIEW_3D persistent_viewpoint="true"/>)", {}, {".transform.tx"}},
         {R"(<VIEW_3D id="v"/>)", {}, {"v.transform.tx"}},
+        {R"(<CANVAS requires="a;b" drop_target_ids="t"/>)", {"a", "b", "t", "alive"}, {}},
+        {R"(<GL_OBJECT_3D requires="g" drop_target_ids="t"/>)", {"g"}, {"t", "alive"}},
         // Layout groups have no pre-parse handler.
         {R"(<ROW param_id="only_in_row" drop_target_ids="t"/>)", {}, {"only_in_row", "t", "alive"}},
     };
