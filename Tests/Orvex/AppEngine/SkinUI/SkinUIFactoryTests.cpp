@@ -97,7 +97,7 @@ TEST(SkinUIFactory, EveryPostOpenCommandRunsAndAFailureFailsTheEnd)
     auto& handler = fixture.Handler();
     handler.AddPostOpenCommand(new Orvex::Core::TReturnCommand<CAnswer, bool>(&failing, &CAnswer::Run));
     handler.AddPostOpenCommand(new Orvex::Core::TReturnCommand<CAnswer, bool>(&passing, &CAnswer::Run));
-    EXPECT_FALSE(handler.FinishBuild());
+    EXPECT_FALSE(fixture.factory.EndSkin());
     EXPECT_EQ(failing.runs, 1);
     EXPECT_EQ(passing.runs, 1);
 }
@@ -115,11 +115,14 @@ TEST(SkinUIFactory, ItemModeBuildsTheModelAndLeavesWindowsAndLayoutAlone)
     CAnswer command(true);
     handler.AddPostOpenCommand(new Orvex::Core::TReturnCommand<CAnswer, bool>(&command, &CAnswer::Run));
     const std::size_t windows = handler.GetWindowDepth();
+    // Any main-list call would replace it.
+    Orvex::AppEngine::CWidgetOpenList untouched;
+    fixture.host.skinUI->openListHost = &untouched;
     EXPECT_TRUE(handler.FinishBuild());
     EXPECT_EQ(command.runs, 1);
     EXPECT_FALSE(root.IsLayoutEnabled());
     EXPECT_EQ(handler.GetWindowDepth(), windows);
-    EXPECT_EQ(fixture.host.skinUI->openListHost, nullptr);
+    EXPECT_EQ(fixture.host.skinUI->openListHost, &untouched);
     EXPECT_EQ(fixture.Messages().back(), "I: Building widgets...");
 }
 
