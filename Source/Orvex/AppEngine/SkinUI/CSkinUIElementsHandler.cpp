@@ -217,6 +217,9 @@ void CSkinUIElementsHandler::PushLevel(const CWidgetLevel& level, const CInserti
 bool CSkinUIElementsHandler::PushLayoutCell(Layout::IGroupLayoutCell* cell,
                                             const Containers::IConstNamedAttributes& attributes)
 {
+    // TODO: the cell's options in its parent take the element's alignment
+    // and flex attributes once the cell appliers exist; until then the
+    // options keep their defaults.
     (void)attributes;
     Layout::IGroupLayoutCell* current = GetCurrentLayoutCell();
     const bool rootLevel = current == nullptr || current == m_defaults->layoutCell;
