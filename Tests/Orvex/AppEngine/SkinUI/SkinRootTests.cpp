@@ -32,7 +32,9 @@ TEST(SkinUIRoot, Background)
         ASSERT_NE(background, nullptr) << test.skin;
         EXPECT_EQ(dynamic_cast<Orvex::Graphics::C2DEmptyGraphics*>(background) != nullptr, test.empty) << test.skin;
         if (auto* drawer = dynamic_cast<Orvex::Graphics::CColorDrawer*>(background))
+        {
             EXPECT_EQ(drawer->GetColor(), test.color) << test.skin;
+        }
     }
 }
 

@@ -47,7 +47,9 @@ struct CShownSkinFixture : CSkinUIFixture
     {
         EXPECT_TRUE(host.window.Create({}));
         if (!host.adapter->HasNativeHandle())
+        {
             EXPECT_TRUE(host.adapter->CreateInWindow(host.window));
+        }
     }
     ~CShownSkinFixture() { host.skinUI->windows.clear(); }
     // The skin opens: its main open list runs.
