@@ -174,6 +174,15 @@ TEST(SkinUIRoot, RootContainer)
         EXPECT_EQ(fixture.Handler().GetWidgetLevelDepth(), 0U);
         EXPECT_EQ(fixture.Handler().GetLayoutDepth(), 0U);
     }
+    {
+        // A native host asked for system widgets: no root light widget, so
+        // each light widget gets an adapter of its own.
+        CSkinUIFixture fixture(false);
+        ASSERT_TRUE(fixture.factory.LoadSkinText(R"(<SKIN system_widget="true"><WIDGET/><WIDGET/></SKIN>)"));
+        EXPECT_EQ(fixture.host.skinUI->nativeWidgets.size(), 2U);
+        EXPECT_TRUE(fixture.host.skinUI->lightWidgets.empty());
+        EXPECT_EQ(fixture.Handler().GetWidgetLevelDepth(), 0U);
+    }
 }
 
 } // namespace
