@@ -282,7 +282,9 @@ public:
     // The output pass: the script's computeOutputData, counts and ranges
     // after a load, output parameters, status and meters. Any thread, the
     // audio thread among them: it only tries the engine guard and, when that
-    // is busy, changes nothing (the pass is left to a later one).
+    // is busy, changes nothing (the pass is left to a later one). The log's
+    // waiting messages and its flush are posted to the worker, never waited
+    // for; a post that finds the worker's slot busy is made by a later pass.
     void ComputeOutputData() override;
     // Publishes the status text, the script's texts and its output strings;
     // after a load, the script's output strings get the room it declares.
@@ -494,6 +496,9 @@ private:
     Orvex::Core::TCommand<CHalvaneFilter> m_outputPassCommand{this, &CHalvaneFilter::OutputPassCommand};
     Orvex::Core::TCommand<CHalvaneFilter> m_outputStringsCommand{this, &CHalvaneFilter::OutputStringsCommand};
     Orvex::Core::TCommand<CHalvaneFilter> m_adjustCountsCommand{this, &CHalvaneFilter::AdjustCountsCommand};
+    // Posted by output passes, which run on the audio thread too, never
+    // waited for: the log's file work happens on the worker.
+    Orvex::Core::TCommand<CHalvaneFilterLog> m_logHousekeepingCommand{&m_log, &CHalvaneFilterLog::Housekeep};
     // Arguments and results of the commands; only touched under m_handOver.
     const Orvex::Audio::DSP::FilterProcessData* m_block = nullptr;
     std::int32_t m_rampRows = 0;

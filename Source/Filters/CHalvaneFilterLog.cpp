@@ -54,7 +54,9 @@ bool CHalvaneFilterLog::Open(const char* logsFolder)
         }
         std::fclose(file);
         m_path = path;
-        return m_log.SetFilePath(m_path.GetString());
+        const bool opened = m_log.SetFilePath(m_path.GetString());
+        PublishState();
+        return opened;
     }
     return false;
 }
@@ -63,30 +65,54 @@ void CHalvaneFilterLog::LogMessage(int type, const char* text, unsigned level)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_log.LogMessage(type, text, level);
+    PublishState();
 }
 
 void CHalvaneFilterLog::Restart()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_log.Restart();
+    PublishState();
 }
 
 void CHalvaneFilterLog::Flush()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_log.Flush();
+    PublishState();
+}
+
+void CHalvaneFilterLog::PublishState()
+{
+    std::uint32_t seen = 0;
+    for (int type = 0; type < 3; ++type)
+    {
+        if (m_log.HasMessages(type))
+            seen |= 1U << type;
+    }
+    m_seenTypes.store(seen, std::memory_order_release);
+    m_unflushed.store(m_log.HasUnflushedOutput(), std::memory_order_release);
 }
 
 bool CHalvaneFilterLog::HasMessages(int type) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_log.HasMessages(type);
+    if (type < 0 || type >= 3)
+        return false;
+    return (m_seenTypes.load(std::memory_order_acquire) & (1U << type)) != 0;
 }
 
-bool CHalvaneFilterLog::HasUnflushedOutput() const
+bool CHalvaneFilterLog::NeedsHousekeeping() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_log.HasUnflushedOutput();
+    return m_audioWrite.load(std::memory_order_acquire) != m_audioRead.load(std::memory_order_acquire) ||
+           m_dropped.load(std::memory_order_relaxed) != m_droppedReported.load(std::memory_order_relaxed) ||
+           HasUnflushedOutput();
+}
+
+void CHalvaneFilterLog::Housekeep()
+{
+    DrainAudioMessages();
+    if (HasUnflushedOutput())
+        Flush();
 }
 
 Orvex::Core::CCharString CHalvaneFilterLog::GetLastMessage() const
@@ -126,11 +152,12 @@ void CHalvaneFilterLog::DrainAudioMessages()
         m_audioRead.store(read + 1, std::memory_order_release);
     }
     const std::uint64_t dropped = m_dropped.load(std::memory_order_relaxed);
-    if (dropped != m_droppedReported)
+    const std::uint64_t reported = m_droppedReported.load(std::memory_order_relaxed);
+    if (dropped != reported)
     {
         const std::string line =
-            "Warning: " + std::to_string(dropped - m_droppedReported) + " messages of the audio thread were dropped";
-        m_droppedReported = dropped;
+            "Warning: " + std::to_string(dropped - reported) + " messages of the audio thread were dropped";
+        m_droppedReported.store(dropped, std::memory_order_relaxed);
         LogMessage(1, line.c_str(), 0);
     }
 }

@@ -51,8 +51,16 @@ public:
     // types are cleared.
     void Restart();
     void Flush();
+    // Any thread, the audio thread among them: no lock, no wait (the answers
+    // are kept in atomics by the writers, under the lock).
     bool HasMessages(int type) const;
-    bool HasUnflushedOutput() const;
+    bool HasUnflushedOutput() const { return m_unflushed.load(std::memory_order_acquire); }
+    // Any thread, no lock: whether Housekeep has work (audio-thread messages
+    // waiting, drops not yet reported, lines not yet flushed).
+    bool NeedsHousekeeping() const;
+    // Drains the audio-thread messages, then flushes the file. Off the audio
+    // thread (it writes the file): the filter posts it to its worker.
+    void Housekeep();
     // A copy, taken under the lock.
     Orvex::Core::CCharString GetLastMessage() const;
     // Calls read(text) with the last message under the lock when the lock is
@@ -97,6 +105,10 @@ private:
         char text[kAudioMessageLength] = {};
     };
 
+    // Under the lock, after each change of the file log: the seen types and
+    // the unflushed flag in the atomics that the lock-free queries read.
+    void PublishState();
+
     mutable std::mutex m_lock;
     Orvex::CoreUtilities::CFileMessageLog m_log;
     Orvex::Core::CCharString m_path;
@@ -105,7 +117,10 @@ private:
     std::atomic<std::size_t> m_audioWrite{0};
     std::atomic<std::size_t> m_audioRead{0};
     std::atomic<std::uint64_t> m_dropped{0};
-    std::uint64_t m_droppedReported = 0;
+    // Written by the one consumer; read by NeedsHousekeeping on any thread.
+    std::atomic<std::uint64_t> m_droppedReported{0};
+    std::atomic<std::uint32_t> m_seenTypes{0};
+    std::atomic<bool> m_unflushed{false};
     CRealTimeLog m_realTimeLog{*this};
 };
 

@@ -449,7 +449,9 @@ void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
 
 void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
 {
-    if (m_resetMeters.exchange(false))
+    // A locked exchange on every block would wait for the block's stores to
+    // drain: the flag is read plainly first and exchanged only when set.
+    if (m_resetMeters.load(std::memory_order_acquire) && m_resetMeters.exchange(false))
         for (auto* meter : {m_inputMeter.get(), m_outputMeter.get()})
             if (meter != nullptr)
             {
@@ -750,10 +752,10 @@ void CHalvaneFilter::ComputeOutputData()
         const std::int32_t status = !m_scriptOk.load() ? kError : m_log.HasMessages(1) ? kWarning : kRunning;
         m_privateOutputValues.SetValue(0, status);
         m_privateOutputValues.SetValue(m_positions.sourceType, m_metadata.binarySource ? 1.0 : 0.0);
-        // The audio side's messages reach the file here, off the audio path.
-        m_log.DrainAudioMessages();
-        if (m_log.HasUnflushedOutput())
-            m_log.Flush();
+        // The audio side's messages and the file's flush: the worker's work,
+        // as writing the file may block.
+        if (m_log.NeedsHousekeeping())
+            m_worker->TryPost(&m_logHousekeepingCommand);
     }
     PublishMeters();
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -112,6 +114,36 @@ TEST_F(CHalvaneFilterLogTest, AudioThreadMessagesQueueWithoutAllocatingAndDropWh
 
 // The property thread, the worker and the audio thread use one filter at
 // once (run under ThreadSanitizer by make tsan).
+// What an output pass asks on the audio thread before it posts the log's
+// file work: each kind of pending work is seen, and Housekeep clears it.
+TEST_F(CHalvaneFilterLogTest, HousekeepingIsNeededForWaitingDroppedOrUnflushedLines)
+{
+    CHalvaneFilterLog log;
+    ASSERT_TRUE(log.Open(Logs().c_str()));
+    EXPECT_FALSE(log.NeedsHousekeeping());
+    const std::function<void()> pending[] = {
+        [&log] { log.LogMessage(2, "written", 0); },
+        [&log] { log.LogFromAudioThread(1, "Warning: waiting"); },
+        [&log] {
+            // Full room: the last one is dropped, its report is pending.
+            for (std::size_t i = 0; i <= CHalvaneFilterLog::kAudioMessageSlots; ++i)
+                log.LogFromAudioThread(2, "many");
+        },
+    };
+    for (std::size_t i = 0; i < std::size(pending); ++i)
+    {
+        SCOPED_TRACE(i);
+        pending[i]();
+        EXPECT_TRUE(log.NeedsHousekeeping());
+        log.Housekeep();
+        EXPECT_FALSE(log.NeedsHousekeeping());
+        EXPECT_FALSE(log.HasUnflushedOutput());
+    }
+    EXPECT_TRUE(log.HasMessages(1));
+    EXPECT_FALSE(log.HasMessages(0));
+    EXPECT_NE(std::string::npos, ReadWholeFile(log.GetFilePath()).find("Warning: waiting\n"));
+}
+
 TEST_F(CHalvaneFilterLogTest, ThreeThreadsShareTheFilterLogAndWorker)
 {
     CHalvaneFilterLog log;

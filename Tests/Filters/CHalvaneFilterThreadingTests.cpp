@@ -493,6 +493,58 @@ TEST_F(CHalvaneFilterThreadingTest, OutputRefreshesAndQueriesRunOnTheCallingThre
     }
 }
 
+// The log's file work is the worker's: a refresh block neither waits for the
+// log's lock (held here by a reader, as a writer on another thread holds it
+// while it writes the file) nor writes the audio thread's waiting messages
+// or flushes the file itself; the worker brings them to the log afterwards.
+TEST_F(CHalvaneFilterThreadingTest, RefreshBlocksLeaveTheLogsFileWorkToTheWorker)
+{
+    Build();
+    PluginsFilters::CHalvaneFilterLog& log = filter->GetLog();
+    log.LogMessage(1, "Warning: written before", 0);
+    Block(false, true);
+    for (const char* text : {"Warning: from the audio thread", "Information: last from the audio thread"})
+        ASSERT_TRUE(log.LogFromAudioThread(1, text));
+    ASSERT_TRUE(log.NeedsHousekeeping());
+
+    CGate logHeld;
+    logHeld.Close();
+    auto reader = std::async(std::launch::async, [&logHeld, &log] {
+        log.TryReadLastMessage([&logHeld](const char*) { logHeld.Pass(); });
+    });
+    ASSERT_TRUE(logHeld.WaitArrival());
+    long allocations = 0;
+    auto audio = std::async(std::launch::async, [this, &allocations] {
+        OrvexTest::CThreadAllocationCounter counter;
+        for (int i = 0; i < 4; ++i)
+            Block(false, true);
+        counter.Stop();
+        allocations = counter.Count();
+    });
+    const bool ended = audio.wait_for(kBlockBound) == std::future_status::ready;
+    logHeld.Open();
+    reader.get();
+    audio.get();
+    EXPECT_TRUE(ended) << "a refresh block waited for the log";
+    if (OrvexTest::AllocationCountingAvailable())
+    {
+        EXPECT_EQ(0, allocations) << "the audio thread wrote to the log";
+    }
+    // The status saw the warning logged before the blocks, without the lock.
+    EXPECT_EQ(1.0, filter->GetPrivateOutputParamsValues().GetValue(0));
+
+    // A later refresh posts again when the first post found the lock held.
+    const auto deadline = std::chrono::steady_clock::now() + kBlockBound;
+    while (log.NeedsHousekeeping() && std::chrono::steady_clock::now() < deadline)
+    {
+        Block(false, true);
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(log.NeedsHousekeeping());
+    EXPECT_STREQ("Information: last from the audio thread", log.GetLastMessage().GetString());
+    EXPECT_FALSE(log.HasUnflushedOutput());
+}
+
 TEST_F(CHalvaneFilterThreadingTest, BlocksEndWhileTheGuardIsHeldAndTheirChangesReachTheScriptLater)
 {
     for (const Holder holder :

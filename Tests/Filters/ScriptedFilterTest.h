@@ -12,11 +12,13 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/MTRefCountItem.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace Halvane::Testing
 {
@@ -122,7 +124,14 @@ protected:
     // Both output passes, then what the log file holds.
     static std::string LogText(CHalvaneFilter& filter)
     {
-        filter.ComputeOutputData();
+        // An output pass posts the log's waiting lines to the worker: a bounded
+        // wait for it, passing again when a post found the worker's slot busy.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do
+        {
+            filter.ComputeOutputData();
+            std::this_thread::yield();
+        } while (filter.GetLog().NeedsHousekeeping() && std::chrono::steady_clock::now() < deadline);
         filter.UpdateOutputData();
         filter.GetLog().Flush();
         std::ifstream file(filter.GetOutputStringsValues().GetValue(5));

@@ -1,10 +1,13 @@
 #include "Orvex/Math/CFormulaParse.h"
 
+#include "Orvex/Math/FormulaTree.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 // The generated headers define the token types as macros, so they come last.
 #include "FormulaLexer.h"
@@ -65,6 +68,101 @@ void RecoverFromLexicalError(pANTLR3_LEXER lexer)
 
 } // namespace
 
+struct FormulaTreeNode
+{
+    ANTLR3_UINT32 type;
+    // Null for a node without a token (PARAM, NEGATE).
+    pANTLR3_COMMON_TOKEN token;
+    // The token's text as read, or null when the runtime must give it (a
+    // token that error recovery made up).
+    const char* text;
+    FormulaTreeNode* firstChild;
+    FormulaTreeNode* lastChild;
+    FormulaTreeNode* nextSibling;
+    std::uint32_t childCount;
+};
+
+// Room for the nodes and texts of one text is reserved before it is parsed,
+// so that neither moves while the tree is built. The texts are copied from
+// the input once, rather than made by the runtime as strings at every look.
+struct FormulaTreeBlock
+{
+    std::vector<FormulaTreeNode> nodes;
+    std::vector<char> texts;
+    const char* input = nullptr;
+    std::size_t inputSize = 0;
+    bool full = false;
+
+    // A text's tokens give at most two nodes each (a variable's PARAM and
+    // name), and their texts fit in the input with a NUL each; a block that
+    // runs out all the same refuses the parse.
+    void Reset(const std::string& text, std::size_t tokenCount)
+    {
+        nodes.clear();
+        nodes.reserve(tokenCount * 2 + 1);
+        texts.clear();
+        texts.reserve(text.size() + tokenCount + 1);
+        input = text.data();
+        inputSize = text.size();
+        full = false;
+    }
+
+    FormulaTreeNode* New(ANTLR3_UINT32 type, pANTLR3_COMMON_TOKEN token)
+    {
+        if (nodes.size() == nodes.capacity())
+        {
+            full = true;
+            return nullptr;
+        }
+        return &nodes.emplace_back(
+            FormulaTreeNode{type, token, token != nullptr ? CopyText(token) : nullptr, nullptr, nullptr, nullptr, 0});
+    }
+
+    // The lexer's tokens point into the input (an 8-bit string stream).
+    const char* CopyText(pANTLR3_COMMON_TOKEN token)
+    {
+        if (token->textState != ANTLR3_TEXT_NONE)
+            return nullptr;
+        const auto begin = reinterpret_cast<ANTLR3_MARKER>(input);
+        const ANTLR3_MARKER start = token->start;
+        const ANTLR3_MARKER stop = token->stop;
+        if (start < begin || stop < start || stop >= begin + static_cast<ANTLR3_MARKER>(inputSize))
+            return nullptr;
+        const auto length = static_cast<std::size_t>(stop - start + 1);
+        if (texts.size() + length + 1 > texts.capacity())
+            return nullptr;
+        const std::size_t at = texts.size();
+        texts.insert(texts.end(), input + (start - begin), input + (stop - begin) + 1);
+        texts.push_back('\0');
+        return texts.data() + at;
+    }
+};
+
+extern "C" FormulaTreeNode* FormulaTreeNew(FormulaTreeBlock* block, pANTLR3_COMMON_TOKEN token)
+{
+    if (block == nullptr || token == nullptr)
+        return nullptr;
+    return block->New(token->getType(token), token);
+}
+
+extern "C" FormulaTreeNode* FormulaTreeNewImaginary(FormulaTreeBlock* block, ANTLR3_UINT32 type)
+{
+    return block != nullptr ? block->New(type, nullptr) : nullptr;
+}
+
+extern "C" FormulaTreeNode* FormulaTreeAdd(FormulaTreeNode* parent, FormulaTreeNode* child)
+{
+    if (parent == nullptr || child == nullptr)
+        return parent;
+    if (parent->lastChild != nullptr)
+        parent->lastChild->nextSibling = child;
+    else
+        parent->firstChild = child;
+    parent->lastChild = child;
+    ++parent->childCount;
+    return parent;
+}
+
 struct CFormulaParse::Recognizers
 {
     // Set while a parse uses the thread's kept set; an orphan's scope has
@@ -79,6 +177,7 @@ struct CFormulaParse::Recognizers
     pFormulaLexer lexer = nullptr;
     pANTLR3_COMMON_TOKEN_STREAM tokens = nullptr;
     pFormulaParser parser = nullptr;
+    FormulaTreeBlock tree;
 
     ~Recognizers()
     {
@@ -225,9 +324,14 @@ void CFormulaParse::Parse(const char* text)
     }
     m_parserRan = true;
 
-    const FormulaParser_formula_return result = r.parser->formula(r.parser);
+    pANTLR3_VECTOR all = r.tokens->getTokens(r.tokens);
+    r.tree.Reset(r.text, all != nullptr ? all->size(all) : 0);
+    r.parser->tree = &r.tree;
+    FormulaTreeNode* const tree = r.parser->formula(r.parser);
     m_errorCount = r.parser->pParser->rec->state->errorCount;
-    m_tree = result.tree;
+    if (m_errorCount == 0 && (r.tree.full || tree == nullptr))
+        m_errorCount = 1;
+    m_tree = tree;
 }
 
 CFormulaParse::~CFormulaParse()
@@ -264,33 +368,32 @@ const char* CFormulaParse::GetTokenName(int type) const
 
 int CFormulaParse::GetType(const Node* node)
 {
-    if (node == nullptr)
-        return 0;
-    auto* tree = const_cast<Node*>(node);
-    return static_cast<int>(tree->getType(tree));
+    return node != nullptr ? static_cast<int>(node->type) : 0;
 }
 
 std::uint32_t CFormulaParse::GetChildCount(const Node* node)
 {
-    if (node == nullptr)
-        return 0;
-    auto* tree = const_cast<Node*>(node);
-    return tree->getChildCount(tree);
+    return node != nullptr ? node->childCount : 0;
 }
 
 CFormulaParse::Node* CFormulaParse::GetChild(const Node* node, std::uint32_t index)
 {
     if (index >= GetChildCount(node))
         return nullptr;
-    auto* tree = const_cast<Node*>(node);
-    return static_cast<Node*>(tree->getChild(tree, index));
+    Node* child = node->firstChild;
+    for (; index > 0; --index)
+        child = child->nextSibling;
+    return child;
 }
 
 const char* CFormulaParse::GetText(const Node* node)
 {
     if (node == nullptr)
         return nullptr;
-    auto* tree = const_cast<Node*>(node);
-    const pANTLR3_STRING text = tree->getText(tree);
+    if (node->text != nullptr)
+        return node->text;
+    if (node->token == nullptr)
+        return node->type == PARAM ? "PARAM" : node->type == NEGATE ? "NEGATE" : nullptr;
+    const pANTLR3_STRING text = node->token->getText(node->token);
     return text != nullptr && text->chars != nullptr ? reinterpret_cast<const char*>(text->chars) : nullptr;
 }

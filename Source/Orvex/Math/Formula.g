@@ -6,8 +6,6 @@ grammar Formula;
 options
 {
     language = C;
-    output = AST;
-    ASTLabelType = pANTLR3_BASE_TREE;
     tokenVocab = Formula;
 }
 
@@ -15,6 +13,14 @@ tokens
 {
     PARAM;
     NEGATE;
+}
+
+// The rules build the tree through FormulaTree.h, in one block of nodes per
+// parse: a tree adaptor of the runtime would make its own token and tree
+// pools (close to a megabyte) for every parser.
+@parser::includes
+{
+#include "Orvex/Math/FormulaTree.h"
 }
 
 @parser::members
@@ -34,61 +40,86 @@ tokens
         EXCEPTION->message = (void*)"nesting too deep"; \
         EXCEPTION->ruleName = (void*)rule; \
     } while (0)
+
+// A node for an operator token over the two operands.
+#define FORMULA_BINARY(op, left, right) \
+    FormulaTreeAdd(FormulaTreeAdd(FormulaTreeNew(ctx->tree, op), left), right)
 }
 
 // Every recursion of the parser passes through an opening parenthesis, so
 // counting them bounds its depth. A failed rule may skip the decrement; the
 // count then only errs towards refusing, and a failed parse is refused anyway.
+// The tree's nodes come from the block the caller sets before parsing.
 @parser::context
 {
     ANTLR3_UINT32 nesting;
+    struct FormulaTreeBlock* tree;
 }
 
 @parser::apifuncs
 {
     ctx->nesting = 0;
+    ctx->tree = NULL;
 }
 
-formula
-    : logicalExpression EOF!
+// Each rule gives the root of its tree: an operator's node holds its operands,
+// a call's node its arguments, PARAM a variable's name and NEGATE the operand
+// of a unary minus. A failed rule may give null or part of a tree; either
+// way the parse counts an error and its tree is not read.
+formula returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : e=logicalExpression EOF { node = e; }
     ;
 
-logicalExpression
-    : andExpression (OR^ andExpression)*
+logicalExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : l=andExpression { node = l; } (o=OR r=andExpression { node = FORMULA_BINARY(o, node, r); })*
     ;
 
-andExpression
-    : equalityExpression (AND^ equalityExpression)*
+andExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : l=equalityExpression { node = l; } (o=AND r=equalityExpression { node = FORMULA_BINARY(o, node, r); })*
     ;
 
-equalityExpression
-    : relationalExpression ((EQUALS | NOTEQUALS)^ relationalExpression)*
+equalityExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : l=relationalExpression { node = l; }
+      (o=(EQUALS | NOTEQUALS) r=relationalExpression { node = FORMULA_BINARY(o, node, r); })*
     ;
 
-relationalExpression
-    : additiveExpression ((LTH | LTEQ | GT | GTEQ)^ additiveExpression)*
+relationalExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : l=additiveExpression { node = l; }
+      (o=(LTH | LTEQ | GT | GTEQ) r=additiveExpression { node = FORMULA_BINARY(o, node, r); })*
     ;
 
-additiveExpression
-    : multiplicativeExpression ((PLUS | MINUS)^ multiplicativeExpression)*
+additiveExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : l=multiplicativeExpression { node = l; }
+      (o=(PLUS | MINUS) r=multiplicativeExpression { node = FORMULA_BINARY(o, node, r); })*
     ;
 
-multiplicativeExpression
-    : powerExpression ((MULT | DIV | MOD)^ powerExpression)*
+multiplicativeExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : l=powerExpression { node = l; }
+      (o=(MULT | DIV | MOD) r=powerExpression { node = FORMULA_BINARY(o, node, r); })*
     ;
 
-powerExpression
-    : unaryExpression (POW^ unaryExpression)*
+powerExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : l=unaryExpression { node = l; } (o=POW r=unaryExpression { node = FORMULA_BINARY(o, node, r); })*
     ;
 
-unaryExpression
-    : primaryExpression
-    | NOT^ primaryExpression
-    | MINUS primaryExpression -> ^(NEGATE primaryExpression)
+unaryExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : p=primaryExpression { node = p; }
+    | o=NOT n=primaryExpression { node = FormulaTreeAdd(FormulaTreeNew(ctx->tree, o), n); }
+    | MINUS m=primaryExpression { node = FormulaTreeAdd(FormulaTreeNewImaginary(ctx->tree, NEGATE), m); }
     ;
 
-primaryExpression
-    : '('!
+primaryExpression returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : '('
       {
           if (ctx->nesting >= FORMULA_MAX_NESTING)
           {
@@ -97,26 +128,29 @@ primaryExpression
           }
           ctx->nesting++;
       }
-      logicalExpression { ctx->nesting--; } ')'!
-    | value
+      e=logicalExpression { ctx->nesting--; } ')' { node = e; }
+    | v=value { node = v; }
     ;
 
-value
-    : INTEGER
-    | FLOAT
-    | DATETIME
-    | BOOLEAN
-    | STRING
-    | functionCall
-    | parameter
+value returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : a=INTEGER { node = FormulaTreeNew(ctx->tree, a); }
+    | b=FLOAT { node = FormulaTreeNew(ctx->tree, b); }
+    | c=DATETIME { node = FormulaTreeNew(ctx->tree, c); }
+    | d=BOOLEAN { node = FormulaTreeNew(ctx->tree, d); }
+    | s=STRING { node = FormulaTreeNew(ctx->tree, s); }
+    | f=functionCall { node = f; }
+    | p=parameter { node = p; }
     ;
 
-parameter
-    : IDENT -> ^(PARAM IDENT)
+parameter returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : i=IDENT { node = FormulaTreeAdd(FormulaTreeNewImaginary(ctx->tree, PARAM), FormulaTreeNew(ctx->tree, i)); }
     ;
 
-functionCall
-    : IDENT '('
+functionCall returns [struct FormulaTreeNode* node]
+@init { node = NULL; }
+    : i=IDENT '('
       {
           if (ctx->nesting >= FORMULA_MAX_NESTING)
           {
@@ -124,9 +158,10 @@ functionCall
               goto rulefunctionCallEx;
           }
           ctx->nesting++;
+          node = FormulaTreeNew(ctx->tree, i);
       }
-      (logicalExpression (',' logicalExpression)*)? { ctx->nesting--; } ')'
-      -> ^(IDENT logicalExpression*)
+      (a=logicalExpression { FormulaTreeAdd(node, a); } (',' b=logicalExpression { FormulaTreeAdd(node, b); })*)?
+      { ctx->nesting--; } ')'
     ;
 
 // The three punctuation literals keep the names that the token vocabulary

@@ -90,17 +90,52 @@ bool CSingleThreadInvoker::InvokeAsync(Core::ICommand* command, bool deleteAfter
     return true;
 }
 
+bool CSingleThreadInvoker::TryPost(Core::ICommand* command)
+{
+    if (IsCurrentThread())
+    {
+        if (command != nullptr)
+            command->Execute();
+        return true;
+    }
+    std::uint32_t idle = 0;
+    if (!m_started || !m_postedBusy.compare_exchange_strong(idle, 1))
+        return false;
+    std::unique_lock<std::mutex> lock(m_queueMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        m_postedBusy.store(0);
+        return false;
+    }
+    m_posted.command = command;
+    m_posted.owned = false;
+    Append(m_posted);
+    lock.unlock();
+    SignalWork();
+    return true;
+}
+
 void CSingleThreadInvoker::Enqueue(SRequest& request)
 {
-    request.next = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (m_tail != nullptr)
-            m_tail->next = &request;
-        else
-            m_head = &request;
-        m_tail = &request;
+        Append(request);
     }
+    SignalWork();
+}
+
+void CSingleThreadInvoker::Append(SRequest& request)
+{
+    request.next = nullptr;
+    if (m_tail != nullptr)
+        m_tail->next = &request;
+    else
+        m_head = &request;
+    m_tail = &request;
+}
+
+void CSingleThreadInvoker::SignalWork()
+{
     // Counted after the request is queued and read by a sleeping thread
     // before it looked at the queue: either it finds the request or its sleep
     // returns at once.
@@ -142,6 +177,8 @@ void CSingleThreadInvoker::Run(SRequest& request)
     // is touched afterwards.
     if (&request == &m_async)
         m_asyncBusy.store(0);
+    else if (&request == &m_posted)
+        m_postedBusy.store(0);
     else
         request.done.store(1);
     m_doneCount.fetch_add(1);

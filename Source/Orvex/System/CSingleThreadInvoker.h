@@ -48,6 +48,15 @@ public:
     // asynchronous command finished). On the invoker's thread the command runs
     // at once. False as for Invoke.
     bool InvokeAsync(Core::ICommand* command, bool deleteAfter) override;
+    // Any thread, an audio thread among them: queues the command and returns
+    // without ever waiting, allocating or taking a lock another thread may
+    // hold (only a wake-up of a sleeping invoker thread). It has one request
+    // slot of its own, apart from InvokeAsync's: false, with nothing queued,
+    // while an earlier posted command is still queued or running, while
+    // another thread holds the queue, or without a thread. On the invoker's
+    // thread the command runs at once. The caller keeps the command alive
+    // until it ran (the destructor runs what is queued).
+    bool TryPost(Core::ICommand* command);
     // Any thread; no system call.
     bool IsCurrentThread() override;
 
@@ -73,6 +82,10 @@ private:
     // when it answered, with the answer in `result`.
     bool AnswerWithoutHandOver(Core::ICommand* command, bool deleteAfter, bool& result);
     void Enqueue(SRequest& request);
+    // Under the queue lock: the request goes to the end of the queue.
+    void Append(SRequest& request);
+    // After a request was queued: counts it and wakes a sleeping thread.
+    void SignalWork();
     SRequest* Dequeue();
     void Run(SRequest& request);
     // Blocks until the word is non-zero (with zeroMeansReady, until it is 0).
@@ -103,6 +116,9 @@ private:
     // the end of its run.
     SRequest m_async;
     std::atomic<std::uint32_t> m_asyncBusy{0};
+    // The one posted request; busy from its post to the end of its run.
+    SRequest m_posted;
+    std::atomic<std::uint32_t> m_postedBusy{0};
 };
 
 } // namespace Orvex::System

@@ -4,6 +4,8 @@
 #include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/IDrawPath.h"
 
+#include "Orvex/Graphics/RecordingDrawPath.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -70,12 +72,8 @@ std::function<double(double)> ValuesAt(std::map<double, double> values, double o
     };
 }
 
-struct CPathStep
-{
-    char kind; // 'M' move, 'L' line, 'Z' close
-    double x;
-    double y;
-};
+using Drawing::CPathStep;
+using Drawing::CRecordingPath;
 
 struct CStroke
 {
@@ -85,60 +83,6 @@ struct CStroke
 
 // The path of a cairo surface, with every move, line and close since the
 // last clear written down.
-class CRecordingPath final : public IDrawPath
-{
-public:
-    explicit CRecordingPath(IDrawPath& inner) : m_inner(inner) {}
-
-    void MoveTo(double x, double y) override
-    {
-        steps.push_back({'M', x, y});
-        m_inner.MoveTo(x, y);
-    }
-    void LineTo(double x, double y) override
-    {
-        steps.push_back({'L', x, y});
-        m_inner.LineTo(x, y);
-    }
-    void Close() override
-    {
-        steps.push_back({'Z', 0.0, 0.0});
-        m_inner.Close();
-    }
-    void Clear() override
-    {
-        steps.clear();
-        m_inner.Clear();
-    }
-    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override
-    {
-        m_inner.CurveTo(x1, y1, x2, y2, x3, y3);
-    }
-    void Arc(double xc, double yc, double radius, double angle1, double angle2) override
-    {
-        m_inner.Arc(xc, yc, radius, angle1, angle2);
-    }
-    void ArcNegative(double xc, double yc, double radius, double angle1, double angle2) override
-    {
-        m_inner.ArcNegative(xc, yc, radius, angle1, angle2);
-    }
-    void Rectangle(double x, double y, double width, double height) override { m_inner.Rectangle(x, y, width, height); }
-    void RelMoveTo(double dx, double dy) override { m_inner.RelMoveTo(dx, dy); }
-    void RelLineTo(double dx, double dy) override { m_inner.RelLineTo(dx, dy); }
-    void RelCurveTo(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3) override
-    {
-        m_inner.RelCurveTo(dx1, dy1, dx2, dy2, dx3, dy3);
-    }
-    void Text(const char* text) override { m_inner.Text(text); }
-    void NewSubPath() override { m_inner.NewSubPath(); }
-    Orvex::Core::CDoubleRectangle GetExtents() override { return m_inner.GetExtents(); }
-
-    std::vector<CPathStep> steps;
-
-private:
-    IDrawPath& m_inner;
-};
-
 // A cairo surface over an image that writes down each stroked and filled
 // path.
 class CRecordingSurface final : public Orvex::Graphics::CairoDrawSurface

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,6 +329,42 @@ TEST(FormulaParseReuseTest, LiveParsesKeepTheirTreesAndSetsEndWithTheirScopes)
     EXPECT_FALSE(CFormulaParse::HoldsReusableRecognizers());
     ASSERT_NE(alive->GetTree(), nullptr);
     EXPECT_EQ("(* (PARAM x) 2)", TreeText(alive->GetTree()));
+}
+
+// Every node of a large tree is kept, whether the recognizers are fresh or
+// were sized by a small text before: variables (two nodes per token) and
+// calls (a node for every argument) in their thousands.
+TEST(FormulaParseReuseTest, LargeTreesKeepEveryNode)
+{
+    std::string sum = "v0";
+    std::string call = "f(v0";
+    std::string sumTree = "(PARAM v0)";
+    std::string callTree = "(f (PARAM v0)";
+    for (int i = 1; i < 3000; ++i)
+    {
+        const std::string name = "v" + std::to_string(i);
+        sum += "+" + name;
+        call += "," + name;
+        sumTree = "(+ " + sumTree + " (PARAM " + name + "))";
+        callTree += " (PARAM " + name + ")";
+    }
+    call += ")";
+    callTree += ")";
+    const std::pair<const std::string*, const std::string*> cases[] = {{&sum, &sumTree}, {&call, &callTree}};
+    for (bool reused : {false, true})
+    {
+        std::optional<CFormulaParse::CReuseScope> scope;
+        if (reused)
+            scope.emplace();
+        // A small text first: a reused set starts with room for its tree.
+        EXPECT_NE(CFormulaParse("x").GetTree(), nullptr);
+        for (const auto& [text, tree] : cases)
+        {
+            const CFormulaParse parse(text->c_str());
+            ASSERT_NE(parse.GetTree(), nullptr) << (reused ? "reused" : "fresh");
+            EXPECT_EQ(*tree, TreeText(parse.GetTree())) << (reused ? "reused" : "fresh");
+        }
+    }
 }
 
 // Two threads, each in its own scope, parse at once: each keeps its own set.

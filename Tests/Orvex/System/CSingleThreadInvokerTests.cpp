@@ -239,5 +239,54 @@ TEST(CSingleThreadInvoker, InvokeDoesNotAllocateAndThePriorityResultIsKept)
     EXPECT_EQ(command.runs % 1000, 1);
 }
 
+// An audio thread posts work it never waits for: a post returns at once, is
+// refused while the previous one is queued or running (also behind a held
+// asynchronous command), and does not allocate.
+TEST(CSingleThreadInvoker, TryPostNeverWaitsAndKeepsOnePostAtATime)
+{
+    CWatchdog watchdog;
+    CSingleThreadInvoker invoker(0.5f);
+    CSignal heldStarted;
+    CSignal releaseHeld;
+    ASSERT_TRUE(invoker.InvokeAsync(new OrvexTest::CFunctionCommand([&] {
+                                        heldStarted.Set();
+                                        releaseHeld.Wait();
+                                    }),
+                                    true));
+    heldStarted.Wait();
+
+    OrvexTest::CFunctionCommand posted;
+    OrvexTest::CFunctionCommand other;
+    {
+        OrvexTest::CThreadAllocationCounter allocations;
+        // The worker is held: the post is queued behind it, a second is refused.
+        EXPECT_TRUE(invoker.TryPost(&posted));
+        EXPECT_FALSE(invoker.TryPost(&other));
+        allocations.Stop();
+        if (OrvexTest::AllocationCountingAvailable())
+        {
+            EXPECT_EQ(allocations.Count(), 0);
+        }
+    }
+    EXPECT_EQ(posted.runs.load(), 0);
+    releaseHeld.Set();
+    // Queued behind the post: once it returns, the post ran and its slot is free.
+    EXPECT_TRUE(invoker.Invoke(new OrvexTest::CFunctionCommand, true));
+    EXPECT_EQ(posted.runs.load(), 1);
+    EXPECT_EQ(other.runs.load(), 0);
+    EXPECT_TRUE(invoker.TryPost(&other));
+    EXPECT_TRUE(invoker.Invoke(new OrvexTest::CFunctionCommand, true));
+    EXPECT_EQ(other.runs.load(), 1);
+
+    // On the invoker's own thread a post runs at once.
+    bool ranInside = false;
+    EXPECT_TRUE(invoker.Invoke(new OrvexTest::CFunctionCommand([&] {
+                                   OrvexTest::CFunctionCommand inner([&] { ranInside = true; });
+                                   invoker.TryPost(&inner);
+                               }),
+                               true));
+    EXPECT_TRUE(ranInside);
+}
+
 } // namespace
 } // namespace Orvex::System

@@ -1,15 +1,23 @@
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
 
+#include "Orvex/AppEngine/SkinBindings/CDragSourcesConnect.h"
+#include "Orvex/AppEngine/SkinBindings/CDropTargetsConnect.h"
+#include "Orvex/AppEngine/SkinBindings/CModelDragSourceCapture.h"
+#include "Orvex/AppEngine/SkinBindings/CModelDropTargetCapture.h"
+#include "Orvex/AppEngine/SkinBindings/CSubSkinPersistentWrapper.h"
+#include "Orvex/AppEngine/SkinBindings/GUIActionFactories.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/AppEngine/TConnectCommandBase.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/Controls/CParamViewerConfig.h"
+#include "Orvex/DataModel/Objects/CCustomPropertyInfo.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
+#include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
@@ -97,6 +105,8 @@ CSkinUIElementsHandlerBase::CSkinUIElementsHandlerBase(Core::IMessageLog* log, C
     : m_log(log), m_skinUI(skinUI), m_parentModel(parentModel),
       m_modelFactory(log, parser, &skinUI.GetModel(), parentModel)
 {
+    // Every skin can name the GUI actions without the application registering them.
+    RegisterGUIActionFactories(m_modelFactory);
 }
 
 CSkinUIElementsHandlerBase::~CSkinUIElementsHandlerBase() = default;
@@ -119,6 +129,92 @@ std::string CSkinUIElementsHandlerBase::AttributeName(const char* prefix, const 
 void CSkinUIElementsHandlerBase::AddDisconnectCommand(Core::IDisconnect& connection)
 {
     m_skinUI.AddAuxiliaryObject(new Core::TCommand<Core::IDisconnect>(&connection, &Core::IDisconnect::Disconnect));
+}
+
+namespace
+{
+
+// Lets the widget forget a drag source or drop target before the model that
+// owns it goes.
+template <typename T>
+class CRemoveFromWidget final : public Core::ICommand
+{
+public:
+    using Remove = bool (GUI::IWidgetBase::*)(T*);
+    CRemoveFromWidget(GUI::IWidgetBase& widget, T& item, Remove remove)
+        : m_widget(widget), m_item(item), m_remove(remove)
+    {
+    }
+    void Execute() override { (m_widget.*m_remove)(&m_item); }
+
+private:
+    GUI::IWidgetBase& m_widget;
+    T& m_item;
+    Remove m_remove;
+};
+
+} // namespace
+
+void CSkinUIElementsHandlerBase::SetupDragAndDrop(GUI::IWidgetBase& widget,
+                                                  const Containers::IConstNamedAttributes& attributes)
+{
+    ISkinModel& model = GetModelInUse();
+    if (const char* ids = attributes.GetAttribute("drag_source_ids"))
+    {
+        auto* source = new CModelDragSourceCapture();
+        GiveOwnership(model, source);
+        if (const char* operations = attributes.GetAttribute("drag_operations"))
+            source->SetAllowedOperations(CModelDragSourceCapture::ParseOperations(operations));
+        m_skinUI.AddChildCapture(*source);
+        m_modelFactory.AddConnectCommand(new CDragSourcesConnect(
+            ids, attributes.GetAttribute("drag_applicative_types"), attributes.GetAttribute("drag_context"), m_log,
+            GetLookupDictionary(), model, *source, widget));
+        m_skinUI.AddAuxiliaryObject(new CRemoveFromWidget<GUI::IDragDropSource>(
+            widget, *source, &GUI::IWidgetBase::RemoveDragSource));
+    }
+    if (const char* ids = attributes.GetAttribute("drop_target_ids"))
+    {
+        auto* target = new CModelDropTargetCapture();
+        GiveOwnership(model, target);
+        m_skinUI.AddChildCapture(*target);
+        DropTargetLists lists;
+        lists.targetIds = ids;
+        lists.fileTypes = attributes.GetAttribute("drop_file_types");
+        lists.applicativeTypes = attributes.GetAttribute("drop_applicative_types");
+        lists.context = attributes.GetAttribute("drop_context");
+        lists.fileNameStringIds = attributes.GetAttribute("dropped_file_name_string_ids");
+        lists.filePathStringIds = attributes.GetAttribute("dropped_file_path_string_ids");
+        lists.rootPaths = attributes.GetAttribute("dropped_file_root_paths");
+        m_modelFactory.AddConnectCommand(
+            new CDropTargetsConnect(lists, m_log, GetLookupDictionary(), model, *target, widget));
+        m_skinUI.AddAuxiliaryObject(new CRemoveFromWidget<GUI::IDragDropTarget>(
+            widget, *target, &GUI::IWidgetBase::RemoveDropTarget));
+    }
+}
+
+bool CSkinUIElementsHandlerBase::ExposeSubSkinPersistence(ISubSkinSource& subSkin,
+                                                          const Containers::IConstNamedAttributes& attributes,
+                                                          const char* skinFolder, const char* declaredMarkup)
+{
+    const char* id = attributes.GetAttribute("id");
+    if (id == nullptr || id[0] == '\0')
+        return true;
+    ISkinModel& model = GetModelInUse();
+    auto* wrapper = new CSubSkinPersistentWrapper(subSkin, skinFolder, declaredMarkup, m_log);
+    // Disconnected from the sub-skin before anything of the model goes.
+    model.AddConnection(wrapper, true);
+    using Value = const DataModel::Objects::IDynamicPropertyValue&;
+    using Property =
+        DataModel::TCaptureValueWrapper<CSubSkinPersistentWrapper, DataModel::Objects::IConstCustomPropertyInfo,
+                                        DataModel::Objects::CCustomPropertyInfo, Value, Value>;
+    auto* property = new Property(wrapper, &CSubSkinPersistentWrapper::GetValue, &CSubSkinPersistentWrapper::SetValue,
+                                  &wrapper->GetValueChangedEvent(), &wrapper->GetCapture());
+    m_modelFactory.SetupObjectInfo(attributes, property->GetEditableInfo(), nullptr);
+    const std::string name = std::string(id) + ".persistent_data";
+    if (!model.AddObject(name.c_str(), static_cast<DataModel::ICaptureCustomProperty*>(property), nullptr, 1))
+        return false;
+    m_modelFactory.AddPersistentId(name.c_str());
+    return true;
 }
 
 void CSkinUIElementsHandlerBase::ConnectParamInfo(DataModel::Controls::CParamViewerConfig& config,

@@ -38,6 +38,7 @@ class ISharedBitmap;
 
 namespace Orvex::GUI
 {
+class IMenu;
 class CLightWidgetLayoutCell;
 class CWidgetLayoutCell;
 class ILightWidget;
@@ -57,7 +58,9 @@ class ILayoutOptions;
 namespace Orvex::AppEngine
 {
 
+class CPopupMenuWidget;
 class CWindowController;
+class ISubSkinSource;
 class ISkinWidget;
 
 // What the skin UI's elements handler shares with the element handlers
@@ -74,6 +77,61 @@ public:
     using SkinWidgetActionCommand =
         Core::TArgCommandWrapper<Core::TArgCommand<ISkinWidget, const DataModel::Objects::IConstAction*>>;
     using SkinWidgetActionMember = void (ISkinWidget::*)(const DataModel::Objects::IConstAction*);
+
+    // Adds one entry to a menu once the model is built, so that entries come
+    // in document order: an action entry for "action_id" ("Action Not Found"
+    // and a failed link when no such action exists), a separator, or a text
+    // entry with the name; with "checked_param_id" the entry's check mark
+    // follows that parameter (on while it is not 0; NaN is off). The menu
+    // and popup are not owned and live as long as the model.
+    class CMenuItemConnect final : public Core::TIReturnCommand<bool>
+    {
+    public:
+        // Marks the entry while its parameter is not 0; made and owned by the model.
+        class CMenuItemCheckListener final : public Core::ICommand, public Core::IDisconnect
+        {
+        public:
+            // Connects itself to the parameter and sets the mark at once.
+            CMenuItemCheckListener(const DataModel::IConstCaptureParam* param, GUI::IMenu* menu, int index);
+            ~CMenuItemCheckListener() override;
+            void Execute() override;
+            void Disconnect() override;
+
+        private:
+            const DataModel::IConstCaptureParam* m_param;
+            GUI::IMenu* m_menu;
+            int m_index;
+        };
+
+        // The popup's menu when there is a popup, else the menu.
+        CMenuItemConnect(GUI::IMenu* menu, CPopupMenuWidget* popup, IConstAppObjectsDictionary* dictionary,
+                         ISkinModel& owner);
+
+        void SetName(const char* name) { m_name = name != nullptr ? name : ""; }
+        void SetActionId(const char* id) { m_actionId = id != nullptr ? id : ""; }
+        void SetCheckedParamId(const char* id) { m_checkedParamId = id != nullptr ? id : ""; }
+        void SetSeparator(bool separator) { m_separator = separator; }
+
+        bool Execute() override;
+
+    private:
+        GUI::IMenu* m_menu;
+        CPopupMenuWidget* m_popup;
+        IConstAppObjectsDictionary* m_dictionary;
+        ISkinModel& m_owner;
+        std::string m_name;
+        std::string m_actionId;
+        std::string m_checkedParamId;
+        bool m_separator = false;
+    };
+
+    // MENU_ITEM ("name", "action_id", "checked_param_id") or MENU_SEPARATOR
+    // inside the menu or popup holder (either may be null): queues its
+    // CMenuItemConnect; inside a holder, marks it as having static items.
+    // Outside any menu, the error "Cannot instantiate a menu item outside of
+    // a menu" and false.
+    bool AddMenuItem(GUI::IMenu* menu, CPopupMenuWidget* popup, const Containers::IConstNamedAttributes& attributes,
+                     bool separator);
 
     // The factory builds into the skin UI's model; with a parent model it
     // resolves ids and exposure against the parent's objects.
@@ -113,6 +171,26 @@ public:
                                                bool applySize);
     GUI::CWidgetLayoutCell* AddLayoutCell(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes,
                                           const Core::C2DSize& size, bool autoWidth, bool autoHeight, bool applySize);
+
+    // Makes the widget a drag source of the model objects "drag_source_ids"
+    // names (with "drag_operations", "drag_applicative_types" and
+    // "drag_context") and a drop target of those "drop_target_ids" names
+    // (with the "drop_..." and "dropped_file_..." lists), each only when its
+    // ids attribute is present: the capture objects belong to the model and
+    // are followed by the skin UI, the providers and receivers are installed
+    // in the "Linking objects..." phase, and the widget lets go of them when
+    // the skin is disconnected. The widget outlives that disconnection.
+    void SetupDragAndDrop(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
+
+    // A persistent sub-skin element with an "id": "<id>.persistent_data", a
+    // custom property of the model in use that carries which document the
+    // sub-skin shows and its model's state, registered whether or not the
+    // skin refers to it and saved with the model's state. A restored value
+    // loads only a file inside the skin folder or the declared markup (see
+    // CSubSkinPersistentWrapper). False when the registration failed; true
+    // without an id.
+    bool ExposeSubSkinPersistence(ISubSkinSource& subSkin, const Containers::IConstNamedAttributes& attributes,
+                                  const char* skinFolder, const char* declaredMarkup);
 
     // The image named by the attribute-name parts (see LoadImageAttribute)
     // into one slot of the catalog: as an alpha image at full opacity when

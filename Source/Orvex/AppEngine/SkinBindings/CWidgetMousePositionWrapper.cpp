@@ -24,19 +24,30 @@ void CWidgetMousePositionWrapper::Disconnect()
         return;
     m_widget->GetMouseMoveEvent().DisconnectAll(&m_handler);
     m_widget = nullptr;
+    m_screenOriginKnown = false;
 }
 
 double CWidgetMousePositionWrapper::GetScreenX() const
 {
-    return static_cast<double>(GetScreenPosition().x) + m_position.x;
+    return static_cast<double>(GetScreenOrigin().x) + m_position.x;
 }
 
 double CWidgetMousePositionWrapper::GetScreenY() const
 {
-    return static_cast<double>(GetScreenPosition().y) + m_position.y;
+    return static_cast<double>(GetScreenOrigin().y) + m_position.y;
 }
 
-Core::C2DPoint CWidgetMousePositionWrapper::GetScreenPosition() const
+const Core::C2DPoint& CWidgetMousePositionWrapper::GetScreenOrigin() const
+{
+    if (!m_screenOriginKnown)
+    {
+        m_screenOrigin = LookUpScreenOrigin();
+        m_screenOriginKnown = true;
+    }
+    return m_screenOrigin;
+}
+
+Core::C2DPoint CWidgetMousePositionWrapper::LookUpScreenOrigin() const
 {
     if (m_widget == nullptr)
         return Core::C2DPoint();
@@ -55,6 +66,8 @@ void CWidgetMousePositionWrapper::OnMove(const Core::C2DPoint& point)
     const bool xChanged = point.x != m_position.x;
     const bool yChanged = point.y != m_position.y;
     m_position = point;
+    // The widget or its window may have moved since.
+    m_screenOriginKnown = false;
     if (xChanged)
         m_xChanged.Notify();
     if (yChanged)

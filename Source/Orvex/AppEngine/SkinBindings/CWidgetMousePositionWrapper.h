@@ -27,7 +27,9 @@ public:
 
     double GetX() const { return m_position.x / m_scale; }
     double GetY() const { return m_position.y / m_scale; }
-    // The widget's origin on the screen plus the position, undivided.
+    // The widget's origin on the screen plus the position, undivided. The
+    // origin is looked up once per move, by the first read after it, however
+    // many objects read it.
     double GetScreenX() const;
     double GetScreenY() const;
     Core::IEventProvider& GetXChangedEvent() { return m_xChanged; }
@@ -37,12 +39,15 @@ public:
 
 private:
     void OnMove(const Core::C2DPoint& point);
-    Core::C2DPoint GetScreenPosition() const;
+    const Core::C2DPoint& GetScreenOrigin() const;
+    Core::C2DPoint LookUpScreenOrigin() const;
 
     Core::CEventProvider m_xChanged;
     Core::CEventProvider m_yChanged;
     double m_scale;
     Core::C2DPoint m_position;
+    mutable Core::C2DPoint m_screenOrigin;
+    mutable bool m_screenOriginKnown = false;
     Core::TArgCommand<CWidgetMousePositionWrapper, const Core::C2DPoint&> m_handler;
     GUI::IWidgetBase* m_widget;
 };

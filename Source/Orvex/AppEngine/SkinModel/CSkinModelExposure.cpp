@@ -73,6 +73,10 @@ void CSkinModelExposure::AddExposedPattern(const char* pattern)
 {
     if (pattern == nullptr || *pattern == '\0')
         return;
+    // Most patterns are plain ids, met again at every link that names them:
+    // one lookup, without the copy that the parts of a path need.
+    if (std::strpbrk(pattern, ".[*?") == nullptr && m_exactIds.count(std::string_view(pattern)) != 0)
+        return;
     std::string text(pattern);
     ReplaceAll(text, "[*]", "[]");
     for (std::size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1))

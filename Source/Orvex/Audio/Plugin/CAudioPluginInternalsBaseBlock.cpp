@@ -257,9 +257,24 @@ void CAudioPluginInternalsBase::CopyHostOutputParams()
     if (m_hostOutputs == nullptr || m_filter == nullptr)
         return;
     const auto& values = m_filter->GetOutputParamsValues();
+    const auto& settings = m_midiController.GetOutputCCSettings();
     const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
     for (std::int32_t i = 0; i < count; ++i)
-        m_hostOutputs->GetAt(i)->SetValue(values.GetValue(i));
+    {
+        const double value = values.GetValue(i);
+        DataModel::ICaptureParam& output = *m_hostOutputs->GetAt(i);
+        // Most outputs hold still between refreshes. A value the output
+        // already holds changes nothing unless the output is automated (its
+        // write tells the host, and may begin a gesture); a NaN is always
+        // written. Skipping the rest keeps the refresh block short.
+        if (value == output.GetValue())
+        {
+            const IMIDICCSetting* setting = settings.GetAt(i);
+            if (setting == nullptr || !setting->IsAutomationEnabled())
+                continue;
+        }
+        output.SetValue(value);
+    }
 }
 
 void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)

@@ -48,7 +48,13 @@ TEST_F(AAXScriptTest, RendersOfAScriptWithOutputRefreshesAllocateNothing)
         OrvexTest::CThreadAllocationCounter counter;
         // Over a second of renders: output refreshes fall due among them.
         for (int i = 0; i < 800; ++i)
+        {
+            // As a script's print does: the refreshes hand the log's lines to
+            // the worker.
+            if (i % 50 == 0)
+                probe->GetLog().LogFromAudioThread(2, "from the block");
             render();
+        }
         counter.Stop();
         allocations = counter.Count();
     });

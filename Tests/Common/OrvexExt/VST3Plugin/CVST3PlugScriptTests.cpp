@@ -55,7 +55,13 @@ TEST_F(VST3PlugTest, BlocksOfAScriptWithOutputRefreshesAllocateNothing)
         OrvexTest::CThreadAllocationCounter counter;
         // Over a second of blocks: output refreshes fall due among them.
         for (int i = 0; i < 800; ++i)
+        {
+            // As a script's print does: the refreshes hand the log's lines to
+            // the worker.
+            if (i % 50 == 0)
+                probe->GetLog().LogFromAudioThread(2, "from the block");
             block();
+        }
         counter.Stop();
         allocations = counter.Count();
     });

@@ -101,7 +101,13 @@ TEST_F(VSTPlugScriptTest, BlocksWithOutputRefreshesRunOnTheAudioThreadWithoutAll
             Process();
         OrvexTest::CThreadAllocationCounter counter;
         for (int i = 0; i < 64; ++i)
+        {
+            // As a script's print does: the refreshes hand the log's lines to
+            // the worker.
+            if (i % 8 == 0)
+                filter->GetLog().LogFromAudioThread(2, "from the block");
             Process();
+        }
         counter.Stop();
         allocations = counter.Count();
     });

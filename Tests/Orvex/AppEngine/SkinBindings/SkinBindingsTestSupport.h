@@ -320,16 +320,56 @@ private:
     Orvex::AppEngine::CSkinParser& m_parser;
 };
 
-struct CBindingsFixture
+// A handler whose builder services do nothing, for tests that bring their
+// own elements: Load pre-parses and parses a fixture with the model's
+// handlers and those RegisterElements adds.
+class CElementsTestHandlerBase : public CSkinUIElementsHandlerBase
+{
+public:
+    CElementsTestHandlerBase(Orvex::Core::IMessageLog* log, Orvex::AppEngine::CSkinParser& parser,
+                             Orvex::AppEngine::ISkinUI& skinUI, Orvex::AppEngine::ISkinModel* parentModel)
+        : CSkinUIElementsHandlerBase(log, &parser, skinUI, parentModel), m_parser(parser)
+    {
+    }
+
+    bool Load(const char* name)
+    {
+        const std::string path = DataFile(name);
+        GetModelFactory().PreParseModel(path.c_str());
+        m_parser.ResetHandlers();
+        m_parser.SetRootElementName("MODEL");
+        GetModelFactory().RegisterHandlers();
+        RegisterElements(m_parser);
+        return m_parser.ParseFile(path.c_str());
+    }
+
+protected:
+    virtual void RegisterElements(Orvex::AppEngine::CSkinParser& parser) = 0;
+
+    bool ApplyGroupAttributes(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override { return true; }
+    bool ApplyLayoutOptions(Orvex::Layout::IGroupLayoutCell&, const IConstNamedAttributes&) override { return true; }
+    int LoadImageAttribute(const IConstNamedAttributes&, const std::vector<const char*>&,
+                           Orvex::Graphics::ISharedBitmap*&, Orvex::Graphics::ISharedBitmap*&) override
+    {
+        return 0;
+    }
+
+private:
+    Orvex::AppEngine::CSkinParser& m_parser;
+};
+
+// THandler is built from (log, parser, skin UI, parent model).
+template <typename THandler>
+struct TBindingsFixture
 {
     Orvex::CoreUtilities::CMemMessageLog log;
     Orvex::AppEngine::CSkinParser parser{&log};
     Orvex::AppEngine::CSkinModel model{nullptr, nullptr, nullptr, &log};
     Orvex::Testing::CRecordingSkinUI skinUI{model};
-    CTestElementsHandler handler;
+    THandler handler;
 
     // With a parent model the handler builds a nested skin.
-    explicit CBindingsFixture(Orvex::AppEngine::ISkinModel* parentModel = nullptr)
+    explicit TBindingsFixture(Orvex::AppEngine::ISkinModel* parentModel = nullptr)
         : handler(&log, parser, skinUI, parentModel)
     {
     }
@@ -337,7 +377,7 @@ struct CBindingsFixture
     // As the skin host unloads: the skin's connections are undone, the model
     // releases its objects (links included, which still listen to the cells'
     // and widgets' events), and only then the controls, cells and widgets go.
-    ~CBindingsFixture()
+    ~TBindingsFixture()
     {
         skinUI.Disconnect();
         model.Clear();
@@ -359,5 +399,7 @@ struct CBindingsFixture
         return dictionary != nullptr ? dictionary->template GetObject<T>(id, false) : nullptr;
     }
 };
+
+using CBindingsFixture = TBindingsFixture<CTestElementsHandler>;
 
 } // namespace SkinBindingsTest

@@ -500,6 +500,15 @@ TEST(WidgetScreenPositionTest, ALightWidgetInANativeHostCountsFromTheHostsScreen
     const C2DPoint client = Orvex::GUI::ClientToScreenPoint(hosted.top, C2DPoint(0, 0));
     EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), client.x + 5 + 100);
     EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), client.y + 7 + 40);
+
+    // The host moved: the next pointer move, even to the same widget point,
+    // counts from where the host is now.
+    Orvex::GUI::MoveTopLevelTo(hosted.top, C2DPoint(350, 260));
+    hosted.MoveTo(100, 40);
+    const C2DPoint moved = Orvex::GUI::ClientToScreenPoint(hosted.top, C2DPoint(0, 0));
+    ASSERT_NE(moved.x, client.x);
+    EXPECT_EQ(fixture.Value("w.mouse_screen_position.x"), moved.x + 5 + 100);
+    EXPECT_EQ(fixture.Value("w.mouse_screen_position.y"), moved.y + 7 + 40);
 }
 
 // A native widget tells only its leaving; its moves tell the entering.

@@ -408,6 +408,44 @@ TEST_F(PluginInternals, PrivateOutputObjectsAreWrittenOnlyWhenTheFiltersValueCha
     object.GetValueWrittenEvent().DisconnectAll(&written);
 }
 
+// A refresh writes a host output object only when the filter's value differs
+// from the one it holds (here after a host wrote over it), or when the output
+// is automated: that write is what tells the host.
+TEST_F(PluginInternals, HostOutputObjectsAreWrittenWhenChangedOrAutomated)
+{
+    COfflinePluginDriver& d = Driver();
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    auto& object = (*d.hostOutputs)[0];
+    struct CCounter : Orvex::Core::ICommand
+    {
+        void Execute() override { ++count; }
+        int count = 0;
+    } written;
+    object.GetValueWrittenEvent().Connect(written);
+    struct Step
+    {
+        bool overwritten;
+        bool automated;
+        int writes;
+    };
+    const Step steps[] = {{false, false, 0}, {true, false, 1}, {false, false, 0}, {false, true, 1},
+                          {false, true, 1},  {true, true, 1},  {false, false, 0}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "overwritten " << step.overwritten << ", automated " << step.automated);
+        in.GetMIDIController().GetOutputCCSettings().GetAt(0)->SetAutomationEnabled(step.automated);
+        const double value = d.filter->GetOutputParamsValues().GetValue(0);
+        if (step.overwritten)
+            object.SetValue(value + 1.0);
+        const int before = written.count;
+        in.RunOutputUpdate();
+        EXPECT_EQ(step.writes, written.count - before);
+        EXPECT_EQ(value, object.GetValue());
+    }
+    object.GetValueWrittenEvent().DisconnectAll(&written);
+}
+
 // Under ThreadSanitizer this shows that the filter's outputs are computed
 // and copied only inside the outputs lock that readers hold: no race on the
 // objects the filter rewrites.

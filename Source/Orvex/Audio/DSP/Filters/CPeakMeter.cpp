@@ -285,53 +285,58 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double LargestLane(const __m512d& values
 HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const double* rowFalls,
                                    const double* laneFalls, double gain, RunSums& sums)
 {
-    const __m512d magnitude = _mm512_castsi512_pd(_mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL));
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m512d gains = _mm512_set1_pd(gain);
-    const __m512i lower = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
-    const __m512i upper = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
     // Some of g++ 12's operations pass an undefined register that its own
     // -Wuninitialized reports: the conversion is the masked one, and the
     // rest are vector expressions (a ?: of a greater-than is the max).
     const __m512d zero = _mm512_setzero_pd();
-    __m512d largest = zero;
+    // The magnitudes and their largest are taken on the floats, at half the
+    // width of the doubles (a float's largest converts exactly).
+    __m256 largest = _mm256_setzero_ps();
     __m512d running = zero;
     __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::max());
     const float* const upperLanes = padded + 4 * rows;
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
-        __m512d o[kRowStep];
+        __m256 f[kRowStep];
         for (std::int32_t k = 0; k < kRowStep; ++k)
-        {
-            const __m256 both = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
-                                                     _mm_loadu_ps(upperLanes + k * rows + row), 1);
-            o[k] = _mm512_and_pd(_mm512_mask_cvtps_pd(zero, 0xFF, both), magnitude);
-        }
-        const __m512d o01 = o[0] > o[1] ? o[0] : o[1];
-        const __m512d o23 = o[2] > o[3] ? o[2] : o[3];
-        const __m512d o03 = o01 > o23 ? o01 : o23;
-        largest = o03 > largest ? o03 : largest;
-        const __m512d even01 = __builtin_shufflevector(o[0], o[1], 0, 8, 2, 10, 4, 12, 6, 14);
-        const __m512d odd01 = __builtin_shufflevector(o[0], o[1], 1, 9, 3, 11, 5, 13, 7, 15);
-        const __m512d even23 = __builtin_shufflevector(o[2], o[3], 0, 8, 2, 10, 4, 12, 6, 14);
-        const __m512d odd23 = __builtin_shufflevector(o[2], o[3], 1, 9, 3, 11, 5, 13, 7, 15);
-        const __m512d w0 = _mm512_mul_pd(_mm512_permutex2var_pd(even01, lower, even23), _mm512_set1_pd(rowFalls[row]));
+            f[k] = _mm256_and_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
+                                                      _mm_loadu_ps(upperLanes + k * rows + row), 1),
+                                 magnitude);
+        const __m256 f01 = f[0] > f[1] ? f[0] : f[1];
+        const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
+        const __m256 f03 = f01 > f23 ? f01 : f23;
+        largest = f03 > largest ? f03 : largest;
+        // Turned over on the floats, in each half at once: row k of lanes
+        // 0 to 3 below and of lanes 4 to 7 above, then widened.
+        const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
+        const __m256 t1 = _mm256_unpacklo_ps(f[2], f[3]);
+        const __m256 t2 = _mm256_unpackhi_ps(f[0], f[1]);
+        const __m256 t3 = _mm256_unpackhi_ps(f[2], f[3]);
+        const __m512d w0 =
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0x44)) * _mm512_set1_pd(rowFalls[row]);
         const __m512d w1 =
-            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, lower, odd23), _mm512_set1_pd(rowFalls[row + 1]));
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0xEE)) * _mm512_set1_pd(rowFalls[row + 1]);
         const __m512d w2 =
-            _mm512_mul_pd(_mm512_permutex2var_pd(even01, upper, even23), _mm512_set1_pd(rowFalls[row + 2]));
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0x44)) * _mm512_set1_pd(rowFalls[row + 2]);
         const __m512d w3 =
-            _mm512_mul_pd(_mm512_permutex2var_pd(odd01, upper, odd23), _mm512_set1_pd(rowFalls[row + 3]));
+            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0xEE)) * _mm512_set1_pd(rowFalls[row + 3]);
+        // The four rows' lines measured from the running sum before them,
+        // which moves all four by the same amount: it is taken off their
+        // largest only.
         const __m512d before = running;
-        const __m512d pair = _mm512_add_pd(w0, w1);
-        const __m512d p1 = _mm512_add_pd(before, pair);
-        running = _mm512_add_pd(before, _mm512_add_pd(pair, _mm512_add_pd(w2, w3)));
-        const __m512d l0 = _mm512_fnmadd_pd(gains, _mm512_add_pd(before, w0), w0);
-        const __m512d l1 = _mm512_fnmadd_pd(gains, p1, w1);
-        const __m512d l2 = _mm512_fnmadd_pd(gains, _mm512_add_pd(p1, w2), w2);
-        const __m512d l3 = _mm512_fnmadd_pd(gains, running, w3);
+        const __m512d q1 = _mm512_add_pd(w0, w1);
+        const __m512d q2 = _mm512_add_pd(q1, w2);
+        const __m512d q3 = _mm512_add_pd(q1, _mm512_add_pd(w2, w3));
+        running = _mm512_add_pd(before, q3);
+        const __m512d l0 = _mm512_fnmadd_pd(gains, w0, w0);
+        const __m512d l1 = _mm512_fnmadd_pd(gains, q1, w1);
+        const __m512d l2 = _mm512_fnmadd_pd(gains, q2, w2);
+        const __m512d l3 = _mm512_fnmadd_pd(gains, q3, w3);
         const __m512d l01 = l0 > l1 ? l0 : l1;
         const __m512d l23 = l2 > l3 ? l2 : l3;
-        const __m512d line = l01 > l23 ? l01 : l23;
+        const __m512d line = _mm512_fnmadd_pd(gains, before, l01 > l23 ? l01 : l23);
         best = line > best ? line : best;
     }
     _mm512_storeu_pd(sums.laneSums, running);
@@ -342,12 +347,13 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
     const __m512d falls = _mm512_loadu_pd(laneFalls);
     const __m512d scaled = gains * (falls * running);
     const __m512d through = SumThroughLanes(scaled);
-    sums.largest = LargestLane(largest);
+    sums.largest = LargestLane(_mm512_mask_cvtps_pd(zero, 0xFF, largest));
     sums.latest = LargestLane(falls * best - (through - scaled));
     sums.offset = through[7];
     // A NaN or an infinity among the samples leaves a running sum that is
-    // not finite (an infinity times a fall that underflowed to 0 is NaN).
-    sums.finite = SumThroughLanes(running * 0.0)[7] == 0.0;
+    // not finite (an infinity times a fall that underflowed to 0 is NaN):
+    // one compare of every lane, off the chain of the join.
+    sums.finite = _mm512_cmp_pd_mask(_mm512_mul_pd(running, zero), zero, _CMP_EQ_OQ) == 0xFF;
 }
 #endif
 
@@ -375,10 +381,17 @@ const bool kWideSums = [] {
 const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
 
-// Kept out of MeterRun, whose registers and frame the inlined copies would
-// weigh down.
-__attribute__((noinline)) void SumRun(const float* padded, std::int32_t rows, const double* rowFalls,
-                                      const double* laneFalls, double gain, RunSums& sums)
+// Kept out of MeterRun, whose registers and frame the inlined copy would
+// weigh down (the other copies' targets keep them out of line).
+__attribute__((noinline)) void SumRunPlain(const float* padded, std::int32_t rows, const double* rowFalls,
+                                           const double* laneFalls, double gain, RunSums& sums)
+{
+    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+}
+
+// The choice of copy, inlined into its caller: one call per run.
+inline void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, const double* laneFalls,
+                   double gain, RunSums& sums)
 {
 #if defined(__x86_64__)
     const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
@@ -393,7 +406,7 @@ __attribute__((noinline)) void SumRun(const float* padded, std::int32_t rows, co
         return;
     }
 #endif
-    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+    SumRunPlain(padded, rows, rowFalls, laneFalls, gain, sums);
 }
 
 __attribute__((noinline)) double FallSum(const FallRun& run)
@@ -884,26 +897,6 @@ double CPeakMeter::ToDecibels(double value, double floor, double ceiling)
 {
     const double decibels = value > 0.0 ? 20.0 * std::log10(value) : floor;
     return std::max(floor, std::min(ceiling, decibels));
-}
-
-double CPeakMeter::GetLinearLevel(std::int32_t channel, Output kind) const
-{
-    if (channel < 0 || channel >= m_channels.GetCount())
-        return 0.0;
-    const Channel& state = m_channels[channel];
-    switch (kind)
-    {
-    case kPeak:
-        return state.envelope;
-    case kPeakHold:
-        return state.holdValue;
-    case kPeakMax:
-        return state.maximum;
-    case kClipped:
-        return state.clipped ? 1.0 : 0.0;
-    default:
-        return 0.0;
-    }
 }
 
 void CPeakMeter::ComputeOutputData()

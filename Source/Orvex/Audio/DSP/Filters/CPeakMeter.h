@@ -55,7 +55,26 @@ public:
     // A channel's level as last processed, linear (kClipped: 0 or 1), before
     // the conversion that ComputeOutputData does: a reader on another thread
     // converts with ToDecibels, so the audio thread takes no logarithm.
-    double GetLinearLevel(std::int32_t channel, Output kind) const;
+    // Inline: the filter that owns the meter reads two per channel and block.
+    double GetLinearLevel(std::int32_t channel, Output kind) const
+    {
+        if (channel < 0 || channel >= m_channels.GetCount())
+            return 0.0;
+        const Channel& state = m_channels[channel];
+        switch (kind)
+        {
+        case kPeak:
+            return state.envelope;
+        case kPeakHold:
+            return state.holdValue;
+        case kPeakMax:
+            return state.maximum;
+        case kClipped:
+            return state.clipped ? 1.0 : 0.0;
+        default:
+            return 0.0;
+        }
+    }
     // The meter's conversion of a linear level to dB within floor..ceiling.
     static double ToDecibels(double value, double floor, double ceiling);
     // The widest vector arithmetic that every meter's block form may use, in
@@ -83,9 +102,11 @@ private:
 
     struct Ballistics;
 
-    // Samples measured at once by the block form: its scratch lives on the
-    // stack, and a longer block is measured in runs of this length.
-    static constexpr std::int32_t kRunLength = 256;
+    // Samples measured at once by the block form: its scratch (2 KB) lives
+    // on the stack, and a longer block is measured in runs of this length.
+    // Hosts' usual blocks, up to 512 samples, take one run: one lane join
+    // and one pass of the hold per channel and block.
+    static constexpr std::int32_t kRunLength = 512;
     // Lanes of consecutive samples that the block form sums side by side.
     static constexpr std::int32_t kRunLanes = 8;
 

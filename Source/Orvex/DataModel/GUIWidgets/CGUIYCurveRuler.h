@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Orvex/DataModel/Controls/CCurveViewer.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIRulerGraphics.h"
+#include "Orvex/GUI/CLightWidget.h"
+
+namespace Orvex::DataModel::GUIWidgets
+{
+
+// The vertical scale of a curve graph: labels at the positions of the Y axis
+// of its own curve binding. It never takes the keyboard focus. GUI thread
+// only.
+class CGUIYCurveRuler : public GUI::CLightWidget
+{
+public:
+    explicit CGUIYCurveRuler(const IConstCaptureCurve* curve = nullptr);
+    ~CGUIYCurveRuler() override;
+
+    Controls::CCurveViewer& GetViewer() { return m_viewer; }
+    CGUIRulerGraphics& GetRulerGraphics() { return m_graphics; }
+
+    using CLightWidget::GetGraphics;
+    Graphics::I2DGraphics& GetGraphics() override { return m_graphics; }
+
+private:
+    // The graphics reads the binding's axes: the binding is made first and
+    // goes last.
+    Controls::CCurveViewer m_viewer;
+    CGUIRulerGraphics m_graphics;
+};
+
+} // namespace Orvex::DataModel::GUIWidgets
