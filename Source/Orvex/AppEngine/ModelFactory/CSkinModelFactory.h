@@ -107,6 +107,10 @@ public:
     bool BuildModel();
     // The MODEL start of a collection item's model, which has no element of its own.
     bool StartItemModel(bool scriptsOff);
+    // The model root of a document whose root element is not MODEL (a
+    // skin): its name, refresh times and skin-wide objects from the root's
+    // attributes.
+    bool SetupRootElement(const Containers::IConstNamedAttributes& attributes) { return StartModel(attributes); }
     bool EndCollection();
     bool EndForEach();
     bool SetPendingCollectionItemFactory(ISkinCollectionItemFactory* factory);

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+#include "Orvex/Core/CRGBColor.h"
+#include "Orvex/Graphics/CFontDescription.h"
+
+#include <memory>
+#include <vector>
+
+namespace Orvex::GUI
+{
+class CTooltipBase;
+class CWidgetLayoutCell;
+class CWidget;
+class CWindow;
+class IWindow;
+} // namespace Orvex::GUI
+
+namespace Orvex::AppEngine
+{
+
+class CWindowController;
+class ISkinWidget;
+class ISkinWidgetOpenList;
+
+// Builds the widgets, layout cells and windows of one skin document while
+// the parser reads it: the element handlers of both passes, and the state
+// that tells each new element where it goes and what it inherits (window,
+// native parent, light container, layout cell, insertion points, text
+// style). A start handler pushes; the end of the same element pops. Pixel
+// sizes are markup sizes times the element's pixel scale, rounded half away
+// from zero and saturated to the int range. GUI thread only, inside a load.
+class CSkinUIElementsHandler : public CSkinUIElementsHandlerBase
+{
+public:
+    // The last native and light widget made at one widget level: the next
+    // sibling is placed after them.
+    struct CInsertionState
+    {
+        GUI::IWidget* lastNativeWidget = nullptr;
+        GUI::ILightWidget* lastLightWidget = nullptr;
+    };
+
+    // One widget level: where the widgets of the current element go.
+    struct CWidgetLevel
+    {
+        GUI::IWindow* window = nullptr;
+        GUI::IWidget* nativeParent = nullptr;
+        GUI::ILightWidget* lightContainer = nullptr;
+        GUI::CTooltipBase* tooltip = nullptr;
+        bool insideOpenGL = false;
+    };
+
+    // Everything a stack answers while it is empty; also a snapshot of the
+    // current state. A fresh record: nothing placed, the default font at
+    // weight 400, the system window-text colour, light mode on.
+    struct CHandlerState
+    {
+        CHandlerState();
+        CHandlerState(const CHandlerState& other) = default;
+        CHandlerState& operator=(const CHandlerState&) = delete;
+
+        Layout::IGroupLayoutCell* layoutCell = nullptr;
+        Layout::ILayoutCell* layoutCellPosition = nullptr;
+        CWidgetLevel level;
+        CInsertionState insertion;
+        ISkinWidgetOpenList* openList = nullptr;
+        Graphics::CFontDescription font;
+        int fontSizeMode = 0;
+        double fontEscapement = 0.0;
+        Core::CRGBColor textColor;
+        bool lightMode = true;
+    };
+
+    // How an element's end closes what its start opened.
+    enum class EEnd
+    {
+        kNone,      // no end command: the start leaves nothing open
+        kNothing,   // an end command that does nothing
+        kLayout,    // the layout level
+        kWidget,    // the widget level and the layout level
+        kWindow,    // the window, its content and their levels
+    };
+
+    // The parent skin UI is the one of the skin this one is nested in, or
+    // null for a skin at the top.
+    CSkinUIElementsHandler(Core::IMessageLog* log, CSkinParser* parser, ISkinUI& skinUI, ISkinUI* parentSkinUI);
+    ~CSkinUIElementsHandler() override;
+
+    // The build pass's handlers: the model factory's first, then the widget
+    // elements'.
+    void RegisterElementHandlers();
+    // The pre-parse pass's handlers, which only note the ids the widgets
+    // refer to.
+    void RegisterPreParseHandlers();
+    // How the end of a widget element tag closes it; kNone also for a tag
+    // that is not a widget element.
+    static EEnd GetEndKind(const char* tag);
+
+    // Empties the stacks (not the window stack), the post-open commands and
+    // the model factory's build state.
+    void ClearBuildState();
+    // A fresh defaults record, then ClearBuildState.
+    void ResetBuildState();
+    // The record answers every empty stack from now on; its insertion state
+    // is pushed and its insert-after position given back to its cell.
+    void SetDefaultState(const CHandlerState& state);
+    const CHandlerState& GetDefaultState() const { return *m_defaults; }
+    void SetEnableLayoutAtEnd(bool enable) { m_enableLayoutAtEnd = enable; }
+
+    // Owned; run by FinishBuild after the model is built.
+    void AddPostOpenCommand(Core::TIReturnCommand<bool>* command);
+    // The model build, the display state of the new cells, the post-open
+    // commands (all run, the result is their AND) and, unless in item mode,
+    // the first layout of every new cell.
+    bool FinishBuild();
+
+    // The model root, the main open list closed and pushed (not in item mode).
+    bool BeginSkinRoot(const Containers::IConstNamedAttributes& attributes, bool itemMode);
+    bool IsItemMode() const { return m_itemMode; }
+    // The SKIN start: the host's settings, background, root container and
+    // skin-wide objects. The flags tell the end which extra levels the root
+    // container pushed.
+    bool StartSkin(ISkinWidget& skinWidget, const Containers::IConstNamedAttributes& attributes,
+                   bool& rootLayoutPushed, bool& rootWidgetPushed);
+    // The SKIN start of the pre-parse pass: PIXEL_SCALE_FACTOR and the
+    // model's name.
+    bool PreParseSkinStart(const Containers::IConstNamedAttributes& attributes);
+
+    // The scaling of the element whose start runs times the current cell's
+    // scaling, else the skin UI's scale.
+    double GetPixelScale();
+    // The element's scaling, PIXEL_SCALE_FACTOR, and the font, text colour
+    // and escapement it and its children inherit.
+    void PushTextContext(const Containers::IConstNamedAttributes& attributes, bool systemDefaults);
+
+    // Markup size to device pixels and back, rounded half away from zero,
+    // saturated to the int range (NaN gives 0); back to markup gives 0 when
+    // the scale is not above 0.
+    static std::int32_t ToPixels(double size, double pixelScale);
+    static std::int32_t ToMarkup(double pixels, double pixelScale);
+
+    // Getters: the top of each stack, else the defaults record's field.
+    Layout::IGroupLayoutCell* GetCurrentLayoutCell() const;
+    ISkinWidgetOpenList* GetCurrentWindow();
+    GUI::IWindow* GetStateWindow() const { return TopLevel().window; }
+    GUI::IWidget* GetStateNativeParent() const { return TopLevel().nativeParent; }
+    GUI::ILightWidget* GetStateLightContainer() const { return TopLevel().lightContainer; }
+    GUI::CTooltipBase* GetStateTooltip() const { return TopLevel().tooltip; }
+    CInsertionState GetInsertionState() const;
+    const Graphics::CFontDescription& GetCurrentFont() const;
+    int GetCurrentFontSizeMode() const;
+    double GetCurrentFontEscapement() const;
+    Core::CRGBColor GetCurrentTextColor() const;
+    // The cells that the build made without a parent cell (window contents).
+    const std::vector<Layout::ILayoutCell*>& GetTopLevelCells() const { return m_topLevelCells; }
+    std::size_t GetWidgetLevelDepth() const { return m_levels.size(); }
+    std::size_t GetLayoutDepth() const { return m_layoutCells.size(); }
+    std::size_t GetFontDepth() const { return m_fonts.size(); }
+    std::size_t GetWindowDepth() const { return m_windows.size(); }
+
+    // The pushes of the start handlers.
+    bool PushLayoutCell(Layout::IGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool AddLightWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                        bool mouseSensitiveDefault, const Core::C2DSize& naturalSize, bool autoWidth,
+                        bool autoHeight, bool sizeFlag, int owned);
+    bool PushNativeWidget(GUI::CWidget* widget, GUI::ILightWidget* lightContainer,
+                          const Containers::IConstNamedAttributes& attributes, const Core::C2DSize& naturalSize,
+                          bool autoWidth, bool autoHeight, bool sizeFlag, bool createIfNeeded, bool cellFlag);
+    bool PushNativeControl(GUI::CWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                           const Core::C2DSize& naturalSize, bool autoWidth, bool autoHeight, bool sizeFlag,
+                           bool createIfNeeded, bool cellFlag);
+    bool PushWindow(GUI::CWindow* window, const Containers::IConstNamedAttributes& attributes);
+    void PopLayoutLevel();
+    void PopWidgetLevel();
+
+    // The style flags of a window made from the element's attributes.
+    static unsigned ReadWindowStyle(const Containers::IConstNamedAttributes& attributes);
+    bool ApplyWindowAttributes(GUI::IWindow& window, const Containers::IConstNamedAttributes& attributes);
+    // Queued in the current open list, not in item mode, nothing without a
+    // parent.
+    void QueueOpenWidget(GUI::CWidget& widget);
+    void QueueOpenWindow(GUI::CWindow& window);
+
+    // Start handlers.
+    bool AddGroupCell(const Containers::IConstNamedAttributes& attributes, std::int32_t layoutType);
+    bool HandleColumn(const Containers::IConstNamedAttributes& attributes);
+    bool HandleRow(const Containers::IConstNamedAttributes& attributes);
+    bool HandleCell(const Containers::IConstNamedAttributes& attributes);
+    bool HandleLayerStack(const Containers::IConstNamedAttributes& attributes);
+    bool HandleWidget(const Containers::IConstNamedAttributes& attributes);
+    bool HandleWindow(const Containers::IConstNamedAttributes& attributes);
+
+    // End handlers.
+    bool EndNothing() { return true; }
+    bool EndLayout();
+    bool EndWidget();
+    bool EndWindow();
+
+    // Pre-parse handlers.
+    bool PreParseCommon(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseView3D(const Containers::IConstNamedAttributes& attributes);
+
+protected:
+    // Until the attribute appliers of visible skins exist, the group and
+    // cell attributes apply only what the cell's construction took.
+    bool ApplyGroupAttributes(Layout::IGroupLayoutCell& cell,
+                              const Containers::IConstNamedAttributes& attributes) override;
+    bool ApplyLayoutOptions(Layout::IGroupLayoutCell& cell,
+                            const Containers::IConstNamedAttributes& attributes) override;
+    int LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,
+                           const std::vector<const char*>& nameParts, Graphics::ISharedBitmap*& image,
+                           Graphics::ISharedBitmap*& mouseMask) override;
+
+private:
+    struct CFontEntry
+    {
+        Graphics::CFontDescription font;
+        int sizeMode = 0;
+    };
+
+    // The native host of a light widget that cannot join a light container.
+    static GUI::CWidget* MakeLightWidgetAdapter(GUI::ILightWidget* widget, bool openGL, bool owned);
+    // A native widget's cell records the light container it was made in;
+    // the cell flag says whether arrangements move the widget.
+    static void TieCell(GUI::CWidgetLayoutCell* cell, GUI::ILightWidget* lightContainer, bool moveWidget);
+    const CWidgetLevel& TopLevel() const;
+    void PushLevel(const CWidgetLevel& level, const CInsertionState& insertion);
+    void AddReferencedAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
+                                const char* prefix = nullptr);
+    void AddReferencedIds(const char* list);
+    void DefinePixelScale(double pixelScale);
+public:
+    // One row of the pre-parse table: the attributes an element refers to.
+    struct SPreParseRule;
+    // A table row's pre-parse: its attributes, then the common ones.
+    bool PreParseByRule(const SPreParseRule& rule, const Containers::IConstNamedAttributes& attributes);
+
+private:
+    // The parent of a deferred open: the light container, else the native
+    // parent, else the window of the top level.
+    template <typename TMake>
+    void QueueWithParent(TMake make);
+
+    CSkinParser* m_parser;
+    ISkinUI* m_parentSkinUI;
+    std::unique_ptr<CHandlerState> m_defaults;
+    double m_scaling = 1.0;
+    bool m_itemMode = false;
+    bool m_enableLayoutAtEnd = true;
+    std::vector<Layout::IGroupLayoutCell*> m_layoutCells;
+    std::vector<CWidgetLevel> m_levels;
+    std::vector<CInsertionState> m_insertions;
+    std::vector<CFontEntry> m_fonts;
+    std::vector<double> m_escapements;
+    std::vector<Core::CRGBColor> m_textColors;
+    std::vector<ISkinWidgetOpenList*> m_windows;
+    std::vector<Layout::ILayoutCell*> m_topLevelCells;
+    std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_postOpenCommands;
+};
+
+} // namespace Orvex::AppEngine

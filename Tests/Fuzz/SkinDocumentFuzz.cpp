@@ -1,0 +1,69 @@
+// libFuzzer entry for the skin UI builder: each input is written as a file in
+// a temporary folder and loaded with LoadSkinFile (pre-parse, then the build)
+// into the test skin host, on the headless window back end, without a script
+// engine. The parsers refuse every file outside that folder, so inputs cannot
+// read the machine. Nothing opens: the skin's open list is never run, so no
+// native window is made. Seeds: Tests/Data/fuzz/FuzzSkinDocument.
+#include "FolderConfinedParser.h"
+#include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
+#include "Orvex/AppEngine/SkinUI/CSkinUIFactory.h"
+#include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/CTestSkinHost.h"
+// The text context starts from the default font, through fontconfig.
+#include "Support/FontconfigLeakHooks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+const std::string& DocumentFolder()
+{
+    static const std::string folder = HalvaneFuzz::MakeFuzzFolder("halvane-fuzz-skin");
+    return folder;
+}
+
+Orvex::AppEngine::CSkinParser* MakeConfinedParser(Orvex::Core::IMessageLog* log)
+{
+    return new HalvaneFuzz::CFolderConfinedParser(log, DocumentFolder());
+}
+
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    std::fclose(file);
+    return written;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Chosen once, before the first window object exists.
+    setenv("HALVANE_WINDOW_BACKEND", "headless", 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Orvex::AppEngine::CSkinModelFactory::SetParserMaker(&MakeConfinedParser);
+    const std::string path = DocumentFolder() + "skin.velum";
+    if (!WriteFile(path, data, size))
+        return 0;
+    Orvex::CoreUtilities::CMemMessageLog log;
+    HalvaneFuzz::CFolderConfinedParser parser(&log, DocumentFolder());
+    Orvex::Testing::CTestSkinHost host;
+    {
+        Orvex::AppEngine::CSkinUIFactory factory(&log, &parser, host.skinWidget);
+        factory.GetElementsHandler().GetModelFactory().SetScriptEngineFactory(nullptr);
+        factory.LoadSkinFile(path.c_str());
+    }
+    return 0;
+}

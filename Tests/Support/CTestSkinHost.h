@@ -1,0 +1,65 @@
+#pragma once
+
+// A skin host for tests of the skin UI builder until the real skin hosts
+// exist: a generic window whose content is a light-widget adapter over a
+// root light widget (the skin widget's native widget and light root), a
+// recording skin UI with its own open list over a real skin model, and the
+// recording skin widget's settings. The skin UI is torn down before the
+// window, the model last, as a document holder unloads.
+#include "Orvex/AppEngine/SkinBindings/CWidgetOpenList.h"
+#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
+#include "Orvex/GUI/CGenericWindow.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
+#include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Support/CRecordingSkinUI.h"
+#include "Support/CRecordingSkinWidget.h"
+
+#include <memory>
+
+namespace Orvex::Testing
+{
+
+class CTestSkinWidget : public CRecordingSkinWidget
+{
+public:
+    CTestSkinWidget(AppEngine::ISkinUI& skinUI, GUI::IWidget* nativeWidget)
+        : CRecordingSkinWidget(skinUI), m_nativeWidget(nativeWidget)
+    {
+    }
+    GUI::IWidget* GetNativeWidget() override { return m_nativeWidget; }
+
+private:
+    GUI::IWidget* m_nativeWidget;
+};
+
+struct CTestSkinHost
+{
+    // Without a light root the skin makes its own root light widget.
+    explicit CTestSkinHost(bool withLightRoot = true)
+    {
+        window.SetContent(adapter.get(), false);
+        if (withLightRoot)
+            skinWidget.rootLightWidget = root;
+    }
+    ~CTestSkinHost()
+    {
+        // The document's root cells leave the cells they were placed in
+        // before they go, as a document holder clears them.
+        for (const std::unique_ptr<Layout::ILayoutCell>& cell : skinUI->layoutCells)
+            cell->RemoveFromParent();
+        skinUI.reset();
+        model.Clear();
+    }
+
+    AppEngine::CSkinModel model{nullptr, nullptr};
+    AppEngine::CWidgetOpenList openList;
+    std::unique_ptr<CRecordingSkinUI> skinUI = std::make_unique<CRecordingSkinUI>(model, &openList);
+    GUI::CGenericWindow window;
+    GUI::ILightWidget* root = new GUI::LightWidgets::CGraphicsLightWidget(new Graphics::C2DEmptyGraphics(true, true), true);
+    // Gone before the window it shows in.
+    std::unique_ptr<GUI::CLightWidgetAdapter> adapter = std::make_unique<GUI::CLightWidgetAdapter>(root, true);
+    CTestSkinWidget skinWidget{*skinUI, adapter.get()};
+};
+
+} // namespace Orvex::Testing
