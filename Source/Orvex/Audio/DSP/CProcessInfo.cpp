@@ -139,4 +139,21 @@ const CProcessInfo& EmptyProcessInfo()
     return empty;
 }
 
+std::int32_t CProcessInfo::FindIOConfiguration(std::int32_t inputsCount, std::int32_t outputsCount,
+                                              std::int32_t inputBussesCount, std::int32_t outputBussesCount) const
+{
+    auto fits = [](std::int32_t wanted, std::int32_t actual) { return wanted < 0 || wanted == actual; };
+    auto bussesFit = [](std::int32_t wanted, std::int32_t actual) { return wanted <= 0 || wanted == actual; };
+    for (std::int32_t i = 0; i < m_configurations.GetCount(); ++i)
+    {
+        const IIOConfiguration* configuration = m_configurations.GetAt(i);
+        if (configuration != nullptr && fits(inputsCount, configuration->GetInputs().GetCount()) &&
+            fits(outputsCount, configuration->GetOutputs().GetCount()) &&
+            bussesFit(inputBussesCount, configuration->GetInputBusses().GetCount()) &&
+            bussesFit(outputBussesCount, configuration->GetOutputBusses().GetCount()))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace Orvex::Audio::DSP

@@ -40,6 +40,12 @@ public:
     // busses on that side (more channels on a tie; the first on a full tie).
     void UpdateBusses();
 
+    // Index of the first listed configuration with these input and output
+    // channel counts (a negative count matches any) and, where a bus count is
+    // above 0, that many busses on that side; -1 when none fits.
+    std::int32_t FindIOConfiguration(std::int32_t inputsCount, std::int32_t outputsCount,
+                                     std::int32_t inputBussesCount, std::int32_t outputBussesCount) const;
+
 private:
     Configurations m_configurations;
     std::int32_t m_defaultConfiguration = -1;
