@@ -142,11 +142,18 @@ const CProcessInfo& EmptyProcessInfo()
 std::int32_t CProcessInfo::FindIOConfiguration(std::int32_t inputsCount, std::int32_t outputsCount,
                                               std::int32_t inputBussesCount, std::int32_t outputBussesCount) const
 {
+    return DSP::FindIOConfiguration(*this, inputsCount, outputsCount, inputBussesCount, outputBussesCount);
+}
+
+std::int32_t FindIOConfiguration(const IProcessInfo& info, std::int32_t inputsCount, std::int32_t outputsCount,
+                                 std::int32_t inputBussesCount, std::int32_t outputBussesCount)
+{
     auto fits = [](std::int32_t wanted, std::int32_t actual) { return wanted < 0 || wanted == actual; };
     auto bussesFit = [](std::int32_t wanted, std::int32_t actual) { return wanted <= 0 || wanted == actual; };
-    for (std::int32_t i = 0; i < m_configurations.GetCount(); ++i)
+    const Containers::IConstVector<IIOConfiguration>& configurations = info.GetIOConfigurations();
+    for (std::int32_t i = 0; i < configurations.GetCount(); ++i)
     {
-        const IIOConfiguration* configuration = m_configurations.GetAt(i);
+        const IIOConfiguration* configuration = configurations.GetAt(i);
         if (configuration != nullptr && fits(inputsCount, configuration->GetInputs().GetCount()) &&
             fits(outputsCount, configuration->GetOutputs().GetCount()) &&
             bussesFit(inputBussesCount, configuration->GetInputBusses().GetCount()) &&

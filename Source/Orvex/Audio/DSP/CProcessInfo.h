@@ -56,6 +56,11 @@ private:
 // processor. Built on first use; any thread.
 const CProcessInfo& EmptyProcessInfo();
 
+// The configuration search of CProcessInfo::FindIOConfiguration over any
+// description's list.
+std::int32_t FindIOConfiguration(const IProcessInfo& info, std::int32_t inputsCount, std::int32_t outputsCount,
+                                 std::int32_t inputBussesCount, std::int32_t outputBussesCount);
+
 // A process info with n inputs, no outputs, and the configurations 1..n inputs.
 CProcessInfo MakeProcessInfo(std::int32_t count);
 // A process info with n inputs and outputs, and the configurations i in, i out
