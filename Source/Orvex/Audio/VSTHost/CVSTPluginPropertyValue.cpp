@@ -6,6 +6,7 @@
 #include "Orvex/Audio/VSTHost/CVSTStateData.h"
 #include "Orvex/Core/MTRefCountItem.h"
 #include "Orvex/Core/TOwnership.h"
+#include "Orvex/Runtime/TStaticFactory.h"
 #include "Orvex/CoreUtilities/FolderList.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/Serialization/CMemDataObject.h"
@@ -329,3 +330,6 @@ bool CVSTPluginPropertyValue::DeSerializeFrom(const Serialization::IReadDataStre
 }
 
 } // namespace Orvex::Audio::VSTHost
+
+template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::VSTHost::CVSTPluginPropertyValue,
+                                               Orvex::DataModel::Objects::IDynamicPropertyValue>;

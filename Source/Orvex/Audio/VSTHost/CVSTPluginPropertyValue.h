@@ -24,6 +24,9 @@ class CVSTPluginPropertyValue : public PluginHost::CAudioPluginPropertyValue
 {
 public:
     static const char* GetStaticClassGUID() { return "{37B3E375-2258-4189-8507-350088B68F4C}"; }
+    // The object factory's class name and GUID.
+    static const char* GetStaticTypeName() { return "CVSTPluginPropertyValue"; }
+    static const char* GetStaticTypeGUID() { return GetStaticClassGUID(); }
     static constexpr const char* kExtension = "so";
 
     CVSTPluginPropertyValue();

@@ -6,6 +6,7 @@
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
+#include "Orvex/Runtime/CObjectsFactory.h"
 
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScopedTempFolder.h"
@@ -295,6 +296,18 @@ TEST_F(VSTPluginPropertyValueTest, CrashingPluginsAreCheckedBeforeTheyRunHere)
     }
     Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
     Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
+}
+
+TEST(VSTPluginPropertyValueFactoryTest, ObjectFactoryCreatesAnEmptyValue)
+{
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(
+        static_cast<Orvex::DataModel::Objects::IDynamicPropertyValue*>(Orvex::Runtime::CreateObject(
+            CVSTPluginPropertyValue::GetStaticClassGUID(),
+            Orvex::DataModel::Objects::IDynamicPropertyValue::GetStaticTypeGUID())));
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value->GetClassGUID(), CVSTPluginPropertyValue::GetStaticClassGUID());
+    EXPECT_EQ(value->GetObject("{E900AD5C-B0A3-480f-A963-328411029EE6}"), nullptr);
+    EXPECT_NE(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()), nullptr);
 }
 
 TEST_F(VSTPluginPropertyValueTest, SamePathWithAnotherIDIsAnotherValue)
