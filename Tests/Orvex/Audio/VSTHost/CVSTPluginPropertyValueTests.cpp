@@ -162,6 +162,42 @@ TEST_F(VSTPluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsStat
     EXPECT_NEAR(p2, 0.75, 1e-6);
 }
 
+TEST_F(VSTPluginPropertyValueTest, MapChangeThroughAStateReadReloadsOnceKeepingTheState)
+{
+    const std::string file = Install(first, "Delay.so");
+    CVSTPluginPropertyValue value;
+    ASSERT_TRUE(value.Load(file.c_str(), 0));
+    Orvex::Audio::DSP::AudioInitParams settings;
+    settings.sampleRate = 48000.0;
+    settings.maxBlockSize = 64;
+    value.SetAudioInit(settings);
+    value.GetPlugin()->Get()->GetProcessor()->SetParameter(1, 0.5);
+
+    CMemDataObject stored;
+    value.SerializeTo(stored);
+    Orvex::Audio::DSP::CProcessorIOMap map;
+    map.SetInputsCount(1);
+    stored.WriteObject("ioMap", map);
+
+    // Held here so that a new item cannot take the old one's address.
+    CVSTPluginPropertyValue::PluginItem* before = value.GetPlugin();
+    before->AddRef();
+    value.DeSerializeFrom(stored);
+    ASSERT_NE(value.GetPlugin(), nullptr);
+    EXPECT_NE(value.GetPlugin(), before);
+    EXPECT_EQ(before->GetRefCount(), 1);
+    before->Release();
+    EXPECT_EQ(value.GetIOMap(), map);
+    CMemDataObject saved;
+    value.SerializeTo(saved);
+    EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.5, 1e-6);
+
+    // Read again unchanged: the plug-in stays.
+    CVSTPluginPropertyValue::PluginItem* reloaded = value.GetPlugin();
+    value.DeSerializeFrom(stored);
+    EXPECT_EQ(value.GetPlugin(), reloaded);
+}
+
 TEST_F(VSTPluginPropertyValueTest, PathsOutsideTheFoldersStayAbsolute)
 {
     // A folder that matches only without letter case does not hold the file.
