@@ -41,6 +41,7 @@ public:
     // Prepares the plug-in again when the map differs from the held one.
     virtual void SetIOMap(const DSP::CProcessorIOMap& map) = 0;
 
+    static const char* GetStaticTypeName() { return "IAudioPluginPropertyValue"; }
     static const char* GetStaticTypeGUID() { return Runtime::GUIDs::Interface::IAudioPluginPropertyValue; }
 };
 

@@ -333,3 +333,5 @@ bool CVSTPluginPropertyValue::DeSerializeFrom(const Serialization::IReadDataStre
 
 template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::VSTHost::CVSTPluginPropertyValue,
                                                Orvex::DataModel::Objects::IDynamicPropertyValue>;
+template struct Orvex::Runtime::TStaticFactory<Orvex::Audio::VSTHost::CVSTPluginPropertyValue,
+                                               Orvex::Audio::PluginHost::IAudioPluginPropertyValue>;

@@ -1,5 +1,9 @@
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
 
+#include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
+#include "Orvex/CoreUtilities/IMessageBoxService.h"
+#include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
+
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
@@ -17,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -344,6 +349,54 @@ TEST(VSTPluginPropertyValueFactoryTest, ObjectFactoryCreatesAnEmptyValue)
     EXPECT_STREQ(value->GetClassGUID(), CVSTPluginPropertyValue::GetStaticClassGUID());
     EXPECT_EQ(value->GetObject("{E900AD5C-B0A3-480f-A963-328411029EE6}"), nullptr);
     EXPECT_NE(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()), nullptr);
+}
+
+// Records the error boxes of a failed drop.
+class CDropErrorBoxes : public Orvex::CoreUtilities::IMessageBoxService
+{
+public:
+    void ShowMessage(Orvex::CoreUtilities::MessageBoxKind, std::uint64_t, const char* text, const char* title) override
+    {
+        texts.emplace_back(text);
+        titles.emplace_back(title);
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string> titles;
+};
+
+TEST_F(VSTPluginPropertyValueTest, DroppedFileBecomesAValueOrShowsTheLoadError)
+{
+    const std::string plain = Install(first, "Plain.so");
+    const std::string notVst = first.WriteFile("Text.so", "not a shared object");
+    CDropErrorBoxes boxes;
+    Orvex::CoreUtilities::IMessageBoxService* previous = Orvex::CoreUtilities::SetMessageBoxService(&boxes);
+
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValueLoader> loader(
+        static_cast<Orvex::DataModel::Objects::IDynamicPropertyValueLoader*>(Orvex::Runtime::CreateObject(
+            Orvex::Audio::VSTHost::CVSTPluginPropertyLoader::GetStaticTypeGUID(),
+            Orvex::DataModel::Objects::IDynamicPropertyValueLoader::GetStaticTypeGUID())));
+    ASSERT_NE(loader, nullptr);
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader->Load(plain.c_str()));
+    ASSERT_NE(value, nullptr);
+    const auto* vst = static_cast<const CVSTPluginPropertyValue*>(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()));
+    ASSERT_NE(vst, nullptr);
+    EXPECT_EQ(vst->GetPluginID(), kTestPluginID);
+    EXPECT_NE(vst->GetPlugin(), nullptr);
+    EXPECT_TRUE(boxes.texts.empty());
+
+    EXPECT_EQ(loader->Load(notVst.c_str()), nullptr);
+    Orvex::CoreUtilities::SetMessageBoxService(previous);
+    ASSERT_EQ(boxes.texts.size(), 1U);
+    EXPECT_EQ(boxes.titles[0], "Error Loading the Plug-In");
+    EXPECT_EQ(boxes.texts[0].rfind("Could not load \"Text\"\n\nPlease check that this is a compatible 64-bit Intel VST "
+                                   "plug-in.",
+                                   0),
+              0U);
+
+    // The value's class with the loader's interface is no pair of the factory.
+    EXPECT_EQ(Orvex::Runtime::CreateObject(CVSTPluginPropertyValue::GetStaticClassGUID(),
+                                           Orvex::DataModel::Objects::IDynamicPropertyValueLoader::GetStaticTypeGUID()),
+              nullptr);
 }
 
 TEST_F(VSTPluginPropertyValueTest, SamePathWithAnotherIDIsAnotherValue)
