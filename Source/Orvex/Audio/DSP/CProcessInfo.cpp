@@ -139,4 +139,28 @@ const CProcessInfo& EmptyProcessInfo()
     return empty;
 }
 
+std::int32_t CProcessInfo::FindIOConfiguration(std::int32_t inputsCount, std::int32_t outputsCount,
+                                              std::int32_t inputBussesCount, std::int32_t outputBussesCount) const
+{
+    return DSP::FindIOConfiguration(*this, inputsCount, outputsCount, inputBussesCount, outputBussesCount);
+}
+
+std::int32_t FindIOConfiguration(const IProcessInfo& info, std::int32_t inputsCount, std::int32_t outputsCount,
+                                 std::int32_t inputBussesCount, std::int32_t outputBussesCount)
+{
+    auto fits = [](std::int32_t wanted, std::int32_t actual) { return wanted < 0 || wanted == actual; };
+    auto bussesFit = [](std::int32_t wanted, std::int32_t actual) { return wanted <= 0 || wanted == actual; };
+    const Containers::IConstVector<IIOConfiguration>& configurations = info.GetIOConfigurations();
+    for (std::int32_t i = 0; i < configurations.GetCount(); ++i)
+    {
+        const IIOConfiguration* configuration = configurations.GetAt(i);
+        if (configuration != nullptr && fits(inputsCount, configuration->GetInputs().GetCount()) &&
+            fits(outputsCount, configuration->GetOutputs().GetCount()) &&
+            bussesFit(inputBussesCount, configuration->GetInputBusses().GetCount()) &&
+            bussesFit(outputBussesCount, configuration->GetOutputBusses().GetCount()))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace Orvex::Audio::DSP

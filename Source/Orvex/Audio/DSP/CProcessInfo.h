@@ -40,6 +40,12 @@ public:
     // busses on that side (more channels on a tie; the first on a full tie).
     void UpdateBusses();
 
+    // Index of the first listed configuration with these input and output
+    // channel counts (a negative count matches any) and, where a bus count is
+    // above 0, that many busses on that side; -1 when none fits.
+    std::int32_t FindIOConfiguration(std::int32_t inputsCount, std::int32_t outputsCount,
+                                     std::int32_t inputBussesCount, std::int32_t outputBussesCount) const;
+
 private:
     Configurations m_configurations;
     std::int32_t m_defaultConfiguration = -1;
@@ -49,6 +55,11 @@ private:
 // channels or busses, no list, default -1. What a host shows while it has no
 // processor. Built on first use; any thread.
 const CProcessInfo& EmptyProcessInfo();
+
+// The configuration search of CProcessInfo::FindIOConfiguration over any
+// description's list.
+std::int32_t FindIOConfiguration(const IProcessInfo& info, std::int32_t inputsCount, std::int32_t outputsCount,
+                                 std::int32_t inputBussesCount, std::int32_t outputBussesCount);
 
 // A process info with n inputs, no outputs, and the configurations 1..n inputs.
 CProcessInfo MakeProcessInfo(std::int32_t count);

@@ -193,6 +193,34 @@ TEST_P(ProcessInfoStoreTest, ListFormRoundTripsAndRebuildsTheMainConfiguration)
     EXPECT_EQ(Busses(read.GetOutputBusses()), (std::vector<BusShape>{{"bus0", 2, 0}, {"bus1", 4, 2}}));
 }
 
+TEST(ProcessInfoTest, ConfigurationSearchFindsTheFirstFit)
+{
+    const CIOConfiguration mono = WithBusses(1, 1, "Mono", {1}, {1});
+    const CIOConfiguration stereo = WithBusses(2, 2, "Stereo", {2}, {2});
+    const CIOConfiguration sideChain = WithBusses(4, 2, "Side", {2, 2}, {2});
+    const CIOConfiguration stereoAgain = WithBusses(2, 2, "Stereo2", {1, 1}, {2});
+    const IIOConfiguration* list[] = {&mono, &stereo, &sideChain, &stereoAgain};
+    const CProcessInfo info(4, list, 0);
+    struct Case
+    {
+        int inputs;
+        int outputs;
+        int inputBusses;
+        int outputBusses;
+        int expected;
+    };
+    const Case cases[] = {
+        {2, 2, 0, 0, 1},    {2, 2, -1, -1, 1}, {2, 2, 2, 0, 3},   {2, 2, 1, 1, 1},  {4, -1, 0, 0, 2},
+        {-1, 2, 2, 0, 2},   {-1, -1, 0, 0, 0}, {-1, 1, 0, 0, 0},  {3, 2, 0, 0, -1}, {2, 2, 3, 0, -1},
+        {2, 2, 0, 2, -1},   {0, 0, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(info.FindIOConfiguration(c.inputs, c.outputs, c.inputBusses, c.outputBusses), c.expected)
+            << c.inputs << " in, " << c.outputs << " out, " << c.inputBusses << "/" << c.outputBusses << " busses";
+    // The main configuration alone is no list to search.
+    EXPECT_EQ(CProcessInfo(2, 2).FindIOConfiguration(2, 2, 0, 0), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(XmlAndMemory, ProcessInfoStoreTest, ::testing::Values(true, false));
 
 // A hand-written stored form with one value changed.

@@ -1,0 +1,2 @@
+// This program draws the dialog's text in the default face.
+#include "Support/DejaVuFontTestProgram.h"

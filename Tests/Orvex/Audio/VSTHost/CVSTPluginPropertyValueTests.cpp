@@ -1,0 +1,420 @@
+#include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
+
+#include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
+#include "Orvex/CoreUtilities/IMessageBoxService.h"
+#include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
+
+#include "Orvex/Audio/PluginHost/PluginFolders.h"
+#include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
+#include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
+#include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
+#include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/Serialization/CXmlDataObject.h"
+#include "Orvex/Runtime/CObjectsFactory.h"
+
+#include "Support/ScopedEnvironment.h"
+#include "Support/ScopedTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Halvane::Testing::ScopedEnvironment;
+using Halvane::Testing::ScopedTempFolder;
+using Orvex::Audio::VSTHost::CVSTPluginPropertyValue;
+using Orvex::Serialization::CMemDataObject;
+using Orvex::Serialization::CXmlDataObject;
+using Orvex::Serialization::IReadDataStream;
+using Orvex::Serialization::IWriteDataStream;
+
+constexpr std::int32_t kTestPluginID = ('H' << 24) | ('h' << 16) | ('V' << 8) | '2';
+
+std::string ReadText(const IReadDataStream& stream, const char* name)
+{
+    char* text = nullptr;
+    if (!stream.ReadString(name, text))
+        return "<missing>";
+    std::unique_ptr<char[]> owned(text);
+    return text;
+}
+
+double ReadParameter(const IReadDataStream& stream, std::int32_t id, const char* name)
+{
+    struct CParameter : Orvex::Serialization::IDeSerialize
+    {
+        const char* name;
+        double value = -1.0;
+        bool DeSerializeFrom(const IReadDataStream& s) override
+        {
+            float single = 0.0F;
+            if (s.ReadDouble(name, value))
+                return true;
+            if (!s.ReadFloat(name, single))
+                return false;
+            value = single;
+            return true;
+        }
+    } parameter;
+    parameter.name = name;
+    stream.ReadObject(("plugin" + std::to_string(id)).c_str(), parameter);
+    return parameter.value;
+}
+
+// Copies of the test plug-in in listed plug-in folders: `VST_PATH` names two
+// temporary folders, `HOME` a third.
+class VSTPluginPropertyValueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        environment.Set("HOME", home.Text());
+        environment.Set("VST_PATH", first.Text() + ":" + second.Text());
+        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
+        Orvex::Audio::PluginHost::GetVSTPathCache().Clear();
+    }
+
+    void TearDown() override { Orvex::Audio::PluginHost::GetVSTPathCache().Clear(); }
+
+    static std::string Install(const ScopedTempFolder& folder, const std::string& relative,
+                               const char* plugin = "HalvaneHostTestVST2")
+    {
+        const std::filesystem::path target = folder.Path() / relative;
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(std::string(HALVANE_HOSTTEST_DIR) + "/" + plugin + ".so", target);
+        return target.string();
+    }
+
+    // A project's stored value with the plug-in's state holding p1 = 0.25.
+    static void WriteProject(IWriteDataStream& stream, const char* path, std::int32_t id = kTestPluginID)
+    {
+        CMemDataObject state;
+        state.WriteInt("version", 2);
+        state.WriteBool("bypassed", false);
+        state.WriteInt("uniqueID", id);
+        state.WriteDouble("p0", 0.0);
+        state.WriteDouble("p1", 0.25);
+        state.WriteDouble("p2", 0.0);
+        state.WriteInt("programNumber", 0);
+        state.WriteString("programName", "");
+        struct CValues : Orvex::Serialization::ISerialize
+        {
+            const CMemDataObject* values;
+            bool SerializeTo(IWriteDataStream& s) const override { return values->WriteValuesTo(s); }
+        } writer;
+        writer.values = &state;
+        stream.WriteString("type", "vst");
+        stream.WriteString("path", path);
+        stream.WriteInt("pluginID", id);
+        stream.WriteBool("savedState", true);
+        stream.WriteObject(("plugin" + std::to_string(id)).c_str(), writer);
+        stream.WriteString("pluginName", "Stored Name");
+    }
+
+    ScopedTempFolder home;
+    ScopedTempFolder first;
+    ScopedTempFolder second;
+    ScopedEnvironment environment;
+};
+
+TEST_F(VSTPluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsState)
+{
+    const std::string file = Install(second, "Fx/Delay.so");
+    CVSTPluginPropertyValue value;
+    ASSERT_TRUE(value.Load(file.c_str(), 0));
+    EXPECT_EQ(value.GetPluginID(), kTestPluginID);
+    EXPECT_STREQ(value.GetPluginName().GetString(), "Host Test");
+    value.GetPlugin()->Get()->GetProcessor()->SetParameter(2, 0.75);
+
+    CXmlDataObject xml("Root", 0);
+    ASSERT_TRUE(static_cast<IWriteDataStream&>(xml).WriteObject("value", value));
+    char* text = nullptr;
+    ASSERT_TRUE(xml.ToText(text));
+    std::unique_ptr<char[]> owned(text);
+    CXmlDataObject again("Root", 0);
+    ASSERT_TRUE(again.Parse(text, std::string(text).size()));
+
+    struct CPeek : Orvex::Serialization::IDeSerialize
+    {
+        std::string path;
+        double p2 = -1.0;
+        bool DeSerializeFrom(const IReadDataStream& s) override
+        {
+            path = ReadText(s, "path");
+            p2 = ReadParameter(s, kTestPluginID, "p2");
+            return true;
+        }
+    } peek;
+    ASSERT_TRUE(static_cast<const IReadDataStream&>(again).ReadObject("value", peek));
+    EXPECT_EQ(peek.path, "Fx/Delay");
+    EXPECT_NEAR(peek.p2, 0.75, 1e-6);
+
+    CVSTPluginPropertyValue reopened;
+    ASSERT_TRUE(static_cast<const IReadDataStream&>(again).ReadObject("value", reopened));
+    ASSERT_NE(reopened.GetPlugin(), nullptr);
+    EXPECT_EQ(reopened.GetPath(), Orvex::Core::CCharString(file.c_str()));
+    EXPECT_TRUE(reopened.IsEqual(value));
+    CMemDataObject state;
+    ASSERT_TRUE(reopened.GetPlugin()->Get()->SerializeTo(state));
+    double p2 = 0.0;
+    EXPECT_TRUE(state.ReadDouble("p2", p2));
+    EXPECT_NEAR(p2, 0.75, 1e-6);
+}
+
+TEST_F(VSTPluginPropertyValueTest, MapChangeThroughAStateReadReloadsOnceKeepingTheState)
+{
+    const std::string file = Install(first, "Delay.so");
+    CVSTPluginPropertyValue value;
+    ASSERT_TRUE(value.Load(file.c_str(), 0));
+    Orvex::Audio::DSP::AudioInitParams settings;
+    settings.sampleRate = 48000.0;
+    settings.maxBlockSize = 64;
+    value.SetAudioInit(settings);
+    value.GetPlugin()->Get()->GetProcessor()->SetParameter(1, 0.5);
+
+    CMemDataObject stored;
+    value.SerializeTo(stored);
+    Orvex::Audio::DSP::CProcessorIOMap map;
+    map.SetInputsCount(1);
+    stored.WriteObject("ioMap", map);
+
+    // Held here so that a new item cannot take the old one's address.
+    CVSTPluginPropertyValue::PluginItem* before = value.GetPlugin();
+    before->AddRef();
+    value.DeSerializeFrom(stored);
+    ASSERT_NE(value.GetPlugin(), nullptr);
+    EXPECT_NE(value.GetPlugin(), before);
+    EXPECT_EQ(before->GetRefCount(), 1);
+    before->Release();
+    EXPECT_EQ(value.GetIOMap(), map);
+    CMemDataObject saved;
+    value.SerializeTo(saved);
+    EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.5, 1e-6);
+
+    // Read again unchanged: the plug-in stays.
+    CVSTPluginPropertyValue::PluginItem* reloaded = value.GetPlugin();
+    value.DeSerializeFrom(stored);
+    EXPECT_EQ(value.GetPlugin(), reloaded);
+}
+
+TEST_F(VSTPluginPropertyValueTest, PathsOutsideTheFoldersStayAbsolute)
+{
+    // A folder that matches only without letter case does not hold the file.
+    environment.Set("VST_PATH", first / "Fx");
+    std::filesystem::create_directories(first.Path() / "Fx");
+    const std::string file = Install(first, "fx/delay.so");
+    CVSTPluginPropertyValue value;
+    ASSERT_TRUE(value.Load(file.c_str(), 0));
+    CMemDataObject stored;
+    value.SerializeTo(stored);
+    EXPECT_EQ(ReadText(stored, "path"), first / "fx/delay");
+}
+
+TEST_F(VSTPluginPropertyValueTest, MissingPluginWritesBackWhatWasRead)
+{
+    CMemDataObject project;
+    WriteProject(project, "Gone/Missing");
+    CVSTPluginPropertyValue value;
+    value.DeSerializeFrom(project);
+    EXPECT_EQ(value.GetPlugin(), nullptr);
+    EXPECT_TRUE(value.HasSavedState());
+    EXPECT_STREQ(value.GetPluginName().GetString(), "Stored Name");
+
+    CMemDataObject saved;
+    EXPECT_TRUE(value.SerializeTo(saved));
+    EXPECT_EQ(ReadText(saved, "path"), "Gone/Missing");
+    std::int32_t id = 0;
+    EXPECT_TRUE(saved.ReadInt("pluginID", id));
+    EXPECT_EQ(id, kTestPluginID);
+    EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name");
+    bool savedState = false;
+    EXPECT_TRUE(saved.ReadBool("savedState", savedState));
+    EXPECT_TRUE(savedState);
+    EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.25, 1e-6);
+}
+
+TEST_F(VSTPluginPropertyValueTest, MovedPluginIsFoundAndCached)
+{
+    const std::string moved = Install(second, "Elsewhere/Delay.so");
+    CMemDataObject project;
+    WriteProject(project, "Fx/Delay");
+    CVSTPluginPropertyValue value;
+    value.DeSerializeFrom(project);
+    ASSERT_NE(value.GetPlugin(), nullptr);
+    EXPECT_EQ(value.GetPath(), Orvex::Core::CCharString(moved.c_str()));
+    std::string found;
+    EXPECT_TRUE(Orvex::Audio::PluginHost::GetVSTPathCache().Lookup("Fx/Delay.so", found));
+    EXPECT_EQ(found, moved);
+    // The saved state reached the plug-in and was dropped.
+    EXPECT_FALSE(value.HasSavedState());
+    CMemDataObject saved;
+    value.SerializeTo(saved);
+    EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.25, 1e-6);
+
+    CVSTPluginPropertyValue second;
+    second.DeSerializeFrom(project);
+    EXPECT_EQ(second.GetPath(), Orvex::Core::CCharString(moved.c_str()));
+}
+
+TEST_F(VSTPluginPropertyValueTest, RenamedPluginIsFoundByASimilarNameAndItsID)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* installed;
+        bool found;
+    };
+    const Case cases[] = {
+        {"SuperDelay", "SuperDelay2.so", true},
+        {"SuperDelay", "Delay.so", false},
+        {"SuperDelay", "SuperDelay2.sox", false},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedTempFolder folder;
+        environment.Set("VST_PATH", folder.Text());
+        const std::string file = Install(folder, c.installed);
+        CMemDataObject project;
+        WriteProject(project, c.stored);
+        CVSTPluginPropertyValue value;
+        value.DeSerializeFrom(project);
+        EXPECT_EQ(value.GetPlugin() != nullptr, c.found) << c.installed;
+        if (c.found)
+            EXPECT_EQ(value.GetPath(), Orvex::Core::CCharString(file.c_str())) << c.installed;
+    }
+    // Another ID in a similar file is not the plug-in.
+    ScopedTempFolder folder;
+    environment.Set("VST_PATH", folder.Text());
+    Install(folder, "SuperDelay2.so");
+    CMemDataObject project;
+    WriteProject(project, "SuperDelay", kTestPluginID + 1);
+    CVSTPluginPropertyValue value;
+    value.DeSerializeFrom(project);
+    EXPECT_EQ(value.GetPlugin(), nullptr);
+}
+
+TEST_F(VSTPluginPropertyValueTest, CrashingPluginsAreCheckedBeforeTheyRunHere)
+{
+    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram(HALVANE_PLUGIN_CHECK);
+    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
+    // The sanitizers would turn the child's crash into an exit of their own.
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
+    {
+        const char* options = std::getenv(name);
+        environment.Set(name, std::string(options != nullptr ? options : "") + ":handle_segv=0");
+    }
+    struct Case
+    {
+        const char* label;
+        const char* stored;
+        const char* installed;
+    };
+    const Case cases[] = {
+        {"the named file", "Crashy", "Crashy.so"},
+        {"a candidate of the similar-name search", "SuperDelay", "SuperDelay2.so"},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedTempFolder folder;
+        environment.Set("VST_PATH", folder.Text());
+        Install(folder, c.installed, "HalvaneHostTestVST2Crash");
+        CMemDataObject project;
+        WriteProject(project, c.stored);
+        CVSTPluginPropertyValue value;
+        value.DeSerializeFrom(project);
+        EXPECT_EQ(value.GetPlugin(), nullptr) << c.label;
+        CMemDataObject saved;
+        value.SerializeTo(saved);
+        EXPECT_EQ(ReadText(saved, "path"), c.stored) << c.label;
+        EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name") << c.label;
+        EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.25, 1e-6) << c.label;
+    }
+    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
+    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
+}
+
+TEST(VSTPluginPropertyValueFactoryTest, ObjectFactoryCreatesAnEmptyValue)
+{
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(
+        static_cast<Orvex::DataModel::Objects::IDynamicPropertyValue*>(Orvex::Runtime::CreateObject(
+            CVSTPluginPropertyValue::GetStaticClassGUID(),
+            Orvex::DataModel::Objects::IDynamicPropertyValue::GetStaticTypeGUID())));
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value->GetClassGUID(), CVSTPluginPropertyValue::GetStaticClassGUID());
+    EXPECT_EQ(value->GetObject("{E900AD5C-B0A3-480f-A963-328411029EE6}"), nullptr);
+    EXPECT_NE(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()), nullptr);
+}
+
+// Records the error boxes of a failed drop.
+class CDropErrorBoxes : public Orvex::CoreUtilities::IMessageBoxService
+{
+public:
+    void ShowMessage(Orvex::CoreUtilities::MessageBoxKind, std::uint64_t, const char* text, const char* title) override
+    {
+        texts.emplace_back(text);
+        titles.emplace_back(title);
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string> titles;
+};
+
+TEST_F(VSTPluginPropertyValueTest, DroppedFileBecomesAValueOrShowsTheLoadError)
+{
+    const std::string plain = Install(first, "Plain.so");
+    const std::string notVst = first.WriteFile("Text.so", "not a shared object");
+    CDropErrorBoxes boxes;
+    Orvex::CoreUtilities::IMessageBoxService* previous = Orvex::CoreUtilities::SetMessageBoxService(&boxes);
+
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValueLoader> loader(
+        static_cast<Orvex::DataModel::Objects::IDynamicPropertyValueLoader*>(Orvex::Runtime::CreateObject(
+            Orvex::Audio::VSTHost::CVSTPluginPropertyLoader::GetStaticTypeGUID(),
+            Orvex::DataModel::Objects::IDynamicPropertyValueLoader::GetStaticTypeGUID())));
+    ASSERT_NE(loader, nullptr);
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader->Load(plain.c_str()));
+    ASSERT_NE(value, nullptr);
+    const auto* vst = static_cast<const CVSTPluginPropertyValue*>(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()));
+    ASSERT_NE(vst, nullptr);
+    EXPECT_EQ(vst->GetPluginID(), kTestPluginID);
+    EXPECT_NE(vst->GetPlugin(), nullptr);
+    EXPECT_TRUE(boxes.texts.empty());
+
+    EXPECT_EQ(loader->Load(notVst.c_str()), nullptr);
+    Orvex::CoreUtilities::SetMessageBoxService(previous);
+    ASSERT_EQ(boxes.texts.size(), 1U);
+    EXPECT_EQ(boxes.titles[0], "Error Loading the Plug-In");
+    EXPECT_EQ(boxes.texts[0].rfind("Could not load \"Text\"\n\nPlease check that this is a compatible 64-bit Intel VST "
+                                   "plug-in.",
+                                   0),
+              0U);
+
+    // The value's class with the loader's interface is no pair of the factory.
+    EXPECT_EQ(Orvex::Runtime::CreateObject(CVSTPluginPropertyValue::GetStaticClassGUID(),
+                                           Orvex::DataModel::Objects::IDynamicPropertyValueLoader::GetStaticTypeGUID()),
+              nullptr);
+}
+
+TEST_F(VSTPluginPropertyValueTest, SamePathWithAnotherIDIsAnotherValue)
+{
+    CMemDataObject a;
+    WriteProject(a, "Shell/Many", 1);
+    CMemDataObject b;
+    WriteProject(b, "Shell/Many", 2);
+    CVSTPluginPropertyValue first;
+    first.DeSerializeFrom(a);
+    CVSTPluginPropertyValue second;
+    second.DeSerializeFrom(b);
+    EXPECT_FALSE(first.IsEqual(second));
+    CVSTPluginPropertyValue again;
+    again.DeSerializeFrom(a);
+    EXPECT_TRUE(first.IsEqual(again));
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> copy(first.Clone());
+    EXPECT_TRUE(copy->IsEqual(first));
+}
+
+} // namespace
