@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/Core/C2DSize.h"
+#include "Orvex/DataModel/GUIWidgets/KnobSteps.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/GUI/CPopupMenu.h"
 #include "Orvex/GUI/ILightWidget.h"
@@ -29,22 +30,17 @@ void CDropDownListButtonAction::Execute()
         m_executingEvent.Notify();
 }
 
-bool CDropDownListButtonAction::RunMenu()
+std::int32_t CDropDownListButtonAction::FillMenu(GUI::IMenu& menu)
 {
-    GUI::IWidget* const host = m_widget != nullptr ? m_widget->GetParentWidget() : nullptr;
-    if (host == nullptr)
-        return true;
     const std::int32_t count = m_binding.GetTotalPositionsCount();
     if (count <= 0 || count > kMaxMenuPositions)
-        return true;
-
+        return 0;
     if (const Objects::IConstParamInfo* info = m_binding.GetParamInfo())
         m_scratch.GetEditableInfo().CopyFrom(*info);
-    // The menu owns the entries' actions and deletes them with itself.
-    GUI::CPopupMenu menu;
-    const double step = count > 1 ? 1.0 / (count - 1) : 0.0;
+    const double step = KnobSteps::PositionStep(count);
     for (std::int32_t i = 0; i < count; ++i)
     {
+        // The text viewer follows the scratch parameter at once.
         m_scratch.SetValue(m_binding.PositionToValue(i * step));
         auto* entry = new Objects::CAction;
         entry->GetActionInfo().SetName(m_textViewer.GetValue());
@@ -52,6 +48,19 @@ bool CDropDownListButtonAction::RunMenu()
     }
     if (!m_binding.IsOutOfRange())
         menu.CheckItem(static_cast<int>(m_binding.GetNormalizedValue() * (count - 1) + 0.5), true);
+    return count;
+}
+
+bool CDropDownListButtonAction::RunMenu()
+{
+    GUI::IWidget* const host = m_widget != nullptr ? m_widget->GetParentWidget() : nullptr;
+    if (host == nullptr)
+        return true;
+    // The menu owns the entries' actions and deletes them with itself.
+    GUI::CPopupMenu menu;
+    const std::int32_t count = FillMenu(menu);
+    if (count == 0)
+        return true;
 
     m_binding.BeginCapture();
     const Core::C2DSize size = m_widget->GetSize();
@@ -59,10 +68,11 @@ bool CDropDownListButtonAction::RunMenu()
     const Core::C2DPoint anchor(origin.x + size.width / 2, origin.y + size.height / 2);
     const std::shared_ptr<bool> alive = m_alive;
     const int chosen = menu.TrackForWidget(host, anchor);
+    // Destroyed inside the menu's loop: nothing here is ours to touch.
     if (!*alive)
         return false;
     if (chosen >= 0)
-        m_binding.SetNormalizedValue(chosen * step);
+        m_binding.SetNormalizedValue(chosen * KnobSteps::PositionStep(count));
     m_binding.EndCapture();
     return true;
 }

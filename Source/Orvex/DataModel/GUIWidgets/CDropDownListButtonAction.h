@@ -14,6 +14,7 @@
 namespace Orvex::GUI
 {
 class ILightWidget;
+class IMenu;
 }
 
 namespace Orvex::DataModel::GUIWidgets
@@ -46,6 +47,11 @@ public:
     bool IsExecuting() const override { return m_executingCount != 0; }
     Core::IEventProvider& GetExecutingEvent() const override { return m_executingEvent; }
     const Objects::IConstActionInfo& GetInfo() const override { return m_info; }
+
+    // Appends an entry per position of the binding, the current one checked
+    // unless the value is out of range. The positions count; 0, with nothing
+    // appended, when there is no menu to show.
+    std::int32_t FillMenu(GUI::IMenu& menu);
 
     Controls::CParamControl& GetBinding() { return m_binding; }
     // Its formatter shapes the entries' texts.
