@@ -3,11 +3,13 @@
 
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
 #include "Orvex/GUI/CPopupMenu.h"
+#include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/Menus/Menus.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 
+#include "Orvex/Graphics/ImageCatalogTestSupport.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,46 @@ TEST_F(MenuButton, AClickOpensTheMenuOnTheRelease)
     QueueKeys({W::VK_DOWN, W::VK_DOWN, W::VK_RETURN});
     Pump();
     EXPECT_EQ(param.GetValue(), 1.0);
+    EXPECT_EQ(begins.Count(), 1);
+    EXPECT_EQ(ends.Count(), 1);
+    EXPECT_FALSE(button->GetState().IsPushed());
+}
+
+TEST_F(MenuButton, PushedWhileItsMenuIsOpenAndAClickChooses)
+{
+    bool checked = false;
+    Left(true);
+    m_system.InputPointerButton(m_at, W::PointerButton::Left, false, Tick());
+    QueueCall([&] {
+        // The window under the open menu shows the pushed picture, exactly.
+        W::CapturedImage image;
+        ASSERT_TRUE(m_system.CaptureWindow(m_top, image));
+        const Orvex::Graphics::CDIBBitmap& pushed = *m_pictures[4];
+        int wrong = 0;
+        for (int y = 0; y < kStatePictureHeight; ++y)
+            for (int x = 0; x < kStatePictureWidth; ++x)
+                wrong += (image.At(kWidgetAt.x + x, kWidgetAt.y + y) & 0xFFFFFFu) !=
+                         (BitmapPixel(pushed, x, y) & 0xFFFFFFu);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(button->GetState().IsPushed());
+        // The menu's top-left corner is at the button's centre.
+        const W::WindowHandle popup = m_system.GetCapture();
+        W::Rect rect;
+        W::Rect client;
+        ASSERT_TRUE(m_system.GetWindowRect(popup, rect));
+        m_system.GetClientRect(popup, client);
+        EXPECT_EQ(rect.left, Screen(kStatePictureWidth / 2, kStatePictureHeight / 2).x);
+        EXPECT_EQ(rect.top, Screen(kStatePictureWidth / 2, kStatePictureHeight / 2).y);
+        const int row = client.Height() / 5;
+        const W::Point entry{rect.left + 10, rect.top + 1 + 3 * row + row / 2};
+        m_system.InputPointerMove(entry, Tick());
+        m_system.InputPointerButton(entry, W::PointerButton::Left, true, Tick());
+        m_system.InputPointerButton(entry, W::PointerButton::Left, false, Tick());
+        checked = true;
+    });
+    Pump();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(param.GetValue(), 3.0);
     EXPECT_EQ(begins.Count(), 1);
     EXPECT_EQ(ends.Count(), 1);
     EXPECT_FALSE(button->GetState().IsPushed());
