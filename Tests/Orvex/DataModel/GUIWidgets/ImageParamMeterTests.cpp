@@ -3,16 +3,22 @@
 #include "Orvex/DataModel/Controls/CParamViewer.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamMeter.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CCaptureParamTimerProxy.h"
+#include "Orvex/DataModel/Objects/CMTCaptureParam.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Platform/Windowing/CapturedImage.h"
 
 #include "Orvex/DataModel/InfoTestHelpers.h"
 #include "Orvex/Graphics/ImageCatalogTestSupport.h"
+#include "Support/TestSync.h"
+#include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The image meter's frame and strip for a parameter's value and the
@@ -181,6 +187,36 @@ TEST_F(MeterPictures, FramesOfTheNormalAndTheDisabledStrip)
             EXPECT_TRUE(ShowsFrame(enabled ? *m_normal : *m_disabled, frame)) << "enabled " << enabled << ", " << value;
         }
     }
+}
+
+// The model's parameter is written from another thread and reaches the
+// meter through a timer proxy ticked on the GUI thread, which also paints.
+TEST_F(MeterPictures, FollowsAParameterWrittenFromAnotherThread)
+{
+    constexpr int kWrites = 1000;
+    CManualTimerProvider timers;
+    Orvex::DataModel::Objects::CMTCaptureParam target;
+    target.GetEditableInfo().SetMax(kWrites - 1);
+    Orvex::DataModel::Objects::CCaptureParamTimerProxy proxy(target, timers);
+    meter.GetViewer().Connect(proxy);
+    HalvaneTests::CWatchdog watchdog;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < kWrites; ++i)
+            target.SetValue(static_cast<double>((i * 7) % kWrites));
+        target.SetValue(kWrites - 1);
+        done = true;
+    });
+    while (!done)
+    {
+        timers.TickAll();
+        Pump();
+    }
+    writer.join();
+    timers.TickAll();
+    EXPECT_EQ(meter.GetMeterGraphics().GetDrawer().GetFrameIndex(), kFrames - 1);
+    EXPECT_TRUE(ShowsFrame(*m_normal, kFrames - 1));
+    meter.GetViewer().Disconnect();
 }
 
 } // namespace
