@@ -297,6 +297,21 @@ TEST_F(MenuButton, DestroyedInsideItsMenuExecuteTouchesNothing)
     EXPECT_EQ(ends.Count(), 1) << "the binding ended the capture as it let go";
 }
 
+TEST_F(MenuButton, DestroyedInsideTheMenuItsClickOpened)
+{
+    Left(true);
+    m_system.InputPointerButton(m_at, W::PointerButton::Left, false, Tick());
+    QueueCall([this] { button.reset(); });
+    QueueKeys({W::VK_DOWN, W::VK_RETURN});
+    Pump();
+    EXPECT_EQ(button, nullptr);
+    EXPECT_EQ(param.GetValue(), 0.0);
+    EXPECT_EQ(begins.Count(), 1);
+    EXPECT_EQ(ends.Count(), 1);
+    PointerTo(8, 8);
+    Click();
+}
+
 TEST_F(MenuButton, ANestedExecuteShowsItsOwnMenuAndNotifiesNothing)
 {
     InfoTest::CEventWatcher executing{action().GetExecutingEvent()};
