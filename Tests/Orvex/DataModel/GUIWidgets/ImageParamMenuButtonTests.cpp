@@ -181,6 +181,9 @@ TEST_F(MenuButton, EntriesShowTheValuesAndCheckTheCurrentOne)
     Orvex::GUI::CPopupMenu plain;
     action().FillMenu(plain);
     EXPECT_EQ(CheckedEntries(plain), std::vector<int>{1});
+    EXPECT_EQ(EntryText(plain, 0).substr(0, 3), "0.0");
+    EXPECT_EQ(EntryText(plain, 1).substr(0, 3), "0.5");
+    EXPECT_EQ(EntryText(plain, 2).substr(0, 3), "1.0");
 
     button->GetBinding().SetReverse(true);
     param.SetValue(1.0);
