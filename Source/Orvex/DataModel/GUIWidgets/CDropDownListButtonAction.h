@@ -53,6 +53,8 @@ public:
     // appended, when there is no menu to show.
     std::int32_t FillMenu(GUI::IMenu& menu);
 
+    // The button the menu is placed at (and hosted by), not owned.
+    void SetWidget(GUI::ILightWidget* widget) { m_widget = widget; }
     Controls::CParamControl& GetBinding() { return m_binding; }
     // Its formatter shapes the entries' texts.
     Controls::CParamTextViewer& GetTextViewer() { return m_textViewer; }
