@@ -68,6 +68,7 @@ CLightWidget::CLightWidget()
 
 CLightWidget::~CLightWidget()
 {
+    *m_alive = false;
     m_destroying = true;
     RemoveAllChildren();
     // A widget deleted while still in a tree leaves it, so that neither its

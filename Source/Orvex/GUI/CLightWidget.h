@@ -272,6 +272,17 @@ private:
     using ChildRecord = Core::TOwnership<ILightWidget>;
     class CChildIterator;
 
+    // Runs a handler call; false when the widget was deleted meanwhile (a
+    // click or key that ran a nested loop in which the skin unloaded), and
+    // the caller then touches nothing of it.
+    template <typename F>
+    bool SurvivesHandler(F&& call)
+    {
+        const std::shared_ptr<bool> alive = m_alive;
+        call();
+        return *alive;
+    }
+
     std::vector<std::unique_ptr<ChildRecord>>::iterator FindChild(const ILightWidget* child);
     Core::C2DRectangle GetChildRectangle(const ILightWidget& child) const;
     void AnnounceDragAndDrop(IInputManager& manager, bool enable);
@@ -327,6 +338,8 @@ private:
     bool m_destroying = false;
     // Whether ConnectGraphicsEvents ran without its matching disconnect.
     bool m_graphicsConnected = false;
+    // Cleared by the destructor; a running handler holds a copy.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace Orvex::GUI

@@ -42,21 +42,24 @@ void CLightWidget::CLightMouseTarget::OnLeftButtonDown(const IMouseEvent& event)
 
 void CLightWidget::CLightMouseTarget::OnLeftButtonUp(const IMouseEvent& event)
 {
-    m_owner.GetMouseHandler().OnLeftButtonUp(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetMouseHandler().OnLeftButtonUp(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
     m_owner.m_mouseButtonEvent.Notify(event);
 }
 
 void CLightWidget::CLightMouseTarget::OnLeftClick(const IMouseEvent& event)
 {
-    m_owner.GetMouseHandler().OnLeftClick(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetMouseHandler().OnLeftClick(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
     m_owner.m_mouseButtonEvent.Notify(event);
 }
 
 void CLightWidget::CLightMouseTarget::OnLeftDoubleClick(const IMouseEvent& event)
 {
-    m_owner.GetMouseHandler().OnLeftDoubleClick(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetMouseHandler().OnLeftDoubleClick(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
     m_owner.m_mouseButtonEvent.Notify(event);
     m_owner.m_doubleClickEvent.Notify(event);
@@ -71,20 +74,23 @@ void CLightWidget::CLightMouseTarget::OnRightButtonDown(const IMouseEvent& event
 
 void CLightWidget::CLightMouseTarget::OnRightButtonUp(const IMouseEvent& event)
 {
-    m_owner.GetMouseHandler().OnRightButtonUp(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetMouseHandler().OnRightButtonUp(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
     m_owner.m_mouseButtonEvent.Notify(event);
 }
 
 void CLightWidget::CLightMouseTarget::OnRightClick(const IMouseEvent& event)
 {
-    m_owner.GetMouseHandler().OnRightClick(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetMouseHandler().OnRightClick(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
 }
 
 void CLightWidget::CLightMouseTarget::OnRightDoubleClick(const IMouseEvent& event)
 {
-    m_owner.GetMouseHandler().OnRightDoubleClick(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetMouseHandler().OnRightDoubleClick(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
 }
 
@@ -139,14 +145,16 @@ void CLightWidget::CLightMouseTarget::OnMouseWheel(const IMouseWheelEvent& event
 
 void CLightWidget::CLightKeyboardTarget::OnKeyDown(const IKeyEvent& event)
 {
-    m_owner.GetKeyboardHandler().OnKeyDown(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetKeyboardHandler().OnKeyDown(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
     m_owner.m_keyDownHandlers.Notify(event);
 }
 
 void CLightWidget::CLightKeyboardTarget::OnKeyUp(const IKeyEvent& event)
 {
-    m_owner.GetKeyboardHandler().OnKeyUp(event);
+    if (!m_owner.SurvivesHandler([&] { m_owner.GetKeyboardHandler().OnKeyUp(event); }))
+        return;
     m_owner.m_nativeEvent.Notify(event);
     m_owner.m_keyUpHandlers.Notify(event);
 }

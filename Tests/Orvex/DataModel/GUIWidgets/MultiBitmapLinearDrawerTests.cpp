@@ -319,7 +319,9 @@ TEST(MultiBitmapLinearDrawer, SettersRedrawTheWholeAreaOnlyOnAChange)
         expected += changes ? 1 : 0;
         EXPECT_EQ(expected, redraws.count) << what;
         if (changes)
+        {
             EXPECT_EQ(C2DRectangle(0, 0, 40, 40), redraws.last) << what;
+        }
     };
     bar.drawer.SetPosition(0.0f);
     check(false, "same position");
