@@ -71,6 +71,8 @@ void CSkinUIElementsHandler::ClearBuildState()
     m_escapements.clear();
     m_textColors.clear();
     m_postOpenCommands.clear();
+    m_tables.clear();
+    m_inlineSvgAttributes.Clear();
     GetModelFactory().ClearBuildState();
 }
 
@@ -191,10 +193,11 @@ void CSkinUIElementsHandler::PushTextContext(const Containers::IConstNamedAttrib
     if (systemDefaults)
     {
         entry.font.Assign(Graphics::GetDefaultFontDescription());
-        entry.font.SetSize(ToPixels(entry.font.GetSize(), GetPixelScale()), entry.font.GetSizeMode());
+        entry.font.SetSize(ToFontHeight(entry.font.GetSize() * GetPixelScale()), entry.font.GetSizeMode());
     }
     if (m_scaling != 1.0)
-        entry.font.SetSize(ToPixels(entry.font.GetSize(), m_scaling), entry.font.GetSizeMode());
+        entry.font.SetSize(ToFontHeight(entry.font.GetSize() * m_scaling), entry.font.GetSizeMode());
+    ApplyFontAttributes(entry.font, entry.sizeMode, attributes);
     m_fonts.push_back(entry);
 
     Core::CRGBColor color = systemDefaults ? GUI::GetSystemRGBColor(0) : GetCurrentTextColor();
@@ -247,7 +250,7 @@ bool CSkinUIElementsHandler::PushLayoutCell(Layout::IGroupLayoutCell* cell,
     return result;
 }
 
-void CSkinUIElementsHandler::PopLayoutLevel()
+void CSkinUIElementsHandler::PopTextStyle()
 {
     if (!m_fonts.empty())
         m_fonts.pop_back();
@@ -255,6 +258,11 @@ void CSkinUIElementsHandler::PopLayoutLevel()
         m_escapements.pop_back();
     if (!m_textColors.empty())
         m_textColors.pop_back();
+}
+
+void CSkinUIElementsHandler::PopLayoutLevel()
+{
+    PopTextStyle();
     if (!m_layoutCells.empty())
         m_layoutCells.pop_back();
 }

@@ -1,11 +1,22 @@
 #pragma once
 
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+#include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CRGBColor.h"
 #include "Orvex/Graphics/CFontDescription.h"
 
 #include <memory>
 #include <vector>
+
+namespace Orvex::Graphics
+{
+class CTextDrawer;
+} // namespace Orvex::Graphics
+
+namespace Orvex::Layout
+{
+class CTableLayoutCell;
+} // namespace Orvex::Layout
 
 namespace Orvex::GUI
 {
@@ -70,6 +81,7 @@ public:
         double fontEscapement = 0.0;
         Core::CRGBColor textColor;
         bool lightMode = true;
+        Layout::CTableLayoutCell* table = nullptr;
     };
 
     // How an element's end closes what its start opened.
@@ -80,6 +92,9 @@ public:
         kLayout,    // the layout level
         kWidget,    // the widget level and the layout level
         kWindow,    // the window, its content and their levels
+        kTable,     // the table and its layout level
+        kTableRow,  // the text style of the row
+        kInlineSVG, // builds the recorded drawing
     };
 
     // The parent skin UI is the one of the skin this one is nested in, or
@@ -197,6 +212,31 @@ public:
     bool EndWidget();
     bool EndWindow();
 
+    // Text, tables and images
+    //
+    // The element's font attributes onto a copy of the inherited font.
+    // rememberedMode is the size mode the font was last given, updated to
+    // the one chosen here. Heights stay within SkinUILimits::kMaxFontHeight.
+    void ApplyFontAttributes(Graphics::CFontDescription& font, int& rememberedMode,
+                             const Containers::IConstNamedAttributes& attributes);
+    // A font height in pixels, rounded half away from zero, within
+    // 0..SkinUILimits::kMaxFontHeight (NaN gives 0).
+    static int ToFontHeight(double height);
+    // The current font and text colour, and the element's background, case,
+    // fitting and text format; true.
+    bool ApplyTextAttributes(Graphics::CTextDrawer& drawer, const Containers::IConstNamedAttributes& attributes);
+    Layout::CTableLayoutCell* GetCurrentTable() const;
+    std::size_t GetTableDepth() const { return m_tables.size(); }
+    bool HandleTable(const Containers::IConstNamedAttributes& attributes);
+    bool HandleTableRow(const Containers::IConstNamedAttributes& attributes);
+    bool HandleSvg(const Containers::IConstNamedAttributes& attributes);
+    bool HandleText(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImage(const Containers::IConstNamedAttributes& attributes);
+    bool HandleLoadFont(const Containers::IConstNamedAttributes& attributes);
+    bool EndTable();
+    bool EndTableRow();
+    bool EndInlineSVG();
+
     // Pre-parse handlers.
     bool PreParseCommon(const Containers::IConstNamedAttributes& attributes);
     bool PreParseView3D(const Containers::IConstNamedAttributes& attributes);
@@ -257,6 +297,12 @@ private:
     std::vector<ISkinWidgetOpenList*> m_windows;
     std::vector<Layout::ILayoutCell*> m_topLevelCells;
     std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_postOpenCommands;
+    // Text, tables and images
+    // The font, escapement and text colour pushed by PushTextContext.
+    void PopTextStyle();
+    std::vector<Layout::CTableLayoutCell*> m_tables;
+    // The attributes of the svg element whose content is being recorded.
+    Containers::CNamedAttributes m_inlineSvgAttributes;
 };
 
 } // namespace Orvex::AppEngine

@@ -49,6 +49,12 @@ const SElement kElements[] = {
     {"LAYER_STACK", &CSkinUIElementsHandler::HandleLayerStack, EEnd::kLayout},
     {"WINDOW", &CSkinUIElementsHandler::HandleWindow, EEnd::kWindow},
     {"WIDGET", &CSkinUIElementsHandler::HandleWidget, EEnd::kWidget},
+    {"TABLE", &CSkinUIElementsHandler::HandleTable, EEnd::kTable},
+    {"TABLE_ROW", &CSkinUIElementsHandler::HandleTableRow, EEnd::kTableRow},
+    {"svg", &CSkinUIElementsHandler::HandleSvg, EEnd::kInlineSVG},
+    {"TEXT", &CSkinUIElementsHandler::HandleText, EEnd::kWidget},
+    {"IMAGE", &CSkinUIElementsHandler::HandleImage, EEnd::kWidget},
+    {"LOAD_FONT", &CSkinUIElementsHandler::HandleLoadFont, EEnd::kNone},
 };
 
 // How the ends of the other widget elements close them, for the elements
@@ -60,7 +66,7 @@ struct SEndKind
 };
 
 const SEndKind kOtherEnds[] = {
-    {"LOAD_FONT", EEnd::kNone},      {"MENU_SEPARATOR", EEnd::kNone}, {"FILE_SELECT_MENU", EEnd::kNone},
+    {"MENU_SEPARATOR", EEnd::kNone}, {"FILE_SELECT_MENU", EEnd::kNone},
     {"PARAM_TOOLTIP", EEnd::kNothing}, {"TOOLTIP", EEnd::kNothing},
 };
 
@@ -76,6 +82,12 @@ EndMember EndMemberOf(EEnd end)
         return &CSkinUIElementsHandler::EndWidget;
     case EEnd::kWindow:
         return &CSkinUIElementsHandler::EndWindow;
+    case EEnd::kTable:
+        return &CSkinUIElementsHandler::EndTable;
+    case EEnd::kTableRow:
+        return &CSkinUIElementsHandler::EndTableRow;
+    case EEnd::kInlineSVG:
+        return &CSkinUIElementsHandler::EndInlineSVG;
     case EEnd::kNone:
         break;
     }

@@ -49,4 +49,20 @@ struct CSkinUIFixture
     Orvex::AppEngine::CSkinUIFactory factory{&log, &parser, host.skinWidget};
 };
 
+// A handler whose current layout cell has the given scaling.
+struct CScaledCellFixture : CSkinUIFixture
+{
+    explicit CScaledCellFixture(double cellScaling)
+    {
+        auto* cell = new Orvex::Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Orvex::Layout::kLayoutVertical);
+        cell->SetScaling(cellScaling);
+        Handler().PushLayoutCell(cell, Orvex::Containers::CNamedAttributes());
+    }
+    std::string PixelScaleFactor() const
+    {
+        const char* value = parser.GetVariable("PIXEL_SCALE_FACTOR");
+        return value != nullptr ? value : "(none)";
+    }
+};
+
 } // namespace SkinUITest

@@ -16,22 +16,6 @@ namespace
 using Orvex::AppEngine::CSkinUIElementsHandler;
 using Orvex::Containers::CNamedAttributes;
 
-// A handler whose current layout cell has the given scaling.
-struct CScaledCellFixture : CSkinUIFixture
-{
-    explicit CScaledCellFixture(double cellScaling)
-    {
-        auto* cell = new Orvex::Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Orvex::Layout::kLayoutVertical);
-        cell->SetScaling(cellScaling);
-        Handler().PushLayoutCell(cell, CNamedAttributes());
-    }
-    std::string PixelScaleFactor() const
-    {
-        const char* value = parser.GetVariable("PIXEL_SCALE_FACTOR");
-        return value != nullptr ? value : "(none)";
-    }
-};
-
 TEST(SkinUITextContext, ScalingTimesTheCellsScalingIsPublishedAndScalesTheFont)
 {
     struct SCase

@@ -1,0 +1,187 @@
+#include "Orvex/AppEngine/SkinUI/CSkinUIElementsHandler.h"
+
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/SkinUI/SkinUILimits.h"
+#include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/IMessageLog.h"
+#include "Orvex/DataModel/Controls/CStringViewer.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIStringViewer.h"
+#include "Orvex/DataModel/GUIWidgets/TextSizing.h"
+#include "Orvex/Graphics/CFontManager.h"
+#include "Orvex/Graphics/CSharedFont.h"
+#include "Orvex/Graphics/CTextDrawer.h"
+#include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Orvex::AppEngine
+{
+
+using Attributes = Containers::IConstNamedAttributes;
+
+namespace
+{
+
+// The decimal integer a text starts with (a sign counts), or false.
+bool ReadLeadingInteger(const char* text, double& value)
+{
+    if (text == nullptr)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    // Read as a double-width integer so that a huge count saturates instead
+    // of wrapping; the caller bounds the height anyway.
+    const long long integer = std::strtoll(text, &end, 10);
+    if (end == text)
+        return false;
+    value = static_cast<double>(integer);
+    return true;
+}
+
+// The keyword's index among the names, or the fallback; case-sensitive.
+int Keyword(const Attributes& attributes, const char* name, std::initializer_list<const char*> keywords,
+            std::initializer_list<int> values, int fallback)
+{
+    const char* text = attributes.GetAttribute(name);
+    if (text == nullptr)
+        return fallback;
+    auto value = values.begin();
+    for (const char* keyword : keywords)
+    {
+        if (std::strcmp(text, keyword) == 0)
+            return *value;
+        ++value;
+    }
+    return fallback;
+}
+
+} // namespace
+
+int CSkinUIElementsHandler::ToFontHeight(double height)
+{
+    if (std::isnan(height))
+        return 0;
+    return static_cast<int>(std::round(std::clamp(height, 0.0, double(SkinUILimits::kMaxFontHeight))));
+}
+
+void CSkinUIElementsHandler::ApplyFontAttributes(Graphics::CFontDescription& font, int& rememberedMode,
+                                                 const Attributes& attributes)
+{
+    if (const char* face = attributes.GetAttribute("font_face"))
+        font.SetFace(face);
+    const int mode = attributes.IsValueEqual("font_size_mode", "character") ? 1 : rememberedMode;
+
+    const char* sizeText = attributes.GetAttribute("font_size");
+    double n = 0;
+    if (!ReadLeadingInteger(sizeText, n))
+    {
+        sizeText = attributes.GetAttribute("font_height");
+        if (!ReadLeadingInteger(sizeText, n))
+            sizeText = nullptr;
+    }
+    if (sizeText != nullptr)
+    {
+        const bool relative = std::strpbrk(sizeText, "+-") != nullptr;
+        const bool percentage = !relative && std::strchr(sizeText, '%') != nullptr;
+        const double current = font.GetSize();
+        double height = 0;
+        if (relative)
+            height = std::max(0.0, std::round(n * GetPixelScale()) + current);
+        else if (percentage)
+            height = std::trunc(current * n / 100.0);
+        else
+            height = std::round(n * GetPixelScale());
+        if ((relative || percentage) && mode != rememberedMode && GetMessageLog() != nullptr)
+        {
+            const std::string element = m_parser != nullptr ? m_parser->GetCurrentElementName() : "";
+            const std::string warning = element + " font_size=" + sizeText +
+                                        ": mixing font size modes may result in unexpected font size";
+            GetMessageLog()->LogMessage(Core::IMessageLog::kWarning, warning.c_str(), 0);
+        }
+        font.SetSize(ToFontHeight(height), mode);
+    }
+    rememberedMode = mode;
+
+    font.SetWeight(Keyword(attributes, "font_weight", {"bold", "normal"}, {700, 400}, font.GetWeight()));
+    font.SetUnderline(Keyword(attributes, "text_decoration", {"underline", "none"}, {1, 0}, font.IsUnderline()) != 0);
+    font.SetItalic(Keyword(attributes, "font_style", {"italic", "normal"}, {1, 0}, font.IsItalic()) != 0);
+    font.SetQuality(Keyword(attributes, "font_quality", {"cleartype", "anti_alias", "no_anti_alias", "default"},
+                            {2, 1, 3, 0}, font.GetQuality()));
+}
+
+bool CSkinUIElementsHandler::ApplyTextAttributes(Graphics::CTextDrawer& drawer, const Attributes& attributes)
+{
+    drawer.SetAutoSize(false);
+    Graphics::CSharedFont font(Graphics::CFontManager::GetInstance(), GetCurrentFont());
+    drawer.SetFont(font);
+    drawer.SetTextColor(GetCurrentTextColor());
+    const char* background = attributes.GetAttribute("background_color");
+    if (background == nullptr || background[0] == '\0')
+    {
+        drawer.SetTransparentBackground(true);
+    }
+    else
+    {
+        drawer.SetBackgroundColor(attributes.GetColorValue("background_color", Core::CRGBColor()));
+        drawer.SetTransparentBackground(false);
+    }
+    const int transform =
+        Keyword(attributes, "text_transform", {"lowercase", "uppercase"},
+                {Graphics::CTextDrawer::kTransformLower, Graphics::CTextDrawer::kTransformUpper}, -1);
+    if (transform != -1)
+        drawer.SetTextTransform(transform);
+    const int fit = Keyword(attributes, "fit_text", {"truncate", "ellipsis", "abbreviate"},
+                            {Graphics::CTextDrawer::kFitTruncate, Graphics::CTextDrawer::kFitEllipsis,
+                             Graphics::CTextDrawer::kFitAbbreviate},
+                            -1);
+    if (fit != -1)
+        drawer.SetFitTextMode(fit);
+
+    Graphics::CTextFormat format;
+    format.flags = attributes.IsTrue("multiline") ? 0 : Graphics::CTextFormat::kSingleLine;
+    if (attributes.IsTrue("word_break"))
+        format.flags |= Graphics::CTextFormat::kWordBreak;
+    format.horizontalAlignment = Keyword(attributes, "text_h_align", {"left", "right"}, {0, 2}, 1);
+    format.verticalAlignment = Keyword(attributes, "text_v_align", {"top", "bottom"}, {0, 2}, 1);
+    format.escapement = GetCurrentFontEscapement();
+    drawer.SetTextFormat(format);
+    return true;
+}
+
+bool CSkinUIElementsHandler::HandleText(const Attributes& attributes)
+{
+    PushTextContext(attributes, false);
+    const char* stringId = attributes.GetAttribute("string_id");
+    GUI::CLightWidget* widget = nullptr;
+    Graphics::CTextDrawer* drawer = nullptr;
+    if (stringId == nullptr || stringId[0] == '\0')
+    {
+        auto* text = new GUI::LightWidgets::CTextLightWidget(true, false);
+        const char* value = attributes.GetAttribute("value");
+        text->GetTextValue().SetValue(value != nullptr ? value : "");
+        widget = text;
+        drawer = &text->GetTextDrawer();
+    }
+    else
+    {
+        auto* viewer = new DataModel::GUIWidgets::CGUIStringViewer(nullptr, true, false);
+        ConnectByAttribute<DataModel::Controls::CStringViewer, DataModel::IConstCaptureString>(
+            "string_id", viewer->GetViewer(), attributes);
+        widget = viewer;
+        drawer = &viewer->GetTextDrawer();
+    }
+    const bool applied = ApplyTextAttributes(*drawer, attributes);
+    const int width = attributes.GetIntValue("width", -1);
+    const int height = attributes.GetIntValue("height", -1);
+    const Core::C2DSize natural = DataModel::GUIWidgets::ApplyTextSizing(*drawer, width, height, GetPixelScale());
+    const bool placed =
+        AddLightWidget(widget, attributes, false, natural, false, false, width != -1 || height != -1, 1);
+    return applied && placed;
+}
+
+} // namespace Orvex::AppEngine
