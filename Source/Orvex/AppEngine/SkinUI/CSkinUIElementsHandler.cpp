@@ -3,6 +3,7 @@
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidgetOpenList.h"
+#include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/AppEngine/SkinUI/TOpenWidgetCommand.h"
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/DoubleToString.h"
@@ -18,6 +19,7 @@
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Layout/IGroupLayoutCell.h"
+#include "Orvex/Layout/ILayoutOptions.h"
 
 #include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGLLightWidgetAdapter.h"
@@ -180,12 +182,29 @@ void CSkinUIElementsHandler::DefinePixelScale(double pixelScale)
         m_parser->SetVariable("PIXEL_SCALE_FACTOR", text.GetString());
 }
 
+bool CSkinUIElementsHandler::ReadElementScaling(const Containers::IConstNamedAttributes& attributes, double& scaling)
+{
+    if (m_parser == nullptr || !SkinVocabulary::HasValue(attributes, "scaling"))
+        return true;
+    if (m_reportedScaling == &attributes)
+        return false;
+    double value = 1.0;
+    if (!m_parser->GetDoubleAttribute(attributes, "scaling", value))
+    {
+        m_reportedScaling = &attributes;
+        return false;
+    }
+    // A formula such as "1/0" reads as infinity: no usable scale, keep 1.
+    scaling = std::isfinite(value) ? value : 1.0;
+    return true;
+}
+
 void CSkinUIElementsHandler::PushTextContext(const Containers::IConstNamedAttributes& attributes, bool systemDefaults)
 {
     m_scaling = 1.0;
+    m_reportedScaling = nullptr;
     double scaling = 1.0;
-    // A formula such as "1/0" reads as infinity: no usable scale, keep 1.
-    if (m_parser != nullptr && m_parser->GetDoubleAttribute(attributes, "scaling", scaling) && std::isfinite(scaling))
+    if (ReadElementScaling(attributes, scaling))
         m_scaling = scaling;
     DefinePixelScale(GetPixelScale());
 
@@ -220,10 +239,6 @@ void CSkinUIElementsHandler::PushLevel(const CWidgetLevel& level, const CInserti
 bool CSkinUIElementsHandler::PushLayoutCell(Layout::IGroupLayoutCell* cell,
                                             const Containers::IConstNamedAttributes& attributes)
 {
-    // TODO: the cell's options in its parent take the element's alignment
-    // and flex attributes once the cell appliers exist; until then the
-    // options keep their defaults.
-    (void)attributes;
     Layout::IGroupLayoutCell* current = GetCurrentLayoutCell();
     const bool rootLevel = current == nullptr || current == m_defaults->layoutCell;
     bool result = true;
@@ -234,7 +249,8 @@ bool CSkinUIElementsHandler::PushLayoutCell(Layout::IGroupLayoutCell* cell,
             // A first-level cell belongs to the skin UI, which releases the
             // document's cells; its parent only arranges it.
             const std::int32_t owned = rootLevel ? 0 : 1;
-            result = current->AddCell(cell, Layout::CLayoutOptions(), owned) != nullptr;
+            Layout::ILayoutOptions* options = current->AddCell(cell, Layout::CLayoutOptions(), owned);
+            result = options != nullptr && ApplyCellAttributes(options, attributes);
         }
         if (rootLevel)
             GetSkinUI().AddLayoutCell(cell);
@@ -303,7 +319,7 @@ bool CSkinUIElementsHandler::AddLightWidget(GUI::ILightWidget* widget,
     const bool wrap = (openGL && !m_defaults->level.insideOpenGL) || attributes.IsTrue("system_widget");
     if (container != nullptr && m_defaults->lightMode && !wrap)
     {
-        widget->SetMouseSensitive(ReadFlag(attributes, "mouse_sensitive", mouseSensitiveDefault));
+        const bool applied = ApplyOffscreenAttributes(*widget, attributes, mouseSensitiveDefault);
         GUI::CLightWidgetLayoutCell* cell =
             AddLayoutCell(widget, attributes, naturalSize, autoWidth, autoHeight, sizeFlag);
         const bool placed = PushLayoutCell(cell, attributes);
@@ -314,12 +330,13 @@ bool CSkinUIElementsHandler::AddLightWidget(GUI::ILightWidget* widget,
         CInsertionState insertion = GetInsertionState();
         insertion.lastLightWidget = nullptr;
         PushLevel({GetStateWindow(), GetStateNativeParent(), widget, GetStateTooltip(), false}, insertion);
-        return cell != nullptr && placed;
+        return applied && cell != nullptr && placed;
     }
     GUI::CWidget* adapter = MakeLightWidgetAdapter(widget, openGL, owned != 0);
     GetSkinUI().AddNativeWidget(adapter);
-    adapter->SetMouseSensitive(!attributes.IsFalse("mouse_sensitive"));
-    return PushNativeWidget(adapter, widget, attributes, naturalSize, autoWidth, autoHeight, sizeFlag, true, true);
+    const bool applied = ApplyOffscreenType(*adapter, attributes, true);
+    return PushNativeWidget(adapter, widget, attributes, naturalSize, autoWidth, autoHeight, sizeFlag, true, true) &&
+           applied;
 }
 
 bool CSkinUIElementsHandler::PushNativeWidget(GUI::CWidget* widget, GUI::ILightWidget* lightContainer,
@@ -462,16 +479,9 @@ bool CSkinUIElementsHandler::ApplyWindowAttributes(GUI::IWindow& window,
         controller->SetModal(modal);
     }
     bool result = GetModelFactory().SetupEnable(attributes, window);
-    const char* opacity = attributes.GetAttribute("opacity");
-    if (opacity != nullptr && opacity[0] != '\0')
-    {
-        const bool percent = std::strchr(opacity, '%') != nullptr;
-        double value = percent ? attributes.GetDoubleValue("opacity", 100.0) * 0.01
-                               : attributes.GetDoubleValue("opacity", 1.0);
-        if (std::isnan(value))
-            value = 1.0;
-        window.SetOpacity(static_cast<float>(std::clamp(value, 0.0, 1.0)));
-    }
+    double opacity = 1.0;
+    if (SkinVocabulary::ReadOpacity(attributes.GetAttribute("opacity"), opacity))
+        window.SetOpacity(static_cast<float>(opacity));
     const char* title = attributes.GetAttribute("title");
     if (title != nullptr)
         window.SetTitle(title);
@@ -485,27 +495,6 @@ bool CSkinUIElementsHandler::ApplyWindowAttributes(GUI::IWindow& window,
     if (!m_itemMode)
         m_windows.push_back(&controller->GetOpenList());
     return ExposeWindowProperties(*controller, attributes) && result;
-}
-
-// ---- Until the appliers of visible skins ----
-
-bool CSkinUIElementsHandler::ApplyGroupAttributes(Layout::IGroupLayoutCell&, const Containers::IConstNamedAttributes&)
-{
-    return true;
-}
-
-bool CSkinUIElementsHandler::ApplyLayoutOptions(Layout::IGroupLayoutCell&, const Containers::IConstNamedAttributes&)
-{
-    return true;
-}
-
-int CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes&,
-                                               const std::vector<const char*>&, Graphics::ISharedBitmap*& image,
-                                               Graphics::ISharedBitmap*& mouseMask)
-{
-    image = nullptr;
-    mouseMask = nullptr;
-    return 0;
 }
 
 } // namespace Orvex::AppEngine

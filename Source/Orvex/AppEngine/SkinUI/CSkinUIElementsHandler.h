@@ -11,21 +11,24 @@
 namespace Orvex::Graphics
 {
 class CTextDrawer;
+class I2DGraphics;
 } // namespace Orvex::Graphics
-
-namespace Orvex::Layout
-{
-class CTableLayoutCell;
-} // namespace Orvex::Layout
 
 namespace Orvex::GUI
 {
 class CTooltipBase;
+class IResourcesManager;
 class CWidgetLayoutCell;
 class CWidget;
 class CWindow;
 class IWindow;
 } // namespace Orvex::GUI
+
+namespace Orvex::Layout
+{
+class CBaseGroupLayoutCell;
+class CTableLayoutCell;
+} // namespace Orvex::Layout
 
 namespace Orvex::AppEngine
 {
@@ -241,11 +244,43 @@ public:
     bool PreParseCommon(const Containers::IConstNamedAttributes& attributes);
     bool PreParseView3D(const Containers::IConstNamedAttributes& attributes);
 
+    // Layout and state attributes
+    //
+    // The cell applier of a group or table cell: internal alignment,
+    // "display", offsets, "scaling", minimum and maximum size, then the
+    // cell's model objects. False, with nothing exposed, when "scaling" is
+    // neither a number nor a constant formula; false when an exposure failed.
+    bool ApplyLayoutCellAttributes(Layout::CBaseGroupLayoutCell& cell,
+                                   const Containers::IConstNamedAttributes& attributes);
+    // The placement of a cell in its parent: alignment, fixed position,
+    // relative size (percentages only), flex, and their model objects. True
+    // and nothing done without options.
+    bool ApplyCellAttributes(Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes);
+    // What every widget takes: cursor, visibility, focus, mouse sensitivity
+    // (mouseSensitiveDefault unless "mouse_sensitive" says otherwise;
+    // "drag_source_ids" makes it default on), enabling, opacity, then its
+    // input, focus and opacity model objects. The drag image may be null.
+    bool ApplyLightWidgetAttributes(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes,
+                                    bool mouseSensitiveDefault, Graphics::I2DGraphics* dragImage);
+    // A light widget's buffering ("buffered", else "anti_flicker") and
+    // blend mode, then the common attributes.
+    bool ApplyOffscreenAttributes(GUI::ILightWidget& widget, const Containers::IConstNamedAttributes& attributes,
+                                  bool mouseSensitiveDefault);
+    // A native widget's buffer mode ("offscreen_type", turned off by a false
+    // "anti_flicker" or "buffered"), then the common attributes.
+    bool ApplyOffscreenType(GUI::CWidget& widget, const Containers::IConstNamedAttributes& attributes,
+                            bool mouseSensitiveDefault);
+    // Where cursor files and pictures come from; the process's resources
+    // unless set (not owned).
+    GUI::IResourcesManager& GetResourcesManager();
+    void SetResourcesManager(GUI::IResourcesManager* resources) { m_resources = resources; }
+
 protected:
-    // Until the attribute appliers of visible skins exist, the group and
-    // cell attributes apply only what the cell's construction took.
+    // The group applier: the cell applier, then "reflow", "flip" and
+    // "spacing_flex" on a group cell and its group model objects.
     bool ApplyGroupAttributes(Layout::IGroupLayoutCell& cell,
                               const Containers::IConstNamedAttributes& attributes) override;
+    // A cell's options exist once it is placed: PushLayoutCell applies them.
     bool ApplyLayoutOptions(Layout::IGroupLayoutCell& cell,
                             const Containers::IConstNamedAttributes& attributes) override;
     int LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,
@@ -270,6 +305,10 @@ private:
                                 const char* prefix = nullptr);
     void AddReferencedIds(const char* list);
     void DefinePixelScale(double pixelScale);
+    // "scaling" by the parser's formula reader; an unreadable one is
+    // reported once per element (the text context and the cell applier both
+    // read it) and answers false. A value that is not finite reads as 1.
+    bool ReadElementScaling(const Containers::IConstNamedAttributes& attributes, double& scaling);
 public:
     // One row of the pre-parse table: the attributes an element refers to.
     struct SPreParseRule;
@@ -297,6 +336,9 @@ private:
     std::vector<ISkinWidgetOpenList*> m_windows;
     std::vector<Layout::ILayoutCell*> m_topLevelCells;
     std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_postOpenCommands;
+    GUI::IResourcesManager* m_resources = nullptr;
+    // The attributes whose unreadable "scaling" was last reported.
+    const Containers::IConstNamedAttributes* m_reportedScaling = nullptr;
     // Text, tables and images
     // The font, escapement and text colour pushed by PushTextContext.
     void PopTextStyle();

@@ -3,6 +3,7 @@
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidgetOpenList.h"
+#include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/AppEngine/TConnectCommandBase.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/IMessageLog.h"
@@ -541,16 +542,9 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
         SetDefaultState(fresh);
     }
 
-    const char* opacity = attributes.GetAttribute("window.opacity");
-    if (opacity != nullptr && opacity[0] != '\0')
-    {
-        const bool percent = std::strchr(opacity, '%') != nullptr;
-        double value = percent ? attributes.GetFloatValue("window.opacity", 100.0F) * 0.01
-                               : attributes.GetFloatValue("window.opacity", 1.0F);
-        if (std::isnan(value))
-            value = 1.0;
-        skinWidget.SetWindowOpacity(std::clamp(value, 0.0, 1.0));
-    }
+    double opacity = 1.0;
+    if (SkinVocabulary::ReadOpacity(attributes.GetAttribute("window.opacity"), opacity))
+        skinWidget.SetWindowOpacity(opacity);
     return ExposeSkinWindowProperties(skinWidget, attributes) && result;
 }
 

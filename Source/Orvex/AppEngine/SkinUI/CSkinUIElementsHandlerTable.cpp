@@ -35,7 +35,7 @@ bool CSkinUIElementsHandler::HandleTable(const Attributes& attributes)
                                                attributes.GetIntValue("v_margin", margin),
                                                hSpacing != -1 ? hSpacing : spacing, vSpacing != -1 ? vSpacing : spacing);
     m_tables.push_back(table);
-    const bool exposed = ApplyLayoutOptions(*table, attributes) && ExposeLayoutOptions(*table, attributes);
+    const bool exposed = ApplyLayoutCellAttributes(*table, attributes);
     const int width = attributes.GetIntValue("width", -1);
     const int height = attributes.GetIntValue("height", -1);
     table->SetAutoWidth(width == -1);

@@ -1,6 +1,7 @@
 #include "Orvex/AppEngine/SkinUI/CSkinUIElementsHandler.h"
 
 #include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/AppEngine/SkinUI/SkinUILimits.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/IMessageLog.h"
@@ -120,16 +121,11 @@ bool CSkinUIElementsHandler::ApplyTextAttributes(Graphics::CTextDrawer& drawer, 
     Graphics::CSharedFont font(Graphics::CFontManager::GetInstance(), GetCurrentFont());
     drawer.SetFont(font);
     drawer.SetTextColor(GetCurrentTextColor());
-    const char* background = attributes.GetAttribute("background_color");
-    if (background == nullptr || background[0] == '\0')
-    {
-        drawer.SetTransparentBackground(true);
-    }
-    else
-    {
-        drawer.SetBackgroundColor(attributes.GetColorValue("background_color", Core::CRGBColor()));
-        drawer.SetTransparentBackground(false);
-    }
+    Core::CRGBColor background;
+    const bool opaque = SkinVocabulary::ReadColor(attributes, "background_color", background);
+    if (opaque)
+        drawer.SetBackgroundColor(background);
+    drawer.SetTransparentBackground(!opaque);
     const int transform =
         Keyword(attributes, "text_transform", {"lowercase", "uppercase"},
                 {Graphics::CTextDrawer::kTransformLower, Graphics::CTextDrawer::kTransformUpper}, -1);
@@ -146,8 +142,10 @@ bool CSkinUIElementsHandler::ApplyTextAttributes(Graphics::CTextDrawer& drawer, 
     format.flags = attributes.IsTrue("multiline") ? 0 : Graphics::CTextFormat::kSingleLine;
     if (attributes.IsTrue("word_break"))
         format.flags |= Graphics::CTextFormat::kWordBreak;
-    format.horizontalAlignment = Keyword(attributes, "text_h_align", {"left", "right"}, {0, 2}, 1);
-    format.verticalAlignment = Keyword(attributes, "text_v_align", {"top", "bottom"}, {0, 2}, 1);
+    format.horizontalAlignment =
+        SkinVocabulary::ReadHAlign(attributes.GetAttribute("text_h_align"), SkinVocabulary::kAlignCenter);
+    format.verticalAlignment =
+        SkinVocabulary::ReadVAlign(attributes.GetAttribute("text_v_align"), SkinVocabulary::kAlignCenter);
     format.escapement = GetCurrentFontEscapement();
     drawer.SetTextFormat(format);
     return true;

@@ -1,0 +1,105 @@
+// The widget state attribute appliers of CSkinUIElementsHandler: buffering,
+// blending, cursor, visibility, focus, mouse sensitivity, enabling and
+// opacity, with the widget's input objects; and the image attribute reader.
+#include "Orvex/AppEngine/SkinUI/CSkinUIElementsHandler.h"
+
+#include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/SkinBindings/ISkinUI.h"
+#include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
+#include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/GUI/CWidget.h"
+#include "Orvex/GUI/ILightWidget.h"
+#include "Orvex/GUI/IWidgetBase.h"
+#include "Orvex/Graphics/GUI/CResourcesManager.h"
+#include "Orvex/Graphics/GUI/ICursor.h"
+#include "Orvex/Graphics/ISharedBitmap.h"
+
+#include <memory>
+
+namespace Orvex::AppEngine
+{
+
+GUI::IResourcesManager& CSkinUIElementsHandler::GetResourcesManager()
+{
+    return m_resources != nullptr ? *m_resources : *GUI::CResourcesManager::GetInstance();
+}
+
+bool CSkinUIElementsHandler::ApplyLightWidgetAttributes(GUI::IWidgetBase& widget,
+                                                        const Containers::IConstNamedAttributes& attributes,
+                                                        bool mouseSensitiveDefault, Graphics::I2DGraphics* dragImage)
+{
+    // The drag image serves the drag source, which the drag and drop
+    // bindings set up on their own.
+    (void)dragImage;
+    const std::unique_ptr<GUI::ICursor> cursor(
+        SkinVocabulary::ReadCursor(attributes, m_parser, GetResourcesManager(), GetMessageLog()));
+    if (cursor != nullptr)
+        widget.SetCursor(cursor.get());
+    widget.Show(!attributes.IsFalse("visible"));
+    if (attributes.GetAttribute("auto_focus") != nullptr)
+        widget.SetAutoFocus(!attributes.IsFalse("auto_focus"));
+    if (attributes.GetAttribute("accept_focus") != nullptr)
+        widget.SetAcceptFocus(!attributes.IsFalse("accept_focus"));
+    // A drag source must see the mouse even on a decoration.
+    if (mouseSensitiveDefault || attributes.GetAttribute("drag_source_ids") != nullptr)
+        widget.SetMouseSensitive(!attributes.IsFalse("mouse_sensitive"));
+    else
+        widget.SetMouseSensitive(attributes.IsTrue("mouse_sensitive"));
+    const bool enabled = GetModelFactory().SetupEnable(attributes, widget);
+    double opacity = 1.0;
+    if (SkinVocabulary::ReadOpacity(attributes.GetAttribute("opacity"), opacity))
+        widget.SetOpacity(static_cast<float>(opacity));
+    return enabled && ExposeWidgetProperties(widget, attributes, GetPixelScale());
+}
+
+bool CSkinUIElementsHandler::ApplyOffscreenAttributes(GUI::ILightWidget& widget,
+                                                      const Containers::IConstNamedAttributes& attributes,
+                                                      bool mouseSensitiveDefault)
+{
+    // "buffered" wins over the older "anti_flicker".
+    if (attributes.GetAttribute("buffered") != nullptr)
+        widget.SetBuffered(attributes.IsTrue("buffered"));
+    else if (attributes.GetAttribute("anti_flicker") != nullptr)
+        widget.SetBuffered(attributes.IsTrue("anti_flicker"));
+    if (const char* blendMode = attributes.GetAttribute("blend_mode"))
+        widget.SetBlendMode(SkinVocabulary::ParseBlendMode(blendMode));
+    return ApplyLightWidgetAttributes(widget, attributes, mouseSensitiveDefault, &widget.GetRecursiveGraphics());
+}
+
+bool CSkinUIElementsHandler::ApplyOffscreenType(GUI::CWidget& widget,
+                                                const Containers::IConstNamedAttributes& attributes,
+                                                bool mouseSensitiveDefault)
+{
+    int mode = GUI::CWidget::kDIBBuffer;
+    if (attributes.IsValueEqual("offscreen_type", "card"))
+        mode = GUI::CWidget::kOffscreenBuffer;
+    else if (attributes.IsValueEqual("offscreen_type", "none"))
+        mode = GUI::CWidget::kNoBuffer;
+    for (const char* name : {"anti_flicker", "buffered"})
+    {
+        if (attributes.GetAttribute(name) != nullptr && !attributes.IsTrue(name))
+            mode = GUI::CWidget::kNoBuffer;
+    }
+    widget.SetBufferMode(mode);
+    // A "high" refresh priority repaints what was invalidated at once.
+    if (GetSkinUI().GetRefreshPriority() > 1)
+        widget.SetUpdateOnInvalidate(true);
+    return ApplyLightWidgetAttributes(widget, attributes, mouseSensitiveDefault, nullptr);
+}
+
+int CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,
+                                               const std::vector<const char*>& nameParts,
+                                               Graphics::ISharedBitmap*& image, Graphics::ISharedBitmap*& mouseMask)
+{
+    image = nullptr;
+    mouseMask = nullptr;
+    if (m_parser == nullptr)
+        return 0;
+    const SkinVocabulary::SImageFiles files = SkinVocabulary::ResolveImageFiles(*m_parser, attributes, nameParts);
+    Graphics::IGraphicResourcesManager* pictures = GetResourcesManager().GetGraphicResourcesManager();
+    if (pictures == nullptr)
+        return 0;
+    return SkinVocabulary::LoadImageFiles(*pictures, files, GetPixelScale(), image, mouseMask);
+}
+
+} // namespace Orvex::AppEngine
