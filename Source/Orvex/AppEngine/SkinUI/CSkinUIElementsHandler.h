@@ -10,6 +10,7 @@
 
 namespace Orvex::Graphics
 {
+class CSVGSourceGraphics;
 class CTextDrawer;
 class I2DGraphics;
 } // namespace Orvex::Graphics
@@ -342,6 +343,9 @@ private:
     // Text, tables and images
     // The font, escapement and text colour pushed by PushTextContext.
     void PopTextStyle();
+    // "<id>.innerSVG" when the skin refers to it; false when the model
+    // refused it.
+    bool ExposeInnerSVG(Graphics::CSVGSourceGraphics& graphics, const char* id);
     std::vector<Layout::CTableLayoutCell*> m_tables;
     // The attributes of the svg element whose content is being recorded.
     Containers::CNamedAttributes m_inlineSvgAttributes;

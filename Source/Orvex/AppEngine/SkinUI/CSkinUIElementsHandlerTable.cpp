@@ -6,6 +6,10 @@
 #include "Orvex/AppEngine/IParsedTemplateInstance.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/Objects/CStringInfo.h"
+#include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
 #include "Orvex/Graphics/CSVGSourceGraphics.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Layout/CTableLayoutCell.h"
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace Orvex::AppEngine
 {
@@ -155,7 +160,23 @@ bool CSkinUIElementsHandler::EndInlineSVG()
         graphics->SetSize(Core::C2DSize(ToPixels(width, pixelScale), ToPixels(height, pixelScale)));
     PopWidgetLevel();
     PopLayoutLevel();
-    return placed;
+    return ExposeInnerSVG(*graphics, attributes.GetAttribute("id")) && placed;
+}
+
+bool CSkinUIElementsHandler::ExposeInnerSVG(Graphics::CSVGSourceGraphics& graphics, const char* id)
+{
+    if (id == nullptr || id[0] == '\0')
+        return true;
+    const std::string name = std::string(id) + ".innerSVG";
+    ISkinModelExposure* exposure = GetModelFactory().GetObjectFilter();
+    if (exposure != nullptr && !exposure->IsExposed(name.c_str()))
+        return true;
+    // Reads the drawing's markup; a write replaces it and redraws.
+    using Wrapper = DataModel::TCaptureValueWrapper<Graphics::CSVGSourceGraphics, DataModel::Objects::IConstStringInfo,
+                                                    DataModel::Objects::CStringInfo, const char*, const char*>;
+    auto* wrapper =
+        new Wrapper(&graphics, &Graphics::CSVGSourceGraphics::GetContent, &Graphics::CSVGSourceGraphics::SetContent);
+    return GetModelInUse().AddObject(name.c_str(), static_cast<DataModel::ICaptureString*>(wrapper), exposure, 1);
 }
 
 } // namespace Orvex::AppEngine

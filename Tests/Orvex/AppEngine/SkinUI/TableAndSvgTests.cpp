@@ -1,12 +1,17 @@
-#include "SkinUITestSupport.h"
+#include "AttributeApplierSupport.h"
 
+#include "Orvex/DataModel/StringCaptureKind.h"
+
+#include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/CSVGSourceGraphics.h"
+#include "Orvex/Graphics/IDrawSurface.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Orvex/Layout/CTableLayoutCell.h"
 #include "Orvex/Layout/ITableLayoutRow.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace SkinUITest
 {
@@ -191,12 +196,68 @@ TEST(SkinUIInlineSvg, DocumentFromTheRecordedMarkupInTheTextColour)
     EXPECT_NE(document.find("viewBox=\"0 0 40 20\""), std::string::npos) << document;
 }
 
+// The drawing's pixel at the point, as 0xAARRGGBB.
+std::uint32_t DrawnPixel(Orvex::Graphics::I2DGraphics& graphics, C2DPoint point)
+{
+    Orvex::Graphics::CDIBBitmap bitmap(graphics.GetSize(), 32);
+    bitmap.Clear();
+    std::unique_ptr<Orvex::Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface());
+    graphics.Draw(*surface);
+    surface->Flush();
+    std::uint32_t word = 0;
+    std::memcpy(&word, bitmap.GetBits() + (static_cast<std::size_t>(point.y) * bitmap.GetSize().width + point.x) * 4, 4);
+    return word;
+}
+
+TEST(SkinUIInlineSvg, CurrentColourIsTheTextColour)
+{
+    const struct
+    {
+        const char* skinColour;
+        const char* svgColour;
+        std::uint32_t pixel;
+    } cases[] = {
+        {"#00ff00", "", 0xFF00FF00u},
+        {"#00ff00", "#0000ff", 0xFF0000FFu},
+        {"#00ff00", "0000ff", 0xFF00FF00u},
+    };
+    for (const auto& test : cases)
+    {
+        CSkinUIFixture fixture;
+        Load(fixture, std::string(R"(<SKIN text_color=")") + test.skinColour + R"("><svg text_color=")" + test.svgColour +
+                          R"(" viewBox="0 0 40 20">)" + kRectangle + "</svg></SKIN>");
+        Orvex::Graphics::CSVGSourceGraphics* drawing = InlineDrawing(fixture);
+        ASSERT_NE(drawing, nullptr) << test.svgColour;
+        EXPECT_EQ(DrawnPixel(*drawing, C2DPoint(20, 10)), test.pixel) << test.svgColour;
+    }
+}
+
 TEST(SkinUIInlineSvg, EmptyDrawingFailsAndTheNextOneStillBuilds)
 {
     CSkinUIFixture fixture;
     Load(fixture, std::string(R"(<SKIN><svg/><svg viewBox="0 0 40 20">)") + kRectangle + "</svg></SKIN>", false);
     ASSERT_EQ(fixture.host.skinUI->lightWidgets.size(), 1U);
     EXPECT_EQ(fixture.host.skinUI->lightWidgets[0]->GetSize(), C2DSize(40, 20));
+}
+
+TEST(SkinUIInlineSvg, InnerMarkupIsAModelStringOnlyWhenReferenced)
+{
+    CAppliedSkinFixture fixture;
+    ASSERT_TRUE(fixture.Load("s.innerSVG", std::string(R"(<svg id="s" viewBox="0 0 40 20">)") + kRectangle +
+                                               R"(</svg><svg id="t" viewBox="0 0 40 20">)" + kRectangle + "</svg>"));
+    EXPECT_FALSE(fixture.Has("t.innerSVG"));
+    auto* inner = fixture.Find<Orvex::DataModel::ICaptureString>("s.innerSVG");
+    ASSERT_NE(inner, nullptr);
+    Orvex::Graphics::CSVGSourceGraphics* drawing = InlineDrawing(fixture);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_STREQ(inner->GetValue(), drawing->GetContent());
+
+    const char* circle = R"(<circle cx="20" cy="10" r="5" fill="currentColor"/>)";
+    inner->SetValue(circle);
+    EXPECT_STREQ(drawing->GetContent(), circle);
+    // The next draw or hit test writes the new document.
+    drawing->HitTest(C2DPoint(1, 1));
+    EXPECT_NE(drawing->GetDocument().find("<circle"), std::string::npos);
 }
 
 } // namespace
