@@ -63,9 +63,14 @@ bool CSkinUIElementsHandler::HandleLoadFont(const Attributes& attributes)
             GetMessageLog()->LogMessage(Core::IMessageLog::kError, "Cannot load font. \"file\" attribute missing.", 0);
         return false;
     }
-    // Removed first so that a file loaded again stays registered once.
-    Platform::Raster::RemovePrivateFontFile(path.get());
-    const bool added = Platform::Raster::AddPrivateFontFile(path.get());
+    // Only a file the parser may read: fontconfig would read any path.
+    bool added = false;
+    if (m_parser->IsExistingFile(path.get()))
+    {
+        // Removed first so that a file loaded again stays registered once.
+        Platform::Raster::RemovePrivateFontFile(path.get());
+        added = Platform::Raster::AddPrivateFontFile(path.get());
+    }
     GetSkinUI().AddFontFile(path.get());
     if (added || attributes.IsValueEqual("ignore_missing", "true"))
         return true;

@@ -24,6 +24,27 @@ namespace Orvex::AppEngine
 
 using Attributes = Containers::IConstNamedAttributes;
 
+namespace
+{
+
+// The writer of a drawing's markup takes every element for its own, so its
+// "unknown tag" notes say nothing: only its warnings and errors pass on.
+class CProblemsOnlyLog : public Core::IMessageLog
+{
+public:
+    explicit CProblemsOnlyLog(Core::IMessageLog* log) : m_log(log) {}
+    void LogMessage(int type, const char* text, unsigned level) override
+    {
+        if (m_log != nullptr && type != kInformation)
+            m_log->LogMessage(type, text, level);
+    }
+
+private:
+    Core::IMessageLog* m_log;
+};
+
+} // namespace
+
 Layout::CTableLayoutCell* CSkinUIElementsHandler::GetCurrentTable() const
 {
     return m_tables.empty() ? m_defaults->table : m_tables.back();
@@ -118,7 +139,8 @@ bool CSkinUIElementsHandler::EndInlineSVG()
     const std::unique_ptr<IParsedTemplate> recorded(m_parser != nullptr ? m_parser->TakeRecordedContent(nullptr)
                                                                         : nullptr);
     // The markup of the drawing, as the parser saw it after its directives.
-    CSkinParserToXmlString writer(GetMessageLog());
+    CProblemsOnlyLog writerLog(GetMessageLog());
+    CSkinParserToXmlString writer(&writerLog);
     if (recorded != nullptr)
     {
         const std::unique_ptr<IParsedTemplateInstance> instance(

@@ -20,7 +20,7 @@ void LoadFixture(const char* name, bool& loaded, bool& balanced)
 
 TEST(SkinUIFixtures, EachFixtureLoadsWithBalancedStacks)
 {
-    for (const char* name : {"Empty.xml", "Windows.xml", "Scaled.xml"})
+    for (const char* name : {"Empty.xml", "Windows.xml", "Scaled.xml", "TextAndTables.xml"})
     {
         bool loaded = false;
         bool balanced = false;

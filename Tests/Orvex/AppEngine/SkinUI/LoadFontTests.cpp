@@ -1,5 +1,7 @@
 #include "SkinUITestSupport.h"
 
+#include "Fuzz/FolderConfinedParser.h"
+
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Platform/Raster/PrivateFonts.h"
 #include "Support/DejaVuFontConfig.h"
@@ -109,6 +111,21 @@ TEST(SkinUILoadFont, LoadedFaceDrawsTheSkinsTexts)
     const std::pair<int, int> after = TextWidths(mono, true);
     EXPECT_GT(after.first, 0);
     EXPECT_EQ(after.first, after.second);
+}
+
+TEST(SkinUILoadFont, ReadsOnlyFilesTheParserMayRead)
+{
+    CMonoFontSkin mono;
+    Halvane::Testing::ScopedTempFolder other;
+    Orvex::CoreUtilities::CMemMessageLog log;
+    HalvaneFuzz::CFolderConfinedParser parser(&log, other.Text() + "/");
+    Orvex::Testing::CTestSkinHost host;
+    Orvex::AppEngine::CSkinUIFactory factory(&log, &parser, host.skinWidget);
+    const std::string element = R"(<LOAD_FONT file=")" + mono.font + R"("/>)";
+    EXPECT_FALSE(factory.LoadSkinText(("<SKIN>" + element + "</SKIN>").c_str()));
+    const std::vector<std::string> messages = AppEngineTest::Messages(log);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "E: Could not load font " + mono.font), 1);
+    EXPECT_EQ(Platform::Raster::RemovePrivateFontFile(mono.font.c_str()), 0);
 }
 
 } // namespace

@@ -186,6 +186,12 @@ TEST(SkinUIInlineSvg, DocumentFromTheRecordedMarkupInTheTextColour)
     Load(fixture, std::string(R"(<SKIN text_color="#00ff00"><svg id="s" viewBox="0 0 40 20" width="7">)") +
                       R"(<VARIABLE id="w" value="40"/><g><rect width="$w$" height="20" fill="currentColor"/></g></svg>)"
                       "</SKIN>");
+    // The drawing's elements are its own, not unknown tags of the build.
+    const std::vector<std::string> messages = fixture.Messages();
+    const auto build = std::find(messages.begin(), messages.end(), "I: Parsing the string...");
+    ASSERT_NE(build, messages.end());
+    for (auto line = build; line != messages.end(); ++line)
+        EXPECT_EQ(line->find("Skipping"), std::string::npos) << *line;
     Orvex::Graphics::CSVGSourceGraphics* drawing = InlineDrawing(fixture);
     ASSERT_NE(drawing, nullptr);
     EXPECT_STREQ(drawing->GetContent(), "<g>\n<rect fill=\"currentColor\" height=\"20\" width=\"40\">\n</rect>\n</g>\n");
