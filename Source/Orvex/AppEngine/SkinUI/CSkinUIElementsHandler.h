@@ -25,6 +25,11 @@ class CWindow;
 class IWindow;
 } // namespace Orvex::GUI
 
+namespace Orvex::GUI::Widgets
+{
+class CTextEditBoxBase;
+} // namespace Orvex::GUI::Widgets
+
 namespace Orvex::Layout
 {
 class CBaseGroupLayoutCell;
@@ -229,6 +234,11 @@ public:
     // The current font and text colour, and the element's background, case,
     // fitting and text format; true.
     bool ApplyTextAttributes(Graphics::CTextDrawer& drawer, const Containers::IConstNamedAttributes& attributes);
+    // The current text colour and font, the element's colours, edges and
+    // report on typing, its buffering and common attributes; then the box is
+    // placed as a native control of "width" x "height" (100 x 20 unless
+    // given). False when an applier or the placement failed.
+    bool ApplyTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box, const Containers::IConstNamedAttributes& attributes);
     Layout::CTableLayoutCell* GetCurrentTable() const;
     std::size_t GetTableDepth() const { return m_tables.size(); }
     bool HandleTable(const Containers::IConstNamedAttributes& attributes);

@@ -12,9 +12,11 @@
 #include "Orvex/Graphics/CSharedFont.h"
 #include "Orvex/Graphics/CTextDrawer.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
+#include "Orvex/GUI/Widgets/CTextEditBoxBase.h"
+
+#include "Platform/Raster/RasterHandles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +36,8 @@ bool ReadLeadingInteger(const char* text, double& value)
     if (text == nullptr)
         return false;
     char* end = nullptr;
-    errno = 0;
-    // Read as a double-width integer so that a huge count saturates instead
-    // of wrapping; the caller bounds the height anyway.
+    // A count beyond the range saturates rather than wrapping; the caller
+    // bounds the height anyway.
     const long long integer = std::strtoll(text, &end, 10);
     if (end == text)
         return false;
@@ -44,7 +45,8 @@ bool ReadLeadingInteger(const char* text, double& value)
     return true;
 }
 
-// The keyword's index among the names, or the fallback; case-sensitive.
+// The value paired with the keyword the attribute equals (case-sensitive),
+// else the fallback.
 int Keyword(const Attributes& attributes, const char* name, std::initializer_list<const char*> keywords,
             std::initializer_list<int> values, int fallback)
 {
@@ -59,6 +61,16 @@ int Keyword(const Attributes& attributes, const char* name, std::initializer_lis
         ++value;
     }
     return fallback;
+}
+
+Platform::Raster::ColorRef ToColorRef(const Core::CRGBColor& color)
+{
+    return Platform::Raster::MakeColorRef(color.red, color.green, color.blue);
+}
+
+Core::CRGBColor ToRGBColor(Platform::Raster::ColorRef color)
+{
+    return {Platform::Raster::RedOf(color), Platform::Raster::GreenOf(color), Platform::Raster::BlueOf(color)};
 }
 
 } // namespace
@@ -149,6 +161,26 @@ bool CSkinUIElementsHandler::ApplyTextAttributes(Graphics::CTextDrawer& drawer, 
     format.escapement = GetCurrentFontEscapement();
     drawer.SetTextFormat(format);
     return true;
+}
+
+bool CSkinUIElementsHandler::ApplyTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box, const Attributes& attributes)
+{
+    box.SetTextColor(ToColorRef(GetCurrentTextColor()));
+    // "background_color" is the box's and, unless "background_edit_color"
+    // says otherwise, also the colour behind the characters.
+    const auto readInto = [&](const char* name, Platform::Raster::ColorRef current) {
+        return ToColorRef(attributes.GetColorValue(name, ToRGBColor(current)));
+    };
+    box.SetBackgroundColor(readInto("background_color", box.GetBackgroundColor()));
+    box.SetEditBackgroundColor(readInto("background_color", box.GetEditBackgroundColor()));
+    box.SetEditBackgroundColor(readInto("background_edit_color", box.GetEditBackgroundColor()));
+    box.SetShowEdges(!attributes.IsFalse("show_edges"));
+    box.SetFont(Graphics::CSharedFont(Graphics::CFontManager::GetInstance(), GetCurrentFont()));
+    box.SetChangeOnType(attributes.IsTrue("change_on_type"));
+    const bool applied = ApplyOffscreenType(box, attributes, true);
+    const Core::C2DSize size(attributes.GetIntValue("width", 100), attributes.GetIntValue("height", 20));
+    const bool placed = PushNativeControl(&box, attributes, size, false, false, true, true, true);
+    return applied && placed;
 }
 
 bool CSkinUIElementsHandler::HandleText(const Attributes& attributes)

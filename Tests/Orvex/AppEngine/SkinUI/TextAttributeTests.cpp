@@ -2,7 +2,10 @@
 
 #include "Orvex/Graphics/CTextDrawer.h"
 #include "Orvex/Graphics/IFontDescription.h"
+#include "Orvex/DataModel/CCaptureText.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
+#include "Orvex/GUI/Widgets/CTextEditBoxBase.h"
+#include "Platform/Raster/RasterHandles.h"
 
 #include <algorithm>
 
@@ -282,6 +285,52 @@ TEST(SkinUIText, StylePopsWithTheElement)
     EXPECT_NE(plain->GetTextDrawer().GetTextColor(), (Orvex::Core::CRGBColor{255, 0, 0}));
     EXPECT_GT(big->GetSize().height, plain->GetSize().height);
     EXPECT_EQ(fixture.Handler().GetFontDepth(), 0U);
+}
+
+TEST(SkinUITextEditBoxAttributes, ColoursAndTyping)
+{
+    using Platform::Raster::MakeColorRef;
+    const auto kBox = MakeColorRef(0x10, 0x20, 0x30);
+    const auto kEdit = MakeColorRef(0x40, 0x50, 0x60);
+    const struct
+    {
+        std::initializer_list<std::pair<const char*, const char*>> attributes;
+        bool keepsBackground;
+        bool keepsEdit;
+        Platform::Raster::ColorRef background;
+        Platform::Raster::ColorRef edit;
+        bool changeOnType;
+    } cases[] = {
+        {{}, true, true, 0, 0, false},
+        {{{"background_color", "#102030"}, {"change_on_type", "true"}}, false, false, kBox, kBox, true},
+        {{{"background_color", "#102030"}, {"background_edit_color", "#405060"}}, false, false, kBox, kEdit, false},
+        {{{"background_edit_color", "#405060"}, {"change_on_type", "1"}}, true, false, 0, kEdit, true},
+        {{{"background_color", "102030"}, {"change_on_type", "yes"}}, true, true, 0, 0, false},
+    };
+    for (const auto& test : cases)
+    {
+        // The box's value outlives the skin UI that deletes the box.
+        Orvex::DataModel::CCaptureText text;
+        CSkinUIFixture fixture;
+        CSkinUIElementsHandler& handler = fixture.Handler();
+        CSkinUIElementsHandler::CHandlerState state;
+        state.level.nativeParent = fixture.host.adapter.get();
+        handler.SetDefaultState(state);
+        handler.PushTextContext(Attributes({{"text_color", "#aabbcc"}}), false);
+        auto* box = new Orvex::GUI::Widgets::CTextEditBoxBase(text);
+        const auto background = box->GetBackgroundColor();
+        const auto edit = box->GetEditBackgroundColor();
+        const std::string name = AppEngineTest::AttributesText(Attributes(test.attributes));
+        EXPECT_TRUE(handler.ApplyTextEditBoxAttributes(*box, Attributes(test.attributes))) << name;
+        EXPECT_EQ(box->GetTextColor(), MakeColorRef(0xaa, 0xbb, 0xcc)) << name;
+        EXPECT_EQ(box->GetBackgroundColor(), test.keepsBackground ? background : test.background) << name;
+        EXPECT_EQ(box->GetEditBackgroundColor(), test.keepsEdit ? edit : test.edit) << name;
+        EXPECT_EQ(box->GetChangeOnType(), test.changeOnType) << name;
+        // Placed as a native control the skin UI owns.
+        ASSERT_EQ(fixture.host.skinUI->nativeWidgets.size(), 1U) << name;
+        EXPECT_EQ(fixture.host.skinUI->nativeWidgets[0].get(), box) << name;
+        handler.EndWidget();
+    }
 }
 
 } // namespace
