@@ -27,6 +27,11 @@ namespace Orvex::Layout
 class CBaseGroupLayoutCell;
 }
 
+namespace Orvex::DataModel::GUIWidgets
+{
+class CPushableImageWidgetGraphics;
+}
+
 namespace Orvex::AppEngine
 {
 
@@ -238,6 +243,13 @@ public:
     // "anti_flicker" or "buffered"), then the common attributes.
     bool ApplyOffscreenType(GUI::CWidget& widget, const Containers::IConstNamedAttributes& attributes,
                             bool mouseSensitiveDefault);
+    // The pictures of a pushable image control's states: "image" (normal),
+    // then "image_disabled", "image_hover", "image_focus", "image_pushed"
+    // (or the files found next to "image" with those suffixes); a state
+    // without a picture keeps none of its own. Then the control takes the
+    // size of its largest picture.
+    bool ApplyStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& control,
+                          const Containers::IConstNamedAttributes& attributes);
     // Where cursor files and pictures come from; the process's resources
     // unless set (not owned).
     GUI::IResourcesManager& GetResourcesManager();

@@ -7,6 +7,7 @@
 #include "Orvex/AppEngine/SkinBindings/ISkinUI.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/DataModel/GUIWidgets/CPushableImageWidgetGraphics.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/IWidgetBase.h"
@@ -14,7 +15,9 @@
 #include "Orvex/Graphics/GUI/ICursor.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace Orvex::AppEngine
 {
@@ -85,6 +88,38 @@ bool CSkinUIElementsHandler::ApplyOffscreenType(GUI::CWidget& widget,
     if (GetSkinUI().GetRefreshPriority() > 1)
         widget.SetUpdateOnInvalidate(true);
     return ApplyLightWidgetAttributes(widget, attributes, mouseSensitiveDefault, nullptr);
+}
+
+bool CSkinUIElementsHandler::ApplyStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& control,
+                                              const Containers::IConstNamedAttributes& attributes)
+{
+    using Graphics = DataModel::GUIWidgets::CPushableImageWidgetGraphics;
+    const struct
+    {
+        const char* suffix;
+        int state;
+    } kStates[] = {{nullptr, 1}, {"_disabled", 0}, {"_hover", 3}, {"_focus", 2}, {"_pushed", 4}};
+    static_assert(std::size(kStates) == Graphics::kStateCount);
+    for (const auto& entry : kStates)
+    {
+        std::vector<const char*> parts{"image"};
+        if (entry.suffix != nullptr)
+            parts.push_back(entry.suffix);
+        Orvex::Graphics::ISharedBitmap* loadedImage = nullptr;
+        Orvex::Graphics::ISharedBitmap* loadedMask = nullptr;
+        const int status = LoadImageAttribute(attributes, parts, loadedImage, loadedMask);
+        // The control keeps its own references.
+        const std::unique_ptr<Orvex::Graphics::ISharedBitmap> image(loadedImage);
+        const std::unique_ptr<Orvex::Graphics::ISharedBitmap> mask(loadedMask);
+        if (image == nullptr)
+            continue;
+        if (status != 0)
+            control.SetAlphaImage(entry.state, *image, mask.get(), 255);
+        else
+            control.SetImage(entry.state, *image, mask.get());
+    }
+    control.UpdateSize();
+    return true;
 }
 
 int CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,
