@@ -228,5 +228,34 @@ TEST(SkinUIStateAttributes, InputObjectsOnlyWhenReferenced)
     }
 }
 
+TEST(SkinUIStateAttributes, TheAttributesFixtureBuildsWhatItNames)
+{
+    CWidgetSkinFixture fixture;
+    ASSERT_TRUE(fixture.factory.LoadSkinFile(DataFile("Attributes.xml").c_str()));
+    for (const char* id :
+         {"panel.width", "panel.layout_type", "panel.reflow", "pad.mouse_position.x", "pad.mouse_screen_position.y",
+          "pad.key_pressed.key", "pad.mouse_over", "pad.opacity", "pad.focus", "pad.h_align", "host.mouse_down"})
+        EXPECT_TRUE(fixture.Has(id)) << id;
+    for (const char* id : {"panel.h_margin", "pad.mouse_position.y", "pad.key_released", "host.opacity"})
+        EXPECT_FALSE(fixture.Has(id)) << id;
+    EXPECT_EQ(fixture.Param("panel.reflow")->GetValue(), 1.0);
+    EXPECT_EQ(fixture.Param("pad.h_align")->GetValue(), 2.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(fixture.Param("pad.opacity")->GetValue()), 0.75F);
+
+    CGraphicsLightWidget& pad = fixture.Widget(0);
+    EXPECT_EQ(pad.GetBlendMode(), 14);
+    EXPECT_TRUE(pad.IsBuffered());
+    EXPECT_TRUE(pad.IsMouseSensitive());
+    CGraphicsLightWidget& hidden = fixture.Widget(1);
+    EXPECT_EQ(hidden.GetBlendMode(), 11);
+    EXPECT_TRUE(hidden.IsMouseSensitive());
+    EXPECT_FALSE(hidden.IsShown());
+    EXPECT_EQ(fixture.Adapter().GetBufferMode(), Orvex::GUI::CWidget::kNoBuffer);
+    const auto messages = fixture.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
+                        "W: 'no_such_cursor': unknown system cursor. Using default cursor instead."),
+              messages.end());
+}
+
 } // namespace
 } // namespace SkinUITest
