@@ -16,6 +16,10 @@ namespace Orvex::GUI
 {
 class CTooltipBase;
 class IResourcesManager;
+namespace OpenGL
+{
+class I3DObject;
+}
 class CWidgetLayoutCell;
 class CWidget;
 class CWindow;
@@ -250,6 +254,10 @@ public:
     // size of its largest picture.
     bool ApplyStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& control,
                           const Containers::IConstNamedAttributes& attributes);
+    // A 3D object's "opacity", "visible" and "x_position", "y_position",
+    // "z_position", then "<id>.opacity" and "<id>.visible" when referenced
+    // (both tried; false when either failed).
+    bool Apply3DObjectAttributes(GUI::OpenGL::I3DObject& object, const Containers::IConstNamedAttributes& attributes);
     // Where cursor files and pictures come from; the process's resources
     // unless set (not owned).
     GUI::IResourcesManager& GetResourcesManager();

@@ -7,16 +7,22 @@
 #include "Orvex/AppEngine/SkinBindings/ISkinUI.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/GUIWidgets/CPushableImageWidgetGraphics.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Graphics/GUI/CResourcesManager.h"
 #include "Orvex/Graphics/GUI/ICursor.h"
+#include "Orvex/Graphics/GUI/OpenGL/I3DObject.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Orvex::AppEngine
@@ -120,6 +126,42 @@ bool CSkinUIElementsHandler::ApplyStateImages(DataModel::GUIWidgets::CPushableIm
     }
     control.UpdateSize();
     return true;
+}
+
+bool CSkinUIElementsHandler::Apply3DObjectAttributes(GUI::OpenGL::I3DObject& object,
+                                                     const Containers::IConstNamedAttributes& attributes)
+{
+    object.SetOpacity(attributes.GetFloatValue("opacity", 1.0F));
+    object.SetVisible(!attributes.IsFalse("visible"));
+    object.SetPosition(attributes.GetFloatValue("x_position", 0.0F), attributes.GetFloatValue("y_position", 0.0F),
+                       attributes.GetFloatValue("z_position", 0.0F));
+    const char* id = attributes.GetAttribute("id");
+    if (id == nullptr || id[0] == '\0')
+        return true;
+    using Object = GUI::OpenGL::I3DObject;
+    // Each named by its full id, only when the skin refers to it.
+    const auto expose = [&](const char* property, DataModel::Objects::CParamInfo info, auto make) {
+        const std::string name = std::string(id) + "." + property;
+        ISkinModelExposure* exposure = GetModelFactory().GetObjectFilter();
+        if (exposure != nullptr && !exposure->IsExposed(name.c_str()))
+            return true;
+        info.SetName(name.c_str());
+        if (!GetModelFactory().SetupSubObjectInfo(info, attributes, property))
+            return false;
+        return GetModelInUse().AddObject(name.c_str(), make(info), exposure, 1);
+    };
+    const bool opacity =
+        expose("opacity", DataModel::Objects::CParamInfo(DataModel::Objects::kParamReal, 0.0, 1.0, object.GetOpacity()),
+               [&](const DataModel::Objects::CParamInfo& info) {
+                   return MakeValueWrapper(&object, &Object::GetOpacity, &Object::SetOpacity, nullptr, nullptr, info);
+               });
+    DataModel::Objects::CParamInfo visibleInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0,
+                                               object.IsVisible() ? 1.0 : 0.0);
+    visibleInfo.SetValueToText(new DataModel::Objects::CEnumToText("false;true"), true);
+    const bool visible = expose("visible", visibleInfo, [&](const DataModel::Objects::CParamInfo& info) {
+        return MakeValueWrapper(&object, &Object::IsVisible, &Object::SetVisible, nullptr, nullptr, info);
+    });
+    return opacity && visible;
 }
 
 int CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,

@@ -1,5 +1,6 @@
 #include "AttributeApplierSupport.h"
 
+#include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
@@ -11,9 +12,12 @@
 #include "Orvex/GUI/IMouseTarget.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Graphics/GUI/ICursor.h"
+#include "Orvex/Graphics/GUI/OpenGL/I3DObject.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace SkinUITest
@@ -255,6 +259,51 @@ TEST(SkinUIStateAttributes, TheAttributesFixtureBuildsWhatItNames)
     EXPECT_NE(std::find(messages.begin(), messages.end(),
                         "W: 'no_such_cursor': unknown system cursor. Using default cursor instead."),
               messages.end());
+}
+
+// Keeps what a 3D object's attributes set.
+class C3DObjectDouble final : public Orvex::GUI::OpenGL::I3DObject
+{
+public:
+    void SetVisible(bool visible) override { m_visible = visible; }
+    bool IsVisible() const override { return m_visible; }
+    void SetOpacity(float opacity) override { m_opacity = std::clamp(opacity, 0.0F, 1.0F); }
+    float GetOpacity() const override { return m_opacity; }
+    void SetPosition(float x, float y, float z) override { position = {x, y, z}; }
+    void Draw() override {}
+    void AddChild(I3DObject* child, I3DObject*) override { delete child; }
+    Orvex::Core::IEventProvider& GetChangedEvent() override { return m_changed; }
+
+    std::array<float, 3> position{};
+
+private:
+    bool m_visible = true;
+    float m_opacity = 1.0F;
+    Orvex::Core::CEventProvider m_changed;
+};
+
+TEST(SkinUIStateAttributes, AttributesOf3DObjects)
+{
+    CAppliedSkinFixture fixture;
+    ASSERT_TRUE(fixture.Load("g.visible", ""));
+    C3DObjectDouble object;
+    EXPECT_TRUE(fixture.Handler().Apply3DObjectAttributes(
+        object, Attributes({{"id", "g"}, {"opacity", "1.5"}, {"visible", "false"}, {"y_position", "2.5"}})));
+    EXPECT_FLOAT_EQ(object.GetOpacity(), 1.0F);
+    EXPECT_FALSE(object.IsVisible());
+    EXPECT_EQ(object.position, (std::array<float, 3>{0.0F, 2.5F, 0.0F}));
+    // Only the referenced one exists; it writes the object.
+    EXPECT_EQ(fixture.Param("g.opacity"), nullptr);
+    Orvex::DataModel::ICaptureParam* visible = fixture.Param("g.visible");
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->GetValue(), 0.0);
+    EXPECT_STREQ(visible->GetInfo().GetName(), "g.visible");
+    visible->SetValue(1.0);
+    EXPECT_TRUE(object.IsVisible());
+    // A second object with the same id cannot register its objects again.
+    C3DObjectDouble twin;
+    EXPECT_FALSE(fixture.Handler().Apply3DObjectAttributes(twin, Attributes({{"id", "g"}})));
+    fixture.host.model.Clear();
 }
 
 } // namespace
