@@ -48,6 +48,10 @@ struct CTestSkinHost
         // before they go, as a document holder clears them.
         for (const std::unique_ptr<Layout::ILayoutCell>& cell : skinUI->layoutCells)
             cell->RemoveFromParent();
+        // Disconnected, and the model's objects released, while the widgets
+        // that its state objects follow still exist.
+        skinUI->Disconnect();
+        model.Clear();
         skinUI.reset();
         model.Clear();
     }

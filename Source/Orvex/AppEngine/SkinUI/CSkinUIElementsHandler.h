@@ -19,6 +19,10 @@ namespace Orvex::GUI
 {
 class CTooltipBase;
 class IResourcesManager;
+namespace OpenGL
+{
+class I3DObject;
+}
 class CWidgetLayoutCell;
 class CWidget;
 class CWindow;
@@ -35,6 +39,11 @@ namespace Orvex::Layout
 class CBaseGroupLayoutCell;
 class CTableLayoutCell;
 } // namespace Orvex::Layout
+
+namespace Orvex::DataModel::GUIWidgets
+{
+class CPushableImageWidgetGraphics;
+}
 
 namespace Orvex::AppEngine
 {
@@ -281,6 +290,17 @@ public:
     // "anti_flicker" or "buffered"), then the common attributes.
     bool ApplyOffscreenType(GUI::CWidget& widget, const Containers::IConstNamedAttributes& attributes,
                             bool mouseSensitiveDefault);
+    // The pictures of a pushable image control's states: "image" (normal),
+    // then "image_disabled", "image_hover", "image_focus", "image_pushed"
+    // (or the files found next to "image" with those suffixes); a state
+    // without a picture keeps none of its own. Then the control takes the
+    // size of its largest picture.
+    bool ApplyStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& control,
+                          const Containers::IConstNamedAttributes& attributes);
+    // A 3D object's "opacity", "visible" and "x_position", "y_position",
+    // "z_position", then "<id>.opacity" and "<id>.visible" when referenced
+    // (both tried; false when either failed).
+    bool Apply3DObjectAttributes(GUI::OpenGL::I3DObject& object, const Containers::IConstNamedAttributes& attributes);
     // Where cursor files and pictures come from; the process's resources
     // unless set (not owned).
     GUI::IResourcesManager& GetResourcesManager();

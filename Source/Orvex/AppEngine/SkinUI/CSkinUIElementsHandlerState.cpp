@@ -7,14 +7,23 @@
 #include "Orvex/AppEngine/SkinBindings/ISkinUI.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/DataModel/AppEngine/ISkinModel.h"
+#include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
+#include "Orvex/DataModel/GUIWidgets/CPushableImageWidgetGraphics.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Graphics/GUI/CResourcesManager.h"
 #include "Orvex/Graphics/GUI/ICursor.h"
+#include "Orvex/Graphics/GUI/OpenGL/I3DObject.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Orvex::AppEngine
 {
@@ -85,6 +94,74 @@ bool CSkinUIElementsHandler::ApplyOffscreenType(GUI::CWidget& widget,
     if (GetSkinUI().GetRefreshPriority() > 1)
         widget.SetUpdateOnInvalidate(true);
     return ApplyLightWidgetAttributes(widget, attributes, mouseSensitiveDefault, nullptr);
+}
+
+bool CSkinUIElementsHandler::ApplyStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& control,
+                                              const Containers::IConstNamedAttributes& attributes)
+{
+    using Graphics = DataModel::GUIWidgets::CPushableImageWidgetGraphics;
+    const struct
+    {
+        const char* suffix;
+        int state;
+    } kStates[] = {{nullptr, 1}, {"_disabled", 0}, {"_hover", 3}, {"_focus", 2}, {"_pushed", 4}};
+    static_assert(std::size(kStates) == Graphics::kStateCount);
+    for (const auto& entry : kStates)
+    {
+        std::vector<const char*> parts{"image"};
+        if (entry.suffix != nullptr)
+            parts.push_back(entry.suffix);
+        Orvex::Graphics::ISharedBitmap* loadedImage = nullptr;
+        Orvex::Graphics::ISharedBitmap* loadedMask = nullptr;
+        const int status = LoadImageAttribute(attributes, parts, loadedImage, loadedMask);
+        // The control keeps its own references.
+        const std::unique_ptr<Orvex::Graphics::ISharedBitmap> image(loadedImage);
+        const std::unique_ptr<Orvex::Graphics::ISharedBitmap> mask(loadedMask);
+        if (image == nullptr)
+            continue;
+        if (status != 0)
+            control.SetAlphaImage(entry.state, *image, mask.get(), 255);
+        else
+            control.SetImage(entry.state, *image, mask.get());
+    }
+    control.UpdateSize();
+    return true;
+}
+
+bool CSkinUIElementsHandler::Apply3DObjectAttributes(GUI::OpenGL::I3DObject& object,
+                                                     const Containers::IConstNamedAttributes& attributes)
+{
+    object.SetOpacity(attributes.GetFloatValue("opacity", 1.0F));
+    object.SetVisible(!attributes.IsFalse("visible"));
+    object.SetPosition(attributes.GetFloatValue("x_position", 0.0F), attributes.GetFloatValue("y_position", 0.0F),
+                       attributes.GetFloatValue("z_position", 0.0F));
+    const char* id = attributes.GetAttribute("id");
+    if (id == nullptr || id[0] == '\0')
+        return true;
+    using Object = GUI::OpenGL::I3DObject;
+    // Each named by its full id, only when the skin refers to it.
+    const auto expose = [&](const char* property, DataModel::Objects::CParamInfo info, auto make) {
+        const std::string name = std::string(id) + "." + property;
+        ISkinModelExposure* exposure = GetModelFactory().GetObjectFilter();
+        if (exposure != nullptr && !exposure->IsExposed(name.c_str()))
+            return true;
+        info.SetName(name.c_str());
+        if (!GetModelFactory().SetupSubObjectInfo(info, attributes, property))
+            return false;
+        return GetModelInUse().AddObject(name.c_str(), make(info), exposure, 1);
+    };
+    const bool opacity =
+        expose("opacity", DataModel::Objects::CParamInfo(DataModel::Objects::kParamReal, 0.0, 1.0, object.GetOpacity()),
+               [&](const DataModel::Objects::CParamInfo& info) {
+                   return MakeValueWrapper(&object, &Object::GetOpacity, &Object::SetOpacity, nullptr, nullptr, info);
+               });
+    DataModel::Objects::CParamInfo visibleInfo(DataModel::Objects::kParamBoolean, 0.0, 1.0,
+                                               object.IsVisible() ? 1.0 : 0.0);
+    visibleInfo.SetValueToText(new DataModel::Objects::CEnumToText("false;true"), true);
+    const bool visible = expose("visible", visibleInfo, [&](const DataModel::Objects::CParamInfo& info) {
+        return MakeValueWrapper(&object, &Object::IsVisible, &Object::SetVisible, nullptr, nullptr, info);
+    });
+    return opacity && visible;
 }
 
 int CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,

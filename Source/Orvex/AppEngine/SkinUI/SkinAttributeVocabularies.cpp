@@ -221,9 +221,12 @@ int LoadImageFiles(Graphics::IGraphicResourcesManager& resources, const SImageFi
     image = resources.GetImageWithMask(files.image.c_str(), files.mask.c_str(), scale, &hasAlpha);
     if (image == nullptr || files.opaqueMouseMask)
         return hasAlpha ? 1 : 0;
-    // Without a mouse-mask file the picture's own coverage takes the mouse.
-    const std::string& source = files.mouseMask.empty() ? files.image : files.mouseMask;
-    mouseMask = resources.GetMaskBitmap(source.c_str(), scale);
+    // A mouse-mask file is a picture whose light parts take the mouse;
+    // without one, the parts the picture covers do.
+    if (!files.mouseMask.empty())
+        mouseMask = resources.GetImage(files.mouseMask.c_str(), scale, nullptr);
+    else
+        mouseMask = resources.GetMaskBitmap(files.image.c_str(), scale);
     return hasAlpha ? 1 : 0;
 }
 

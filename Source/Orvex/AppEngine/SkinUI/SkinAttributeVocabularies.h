@@ -110,8 +110,9 @@ SImageFiles ResolveImageFiles(CSkinParser& parser, const Containers::IConstNamed
                               const std::vector<const char*>& nameParts);
 
 // The picture (with its mask as alpha) at pixelScale times the image
-// scaling, and its mouse mask: from the mouse-mask file when there is one,
-// else derived from the picture; none with an opaque mouse mask. Each new
+// scaling, and its mouse mask, white where the mouse hits: the mouse-mask
+// file when there is one, else what the picture covers; none with an
+// opaque mouse mask. Each new
 // and owned by the caller, null when none. Answers 1 when the picture
 // carries its own alpha, else 0.
 int LoadImageFiles(Graphics::IGraphicResourcesManager& resources, const SImageFiles& files, double pixelScale,

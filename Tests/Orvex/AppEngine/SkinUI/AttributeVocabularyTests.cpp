@@ -1,3 +1,4 @@
+#include "PictureFiles.h"
 #include "SkinUITestSupport.h"
 
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
@@ -6,8 +7,6 @@
 #include "Orvex/Graphics/GUI/IResourcesManager.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 #include "Support/ScopedTempFolder.h"
-
-#include <cairo.h>
 
 #include <cmath>
 #include <fstream>
@@ -258,23 +257,11 @@ TEST(SkinAttributeVocabularies, ImageAttributeNameFromParts)
     EXPECT_DOUBLE_EQ(files.imageScaling, 1.5);
 }
 
-// A 4 x 2 picture, its left half transparent.
-void WriteHalfTransparentPng(const std::string& path)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 2);
-    cairo_t* context = cairo_create(surface);
-    cairo_set_source_rgba(context, 1, 0, 0, 1);
-    cairo_rectangle(context, 2, 0, 2, 2);
-    cairo_fill(context);
-    cairo_destroy(context);
-    ASSERT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-}
-
 TEST(SkinAttributeVocabularies, LoadsPictureAtScaleWithDerivedMouseMask)
 {
     CImageFolderFixture fixture;
-    WriteHalfTransparentPng(fixture.Path("p.png"));
+    // Its left half transparent.
+    WritePng(fixture.Path("p.png"), 4, 2, 2, 0, 2, 2);
     Orvex::Graphics::CGraphicResourcesManager resources;
 
     Vocabulary::SImageFiles files = fixture.Resolve({{"image", "p.png"}, {"image_scaling", "2"}});

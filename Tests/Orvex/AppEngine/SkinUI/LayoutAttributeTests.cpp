@@ -1,6 +1,7 @@
 #include "AttributeApplierSupport.h"
 
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 
@@ -151,6 +152,18 @@ TEST(SkinUILayoutAttributes, ARelativeWidthTakesItsShareOfTheParent)
     ASSERT_NE(fixture.Param("w.width"), nullptr);
     EXPECT_EQ(fixture.Param("w.width")->GetValue(), 100.0);
     EXPECT_EQ(fixture.Param("v.width")->GetValue(), 30.0);
+}
+
+TEST(SkinUILayoutAttributes, NestedScalingsMultiply)
+{
+    CAppliedSkinFixture fixture;
+    fixture.host.skinUI->scale = 1.5;
+    ASSERT_TRUE(fixture.Load("w.width", R"(<COLUMN scaling="3"><ROW scaling="2">
+                                             <WIDGET id="w" width="10" height="5"/></ROW></COLUMN>)"));
+    auto& widget =
+        dynamic_cast<Orvex::GUI::LightWidgets::CGraphicsLightWidget&>(*fixture.host.skinUI->lightWidgets.at(0));
+    EXPECT_EQ(widget.GetGraphics().GetSize(), C2DSize(90, 45));
+    EXPECT_EQ(widget.GetSize(), C2DSize(90, 45));
 }
 
 } // namespace
