@@ -1,10 +1,9 @@
+#include "PictureFiles.h"
 #include "SkinUITestSupport.h"
 
 #include "Orvex/Graphics/CImageGraphics.h"
 #include "Orvex/GUI/LightWidgets/CBitmapLightWidget.h"
 #include "Support/ScopedTempFolder.h"
-
-#include <cairo.h>
 
 namespace SkinUITest
 {
@@ -18,16 +17,7 @@ using Orvex::GUI::LightWidgets::CBitmapLightWidget;
 // A skin folder with a 30 x 20 picture "a.png".
 struct CImageFolder
 {
-    CImageFolder()
-    {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 20);
-        cairo_t* context = cairo_create(surface);
-        cairo_set_source_rgb(context, 1, 0, 0);
-        cairo_paint(context);
-        cairo_destroy(context);
-        cairo_surface_write_to_png(surface, (temp / "a.png").c_str());
-        cairo_surface_destroy(surface);
-    }
+    CImageFolder() { WritePng(temp / "a.png", 30, 20, 0, 0, 30, 20); }
     std::string Write(const std::string& content) const { return temp.WriteFile("skin.xml", content); }
 
     Halvane::Testing::ScopedTempFolder temp;
