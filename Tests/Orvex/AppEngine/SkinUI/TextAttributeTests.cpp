@@ -3,6 +3,7 @@
 #include "Orvex/Graphics/CTextDrawer.h"
 #include "Orvex/Graphics/IFontDescription.h"
 #include "Orvex/DataModel/CCaptureText.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIStringViewer.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Orvex/GUI/Widgets/CTextEditBoxBase.h"
 #include "Platform/Raster/RasterHandles.h"
@@ -260,6 +261,19 @@ TEST(SkinUIText, WrapsOnlyWithAWidth)
             EXPECT_EQ(text->GetSize().width, text->GetTextDrawer().GetPreferredSize(nullptr).width) << test.skin;
         }
     }
+}
+
+TEST(SkinUIText, ShowsAModelStringNamedByItsId)
+{
+    CSkinUIFixture fixture;
+    ASSERT_TRUE(fixture.factory.LoadSkinText(
+        R"(<SKIN><STRING id="s" default="Hello"/><TEXT string_id="s"/><TEXT value="Hello"/></SKIN>)"));
+    ASSERT_EQ(fixture.host.skinUI->lightWidgets.size(), 2U);
+    auto* viewer =
+        dynamic_cast<Orvex::DataModel::GUIWidgets::CGUIStringViewer*>(fixture.host.skinUI->lightWidgets[0].get());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_STREQ(viewer->GetViewer().GetValue(), "Hello");
+    EXPECT_EQ(viewer->GetSize(), fixture.host.skinUI->lightWidgets[1]->GetSize());
 }
 
 TEST(SkinUIText, GivenSizeIsKeptAtThePixelScale)
