@@ -126,6 +126,20 @@ TEST(SkinUITable, RowsOfAnEnclosingBuildsTableGoToTheSkinUI)
     EXPECT_EQ(table.GetRowCount(), 1);
 }
 
+TEST(SkinUITable, LayoutObjectsAndCellAttributesOfTheTable)
+{
+    CAppliedSkinFixture fixture;
+    ASSERT_TRUE(fixture.Load("t.h_margin;t.v_margin", R"(<TABLE id="t" h_margin="3" margin="5">
+        <TABLE_ROW><WIDGET width="10" height="10"/></TABLE_ROW></TABLE>)"));
+    ASSERT_NE(fixture.Param("t.h_margin"), nullptr);
+    EXPECT_EQ(fixture.Param("t.h_margin")->GetValue(), 3.0);
+    EXPECT_EQ(fixture.Param("t.v_margin")->GetValue(), 5.0);
+    EXPECT_FALSE(fixture.Has("t.width"));
+    // The rows start below the vertical margin.
+    ASSERT_EQ(fixture.host.skinUI->lightWidgets.size(), 1U);
+    EXPECT_EQ(fixture.host.skinUI->lightWidgets[0]->GetPosition().y, 5);
+}
+
 TEST(SkinUITable, TextStyleOfARowEndsWithIt)
 {
     CSkinUIFixture fixture;
