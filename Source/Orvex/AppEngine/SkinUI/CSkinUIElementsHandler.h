@@ -291,10 +291,10 @@ public:
     bool ApplyOffscreenType(GUI::CWidget& widget, const Containers::IConstNamedAttributes& attributes,
                             bool mouseSensitiveDefault);
     // The pictures of a pushable image control's states: "image" (normal),
-    // then "image_disabled", "image_hover", "image_focus", "image_pushed"
-    // (or the files found next to "image" with those suffixes); a state
-    // without a picture keeps none of its own. Then the control takes the
-    // size of its largest picture.
+    // then "image_disabled", "image_hover", "image_focus", "image_pushed",
+    // each else the file found next to "image" with that suffix, else the
+    // normal picture. Then the control takes the size of its largest
+    // picture. Always true.
     bool ApplyStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& control,
                           const Containers::IConstNamedAttributes& attributes);
     // A 3D object's "opacity", "visible" and "x_position", "y_position",

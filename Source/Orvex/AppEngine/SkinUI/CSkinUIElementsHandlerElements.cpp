@@ -522,6 +522,7 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
     }
     else if (lightRoot != nullptr && native != nullptr)
     {
+        result = ApplyOffscreenType(*native, attributes, hasRightClickAction) && result;
         result = PushNativeWidget(native, lightRoot, attributes, natural, autoWidth, autoHeight, true, false, false) &&
                  result;
     }
@@ -532,6 +533,7 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
     }
     else if (native != nullptr)
     {
+        result = ApplyOffscreenType(*native, attributes, hasRightClickAction) && result;
         result = PushNativeControl(native, attributes, natural, autoWidth, autoHeight, true, false, false) && result;
     }
     Layout::IGroupLayoutCell* rootCell = m_layoutCells.empty() ? nullptr : m_layoutCells.back();

@@ -99,24 +99,24 @@ bool CSkinUIElementsHandler::ApplyOffscreenType(GUI::CWidget& widget,
 bool CSkinUIElementsHandler::ApplyStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& control,
                                               const Containers::IConstNamedAttributes& attributes)
 {
-    using Graphics = DataModel::GUIWidgets::CPushableImageWidgetGraphics;
+    using Control = DataModel::GUIWidgets::CPushableImageWidgetGraphics;
     const struct
     {
         const char* suffix;
         int state;
     } kStates[] = {{nullptr, 1}, {"_disabled", 0}, {"_hover", 3}, {"_focus", 2}, {"_pushed", 4}};
-    static_assert(std::size(kStates) == Graphics::kStateCount);
+    static_assert(std::size(kStates) == Control::kStateCount);
     for (const auto& entry : kStates)
     {
         std::vector<const char*> parts{"image"};
         if (entry.suffix != nullptr)
             parts.push_back(entry.suffix);
-        Orvex::Graphics::ISharedBitmap* loadedImage = nullptr;
-        Orvex::Graphics::ISharedBitmap* loadedMask = nullptr;
+        Graphics::ISharedBitmap* loadedImage = nullptr;
+        Graphics::ISharedBitmap* loadedMask = nullptr;
         const int status = LoadImageAttribute(attributes, parts, loadedImage, loadedMask);
         // The control keeps its own references.
-        const std::unique_ptr<Orvex::Graphics::ISharedBitmap> image(loadedImage);
-        const std::unique_ptr<Orvex::Graphics::ISharedBitmap> mask(loadedMask);
+        const std::unique_ptr<Graphics::ISharedBitmap> image(loadedImage);
+        const std::unique_ptr<Graphics::ISharedBitmap> mask(loadedMask);
         if (image == nullptr)
             continue;
         if (status != 0)

@@ -147,6 +147,32 @@ TEST(SkinUIStateAttributes, BufferModeOfANativeHost)
     EXPECT_FALSE(fixture.Adapter(1).IsMouseSensitive());
 }
 
+TEST(SkinUIStateAttributes, TheSkinsNativeRootTakesTheWidgetAttributes)
+{
+    const struct
+    {
+        const char* skin;
+        int mode;
+        bool sensitive;
+    } cases[] = {
+        {R"(<SKIN offscreen_type="card"/>)", Orvex::GUI::CWidget::kOffscreenBuffer, false},
+        {R"(<SKIN buffered="false" mouse_sensitive="true"/>)", Orvex::GUI::CWidget::kNoBuffer, true},
+    };
+    for (const auto& test : cases)
+    {
+        CSkinUIFixture fixture;
+        ASSERT_TRUE(fixture.factory.LoadSkinText(test.skin)) << test.skin;
+        Orvex::GUI::CLightWidgetAdapter& root = *fixture.host.adapter;
+        EXPECT_EQ(root.GetBufferMode(), test.mode) << test.skin;
+        // Its own flag: the adapter also answers for its light children.
+        EXPECT_EQ(root.CWidget::IsMouseSensitive(), test.sensitive) << test.skin;
+    }
+    CSkinUIFixture fixture;
+    ASSERT_TRUE(fixture.factory.LoadSkinText(R"(<SKIN cursor="system::cross"/>)"));
+    ASSERT_NE(fixture.host.adapter->GetCursor(), nullptr);
+    EXPECT_EQ(fixture.host.adapter->GetCursor()->GetNativeHandle()->systemKind, 2);
+}
+
 TEST(SkinUIStateAttributes, Cursors)
 {
     CWidgetSkinFixture fixture;
