@@ -1,5 +1,6 @@
 #include "Orvex/Math/CFormulaLexer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 // The generated parser's header gives the token types as macros, so it comes
@@ -108,8 +109,11 @@ void CFormulaLexer::Reset(pANTLR3_INPUT_STREAM input)
     m_source.fileName = input->fileName;
     m_source.eofToken.strFactory = input->strFactory;
 
+    // Grown by doubling, so that the texts of a read, longer one after the
+    // other, cost few allocations.
     m_tokens.clear();
-    m_tokens.reserve(input->sizeBuf);
+    if (m_tokens.capacity() < input->sizeBuf)
+        m_tokens.reserve(std::max<std::size_t>(input->sizeBuf, m_tokens.capacity() * 2));
 }
 
 pANTLR3_COMMON_TOKEN CFormulaLexer::NextToken(pANTLR3_TOKEN_SOURCE source)
