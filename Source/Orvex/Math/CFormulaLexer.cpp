@@ -78,7 +78,7 @@ CFormulaLexer::CFormulaLexer()
 
     m_source.nextToken = &CFormulaLexer::NextToken;
     m_source.super = this;
-    // The runtime never frees tokens marked as factory made.
+    // Marked as factory made, so that the runtime never frees them.
     antlr3SetTokenAPI(&m_source.eofToken);
     m_source.eofToken.type = ANTLR3_TOKEN_EOF;
     m_source.eofToken.factoryMade = ANTLR3_TRUE;
@@ -100,9 +100,8 @@ void CFormulaLexer::Reset(pANTLR3_INPUT_STREAM input)
     m_position = input->charPositionInLine;
     m_errorCount = 0;
 
-    // A token's text is read from its input stream, and a token that the
-    // parser's error recovery makes up copies its string factory from the
-    // token it stands beside.
+    // A token's text is read from its input stream, and the parser's error
+    // recovery makes up its tokens over the input of the token beside them.
     m_prototype.input = input;
     m_prototype.strFactory = input->strFactory;
     m_source.strFactory = input->strFactory;
