@@ -1,5 +1,6 @@
 #include "Orvex/Math/CFormulaParse.h"
 
+#include "Orvex/Math/CFormulaLexer.h"
 #include "Orvex/Math/FormulaTree.h"
 
 #include <cstddef>
@@ -9,8 +10,7 @@
 #include <string>
 #include <vector>
 
-// The generated headers define the token types as macros, so they come last.
-#include "FormulaLexer.h"
+// The generated header defines the token types as macros, so it comes last.
 #include "FormulaParser.h"
 
 namespace
@@ -52,18 +52,6 @@ std::uint32_t NestingDepth(pANTLR3_COMMON_TOKEN_STREAM tokens)
         }
     }
     return deepest;
-}
-
-// The runtime's own recovery consumes a character each time a rule reports an
-// error, and a broken operator reports twice (in the rule, then in the token
-// loop), so "1 & 0" lost the "0" as well. A lexical error should discard only
-// the characters the failed rule took: recovery consumes a character only when
-// the rule took none, which also keeps lexing moving forward.
-void RecoverFromLexicalError(pANTLR3_LEXER lexer)
-{
-    pANTLR3_INT_STREAM stream = lexer->input->istream;
-    if (stream->index(stream) == lexer->rec->state->tokenStartCharIndex)
-        stream->consume(stream);
 }
 
 } // namespace
@@ -174,7 +162,7 @@ struct CFormulaParse::Recognizers
     // its own copy of the text for as long as the tree lives.
     std::string text;
     pANTLR3_INPUT_STREAM input = nullptr;
-    pFormulaLexer lexer = nullptr;
+    CFormulaLexer lexer;
     pANTLR3_COMMON_TOKEN_STREAM tokens = nullptr;
     pFormulaParser parser = nullptr;
     FormulaTreeBlock tree;
@@ -185,8 +173,6 @@ struct CFormulaParse::Recognizers
             parser->free(parser);
         if (tokens != nullptr)
             tokens->free(tokens);
-        if (lexer != nullptr)
-            lexer->free(lexer);
         if (input != nullptr)
             input->close(input);
     }
@@ -260,8 +246,7 @@ void CFormulaParse::PrepareRecognizers()
     if (r.input != nullptr)
     {
         r.input->reuse(r.input, bytes, size, bytes);
-        r.lexer->reset(r.lexer);
-        ClearRecognizerState(r.lexer->pLexer->rec->state);
+        r.lexer.Reset(r.input);
         r.tokens->reset(r.tokens);
         if (r.parser != nullptr)
         {
@@ -274,12 +259,8 @@ void CFormulaParse::PrepareRecognizers()
     r.input = antlr3StringStreamNew(bytes, ANTLR3_ENC_8BIT, size, bytes);
     if (r.input == nullptr)
         throw std::bad_alloc();
-    r.lexer = FormulaLexerNew(r.input);
-    if (r.lexer == nullptr)
-        throw std::bad_alloc();
-    r.lexer->pLexer->rec->displayRecognitionError = &IgnoreRecognitionError;
-    r.lexer->pLexer->recover = &RecoverFromLexicalError;
-    r.tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, TOKENSOURCE(r.lexer));
+    r.lexer.Reset(r.input);
+    r.tokens = antlr3CommonTokenStreamSourceNew(ANTLR3_SIZE_HINT, r.lexer.GetTokenSource());
     if (r.tokens == nullptr)
         throw std::bad_alloc();
 }
@@ -312,7 +293,7 @@ void CFormulaParse::Parse(const char* text)
     r.text = text;
     PrepareRecognizers();
     const std::uint32_t nesting = NestingDepth(r.tokens);
-    m_lexerErrorCount = r.lexer->pLexer->rec->state->errorCount;
+    m_lexerErrorCount = r.lexer.GetErrorCount();
     if (nesting > kMaxNesting)
         return;
     if (r.parser == nullptr)
@@ -338,12 +319,12 @@ CFormulaParse::~CFormulaParse()
 {
     if (m_recognizers == nullptr || !m_recognizers->lent)
         return;
-    // A lent set goes back to the thread, unless its scope has closed or its
-    // lexer's token factory grew beyond one pool: a reset factory starts
-    // again at the first pool and frees only the pools it used since, so the
-    // others would leak.
+    // A lent set goes back to the thread, unless its scope has closed or the
+    // token factory that the parser's error recovery makes grew beyond one
+    // pool: a reset factory starts again at the first pool and frees only the
+    // pools it used since, so the others would leak.
     const pANTLR3_TOKEN_FACTORY tokens =
-        m_recognizers->lexer != nullptr ? m_recognizers->lexer->pLexer->rec->state->tokFactory : nullptr;
+        m_recognizers->parser != nullptr ? m_recognizers->parser->pParser->rec->state->tokFactory : nullptr;
     if (!m_recognizers->orphan && (tokens == nullptr || tokens->maxPool <= 1))
     {
         m_recognizers.release()->lent = false;

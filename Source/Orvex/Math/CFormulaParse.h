@@ -5,8 +5,9 @@
 
 struct FormulaTreeNode;
 
-// One run of the generated formula lexer and parser over a text, from the
-// input stream to the tree, with everything freed together on destruction.
+// One run of the formula lexer (CFormulaLexer) and the generated parser over a
+// text, from the input stream to the tree, with everything freed together on
+// destruction.
 // The tree's nodes belong to the recognizers' set, so they live exactly as
 // long as this object. Lexical errors are counted apart from syntax errors: the lexer skips
 // what it cannot read, and only a failed parse of the rest rejects the text.
@@ -14,8 +15,8 @@ struct FormulaTreeNode;
 // deeper than the grammar's bound is a syntax error, so the recursive parser
 // cannot exhaust the stack. Used on one thread.
 //
-// Making the recognizers costs more than most parses (the lexer's token pool
-// is large): while a CReuseScope is open on a thread, the parses of
+// Making the recognizers costs more than most parses (the parser's state and
+// stacks, the token stream): while a CReuseScope is open on a thread, the parses of
 // that thread reuse one set, reset between texts, and the set is freed when
 // the outermost scope closes, so nothing large stays with the thread between
 // reads. A parse made while another of the thread is alive gets its own set.

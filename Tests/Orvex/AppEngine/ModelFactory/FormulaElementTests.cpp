@@ -241,20 +241,24 @@ TEST(FormulaElements, AReadLeavesNoLargeBufferWithItsThread)
     std::size_t before = 0;
     std::size_t after = 0;
     std::size_t whileHeld = 0;
+    bool heldAfterRead = true;
     std::thread reader([&] {
         before = __sanitizer_get_current_allocated_bytes();
         built = read();
         after = __sanitizer_get_current_allocated_bytes();
-        // The measure sees recognizers a thread holds on to.
+        heldAfterRead = CFormulaParse::HoldsReusableRecognizers();
+        // The measure sees recognizers a thread holds on to (a few kilobytes
+        // since the lexer's tokens come from a pool sized by the text).
         const CFormulaParse::CReuseScope scope;
         const CFormulaParse parse("1 + 2");
         whileHeld = __sanitizer_get_current_allocated_bytes();
     });
     reader.join();
     EXPECT_TRUE(built);
+    EXPECT_FALSE(heldAfterRead) << "the read's recognizers stay with its thread";
     constexpr std::size_t kLargestKept = 64 * 1024;
     EXPECT_LT(after, before + kLargestKept) << after - before << " bytes kept";
-    EXPECT_GT(whileHeld, after + kLargestKept);
+    EXPECT_GT(whileHeld, after);
 #endif
 }
 
