@@ -1,5 +1,6 @@
 #include "KnobFixture.h"
 
+#include "Orvex/DataModel/GUIWidgets/CGUIImageParamJoystick.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The invisible controls through the headless back end on real parameters
@@ -316,6 +319,53 @@ TEST_F(InvisibleMenuButton, TheWheelStepsWithoutOpening)
     EXPECT_EQ(param.GetValue(), 1.0);
     EXPECT_EQ(begins.Count(), 1);
     EXPECT_EQ(ends.Count(), 1);
+}
+
+class DestroyedMidGesture : public InvisibleControl
+{
+};
+
+TEST_F(DestroyedMidGesture, TheCaptureEndsWithTheControl)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<Orvex::GUI::CLightWidget>(CCaptureParam&, CManualTimerProvider&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"invisible knob",
+         [](CCaptureParam& p, CManualTimerProvider& t) { return std::make_unique<CGUIInvisibleParamKnob>(&p, &t); }},
+        {"click pad",
+         [](CCaptureParam& p, CManualTimerProvider& t) {
+             return std::make_unique<CGUIInvisibleParamPad>(&p, nullptr, nullptr, &t);
+         }},
+        {"joystick, its thumb box over the area",
+         [](CCaptureParam& p, CManualTimerProvider& t) {
+             auto joystick = std::make_unique<Orvex::DataModel::GUIWidgets::CGUIImageParamJoystick>(&t);
+             joystick->GetX().Connect(p);
+             // A thumb box over the whole area, so that the press is on it.
+             joystick->GetJoystickGraphics().SetThumbSize(Orvex::Core::C2DPoint(200, 200));
+             return joystick;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUpParam(0.0);
+        std::unique_ptr<Orvex::GUI::CLightWidget> control = c.make(param, timers);
+        control->SetSize(C2DSize(40, 40));
+        Host(*control);
+        PointerTo(20, 20);
+        Left(true);
+        DragBy(0, -5);
+        EXPECT_TRUE(param.IsCaptured());
+        control.reset();
+        m_hosted = nullptr;
+        EXPECT_FALSE(param.IsCaptured());
+        EXPECT_EQ(begins.Count(), 1);
+        EXPECT_EQ(ends.Count(), 1);
+        Left(false);
+    }
 }
 
 } // namespace
