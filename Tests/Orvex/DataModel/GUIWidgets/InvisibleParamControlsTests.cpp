@@ -3,7 +3,10 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamJoystick.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamLinearSlider.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamToggleSwitch.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamPad.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
@@ -33,7 +36,10 @@ namespace
 namespace W = Platform::Windowing;
 using Orvex::Core::C2DSize;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleActionButton;
+using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamButton;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamDropDownList;
+using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamLinearSlider;
+using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamKnob;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamPad;
 using Orvex::DataModel::Objects::CCaptureParam;
@@ -321,6 +327,136 @@ TEST_F(InvisibleMenuButton, TheWheelStepsWithoutOpening)
     EXPECT_EQ(ends.Count(), 1);
 }
 
+class InvisibleButton : public InvisibleControl
+{
+protected:
+    void SetUp() override
+    {
+        InvisibleControl::SetUp();
+        SetUpParam(0.0, 0.0, 1.0, Orvex::DataModel::Objects::kParamBoolean);
+        button.SetSize(C2DSize(30, 20));
+        Host(button);
+        PointerTo(10, 10);
+    }
+    CGUIInvisibleParamButton button{&param};
+};
+
+TEST_F(InvisibleButton, ABooleanTogglesOnEachClickAndNothingIsDrawn)
+{
+    for (const double expected : {1.0, 0.0, 1.0})
+    {
+        Left(true);
+        EXPECT_TRUE(ShowsNothing(button)) << "not even pushed";
+        Left(false);
+        m_time += 1000;
+        EXPECT_EQ(param.GetValue(), expected);
+    }
+    EXPECT_EQ(begins.Count(), 3);
+    EXPECT_EQ(ends.Count(), 3);
+}
+
+TEST_F(InvisibleButton, WithoutLoopTheLastPositionStays)
+{
+    button.SetLoop(false);
+    EXPECT_FALSE(button.IsLoop());
+    Click();
+    Click();
+    EXPECT_EQ(param.GetValue(), 1.0);
+}
+
+class InvisibleToggleSwitch : public InvisibleControl
+{
+protected:
+    void SetUp() override
+    {
+        InvisibleControl::SetUp();
+        // A continuous parameter: the switch's two positions are its ends.
+        SetUpParam(0.0, 0.0, 10.0);
+        toggle.SetSize(C2DSize(30, 20));
+        Host(toggle);
+        PointerTo(10, 10);
+    }
+    CGUIInvisibleParamToggleSwitch toggle{&param};
+};
+
+TEST_F(InvisibleToggleSwitch, HeldAtOneReleasedAtZero)
+{
+    Left(true);
+    EXPECT_EQ(param.GetValue(), 10.0);
+    EXPECT_TRUE(ShowsNothing(toggle));
+    Left(false);
+    EXPECT_EQ(param.GetValue(), 0.0);
+    EXPECT_EQ(begins.Count(), 1);
+    EXPECT_EQ(ends.Count(), 1);
+}
+
+class InvisibleSlider : public InvisibleControl
+{
+protected:
+    void SetUp() override
+    {
+        InvisibleControl::SetUp();
+        SetUpParam(0.0);
+        slider.SetSize(C2DSize(20, 80));
+        Host(slider);
+    }
+    // A press at `y`, a drag up by `rise`, the release.
+    void PressAndRise(int y, int rise)
+    {
+        PointerTo(10, y);
+        Left(true);
+        DragBy(0, -rise);
+        Left(false);
+        m_time += 1000;
+    }
+    CGUIInvisibleParamLinearSlider slider{&param, &timers};
+};
+
+TEST_F(InvisibleSlider, APressJumpsAndTheDragLengthFollowsTheSize)
+{
+    PressAndRise(60, 20);
+    EXPECT_DOUBLE_EQ(param.GetValue(), 0.25 + 20.0 / 80.0);
+    EXPECT_EQ(begins.Count(), 1) << "the jump and the drag share one capture";
+
+    slider.SetSize(C2DSize(20, 40));
+    PressAndRise(30, 10);
+    EXPECT_DOUBLE_EQ(param.GetValue(), 0.25 + 10.0 / 40.0);
+    EXPECT_TRUE(ShowsNothing(slider));
+}
+
+TEST_F(InvisibleSlider, APixelRangeHoldsUntilTheNextSizeChange)
+{
+    slider.SetPixelRange(200);
+    PressAndRise(40, 20);
+    EXPECT_DOUBLE_EQ(param.GetValue(), 0.5 + 20.0 / 200.0);
+    slider.SetSize(C2DSize(20, 60));
+    EXPECT_DOUBLE_EQ(slider.GetMouseControl().GetPixelRange(), 60.0);
+    EXPECT_DOUBLE_EQ(slider.GetKeyboardControl().GetPixelRange(), 60.0);
+}
+
+TEST_F(InvisibleSlider, HorizontalRunsAlongTheWidth)
+{
+    slider.SetSize(C2DSize(100, 20));
+    slider.SetOrientation(true);
+    EXPECT_DOUBLE_EQ(slider.GetMouseControl().GetPixelRange(), 100.0);
+    PointerTo(25, 10);
+    Left(true);
+    DragBy(10, 0);
+    Left(false);
+    EXPECT_DOUBLE_EQ(param.GetValue(), 0.25 + 10.0 / 100.0);
+}
+
+TEST_F(InvisibleSlider, ADoubleClickOpensTheDialogUnlessItIsOff)
+{
+    PointerTo(10, 40);
+    slider.GetMouseControl().SetFineEditEnabled(false);
+    DoubleClick();
+    EXPECT_EQ(slider.GetMouseControl().GetFineEditDialog(), nullptr);
+    slider.GetMouseControl().SetFineEditEnabled(true);
+    DoubleClick();
+    EXPECT_NE(slider.GetMouseControl().GetFineEditDialog(), nullptr);
+}
+
 class DestroyedMidGesture : public InvisibleControl
 {
 };
@@ -335,6 +471,10 @@ TEST_F(DestroyedMidGesture, TheCaptureEndsWithTheControl)
     const std::vector<Case> cases = {
         {"invisible knob",
          [](CCaptureParam& p, CManualTimerProvider& t) { return std::make_unique<CGUIInvisibleParamKnob>(&p, &t); }},
+        {"invisible slider",
+         [](CCaptureParam& p, CManualTimerProvider& t) {
+             return std::make_unique<CGUIInvisibleParamLinearSlider>(&p, &t);
+         }},
         {"click pad",
          [](CCaptureParam& p, CManualTimerProvider& t) {
              return std::make_unique<CGUIInvisibleParamPad>(&p, nullptr, nullptr, &t);
