@@ -1,7 +1,8 @@
 // Linear meters and sliders dressed as a skin dresses them: opaque plain and
-// filled bars of one grey each and a thumb of its own colour, put into every
-// state's entry, the sizes then taken from the pictures. Shared by the slider,
-// meter and benchmark cases.
+// filled bars of one grey each and a thumb of its own colour, written as PNG
+// files and read back through the picture cache, put into every state's
+// entry, the sizes then taken from the pictures. Shared by the slider and
+// meter cases, headless and on X11.
 #pragma once
 
 #include "Orvex/Core/C2DPoint.h"
@@ -9,9 +10,12 @@
 #include "Orvex/Core/C2DSize.h"
 #include "Orvex/Core/TIArgCommand.h"
 #include "Orvex/DataModel/GUIWidgets/TGUISkinParamLinearMeterGraphics.h"
-#include "Orvex/Graphics/CDIBBitmap.h"
+#include "Orvex/Graphics/CGraphicResourcesManager.h"
+#include "Orvex/Graphics/ISharedBitmap.h"
 
 #include "Orvex/Graphics/ImageCatalogTestSupport.h"
+#include "Orvex/Graphics/PngFixtures.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,8 +45,8 @@ class CLinearBarPictures
 {
 public:
     explicit CLinearBarPictures(const LinearBarLook& look)
-        : m_plain(Solid(look.bar, kSliderPlainBar)), m_filled(Solid(look.bar, kSliderFilledBar)),
-          m_thumb(look.thumb.width > 0 ? Solid(look.thumb, kSliderThumb) : nullptr), m_look(look)
+        : m_plain(Solid("plain", look.bar, kSliderPlainBar)), m_filled(Solid("filled", look.bar, kSliderFilledBar)),
+          m_thumb(look.thumb.width > 0 ? Solid("thumb", look.thumb, kSliderThumb) : nullptr), m_look(look)
     {
     }
 
@@ -65,14 +69,26 @@ public:
     }
 
 private:
-    static std::unique_ptr<Orvex::Graphics::CDIBBitmap> Solid(Orvex::Core::C2DSize size, std::uint32_t word)
+    // An opaque picture of one colour (0xAARRGGBB), through a PNG file; null
+    // when the file did not load.
+    std::unique_ptr<Orvex::Graphics::ISharedBitmap> Solid(const char* name, Orvex::Core::C2DSize size,
+                                                          std::uint32_t word)
     {
-        return CatalogPicture(size, [word](int, int) { return word; });
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < size.width * size.height; ++i)
+            for (const int shift : {16, 8, 0, 24})
+                rgba.push_back(static_cast<std::uint8_t>(word >> shift));
+        const std::string path = WriteBytes(m_folder / (std::string(name) + ".png"),
+                                            EncodePng(RgbaPng(static_cast<std::uint32_t>(size.width),
+                                                              static_cast<std::uint32_t>(size.height), rgba)));
+        return std::unique_ptr<Orvex::Graphics::ISharedBitmap>(m_cache.GetImage(path.c_str(), 1.0, nullptr));
     }
 
-    std::unique_ptr<Orvex::Graphics::CDIBBitmap> m_plain;
-    std::unique_ptr<Orvex::Graphics::CDIBBitmap> m_filled;
-    std::unique_ptr<Orvex::Graphics::CDIBBitmap> m_thumb;
+    Halvane::Testing::ScopedTempFolder m_folder;
+    Orvex::Graphics::CGraphicResourcesManager m_cache;
+    std::unique_ptr<Orvex::Graphics::ISharedBitmap> m_plain;
+    std::unique_ptr<Orvex::Graphics::ISharedBitmap> m_filled;
+    std::unique_ptr<Orvex::Graphics::ISharedBitmap> m_thumb;
     LinearBarLook m_look;
 };
 
