@@ -41,10 +41,10 @@ Core::C2DRectangle Union(const Core::C2DRectangle& a, const Core::C2DRectangle& 
         return a;
     const std::int64_t left = std::min(a.x, b.x);
     const std::int64_t top = std::min(a.y, b.y);
-    const std::int64_t right = std::max<std::int64_t>(static_cast<std::int64_t>(a.x) + a.width,
-                                                      static_cast<std::int64_t>(b.x) + b.width);
-    const std::int64_t bottom = std::max<std::int64_t>(static_cast<std::int64_t>(a.y) + a.height,
-                                                       static_cast<std::int64_t>(b.y) + b.height);
+    const std::int64_t right =
+        std::max<std::int64_t>(static_cast<std::int64_t>(a.x) + a.width, static_cast<std::int64_t>(b.x) + b.width);
+    const std::int64_t bottom =
+        std::max<std::int64_t>(static_cast<std::int64_t>(a.y) + a.height, static_cast<std::int64_t>(b.y) + b.height);
     return Core::C2DRectangle(Saturate(left), Saturate(top), Saturate(right - left), Saturate(bottom - top));
 }
 
@@ -100,8 +100,8 @@ TState TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::GetI
 }
 
 template <typename TState, int ImagesCount, typename TWidgetState>
-typename TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::Centres
-TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::GetCentres() const
+typename TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::Centres TGUISkinParamLinearMeterGraphics<
+    TState, ImagesCount, TWidgetState>::GetCentres() const
 {
     const Core::C2DSize bar = m_bar.GetSize();
     const Core::C2DSize thumb = GetThumbSize();
@@ -123,7 +123,8 @@ TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::GetOverhang
         if (thumb.width == 0)
             return overhangs;
         overhangs.atStart = Saturate(std::max<std::int64_t>(tc.x - before, 0));
-        overhangs.atEnd = Saturate(std::max<std::int64_t>(thumb.width - 1 - static_cast<std::int64_t>(tc.x) - after, 0));
+        overhangs.atEnd =
+            Saturate(std::max<std::int64_t>(thumb.width - 1 - static_cast<std::int64_t>(tc.x) - after, 0));
     }
     else
     {
@@ -143,11 +144,12 @@ Core::C2DSize TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState
     const Core::C2DSize thumb = GetThumbSize();
     const Centres c = GetCentres();
     const Overhangs o = GetOverhangs();
-    const std::int64_t along = (IsHorizontal() ? bar.width : bar.height) + static_cast<std::int64_t>(o.atStart) + o.atEnd;
+    const std::int64_t along =
+        (IsHorizontal() ? bar.width : bar.height) + static_cast<std::int64_t>(o.atStart) + o.atEnd;
     if (IsHorizontal())
     {
-        const std::int64_t across = std::max<std::int64_t>(bar.height - c.bar.y, thumb.height - c.thumb.y) +
-                                    std::max(c.thumb.y, c.bar.y);
+        const std::int64_t across =
+            std::max<std::int64_t>(bar.height - c.bar.y, thumb.height - c.thumb.y) + std::max(c.thumb.y, c.bar.y);
         return Core::C2DSize(Saturate(along), Saturate(across));
     }
     const std::int64_t across =
@@ -226,8 +228,8 @@ void TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::SetSiz
     const Overhangs o = GetOverhangs();
     const Core::C2DSize stored = GetSize();
     Core::C2DSize bar = m_bar.GetSize();
-    const std::int64_t length = (IsHorizontal() ? stored.width : stored.height) - static_cast<std::int64_t>(o.atStart) -
-                                o.atEnd;
+    const std::int64_t length =
+        (IsHorizontal() ? stored.width : stored.height) - static_cast<std::int64_t>(o.atStart) - o.atEnd;
     (IsHorizontal() ? bar.width : bar.height) = Saturate(std::max<std::int64_t>(length, 0));
     m_bar.SetSize(bar);
 }
@@ -253,7 +255,7 @@ void TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::SetHor
 
 template <typename TState, int ImagesCount, typename TWidgetState>
 void TGUISkinParamLinearMeterGraphics<TState, ImagesCount, TWidgetState>::SetMargins(std::int32_t before,
-                                                                                      std::int32_t after)
+                                                                                     std::int32_t after)
 {
     if (before == GetMarginBefore() && after == GetMarginAfter())
         return;

@@ -142,8 +142,7 @@ using CGUIImageParamLinearMeterGraphics =
 using CSkinParamLinearSliderGraphics =
     TGUISkinParamLinearMeterGraphics<GUI::IWidgetBase::EWidgetState, 4, GUI::IWidgetBase::EWidgetState>;
 
-extern template class TGUISkinParamLinearMeterGraphics<InactiveWidget::EStateValue, 2,
-                                                       GUI::IWidgetBase::EWidgetState>;
+extern template class TGUISkinParamLinearMeterGraphics<InactiveWidget::EStateValue, 2, GUI::IWidgetBase::EWidgetState>;
 extern template class TGUISkinParamLinearMeterGraphics<GUI::IWidgetBase::EWidgetState, 4,
                                                        GUI::IWidgetBase::EWidgetState>;
 
