@@ -83,6 +83,9 @@ void BM_ImageGroupBoxRepaint(benchmark::State& state)
     cairo_surface_t* bareTarget = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBoxWidth, kBoxHeight);
     cairo_t* bare = cairo_create(bareTarget);
 
+    // The stretched pieces' scaled copies are made by the first repaint and
+    // kept: the measured repaints are the ones that follow.
+    box.GetGraphics().Draw(*surface);
     HalvaneBench::MeasureAgainstBaseline(
         state,
         [&] {

@@ -289,11 +289,20 @@ TEST_F(Joystick, ASmallerThumbBoxHangsThePictureOverItsTopLeft)
                                          kStatePictureWidth, kStatePictureHeight));
 }
 
-TEST(JoystickGraphics, IsAlwaysTransparent)
+TEST(JoystickGraphics, IsAlwaysTransparentAndDrawsAtItsOpacity)
 {
     CManualTimerProvider timers;
     CGUIImageParamJoystick joystick{&timers};
     EXPECT_TRUE(joystick.GetGraphics().IsTransparent());
+    const std::unique_ptr<Orvex::Graphics::CDIBBitmap> thumb = StatePicture(P::Normal);
+    joystick.GetJoystickGraphics().SetImage(P::Normal, *thumb, nullptr);
+    joystick.SetSize(Orvex::Core::C2DSize(kStatePictureWidth, kStatePictureHeight));
+    EXPECT_TRUE(joystick.GetGraphics().SetOpacity(0.5));
+    CatalogCanvas canvas(Orvex::Core::C2DSize(kStatePictureWidth, kStatePictureHeight));
+    joystick.GetGraphics().Draw(*canvas.surface);
+    // Unbound, x and y are 0: the thumb's centre on the bottom-left corner.
+    EXPECT_NEAR(Alpha(canvas.Pixel(2, kStatePictureHeight - 2)), 128, 1);
+    EXPECT_EQ(Alpha(canvas.Pixel(kStatePictureWidth / 2 + 2, 2)), 0);
 }
 
 } // namespace
