@@ -1,9 +1,13 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIImageGroupBox.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
+#include "Orvex/Graphics/CGraphicResourcesManager.h"
+#include "Orvex/Graphics/ISharedBitmap.h"
 #include "Orvex/Graphics/IDrawSurface.h"
 
 #include "Orvex/Graphics/GraphicsTestSupport.h"
 #include "Orvex/Graphics/ImageCatalogTestSupport.h"
+#include "Orvex/Graphics/PngFixtures.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +33,50 @@ using Orvex::DataModel::GUIWidgets::CGUIImageGroupBox;
 using Orvex::DataModel::GUIWidgets::CImageGroupBoxGraphics;
 using Orvex::Graphics::CDIBBitmap;
 
-// Opaque pictures whose every pixel tells the piece and its place; an alpha
-// below 255 makes a see-through one.
-std::unique_ptr<CDIBBitmap> PiecePicture(int piece, C2DSize size, std::uint32_t alpha = 255)
+// The word of a piece's pixel: it tells the piece and its place; an alpha
+// below 255 makes a see-through one (premultiplied).
+std::uint32_t PieceWord(int piece, int x, int y, std::uint32_t alpha = 255)
 {
-    return CatalogPicture(size, [piece, alpha](int x, int y) {
-        const std::uint32_t red = static_cast<std::uint32_t>(piece * 25 + x * 3) % 256 * alpha / 255;
-        const std::uint32_t green = static_cast<std::uint32_t>(y * 11 + x * 5) % 256 * alpha / 255;
-        const std::uint32_t blue = static_cast<std::uint32_t>(x * 17 + piece * 7) % 256 * alpha / 255;
-        return alpha << 24 | red << 16 | green << 8 | blue;
-    });
+    const std::uint32_t red = static_cast<std::uint32_t>(piece * 25 + x * 3) % 256 * alpha / 255;
+    const std::uint32_t green = static_cast<std::uint32_t>(y * 11 + x * 5) % 256 * alpha / 255;
+    const std::uint32_t blue = static_cast<std::uint32_t>(x * 17 + piece * 7) % 256 * alpha / 255;
+    return alpha << 24 | red << 16 | green << 8 | blue;
 }
 
-// The nine pieces, each given or left out, with the given picture sizes.
+std::unique_ptr<CDIBBitmap> PiecePicture(int piece, C2DSize size, std::uint32_t alpha = 255)
+{
+    return CatalogPicture(size, [piece, alpha](int x, int y) { return PieceWord(piece, x, y, alpha); });
+}
+
+// The nine pieces as a skin gives them: opaque PNG files read through the
+// picture cache, each given or left out, with the given picture sizes.
 struct CGroupBoxPieces
 {
     CGroupBoxPieces(const std::array<C2DSize, 9>& sizes, const std::string& present = "111111111")
     {
         for (int i = 0; i < 9; ++i)
         {
-            pictures[static_cast<std::size_t>(i)] = PiecePicture(i, sizes[static_cast<std::size_t>(i)]);
-            if (present[static_cast<std::size_t>(i)] == '1')
+            const C2DSize size = sizes[static_cast<std::size_t>(i)];
+            std::vector<std::uint8_t> rgba;
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x)
+                    for (const int shift : {16, 8, 0, 24})
+                        rgba.push_back(static_cast<std::uint8_t>(PieceWord(i, x, y) >> shift));
+            const std::string path =
+                WriteBytes(folder / ("piece" + std::to_string(i) + ".png"),
+                           EncodePng(RgbaPng(static_cast<std::uint32_t>(size.width),
+                                             static_cast<std::uint32_t>(size.height), rgba)));
+            pictures[static_cast<std::size_t>(i)].reset(cache.GetImage(path.c_str(), 1.0, nullptr));
+            EXPECT_NE(pictures[static_cast<std::size_t>(i)], nullptr) << path;
+            if (present[static_cast<std::size_t>(i)] == '1' && pictures[static_cast<std::size_t>(i)] != nullptr)
                 box.GetGroupBoxGraphics().SetPieceImage(i, *pictures[static_cast<std::size_t>(i)], nullptr);
         }
     }
     CImageGroupBoxGraphics& graphics() { return box.GetGroupBoxGraphics(); }
 
-    std::array<std::unique_ptr<CDIBBitmap>, 9> pictures;
+    Halvane::Testing::ScopedTempFolder folder;
+    Orvex::Graphics::CGraphicResourcesManager cache;
+    std::array<std::unique_ptr<Orvex::Graphics::ISharedBitmap>, 9> pictures;
     CGUIImageGroupBox box;
 };
 
@@ -186,7 +207,7 @@ void PaintGroupBoxReference(cairo_t* c, CGroupBoxPieces& pieces, bool stretch)
         const C2DRectangle area = pieces.graphics().GetPieceRectangle(i);
         if (area.width <= 0 || area.height <= 0)
             continue;
-        const CDIBBitmap& picture = *pieces.pictures[static_cast<std::size_t>(i)];
+        const Orvex::Graphics::ISharedBitmap& picture = *pieces.pictures[static_cast<std::size_t>(i)];
         const CairoSurface source(SurfaceOver(picture));
         const bool corner = i == 0 || i == 2 || i == 6 || i == 8;
         cairo_save(c);
