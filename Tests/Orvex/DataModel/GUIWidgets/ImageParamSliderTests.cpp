@@ -6,7 +6,11 @@
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamFineEditDialog.h"
 #include "Orvex/DataModel/GUIWidgets/CSkinLinearParamSlider.h"
 #include "Orvex/DataModel/GUIWidgets/KnobSteps.h"
+#include "Orvex/GUI/CWin32MouseEvent.h"
+#include "Orvex/GUI/CWin32NativeEvent.h"
+#include "Platform/Windowing/MessageIds.h"
 
+#include "Support/ScopedAllocationCounter.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -73,20 +77,40 @@ TEST(LinearSliderGeometry, ThumbCentreTravelsFromMarginToMarginAtBothOrientation
         {"horizontal at 0.5", kRowSlider, 0.5, C2DPoint(100, 9), C2DSize(200, 20), C2DPoint(0, 0)},
         // Vertical: 0 at the bottom over the margin before (10), 1 at the top
         // under the margin after (20).
-        {"vertical at 0", {C2DSize(20, 200), C2DSize(20, 21), false, 10, 20, C2DPoint(-1, -1)}, 0.0,
-         C2DPoint(9, 189), C2DSize(20, 200), C2DPoint(0, 0)},
-        {"vertical at 1", {C2DSize(20, 200), C2DSize(20, 21), false, 10, 20, C2DPoint(-1, -1)}, 1.0,
-         C2DPoint(9, 20), C2DSize(20, 200), C2DPoint(0, 0)},
+        {"vertical at 0",
+         {C2DSize(20, 200), C2DSize(20, 21), false, 10, 20, C2DPoint(-1, -1)},
+         0.0,
+         C2DPoint(9, 189),
+         C2DSize(20, 200),
+         C2DPoint(0, 0)},
+        {"vertical at 1",
+         {C2DSize(20, 200), C2DSize(20, 21), false, 10, 20, C2DPoint(-1, -1)},
+         1.0,
+         C2DPoint(9, 20),
+         C2DSize(20, 200),
+         C2DPoint(0, 0)},
         // A thumb centre 25 below its top overhangs the top margin (20) by 5,
         // its bottom (35 - 1 - 25 = 9) not the bottom margin (10).
-        {"vertical thumb over the top margin", {C2DSize(20, 200), C2DSize(20, 35), false, 10, 20, C2DPoint(-1, 25)},
-         1.0, C2DPoint(9, 25), C2DSize(20, 205), C2DPoint(0, 5)},
+        {"vertical thumb over the top margin",
+         {C2DSize(20, 200), C2DSize(20, 35), false, 10, 20, C2DPoint(-1, 25)},
+         1.0,
+         C2DPoint(9, 25),
+         C2DSize(20, 205),
+         C2DPoint(0, 5)},
         // A thumb centre 20 right of its left edge beyond the margin before
         // (10): the bar moves right by 10 and the thumb overhangs both ends.
-        {"thumb centre beyond the margin before", {C2DSize(200, 20), C2DSize(41, 30), true, 10, 10, C2DPoint(-1, -1)},
-         0.0, C2DPoint(20, 14), C2DSize(220, 30), C2DPoint(10, 5)},
-        {"no thumb picture", {C2DSize(200, 20), C2DSize(0, 0), true, 10, 10, C2DPoint(-1, -1)}, 1.0,
-         C2DPoint(189, 0), C2DSize(200, 20), C2DPoint(0, 0)},
+        {"thumb centre beyond the margin before",
+         {C2DSize(200, 20), C2DSize(41, 30), true, 10, 10, C2DPoint(-1, -1)},
+         0.0,
+         C2DPoint(20, 14),
+         C2DSize(220, 30),
+         C2DPoint(10, 5)},
+        {"no thumb picture",
+         {C2DSize(200, 20), C2DSize(0, 0), true, 10, 10, C2DPoint(-1, -1)},
+         1.0,
+         C2DPoint(189, 0),
+         C2DSize(200, 20),
+         C2DPoint(0, 0)},
     };
     for (const Case& c : cases)
     {
@@ -311,12 +335,15 @@ TEST(LinearSliderClicks, WithoutActiveLengthOrGraphicsThePositionComesFromWhatTh
         double position;
     };
     const std::vector<Case> cases = {
-        {"margins filling the bar", {C2DSize(200, 20), C2DSize(21, 20), true, 100, 100, C2DPoint(-1, -1)},
-         C2DPoint(150, 10), 0.0},
-        {"no thumb picture", {C2DSize(200, 20), C2DSize(0, 0), true, 10, 10, C2DPoint(-1, -1)}, C2DPoint(10, 10),
+        {"margins filling the bar",
+         {C2DSize(200, 20), C2DSize(21, 20), true, 100, 100, C2DPoint(-1, -1)},
+         C2DPoint(150, 10),
          0.0},
-        {"vertical, near the top", {C2DSize(20, 200), C2DSize(20, 21), false, 10, 20, C2DPoint(-1, -1)},
-         C2DPoint(5, 20), 1.0},
+        {"no thumb picture", {C2DSize(200, 20), C2DSize(0, 0), true, 10, 10, C2DPoint(-1, -1)}, C2DPoint(10, 10), 0.0},
+        {"vertical, near the top",
+         {C2DSize(20, 200), C2DSize(20, 21), false, 10, 20, C2DPoint(-1, -1)},
+         C2DPoint(5, 20),
+         1.0},
     };
     for (const Case& c : cases)
     {
@@ -328,11 +355,53 @@ TEST(LinearSliderClicks, WithoutActiveLengthOrGraphicsThePositionComesFromWhatTh
     // Built without graphics (an invisible slider), the widget is the bar.
     SliderOnParam bare(kRowSlider);
     Orvex::DataModel::GUIWidgets::CParamSliderMouseTarget target(nullptr, bare.slider, nullptr,
-                                                                  bare.slider.GetBinding(), nullptr);
+                                                                 bare.slider.GetBinding(), nullptr);
     target.SetHorizontal(true);
     EXPECT_DOUBLE_EQ(target.PositionAt(C2DPoint(50, 0)), 0.25);
     target.SetHorizontal(false);
     EXPECT_DOUBLE_EQ(target.PositionAt(C2DPoint(0, 5)), 0.75);
+}
+
+// The slider's own part of a drag step, from its mouse target to its redraw
+// requests; a host window adds its invalid region, which is the window
+// layer's.
+TEST(LinearSliderClicks, DragStepsAllocateNothing)
+{
+    if (!AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation hooks need a sanitizer build";
+    SliderOnParam subject(kRowSlider);
+    subject.param.SetValue(0.3);
+    CRedrawRecorder redraws;
+    redraws.requests.reserve(1000);
+    subject.slider.GetSliderGraphics().GetRedrawEvent().Connect(redraws);
+    CHeadlessWidgetInput input(subject.slider);
+    input.Enter();
+    // On the thumb, its centre on 10 + 54 = 64.
+    const auto send = [&subject](int x, int step) {
+        Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_MOUSEMOVE, W::MK_LBUTTON,
+                                             static_cast<W::LParam>(10 << 16 | x));
+        const Orvex::GUI::CWin32MouseEvent event(native);
+        Orvex::GUI::IMouseTarget& target = subject.slider.GetMouseTarget();
+        if (step < 0)
+            target.OnLeftButtonDown(event);
+        else if (step > 0)
+            target.OnLeftButtonUp(event);
+        else
+            target.OnMouseDrag(event);
+    };
+    send(64, -1);
+    long allocations = 0;
+    {
+        CScopedAllocationCounter count;
+        for (int x = 65; x < 120; ++x)
+            send(x, 0);
+        allocations = static_cast<long>(count.Count());
+    }
+    send(119, 1);
+    subject.slider.GetSliderGraphics().GetRedrawEvent().DisconnectAll(&redraws);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_NEAR(subject.param.GetValue(), 0.3 + 55.0 / 180.0, 1e-12);
+    EXPECT_GE(redraws.requests.size(), 55u * 3) << "each step asked for its redraws";
 }
 
 TEST(LinearSliderClicks, DestroyedWhileDraggingEndsTheCapture)
