@@ -120,6 +120,12 @@ void CImageCatalog::Draw(int index, IDrawSurface& surface, const Core::C2DRectan
         element->Draw(surface, source, destination, opacity);
 }
 
+void CImageCatalog::DrawTiled(int index, IDrawSurface& surface, const Core::C2DRectangle& area, double opacity)
+{
+    if (CImageElement* element = GetElement(index))
+        element->DrawTiled(surface, area, opacity);
+}
+
 void CDynamicImageCatalog::SetCount(int count)
 {
     const auto size = static_cast<std::size_t>(std::max(0, count));

@@ -45,6 +45,8 @@ public:
                   const Core::CDoublePoint& destination, double opacity);
     void Draw(int index, IDrawSurface& surface, const Core::C2DRectangle& source, const Core::C2DPoint& destination,
               double opacity);
+    // The entry repeated over the area from its top-left corner.
+    void DrawTiled(int index, IDrawSurface& surface, const Core::C2DRectangle& area, double opacity);
 
 protected:
     CImageElement* GetElement(int index) const;

@@ -14,10 +14,28 @@ namespace
 {
 
 constexpr int kElementExtendNone = 0;
+constexpr int kElementExtendRepeat = 1;
 
 Core::C2DRectangle CutToPicture(const Core::C2DRectangle& source, const ISharedBitmap& picture)
 {
     return source.Intersect(Core::C2DRectangle(Core::C2DPoint(0, 0), picture.GetSize()));
+}
+
+// Alpha is a whole byte, as the single copies are drawn with.
+void PaintTiled(IDrawSurface& surface, const ISharedBitmap& picture, const Core::C2DRectangle& area, int alphaByte)
+{
+    surface.SaveState();
+    surface.GetTransform().Translate(area.x, area.y);
+    surface.GetSource().SetBitmap(picture, 0, 0, kElementExtendRepeat, kFilterBilinear);
+    IDrawPath& path = surface.GetPath();
+    path.Clear();
+    path.Rectangle(0, 0, area.width, area.height);
+    surface.ClipWithPath();
+    if (alphaByte < 255)
+        surface.PaintWithAlpha(alphaByte * (1.0 / 255.0));
+    else
+        surface.Paint();
+    surface.RestoreState();
 }
 
 } // namespace
@@ -63,6 +81,11 @@ void CNormalImageElement::DrawAt(IDrawSurface& surface, const Core::C2DPoint& de
     DrawBitmapAt(surface, GetPicture(), destination, opacity);
 }
 
+void CNormalImageElement::DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& area, double opacity)
+{
+    PaintTiled(surface, GetPicture(), area, opacity < 1.0 ? static_cast<int>(opacity * 255.0 + 0.5) : 255);
+}
+
 CAlphaImageElement::CAlphaImageElement(const ISharedBitmap& picture, const ISharedBitmap* mouseMask, int opacity)
     : CImageElement(picture, mouseMask), m_opacity(opacity)
 {
@@ -78,6 +101,11 @@ void CAlphaImageElement::Draw(IDrawSurface& surface, const Core::C2DRectangle& s
 {
     const Core::C2DRectangle part = CutToPicture(source, GetPicture());
     DrawBitmapWithAlpha(surface, GetPicture(), part.GetPosition(), destination, part.GetSize(), AlphaByte(opacity));
+}
+
+void CAlphaImageElement::DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& area, double opacity)
+{
+    PaintTiled(surface, GetPicture(), area, AlphaByte(opacity));
 }
 
 void CAlphaImageElement::DrawAt(IDrawSurface& surface, const Core::C2DPoint& destination, double opacity)

@@ -31,6 +31,9 @@ public:
                       double opacity) = 0;
     // The whole picture at the destination.
     virtual void DrawAt(IDrawSurface& surface, const Core::C2DPoint& destination, double opacity) = 0;
+    // The picture repeated over the area from its top-left corner, as copies
+    // drawn side by side would show it, in one paint.
+    virtual void DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& area, double opacity) = 0;
     virtual bool HasAlpha() const = 0;
 
     const ISharedBitmap& GetPicture() const { return *m_picture; }
@@ -49,6 +52,7 @@ public:
     void Draw(IDrawSurface& surface, const Core::C2DRectangle& source, const Core::C2DPoint& destination,
               double opacity) override;
     void DrawAt(IDrawSurface& surface, const Core::C2DPoint& destination, double opacity) override;
+    void DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& area, double opacity) override;
     bool HasAlpha() const override { return false; }
 };
 
@@ -61,6 +65,7 @@ public:
     void Draw(IDrawSurface& surface, const Core::C2DRectangle& source, const Core::C2DPoint& destination,
               double opacity) override;
     void DrawAt(IDrawSurface& surface, const Core::C2DPoint& destination, double opacity) override;
+    void DrawTiled(IDrawSurface& surface, const Core::C2DRectangle& area, double opacity) override;
     bool HasAlpha() const override { return true; }
     int GetOpacity() const { return m_opacity; }
 

@@ -6,7 +6,6 @@
 #include "Orvex/Graphics/ISharedBitmap.h"
 #include "Orvex/Graphics/NativeGDIFunctions.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace Orvex::Graphics
@@ -81,20 +80,9 @@ void CImageGraphics::Draw(IDrawSurface& surface)
         const Core::C2DSize tile = GetImageSize();
         if (tile.width <= 0 || tile.height <= 0)
             return;
-        for (int y = 0; y < size.height; y += tile.height)
-        {
-            for (int x = 0; x < size.width; x += tile.width)
-            {
-                const Core::C2DRectangle part(x, y, std::min(tile.width, size.width - x),
-                                              std::min(tile.height, size.height - y));
-                surface.SaveState();
-                ClipToRectangle(surface, part);
-                if (!IsClipEmpty(surface))
-                    m_catalog.Draw(0, surface, Core::C2DRectangle(0, 0, part.width, part.height),
-                                   part.GetPosition(), m_opacity);
-                surface.RestoreState();
-            }
-        }
+        // One repeating paint, not a paint per copy: a large area holds
+        // hundreds of copies.
+        m_catalog.DrawTiled(0, surface, area, m_opacity);
         return;
     }
     case kStretch:

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 
 namespace
 {
@@ -124,6 +126,38 @@ TEST(ImageGraphics, RepeatModeTilesAndHitTestsModuloThePicture)
     EXPECT_EQ(Grey(2 * 40 + 3), canvas.Pixel(5 + 2, 4 + 3));
     EXPECT_EQ(Grey(1 * 40 + 0), canvas.Pixel(10 + 1, 8));
     graphics.GetRedrawEvent().DisconnectAll(&redraws);
+}
+
+TEST(ImageGraphics, RepeatModeShowsWhatCopiesSideBySideShow)
+{
+    // A see-through picture at its own opacity and the drawn one, its last
+    // copies cut by the area's edges, on a canvas larger than the area.
+    auto picture = CatalogPicture(C2DSize(5, 4), [](int x, int y) {
+        const std::uint32_t alpha = static_cast<std::uint32_t>(100 + x * 30 + y * 10);
+        return alpha << 24 | static_cast<std::uint32_t>(x * 20) * alpha / 255 << 16 | (y * 50 * alpha / 255) << 8;
+    });
+    for (const double opacity : {1.0, 0.6})
+    {
+        SCOPED_TRACE(opacity);
+        CImageGraphics graphics;
+        graphics.SetAlphaImage(*picture, nullptr, 200);
+        graphics.SetDrawMode(CImageGraphics::kRepeat);
+        graphics.SetSize(C2DSize(12, 9));
+        graphics.SetOpacity(opacity);
+        CatalogCanvas tiled(C2DSize(16, 12));
+        graphics.Draw(*tiled.surface);
+
+        CImageCatalog copies(1);
+        copies.SetAlphaImage(0, *picture, nullptr, 200);
+        CatalogCanvas sideBySide(C2DSize(16, 12));
+        for (int y = 0; y < 9; y += 4)
+            for (int x = 0; x < 12; x += 5)
+                copies.Draw(0, *sideBySide.surface, C2DRectangle(0, 0, std::min(5, 12 - x), std::min(4, 9 - y)),
+                            C2DPoint(x, y), opacity);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(tiled.Pixel(x, y), sideBySide.Pixel(x, y)) << x << ", " << y;
+    }
 }
 
 TEST(ImageGraphics, StretchedCopyIsRebuiltOnlyAfterAResize)

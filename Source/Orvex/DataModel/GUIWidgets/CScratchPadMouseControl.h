@@ -48,6 +48,7 @@ public:
     CScratchPadMouseControl& operator=(const CScratchPadMouseControl&) = delete;
 
     void SetResetModifier(std::int32_t modifier) { m_resetModifier = modifier; }
+    std::int32_t GetResetModifier() const { return m_resetModifier; }
     void SetReverseWheel(bool reverse) { m_reverseWheel = reverse; }
     bool IsReverseWheel() const { return m_reverseWheel; }
     void SetWheelEndCaptureDelay(std::uint32_t delayMs) { m_wheel.SetDelay(delayMs); }

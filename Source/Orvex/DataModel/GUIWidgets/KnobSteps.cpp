@@ -3,6 +3,9 @@
 #include "Orvex/DataModel/Controls/IParamControl.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamFineEditDialog.h"
 #include "Orvex/GUI/ILightWidget.h"
+#include "Orvex/GUI/Keys.h"
+
+#include <cstring>
 
 namespace Orvex::DataModel::GUIWidgets::KnobSteps
 {
@@ -25,6 +28,11 @@ double StepSize(const Controls::IParamControl& binding, double pixelRange)
     if (positions > 0.0)
         return PositionStep(positions);
     return pixelRange != 0.0 ? Scale(binding) / pixelRange : 0.0;
+}
+
+std::int32_t ResetModifierFromText(const char* text)
+{
+    return text != nullptr && std::strcmp(text, "ctrl") == 0 ? GUI::Keys::kModifierCtrl : GUI::Keys::kModifierAlt;
 }
 
 void ResetInOneCapture(std::initializer_list<Controls::IParamControl*> bindings)

@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/C2DPoint.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
@@ -37,6 +38,10 @@ double PositionStep(double positions);
 // the scale; 0 when neither gives a step (a single position, or pixel
 // range 0).
 double StepSize(const Controls::IParamControl& binding, double pixelRange);
+
+// The reset modifier key of a skin's "reset_modifier_key": Ctrl
+// (Keys::kModifierCtrl) exactly for "ctrl", else Alt, null included.
+std::int32_t ResetModifierFromText(const char* text);
 
 // The defaults written, all captures begun before the first write and
 // ended after the last.

@@ -24,15 +24,15 @@ namespace P = Orvex::DataModel::GUIWidgets::PushableWidget;
 namespace W = Platform::Windowing;
 using Orvex::DataModel::GUIWidgets::CGUIImageParamKnob;
 
-constexpr int kFrameSize = 16;
+constexpr int kKnobPictureFrameSize = 16;
 constexpr int kFrames = 64;
 
 // Each pixel tells its strip, its frame and its place in the frame.
 std::unique_ptr<Orvex::Graphics::CDIBBitmap> StateStrip(int state)
 {
-    return CatalogPicture(Orvex::Core::C2DSize(kFrameSize, kFrameSize * kFrames), [state](int x, int y) {
+    return CatalogPicture(Orvex::Core::C2DSize(kKnobPictureFrameSize, kKnobPictureFrameSize * kFrames), [state](int x, int y) {
         return 0xFF000000u | static_cast<std::uint32_t>(state * 50 + x) << 16 |
-               static_cast<std::uint32_t>(y / kFrameSize * 3) << 8 | static_cast<std::uint32_t>(y % kFrameSize * 15);
+               static_cast<std::uint32_t>(y / kKnobPictureFrameSize * 3) << 8 | static_cast<std::uint32_t>(y % kKnobPictureFrameSize * 15);
     });
 }
 
@@ -65,11 +65,11 @@ protected:
         if (!m_system.CaptureWindow(m_top, image))
             return ::testing::AssertionFailure() << "no capture";
         const Orvex::Graphics::CDIBBitmap& strip = *m_strips[static_cast<std::size_t>(state)];
-        for (int y = 0; y < kFrameSize; ++y)
-            for (int x = 0; x < kFrameSize; ++x)
+        for (int y = 0; y < kKnobPictureFrameSize; ++y)
+            for (int x = 0; x < kKnobPictureFrameSize; ++x)
             {
                 const std::uint32_t shown = image.At(kWidgetAt.x + x, kWidgetAt.y + y) & 0xFFFFFFu;
-                const std::uint32_t expected = BitmapPixel(strip, x, frame * kFrameSize + y) & 0xFFFFFFu;
+                const std::uint32_t expected = BitmapPixel(strip, x, frame * kKnobPictureFrameSize + y) & 0xFFFFFFu;
                 if (shown != expected)
                     return ::testing::AssertionFailure()
                            << "at " << x << ", " << y << ": " << std::hex << shown << " instead of " << expected;
