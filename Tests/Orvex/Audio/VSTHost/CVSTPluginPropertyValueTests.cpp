@@ -5,6 +5,8 @@
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
+#include "Orvex/Audio/PluginHost/ShellPluginSelection.h"
+#include "Orvex/Audio/VSTHost/VSTHostFixture.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
@@ -418,3 +420,66 @@ TEST_F(VSTPluginPropertyValueTest, SamePathWithAnotherIDIsAnotherValue)
 }
 
 } // namespace
+
+namespace OrvexTest
+{
+namespace
+{
+
+// Picks the entry at a fixed index and keeps the names it was shown.
+class CShellPick : public Orvex::Audio::PluginHost::IShellPluginChooser
+{
+public:
+    explicit CShellPick(std::int32_t pick) : m_pick(pick) {}
+    std::int32_t Choose(std::uint64_t, const char*, const char*, const std::vector<std::string>& shown) override
+    {
+        names = shown;
+        return m_pick;
+    }
+    std::vector<std::string> names;
+
+private:
+    std::int32_t m_pick;
+};
+
+class VSTPluginShellValueTest : public VSTHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        VSTHostFixture::SetUp();
+        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
+        Config().shell = true;
+    }
+};
+
+TEST_F(VSTPluginShellValueTest, ShellOfThreeGivesThreeValuesAndTheChosenOneIsLoaded)
+{
+    Orvex::Audio::VSTHost::CVSTPluginIterator plugins(Path().c_str());
+    std::vector<std::pair<std::int32_t, std::string>> listed;
+    for (plugins.First(); !plugins.IsDone(); plugins.Next())
+    {
+        const auto* factory =
+            static_cast<const Orvex::Audio::VSTHost::CVSTPluginPropertyValueFactory*>(plugins.GetValue());
+        listed.emplace_back(factory->GetID(), factory->GetName());
+    }
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {
+        {VstFourCharCode('S', 'u', 'b', '1'), "Sub1"},
+        {VstFourCharCode('S', 'u', 'b', '2'), "Sub2"},
+        {VstFourCharCode('S', 'u', 'b', '3'), "Sub3"},
+    };
+    EXPECT_EQ(listed, expected);
+
+    CShellPick chooser(1);
+    auto* previous = Orvex::Audio::PluginHost::SetShellPluginChooser(&chooser);
+    Orvex::Audio::VSTHost::CVSTPluginPropertyLoader loader;
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader.Load(Path().c_str()));
+    Orvex::Audio::PluginHost::SetShellPluginChooser(previous);
+    EXPECT_EQ(chooser.names, (std::vector<std::string>{"Sub1", "Sub2", "Sub3"}));
+    ASSERT_NE(value, nullptr);
+    // The shell was asked for the chosen sub-plug-in.
+    EXPECT_EQ(Config().idInEntry, VstFourCharCode('S', 'u', 'b', '2'));
+}
+
+} // namespace
+} // namespace OrvexTest
