@@ -6,8 +6,16 @@
 
 #include <memory>
 
+namespace Orvex::Serialization
+{
+class IReadDataStream;
+class IWriteDataStream;
+} // namespace Orvex::Serialization
+
 namespace Orvex::Audio::PluginHost
 {
+
+class CPluginPathCache;
 
 // What the VST 2 and VST3 values share: a hosted plug-in named by its module
 // file and an ID within it, loaded through the format's adapter (so through
@@ -17,7 +25,7 @@ namespace Orvex::Audio::PluginHost
 // cache), and its state kept while it cannot be loaded so that saving again
 // loses nothing.
 //
-// TFormat gives the types ID, Adapter (an Plugin::IAudioPlugin made by
+// TFormat gives the types ID, Adapter (a Plugin::IAudioPlugin made by
 // Create) and StateData (the state kept without a plug-in), and:
 //   kClassGUID, kType, kExtension; kBundles (a module is a folder);
 //   kIDRequired (a stored value without its ID is incomplete);

@@ -5,17 +5,6 @@
 
 #include <string>
 
-namespace Orvex::Serialization
-{
-class IReadDataStream;
-class IWriteDataStream;
-} // namespace Orvex::Serialization
-
-namespace Orvex::Audio::PluginHost
-{
-class CPluginPathCache;
-}
-
 namespace Orvex::Audio::VST3Host
 {
 

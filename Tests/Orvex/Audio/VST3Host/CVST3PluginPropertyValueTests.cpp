@@ -1,13 +1,12 @@
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
 
+#include "Orvex/Audio/PluginHost/HostedPluginValueTestSupport.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
-#include "Orvex/Audio/PluginHost/ShellPluginSelection.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyLoader.h"
 #include "Orvex/Audio/VST3Host/VST3HostFixture.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
-#include "Orvex/CoreUtilities/IMessageBoxService.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Serialization/CMemDataObject.h"
@@ -19,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,15 +42,6 @@ constexpr Steinberg::FUID kSecondClassID{0x48616C76, 0x54657374, 0x56535433, 0x5
 // The test plug-in's parameter whose value its component state carries.
 constexpr Steinberg::Vst::ParamID kStateParameter = 3;
 
-std::string ReadText(const IReadDataStream& stream, const char* name)
-{
-    char* text = nullptr;
-    if (!stream.ReadString(name, text))
-        return "<missing>";
-    std::unique_ptr<char[]> owned(text);
-    return text;
-}
-
 CVST3PluginAdapter& AdapterOf(const CVST3PluginPropertyValue& value)
 {
     return dynamic_cast<CVST3PluginAdapter&>(*value.GetPlugin()->Get());
@@ -63,37 +52,18 @@ double StateParameterOf(const CVST3PluginPropertyValue& value)
     return AdapterOf(value).GetVST3Processor().GetParamsAdapter().Find(kStateParameter)->GetValue();
 }
 
-// Sets the parameter and runs one block, so that the component (whose state
-// is saved) takes it from the controller.
 void ChangeState(const CVST3PluginPropertyValue& value, double parameter)
 {
-    CVST3PluginAdapter& adapter = AdapterOf(value);
-    adapter.GetVST3Processor().GetParamsAdapter().Find(kStateParameter)->SetValue(parameter);
-    adapter.GetVST3Processor().Prepare(44100.0, MakeVstSetup(64));
-    CVstTestStreams inputs(2, 64);
-    CVstTestStreams outputs(2, 64);
-    Orvex::Audio::DSP::FilterProcessData data;
-    data.inputs = &inputs;
-    data.outputs = &outputs;
-    data.samplesCount = 64;
-    adapter.GetProcessor()->Process(data);
+    SetVst3ParameterThroughABlock(AdapterOf(value), kStateParameter, parameter);
 }
 
 // Copies of the test bundles in listed VST3 folders: `VST3_PATH` names two
 // temporary folders, `HOME` a third. A copy is renamed inside too, as a
 // bundle's shared object carries the bundle's name.
-class VST3PluginPropertyValueTest : public testing::Test
+class VST3PluginPropertyValueTest : public OrvexTest::PluginFoldersFixture
 {
 protected:
-    void SetUp() override
-    {
-        environment.Set("HOME", home.Text());
-        environment.Set("VST3_PATH", first.Text() + ":" + second.Text());
-        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
-        Orvex::Audio::PluginHost::GetVST3PathCache().Clear();
-    }
-
-    void TearDown() override { Orvex::Audio::PluginHost::GetVST3PathCache().Clear(); }
+    VST3PluginPropertyValueTest() : PluginFoldersFixture("VST3_PATH", Orvex::Audio::PluginHost::GetVST3PathCache()) {}
 
     static std::string Install(const ScopedTempFolder& folder, const std::string& relative,
                                const char* variant = nullptr)
@@ -113,17 +83,11 @@ protected:
         state.WriteBool("bypassed", false);
         const unsigned char chunk[] = {1, 2, 3, 4};
         state.WriteBytes("chunk", chunk, sizeof(chunk));
-        struct CValues : Orvex::Serialization::ISerialize
-        {
-            const CMemDataObject* values;
-            bool SerializeTo(IWriteDataStream& s) const override { return values->WriteValuesTo(s); }
-        } writer;
-        writer.values = &state;
         stream.WriteString("type", "vst3");
         stream.WriteString("path", path);
         stream.WriteString("pluginID", classText);
         stream.WriteBool("savedState", true);
-        stream.WriteObject((std::string("plugin") + classText).c_str(), writer);
+        stream.WriteObject((std::string("plugin") + classText).c_str(), CStoredStateWriter(state));
         stream.WriteString("pluginName", "Stored Name");
     }
 
@@ -146,11 +110,6 @@ protected:
         stream.ReadObject((std::string("plugin") + classText).c_str(), chunk);
         return chunk.bytes;
     }
-
-    ScopedTempFolder home;
-    ScopedTempFolder first;
-    ScopedTempFolder second;
-    ScopedEnvironment environment;
 };
 
 TEST_F(VST3PluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsState)
@@ -175,9 +134,9 @@ TEST_F(VST3PluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsSta
         bool hasState = false;
         bool DeSerializeFrom(const IReadDataStream& s) override
         {
-            type = ReadText(s, "type");
-            path = ReadText(s, "path");
-            id = ReadText(s, "pluginID");
+            type = ReadStoredText(s, "type");
+            path = ReadStoredText(s, "path");
+            id = ReadStoredText(s, "pluginID");
             hasState = !StoredChunk(s, kTestClassText).empty();
             return true;
         }
@@ -219,7 +178,7 @@ TEST_F(VST3PluginPropertyValueTest, PathsOutsideTheFoldersStayAbsolute)
         ASSERT_TRUE(value.Load(bundle.c_str(), kVst3TestProcessorCID)) << c.label;
         CMemDataObject stored;
         value.SerializeTo(stored);
-        EXPECT_EQ(ReadText(stored, "path"), (root.Path() / c.installed).replace_extension().string()) << c.label;
+        EXPECT_EQ(ReadStoredText(stored, "path"), (root.Path() / c.installed).replace_extension().string()) << c.label;
     }
 }
 
@@ -235,9 +194,9 @@ TEST_F(VST3PluginPropertyValueTest, MissingModuleWritesBackWhatWasRead)
 
     CMemDataObject saved;
     EXPECT_TRUE(value.SerializeTo(saved));
-    EXPECT_EQ(ReadText(saved, "path"), "Gone/Missing");
-    EXPECT_EQ(ReadText(saved, "pluginID"), kTestClassText);
-    EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name");
+    EXPECT_EQ(ReadStoredText(saved, "path"), "Gone/Missing");
+    EXPECT_EQ(ReadStoredText(saved, "pluginID"), kTestClassText);
+    EXPECT_EQ(ReadStoredText(saved, "pluginName"), "Stored Name");
     bool savedState = false;
     EXPECT_TRUE(saved.ReadBool("savedState", savedState));
     EXPECT_TRUE(savedState);
@@ -264,7 +223,7 @@ TEST_F(VST3PluginPropertyValueTest, StoredClassIDsThatAreNotOneAreIncomplete)
         value.DeSerializeFrom(project);
         CMemDataObject saved;
         value.SerializeTo(saved);
-        EXPECT_EQ(ReadText(saved, "pluginID"), "00000000000000000000000000000000") << c.label;
+        EXPECT_EQ(ReadStoredText(saved, "pluginID"), "00000000000000000000000000000000") << c.label;
     }
     // Without a pluginID the read is incomplete.
     CMemDataObject project;
@@ -342,27 +301,8 @@ TEST_F(VST3PluginPropertyValueTest, MapChangeThroughAStateReadReloadsOnceKeeping
     value.SetAudioInit(settings);
     ChangeState(value, 5000.0);
 
-    CMemDataObject stored;
-    value.SerializeTo(stored);
-    Orvex::Audio::DSP::CProcessorIOMap map;
-    map.SetInputsCount(1);
-    stored.WriteObject("ioMap", map);
-
-    // Held here so that a new item cannot take the old one's address.
-    CVST3PluginPropertyValue::PluginItem* before = value.GetPlugin();
-    before->AddRef();
-    value.DeSerializeFrom(stored);
-    ASSERT_NE(value.GetPlugin(), nullptr);
-    EXPECT_NE(value.GetPlugin(), before);
-    EXPECT_EQ(before->GetRefCount(), 1);
-    before->Release();
-    EXPECT_EQ(value.GetIOMap(), map);
+    ExpectAMapChangeToReloadOnce(value);
     EXPECT_NEAR(StateParameterOf(value), 5000.0, 1e-6);
-
-    // Read again unchanged: the plug-in stays.
-    CVST3PluginPropertyValue::PluginItem* reloaded = value.GetPlugin();
-    value.DeSerializeFrom(stored);
-    EXPECT_EQ(value.GetPlugin(), reloaded);
 }
 
 TEST_F(VST3PluginPropertyValueTest, SameModuleWithAnotherClassIsAnotherValue)
@@ -415,14 +355,7 @@ TEST_F(VST3PluginPropertyValueTest, ReloadTakesTheSameClassFromTheModuleTheUserP
 
 TEST_F(VST3PluginPropertyValueTest, CrashingModulesAreCheckedBeforeTheyRunHere)
 {
-    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram(HALVANE_PLUGIN_CHECK);
-    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
-    // The sanitizers would turn the child's crash into an exit of their own.
-    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
-    {
-        const char* options = std::getenv(name);
-        environment.Set(name, std::string(options != nullptr ? options : "") + ":handle_abort=0:handle_segv=0");
-    }
+    const ScopedRealLoadCheck check(environment);
     // The listing passes the check, so the similar-name search takes the
     // module, whose instance then fails the check.
     struct Case
@@ -448,46 +381,15 @@ TEST_F(VST3PluginPropertyValueTest, CrashingModulesAreCheckedBeforeTheyRunHere)
         EXPECT_EQ(value.GetPlugin(), nullptr) << c.label;
         CMemDataObject saved;
         value.SerializeTo(saved);
-        EXPECT_EQ(ReadText(saved, "path"), c.saved) << c.label;
-        EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name") << c.label;
+        EXPECT_EQ(ReadStoredText(saved, "path"), c.saved) << c.label;
+        EXPECT_EQ(ReadStoredText(saved, "pluginName"), "Stored Name") << c.label;
         EXPECT_EQ(StoredChunk(saved, kTestClassText), (std::vector<unsigned char>{1, 2, 3, 4})) << c.label;
         // A load by hand fails with the check's reason.
         const Orvex::Core::CCharString path(value.GetPath());
         EXPECT_FALSE(value.Load(path.GetString(), kVst3TestProcessorCID)) << c.label;
         EXPECT_STRNE(Platform::OS::GetLastErrorText(), "") << c.label;
     }
-    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
-    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
 }
-
-// Records the error boxes of a failed drop.
-class CDropErrorBoxes : public Orvex::CoreUtilities::IMessageBoxService
-{
-public:
-    void ShowMessage(Orvex::CoreUtilities::MessageBoxKind, std::uint64_t, const char* text, const char*) override
-    {
-        texts.emplace_back(text);
-    }
-    std::vector<std::string> texts;
-};
-
-// Picks the entry at a fixed index and keeps the names it was shown.
-class CPickingChooser : public Orvex::Audio::PluginHost::IShellPluginChooser
-{
-public:
-    explicit CPickingChooser(std::int32_t pick) : m_pick(pick) {}
-    std::int32_t Choose(std::uint64_t, const char* title, const char*, const std::vector<std::string>& shown) override
-    {
-        titles.emplace_back(title);
-        names = shown;
-        return m_pick;
-    }
-    std::vector<std::string> titles;
-    std::vector<std::string> names;
-
-private:
-    std::int32_t m_pick;
-};
 
 std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValueLoader> CreateLoader()
 {
@@ -516,12 +418,10 @@ TEST_F(VST3PluginPropertyValueTest, ModuleListsItsAudioClassesAndTheChosenOneBec
     };
     EXPECT_EQ(listed, expected);
 
-    CPickingChooser chooser(1);
-    auto* previous = Orvex::Audio::PluginHost::SetShellPluginChooser(&chooser);
+    CPickingShellChooser chooser(1);
     auto loader = CreateLoader();
     ASSERT_NE(loader, nullptr);
     std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader->Load(bundle.c_str()));
-    Orvex::Audio::PluginHost::SetShellPluginChooser(previous);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(chooser.titles, std::vector<std::string>{"VST3 Plug-In Shell - Select"});
     EXPECT_EQ(chooser.names, (std::vector<std::string>{"Halvane Test VST3", "Halvane Test VST3 Second"}));
@@ -536,15 +436,13 @@ TEST_F(VST3PluginPropertyValueTest, DroppedFileThatIsNoModuleShowsTheLoadError)
 {
     const std::string plain = Install(first, "Plain.vst3");
     const std::string notVst3 = first.WriteFile("Text.vst3", "not a module");
-    CDropErrorBoxes boxes;
-    Orvex::CoreUtilities::IMessageBoxService* previous = Orvex::CoreUtilities::SetMessageBoxService(&boxes);
+    CRecordedErrorBoxes boxes;
     auto loader = CreateLoader();
     ASSERT_NE(loader, nullptr);
     std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader->Load(plain.c_str()));
     EXPECT_NE(value, nullptr);
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(loader->Load(notVst3.c_str()), nullptr);
-    Orvex::CoreUtilities::SetMessageBoxService(previous);
     ASSERT_EQ(boxes.texts.size(), 1U);
     EXPECT_EQ(boxes.texts[0].rfind("Could not load \"Text\"\n\nPlease check that this is a compatible 64-bit Intel "
                                    "VST3 plug-in.",

@@ -35,6 +35,22 @@ inline std::string Vst3TestObjectPath(const char* variant = nullptr)
     return Vst3TestBundlePath(variant) + "/Contents/x86_64-linux/" + name + ".so";
 }
 
+// Sets a parameter through the controller and runs one block, so that the
+// component (whose state is what is saved) takes the value.
+inline void SetVst3ParameterThroughABlock(Orvex::Audio::VST3Host::CVST3PluginAdapter& adapter,
+                                          Steinberg::Vst::ParamID id, double value)
+{
+    adapter.GetVST3Processor().GetParamsAdapter().Find(id)->SetValue(value);
+    adapter.GetVST3Processor().Prepare(44100.0, MakeVstSetup(64));
+    CVstTestStreams inputs(2, 64);
+    CVstTestStreams outputs(2, 64);
+    Orvex::Audio::DSP::FilterProcessData data;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    data.samplesCount = 64;
+    adapter.GetProcessor()->Process(data);
+}
+
 class VST3HostFixture : public testing::Test
 {
 protected:

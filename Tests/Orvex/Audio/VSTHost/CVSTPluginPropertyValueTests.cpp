@@ -1,11 +1,10 @@
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
 
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
-#include "Orvex/CoreUtilities/IMessageBoxService.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 
+#include "Orvex/Audio/PluginHost/HostedPluginValueTestSupport.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
-#include "Orvex/Audio/PluginHost/ShellPluginSelection.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
@@ -19,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,15 +35,6 @@ using Orvex::Serialization::IReadDataStream;
 using Orvex::Serialization::IWriteDataStream;
 
 constexpr std::int32_t kTestPluginID = ('H' << 24) | ('h' << 16) | ('V' << 8) | '2';
-
-std::string ReadText(const IReadDataStream& stream, const char* name)
-{
-    char* text = nullptr;
-    if (!stream.ReadString(name, text))
-        return "<missing>";
-    std::unique_ptr<char[]> owned(text);
-    return text;
-}
 
 double ReadParameter(const IReadDataStream& stream, std::int32_t id, const char* name)
 {
@@ -71,18 +60,10 @@ double ReadParameter(const IReadDataStream& stream, std::int32_t id, const char*
 
 // Copies of the test plug-in in listed plug-in folders: `VST_PATH` names two
 // temporary folders, `HOME` a third.
-class VSTPluginPropertyValueTest : public ::testing::Test
+class VSTPluginPropertyValueTest : public OrvexTest::PluginFoldersFixture
 {
 protected:
-    void SetUp() override
-    {
-        environment.Set("HOME", home.Text());
-        environment.Set("VST_PATH", first.Text() + ":" + second.Text());
-        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
-        Orvex::Audio::PluginHost::GetVSTPathCache().Clear();
-    }
-
-    void TearDown() override { Orvex::Audio::PluginHost::GetVSTPathCache().Clear(); }
+    VSTPluginPropertyValueTest() : PluginFoldersFixture("VST_PATH", Orvex::Audio::PluginHost::GetVSTPathCache()) {}
 
     static std::string Install(const ScopedTempFolder& folder, const std::string& relative,
                                const char* plugin = "HalvaneHostTestVST2")
@@ -105,24 +86,13 @@ protected:
         state.WriteDouble("p2", 0.0);
         state.WriteInt("programNumber", 0);
         state.WriteString("programName", "");
-        struct CValues : Orvex::Serialization::ISerialize
-        {
-            const CMemDataObject* values;
-            bool SerializeTo(IWriteDataStream& s) const override { return values->WriteValuesTo(s); }
-        } writer;
-        writer.values = &state;
         stream.WriteString("type", "vst");
         stream.WriteString("path", path);
         stream.WriteInt("pluginID", id);
         stream.WriteBool("savedState", true);
-        stream.WriteObject(("plugin" + std::to_string(id)).c_str(), writer);
+        stream.WriteObject(("plugin" + std::to_string(id)).c_str(), OrvexTest::CStoredStateWriter(state));
         stream.WriteString("pluginName", "Stored Name");
     }
-
-    ScopedTempFolder home;
-    ScopedTempFolder first;
-    ScopedTempFolder second;
-    ScopedEnvironment environment;
 };
 
 TEST_F(VSTPluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsState)
@@ -148,7 +118,7 @@ TEST_F(VSTPluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsStat
         double p2 = -1.0;
         bool DeSerializeFrom(const IReadDataStream& s) override
         {
-            path = ReadText(s, "path");
+            path = OrvexTest::ReadStoredText(s, "path");
             p2 = ReadParameter(s, kTestPluginID, "p2");
             return true;
         }
@@ -180,29 +150,10 @@ TEST_F(VSTPluginPropertyValueTest, MapChangeThroughAStateReadReloadsOnceKeepingT
     value.SetAudioInit(settings);
     value.GetPlugin()->Get()->GetProcessor()->SetParameter(1, 0.5);
 
-    CMemDataObject stored;
-    value.SerializeTo(stored);
-    Orvex::Audio::DSP::CProcessorIOMap map;
-    map.SetInputsCount(1);
-    stored.WriteObject("ioMap", map);
-
-    // Held here so that a new item cannot take the old one's address.
-    CVSTPluginPropertyValue::PluginItem* before = value.GetPlugin();
-    before->AddRef();
-    value.DeSerializeFrom(stored);
-    ASSERT_NE(value.GetPlugin(), nullptr);
-    EXPECT_NE(value.GetPlugin(), before);
-    EXPECT_EQ(before->GetRefCount(), 1);
-    before->Release();
-    EXPECT_EQ(value.GetIOMap(), map);
+    OrvexTest::ExpectAMapChangeToReloadOnce(value);
     CMemDataObject saved;
     value.SerializeTo(saved);
     EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.5, 1e-6);
-
-    // Read again unchanged: the plug-in stays.
-    CVSTPluginPropertyValue::PluginItem* reloaded = value.GetPlugin();
-    value.DeSerializeFrom(stored);
-    EXPECT_EQ(value.GetPlugin(), reloaded);
 }
 
 TEST_F(VSTPluginPropertyValueTest, PathsOutsideTheFoldersStayAbsolute)
@@ -215,7 +166,7 @@ TEST_F(VSTPluginPropertyValueTest, PathsOutsideTheFoldersStayAbsolute)
     ASSERT_TRUE(value.Load(file.c_str(), 0));
     CMemDataObject stored;
     value.SerializeTo(stored);
-    EXPECT_EQ(ReadText(stored, "path"), first / "fx/delay");
+    EXPECT_EQ(OrvexTest::ReadStoredText(stored, "path"), first / "fx/delay");
 }
 
 TEST_F(VSTPluginPropertyValueTest, MissingPluginWritesBackWhatWasRead)
@@ -230,11 +181,11 @@ TEST_F(VSTPluginPropertyValueTest, MissingPluginWritesBackWhatWasRead)
 
     CMemDataObject saved;
     EXPECT_TRUE(value.SerializeTo(saved));
-    EXPECT_EQ(ReadText(saved, "path"), "Gone/Missing");
+    EXPECT_EQ(OrvexTest::ReadStoredText(saved, "path"), "Gone/Missing");
     std::int32_t id = 0;
     EXPECT_TRUE(saved.ReadInt("pluginID", id));
     EXPECT_EQ(id, kTestPluginID);
-    EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name");
+    EXPECT_EQ(OrvexTest::ReadStoredText(saved, "pluginName"), "Stored Name");
     bool savedState = false;
     EXPECT_TRUE(saved.ReadBool("savedState", savedState));
     EXPECT_TRUE(savedState);
@@ -303,14 +254,7 @@ TEST_F(VSTPluginPropertyValueTest, RenamedPluginIsFoundByASimilarNameAndItsID)
 
 TEST_F(VSTPluginPropertyValueTest, CrashingPluginsAreCheckedBeforeTheyRunHere)
 {
-    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram(HALVANE_PLUGIN_CHECK);
-    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
-    // The sanitizers would turn the child's crash into an exit of their own.
-    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
-    {
-        const char* options = std::getenv(name);
-        environment.Set(name, std::string(options != nullptr ? options : "") + ":handle_segv=0");
-    }
+    const OrvexTest::ScopedRealLoadCheck check(environment);
     struct Case
     {
         const char* label;
@@ -333,12 +277,10 @@ TEST_F(VSTPluginPropertyValueTest, CrashingPluginsAreCheckedBeforeTheyRunHere)
         EXPECT_EQ(value.GetPlugin(), nullptr) << c.label;
         CMemDataObject saved;
         value.SerializeTo(saved);
-        EXPECT_EQ(ReadText(saved, "path"), c.stored) << c.label;
-        EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name") << c.label;
+        EXPECT_EQ(OrvexTest::ReadStoredText(saved, "path"), c.stored) << c.label;
+        EXPECT_EQ(OrvexTest::ReadStoredText(saved, "pluginName"), "Stored Name") << c.label;
         EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.25, 1e-6) << c.label;
     }
-    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
-    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
 }
 
 TEST(VSTPluginPropertyValueFactoryTest, ObjectFactoryCreatesAnEmptyValue)
@@ -353,25 +295,11 @@ TEST(VSTPluginPropertyValueFactoryTest, ObjectFactoryCreatesAnEmptyValue)
     EXPECT_NE(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()), nullptr);
 }
 
-// Records the error boxes of a failed drop.
-class CDropErrorBoxes : public Orvex::CoreUtilities::IMessageBoxService
-{
-public:
-    void ShowMessage(Orvex::CoreUtilities::MessageBoxKind, std::uint64_t, const char* text, const char* title) override
-    {
-        texts.emplace_back(text);
-        titles.emplace_back(title);
-    }
-    std::vector<std::string> texts;
-    std::vector<std::string> titles;
-};
-
 TEST_F(VSTPluginPropertyValueTest, DroppedFileBecomesAValueOrShowsTheLoadError)
 {
     const std::string plain = Install(first, "Plain.so");
     const std::string notVst = first.WriteFile("Text.so", "not a shared object");
-    CDropErrorBoxes boxes;
-    Orvex::CoreUtilities::IMessageBoxService* previous = Orvex::CoreUtilities::SetMessageBoxService(&boxes);
+    OrvexTest::CRecordedErrorBoxes boxes;
 
     std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValueLoader> loader(
         static_cast<Orvex::DataModel::Objects::IDynamicPropertyValueLoader*>(Orvex::Runtime::CreateObject(
@@ -387,7 +315,6 @@ TEST_F(VSTPluginPropertyValueTest, DroppedFileBecomesAValueOrShowsTheLoadError)
     EXPECT_TRUE(boxes.texts.empty());
 
     EXPECT_EQ(loader->Load(notVst.c_str()), nullptr);
-    Orvex::CoreUtilities::SetMessageBoxService(previous);
     ASSERT_EQ(boxes.texts.size(), 1U);
     EXPECT_EQ(boxes.titles[0], "Error Loading the Plug-In");
     EXPECT_EQ(boxes.texts[0].rfind("Could not load \"Text\"\n\nPlease check that this is a compatible 64-bit Intel VST "
@@ -426,22 +353,6 @@ namespace OrvexTest
 namespace
 {
 
-// Picks the entry at a fixed index and keeps the names it was shown.
-class CShellPick : public Orvex::Audio::PluginHost::IShellPluginChooser
-{
-public:
-    explicit CShellPick(std::int32_t pick) : m_pick(pick) {}
-    std::int32_t Choose(std::uint64_t, const char*, const char*, const std::vector<std::string>& shown) override
-    {
-        names = shown;
-        return m_pick;
-    }
-    std::vector<std::string> names;
-
-private:
-    std::int32_t m_pick;
-};
-
 class VSTPluginShellValueTest : public VSTHostFixture
 {
 protected:
@@ -470,11 +381,9 @@ TEST_F(VSTPluginShellValueTest, ShellOfThreeGivesThreeValuesAndTheChosenOneIsLoa
     };
     EXPECT_EQ(listed, expected);
 
-    CShellPick chooser(1);
-    auto* previous = Orvex::Audio::PluginHost::SetShellPluginChooser(&chooser);
+    CPickingShellChooser chooser(1);
     Orvex::Audio::VSTHost::CVSTPluginPropertyLoader loader;
     std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader.Load(Path().c_str()));
-    Orvex::Audio::PluginHost::SetShellPluginChooser(previous);
     EXPECT_EQ(chooser.names, (std::vector<std::string>{"Sub1", "Sub2", "Sub3"}));
     ASSERT_NE(value, nullptr);
     // The shell was asked for the chosen sub-plug-in.
