@@ -3,6 +3,7 @@
 // chunk, and found again under a similar name.
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
+#include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
@@ -103,6 +104,29 @@ TEST_F(DebianVSTPluginValueTests, CompDelayStereoIsFoundUnderASimilarName)
     value.DeSerializeFrom(project);
     ASSERT_NE(value.GetPlugin(), nullptr) << Platform::OS::GetLastErrorText();
     EXPECT_EQ(value.GetPath(), Orvex::Core::CCharString((folder / "comp-delay-stereo2.so").c_str()));
+}
+
+TEST_F(DebianVSTPluginValueTests, DroppedCompDelayStereoGivesOneValueNamedAsItReports)
+{
+    environment.Set("VST_PATH", "/usr/lib/vst");
+    Orvex::Audio::VSTHost::CVSTPluginIterator plugins(kDebianCompDelayStereo);
+    std::vector<std::string> listed;
+    for (plugins.First(); !plugins.IsDone(); plugins.Next())
+        listed.emplace_back(plugins.GetValue()->GetName());
+    ASSERT_EQ(listed.size(), 1U);
+
+    CVSTPluginPropertyValue direct;
+    ASSERT_TRUE(direct.Load(kDebianCompDelayStereo, 0)) << Platform::OS::GetLastErrorText();
+    Orvex::Audio::VSTHost::CVSTPluginPropertyLoader loader;
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader.Load(kDebianCompDelayStereo));
+    ASSERT_NE(value, nullptr);
+    const auto* dropped =
+        static_cast<const CVSTPluginPropertyValue*>(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetPluginName(), direct.GetPluginName());
+    EXPECT_EQ(std::string(dropped->GetPluginName().GetString()), listed[0]);
+    EXPECT_EQ(dropped->GetPluginID(), direct.GetPluginID());
+    EXPECT_NE(dropped->GetPluginID(), 0);
 }
 
 } // namespace
