@@ -3,6 +3,8 @@
 #include "Orvex/Audio/PluginHost/TPluginFilePropertyValue.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace Orvex::Audio::VSTHost
@@ -55,11 +57,23 @@ public:
     DataModel::Objects::IDynamicPropertyValue* Clone() const override;
     const char* GetClassGUID() const override { return GetStaticClassGUID(); }
 
-    // The folders come from the default VST 2 folder list.
-    // TODO: read the preferences' folder list once its capture-string
-    // interface is declared to this library.
-    void ConnectPreferences(Runtime::INamedObjectsFactory*) override {}
-    void DisconnectPreferences() override {}
+    // Links the preferences' plug-in folder list (the first text of
+    // "vst_plugins_paths", "vst_plugins_paths_x64", "vst_plugins_path",
+    // "vst_plugins_path_x64" they give); nothing when a link is held or none
+    // of them exists. The preferences must outlive the link; copies share it.
+    void ConnectPreferences(Runtime::INamedObjectsFactory* preferences) override;
+    void DisconnectPreferences() override;
+
+    // The linked preference's list (';'-separated), else the default VST 2
+    // folders. Reads the preference under the value's lock.
+    CoreUtilities::TStringVector<> GetFolders() const override;
+    bool HasPreferencesLink() const;
+
+private:
+    class CPreferencesLink;
+
+    mutable std::mutex m_lock;
+    std::shared_ptr<CPreferencesLink> m_preferences;
 };
 
 } // namespace Orvex::Audio::VSTHost

@@ -3,7 +3,15 @@
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 
+#include "Orvex/Audio/Plugin/ConnectModelHostInterfaces.h"
 #include "Orvex/Audio/PluginHost/HostedPluginValueTestSupport.h"
+#include "Orvex/DataModel/CDynamicObjectBuilder.h"
+#include "Orvex/DataModel/Objects/CCaptureString.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/DataModel/Support/ProxyTestInvokers.h"
+#include "Orvex/Runtime/INamedObjectsFactory.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+#include "Support/CSkinModelDouble.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 #include "Orvex/Audio/VSTHost/VSTHostFixture.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
@@ -388,6 +396,142 @@ TEST_F(VSTPluginShellValueTest, ShellOfThreeGivesThreeValuesAndTheChosenOneIsLoa
     ASSERT_NE(value, nullptr);
     // The shell was asked for the chosen sub-plug-in.
     EXPECT_EQ(Config().idInEntry, VstFourCharCode('S', 'u', 'b', '2'));
+}
+
+} // namespace
+} // namespace OrvexTest
+
+namespace OrvexTest
+{
+namespace
+{
+
+// Preferences offering plug-in folder texts under some of the names a VST 2
+// value asks for, counting what it makes and gets back.
+class CFolderPreferences : public Orvex::Runtime::INamedObjectsFactory
+{
+public:
+    void* CreateObject(const char* name, const char* interfaceGUID, Orvex::System::IThreadInvoker*) override
+    {
+        asked.emplace_back(name);
+        for (auto& [offered, text] : texts)
+        {
+            if (offered == name && std::string(interfaceGUID) == Orvex::Runtime::GUIDs::TypeGUID::IConstCaptureString)
+            {
+                ++made;
+                return static_cast<Orvex::DataModel::IConstCaptureString*>(text.get());
+            }
+        }
+        return nullptr;
+    }
+    bool DestroyObject(void*, const char*) override
+    {
+        ++destroyed;
+        return true;
+    }
+    Orvex::Containers::IConstValueIterator<const char*>* GetNames() override { return nullptr; }
+
+    void Offer(const char* name, const std::string& folders)
+    {
+        texts.emplace_back(name, std::make_unique<Orvex::DataModel::Objects::CCaptureString>(folders.c_str()));
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<Orvex::DataModel::Objects::CCaptureString>>> texts;
+    std::vector<std::string> asked;
+    int made = 0;
+    int destroyed = 0;
+};
+
+class VSTPluginPreferencesTest : public ::VSTPluginPropertyValueTest
+{
+};
+
+TEST_F(VSTPluginPreferencesTest, FoldersComeFromTheFirstPreferenceOfTheList)
+{
+    struct Case
+    {
+        std::vector<const char*> offered;
+        const char* linked;
+    };
+    const Case cases[] = {
+        {{"vst_plugins_path_x64", "vst_plugins_path"}, "vst_plugins_path"},
+        {{"vst_plugins_paths_x64", "vst_plugins_paths"}, "vst_plugins_paths"},
+        {{"vst_plugins_path_x64"}, "vst_plugins_path_x64"},
+        {{"other"}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        CFolderPreferences preferences;
+        for (const char* name : c.offered)
+            preferences.Offer(name, std::string(name) == (c.linked != nullptr ? c.linked : "") ? home.Text() + ";;" + second.Text()
+                                                                                               : "/elsewhere");
+        CVSTPluginPropertyValue value;
+        value.ConnectPreferences(&preferences);
+        EXPECT_EQ(value.HasPreferencesLink(), c.linked != nullptr);
+        const Orvex::CoreUtilities::TStringVector<> folders = value.GetFolders();
+        std::vector<std::string> listed;
+        for (std::int32_t i = 0; i < folders.GetCount(); ++i)
+            listed.emplace_back(folders[i].GetString());
+        const std::vector<std::string> expected =
+            c.linked != nullptr ? std::vector<std::string>{home.Text(), second.Text()}
+                                : std::vector<std::string>{first.Text(), second.Text()};
+        EXPECT_EQ(listed, expected) << (c.linked != nullptr ? c.linked : "none");
+        value.DisconnectPreferences();
+        EXPECT_EQ(preferences.destroyed, preferences.made);
+    }
+}
+
+TEST_F(VSTPluginPreferencesTest, CopiesShareTheLinkUntilTheLastLetsGo)
+{
+    const std::string file = Install(home, "Fx/Delay.so");
+    CFolderPreferences preferences;
+    preferences.Offer("vst_plugins_paths", home.Text());
+    auto value = std::make_unique<CVSTPluginPropertyValue>();
+    value->ConnectPreferences(&preferences);
+    value->ConnectPreferences(&preferences);
+    EXPECT_EQ(preferences.made, 1);
+    ASSERT_TRUE(value->Load(file.c_str(), 0));
+    CMemDataObject stored;
+    value->SerializeTo(stored);
+    EXPECT_EQ(ReadStoredText(stored, "path"), "Fx/Delay");
+
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> copy(value->Clone());
+    value.reset();
+    EXPECT_EQ(preferences.destroyed, 0);
+    auto* connect = static_cast<CVSTPluginPropertyValue*>(copy->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()));
+    EXPECT_TRUE(connect->HasPreferencesLink());
+    connect->DisconnectPreferences();
+    EXPECT_EQ(preferences.destroyed, 1);
+    EXPECT_FALSE(connect->HasPreferencesLink());
+}
+
+TEST_F(VSTPluginPreferencesTest, TheModelFormReadsTheModelsFolderTextThroughAProxy)
+{
+    Orvex::Testing::CSkinModelDouble model;
+    DataModelSupport::CAttachInvoker invoker;
+    model.invoker = &invoker;
+    Orvex::DataModel::Objects::CCaptureString folders((home.Text() + ";" + second.Text()).c_str());
+    const Orvex::DataModel::CDynamicObjectBuilder builder(nullptr, nullptr, nullptr);
+    model.GetObjectsDictionary().AddObject("vst_plugins_paths", builder.CreateStringObject(&folders, false, 0), 1);
+
+    CVSTPluginPropertyValue value;
+    Orvex::Audio::Plugin::ConnectHostInterfaces(value, nullptr, &model, nullptr);
+    ASSERT_TRUE(value.HasPreferencesLink());
+    // The proxy attached to the text on the model's thread.
+    EXPECT_GT(invoker.invokes, 0);
+    EXPECT_EQ(value.GetFolders().GetCount(), 2);
+    folders.SetValue(home.Text().c_str());
+    EXPECT_EQ(value.GetFolders().GetCount(), 1);
+    // The proxy (and what made it) goes with the link: the leak check sees it.
+    value.DisconnectPreferences();
+
+    CVSTPluginPropertyValue alone;
+    Orvex::Audio::Plugin::ConnectHostInterfaces(alone, nullptr, static_cast<Orvex::AppEngine::ISkinModel*>(nullptr),
+                                                nullptr);
+    EXPECT_FALSE(alone.HasPreferencesLink());
+    model.invoker = nullptr;
+    Orvex::Audio::Plugin::ConnectHostInterfaces(alone, nullptr, &model, nullptr);
+    EXPECT_FALSE(alone.HasPreferencesLink());
 }
 
 } // namespace
