@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Orvex/Audio/PluginHost/DSP/CProcessorIOMap.h"
+#include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 #include "Orvex/Audio/PluginHost/ShellPluginSelection.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -57,6 +59,21 @@ private:
     const char* m_variable;
     Orvex::Audio::PluginHost::CPluginPathCache& m_cache;
 };
+
+// The "chunk" bytes in the state of a value's loaded plug-in; empty when the
+// state has none.
+template <typename TValue>
+std::vector<unsigned char> StateChunkOf(const TValue& value)
+{
+    Orvex::Serialization::CMemDataObject state;
+    value.GetPlugin()->Get()->SerializeTo(state);
+    unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    if (!state.ReadBytes("chunk", bytes, size))
+        return {};
+    std::unique_ptr<unsigned char[]> owned(bytes);
+    return std::vector<unsigned char>(bytes, bytes + size);
+}
 
 inline std::string ReadStoredText(const Orvex::Serialization::IReadDataStream& stream, const char* name)
 {

@@ -1,5 +1,6 @@
 // Debian's ZamVerb (zam-plugins) as a hosted VST3 plug-in value: saved
 // relative to the VST3 folders and reopened from a project with its state.
+#include "Orvex/Audio/PluginHost/HostedPluginValueTestSupport.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginAdapter.h"
@@ -27,18 +28,6 @@ using Orvex::Serialization::IWriteDataStream;
 
 const char* const kZamVerb = "/usr/lib/vst3/ZamVerb.vst3";
 
-std::vector<unsigned char> ComponentChunkOf(const CVST3PluginPropertyValue& value)
-{
-    Orvex::Serialization::CMemDataObject state;
-    value.GetPlugin()->Get()->SerializeTo(state);
-    unsigned char* bytes = nullptr;
-    std::size_t size = 0;
-    if (!state.ReadBytes("chunk", bytes, size))
-        return {};
-    std::unique_ptr<unsigned char[]> owned(bytes);
-    return std::vector<unsigned char>(bytes, bytes + size);
-}
-
 TEST(DebianVST3PluginValueTests, ZamVerbIsSavedInTheFolderAndReopened)
 {
     if (!std::filesystem::exists(kZamVerb))
@@ -57,7 +46,7 @@ TEST(DebianVST3PluginValueTests, ZamVerbIsSavedInTheFolderAndReopened)
 
     CVST3PluginPropertyValue value;
     ASSERT_TRUE(value.Load(kZamVerb, classID)) << Platform::OS::GetLastErrorText();
-    const std::vector<unsigned char> chunk = ComponentChunkOf(value);
+    const std::vector<unsigned char> chunk = OrvexTest::StateChunkOf(value);
     ASSERT_FALSE(chunk.empty());
 
     Orvex::Serialization::CXmlDataObject xml("Project", 0);
@@ -75,7 +64,7 @@ TEST(DebianVST3PluginValueTests, ZamVerbIsSavedInTheFolderAndReopened)
     EXPECT_STREQ(reopened.GetPath().GetString(), kZamVerb);
     EXPECT_EQ(reopened.GetPluginID(), classID);
     EXPECT_TRUE(reopened.IsEqual(value));
-    EXPECT_EQ(ComponentChunkOf(reopened), chunk);
+    EXPECT_EQ(OrvexTest::StateChunkOf(reopened), chunk);
     Orvex::Audio::PluginHost::GetVST3PathCache().Clear();
 }
 
