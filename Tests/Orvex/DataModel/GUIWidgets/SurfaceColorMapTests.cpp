@@ -119,7 +119,9 @@ TEST(SurfaceColorMap, CellCountsFollowPixelsRateAndPositions)
         const auto picture = map.Paint();
         EXPECT_EQ(map.Drawer().GetCellCounts(), c.expected);
         if (c.expected.width == 0 && c.width > 0 && c.height > 0)
+        {
             EXPECT_EQ(OrvexTest::SurfacePixel(picture.get(), 0, 0), 0u);
+        }
     }
 }
 
