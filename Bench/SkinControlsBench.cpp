@@ -3,6 +3,7 @@
 // knob drag step, from the injected move to the redraw request, against a
 // direct write of the parameter.
 #include "AudioBenchRatio.h"
+#include "Support/AdapterLeftDrag.h"
 
 #include "Orvex/Core/TIArgCommand.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamKnob.h"
@@ -237,16 +238,7 @@ void BM_ImageKnobDragStep(benchmark::State& state)
     const int pressX = at.x + kKnobSize / 2;
     const int pressY = at.y + kKnobSize / 2;
     const auto send = [&](W::MessageId message, int dy) {
-        Orvex::GUI::CWin32NativeEvent native(window, message, message == W::WM_LBUTTONUP ? 0 : 1,
-                                             static_cast<W::LParam>(((pressY + dy) << 16) | pressX));
-        Orvex::GUI::CWin32MouseEvent event(native);
-        Orvex::GUI::IMouseTarget& target = adapter.GetMouseTarget();
-        if (message == W::WM_LBUTTONDOWN)
-            target.OnLeftButtonDown(event);
-        else if (message == W::WM_LBUTTONUP)
-            target.OnLeftButtonUp(event);
-        else
-            target.OnMouseDrag(event);
+        HalvaneBench::SendAdapterLeftDrag(adapter, message, pressX, pressY + dy);
     };
 
     // Ten pixels a frame: a one-pixel step moves the value, not the frame.
