@@ -5,6 +5,7 @@
 #include "Orvex/AppEngine/TConnectByRefCommand.h"
 #include "Orvex/Core/C2DSize.h"
 #include "Orvex/Core/IDisconnect.h"
+#include "Orvex/Core/TIConstValue.h"
 #include "Orvex/Core/TArgCommand.h"
 #include "Orvex/Core/TArgCommandWrapper.h"
 #include "Orvex/Core/TCommand.h"
@@ -81,9 +82,11 @@ public:
     // Adds one entry to a menu once the model is built, so that entries come
     // in document order: an action entry for "action_id" ("Action Not Found"
     // and a failed link when no such action exists), a separator, or a text
-    // entry with the name; with "checked_param_id" the entry's check mark
-    // follows that parameter (on while it is not 0; NaN is off). The menu
-    // and popup are not owned and live as long as the model.
+    // entry with the name; an item with entries of its own becomes a sub-menu
+    // titled with its name instead (its action unused). With
+    // "checked_param_id" the entry's check mark follows that parameter (on
+    // while it is not 0; NaN is off). The menu and popup are not owned and
+    // live as long as the model.
     class CMenuItemConnect final : public Core::TIReturnCommand<bool>
     {
     public:
@@ -103,35 +106,63 @@ public:
             int m_index;
         };
 
-        // The popup's menu when there is a popup, else the menu.
+        // The parent item's sub-menu when there is a parent item, else the
+        // popup's menu when there is a popup, else the menu. The parent item
+        // is queued before this one and lives as long.
         CMenuItemConnect(GUI::IMenu* menu, CPopupMenuWidget* popup, IConstAppObjectsDictionary* dictionary,
-                         ISkinModel& owner);
+                         ISkinModel& owner, CMenuItemConnect* parentItem = nullptr);
 
         void SetName(const char* name) { m_name = name != nullptr ? name : ""; }
         void SetActionId(const char* id) { m_actionId = id != nullptr ? id : ""; }
         void SetCheckedParamId(const char* id) { m_checkedParamId = id != nullptr ? id : ""; }
         void SetSeparator(bool separator) { m_separator = separator; }
+        // An entry was declared inside this item: it becomes a sub-menu.
+        void SetHasChildren() { m_hasChildren = true; }
 
         bool Execute() override;
 
     private:
+        GUI::IMenu* TargetMenu() const;
+
         GUI::IMenu* m_menu;
         CPopupMenuWidget* m_popup;
         IConstAppObjectsDictionary* m_dictionary;
         ISkinModel& m_owner;
+        CMenuItemConnect* m_parentItem;
+        // Made once by Execute, then owned by the target menu.
+        GUI::IMenu* m_subMenu = nullptr;
         std::string m_name;
         std::string m_actionId;
         std::string m_checkedParamId;
         bool m_separator = false;
+        bool m_hasChildren = false;
     };
 
     // MENU_ITEM ("name", "action_id", "checked_param_id") or MENU_SEPARATOR
-    // inside the menu or popup holder (either may be null): queues its
-    // CMenuItemConnect; inside a holder, marks it as having static items.
-    // Outside any menu, the error "Cannot instantiate a menu item outside of
-    // a menu" and false.
-    bool AddMenuItem(GUI::IMenu* menu, CPopupMenuWidget* popup, const Containers::IConstNamedAttributes& attributes,
-                     bool separator);
+    // inside the menu, the popup holder or the enclosing item's connect (any
+    // may be null): queues its CMenuItemConnect and answers it, for the
+    // entries nested in it; inside a holder, marks it as having static
+    // items; inside an item, makes that item a sub-menu. Outside any menu,
+    // the error "Cannot instantiate a menu item outside of a menu" and null.
+    CMenuItemConnect* AddMenuItem(GUI::IMenu* menu, CPopupMenuWidget* popup,
+                                  const Containers::IConstNamedAttributes& attributes, bool separator,
+                                  CMenuItemConnect* parentItem = nullptr);
+    // A POPUP_MENU with an "id", each only when the skin refers to it:
+    // "<id>.Popup", an action named with the element's "name" that shows the
+    // menu (CPopupMenuWidget::Show), and "<id>.item_selected", the menu's
+    // item-chosen event. False when a registration failed. The holder must
+    // be owned by the model in use.
+    bool ExposePopupMenu(CPopupMenuWidget& popup, const Containers::IConstNamedAttributes& attributes);
+
+    // The text a TOOLTIP or PARAM_TOOLTIP element feeds its tooltip, new and
+    // owned by the caller (the tooltip that shows it): for a parameter, a
+    // parameter text viewer connected on "param_id"; else a string viewer
+    // connected on "string_id" when that attribute is present, else the
+    // constant "text". The viewers follow their object from the "Linking
+    // objects..." phase and are cut from it when the skin is disconnected,
+    // which must happen before the caller deletes them.
+    Core::TIConstValue<const char*>* MakeTooltipSource(const Containers::IConstNamedAttributes& attributes,
+                                                       bool fromParam);
 
     // The factory builds into the skin UI's model; with a parent model it
     // resolves ids and exposure against the parent's objects.
