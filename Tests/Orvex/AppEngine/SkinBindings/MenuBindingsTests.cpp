@@ -14,6 +14,7 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "MenuElementsHandler.h"
 #include "SkinBindingsTestSupport.h"
 #include "Support/FontconfigLeakHooks.h"
 
@@ -57,71 +58,7 @@ void TypeKeys(std::initializer_list<W::VirtualKey> keys)
         }
 }
 
-// POPUP: a popup holder owned by the model, with its "<id>.Popup" and
-// "<id>.item_selected"; MENU_ITEM and MENU_SEPARATOR inside it, inside an
-// enclosing MENU_ITEM, or outside any menu.
-class CMenuElementsHandler final : public SkinBindingsTest::CElementsTestHandlerBase
-{
-public:
-    using CElementsTestHandlerBase::CElementsTestHandlerBase;
-
-    CPopupMenuWidget* popup = nullptr;
-    bool exposed = false;
-
-protected:
-    void RegisterElements(Orvex::AppEngine::CSkinParser& parser) override
-    {
-        parser.RegisterStartElementHandler("POPUP", this, &CMenuElementsHandler::StartPopup);
-        parser.RegisterEndElementHandler("POPUP", this, &CMenuElementsHandler::EndPopup);
-        parser.RegisterStartElementHandler("MENU_ITEM", this, &CMenuElementsHandler::StartItem);
-        parser.RegisterEndElementHandler("MENU_ITEM", this, &CMenuElementsHandler::EndItem);
-        parser.RegisterStartElementHandler("MENU_SEPARATOR", this, &CMenuElementsHandler::StartSeparator);
-    }
-
-private:
-    bool StartPopup(const SkinBindingsTest::IConstNamedAttributes& attributes)
-    {
-        popup = new CPopupMenuWidget();
-        GetModelInUse().AddConnection(popup, true);
-        GetSkinUI().AddChildCapture(popup->GetCapture());
-        m_inPopup = true;
-        exposed = ExposePopupMenu(*popup, attributes);
-        return exposed;
-    }
-    bool EndPopup()
-    {
-        m_inPopup = false;
-        return true;
-    }
-    // Items inside an item name it as their parent and no popup.
-    CMenuItemConnect* Add(const SkinBindingsTest::IConstNamedAttributes& attributes, bool separator)
-    {
-        CMenuItemConnect* parent = m_openItems.empty() ? nullptr : m_openItems.back();
-        return AddMenuItem(nullptr, m_inPopup && parent == nullptr ? popup : nullptr, attributes, separator, parent);
-    }
-    bool StartItem(const SkinBindingsTest::IConstNamedAttributes& attributes)
-    {
-        CMenuItemConnect* item = Add(attributes, false);
-        if (item == nullptr)
-            return false;
-        m_openItems.push_back(item);
-        return true;
-    }
-    bool EndItem()
-    {
-        if (!m_openItems.empty())
-            m_openItems.pop_back();
-        return true;
-    }
-    bool StartSeparator(const SkinBindingsTest::IConstNamedAttributes& attributes)
-    {
-        return Add(attributes, true) != nullptr;
-    }
-
-    bool m_inPopup = false;
-    std::vector<CMenuItemConnect*> m_openItems;
-};
-
+using SkinBindingsTest::CMenuElementsHandler;
 using CMenuFixture = SkinBindingsTest::TBindingsFixture<CMenuElementsHandler>;
 
 struct MenuEntry
@@ -269,11 +206,7 @@ TEST(MenuBindings, ACheckListenerMarksWhileItsValueIsNotZeroAndNaNUnmarks)
     EXPECT_FALSE(Entries(menu.GetNativeHandle())[0].checked);
 }
 
-struct CMenuCaptureCount final : Orvex::Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using SkinBindingsTest::CMenuCaptureCount;
 
 class PopupMenuShow : public ::testing::Test
 {
