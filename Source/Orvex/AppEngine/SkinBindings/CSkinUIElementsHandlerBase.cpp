@@ -105,7 +105,7 @@ void SetEnableResize(GUI::CWidgetLayoutCell& cell)
 
 CSkinUIElementsHandlerBase::CSkinUIElementsHandlerBase(Core::IMessageLog* log, CSkinParser* parser, ISkinUI& skinUI,
                                                        ISkinModel* parentModel)
-    : m_log(log), m_skinUI(skinUI), m_parentModel(parentModel),
+    : m_log(log), m_parser(parser), m_skinUI(skinUI), m_parentModel(parentModel),
       m_modelFactory(log, parser, &skinUI.GetModel(), parentModel)
 {
     // Every skin can name the GUI actions without the application registering them.

@@ -4,6 +4,7 @@
 #include "Orvex/AppEngine/SkinBindings/ISkinUI.h"
 #include "Orvex/AppEngine/TConnectByRefCommand.h"
 #include "Orvex/Core/C2DSize.h"
+#include "Orvex/Core/CRGBColor.h"
 #include "Orvex/Core/IDisconnect.h"
 #include "Orvex/Core/TIConstValue.h"
 #include "Orvex/Core/TArgCommand.h"
@@ -34,6 +35,7 @@ class IConstParamInfo;
 namespace Orvex::Graphics
 {
 class CImageCatalog;
+class IFont;
 class ISharedBitmap;
 } // namespace Orvex::Graphics
 
@@ -59,7 +61,9 @@ class ILayoutOptions;
 namespace Orvex::AppEngine
 {
 
+class C3DGLScriptObject;
 class CPopupMenuWidget;
+class CScriptCanvasGraphics;
 class CWindowController;
 class ISubSkinSource;
 class ISkinWidget;
@@ -163,6 +167,33 @@ public:
     // which must happen before the caller deletes them.
     Core::TIConstValue<const char*>* MakeTooltipSource(const Containers::IConstNamedAttributes& attributes,
                                                        bool fromParam);
+
+    // The render command of a CANVAS (namespace "Ov::Graphics") or
+    // GL_OBJECT_3D ("OpenGL") element, owned by the model's script engine:
+    // the ids of "requires" (';'-separated) become exposed to the scripts,
+    // the namespace is
+    // required, and "render_script" is compiled as a snippet in which the
+    // word "this" stands for the element's "id". Null when nothing was
+    // compiled: without a script engine `noEngine` is set and nothing is
+    // logged (the element is skipped with its handler's own message); an
+    // empty script logs "render_script attribute is empty".
+    Core::ICommand* CompileRenderScript(const Containers::IConstNamedAttributes& attributes,
+                                        const char* scriptNamespace, bool& noEngine);
+    // A CANVAS's graphics over the render command, new and owned by the
+    // caller (which wraps it in a light widget): hit everywhere when
+    // "mouse_sensitive" is "true" or "1", "script_handles_opacity" likewise,
+    // transparent unless "transparent" is "false" or "0", drawn at the pixel
+    // scale with the text colour and a copy of the font (may be null).
+    static CScriptCanvasGraphics* MakeScriptCanvas(Core::ICommand* render,
+                                                   const Containers::IConstNamedAttributes& attributes,
+                                                   double pixelScale, const Core::CRGBColor& textColor,
+                                                   const Graphics::IFont* font);
+    // "<id>.Invalidate" when the skin refers to it: an action (named
+    // "Invalidate") that repaints the canvas's widget, or that tells the 3D
+    // view to render again while the object is visible. True without an id
+    // or reference; false when the registration failed.
+    bool ExposeInvalidate(GUI::IWidgetBase& canvasWidget, const Containers::IConstNamedAttributes& attributes);
+    bool ExposeInvalidate(C3DGLScriptObject& object, const Containers::IConstNamedAttributes& attributes);
 
     // The factory builds into the skin UI's model; with a parent model it
     // resolves ids and exposure against the parent's objects.
@@ -341,6 +372,7 @@ private:
     static std::string AttributeName(const char* prefix, const char* name);
 
     Core::IMessageLog* m_log;
+    CSkinParser* m_parser;
     ISkinUI& m_skinUI;
     ISkinModel* m_parentModel;
     CSkinModelFactory m_modelFactory;
