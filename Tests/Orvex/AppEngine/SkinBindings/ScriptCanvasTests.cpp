@@ -3,7 +3,10 @@
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/ICommand.h"
+#include "Orvex/Graphics/CFont.h"
+#include "Orvex/Graphics/CFontDescription.h"
 #include "Orvex/Graphics/CurrentDrawSurface.h"
+#include "Orvex/Graphics/IDrawFont.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/GUI/OpenGL/RecordingGLCalls.h"
 #include "Orvex/Graphics/IDrawPath.h"
@@ -197,6 +200,31 @@ TEST(ScriptCanvas, AfterDisconnectNothingRunsAndTheSurfaceIsUntouched)
         cairo_destroy(context);
         return reference.Pixels();
     }());
+}
+
+TEST(ScriptCanvas, TheScriptWritesInTheElementsFontWhichGoesAfterTheRun)
+{
+    CImage image(200, 80);
+    const double before = image.Draw().GetFont().GetTextSize("WWW", 0).x;
+    std::vector<double> widths;
+    CRecordingRender render;
+    render.body = [&] {
+        widths.push_back(Orvex::Graphics::GetCurrentDrawSurface()->GetFont().GetTextSize("WWW", 0).x);
+    };
+    for (const int size : {10, 40})
+    {
+        Orvex::Graphics::CFontDescription description;
+        description.SetFace("DejaVu Sans");
+        description.SetSize(size, 1);
+        const Orvex::Graphics::CFont font(description);
+        Orvex::Containers::CNamedAttributes none;
+        std::unique_ptr<CScriptCanvasGraphics> canvas(
+            CSkinUIElementsHandlerBase::MakeScriptCanvas(&render, none, 1.0, {}, &font));
+        canvas->Draw(image.Draw());
+    }
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_GT(widths[1], 3 * widths[0]);
+    EXPECT_DOUBLE_EQ(image.Draw().GetFont().GetTextSize("WWW", 0).x, before);
 }
 
 TEST(ScriptCanvas, TheTextColourAndFontAskForARedraw)
