@@ -3,6 +3,8 @@
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/ICommand.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/DataModel/Objects/IConstActionInfo.h"
 #include "Orvex/Graphics/CFont.h"
 #include "Orvex/Graphics/CFontDescription.h"
 #include "Orvex/Graphics/CurrentDrawSurface.h"
@@ -282,18 +284,34 @@ TEST(Script3DObject, InvalidateRendersAgainOnlyWhileVisible)
     EXPECT_EQ(changes, beforeHidden);
 }
 
-// CANVAS: a canvas over the element's compiled render script.
+// A light widget that counts its whole repaints.
+class CInvalidateCounter final : public SkinBindingsTest::CEmptyLightWidget
+{
+public:
+    void InvalidateAll() override
+    {
+        ++invalidations;
+        CEmptyLightWidget::InvalidateAll();
+    }
+    int invalidations = 0;
+};
+
+// CANVAS: a canvas over the element's compiled render script, and its
+// widget's "<id>.Invalidate"; OBJECT_3D: a 3D script object's.
 class CCanvasHandler final : public SkinBindingsTest::CElementsTestHandlerBase
 {
 public:
     using CElementsTestHandlerBase::CElementsTestHandlerBase;
     std::vector<std::unique_ptr<CScriptCanvasGraphics>> canvases;
     std::vector<bool> compiled;
+    CInvalidateCounter widget;
+    C3DGLScriptObject object{nullptr};
 
 protected:
     void RegisterElements(Orvex::AppEngine::CSkinParser& parser) override
     {
         parser.RegisterStartElementHandler("CANVAS", this, &CCanvasHandler::StartCanvas);
+        parser.RegisterStartElementHandler("OBJECT_3D", this, &CCanvasHandler::StartObject);
     }
 
 private:
@@ -305,7 +323,11 @@ private:
         if (render == nullptr)
             return noEngine;
         canvases.emplace_back(MakeScriptCanvas(render, attributes, 2.0, {}, nullptr));
-        return true;
+        return ExposeInvalidate(widget, attributes);
+    }
+    bool StartObject(const SkinBindingsTest::IConstNamedAttributes& attributes)
+    {
+        return ExposeInvalidate(object, attributes);
     }
 };
 
@@ -321,6 +343,31 @@ TEST(ScriptCanvas, ARealRenderScriptFillsThroughTheCurrentContextAtScaleTwo)
     CImage image(40, 40);
     f.handler.canvases[0]->Draw(image.Draw());
     EXPECT_EQ(image.Pixels(), BareCairoFill(0, 0, 0));
+}
+
+TEST(ScriptCanvas, InvalidateRepaintsTheCanvasWidgetAndRendersTheObjectAgain)
+{
+    SkinBindingsTest::TBindingsFixture<CCanvasHandler> f;
+    f.handler.Load("ScriptCanvas.xml");
+    int changes = 0;
+    struct CCount final : Orvex::Core::ICommand
+    {
+        explicit CCount(int& count) : m_count(count) {}
+        void Execute() override { ++m_count; }
+        int& m_count;
+    } counter(changes);
+    f.handler.object.GetChangedEvent().Connect(&counter);
+    for (const char* id : {"box.Invalidate", "cube.Invalidate"})
+    {
+        auto* action = f.Find<Orvex::DataModel::Objects::IConstAction>(id);
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_STREQ(action->GetInfo().GetName(), "Invalidate");
+        action->Execute();
+    }
+    f.handler.object.GetChangedEvent().DisconnectAll(&counter);
+    EXPECT_EQ(f.handler.widget.invalidations, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(f.Find<Orvex::DataModel::Objects::IConstAction>("unreferenced.Invalidate"), nullptr);
 }
 
 } // namespace
