@@ -7,6 +7,7 @@
 #include "Support/ClientSizedDialog.h"
 #include "Support/ScopedTempFolder.h"
 #include "Support/TestSync.h"
+#include "Support/TickWindow.h"
 #include "Support/X11TestDisplay.h"
 #include "Support/XdndPeer.h"
 #include "Support/XvfbServer.h"
@@ -67,6 +68,8 @@ protected:
     W::X11::X11Backend* m_backend = nullptr;
     HalvaneTests::CClientSizedDialog m_dialog{200, 120};
     Orvex::GUI::CWidget m_widget;
+    // Keeps the message loop turning while the other client works.
+    HalvaneTests::CTickWindow m_heartbeat;
 };
 
 TEST_F(DroppedFileOnX11, AFileDroppedByAnotherClientLandsInItsObject)
@@ -99,6 +102,7 @@ TEST_F(DroppedFileOnX11, AFileDroppedByAnotherClientLandsInItsObject)
 
     W::Point inside{20, 20};
     W::WindowSystem::Instance().ClientToScreen(m_widget.GetNativeHandle(), inside);
+    m_heartbeat.Start(std::chrono::milliseconds(10));
     HalvaneTests::XdndPeer source(false);
     HalvaneTests::XdndPeer::DropOutcome outcome;
     source.StartDrop(m_backend->NativeWindow(m_dialog.GetNativeHandle()), "text/uri-list",

@@ -68,6 +68,9 @@ TEST_F(PopupMenuOnX11, ThePopupActionOpensTheMenuAtThePointerAndAClickRunsTheEnt
     ASSERT_TRUE(f.handler.popup->AddChildWidget(*host));
     m_system.SetActiveWindow(m_dialog.GetNativeHandle());
 
+    // The tick keeps the loop turning while the pointer's move comes in;
+    // inside the menu's loop it acts once the menu shows.
+    m_ticks.Start(std::chrono::milliseconds(10));
     W::Point pointer{70, 50};
     m_system.ClientToScreen(m_dialog.GetNativeHandle(), pointer);
     m_input.PointerTo(pointer.x, pointer.y);
@@ -98,7 +101,6 @@ TEST_F(PopupMenuOnX11, ThePopupActionOpensTheMenuAtThePointerAndAClickRunsTheEnt
         runBeforeClose = m_runs.counts["bump"] != 0;
         m_input.Click(opened.left + 10, opened.top + 1 + 2 * row + row / 2);
     });
-    m_ticks.Start(std::chrono::milliseconds(10));
     show->Execute();
     capture.GetBeginCaptureEvent().DisconnectAll(&begins);
     capture.GetEndCaptureEvent().DisconnectAll(&ends);
