@@ -2,6 +2,10 @@
 
 #include "Orvex/AppEngine/SkinBindings/ModelDropJournal.h"
 #include "Orvex/AppEngine/SkinBindings/DragDropConnectSupport.h"
+#include "Orvex/DataModel/Graphics/I2DGraphics.h"
+#include "Orvex/Graphics/CSharedBitmap.h"
+#include "Orvex/Graphics/IDrawSurface.h"
+#include "Platform/Raster/Bitmaps.h"
 
 #include <cctype>
 #include <string>
@@ -42,9 +46,36 @@ std::int32_t CModelDragSourceCapture::ParseOperations(const char* text)
     return operations;
 }
 
+CModelDragSourceCapture::CModelDragSourceCapture() = default;
+
+CModelDragSourceCapture::~CModelDragSourceCapture()
+{
+    SetDragImage(nullptr);
+}
+
+void CModelDragSourceCapture::MakeDragImage()
+{
+    SetDragImage(nullptr);
+    m_dragImage.reset();
+    if (m_dragGraphics == nullptr)
+        return;
+    const Core::C2DSize size = m_dragGraphics->GetSize();
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    auto image = std::make_unique<Graphics::CSharedBitmap>(Platform::Raster::CreateDIBSection(size.width, size.height, 32));
+    if (image->GetNativeHandle() == nullptr)
+        return;
+    image->Clear();
+    if (std::unique_ptr<Graphics::IDrawSurface> surface{image->CreateDrawSurface()})
+        m_dragGraphics->Draw(*surface);
+    m_dragImage = std::move(image);
+    SetDragImage(m_dragImage.get());
+}
+
 std::int32_t CModelDragSourceCapture::BeginDrag(const GUI::IMouseEvent& event)
 {
     ClearDroppedObjects();
+    MakeDragImage();
     BeginCapture();
     const std::int32_t allowed = CDragDropSourceBase::BeginDrag(event);
     if (allowed == GUI::kDragDropNone)

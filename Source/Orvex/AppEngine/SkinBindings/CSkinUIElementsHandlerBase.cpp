@@ -4,6 +4,7 @@
 #include "Orvex/AppEngine/SkinBindings/CDropTargetsConnect.h"
 #include "Orvex/AppEngine/SkinBindings/CModelDragSourceCapture.h"
 #include "Orvex/AppEngine/SkinBindings/CModelDropTargetCapture.h"
+#include "Orvex/AppEngine/SkinBindings/CRecursiveWidgetGraphics.h"
 #include "Orvex/AppEngine/SkinBindings/CSubSkinPersistentWrapper.h"
 #include "Orvex/AppEngine/SkinBindings/GUIActionFactories.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
@@ -17,6 +18,8 @@
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
+#include "Orvex/GUI/ILightWidget.h"
+#include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/IWidgetBase.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
@@ -102,7 +105,7 @@ void SetEnableResize(GUI::CWidgetLayoutCell& cell)
 
 CSkinUIElementsHandlerBase::CSkinUIElementsHandlerBase(Core::IMessageLog* log, CSkinParser* parser, ISkinUI& skinUI,
                                                        ISkinModel* parentModel)
-    : m_log(log), m_skinUI(skinUI), m_parentModel(parentModel),
+    : m_log(log), m_parser(parser), m_skinUI(skinUI), m_parentModel(parentModel),
       m_modelFactory(log, parser, &skinUI.GetModel(), parentModel)
 {
     // Every skin can name the GUI actions without the application registering them.
@@ -165,6 +168,17 @@ void CSkinUIElementsHandlerBase::SetupDragAndDrop(GUI::IWidgetBase& widget,
         GiveOwnership(model, source);
         if (const char* operations = attributes.GetAttribute("drag_operations"))
             source->SetAllowedOperations(CModelDragSourceCapture::ParseOperations(operations));
+        // The drag shows the widget with what it hosts.
+        if (auto* light = dynamic_cast<GUI::ILightWidget*>(&widget))
+        {
+            source->SetDragGraphics(&light->GetRecursiveGraphics());
+        }
+        else if (auto* native = dynamic_cast<GUI::IWidget*>(&widget))
+        {
+            auto* graphics = new CRecursiveWidgetGraphics(*native);
+            GiveOwnership(model, graphics);
+            source->SetDragGraphics(graphics);
+        }
         m_skinUI.AddChildCapture(*source);
         m_modelFactory.AddConnectCommand(new CDragSourcesConnect(
             ids, attributes.GetAttribute("drag_applicative_types"), attributes.GetAttribute("drag_context"), m_log,

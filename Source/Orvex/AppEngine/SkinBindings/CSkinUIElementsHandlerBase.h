@@ -4,7 +4,9 @@
 #include "Orvex/AppEngine/SkinBindings/ISkinUI.h"
 #include "Orvex/AppEngine/TConnectByRefCommand.h"
 #include "Orvex/Core/C2DSize.h"
+#include "Orvex/Core/CRGBColor.h"
 #include "Orvex/Core/IDisconnect.h"
+#include "Orvex/Core/TIConstValue.h"
 #include "Orvex/Core/TArgCommand.h"
 #include "Orvex/Core/TArgCommandWrapper.h"
 #include "Orvex/Core/TCommand.h"
@@ -33,6 +35,7 @@ class IConstParamInfo;
 namespace Orvex::Graphics
 {
 class CImageCatalog;
+class IFont;
 class ISharedBitmap;
 } // namespace Orvex::Graphics
 
@@ -58,7 +61,9 @@ class ILayoutOptions;
 namespace Orvex::AppEngine
 {
 
+class C3DGLScriptObject;
 class CPopupMenuWidget;
+class CScriptCanvasGraphics;
 class CWindowController;
 class ISubSkinSource;
 class ISkinWidget;
@@ -81,9 +86,11 @@ public:
     // Adds one entry to a menu once the model is built, so that entries come
     // in document order: an action entry for "action_id" ("Action Not Found"
     // and a failed link when no such action exists), a separator, or a text
-    // entry with the name; with "checked_param_id" the entry's check mark
-    // follows that parameter (on while it is not 0; NaN is off). The menu
-    // and popup are not owned and live as long as the model.
+    // entry with the name; an item with entries of its own becomes a sub-menu
+    // titled with its name instead (its action unused). With
+    // "checked_param_id" the entry's check mark follows that parameter (on
+    // while it is not 0; NaN is off). The menu and popup are not owned and
+    // live as long as the model.
     class CMenuItemConnect final : public Core::TIReturnCommand<bool>
     {
     public:
@@ -103,35 +110,90 @@ public:
             int m_index;
         };
 
-        // The popup's menu when there is a popup, else the menu.
+        // The parent item's sub-menu when there is a parent item, else the
+        // popup's menu when there is a popup, else the menu. The parent item
+        // is queued before this one and lives as long.
         CMenuItemConnect(GUI::IMenu* menu, CPopupMenuWidget* popup, IConstAppObjectsDictionary* dictionary,
-                         ISkinModel& owner);
+                         ISkinModel& owner, CMenuItemConnect* parentItem = nullptr);
 
         void SetName(const char* name) { m_name = name != nullptr ? name : ""; }
         void SetActionId(const char* id) { m_actionId = id != nullptr ? id : ""; }
         void SetCheckedParamId(const char* id) { m_checkedParamId = id != nullptr ? id : ""; }
         void SetSeparator(bool separator) { m_separator = separator; }
+        // An entry was declared inside this item: it becomes a sub-menu.
+        void SetHasChildren() { m_hasChildren = true; }
 
         bool Execute() override;
 
     private:
+        GUI::IMenu* TargetMenu() const;
+
         GUI::IMenu* m_menu;
         CPopupMenuWidget* m_popup;
         IConstAppObjectsDictionary* m_dictionary;
         ISkinModel& m_owner;
+        CMenuItemConnect* m_parentItem;
+        // Made once by Execute, then owned by the target menu.
+        GUI::IMenu* m_subMenu = nullptr;
         std::string m_name;
         std::string m_actionId;
         std::string m_checkedParamId;
         bool m_separator = false;
+        bool m_hasChildren = false;
     };
 
     // MENU_ITEM ("name", "action_id", "checked_param_id") or MENU_SEPARATOR
-    // inside the menu or popup holder (either may be null): queues its
-    // CMenuItemConnect; inside a holder, marks it as having static items.
-    // Outside any menu, the error "Cannot instantiate a menu item outside of
-    // a menu" and false.
-    bool AddMenuItem(GUI::IMenu* menu, CPopupMenuWidget* popup, const Containers::IConstNamedAttributes& attributes,
-                     bool separator);
+    // inside the menu, the popup holder or the enclosing item's connect (any
+    // may be null): queues its CMenuItemConnect and answers it, for the
+    // entries nested in it; inside a holder, marks it as having static
+    // items; inside an item, makes that item a sub-menu. Outside any menu,
+    // the error "Cannot instantiate a menu item outside of a menu" and null.
+    CMenuItemConnect* AddMenuItem(GUI::IMenu* menu, CPopupMenuWidget* popup,
+                                  const Containers::IConstNamedAttributes& attributes, bool separator,
+                                  CMenuItemConnect* parentItem = nullptr);
+    // A POPUP_MENU with an "id", each only when the skin refers to it:
+    // "<id>.Popup", an action named with the element's "name" that shows the
+    // menu (CPopupMenuWidget::Show), and "<id>.item_selected", the menu's
+    // item-chosen event. False when a registration failed. The holder must
+    // be owned by the model in use.
+    bool ExposePopupMenu(CPopupMenuWidget& popup, const Containers::IConstNamedAttributes& attributes);
+
+    // The text a TOOLTIP or PARAM_TOOLTIP element feeds its tooltip, new and
+    // owned by the caller (the tooltip that shows it): for a parameter, a
+    // parameter text viewer connected on "param_id"; else a string viewer
+    // connected on "string_id" when that attribute is present, else the
+    // constant "text". The viewers follow their object from the "Linking
+    // objects..." phase and are cut from it when the skin is disconnected,
+    // which must happen before the caller deletes them.
+    Core::TIConstValue<const char*>* MakeTooltipSource(const Containers::IConstNamedAttributes& attributes,
+                                                       bool fromParam);
+
+    // The render command of a CANVAS (namespace "Ov::Graphics") or
+    // GL_OBJECT_3D ("OpenGL") element, owned by the model's script engine:
+    // the ids of "requires" (';'-separated) become exposed to the scripts,
+    // the namespace is
+    // required, and "render_script" is compiled as a snippet in which the
+    // word "this" stands for the element's "id". Null when nothing was
+    // compiled: without a script engine `noEngine` is set and nothing is
+    // logged (the element is skipped with its handler's own message); an
+    // empty script logs "render_script attribute is empty".
+    Core::ICommand* CompileRenderScript(const Containers::IConstNamedAttributes& attributes,
+                                        const char* scriptNamespace, bool& noEngine);
+    // A CANVAS's graphics over the render command, new and owned by the
+    // caller (which wraps it in a light widget): hit everywhere when
+    // "mouse_sensitive" is "true" or "1", "script_handles_opacity" likewise,
+    // transparent unless "transparent" is "false" or "0", drawn at the pixel
+    // scale with the text colour and a copy of the font (may be null).
+    static CScriptCanvasGraphics* MakeScriptCanvas(Core::ICommand* render,
+                                                   const Containers::IConstNamedAttributes& attributes,
+                                                   double pixelScale, const Core::CRGBColor& textColor,
+                                                   const Graphics::IFont* font);
+    // "<id>.Invalidate" when the skin refers to it: an action (named
+    // "Invalidate") that repaints the canvas's widget, or that tells the 3D
+    // view to render again while the object is visible. True without an id
+    // or reference; false when the registration failed.
+    bool ExposeInvalidate(GUI::IWidgetBase& canvasWidget, const Containers::IConstNamedAttributes& attributes);
+    bool ExposeInvalidate(C3DGLScriptObject& object, const Containers::IConstNamedAttributes& attributes);
 
     // The factory builds into the skin UI's model; with a parent model it
     // resolves ids and exposure against the parent's objects.
@@ -310,6 +372,7 @@ private:
     static std::string AttributeName(const char* prefix, const char* name);
 
     Core::IMessageLog* m_log;
+    CSkinParser* m_parser;
     ISkinUI& m_skinUI;
     ISkinModel* m_parentModel;
     CSkinModelFactory m_modelFactory;

@@ -27,11 +27,24 @@ void CAction::Execute()
 {
     if (!m_enabled || m_command.Get() == nullptr)
         return;
+    // The command may delete the action (a menu whose choice unloads the
+    // skin that owns it): the destructor marks the flag of every execution
+    // in progress, and those return without touching the action.
+    bool destroyed = false;
+    bool* const outer = m_destroyedFlag;
+    m_destroyedFlag = &destroyed;
     if (m_nesting++ == 0)
         m_executing.Notify();
     // A listener of the start may have cut the command.
-    if (Core::ICommand* command = m_command.Get())
+    if (Core::ICommand* command = destroyed ? nullptr : m_command.Get())
         command->Execute();
+    if (destroyed)
+    {
+        if (outer != nullptr)
+            *outer = true;
+        return;
+    }
+    m_destroyedFlag = outer;
     if (--m_nesting == 0)
     {
         DeleteRetiredCommands();
@@ -83,6 +96,8 @@ void CAction::DeleteRetiredCommands()
 
 CAction::~CAction()
 {
+    if (m_destroyedFlag != nullptr)
+        *m_destroyedFlag = true;
     DeleteRetiredCommands();
 }
 

@@ -28,7 +28,8 @@ public:
     void SetEnabled(bool enabled) override;
 
     // Nothing when disabled or without command. Re-entrant: only the outermost
-    // execution fires the executing event (on entry and on exit).
+    // execution fires the executing event (on entry and on exit). The command
+    // may delete the action: Execute then returns without touching it.
     void Execute() override;
     bool IsExecuting() const override;
     Core::IEventProvider& GetExecutingEvent() const override;
@@ -52,6 +53,9 @@ private:
     mutable Core::CEventProvider m_executing;
     bool m_enabled = true;
     int m_nesting = 0;
+    // The innermost execution's "destroyed" flag, on its stack; each
+    // execution keeps the one of the execution it is nested in.
+    bool* m_destroyedFlag = nullptr;
     // Owned commands cut while executing, deleted when the execution ends.
     std::vector<Core::ICommand*> m_retired;
 };

@@ -34,7 +34,10 @@ CTooltipBase::TTArea::TTArea(CTooltipBase& owner, IWidgetBase* areaWidget, IWidg
       text(areaText, ownsText ? 1 : 0),
       widget(areaWidget),
       hoverWidget(hover),
-      tooltip(owner)
+      tooltip(owner),
+      // The host's own area has no hover widget to switch it on: its text
+      // is the tool's from the start and its changes show at once.
+      active(hover == nullptr)
 {
 }
 

@@ -1,5 +1,9 @@
 #include "Orvex/AppEngine/SkinBindings/CPopupMenuWidget.h"
 
+#include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/DataModel/Objects/IConstActionInfo.h"
+#include "Orvex/Core/CEventProvider.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/GUI/CPopupMenu.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
@@ -10,6 +14,7 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "MenuElementsHandler.h"
 #include "SkinBindingsTestSupport.h"
 #include "Support/FontconfigLeakHooks.h"
 
@@ -27,6 +32,7 @@ namespace
 
 namespace W = Platform::Windowing;
 using Orvex::AppEngine::CPopupMenuWidget;
+using CMenuItemConnect = Orvex::AppEngine::CSkinUIElementsHandlerBase::CMenuItemConnect;
 
 constexpr const char* kMenuHostClass = "HalvaneMenuBindingsHost";
 
@@ -52,50 +58,7 @@ void TypeKeys(std::initializer_list<W::VirtualKey> keys)
         }
 }
 
-// POPUP: a popup holder owned by the model; MENU_ITEM and MENU_SEPARATOR
-// inside it (or outside any menu).
-class CMenuElementsHandler final : public SkinBindingsTest::CElementsTestHandlerBase
-{
-public:
-    using CElementsTestHandlerBase::CElementsTestHandlerBase;
-
-    CPopupMenuWidget* popup = nullptr;
-
-protected:
-    void RegisterElements(Orvex::AppEngine::CSkinParser& parser) override
-    {
-        parser.RegisterStartElementHandler("POPUP", this, &CMenuElementsHandler::StartPopup);
-        parser.RegisterEndElementHandler("POPUP", this, &CMenuElementsHandler::EndPopup);
-        parser.RegisterStartElementHandler("MENU_ITEM", this, &CMenuElementsHandler::StartItem);
-        parser.RegisterStartElementHandler("MENU_SEPARATOR", this, &CMenuElementsHandler::StartSeparator);
-    }
-
-private:
-    bool StartPopup(const SkinBindingsTest::IConstNamedAttributes&)
-    {
-        popup = new CPopupMenuWidget();
-        GetModelInUse().AddConnection(popup, true);
-        GetSkinUI().AddChildCapture(popup->GetCapture());
-        m_inPopup = true;
-        return true;
-    }
-    bool EndPopup()
-    {
-        m_inPopup = false;
-        return true;
-    }
-    bool StartItem(const SkinBindingsTest::IConstNamedAttributes& attributes)
-    {
-        return AddMenuItem(nullptr, m_inPopup ? popup : nullptr, attributes, false);
-    }
-    bool StartSeparator(const SkinBindingsTest::IConstNamedAttributes& attributes)
-    {
-        return AddMenuItem(nullptr, m_inPopup ? popup : nullptr, attributes, true);
-    }
-
-    bool m_inPopup = false;
-};
-
+using SkinBindingsTest::CMenuElementsHandler;
 using CMenuFixture = SkinBindingsTest::TBindingsFixture<CMenuElementsHandler>;
 
 struct MenuEntry
@@ -115,10 +78,9 @@ std::ostream& operator<<(std::ostream& stream, const MenuEntry& entry)
                   << "}";
 }
 
-std::vector<MenuEntry> Entries(CPopupMenuWidget& popup)
+std::vector<MenuEntry> Entries(W::MenuHandle menu)
 {
     std::vector<MenuEntry> entries;
-    const W::MenuHandle menu = popup.GetMenu().GetNativeHandle();
     for (int i = 0; i < W::GetMenuItemCount(menu); ++i)
     {
         W::MenuItemInfo info;
@@ -127,6 +89,19 @@ std::vector<MenuEntry> Entries(CPopupMenuWidget& popup)
                            (info.state & W::MFS_CHECKED) != 0});
     }
     return entries;
+}
+
+std::vector<MenuEntry> Entries(CPopupMenuWidget& popup)
+{
+    return Entries(popup.GetMenu().GetNativeHandle());
+}
+
+// The menu the entry at the position opens; null when it opens none.
+W::MenuHandle SubMenuAt(W::MenuHandle menu, int position)
+{
+    W::MenuItemInfo info;
+    EXPECT_TRUE(W::GetMenuItemInfo(menu, position, info));
+    return info.subMenu;
 }
 
 TEST(MenuBindings, EntriesComeInDocumentOrderWithMarksFollowingTheirParameters)
@@ -170,11 +145,68 @@ TEST(MenuBindings, AMissingActionGivesAnEntryThatSaysSoAndAFailedLink)
               errors.end());
 }
 
-struct CMenuCaptureCount final : Orvex::Core::ICommand
+TEST(MenuBindings, ItemsInsideAnItemBecomeASubMenuTitledWithItsName)
 {
-    void Execute() override { ++count; }
-    int count = 0;
+    CMenuFixture f;
+    ASSERT_TRUE(f.handler.Load("MenusNested.xml"));
+    ASSERT_NE(f.handler.popup, nullptr);
+    const W::MenuHandle top = f.handler.popup->GetMenu().GetNativeHandle();
+    EXPECT_EQ(Entries(top), (std::vector<MenuEntry>{{"Top", false, false},
+                                                     {"More", false, false},
+                                                     {"Bottom", false, false}}));
+    EXPECT_FALSE(SubMenuAt(top, 0));
+    const W::MenuHandle more = SubMenuAt(top, 1);
+    ASSERT_TRUE(more);
+    EXPECT_EQ(Entries(more), (std::vector<MenuEntry>{{"Inner", false, true}, {"", true, false}, {"Deeper", false, false}}));
+    const W::MenuHandle deeper = SubMenuAt(more, 2);
+    ASSERT_TRUE(deeper);
+    EXPECT_EQ(Entries(deeper), (std::vector<MenuEntry>{{"Say hello", false, false}}));
+
+    // The check mark inside the sub-menu follows its parameter too.
+    auto* on = f.Find<Orvex::DataModel::ICaptureParam>("on");
+    ASSERT_NE(on, nullptr);
+    for (const double value : {0.0, 1.0, 0.0})
+    {
+        on->SetValue(value);
+        EXPECT_EQ(Entries(more)[0].checked, value != 0.0) << value;
+    }
+}
+
+// A value the test writes directly, NaN included (model parameters clamp).
+struct CRawValue
+{
+    double value = 0.0;
+    double Get() const { return value; }
+    Orvex::Core::CEventProvider changed;
 };
+
+TEST(MenuBindings, ACheckListenerMarksWhileItsValueIsNotZeroAndNaNUnmarks)
+{
+    CRawValue raw;
+    raw.value = 1.0;
+    std::unique_ptr<Orvex::DataModel::IConstCaptureParam> param(
+        Orvex::AppEngine::CSkinUIElementsHandlerBase::MakeValueWrapper(
+            &raw, &CRawValue::Get, &raw.changed, nullptr, Orvex::DataModel::Objects::CParamInfo()));
+    Orvex::GUI::CPopupMenu menu;
+    menu.AddItem("before", "");
+    const int index = menu.AddItem("marked", "");
+    const auto checked = [&] { return Entries(menu.GetNativeHandle()).at(static_cast<std::size_t>(index)).checked; };
+    CMenuItemConnect::CMenuItemCheckListener listener(param.get(), &menu, index);
+    EXPECT_TRUE(checked()) << "marked at once";
+    for (const double value : {0.0, 0.5, std::nan(""), -1.0, 0.0, std::nan("")})
+    {
+        raw.value = value;
+        raw.changed.Notify();
+        EXPECT_EQ(checked(), value == value && value != 0.0) << value;
+    }
+    raw.value = 1.0;
+    listener.Disconnect();
+    raw.changed.Notify();
+    EXPECT_FALSE(checked()) << "a disconnected listener changes nothing";
+    EXPECT_FALSE(Entries(menu.GetNativeHandle())[0].checked);
+}
+
+using SkinBindingsTest::CMenuCaptureCount;
 
 class PopupMenuShow : public ::testing::Test
 {
@@ -265,6 +297,50 @@ TEST_F(PopupMenuShow, ASkinUnloadedWhileTheMenuIsOpenLeavesTheHolderAlone)
         TypeKeys({W::VK_ESCAPE});
     };
     popup.Show();
+    EXPECT_EQ(f, nullptr);
+}
+
+TEST_F(PopupMenuShow, ThePopupActionShowsTheMenuAndTheChoiceFiresItemSelected)
+{
+    CMenuFixture f;
+    ASSERT_TRUE(f.handler.Load("MenusNested.xml"));
+    ASSERT_TRUE(f.handler.exposed);
+    CPopupMenuWidget& popup = *f.handler.popup;
+    ASSERT_TRUE(popup.AddChildWidget(Host()));
+    auto* show = f.Find<Orvex::DataModel::Objects::IConstAction>("menu.Popup");
+    ASSERT_NE(show, nullptr);
+    EXPECT_STREQ(show->GetInfo().GetName(), "Open menu");
+    EXPECT_NE(f.model.GetObjectsDictionary().GetObject("menu.item_selected"), nullptr);
+
+    CMenuCaptureCount selected;
+    popup.GetMenu().GetItemChosenEvent().Connect(&selected);
+    int loops = 0;
+    g_onMenuLoop = [&] {
+        ++loops;
+        // Into "More", past its checked entry and the separator into
+        // "Deeper", and its one action.
+        TypeKeys({W::VK_DOWN, W::VK_DOWN, W::VK_RIGHT, W::VK_DOWN, W::VK_DOWN, W::VK_RIGHT, W::VK_DOWN, W::VK_RETURN});
+    };
+    show->Execute();
+    popup.GetMenu().GetItemChosenEvent().DisconnectAll(&selected);
+    EXPECT_EQ(loops, 1);
+    EXPECT_EQ(selected.count, 1);
+    ASSERT_EQ(boxes->ShownCount(), 1u);
+    EXPECT_EQ(boxes->Shown()[0].text, "chosen");
+}
+
+TEST_F(PopupMenuShow, ASkinUnloadedWhileThePopupActionsMenuIsOpenLeavesActionAndHolderAlone)
+{
+    auto f = std::make_unique<CMenuFixture>();
+    ASSERT_TRUE(f->handler.Load("MenusNested.xml"));
+    ASSERT_TRUE(f->handler.popup->AddChildWidget(Host()));
+    auto* show = f->Find<Orvex::DataModel::Objects::IConstAction>("menu.Popup");
+    ASSERT_NE(show, nullptr);
+    g_onMenuLoop = [&] {
+        f.reset();
+        TypeKeys({W::VK_ESCAPE});
+    };
+    show->Execute();
     EXPECT_EQ(f, nullptr);
 }
 

@@ -149,4 +149,24 @@ TEST(CAction, InfoHasNoNameAndReportsTypeInfo)
     EXPECT_STREQ("{4C631B07-8FDD-4987-9124-736B79C0F3E0}", IConstAction::GetStaticTypeGUID());
 }
 
+// A command that unloads what owns the action (a menu choice that replaces
+// the skin) deletes the action inside its own execution, also nested.
+TEST(CAction, ACommandThatDeletesItsActionLeavesItUntouched)
+{
+    for (const int depth : {1, 3})
+    {
+        SCOPED_TRACE(depth);
+        CCountingCommand command;
+        auto* action = new CAction(&command, false);
+        command.probe = [&] {
+            if (command.count < depth)
+                action->Execute();
+            else
+                delete action;
+        };
+        action->Execute();
+        EXPECT_EQ(command.count, depth);
+    }
+}
+
 } // namespace CActionTests

@@ -180,6 +180,18 @@ TEST_F(TooltipTest, TwoAreasOfOneLevelShareOneControlAndToolAndSwitchItsText)
     EXPECT_TRUE(m_tooltip->Since(mark).empty());
 }
 
+// A native widget's own area is the one tool there is: its text's changes
+// reach the tool at once, no pointer needed.
+TEST_F(TooltipTest, ANativeWidgetsTipFollowsItsText)
+{
+    m_tooltip = std::make_unique<CLoggingTooltip>(0);
+    m_tooltip->GetDefaultText().SetValue("first");
+    ASSERT_TRUE(m_tooltip->CreateForWidget(*m_adapter));
+    std::size_t mark = m_tooltip->log.size();
+    m_tooltip->GetDefaultText().SetValue("second");
+    EXPECT_EQ(m_tooltip->Since(mark), std::vector<std::string>{"update second"});
+}
+
 TEST_F(TooltipTest, APressHidesTheTipUntilTheReleaseUnlessShowOnClick)
 {
     for (const bool showOnClick : {false, true})

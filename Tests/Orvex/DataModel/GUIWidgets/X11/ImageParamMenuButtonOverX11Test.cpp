@@ -17,6 +17,7 @@
 #include "Orvex/Graphics/ImageCatalogTestSupport.h"
 #include "Support/ClientSizedDialog.h"
 #include "Support/TestSync.h"
+#include "Support/TickWindow.h"
 #include "Support/X11TestDisplay.h"
 #include "Support/XvfbServer.h"
 
@@ -38,25 +39,9 @@ namespace
 
 namespace W = Platform::Windowing;
 
-constexpr const char* kMenuTickClass = "HalvaneMenuButtonX11Ticks";
-constexpr W::WParam kMenuTick = 0x5C71;
 constexpr int kMenuDialogWidth = 80;
 constexpr int kMenuDialogHeight = 50;
 const Orvex::Core::C2DPoint kMenuButtonAt{20, 12};
-
-// Runs on every tick of the helper window's timer, inside any loop.
-std::function<void()>& MenuTickCall()
-{
-    static std::function<void()> call;
-    return call;
-}
-
-W::LResult MenuTickProcedure(W::WindowHandle window, W::MessageId id, W::WParam wParam, W::LParam lParam)
-{
-    if (id == W::WM_TIMER && wParam == kMenuTick && MenuTickCall())
-        MenuTickCall()();
-    return W::WindowSystem::DefaultProcedure(window, id, wParam, lParam);
-}
 
 class ImageParamMenuButtonOnX11 : public ::testing::Test
 {
@@ -77,17 +62,10 @@ protected:
         m_root.SetSize(Orvex::Core::C2DSize(kMenuDialogWidth, kMenuDialogHeight));
         button.SetPosition(kMenuButtonAt);
         m_root.AddChild(&button, false, nullptr);
-        m_system.RegisterWindowClass(W::WindowClass{kMenuTickClass, &MenuTickProcedure});
-        W::WindowCreateInfo info;
-        info.className = kMenuTickClass;
-        m_ticks = m_system.CreateWindow(info);
     }
     void TearDown() override
     {
-        MenuTickCall() = nullptr;
-        m_system.StopTimer(m_ticks, kMenuTick);
-        m_system.DestroyWindow(m_ticks);
-        m_system.UnregisterWindowClass(kMenuTickClass);
+        m_ticks.SetCall(nullptr);
         m_input.PointerTo(1900, 1000);
         m_system.ReleaseCapture();
         W::Message message;
@@ -124,7 +102,7 @@ protected:
     HalvaneTests::CWatchdog m_watchdog;
     HalvaneTests::CXTestInput m_input;
     W::WindowSystem& m_system = W::WindowSystem::Instance();
-    W::WindowHandle m_ticks;
+    HalvaneTests::CTickWindow m_ticks;
     Orvex::DataModel::Objects::CCaptureParam param;
     InfoTest::CEventWatcher begins{param.GetBeginCaptureEvent()};
     InfoTest::CEventWatcher ends{param.GetEndCaptureEvent()};
@@ -145,7 +123,7 @@ TEST_F(ImageParamMenuButtonOnX11, PushedAsOnHeadlessAndAClickedEntryWrittenInOne
     ASSERT_TRUE(m_input.WaitViewable(m_dialog.GetNativeHandle()));
     ASSERT_TRUE(m_input.WaitViewable(m_adapter.GetNativeHandle()));
     m_system.SetActiveWindow(m_dialog.GetNativeHandle());
-    m_system.StartTimer(m_ticks, kMenuTick, std::chrono::milliseconds(10));
+    m_ticks.Start(std::chrono::milliseconds(10));
 
     const W::Point press = ButtonOnScreen(5, 5);
     m_input.PointerTo(press.x, press.y);
@@ -162,7 +140,7 @@ TEST_F(ImageParamMenuButtonOnX11, PushedAsOnHeadlessAndAClickedEntryWrittenInOne
     // Inside the menu's loop: once the menu holds the pointer, click its
     // fourth entry (each entry a fifth of its height).
     bool clicked = false;
-    MenuTickCall() = [&] {
+    m_ticks.SetCall([&] {
         const W::WindowHandle popup = m_system.GetCapture();
         if (clicked || !popup || popup == m_adapter.GetNativeHandle() || !m_input.WaitViewable(popup))
             return;
@@ -175,7 +153,7 @@ TEST_F(ImageParamMenuButtonOnX11, PushedAsOnHeadlessAndAClickedEntryWrittenInOne
         m_input.PointerTo(rect.left + 10, rect.top + 1 + 3 * row + row / 2);
         m_input.Button(true);
         m_input.Button(false);
-    };
+    });
     m_input.Button(false);
     ASSERT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return param.GetValue() == 3.0 && !param.IsCaptured(); }))
         << "the value is " << param.GetValue();

@@ -6,6 +6,7 @@
 
 #include "Platform/Windowing/DragDropTestSupport.h"
 #include "Platform/Windowing/WindowingTestSupport.h"
+#include "Support/XdndPeer.h"
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
@@ -37,123 +38,7 @@ using ::Platform::Windowing::Testing::RecordingDropTarget;
 
 const bool g_dragX11Installed = InstallWindowBackend(&X11Backend::Create);
 
-// The other client: its own connection and window, and a thread that reads
-// its events and hands each to the case's handler until the case is done.
-class XdndPeer
-{
-public:
-    using Handler = std::function<void(XEvent&)>;
-
-    explicit XdndPeer(bool mapped, int x = 0, int y = 0)
-        : m_display(XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display()))
-    {
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, 200, 200, 0, 0, 0);
-        XSelectInput(m_display, m_window, PropertyChangeMask);
-        if (mapped)
-        {
-            XSetWindowAttributes attributes{};
-            attributes.override_redirect = True;
-            XChangeWindowAttributes(m_display, m_window, CWOverrideRedirect, &attributes);
-            XMapRaised(m_display, m_window);
-        }
-        XSync(m_display, False);
-    }
-
-    ~XdndPeer()
-    {
-        Stop();
-        XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
-
-    Atom Intern(const char* name) { return XInternAtom(m_display, name, False); }
-    ::Display* Display() const { return m_display; }
-    ::Window Window() const { return m_window; }
-
-    void Start(Handler handler)
-    {
-        m_handler = std::move(handler);
-        m_thread = std::thread([this] { Read(); });
-    }
-
-    void Stop()
-    {
-        m_stop.store(true);
-        if (m_thread.joinable())
-        {
-            m_thread.join();
-        }
-    }
-
-    void Send(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = to;
-        event.xclient.message_type = type;
-        event.xclient.format = 32;
-        const long data[5] = {l0, l1, l2, l3, l4};
-        std::copy(std::begin(data), std::end(data), event.xclient.data.l);
-        XSendEvent(m_display, to, False, NoEventMask, &event);
-        XFlush(m_display);
-    }
-
-    void Reply(const XSelectionRequestEvent& request, Atom property)
-    {
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = property;
-        XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-        XFlush(m_display);
-    }
-
-    std::string ReadProperty(Atom property)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        std::string bytes;
-        if (XGetWindowProperty(m_display, m_window, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
-                               &items, &after, &data) == Success &&
-            data != nullptr)
-        {
-            bytes.assign(reinterpret_cast<const char*>(data), items);
-        }
-        if (data != nullptr)
-        {
-            XFree(data);
-        }
-        return bytes;
-    }
-
-private:
-    void Read()
-    {
-        while (!m_stop.load())
-        {
-            while (XPending(m_display) > 0)
-            {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                m_handler(event);
-            }
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&descriptor, 1, 10);
-        }
-    }
-
-    ::Display* m_display;
-    ::Window m_window = 0;
-    Handler m_handler;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
+using HalvaneTests::XdndPeer;
 
 class X11DragDropTest : public ::Platform::Windowing::Testing::WindowingTest
 {
@@ -282,57 +167,15 @@ TEST_F(X11DragDropTest, WhatAnotherClientDropsReachesTheTarget)
             read = got;
         };
 
-        const Atom selection = source.Intern("XdndSelection");
-        const Atom offered = source.Intern(c.type);
-        const Atom status = source.Intern("XdndStatus");
-        const Atom finished = source.Intern("XdndFinished");
         const Atom copy = source.Intern("XdndActionCopy");
-        XSetSelectionOwner(source.Display(), selection, source.Window(), CurrentTime);
-        std::atomic<bool> accepted{false};
-        std::atomic<bool> done{false};
-        std::atomic<long> finishedFlags{-1};
-        std::atomic<long> finishedAction{0};
-        source.Start([&](XEvent& event) {
-            if (event.type == ClientMessage && event.xclient.message_type == status)
-            {
-                if ((event.xclient.data.l[1] & 1) != 0 && !accepted.exchange(true))
-                {
-                    source.Send(m_xid, source.Intern("XdndDrop"), static_cast<long>(source.Window()), 0, CurrentTime,
-                                0, 0);
-                }
-            }
-            else if (event.type == ClientMessage && event.xclient.message_type == finished)
-            {
-                finishedFlags.store(event.xclient.data.l[1]);
-                finishedAction.store(event.xclient.data.l[2]);
-                done.store(true);
-            }
-            else if (event.type == SelectionRequest)
-            {
-                const XSelectionRequestEvent& request = event.xselectionrequest;
-                if (request.target == offered)
-                {
-                    XChangeProperty(source.Display(), request.requestor, request.property, offered, 8,
-                                    PropModeReplace, reinterpret_cast<const unsigned char*>(c.offered.data()),
-                                    static_cast<int>(c.offered.size()));
-                    source.Reply(request, request.property);
-                }
-                else
-                {
-                    source.Reply(request, kXNone);
-                }
-            }
-        });
-        source.Send(m_xid, source.Intern("XdndEnter"), static_cast<long>(source.Window()), 5L << 24,
-                    static_cast<long>(offered), 0, 0);
-        source.Send(m_xid, source.Intern("XdndPosition"), static_cast<long>(source.Window()), 0, (150L << 16) | 160,
-                    CurrentTime, static_cast<long>(copy));
+        XdndPeer::DropOutcome outcome;
+        source.StartDrop(m_xid, c.type, c.offered, 150, 160, outcome);
 
-        PumpUntil([&] { return done.load(); });
+        PumpUntil([&] { return outcome.done.load(); });
         source.Stop();
-        ASSERT_TRUE(done.load()) << "the drop never finished";
-        EXPECT_EQ(finishedFlags.load() & 1, 1);
-        EXPECT_EQ(static_cast<Atom>(finishedAction.load()), copy);
+        ASSERT_TRUE(outcome.done.load()) << "the drop never finished";
+        EXPECT_EQ(outcome.finishedFlags.load() & 1, 1);
+        EXPECT_EQ(static_cast<Atom>(outcome.finishedAction.load()), copy);
         const std::vector<std::string> calls = m_target.Calls();
         ASSERT_GE(calls.size(), 2u);
         EXPECT_EQ(calls[calls.size() - 2].rfind("enter ", 0), 0u);
