@@ -497,6 +497,17 @@ TEST(SkinUIZoomPad, ConnectsOnlyThePresentParameters)
     EXPECT_EQ(fixture.Param("z.y_value"), nullptr);
 }
 
+TEST(SkinUIZoomPad, ValueIsAContinuousAxis)
+{
+    // A ruler over the control's value sees a continuous range, not the
+    // two positions of an integer one.
+    CViewerFixture fixture;
+    ASSERT_TRUE(fixture.LoadViewers(R"(<XY_ZOOM_SELECT_PAD id="z"/><RULER param_info_id="z.x_value"/>)"));
+    CParamViewerConfig& axis = fixture.Widget<Widgets::CGUIRuler>(1).GetAxisConfig();
+    ASSERT_NE(axis.GetParamInfo(), nullptr);
+    EXPECT_EQ(axis.GetPositionsCount(), -1);
+}
+
 TEST(SkinUIZoomPad, ValueTakesTheControlsCapture)
 {
     CViewerFixture fixture;
