@@ -17,6 +17,7 @@
 #include "Orvex/DataModel/GUIWidgets/CXYCurvesViewer.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
 #include "Orvex/Containers/IConstValueIterator.h"
+#include "Orvex/Core/TIArgCommand.h"
 #include "Orvex/Graphics/CTextDrawer.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
@@ -81,6 +82,14 @@ struct CViewerFixture : CAppliedSkinFixture
             names.emplace_back(it->GetValue());
         return names;
     }
+};
+
+// Counts a graphics' redraw requests.
+class CViewerRedraws : public Orvex::Core::TIArgCommand<const Orvex::Core::C2DRectangle&>
+{
+public:
+    void Execute(const Orvex::Core::C2DRectangle&) override { ++count; }
+    int count = 0;
 };
 
 TEST(SkinUIViewerConfig, AttributesOfOneAxis)
@@ -268,8 +277,12 @@ TEST(SkinUIXYCurvesGraph, GraphStyleLineAndPoints)
     Orvex::DataModel::ICaptureParam* style = fixture.Param("a.graph_style");
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->GetInfo().GetMax(), 1.0);
+    CViewerRedraws redraws;
+    first.GetRedrawEvent().Connect(redraws);
     style->SetValue(1);
+    first.GetRedrawEvent().DisconnectAll(&redraws);
     EXPECT_EQ(first.GetGraphStyle(), Widgets::CXYCurvesGraphics::kCurve);
+    EXPECT_GE(redraws.count, 1);
     Orvex::DataModel::ICaptureParam* points = fixture.Param("a.positions_count");
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->GetValue(), 1024.0);
