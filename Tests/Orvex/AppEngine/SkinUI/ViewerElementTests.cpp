@@ -496,6 +496,14 @@ TEST(SkinUIZoomPad, ConnectsOnlyThePresentParameters)
     EXPECT_EQ(pad.GetYOffset().GetParam(), nullptr);
     EXPECT_EQ(pad.GetXZoom().GetFineRatio(), 3);
     EXPECT_EQ(pad.GetX().GetFineRatio(), 10);
+    // The document's capture follows all six, present or not.
+    const auto& captures = fixture.host.skinUI->childCaptures;
+    for (Orvex::DataModel::Controls::CParamControl* control :
+         {&pad.GetX(), &pad.GetY(), &pad.GetXZoom(), &pad.GetYZoom(), &pad.GetXOffset(), &pad.GetYOffset()})
+    {
+        const Orvex::Core::IConstCapture* capture = control;
+        EXPECT_EQ(std::count(captures.begin(), captures.end(), capture), 1);
+    }
 
     // The control's value: 0 to 1, real, written through to its parameter.
     Orvex::DataModel::ICaptureParam* value = fixture.Param("z.x_value");
