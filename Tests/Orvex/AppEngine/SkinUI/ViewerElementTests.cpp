@@ -147,6 +147,19 @@ TEST(SkinUIViewerConfig, ZoomStartsOutsideTheExposedRange)
     EXPECT_EQ(fixture.Widget<Widgets::CGUIRuler>().GetAxisConfig().GetZoom(), 2.0);
 }
 
+TEST(SkinUIViewerConfig, RefusedExposureSkipsNoOther)
+{
+    // "r.positions_count" is taken by the model: its exposure fails, the
+    // zoom and offset are exposed all the same.
+    CViewerFixture fixture;
+    EXPECT_FALSE(fixture.LoadViewers(R"(<PARAM id="r.positions_count"/><RULER id="r" zoom="2"/>)",
+                                     {"r.positions_count", "r.reverse", "r.zoom", "r.offset"}, false));
+    ASSERT_NE(fixture.Param("r.zoom"), nullptr);
+    EXPECT_EQ(fixture.Param("r.zoom")->GetValue(), 2.0);
+    EXPECT_NE(fixture.Param("r.offset"), nullptr);
+    EXPECT_NE(fixture.Param("r.reverse"), nullptr);
+}
+
 TEST(SkinUIViewerConfig, ViewerWithoutIdExposesNothing)
 {
     const char* elements[] = {
