@@ -184,6 +184,25 @@ TEST(SkinUIViewerConfig, ViewerWithoutIdExposesNothing)
     }
 }
 
+TEST(SkinUIViewerConfig, EachViewerClosesItsOwnLevels)
+{
+    for (const char* tag : {"CURVE_GRAPH", "CURVE_GRID", "CURVE_OVER_TIME_COLOR_MAP", "GRID", "COLOR_SCALE", "RULER",
+                            "CURVE_XSCALE", "CURVE_YSCALE", "SURFACE_COLORMAP_2DPLOT", "XY_CURVES_GRAPH",
+                            "XY_ZOOM_SELECT_PAD"})
+    {
+        CViewerFixture fixture;
+        const std::string element = std::string("<") + tag + R"( text_color="#ff0000" font_size="30"/>)";
+        fixture.LoadViewers("<ROW>" + element + element + "</ROW><TEXT/>", {}, false);
+        const Orvex::AppEngine::CSkinUIElementsHandler& handler = fixture.Handler();
+        EXPECT_EQ(handler.GetWidgetLevelDepth(), 0U) << tag;
+        EXPECT_EQ(handler.GetLayoutDepth(), 0U) << tag;
+        EXPECT_EQ(handler.GetFontDepth(), 0U) << tag;
+        EXPECT_EQ(fixture.host.skinUI->lightWidgets.size(), 3U) << tag;
+        // The element's text colour ends with it.
+        EXPECT_NE(handler.GetCurrentTextColor(), (CRGBColor{255, 0, 0})) << tag;
+    }
+}
+
 TEST(SkinUICurveGraph, LineAndAntialiasing)
 {
     const struct
