@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Orvex::AppEngine
 {
@@ -127,9 +128,8 @@ bool ExposeWritable(CSkinUIElementsHandler& handler, const Attributes& attribute
 template <typename TGraphics>
 bool ExposeAntiAlias(CSkinUIElementsHandler& handler, const Attributes& attributes, TGraphics& graphics)
 {
-    using Graphics = TGraphics;
-    return ExposeWritable(handler, attributes, "anti_alias", &graphics, &Graphics::IsAntiAlias,
-                          &Graphics::SetAntiAlias, DataModel::Objects::kParamBoolean, 1, "Off;On", EDescribe::kObject);
+    return ExposeWritable(handler, attributes, "anti_alias", &graphics, &TGraphics::IsAntiAlias,
+                          &TGraphics::SetAntiAlias, DataModel::Objects::kParamBoolean, 1, "Off;On", EDescribe::kObject);
 }
 
 // The "content" and number format of a ruler's labels.
