@@ -1,0 +1,138 @@
+#include "DemoSkinScene.h"
+
+#include "Orvex/Core/IEventProvider.h"
+#include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/WindowSystem.h"
+
+#include "Support/CapturedPictureFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace SkinUITest
+{
+namespace
+{
+
+namespace W = Platform::Windowing;
+
+// The pad's colour, drawn plainly over the background.
+constexpr std::uint32_t kPadColour = 0xA050C0;
+
+void Pump()
+{
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    W::Message message;
+    while (system.Peek(message, W::PeekMode::Remove))
+    {
+        system.TranslateMessage(message);
+        system.Dispatch(message);
+    }
+}
+
+// The first column of the line that shows the colour; -1 if none does.
+int LeftmostOf(const W::CapturedImage& image, int y, std::uint32_t colour)
+{
+    for (int x = 0; x < image.width; ++x)
+        if ((image.At(x, y) & 0xFFFFFFu) == colour)
+            return x;
+    return -1;
+}
+
+// The line through the middle of the pad (the first line that shows it).
+int PadLine(const W::CapturedImage& image)
+{
+    for (int y = 0; y < image.height; ++y)
+        if (LeftmostOf(image, y, kPadColour) >= 0)
+            return y + 10;
+    return -1;
+}
+
+// The capture equals the reference picture, rewritten from it first with
+// HALVANE_REGENERATE_FIXTURES=1, and is also left in the build folder to
+// look at.
+void ExpectReference(const W::CapturedImage& image, bool panelShown)
+{
+    const std::string reference = DemoSkinReference(panelShown);
+    if (HalvaneTests::RegeneratingPictureFixtures())
+    {
+        ASSERT_TRUE(HalvaneTests::WritePicture(image, reference));
+    }
+    const std::string copy = std::string(HALVANE_TEST_BUILD_DIR) + "/" +
+                             (panelShown ? "demo-skin.png" : "demo-skin-without-panel.png");
+    EXPECT_TRUE(HalvaneTests::WritePicture(image, copy)) << copy;
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, reference), 0) << reference;
+}
+
+TEST(SkinUIDemo, BuildsWithoutComplaint)
+{
+    CDemoSkinScene scene;
+    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
+    for (const std::string& message : scene.Messages())
+        EXPECT_EQ(message.rfind("I: ", 0), 0U) << message;
+    for (const char* id : {"show_panel", "panel.visible", "panel.display"})
+        EXPECT_NE(scene.Param(id), nullptr) << id;
+    for (const char* id : {"pad.mouse_position.x", "pad.mouse_over"})
+        EXPECT_NE(scene.Find<Orvex::DataModel::IConstCaptureParam>(id), nullptr) << id;
+    EXPECT_NE(scene.Find<Orvex::Core::IEventProvider>("pad.key_pressed"), nullptr);
+}
+
+// The window shows the reference picture; hiding the panel through the
+// parameter linked to its visibility and display closes the row up (the
+// second picture), and showing it again brings the first one back.
+TEST(SkinUIDemo, CapturesAsTheReferencePicturesWithAndWithoutThePanel)
+{
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    CDemoSkinScene scene;
+    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
+    Pump();
+    W::CapturedImage shown;
+    ASSERT_TRUE(system.CaptureWindow(scene.Window(), shown));
+    ExpectReference(shown, true);
+
+    Orvex::DataModel::ICaptureParam* showPanel = scene.Param("show_panel");
+    ASSERT_NE(showPanel, nullptr);
+    showPanel->SetValue(0.0);
+    Pump();
+    W::CapturedImage hidden;
+    ASSERT_TRUE(system.CaptureWindow(scene.Window(), hidden));
+    ExpectReference(hidden, false);
+
+    // The widgets after the panel moved left by its width and the spacing.
+    const int line = PadLine(shown);
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(LeftmostOf(shown, line, kPadColour) - LeftmostOf(hidden, line, kPadColour), 36 + 6);
+    EXPECT_EQ(shown.width, hidden.width);
+
+    showPanel->SetValue(1.0);
+    Pump();
+    W::CapturedImage again;
+    ASSERT_TRUE(system.CaptureWindow(scene.Window(), again));
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(again, DemoSkinReference(true)), 0);
+}
+
+// Visibility alone hides the panel where it stands: the row keeps its place.
+TEST(SkinUIDemo, HiddenPanelKeepsItsPlaceWhileDisplayed)
+{
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    CDemoSkinScene scene;
+    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
+    Pump();
+    W::CapturedImage shown;
+    ASSERT_TRUE(system.CaptureWindow(scene.Window(), shown));
+    Orvex::DataModel::ICaptureParam* visible = scene.Param("panel.visible");
+    ASSERT_NE(visible, nullptr);
+    visible->SetValue(0.0);
+    Pump();
+    W::CapturedImage hidden;
+    ASSERT_TRUE(system.CaptureWindow(scene.Window(), hidden));
+    const int line = PadLine(shown);
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(LeftmostOf(hidden, line, kPadColour), LeftmostOf(shown, line, kPadColour));
+    EXPECT_GT(HalvaneTests::LargestChannelDifference(hidden, DemoSkinReference(true)), 0);
+}
+
+} // namespace
+} // namespace SkinUITest
