@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/IEventProvider.h"
 #include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/CapturedPictureFixture.h"
@@ -132,6 +133,54 @@ TEST(SkinUIDemo, HiddenPanelKeepsItsPlaceWhileDisplayed)
     ASSERT_GE(line, 0);
     EXPECT_EQ(LeftmostOf(hidden, line, kPadColour), LeftmostOf(shown, line, kPadColour));
     EXPECT_GT(HalvaneTests::LargestChannelDifference(hidden, DemoSkinReference(true)), 0);
+}
+
+// The pad's mouse and key objects follow input as the display brings it:
+// a move over it, a click into it, then "a" typed (the X11 test does the
+// same through XTest).
+TEST(SkinUIDemo, PointerAndKeysReachThePadObjects)
+{
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    CDemoSkinScene scene;
+    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
+    Pump();
+    W::CapturedImage shown;
+    ASSERT_TRUE(system.CaptureWindow(scene.Window(), shown));
+    const int line = PadLine(shown);
+    ASSERT_GE(line, 0);
+    W::Point pad{LeftmostOf(shown, line, kPadColour), line};
+    system.ClientToScreen(scene.Window(), pad);
+    const auto* x = scene.Find<Orvex::DataModel::IConstCaptureParam>("pad.mouse_position.x");
+    const auto* over = scene.Find<Orvex::DataModel::IConstCaptureParam>("pad.mouse_over");
+    auto* keyPressed = scene.Find<Orvex::Core::IEventProvider>("pad.key_pressed");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(keyPressed, nullptr);
+    CEventCount pressed(*keyPressed);
+
+    system.SetActiveWindow(scene.Window());
+    system.InputPointerMove(W::Point{pad.x + 17, pad.y}, 1000);
+    Pump();
+    EXPECT_EQ(over->GetValue(), 1.0);
+    EXPECT_EQ(x->GetValue(), 17.0);
+    for (const bool down : {true, false})
+        system.InputPointerButton(W::Point{pad.x + 17, pad.y}, W::PointerButton::Left, down, 1010);
+    Pump();
+    W::KeyInput key;
+    key.key = 'A';
+    key.text = u"a";
+    key.hasText = true;
+    for (const bool down : {true, false})
+    {
+        key.down = down;
+        system.InputKey(key);
+    }
+    Pump();
+    EXPECT_EQ(pressed.count, 1);
+
+    system.InputPointerMove(W::Point{-5000, -5000}, 1020);
+    Pump();
+    EXPECT_EQ(over->GetValue(), 0.0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "../ParserTestSupport.h"
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinUI/CSkinUIFactory.h"
+#include "Orvex/Core/ICommand.h"
+#include "Orvex/Core/IEventProvider.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/Runtime/IDynamicObject.h"
@@ -32,6 +34,21 @@ inline std::string DemoSkinReference(bool panelShown)
     return std::string(HALVANE_TEST_DATA_DIR) + "/Graphics/" +
            (panelShown ? "demo-skin.png" : "demo-skin-without-panel.png");
 }
+
+// Counts the firings of an event (the pad's key_pressed).
+class CEventCount final : public Orvex::Core::ICommand
+{
+public:
+    explicit CEventCount(Orvex::Core::IEventProvider& provider) : m_provider(provider) { m_provider.Connect(*this); }
+    ~CEventCount() override { m_provider.DisconnectAll(this); }
+    CEventCount(const CEventCount&) = delete;
+    CEventCount& operator=(const CEventCount&) = delete;
+    void Execute() override { ++count; }
+    int count = 0;
+
+private:
+    Orvex::Core::IEventProvider& m_provider;
+};
 
 class CDemoSkinScene
 {

@@ -1,6 +1,5 @@
 #include "../DemoSkinScene.h"
 
-#include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/X11/X11Backend.h"
@@ -29,28 +28,6 @@ namespace W = Platform::Windowing;
 constexpr W::WParam kHeartbeat = 0x5D77;
 // The pad's colour in the reference picture.
 constexpr std::uint32_t kPadColour = 0xA050C0;
-
-class CCount final : public Orvex::Core::ICommand
-{
-public:
-    explicit CCount(Orvex::Core::IEventProvider* provider) : m_provider(provider)
-    {
-        if (m_provider != nullptr)
-            m_provider->Connect(*this);
-    }
-    ~CCount() override
-    {
-        if (m_provider != nullptr)
-            m_provider->DisconnectAll(this);
-    }
-    CCount(const CCount&) = delete;
-    CCount& operator=(const CCount&) = delete;
-    void Execute() override { ++count; }
-    int count = 0;
-
-private:
-    Orvex::Core::IEventProvider* m_provider;
-};
 
 class DemoSkinOnX11 : public ::testing::Test
 {
@@ -165,7 +142,9 @@ TEST_F(DemoSkinOnX11, PointerOverThePadAndATypedKeyReachItsObjects)
         m_scene.Find<Orvex::DataModel::IConstCaptureParam>("pad.mouse_over");
     ASSERT_NE(x, nullptr);
     ASSERT_NE(over, nullptr);
-    CCount pressed(m_scene.Find<Orvex::Core::IEventProvider>("pad.key_pressed"));
+    auto* keyPressed = m_scene.Find<Orvex::Core::IEventProvider>("pad.key_pressed");
+    ASSERT_NE(keyPressed, nullptr);
+    CEventCount pressed(*keyPressed);
     const W::Point pad = PadInClient();
     ASSERT_GE(pad.x, 0);
     const W::Point origin = ClientOrigin();
@@ -174,8 +153,13 @@ TEST_F(DemoSkinOnX11, PointerOverThePadAndATypedKeyReachItsObjects)
     EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return over->GetValue() == 1.0 && x->GetValue() == 17.0; }))
         << "mouse over " << over->GetValue() << ", x " << x->GetValue();
 
+    // The click gives the skin's widget, and in it the pad, the keyboard.
+    m_system.SetActiveWindow(m_scene.Window());
     m_input.Click(origin.x + pad.x + 20, origin.y + pad.y + 5);
-    ASSERT_TRUE(m_input.WaitFocused(m_scene.Window()));
+    const W::WindowHandle skin = m_scene.host.adapter->GetNativeHandle();
+    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return m_system.GetFocus() == skin; }))
+        << "the skin never got the focus";
+    ASSERT_TRUE(m_input.WaitFocused(skin)) << "the skin never got the X focus";
     m_input.Type("a");
     EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return pressed.count > 0; }));
 }
