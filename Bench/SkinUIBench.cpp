@@ -7,15 +7,14 @@
 // of the whole and the heap allocations per element.
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinUI/CSkinUIFactory.h"
-#include "Orvex/Containers/IConstNamedAttributes.h"
-#include "Orvex/Core/IMessageLog.h"
-#include "Orvex/Core/TIArgReturnCommand.h"
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/AllocationCounting.h"
+#include "Support/CountingSkinHandlers.h"
 #include "Support/CTestSkinHost.h"
+#include "Support/PendingMessages.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -88,36 +87,8 @@ void WriteTile(const std::string& path)
     cairo_surface_destroy(surface);
 }
 
-class CSilentLog : public Orvex::Core::IMessageLog
-{
-public:
-    void LogMessage(int, const char*, unsigned) override {}
-};
-
-class CCountingHandler : public Orvex::Core::TIArgReturnCommand<bool, const Orvex::Containers::IConstNamedAttributes&>
-{
-public:
-    explicit CCountingHandler(long& count) : m_count(count) {}
-    bool Execute(const Orvex::Containers::IConstNamedAttributes&) override
-    {
-        ++m_count;
-        return true;
-    }
-
-private:
-    long& m_count;
-};
-
-void Pump()
-{
-    W::WindowSystem& system = W::WindowSystem::Instance();
-    W::Message message;
-    while (system.Peek(message, W::PeekMode::Remove))
-    {
-        system.TranslateMessage(message);
-        system.Dispatch(message);
-    }
-}
+using OrvexBench::CCountingHandler;
+using OrvexBench::CSilentLog;
 
 // One skin loaded into a fresh test host, its objects made outside the
 // timed region.
@@ -187,7 +158,7 @@ void BM_SkinUILoadAndFirstPaintAgainstParser(benchmark::State& state)
             skin->host.openList.SetOpen(true);
             skin->host.openList.Execute();
             skin->host.window.Show(true);
-            Pump();
+            HalvaneTests::DispatchPendingMessages();
             const Clock::time_point opened = Clock::now();
             system.UpdateWindow(skin->host.window.GetNativeHandle());
             system.UpdateWindow(skin->host.adapter->GetNativeHandle());
@@ -199,7 +170,7 @@ void BM_SkinUILoadAndFirstPaintAgainstParser(benchmark::State& state)
         build += Seconds(built - start).count();
         state.SetIterationTime(Seconds(Clock::now() - start).count());
         skin.reset();
-        Pump();
+        HalvaneTests::DispatchPendingMessages();
 
         const Clock::time_point parseStart = Clock::now();
         benchmark::DoNotOptimize(baseline.ParseFile(path.c_str()));

@@ -6,6 +6,7 @@
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/CapturedPictureFixture.h"
+#include "Support/PendingMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,6 @@ namespace W = Platform::Windowing;
 
 // The pad's colour, drawn plainly over the background.
 constexpr std::uint32_t kPadColour = 0xA050C0;
-
-void Pump()
-{
-    W::WindowSystem& system = W::WindowSystem::Instance();
-    W::Message message;
-    while (system.Peek(message, W::PeekMode::Remove))
-    {
-        system.TranslateMessage(message);
-        system.Dispatch(message);
-    }
-}
 
 // The first column of the line that shows the colour; -1 if none does.
 int LeftmostOf(const W::CapturedImage& image, int y, std::uint32_t colour)
@@ -67,10 +57,32 @@ void ExpectReference(const W::CapturedImage& image, bool panelShown)
     EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, reference), 0) << reference;
 }
 
-TEST(SkinUIDemo, BuildsWithoutComplaint)
+// The demo skin shown in its window, the messages its showing brought
+// dispatched.
+class SkinUIDemo : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
+        HalvaneTests::DispatchPendingMessages();
+    }
+    // What the window shows once the messages waiting are dispatched; an
+    // empty picture when the capture fails.
+    W::CapturedImage Capture()
+    {
+        HalvaneTests::DispatchPendingMessages();
+        W::CapturedImage image;
+        EXPECT_TRUE(system.CaptureWindow(scene.Window(), image));
+        return image;
+    }
+
+    W::WindowSystem& system = W::WindowSystem::Instance();
     CDemoSkinScene scene;
-    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
+};
+
+TEST_F(SkinUIDemo, BuildsWithoutComplaint)
+{
     for (const std::string& message : scene.Messages())
         EXPECT_EQ(message.rfind("I: ", 0), 0U) << message;
     for (const char* id : {"show_panel", "panel.visible", "panel.display"})
@@ -83,22 +95,15 @@ TEST(SkinUIDemo, BuildsWithoutComplaint)
 // The window shows the reference picture; hiding the panel through the
 // parameter linked to its visibility and display closes the row up (the
 // second picture), and showing it again brings the first one back.
-TEST(SkinUIDemo, CapturesAsTheReferencePicturesWithAndWithoutThePanel)
+TEST_F(SkinUIDemo, CapturesAsTheReferencePicturesWithAndWithoutThePanel)
 {
-    W::WindowSystem& system = W::WindowSystem::Instance();
-    CDemoSkinScene scene;
-    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
-    Pump();
-    W::CapturedImage shown;
-    ASSERT_TRUE(system.CaptureWindow(scene.Window(), shown));
+    const W::CapturedImage shown = Capture();
     ExpectReference(shown, true);
 
     Orvex::DataModel::ICaptureParam* showPanel = scene.Param("show_panel");
     ASSERT_NE(showPanel, nullptr);
     showPanel->SetValue(0.0);
-    Pump();
-    W::CapturedImage hidden;
-    ASSERT_TRUE(system.CaptureWindow(scene.Window(), hidden));
+    const W::CapturedImage hidden = Capture();
     ExpectReference(hidden, false);
 
     // The widgets after the panel moved left by its width and the spacing.
@@ -108,27 +113,17 @@ TEST(SkinUIDemo, CapturesAsTheReferencePicturesWithAndWithoutThePanel)
     EXPECT_EQ(shown.width, hidden.width);
 
     showPanel->SetValue(1.0);
-    Pump();
-    W::CapturedImage again;
-    ASSERT_TRUE(system.CaptureWindow(scene.Window(), again));
-    EXPECT_EQ(HalvaneTests::LargestChannelDifference(again, DemoSkinReference(true)), 0);
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(Capture(), DemoSkinReference(true)), 0);
 }
 
 // Visibility alone hides the panel where it stands: the row keeps its place.
-TEST(SkinUIDemo, HiddenPanelKeepsItsPlaceWhileDisplayed)
+TEST_F(SkinUIDemo, HiddenPanelKeepsItsPlaceWhileDisplayed)
 {
-    W::WindowSystem& system = W::WindowSystem::Instance();
-    CDemoSkinScene scene;
-    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
-    Pump();
-    W::CapturedImage shown;
-    ASSERT_TRUE(system.CaptureWindow(scene.Window(), shown));
+    const W::CapturedImage shown = Capture();
     Orvex::DataModel::ICaptureParam* visible = scene.Param("panel.visible");
     ASSERT_NE(visible, nullptr);
     visible->SetValue(0.0);
-    Pump();
-    W::CapturedImage hidden;
-    ASSERT_TRUE(system.CaptureWindow(scene.Window(), hidden));
+    const W::CapturedImage hidden = Capture();
     const int line = PadLine(shown);
     ASSERT_GE(line, 0);
     EXPECT_EQ(LeftmostOf(hidden, line, kPadColour), LeftmostOf(shown, line, kPadColour));
@@ -138,14 +133,9 @@ TEST(SkinUIDemo, HiddenPanelKeepsItsPlaceWhileDisplayed)
 // The pad's mouse and key objects follow input as the display brings it:
 // a move over it, a click into it, then "a" typed (the X11 test does the
 // same through XTest).
-TEST(SkinUIDemo, PointerAndKeysReachThePadObjects)
+TEST_F(SkinUIDemo, PointerAndKeysReachThePadObjects)
 {
-    W::WindowSystem& system = W::WindowSystem::Instance();
-    CDemoSkinScene scene;
-    ASSERT_TRUE(scene.Create()) << ::testing::PrintToString(scene.Messages());
-    Pump();
-    W::CapturedImage shown;
-    ASSERT_TRUE(system.CaptureWindow(scene.Window(), shown));
+    const W::CapturedImage shown = Capture();
     const int line = PadLine(shown);
     ASSERT_GE(line, 0);
     W::Point pad{LeftmostOf(shown, line, kPadColour), line};
@@ -160,12 +150,12 @@ TEST(SkinUIDemo, PointerAndKeysReachThePadObjects)
 
     system.SetActiveWindow(scene.Window());
     system.InputPointerMove(W::Point{pad.x + 17, pad.y}, 1000);
-    Pump();
+    HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(over->GetValue(), 1.0);
     EXPECT_EQ(x->GetValue(), 17.0);
     for (const bool down : {true, false})
         system.InputPointerButton(W::Point{pad.x + 17, pad.y}, W::PointerButton::Left, down, 1010);
-    Pump();
+    HalvaneTests::DispatchPendingMessages();
     W::KeyInput key;
     key.key = 'A';
     key.text = u"a";
@@ -175,11 +165,11 @@ TEST(SkinUIDemo, PointerAndKeysReachThePadObjects)
         key.down = down;
         system.InputKey(key);
     }
-    Pump();
+    HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(pressed.count, 1);
 
     system.InputPointerMove(W::Point{-5000, -5000}, 1020);
-    Pump();
+    HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(over->GetValue(), 0.0);
 }
 
