@@ -1,6 +1,7 @@
 #include "DemoSkinScene.h"
 
 #include "Orvex/Core/IEventProvider.h"
+#include "Orvex/GUI/CGenericWindow.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -90,6 +91,12 @@ TEST_F(SkinUIDemo, BuildsWithoutComplaint)
     for (const char* id : {"pad.mouse_position.x", "pad.mouse_over"})
         EXPECT_NE(scene.Find<Orvex::DataModel::IConstCaptureParam>(id), nullptr) << id;
     EXPECT_NE(scene.Find<Orvex::Core::IEventProvider>("pad.key_pressed"), nullptr);
+    // The second window is made, titled, and stays hidden.
+    ASSERT_EQ(scene.host.skinUI->windows.size(), 1U);
+    auto* about = dynamic_cast<Orvex::GUI::CGenericWindow*>(scene.host.skinUI->windows[0].get());
+    ASSERT_NE(about, nullptr);
+    EXPECT_STREQ(about->GetTitle(), "About the demo");
+    EXPECT_FALSE(about->IsShown());
 }
 
 // The window shows the reference picture; hiding the panel through the
