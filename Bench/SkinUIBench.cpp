@@ -157,9 +157,10 @@ void BM_SkinUILoadAndFirstPaintAgainstParser(benchmark::State& state)
                 skin->host.adapter->CreateInWindow(skin->host.window);
             skin->host.openList.SetOpen(true);
             skin->host.openList.Execute();
+            const Clock::time_point opened = Clock::now();
+            // Shown on a later turn of the loop, which paints it.
             skin->host.window.Show(true);
             HalvaneTests::DispatchPendingMessages();
-            const Clock::time_point opened = Clock::now();
             system.UpdateWindow(skin->host.window.GetNativeHandle());
             system.UpdateWindow(skin->host.adapter->GetNativeHandle());
             const Clock::time_point painted = Clock::now();
