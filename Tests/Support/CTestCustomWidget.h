@@ -32,8 +32,10 @@ struct CCustomWidgetRecord
     bool graphics = true;
     bool mouseHandler = true;
     bool keyboardHandler = false;
-    // What the mouse handler answers.
+    // What the mouse and keyboard handlers answer.
     bool mouseAnswer = false;
+    bool keyAnswer = false;
+    bool wantsKeys = false;
     bool connectAnswer = true;
     // The rectangle filled by Draw (widget pixels), in this colour.
     Platform::Raster::RectEdges fill{0, 0, 10, 10};
@@ -50,6 +52,8 @@ struct CCustomWidgetRecord
     int disconnects = 0;
     int draws = 0;
     int leftButtonDowns = 0;
+    int keyDowns = 0;
+    int focusChanges = 0;
     std::vector<int> setWidths;
     // Per Connect: the native host found under "orvexUI.current_widget",
     // and whether every asked id gave an object.
@@ -60,7 +64,8 @@ struct CCustomWidgetRecord
 
 class CTestCustomWidget : public AppEngine::ICustomWidget,
                           public AppEngine::ICustomWidgetGraphics,
-                          public AppEngine::ICustomWidgetMouseHandler
+                          public AppEngine::ICustomWidgetMouseHandler,
+                          public AppEngine::ICustomWidgetKeyboardHandler
 {
 public:
     explicit CTestCustomWidget(CCustomWidgetRecord& record)
@@ -100,7 +105,10 @@ public:
     }
     void Disconnect() override { ++m_record.disconnects; }
     AppEngine::ICustomWidgetGraphics* GetGraphics() override { return m_record.graphics ? this : nullptr; }
-    AppEngine::ICustomWidgetKeyboardHandler* GetKeyboardHandler() override { return nullptr; }
+    AppEngine::ICustomWidgetKeyboardHandler* GetKeyboardHandler() override
+    {
+        return m_record.keyboardHandler ? this : nullptr;
+    }
     AppEngine::ICustomWidgetMouseHandler* GetMouseHandler() override { return m_record.mouseHandler ? this : nullptr; }
 
     // ICustomWidgetGraphics
@@ -137,6 +145,17 @@ public:
     bool OnMouseLeave(const GUI::IEvent&) override { return m_record.mouseAnswer; }
     bool OnMouseDrag(const GUI::IMouseEvent&) override { return m_record.mouseAnswer; }
     bool OnMouseWheel(const GUI::IMouseWheelEvent&) override { return m_record.mouseAnswer; }
+
+    // ICustomWidgetKeyboardHandler
+    bool WantsKey(const GUI::IKeyEvent&) override { return m_record.wantsKeys; }
+    bool OnKeyDown(const GUI::IKeyEvent&) override
+    {
+        ++m_record.keyDowns;
+        return m_record.keyAnswer;
+    }
+    bool OnKeyUp(const GUI::IKeyEvent&) override { return m_record.keyAnswer; }
+    void OnSetFocus(const GUI::IEvent&) override { ++m_record.focusChanges; }
+    void OnKillFocus(const GUI::IEvent&) override { ++m_record.focusChanges; }
 
 private:
     CCustomWidgetRecord& m_record;

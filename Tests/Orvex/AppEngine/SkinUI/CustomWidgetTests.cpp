@@ -8,6 +8,7 @@
 #include "Orvex/Core/TArgCommand.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
+#include "Orvex/GUI/CWin32KeyEvent.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/LightWidgets/CBitmapLightWidget.h"
@@ -21,6 +22,7 @@
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Platform/Raster/Bitmaps.h"
 #include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/VirtualKeys.h"
 #include "Support/CTestCustomWidget.h"
 
 #include <algorithm>
@@ -180,6 +182,103 @@ TEST(SkinUICustomWidget, PressKeepsTheLightWidgetsFocusAndEvents)
     }
 }
 
+// What reaches the light widget's own handling after the widget.
+class CRecordingMouseTarget : public Orvex::GUI::CMouseTarget
+{
+public:
+    void OnLeftButtonDown(const Orvex::GUI::IMouseEvent&) override { ++presses; }
+    bool OnMouseDrag(const Orvex::GUI::IMouseEvent&) override
+    {
+        ++drags;
+        return takesDrag;
+    }
+
+    int presses = 0;
+    int drags = 0;
+    bool takesDrag = false;
+};
+
+class CRecordingKeyboardTarget : public Orvex::GUI::CKeyboardTarget
+{
+public:
+    void OnKeyDown(const Orvex::GUI::IKeyEvent&) override { ++keyDowns; }
+    void OnHotKey(const Orvex::GUI::IHotKeyEvent&) override { ++hotKeys; }
+    bool WantsKey(const Orvex::GUI::IKeyEvent&) override { return true; }
+    void OnSetFocus(const Orvex::GUI::IEvent&) override { ++focusChanges; }
+
+    int keyDowns = 0;
+    int hotKeys = 0;
+    int focusChanges = 0;
+};
+
+TEST(SkinUICustomWidget, MouseGoesToTheWidgetFirst)
+{
+    const struct
+    {
+        bool handler;
+        bool answer;
+        bool nextTakesDrag;
+        int nextPresses;
+        bool drag;
+    } cases[] = {
+        {false, false, false, 1, false}, {false, false, true, 1, true}, {true, false, false, 1, false},
+        {true, false, true, 1, true},    {true, true, false, 0, true},
+    };
+    Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_LBUTTONDOWN, W::MK_LBUTTON, 0);
+    const Orvex::GUI::CWin32MouseEvent press(native);
+    for (const auto& test : cases)
+    {
+        CCustomWidgetRecord record;
+        record.mouseHandler = test.handler;
+        record.mouseAnswer = test.answer;
+        CTestCustomWidget widget(record);
+        CRecordingMouseTarget next;
+        next.takesDrag = test.nextTakesDrag;
+        Orvex::AppEngine::CCustomWidgetMouseHandler handler(&next, &widget);
+        handler.OnLeftButtonDown(press);
+        const std::string label = std::to_string(test.handler) + std::to_string(test.answer) +
+                                  std::to_string(test.nextTakesDrag);
+        EXPECT_EQ(next.presses, test.nextPresses) << label;
+        EXPECT_EQ(handler.OnMouseDrag(press), test.drag) << label;
+    }
+}
+
+TEST(SkinUICustomWidget, KeysGoToTheWidgetFirstAndItsWishIsFinal)
+{
+    const struct
+    {
+        bool handler;
+        bool answer;
+        bool wants;
+        int nextKeyDowns;
+        bool wantsKey;
+    } cases[] = {
+        {false, false, false, 1, true},
+        {true, false, false, 1, false},
+        {true, true, true, 0, true},
+    };
+    Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_KEYDOWN, W::VK_RETURN, 1);
+    const Orvex::GUI::CWin32KeyEvent key(native);
+    for (const auto& test : cases)
+    {
+        CCustomWidgetRecord record;
+        record.keyboardHandler = test.handler;
+        record.keyAnswer = test.answer;
+        record.wantsKeys = test.wants;
+        CTestCustomWidget widget(record);
+        CRecordingKeyboardTarget next;
+        Orvex::AppEngine::CCustomWidgetKeyboardHandler handler(&next, &widget);
+        handler.OnKeyDown(key);
+        handler.OnSetFocus(native);
+        const std::string label = std::to_string(test.handler) + std::to_string(test.answer);
+        EXPECT_EQ(next.keyDowns, test.nextKeyDowns) << label;
+        EXPECT_EQ(handler.WantsKey(key), test.wantsKey) << label;
+        // Focus changes reach both.
+        EXPECT_EQ(next.focusChanges, 1) << label;
+        EXPECT_EQ(record.focusChanges, test.handler ? 1 : 0) << label;
+    }
+}
+
 TEST(SkinUICustomWidget, EachConnectSeesItsOwnHostWhileItRuns)
 {
     CCustomFixture fixture;
@@ -271,6 +370,31 @@ TEST(SkinUICustomWidget, SizeChangedKeepsAnOpenAxis)
         EXPECT_EQ(wrapper.GetSize(), test.expected) << test.width << " x " << test.height;
         EXPECT_EQ(record.setWidths.back(), test.expected.width);
     }
+}
+
+// Counts what a light widget asks its parent to repaint.
+class CRepaintRecorder : public Orvex::GUI::LightWidgets::CGraphicsLightWidget
+{
+public:
+    CRepaintRecorder() : CGraphicsLightWidget(new Orvex::Graphics::C2DEmptyGraphics(true, true), true) {}
+    void Invalidate(const Orvex::Core::C2DRectangle& rectangle) override { areas.push_back(rectangle); }
+
+    std::vector<Orvex::Core::C2DRectangle> areas;
+};
+
+TEST(SkinUICustomWidget, InvalidateRepaintsTheWidgetsRectangleInItsParent)
+{
+    CCustomWidgetRecord record;
+    CRepaintRecorder parent;
+    parent.SetSize(C2DSize(100, 100));
+    auto* wrapper = new CCustomWidgetWrapper(new CTestCustomWidget(record));
+    wrapper->SetSize(C2DSize(40, 40));
+    wrapper->SetPosition(C2DPoint(20, 30));
+    parent.AddChild(wrapper, true, nullptr);
+    parent.areas.clear();
+    static_cast<Orvex::AppEngine::IAppGuiNotifier*>(wrapper)->Invalidate(1, 2, 3, 4);
+    ASSERT_EQ(parent.areas.size(), 1U);
+    EXPECT_EQ(parent.areas[0], Orvex::Core::C2DRectangle(21, 32, 3, 4));
 }
 
 TEST(SkinUICustomWidget, DrawsThroughTheDeviceContextAtItsPlaceInsideTheClip)
