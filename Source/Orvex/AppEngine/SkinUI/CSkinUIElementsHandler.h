@@ -387,7 +387,8 @@ public:
     // A tag whose elements are widgets the factory makes (an owned factory
     // is deleted with the handler). Registered after the built-in elements,
     // so a tag of a built-in name replaces that element; its end closes a
-    // widget. True.
+    // widget. False, the factory deleted when owned, for a missing tag or
+    // factory.
     bool AddCustomWidgetType(const char* tag, ICustomWidgetFactory* factory, bool owned);
     // The pre-parse of a custom tag: the common declarations, then the ids a
     // trial widget asks for in Connect are marked as referenced. False when

@@ -6,6 +6,7 @@
 #include "Orvex/AppEngine/SkinUI/CCustomWidgetWrapper.h"
 #include "Orvex/AppEngine/SkinUI/TAppGuiConnect.h"
 #include "Orvex/AppEngine/SkinUI/ICustomWidget.h"
+#include "Orvex/AppEngine/SkinUI/ICustomWidgetFactory.h"
 #include "Orvex/AppEngine/SkinUI/ICustomWidgetGraphics.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
@@ -30,6 +31,12 @@ std::string NoWidgetMessage(const CCustomWidgetType& type)
 
 bool CSkinUIElementsHandler::AddCustomWidgetType(const char* tag, ICustomWidgetFactory* factory, bool owned)
 {
+    if (tag == nullptr || tag[0] == '\0' || factory == nullptr)
+    {
+        if (owned)
+            delete factory;
+        return false;
+    }
     m_customWidgetTypes.push_back(std::make_unique<CCustomWidgetType>(tag, factory, owned, *this));
     return true;
 }

@@ -458,6 +458,19 @@ TEST(SkinUICustomWidget, CustomTagReplacesABuiltInElement)
     EXPECT_EQ(fixture.Handler().GetWidgetLevelDepth(), 0U);
 }
 
+TEST(SkinUICustomWidget, TypeWithoutTagOrFactoryIsRefused)
+{
+    CCustomWidgetRecord record;
+    CSkinUIFixture fixture;
+    EXPECT_FALSE(fixture.factory.AddCustomWidgetType(nullptr, new CTestCustomWidgetFactory(record), true));
+    EXPECT_FALSE(fixture.factory.AddCustomWidgetType("", new CTestCustomWidgetFactory(record), true));
+    EXPECT_FALSE(fixture.factory.AddCustomWidgetType("GAUGE", nullptr, true));
+    // Unknown still: skipped, its child built in the enclosing element.
+    EXPECT_TRUE(fixture.factory.LoadSkinText(R"(<SKIN><GAUGE><WIDGET width="3" height="3"/></GAUGE></SKIN>)"));
+    EXPECT_EQ(fixture.host.skinUI->lightWidgets.size(), 1U);
+    EXPECT_EQ(record.created, 0);
+}
+
 // An application action type of the skin's model factory, counting runs.
 struct CBeepCount
 {
