@@ -1,10 +1,11 @@
 // libFuzzer entry for hosted plug-in values read from projects: XML and
-// binary data objects, complete and incremental, into the VST 2 plug-in value
-// and into the processor I/O map. The plug-in folders are one empty temporary
+// binary data objects, complete and incremental, into the VST 2 and VST3
+// plug-in values and into the processor I/O map. The plug-in folders are one empty temporary
 // folder, so nothing found by a search can load; a read must never crash,
 // leave a count or a channel outside the map's bounds, or load a plug-in.
 // Seeds: Tests/Data/fuzz/FuzzHostedPluginValue.
 #include "Orvex/Audio/PluginHost/DSP/CProcessorIOMap.h"
+#include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
@@ -65,15 +66,25 @@ void CheckMap(const CProcessorIOMap& map)
     }
 }
 
-void ReadInto(const Orvex::Serialization::IReadDataStream& stream)
+template <typename TValue>
+void ReadValue(const Orvex::Serialization::IReadDataStream& stream)
 {
-    Orvex::Audio::VSTHost::CVSTPluginPropertyValue value;
+    TValue value;
     value.DeSerializeFrom(stream);
     if (value.GetPlugin() != nullptr)
         std::abort();
     CheckMap(value.GetIOMap());
     Orvex::Serialization::CMemDataObject saved;
     value.SerializeTo(saved);
+    // What was written reads back.
+    TValue again;
+    again.DeSerializeFrom(saved);
+}
+
+void ReadInto(const Orvex::Serialization::IReadDataStream& stream)
+{
+    ReadValue<Orvex::Audio::VSTHost::CVSTPluginPropertyValue>(stream);
+    ReadValue<Orvex::Audio::VST3Host::CVST3PluginPropertyValue>(stream);
 
     CProcessorIOMap map;
     map.DeSerializeFrom(stream);

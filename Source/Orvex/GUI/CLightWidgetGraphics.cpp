@@ -1,8 +1,10 @@
 #include "Orvex/GUI/CLightWidget.h"
 
 #include "Orvex/Core/CDoublePoint.h"
+#include "Orvex/Core/CDoubleRectangle.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
+#include "Orvex/Graphics/IDrawClipping.h"
 #include "Orvex/Graphics/IDrawSettings.h"
 #include "Orvex/Graphics/IDrawSurface.h"
 #include "Orvex/Graphics/IDrawTransform.h"
@@ -164,19 +166,34 @@ void CLightWidget::CRecursiveGraphics::DrawThroughBitmap(Graphics::IDrawSurface&
 void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surface)
 {
     m_owner.GetGraphics().Draw(surface);
+    if (m_owner.m_children.empty())
+        return;
+    // The clip's bounds in this widget's units, read once for all children.
+    const Core::CDoubleRectangle extents = surface.GetClipping().GetClipExtents();
+    const struct
+    {
+        double left, top, right, bottom;
+        bool Overlaps(const C2DPoint& at, const C2DSize& size) const
+        {
+            return at.x < right && at.x + size.width > left && at.y < bottom && at.y + size.height > top;
+        }
+    } clip{extents.origin.x, extents.origin.y, extents.origin.x + extents.size.x, extents.origin.y + extents.size.y};
     for (std::size_t index = 0; index < m_owner.m_children.size(); ++index)
     {
         ILightWidget* const child = m_owner.m_children[index]->Get();
         if (!child->IsShown())
             continue;
+        // A child's recursive graphics clip to its own bounds: here only the
+        // ones wholly outside the clip are passed over, without a clip of
+        // their own per child (a panel of a hundred controls paints a
+        // hundred times a frame).
         const C2DPoint at = child->GetPosition();
+        const C2DSize childSize = child->GetSize();
+        if (childSize.width <= 0 || childSize.height <= 0 || !clip.Overlaps(at, childSize))
+            continue;
         surface.SaveState();
-        Graphics::ClipToRectangle(surface, C2DRectangle(at, child->GetSize()));
-        if (!Graphics::IsClipEmpty(surface))
-        {
-            surface.GetTransform().Translate(at.x, at.y);
-            child->GetRecursiveGraphics().Draw(surface);
-        }
+        surface.GetTransform().Translate(at.x, at.y);
+        child->GetRecursiveGraphics().Draw(surface);
         surface.RestoreState();
     }
 }

@@ -20,8 +20,8 @@
 #include "Orvex/GUI/WidgetMessages.h"
 #include "Orvex/GUI/Win32EventDecoding.h"
 #include "Orvex/GUI/WindowHelpers.h"
-#include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/COffscreen.h"
+#include "Orvex/Graphics/CSharedBitmap.h"
 #include "Orvex/Graphics/CairoBridge.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/GUI/CCursor.h"
@@ -322,10 +322,8 @@ void CWidget::InvalidateRect(const Core::C2DRectangle& rectangle, bool allChildr
         return;
     if (m_pending == nullptr)
         m_pending = R::CreateRectRegion(0, 0, 0, 0);
-    R::RegionHandle area = R::CreateRectRegion(rectangle.x, rectangle.y, rectangle.x + rectangle.width,
-                                               rectangle.y + rectangle.height);
-    R::CombineRegion(m_pending, m_pending, area, R::RegionCombine::Or);
-    R::DeleteObject(area);
+    R::UnionRectIntoRegion(m_pending, rectangle.x, rectangle.y, rectangle.x + rectangle.width,
+                           rectangle.y + rectangle.height);
 }
 
 void CWidget::SetSize(const Core::C2DSize& size)
@@ -739,7 +737,10 @@ void CWidget::Paint()
             m_dib.reset();
         if (m_dib == nullptr && size.width > 0 && size.height > 0)
         {
-            m_dib = std::make_unique<Graphics::CDIBBitmap>(size, 24);
+            // The 24-bit buffer as an opaque 32-bit bitmap: the same pixels,
+            // but drawn into in place and copied to the window row by row
+            // instead of converted to 32 bits and back on every paint.
+            m_dib = std::make_unique<Graphics::CSharedBitmap>(R::CreateOpaqueDIBSection(size.width, size.height));
             DropPendingRegion();
             m_pending = R::CreateRectRegion(0, 0, size.width, size.height);
         }

@@ -481,21 +481,35 @@ void CWidgetBase::Invalidate(const Core::C2DRectangle& rectangle)
     if (!IsShown())
         return;
     // Transparent framework siblings above each level show this widget
-    // through: repaint their overlapping parts too.
+    // through: repaint their overlapping parts too. Positions are asked only
+    // when such a sibling is there: a control redrawn every frame
+    // invalidates here each time.
     CWidgetBase* level = this;
+    C2DPoint mine;
+    bool mineKnown = false;
     while (level != nullptr && level->GetNativeHandle() && IsChildWindow(level->GetNativeHandle()))
     {
         const W::WindowHandle levelWindow = level->GetNativeHandle();
-        const C2DPoint levelOrigin = level->GetAbsolutePosition();
-        const C2DPoint mine = GetAbsolutePosition();
-        const C2DRectangle area(rectangle.x + mine.x - levelOrigin.x, rectangle.y + mine.y - levelOrigin.y,
-                                rectangle.width, rectangle.height);
+        C2DPoint levelOrigin;
+        bool levelKnown = false;
         for (W::WindowHandle sibling = BaseWindows().GetWindow(levelWindow, W::GW_HWNDPREV); sibling;
              sibling = BaseWindows().GetWindow(sibling, W::GW_HWNDPREV))
         {
             CWidgetBase* widget = GetWidgetFromHandle(sibling);
             if (widget == nullptr || !widget->IsTransparent() || !IsWindowVisibleNative(sibling))
                 continue;
+            if (!levelKnown)
+            {
+                levelOrigin = level->GetAbsolutePosition();
+                levelKnown = true;
+                if (!mineKnown)
+                {
+                    mine = level == this ? levelOrigin : GetAbsolutePosition();
+                    mineKnown = true;
+                }
+            }
+            const C2DRectangle area(rectangle.x + mine.x - levelOrigin.x, rectangle.y + mine.y - levelOrigin.y,
+                                    rectangle.width, rectangle.height);
             const C2DPoint siblingOrigin = widget->GetAbsolutePosition();
             const C2DRectangle siblingArea(C2DPoint(siblingOrigin.x - levelOrigin.x, siblingOrigin.y - levelOrigin.y),
                                            widget->GetSize());

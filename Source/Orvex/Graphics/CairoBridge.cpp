@@ -102,12 +102,21 @@ DCBinding* FindCopyBinding(cairo_surface_t* surface)
     return nullptr;
 }
 
-cairo_surface_t* ImageOver(std::uint8_t* bits, const Orvex::Core::C2DSize& size, int bitsPerPixel)
+bool IsOpaqueBitmap(NativeBitmap bitmap)
+{
+    Raster::BitmapInfo info;
+    return Raster::GetBitmapInfo(bitmap, info) && info.opaque;
+}
+
+// A surface over the pixels in place; an opaque 32-bit bitmap is cairo's
+// RGB24, so drawing treats every pixel as opaque, as a 24-bit one would be.
+cairo_surface_t* ImageOver(std::uint8_t* bits, const Orvex::Core::C2DSize& size, int bitsPerPixel, bool opaque)
 {
     const int format = CairoFormatForBitsPerPixel(bitsPerPixel);
     if (bits == nullptr || format < 0 || size.width <= 0 || size.height <= 0)
         return nullptr;
-    const auto cairoFormat = static_cast<cairo_format_t>(format);
+    const auto cairoFormat =
+        opaque && format == CAIRO_FORMAT_ARGB32 ? CAIRO_FORMAT_RGB24 : static_cast<cairo_format_t>(format);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         bits, cairoFormat, size.width, size.height, cairo_format_stride_for_width(cairoFormat, size.width));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
@@ -174,7 +183,7 @@ cairo_surface_t* SurfaceForBitmap(const IBitmap& bitmap, Route route)
     NativeBitmap handle = bitmap.GetNativeHandle();
     if (bits != nullptr && CairoFormatForBitsPerPixel(bitsPerPixel) >= 0)
     {
-        cairo_surface_t* surface = ImageOver(bits, bitmap.GetSize(), bitsPerPixel);
+        cairo_surface_t* surface = ImageOver(bits, bitmap.GetSize(), bitsPerPixel, IsOpaqueBitmap(handle));
         if (surface != nullptr)
         {
             if (route == Route::WithDC && handle != nullptr)
@@ -231,7 +240,7 @@ cairo_surface_t* CreateSurfaceForNativeBitmap(NativeBitmap bitmap)
         return nullptr;
     std::uint8_t* bits = GetDIBPixels(bitmap);
     if (bits != nullptr)
-        return ImageOver(bits, GetBitmapSize(bitmap), GetBitmapBitsPerPixel(bitmap));
+        return ImageOver(bits, GetBitmapSize(bitmap), GetBitmapBitsPerPixel(bitmap), IsOpaqueBitmap(bitmap));
     // Without addressable pixels the raster layer has nothing to draw into.
     return nullptr;
 }
@@ -244,7 +253,8 @@ cairo_t* CreateContextForDC(NativeDC dc)
     if (selected != nullptr)
     {
         cairo_surface_t* surface =
-            ImageOver(GetDIBPixels(selected), GetBitmapSize(selected), GetBitmapBitsPerPixel(selected));
+            ImageOver(GetDIBPixels(selected), GetBitmapSize(selected), GetBitmapBitsPerPixel(selected),
+                      IsOpaqueBitmap(selected));
         if (surface != nullptr)
         {
             RegisterDC(surface, dc);

@@ -136,7 +136,7 @@ bool SearchFolder(const char* folder, const char* name, char** foundPath, IFindF
     {
         if (IsDotEntry(entry.name))
             continue;
-        if (entry.kind == OS::EntryKind::Folder)
+        if (entry.kind == OS::EntryKind::Folder && (check == nullptr || !check->IsPackage(folder, entry.name.c_str())))
         {
             const CCharString child = Join(folder, entry.name);
             if (SearchFolder(child.GetString(), name, foundPath, check, false))

@@ -41,7 +41,8 @@ bool CopyFolder(const char* source, const char* destination);
 bool DeleteFolder(const char* path);
 // Searches the folder and its sub-folders depth first, in the system's order,
 // for a file that the check accepts or, without a check, whose name equals
-// `name` exactly. On success *foundPath is a new array (free with delete[])
+// `name` exactly; a folder that the check calls a package is one entry, never
+// walked into. On success *foundPath is a new array (free with delete[])
 // holding folder + "/" + entry name; otherwise it is null. False when
 // nothing is found or foundPath is null.
 bool FindFileRecursive(const char* folder, const char* name, char** foundPath, IFindFileCheck* check);

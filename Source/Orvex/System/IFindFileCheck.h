@@ -12,6 +12,14 @@ class IFindFileCheck
 public:
     // folder: the folder being walked; name: the entry's name in it.
     virtual bool Check(const char* folder, const char* name) = 0;
+    // A folder that stands for one file (a plug-in bundle): the search offers
+    // it to Check like a file and never walks into it.
+    virtual bool IsPackage(const char* folder, const char* name)
+    {
+        (void)folder;
+        (void)name;
+        return false;
+    }
     virtual ~IFindFileCheck() = default;
 };
 

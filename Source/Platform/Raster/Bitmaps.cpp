@@ -159,6 +159,14 @@ BitmapHandle CreateDIBSection(std::int32_t width, std::int32_t height, std::int3
     return bitmap;
 }
 
+BitmapHandle CreateOpaqueDIBSection(std::int32_t width, std::int32_t height)
+{
+    BitmapHandle bitmap = CreateDIBSection(width, height, 32);
+    if (bitmap != nullptr)
+        bitmap->opaque = true;
+    return bitmap;
+}
+
 BitmapHandle CreateCompatibleBitmap(DCHandle, std::int32_t width, std::int32_t height)
 {
     return CreateDIBSection(width, height, 32);
@@ -174,6 +182,7 @@ bool GetBitmapInfo(BitmapHandle bitmap, BitmapInfo& info)
     info.stride = bitmap->stride;
     info.bits = bitmap->bits;
     info.paletteCount = bitmap->palette.size();
+    info.opaque = bitmap->opaque;
     return true;
 }
 

@@ -32,6 +32,12 @@ bool IsAllowedBitmapSize(std::int32_t width, std::int32_t height);
 BitmapHandle CreateDIBSection(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
                               const std::uint32_t* palette = nullptr, std::size_t paletteCount = 0);
 
+// An opaque bitmap of 32 bits per pixel whose fourth byte carries no alpha
+// (cairo's RGB24 layout), zeroed (black): it holds what a 24-bit bitmap
+// holds, but cairo draws into it in place instead of through a converted
+// copy. Copies out of it store opaque pixels. Null for a size out of bounds.
+BitmapHandle CreateOpaqueDIBSection(std::int32_t width, std::int32_t height);
+
 // A bitmap to draw into alongside the context: always 32 bits with
 // addressable pixels, so every route through the bridge works on memory.
 BitmapHandle CreateCompatibleBitmap(DCHandle dc, std::int32_t width, std::int32_t height);
@@ -45,6 +51,8 @@ struct BitmapInfo
     // Null when the pixels cannot be addressed (the stock bitmap).
     std::uint8_t* bits = nullptr;
     std::size_t paletteCount = 0;
+    // 32 bits whose fourth byte is no alpha (see CreateOpaqueDIBSection).
+    bool opaque = false;
 };
 
 // False for null.

@@ -47,23 +47,24 @@ bool InsideClip(const DeviceContext& dc, std::int32_t x, std::int32_t y)
            pixman_region32_contains_point(const_cast<pixman_region32_t*>(&dc.clip), x, y, nullptr) != 0;
 }
 
-// The device rectangles of `area` that lie inside the target and the clip.
-std::vector<pixman_box32_t> VisibleBoxes(const DeviceContext& dc, std::int64_t left, std::int64_t top,
-                                         std::int64_t right, std::int64_t bottom)
+// Calls `visit` with each device rectangle of `area` that lies inside the
+// target and the clip; allocates nothing beyond pixman's own region work.
+template <typename Visit>
+void ForEachVisibleBox(const DeviceContext& dc, std::int64_t left, std::int64_t top, std::int64_t right,
+                       std::int64_t bottom, Visit visit)
 {
-    std::vector<pixman_box32_t> boxes;
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
     right = std::min<std::int64_t>(right, dc.bitmap->width);
     bottom = std::min<std::int64_t>(bottom, dc.bitmap->height);
     if (right <= left || bottom <= top)
-        return boxes;
-    pixman_box32_t whole{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                         static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)};
+        return;
+    const pixman_box32_t whole{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                               static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)};
     if (!dc.hasClip)
     {
-        boxes.push_back(whole);
-        return boxes;
+        visit(whole);
+        return;
     }
     pixman_region32_t visible;
     pixman_region32_init(&visible);
@@ -72,9 +73,9 @@ std::vector<pixman_box32_t> VisibleBoxes(const DeviceContext& dc, std::int64_t l
                                    static_cast<unsigned>(whole.y2 - whole.y1));
     int count = 0;
     const pixman_box32_t* found = pixman_region32_rectangles(&visible, &count);
-    boxes.assign(found, found + count);
+    for (int i = 0; i < count; ++i)
+        visit(found[i]);
     pixman_region32_fini(&visible);
-    return boxes;
 }
 
 } // namespace
@@ -429,14 +430,15 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
         reader = &view;
     }
     // Same layout: bytes are copied (32-bit alpha included); indexed pixels
-    // only when both colour tables agree.
+    // only when both colour tables agree. An opaque 32-bit source has no
+    // alpha to copy: a target that keeps one gets opaque pixels.
     const bool sameDepth = target.bitsPerPixel == from.bitsPerPixel && target.bitsPerPixel >= 8 &&
-                           (target.bitsPerPixel > 8 || target.palette == from.palette);
+                           (target.bitsPerPixel > 8 || target.palette == from.palette) &&
+                           (!from.opaque || target.opaque);
     const std::size_t bytesPerPixel = static_cast<std::size_t>(target.bitsPerPixel / 8);
     const auto isTruecolour = [](const Bitmap& bitmap) { return bitmap.bitsPerPixel == 24 || bitmap.bitsPerPixel == 32; };
     const bool truecolour = isTruecolour(target) && isTruecolour(from);
-    for (const pixman_box32_t& box : VisibleBoxes(*destination, left, top, left + width, top + height))
-    {
+    ForEachVisibleBox(*destination, left, top, left + width, top + height, [&](const pixman_box32_t& box) {
         for (std::int32_t dy = box.y1; dy < box.y2; ++dy)
         {
             const std::int64_t sy = dy + shiftY;
@@ -460,7 +462,7 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
             {
                 // 24 and 32 bits share B, G, R: what the pixel reader and
                 // writer would store (opaque at 32 bits), without a call per
-                // pixel. Back buffers of 24 bits reach 32-bit windows here.
+                // pixel. Opaque back buffers reach 32-bit windows here.
                 const std::uint8_t* in = reader->bits + static_cast<std::size_t>(sy) * from.stride +
                                          static_cast<std::size_t>(first + shiftX) * (from.bitsPerPixel / 8);
                 std::uint8_t* out = target.bits + static_cast<std::size_t>(dy) * target.stride +
@@ -468,8 +470,10 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
                 const auto count = static_cast<std::size_t>(last - first);
                 if (from.bitsPerPixel == 24)
                     RowToARGB32<3>(in, out, count);
-                else
+                else if (target.bitsPerPixel == 24)
                     RowFromARGB32<3>(in, out, count);
+                else
+                    RowToARGB32<4>(in, out, count);
                 continue;
             }
             for (std::int64_t dx = first; dx < last; ++dx)
@@ -479,7 +483,7 @@ bool BitBlt(DCHandle destination, std::int32_t x, std::int32_t y, std::int32_t w
                 WriteBitmapPixel(&target, static_cast<std::int32_t>(dx), dy, color);
             }
         }
-    }
+    });
     AfterWrite(target);
     return true;
 }
@@ -493,14 +497,13 @@ bool FillRect(DCHandle dc, const RectEdges& rectangle, BrushHandle brush)
     const std::int64_t top = static_cast<std::int64_t>(rectangle.top) + dc->origin.y;
     const std::int64_t right = static_cast<std::int64_t>(rectangle.right) + dc->origin.x;
     const std::int64_t bottom = static_cast<std::int64_t>(rectangle.bottom) + dc->origin.y;
-    for (const pixman_box32_t& box : VisibleBoxes(*dc, left, top, right, bottom))
-    {
+    ForEachVisibleBox(*dc, left, top, right, bottom, [&](const pixman_box32_t& box) {
         for (std::int32_t py = box.y1; py < box.y2; ++py)
         {
             for (std::int32_t px = box.x1; px < box.x2; ++px)
                 WriteBitmapPixel(dc->bitmap, px, py, brush->color);
         }
-    }
+    });
     AfterWrite(*dc->bitmap);
     return true;
 }

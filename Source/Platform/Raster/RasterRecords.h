@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct Bitmap final : Object
     // Null for a bitmap without addressable pixels (the stock bitmap).
     std::uint8_t* bits = nullptr;
     bool ownsBits = false;
+    // 32 bits only: the fourth byte carries no alpha (cairo's RGB24), every
+    // pixel is opaque.
+    bool opaque = false;
     // A paint surface lends its pixels; the bitmap keeps it alive.
     cairo_surface_t* lender = nullptr;
     // Colour table entries as 0x00RRGGBB, for 1, 4 and 8 bits per pixel.
@@ -144,25 +148,44 @@ Font* StockGuiFont();
 template <std::size_t Step>
 void RowToARGB32(const std::uint8_t* in, std::uint8_t* out, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i, in += Step, out += 4)
+    if constexpr (Step == 4)
     {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        out[3] = 0xFF;
+        // Whole words: the compiler turns this into wide loads and stores.
+        for (std::size_t i = 0; i < count; ++i, in += 4, out += 4)
+        {
+            std::uint32_t word;
+            std::memcpy(&word, in, 4);
+            word |= 0xFF000000u;
+            std::memcpy(out, &word, 4);
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i < count; ++i, in += Step, out += 4)
+        {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 0xFF;
+        }
     }
 }
 
 template <std::size_t Step>
 void RowFromARGB32(const std::uint8_t* in, std::uint8_t* out, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i, in += 4, out += Step)
+    if constexpr (Step == 4)
     {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        if constexpr (Step == 4)
-            out[3] = 0xFF;
+        RowToARGB32<4>(in, out, count);
+    }
+    else
+    {
+        for (std::size_t i = 0; i < count; ++i, in += 4, out += Step)
+        {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        }
     }
 }
 

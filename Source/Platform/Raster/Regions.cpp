@@ -32,6 +32,27 @@ RegionHandle CreateRectRegion(std::int32_t left, std::int32_t top, std::int32_t 
     return region;
 }
 
+int UnionRectIntoRegion(RegionHandle region, std::int32_t left, std::int32_t top, std::int32_t right,
+                        std::int32_t bottom)
+{
+    if (region == nullptr)
+        return kRegionError;
+    const std::int32_t l = ClampEdge(std::min(left, right));
+    const std::int32_t r = ClampEdge(std::max(left, right));
+    const std::int32_t t = ClampEdge(std::min(top, bottom));
+    const std::int32_t b = ClampEdge(std::max(top, bottom));
+    if (r > l && b > t)
+    {
+        pixman_box32_t box{l, t, r, b};
+        // Already inside: nothing to rebuild.
+        if (pixman_region32_contains_rectangle(&region->area, &box) != PIXMAN_REGION_IN &&
+            pixman_region32_union_rect(&region->area, &region->area, l, t, static_cast<unsigned>(r - l),
+                                       static_cast<unsigned>(b - t)) == 0)
+            return kRegionError;
+    }
+    return RegionComplexity(region->area);
+}
+
 int CombineRegion(RegionHandle destination, RegionHandle a, RegionHandle b, RegionCombine mode)
 {
     if (destination == nullptr || a == nullptr || (mode != RegionCombine::Copy && b == nullptr))

@@ -30,6 +30,10 @@ RegionHandle CreateRectRegion(std::int32_t left, std::int32_t top, std::int32_t 
 // destination = a op b (Copy takes a alone); any of them may be the same
 // region. Answers the result's complexity.
 int CombineRegion(RegionHandle destination, RegionHandle a, RegionHandle b, RegionCombine mode);
+// region = region or the rectangle (taken as CreateRectRegion takes it), in
+// place: no region is made for the rectangle. Answers the complexity.
+int UnionRectIntoRegion(RegionHandle region, std::int32_t left, std::int32_t top, std::int32_t right,
+                        std::int32_t bottom);
 int OffsetRegion(RegionHandle region, std::int32_t dx, std::int32_t dy);
 // The bounding box (all zero for an empty region) and the complexity.
 int GetRegionBox(RegionHandle region, RectEdges& box);

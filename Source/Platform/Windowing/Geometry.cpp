@@ -66,25 +66,54 @@ void AddRect(RectList& rects, const Rect& rect)
     {
         return;
     }
-    // Only the parts not yet covered are added, so the pieces stay disjoint.
-    RectList fresh{rect};
+    // A control redrawn every frame invalidates the same or separate areas:
+    // a rectangle already covered, or clear of every piece, is settled
+    // without cutting it up.
+    bool overlaps = false;
     for (const Rect& existing : rects)
     {
-        RectList next;
-        for (const Rect& piece : fresh)
-        {
-            AppendOutside(piece, existing, next);
-        }
-        fresh.swap(next);
-        if (fresh.empty())
+        const Rect overlap = rect.Intersect(existing);
+        if (overlap == rect)
         {
             return;
         }
+        overlaps = overlaps || !overlap.IsEmpty();
     }
-    rects.insert(rects.end(), fresh.begin(), fresh.end());
+    if (rects.capacity() == 0)
+    {
+        // Room for the most pieces and one cut rectangle's four: the list
+        // grows once per update area.
+        rects.reserve(kMostUpdatePieces + 4);
+    }
+    if (!overlaps)
+    {
+        rects.push_back(rect);
+    }
+    else
+    {
+        // Only the parts not yet covered are added, so the pieces stay
+        // disjoint.
+        RectList fresh{rect};
+        for (const Rect& existing : rects)
+        {
+            RectList next;
+            for (const Rect& piece : fresh)
+            {
+                AppendOutside(piece, existing, next);
+            }
+            fresh.swap(next);
+            if (fresh.empty())
+            {
+                return;
+            }
+        }
+        rects.insert(rects.end(), fresh.begin(), fresh.end());
+    }
     if (rects.size() > kMostUpdatePieces)
     {
-        rects = RectList{BoundingRect(rects)};
+        const Rect bounds = BoundingRect(rects);
+        rects.clear();
+        rects.push_back(bounds);
     }
 }
 

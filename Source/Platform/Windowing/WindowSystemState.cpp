@@ -46,8 +46,13 @@ Rect ClientInsets(std::uint32_t style, std::uint32_t exStyle, bool hasMenu, std:
 
 Rect WindowSystem::ClientInsetsLocked(std::uint32_t style, std::uint32_t exStyle, bool hasMenu) const
 {
-    return ClientInsets(style, exStyle, hasMenu, MetricOrDefault(SM_CYMENU), MetricOrDefault(SM_CXVSCROLL),
-                        MetricOrDefault(SM_CYHSCROLL));
+    // Only the metrics the style uses are asked for: this runs for every
+    // invalidation, position and paint, and most windows have no menu bar
+    // or scroll bars.
+    const bool menu = hasMenu && (style & WS_CHILD) == 0;
+    return ClientInsets(style, exStyle, hasMenu, menu ? MetricOrDefault(SM_CYMENU) : 0,
+                        (style & WS_VSCROLL) != 0 ? MetricOrDefault(SM_CXVSCROLL) : 0,
+                        (style & WS_HSCROLL) != 0 ? MetricOrDefault(SM_CYHSCROLL) : 0);
 }
 
 Rect WindowSystem::ClientRectLocked(const WindowRecord& record) const

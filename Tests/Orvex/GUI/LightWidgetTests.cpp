@@ -12,6 +12,7 @@
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Orvex/GUI/Win32EventDecoding.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
+#include "Orvex/Graphics/DrawingFunctions.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 
@@ -342,6 +343,54 @@ TEST(LightWidgetPaintTest, ChildrenDrawOverTheirParentClippedToTheirRectangle)
     EXPECT_EQ(canvas.Pixel(42, 7), 0u);
     EXPECT_EQ(hidden.Fill().draws, 0);
     root.RemoveAllChildren();
+}
+
+// A partial repaint draws the children the clip reaches, each only inside
+// the clip; a child whose edge only touches the clip is not drawn.
+TEST(LightWidgetPaintTest, APartialRepaintDrawsOnlyTheChildrenTheClipReaches)
+{
+    struct Case
+    {
+        const char* name;
+        C2DRectangle clip;
+        int drawsA, drawsB, drawsC;
+    };
+    const Case cases[] = {
+        {"everything", C2DRectangle(0, 0, 40, 40), 1, 1, 1},
+        {"across two", C2DRectangle(5, 5, 20, 3), 1, 1, 0},
+        {"the gap between", C2DRectangle(12, 12, 5, 5), 0, 0, 0},
+        {"edges touching", C2DRectangle(10, 0, 10, 10), 0, 0, 0},
+        {"a corner of one", C2DRectangle(8, 28, 10, 10), 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CFillWidget root(C2DSize(40, 40));
+        CFillWidget a(C2DSize(10, 10), 0.0, 0.0, 1.0);
+        CFillWidget b(C2DSize(10, 10), 0.0, 0.0, 1.0);
+        CFillWidget cc(C2DSize(10, 10), 0.0, 0.0, 1.0);
+        b.SetPosition(C2DPoint(20, 0));
+        cc.SetPosition(C2DPoint(0, 20));
+        for (CFillWidget* child : {&a, &b, &cc})
+            root.AddChild(child, false, nullptr);
+        CCanvas canvas(40, 40);
+        canvas.Surface().SaveState();
+        Orvex::Graphics::ClipToRectangle(canvas.Surface(), c.clip);
+        root.GetRecursiveGraphics().Draw(canvas.Surface());
+        canvas.Surface().RestoreState();
+        EXPECT_EQ(a.Fill().draws, c.drawsA) << c.name;
+        EXPECT_EQ(b.Fill().draws, c.drawsB) << c.name;
+        EXPECT_EQ(cc.Fill().draws, c.drawsC) << c.name;
+        // Blue only where a drawn child and the clip meet.
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+            {
+                const bool inClip = x >= c.clip.x && x < c.clip.x + c.clip.width && y >= c.clip.y &&
+                                    y < c.clip.y + c.clip.height;
+                const bool inChild = (x < 10 && y < 10) || (x >= 20 && x < 30 && y < 10) || (x < 10 && y >= 20 && y < 30);
+                ASSERT_EQ(canvas.Pixel(x, y) == kOpaqueBlue, inClip && inChild) << c.name << " at " << x << ", " << y;
+            }
+        root.RemoveAllChildren();
+    }
 }
 
 TEST(LightWidgetPaintTest, OpacityZeroWithChildrenDrawsNothingAndHalfOpacityBlends)

@@ -167,6 +167,54 @@ TEST_F(BitmapDC, ContextOverATwentyFourBitBitmapWritesBack)
     EXPECT_EQ(CreateContextForDC(nullptr), nullptr);
 }
 
+// An opaque 32-bit bitmap is drawn into in place, yet shows what a 24-bit
+// bitmap drawn through its converted copy shows: every pixel stays opaque,
+// so half-transparent drawing blends with what is there.
+TEST_F(BitmapDC, ContextOverAnOpaqueBitmapDrawsAsOverATwentyFourBitOne)
+{
+    struct Step
+    {
+        const char* name;
+        cairo_operator_t op;
+        double red, green, blue, alpha;
+        double x, y, w, h;
+    };
+    const Step steps[] = {
+        {"opaque ground", CAIRO_OPERATOR_OVER, 0.2, 0.6, 0.9, 1.0, 0, 0, 8, 8},
+        {"half-transparent over", CAIRO_OPERATOR_OVER, 1.0, 0.0, 0.0, 0.5, 1, 1, 5, 3},
+        {"half-transparent source", CAIRO_OPERATOR_SOURCE, 0.0, 1.0, 0.0, 0.25, 3, 2, 4, 4},
+        {"over that", CAIRO_OPERATOR_OVER, 0.0, 0.0, 1.0, 0.5, 2, 3, 4, 4},
+        {"cleared", CAIRO_OPERATOR_CLEAR, 0, 0, 0, 1.0, 5, 0, 2, 2},
+        {"antialiased edge", CAIRO_OPERATOR_OVER, 1.0, 1.0, 0.0, 0.75, 0.5, 4.5, 3.25, 2.5},
+        // Untouched pixels are opaque black, not transparent.
+        {"behind untouched pixels", CAIRO_OPERATOR_DEST_OVER, 1.0, 0.5, 0.0, 1.0, 8, 0, 2, 8},
+    };
+    CDIBBitmap rgb(C2DSize(10, 8), 24);
+    const NativeBitmap opaque = Raster::CreateOpaqueDIBSection(10, 8);
+    ASSERT_NE(opaque, nullptr);
+    for (const NativeBitmap target : {rgb.GetNativeHandle(), opaque})
+    {
+        Raster::SelectObject(dc, target);
+        cairo_t* context = CreateContextForDC(dc);
+        ASSERT_NE(context, nullptr);
+        for (const Step& step : steps)
+        {
+            cairo_set_operator(context, step.op);
+            cairo_set_source_rgba(context, step.red, step.green, step.blue, step.alpha);
+            cairo_rectangle(context, step.x, step.y, step.w, step.h);
+            cairo_fill(context);
+        }
+        FlushSurface(cairo_get_target(context));
+        cairo_destroy(context);
+    }
+    Raster::SelectObject(dc, bitmap.GetNativeHandle());
+    for (std::int32_t y = 0; y < 8; ++y)
+        for (std::int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ(Raster::ReadBitmapPixel(opaque, x, y), Raster::ReadBitmapPixel(rgb.GetNativeHandle(), x, y))
+                << "at " << x << ", " << y;
+    DeleteNativeObject(opaque);
+}
+
 // A clipped context over a bitmap cairo cannot draw into converts only the
 // clip's box: the drawing lands inside the clip, every other pixel keeps its
 // colour, and native writes outside the box while the context lives survive

@@ -174,6 +174,59 @@ TEST(RasterBlit, DirectColourDepthsMatchThePixelReaderAndWriter)
     }
 }
 
+// An opaque 32-bit bitmap's fourth byte is no alpha, whatever cairo left in
+// it: a target that keeps alpha gets opaque pixels, as from a 24-bit bitmap;
+// another opaque bitmap takes the bytes as they are.
+TEST(RasterBlit, OpaqueSourcesCopyOutOpaque)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t toBits;
+        bool toOpaque;
+    };
+    const Case cases[] = {
+        {"32 bits", 32, false},
+        {"opaque 32 bits", 32, true},
+        {"24 bits", 24, false},
+    };
+    BitmapHandle picture = CreateOpaqueDIBSection(3, 2);
+    ASSERT_NE(picture, nullptr);
+    BitmapInfo pictureInfo;
+    ASSERT_TRUE(GetBitmapInfo(picture, pictureInfo));
+    EXPECT_TRUE(pictureInfo.opaque);
+    EXPECT_EQ(pictureInfo.bitsPerPixel, 32);
+    for (std::size_t i = 0; i < pictureInfo.stride * 2; ++i)
+        pictureInfo.bits[i] = static_cast<std::uint8_t>(29 * i + 3);
+    for (const Case& c : cases)
+    {
+        BitmapHandle target = c.toOpaque ? CreateOpaqueDIBSection(3, 2) : CreateDIBSection(3, 2, c.toBits);
+        DCHandle from = CreateCompatibleDC(nullptr);
+        DCHandle to = CreateCompatibleDC(nullptr);
+        SelectObject(from, picture);
+        SelectObject(to, target);
+        ASSERT_TRUE(BitBlt(to, 0, 0, 3, 2, from, 0, 0)) << c.name;
+        BitmapInfo written;
+        ASSERT_TRUE(GetBitmapInfo(target, written));
+        for (std::int32_t y = 0; y < 2; ++y)
+        {
+            for (std::int32_t x = 0; x < 3; ++x)
+            {
+                EXPECT_EQ(ReadBitmapPixel(target, x, y), ReadBitmapPixel(picture, x, y)) << c.name;
+                const std::uint8_t* in = pictureInfo.bits + y * pictureInfo.stride + 4 * x;
+                if (c.toBits == 32)
+                    EXPECT_EQ(written.bits[y * written.stride + 4 * x + 3], c.toOpaque ? in[3] : 0xFF)
+                        << c.name << " at " << x << ", " << y;
+            }
+        }
+        DeleteObject(from);
+        DeleteObject(to);
+        DeleteObject(target);
+    }
+    DeleteObject(picture);
+    EXPECT_EQ(CreateOpaqueDIBSection(0, 2), nullptr);
+}
+
 TEST_F(RasterDeviceContext, BlitWithinOneBitmapCopiesTheOriginalPixels)
 {
     BitmapInfo info;
@@ -247,6 +300,44 @@ TEST(RasterRegions, CombineOffsetAndList)
     EXPECT_EQ(CombineRegion(out, a, nullptr, RegionCombine::And), kRegionError);
     for (RegionHandle r : {a, b, out})
         DeleteObject(r);
+}
+
+// Adding a rectangle in place gives what a union with a rectangle region
+// gives, swapped and empty rectangles included.
+TEST(RasterRegions, UnionRectInPlaceMatchesCombine)
+{
+    struct Case
+    {
+        const char* name;
+        RectEdges added;
+    };
+    const Case cases[] = {
+        {"inside", {12, 11, 20, 14}},
+        {"apart", {40, 0, 50, 5}},
+        {"overlapping", {25, 12, 35, 30}},
+        {"swapped edges", {35, 30, 25, 12}},
+        {"empty", {5, 5, 5, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        RegionHandle inPlace = CreateRectRegion(10, 10, 30, 15);
+        RegionHandle combined = CreateRectRegion(10, 10, 30, 15);
+        RegionHandle rectangle = CreateRectRegion(c.added.left, c.added.top, c.added.right, c.added.bottom);
+        const int expected = CombineRegion(combined, combined, rectangle, RegionCombine::Or);
+        EXPECT_EQ(UnionRectIntoRegion(inPlace, c.added.left, c.added.top, c.added.right, c.added.bottom), expected)
+            << c.name;
+        std::vector<RectEdges> got;
+        std::vector<RectEdges> want;
+        ASSERT_TRUE(GetRegionRects(inPlace, got) && GetRegionRects(combined, want));
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i].left == want[i].left && got[i].top == want[i].top && got[i].right == want[i].right &&
+                        got[i].bottom == want[i].bottom)
+                << c.name << " rectangle " << i;
+        for (RegionHandle r : {inPlace, combined, rectangle})
+            DeleteObject(r);
+    }
+    EXPECT_EQ(UnionRectIntoRegion(nullptr, 0, 0, 1, 1), kRegionError);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "Platform/Windowing/VirtualKeys.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowingTestSupport.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace Platform::Windowing::Testing
 {
@@ -336,6 +338,73 @@ TEST(RectList, AddAndSubtractKeepPiecesDisjoint)
     SubtractRect(list, Rect{0, 0, 15, 15});
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(BoundingRect(list).IsEmpty());
+}
+
+// What an update area holds after each kind of addition: pieces stay
+// disjoint and cover exactly the union, and many pieces become their bounds.
+TEST(RectList, AdditionsCoverTheUnionWithDisjointPieces)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Rect> added;
+        int area;
+        std::size_t pieces;
+    };
+    std::vector<Rect> grid;
+    // One more than the pieces kept: their bounds, gaps included.
+    for (std::int32_t i = 0; i < 17; ++i)
+    {
+        grid.push_back(Rect{i * 10, 0, i * 10 + 5, 5});
+    }
+    const Case cases[] = {
+        {"covered", {{0, 0, 10, 10}, {2, 2, 8, 8}}, 100, 1},
+        {"the same again", {{0, 0, 10, 10}, {0, 0, 10, 10}}, 100, 1},
+        {"apart", {{0, 0, 10, 10}, {20, 0, 30, 10}}, 200, 2},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 15, 15}}, 175, 3},
+        {"covering", {{2, 2, 8, 8}, {0, 0, 10, 10}}, 100, 5},
+        {"more pieces than kept", grid, 165 * 5, 1},
+    };
+    for (const Case& c : cases)
+    {
+        RectList list;
+        for (const Rect& rect : c.added)
+        {
+            AddRect(list, rect);
+        }
+        int area = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            area += list[i].Width() * list[i].Height();
+            for (std::size_t j = i + 1; j < list.size(); ++j)
+            {
+                EXPECT_TRUE(list[i].Intersect(list[j]).IsEmpty()) << c.name;
+            }
+        }
+        EXPECT_EQ(area, c.area) << c.name;
+        EXPECT_EQ(list.size(), c.pieces) << c.name;
+    }
+}
+
+// A panel of controls redrawn every frame invalidates each one's area again
+// and again: once the list holds it, adding it allocates nothing.
+TEST(RectList, AddingCoveredOrSeparateAreasAllocatesNothing)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+    {
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    }
+    RectList list;
+    AddRect(list, Rect{0, 0, 64, 64});
+    OrvexTest::CScopedAllocationCounter count;
+    for (std::int32_t i = 1; i < 8; ++i)
+    {
+        AddRect(list, Rect{i * 64, 0, i * 64 + 64, 64});
+        AddRect(list, Rect{i * 64 + 8, 8, i * 64 + 32, 32});
+    }
+    count.Stop();
+    EXPECT_EQ(count.Count(), 0);
+    EXPECT_EQ(list.size(), 8u);
 }
 
 TEST(KeyboardLayout, VkKeyScanAndToUnicodeAgreeOnTheUsLayout)

@@ -1,6 +1,7 @@
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
 
 #include "Orvex/AppEngine/SkinBindings/CPopupMenuWidget.h"
+#include "Orvex/Core/IMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/CPopupMenu.h"

@@ -4,6 +4,7 @@
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CRGBColor.h"
 #include "Orvex/Graphics/CFontDescription.h"
+#include "Orvex/Graphics/IFont.h"
 
 #include <memory>
 #include <vector>
@@ -303,6 +304,9 @@ public:
     // "z_position", then "<id>.opacity" and "<id>.visible" when referenced
     // (both tried; false when either failed).
     bool Apply3DObjectAttributes(GUI::OpenGL::I3DObject& object, const Containers::IConstNamedAttributes& attributes);
+    // The font tooltips start from: the tooltip control's own, read once
+    // from a hidden one, else the default font. Kept for the handler's life.
+    const Graphics::IFontDescription& GetDefaultTooltipFont();
     // Where cursor files and pictures come from; the process's resources
     // unless set (not owned).
     GUI::IResourcesManager& GetResourcesManager();
@@ -370,6 +374,7 @@ private:
     std::vector<Layout::ILayoutCell*> m_topLevelCells;
     std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_postOpenCommands;
     GUI::IResourcesManager* m_resources = nullptr;
+    std::unique_ptr<Graphics::IFont> m_tooltipFont;
     // The attributes whose unreadable "scaling" was last reported.
     const Containers::IConstNamedAttributes* m_reportedScaling = nullptr;
     // Text, tables and images

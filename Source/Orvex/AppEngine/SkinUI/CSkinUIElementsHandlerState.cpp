@@ -12,9 +12,13 @@
 #include "Orvex/DataModel/GUIWidgets/CPushableImageWidgetGraphics.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CWidget.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/IWidgetBase.h"
+#include "Orvex/GUI/Widgets/CTooltip.h"
+#include "Orvex/Graphics/CFont.h"
 #include "Orvex/Graphics/GUI/CResourcesManager.h"
 #include "Orvex/Graphics/GUI/ICursor.h"
 #include "Orvex/Graphics/GUI/OpenGL/I3DObject.h"
@@ -162,6 +166,25 @@ bool CSkinUIElementsHandler::Apply3DObjectAttributes(GUI::OpenGL::I3DObject& obj
         return MakeValueWrapper(&object, &Object::IsVisible, &Object::SetVisible, nullptr, nullptr, info);
     });
     return opacity && visible;
+}
+
+const Graphics::IFontDescription& CSkinUIElementsHandler::GetDefaultTooltipFont()
+{
+    if (m_tooltipFont == nullptr)
+    {
+        // Never shown: it only lends the control's font.
+        GUI::CGenericWindow window;
+        if (window.Create(Platform::Windowing::WindowHandle()))
+        {
+            GUI::Widgets::CTooltip tooltip(0);
+            GUI::CWidgetBase* host = GUI::GetWidgetAdapter(window.GetNativeHandle());
+            if (host != nullptr && tooltip.CreateForWidget(*host))
+                m_tooltipFont.reset(tooltip.GetFont().Clone());
+        }
+        if (m_tooltipFont == nullptr)
+            m_tooltipFont = std::make_unique<Graphics::CFont>();
+    }
+    return m_tooltipFont->GetDescription();
 }
 
 int CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,

@@ -6,8 +6,10 @@
 
 #include "Platform/OS/UserFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Orvex::Audio::PluginHost
 {
@@ -78,6 +80,48 @@ std::int32_t FindFolderIndexExact(const CoreUtilities::TStringVector<>& folders,
         return i;
     }
     return -1;
+}
+
+CPluginFileSearchCheck::CPluginFileSearchCheck(const char* missingPath, const char* bundleExtension, Probe probe)
+    : m_bundleExtension(bundleExtension != nullptr && bundleExtension[0] != '\0' ? std::string(".") + bundleExtension
+                                                                                  : std::string()),
+      m_probe(std::move(probe))
+{
+    Core::CCharString name;
+    name.Attach(CoreUtilities::GetFileName(missingPath != nullptr ? missingPath : ""));
+    Core::CCharString extension;
+    extension.Attach(CoreUtilities::GetFileExtension(name.GetString()));
+    m_name = name.GetString() != nullptr ? name.GetString() : "";
+    m_extension = extension.GetString() != nullptr ? extension.GetString() : "";
+    m_tolerance = std::max<std::size_t>(2, (m_name.size() - m_extension.size()) / 2);
+}
+
+bool CPluginFileSearchCheck::IsPackage(const char*, const char* name)
+{
+    if (m_bundleExtension.empty() || name == nullptr)
+        return false;
+    Core::CCharString extension;
+    extension.Attach(CoreUtilities::GetFileExtension(name));
+    return extension.GetString() != nullptr && m_bundleExtension == extension.GetString();
+}
+
+bool CPluginFileSearchCheck::Check(const char* folder, const char* name)
+{
+    if (name == nullptr)
+        return false;
+    if (!m_probe)
+        return m_name == name;
+    std::size_t common = 0;
+    while (common < m_name.size() && m_name[common] == name[common])
+        ++common;
+    if (common <= m_tolerance)
+        return false;
+    Core::CCharString extension;
+    extension.Attach(CoreUtilities::GetFileExtension(name));
+    if (m_extension != (extension.GetString() != nullptr ? extension.GetString() : ""))
+        return false;
+    const std::string candidate = std::string(folder) + "/" + name;
+    return m_probe(candidate.c_str());
 }
 
 bool CPluginPathCache::Lookup(const std::string& missing, std::string& found)

@@ -2,9 +2,11 @@
 
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/CoreUtilities/TStringVector.h"
+#include "Orvex/System/IFindFileCheck.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -26,6 +28,34 @@ std::string GetDefaultVST3Folder();
 // compare case-sensitively here), the path becoming relative to it; -1, path
 // unchanged, when none does. Both sides are normalised first.
 std::int32_t FindFolderIndexExact(const CoreUtilities::TStringVector<>& folders, Core::CCharString& path);
+
+// What the search for a moved plug-in file accepts in the plug-in folders.
+// Without a probe: the missing path's file name, byte for byte. With one: a
+// similar name (a common leading part longer than a tolerance of
+// max(2, stem length / 2) bytes) with the same extension, byte for byte,
+// that the probe accepts; the probe goes through the format's load check, so
+// a stranger's module never runs its code here unchecked. With a bundle
+// extension ("vst3"), a folder with that extension is one file: matched by its name,
+// never walked into. The thread that searches.
+class CPluginFileSearchCheck : public System::IFindFileCheck
+{
+public:
+    using Probe = std::function<bool(const char* path)>;
+
+    CPluginFileSearchCheck(const char* missingPath, const char* bundleExtension, Probe probe = Probe());
+
+    bool Check(const char* folder, const char* name) override;
+    bool IsPackage(const char* folder, const char* name) override;
+
+    std::size_t GetTolerance() const { return m_tolerance; }
+
+private:
+    std::string m_name;
+    std::string m_extension;
+    std::string m_bundleExtension;
+    std::size_t m_tolerance = 2;
+    Probe m_probe;
+};
 
 // Where a plug-in file that a project names but that is missing was last
 // found: at most kCapacity entries, the least recently used dropped first.

@@ -4,6 +4,8 @@
 
 #include "Platform/OS/PluginModule.h"
 
+#include <atomic>
+
 namespace Orvex::Audio::PluginHost
 {
 
@@ -12,6 +14,8 @@ namespace
 
 // Every player and program of this system is a 64-bit build.
 constexpr const char* kArchitectureWord = "64-bit ";
+
+std::atomic<PluginDialogOwnerResolver> g_ownerResolver{nullptr};
 
 } // namespace
 
@@ -32,11 +36,18 @@ std::string MakePluginLoadErrorText(const char* path, const char* formatName, co
     return text;
 }
 
+PluginDialogOwnerResolver SetPluginDialogOwnerResolver(PluginDialogOwnerResolver resolver)
+{
+    return g_ownerResolver.exchange(resolver, std::memory_order_acq_rel);
+}
+
 void ShowPluginLoadError(std::uint64_t ownerWindow, const char* path, const char* formatName)
 {
     CoreUtilities::IMessageBoxService* service = CoreUtilities::GetMessageBoxService();
     if (service == nullptr)
         return;
+    if (const PluginDialogOwnerResolver resolver = g_ownerResolver.load(std::memory_order_acquire))
+        ownerWindow = resolver(ownerWindow);
     const std::string text = MakePluginLoadErrorText(path, formatName, Platform::OS::GetLastErrorText());
     service->ShowMessage(CoreUtilities::MessageBoxKind::Error, ownerWindow, text.c_str(), "Error Loading the Plug-In");
 }

@@ -15,8 +15,16 @@ std::string MakePluginLoadErrorText(const char* path, const char* formatName, co
 // Shows that message as an error box titled "Error Loading the Plug-In"
 // through the core's message-box service, with the reason of the thread's
 // last failure (Platform::OS::GetLastErrorText). ownerWindow: the windowing
-// layer's handle of the owner (its root window), 0 for none. Without an
-// installed service nothing is shown. The thread that loaded the module.
+// layer's handle of a window of the owner, 0 for none; the installed owner
+// resolver (below) turns it into the box's owner. Without an installed
+// service nothing is shown. The thread that loaded the module.
 void ShowPluginLoadError(std::uint64_t ownerWindow, const char* path, const char* formatName);
+
+// Picks the owner of a hosting dialog from the window given (0: none). The
+// GUI library installs one at load (the given window's root window, else the
+// active top-level window); hosting itself knows no windows and, without
+// one, passes the given handle on. Installing returns the previous one.
+using PluginDialogOwnerResolver = std::uint64_t (*)(std::uint64_t ownerWindow);
+PluginDialogOwnerResolver SetPluginDialogOwnerResolver(PluginDialogOwnerResolver resolver);
 
 } // namespace Orvex::Audio::PluginHost

@@ -1,5 +1,9 @@
 #include "Orvex/Audio/PluginHost/ShellPluginSelection.h"
 
+#include "Orvex/Audio/PluginHost/PluginLoadError.h"
+#include "Orvex/Core/CCharString.h"
+#include "Orvex/CoreUtilities/PathUtilities.h"
+
 #include <atomic>
 #include <memory>
 
@@ -49,6 +53,26 @@ IAudioPluginPropertyValueFactory* SelectShellPlugin(std::uint64_t ownerWindow, I
     if (chosen < 0 || chosen >= static_cast<std::int32_t>(items.size()))
         return nullptr;
     return items[static_cast<std::size_t>(chosen)].release();
+}
+
+DataModel::Objects::IDynamicPropertyValue* CreateChosenPluginValue(std::uint64_t ownerWindow,
+                                                                   IAudioPluginFactoryIterator& plugins,
+                                                                   const char* path, const char* formatName)
+{
+    plugins.First();
+    if (!plugins.IsDone())
+    {
+        std::unique_ptr<IAudioPluginPropertyValueFactory> chosen(
+            SelectShellPlugin(ownerWindow, plugins, formatName));
+        if (chosen == nullptr)
+            return nullptr;
+        if (DataModel::Objects::IDynamicPropertyValue* value = chosen->CreateValue())
+            return value;
+    }
+    Core::CCharString name;
+    name.Attach(CoreUtilities::GetFileNameWithoutExtension(path != nullptr ? path : ""));
+    ShowPluginLoadError(ownerWindow, name.GetString(), formatName);
+    return nullptr;
 }
 
 } // namespace Orvex::Audio::PluginHost

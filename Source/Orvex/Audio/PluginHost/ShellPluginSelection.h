@@ -35,4 +35,13 @@ IShellPluginChooser* SetShellPluginChooser(IShellPluginChooser* chooser);
 IAudioPluginPropertyValueFactory* SelectShellPlugin(std::uint64_t ownerWindow, IAudioPluginFactoryIterator& plugins,
                                                     const char* formatName);
 
+// A dropped module as a property value: the plug-in chosen as above made
+// into a value (the caller owns it). A module that lists no plug-in, or whose
+// chosen plug-in cannot be made, shows the load error (the file name without
+// extension) and gives null; a cancel gives null without a message. The GUI
+// thread.
+DataModel::Objects::IDynamicPropertyValue* CreateChosenPluginValue(std::uint64_t ownerWindow,
+                                                                   IAudioPluginFactoryIterator& plugins,
+                                                                   const char* path, const char* formatName);
+
 } // namespace Orvex::Audio::PluginHost

@@ -311,15 +311,19 @@ void CVSTPluginAdapter::CVSTShellIterator::First()
         Platform::OS::SetLastErrorText(kNoVstEntryText);
         return;
     }
+    // A shell's listing is a cursor that cannot be rewound: starting again
+    // takes a new effect, or a second walk would miss the first entries.
+    if (m_effect != nullptr)
+    {
+        DispatchVstEffect(m_effect, effClose);
+        m_effect = nullptr;
+    }
+    m_effect = CallVstEntry(entry, 0);
     if (m_effect == nullptr)
     {
-        m_effect = CallVstEntry(entry, 0);
-        if (m_effect == nullptr)
-        {
-            SetDone();
-            Platform::OS::SetLastErrorText(kNoVstEffectText);
-            return;
-        }
+        SetDone();
+        Platform::OS::SetLastErrorText(kNoVstEffectText);
+        return;
     }
     // No adapter answers for the listing's effect.
     m_effect->resvd1 = 0;

@@ -1,9 +1,7 @@
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
 
-#include "Orvex/Audio/PluginHost/PluginLoadError.h"
 #include "Orvex/Audio/PluginHost/ShellPluginSelection.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
-#include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/Runtime/TStaticFactory.h"
 
 #include <memory>
@@ -35,20 +33,7 @@ const PluginHost::IAudioPluginPropertyValueFactory* CVSTPluginIterator::GetValue
 DataModel::Objects::IDynamicPropertyValue* CVSTPluginPropertyLoader::Load(const char* path)
 {
     CVSTPluginIterator plugins(path);
-    plugins.First();
-    if (!plugins.IsDone())
-    {
-        std::unique_ptr<PluginHost::IAudioPluginPropertyValueFactory> chosen(
-            PluginHost::SelectShellPlugin(0, plugins, "VST"));
-        if (chosen == nullptr)
-            return nullptr;
-        if (DataModel::Objects::IDynamicPropertyValue* value = chosen->CreateValue())
-            return value;
-    }
-    Core::CCharString name;
-    name.Attach(CoreUtilities::GetFileNameWithoutExtension(path != nullptr ? path : ""));
-    PluginHost::ShowPluginLoadError(0, name.GetString(), "VST");
-    return nullptr;
+    return PluginHost::CreateChosenPluginValue(0, plugins, path, "VST");
 }
 
 } // namespace Orvex::Audio::VSTHost

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Orvex/Audio/PluginHost/CAudioPluginPropertyValue.h"
-#include "Orvex/Core/CCharString.h"
-#include "Orvex/CoreUtilities/TStringVector.h"
+#include "Orvex/Audio/PluginHost/TPluginFilePropertyValue.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace Orvex::Audio::VSTHost
 {
@@ -13,67 +13,67 @@ namespace Orvex::Audio::VSTHost
 class CVSTPluginAdapter;
 class CVSTStateData;
 
-// A hosted VST 2 plug-in as a custom property value: its file and ID, loaded
-// through CreateVSTPluginAdapter (so through the load check), saved relative
-// to the VST 2 plug-in folders, found again after a move (same name anywhere
-// in the folders, else a similar name holding the same ID), and its state
-// kept while it cannot be loaded so that saving again loses nothing.
-// Loading runs on the thread that reads the state or runs the action (the GUI
-// thread); the path cache is process-wide.
-class CVSTPluginPropertyValue : public PluginHost::CAudioPluginPropertyValue
+// The VST 2 side of a hosted plug-in value: a shared object and the effect's
+// `uniqueID` (the ID that selects a shell's sub-plug-in; 0 asks for a plain
+// module's only effect), loaded through CreateVSTPluginAdapter.
+struct SVSTPluginFormat
+{
+    using ID = std::int32_t;
+    using Adapter = CVSTPluginAdapter;
+    using StateData = CVSTStateData;
+
+    static constexpr const char* kClassGUID = "{37B3E375-2258-4189-8507-350088B68F4C}";
+    static constexpr const char* kType = "vst";
+    static constexpr const char* kExtension = "so";
+    static constexpr bool kBundles = false;
+    static constexpr bool kIDRequired = false;
+
+    static std::string GetDefaultFolders();
+    static PluginHost::CPluginPathCache& GetPathCache();
+    static Adapter* Create(const char* path, ID id);
+    static ID GetLoadedID(const Adapter& adapter, ID requested);
+    static bool HoldsPlugin(const char* path, ID id);
+    static std::string GetIDText(ID id) { return std::to_string(id); }
+    static void WriteID(Serialization::IWriteDataStream& stream, const char* key, ID id);
+    static bool ReadID(const Serialization::IReadDataStream& stream, const char* key, ID& id);
+};
+
+// A hosted VST 2 plug-in as a custom property value: saved relative to the
+// VST 2 plug-in folders, found after a move or rename by its ID, its state
+// kept while it cannot be loaded.
+class CVSTPluginPropertyValue : public PluginHost::TPluginFilePropertyValue<SVSTPluginFormat>
 {
 public:
-    static const char* GetStaticClassGUID() { return "{37B3E375-2258-4189-8507-350088B68F4C}"; }
+    static const char* GetStaticClassGUID() { return SVSTPluginFormat::kClassGUID; }
     // The object factory's class name and GUID.
     static const char* GetStaticTypeName() { return "CVSTPluginPropertyValue"; }
     static const char* GetStaticTypeGUID() { return GetStaticClassGUID(); }
-    static constexpr const char* kExtension = "so";
+    static constexpr const char* kExtension = SVSTPluginFormat::kExtension;
 
     CVSTPluginPropertyValue();
     CVSTPluginPropertyValue(const CVSTPluginPropertyValue& other);
     ~CVSTPluginPropertyValue() override;
 
     DataModel::Objects::IDynamicPropertyValue* Clone() const override;
-    // Also the same path, byte for byte, and the same ID.
-    bool IsEqual(const DataModel::Objects::IDynamicPropertyValue& other) const override;
     const char* GetClassGUID() const override { return GetStaticClassGUID(); }
-    const void* GetObject(const char* key) const override;
-    void* GetObject(const char* key) override;
 
-    // The loaded effect's name, else the stored one, else the file name.
-    Core::CCharString GetPluginName() const override;
+    // Links the preferences' plug-in folder list (the first text of
+    // "vst_plugins_paths", "vst_plugins_paths_x64", "vst_plugins_path",
+    // "vst_plugins_path_x64" they give); nothing when a link is held or none
+    // of them exists. The preferences must outlive the link; copies share it.
+    void ConnectPreferences(Runtime::INamedObjectsFactory* preferences) override;
+    void DisconnectPreferences() override;
 
-    // The folders come from the default VST 2 folder list.
-    // TODO: read the preferences' folder list once its capture-string
-    // interface is declared to this library.
-    void ConnectPreferences(Runtime::INamedObjectsFactory*) override {}
-    void DisconnectPreferences() override {}
-
-    bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
-    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
-
-    // Loads the plug-in of that file and shell ID (0 for a plain module);
-    // whether one is loaded afterwards.
-    bool Load(const char* path, std::int32_t id);
-    // The same plug-in (same ID) from another file.
-    bool Reload(const char* path);
-    // Installs a plug-in (taken over) or none; unloading keeps the state.
-    void SetPlugin(CVSTPluginAdapter* adapter, const char* path, std::int32_t id);
-
-    CoreUtilities::TStringVector<> GetFolders() const;
-    const Core::CCharString& GetPath() const { return m_path; }
-    std::int32_t GetPluginID() const { return m_id; }
-    bool HasSavedState() const { return m_savedState != nullptr; }
+    // The linked preference's list (';'-separated), else the default VST 2
+    // folders. Reads the preference under the value's lock.
+    CoreUtilities::TStringVector<> GetFolders() const override;
+    bool HasPreferencesLink() const;
 
 private:
-    CVSTPluginAdapter* GetAdapter() const;
-    // Finds a moved file for the missing path; the path changes on success.
-    void FindMoved(const CoreUtilities::TStringVector<>& folders, Core::CCharString& path, std::int32_t id) const;
+    class CPreferencesLink;
 
-    Core::CCharString m_path;
-    Core::CCharString m_name;
-    std::int32_t m_id = 0;
-    std::unique_ptr<CVSTStateData> m_savedState;
+    mutable std::mutex m_lock;
+    std::shared_ptr<CPreferencesLink> m_preferences;
 };
 
 } // namespace Orvex::Audio::VSTHost

@@ -261,15 +261,51 @@ void CGUICurveOverTimeColorMapDrawer::Advance()
     // after a long stall only the last buffer's worth of them.
     const std::int64_t first = std::max(position + 1, end - columns + 1);
     const double span = static_cast<double>(end - position);
-    for (std::int64_t j = first; j < end; ++j)
+    if (IsVertical())
     {
-        const double u = static_cast<double>(j - position) / span;
-        std::uint32_t* cell = TimeSlice(static_cast<std::int32_t>(j % columns), stride);
-        const std::array<double, 2>* pair = m_history.data();
-        for (std::int32_t i = 0; i < cells; ++i, cell += stride, ++pair)
+        // A time slice is a row: cell after cell in memory.
+        for (std::int64_t j = first; j < end; ++j)
         {
-            const double previous = (*pair)[previousHalf];
-            *cell = m_colors.Pixel(previous + ((*pair)[m_currentHalf] - previous) * u);
+            const double u = static_cast<double>(j - position) / span;
+            std::uint32_t* cell = TimeSlice(static_cast<std::int32_t>(j % columns), stride);
+            const std::array<double, 2>* pair = m_history.data();
+            for (std::int32_t i = 0; i < cells; ++i, cell += stride, ++pair)
+            {
+                const double previous = (*pair)[previousHalf];
+                *cell = m_colors.Pixel(previous + ((*pair)[m_currentHalf] - previous) * u);
+            }
+        }
+    }
+    else
+    {
+        // A time slice is a column: a stall of many columns is filled a block
+        // of columns at a time, row by row, so the writes run along rows
+        // instead of striding a row per cell, and each column's fraction is
+        // divided out once per block rather than once per cell. The same
+        // value per cell as above.
+        constexpr std::int64_t kBlock = 64;
+        double fractions[kBlock];
+        std::uint32_t* const bottomRow = TimeSlice(0, stride);
+        for (std::int64_t blockStart = first; blockStart < end; blockStart += kBlock)
+        {
+            const std::int64_t count = std::min(kBlock, end - blockStart);
+            for (std::int64_t k = 0; k < count; ++k)
+                fractions[k] = static_cast<double>(blockStart + k - position) / span;
+            // The block's columns up to the buffer's end, then on from its
+            // start.
+            const auto startColumn = static_cast<std::int32_t>(blockStart % columns);
+            const std::int64_t beforeWrap = std::min<std::int64_t>(count, columns - startColumn);
+            for (std::int32_t i = 0; i < cells; ++i)
+            {
+                const double previous = m_history[static_cast<std::size_t>(i)][previousHalf];
+                const double change = m_history[static_cast<std::size_t>(i)][m_currentHalf] - previous;
+                std::uint32_t* const row = bottomRow + static_cast<std::ptrdiff_t>(i) * stride;
+                std::uint32_t* const firstPart = row + startColumn;
+                for (std::int64_t k = 0; k < beforeWrap; ++k)
+                    firstPart[k] = m_colors.Pixel(previous + change * fractions[k]);
+                for (std::int64_t k = beforeWrap; k < count; ++k)
+                    row[k - beforeWrap] = m_colors.Pixel(previous + change * fractions[k]);
+            }
         }
     }
     m_writePosition = newest;

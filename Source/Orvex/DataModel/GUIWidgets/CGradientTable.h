@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,8 +28,10 @@ public:
 
     std::uint32_t Pixel(double t) const
     {
-        const double held = t >= 0.0 ? (t <= 1.0 ? t : 1.0) : 0.0;
-        return m_words[static_cast<std::size_t>(held * (kEntries - 1) + 0.5)];
+        // Without a branch per cell: min and max hold t (a NaN falls through
+        // to 0), and the index, at most 4,095, converts as a signed int.
+        const double held = std::max(0.0, std::min(t, 1.0));
+        return m_words[static_cast<std::size_t>(static_cast<std::int32_t>(held * (kEntries - 1) + 0.5))];
     }
 
 private:

@@ -2,10 +2,13 @@
 #include "SkinUITestSupport.h"
 
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
+#include "Orvex/Graphics/CFont.h"
 #include "Orvex/Graphics/CGraphicResourcesManager.h"
 #include "Orvex/Graphics/GUI/CCursor.h"
 #include "Orvex/Graphics/GUI/IResourcesManager.h"
+#include "Orvex/Graphics/IFontDescription.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
+#include "Platform/Raster/Fonts.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <cmath>
@@ -287,6 +290,15 @@ TEST(SkinAttributeVocabularies, LoadsPictureAtScaleWithDerivedMouseMask)
               0);
     EXPECT_EQ(image, nullptr);
     EXPECT_EQ(mouseMask, nullptr);
+}
+
+TEST(SkinAttributeVocabularies, TheDefaultTooltipFontIsTheControlsOwnAndKept)
+{
+    CSkinUIFixture fixture;
+    const Orvex::Graphics::IFontDescription& font = fixture.Handler().GetDefaultTooltipFont();
+    EXPECT_EQ(font.GetSize(), -Platform::Raster::kDefaultGuiHeight);
+    EXPECT_NE(font.GetSize(), Orvex::Graphics::CFont().GetDescription().GetSize());
+    EXPECT_EQ(&fixture.Handler().GetDefaultTooltipFont(), &font);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 
+#include "Orvex/CoreUtilities/FolderList.h"
+
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScopedTempFolder.h"
 
@@ -15,6 +17,7 @@ namespace
 
 using Halvane::Testing::ScopedEnvironment;
 using Halvane::Testing::ScopedTempFolder;
+using Orvex::Audio::PluginHost::CPluginFileSearchCheck;
 using Orvex::Audio::PluginHost::CPluginPathCache;
 using Orvex::Audio::PluginHost::FindFolderIndexExact;
 using Orvex::Audio::PluginHost::GetDefaultVST3Folder;
@@ -78,6 +81,84 @@ TEST(PluginFoldersTest, FolderHoldsAPathOnlyByteForByte)
         Orvex::Core::CCharString path(c.path);
         EXPECT_EQ(FindFolderIndexExact(folders, path), c.index) << c.path;
         EXPECT_STREQ(path.GetString(), c.relative) << c.path;
+    }
+}
+
+TEST(PluginFileSearchCheckTest, SimilarNamesNeedALongerCommonPartTheSameExtensionAndTheProbe)
+{
+    struct Case
+    {
+        const char* missing;
+        const char* candidate;
+        std::size_t tolerance;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Fx/SuperDelay.so", "SuperDelay2.so", 5, true},
+        {"Fx/SuperDelay.so", "Delay.so", 5, false},
+        {"Fx/SuperDelay.so", "Super.so", 5, false},
+        {"Fx/SuperDelay.so", "SuperD.so", 5, true},
+        {"Fx/SuperDelay.so", "SuperDelay2.SO", 5, false},
+        {"Fx/SuperDelay.so", "superDelay2.so", 5, false},
+        {"Acme/Echo.vst3", "Echo2.vst3", 2, true},
+        {"Acme/Echo.vst3", "Ech.vst3", 2, true},
+        {"Acme/Echo.vst3", "Ec.vst3", 2, false},
+        {"Acme/Echo.vst3", "Delay.vst3", 2, false},
+        {"A.so", "AB.so", 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> probed;
+        CPluginFileSearchCheck check(c.missing, nullptr, [&probed](const char* path) {
+            probed.emplace_back(path);
+            return true;
+        });
+        EXPECT_EQ(check.GetTolerance(), c.tolerance) << c.missing;
+        EXPECT_EQ(check.Check("/plugins", c.candidate), c.accepted) << c.candidate;
+        // Only a candidate that passes the name test is probed (loaded).
+        EXPECT_EQ(probed, c.accepted ? std::vector<std::string>{std::string("/plugins/") + c.candidate}
+                                     : std::vector<std::string>{})
+            << c.candidate;
+    }
+    CPluginFileSearchCheck refusing("SuperDelay.so", nullptr, [](const char*) { return false; });
+    EXPECT_FALSE(refusing.Check("/plugins", "SuperDelay2.so"));
+    CPluginFileSearchCheck sameName("Fx/Delay.so", nullptr);
+    EXPECT_TRUE(sameName.Check("/plugins", "Delay.so"));
+    EXPECT_FALSE(sameName.Check("/plugins", "Delay2.so"));
+    EXPECT_FALSE(sameName.Check("/plugins", "delay.so"));
+}
+
+TEST(PluginFileSearchCheckTest, BundlesAreFoundByNameAndNeverEntered)
+{
+    ScopedTempFolder root;
+    std::filesystem::create_directories(root.Path() / "Acme/Echo.vst3/Contents/x86_64-linux");
+    root.WriteFile("Acme/Echo.vst3/Contents/x86_64-linux/Echo.so", "");
+    // A bundle holding a file of the sought name is still not walked into.
+    std::filesystem::create_directories(root.Path() / "Other.vst3/Contents");
+    root.WriteFile("Other.vst3/Contents/Hidden.vst3", "");
+    struct Case
+    {
+        const char* missing;
+        const char* bundles;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"Gone/Echo.vst3", "vst3", (root.Path() / "Acme/Echo.vst3").string()},
+        {"Gone/Echo.vst3", nullptr, ""},
+        {"Gone/Hidden.vst3", "vst3", ""},
+        {"Gone/Hidden.vst3", nullptr, (root.Path() / "Other.vst3/Contents/Hidden.vst3").string()},
+        {"Gone/Echo.so", nullptr, (root.Path() / "Acme/Echo.vst3/Contents/x86_64-linux/Echo.so").string()},
+        {"Gone/Echo.so", "vst3", ""},
+    };
+    for (const Case& c : cases)
+    {
+        CPluginFileSearchCheck check(c.missing, c.bundles);
+        Orvex::CoreUtilities::TStringVector<> folders;
+        folders.Add(Orvex::Core::CCharString(root.Text().c_str()));
+        Orvex::Core::CCharString path(c.missing);
+        const bool found = Orvex::CoreUtilities::FindFileInFoldersRecursive(folders, path, -1, &check) >= 0;
+        EXPECT_EQ(found ? std::string(path.GetString()) : std::string(), c.found)
+            << c.missing << " " << (c.bundles != nullptr ? c.bundles : "-");
     }
 }
 

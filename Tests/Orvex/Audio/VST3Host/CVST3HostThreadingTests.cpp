@@ -33,13 +33,8 @@ TEST_F(CVST3HostThreadingTests, PrepareGivesUpOnAPluginStuckInProcess)
     hold(1);
     Module().ClearLog();
     std::thread audio([&] {
-        CVstTestStreams inputs(2, 64);
-        CVstTestStreams outputs(2, 64);
-        Orvex::Audio::DSP::FilterProcessData data;
-        data.inputs = &inputs;
-        data.outputs = &outputs;
-        data.samplesCount = 64;
-        processor.Process(data);
+        CVst3TestBlock block;
+        processor.Process(block.data);
     });
     // Bounded by the event: the block has entered the plug-in.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -71,14 +66,9 @@ TEST_F(CVST3HostThreadingTests, BlocksEditsPreparingAndIdleFlushesRunTogether)
     processor.Prepare(44100.0, MakeVstSetup(64));
     std::atomic<bool> stop{false};
     std::thread audio([&] {
-        CVstTestStreams inputs(2, 64);
-        CVstTestStreams outputs(2, 64);
-        Orvex::Audio::DSP::FilterProcessData data;
-        data.inputs = &inputs;
-        data.outputs = &outputs;
-        data.samplesCount = 64;
+        CVst3TestBlock block;
         for (int n = 0; n < 400 && !stop.load(); ++n)
-            processor.Process(data);
+            processor.Process(block.data);
     });
     std::thread plugin([&] {
         for (int n = 0; n < 400; ++n)

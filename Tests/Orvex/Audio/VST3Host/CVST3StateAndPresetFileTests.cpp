@@ -55,16 +55,7 @@ TEST_F(CVST3StateTests, StateRoundTripsComponentControllerAndBypass)
 {
     auto adapter = Create();
     ASSERT_NE(adapter, nullptr);
-    adapter->GetVST3Processor().GetParamsAdapter().Find(3)->SetValue(5000.0);
-    // The controller's value reaches the component through a block.
-    adapter->GetVST3Processor().Prepare(44100.0, MakeVstSetup(64));
-    CVstTestStreams inputs(2, 64);
-    CVstTestStreams outputs(2, 64);
-    Orvex::Audio::DSP::FilterProcessData data;
-    data.inputs = &inputs;
-    data.outputs = &outputs;
-    data.samplesCount = 64;
-    adapter->GetProcessor()->Process(data);
+    SetVst3ParameterThroughABlock(*adapter, 3, 5000.0);
     CMemDataObject state;
     ASSERT_TRUE(adapter->SerializeTo(state));
     std::int32_t version = 0;

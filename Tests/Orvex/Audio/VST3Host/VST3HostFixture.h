@@ -35,6 +35,34 @@ inline std::string Vst3TestObjectPath(const char* variant = nullptr)
     return Vst3TestBundlePath(variant) + "/Contents/x86_64-linux/" + name + ".so";
 }
 
+// One block of 64 samples, two channels in and out.
+struct CVst3TestBlock
+{
+    CVst3TestBlock()
+    {
+        data.inputs = &inputs;
+        data.outputs = &outputs;
+        data.samplesCount = 64;
+    }
+    CVst3TestBlock(const CVst3TestBlock&) = delete;
+    CVst3TestBlock& operator=(const CVst3TestBlock&) = delete;
+
+    CVstTestStreams inputs{2, 64};
+    CVstTestStreams outputs{2, 64};
+    Orvex::Audio::DSP::FilterProcessData data;
+};
+
+// Sets a parameter through the controller and runs one block, so that the
+// component (whose state is what is saved) takes the value.
+inline void SetVst3ParameterThroughABlock(Orvex::Audio::VST3Host::CVST3PluginAdapter& adapter,
+                                          Steinberg::Vst::ParamID id, double value)
+{
+    adapter.GetVST3Processor().GetParamsAdapter().Find(id)->SetValue(value);
+    adapter.GetVST3Processor().Prepare(44100.0, MakeVstSetup(64));
+    CVst3TestBlock block;
+    adapter.GetProcessor()->Process(block.data);
+}
+
 class VST3HostFixture : public testing::Test
 {
 protected:

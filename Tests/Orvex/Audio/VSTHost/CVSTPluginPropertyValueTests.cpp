@@ -1,10 +1,19 @@
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
 
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
-#include "Orvex/CoreUtilities/IMessageBoxService.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 
+#include "Orvex/Audio/Plugin/ConnectModelHostInterfaces.h"
+#include "Orvex/Audio/PluginHost/HostedPluginValueTestSupport.h"
+#include "Orvex/DataModel/CDynamicObjectBuilder.h"
+#include "Orvex/DataModel/Objects/CCaptureString.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/DataModel/Support/ProxyTestInvokers.h"
+#include "Orvex/Runtime/INamedObjectsFactory.h"
+#include "Orvex/Runtime/TypeGUIDs.h"
+#include "Support/CSkinModelDouble.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
+#include "Orvex/Audio/VSTHost/VSTHostFixture.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
@@ -17,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,15 +43,6 @@ using Orvex::Serialization::IReadDataStream;
 using Orvex::Serialization::IWriteDataStream;
 
 constexpr std::int32_t kTestPluginID = ('H' << 24) | ('h' << 16) | ('V' << 8) | '2';
-
-std::string ReadText(const IReadDataStream& stream, const char* name)
-{
-    char* text = nullptr;
-    if (!stream.ReadString(name, text))
-        return "<missing>";
-    std::unique_ptr<char[]> owned(text);
-    return text;
-}
 
 double ReadParameter(const IReadDataStream& stream, std::int32_t id, const char* name)
 {
@@ -69,18 +68,10 @@ double ReadParameter(const IReadDataStream& stream, std::int32_t id, const char*
 
 // Copies of the test plug-in in listed plug-in folders: `VST_PATH` names two
 // temporary folders, `HOME` a third.
-class VSTPluginPropertyValueTest : public ::testing::Test
+class VSTPluginPropertyValueTest : public OrvexTest::PluginFoldersFixture
 {
 protected:
-    void SetUp() override
-    {
-        environment.Set("HOME", home.Text());
-        environment.Set("VST_PATH", first.Text() + ":" + second.Text());
-        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
-        Orvex::Audio::PluginHost::GetVSTPathCache().Clear();
-    }
-
-    void TearDown() override { Orvex::Audio::PluginHost::GetVSTPathCache().Clear(); }
+    VSTPluginPropertyValueTest() : PluginFoldersFixture("VST_PATH", Orvex::Audio::PluginHost::GetVSTPathCache()) {}
 
     static std::string Install(const ScopedTempFolder& folder, const std::string& relative,
                                const char* plugin = "HalvaneHostTestVST2")
@@ -103,24 +94,13 @@ protected:
         state.WriteDouble("p2", 0.0);
         state.WriteInt("programNumber", 0);
         state.WriteString("programName", "");
-        struct CValues : Orvex::Serialization::ISerialize
-        {
-            const CMemDataObject* values;
-            bool SerializeTo(IWriteDataStream& s) const override { return values->WriteValuesTo(s); }
-        } writer;
-        writer.values = &state;
         stream.WriteString("type", "vst");
         stream.WriteString("path", path);
         stream.WriteInt("pluginID", id);
         stream.WriteBool("savedState", true);
-        stream.WriteObject(("plugin" + std::to_string(id)).c_str(), writer);
+        stream.WriteObject(("plugin" + std::to_string(id)).c_str(), OrvexTest::CStoredStateWriter(state));
         stream.WriteString("pluginName", "Stored Name");
     }
-
-    ScopedTempFolder home;
-    ScopedTempFolder first;
-    ScopedTempFolder second;
-    ScopedEnvironment environment;
 };
 
 TEST_F(VSTPluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsState)
@@ -146,7 +126,7 @@ TEST_F(VSTPluginPropertyValueTest, SavesRelativeToTheFolderAndReopensWithItsStat
         double p2 = -1.0;
         bool DeSerializeFrom(const IReadDataStream& s) override
         {
-            path = ReadText(s, "path");
+            path = OrvexTest::ReadStoredText(s, "path");
             p2 = ReadParameter(s, kTestPluginID, "p2");
             return true;
         }
@@ -178,29 +158,10 @@ TEST_F(VSTPluginPropertyValueTest, MapChangeThroughAStateReadReloadsOnceKeepingT
     value.SetAudioInit(settings);
     value.GetPlugin()->Get()->GetProcessor()->SetParameter(1, 0.5);
 
-    CMemDataObject stored;
-    value.SerializeTo(stored);
-    Orvex::Audio::DSP::CProcessorIOMap map;
-    map.SetInputsCount(1);
-    stored.WriteObject("ioMap", map);
-
-    // Held here so that a new item cannot take the old one's address.
-    CVSTPluginPropertyValue::PluginItem* before = value.GetPlugin();
-    before->AddRef();
-    value.DeSerializeFrom(stored);
-    ASSERT_NE(value.GetPlugin(), nullptr);
-    EXPECT_NE(value.GetPlugin(), before);
-    EXPECT_EQ(before->GetRefCount(), 1);
-    before->Release();
-    EXPECT_EQ(value.GetIOMap(), map);
+    OrvexTest::ExpectAMapChangeToReloadOnce(value);
     CMemDataObject saved;
     value.SerializeTo(saved);
     EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.5, 1e-6);
-
-    // Read again unchanged: the plug-in stays.
-    CVSTPluginPropertyValue::PluginItem* reloaded = value.GetPlugin();
-    value.DeSerializeFrom(stored);
-    EXPECT_EQ(value.GetPlugin(), reloaded);
 }
 
 TEST_F(VSTPluginPropertyValueTest, PathsOutsideTheFoldersStayAbsolute)
@@ -213,7 +174,7 @@ TEST_F(VSTPluginPropertyValueTest, PathsOutsideTheFoldersStayAbsolute)
     ASSERT_TRUE(value.Load(file.c_str(), 0));
     CMemDataObject stored;
     value.SerializeTo(stored);
-    EXPECT_EQ(ReadText(stored, "path"), first / "fx/delay");
+    EXPECT_EQ(OrvexTest::ReadStoredText(stored, "path"), first / "fx/delay");
 }
 
 TEST_F(VSTPluginPropertyValueTest, MissingPluginWritesBackWhatWasRead)
@@ -228,11 +189,11 @@ TEST_F(VSTPluginPropertyValueTest, MissingPluginWritesBackWhatWasRead)
 
     CMemDataObject saved;
     EXPECT_TRUE(value.SerializeTo(saved));
-    EXPECT_EQ(ReadText(saved, "path"), "Gone/Missing");
+    EXPECT_EQ(OrvexTest::ReadStoredText(saved, "path"), "Gone/Missing");
     std::int32_t id = 0;
     EXPECT_TRUE(saved.ReadInt("pluginID", id));
     EXPECT_EQ(id, kTestPluginID);
-    EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name");
+    EXPECT_EQ(OrvexTest::ReadStoredText(saved, "pluginName"), "Stored Name");
     bool savedState = false;
     EXPECT_TRUE(saved.ReadBool("savedState", savedState));
     EXPECT_TRUE(savedState);
@@ -301,14 +262,7 @@ TEST_F(VSTPluginPropertyValueTest, RenamedPluginIsFoundByASimilarNameAndItsID)
 
 TEST_F(VSTPluginPropertyValueTest, CrashingPluginsAreCheckedBeforeTheyRunHere)
 {
-    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram(HALVANE_PLUGIN_CHECK);
-    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
-    // The sanitizers would turn the child's crash into an exit of their own.
-    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
-    {
-        const char* options = std::getenv(name);
-        environment.Set(name, std::string(options != nullptr ? options : "") + ":handle_segv=0");
-    }
+    const OrvexTest::ScopedRealLoadCheck check(environment);
     struct Case
     {
         const char* label;
@@ -331,12 +285,10 @@ TEST_F(VSTPluginPropertyValueTest, CrashingPluginsAreCheckedBeforeTheyRunHere)
         EXPECT_EQ(value.GetPlugin(), nullptr) << c.label;
         CMemDataObject saved;
         value.SerializeTo(saved);
-        EXPECT_EQ(ReadText(saved, "path"), c.stored) << c.label;
-        EXPECT_EQ(ReadText(saved, "pluginName"), "Stored Name") << c.label;
+        EXPECT_EQ(OrvexTest::ReadStoredText(saved, "path"), c.stored) << c.label;
+        EXPECT_EQ(OrvexTest::ReadStoredText(saved, "pluginName"), "Stored Name") << c.label;
         EXPECT_NEAR(ReadParameter(saved, kTestPluginID, "p1"), 0.25, 1e-6) << c.label;
     }
-    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
-    Orvex::Audio::VSTHost::ClearVSTLoadCheckResults();
 }
 
 TEST(VSTPluginPropertyValueFactoryTest, ObjectFactoryCreatesAnEmptyValue)
@@ -351,25 +303,11 @@ TEST(VSTPluginPropertyValueFactoryTest, ObjectFactoryCreatesAnEmptyValue)
     EXPECT_NE(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()), nullptr);
 }
 
-// Records the error boxes of a failed drop.
-class CDropErrorBoxes : public Orvex::CoreUtilities::IMessageBoxService
-{
-public:
-    void ShowMessage(Orvex::CoreUtilities::MessageBoxKind, std::uint64_t, const char* text, const char* title) override
-    {
-        texts.emplace_back(text);
-        titles.emplace_back(title);
-    }
-    std::vector<std::string> texts;
-    std::vector<std::string> titles;
-};
-
 TEST_F(VSTPluginPropertyValueTest, DroppedFileBecomesAValueOrShowsTheLoadError)
 {
     const std::string plain = Install(first, "Plain.so");
     const std::string notVst = first.WriteFile("Text.so", "not a shared object");
-    CDropErrorBoxes boxes;
-    Orvex::CoreUtilities::IMessageBoxService* previous = Orvex::CoreUtilities::SetMessageBoxService(&boxes);
+    OrvexTest::CRecordedErrorBoxes boxes;
 
     std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValueLoader> loader(
         static_cast<Orvex::DataModel::Objects::IDynamicPropertyValueLoader*>(Orvex::Runtime::CreateObject(
@@ -385,7 +323,6 @@ TEST_F(VSTPluginPropertyValueTest, DroppedFileBecomesAValueOrShowsTheLoadError)
     EXPECT_TRUE(boxes.texts.empty());
 
     EXPECT_EQ(loader->Load(notVst.c_str()), nullptr);
-    Orvex::CoreUtilities::SetMessageBoxService(previous);
     ASSERT_EQ(boxes.texts.size(), 1U);
     EXPECT_EQ(boxes.titles[0], "Error Loading the Plug-In");
     EXPECT_EQ(boxes.texts[0].rfind("Could not load \"Text\"\n\nPlease check that this is a compatible 64-bit Intel VST "
@@ -418,3 +355,184 @@ TEST_F(VSTPluginPropertyValueTest, SamePathWithAnotherIDIsAnotherValue)
 }
 
 } // namespace
+
+namespace OrvexTest
+{
+namespace
+{
+
+class VSTPluginShellValueTest : public VSTHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        VSTHostFixture::SetUp();
+        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
+        Config().shell = true;
+    }
+};
+
+TEST_F(VSTPluginShellValueTest, ShellOfThreeGivesThreeValuesAndTheChosenOneIsLoaded)
+{
+    Orvex::Audio::VSTHost::CVSTPluginIterator plugins(Path().c_str());
+    std::vector<std::pair<std::int32_t, std::string>> listed;
+    for (plugins.First(); !plugins.IsDone(); plugins.Next())
+    {
+        const auto* factory =
+            static_cast<const Orvex::Audio::VSTHost::CVSTPluginPropertyValueFactory*>(plugins.GetValue());
+        listed.emplace_back(factory->GetID(), factory->GetName());
+    }
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {
+        {VstFourCharCode('S', 'u', 'b', '1'), "Sub1"},
+        {VstFourCharCode('S', 'u', 'b', '2'), "Sub2"},
+        {VstFourCharCode('S', 'u', 'b', '3'), "Sub3"},
+    };
+    EXPECT_EQ(listed, expected);
+
+    CPickingShellChooser chooser(1);
+    Orvex::Audio::VSTHost::CVSTPluginPropertyLoader loader;
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader.Load(Path().c_str()));
+    EXPECT_EQ(chooser.names, (std::vector<std::string>{"Sub1", "Sub2", "Sub3"}));
+    ASSERT_NE(value, nullptr);
+    // The shell was asked for the chosen sub-plug-in.
+    EXPECT_EQ(Config().idInEntry, VstFourCharCode('S', 'u', 'b', '2'));
+}
+
+} // namespace
+} // namespace OrvexTest
+
+namespace OrvexTest
+{
+namespace
+{
+
+// Preferences offering plug-in folder texts under some of the names a VST 2
+// value asks for, counting what it makes and gets back.
+class CFolderPreferences : public Orvex::Runtime::INamedObjectsFactory
+{
+public:
+    void* CreateObject(const char* name, const char* interfaceGUID, Orvex::System::IThreadInvoker*) override
+    {
+        asked.emplace_back(name);
+        for (auto& [offered, text] : texts)
+        {
+            if (offered == name && std::string(interfaceGUID) == Orvex::Runtime::GUIDs::TypeGUID::IConstCaptureString)
+            {
+                ++made;
+                return static_cast<Orvex::DataModel::IConstCaptureString*>(text.get());
+            }
+        }
+        return nullptr;
+    }
+    bool DestroyObject(void*, const char*) override
+    {
+        ++destroyed;
+        return true;
+    }
+    Orvex::Containers::IConstValueIterator<const char*>* GetNames() override { return nullptr; }
+
+    void Offer(const char* name, const std::string& folders)
+    {
+        texts.emplace_back(name, std::make_unique<Orvex::DataModel::Objects::CCaptureString>(folders.c_str()));
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<Orvex::DataModel::Objects::CCaptureString>>> texts;
+    std::vector<std::string> asked;
+    int made = 0;
+    int destroyed = 0;
+};
+
+class VSTPluginPreferencesTest : public ::VSTPluginPropertyValueTest
+{
+};
+
+TEST_F(VSTPluginPreferencesTest, FoldersComeFromTheFirstPreferenceOfTheList)
+{
+    struct Case
+    {
+        std::vector<const char*> offered;
+        const char* linked;
+    };
+    const Case cases[] = {
+        {{"vst_plugins_path_x64", "vst_plugins_path"}, "vst_plugins_path"},
+        {{"vst_plugins_paths_x64", "vst_plugins_paths"}, "vst_plugins_paths"},
+        {{"vst_plugins_path_x64"}, "vst_plugins_path_x64"},
+        {{"other"}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        CFolderPreferences preferences;
+        for (const char* name : c.offered)
+            preferences.Offer(name, std::string(name) == (c.linked != nullptr ? c.linked : "") ? home.Text() + ";;" + second.Text()
+                                                                                               : "/elsewhere");
+        CVSTPluginPropertyValue value;
+        value.ConnectPreferences(&preferences);
+        EXPECT_EQ(value.HasPreferencesLink(), c.linked != nullptr);
+        const Orvex::CoreUtilities::TStringVector<> folders = value.GetFolders();
+        std::vector<std::string> listed;
+        for (std::int32_t i = 0; i < folders.GetCount(); ++i)
+            listed.emplace_back(folders[i].GetString());
+        const std::vector<std::string> expected =
+            c.linked != nullptr ? std::vector<std::string>{home.Text(), second.Text()}
+                                : std::vector<std::string>{first.Text(), second.Text()};
+        EXPECT_EQ(listed, expected) << (c.linked != nullptr ? c.linked : "none");
+        value.DisconnectPreferences();
+        EXPECT_EQ(preferences.destroyed, preferences.made);
+    }
+}
+
+TEST_F(VSTPluginPreferencesTest, CopiesShareTheLinkUntilTheLastLetsGo)
+{
+    const std::string file = Install(home, "Fx/Delay.so");
+    CFolderPreferences preferences;
+    preferences.Offer("vst_plugins_paths", home.Text());
+    auto value = std::make_unique<CVSTPluginPropertyValue>();
+    value->ConnectPreferences(&preferences);
+    value->ConnectPreferences(&preferences);
+    EXPECT_EQ(preferences.made, 1);
+    ASSERT_TRUE(value->Load(file.c_str(), 0));
+    CMemDataObject stored;
+    value->SerializeTo(stored);
+    EXPECT_EQ(ReadStoredText(stored, "path"), "Fx/Delay");
+
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> copy(value->Clone());
+    value.reset();
+    EXPECT_EQ(preferences.destroyed, 0);
+    auto* connect = static_cast<CVSTPluginPropertyValue*>(copy->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()));
+    EXPECT_TRUE(connect->HasPreferencesLink());
+    connect->DisconnectPreferences();
+    EXPECT_EQ(preferences.destroyed, 1);
+    EXPECT_FALSE(connect->HasPreferencesLink());
+}
+
+TEST_F(VSTPluginPreferencesTest, TheModelFormReadsTheModelsFolderTextThroughAProxy)
+{
+    Orvex::Testing::CSkinModelDouble model;
+    DataModelSupport::CAttachInvoker invoker;
+    model.invoker = &invoker;
+    Orvex::DataModel::Objects::CCaptureString folders((home.Text() + ";" + second.Text()).c_str());
+    const Orvex::DataModel::CDynamicObjectBuilder builder(nullptr, nullptr, nullptr);
+    model.GetObjectsDictionary().AddObject("vst_plugins_paths", builder.CreateStringObject(&folders, false, 0), 1);
+
+    CVSTPluginPropertyValue value;
+    Orvex::Audio::Plugin::ConnectHostInterfaces(value, nullptr, &model, nullptr);
+    ASSERT_TRUE(value.HasPreferencesLink());
+    // The proxy attached to the text on the model's thread.
+    EXPECT_GT(invoker.invokes, 0);
+    EXPECT_EQ(value.GetFolders().GetCount(), 2);
+    folders.SetValue(home.Text().c_str());
+    EXPECT_EQ(value.GetFolders().GetCount(), 1);
+    // The proxy (and what made it) goes with the link: the leak check sees it.
+    value.DisconnectPreferences();
+
+    CVSTPluginPropertyValue alone;
+    Orvex::Audio::Plugin::ConnectHostInterfaces(alone, nullptr, static_cast<Orvex::AppEngine::ISkinModel*>(nullptr),
+                                                nullptr);
+    EXPECT_FALSE(alone.HasPreferencesLink());
+    model.invoker = nullptr;
+    Orvex::Audio::Plugin::ConnectHostInterfaces(alone, nullptr, &model, nullptr);
+    EXPECT_FALSE(alone.HasPreferencesLink());
+}
+
+} // namespace
+} // namespace OrvexTest

@@ -8,6 +8,8 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/Graphics/IBitmap.h"
 #include "Orvex/Math/CConstantFunction.h"
+#include "Orvex/Math/FormulaBuilders.h"
+#include "Orvex/Math/IFunction.h"
 
 #include "Orvex/DataModel/GUIWidgets/GraphRecordingSurface.h"
 #include "Orvex/Graphics/GraphicsTestSupport.h"
@@ -209,6 +211,35 @@ TEST(CurveOverTimeColorMap, AStallOfAnHourWritesOneBufferAtMost)
     // Every column is written, the oldest close to the previous sample.
     for (int column = 0; column < 100; ++column)
         EXPECT_EQ(OrvexTest::Alpha(f.Cell(column)), 255) << column;
+}
+
+// A stall of more columns than the buffer holds: the missed columns run past
+// the buffer's end and on from its start, and every cell of every row holds
+// its own blend of the previous and the new sample.
+TEST(CurveOverTimeColorMap, AStallAcrossTheBuffersEndBlendsEveryCell)
+{
+    CHistoryMap f;
+    f.TickAfter(50);
+    ASSERT_EQ(f.Drawer().GetWritePosition(), 1);
+    std::unique_ptr<Orvex::Math::IFunction> rising(CreateFunctionFromFormula("x", "x"));
+    ASSERT_NE(rising, nullptr);
+    f.curve.SetValue(*rising);
+    // 150 columns late: the last 99 missed ones are 52..99, then 0..50.
+    f.TickAfter(150 * 50);
+    ASSERT_EQ(f.Drawer().GetWritePosition(), 51);
+    const int cells = f.Drawer().GetViewCounts().height;
+    ASSERT_EQ(cells, 50);
+    const double step = 1.0 / (cells - 1.0);
+    for (int missed = 52; missed <= 150; ++missed)
+    {
+        const double u = static_cast<double>(missed - 1) / 150.0;
+        const int column = missed % 100;
+        for (int cell = 0; cell < cells; ++cell)
+            ASSERT_EQ(f.Cell(column, cell), Colour(0.0 + (cell * step - 0.0) * u))
+                << "column " << column << ", cell " << cell;
+    }
+    for (int cell = 0; cell < cells; ++cell)
+        EXPECT_EQ(f.Cell(51, cell), Colour(cell * step)) << cell;
 }
 
 TEST(CurveOverTimeColorMap, DegenerateSettingsTickWithoutWritingOrRedrawing)

@@ -6,8 +6,9 @@ namespace Orvex::Audio::PluginHost
 {
 
 // The shell choice as a drop-down dialog: titled and prompted as asked, one
-// entry per plug-in, owned by the given window. Installed as the process's
-// chooser while the program loads (when none is installed yet). GUI thread.
+// entry per plug-in, owned by the given window, else by the active top-level
+// window. Installed as the process's chooser while the program loads (when
+// none is installed yet), with the load error's owner resolution. GUI thread.
 class CShellPluginDropDownChooser : public IShellPluginChooser
 {
 public:

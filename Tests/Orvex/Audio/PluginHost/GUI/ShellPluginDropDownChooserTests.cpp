@@ -2,7 +2,9 @@
 
 #include "../../../GUI/Widgets/ControlWidgetFixture.h"
 
+#include "Orvex/Audio/PluginHost/PluginLoadError.h"
 #include "Orvex/Core/ICommand.h"
+#include "Orvex/CoreUtilities/IMessageBoxService.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 
@@ -77,7 +79,8 @@ protected:
 
     // Runs the selection with `keys` pressed inside the dialog's modal loop,
     // or the dialog closed.
-    std::unique_ptr<IAudioPluginPropertyValueFactory> Select(const std::vector<W::VirtualKey>& keys)
+    std::unique_ptr<IAudioPluginPropertyValueFactory> Select(const std::vector<W::VirtualKey>& keys,
+                                                             bool withOwner = true)
     {
         CShellKeysCommand command([&] {
             EXPECT_FALSE(m_system.IsWindowEnabled(m_top)) << "the owner is disabled while the dialog runs";
@@ -90,7 +93,7 @@ protected:
         m_parent->GetThreadInvoker().InvokeAsync(&command, false);
         CNamedShellListing listing({"Alpha", "Beta", "Gamma"});
         return std::unique_ptr<IAudioPluginPropertyValueFactory>(
-            Orvex::Audio::PluginHost::SelectShellPlugin(m_top.Value(), listing, "VST"));
+            Orvex::Audio::PluginHost::SelectShellPlugin(withOwner ? m_top.Value() : 0, listing, "VST"));
     }
 };
 
@@ -112,6 +115,45 @@ TEST_F(ShellPluginDropDownChooserTest, ClosingTheDialogCancels)
 {
     EXPECT_EQ(Select({}), nullptr);
     EXPECT_TRUE(m_system.IsWindowEnabled(m_top));
+}
+
+TEST_F(ShellPluginDropDownChooserTest, WithoutAnOwnerTheActiveWindowOwnsTheDialog)
+{
+    // Select checks that the owner is disabled while the dialog runs.
+    const std::unique_ptr<IAudioPluginPropertyValueFactory> chosen = Select({W::VK_RETURN}, false);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_STREQ(chosen->GetName(), "Alpha");
+    EXPECT_TRUE(m_system.IsWindowEnabled(m_top));
+}
+
+// Records the owners of the error boxes.
+class CErrorOwners : public Orvex::CoreUtilities::IMessageBoxService
+{
+public:
+    void ShowMessage(Orvex::CoreUtilities::MessageBoxKind, std::uint64_t owner, const char*, const char*) override
+    {
+        owners.push_back(owner);
+    }
+    std::vector<std::uint64_t> owners;
+};
+
+TEST_F(ShellPluginDropDownChooserTest, LoadErrorBelongsToTheRootWindowElseTheActiveOne)
+{
+    W::WindowCreateInfo info;
+    info.className = kParentClass;
+    info.parent = m_top;
+    info.style = W::WS_CHILD | W::WS_VISIBLE;
+    info.width = 20;
+    info.height = 20;
+    const W::WindowHandle child = m_system.CreateWindow(info);
+    ASSERT_TRUE(child);
+    CErrorOwners boxes;
+    Orvex::CoreUtilities::IMessageBoxService* previous = Orvex::CoreUtilities::SetMessageBoxService(&boxes);
+    Orvex::Audio::PluginHost::ShowPluginLoadError(child.Value(), "Delay", "VST");
+    Orvex::Audio::PluginHost::ShowPluginLoadError(0, "Delay", "VST");
+    Orvex::CoreUtilities::SetMessageBoxService(previous);
+    EXPECT_EQ(boxes.owners, (std::vector<std::uint64_t>{m_top.Value(), m_top.Value()}));
+    m_system.DestroyWindow(child);
 }
 
 } // namespace

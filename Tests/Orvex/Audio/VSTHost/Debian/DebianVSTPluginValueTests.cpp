@@ -1,8 +1,10 @@
 // Debian's real VST 2 plug-ins (lsp-plugins-vst) as hosted plug-in values:
 // saved relative to the plug-in folders, reopened from a project with their
 // chunk, and found again under a similar name.
+#include "Orvex/Audio/PluginHost/HostedPluginValueTestSupport.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
+#include "Orvex/Audio/VSTHost/CVSTPluginPropertyLoader.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
@@ -30,18 +32,6 @@ using Orvex::Serialization::IWriteDataStream;
 const char* const kDebianCompDelayMono = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
 const char* const kDebianCompDelayStereo = "/usr/lib/vst/lsp-plugins/comp-delay-stereo.so";
 
-std::vector<unsigned char> ChunkOf(CVSTPluginPropertyValue& value)
-{
-    CMemDataObject state;
-    value.GetPlugin()->Get()->SerializeTo(state);
-    unsigned char* bytes = nullptr;
-    std::size_t size = 0;
-    if (!state.ReadBytes("chunk", bytes, size))
-        return {};
-    std::unique_ptr<unsigned char[]> owned(bytes);
-    return std::vector<unsigned char>(bytes, bytes + size);
-}
-
 class DebianVSTPluginValueTests : public testing::Test
 {
 protected:
@@ -63,7 +53,7 @@ TEST_F(DebianVSTPluginValueTests, CompDelayMonoIsSavedInTheFolderAndReopenedWith
     environment.Set("VST_PATH", "/usr/lib/vst");
     CVSTPluginPropertyValue value;
     ASSERT_TRUE(value.Load(kDebianCompDelayMono, 0)) << Platform::OS::GetLastErrorText();
-    const std::vector<unsigned char> chunk = ChunkOf(value);
+    const std::vector<unsigned char> chunk = OrvexTest::StateChunkOf(value);
     ASSERT_FALSE(chunk.empty());
 
     CXmlDataObject xml("Project", 0);
@@ -81,7 +71,7 @@ TEST_F(DebianVSTPluginValueTests, CompDelayMonoIsSavedInTheFolderAndReopenedWith
     ASSERT_NE(reopened.GetPlugin(), nullptr);
     EXPECT_STREQ(reopened.GetPath().GetString(), kDebianCompDelayMono);
     EXPECT_EQ(reopened.GetPluginID(), value.GetPluginID());
-    EXPECT_EQ(ChunkOf(reopened), chunk);
+    EXPECT_EQ(OrvexTest::StateChunkOf(reopened), chunk);
 }
 
 TEST_F(DebianVSTPluginValueTests, CompDelayStereoIsFoundUnderASimilarName)
@@ -103,6 +93,29 @@ TEST_F(DebianVSTPluginValueTests, CompDelayStereoIsFoundUnderASimilarName)
     value.DeSerializeFrom(project);
     ASSERT_NE(value.GetPlugin(), nullptr) << Platform::OS::GetLastErrorText();
     EXPECT_EQ(value.GetPath(), Orvex::Core::CCharString((folder / "comp-delay-stereo2.so").c_str()));
+}
+
+TEST_F(DebianVSTPluginValueTests, DroppedCompDelayStereoGivesOneValueNamedAsItReports)
+{
+    environment.Set("VST_PATH", "/usr/lib/vst");
+    Orvex::Audio::VSTHost::CVSTPluginIterator plugins(kDebianCompDelayStereo);
+    std::vector<std::string> listed;
+    for (plugins.First(); !plugins.IsDone(); plugins.Next())
+        listed.emplace_back(plugins.GetValue()->GetName());
+    ASSERT_EQ(listed.size(), 1U);
+
+    CVSTPluginPropertyValue direct;
+    ASSERT_TRUE(direct.Load(kDebianCompDelayStereo, 0)) << Platform::OS::GetLastErrorText();
+    Orvex::Audio::VSTHost::CVSTPluginPropertyLoader loader;
+    std::unique_ptr<Orvex::DataModel::Objects::IDynamicPropertyValue> value(loader.Load(kDebianCompDelayStereo));
+    ASSERT_NE(value, nullptr);
+    const auto* dropped =
+        static_cast<const CVSTPluginPropertyValue*>(value->GetObject(CVSTPluginPropertyValue::GetStaticClassGUID()));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetPluginName(), direct.GetPluginName());
+    EXPECT_EQ(std::string(dropped->GetPluginName().GetString()), listed[0]);
+    EXPECT_EQ(dropped->GetPluginID(), direct.GetPluginID());
+    EXPECT_NE(dropped->GetPluginID(), 0);
 }
 
 } // namespace
