@@ -12,12 +12,18 @@
 #include "Orvex/AppEngine/SkinUI/ICustomWidgetGraphics.h"
 #include "Orvex/AppEngine/SkinUI/ICustomWidgetKeyboardHandler.h"
 #include "Orvex/AppEngine/SkinUI/ICustomWidgetMouseHandler.h"
+#include "Orvex/Core/C2DRectangle.h"
+#include "Orvex/Core/CRGBColor.h"
 #include "Orvex/GUI/IWidget.h"
+#include "Orvex/Graphics/CAdaptedCairoSurface.h"
+#include "Orvex/Graphics/DrawingFunctions.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Platform/Raster/Brushes.h"
 #include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Raster/Objects.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +46,8 @@ struct CCustomWidgetRecord
     // The rectangle filled by Draw (widget pixels), in this colour.
     Platform::Raster::RectEdges fill{0, 0, 10, 10};
     Platform::Raster::ColorRef color = Platform::Raster::MakeColorRef(255, 0, 0);
+    // Draw through a cairo surface made over the device context instead.
+    bool drawAdapted = false;
     // Asked for by every Connect.
     std::vector<std::string> ids;
     // The factory gives null from this creation on (counting from 0).
@@ -119,6 +127,11 @@ public:
     void Draw(Graphics::NativeDC dc) override
     {
         ++m_record.draws;
+        if (m_record.drawAdapted)
+        {
+            DrawAdapted(dc);
+            return;
+        }
         Platform::Raster::BrushHandle brush = Platform::Raster::CreateSolidBrush(m_record.color);
         Platform::Raster::FillRect(dc, m_record.fill, brush);
         Platform::Raster::DeleteObject(brush);
@@ -158,6 +171,23 @@ public:
     void OnKillFocus(const GUI::IEvent&) override { ++m_record.focusChanges; }
 
 private:
+    void DrawAdapted(Graphics::NativeDC dc)
+    {
+        const std::unique_ptr<Graphics::IAdaptedDrawSurface> surface(Graphics::CreateAdaptedSurface(dc));
+        if (surface == nullptr)
+            return;
+        const Platform::Raster::ColorRef color = m_record.color;
+        Graphics::SetSourceColor(*surface,
+                                 Core::CRGBColor{static_cast<std::uint8_t>(color & 0xFF),
+                                                 static_cast<std::uint8_t>((color >> 8) & 0xFF),
+                                                 static_cast<std::uint8_t>((color >> 16) & 0xFF)},
+                                 1.0);
+        const Platform::Raster::RectEdges& fill = m_record.fill;
+        Graphics::FillRectangle(
+            *surface, Core::C2DRectangle(fill.left, fill.top, fill.right - fill.left, fill.bottom - fill.top));
+        surface->Detach();
+    }
+
     CCustomWidgetRecord& m_record;
     int m_width;
     int m_height;

@@ -2,8 +2,8 @@
 
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
 #include "Orvex/AppEngine/SkinUI/CCustomWidgetWrapper.h"
-#include "Orvex/AppEngine/SkinUI/TAppGuiConnect.h"
 #include "Orvex/AppEngine/SkinUI/ICustomWidget.h"
+#include "Orvex/AppEngine/SkinUI/TAppGuiConnect.h"
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"

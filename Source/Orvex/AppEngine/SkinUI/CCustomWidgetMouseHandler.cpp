@@ -17,7 +17,7 @@ bool CCustomWidgetMouseHandler::Handled(bool (Handler::*call)(const TEvent&), co
 
 // Each call: the widget's answer first, the light widget's own handling
 // when the widget did not take it.
-#define ORVEX_CUSTOM_MOUSE_CALL(Name, Event)                                                                            \
+#define ORVEX_CUSTOM_MOUSE_CALL(Name, Event)                                                                           \
     void CCustomWidgetMouseHandler::Name(const Event& event)                                                           \
     {                                                                                                                  \
         if (!Handled(&Handler::Name, event))                                                                           \

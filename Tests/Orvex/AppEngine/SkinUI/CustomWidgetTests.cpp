@@ -4,8 +4,8 @@
 #include "Orvex/AppEngine/SkinModel/CBaseCustomActionFactory.h"
 #include "Orvex/AppEngine/SkinModel/CCustomActionWrapper.h"
 #include "Orvex/AppEngine/SkinUI/CCustomWidgetWrapper.h"
-#include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/Core/TArgCommand.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWin32KeyEvent.h"
@@ -45,8 +45,7 @@ using Orvex::Testing::CTestCustomWidgetFactory;
 // Counts a widget's mouse button events while it lives.
 struct CMouseButtonCount
 {
-    explicit CMouseButtonCount(Orvex::Core::TIArgEventProvider<const Orvex::GUI::IMouseEvent&>& event)
-        : provider(event)
+    explicit CMouseButtonCount(Orvex::Core::TIArgEventProvider<const Orvex::GUI::IMouseEvent&>& event) : provider(event)
     {
         provider.Connect(command);
     }
@@ -54,7 +53,8 @@ struct CMouseButtonCount
     void Count(const Orvex::GUI::IMouseEvent&) { ++count; }
 
     Orvex::Core::TIArgEventProvider<const Orvex::GUI::IMouseEvent&>& provider;
-    Orvex::Core::TArgCommand<CMouseButtonCount, const Orvex::GUI::IMouseEvent&> command{this, &CMouseButtonCount::Count};
+    Orvex::Core::TArgCommand<CMouseButtonCount, const Orvex::GUI::IMouseEvent&> command{this,
+                                                                                        &CMouseButtonCount::Count};
     int count = 0;
 };
 
@@ -127,8 +127,8 @@ TEST(SkinUICustomWidget, NaturalSizeAutoSizingAndSizeFlag)
         ASSERT_NE(wrapper, nullptr);
         Orvex::GUI::CLightWidgetLayoutCell* cell = fixture.CellOf(wrapper);
         ASSERT_NE(cell, nullptr);
-        const std::string label = std::to_string(test.ownWidth) + " x " + std::to_string(test.ownHeight) + " " +
-                                  test.attributes;
+        const std::string label =
+            std::to_string(test.ownWidth) + " x " + std::to_string(test.ownHeight) + " " + test.attributes;
         EXPECT_EQ(cell->GetRequestedSize(), test.requested) << label;
         EXPECT_EQ(cell->IsAutoWidth(), test.autoWidth) << label;
         EXPECT_EQ(cell->IsAutoHeight(), test.autoHeight) << label;
@@ -236,8 +236,8 @@ TEST(SkinUICustomWidget, MouseGoesToTheWidgetFirst)
         next.takesDrag = test.nextTakesDrag;
         Orvex::AppEngine::CCustomWidgetMouseHandler handler(&next, &widget);
         handler.OnLeftButtonDown(press);
-        const std::string label = std::to_string(test.handler) + std::to_string(test.answer) +
-                                  std::to_string(test.nextTakesDrag);
+        const std::string label =
+            std::to_string(test.handler) + std::to_string(test.answer) + std::to_string(test.nextTakesDrag);
         EXPECT_EQ(next.presses, test.nextPresses) << label;
         EXPECT_EQ(handler.OnMouseDrag(press), test.drag) << label;
     }
@@ -295,8 +295,8 @@ TEST(SkinUICustomWidget, EachConnectSeesItsOwnHostWhileItRuns)
     // native widget hosts.
     auto* adapter = dynamic_cast<Orvex::GUI::CLightWidgetAdapter*>(fixture.host.skinUI->nativeWidgets[0].get());
     ASSERT_NE(adapter, nullptr);
-    EXPECT_EQ(fixture.record.notifier,
-              static_cast<Orvex::AppEngine::IAppGuiNotifier*>(dynamic_cast<CCustomWidgetWrapper*>(adapter->GetLightWidget())));
+    EXPECT_EQ(fixture.record.notifier, static_cast<Orvex::AppEngine::IAppGuiNotifier*>(
+                                           dynamic_cast<CCustomWidgetWrapper*>(adapter->GetLightWidget())));
 }
 
 TEST(SkinUICustomWidget, IdsAskedInThePreParseAreBuilt)
@@ -399,34 +399,39 @@ TEST(SkinUICustomWidget, InvalidateRepaintsTheWidgetsRectangleInItsParent)
 
 TEST(SkinUICustomWidget, DrawsThroughTheDeviceContextAtItsPlaceInsideTheClip)
 {
-    CCustomWidgetRecord record;
-    Orvex::GUI::LightWidgets::CGraphicsLightWidget root(new Orvex::Graphics::C2DEmptyGraphics(true, true), true);
-    root.SetSize(C2DSize(64, 64));
-    auto* wrapper = new CCustomWidgetWrapper(new CTestCustomWidget(record));
-    wrapper->SetSize(C2DSize(10, 10));
-    wrapper->SetPosition(C2DPoint(20, 30));
-    root.AddChild(wrapper, true, nullptr);
+    // With the raster layer's calls, and through a surface over the context.
+    for (const bool adapted : {false, true})
+    {
+        CCustomWidgetRecord record;
+        record.drawAdapted = adapted;
+        Orvex::GUI::LightWidgets::CGraphicsLightWidget root(new Orvex::Graphics::C2DEmptyGraphics(true, true), true);
+        root.SetSize(C2DSize(64, 64));
+        auto* wrapper = new CCustomWidgetWrapper(new CTestCustomWidget(record));
+        wrapper->SetSize(C2DSize(10, 10));
+        wrapper->SetPosition(C2DPoint(20, 30));
+        root.AddChild(wrapper, true, nullptr);
 
-    Orvex::Graphics::CDIBBitmap bitmap(C2DSize(64, 64), 32);
-    {
-        std::unique_ptr<Orvex::Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface());
-        ASSERT_NE(surface, nullptr);
-        // Only the left half of the widget and the top two rows of it.
-        surface->GetPath().Rectangle(0, 0, 25, 32);
-        surface->ClipWithPath();
-        root.GetRecursiveGraphics().Draw(*surface);
-        surface->Flush();
-    }
-    EXPECT_EQ(record.draws, 1);
-    const auto red = Platform::Raster::MakeColorRef(255, 0, 0);
-    for (int y = 26; y < 44; ++y)
-    {
-        for (int x = 16; x < 34; ++x)
+        Orvex::Graphics::CDIBBitmap bitmap(C2DSize(64, 64), 32);
         {
-            const bool inWidget = x >= 20 && x < 30 && y >= 30 && y < 40;
-            const bool inClip = x < 25 && y < 32;
-            const bool isRed = Platform::Raster::ReadBitmapPixel(bitmap.GetNativeHandle(), x, y) == red;
-            EXPECT_EQ(isRed, inWidget && inClip) << x << ", " << y;
+            std::unique_ptr<Orvex::Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface());
+            ASSERT_NE(surface, nullptr);
+            // Only the left half of the widget and the top two rows of it.
+            surface->GetPath().Rectangle(0, 0, 25, 32);
+            surface->ClipWithPath();
+            root.GetRecursiveGraphics().Draw(*surface);
+            surface->Flush();
+        }
+        EXPECT_EQ(record.draws, 1);
+        const auto red = Platform::Raster::MakeColorRef(255, 0, 0);
+        for (int y = 26; y < 44; ++y)
+        {
+            for (int x = 16; x < 34; ++x)
+            {
+                const bool inWidget = x >= 20 && x < 30 && y >= 30 && y < 40;
+                const bool inClip = x < 25 && y < 32;
+                const bool isRed = Platform::Raster::ReadBitmapPixel(bitmap.GetNativeHandle(), x, y) == red;
+                EXPECT_EQ(isRed, inWidget && inClip) << x << ", " << y << (adapted ? " adapted" : "");
+            }
         }
     }
 }
