@@ -1,8 +1,11 @@
 // An application widget of a skin filling 100 x 100 through its device
 // context, each frame, against a light widget of the GUI library filling the
-// same through the drawing surface (a colour drawer), in one run. "ratio" is
-// the bridge's cost: the surface flush, the device context's origin and clip
-// set-up and restore, and marking the surface dirty, over the plain fill.
+// same through the drawing surface (a colour drawer), in one run. "ratio"
+// adds the bridge's cost (the surface flush, the device context's origin and
+// clip set-up and restore, marking the surface dirty) to the plain fill.
+// Argument 0: the widget fills with the raster layer's FillRect; 1: through
+// a cairo surface it makes over the device context, so that the fill itself
+// costs what the baseline's does and the ratio shows the bridge alone.
 #include "AudioBenchRatio.h"
 #include "Orvex/AppEngine/SkinUI/CCustomWidgetWrapper.h"
 #include "Orvex/Core/C2DSize.h"
@@ -36,6 +39,7 @@ void BM_SkinUICustomWidgetFill(benchmark::State& state)
     record.width = 100;
     record.height = 100;
     record.fill = {0, 0, 100, 100};
+    record.drawAdapted = state.range(0) != 0;
     Orvex::AppEngine::CCustomWidgetWrapper custom(new Orvex::Testing::CTestCustomWidget(record));
     Orvex::Graphics::I2DGraphics& customGraphics = custom.GetGraphics();
 
@@ -49,6 +53,6 @@ void BM_SkinUICustomWidgetFill(benchmark::State& state)
     state.counters["ratio limit"] = 2.0;
 }
 
-BENCHMARK(BM_SkinUICustomWidgetFill);
+BENCHMARK(BM_SkinUICustomWidgetFill)->Arg(0)->Arg(1);
 
 } // namespace
