@@ -3,11 +3,14 @@
 // into the test skin host, on the headless window back end, without a script
 // engine. The parsers refuse every file outside that folder, so inputs cannot
 // read the machine. Nothing opens: the skin's open list is never run, so no
-// native window is made. Seeds: Tests/Data/fuzz/FuzzSkinDocument.
+// native window is made. The application widget tags "GAUGE" (a test widget
+// asking for the ids "gain" and "beep") and "NO_WIDGET" (a factory that never
+// makes one) are known. Seeds: Tests/Data/fuzz/FuzzSkinDocument.
 #include "FolderConfinedParser.h"
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 #include "Orvex/AppEngine/SkinUI/CSkinUIFactory.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
+#include "Support/CTestCustomWidget.h"
 #include "Support/CTestSkinHost.h"
 // The text context starts from the default font, through fontconfig.
 #include "Support/FontconfigLeakHooks.h"
@@ -59,9 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Orvex::CoreUtilities::CMemMessageLog log;
     HalvaneFuzz::CFolderConfinedParser parser(&log, DocumentFolder());
+    // Before the host, whose widgets refer to them.
+    Orvex::Testing::CCustomWidgetRecord gauges;
+    gauges.ids = {"gain", "beep"};
+    Orvex::Testing::CCustomWidgetRecord noWidgets;
+    noWidgets.nullFrom = 0;
     Orvex::Testing::CTestSkinHost host;
     {
         Orvex::AppEngine::CSkinUIFactory factory(&log, &parser, host.skinWidget);
+        factory.AddCustomWidgetType("GAUGE", new Orvex::Testing::CTestCustomWidgetFactory(gauges), true);
+        factory.AddCustomWidgetType("NO_WIDGET", new Orvex::Testing::CTestCustomWidgetFactory(noWidgets), true);
         factory.GetElementsHandler().GetModelFactory().SetScriptEngineFactory(nullptr);
         factory.LoadSkinFile(path.c_str());
     }

@@ -10,11 +10,10 @@
 #include "Orvex/GUI/CWidgetIterator.h"
 #include "Orvex/GUI/WidgetMessages.h"
 #include "Orvex/GUI/WindowHelpers.h"
-#include "Orvex/Graphics/CairoBridge.h"
 #include "Orvex/Graphics/GUI/ICursor.h"
 #include "Orvex/Graphics/IDrawSurface.h"
+#include "Orvex/Graphics/SurfaceDCDrawing.h"
 #include "Orvex/Runtime/CDynamicObject.h"
-#include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -96,19 +95,7 @@ void CWidgetBase::PrintTo(Platform::Raster::DCHandle dc)
 
 void CWidgetBase::DrawOn(Graphics::IDrawSurface& surface)
 {
-    auto dc = static_cast<Platform::Raster::DCHandle>(surface.GetObject(Graphics::kDrawSurfaceDCId));
-    if (dc == nullptr)
-        return;
-    surface.Flush();
-    const int saved = Platform::Raster::SaveDC(dc);
-    if (auto* context = static_cast<cairo_t*>(surface.GetObject(Graphics::kDrawSurfaceContextId)))
-    {
-        Graphics::SyncDCOrigin(context, dc);
-        Graphics::ClipDCToContext(context, dc);
-    }
-    m_drawer->Draw(dc);
-    Platform::Raster::RestoreDC(dc, saved);
-    surface.MarkDirty();
+    Graphics::DrawThroughSurfaceDC(surface, [this](Platform::Raster::DCHandle dc) { m_drawer->Draw(dc); });
 }
 
 void CWidgetBase::AttachNativeWindow(W::WindowHandle window)

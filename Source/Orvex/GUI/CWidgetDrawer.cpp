@@ -10,6 +10,7 @@
 #include "Orvex/Graphics/IDrawClipping.h"
 #include "Orvex/Graphics/IDrawPath.h"
 #include "Orvex/Graphics/IDrawSurface.h"
+#include "Orvex/Graphics/SurfaceDCDrawing.h"
 #include "Orvex/Graphics/IDrawTransform.h"
 #include "Platform/Raster/DeviceContexts.h"
 #include "Platform/Raster/Objects.h"
@@ -178,21 +179,11 @@ void CRecursiveWidgetDrawer::DrawWindowTree(W::WindowHandle window, Graphics::ID
 
 void CRecursiveWidgetDrawer::PrintWindowToSurface(W::WindowHandle window, Graphics::IDrawSurface& surface)
 {
-    auto dc = static_cast<R::DCHandle>(surface.GetObject(Graphics::kDrawSurfaceDCId));
-    if (dc == nullptr)
-        return;
-    surface.Flush();
-    const int saved = R::SaveDC(dc);
-    if (auto* context = static_cast<cairo_t*>(surface.GetObject(Graphics::kDrawSurfaceContextId)))
-    {
-        Graphics::SyncDCOrigin(context, dc);
-        Graphics::ClipDCToContext(context, dc);
-    }
-    DrawerWindows().Send(window, W::WM_PRINT, reinterpret_cast<W::WParam>(dc),
-                         W::PRF_CHECKVISIBLE | W::PRF_NONCLIENT | W::PRF_CLIENT | W::PRF_ERASEBKGND |
-                             W::PRF_CHILDREN);
-    R::RestoreDC(dc, saved);
-    surface.MarkDirty();
+    Graphics::DrawThroughSurfaceDC(surface, [window](R::DCHandle dc) {
+        DrawerWindows().Send(window, W::WM_PRINT, reinterpret_cast<W::WParam>(dc),
+                             W::PRF_CHECKVISIBLE | W::PRF_NONCLIENT | W::PRF_CLIENT | W::PRF_ERASEBKGND |
+                                 W::PRF_CHILDREN);
+    });
 }
 
 } // namespace Orvex::GUI

@@ -9,7 +9,9 @@ class IModelBuildContext;
 
 // The model as an action sees it while it is linked: objects come from the
 // model factory's look-up.
-class CLinkAppModel : public IAppModelConnect
+// The interface is a virtual base: the skin widgets' connect objects add
+// their own interface over the same one.
+class CLinkAppModel : public virtual IAppModelConnect
 {
 public:
     explicit CLinkAppModel(IModelBuildContext& context) : m_context(context) {}

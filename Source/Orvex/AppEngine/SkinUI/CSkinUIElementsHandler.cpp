@@ -3,6 +3,8 @@
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinBindings/CWindowController.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidgetOpenList.h"
+// Application widget tags: the handler owns the registered types.
+#include "Orvex/AppEngine/SkinUI/CCustomWidgetType.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/AppEngine/SkinUI/TOpenWidgetCommand.h"
 #include "Orvex/Core/CCharString.h"

@@ -59,7 +59,9 @@ class ISurfaceViewer;
 namespace Orvex::AppEngine
 {
 
+class CCustomWidgetType;
 class CWindowController;
+class ICustomWidgetFactory;
 class ISkinWidget;
 class ISkinWidgetOpenList;
 
@@ -450,6 +452,27 @@ private:
     std::vector<Layout::CTableLayoutCell*> m_tables;
     // The attributes of the svg element whose content is being recorded.
     Containers::CNamedAttributes m_inlineSvgAttributes;
+
+    // Application widget tags
+public:
+    // A tag whose elements are widgets the factory makes (an owned factory
+    // is deleted with the handler). Registered after the built-in elements,
+    // so a tag of a built-in name replaces that element; its end closes a
+    // widget. False, the factory deleted when owned, for a missing tag or
+    // factory.
+    bool AddCustomWidgetType(const char* tag, ICustomWidgetFactory* factory, bool owned);
+    // The pre-parse of a custom tag: the common declarations, then the ids a
+    // trial widget asks for in Connect are marked as referenced. False when
+    // the factory made no widget.
+    bool PreParseCustomWidget(CCustomWidgetType& type, const Containers::IConstNamedAttributes& attributes);
+    // The build of a custom tag: the widget in a wrapper light widget, its
+    // Connect queued for after the model build, its Disconnect given to the
+    // model. Without a widget the error names the tag and the element fails,
+    // its levels pushed all the same so that its end balances.
+    bool HandleCustomWidget(CCustomWidgetType& type, const Containers::IConstNamedAttributes& attributes);
+
+private:
+    std::vector<std::unique_ptr<CCustomWidgetType>> m_customWidgetTypes;
 };
 
 } // namespace Orvex::AppEngine

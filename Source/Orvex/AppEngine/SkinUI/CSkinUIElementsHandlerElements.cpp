@@ -3,6 +3,8 @@
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/AppEngine/SkinBindings/ISkinWidgetOpenList.h"
+// Application widget tags
+#include "Orvex/AppEngine/SkinUI/CCustomWidgetType.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/AppEngine/TConnectCommandBase.h"
 #include "Orvex/Containers/CNamedAttributes.h"
@@ -235,6 +237,12 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
         if (EndMember end = EndMemberOf(element.end))
             m_parser->RegisterEndElementHandler(element.tag, this, end);
     }
+    // Application widget tags: after the built-in ones, which they replace.
+    for (const std::unique_ptr<CCustomWidgetType>& type : m_customWidgetTypes)
+    {
+        m_parser->RegisterStartElementHandler(type->GetTag(), type.get(), &CCustomWidgetType::HandleStart);
+        m_parser->RegisterEndElementHandler(type->GetTag(), this, &CSkinUIElementsHandler::EndWidget);
+    }
 }
 
 void CSkinUIElementsHandler::RegisterPreParseHandlers()
@@ -245,6 +253,9 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
     for (const Rule& rule : PreParseRules())
         m_parser->SetStartElementCommand(rule.tag, new CPreParseRuleCommand(*this, rule));
     m_parser->RegisterStartElementHandler("VIEW_3D", this, &CSkinUIElementsHandler::PreParseView3D);
+    // Application widget tags
+    for (const std::unique_ptr<CCustomWidgetType>& type : m_customWidgetTypes)
+        m_parser->RegisterStartElementHandler(type->GetTag(), type.get(), &CCustomWidgetType::PreParseStart);
 }
 
 // ---- Pre-parse ----

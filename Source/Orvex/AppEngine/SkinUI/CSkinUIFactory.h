@@ -40,6 +40,13 @@ public:
     bool EndSkin();
     bool PreParseSkinStart(const Containers::IConstNamedAttributes& attributes);
 
+    // An element tag of the application's own widgets (see
+    // CSkinUIElementsHandler::AddCustomWidgetType); used by the loads after it.
+    bool AddCustomWidgetType(const char* tag, ICustomWidgetFactory* factory, bool owned)
+    {
+        return m_handler.AddCustomWidgetType(tag, factory, owned);
+    }
+
     CSkinUIElementsHandler& GetElementsHandler() { return m_handler; }
     void* GetLoadContext() const { return m_loadContext; }
     bool IsPreParsed() const { return m_preParsed; }
