@@ -73,15 +73,20 @@ void CSkinModelExposure::AddExposedPattern(const char* pattern)
 {
     if (pattern == nullptr || *pattern == '\0')
         return;
-    // Most patterns are plain ids (no path, index or wildcard), met again at
-    // every link that names them: one lookup when known, one insertion when
-    // new, without the copies that the parts of a path need.
-    if (std::strpbrk(pattern, ".[*?") == nullptr)
+    // Most patterns are ids without index or wildcard, met again at every
+    // link that names them: one lookup when known (an id brought the ids on
+    // the way to it when it came), one insertion when new and without a
+    // path, and no copies of the parts of a path.
+    if (std::strpbrk(pattern, "[*?") == nullptr)
     {
         const std::string_view id(pattern);
-        if (m_exactIds.count(id) == 0)
+        if (m_exactIds.count(id) != 0)
+            return;
+        if (id.find('.') == std::string_view::npos)
+        {
             m_exactIds.insert(m_texts.emplace_back(id));
-        return;
+            return;
+        }
     }
     std::string text(pattern);
     ReplaceAll(text, "[*]", "[]");
