@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Orvex::AppEngine
@@ -174,32 +175,25 @@ bool CModelAttributeReaders::SetupObjectInfo(DataModel::IObjectInfo& info,
     if (const char* comment = attribute("comment"))
         info.SetComment(comment);
 
-    DataModel::Objects::CMTSharedMetadata metadata;
-    bool changed = false;
+    // Most elements carry no metadata: the set is made at the first item.
+    std::optional<DataModel::Objects::CMTSharedMetadata> metadata;
+    const auto items = [&metadata]() -> DataModel::Objects::CMTSharedMetadata& {
+        if (!metadata)
+            metadata.emplace();
+        return *metadata;
+    };
     if (const char* locked = attribute("locked"))
     {
         if (std::strcmp(locked, "always") == 0)
-        {
-            metadata.AddLockedParam();
-            changed = true;
-        }
+            items().AddLockedParam();
         else if (std::strcmp(locked, "never") != 0)
-        {
-            metadata.AddLockedParamDefault(attributes.IsTrue(WithPrefix(prefix, "locked").c_str()));
-            changed = true;
-        }
+            items().AddLockedParamDefault(attributes.IsTrue(WithPrefix(prefix, "locked").c_str()));
     }
     if (const char* lockContext = attribute("lock_context"))
-    {
-        metadata.AddLockContext(lockContext);
-        changed = true;
-    }
+        items().AddLockContext(lockContext);
     const char* persistenceContext = attribute("persistence_context");
     if (persistenceContext != nullptr && *persistenceContext != '\0')
-    {
-        metadata.AddPersistenceContext(persistenceContext);
-        changed = true;
-    }
+        items().AddPersistenceContext(persistenceContext);
     bool result = true;
     const char* fileTypes = attribute("load_file_types");
     if (fileTypes != nullptr && *fileTypes != '\0')
@@ -223,10 +217,9 @@ bool CModelAttributeReaders::SetupObjectInfo(DataModel::IObjectInfo& info,
             }
             else if (Runtime::IsClassRegistered(loader, IDynamicPropertyValueLoader::GetStaticTypeGUID()))
             {
-                metadata.AddFactory(
+                items().AddFactory(
                     DataModel::Objects::TRuntimeObjectFactory<IDynamicPropertyValueLoader, IDynamicPropertyValueLoader>(
                         loaderName.c_str(), loader));
-                changed = true;
             }
             else
             {
@@ -235,8 +228,8 @@ bool CModelAttributeReaders::SetupObjectInfo(DataModel::IObjectInfo& info,
             }
         }
     }
-    if (changed)
-        info.SetMetadata(&metadata);
+    if (metadata)
+        info.SetMetadata(&*metadata);
     return result;
 }
 
@@ -252,8 +245,7 @@ bool CModelAttributeReaders::SetupStringInfo(DataModel::Objects::IStringInfo& in
 bool CModelAttributeReaders::SetupValueFormat(DataModel::Objects::CParamValueToText& converter,
                                               const Containers::IConstNamedAttributes& attributes, const char* prefix)
 {
-    const std::string formatName = WithPrefix(prefix, "value_format");
-    if (const char* format = attributes.GetAttribute(formatName.c_str()))
+    if (const char* format = attributes.GetAttribute(CAttributeName(prefix, "value_format").c_str()))
     {
         if (DataModel::Objects::IsValidPrecision(format))
             converter.SetPrecision(format);

@@ -26,10 +26,12 @@ void CDynamicObject::Release(const SMember& member)
 
 const CDynamicObject::SMember* CDynamicObject::Find(const char* key) const
 {
+    // Every GUID text opens with the same "{": its first digit tells most
+    // members apart before a whole comparison.
     for (const SMember& member : m_members)
     {
         const char* own = member.Key();
-        if (own[0] == key[0] && std::strcmp(own, key) == 0)
+        if (own[0] == key[0] && (own[0] == '\0' || (own[1] == key[1] && std::strcmp(own + 1, key + 1) == 0)))
             return &member;
     }
     return nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,24 @@ TEST(DynamicObject, AnswersEachKeyWithItsMemberAndNothingElse)
     const std::string guid(TypeGUID::ICaptureParam);
     EXPECT_EQ(object.GetObject(guid.substr(0, guid.size() - 1).c_str()), nullptr);
     EXPECT_EQ(object.GetObject((guid + "x").c_str()), nullptr);
+}
+
+// Keys as short as one character, the empty key, and keys that share their
+// opening character (as every GUID text does) each find their own member.
+TEST(DynamicObject, TellsApartKeysThatShareTheirFirstCharacters)
+{
+    const char* const keys[] = {"", "{", "{a", "{b", "{ab", "a"};
+    int members[std::size(keys)] = {};
+    CDynamicObject object;
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        ASSERT_TRUE(object.AddInterface<int>(&members[i], 0, keys[i])) << '"' << keys[i] << '"';
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+    {
+        EXPECT_EQ(object.GetObject(keys[i]), &members[i]) << '"' << keys[i] << '"';
+        EXPECT_FALSE(object.AddInterface<int>(&members[i], 0, keys[i])) << '"' << keys[i] << '"';
+    }
+    for (const char* absent : {"{c", "{abc", "b", "ab"})
+        EXPECT_EQ(object.GetObject(absent), nullptr) << '"' << absent << '"';
 }
 
 TEST(DynamicObject, KeepsItsOwnCopyOfShortAndLongKeys)

@@ -271,6 +271,7 @@ void CSkinModelFactory::SetConstant(const char* name, const char* value)
 void CSkinModelFactory::SetModel(ISkinModel* parentModel)
 {
     m_parentModel = parentModel;
+    m_lookupModel = nullptr;
     if (m_model == nullptr)
         return;
     ISkinModel& inUse = GetModelInUse();
@@ -292,6 +293,8 @@ void CSkinModelFactory::Announce(const char* text)
 
 void CSkinModelFactory::PrepareReading(bool preParse)
 {
+    m_lookupModel = nullptr;
+    m_lookupDictionary = nullptr;
     m_parser->ResetHandlers();
     m_parser->SetRootElementName(kModel);
     if (preParse)
@@ -396,7 +399,15 @@ bool CSkinModelFactory::IsRequiredId(const char* id)
 
 IConstAppObjectsDictionary* CSkinModelFactory::GetLookupDictionary()
 {
-    return dynamic_cast<IConstAppObjectsDictionary*>(&GetModelInUse().GetObjectsDictionary());
+    // Every link and connection asks; a cross-cast through virtual bases is
+    // not cheap, and a model keeps its dictionary for its life.
+    ISkinModel& inUse = GetModelInUse();
+    if (m_lookupModel != &inUse)
+    {
+        m_lookupDictionary = dynamic_cast<IConstAppObjectsDictionary*>(&inUse.GetObjectsDictionary());
+        m_lookupModel = &inUse;
+    }
+    return m_lookupDictionary;
 }
 
 Core::ICommand* CSkinModelFactory::CompileScript(const char* text, const char* id)

@@ -205,6 +205,7 @@ private:
     const char* ReadElementId(const Containers::IConstNamedAttributes& attributes, const char* kind);
     bool IsRequiredId(const char* id);
     // Where queued commands look their ids up: the model in use's objects.
+    // The cross-cast is made once per model in use and reading.
     IConstAppObjectsDictionary* GetLookupDictionary();
     // The parameter of an on/off state of an element's object (its
     // <id>.enabled, .reverse, .mode ...): described, then registered, owned.
@@ -373,6 +374,9 @@ private:
     bool m_scriptsOff = false;
     CModelState* m_savedState = nullptr;
     Core::ICapture* m_guiCapture = nullptr;
+    // GetLookupDictionary's answer and the model it was found for.
+    IConstAppObjectsDictionary* m_lookupDictionary = nullptr;
+    const ISkinModel* m_lookupModel = nullptr;
 };
 
 } // namespace Orvex::AppEngine

@@ -73,10 +73,21 @@ void CSkinModelExposure::AddExposedPattern(const char* pattern)
 {
     if (pattern == nullptr || *pattern == '\0')
         return;
-    // Most patterns are plain ids, met again at every link that names them:
-    // one lookup, without the copy that the parts of a path need.
-    if (std::strpbrk(pattern, ".[*?") == nullptr && m_exactIds.count(std::string_view(pattern)) != 0)
-        return;
+    // Most patterns are ids without index or wildcard, met again at every
+    // link that names them: one lookup when known (an id brought the ids on
+    // the way to it when it came), one insertion when new and without a
+    // path, and no copies of the parts of a path.
+    if (std::strpbrk(pattern, "[*?") == nullptr)
+    {
+        const std::string_view id(pattern);
+        if (m_exactIds.count(id) != 0)
+            return;
+        if (id.find('.') == std::string_view::npos)
+        {
+            m_exactIds.insert(m_texts.emplace_back(id));
+            return;
+        }
+    }
     std::string text(pattern);
     ReplaceAll(text, "[*]", "[]");
     for (std::size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1))
@@ -103,7 +114,8 @@ bool CSkinModelExposure::Matches(const char* id) const
 
 bool CSkinModelExposure::IsExposed(const char* id) const
 {
-    if (id == nullptr)
+    // An empty set (the persistent ids of most models) answers without hashing.
+    if (id == nullptr || IsEmpty())
         return false;
     if (std::strchr(id, '[') != nullptr)
     {

@@ -620,14 +620,16 @@ bool CSkinModel::AddObject(const char* id, Objects::CCaptureParam* object, ISkin
     if (id == nullptr || object == nullptr)
         return false;
     const std::string objectId(id);
+    const bool below = AcceptsBelow(filter, objectId);
     bool result = true;
     if (Accepts(filter, objectId))
     {
         if (!AddEntry(objectId, BuildEntry(m_builder, static_cast<ICaptureParam*>(object))))
             return false;
-        result = AddDescription(objectId, ".info", object->GetInfo(), filter);
+        if (below)
+            result = AddDescription(objectId, ".info", object->GetInfo(), filter);
     }
-    if (!AcceptsBelow(filter, objectId))
+    if (!below)
         return result;
     result = AddWritableParamSubObjects(*this, objectId, *object, filter) && result;
     result = AddCapturingFlag(objectId, *object, filter) && result;

@@ -48,10 +48,11 @@ public:
     // as an error.
     bool AddObject(const char* name, Runtime::IDynamicObject* object, std::int32_t owned) override
     {
-        const bool taken = m_dictionary.Contains(name);
         if (m_dictionary.AddObject(name, object, owned))
             return true;
-        if (taken && m_log != nullptr)
+        // A refusal leaves the table as it was: a name there now was taken
+        // before, and only then is the refusal the caller's to hear about.
+        if (m_log != nullptr && m_dictionary.Contains(name))
         {
             Core::CCharString message("'");
             message.Append(name);

@@ -162,6 +162,34 @@ TEST(CSkinModelExposureTests, HasExposedBelowAnswersFalseOnlyWhenNothingUnderThe
     EXPECT_FALSE(CSkinModelExposure().HasExposedBelow(nullptr));
 }
 
+// A pattern met again, or after or before the ids on its way, changes
+// nothing: every order of the same patterns answers alike.
+TEST(CSkinModelExposureTests, RepeatedAndReorderedPatternsAnswerAlike)
+{
+    const std::initializer_list<const char*> orders[] = {
+        {"a.b.c", "gain", "list[].x"},
+        {"a.b.c", "a.b.c", "gain", "gain", "list[].x", "list[].x"},
+        {"a.b", "a.b.c", "a", "list", "gain", "list[].x"},
+        {"list[*].x", "gain", "a.b.c", "a.b", "a.b.c"},
+    };
+    const char* const probes[] = {"a",     "a.b",      "a.b.c",  "a.c",    "a.b.c.d", "gain", "gain.max",
+                                  "list",  "list[].x", "list[4]", "list[4].x", "list.x", "x",    "b.c"};
+    const CSkinModelExposure reference = ExposureOf({orders[0], "", false});
+    for (const auto& order : orders)
+    {
+        const CSkinModelExposure exposure = ExposureOf({order, "", false});
+        for (const char* id : probes)
+        {
+            EXPECT_EQ(exposure.IsExposed(id), reference.IsExposed(id)) << *order.begin() << " / " << id;
+            EXPECT_EQ(exposure.HasExposedBelow(id), reference.HasExposedBelow(id)) << *order.begin() << " / " << id;
+        }
+    }
+    for (const char* id : {"a", "a.b", "a.b.c", "gain", "list", "list[].x", "list[4].x"})
+        EXPECT_TRUE(reference.IsExposed(id)) << id;
+    for (const char* id : {"a.c", "a.b.c.d", "gain.max", "list.x", "b.c"})
+        EXPECT_FALSE(reference.IsExposed(id)) << id;
+}
+
 TEST(CSkinModelExposureTests, ClearForgetsWhatLayBelowAndLookUpsMakeNoText)
 {
     CSkinModelExposure exposure;
