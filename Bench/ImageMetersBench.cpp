@@ -2,8 +2,8 @@
 // frames from 128-frame strips, each meter's parameter written before every
 // frame, the whole panel drawn into a 640 x 640 image through the light
 // widgets' recursive drawing, against bare cairo blitting the same 100
-// frames into the same size in the same run. Allocations per frame are
-// reported: the meters make none.
+// frames over the same black background into the same size in the same
+// run. Allocations per frame are reported: the meters make none.
 #include "AudioBenchRatio.h"
 
 #include "Orvex/Core/CRGBColor.h"
@@ -90,6 +90,9 @@ void BM_ImageMeterPanelRepaint(benchmark::State& state)
         },
         [&] {
             bareFrame = (bareFrame + 1) % kFrames;
+            // The panel's own black background, as the skin's panel draws it.
+            cairo_set_source_rgb(bare, 0, 0, 0);
+            cairo_paint(bare);
             for (int i = 0; i < kPerRow * kPerRow; ++i)
             {
                 const int x = i % kPerRow * kSide;

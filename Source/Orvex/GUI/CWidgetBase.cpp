@@ -445,15 +445,15 @@ void CWidgetBase::InvalidateRect(const Core::C2DRectangle& rectangle, bool allCh
     if (!window)
         return;
     W::Rect area{rectangle.x, rectangle.y, rectangle.x + rectangle.width, rectangle.y + rectangle.height};
-    if (IsChildWindow(window))
+    const WindowPlace& place = PlaceOf(window);
+    if (place.child)
     {
         // Callers may pass window coordinates: shift by the client area's
         // offset inside the window rectangle.
-        const C2DPoint offset = ScreenToClientPoint(window, GetWindowPosition(window));
-        area.left += offset.x;
-        area.right += offset.x;
-        area.top += offset.y;
-        area.bottom += offset.y;
+        area.left += place.clientOffset.x;
+        area.right += place.clientOffset.x;
+        area.top += place.clientOffset.y;
+        area.bottom += place.clientOffset.y;
     }
     BaseWindows().InvalidateRect(window, &area, true);
     if (m_updateOnInvalidate && !m_updatePending)
@@ -487,7 +487,15 @@ void CWidgetBase::Invalidate(const Core::C2DRectangle& rectangle)
     CWidgetBase* level = this;
     C2DPoint mine;
     bool mineKnown = false;
-    while (level != nullptr && level->GetNativeHandle() && IsChildWindow(level->GetNativeHandle()))
+    // Only this widget's own record of its window is used: the levels above
+    // are other widgets, asked as they are.
+    const auto isChildLevel = [this](CWidgetBase* at) {
+        return at == this ? PlaceOf(at->GetNativeHandle()).child : IsChildWindow(at->GetNativeHandle());
+    };
+    const auto parentOfLevel = [this](CWidgetBase* at, W::WindowHandle window) {
+        return at == this ? PlaceOf(window).parent : BaseWindows().Parent(window);
+    };
+    while (level != nullptr && level->GetNativeHandle() && isChildLevel(level))
     {
         const W::WindowHandle levelWindow = level->GetNativeHandle();
         C2DPoint levelOrigin;
@@ -520,8 +528,26 @@ void CWidgetBase::Invalidate(const Core::C2DRectangle& rectangle)
                                                 overlap.height),
                                    false);
         }
-        level = GetWidgetFromHandle(BaseWindows().Parent(levelWindow));
+        level = GetWidgetFromHandle(parentOfLevel(level, levelWindow));
     }
+}
+
+const CWidgetBase::WindowPlace& CWidgetBase::PlaceOf(W::WindowHandle window)
+{
+    // Read before asking: a change made meanwhile leaves an older generation
+    // here, which only asks again next time.
+    const std::uint64_t generation = BaseWindows().GeometryGeneration();
+    if (!m_place.known || m_place.window != window || m_place.generation != generation)
+    {
+        m_place.child = IsChildWindow(window);
+        m_place.clientOffset =
+            m_place.child ? ScreenToClientPoint(window, GetWindowPosition(window)) : C2DPoint();
+        m_place.parent = BaseWindows().Parent(window);
+        m_place.window = window;
+        m_place.generation = generation;
+        m_place.known = true;
+    }
+    return m_place;
 }
 
 } // namespace Orvex::GUI

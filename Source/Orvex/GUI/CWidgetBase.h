@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orvex/Core/C2DPoint.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/GUI/CNativeWidgetEventsHandler.h"
 #include "Orvex/GUI/CWidgetRoot.h"
@@ -8,6 +9,7 @@
 #include "Platform/Raster/RasterHandles.h"
 #include "Platform/Windowing/WindowClass.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Orvex::Graphics
@@ -115,6 +117,19 @@ protected:
     void StartMouseTracking();
 
 private:
+    // What invalidation needs of the window's place: asked again only when
+    // the window system's geometry generation or the window changed. Read
+    // and written on the widget's GUI thread, like the rest of invalidation.
+    struct WindowPlace
+    {
+        Platform::Windowing::WindowHandle window;
+        Platform::Windowing::WindowHandle parent;
+        std::uint64_t generation = 0;
+        Core::C2DPoint clientOffset;
+        bool child = false;
+        bool known = false;
+    };
+    const WindowPlace& PlaceOf(Platform::Windowing::WindowHandle window);
     void ForgetWindow();
 
     std::unique_ptr<CWin32DragDropHelper> m_dragDrop;
@@ -130,6 +145,7 @@ private:
     CNativeWidgetEventsHandler m_eventsHandler;
     Platform::Windowing::WindowHandle m_lastRoot;
     Platform::Windowing::WindowHandle m_parentHandle;
+    WindowPlace m_place;
 };
 
 // The framework widget stored on the window, or null.

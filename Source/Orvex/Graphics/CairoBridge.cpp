@@ -14,6 +14,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -176,6 +177,34 @@ enum class Route
     Reading
 };
 
+// A surface reading a raster bitmap's pixels in place, kept with the bitmap:
+// a panel draws one strip for each of its knobs every frame, and a new
+// surface per draw is a pixman image and a few allocations each time. cairo
+// keeps snapshots of a source (an upload for an X target, a copy for a
+// recording) until the surface is flushed, and the pixels may have been
+// written since the last use, so each hand-out flushes the surface and marks
+// it dirty: only sound on one thread, so the raster layer keeps it for the
+// thread that first asked, and other threads get a new surface each time.
+cairo_surface_t* ReadingSurfaceOver(NativeBitmap handle, std::uint8_t* bits, const Orvex::Core::C2DSize& size,
+                                    int bitsPerPixel, bool opaque)
+{
+    Raster::BitmapInfo info;
+    const bool keepable = handle != nullptr && Raster::GetBitmapInfo(handle, info) && info.bits == bits &&
+                          info.width == size.width && info.height == size.height &&
+                          info.bitsPerPixel == bitsPerPixel;
+    if (keepable)
+        if (cairo_surface_t* kept = Raster::KeptReadSurface(handle))
+        {
+            cairo_surface_flush(kept);
+            cairo_surface_mark_dirty(kept);
+            return cairo_surface_reference(kept);
+        }
+    cairo_surface_t* surface = ImageOver(bits, size, bitsPerPixel, opaque);
+    if (surface != nullptr && keepable)
+        Raster::KeepReadSurface(handle, surface);
+    return surface;
+}
+
 cairo_surface_t* SurfaceForBitmap(const IBitmap& bitmap, Route route)
 {
     std::uint8_t* bits = bitmap.GetBits();
@@ -183,7 +212,10 @@ cairo_surface_t* SurfaceForBitmap(const IBitmap& bitmap, Route route)
     NativeBitmap handle = bitmap.GetNativeHandle();
     if (bits != nullptr && CairoFormatForBitsPerPixel(bitsPerPixel) >= 0)
     {
-        cairo_surface_t* surface = ImageOver(bits, bitmap.GetSize(), bitsPerPixel, IsOpaqueBitmap(handle));
+        const bool opaque = IsOpaqueBitmap(handle);
+        cairo_surface_t* surface = route == Route::Reading
+                                       ? ReadingSurfaceOver(handle, bits, bitmap.GetSize(), bitsPerPixel, opaque)
+                                       : ImageOver(bits, bitmap.GetSize(), bitsPerPixel, opaque);
         if (surface != nullptr)
         {
             if (route == Route::WithDC && handle != nullptr)

@@ -95,6 +95,10 @@ std::uint8_t Expand5(std::uint32_t v)
 
 Bitmap::~Bitmap()
 {
+    // Before the pixels go: letting go of the surface may copy them into
+    // snapshots that outlive it.
+    if (cairo_surface_t* kept = readSurface.load(std::memory_order_acquire))
+        cairo_surface_destroy(kept);
     if (ownsBits)
         std::free(bits);
     if (lender != nullptr)
@@ -183,6 +187,26 @@ bool GetBitmapInfo(BitmapHandle bitmap, BitmapInfo& info)
     info.bits = bitmap->bits;
     info.paletteCount = bitmap->palette.size();
     info.opaque = bitmap->opaque;
+    return true;
+}
+
+cairo_surface_t* KeptReadSurface(BitmapHandle bitmap)
+{
+    if (bitmap == nullptr ||
+        bitmap->readSurfaceOwner.load(std::memory_order_acquire) != std::this_thread::get_id())
+        return nullptr;
+    return bitmap->readSurface.load(std::memory_order_acquire);
+}
+
+bool KeepReadSurface(BitmapHandle bitmap, cairo_surface_t* surface)
+{
+    if (bitmap == nullptr || surface == nullptr)
+        return false;
+    std::thread::id none;
+    if (!bitmap->readSurfaceOwner.compare_exchange_strong(none, std::this_thread::get_id(),
+                                                          std::memory_order_acq_rel))
+        return false;
+    bitmap->readSurface.store(cairo_surface_reference(surface), std::memory_order_release);
     return true;
 }
 

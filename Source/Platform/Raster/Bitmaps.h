@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 // Bitmap records: 1, 4, 8, 16, 24 or 32 bits per pixel, rows top-down, each
 // row padded to 32 bits. 32 bits is premultiplied B, G, R, A (cairo's ARGB32);
 // 24 bits B, G, R; 16 bits X1R5G5B5 little-endian; 8, 4 and 1 bits index a
@@ -58,6 +60,16 @@ struct BitmapInfo
 // False for null.
 bool GetBitmapInfo(BitmapHandle bitmap, BitmapInfo& info);
 // Entry `index` of the colour table (0x00RRGGBB); false outside it.
+// The surface kept by KeepReadSurface, for the thread that kept it only;
+// null for every other thread and before one is kept. Borrowed: it lives as
+// long as the bitmap.
+cairo_surface_t* KeptReadSurface(BitmapHandle bitmap);
+// Keeps a reference to a surface that reads the bitmap's pixels in place, for
+// the calling thread, once per bitmap: false when a surface is kept already
+// (by this or another thread). Only its owner thread hands it out, so it may
+// flush and mark it dirty between uses without a lock; it is destroyed with
+// the bitmap, before the pixels.
+bool KeepReadSurface(BitmapHandle bitmap, cairo_surface_t* surface);
 bool GetBitmapPaletteEntry(BitmapHandle bitmap, std::size_t index, std::uint32_t& entry);
 
 // One pixel as a colour: kInvalidColor outside the bitmap or without pixels.

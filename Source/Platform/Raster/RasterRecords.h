@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -60,6 +61,10 @@ struct Bitmap final : Object
     bool opaque = false;
     // A paint surface lends its pixels; the bitmap keeps it alive.
     cairo_surface_t* lender = nullptr;
+    // A surface reading the pixels in place, kept for the one thread that
+    // first kept one (see KeepReadSurface); gone before the pixels are.
+    std::atomic<std::thread::id> readSurfaceOwner{};
+    std::atomic<cairo_surface_t*> readSurface{nullptr};
     // Colour table entries as 0x00RRGGBB, for 1, 4 and 8 bits per pixel.
     std::vector<std::uint32_t> palette;
 };

@@ -529,6 +529,59 @@ TEST_F(WidgetBaseTest, InvalidationReachesOverlappingTransparentChildren)
     EXPECT_TRUE(transparent.invalidated.empty());
 }
 
+// Invalidation keeps what it learnt of the window's place until the window
+// system reports a geometry change: a frame given to a child, or a framed
+// child made top-level, moves the area invalidated by the next call.
+TEST_F(WidgetBaseTest, InvalidationFollowsTheWindowsFrameAndParent)
+{
+    struct Case
+    {
+        const char* name;
+        bool borderBefore;
+        bool borderAfter;
+        bool topLevelAfter;
+    };
+    const Case cases[] = {
+        {"border given", false, true, false},
+        {"border taken", true, false, false},
+        {"framed child made top-level", true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const W::WindowHandle window = Make(m_top, 20, 20, 60, 60);
+        const auto setBorder = [&](bool border) {
+            const std::uint32_t style = m_system.GetStyle(window);
+            m_system.SetStyle(window, border ? style | W::WS_BORDER : style & ~W::WS_BORDER);
+        };
+        setBorder(c.borderBefore);
+        CTestWidget widget;
+        widget.AttachNativeWindow(window);
+        // A child's callers pass window coordinates, so the frame's width
+        // comes off; a top-level window takes client coordinates as they are.
+        const auto expectShiftedUpdate = [&](bool child) {
+            W::Point origin{0, 0};
+            m_system.ClientToScreen(window, origin);
+            W::Rect outer;
+            m_system.GetWindowRect(window, outer);
+            const int shift = child ? outer.left - origin.x : 0;
+            m_system.ValidateRect(window, nullptr);
+            widget.InvalidateRect(C2DRectangle(10, 10, 5, 5), false);
+            W::Rect update;
+            m_system.GetUpdateRect(window, update);
+            EXPECT_EQ(update, (W::Rect{10 + shift, 10 + shift, 15 + shift, 15 + shift}));
+            return shift;
+        };
+        EXPECT_EQ(expectShiftedUpdate(true) < 0, c.borderBefore);
+
+        setBorder(c.borderAfter);
+        if (c.topLevelAfter)
+            m_system.SetParent(window, W::WindowHandle());
+        EXPECT_EQ(expectShiftedUpdate(!c.topLevelAfter) < 0, c.borderAfter && !c.topLevelAfter);
+        m_system.DestroyWindow(window);
+    }
+}
+
 TEST_F(WidgetBaseTest, UpdateOnInvalidateQueuesOneRepaint)
 {
     const W::WindowHandle child = Make(m_top, 0, 0, 20, 20);

@@ -1,6 +1,8 @@
 #include "Orvex/Graphics/CCairoBitmap.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/CairoBridge.h"
+#include "Orvex/Graphics/CairoDrawSurface.h"
+#include "Orvex/Graphics/DrawingFunctions.h"
 #include "Orvex/Graphics/IDrawSurface.h"
 #include "Orvex/Graphics/IRGBPixelAccess.h"
 #include "Orvex/Graphics/NativeGDIFunctions.h"
@@ -18,6 +20,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -306,6 +309,47 @@ TEST(CairoBridge, BitmapsBecomeSurfacesByTheirDepth)
     EXPECT_EQ(CairoFormatForBitsPerPixel(32), 0);
     EXPECT_EQ(CairoFormatForBitsPerPixel(1), 3);
     EXPECT_EQ(CairoFormatForBitsPerPixel(24), -1);
+}
+
+// A bitmap drawn again after its pixels were written shows the new pixels,
+// also on a target that keeps what it read of a source (a recording holds a
+// snapshot of an image source).
+TEST(CairoBridge, BitmapDrawnAgainAfterAWriteShowsTheNewPixels)
+{
+    CDIBBitmap bitmap(C2DSize(4, 4), 32);
+    const auto fill = [&bitmap](std::uint32_t word) {
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(bitmap.GetBits() + 4 * i, &word, 4);
+    };
+    const auto record = [&bitmap] {
+        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        std::unique_ptr<IDrawSurface> surface(CreateCairoDrawSurface(recording));
+        DrawBitmap(*surface, bitmap, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(4, 4));
+        surface.reset();
+        return OrvexTest::Surface(recording);
+    };
+    const auto replayed = [](cairo_surface_t* recording) {
+        OrvexTest::Surface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4));
+        cairo_t* context = cairo_create(image.get());
+        cairo_set_source_surface(context, recording, 0, 0);
+        cairo_paint(context);
+        cairo_destroy(context);
+        return OrvexTest::SurfacePixel(image.get(), 2, 2);
+    };
+    constexpr std::uint32_t kBlue = 0xFF0000FFu;
+    constexpr std::uint32_t kGreen = 0xFF00FF00u;
+    fill(kRed);
+    const OrvexTest::Surface first = record();
+    fill(kBlue);
+    const OrvexTest::Surface second = record();
+    EXPECT_EQ(replayed(second.get()), kBlue);
+
+    fill(kGreen);
+    OrvexTest::Surface image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4));
+    std::unique_ptr<IDrawSurface> direct(CreateCairoDrawSurface(image.get()));
+    DrawBitmap(*direct, bitmap, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(4, 4));
+    direct->Flush();
+    EXPECT_EQ(OrvexTest::SurfacePixel(image.get(), 1, 1), kGreen);
 }
 
 TEST(CairoBridge, DrawingIntoATwentyFourBitBitmapLandsAfterFlush)
