@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/CDoublePoint.h"
 #include "Orvex/Core/CDoubleRectangle.h"
+#include "Orvex/Core/GeometryArithmetic.h"
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
 #include "Orvex/Graphics/IDrawClipping.h"
@@ -48,11 +49,15 @@ void CLightWidget::CRecursiveGraphics::OnOwnerInvalidated(const C2DRectangle& re
         }
         else
         {
+            // Saturated: a widget may reach the end of the int range.
+            using Core::GeometryArithmetic::Add;
+            using Core::GeometryArithmetic::Saturate;
             const int left = std::min(m_dirtyArea.x, rectangle.x);
             const int top = std::min(m_dirtyArea.y, rectangle.y);
-            const int right = std::max(m_dirtyArea.x + m_dirtyArea.width, rectangle.x + rectangle.width);
-            const int bottom = std::max(m_dirtyArea.y + m_dirtyArea.height, rectangle.y + rectangle.height);
-            m_dirtyArea = C2DRectangle(left, top, right - left, bottom - top);
+            const int right = std::max(Add(m_dirtyArea.x, m_dirtyArea.width), Add(rectangle.x, rectangle.width));
+            const int bottom = std::max(Add(m_dirtyArea.y, m_dirtyArea.height), Add(rectangle.y, rectangle.height));
+            m_dirtyArea = C2DRectangle(left, top, Saturate(std::int64_t{right} - left),
+                                       Saturate(std::int64_t{bottom} - top));
         }
     }
     m_dirty = true;

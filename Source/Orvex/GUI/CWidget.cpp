@@ -1,5 +1,6 @@
 #include "Orvex/GUI/CWidget.h"
 
+#include "Orvex/Core/GeometryArithmetic.h"
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetDrawer.h"
@@ -322,8 +323,10 @@ void CWidget::InvalidateRect(const Core::C2DRectangle& rectangle, bool allChildr
         return;
     if (m_pending == nullptr)
         m_pending = R::CreateRectRegion(0, 0, 0, 0);
-    R::UnionRectIntoRegion(m_pending, rectangle.x, rectangle.y, rectangle.x + rectangle.width,
-                           rectangle.y + rectangle.height);
+    // Saturated: a widget may reach the end of the int range.
+    R::UnionRectIntoRegion(m_pending, rectangle.x, rectangle.y,
+                           Core::GeometryArithmetic::Add(rectangle.x, rectangle.width),
+                           Core::GeometryArithmetic::Add(rectangle.y, rectangle.height));
 }
 
 void CWidget::SetSize(const Core::C2DSize& size)

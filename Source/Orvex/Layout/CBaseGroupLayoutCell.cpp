@@ -1,5 +1,6 @@
 #include "Orvex/Layout/CBaseGroupLayoutCell.h"
 
+#include "Orvex/Core/GeometryArithmetic.h"
 #include "Orvex/Layout/LayoutRounding.h"
 
 #include <algorithm>
@@ -100,6 +101,14 @@ void CBaseGroupLayoutCell::SetVMargin(std::int32_t margin)
     UpdateLayout();
 }
 
+Core::C2DSize CBaseGroupLayoutCell::GetInnerSize() const
+{
+    using Core::GeometryArithmetic::Saturate;
+    const Core::C2DSize size = GetSize();
+    return Core::C2DSize(Saturate(std::int64_t{size.width} - 2 * std::int64_t{m_hMargin}),
+                         Saturate(std::int64_t{size.height} - 2 * std::int64_t{m_vMargin}));
+}
+
 void CBaseGroupLayoutCell::ComputeElementSize(Core::C2DSize& size, const CLayoutElement& element, bool update)
 {
     ILayoutCell* const cell = element.GetCell();
@@ -147,8 +156,9 @@ void CBaseGroupLayoutCell::GetChildOrigin(Core::CDoublePoint& origin, const Core
     const double ownScaling = GetScaling();
     const double offsetFactor = ownScaling == 0.0 ? 1.0 : absoluteScaling / ownScaling;
     const Core::C2DPoint offset = GetOffset();
-    origin.x = groupOrigin.x + (m_hMargin + childPosition.x) * absoluteScaling + offset.x * offsetFactor;
-    origin.y = groupOrigin.y + (m_vMargin + childPosition.y) * absoluteScaling + offset.y * offsetFactor;
+    // In doubles: a huge margin plus a huge position is no int.
+    origin.x = groupOrigin.x + (static_cast<double>(m_hMargin) + childPosition.x) * absoluteScaling + offset.x * offsetFactor;
+    origin.y = groupOrigin.y + (static_cast<double>(m_vMargin) + childPosition.y) * absoluteScaling + offset.y * offsetFactor;
 }
 
 void CBaseGroupLayoutCell::ConnectOptions(CLayoutOptions& options)

@@ -72,6 +72,8 @@ protected:
     // The requested size without a layout update (a change the caller's own
     // arrangement made).
     void StoreRequestedSize(const Core::C2DSize& size) { m_requestedSize = size; }
+    // The size less the margins on both sides, saturated.
+    Core::C2DSize GetInnerSize() const;
 
     Core::C2DSize m_contentSize;
 

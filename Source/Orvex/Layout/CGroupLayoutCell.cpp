@@ -1,5 +1,6 @@
 #include "Orvex/Layout/CGroupLayoutCell.h"
 
+#include "Orvex/Core/GeometryArithmetic.h"
 #include "Orvex/Layout/LayoutRounding.h"
 
 #include <algorithm>
@@ -12,6 +13,12 @@ namespace Orvex::Layout
 
 namespace
 {
+
+using Core::GeometryArithmetic::Saturate;
+
+// Lengths are ints up to the ends of the range: their sums are taken in 64
+// bits and stored saturated.
+using WideLength = std::int64_t;
 
 // Axis 0 is horizontal, 1 vertical: a row's main axis is 0, a column's 1.
 std::int32_t& GroupAxisLength(Core::C2DSize& size, std::int32_t axis)
@@ -273,9 +280,9 @@ void CGroupLayoutCell::ComputeMinimumSize(bool update)
 void CGroupLayoutCell::MeasureLine(std::int32_t axis, bool update)
 {
     const std::int32_t cross = 1 - axis;
-    std::int32_t mainLength = Margin(axis);
-    std::int32_t crossLength = 0;
-    std::int32_t lastGap = 0;
+    WideLength mainLength = Margin(axis);
+    WideLength crossLength = 0;
+    WideLength lastGap = 0;
     bool any = false;
     CCarriedRounding gaps;
     for (CLayoutElement* element : Ordered(true))
@@ -283,22 +290,23 @@ void CGroupLayoutCell::MeasureLine(std::int32_t axis, bool update)
         Core::C2DSize size;
         ComputeElementSize(size, *element, update);
         const CLayoutOptions& options = element->GetOptions();
-        mainLength = IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) + GroupAxisLength(size, axis)
-                                                       : mainLength + GroupAxisLength(size, axis);
+        mainLength = (IsGroupPositionSet(options, axis) ? WideLength{GroupExplicitPosition(options, axis)} : mainLength) +
+                     GroupAxisLength(size, axis);
         lastGap = gaps.Take(m_effectiveSpacing);
         mainLength += lastGap;
         any = true;
-        const std::int32_t candidate = IsGroupPositionSet(options, cross)
-                                           ? GroupExplicitPosition(options, cross) + Margin(cross) + GroupAxisLength(size, cross)
-                                           : GroupAxisLength(size, cross) + 2 * Margin(cross);
+        const WideLength candidate =
+            IsGroupPositionSet(options, cross)
+                ? WideLength{GroupExplicitPosition(options, cross)} + Margin(cross) + GroupAxisLength(size, cross)
+                : WideLength{GroupAxisLength(size, cross)} + 2 * WideLength{Margin(cross)};
         crossLength = std::max(crossLength, candidate);
     }
     // Gaps only between children.
     if (any)
         mainLength -= lastGap;
     mainLength += Margin(axis);
-    GroupAxisLength(m_contentSize, axis) = mainLength;
-    GroupAxisLength(m_contentSize, cross) = crossLength;
+    GroupAxisLength(m_contentSize, axis) = Saturate(mainLength);
+    GroupAxisLength(m_contentSize, cross) = Saturate(crossLength);
 }
 
 std::int32_t CGroupLayoutCell::AvailableLength(std::int32_t axis) const
@@ -320,13 +328,13 @@ std::int32_t CGroupLayoutCell::AvailableLength(std::int32_t axis) const
 void CGroupLayoutCell::MeasureReflow(std::int32_t axis, bool update)
 {
     const std::int32_t cross = 1 - axis;
-    const std::int32_t available = AvailableLength(axis) - 2 * Margin(axis);
-    std::int32_t lineRun = 0;
-    std::int32_t lineCross = 0;
-    std::int32_t widestLine = 0;
-    std::int32_t crossTotal = 0;
+    const WideLength available = WideLength{AvailableLength(axis)} - 2 * WideLength{Margin(axis)};
+    WideLength lineRun = 0;
+    WideLength lineCross = 0;
+    WideLength widestLine = 0;
+    WideLength crossTotal = 0;
     std::int32_t lineCount = 0;
-    std::int32_t lastGap = 0;
+    WideLength lastGap = 0;
     bool first = true;
     CCarriedRounding gaps;
     const auto closeLine = [&] {
@@ -349,19 +357,20 @@ void CGroupLayoutCell::MeasureReflow(std::int32_t axis, bool update)
             lineCross = 0;
             first = false;
         }
-        lineRun = IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) + GroupAxisLength(size, axis)
-                                                    : lineRun + GroupAxisLength(size, axis);
+        lineRun = (IsGroupPositionSet(options, axis) ? WideLength{GroupExplicitPosition(options, axis)} : lineRun) +
+                  GroupAxisLength(size, axis);
         lastGap = gaps.Take(m_effectiveSpacing);
         lineRun += lastGap;
-        const std::int32_t candidate = IsGroupPositionSet(options, cross)
-                                           ? GroupExplicitPosition(options, cross) + Margin(cross) + GroupAxisLength(size, cross)
-                                           : GroupAxisLength(size, cross);
+        const WideLength candidate =
+            IsGroupPositionSet(options, cross)
+                ? WideLength{GroupExplicitPosition(options, cross)} + Margin(cross) + GroupAxisLength(size, cross)
+                : WideLength{GroupAxisLength(size, cross)};
         lineCross = std::max(lineCross, candidate);
     }
     if (!first)
         closeLine();
-    GroupAxisLength(m_contentSize, axis) = widestLine + 2 * Margin(axis);
-    GroupAxisLength(m_contentSize, cross) = crossTotal + 2 * Margin(cross);
+    GroupAxisLength(m_contentSize, axis) = Saturate(widestLine + 2 * WideLength{Margin(axis)});
+    GroupAxisLength(m_contentSize, cross) = Saturate(crossTotal + 2 * WideLength{Margin(cross)});
 }
 
 void CGroupLayoutCell::MeasureStack(bool update)
@@ -374,11 +383,11 @@ void CGroupLayoutCell::MeasureStack(bool update)
         const CLayoutOptions& options = element->GetOptions();
         for (std::int32_t axis = 0; axis < 2; ++axis)
         {
-            const std::int32_t candidate =
+            const WideLength candidate =
                 IsGroupPositionSet(options, axis)
-                    ? Margin(axis) + GroupExplicitPosition(options, axis) + GroupAxisLength(size, axis)
-                    : GroupAxisLength(size, axis) + 2 * Margin(axis);
-            GroupAxisLength(content, axis) = std::max(GroupAxisLength(content, axis), candidate);
+                    ? WideLength{Margin(axis)} + GroupExplicitPosition(options, axis) + GroupAxisLength(size, axis)
+                    : WideLength{GroupAxisLength(size, axis)} + 2 * WideLength{Margin(axis)};
+            GroupAxisLength(content, axis) = std::max(GroupAxisLength(content, axis), Saturate(candidate));
         }
     }
     m_contentSize = content;
@@ -435,8 +444,7 @@ void CGroupLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
 
 bool CGroupLayoutCell::ApplyRelativeSizes(double& flexTotal)
 {
-    const Core::C2DSize size = GetSize();
-    const Core::C2DSize inner(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
+    const Core::C2DSize inner = GetInnerSize();
     bool changed = false;
     for (CLayoutElement* element : Ordered(true))
     {
@@ -472,8 +480,7 @@ void CGroupLayoutCell::ApplyFlex(double flexTotal)
 
 void CGroupLayoutCell::ApplyStackFlex(double flexTotal)
 {
-    const Core::C2DSize size = GetSize();
-    const Core::C2DSize inner(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
+    const Core::C2DSize inner = GetInnerSize();
     bool changed = false;
     for (CLayoutElement* element : Ordered(true))
     {
@@ -486,8 +493,8 @@ void CGroupLayoutCell::ApplyStackFlex(double flexTotal)
         for (std::int32_t axis = 0; axis < 2; ++axis)
         {
             const std::int32_t length = GroupAxisLength(current, axis);
-            const std::int32_t wanted =
-                length + RoundLayoutValue((GroupAxisLength(inner, axis) - length) * flex / flexTotal);
+            const std::int32_t wanted = Saturate(
+                length + WideLength{RoundLayoutValue((static_cast<double>(GroupAxisLength(inner, axis)) - length) * flex / flexTotal)});
             GroupAxisLength(grown, axis) = KeepAboveFloor(wanted, length, ShrinkFloor(*cell, axis));
         }
         if (grown != current)
@@ -503,7 +510,7 @@ void CGroupLayoutCell::ApplyStackFlex(double flexTotal)
 void CGroupLayoutCell::ApplyLineFlex(double flexTotal)
 {
     const std::int32_t axis = m_layoutType;
-    const std::int32_t spare = GroupAxisLength(GetSize(), axis) - GroupAxisLength(m_contentSize, axis);
+    const WideLength spare = WideLength{GroupAxisLength(GetSize(), axis)} - GroupAxisLength(m_contentSize, axis);
     if (spare == 0)
         return;
     const bool shrinking = spare < 0;
@@ -530,7 +537,7 @@ void CGroupLayoutCell::ApplyLineFlex(double flexTotal)
     bool gapsActive = gapsFlex;
     const double gapCount = gapsFlex ? static_cast<double>(count - 1) : 1.0;
 
-    double remaining = spare;
+    double remaining = static_cast<double>(spare);
     double passFlex = flexTotal;
     bool changed = false;
     while (passFlex != 0.0)
@@ -548,7 +555,7 @@ void CGroupLayoutCell::ApplyLineFlex(double flexTotal)
                 continue;
             Core::C2DSize resized = GetScaledSize(child.cell);
             const std::int32_t before = GroupAxisLength(resized, axis);
-            std::int32_t wanted = before + pixels;
+            std::int32_t wanted = Core::GeometryArithmetic::Add(before, pixels);
             if (shrinking)
             {
                 const std::int32_t kept = KeepAboveFloor(wanted, before, ShrinkFloor(*child.cell, axis));
@@ -565,7 +572,7 @@ void CGroupLayoutCell::ApplyLineFlex(double flexTotal)
             SetScaledSize(child.cell, resized);
             changed = true;
             const std::int32_t after = GroupAxisLength(GetScaledSize(child.cell), axis);
-            taken += after - before;
+            taken += static_cast<double>(after) - before;
             // A child that did not move at all holds its size (fixed).
             if (after == before)
                 child.active = false;
@@ -612,18 +619,23 @@ std::int32_t CGroupLayoutCell::CrossOffset(std::int32_t axis, std::int32_t align
 {
     switch (align)
     {
-    case 1: return (groupLength - childLength) / 2 - Margin(axis);
-    case 2: return groupLength - childLength - 2 * Margin(axis);
+    case 1: return Saturate((WideLength{groupLength} - childLength) / 2 - Margin(axis));
+    case 2: return Saturate(WideLength{groupLength} - childLength - 2 * WideLength{Margin(axis)});
     default: return 0;
     }
+}
+
+std::int32_t CGroupLayoutCell::ExplicitOffset(const ILayoutOptions& options, std::int32_t axis) const
+{
+    return Saturate(WideLength{GroupExplicitPosition(options, axis)} - Margin(axis));
 }
 
 void CGroupLayoutCell::PlaceLine(std::int32_t axis, const Core::CDoublePoint& origin)
 {
     const std::int32_t cross = 1 - axis;
     const Core::C2DSize size = GetSize();
-    std::int32_t running = 0;
-    const std::int32_t spare = GroupAxisLength(size, axis) - GroupAxisLength(m_contentSize, axis);
+    WideLength running = 0;
+    const WideLength spare = WideLength{GroupAxisLength(size, axis)} - GroupAxisLength(m_contentSize, axis);
     if (spare != 0)
     {
         const std::int32_t internalAlign = axis == 0 ? static_cast<std::int32_t>(GetInternalHAlign())
@@ -646,14 +658,15 @@ void CGroupLayoutCell::PlaceLine(std::int32_t axis, const Core::CDoublePoint& or
         const Core::C2DSize childSize = GetScaledSize(cell);
         Core::C2DPoint position;
         GroupAxisCoordinate(position, axis) =
-            IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) - Margin(axis) : running;
+            IsGroupPositionSet(options, axis) ? ExplicitOffset(options, axis) : Saturate(running);
         GroupAxisCoordinate(position, cross) =
             IsGroupPositionSet(options, cross)
-                ? GroupExplicitPosition(options, cross) - Margin(cross)
+                ? ExplicitOffset(options, cross)
                 : CrossOffset(cross, GroupChildAlign(options, cross), GroupAxisLength(size, cross),
                               GroupAxisLength(childSize, cross));
         PlaceChild(cell, origin, position);
-        running = GroupAxisCoordinate(position, axis) + GroupAxisLength(childSize, axis) + gaps.Take(m_effectiveSpacing);
+        running = (IsGroupPositionSet(options, axis) ? WideLength{GroupAxisCoordinate(position, axis)} : running) +
+                  GroupAxisLength(childSize, axis) + gaps.Take(m_effectiveSpacing);
     }
 }
 
@@ -669,7 +682,7 @@ void CGroupLayoutCell::PlaceStack(const Core::CDoublePoint& origin)
         {
             GroupAxisCoordinate(position, axis) =
                 IsGroupPositionSet(options, axis)
-                    ? GroupExplicitPosition(options, axis) - Margin(axis)
+                    ? ExplicitOffset(options, axis)
                     : CrossOffset(axis, GroupChildAlign(options, axis), GroupAxisLength(size, axis),
                                   GroupAxisLength(childSize, axis));
         }
@@ -685,7 +698,7 @@ void CGroupLayoutCell::PlaceReflowed(std::int32_t axis, const Core::CDoublePoint
 {
     const std::int32_t cross = 1 - axis;
     const Core::C2DSize size = GetSize();
-    const std::int32_t available = GroupAxisLength(size, axis) - 2 * Margin(axis);
+    const WideLength available = WideLength{GroupAxisLength(size, axis)} - 2 * WideLength{Margin(axis)};
 
     auto container = std::make_unique<CGroupLayoutCell>(size, GetHMargin(), GetVMargin(), Margin(cross), cross);
     container->SetAutoSize(false);
@@ -699,7 +712,7 @@ void CGroupLayoutCell::PlaceReflowed(std::int32_t axis, const Core::CDoublePoint
     };
     std::vector<PlacedChild> placed;
     CGroupLayoutCell* line = nullptr;
-    std::int32_t lineRun = 0;
+    WideLength lineRun = 0;
     CCarriedRounding gaps;
     for (CLayoutElement* element : Ordered(false))
     {
@@ -714,7 +727,7 @@ void CGroupLayoutCell::PlaceReflowed(std::int32_t axis, const Core::CDoublePoint
         if (line == nullptr || lineRun + GroupAxisLength(childSize, axis) > available)
         {
             Core::C2DSize lineSize;
-            GroupAxisLength(lineSize, axis) = available;
+            GroupAxisLength(lineSize, axis) = Saturate(available);
             line = new CGroupLayoutCell(lineSize, 0, 0, m_spacing, axis);
             line->SetSpacingFlex(m_spacingFlex);
             line->SetInternalAlignment(std::make_pair(GetInternalHAlign(), GetInternalVAlign()));
@@ -725,8 +738,8 @@ void CGroupLayoutCell::PlaceReflowed(std::int32_t axis, const Core::CDoublePoint
             container->AddCell(line, CLayoutOptions(), 1);
             lineRun = 0;
         }
-        lineRun = IsGroupPositionSet(options, axis) ? GroupExplicitPosition(options, axis) + GroupAxisLength(childSize, axis)
-                                                    : lineRun + GroupAxisLength(childSize, axis);
+        lineRun = (IsGroupPositionSet(options, axis) ? WideLength{GroupExplicitPosition(options, axis)} : lineRun) +
+                  GroupAxisLength(childSize, axis);
         lineRun += gaps.Take(m_effectiveSpacing);
         auto* proxy = new CGroupLayoutCell(childSize, 0, 0, 0, kLayoutHorizontal);
         proxy->SetAutoSize(false);

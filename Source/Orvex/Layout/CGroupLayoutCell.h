@@ -82,6 +82,8 @@ private:
     std::int32_t CrossOffset(std::int32_t axis, std::int32_t align, std::int32_t groupLength,
                              std::int32_t childLength) const;
     std::int32_t Margin(std::int32_t axis) const { return axis == 0 ? GetHMargin() : GetVMargin(); }
+    // An explicit position along an axis, as an offset inside the margin.
+    std::int32_t ExplicitOffset(const ILayoutOptions& options, std::int32_t axis) const;
 
     Elements m_elements;
     Elements::iterator m_insertPoint;

@@ -1,5 +1,6 @@
 #include "Orvex/Layout/CTableLayoutCell.h"
 
+#include "Orvex/Core/GeometryArithmetic.h"
 #include "Orvex/Layout/LayoutRounding.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ public:
 namespace
 {
 
+using Core::GeometryArithmetic::Saturate;
+
+// Lengths are ints up to the ends of the range: their sums are taken in 64
+// bits and stored saturated.
+using WideLength = std::int64_t;
+
 // Skins give non-negative flex; anything below counts as none.
 double TableFlexOf(const CLayoutOptions& options)
 {
@@ -48,8 +55,8 @@ std::int32_t TableSlotOffset(std::int32_t align, std::int32_t slot, std::int32_t
     switch (align)
     {
     case 0: return 0;
-    case 1: return (slot - length) / 2;
-    case 2: return slot - length;
+    case 1: return Saturate((WideLength{slot} - length) / 2);
+    case 2: return Saturate(WideLength{slot} - length);
     default: return 0;
     }
 }
@@ -308,10 +315,10 @@ void CTableLayoutCell::ComputeMinimumSize(bool update)
             rowHeight = 0;
     }
 
-    std::int32_t width = (m_columnCount - 1) * m_horizontalSpacing + 2 * GetHMargin();
+    WideLength width = WideLength{m_columnCount - 1} * m_horizontalSpacing + 2 * WideLength{GetHMargin()};
     for (const std::int32_t columnWidth : m_columnWidths)
         width += columnWidth;
-    std::int32_t height = (m_rowCount - 1) * m_verticalSpacing + 2 * GetVMargin();
+    WideLength height = WideLength{m_rowCount - 1} * m_verticalSpacing + 2 * WideLength{GetVMargin()};
     rowIndex = 0;
     for (CRow* row : m_rows)
     {
@@ -326,7 +333,7 @@ void CTableLayoutCell::ComputeMinimumSize(bool update)
             height += rowHeight;
         }
     }
-    m_contentSize = Core::C2DSize(width, height);
+    m_contentSize = Core::C2DSize(Saturate(width), Saturate(height));
 }
 
 void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const Core::C2DPoint& position)
@@ -358,7 +365,7 @@ void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
     }
 
     const Core::C2DSize size = GetSize();
-    const Core::C2DSize inner(size.width - 2 * GetHMargin(), size.height - 2 * GetVMargin());
+    const Core::C2DSize inner = GetInnerSize();
 
     // Relative sizes; the flex of each column is its largest cell flex.
     std::vector<double> columnFlex(static_cast<std::size_t>(m_columnCount), 0.0);
@@ -400,7 +407,8 @@ void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
     changed = false;
     if (size.height != m_contentSize.height)
     {
-        const double perFlex = rowFlexTotal > 0.0 ? (size.height - m_contentSize.height) / rowFlexTotal : 0.0;
+        const double perFlex =
+            rowFlexTotal > 0.0 ? (static_cast<double>(size.height) - m_contentSize.height) / rowFlexTotal : 0.0;
         CCarriedRounding shares;
         rowIndex = 0;
         for (CRow* row : m_rows)
@@ -410,7 +418,7 @@ void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
             if (flex == 0.0)
                 continue;
             const std::int32_t pixels = shares.Take(perFlex * flex);
-            rowHeight += pixels;
+            rowHeight = Core::GeometryArithmetic::Add(rowHeight, pixels);
             changed = changed || pixels != 0;
         }
     }
@@ -420,7 +428,7 @@ void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
     for (const double flex : columnFlex)
         columnFlexTotal += flex;
     const double perColumnFlex =
-        columnFlexTotal > 0.0 ? (size.width - m_contentSize.width) / columnFlexTotal : 0.0;
+        columnFlexTotal > 0.0 ? (static_cast<double>(size.width) - m_contentSize.width) / columnFlexTotal : 0.0;
     rowIndex = 0;
     for (CRow* row : m_rows)
     {
@@ -440,9 +448,9 @@ void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
             if (flex != 0.0 && columnFlex[column] > 0.0)
             {
                 const std::int32_t pixels = shares.Take(flex * perColumnFlex);
-                wanted.width = RoundLayoutValue(m_columnWidths[static_cast<std::int32_t>(column)] * flex /
-                                                columnFlex[column]) +
-                               pixels;
+                wanted.width = Core::GeometryArithmetic::Add(
+                    RoundLayoutValue(m_columnWidths[static_cast<std::int32_t>(column)] * flex / columnFlex[column]),
+                    pixels);
             }
             if (options.GetRelativeHeight() >= 0.0)
                 wanted.height = TruncateLayoutValue(rowHeight * options.GetRelativeHeight());
@@ -458,28 +466,25 @@ void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
         ComputeMinimumSize(false);
 
     // Placement inside the margins, the whole grid aligned in the table.
-    Core::C2DPoint start;
-    if (size.height != m_contentSize.height)
-    {
-        if (GetInternalVAlign() == Core::Align::kVAlignCenter)
-            start.y += (size.height - m_contentSize.height) / 2;
-        else if (GetInternalVAlign() == Core::Align::kVAlignBottom)
-            start.y += size.height - m_contentSize.height;
-    }
-    if (size.width != m_contentSize.width)
-    {
-        if (GetInternalHAlign() == Core::Align::kHAlignCenter)
-            start.x += (size.width - m_contentSize.width) / 2;
-        else if (GetInternalHAlign() == Core::Align::kHAlignRight)
-            start.x += size.width - m_contentSize.width;
-    }
+    const WideLength spareWidth = WideLength{size.width} - m_contentSize.width;
+    const WideLength spareHeight = WideLength{size.height} - m_contentSize.height;
+    WideLength startX = 0;
+    WideLength startY = 0;
+    if (GetInternalVAlign() == Core::Align::kVAlignCenter)
+        startY = spareHeight / 2;
+    else if (GetInternalVAlign() == Core::Align::kVAlignBottom)
+        startY = spareHeight;
+    if (GetInternalHAlign() == Core::Align::kHAlignCenter)
+        startX = spareWidth / 2;
+    else if (GetInternalHAlign() == Core::Align::kHAlignRight)
+        startX = spareWidth;
     const double absoluteScaling = GetAbsoluteScaling();
-    std::int32_t y = start.y;
+    WideLength y = startY;
     rowIndex = 0;
     for (CRow* row : m_rows)
     {
         const std::int32_t rowHeight = m_rowHeights[rowIndex++];
-        std::int32_t x = start.x;
+        WideLength x = startX;
         std::int32_t column = 0;
         for (CLayoutElement& element : row->entries)
         {
@@ -494,15 +499,15 @@ void CTableLayoutCell::SetSizeAndArrange(const Core::CDoublePoint& origin, const
             const CLayoutOptions& options = element.GetOptions();
             const Core::C2DSize cellSize = GetScaledSize(cell);
             const std::int32_t slotWidth = m_columnWidths[column];
-            const Core::C2DPoint point(x + TableSlotOffset(options.GetHAlign(), slotWidth, cellSize.width),
-                                       y + TableSlotOffset(options.GetVAlign(), rowHeight, cellSize.height));
+            const Core::C2DPoint point(Saturate(x + TableSlotOffset(options.GetHAlign(), slotWidth, cellSize.width)),
+                                       Saturate(y + TableSlotOffset(options.GetVAlign(), rowHeight, cellSize.height)));
             Core::CDoublePoint cellOrigin;
             GetChildOrigin(cellOrigin, origin, point, absoluteScaling);
-            cell->SetSizeAndArrange(cellOrigin, Core::C2DPoint(point.x, point.y - y));
-            x += slotWidth + m_horizontalSpacing;
+            cell->SetSizeAndArrange(cellOrigin, Core::C2DPoint(point.x, Saturate(point.y - y)));
+            x += WideLength{slotWidth} + m_horizontalSpacing;
             ++column;
         }
-        y += rowHeight + m_verticalSpacing;
+        y += WideLength{rowHeight} + m_verticalSpacing;
     }
 
     restoreNotifications();
