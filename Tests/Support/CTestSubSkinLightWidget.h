@@ -7,6 +7,7 @@
 // makers for the life of a test.
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/CSkinParserContext.h"
+#include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 #include "Orvex/AppEngine/SkinBindings/CWidgetOpenList.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/AppEngine/SkinUI/CCustomActionFactoryTable.h"
@@ -109,13 +110,14 @@ public:
         ++preParses;
         m_index = index;
         m_sources[index == 1 ? 1 : 0] = source != nullptr ? source : "";
-        AppEngine::CSkinParser parser(log);
-        ImportContext(parser);
+        // The process's parser maker: a confined process confines sub-skins too.
+        const std::unique_ptr<AppEngine::CSkinParser> parser = AppEngine::CSkinModelFactory::MakeParser(log);
+        ImportContext(*parser);
         // Nothing is built: only the model's required ids are filled.
         AppEngine::CWidgetOpenList openList;
         CRecordingSkinUI skinUI(m_model, &openList);
         CRecordingSkinWidget skinWidget(skinUI);
-        AppEngine::CSkinUIFactory factory(log, &parser, skinWidget);
+        AppEngine::CSkinUIFactory factory(log, parser.get(), skinWidget);
         return index == 1 ? factory.PreParseSkinText(source) : factory.PreParseSkinFile(source);
     }
     bool RequestLoad() override
@@ -224,9 +226,9 @@ private:
         ++loads;
         m_document = std::make_unique<CTestSkinDocument>(m_model);
         m_document->skinWidget->rootLightWidget = this;
-        AppEngine::CSkinParser parser(&log);
-        ImportContext(parser);
-        AppEngine::CSkinUIFactory factory(&log, &parser, *m_document->skinWidget);
+        const std::unique_ptr<AppEngine::CSkinParser> parser = AppEngine::CSkinModelFactory::MakeParser(&log);
+        ImportContext(*parser);
+        AppEngine::CSkinUIFactory factory(&log, parser.get(), *m_document->skinWidget);
         factory.GetElementsHandler().SetDefaultState(m_state);
         factory.GetElementsHandler().SetResourcesManager(m_resources);
         m_actions.CopyInto(factory.GetElementsHandler().GetModelFactory());
@@ -234,7 +236,7 @@ private:
         // starts again from the enclosing skin's context.
         const bool text = m_index == 1;
         bool result = text ? factory.PreParseSkinText(source.c_str()) : factory.PreParseSkinFile(source.c_str());
-        ImportContext(parser);
+        ImportContext(*parser);
         result = result && (text ? factory.LoadSkinText(source.c_str()) : factory.LoadSkinFile(source.c_str()));
         if (result && state != nullptr)
             m_model.LoadState(*state);

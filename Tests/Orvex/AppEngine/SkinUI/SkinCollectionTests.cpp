@@ -1,9 +1,15 @@
 #include "SkinUITestSupport.h"
 
+#include "Orvex/AppEngine/SkinModel/ICustomAction.h"
+#include "Orvex/AppEngine/SkinUI/CSkinUICollectionItemFactory.h"
+#include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/DataModel/ICollection.h"
+#include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Support/CTestSubSkinLightWidget.h"
+
+#include <algorithm>
 
 namespace SkinUITest
 {
@@ -132,6 +138,85 @@ TEST(SkinCollections, AnItemsErrorsStayInItsOwnLog)
     ASSERT_FALSE(f.makers.holders.empty());
     for (Orvex::Testing::CTestSkinItemHolder* holder : f.makers.holders)
         EXPECT_EQ(holder->reports, (std::vector<std::int32_t>{1}));
+}
+
+// An application action type that records the ids of the actions it makes.
+class CRecordingActionFactory final : public Orvex::AppEngine::ICustomActionFactory
+{
+public:
+    struct CAction final : Orvex::AppEngine::ICustomAction
+    {
+        void Execute() override {}
+        Orvex::Core::IMessageLog* SetListener(Orvex::Core::IMessageLog* log) override { return log; }
+        bool Connect(Orvex::AppEngine::IAppModelConnect&) override { return true; }
+        void Disconnect() override {}
+    };
+
+    explicit CRecordingActionFactory(std::vector<std::string>& made) : m_made(made) {}
+    ICustomActionFactory* Clone() const override { return new CRecordingActionFactory(m_made); }
+    Orvex::Core::IMessageLog* SetContext(Orvex::Core::IMessageLog* log) override { return log; }
+    Orvex::AppEngine::ICustomAction* CreateAction(const Orvex::Containers::IConstNamedAttributes& attributes) override
+    {
+        const char* id = attributes.GetAttribute("id");
+        m_made.emplace_back(id != nullptr ? id : "");
+        return new CAction;
+    }
+
+private:
+    std::vector<std::string>& m_made;
+};
+
+TEST(SkinCollections, ItemsUseTheActionTypesOfTheEnclosingSkin)
+{
+    CCollectionFixture f;
+    std::vector<std::string> made;
+    f.Handler().GetModelFactory().AddCustomActionFactory("Mark", new CRecordingActionFactory(made), true);
+    ASSERT_TRUE(f.Load(R"(<SKIN><COLLECTION id="x" count="2"><ACTION id="$item_id$.act" type="Mark"/></COLLECTION></SKIN>)"));
+    // Also the prototype's (in the pre-parse too); one for each item.
+    for (const char* id : {"x[0].act", "x[1].act"})
+        EXPECT_EQ(std::count(made.begin(), made.end(), id), 1) << id << ::testing::PrintToString(made);
+}
+
+// A group cell that counts how often it arranges its children.
+class CCountingGroupCell final : public Orvex::Layout::CGroupLayoutCell
+{
+public:
+    CCountingGroupCell() : CGroupLayoutCell(0, 0, 0, 0, 0, Orvex::Layout::kLayoutHorizontal) {}
+    void SetLayoutEnabled(bool enable, bool updateNow) override
+    {
+        if (enable && updateNow)
+            ++relayouts;
+        CGroupLayoutCell::SetLayoutEnabled(enable, updateNow);
+    }
+    int relayouts = 0;
+};
+
+// An update lays the items' cell out once at its end, and only when asked;
+// the cell's own switch comes back as it was.
+TEST(SkinCollections, AnUpdateLaysTheItemsCellOutOnce)
+{
+    for (bool enabledBefore : {true, false})
+    {
+        CCollectionFixture f;
+        CCountingGroupCell cell;
+        cell.SetLayoutEnabled(enabledBefore, false);
+        Orvex::AppEngine::CSkinUIElementsHandler::CHandlerState state;
+        state.layoutCell = &cell;
+        Orvex::AppEngine::CSkinUICollectionItemFactory factory(*f.host.skinUI, nullptr, nullptr, state, nullptr,
+                                                               &f.log);
+        factory.BeginUpdate();
+        EXPECT_FALSE(cell.IsLayoutEnabled());
+        factory.Grow(3);
+        factory.Shrink(-2);
+        EXPECT_EQ(factory.GetCount(), 1);
+        factory.EndUpdate(true);
+        EXPECT_EQ(cell.IsLayoutEnabled(), enabledBefore);
+        EXPECT_EQ(cell.relayouts, enabledBefore ? 1 : 0);
+        factory.BeginUpdate();
+        factory.EndUpdate(false);
+        EXPECT_EQ(cell.relayouts, enabledBefore ? 1 : 0);
+        EXPECT_EQ(cell.IsLayoutEnabled(), enabledBefore);
+    }
 }
 
 } // namespace
