@@ -116,13 +116,17 @@ TEST(SkinCollections, NothingRecordedOrNoCollectionBuildsNothing)
     EXPECT_EQ(f.makers.holdersMade, 0);
 }
 
-TEST(SkinCollections, ItemWindowsQueueNoOpenAndLeaveTheWindowStack)
+TEST(SkinCollections, ItemWindowsBelongToTheItemsAndLeaveTheWindowStack)
 {
     CCollectionFixture f;
     ASSERT_TRUE(f.Load(R"(<SKIN><COLLECTION id="x" count="2"><WINDOW id="$item_id$.win"/></COLLECTION></SKIN>)"));
     EXPECT_EQ(f.Handler().GetWindowDepth(), 0u);
+    std::size_t windows = 0;
     for (Orvex::Testing::CTestSkinItemHolder* holder : f.makers.holders)
-        EXPECT_EQ(holder->GetSkinUI().GetWidgetOpenList().IsOpen(), false);
+        windows += dynamic_cast<Orvex::Testing::CRecordingSkinUI&>(holder->GetSkinUI()).windows.size();
+    // Each item's window belongs to the item; the skin itself has none.
+    EXPECT_TRUE(f.host.skinUI->windows.empty());
+    EXPECT_EQ(windows, 3u) << "the prototype's and two items'";
 }
 
 TEST(SkinCollections, AnItemsErrorsStayInItsOwnLog)
