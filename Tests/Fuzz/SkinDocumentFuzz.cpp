@@ -3,15 +3,18 @@
 // into the test skin host, on the headless window back end, without a script
 // engine. The parsers refuse every file outside that folder, so inputs cannot
 // read the machine. Nothing opens: the skin's open list is never run, so no
-// native window is made. The application widget tags "GAUGE" (a test widget
-// asking for the ids "gain" and "beep") and "NO_WIDGET" (a factory that never
-// makes one) are known. Seeds: Tests/Data/fuzz/FuzzSkinDocument.
+// native window is made. Sub-skins and collection items are built by the
+// test makers, through the same confined parsers. The application widget
+// tags "GAUGE" (a test widget asking for the ids "gain" and "beep") and
+// "NO_WIDGET" (a factory that never makes one) are known. Seeds:
+// Tests/Data/fuzz/FuzzSkinDocument.
 #include "FolderConfinedParser.h"
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 #include "Orvex/AppEngine/SkinUI/CSkinUIFactory.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Support/CTestCustomWidget.h"
 #include "Support/CTestSkinHost.h"
+#include "Support/CTestSubSkinLightWidget.h"
 // The text context starts from the default font, through fontconfig.
 #include "Support/FontconfigLeakHooks.h"
 
@@ -57,6 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Orvex::AppEngine::CSkinModelFactory::SetParserMaker(&MakeConfinedParser);
+    // Registered for the process; outlives every host.
+    static Orvex::Testing::CTestSkinMakers makers;
     const std::string path = DocumentFolder() + "skin.velum";
     if (!WriteFile(path, data, size))
         return 0;

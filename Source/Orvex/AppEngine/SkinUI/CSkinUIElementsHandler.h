@@ -63,6 +63,7 @@ class CCustomWidgetType;
 class CWindowController;
 class ICustomWidgetFactory;
 class ISkinWidget;
+class ISubSkinLightWidget;
 class ISkinWidgetOpenList;
 
 // Builds the widgets, layout cells and windows of one skin document while
@@ -277,6 +278,44 @@ public:
     bool PreParseCommon(const Containers::IConstNamedAttributes& attributes);
     bool PreParseView3D(const Containers::IConstNamedAttributes& attributes);
 
+    // Sub-skins and collections
+    //
+    // VELUM_WIDGET: the WIDGET start, then a sub-skin widget (made by the
+    // registered ISubSkinLightWidgetMaker) whose content goes inside it,
+    // loaded from "src" (a file, which wins) or "innerVELUM" once the skin is
+    // built, with "<id>.src", ".innerVELUM", ".load_enabled", ".loaded" when
+    // referenced and, with "persistent", "<id>.persistent_data" always.
+    bool HandleSubSkinWidget(const Containers::IConstNamedAttributes& attributes);
+    // VELUM_WINDOW: a window hidden on close whose content is a VELUM_WIDGET
+    // built from MakeWindowContentAttributes.
+    bool HandleSubSkinWindow(const Containers::IConstNamedAttributes& attributes);
+    // The pre-parse of the sub-skin, whose references into this skin join
+    // the required ids; false when it failed or nests too deep.
+    bool PreParseSubSkinWidget(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseSubSkinWindow(const Containers::IConstNamedAttributes& attributes);
+    // The CSkinParser::CloneContext flags of a sub-skin: file and folder
+    // always, variables, templates and definitions unless the element's
+    // "import_variables", "import_templates", "import_defines" is false.
+    static int GetSubSkinImportFlags(const Containers::IConstNamedAttributes& attributes);
+    // A window's attributes for its content widget: "id" X becomes
+    // "X.content", the window's own placement and visibility attributes go,
+    // "mouse_sensitive" is "true".
+    static Containers::CNamedAttributes MakeWindowContentAttributes(const Containers::IConstNamedAttributes& attributes);
+    // COLLECTION and FOREACH ends (their starts are the model factory's): the
+    // recorded markup becomes the item factory of the waiting collection,
+    // with the state here as where the first item goes. True without
+    // recorded markup.
+    bool EndSkinCollection();
+    bool EndSkinForEach();
+    // Where a nested document placed at this point goes (the tooltip and
+    // OpenGL flag are left out, the escapement is 0).
+    std::unique_ptr<CHandlerState> CaptureState() const;
+    // Where the next collection item goes: the defaults record with the
+    // insertion state and cell position this build reached.
+    std::unique_ptr<CHandlerState> CaptureStateForNextItem() const;
+    // The skin UI nested documents belong to: the parent's, else this one.
+    ISkinUI& GetOwnerSkinUI() { return m_parentSkinUI != nullptr ? *m_parentSkinUI : GetSkinUI(); }
+
     // Layout and state attributes
     //
     // The cell applier of a group or table cell: internal alignment,
@@ -419,6 +458,18 @@ public:
     bool PreParseByRule(const SPreParseRule& rule, const Containers::IConstNamedAttributes& attributes);
 
 private:
+    // Sub-skins and collections
+    bool EndRecordedCollection(bool forEach);
+    bool ExposeSubSkinObjects(ISubSkinLightWidget& subSkin, const Containers::IConstNamedAttributes& attributes);
+    // A new sub-skin widget for the element, configured; null, after an
+    // error naming the tag, when none can be made.
+    ISubSkinLightWidget* MakeSubSkinWidget(const Containers::IConstNamedAttributes& attributes, const char* tag);
+    bool PreParseSubSkin(const Containers::IConstNamedAttributes& attributes, const char* tag);
+    bool StartSubSkin(const Containers::IConstNamedAttributes& attributes, const char* tag);
+    // The window of WINDOW and VELUM_WINDOW with its levels; false, with the
+    // levels the end pops pushed all the same, when it could not be set up.
+    bool StartWindowElement(const Containers::IConstNamedAttributes& attributes);
+
     // The parent of a deferred open: the light container, else the native
     // parent, else the window of the top level.
     template <typename TMake>

@@ -70,6 +70,9 @@ const SElement kElements[] = {
     {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::HandleSurfaceColormap2DPLOT, EEnd::kWidget},
     {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::HandleXYCurvesGraph, EEnd::kWidget},
     {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::HandleXYZoomSelectPad, EEnd::kWidget},
+    // Sub-skins and collections
+    {"VELUM_WIDGET", &CSkinUIElementsHandler::HandleSubSkinWidget, EEnd::kWidget},
+    {"VELUM_WINDOW", &CSkinUIElementsHandler::HandleSubSkinWindow, EEnd::kWindow},
 };
 
 // How the ends of the other widget elements close them, for the elements
@@ -155,7 +158,7 @@ const std::vector<Rule>& PreParseRules()
     static const std::vector<const char*> kAction = {"action_id", "action", "right_click_action_id"};
     static const std::vector<Rule> kRules = [] {
         std::vector<Rule> rules;
-        for (const char* tag : {"VELUM_WIDGET", "VELUM_WINDOW", "IMAGE_GROUP_BOX", "WINDOW", "WIDGET", "svg", "IMAGE"})
+        for (const char* tag : {"IMAGE_GROUP_BOX", "WINDOW", "WIDGET", "svg", "IMAGE"})
             rules.push_back({tag, {}, {}, true});
         for (const char* tag : {"TEXT", "TEXT_FIELD", "TEXT_EDIT_BOX", "TOOLTIP"})
             rules.push_back({tag, {"string_id"}, {}, true});
@@ -237,6 +240,10 @@ void CSkinUIElementsHandler::RegisterElementHandlers()
         if (EndMember end = EndMemberOf(element.end))
             m_parser->RegisterEndElementHandler(element.tag, this, end);
     }
+    // Sub-skins and collections: the model factory's starts record the
+    // content; these ends make skin items of it instead of model items.
+    m_parser->RegisterEndElementHandler("COLLECTION", this, &CSkinUIElementsHandler::EndSkinCollection);
+    m_parser->RegisterEndElementHandler("FOREACH", this, &CSkinUIElementsHandler::EndSkinForEach);
     // Application widget tags: after the built-in ones, which they replace.
     for (const std::unique_ptr<CCustomWidgetType>& type : m_customWidgetTypes)
     {
@@ -253,6 +260,9 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
     for (const Rule& rule : PreParseRules())
         m_parser->SetStartElementCommand(rule.tag, new CPreParseRuleCommand(*this, rule));
     m_parser->RegisterStartElementHandler("VIEW_3D", this, &CSkinUIElementsHandler::PreParseView3D);
+    // Sub-skins and collections
+    m_parser->RegisterStartElementHandler("VELUM_WIDGET", this, &CSkinUIElementsHandler::PreParseSubSkinWidget);
+    m_parser->RegisterStartElementHandler("VELUM_WINDOW", this, &CSkinUIElementsHandler::PreParseSubSkinWindow);
     // Application widget tags
     for (const std::unique_ptr<CCustomWidgetType>& type : m_customWidgetTypes)
         m_parser->RegisterStartElementHandler(type->GetTag(), type.get(), &CCustomWidgetType::PreParseStart);
@@ -402,29 +412,26 @@ bool CSkinUIElementsHandler::HandleWidget(const Attributes& attributes)
 
 bool CSkinUIElementsHandler::HandleWindow(const Attributes& attributes)
 {
+    if (!StartWindowElement(attributes))
+        return false;
+    return HandleWidget(MakeWindowContentAttributes(attributes));
+}
+
+bool CSkinUIElementsHandler::StartWindowElement(const Attributes& attributes)
+{
     PushTextContext(attributes, true);
     auto* window = new GUI::CGenericWindow();
     window->SetHideOnClose(true);
     window->SetFlags(ReadWindowStyle(attributes));
-    if (!PushWindow(window, attributes))
-    {
-        // No content, but the levels the WINDOW end pops for it, so that
-        // the enclosing element's stay.
-        PushTextContext(attributes, false);
-        PushLayoutCell(nullptr, attributes);
-        const CWidgetLevel enclosing = TopLevel();
-        PushLevel(enclosing, CInsertionState());
-        return false;
-    }
-    Containers::CNamedAttributes content;
-    attributes.CopyValuesWithPrefix(content, nullptr);
-    const char* id = attributes.GetAttribute("id");
-    if (id != nullptr && id[0] != '\0')
-        content.SetAttribute("id", (std::string(id) + ".content").c_str());
-    for (const char* name : {"display", "visible", "opacity", "h_position", "v_position"})
-        content.RemoveAttribute(name);
-    content.SetAttribute("mouse_sensitive", "true");
-    return HandleWidget(content);
+    if (PushWindow(window, attributes))
+        return true;
+    // No content, but the levels the window's end pops for it, so that the
+    // enclosing element's stay.
+    PushTextContext(attributes, false);
+    PushLayoutCell(nullptr, attributes);
+    const CWidgetLevel enclosing = TopLevel();
+    PushLevel(enclosing, CInsertionState());
+    return false;
 }
 
 // ---- Ends ----

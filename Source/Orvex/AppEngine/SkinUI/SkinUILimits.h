@@ -10,4 +10,9 @@ namespace Orvex::AppEngine::SkinUILimits
 // so a height of 100000 would take gigabytes per glyph.
 constexpr int kMaxFontHeight = 1024;
 
+// How deep sub-skins nest on one thread, whatever file each comes from: a
+// skin that embeds itself, directly or through other files, stops here
+// instead of recursing until the stack runs out.
+constexpr int kMaxSubSkinNesting = 8;
+
 } // namespace Orvex::AppEngine::SkinUILimits
