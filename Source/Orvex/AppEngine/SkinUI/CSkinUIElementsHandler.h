@@ -7,6 +7,7 @@
 #include "Orvex/Graphics/IFont.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Orvex::Graphics
@@ -44,7 +45,16 @@ class CTableLayoutCell;
 namespace Orvex::DataModel::GUIWidgets
 {
 class CPushableImageWidgetGraphics;
+class CPushableWidgetState;
 }
+
+namespace Orvex::DataModel::Controls
+{
+class CParamControl;
+class CParamViewer;
+class ICurveViewer;
+class ISurfaceViewer;
+} // namespace Orvex::DataModel::Controls
 
 namespace Orvex::AppEngine
 {
@@ -309,6 +319,62 @@ public:
     // unless set (not owned).
     GUI::IResourcesManager& GetResourcesManager();
     void SetResourcesManager(GUI::IResourcesManager* resources) { m_resources = resources; }
+
+    // Viewer elements
+    //
+    // An axis's viewer configuration from the attributes after the prefix:
+    // positions count (-1 keeps the configuration's own), response curve,
+    // reverse, zoom and offset, positions zoom, "scale" ("log" exactly) and
+    // "use_parameter_curve" (on unless false); then, for an element with an
+    // "id", the referenced "<id>.<prefix>positions_count", "reverse", "zoom"
+    // (1 to "max_zoom") and "offset". False when an exposure failed; the
+    // settings are applied first.
+    bool ApplyViewerConfig(DataModel::Controls::IParamViewerConfig& config,
+                           const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // The x, y and z axes of a surface with prefix + "x_", "y_", "z_"; all
+    // three run.
+    bool ApplyXYZViewerConfig(DataModel::Controls::ISurfaceViewer& viewer,
+                              const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // Every parameter control: its viewer configuration, "fine_ratio"
+    // (default 10), "<id>.<prefix>value", and the control's captures
+    // followed by the skin UI.
+    bool ApplyParamControlAttributes(DataModel::Controls::CParamControl& control,
+                                     const Containers::IConstNamedAttributes& attributes,
+                                     const char* prefix = nullptr);
+    // A meter's viewer configuration and its read-only "<id>.value".
+    bool ApplyMeterAttributes(DataModel::Controls::CParamViewer& meter,
+                              const Containers::IConstNamedAttributes& attributes);
+    // A curve's axes (prefix + "x_", prefix + "y_"), the unprefixed
+    // "orientation" and "<id>.<prefix>orientation".
+    bool ApplyOrientation(DataModel::Controls::ICurveViewer& curve, const Containers::IConstNamedAttributes& attributes,
+                          const char* prefix = nullptr);
+    // "<id>.pushed" ("up;down") over the control's pushed state, when referenced.
+    bool ExposePushedState(DataModel::GUIWidgets::CPushableWidgetState& state,
+                           const Containers::IConstNamedAttributes& attributes);
+    // "<id>.<prefix>value", 0 to 1, over the control's position and capture,
+    // when referenced; described by the "value.…" attributes.
+    bool ExposeControlValue(DataModel::Controls::CParamControl& control,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+    // "<id>.<property>" when the element has an id and the skin refers to
+    // it, else empty; and its registration (the model owns the object).
+    std::string WantedPropertyId(const Containers::IConstNamedAttributes& attributes, const std::string& property);
+    bool AddPropertyObject(const std::string& id, DataModel::ICaptureParam* param);
+    bool AddPropertyObject(const std::string& id, const DataModel::IConstCaptureParam* param);
+    // Places a viewer of "width" x "height" (-1: automatic, 0 wide or high):
+    // its graphics sized at the pixel scale, not mouse-sensitive unless said.
+    bool PlaceViewer(GUI::ILightWidget* viewer, Graphics::I2DGraphics& graphics,
+                     const Containers::IConstNamedAttributes& attributes, bool mouseSensitiveDefault = false);
+    bool HandleCurveGraph(const Containers::IConstNamedAttributes& attributes);
+    bool HandleCurveGrid(const Containers::IConstNamedAttributes& attributes);
+    bool HandleCurveOverTimeColorMap(const Containers::IConstNamedAttributes& attributes);
+    bool HandleGrid(const Containers::IConstNamedAttributes& attributes);
+    bool HandleColorScale(const Containers::IConstNamedAttributes& attributes);
+    bool HandleRuler(const Containers::IConstNamedAttributes& attributes);
+    bool HandleCurveXscale(const Containers::IConstNamedAttributes& attributes);
+    bool HandleCurveYscale(const Containers::IConstNamedAttributes& attributes);
+    bool HandleSurfaceColormap2DPLOT(const Containers::IConstNamedAttributes& attributes);
+    bool HandleXYCurvesGraph(const Containers::IConstNamedAttributes& attributes);
+    bool HandleXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
 
 protected:
     // The group applier: the cell applier, then "reflow", "flip" and

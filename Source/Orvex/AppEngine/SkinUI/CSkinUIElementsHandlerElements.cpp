@@ -56,6 +56,18 @@ const SElement kElements[] = {
     {"TEXT", &CSkinUIElementsHandler::HandleText, EEnd::kWidget},
     {"IMAGE", &CSkinUIElementsHandler::HandleImage, EEnd::kWidget},
     {"LOAD_FONT", &CSkinUIElementsHandler::HandleLoadFont, EEnd::kNone},
+    // Viewer elements
+    {"CURVE_GRAPH", &CSkinUIElementsHandler::HandleCurveGraph, EEnd::kWidget},
+    {"CURVE_GRID", &CSkinUIElementsHandler::HandleCurveGrid, EEnd::kWidget},
+    {"CURVE_OVER_TIME_COLOR_MAP", &CSkinUIElementsHandler::HandleCurveOverTimeColorMap, EEnd::kWidget},
+    {"GRID", &CSkinUIElementsHandler::HandleGrid, EEnd::kWidget},
+    {"COLOR_SCALE", &CSkinUIElementsHandler::HandleColorScale, EEnd::kWidget},
+    {"RULER", &CSkinUIElementsHandler::HandleRuler, EEnd::kWidget},
+    {"CURVE_XSCALE", &CSkinUIElementsHandler::HandleCurveXscale, EEnd::kWidget},
+    {"CURVE_YSCALE", &CSkinUIElementsHandler::HandleCurveYscale, EEnd::kWidget},
+    {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::HandleSurfaceColormap2DPLOT, EEnd::kWidget},
+    {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::HandleXYCurvesGraph, EEnd::kWidget},
+    {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::HandleXYZoomSelectPad, EEnd::kWidget},
 };
 
 // How the ends of the other widget elements close them, for the elements

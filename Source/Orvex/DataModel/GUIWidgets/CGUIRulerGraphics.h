@@ -45,7 +45,9 @@ public:
     bool IsVertical() const { return m_orientation != 0; }
     // Pixels left free at both ends.
     void SetMargin(std::int32_t margin);
+    std::int32_t GetMargin() const { return m_margin; }
     void SetCenterLabels(bool center);
+    bool AreLabelsCentered() const { return m_centerLabels; }
     void SetColor(const Core::CRGBColor& color);
     void SetFont(Graphics::IFont& font);
     // The graphics height becomes that of one label line.

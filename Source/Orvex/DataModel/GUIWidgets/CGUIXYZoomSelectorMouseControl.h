@@ -24,6 +24,7 @@ public:
 
     // A modifier code of Keys::EModifierKey.
     void SetResetModifier(std::int32_t modifier) { m_resetModifier = modifier; }
+    std::int32_t GetResetModifier() const { return m_resetModifier; }
     bool IsDragging() const { return m_dragging; }
 
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;

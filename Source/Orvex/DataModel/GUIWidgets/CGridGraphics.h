@@ -61,6 +61,8 @@ public:
     std::int32_t GetYSubdivCount() const { return m_ySubdivCount; }
     void SetXLinesEnabled(bool enabled);
     void SetYLinesEnabled(bool enabled);
+    bool AreXLinesEnabled() const { return m_xLinesEnabled; }
+    bool AreYLinesEnabled() const { return m_yLinesEnabled; }
 
     const CLineStyle& GetMainStyle() const { return m_mainStyle; }
     const CLineStyle& GetOriginStyle() const { return m_originStyle; }

@@ -43,6 +43,7 @@ public:
 
     // Each setter redraws the whole graphics when the value changed.
     void SetColor(const Core::CRGBColor& color);
+    const Core::CRGBColor& GetColor() const { return m_color; }
     // Kept for the skin; the drawing is solid.
     void SetPenStyle(std::int32_t style);
     // Any value but kCurve draws dots.
@@ -51,9 +52,11 @@ public:
     void SetAntiAlias(bool antiAlias);
     bool IsAntiAlias() const { return m_antiAlias; }
     void SetAntiAliasMode(std::int32_t mode);
+    std::int32_t GetAntiAliasMode() const { return m_antiAliasMode; }
     void SetPointsCount(std::int32_t count);
     std::int32_t GetPointsCount() const { return m_pointsCount; }
     void SetLineWidth(double width);
+    double GetLineWidth() const { return m_lineWidth; }
 
     // The value axes of the two curves are the plot's axes.
     double GetXExtraPixels() const;
