@@ -327,7 +327,8 @@ public:
     // "window.opacity" only while the model has no object of that id.
     bool ExposeSkinWindowProperties(ISkinWidget& skinWidget, const Containers::IConstNamedAttributes& attributes);
     // An axis's "positions_count", "reverse" (the factory's), "zoom" and
-    // "offset", with the prefix before each property and attribute name.
+    // "offset", with the prefix before each property and attribute name;
+    // each is tried even when an earlier one failed.
     bool ExposeViewerConfig(DataModel::Controls::IParamViewerConfig& config,
                             const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
 

@@ -425,16 +425,20 @@ bool CSkinUIElementsHandlerBase::ExposeViewerConfig(DataModel::Controls::IParamV
     const std::string offset = AttributeName(prefix, "offset");
     const std::string id = attributes.GetAttribute("id");
     const double maxZoom = attributes.GetDoubleValue(AttributeName(prefix, "max_zoom").c_str(), 10.0);
-    return rows.Add(count.c_str(),
-                    Describe(kInteger, 0, kIntMax, config.GetPositionsCount(), (id + "." + count).c_str()),
-                    ESetup::kParam, Writable(&config, &Config::GetPositionsCount, &Config::SetPositionsCount)) &&
-           m_modelFactory.SetupReverse(config, attributes, prefix) &&
-           rows.Add(zoom.c_str(), Describe(kReal, 1, maxZoom, config.GetZoom(), (id + "." + zoom).c_str()),
-                    ESetup::kParam,
-                    Writable(&config, &Config::GetZoom, &Config::SetZoom, &config.GetZoomChangedEvent())) &&
-           rows.Add(offset.c_str(), Describe(kReal, 0, 1, config.GetOffset(), (id + "." + offset).c_str()),
+    // Unlike the other steps, one refused property does not keep the axis's
+    // others from the model.
+    bool result = rows.Add(count.c_str(),
+                           Describe(kInteger, 0, kIntMax, config.GetPositionsCount(), (id + "." + count).c_str()),
+                           ESetup::kParam, Writable(&config, &Config::GetPositionsCount, &Config::SetPositionsCount));
+    result = m_modelFactory.SetupReverse(config, attributes, prefix) && result;
+    result = rows.Add(zoom.c_str(), Describe(kReal, 1, maxZoom, config.GetZoom(), (id + "." + zoom).c_str()),
+                      ESetup::kParam,
+                      Writable(&config, &Config::GetZoom, &Config::SetZoom, &config.GetZoomChangedEvent())) &&
+             result;
+    return rows.Add(offset.c_str(), Describe(kReal, 0, 1, config.GetOffset(), (id + "." + offset).c_str()),
                     ESetup::kObject,
-                    Writable(&config, &Config::GetOffset, &Config::SetOffset, &config.GetOffsetChangedEvent()));
+                    Writable(&config, &Config::GetOffset, &Config::SetOffset, &config.GetOffsetChangedEvent())) &&
+           result;
 }
 
 } // namespace Orvex::AppEngine

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Orvex::AppEngine
 {
@@ -51,6 +52,35 @@ enum class EDescribe
     kObject,
     kRange,
 };
+
+// The viewers connect only what the element names: an absent id would
+// queue a link that fails the build.
+bool Names(const Attributes& attributes, const char* prefix, const char* name)
+{
+    return attributes.GetAttribute((std::string(prefix != nullptr ? prefix : "") + name).c_str()) != nullptr;
+}
+
+template <typename TViewer, typename TObject>
+void ConnectNamed(CSkinUIElementsHandler& handler, const char* name, TViewer& viewer, const Attributes& attributes,
+                  const char* prefix = nullptr)
+{
+    if (Names(attributes, prefix, name))
+        handler.ConnectByAttribute<TViewer, TObject>(name, viewer, attributes, prefix);
+}
+
+void ConnectCurve(CSkinUIElementsHandler& handler, DataModel::Controls::CCurveViewer& viewer,
+                  const Attributes& attributes, const char* prefix = nullptr)
+{
+    ConnectNamed<DataModel::Controls::CCurveViewer, DataModel::IConstCaptureCurve>(handler, "curve_id", viewer,
+                                                                                  attributes, prefix);
+}
+
+void ConnectParamInfoNamed(CSkinUIElementsHandler& handler, DataModel::Controls::CParamViewerConfig& config,
+                           const Attributes& attributes, const char* prefix = nullptr)
+{
+    if (Names(attributes, prefix, "param_info_id"))
+        handler.ConnectParamInfo(config, attributes, prefix);
+}
 
 // "<id>.x_extra_pixels" and "<id>.y_extra_pixels", read-only, when referenced.
 template <typename TGraphics>
@@ -98,9 +128,8 @@ bool ExposeWritable(CSkinUIElementsHandler& handler, const Attributes& attribute
 template <typename TGraphics>
 bool ExposeAntiAlias(CSkinUIElementsHandler& handler, const Attributes& attributes, TGraphics& graphics)
 {
-    using Graphics = TGraphics;
-    return ExposeWritable(handler, attributes, "anti_alias", &graphics, &Graphics::IsAntiAlias,
-                          &Graphics::SetAntiAlias, DataModel::Objects::kParamBoolean, 1, "Off;On", EDescribe::kObject);
+    return ExposeWritable(handler, attributes, "anti_alias", &graphics, &TGraphics::IsAntiAlias,
+                          &TGraphics::SetAntiAlias, DataModel::Objects::kParamBoolean, 1, "Off;On", EDescribe::kObject);
 }
 
 // The "content" and number format of a ruler's labels.
@@ -127,8 +156,7 @@ bool CSkinUIElementsHandler::HandleCurveGraph(const Attributes& attributes)
 {
     PushTextContext(attributes, false);
     auto* viewer = new GUIWidgets::CGUICurveViewer();
-    ConnectByAttribute<DataModel::Controls::CCurveViewer, DataModel::IConstCaptureCurve>("curve_id",
-                                                                                         viewer->GetViewer(), attributes);
+    ConnectCurve(*this, viewer->GetViewer(), attributes);
     bool result = ApplyOrientation(viewer->GetViewer(), attributes);
     GUIWidgets::CCurveGraphics& graphics = viewer->GetCurveGraphics();
     graphics.SetColor(attributes.GetColorValue("color", GetCurrentTextColor()));
@@ -147,8 +175,7 @@ bool CSkinUIElementsHandler::HandleCurveGrid(const Attributes& attributes)
 {
     PushTextContext(attributes, false);
     auto* viewer = new GUIWidgets::CGUICurveGridViewer();
-    ConnectByAttribute<DataModel::Controls::CCurveViewer, DataModel::IConstCaptureCurve>("curve_id",
-                                                                                         viewer->GetViewer(), attributes);
+    ConnectCurve(*this, viewer->GetViewer(), attributes);
     bool result = ApplyOrientation(viewer->GetViewer(), attributes);
     GUIWidgets::CGridGraphics& graphics = viewer->GetGridGraphics();
     const Core::CRGBColor textColor = GetCurrentTextColor();
@@ -170,8 +197,7 @@ bool CSkinUIElementsHandler::HandleCurveOverTimeColorMap(const Attributes& attri
     PushTextContext(attributes, false);
     auto* map = new GUIWidgets::CGUICurveOverTimeColorMap(GetModelInUse().GetTimerProvider());
     DataModel::Controls::CCurveViewer& viewer = map->GetViewer();
-    ConnectByAttribute<DataModel::Controls::CCurveViewer, DataModel::IConstCaptureCurve>("curve_id", viewer,
-                                                                                         attributes);
+    ConnectCurve(*this, viewer, attributes);
     // Time runs along the map's x: the curve's input axis is the map's y,
     // its values the colours (z).
     bool result = ApplyViewerConfig(viewer.GetXAxisConfig(), attributes, "y_");
@@ -256,7 +282,7 @@ bool CSkinUIElementsHandler::HandleColorScale(const Attributes& attributes)
 {
     PushTextContext(attributes, false);
     auto* scale = new GUIWidgets::CGUIColorScaleViewer();
-    ConnectParamInfo(scale->GetAxisConfig(), attributes);
+    ConnectParamInfoNamed(*this, scale->GetAxisConfig(), attributes);
     const bool result = ApplyViewerConfig(scale->GetAxisConfig(), attributes);
     GUIWidgets::CColorScaleGraphics& graphics = scale->GetScaleGraphics();
     graphics.SetLowColor(attributes.GetColorValue("low_color", kBlack));
@@ -270,7 +296,7 @@ bool CSkinUIElementsHandler::HandleRuler(const Attributes& attributes)
     PushTextContext(attributes, false);
     auto* ruler = new GUIWidgets::CGUIRuler();
     GUIWidgets::CGUIRulerGraphics& graphics = ruler->GetRulerGraphics();
-    ConnectParamInfo(ruler->GetAxisConfig(), attributes);
+    ConnectParamInfoNamed(*this, ruler->GetAxisConfig(), attributes);
     bool result = ApplyViewerConfig(ruler->GetAxisConfig(), attributes);
     result = ApplyLabelFormat(*this, graphics, attributes) && result;
     Graphics::CTextDrawer& labels = graphics.GetLabelDrawer();
@@ -318,8 +344,7 @@ bool ApplyCurveScale(CSkinUIElementsHandler& handler, DataModel::Controls::CCurv
                      GUIWidgets::CGUIRulerGraphics& graphics, const Attributes& attributes, bool vertical,
                      bool& formatted)
 {
-    handler.ConnectByAttribute<DataModel::Controls::CCurveViewer, DataModel::IConstCaptureCurve>("curve_id", viewer,
-                                                                                                 attributes);
+    ConnectCurve(handler, viewer, attributes);
     const bool result = handler.ApplyOrientation(viewer, attributes);
     formatted = ApplyLabelFormat(handler, graphics, attributes);
     graphics.SetColor(attributes.GetColorValue("color", handler.GetCurrentTextColor()));
@@ -357,8 +382,8 @@ bool CSkinUIElementsHandler::HandleSurfaceColormap2DPLOT(const Attributes& attri
 {
     PushTextContext(attributes, false);
     auto* map = new GUIWidgets::CGUISurfaceColorMap();
-    ConnectByAttribute<DataModel::Controls::CSurfaceViewer, DataModel::IConstCaptureSurface>("surface_id",
-                                                                                             map->GetViewer(), attributes);
+    ConnectNamed<DataModel::Controls::CSurfaceViewer, DataModel::IConstCaptureSurface>(
+        *this, "surface_id", map->GetViewer(), attributes);
     bool result = ApplyXYZViewerConfig(map->GetViewer(), attributes);
     GUIWidgets::CGUISurfaceColorMapDrawer& drawer = map->GetMapDrawer();
     drawer.SetLowColor(attributes.GetColorValue("low_color", kBlack));
@@ -374,9 +399,8 @@ bool CSkinUIElementsHandler::HandleXYCurvesGraph(const Attributes& attributes)
 {
     PushTextContext(attributes, false);
     auto* viewer = new GUIWidgets::CXYCurvesViewer();
-    using Curve = DataModel::Controls::CCurveViewer;
-    ConnectByAttribute<Curve, DataModel::IConstCaptureCurve>("curve_id", viewer->GetXCurveViewer(), attributes, "x_");
-    ConnectByAttribute<Curve, DataModel::IConstCaptureCurve>("curve_id", viewer->GetYCurveViewer(), attributes, "y_");
+    ConnectCurve(*this, viewer->GetXCurveViewer(), attributes, "x_");
+    ConnectCurve(*this, viewer->GetYCurveViewer(), attributes, "y_");
     bool result = ApplyOrientation(viewer->GetXCurveViewer(), attributes, "x_curve.");
     result = ApplyOrientation(viewer->GetYCurveViewer(), attributes, "y_curve.") && result;
     GUIWidgets::CXYCurvesGraphics& graphics = viewer->GetXYGraphics();
@@ -412,12 +436,8 @@ bool CSkinUIElementsHandler::HandleXYZoomSelectPad(const Attributes& attributes)
         {"x_", &pad->GetX()},         {"y_", &pad->GetY()},         {"x_zoom_", &pad->GetXZoom()},
         {"y_zoom_", &pad->GetYZoom()}, {"x_offset_", &pad->GetXOffset()}, {"y_offset_", &pad->GetYOffset()},
     };
-    // Each parameter is optional: an absent one would queue a failing link.
     for (const auto& [prefix, control] : controls)
-    {
-        if (attributes.GetAttribute((std::string(prefix) + "param_id").c_str()) != nullptr)
-            ConnectByAttribute<Control, DataModel::ICaptureParam>("param_id", *control, attributes, prefix);
-    }
+        ConnectNamed<Control, DataModel::ICaptureParam>(*this, "param_id", *control, attributes, prefix);
     pad->GetSelectorGraphics().GetRectangle().SetColor(attributes.GetColorValue("color", kWhite));
     pad->GetMouseControl().SetResetModifier(ViewerAttributes::ReadResetModifier(attributes));
     bool result = true;
