@@ -27,6 +27,7 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,7 +216,15 @@ bool CSkinUIElementsHandler::HandleInvisibleParamSlider(const Attributes& attrib
     ApplyWheelSettings(slider->GetMouseControl(), attributes);
     bool result = ApplyParamControlAttributes(slider->GetBinding(), attributes);
     result = GetModelFactory().SetupEnable(slider->GetKeyboardControl(), attributes, "default_keys_") && result;
-    ApplyPixelRange(*slider, attributes, GetPixelScale());
+    const double scale = GetPixelScale();
+    const int width = attributes.GetIntValue("width", -1);
+    const int height = attributes.GetIntValue("height", -1);
+    // Unlike the other invisible controls, one given dimension is enough to
+    // size the slider's area (the other is then 0 until the layout sets it).
+    if (width != -1 || height != -1)
+        slider->GetGraphics().SetSize(Core::C2DSize(ToPixels(std::max(width, 0), scale),
+                                                    ToPixels(std::max(height, 0), scale)));
+    ApplyPixelRange(*slider, attributes, scale);
     result = ExposePushedState(slider->GetState(), attributes) && result;
     return PlaceBySize(*this, slider, slider->GetGraphics(), attributes, true) && result;
 }
