@@ -25,7 +25,9 @@
 #include "Orvex/Graphics/CMultiImageDrawer.h"
 #include "Support/ScopedTempFolder.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace SkinUITest
 {
@@ -347,11 +349,47 @@ TEST(SkinUIActionButton, OlderActionAttributeAndPressExecution)
     }
 }
 
-TEST(SkinUIActionButton, WithoutActionBuiltAndSilent)
+TEST(SkinUIActionButton, OlderActionAttributeWinsOverActionId)
 {
+    CControlSkin skin;
+    ModelFactoryTest::SActionRuns runs;
+    skin.Handler().GetModelFactory().AddCustomActionFactory("Count", new ModelFactoryTest::CCountingActionFactory(runs),
+                                                            true);
+    ASSERT_TRUE(skin.LoadFile(R"(<ACTION id="old" type="Count"/><ACTION id="new" type="Count"/>
+                                 <IMAGE_ACTION_BUTTON action="old" action_id="new" right_click_action_id="new"/>)"));
+    auto* button = skin.Last<Widgets::CGUIImageActionButton>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetLeftAction().GetAction(), nullptr);
+    ASSERT_NE(button->GetRightAction().GetAction(), nullptr);
+    button->GetLeftAction().GetAction()->Execute();
+    EXPECT_EQ(runs.counts["old"], 1);
+    EXPECT_EQ(runs.counts["new"], 0);
+    button->GetRightAction().GetAction()->Execute();
+    EXPECT_EQ(runs.counts["new"], 1);
+}
+
+// No warning or error in the log.
+bool Silent(const std::vector<std::string>& messages)
+{
+    return std::none_of(messages.begin(), messages.end(), [](const std::string& line) {
+        return line.rfind("W:", 0) == 0 || line.rfind("E:", 0) == 0;
+    });
+}
+
+TEST(SkinUIActionButton, WithoutIdsControlsAreBuiltAndSilent)
+{
+    for (const char* element : {"<IMAGE_PARAM_KNOB/>", "<IMAGE_PARAM_SLIDER/>", "<INVISIBLE_PARAM_BUTTON/>",
+                                "<INVISIBLE_ACTION_BUTTON/>", "<IMAGE_PARAM_MENU_BUTTON/>"})
+    {
+        CControlSkin skin;
+        EXPECT_TRUE(skin.LoadFile(element)) << element;
+        EXPECT_TRUE(Silent(skin.Messages())) << element << ::testing::PrintToString(skin.Messages());
+        EXPECT_EQ(skin.host.skinUI->lightWidgets.size(), 1U) << element;
+    }
     CControlSkin skin;
     ASSERT_TRUE(skin.LoadFile(R"(<IMAGE_ACTION_BUTTON image="square.png"/>)"))
         << ::testing::PrintToString(skin.Messages());
+    EXPECT_TRUE(Silent(skin.Messages()));
     auto* button = skin.Last<Widgets::CGUIImageActionButton>();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetSize(), C2DSize(8, 8));
