@@ -396,6 +396,7 @@ public:
     bool HandleInvisibleParamSlider(const Containers::IConstNamedAttributes& attributes);
     bool HandleImageParamButton(const Containers::IConstNamedAttributes& attributes);
     bool HandleInvisibleParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
     bool HandleInvisibleParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
     bool HandleImageActionButton(const Containers::IConstNamedAttributes& attributes);
     bool HandleInvisibleActionButton(const Containers::IConstNamedAttributes& attributes);

@@ -14,6 +14,7 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
@@ -274,6 +275,18 @@ bool CSkinUIElementsHandler::HandleInvisibleParamToggleSwitch(const Attributes& 
     ConnectParam(*this, toggle->GetBinding(), attributes);
     result = ExposePushedState(toggle->GetState(), attributes) && result;
     return PlaceBySize(*this, toggle, toggle->GetGraphics(), attributes, true) && result;
+}
+
+bool CSkinUIElementsHandler::HandleImageParamToggleSwitch(const Attributes& attributes)
+{
+    PushTextContext(attributes, false);
+    auto* toggle = new GUIWidgets::CGUIImageParamToggleSwitch();
+    bool result = ApplyParamControlAttributes(toggle->GetBinding(), attributes);
+    result = GetModelFactory().SetupEnable(toggle->GetUserControl(), attributes, "default_keys_") && result;
+    ConnectParam(*this, toggle->GetBinding(), attributes);
+    result = ApplyStateImages(toggle->GetSwitchGraphics(), attributes) && result;
+    result = ExposePushedState(toggle->GetState(), attributes) && result;
+    return PlaceByGraphics(*this, toggle, toggle->GetSwitchGraphics(), attributes, true) && result;
 }
 
 bool CSkinUIElementsHandler::HandleImageActionButton(const Attributes& attributes)

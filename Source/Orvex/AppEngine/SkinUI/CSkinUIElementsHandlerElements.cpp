@@ -76,6 +76,7 @@ const SElement kElements[] = {
     {"INVISIBLE_PARAM_SLIDER", &CSkinUIElementsHandler::HandleInvisibleParamSlider, EEnd::kWidget},
     {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::HandleImageParamButton, EEnd::kWidget},
     {"INVISIBLE_PARAM_BUTTON", &CSkinUIElementsHandler::HandleInvisibleParamButton, EEnd::kWidget},
+    {"IMAGE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::HandleImageParamToggleSwitch, EEnd::kWidget},
     {"INVISIBLE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::HandleInvisibleParamToggleSwitch, EEnd::kWidget},
     {"IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::HandleImageActionButton, EEnd::kWidget},
     {"INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::HandleInvisibleActionButton, EEnd::kWidget},

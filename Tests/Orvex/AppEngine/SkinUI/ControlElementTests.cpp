@@ -9,6 +9,8 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIImageGroupBox.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
+#include "Orvex/DataModel/GUIWidgets/CToggleSwitchUserControl.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
@@ -313,6 +315,24 @@ TEST(SkinUIButton, ResetModifierAndStrip)
     EXPECT_EQ(button->GetButtonGraphics().GetFramesCount(), 4);
     EXPECT_EQ(FilledSlots(button->GetButtonGraphics()), "11111");
     EXPECT_EQ(button->GetSize(), C2DSize(30, 10));
+}
+
+TEST(SkinUIButton, ImageToggleSwitchSizedByItsPictures)
+{
+    CControlSkin skin;
+    ASSERT_TRUE(skin.LoadFile(R"(<IMAGE_PARAM_TOGGLE_SWITCH id="t" param_id="p" image="square.png" width="50"
+                                 default_keys_enabled="false"/>)",
+                              "t.pushed;t.default_keys_enabled"));
+    auto* toggle = skin.Last<Widgets::CGUIImageParamToggleSwitch>();
+    ASSERT_NE(toggle, nullptr);
+    // Its size is its pictures': "width" is not read.
+    EXPECT_EQ(toggle->GetSize(), C2DSize(8, 8));
+    EXPECT_FALSE(toggle->GetUserControl().IsEnabled());
+    ASSERT_NE(skin.Param("t.default_keys_enabled"), nullptr);
+    skin.Param("t.default_keys_enabled")->SetValue(1.0);
+    EXPECT_TRUE(toggle->GetUserControl().IsEnabled());
+    EXPECT_NE(skin.Param("t.pushed"), nullptr);
+    EXPECT_NE(toggle->GetBinding().GetParam(), nullptr);
 }
 
 TEST(SkinUIActionButton, OlderActionAttributeAndPressExecution)
