@@ -23,6 +23,7 @@
 #include "Orvex/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Orvex/DataModel/GUIWidgets/TGUISkinParamLinearMeterGraphics.h"
 #include "Orvex/Graphics/CImageCatalog.h"
+#include "Orvex/Layout/CBaseGroupLayoutCell.h"
 #include "Orvex/Graphics/CMultiFilmStripDrawer.h"
 #include "Orvex/Graphics/CMultiImageDrawer.h"
 #include "Support/ScopedTempFolder.h"
@@ -173,6 +174,41 @@ TEST(SkinUIKnob, InvisibleKnobTakesItsSizeFromTheMarkupOrTheLayout)
     ASSERT_GE(widgets.size(), 2U);
     EXPECT_EQ(widgets[widgets.size() - 2]->GetSize(), C2DSize(0, 0));
     EXPECT_EQ(widgets.back()->GetSize(), C2DSize(40, 30));
+}
+
+TEST(SkinUIControls, RequestedSizeAndAutomaticDimensions)
+{
+    const struct
+    {
+        const char* element;
+        C2DSize requested;
+        bool autoWidth;
+        bool autoHeight;
+    } cases[] = {
+        // Invisible controls follow the layout in each dimension not given.
+        {"<INVISIBLE_PARAM_KNOB/>", {0, 0}, true, true},
+        {R"(<INVISIBLE_PARAM_KNOB width="40"/>)", {40, 0}, false, true},
+        {R"(<INVISIBLE_PARAM_SLIDER height="30"/>)", {0, 30}, true, false},
+        {R"(<INVISIBLE_ACTION_BUTTON width="-4" height="6"/>)", {0, 6}, false, false},
+        {"<XYZ_PARAM_CLICK_PAD/>", {0, 0}, true, true},
+        {R"(<IMAGE_GROUP_BOX width="50"/>)", {50, 0}, false, true},
+        // Image controls take their pictures' size, never the layout's.
+        {R"(<IMAGE_PARAM_KNOB width="40"/>)", {0, 0}, false, false},
+        {"<IMAGE_PARAM_METER/>", {0, 0}, false, false},
+    };
+    for (const auto& test : cases)
+    {
+        CSkinUIFixture fixture;
+        fixture.factory.LoadSkinText((std::string("<SKIN>") + test.element + "</SKIN>").c_str());
+        const auto& cells = fixture.host.skinUI->layoutCells;
+        ASSERT_EQ(cells.size(), 2U) << test.element;
+        auto* cell = dynamic_cast<Orvex::Layout::CBaseGroupLayoutCell*>(cells[1].get());
+        ASSERT_NE(cell, nullptr) << test.element;
+        EXPECT_EQ(cell->GetRequestedSize().width, test.requested.width) << test.element;
+        EXPECT_EQ(cell->GetRequestedSize().height, test.requested.height) << test.element;
+        EXPECT_EQ(cell->IsAutoWidth(), test.autoWidth) << test.element;
+        EXPECT_EQ(cell->IsAutoHeight(), test.autoHeight) << test.element;
+    }
 }
 
 TEST(SkinUIKnob, DefaultKeysSwitchExposedAndFollowed)
