@@ -127,6 +127,8 @@ bool CSkinUIElementsHandler::HandleXYZImageParamJoystick(const Attributes& attri
     bool connected = false;
     bool hasZ = false;
     bool result = ConnectSwitchableAxes(*this, *joystick, attributes, connected, hasZ);
+    // Its fine-edit dialog edits z.
+    joystick->SetFineEditEnabled(hasZ);
     result = ApplyPadInput(*this, *joystick, attributes) && result;
     if (!connected)
         WarnNotConnected("(x, y or z)");
@@ -168,6 +170,7 @@ bool CSkinUIElementsHandler::HandleXYZParamScratchPad(const Attributes& attribut
     bool connected = false;
     for (int axis = 0; axis < 3; ++axis)
         connected = ConnectParam(*this, *axes[axis], attributes, kAxisPrefixes[axis]) || connected;
+    pad->SetFineEditEnabled(attributes.GetAttribute("z_param_id") != nullptr);
     bool result = ApplyPadInput(*this, *pad, attributes);
     if (!connected)
         WarnNotConnected("(x, y or z)");

@@ -12,6 +12,7 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIStringEditableViewer.h"
 #include "Orvex/DataModel/GUIWidgets/CImageJoystickGraphics.h"
 #include "Orvex/DataModel/GUIWidgets/CParamScratchPad.h"
+#include "Orvex/DataModel/GUIWidgets/CScratchPadMouseControl.h"
 #include "Orvex/DataModel/GUIWidgets/CTextControlGraphics.h"
 #include "Orvex/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Orvex/DataModel/GUIWidgets/TGUISkinParamLinearMeterGraphics.h"
@@ -152,6 +153,36 @@ TEST(SkinUIPad, JoystickMarginsScaleAndThumbSizeDoesNot)
     // The width as written; the height that of the picture (loaded at the
     // pixel scale).
     EXPECT_EQ(graphics.GetThumbBox(), C2DSize(10, 12));
+}
+
+TEST(SkinUIPad, WithoutZTheFineEditDialogIsOff)
+{
+    // The dialog edits z: a pad without z has none.
+    const struct
+    {
+        const char* element;
+        bool dialog;
+    } cases[] = {
+        {R"(<XYZ_IMAGE_PARAM_JOYSTICK x_param_id="x"/>)", false},
+        {R"(<XYZ_IMAGE_PARAM_JOYSTICK x_param_id="x" z_param_id="z"/>)", true},
+        {R"(<XYZ_PARAM_SCRATCH_PAD x_param_id="x" y_param_id="y"/>)", false},
+        {R"(<XYZ_PARAM_SCRATCH_PAD z_param_id="z"/>)", true},
+        {R"(<XYZ_PARAM_CLICK_PAD x_param_id="x" z_param_id="z"/>)", true},
+    };
+    for (const auto& test : cases)
+    {
+        CPadSkin skin;
+        ASSERT_TRUE(skin.LoadFile(test.element)) << test.element;
+        auto& widget = *skin.host.skinUI->lightWidgets.back();
+        bool dialog = !test.dialog;
+        if (auto* joystick = dynamic_cast<Widgets::CGUIImageParamJoystick*>(&widget))
+            dialog = joystick->GetMouseControl().IsFineEditEnabled();
+        else if (auto* scratch = dynamic_cast<Widgets::CParamScratchPad*>(&widget))
+            dialog = scratch->GetMouseControl().IsFineEditEnabled();
+        else if (auto* pad = dynamic_cast<Widgets::CGUIInvisibleParamPad*>(&widget))
+            dialog = pad->GetMouseControl().IsFineEditEnabled();
+        EXPECT_EQ(dialog, test.dialog) << test.element;
+    }
 }
 
 TEST(SkinUIPad, ScratchPadPixelRangeScaledAndExposed)
