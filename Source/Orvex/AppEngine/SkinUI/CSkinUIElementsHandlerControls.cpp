@@ -202,7 +202,8 @@ bool CSkinUIElementsHandler::HandleImageParamSlider(const Attributes& attributes
     }
     graphics.FitToImages();
     ControlElements::ResizeToAttributes(graphics, attributes, scale);
-    ApplyPixelRange(*slider, attributes, scale);
+    // A given range holds after the layout has sized the track.
+    ApplyPixelRange(*slider, attributes, scale, &GUIWidgets::CSkinLinearParamSlider::SetFixedPixelRange);
     result = ExposePushedState(slider->GetState(), attributes) && result;
     return PlaceByGraphics(*this, slider, graphics, attributes, true) && result;
 }
@@ -225,7 +226,7 @@ bool CSkinUIElementsHandler::HandleInvisibleParamSlider(const Attributes& attrib
     if (width != -1 || height != -1)
         slider->GetGraphics().SetSize(Core::C2DSize(ToPixels(std::max(width, 0), scale),
                                                     ToPixels(std::max(height, 0), scale)));
-    ApplyPixelRange(*slider, attributes, scale);
+    ApplyPixelRange(*slider, attributes, scale, &GUIWidgets::CGUIInvisibleParamLinearSlider::SetFixedPixelRange);
     result = ExposePushedState(slider->GetState(), attributes) && result;
     return PlaceBySize(*this, slider, slider->GetGraphics(), attributes, true) && result;
 }

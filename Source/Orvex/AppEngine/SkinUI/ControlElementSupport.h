@@ -45,13 +45,15 @@ void ApplyFineEdit(TMouse& mouse, TKeys& keys, const Containers::IConstNamedAttr
     keys.SetFineEditEnabled(enabled);
 }
 
-// "pixel_range" at the pixel scale, unless absent or -1.
+// "pixel_range" at the pixel scale, unless absent or -1, through the setter
+// (a slider's fixed range, which its later size changes keep).
 template <typename TControl>
-void ApplyPixelRange(TControl& control, const Containers::IConstNamedAttributes& attributes, double pixelScale)
+void ApplyPixelRange(TControl& control, const Containers::IConstNamedAttributes& attributes, double pixelScale,
+                     void (TControl::*setter)(std::int32_t) = &TControl::SetPixelRange)
 {
     std::int32_t pixels = 0;
     if (ViewerAttributes::ReadPixelRange(attributes, nullptr, pixelScale, pixels))
-        control.SetPixelRange(pixels);
+        (control.*setter)(pixels);
 }
 
 // The object named by prefix + name, only when that attribute is there: a

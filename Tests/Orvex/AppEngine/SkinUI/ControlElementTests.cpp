@@ -14,6 +14,8 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamLinearSlider.h"
+#include "Orvex/DataModel/GUIWidgets/CParamSliderMouseTarget.h"
 #include "Orvex/DataModel/GUIWidgets/CImageGroupBoxGraphics.h"
 #include "Orvex/DataModel/GUIWidgets/CParamKnobGraphics.h"
 #include "Orvex/DataModel/GUIWidgets/CParamKnobKeyboardControl.h"
@@ -301,6 +303,33 @@ TEST(SkinUISlider, MarginsAndCentresAtThePixelScale)
     EXPECT_EQ(graphics.GetBarCenter(), Orvex::Core::C2DPoint(10, -1));
     EXPECT_EQ(graphics.GetThumbCenter(), Orvex::Core::C2DPoint(2, -1));
     EXPECT_FALSE(graphics.IsHorizontal());
+}
+
+TEST(SkinUISlider, GivenPixelRangeOutlivesThePlacement)
+{
+    // The layout sizes each slider after the element set its range, and
+    // again whenever the window changes: a given range stays, the slider's
+    // own follows its track.
+    CControlSkin skin;
+    ASSERT_TRUE(skin.LoadFile(R"(<ROW><IMAGE_PARAM_SLIDER param_id="p" image="track.png" pixel_range="70"/>
+                                 <IMAGE_PARAM_SLIDER param_id="p" image="track.png" orientation="horizontal"/>
+                                 <INVISIBLE_PARAM_SLIDER param_id="p" pixel_range="70" height="20"/></ROW>)"));
+    auto& widgets = skin.host.skinUI->lightWidgets;
+    ASSERT_GE(widgets.size(), 3U);
+    auto* given = dynamic_cast<Widgets::CSkinLinearParamSlider*>(widgets[widgets.size() - 3].get());
+    auto* own = dynamic_cast<Widgets::CSkinLinearParamSlider*>(widgets[widgets.size() - 2].get());
+    auto* invisible = dynamic_cast<Widgets::CGUIInvisibleParamLinearSlider*>(widgets.back().get());
+    ASSERT_NE(given, nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(invisible, nullptr);
+    for (Orvex::GUI::ILightWidget* slider : {static_cast<Orvex::GUI::ILightWidget*>(given),
+                                             static_cast<Orvex::GUI::ILightWidget*>(own),
+                                             static_cast<Orvex::GUI::ILightWidget*>(invisible)})
+        slider->SetSize(C2DSize(120, 40));
+    EXPECT_EQ(given->GetSliderMouseTarget().GetPixelRange(), 70.0);
+    EXPECT_EQ(given->GetKeyboardControl().GetPixelRange(), 70.0);
+    EXPECT_EQ(invisible->GetMouseControl().GetPixelRange(), 70.0);
+    EXPECT_EQ(own->GetSliderMouseTarget().GetPixelRange(), 120.0);
 }
 
 TEST(SkinUIButton, LoopFromMarkupAndModel)
