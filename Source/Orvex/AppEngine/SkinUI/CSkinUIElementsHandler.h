@@ -6,6 +6,7 @@
 #include "Orvex/Graphics/CFontDescription.h"
 #include "Orvex/Graphics/IFont.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -416,6 +417,41 @@ public:
     bool HandleSurfaceColormap2DPLOT(const Containers::IConstNamedAttributes& attributes);
     bool HandleXYCurvesGraph(const Containers::IConstNamedAttributes& attributes);
     bool HandleXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
+
+    // Control elements
+    //
+    // The image named by the attribute-name parts (see LoadImageAttribute),
+    // handed to the setter as image, mask (may be null) and whether it
+    // carries its own alpha; false, and the setter not called, when none was
+    // found. The references are released after the call.
+    bool LoadSlotImage(const Containers::IConstNamedAttributes& attributes, const std::vector<const char*>& nameParts,
+                       const std::function<void(const Graphics::ISharedBitmap&, const Graphics::ISharedBitmap*, bool)>&
+                           setter);
+    // The warning of a pad without any axis id: the document's name, then
+    // ", not connected to any parameter " and the axes.
+    void WarnNotConnected(const char* axes);
+    bool HandleImageGroupBox(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamKnob(const Containers::IConstNamedAttributes& attributes);
+    bool HandleInvisibleParamKnob(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamSlider(const Containers::IConstNamedAttributes& attributes);
+    bool HandleInvisibleParamSlider(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool HandleInvisibleParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool HandleInvisibleParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool HandleInvisibleActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool HandleInvisibleParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool HandleXYZParamClickPad(const Containers::IConstNamedAttributes& attributes);
+    bool HandleXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
+    bool HandleXYParamPad(const Containers::IConstNamedAttributes& attributes);
+    bool HandleXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamMeter(const Containers::IConstNamedAttributes& attributes);
+    bool HandleImageParamLinearMeter(const Containers::IConstNamedAttributes& attributes);
+    bool HandleParamText(const Containers::IConstNamedAttributes& attributes);
+    bool HandleParamTextControl(const Containers::IConstNamedAttributes& attributes);
+    bool HandleTextField(const Containers::IConstNamedAttributes& attributes);
 
 protected:
     // The group applier: the cell applier, then "reflow", "flip" and

@@ -73,6 +73,29 @@ const SElement kElements[] = {
     // Sub-skins and collections
     {"VELUM_WIDGET", &CSkinUIElementsHandler::HandleSubSkinWidget, EEnd::kWidget},
     {"VELUM_WINDOW", &CSkinUIElementsHandler::HandleSubSkinWindow, EEnd::kWindow},
+    // Control elements
+    {"IMAGE_GROUP_BOX", &CSkinUIElementsHandler::HandleImageGroupBox, EEnd::kWidget},
+    {"IMAGE_PARAM_KNOB", &CSkinUIElementsHandler::HandleImageParamKnob, EEnd::kWidget},
+    {"INVISIBLE_PARAM_KNOB", &CSkinUIElementsHandler::HandleInvisibleParamKnob, EEnd::kWidget},
+    {"IMAGE_PARAM_SLIDER", &CSkinUIElementsHandler::HandleImageParamSlider, EEnd::kWidget},
+    {"INVISIBLE_PARAM_SLIDER", &CSkinUIElementsHandler::HandleInvisibleParamSlider, EEnd::kWidget},
+    {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::HandleImageParamButton, EEnd::kWidget},
+    {"INVISIBLE_PARAM_BUTTON", &CSkinUIElementsHandler::HandleInvisibleParamButton, EEnd::kWidget},
+    {"IMAGE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::HandleImageParamToggleSwitch, EEnd::kWidget},
+    {"INVISIBLE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::HandleInvisibleParamToggleSwitch, EEnd::kWidget},
+    {"IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::HandleImageActionButton, EEnd::kWidget},
+    {"INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::HandleInvisibleActionButton, EEnd::kWidget},
+    {"IMAGE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::HandleImageParamMenuButton, EEnd::kWidget},
+    {"INVISIBLE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::HandleInvisibleParamMenuButton, EEnd::kWidget},
+    {"XYZ_PARAM_CLICK_PAD", &CSkinUIElementsHandler::HandleXYZParamClickPad, EEnd::kWidget},
+    {"XYZ_IMAGE_PARAM_JOYSTICK", &CSkinUIElementsHandler::HandleXYZImageParamJoystick, EEnd::kWidget},
+    {"XY_PARAM_PAD", &CSkinUIElementsHandler::HandleXYParamPad, EEnd::kWidget},
+    {"XYZ_PARAM_SCRATCH_PAD", &CSkinUIElementsHandler::HandleXYZParamScratchPad, EEnd::kWidget},
+    {"IMAGE_PARAM_METER", &CSkinUIElementsHandler::HandleImageParamMeter, EEnd::kWidget},
+    {"IMAGE_PARAM_LINEAR_METER", &CSkinUIElementsHandler::HandleImageParamLinearMeter, EEnd::kWidget},
+    {"PARAM_TEXT", &CSkinUIElementsHandler::HandleParamText, EEnd::kWidget},
+    {"PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::HandleParamTextControl, EEnd::kWidget},
+    {"TEXT_FIELD", &CSkinUIElementsHandler::HandleTextField, EEnd::kWidget},
 };
 
 // How the ends of the other widget elements close them, for the elements

@@ -35,8 +35,16 @@ void CGUIInvisibleParamLinearSlider::SetOrientation(bool horizontal)
     UpdateDragLength();
 }
 
+void CGUIInvisibleParamLinearSlider::SetFixedPixelRange(std::int32_t pixels)
+{
+    m_fixedPixelRange = true;
+    SetPixelRange(pixels);
+}
+
 void CGUIInvisibleParamLinearSlider::UpdateDragLength()
 {
+    if (m_fixedPixelRange)
+        return;
     const Core::C2DSize size = m_graphics.GetSize();
     SetPixelRange(m_mouseControl.IsHorizontal() ? size.width : size.height);
 }

@@ -34,6 +34,9 @@ public:
 
     // Drag and key steps alike.
     void SetPixelRange(std::int32_t pixels);
+    // A pixel range that stays through later size and orientation changes
+    // (a skin's given range).
+    void SetFixedPixelRange(std::int32_t pixels);
     // Also takes the drag length from the side of the size it now runs along.
     void SetOrientation(bool horizontal);
 
@@ -57,6 +60,7 @@ private:
     CParamSliderMouseTarget m_mouseControl;
     CParamKnobKeyboardControl m_keyboardControl;
     Core::TCommand<CGUIInvisibleParamLinearSlider> m_sizeCommand;
+    bool m_fixedPixelRange = false;
 };
 
 } // namespace Orvex::DataModel::GUIWidgets

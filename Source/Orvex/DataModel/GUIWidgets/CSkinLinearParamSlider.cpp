@@ -34,8 +34,16 @@ void CSkinLinearParamSlider::SetPixelRange(std::int32_t pixels)
     m_keyboardControl.SetPixelRange(pixels);
 }
 
+void CSkinLinearParamSlider::SetFixedPixelRange(std::int32_t pixels)
+{
+    m_fixedPixelRange = true;
+    SetPixelRange(pixels);
+}
+
 void CSkinLinearParamSlider::UpdatePixelRange()
 {
+    if (m_fixedPixelRange)
+        return;
     // Margins that fill the bar leave no range: drags and steps then move
     // nothing rather than the value jumping from end to end.
     SetPixelRange(std::max(0, m_graphics.GetActiveLength()));

@@ -38,7 +38,10 @@ public:
     // The drag and key steps' pixels for the whole range, until the bar's
     // length next changes.
     void SetPixelRange(std::int32_t pixels);
-    // The bar's active length as the pixel range.
+    // A pixel range that stays through later size changes (a skin's given
+    // range).
+    void SetFixedPixelRange(std::int32_t pixels);
+    // The bar's active length as the pixel range, unless a fixed one was set.
     virtual void UpdatePixelRange();
     // A modifier code of Keys::EModifierKey (Alt by default).
     void SetResetModifierKey(std::int32_t modifier) { m_mouseTarget.SetResetModifier(modifier); }
@@ -63,6 +66,7 @@ private:
     CParamSliderMouseTarget m_mouseTarget;
     CParamKnobKeyboardControl m_keyboardControl;
     Core::TCommand<CSkinLinearParamSlider> m_pixelRangeCommand;
+    bool m_fixedPixelRange = false;
 };
 
 } // namespace Orvex::DataModel::GUIWidgets

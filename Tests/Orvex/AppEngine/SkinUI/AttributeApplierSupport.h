@@ -14,21 +14,13 @@
 namespace SkinUITest
 {
 
-// A skin whose objects the test reads: `<IMAGE_PARAM_KNOB param_id=".."/>`
-// elements reference the ids the pre-parse should make.
+// A skin whose objects the test reads: a REQUIRED_OBJECTS element names the
+// ids the pre-parse should make.
 struct CAppliedSkinFixture : CSkinUIFixture
 {
     bool Load(const std::string& references, const std::string& content)
     {
-        std::string skin = "<SKIN>";
-        std::string::size_type start = 0;
-        while (start < references.size())
-        {
-            const std::string::size_type end = references.find(';', start);
-            const std::string id = references.substr(start, end == std::string::npos ? end : end - start);
-            skin += "<IMAGE_PARAM_KNOB param_id=\"" + id + "\"/>";
-            start = end == std::string::npos ? references.size() : end + 1;
-        }
+        std::string skin = "<SKIN><REQUIRED_OBJECTS object_ids=\"" + references + "\"/>";
         skin += content + "</SKIN>";
         return factory.LoadSkinText(skin.c_str());
     }

@@ -114,7 +114,7 @@ TEST(SkinUIBuildState, StacksBalanceAfterAFailedElement)
     CSkinUIFixture fixture;
     // The second "w" cannot publish "w.visible" again: its start fails.
     Load(fixture,
-         R"(<SKIN><IMAGE_PARAM_KNOB param_id="w.visible"/><WIDGET id="w"/>
+         R"(<SKIN><REQUIRED_OBJECTS object_ids="w.visible"/><WIDGET id="w"/>
             <COLUMN><COLUMN><WIDGET id="w"><ROW/></WIDGET></COLUMN><ROW/></COLUMN></SKIN>)",
          false);
     // The ROW after the inner COLUMN still went into the outer one.
@@ -127,7 +127,7 @@ TEST(SkinUIBuildState, StacksBalanceAfterAFailedWindow)
 {
     CSkinUIFixture fixture;
     Load(fixture,
-         R"(<SKIN><IMAGE_PARAM_KNOB param_id="w.visible"/><WINDOW id="w"/>
+         R"(<SKIN><REQUIRED_OBJECTS object_ids="w.visible"/><WINDOW id="w"/>
             <COLUMN><COLUMN><WINDOW id="w"><ROW/></WINDOW></COLUMN><ROW/></COLUMN></SKIN>)",
          false);
     // The ROW after the inner COLUMN still went into the outer one.

@@ -118,8 +118,8 @@ TEST(SkinUIRoot, RightClickActionFromTheModel)
 
 TEST(SkinUIRoot, SkinWideObjectsOnlyAtTheTopAndWhenReferenced)
 {
-    const char* referencing = R"(<SKIN><IMAGE_PARAM_KNOB param_id="window.opacity"/>
-                                 <IMAGE_PARAM_KNOB param_id="window.loaded"/></SKIN>)";
+    const char* referencing = R"(<SKIN><REQUIRED_OBJECTS object_ids="window.opacity"/>
+                                 <REQUIRED_OBJECTS object_ids="window.loaded"/></SKIN>)";
     {
         CSkinUIFixture fixture;
         ASSERT_TRUE(fixture.factory.LoadSkinText(referencing));

@@ -129,8 +129,8 @@ TEST(SkinUIWindows, ContentIdAndPropertiesOnlyWhenReferenced)
 {
     CSkinUIFixture fixture;
     ASSERT_TRUE(fixture.factory.LoadSkinText(
-        R"(<SKIN><IMAGE_PARAM_KNOB param_id="prefs.content.visible"/><IMAGE_PARAM_KNOB param_id="prefs.visible"/>
-                 <IMAGE_PARAM_KNOB param_id="prefs.h_position"/>
+        R"(<SKIN><REQUIRED_OBJECTS object_ids="prefs.content.visible"/><REQUIRED_OBJECTS object_ids="prefs.visible"/>
+                 <REQUIRED_OBJECTS object_ids="prefs.h_position"/>
                  <WINDOW id="prefs" h_position="10" opacity="50%"/></SKIN>)"))
         << ::testing::PrintToString(fixture.Messages());
     EXPECT_TRUE(fixture.Has("prefs.content.visible"));

@@ -182,6 +182,16 @@ TEST(LinearSliderGeometry, ReverseSwapsTheFilledSideAndRedrawsTheWholeBar)
     EXPECT_TRUE(wholeBar);
 }
 
+TEST(LinearSliderGeometry, FixedPixelRangeStaysThroughResizes)
+{
+    SliderOnParam subject(kRowSlider);
+    subject.slider.SetFixedPixelRange(500);
+    subject.slider.SetSize(C2DSize(300, 20));
+    subject.slider.GetSliderGraphics().SetMargins(10, 10);
+    EXPECT_DOUBLE_EQ(subject.slider.GetSliderMouseTarget().GetPixelRange(), 500.0);
+    EXPECT_DOUBLE_EQ(subject.slider.GetKeyboardControl().GetPixelRange(), 500.0);
+}
+
 TEST(LinearSliderGeometry, ResizingTheBarTakesTheActiveLengthAsPixelRange)
 {
     SliderOnParam subject(kRowSlider);

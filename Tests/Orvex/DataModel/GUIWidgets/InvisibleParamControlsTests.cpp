@@ -434,6 +434,15 @@ TEST_F(InvisibleSlider, APixelRangeHoldsUntilTheNextSizeChange)
     EXPECT_DOUBLE_EQ(slider.GetKeyboardControl().GetPixelRange(), 60.0);
 }
 
+TEST_F(InvisibleSlider, AFixedPixelRangeHoldsThroughSizeAndOrientationChanges)
+{
+    slider.SetFixedPixelRange(200);
+    slider.SetSize(C2DSize(20, 60));
+    slider.SetOrientation(true);
+    EXPECT_DOUBLE_EQ(slider.GetMouseControl().GetPixelRange(), 200.0);
+    EXPECT_DOUBLE_EQ(slider.GetKeyboardControl().GetPixelRange(), 200.0);
+}
+
 TEST_F(InvisibleSlider, HorizontalRunsAlongTheWidth)
 {
     slider.SetSize(C2DSize(100, 20));
