@@ -75,6 +75,8 @@ void CSkinUIElementsHandler::ClearBuildState()
     m_postOpenCommands.clear();
     m_tables.clear();
     m_inlineSvgAttributes.Clear();
+    m_popupMenu = nullptr;
+    m_menuItems.clear();
     GetModelFactory().ClearBuildState();
 }
 
