@@ -6,11 +6,9 @@
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/AppEngine/CSkinParserToXmlString.h"
 #include "Orvex/AppEngine/SkinParserLimits.h"
-#include "Orvex/Containers/IConstNamedAttributes.h"
-#include "Orvex/Core/IMessageLog.h"
-#include "Orvex/Core/TIArgReturnCommand.h"
 
 #include "Support/AllocationCounting.h"
+#include "Support/CountingSkinHandlers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,25 +48,8 @@ std::string GeneratedSkin()
            "</SKIN>";
 }
 
-class CSilentLog : public Orvex::Core::IMessageLog
-{
-public:
-    void LogMessage(int, const char*, unsigned) override {}
-};
-
-class CCountingHandler : public Orvex::Core::TIArgReturnCommand<bool, const Orvex::Containers::IConstNamedAttributes&>
-{
-public:
-    explicit CCountingHandler(long& count) : m_count(count) {}
-    bool Execute(const Orvex::Containers::IConstNamedAttributes&) override
-    {
-        ++m_count;
-        return true;
-    }
-
-private:
-    long& m_count;
-};
+using OrvexBench::CCountingHandler;
+using OrvexBench::CSilentLog;
 
 // The bare reader with the parser's settings.
 bool BareParse(const std::string& text, xercesc::DefaultHandler& handler, xercesc::SecurityManager& security)

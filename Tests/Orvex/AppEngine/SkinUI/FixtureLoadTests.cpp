@@ -1,5 +1,6 @@
 #include "SkinUITestSupport.h"
 
+#include <filesystem>
 #include <thread>
 
 namespace SkinUITest
@@ -7,11 +8,11 @@ namespace SkinUITest
 namespace
 {
 
-// Loads the fixture into a fresh host; the stacks end balanced.
-void LoadFixture(const char* name, bool& loaded, bool& balanced)
+// Loads the skin file into a fresh host; the stacks end balanced.
+void LoadFile(const std::string& path, bool& loaded, bool& balanced)
 {
     CSkinUIFixture fixture;
-    loaded = fixture.factory.LoadSkinFile(DataFile(name).c_str());
+    loaded = fixture.factory.LoadSkinFile(path.c_str());
     const auto& handler = fixture.Handler();
     balanced = handler.GetWidgetLevelDepth() == 0 && handler.GetLayoutDepth() == 0 && handler.GetFontDepth() == 0 &&
                handler.GetWindowDepth() == 0;
@@ -24,20 +25,38 @@ TEST(SkinUIFixtures, EachFixtureLoadsWithBalancedStacks)
     {
         bool loaded = false;
         bool balanced = false;
-        LoadFixture(name, loaded, balanced);
+        LoadFile(DataFile(name), loaded, balanced);
         EXPECT_TRUE(loaded) << name;
         EXPECT_TRUE(balanced) << name;
     }
 }
 
-// Two GUI threads, each with its own host, load at once (the thread
-// sanitizer build checks that they share nothing unguarded).
-TEST(SkinUIFixtures, TwoThreadsLoadIntoTheirOwnHostsAtOnce)
+// The skin document fuzzer's seeds, some of which fail on purpose, build
+// here too, under the sanitizers of every test run.
+TEST(SkinUIFixtures, EveryFuzzSeedLeavesBalancedStacks)
+{
+    const std::filesystem::path seeds = std::string(HALVANE_TEST_DATA_DIR) + "/fuzz/FuzzSkinDocument";
+    int count = 0;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(seeds))
+    {
+        bool loaded = false;
+        bool balanced = false;
+        LoadFile(entry.path().string(), loaded, balanced);
+        EXPECT_TRUE(balanced) << entry.path();
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
+
+// Each file on a GUI thread of its own, both at once, each into its own
+// host (the thread sanitizer build checks that they share nothing
+// unguarded).
+void ExpectBothLoadAtOnce(const std::string& firstFile, const std::string& secondFile)
 {
     bool loaded[2] = {false, false};
     bool balanced[2] = {false, false};
-    std::thread first([&] { LoadFixture("Windows.xml", loaded[0], balanced[0]); });
-    std::thread second([&] { LoadFixture("Scaled.xml", loaded[1], balanced[1]); });
+    std::thread first([&] { LoadFile(firstFile, loaded[0], balanced[0]); });
+    std::thread second([&] { LoadFile(secondFile, loaded[1], balanced[1]); });
     first.join();
     second.join();
     for (int i = 0; i < 2; ++i)
@@ -45,6 +64,17 @@ TEST(SkinUIFixtures, TwoThreadsLoadIntoTheirOwnHostsAtOnce)
         EXPECT_TRUE(loaded[i]) << i;
         EXPECT_TRUE(balanced[i]) << i;
     }
+}
+
+TEST(SkinUIFixtures, TwoThreadsLoadIntoTheirOwnHostsAtOnce)
+{
+    ExpectBothLoadAtOnce(DataFile("Windows.xml"), DataFile("Scaled.xml"));
+}
+
+// Both read the same pictures through the shared resource caches.
+TEST(SkinUIFixtures, TwoThreadsLoadTheDemoSkinAtOnce)
+{
+    ExpectBothLoadAtOnce(DataFile("demo/demo.xml"), DataFile("demo/demo.xml"));
 }
 
 } // namespace
