@@ -5,6 +5,8 @@
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/CPopupMenu.h"
 #include "Orvex/Runtime/AppEngine/IConstAppObjectsDictionary.h"
+#include "Orvex/GUI/Widgets/CTooltipBase.h"
+#include "Platform/Windowing/Controls/CommonControls.h"
 #include "Platform/Windowing/X11/X11Backend.h"
 #include "Support/TestSync.h"
 #include "Support/TickWindow.h"
@@ -114,6 +116,63 @@ TEST_F(SkinPopupMenuOnX11, APopupRunByAnActionOpensAtThePointerAndAClickRunsTheS
     EXPECT_EQ(m_runs.counts["first"], 0);
     EXPECT_EQ(m_runs.counts["second"], 1);
     EXPECT_EQ(selected.count, 1);
+    f.host.skinUI->Disconnect();
+    f.host.skinUI->windows.clear();
+}
+
+// A TOOLTIP's tip shows once the pointer rests on its widget for the
+// (shortened) initial delay, and goes when a button is pressed there.
+TEST_F(SkinPopupMenuOnX11, ATooltipShowsAfterTheHoverDelayAndGoesOnAPress)
+{
+    namespace C = Platform::Windowing::Controls;
+    const C::TooltipDelays saved = C::GetTooltipDelays();
+    C::TooltipDelays shortened;
+    shortened.initial = std::chrono::milliseconds(30);
+    shortened.autoPop = std::chrono::milliseconds(60000);
+    C::SetTooltipDelays(shortened);
+
+    CSkinUIFixture f;
+    ASSERT_TRUE(f.host.window.Create({}));
+    if (!f.host.adapter->HasNativeHandle())
+        ASSERT_TRUE(f.host.adapter->CreateInWindow(f.host.window));
+    ASSERT_TRUE(f.factory.LoadSkinText(
+        R"(<SKIN width="200" height="120"><WIDGET width="80" height="60"><TOOLTIP text="hello"/></WIDGET></SKIN>)"))
+        << ::testing::PrintToString(f.Messages());
+    f.host.openList.SetOpen(true);
+    f.host.openList.Execute();
+    f.host.window.Show(true);
+    const W::WindowHandle window = f.host.window.GetNativeHandle();
+    ASSERT_TRUE(m_input.WaitViewable(window));
+    m_system.SetActiveWindow(window);
+    Orvex::GUI::Widgets::CTooltipBase* tooltip = nullptr;
+    for (const auto& object : f.host.skinUI->windows)
+        if (auto* found = dynamic_cast<Orvex::GUI::Widgets::CTooltipBase*>(object.get()))
+            tooltip = found;
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_TRUE(tooltip->HasNativeHandle());
+    const W::WindowHandle tip = tooltip->GetNativeHandle();
+    EXPECT_FALSE(m_system.IsWindowVisible(tip));
+
+    ASSERT_EQ(f.host.skinUI->lightWidgets.size(), 1u);
+    // The skin's layout places the widget; the root fills the host.
+    const Orvex::Core::C2DPoint origin = f.host.skinUI->lightWidgets[0]->GetOriginInParent();
+    m_ticks.Start(std::chrono::milliseconds(10));
+    W::Point pointer{static_cast<std::int32_t>(origin.x) + 20, static_cast<std::int32_t>(origin.y) + 20};
+    m_system.ClientToScreen(f.host.adapter->GetNativeHandle(), pointer);
+    m_input.PointerTo(pointer.x, pointer.y);
+    // The entry switches the tool to the widget's text; the rest starts the
+    // delay.
+    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil([&] {
+        const W::Point at = m_system.GetCursorPos();
+        return at.x == pointer.x && at.y == pointer.y;
+    }));
+    m_input.PointerTo(pointer.x + 2, pointer.y + 1);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return m_system.IsWindowVisible(tip); }));
+    m_input.Button(true);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return !m_system.IsWindowVisible(tip); }));
+    m_input.Button(false);
+
+    C::SetTooltipDelays(saved);
     f.host.skinUI->Disconnect();
     f.host.skinUI->windows.clear();
 }
