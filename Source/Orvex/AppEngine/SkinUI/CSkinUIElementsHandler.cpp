@@ -76,6 +76,7 @@ void CSkinUIElementsHandler::ClearBuildState()
     m_tables.clear();
     m_inlineSvgAttributes.Clear();
     m_popupMenu = nullptr;
+    m_refusedPopupMenus = 0;
     m_menuItems.clear();
     GetModelFactory().ClearBuildState();
 }

@@ -425,6 +425,8 @@ private:
     void QueueHostCommand(Core::TIReturnCommand<bool>* command);
     CPopupMenuWidget* m_popupMenu = nullptr;
     CPopupMenuWidget* m_lastPopupMenu = nullptr;
+    // Refused POPUP_MENU elements still open: their ends keep the menu.
+    int m_refusedPopupMenus = 0;
     std::vector<CMenuItemConnect*> m_menuItems;
 };
 

@@ -96,6 +96,7 @@ bool CSkinUIElementsHandler::HandlePopupMenu(const Attributes& attributes)
     {
         if (GetMessageLog() != nullptr)
             GetMessageLog()->LogMessage(Core::IMessageLog::kError, "Cannot instantiate a popup menu within another", 0);
+        ++m_refusedPopupMenus;
         return false;
     }
     auto* popup = new CPopupMenuWidget();
@@ -111,6 +112,12 @@ bool CSkinUIElementsHandler::HandlePopupMenu(const Attributes& attributes)
 
 bool CSkinUIElementsHandler::EndPopupMenu()
 {
+    // The end of a refused inner menu: the enclosing one goes on.
+    if (m_refusedPopupMenus > 0)
+    {
+        --m_refusedPopupMenus;
+        return true;
+    }
     m_popupMenu = nullptr;
     // Items left open by a failed nested element end with their menu.
     m_menuItems.clear();

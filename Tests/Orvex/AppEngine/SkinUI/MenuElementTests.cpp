@@ -144,6 +144,19 @@ TEST(SkinUIMenus, MisplacedAndBrokenElements)
     }
 }
 
+TEST(SkinUIMenus, ARefusedInnerPopupMenuLeavesTheOuterOneOpen)
+{
+    CMenuSkinFixture f;
+    EXPECT_FALSE(f.Load(R"(<POPUP_MENU><MENU_ITEM name="before"/><POPUP_MENU><MENU_ITEM name="inner"/></POPUP_MENU>
+        <MENU_ITEM name="after"/></POPUP_MENU>)"));
+    // The refused menu's items are the enclosing menu's.
+    EXPECT_EQ(Entries(f.Menu()), (std::vector<MenuEntry>{{"before"}, {"inner"}, {"after"}}));
+    const std::vector<std::string> messages = f.Messages();
+    EXPECT_FALSE(Contains(messages, "E: Cannot instantiate a menu item outside of a menu"))
+        << ::testing::PrintToString(messages);
+    EXPECT_EQ(f.Handler().GetCurrentPopupMenu(), nullptr);
+}
+
 TEST(SkinUIMenus, AMissingActionSaysSoAndTheOtherEntriesAreBuilt)
 {
     CMenuSkinFixture f;
