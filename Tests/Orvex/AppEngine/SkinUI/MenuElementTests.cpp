@@ -1,5 +1,7 @@
 #include "SkinUITestSupport.h"
 
+#include "../ModelFactory/ActionsTestSupport.h"
+
 #include "Orvex/AppEngine/GUIActions/CDirectoryMenuBuilder.h"
 #include "Orvex/AppEngine/SkinBindings/CPopupMenuWidget.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
@@ -352,6 +354,38 @@ TEST(SkinUIMenus, ThePopupActionShowsTheMenuAndAChoiceRunsItsActionAndFiresItemS
     EXPECT_EQ(selected.count, 1);
     ASSERT_EQ(f.boxes->ShownCount(), 1u);
     EXPECT_EQ(f.boxes->Shown()[0].text, "chosen");
+}
+
+// A custom action type of the skin's model factory runs from a menu entry
+// once per choice; a disabled one does not run.
+TEST(SkinUIMenus, ACustomActionRunsOncePerChoiceAndNotWhileDisabled)
+{
+    CShownMenuSkinFixture f;
+    ModelFactoryTest::SActionRuns runs;
+    f.Handler().GetModelFactory().AddCustomActionFactory("Beep", new ModelFactoryTest::CCountingActionFactory(runs),
+                                                         true);
+    ASSERT_TRUE(f.Load(R"(<ACTION type="Beep" id="beep"/><ACTION type="Beep" id="quiet" enabled="false"/>
+        <POPUP_MENU id="m"><MENU_ITEM action_id="beep"/><MENU_ITEM action_id="quiet"/></POPUP_MENU>
+        <REQUIRED_OBJECTS object_ids="m.Popup"/>)"))
+        << ::testing::PrintToString(f.Messages());
+    f.Open();
+    auto* show = f.Find<Orvex::DataModel::Objects::IConstAction>("m.Popup");
+    ASSERT_NE(show, nullptr);
+    const struct
+    {
+        std::initializer_list<W::VirtualKey> keys;
+        int beeps;
+    } choices[] = {{{W::VK_DOWN, W::VK_RETURN}, 1},
+                   {{W::VK_DOWN, W::VK_RETURN}, 2},
+                   // A disabled entry does not close the menu: the escape does.
+                   {{W::VK_DOWN, W::VK_DOWN, W::VK_RETURN, W::VK_ESCAPE}, 2}};
+    for (const auto& choice : choices)
+    {
+        g_onMenuLoop = [&] { TypeKeys(choice.keys); };
+        show->Execute();
+        EXPECT_EQ(runs.counts["beep"], choice.beeps);
+        EXPECT_EQ(runs.counts["quiet"], 0);
+    }
 }
 
 } // namespace
