@@ -56,6 +56,13 @@ CMenuItemConnect::CMenuItemConnect(GUI::IMenu* menu, CPopupMenuWidget* popup, IC
 {
 }
 
+void CMenuItemConnect::SetSubMenu(GUI::IMenu* subMenu)
+{
+    m_pendingSubMenu.reset(subMenu);
+    m_subMenu = subMenu;
+    m_hasChildren = subMenu != nullptr;
+}
+
 GUI::IMenu* CMenuItemConnect::TargetMenu() const
 {
     if (m_parentItem != nullptr)
@@ -74,7 +81,11 @@ bool CMenuItemConnect::Execute()
     int index = -1;
     if (m_hasChildren)
     {
-        if (m_subMenu == nullptr)
+        if (m_pendingSubMenu != nullptr)
+        {
+            index = menu->AddSubMenu(m_pendingSubMenu.release(), true);
+        }
+        else if (m_subMenu == nullptr)
         {
             m_subMenu = new GUI::CMenu(m_name.c_str());
             index = menu->AddSubMenu(m_subMenu, true);

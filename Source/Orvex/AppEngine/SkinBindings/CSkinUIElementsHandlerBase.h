@@ -15,6 +15,7 @@
 #include "Orvex/DataModelProxies/TCaptureValueSubStructWrapper.h"
 #include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,9 @@ public:
         void SetSeparator(bool separator) { m_separator = separator; }
         // An entry was declared inside this item: it becomes a sub-menu.
         void SetHasChildren() { m_hasChildren = true; }
+        // The sub-menu made ahead, owned, so that it can be filled before the
+        // model is built (a folder listing); Execute adds it in its place.
+        void SetSubMenu(GUI::IMenu* subMenu);
 
         bool Execute() override;
 
@@ -133,8 +137,10 @@ public:
         IConstAppObjectsDictionary* m_dictionary;
         ISkinModel& m_owner;
         CMenuItemConnect* m_parentItem;
-        // Made once by Execute, then owned by the target menu.
+        // Made once by Execute (or given ahead), then owned by the target menu.
         GUI::IMenu* m_subMenu = nullptr;
+        // A sub-menu given ahead that no menu has taken yet.
+        std::unique_ptr<GUI::IMenu> m_pendingSubMenu;
         std::string m_name;
         std::string m_actionId;
         std::string m_checkedParamId;

@@ -77,6 +77,9 @@ void CSkinUIElementsHandler::ClearBuildState()
     m_postOpenCommands.clear();
     m_tables.clear();
     m_inlineSvgAttributes.Clear();
+    m_popupMenu = nullptr;
+    m_refusedPopupMenus = 0;
+    m_menuItems.clear();
     GetModelFactory().ClearBuildState();
 }
 

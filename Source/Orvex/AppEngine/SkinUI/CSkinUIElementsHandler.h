@@ -20,7 +20,6 @@ class I2DGraphics;
 
 namespace Orvex::GUI
 {
-class CTooltipBase;
 class IResourcesManager;
 namespace OpenGL
 {
@@ -35,6 +34,7 @@ class IWindow;
 namespace Orvex::GUI::Widgets
 {
 class CTextEditBoxBase;
+class CTooltipBase;
 } // namespace Orvex::GUI::Widgets
 
 namespace Orvex::Layout
@@ -61,6 +61,7 @@ namespace Orvex::AppEngine
 {
 
 class CCustomWidgetType;
+class CPopupMenuWidget;
 class CWindowController;
 class ICustomWidgetFactory;
 class ISkinWidget;
@@ -91,7 +92,7 @@ public:
         GUI::IWindow* window = nullptr;
         GUI::IWidget* nativeParent = nullptr;
         GUI::ILightWidget* lightContainer = nullptr;
-        GUI::CTooltipBase* tooltip = nullptr;
+        GUI::Widgets::CTooltipBase* tooltip = nullptr;
         bool insideOpenGL = false;
     };
 
@@ -128,6 +129,8 @@ public:
         kTable,     // the table and its layout level
         kTableRow,  // the text style of the row
         kInlineSVG, // builds the recorded drawing
+        kMenuItem,  // the menu item
+        kPopupMenu, // the current popup menu
     };
 
     // The parent skin UI is the one of the skin this one is nested in, or
@@ -194,7 +197,7 @@ public:
     GUI::IWindow* GetStateWindow() const { return TopLevel().window; }
     GUI::IWidget* GetStateNativeParent() const { return TopLevel().nativeParent; }
     GUI::ILightWidget* GetStateLightContainer() const { return TopLevel().lightContainer; }
-    GUI::CTooltipBase* GetStateTooltip() const { return TopLevel().tooltip; }
+    GUI::Widgets::CTooltipBase* GetStateTooltip() const { return TopLevel().tooltip; }
     CInsertionState GetInsertionState() const;
     const Graphics::CFontDescription& GetCurrentFont() const;
     int GetCurrentFontSizeMode() const;
@@ -357,6 +360,33 @@ public:
     // The font tooltips start from: the tooltip control's own, read once
     // from a hidden one, else the default font. Kept for the handler's life.
     const Graphics::IFontDescription& GetDefaultTooltipFont();
+    // Menus and tooltips
+    //
+    // POPUP_MENU makes the current popup menu, which MENU_ITEM,
+    // MENU_SEPARATOR and FILE_SELECT_MENU fill (items inside a MENU_ITEM
+    // fill its sub-menu); the items are made when the model is built.
+    bool HandlePopupMenu(const Containers::IConstNamedAttributes& attributes);
+    bool HandleMenuItem(const Containers::IConstNamedAttributes& attributes);
+    bool HandleMenuSeparator(const Containers::IConstNamedAttributes& attributes);
+    // A folder listing: one entry titled "name" inside a menu, else a popup
+    // menu of its own. Always true.
+    bool HandleFileSelectMenu(const Containers::IConstNamedAttributes& attributes);
+    bool EndPopupMenu();
+    bool EndMenuItem();
+    CPopupMenuWidget* GetCurrentPopupMenu() const { return m_popupMenu; }
+    CMenuItemConnect* GetCurrentMenuItem() const { return m_menuItems.empty() ? nullptr : m_menuItems.back(); }
+    // The holder the last POPUP_MENU (or FILE_SELECT_MENU outside a menu)
+    // made; owned by the model, so valid only while the model keeps it.
+    CPopupMenuWidget* GetLastPopupMenu() const { return m_lastPopupMenu; }
+    // The tooltip elements give the enclosing widget a text: the first of a
+    // widget level makes the level's tooltip, later ones add areas to it.
+    bool HandleTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool HandleParamTooltip(const Containers::IConstNamedAttributes& attributes);
+    // "show_on_click", and the default tooltip font in the current font's
+    // size mode with the element's font attributes.
+    void ApplyTooltipAttributes(GUI::Widgets::CTooltipBase& tooltip,
+                                const Containers::IConstNamedAttributes& attributes);
+
     // Where cursor files and pictures come from; the process's resources
     // unless set (not owned).
     GUI::IResourcesManager& GetResourcesManager();
@@ -560,6 +590,20 @@ public:
 
 private:
     std::vector<std::unique_ptr<CCustomWidgetType>> m_customWidgetTypes;
+    // Menus and tooltips
+    // The item goes into the current menu item, else the popup menu; false,
+    // with an error, outside both.
+    CMenuItemConnect* PlaceMenuItem(const Containers::IConstNamedAttributes& attributes, bool separator);
+    // The tooltip over the source (owned), or an area of the level's.
+    bool AddTooltip(const Containers::IConstNamedAttributes& attributes, Core::TIConstValue<const char*>* source);
+    // Queued in the current open list over the top level's host (owned);
+    // nothing in item mode.
+    void QueueHostCommand(Core::TIReturnCommand<bool>* command);
+    CPopupMenuWidget* m_popupMenu = nullptr;
+    CPopupMenuWidget* m_lastPopupMenu = nullptr;
+    // Refused POPUP_MENU elements still open: their ends keep the menu.
+    int m_refusedPopupMenus = 0;
+    std::vector<CMenuItemConnect*> m_menuItems;
 };
 
 } // namespace Orvex::AppEngine

@@ -96,19 +96,13 @@ const SElement kElements[] = {
     {"PARAM_TEXT", &CSkinUIElementsHandler::HandleParamText, EEnd::kWidget},
     {"PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::HandleParamTextControl, EEnd::kWidget},
     {"TEXT_FIELD", &CSkinUIElementsHandler::HandleTextField, EEnd::kWidget},
-};
-
-// How the ends of the other widget elements close them, for the elements
-// that have no start here yet.
-struct SEndKind
-{
-    const char* tag;
-    EEnd end;
-};
-
-const SEndKind kOtherEnds[] = {
-    {"MENU_SEPARATOR", EEnd::kNone}, {"FILE_SELECT_MENU", EEnd::kNone},
-    {"PARAM_TOOLTIP", EEnd::kNothing}, {"TOOLTIP", EEnd::kNothing},
+    // Menus and tooltips
+    {"POPUP_MENU", &CSkinUIElementsHandler::HandlePopupMenu, EEnd::kPopupMenu},
+    {"MENU_ITEM", &CSkinUIElementsHandler::HandleMenuItem, EEnd::kMenuItem},
+    {"MENU_SEPARATOR", &CSkinUIElementsHandler::HandleMenuSeparator, EEnd::kNone},
+    {"FILE_SELECT_MENU", &CSkinUIElementsHandler::HandleFileSelectMenu, EEnd::kNone},
+    {"TOOLTIP", &CSkinUIElementsHandler::HandleTooltip, EEnd::kNothing},
+    {"PARAM_TOOLTIP", &CSkinUIElementsHandler::HandleParamTooltip, EEnd::kNothing},
 };
 
 EndMember EndMemberOf(EEnd end)
@@ -129,6 +123,10 @@ EndMember EndMemberOf(EEnd end)
         return &CSkinUIElementsHandler::EndTableRow;
     case EEnd::kInlineSVG:
         return &CSkinUIElementsHandler::EndInlineSVG;
+    case EEnd::kMenuItem:
+        return &CSkinUIElementsHandler::EndMenuItem;
+    case EEnd::kPopupMenu:
+        return &CSkinUIElementsHandler::EndPopupMenu;
     case EEnd::kNone:
         break;
     }
@@ -212,7 +210,10 @@ const std::vector<Rule>& PreParseRules()
         for (const char* tag : {"IMAGE_ACTION_BUTTON", "INVISIBLE_ACTION_BUTTON", "SYSTEM_ACTION_BUTTON"})
             rules.push_back({tag, kAction, {}, true});
         rules.push_back({"MENU_ITEM", {"action_id", "action", "right_click_action_id", "checked_param_id"}, {}, false});
-        rules.push_back({"FILE_SELECT_MENU", {"file_path_string_id", "file_name_string_id"}, {}, false});
+        rules.push_back({"FILE_SELECT_MENU",
+                         {"file_path_string_id", "file_name_string_id", "root_path_index_param_id"},
+                         {},
+                         false});
         rules.push_back({"CANVAS", {}, {}, true, "requires"});
         rules.push_back({"GL_OBJECT_3D", {}, {}, false, "requires"});
         return rules;
@@ -243,11 +244,6 @@ CSkinUIElementsHandler::EEnd CSkinUIElementsHandler::GetEndKind(const char* tag)
     {
         if (std::strcmp(element.tag, tag) == 0)
             return element.end;
-    }
-    for (const SEndKind& other : kOtherEnds)
-    {
-        if (std::strcmp(other.tag, tag) == 0)
-            return other.end;
     }
     return EEnd::kNone;
 }

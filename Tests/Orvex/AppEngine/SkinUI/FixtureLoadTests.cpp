@@ -16,6 +16,9 @@ void LoadFile(const std::string& path, bool& loaded, bool& balanced)
     const auto& handler = fixture.Handler();
     balanced = handler.GetWidgetLevelDepth() == 0 && handler.GetLayoutDepth() == 0 && handler.GetFontDepth() == 0 &&
                handler.GetWindowDepth() == 0;
+    // Disconnected first, as the skin's holder unloads: a tooltip's text
+    // follows the model until then.
+    fixture.host.skinUI->Disconnect();
     fixture.host.skinUI->windows.clear();
 }
 
