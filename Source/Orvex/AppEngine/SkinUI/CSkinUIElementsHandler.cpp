@@ -75,6 +75,11 @@ void CSkinUIElementsHandler::ClearBuildState()
     m_postOpenCommands.clear();
     m_tables.clear();
     m_inlineSvgAttributes.Clear();
+    m_canvasPlaced.clear();
+    m_3DObjects.clear();
+    m_last3DObject = nullptr;
+    m_3DObjectsPushed.clear();
+    m_viewsOpened.clear();
     GetModelFactory().ClearBuildState();
 }
 

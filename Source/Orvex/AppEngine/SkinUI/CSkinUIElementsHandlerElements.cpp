@@ -68,6 +68,13 @@ const SElement kElements[] = {
     {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::HandleSurfaceColormap2DPLOT, EEnd::kWidget},
     {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::HandleXYCurvesGraph, EEnd::kWidget},
     {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::HandleXYZoomSelectPad, EEnd::kWidget},
+    // Canvases and 3D views
+    {"CANVAS", &CSkinUIElementsHandler::HandleCanvas, EEnd::kCanvas},
+    {"VIEW_3D", &CSkinUIElementsHandler::HandleView3D, EEnd::kView3D},
+    {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::HandleColorSurface3D, EEnd::k3DObject},
+    {"GRID_3D", &CSkinUIElementsHandler::HandleGrid3D, EEnd::k3DObject},
+    {"XY_CURVES_3D", &CSkinUIElementsHandler::HandleXYCurves3D, EEnd::k3DObject},
+    {"GL_OBJECT_3D", &CSkinUIElementsHandler::HandleGLObject3D, EEnd::k3DObject},
 };
 
 // How the ends of the other widget elements close them, for the elements
@@ -101,6 +108,12 @@ EndMember EndMemberOf(EEnd end)
         return &CSkinUIElementsHandler::EndTableRow;
     case EEnd::kInlineSVG:
         return &CSkinUIElementsHandler::EndInlineSVG;
+    case EEnd::kCanvas:
+        return &CSkinUIElementsHandler::EndCanvas;
+    case EEnd::kView3D:
+        return &CSkinUIElementsHandler::EndView3D;
+    case EEnd::k3DObject:
+        return &CSkinUIElementsHandler::End3DObject;
     case EEnd::kNone:
         break;
     }
