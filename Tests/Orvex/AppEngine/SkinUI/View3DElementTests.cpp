@@ -8,8 +8,12 @@
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DXYZCurves.h"
 #include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
+#include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/WindowSystem.h"
+#include "Support/PendingMessages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -307,6 +311,79 @@ TEST(SkinUIView3D, ScriptObjectJoinsTheTree)
     ASSERT_EQ(fixture.Root().GetChildCount(), 1U);
     EXPECT_NE(dynamic_cast<Orvex::AppEngine::C3DGLScriptObject*>(fixture.Root().GetChild(0)), nullptr);
     EXPECT_TRUE(fixture.Has("cube.Invalidate"));
+}
+
+// The skin shown in the host's window, its views opened with their GL
+// contexts where the headless back end can make one.
+struct CShownView3DFixture : CView3DFixture
+{
+    bool Show(const std::string& content, std::initializer_list<const char*> references = {})
+    {
+        if (!host.window.Create({}) || (!host.adapter->HasNativeHandle() && !host.adapter->CreateInWindow(host.window)))
+            return false;
+        if (!Load3D(content, references))
+            return false;
+        host.openList.SetOpen(true);
+        host.openList.Execute();
+        host.window.Show(true);
+        HalvaneTests::DispatchPendingMessages();
+        return true;
+    }
+
+    // The pixel at the centre of the view, as the window shows it.
+    std::uint32_t CentrePixel(const CGUI3DObjectViewer& view)
+    {
+        Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+        system.UpdateWindow(host.window.GetNativeHandle());
+        system.UpdateWindow(view.GetNativeHandle());
+        HalvaneTests::DispatchPendingMessages();
+        Platform::Windowing::CapturedImage image;
+        EXPECT_TRUE(system.CaptureWindow(host.window.GetNativeHandle(), image));
+        const Orvex::Core::C2DSize size = view.GetSize();
+        return image.width > size.width / 2 && image.height > size.height / 2 ? image.At(size.width / 2, size.height / 2)
+                                                                              : 0;
+    }
+};
+
+int Channel(std::uint32_t pixel, int shift)
+{
+    return static_cast<int>((pixel >> shift) & 0xFF);
+}
+
+TEST(SkinUIView3DShown, DriverTextsAreTheContexts)
+{
+    CShownView3DFixture fixture;
+    ASSERT_TRUE(fixture.Show(R"(<VIEW_3D id="v" width="32" height="32"/>)", {"v.vendor", "v.renderer", "v.version"}))
+        << ::testing::PrintToString(fixture.Messages());
+    CGUI3DObjectViewer& view = *fixture.Views().at(0);
+    if (view.GetGLContext() == nullptr)
+        GTEST_SKIP() << "no GL driver for the headless back end";
+    const std::pair<const char*, const char*> rows[] = {
+        {"v.vendor", view.GetVendor()}, {"v.renderer", view.GetRenderer()}, {"v.version", view.GetVersion()}};
+    for (const auto& [id, expected] : rows)
+    {
+        auto* text = fixture.Find<Orvex::DataModel::IConstCaptureString>(id);
+        ASSERT_NE(text, nullptr) << id;
+        EXPECT_STRNE(expected, "") << id;
+        EXPECT_STREQ(text->GetValue(), expected) << id;
+    }
+}
+
+TEST(SkinUIView3DShown, ScriptObjectDrawsARedQuadThroughTheOpenGLBindings)
+{
+    CShownView3DFixture fixture;
+    // From the default depth of -2 the quad fills the whole view.
+    ASSERT_TRUE(fixture.Show(R"(<VIEW_3D width="32" height="32"><GL_OBJECT_3D render_script=")"
+                             "glColor3f(1, 0, 0); glBegin(GL_QUADS); glVertex3f(-2, -2, 0); glVertex3f(2, -2, 0);"
+                             " glVertex3f(2, 2, 0); glVertex3f(-2, 2, 0); glEnd();\"/></VIEW_3D>)"))
+        << ::testing::PrintToString(fixture.Messages());
+    CGUI3DObjectViewer& view = *fixture.Views().at(0);
+    if (view.GetGLContext() == nullptr)
+        GTEST_SKIP() << "no GL driver for the headless back end";
+    const std::uint32_t pixel = fixture.CentrePixel(view);
+    EXPECT_NEAR(Channel(pixel, 16), 255, 1) << std::hex << pixel;
+    EXPECT_NEAR(Channel(pixel, 8), 0, 1) << std::hex << pixel;
+    EXPECT_NEAR(Channel(pixel, 0), 0, 1) << std::hex << pixel;
 }
 
 } // namespace
