@@ -1,4 +1,5 @@
 #include "AttributeApplierSupport.h"
+#include "ShownSkinSupport.h"
 
 #include "Orvex/AppEngine/SkinBindings/CScriptCanvasGraphics.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
@@ -7,6 +8,7 @@
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/IDrawSurface.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <cairo.h>
 
@@ -238,8 +240,28 @@ TEST(SkinUICanvas, InvalidateIsExposedOnlyWhenReferenced)
     auto* action = fixture.Find<Orvex::DataModel::Objects::IConstAction>("box.Invalidate");
     ASSERT_NE(action, nullptr);
     EXPECT_STREQ(action->GetInfo().GetName(), "Invalidate");
-    action->Execute();
     EXPECT_FALSE(fixture.Has("quiet.Invalidate"));
+}
+
+TEST(SkinUICanvas, InvalidateRepaintsTheShownCanvas)
+{
+    CCanvasFixture fixture;
+    ASSERT_TRUE(ShowSkin(fixture,
+                         std::string(R"(<SKIN><CANVAS id="box" width="20" height="20" render_script=")") + kRedFill +
+                             "\"/></SKIN>",
+                         {"box.Invalidate"}))
+        << ::testing::PrintToString(fixture.Messages());
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+    const Platform::Windowing::WindowHandle window = fixture.host.adapter->GetNativeHandle();
+    system.UpdateWindow(window);
+    Platform::Windowing::Rect update;
+    ASSERT_FALSE(system.GetUpdateRect(window, update) && update.Width() > 0) << "nothing left to paint";
+    auto* action = fixture.Find<Orvex::DataModel::Objects::IConstAction>("box.Invalidate");
+    ASSERT_NE(action, nullptr);
+    action->Execute();
+    ASSERT_TRUE(system.GetUpdateRect(window, update));
+    EXPECT_GE(update.Width(), 20);
+    EXPECT_GE(update.Height(), 20);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "AttributeApplierSupport.h"
+#include "ShownSkinSupport.h"
 
 #include "Orvex/AppEngine/SkinBindings/C3DGLScriptObject.h"
 #include "Orvex/AppEngine/SkinModel/CModelState.h"
@@ -10,7 +11,6 @@
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
-#include "Support/PendingMessages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -319,15 +319,7 @@ struct CShownView3DFixture : CView3DFixture
 {
     bool Show(const std::string& content, std::initializer_list<const char*> references = {})
     {
-        if (!host.window.Create({}) || (!host.adapter->HasNativeHandle() && !host.adapter->CreateInWindow(host.window)))
-            return false;
-        if (!Load3D(content, references))
-            return false;
-        host.openList.SetOpen(true);
-        host.openList.Execute();
-        host.window.Show(true);
-        HalvaneTests::DispatchPendingMessages();
-        return true;
+        return ShowSkin(*this, "<SKIN>" + content + "</SKIN>", references);
     }
 
     // The pixel at the centre of the view, as the window shows it.
