@@ -4,11 +4,13 @@
 #include "Orvex/AppEngine/SkinBindings/C3DGLScriptObject.h"
 #include "Orvex/AppEngine/SkinModel/CModelState.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Orvex/DataModel/Objects/IParamValueToText.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DColorSurface.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DGrid.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DXYZCurves.h"
 #include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
+#include "Platform/GL/WindowGL.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
 
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SkinUITest
@@ -257,6 +260,13 @@ TEST(SkinUIView3D, DrawStyleIsExposedFromWireframe)
     EXPECT_EQ(style->GetValue(), 1.0);
     EXPECT_EQ(style->GetInfo().GetMin(), 1.0);
     EXPECT_EQ(style->GetInfo().GetMax(), 2.0);
+    for (const auto& [value, expected] : {std::pair<double, const char*>{1, "wireframe"}, {2, "solid"}})
+    {
+        char* text = nullptr;
+        style->GetInfo().GetValueToText().ValueToText(value, &text);
+        EXPECT_STREQ(text, expected) << value;
+        delete[] text;
+    }
     style->SetValue(2.0);
     auto& surface = dynamic_cast<Widgets3D::C3DColorSurface&>(*fixture.Root().GetChild(0));
     EXPECT_EQ(surface.GetDrawStyle(), Widgets3D::k3DDrawSolid);
@@ -376,6 +386,38 @@ TEST(SkinUIView3DShown, ScriptObjectDrawsARedQuadThroughTheOpenGLBindings)
     EXPECT_NEAR(Channel(pixel, 16), 255, 1) << std::hex << pixel;
     EXPECT_NEAR(Channel(pixel, 8), 0, 1) << std::hex << pixel;
     EXPECT_NEAR(Channel(pixel, 0), 0, 1) << std::hex << pixel;
+}
+
+// A window GL whose driver is missing: no view can have a context.
+class CMissingWindowGL final : public Platform::GL::IWindowGL
+{
+public:
+    Platform::GL::IGLDevice* Device() override { return nullptr; }
+    std::unique_ptr<Platform::GL::IGLContext> CreateWindowContext(Platform::Windowing::WindowHandle,
+                                                                  const Platform::GL::GLPixelFormat&) override
+    {
+        return nullptr;
+    }
+};
+
+TEST(SkinUIView3DShown, AViewWithoutAContextStaysEmptyAndTheRestOpens)
+{
+    CView3DFixture fixture;
+    CMissingWindowGL missing;
+    ASSERT_TRUE(ShowSkin(fixture,
+                         R"(<SKIN><ROW><VIEW_3D width="16" height="16"/><VIEW_3D width="16" height="16"/></ROW>)"
+                         R"(<TEXT text="after"/></SKIN>)",
+                         {}, [&] { fixture.Views().at(0)->SetWindowGL(&missing); }))
+        << ::testing::PrintToString(fixture.Messages());
+    const std::vector<CGUI3DObjectViewer*> views = fixture.Views();
+    ASSERT_EQ(views.size(), 2U);
+    // The refused view keeps an empty window of its own and no driver texts.
+    EXPECT_EQ(views[0]->GetGLContext(), nullptr);
+    EXPECT_STREQ(views[0]->GetVendor(), "");
+    if (views[1]->GetGLContext() == nullptr)
+        GTEST_SKIP() << "no GL driver for the headless back end";
+    EXPECT_TRUE(views[1]->HasNativeHandle());
+    EXPECT_TRUE(fixture.host.window.IsShown());
 }
 
 } // namespace
