@@ -224,6 +224,26 @@ TEST(SkinUIView3D, ObjectsAreDrawnInDocumentOrder)
     fixture.ExpectLevelsClosed("objects");
 }
 
+TEST(SkinUIView3D, ObjectsFollowTheModelObjectsTheyName)
+{
+    CView3DFixture fixture;
+    ASSERT_TRUE(fixture.Load3D(R"(<SURFACE id="terrain"/><CURVE id="cx"/><CURVE id="cy"/>)"
+                               R"(<VIEW_3D><COLOR_SURFACE_3D surface_id="terrain"/>)"
+                               R"(<XY_CURVES_3D x_curve_id="cx" y_curve_id="cy"/></VIEW_3D>)"))
+        << ::testing::PrintToString(fixture.Messages());
+    // The links resolved (an unknown id fails the build, below); the surface
+    // reads its model surface through a source of its own.
+    auto& surface = dynamic_cast<Widgets3D::C3DColorSurface&>(*fixture.Root().GetChild(0));
+    EXPECT_NE(surface.GetSource(), nullptr);
+
+    for (const char* skin : {R"(<VIEW_3D><COLOR_SURFACE_3D surface_id="nowhere"/></VIEW_3D>)",
+                             R"(<VIEW_3D><XY_CURVES_3D x_curve_id="nowhere"/></VIEW_3D>)"})
+    {
+        CView3DFixture missing;
+        EXPECT_FALSE(missing.Load3D(skin)) << skin << ": an unknown id fails the link";
+    }
+}
+
 TEST(SkinUIView3D, SurfaceColoursAndDrawStyle)
 {
     const struct
