@@ -80,6 +80,11 @@ void CSkinUIElementsHandler::ClearBuildState()
     m_popupMenu = nullptr;
     m_refusedPopupMenus = 0;
     m_menuItems.clear();
+    m_canvasPlaced.clear();
+    m_3DObjects.clear();
+    m_last3DObject = nullptr;
+    m_3DObjectsPushed.clear();
+    m_viewsOpened.clear();
     GetModelFactory().ClearBuildState();
 }
 

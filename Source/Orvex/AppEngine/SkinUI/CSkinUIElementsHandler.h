@@ -23,8 +23,9 @@ namespace Orvex::GUI
 class IResourcesManager;
 namespace OpenGL
 {
+class CGUI3DObjectViewer;
 class I3DObject;
-}
+} // namespace OpenGL
 class CWidgetLayoutCell;
 class CWidget;
 class CWindow;
@@ -131,6 +132,9 @@ public:
         kInlineSVG, // builds the recorded drawing
         kMenuItem,  // the menu item
         kPopupMenu, // the current popup menu
+        kCanvas,    // the canvas, or only its text style when skipped
+        kView3D,    // the view's tree, its widget and layout levels
+        k3DObject,  // the 3D object, when its start added one
     };
 
     // The parent skin UI is the one of the skin this one is nested in, or
@@ -604,6 +608,59 @@ private:
     // Refused POPUP_MENU elements still open: their ends keep the menu.
     int m_refusedPopupMenus = 0;
     std::vector<CMenuItemConnect*> m_menuItems;
+public:
+    // Canvases and 3D views
+    //
+    // CANVAS: a light widget drawn by the element's render script. Without
+    // a script engine the element is skipped with an error and true; an
+    // empty "render_script" fails it.
+    bool HandleCanvas(const Containers::IConstNamedAttributes& attributes);
+    // Closes what the CANVAS start opened: the text style only for a
+    // skipped canvas, else its widget and layout levels too.
+    bool EndCanvas();
+    // VIEW_3D: an OpenGL view over a new tree of 3D objects, with its
+    // viewpoint ("<id>.x_ratio", "<id>.transform.rx", ...) and its driver's
+    // texts ("<id>.vendor", ...) exposed when referenced; with
+    // "persistent_viewpoint" the translation and rotation are saved with the
+    // model state. A view inside a view fails.
+    bool HandleView3D(const Containers::IConstNamedAttributes& attributes);
+    bool EndView3D();
+    // The objects of a view's tree, each added after its previous sibling;
+    // outside a view they fail. A GL_OBJECT_3D without a script engine is
+    // skipped with an error and true.
+    bool HandleColorSurface3D(const Containers::IConstNamedAttributes& attributes);
+    bool HandleGrid3D(const Containers::IConstNamedAttributes& attributes);
+    bool HandleXYCurves3D(const Containers::IConstNamedAttributes& attributes);
+    bool HandleGLObject3D(const Containers::IConstNamedAttributes& attributes);
+    // Pops the object its start added, nothing for a skipped one.
+    bool End3DObject();
+    // The object that receives new 3D objects; null outside a view.
+    GUI::OpenGL::I3DObject* GetCurrent3DObject() const;
+    std::size_t Get3DObjectDepth() const { return m_3DObjects.size(); }
+
+private:
+    // The start of an object element: its end's record, and the check that
+    // a view is open (false, with the message, when not).
+    bool Begin3DObject();
+    // Into the current object after the last finished one, then pushed, with
+    // the common 3D object attributes.
+    bool Add3DObject(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
+    void Push3DObject(GUI::OpenGL::I3DObject* object);
+    void Pop3DObject();
+    bool ExposeViewpoint(GUI::OpenGL::CGUI3DObjectViewer& view, const Containers::IConstNamedAttributes& attributes);
+    // Run when the skin is disconnected, before the model's script engine
+    // (which owns the render commands) goes.
+    void DisconnectWithSkin(Core::IDisconnect& connection);
+
+    // Per open CANVAS, whether its start placed the widget.
+    std::vector<bool> m_canvasPlaced;
+    std::vector<GUI::OpenGL::I3DObject*> m_3DObjects;
+    // The object whose element ended last: the next sibling goes after it.
+    GUI::OpenGL::I3DObject* m_last3DObject = nullptr;
+    // Per open 3D object element, whether its start pushed an object.
+    std::vector<bool> m_3DObjectsPushed;
+    // Per open VIEW_3D, whether its start made the view.
+    std::vector<bool> m_viewsOpened;
 };
 
 } // namespace Orvex::AppEngine

@@ -103,6 +103,13 @@ const SElement kElements[] = {
     {"FILE_SELECT_MENU", &CSkinUIElementsHandler::HandleFileSelectMenu, EEnd::kNone},
     {"TOOLTIP", &CSkinUIElementsHandler::HandleTooltip, EEnd::kNothing},
     {"PARAM_TOOLTIP", &CSkinUIElementsHandler::HandleParamTooltip, EEnd::kNothing},
+    // Canvases and 3D views
+    {"CANVAS", &CSkinUIElementsHandler::HandleCanvas, EEnd::kCanvas},
+    {"VIEW_3D", &CSkinUIElementsHandler::HandleView3D, EEnd::kView3D},
+    {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::HandleColorSurface3D, EEnd::k3DObject},
+    {"GRID_3D", &CSkinUIElementsHandler::HandleGrid3D, EEnd::k3DObject},
+    {"XY_CURVES_3D", &CSkinUIElementsHandler::HandleXYCurves3D, EEnd::k3DObject},
+    {"GL_OBJECT_3D", &CSkinUIElementsHandler::HandleGLObject3D, EEnd::k3DObject},
 };
 
 EndMember EndMemberOf(EEnd end)
@@ -127,6 +134,12 @@ EndMember EndMemberOf(EEnd end)
         return &CSkinUIElementsHandler::EndMenuItem;
     case EEnd::kPopupMenu:
         return &CSkinUIElementsHandler::EndPopupMenu;
+    case EEnd::kCanvas:
+        return &CSkinUIElementsHandler::EndCanvas;
+    case EEnd::kView3D:
+        return &CSkinUIElementsHandler::EndView3D;
+    case EEnd::k3DObject:
+        return &CSkinUIElementsHandler::End3DObject;
     case EEnd::kNone:
         break;
     }
