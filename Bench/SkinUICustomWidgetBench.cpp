@@ -3,9 +3,10 @@
 // same through the drawing surface (a colour drawer), in one run. "ratio"
 // adds the bridge's cost (the surface flush, the device context's origin and
 // clip set-up and restore, marking the surface dirty) to the plain fill.
-// Argument 0: the widget fills with the raster layer's FillRect; 1: through
-// a cairo surface it makes over the device context, so that the fill itself
-// costs what the baseline's does and the ratio shows the bridge alone.
+// Argument 0: the widget fills with the raster layer's FillRect, which goes
+// by row spans as cairo's fill does; 1: through a cairo surface and context
+// it makes over the device context each frame (CreateAdaptedSurface), whose
+// making adds to the bridge's cost.
 #include "AudioBenchRatio.h"
 #include "Orvex/AppEngine/SkinUI/CCustomWidgetWrapper.h"
 #include "Orvex/Core/C2DSize.h"

@@ -386,6 +386,81 @@ bool WriteARGB32RectToBitmap(const std::uint8_t* source, std::size_t sourceStrid
     return true;
 }
 
+namespace
+{
+
+// The bits of a 1- or 4-bit row byte that hold pixels `from` to `to`
+// (exclusive) of that byte.
+std::uint8_t SubBytePixelMask(std::int32_t bitsPerPixel, std::size_t from, std::size_t to)
+{
+    std::uint8_t mask = 0;
+    for (std::size_t x = from; x < to; ++x)
+    {
+        if (bitsPerPixel == 1)
+            mask = static_cast<std::uint8_t>(mask | (1u << (x % 8)));
+        else
+            mask = static_cast<std::uint8_t>(mask | ((x % 2 == 0) ? 0xF0u : 0x0Fu));
+    }
+    return mask;
+}
+
+void FillSubByteRows(Bitmap& bitmap, const RectEdges& box, ColorRef color)
+{
+    const std::uint32_t index = NearestIndex(bitmap.palette, color);
+    const std::int32_t depth = bitmap.bitsPerPixel;
+    const auto nibble = static_cast<std::uint8_t>(index & 0x0Fu);
+    const std::uint8_t whole = depth == 1 ? static_cast<std::uint8_t>(index != 0 ? 0xFFu : 0x00u)
+                                          : static_cast<std::uint8_t>((nibble << 4) | nibble);
+    const std::size_t perByte = static_cast<std::size_t>(8 / depth);
+    const auto left = static_cast<std::size_t>(box.left);
+    const auto right = static_cast<std::size_t>(box.right);
+    const std::size_t firstByte = left / perByte;
+    const std::size_t lastByte = (right - 1) / perByte;
+    // Edge bytes keep the pixels outside the span; the bytes between them
+    // are the span's alone.
+    const std::uint8_t headMask =
+        SubBytePixelMask(depth, left % perByte, firstByte == lastByte ? (right - 1) % perByte + 1 : perByte);
+    const std::uint8_t tailMask = firstByte == lastByte ? 0 : SubBytePixelMask(depth, 0, (right - 1) % perByte + 1);
+    const std::size_t middle = lastByte > firstByte ? lastByte - firstByte - 1 : 0;
+    const auto blend = [whole](std::uint8_t& byte, std::uint8_t mask) {
+        byte = static_cast<std::uint8_t>((byte & ~mask) | (whole & mask));
+    };
+    for (std::int32_t y = box.top; y < box.bottom; ++y)
+    {
+        std::uint8_t* row = bitmap.bits + static_cast<std::size_t>(y) * bitmap.stride;
+        blend(row[firstByte], headMask);
+        if (middle > 0)
+            std::memset(row + firstByte + 1, whole, middle);
+        if (tailMask != 0)
+            blend(row[lastByte], tailMask);
+    }
+}
+
+} // namespace
+
+void FillBitmapRect(Bitmap& bitmap, const RectEdges& area, ColorRef color)
+{
+    RectEdges box;
+    if (bitmap.bits == nullptr || !IsSupportedBitDepth(bitmap.bitsPerPixel) || !ClipToBitmap(bitmap, area, box))
+        return;
+    if (bitmap.bitsPerPixel < 8)
+    {
+        FillSubByteRows(bitmap, box, color);
+        return;
+    }
+    // The pixel writer stores the first pixel; its bytes are repeated along
+    // the first row's span, which is then copied to the rows below.
+    WriteBitmapPixel(&bitmap, box.left, box.top, color);
+    const auto bytesPerPixel = static_cast<std::size_t>(bitmap.bitsPerPixel / 8);
+    const std::size_t spanBytes = static_cast<std::size_t>(box.right - box.left) * bytesPerPixel;
+    const std::size_t offset = static_cast<std::size_t>(box.left) * bytesPerPixel;
+    std::uint8_t* span = bitmap.bits + static_cast<std::size_t>(box.top) * bitmap.stride + offset;
+    for (std::size_t done = bytesPerPixel; done < spanBytes; done *= 2)
+        std::memcpy(span + done, span, done < spanBytes - done ? done : spanBytes - done);
+    for (std::int32_t y = box.top + 1; y < box.bottom; ++y)
+        std::memcpy(bitmap.bits + static_cast<std::size_t>(y) * bitmap.stride + offset, span, spanBytes);
+}
+
 bool CopyBitmapToARGB32(BitmapHandle bitmap, std::uint8_t* destination, std::size_t destinationStride)
 {
     if (bitmap == nullptr)

@@ -498,11 +498,7 @@ bool FillRect(DCHandle dc, const RectEdges& rectangle, BrushHandle brush)
     const std::int64_t right = static_cast<std::int64_t>(rectangle.right) + dc->origin.x;
     const std::int64_t bottom = static_cast<std::int64_t>(rectangle.bottom) + dc->origin.y;
     ForEachVisibleBox(*dc, left, top, right, bottom, [&](const pixman_box32_t& box) {
-        for (std::int32_t py = box.y1; py < box.y2; ++py)
-        {
-            for (std::int32_t px = box.x1; px < box.x2; ++px)
-                WriteBitmapPixel(dc->bitmap, px, py, brush->color);
-        }
+        FillBitmapRect(*dc->bitmap, RectEdges{box.x1, box.y1, box.x2, box.y2}, brush->color);
     });
     AfterWrite(*dc->bitmap);
     return true;

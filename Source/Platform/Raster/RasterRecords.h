@@ -148,6 +148,10 @@ Bitmap* StockBitmap();
 Brush* StockWhiteBrush();
 Font* StockGuiFont();
 
+// Stores what WriteBitmapPixel would for every pixel of the rectangle inside
+// the bitmap, a row span at a time.
+void FillBitmapRect(Bitmap& bitmap, const RectEdges& area, ColorRef color);
+
 // One row of B, G, R pixels `Step` bytes apart into opaque 32-bit words, and
 // back; a fixed step lets the compiler unroll the loop.
 template <std::size_t Step>
