@@ -1,0 +1,169 @@
+#pragma once
+
+// Skins of the native control elements shown in the test host's window, and
+// the gestures a user makes on them, the same on either back end.
+#include "../ModelFactory/ModelObjectAccess.h"
+#include "ShownSkinSupport.h"
+
+#include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/GUI/IWidget.h"
+#include "Orvex/Runtime/TTypeTraits.h"
+#include "Platform/Windowing/InputEvents.h"
+#include "Platform/Windowing/WindowSystem.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SkinUITest
+{
+
+// The model objects the control skins bind: a 0..1 parameter "level", a
+// 0..1 parameter "gain" shown with two decimals, a string "name" and an
+// action "hello" that shows a message box.
+constexpr const char* kNativeControlsModel = R"(<PARAM id="level" min="0" max="1" default="0"/>
+    <PARAM id="gain" min="0" max="1" default="0"/>
+    <STRING id="name" default=""/>
+    <ACTION id="hello" name="Hello" type="DisplayMessageBox" title="Controls" message="pressed"/>)";
+
+// The five controls in a column, each with its own id.
+constexpr const char* kFiveControls = R"(<COLUMN spacing="4">
+      <SYSTEM_ACTION_BUTTON id="button" action_id="hello"/>
+      <SYSTEM_PARAM_CHECKBOX id="check" param_id="level"/>
+      <SYSTEM_PARAM_DROPDOWN_LIST id="list" param_id="level" positions_count="5" value_format=".2"/>
+      <TEXT_EDIT_BOX id="edit" string_id="name" width="120"/>
+      <PARAM_TEXT_EDIT_BOX id="value" param_id="gain" value_format=".2" width="120"/>
+    </COLUMN>)";
+
+// The gestures on a model object as a host recording automation sees them:
+// "begin", each new value as its text, "end".
+class CCaptureLog
+{
+public:
+    template <typename TObject>
+    explicit CCaptureLog(TObject& object)
+    {
+        Follow(object.GetBeginCaptureEvent(), [this] { entries.emplace_back("begin"); });
+        Follow(object.GetEndCaptureEvent(), [this] { entries.emplace_back("end"); });
+        Follow(object.GetValueChangedEvent(), [this, &object] { entries.push_back(ModelFactoryTest::TextOf(object)); });
+    }
+    ~CCaptureLog()
+    {
+        for (const auto& probe : m_probes)
+            probe->event.DisconnectAll(probe.get());
+    }
+    CCaptureLog(const CCaptureLog&) = delete;
+    CCaptureLog& operator=(const CCaptureLog&) = delete;
+
+    std::vector<std::string> entries;
+
+private:
+    struct CProbe final : Orvex::Core::ICommand
+    {
+        CProbe(Orvex::Core::IEventProvider& provider, std::function<void()> run) : event(provider), action(std::move(run))
+        {
+        }
+        void Execute() override { action(); }
+        Orvex::Core::IEventProvider& event;
+        std::function<void()> action;
+    };
+    void Follow(Orvex::Core::IEventProvider& event, std::function<void()> action)
+    {
+        m_probes.push_back(std::make_unique<CProbe>(event, std::move(action)));
+        event.Connect(m_probes.back().get());
+    }
+    std::vector<std::unique_ptr<CProbe>> m_probes;
+};
+
+struct CNativeControlsFixture : CSkinUIFixture
+{
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+
+    ~CNativeControlsFixture() { system.SetFocus({}); }
+
+    // The controls shown in the host's window over the model objects.
+    bool Show(const std::string& controls)
+    {
+        return ShowSkin(*this, std::string("<SKIN>") + kNativeControlsModel + controls + "</SKIN>");
+    }
+
+    // The index-th native widget of type T the skin made, in document order.
+    template <typename T>
+    T* Native(int index = 0)
+    {
+        for (const auto& widget : host.skinUI->nativeWidgets)
+            if (auto* found = dynamic_cast<T*>(widget.get()); found != nullptr && index-- == 0)
+                return found;
+        return nullptr;
+    }
+    template <typename T>
+    T* Find(const char* id)
+    {
+        return ModelFactoryTest::Find<T>(host.model, id, Orvex::Runtime::TTypeTraits<T>::GetGUID());
+    }
+    Orvex::DataModel::ICaptureParam* Param(const char* id) { return Find<Orvex::DataModel::ICaptureParam>(id); }
+    Orvex::DataModel::ICaptureString* String(const char* id) { return Find<Orvex::DataModel::ICaptureString>(id); }
+
+    // A point of the widget in screen coordinates.
+    Platform::Windowing::Point ScreenPoint(const Orvex::GUI::IWidget& widget, int x, int y) const
+    {
+        Platform::Windowing::Point point{x, y};
+        system.ClientToScreen(widget.GetNativeHandle(), point);
+        return point;
+    }
+    void Pump() { HalvaneTests::DispatchPendingMessages(); }
+    void Key(Platform::Windowing::VirtualKey key)
+    {
+        Platform::Windowing::KeyInput input;
+        input.key = key;
+        for (const bool down : {true, false})
+        {
+            input.down = down;
+            system.InputKey(input);
+        }
+        Pump();
+    }
+    // Characters typed with a US layout (digits, '.', small letters).
+    void Type(const std::u16string& text)
+    {
+        for (const char16_t unit : text)
+        {
+            Platform::Windowing::KeyInput input;
+            input.key = static_cast<Platform::Windowing::VirtualKey>(
+                unit >= u'a' && unit <= u'z' ? unit - u'a' + 'A' : (unit == u'.' ? 0xBE : unit));
+            input.text = std::u16string(1, unit);
+            input.hasText = true;
+            system.InputKey(input);
+            input.down = false;
+            input.hasText = false;
+            input.text.clear();
+            system.InputKey(input);
+        }
+        Pump();
+    }
+    void Click(Platform::Windowing::Point screen, std::uint32_t timeMs = 1000)
+    {
+        system.InputPointerMove(screen, timeMs);
+        for (const bool down : {true, false})
+            system.InputPointerButton(screen, Platform::Windowing::PointerButton::Left, down, timeMs);
+        Pump();
+    }
+    // Drops the list with a click on it, then clicks the entry of the given
+    // row on the dropped list, whose rows are its client height shared out.
+    void Pick(const Orvex::GUI::IWidget& list, int entry, int entries)
+    {
+        Click(ScreenPoint(list, 10, list.GetSize().height / 2));
+        const Platform::Windowing::WindowHandle dropped = system.GetCapture();
+        Platform::Windowing::Rect rect;
+        Platform::Windowing::Rect client;
+        if (!system.GetWindowRect(dropped, rect) || !system.GetClientRect(dropped, client))
+            return;
+        const int row = client.Height() / (entries > 0 ? entries : 1);
+        Click(Platform::Windowing::Point{rect.left + 10, rect.top + 1 + entry * row + row / 2}, 3000);
+    }
+};
+
+} // namespace SkinUITest
