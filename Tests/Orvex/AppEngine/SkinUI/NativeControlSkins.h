@@ -5,6 +5,8 @@
 #include "../ModelFactory/ModelObjectAccess.h"
 #include "ShownSkinSupport.h"
 
+#include "Orvex/Core/ICommand.h"
+#include "Orvex/Core/IEventProvider.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/GUI/IWidget.h"
@@ -13,7 +15,6 @@
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,25 @@ constexpr const char* kFiveControls = R"(<COLUMN spacing="4">
       <PARAM_TEXT_EDIT_BOX id="value" param_id="gain" value_format=".2" width="120"/>
     </COLUMN>)";
 
+// Runs the action at each notification of the event while it lives.
+class CEventProbe final : public Orvex::Core::ICommand
+{
+public:
+    CEventProbe(Orvex::Core::IEventProvider& event, std::function<void()> action)
+        : m_event(event), m_action(std::move(action))
+    {
+        m_event.Connect(this);
+    }
+    ~CEventProbe() override { m_event.DisconnectAll(this); }
+    CEventProbe(const CEventProbe&) = delete;
+    CEventProbe& operator=(const CEventProbe&) = delete;
+    void Execute() override { m_action(); }
+
+private:
+    Orvex::Core::IEventProvider& m_event;
+    std::function<void()> m_action;
+};
+
 // The gestures on a model object as a host recording automation sees them:
 // "begin", each new value as its text, "end".
 class CCaptureLog
@@ -45,37 +65,19 @@ class CCaptureLog
 public:
     template <typename TObject>
     explicit CCaptureLog(TObject& object)
+        : m_begin(object.GetBeginCaptureEvent(), [this] { entries.emplace_back("begin"); }),
+          m_end(object.GetEndCaptureEvent(), [this] { entries.emplace_back("end"); }),
+          m_value(object.GetValueChangedEvent(),
+                  [this, &object] { entries.push_back(ModelFactoryTest::TextOf(object)); })
     {
-        Follow(object.GetBeginCaptureEvent(), [this] { entries.emplace_back("begin"); });
-        Follow(object.GetEndCaptureEvent(), [this] { entries.emplace_back("end"); });
-        Follow(object.GetValueChangedEvent(), [this, &object] { entries.push_back(ModelFactoryTest::TextOf(object)); });
     }
-    ~CCaptureLog()
-    {
-        for (const auto& probe : m_probes)
-            probe->event.DisconnectAll(probe.get());
-    }
-    CCaptureLog(const CCaptureLog&) = delete;
-    CCaptureLog& operator=(const CCaptureLog&) = delete;
 
     std::vector<std::string> entries;
 
 private:
-    struct CProbe final : Orvex::Core::ICommand
-    {
-        CProbe(Orvex::Core::IEventProvider& provider, std::function<void()> run) : event(provider), action(std::move(run))
-        {
-        }
-        void Execute() override { action(); }
-        Orvex::Core::IEventProvider& event;
-        std::function<void()> action;
-    };
-    void Follow(Orvex::Core::IEventProvider& event, std::function<void()> action)
-    {
-        m_probes.push_back(std::make_unique<CProbe>(event, std::move(action)));
-        event.Connect(m_probes.back().get());
-    }
-    std::vector<std::unique_ptr<CProbe>> m_probes;
+    CEventProbe m_begin;
+    CEventProbe m_end;
+    CEventProbe m_value;
 };
 
 struct CNativeControlsFixture : CSkinUIFixture
@@ -85,10 +87,9 @@ struct CNativeControlsFixture : CSkinUIFixture
     ~CNativeControlsFixture() { system.SetFocus({}); }
 
     // The controls shown in the host's window over the model objects.
-    bool Show(const std::string& controls)
-    {
-        return ShowSkin(*this, std::string("<SKIN>") + kNativeControlsModel + controls + "</SKIN>");
-    }
+    bool Show(const std::string& controls) { return ShowDocument(kNativeControlsModel + controls); }
+    // A skin of that content shown in the host's window.
+    bool ShowDocument(const std::string& content) { return ShowSkin(*this, "<SKIN>" + content + "</SKIN>"); }
 
     // The index-th native widget of type T the skin made, in document order.
     template <typename T>
