@@ -7,6 +7,8 @@
 #include "Orvex/DataModel/GUIWidgets/CGUISysStringEditBox.h"
 #include "Orvex/GUI/CDefaultButtonManager.h"
 #include "Orvex/GUI/IWindow.h"
+#include "Support/CapturedPictureFixture.h"
+#include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/VirtualKeys.h"
@@ -208,6 +210,24 @@ TEST(SkinUINativeControls, ClicksAndPicksReachTheModelOneCaptureEach)
     // 0.5 is not above one half.
     EXPECT_FALSE(check->IsChecked());
     boxes->Clear();
+}
+
+// The capture is the reference picture, rewritten from it first with
+// HALVANE_REGENERATE_FIXTURES=1; the X11 test shows the same.
+TEST(SkinUINativeControls, TheFiveControlsShowAsTheirPicture)
+{
+    CNativeControlsFixture f;
+    ASSERT_TRUE(ShowSkin(f, FiveControlsSkin())) << ::testing::PrintToString(f.Messages());
+    f.Pump();
+    W::CapturedImage image;
+    ASSERT_TRUE(f.system.CaptureWindow(f.host.window.GetNativeHandle(), image));
+    const std::string reference = FiveControlsReference();
+    if (HalvaneTests::RegeneratingPictureFixtures())
+    {
+        ASSERT_TRUE(HalvaneTests::WritePicture(image, reference));
+    }
+    EXPECT_TRUE(HalvaneTests::WritePicture(image, std::string(HALVANE_TEST_BUILD_DIR) + "/native-controls.png"));
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, reference), 0) << reference;
 }
 
 TEST(SkinUINativeControls, AMissingObjectFailsTheBuildAndTheOthersStillConnect)

@@ -80,6 +80,19 @@ private:
     CEventProbe m_value;
 };
 
+// The five controls on a plain background, as a picture: the headless
+// capture is Tests/Data/Graphics/native-controls.png.
+inline std::string FiveControlsSkin()
+{
+    return std::string(R"(<SKIN background_color="#d8dce4" text_color="#202020" font_size="12">)") +
+           kNativeControlsModel + R"(<COLUMN margin="6">)" + kFiveControls + "</COLUMN></SKIN>";
+}
+
+inline std::string FiveControlsReference()
+{
+    return std::string(HALVANE_TEST_DATA_DIR) + "/Graphics/native-controls.png";
+}
+
 struct CNativeControlsFixture : CSkinUIFixture
 {
     Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
