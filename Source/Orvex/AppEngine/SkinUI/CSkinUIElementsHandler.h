@@ -338,8 +338,9 @@ public:
     bool ApplyCellAttributes(Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes);
     // What every widget takes: cursor, visibility, focus, mouse sensitivity
     // (mouseSensitiveDefault unless "mouse_sensitive" says otherwise;
-    // "drag_source_ids" makes it default on), enabling, opacity, then its
-    // input, focus and opacity model objects. The drag image may be null.
+    // "drag_source_ids" makes it default on), enabling, opacity, its drag
+    // source and drop target, then its input, focus and opacity model
+    // objects. The drag image may be null.
     bool ApplyLightWidgetAttributes(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes,
                                     bool mouseSensitiveDefault, Graphics::I2DGraphics* dragImage);
     // A light widget's buffering ("buffered", else "anti_flicker") and

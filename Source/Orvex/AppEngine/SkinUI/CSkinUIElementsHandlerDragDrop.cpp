@@ -27,7 +27,7 @@ bool ExposeDragDropState(CSkinUIElementsHandler& handler, TCapture& capture, con
     const std::string activeId = handler.WantedPropertyId(attributes, activeName);
     if (!activeId.empty())
     {
-        const CParamInfo info(DataModel::Objects::kParamBoolean, 0, 1, 0, activeId.c_str());
+        const CParamInfo info(DataModel::Objects::kParamBoolean, 0, 1, 0);
         result = handler.AddPropertyObject(
                      activeId, CSkinUIElementsHandler::MakeValueWrapper<TBase, bool>(
                                    &capture, &TBase::IsActive, &capture.GetActiveChangedEvent(), &capture, info)) &&
@@ -36,7 +36,7 @@ bool ExposeDragDropState(CSkinUIElementsHandler& handler, TCapture& capture, con
     const std::string operationId = handler.WantedPropertyId(attributes, operationName);
     if (!operationId.empty())
     {
-        const CParamInfo info(DataModel::Objects::kParamInteger, 0, 4, 0, operationId.c_str());
+        const CParamInfo info(DataModel::Objects::kParamInteger, 0, 4, 0);
         result = handler.AddPropertyObject(operationId,
                                            CSkinUIElementsHandler::MakeValueWrapper<TBase, GUI::DragDropOperation>(
                                                &capture, &TBase::GetOperation, &capture.GetOperationChangedEvent(),
