@@ -25,6 +25,18 @@ void CDefaultButtonManager::AddButton(IButton& button)
     m_buttons.push_back(Registration{&button, std::move(command)});
 }
 
+void CDefaultButtonManager::RemoveButton(IButton& button)
+{
+    for (Registration& entry : m_buttons)
+        if (entry.button == &button)
+            button.GetFocusChangedEvent().DisconnectAll(entry.command.get());
+    m_buttons.erase(std::remove_if(m_buttons.begin(), m_buttons.end(),
+                                   [&button](const Registration& entry) { return entry.button == &button; }),
+                    m_buttons.end());
+    if (m_default == &button)
+        m_default = nullptr;
+}
+
 void CDefaultButtonManager::SetDefaultButton(IButton* button)
 {
     if (button != nullptr)

@@ -21,6 +21,10 @@ public:
     CDefaultButtonManager& operator=(const CDefaultButtonManager&) = delete;
 
     void AddButton(IButton& button);
+    // Forgets the button's registrations, and the default when it is that
+    // button, without telling it: a button that goes before its window
+    // leaves this way.
+    void RemoveButton(IButton& button);
     // Registers a button not yet known; tells the previous default and the
     // new one. Null forgets the default without telling anybody.
     void SetDefaultButton(IButton* button);

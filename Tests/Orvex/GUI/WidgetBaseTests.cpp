@@ -418,13 +418,23 @@ public:
     int clicks = 0;
 };
 
-TEST_F(WidgetBaseTest, FocusingARegisteredButtonMakesItTheDefault)
+// Two buttons registered with one manager.
+struct CTwoButtons
 {
+    CTwoButtons()
+    {
+        manager.AddButton(ok);
+        manager.AddButton(cancel);
+    }
     CButtonDouble ok;
     CButtonDouble cancel;
     Orvex::GUI::CDefaultButtonManager manager;
-    manager.AddButton(ok);
-    manager.AddButton(cancel);
+};
+
+TEST_F(WidgetBaseTest, FocusingARegisteredButtonMakesItTheDefault)
+{
+    CTwoButtons buttons;
+    auto& [ok, cancel, manager] = buttons;
     ok.GainFocus();
     EXPECT_EQ(manager.GetDefaultButton(), &ok);
     EXPECT_TRUE(ok.isDefaultNow);
@@ -440,6 +450,25 @@ TEST_F(WidgetBaseTest, FocusingARegisteredButtonMakesItTheDefault)
     ok.GainFocus();
     EXPECT_EQ(manager.GetDefaultButton(), nullptr);
     EXPECT_EQ(manager.GetButtonCount(), 0u);
+}
+
+TEST_F(WidgetBaseTest, ARemovedButtonIsForgottenAndNoLongerFollowed)
+{
+    CTwoButtons buttons;
+    auto& [ok, cancel, manager] = buttons;
+    ok.GainFocus();
+    manager.RemoveButton(ok);
+    EXPECT_EQ(manager.GetDefaultButton(), nullptr);
+    EXPECT_EQ(manager.GetButtonCount(), 1u);
+    const int changes = ok.defaultChanges;
+    ok.GainFocus();
+    EXPECT_EQ(manager.GetDefaultButton(), nullptr);
+    EXPECT_EQ(ok.defaultChanges, changes);
+    cancel.GainFocus();
+    EXPECT_EQ(manager.GetDefaultButton(), &cancel);
+    // Another button's removal keeps the default.
+    manager.RemoveButton(ok);
+    EXPECT_EQ(manager.GetDefaultButton(), &cancel);
 }
 
 TEST_F(WidgetBaseTest, NotificationsAreReflectedToTheChildThatSentThem)

@@ -37,6 +37,7 @@
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cstdio>
@@ -232,7 +233,10 @@ bool CSkinModelFactory::AddActionType(ActionTable& table, const char* name, ICus
 
 bool CSkinModelFactory::AddCustomActionFactory(const char* name, ICustomActionFactory* factory, bool owned)
 {
-    return AddActionType(m_applicationActions, name, factory, owned);
+    if (!AddActionType(m_applicationActions, name, factory, owned))
+        return false;
+    m_applicationActionNames.emplace_back(name);
+    return true;
 }
 
 bool CSkinModelFactory::AddModelActionFactory(const char* name, ICustomActionFactory* factory, bool owned)
@@ -242,13 +246,17 @@ bool CSkinModelFactory::AddModelActionFactory(const char* name, ICustomActionFac
 
 bool CSkinModelFactory::RemoveCustomActionFactory(const char* name)
 {
-    return name != nullptr && m_applicationActions.erase(name) != 0;
+    if (name == nullptr || m_applicationActions.erase(name) == 0)
+        return false;
+    m_applicationActionNames.erase(
+        std::find(m_applicationActionNames.begin(), m_applicationActionNames.end(), std::string(name)));
+    return true;
 }
 
 void CSkinModelFactory::RegisterCustomActionFactories(ICustomAppModel& target) const
 {
-    for (const auto& [name, type] : m_applicationActions)
-        target.AddCustomActionFactory(name.c_str(), type->GetFactory(), false);
+    for (const std::string& name : m_applicationActionNames)
+        target.AddCustomActionFactory(name.c_str(), m_applicationActions.at(name)->GetFactory(), false);
 }
 
 CCustomActionType* CSkinModelFactory::FindActionType(const char* name)

@@ -369,6 +369,9 @@ private:
     // The start-tag attributes of the collections being recorded in a pre-parse.
     std::vector<std::unique_ptr<Containers::CNamedAttributes>> m_recordingOwners;
     ActionTable m_applicationActions;
+    // The application's type names in registration order, the order they
+    // are handed on in.
+    std::vector<std::string> m_applicationActionNames;
     ActionTable m_modelActions;
     bool m_enableAfterBuild = true;
     bool m_scriptsOff = false;

@@ -34,6 +34,7 @@ public:
     // null: nothing) is drawn into the drag image as each drag begins, so
     // the image is the widget as it looks then.
     void SetDragGraphics(Graphics::I2DGraphics* graphics) { m_dragGraphics = graphics; }
+    Graphics::I2DGraphics* GetDragGraphics() const { return m_dragGraphics; }
 
     std::int32_t BeginDrag(const GUI::IMouseEvent& event) override;
     void EndDrag(GUI::DragDropOperation operation) override;

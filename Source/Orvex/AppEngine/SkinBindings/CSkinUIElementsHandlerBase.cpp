@@ -158,13 +158,15 @@ private:
 
 } // namespace
 
-void CSkinUIElementsHandlerBase::SetupDragAndDrop(GUI::IWidgetBase& widget,
-                                                  const Containers::IConstNamedAttributes& attributes)
+CSkinUIElementsHandlerBase::SDragDropCaptures CSkinUIElementsHandlerBase::SetupDragAndDrop(
+    GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes)
 {
+    SDragDropCaptures captures;
     ISkinModel& model = GetModelInUse();
     if (const char* ids = attributes.GetAttribute("drag_source_ids"))
     {
         auto* source = new CModelDragSourceCapture();
+        captures.source = source;
         GiveOwnership(model, source);
         if (const char* operations = attributes.GetAttribute("drag_operations"))
             source->SetAllowedOperations(CModelDragSourceCapture::ParseOperations(operations));
@@ -189,6 +191,7 @@ void CSkinUIElementsHandlerBase::SetupDragAndDrop(GUI::IWidgetBase& widget,
     if (const char* ids = attributes.GetAttribute("drop_target_ids"))
     {
         auto* target = new CModelDropTargetCapture();
+        captures.target = target;
         GiveOwnership(model, target);
         m_skinUI.AddChildCapture(*target);
         DropTargetLists lists;
@@ -204,6 +207,7 @@ void CSkinUIElementsHandlerBase::SetupDragAndDrop(GUI::IWidgetBase& widget,
         m_skinUI.AddAuxiliaryObject(new CRemoveFromWidget<GUI::IDragDropTarget>(
             widget, *target, &GUI::IWidgetBase::RemoveDropTarget));
     }
+    return captures;
 }
 
 bool CSkinUIElementsHandlerBase::ExposeSubSkinPersistence(ISubSkinSource& subSkin,

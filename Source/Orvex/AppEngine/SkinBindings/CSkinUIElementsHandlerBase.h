@@ -63,6 +63,8 @@ namespace Orvex::AppEngine
 {
 
 class C3DGLScriptObject;
+class CModelDragSourceCapture;
+class CModelDropTargetCapture;
 class CPopupMenuWidget;
 class CScriptCanvasGraphics;
 class CWindowController;
@@ -248,7 +250,14 @@ public:
     // are followed by the skin UI, the providers and receivers are installed
     // in the "Linking objects..." phase, and the widget lets go of them when
     // the skin is disconnected. The widget outlives that disconnection.
-    void SetupDragAndDrop(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
+    // Answers the captures made (null for a role the element has not),
+    // owned by the model.
+    struct SDragDropCaptures
+    {
+        CModelDragSourceCapture* source = nullptr;
+        CModelDropTargetCapture* target = nullptr;
+    };
+    SDragDropCaptures SetupDragAndDrop(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
 
     // A persistent sub-skin element with an "id": "<id>.persistent_data", a
     // custom property of the model in use that carries which document the

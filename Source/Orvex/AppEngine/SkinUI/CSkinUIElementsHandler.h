@@ -338,8 +338,9 @@ public:
     bool ApplyCellAttributes(Layout::ILayoutOptions* options, const Containers::IConstNamedAttributes& attributes);
     // What every widget takes: cursor, visibility, focus, mouse sensitivity
     // (mouseSensitiveDefault unless "mouse_sensitive" says otherwise;
-    // "drag_source_ids" makes it default on), enabling, opacity, then its
-    // input, focus and opacity model objects. The drag image may be null.
+    // "drag_source_ids" makes it default on), enabling, opacity, its drag
+    // source and drop target, then its input, focus and opacity model
+    // objects. The drag image may be null.
     bool ApplyLightWidgetAttributes(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes,
                                     bool mouseSensitiveDefault, Graphics::I2DGraphics* dragImage);
     // A light widget's buffering ("buffered", else "anti_flicker") and
@@ -661,6 +662,36 @@ private:
     std::vector<bool> m_3DObjectsPushed;
     // Per open VIEW_3D, whether its start made the view.
     std::vector<bool> m_viewsOpened;
+
+public:
+    // Native controls
+    //
+    // SYSTEM_ACTION_BUTTON: a push button running the action "action" (else
+    // "action_id"), added to its window's default buttons ("default_button"
+    // makes it the default), 75 x 23 unless sized.
+    bool HandleSystemActionButton(const Containers::IConstNamedAttributes& attributes);
+    // SYSTEM_PARAM_CHECKBOX: a check box of "param_id", push-like with
+    // "button_style", 13 device pixels square unless sized.
+    bool HandleSystemParamCheckbox(const Containers::IConstNamedAttributes& attributes);
+    // SYSTEM_PARAM_DROPDOWN_LIST: the value texts of "param_id" as items,
+    // 75 x 23 unless sized.
+    bool HandleSystemParamDropdownList(const Containers::IConstNamedAttributes& attributes);
+    // TEXT_EDIT_BOX of "string_id" and PARAM_TEXT_EDIT_BOX of the text of
+    // "param_id"; both give their control to the skin UI as a capture.
+    bool HandleTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool HandleParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    // "drag_source_ids" (not empty) and "drop_target_ids" (present): the
+    // widget's drag source and drop target, connected once the model is
+    // built, with "<id>.drag_enabled", ".dragging", ".drag_operation",
+    // ".drop_enabled", ".dropping" and ".drop_operation" when referenced.
+    // False when an exposure failed.
+    bool ApplyDragDropAttributes(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
+
+private:
+    // The control sized "width" x "height" (markup, the default otherwise)
+    // at the pixel scale, placed as a native control opened with its window.
+    bool PlaceSystemControl(GUI::CWidget& control, const Containers::IConstNamedAttributes& attributes,
+                            const Core::C2DSize& defaultSize);
 };
 
 } // namespace Orvex::AppEngine

@@ -103,6 +103,12 @@ const SElement kElements[] = {
     {"FILE_SELECT_MENU", &CSkinUIElementsHandler::HandleFileSelectMenu, EEnd::kNone},
     {"TOOLTIP", &CSkinUIElementsHandler::HandleTooltip, EEnd::kNothing},
     {"PARAM_TOOLTIP", &CSkinUIElementsHandler::HandleParamTooltip, EEnd::kNothing},
+    // Native controls
+    {"SYSTEM_ACTION_BUTTON", &CSkinUIElementsHandler::HandleSystemActionButton, EEnd::kWidget},
+    {"SYSTEM_PARAM_CHECKBOX", &CSkinUIElementsHandler::HandleSystemParamCheckbox, EEnd::kWidget},
+    {"SYSTEM_PARAM_DROPDOWN_LIST", &CSkinUIElementsHandler::HandleSystemParamDropdownList, EEnd::kWidget},
+    {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::HandleTextEditBox, EEnd::kWidget},
+    {"PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::HandleParamTextEditBox, EEnd::kWidget},
     // Canvases and 3D views
     {"CANVAS", &CSkinUIElementsHandler::HandleCanvas, EEnd::kCanvas},
     {"VIEW_3D", &CSkinUIElementsHandler::HandleView3D, EEnd::kView3D},

@@ -41,8 +41,8 @@ bool CSkinUIElementsHandler::ApplyLightWidgetAttributes(GUI::IWidgetBase& widget
                                                         const Containers::IConstNamedAttributes& attributes,
                                                         bool mouseSensitiveDefault, Graphics::I2DGraphics* dragImage)
 {
-    // The drag image serves the drag source, which the drag and drop
-    // bindings set up on their own.
+    // The drag source takes its image from the widget itself: the light
+    // widget's recursive graphics, or a native widget with what it hosts.
     (void)dragImage;
     const std::unique_ptr<GUI::ICursor> cursor(
         SkinVocabulary::ReadCursor(attributes, m_parser, GetResourcesManager(), GetMessageLog()));
@@ -62,6 +62,8 @@ bool CSkinUIElementsHandler::ApplyLightWidgetAttributes(GUI::IWidgetBase& widget
     double opacity = 1.0;
     if (SkinVocabulary::ReadOpacity(attributes.GetAttribute("opacity"), opacity))
         widget.SetOpacity(static_cast<float>(opacity));
+    if (!ApplyDragDropAttributes(widget, attributes))
+        return false;
     return enabled && ExposeWidgetProperties(widget, attributes, GetPixelScale());
 }
 

@@ -2,6 +2,7 @@
 
 #include "ModelFactoryTestSupport.h"
 #include "Orvex/AppEngine/CSkinParser.h"
+#include "Orvex/AppEngine/ModelFactory/ICustomAppModel.h"
 #include "Orvex/AppEngine/SkinModel/CSkinModel.h"
 #include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
 #include "Orvex/AppEngine/SkinModel/ICustomAction.h"
@@ -302,6 +303,34 @@ TEST(ModelFactoryActionTypes, ASecondFactoryOfANameIsRefusedAndAnOwnedNewcomerDe
         EXPECT_EQ(destroyed, 2);
     }
     EXPECT_EQ(destroyed, 4); // the first "Ask" with the factory, the borrowed one on its own
+}
+
+// Names the factories handed on to it, in order, owning none.
+class CHandedOnNames final : public Orvex::AppEngine::ICustomAppModel
+{
+public:
+    bool AddCustomActionFactory(const char* name, ICustomActionFactory*, bool owned) override
+    {
+        EXPECT_FALSE(owned) << name;
+        names.emplace_back(name);
+        return true;
+    }
+    void SetConstant(const char*, const char*) override {}
+    std::vector<std::string> names;
+};
+
+TEST(ModelFactoryActionTypes, TheApplicationsTypesAreHandedOnInRegistrationOrder)
+{
+    int destroyed = 0;
+    CFactoryFixture f;
+    for (const char* name : {"Zeta", "Alpha", "Mid", "Beta"})
+        EXPECT_TRUE(f.factory.AddCustomActionFactory(name, new CAskingFactory(destroyed), true)) << name;
+    EXPECT_FALSE(f.factory.AddCustomActionFactory("Alpha", new CAskingFactory(destroyed), true));
+    EXPECT_TRUE(f.factory.RemoveCustomActionFactory("Mid"));
+    EXPECT_TRUE(f.factory.AddCustomActionFactory("Mid", new CAskingFactory(destroyed), true));
+    CHandedOnNames target;
+    f.factory.RegisterCustomActionFactories(target);
+    EXPECT_EQ(target.names, (std::vector<std::string>{"Zeta", "Alpha", "Beta", "Mid"}));
 }
 
 TEST(ModelPreParse, ACustomActionRequiresWhatItLooksUpWhenItConnects)

@@ -92,7 +92,7 @@ TEST(SubSkinElements, WindowContentTakesTheIdAndLeavesTheWindowAttributes)
 TEST(SubSkinElements, FileWinsOverInlineMarkupAndItsReferencesAreBuilt)
 {
     CSubSkinFixture f;
-    f.Write("sub.xml", R"(<SKIN name="file"><WIDGET drag_source_ids="top.w.mouse_over"/></SKIN>)");
+    f.Write("sub.xml", R"(<SKIN name="file"><REQUIRED_OBJECTS object_ids="top.w.mouse_over"/></SKIN>)");
     f.Write("main.xml", R"(<SKIN id="top"><WIDGET id="w"/>
         <VELUM_WIDGET src="sub.xml" innerVELUM="&lt;SKIN name='inline'&gt;&lt;WIDGET drag_source_ids='top.w.mouse_down'/&gt;&lt;/SKIN&gt;"/>
         </SKIN>)");
@@ -123,7 +123,7 @@ TEST(SubSkinElements, WithoutSourceAnEmptyWidgetAndNoLoad)
 
 TEST(SubSkinElements, ObjectsExistOnlyWhenReferenced)
 {
-    const char* kReferences = R"(<WIDGET drag_source_ids="x.src;x.innerVELUM;x.load_enabled;x.loaded"/>)";
+    const char* kReferences = R"(<REQUIRED_OBJECTS object_ids="x.src;x.innerVELUM;x.load_enabled;x.loaded"/>)";
     for (bool referenced : {false, true})
     {
         CSubSkinFixture f;
@@ -148,7 +148,7 @@ TEST(SubSkinElements, DisabledLoadWaitsForTheSwitch)
     CSubSkinFixture f;
     ASSERT_TRUE(f.factory.LoadSkinText(R"(<SKIN>
         <VELUM_WIDGET id="x" load_enabled="false" innerVELUM="&lt;SKIN name='late'/&gt;"/>
-        <WIDGET drag_source_ids="x.load_enabled;x.loaded"/></SKIN>)"))
+        <REQUIRED_OBJECTS object_ids="x.load_enabled;x.loaded"/></SKIN>)"))
         << ::testing::PrintToString(f.Messages());
     CTestSubSkinLightWidget* subSkin = f.BuiltSubSkin();
     ASSERT_NE(subSkin, nullptr);
@@ -169,7 +169,7 @@ TEST(SubSkinElements, WindowExposesItsContentUnderContentAndTakesVisible)
     CSubSkinFixture f;
     ASSERT_TRUE(f.factory.LoadSkinText(R"(<SKIN>
         <VELUM_WINDOW id="w" visible="false" innerVELUM="&lt;SKIN/&gt;"/>
-        <WIDGET drag_source_ids="w.content.loaded;w.visible"/></SKIN>)"))
+        <REQUIRED_OBJECTS object_ids="w.content.loaded;w.visible"/></SKIN>)"))
         << ::testing::PrintToString(f.Messages());
     ASSERT_EQ(f.host.skinUI->windows.size(), 1u);
     EXPECT_NE(dynamic_cast<Orvex::GUI::CGenericWindow*>(f.host.skinUI->windows.front().get()), nullptr);
@@ -188,7 +188,7 @@ TEST(SubSkinElements, PersistentDataIsRegisteredAndRestoresTheSource)
     f.Write("a.xml", R"(<SKIN name="a"/>)");
     f.Write("b.xml", R"(<SKIN name="b"/>)");
     f.Write("main.xml", R"(<SKIN><VELUM_WIDGET id="x" persistent="true" src="a.xml"/>
-        <WIDGET drag_source_ids="x.src"/></SKIN>)");
+        <REQUIRED_OBJECTS object_ids="x.src"/></SKIN>)");
     ASSERT_TRUE(f.LoadFile("main.xml")) << ::testing::PrintToString(f.Messages());
     ASSERT_TRUE(f.Has("x.persistent_data"));
     CTestSubSkinLightWidget* subSkin = f.BuiltSubSkin();
@@ -271,7 +271,7 @@ TEST(SubSkinNesting, RunTimeSourceChangeStopsAtTheLimit)
     CSubSkinFixture f;
     f.Write("leaf.xml", R"(<SKIN name="leaf"/>)");
     f.Write("self.xml", R"(<SKIN><VELUM_WIDGET src="self.xml"/></SKIN>)");
-    f.Write("main.xml", R"(<SKIN><VELUM_WIDGET id="x" src="leaf.xml"/><WIDGET drag_source_ids="x.src"/></SKIN>)");
+    f.Write("main.xml", R"(<SKIN><VELUM_WIDGET id="x" src="leaf.xml"/><REQUIRED_OBJECTS object_ids="x.src"/></SKIN>)");
     ASSERT_TRUE(f.LoadFile("main.xml")) << ::testing::PrintToString(f.Messages());
     CTestSubSkinLightWidget* subSkin = f.BuiltSubSkin();
     ASSERT_NE(subSkin, nullptr);

@@ -1,4 +1,5 @@
 #include "../DemoSkinScene.h"
+#include "ShowsReferencePicture.h"
 
 #include "Orvex/Core/IEventProvider.h"
 #include "Platform/Windowing/CapturedImage.h"
@@ -58,26 +59,9 @@ protected:
         return origin;
     }
 
-    // Pumps until both the window's capture and what the server shows over
-    // its client area are the reference picture within 1 per channel.
     void ExpectShowsReference(bool panelShown)
     {
-        const std::string reference = DemoSkinReference(panelShown);
-        int captured = -1;
-        int shown = -1;
-        const bool same = HalvaneTests::PumpMessagesUntil([&] {
-            W::CapturedImage capture;
-            if (!m_system.CaptureWindow(m_scene.Window(), capture))
-                return false;
-            captured = HalvaneTests::LargestChannelDifference(capture, reference);
-            const W::Point origin = ClientOrigin();
-            const W::Rect area{origin.x, origin.y, origin.x + capture.width, origin.y + capture.height};
-            shown = HalvaneTests::LargestChannelDifference(
-                HalvaneTests::AsCapture(HalvaneTests::CaptureRoot(Display(), area)), reference);
-            return captured >= 0 && captured <= 1 && shown >= 0 && shown <= 1;
-        });
-        EXPECT_TRUE(same) << reference << ": largest channel difference " << captured << " captured, " << shown
-                          << " on the screen";
+        SkinUITest::ExpectShowsReference(Display(), m_scene.Window(), DemoSkinReference(panelShown));
     }
 
     // The pad's top left in the window's client area, read from the
