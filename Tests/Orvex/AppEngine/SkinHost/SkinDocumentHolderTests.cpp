@@ -1,5 +1,7 @@
 #include "Orvex/AppEngine/SkinHost/CGUISkinData.h"
 
+#include "SkinHostTestSupport.h"
+
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IDestroy.h"
@@ -18,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,25 +31,6 @@ namespace
 using Orvex::AppEngine::CGUISkinData;
 using Orvex::AppEngine::CWidgetOpenList;
 using Log = std::vector<std::string>;
-
-class CLambdaCommand : public Orvex::Core::ICommand
-{
-public:
-    explicit CLambdaCommand(std::function<void()> run, std::function<void()> gone = nullptr)
-        : m_run(std::move(run)), m_gone(std::move(gone))
-    {
-    }
-    ~CLambdaCommand() override
-    {
-        if (m_gone)
-            m_gone();
-    }
-    void Execute() override { m_run(); }
-
-private:
-    std::function<void()> m_run;
-    std::function<void()> m_gone;
-};
 
 class CAnswer : public Orvex::Core::TIReturnCommand<bool>
 {
@@ -69,13 +51,6 @@ private:
     int& m_asked;
     bool m_answer;
     int* m_deleted;
-};
-
-class CCounter : public Orvex::Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
 };
 
 class CNamedInvoker : public Orvex::System::IThreadInvoker
