@@ -108,13 +108,13 @@ void CGUISkinWidget::RegisterHostObjects()
 
 void CGUISkinWidget::Report(const char* skinPath)
 {
-    if (m_showMessages)
+    if (GetShowMessages())
     {
         const Platform::Windowing::WindowHandle top = GetTopLevel();
-        m_log.ReportSkinLoading(top ? top.Value() : 0, m_showWarnings, m_showInfo, skinPath);
+        m_log.ReportSkinLoading(top ? top.Value() : 0, GetShowWarnings(), GetShowInfo(), skinPath);
     }
-    if (!m_logFilePath.IsEmpty())
-        m_log.WriteLoadingReport(m_logFilePath.GetString(), m_showWarnings, m_showInfo, skinPath);
+    if (GetLogFilePath()[0] != '\0')
+        m_log.WriteLoadingReport(GetLogFilePath(), GetShowWarnings(), GetShowInfo(), skinPath);
 }
 
 bool CGUISkinWidget::LoadSkin(const char* source, double scale, bool fromFile)
@@ -139,12 +139,15 @@ bool CGUISkinWidget::LoadSkin(const char* source, double scale, bool fromFile)
     // very source.
     bool built = (preParsed && m_builder.IsPreParsed()) || !m_builder.IsPreParsed() ||
                  (fromFile ? m_builder.PreParseSkinFile(source) : m_builder.PreParseSkinText(source));
+    // The saved persistent values are applied as the build ends, before
+    // anything runs; the copy keeps the stored state as it was saved.
+    CModelState stored(m_storedState);
+    CSkinModelFactory& models = m_builder.GetElementsHandler().GetModelFactory();
+    models.SetSavedState(&stored);
+    models.SetGUICapture(&m_document);
     built = built && (fromFile ? m_builder.LoadSkinFile(source) : m_builder.LoadSkinText(source));
-    if (built)
-    {
-        CModelState stored(m_storedState);
-        m_document.GetSkinModel().LoadState(stored);
-    }
+    models.SetSavedState(nullptr);
+    models.SetGUICapture(nullptr);
     const std::int32_t errors = m_log.CountMessages(Core::IMessageLog::kError);
     m_document.GetSkinModel().SetEnabled(true);
     Report(fromFile ? source : nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Orvex/AppEngine/SkinBindings/ISkinWidget.h"
 #include "Orvex/AppEngine/SkinHost/CGUISkinData.h"
+#include "Orvex/AppEngine/SkinHost/CSkinDescription.h"
 #include "Orvex/AppEngine/SkinHost/CInternalSkinLightWidget.h"
 #include "Orvex/AppEngine/SkinModel/CModelState.h"
 #include "Orvex/AppEngine/SkinUI/CSkinUIFactory.h"
@@ -50,7 +50,7 @@ struct CSkinRootHolder
 // undo step. GUI thread only, except where an operation says otherwise.
 class CGUISkinWidget : private Detail::CSkinRootHolder,
                        public GUI::CLightWidgetAdapter,
-                       public virtual ISkinWidget,
+                       public CSkinDescription,
                        public virtual Serialization::ISerializable
 {
 public:
@@ -63,15 +63,6 @@ public:
     CGUISkinWidget& operator=(const CGUISkinWidget&) = delete;
 
     // The description the SKIN element gave.
-    const char* GetAuthor() const { return m_author.GetString(); }
-    const char* GetComment() const { return m_comment.GetString(); }
-    const char* GetName() const { return m_name.GetString(); }
-    const char* GetLanguageVersion() const { return m_languageVersion.GetString(); }
-    const char* GetEngineVersion() const { return m_engineVersion.GetString(); }
-    bool GetShowWarnings() const { return m_showWarnings; }
-    bool GetShowInfo() const { return m_showInfo; }
-    bool GetShowMessages() const { return m_showMessages; }
-    const char* GetLogFilePath() const { return m_logFilePath.GetString(); }
     Core::IEventProvider& GetWindowOpacityChangedEvent() { return m_windowOpacityChangedEvent; }
 
     // A skin loaded over another first unloads it, keeping its persistent
@@ -118,15 +109,6 @@ public:
     // ISkinWidget
     GUI::IWidget* GetNativeWidget() override { return this; }
     GUI::ILightWidget* GetRootLightWidget() override { return &root; }
-    void SetAuthor(const char* author) override { m_author = Text(author); }
-    void SetComment(const char* comment) override { m_comment = Text(comment); }
-    void SetName(const char* name) override { m_name = Text(name); }
-    void SetLanguageVersion(const char* version) override { m_languageVersion = Text(version); }
-    void SetEngineVersion(const char* version) override { m_engineVersion = Text(version); }
-    void SetShowInfo(bool show) override { m_showInfo = show; }
-    void SetShowWarnings(bool show) override { m_showWarnings = show; }
-    void SetShowMessages(bool show) override { m_showMessages = show; }
-    void SetLogFilePath(const char* path) override { m_logFilePath = Text(path); }
     ISkinUI& GetSkinUI() override { return m_document; }
     // 1 and 2 alike: the threaded timer drives the model.
     void SetRefreshPriority(int priority) override;
@@ -164,7 +146,6 @@ private:
     };
     class CStateNotification;
 
-    static Core::CCharString Text(const char* text) { return Core::CCharString(text != nullptr ? text : ""); }
     bool LoadSkin(const char* source, double scale, bool fromFile);
     void Activate();
     void Deactivate();
@@ -190,15 +171,6 @@ private:
     Core::TCommand<CGUISkinWidget> m_captureBeginReset;
     Core::TCommand<CGUISkinWidget> m_captureEndCheck;
     std::atomic<std::int32_t> m_changeCount{0};
-    Core::CCharString m_author;
-    Core::CCharString m_name;
-    Core::CCharString m_comment;
-    Core::CCharString m_languageVersion;
-    Core::CCharString m_engineVersion;
-    bool m_showWarnings = true;
-    bool m_showInfo = false;
-    bool m_showMessages = true;
-    Core::CCharString m_logFilePath;
     Core::CEventProvider m_stateChangedEvent;
     Core::CEventProvider m_windowOpacityChangedEvent;
     System::CThreadedTimer m_threadedTimer;

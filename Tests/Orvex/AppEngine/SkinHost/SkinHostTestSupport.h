@@ -3,6 +3,8 @@
 // Shared by the skin host tests: commands that count or run what a case
 // gives them, and a skin widget shown in a window of the headless back end.
 #include "Orvex/AppEngine/SkinHost/CGUISkinWidget.h"
+#include "Orvex/Audio/Serialization/IHistoryManager.h"
+#include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/GUI/CGenericWindow.h"
@@ -47,6 +49,24 @@ public:
 private:
     std::function<void()> m_run;
     std::function<void()> m_gone;
+};
+
+// An undo history that records its steps and can be told it is restoring.
+struct CRecordingHistory : Orvex::Serialization::IHistoryManager
+{
+    bool CanRedo() const override { return false; }
+    bool CanUndo() const override { return false; }
+    void Redo() override {}
+    void Undo() override {}
+    void StoreState() override { ++steps; }
+    void UpdateCurrentState() override {}
+    void Clear() override {}
+    bool IsRestoring() const override { return restoring; }
+    Orvex::Core::IEventProvider& GetRedoStateChangedEvent() override { return changed; }
+    Orvex::Core::IEventProvider& GetUndoStateChangedEvent() override { return changed; }
+    int steps = 0;
+    bool restoring = false;
+    Orvex::Core::CEventProvider changed;
 };
 
 // A skin widget, the window it is shown in, a temporary folder for skin

@@ -1,7 +1,6 @@
 #include "SkinHostTestSupport.h"
 
 #include "Orvex/Audio/Serialization/CIncrementalHistoryManager.h"
-#include "Orvex/Audio/Serialization/IHistoryManager.h"
 #include "Orvex/Core/IRefreshTime.h"
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/WindowHelpers.h"
@@ -149,24 +148,6 @@ TEST(SkinWidget, ThreadedTimerRunsOnlyWhileActiveAtPriorityOneOrTwo)
     f.widget->SetRefreshPriority(2);
     EXPECT_TRUE(f.widget->IsThreadedTimerRunning());
 }
-
-// An undo history that records its steps and can be told it is restoring.
-struct CRecordingHistory : Orvex::Serialization::IHistoryManager
-{
-    bool CanRedo() const override { return false; }
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    void Undo() override {}
-    void StoreState() override { ++steps; }
-    void UpdateCurrentState() override {}
-    void Clear() override {}
-    bool IsRestoring() const override { return restoring; }
-    Orvex::Core::IEventProvider& GetRedoStateChangedEvent() override { return changed; }
-    Orvex::Core::IEventProvider& GetUndoStateChangedEvent() override { return changed; }
-    int steps = 0;
-    bool restoring = false;
-    Orvex::Core::CEventProvider changed;
-};
 
 TEST(SkinWidget, EachGestureThatChangedValuesIsOneUndoStep)
 {
