@@ -91,6 +91,11 @@ public:
     // Always on the GUI thread: a change made elsewhere is posted, at most
     // one notification queued at a time.
     Core::IEventProvider& GetStateChangedEvent() { return m_stateChangedEvent; }
+    // The commands the document's model reports its changes to; another
+    // model (the plug-in's) connects its change events to them too. Both may
+    // run on any thread while the widget lives.
+    Core::ICommand& GetStateChangedRelay() { return m_stateChangedRelay; }
+    Core::ICommand& GetChangeCounter() { return m_changeCounter; }
     // Captured-value changes since the current gesture began. Any thread.
     std::int32_t GetChangeCount() const { return m_changeCount.load(); }
     Core::IEventProvider& GetEditFinishedEvent() { return m_editFinishedEvent; }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace SkinHostTest
@@ -68,6 +69,14 @@ struct CRecordingHistory : Orvex::Serialization::IHistoryManager
     bool restoring = false;
     Orvex::Core::CEventProvider changed;
 };
+
+// The skin's state changed, reported on another thread as a model worker
+// reports it; returns once the report is made.
+inline void ReportStateChangeFromAThread(Orvex::AppEngine::CGUISkinWidget& widget)
+{
+    std::thread other([&] { widget.GetStateChangedRelay().Execute(); });
+    other.join();
+}
 
 // A skin widget, the window it is shown in, a temporary folder for skin
 // files and the message boxes shown meanwhile.

@@ -292,13 +292,6 @@ namespace SkinHostTest
 namespace
 {
 
-// The model's watched values changed: as the plug-in model's thread
-// reports it, on whatever thread the change happened.
-void ReportStateChange(Orvex::AppEngine::CGUISkinWidget& widget)
-{
-    dynamic_cast<Orvex::Core::CEventProvider&>(widget.GetDocument().GetModel().GetPersistentChangeEvent()).Notify();
-}
-
 TEST(SkinWidget, StateChangesAreReportedOnTheGUIThreadOnly)
 {
     CSkinWidgetFixture f;
@@ -316,15 +309,14 @@ TEST(SkinWidget, StateChangesAreReportedOnTheGUIThreadOnly)
     // From elsewhere: posted, at most one waiting.
     std::thread other([&] {
         for (int i = 0; i < 3; ++i)
-            ReportStateChange(*f.widget);
+            f.widget->GetStateChangedRelay().Execute();
     });
     other.join();
     EXPECT_EQ(changes, 1);
     HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(changes, 2);
     // One waits while the widget goes: nothing runs afterwards.
-    std::thread late([&] { ReportStateChange(*f.widget); });
-    late.join();
+    ReportStateChangeFromAThread(*f.widget);
     f.widget.reset();
     HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(changes, 2);
