@@ -48,7 +48,9 @@ TEST(SkinWidget, FailedLoadReportsAndStaysUnloaded)
         EXPECT_FALSE(f.widget->LoadSkinFile(skin.c_str(), 1.0)) << show;
         ASSERT_EQ(f.Boxes(), show ? 1U : 0U);
         if (show)
+        {
             EXPECT_EQ(f.sink->Shown()[0].title, "VELUM Loading Error");
+        }
         EXPECT_STREQ(f.widget->GetLoadedPath(), "");
         EXPECT_EQ(f.widget->GetLoadedScale(), 0.0);
         EXPECT_FALSE(f.widget->IsSameSkin(skin.c_str(), 1.0));
@@ -258,7 +260,9 @@ TEST(SkinWidget, WindowOpacityIsNeverFullyClear)
         }
         EXPECT_EQ(!Orvex::GUI::IsOpaqueNative(top), test.layered) << test.opacity;
         if (test.layered)
+        {
             EXPECT_EQ(W::WindowSystem::Instance().GetLayeredAlpha(top), test.alpha) << test.opacity;
+        }
         EXPECT_EQ(changes.count, test.opacity != 1.0 ? 1 : 0) << test.opacity;
         EXPECT_EQ(f.widget->GetWindowOpacity(), test.layered ? test.opacity : 1.0) << test.opacity;
     }
@@ -280,7 +284,9 @@ TEST(SkinWidget, TopLevelOpacityReturnsWhenTheWidgetGoes)
         f.widget->DestroyNative();
         EXPECT_EQ(Orvex::GUI::IsOpaqueNative(top), alpha == 255) << alpha;
         if (alpha != 255)
+        {
             EXPECT_EQ(W::WindowSystem::Instance().GetLayeredAlpha(top), alpha);
+        }
     }
 }
 
