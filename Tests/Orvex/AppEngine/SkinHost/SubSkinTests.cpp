@@ -213,6 +213,22 @@ TEST(SubSkin, RequestPostedBeforeDisconnectDoesNothing)
     EXPECT_FALSE(f.subSkin->IsLoaded());
 }
 
+TEST(SubSkin, RequestPostedBeforeTheSubSkinGoesDoesNothing)
+{
+    CSubSkinFixture f;
+    f.Write("a.xml", SubSkin());
+    const std::string b = f.Write("b.xml", SubSkin());
+    ASSERT_TRUE(f.LoadTop(R"(<VELUM_WIDGET id="sub" src="a.xml"/>)"));
+    f.subSkin->SetSrc(b.c_str());
+    f.subSkin->GetLoadedEvent().DisconnectAll(&f.loads);
+    f.subSkin = nullptr;
+    // The skin and its sub-skin go; the request still waits in the queue.
+    ASSERT_TRUE(f.widget->LoadSkinText("<SKIN/>", 1.0));
+    HalvaneTests::DispatchPendingMessages();
+    EXPECT_EQ(FindSubSkin(*f.widget->GetRootLightWidget()), nullptr);
+    EXPECT_EQ(f.loads.count, 0);
+}
+
 TEST(SubSkin, GestureInASubSkinIsOneGestureOfTheTopDocument)
 {
     CSubSkinFixture f;
