@@ -254,3 +254,31 @@ TEST(SubSkin, GestureInASubSkinIsOneGestureOfTheTopDocument)
 
 } // namespace
 } // namespace SkinHostTest
+
+namespace SkinHostTest
+{
+namespace
+{
+
+// A sub-skin in a window of its own opens with the enclosing skin's window
+// and goes with it.
+TEST(SubSkin, WindowOfASubSkinOpensWithTheSkin)
+{
+    CSubSkinFixture f;
+    f.Write("a.xml", SubSkin());
+    const std::string top = f.Write("top.xml", R"(<SKIN><VELUM_WINDOW id="w" src="a.xml"/></SKIN>)");
+    Orvex::AppEngine::ISkinModelExposure* referenced = f.widget->PreParseSkin(top.c_str());
+    ASSERT_NE(referenced, nullptr);
+    referenced->AddExposedPattern("w.content.loaded");
+    ASSERT_TRUE(f.widget->LoadSkinFile(top.c_str(), 1.0));
+    const auto* loaded = f.Find<Orvex::DataModel::IConstCaptureParam>("w.content.loaded");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetValue(), 0.0);
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(loaded->GetValue(), 1.0);
+    f.widget->DestroyNative();
+    EXPECT_EQ(loaded->GetValue(), 0.0);
+}
+
+} // namespace
+} // namespace SkinHostTest
