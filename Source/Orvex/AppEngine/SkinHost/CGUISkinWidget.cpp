@@ -456,7 +456,9 @@ void CGUISkinWidget::OnRootChanged(const GUI::IEvent& event)
     if (!GetTopLevel())
         return;
     SetWindowOpacity(m_windowOpacity);
-    m_document.GetOpenList().Execute();
+    // What the document opens waits for its activation.
+    if (m_document.IsLoaded())
+        m_document.GetOpenList().Execute();
 }
 
 } // namespace Orvex::AppEngine
