@@ -5,6 +5,7 @@
 #include "Orvex/Audio/Serialization/IHistoryManager.h"
 #include "Orvex/Core/IRefreshTime.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Graphics/GUI/CResourcesManager.h"
@@ -423,6 +424,12 @@ bool CGUISkinWidget::DeSerializeFrom(const Serialization::IReadDataStream& strea
     CModelState applied(m_storedState);
     LoadState(applied);
     return result;
+}
+
+bool CGUISkinWidget::CreateNativeWindow(Platform::Windowing::WindowHandle parent)
+{
+    GUI::CWidgetBase* parentWidget = parent ? GUI::GetWidgetAdapter(parent) : nullptr;
+    return parentWidget != nullptr && CreateChild(*parentWidget, true, true, 0);
 }
 
 // ---- Widget events ----

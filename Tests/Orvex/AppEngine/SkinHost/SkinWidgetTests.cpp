@@ -123,6 +123,20 @@ TEST(SkinWidget, RunsWhileItsWindowExistsAndKeepsPersistentValues)
     EXPECT_EQ(f.Param("a")->GetValue(), 3.0);
 }
 
+// A host's own window (one the framework did not make) takes the widget.
+TEST(SkinWidget, NativeWindowInsideAnotherWindow)
+{
+    CSkinWidgetFixture f;
+    ASSERT_TRUE(f.widget->LoadSkinText(kButtonSkin, 1.0));
+    EXPECT_FALSE(f.widget->CreateNativeWindow(W::WindowHandle()));
+    ASSERT_TRUE(f.window.Create({}));
+    ASSERT_TRUE(f.widget->CreateNativeWindow(f.window.GetNativeHandle()));
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    EXPECT_EQ(system.Parent(f.widget->GetNativeHandle()), f.window.GetNativeHandle());
+    EXPECT_TRUE(system.IsWindowVisible(f.widget->GetNativeHandle()));
+    EXPECT_TRUE(f.widget->IsLoaded());
+}
+
 TEST(SkinWidget, ThreadedTimerRunsOnlyWhileActiveAtPriorityOneOrTwo)
 {
     const struct
