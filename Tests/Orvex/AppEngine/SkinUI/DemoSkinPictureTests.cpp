@@ -105,7 +105,8 @@ void WriteDemoControlPictures()
             cairo_stroke(context);
         }
     });
-    for (const auto& track : {std::make_pair("slider.png", 0x3A4050u), std::make_pair("slider_selected.png", 0x60C0FFu)})
+    for (const auto& track :
+         {std::make_pair("slider.png", 0x3A4050u), std::make_pair("slider_selected.png", 0x60C0FFu)})
         WriteDemoPicture(track.first, 8, 64, [&track](cairo_t* context) {
             SetColour(context, track.second);
             RoundedRectangle(context, 0, 0, 8, 64, 4);

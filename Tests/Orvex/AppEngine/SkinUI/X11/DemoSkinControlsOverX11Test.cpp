@@ -47,8 +47,7 @@ W::CapturedImage KnobFrameOver(std::uint32_t background, int frame, int side)
 
 // The largest channel difference between two pictures' pixels inside the
 // area (`inside`) or outside it; -1 when their sizes differ.
-int LargestDifference(const W::CapturedImage& shown, const W::CapturedImage& expected, const W::Rect& area,
-                      bool inside)
+int LargestDifference(const W::CapturedImage& shown, const W::CapturedImage& expected, const W::Rect& area, bool inside)
 {
     if (shown.width != expected.width || shown.height != expected.height)
         return -1;
