@@ -19,8 +19,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 namespace SkinUITest
 {
@@ -63,7 +66,9 @@ void RoundedRectangle(cairo_t* context, double x, double y, double width, double
     cairo_close_path(context);
 }
 
-// A transparent width x height PNG in the demo folder, drawn by `draw`.
+// A transparent width x height PNG in the demo folder, drawn by `draw`;
+// renamed into place, so that a test of another shard reading it meanwhile
+// sees the whole picture.
 void WriteDemoPicture(const char* name, int width, int height, const std::function<void(cairo_t*)>& draw)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -71,7 +76,9 @@ void WriteDemoPicture(const char* name, int width, int height, const std::functi
     draw(context);
     cairo_destroy(context);
     const std::string path = std::string(HALVANE_TEST_DATA_DIR) + "/AppEngine/SkinUI/demo/" + name;
-    EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+    const std::string written = path + "." + std::to_string(::getpid());
+    EXPECT_EQ(cairo_surface_write_to_png(surface, written.c_str()), CAIRO_STATUS_SUCCESS) << written;
+    EXPECT_EQ(std::rename(written.c_str(), path.c_str()), 0) << path;
     cairo_surface_destroy(surface);
 }
 
