@@ -14,11 +14,11 @@
 #include "Support/AllocationCounting.h"
 #include "Support/CountingSkinHandlers.h"
 #include "Support/CTestSkinHost.h"
+#include "Support/GeneratedSkinUIDocument.h"
 #include "Support/PendingMessages.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <chrono>
 #include <cstdint>
@@ -32,60 +32,9 @@ namespace W = Platform::Windowing;
 
 const bool g_skinUIBenchHeadless = W::InstallWindowBackend(&W::HeadlessBackend::Create);
 
-constexpr int kRows = 36;       // nine elements each
-constexpr int kTableRows = 25;  // four elements each
-constexpr int kLinkedIds = 36;  // a parameter and its link each
-
-const char* const kElementNames[] = {"SKIN", "PARAM", "PARAM_LINK", "COLUMN", "ROW", "WIDGET", "IMAGE",
-                                     "TEXT", "svg",   "rect",  "TABLE",      "TABLE_ROW"};
-
-std::string GeneratedSkin()
-{
-    std::string skin = R"(<SKIN width="800" height="600" background_color="#202428" text_color="#e0e0e0">)";
-    for (int i = 0; i < kLinkedIds; ++i)
-    {
-        const std::string n = std::to_string(i);
-        skin += R"(<PARAM id="p)" + n + R"(" min="0" max="1" default="1"/>)";
-        skin += R"(<PARAM_LINK from="p)" + n + R"(" to="w)" + n + (i % 2 == 0 ? ".visible" : ".opacity") + R"("/>)";
-    }
-    skin += R"(<COLUMN spacing="2" margin="4">)";
-    for (int i = 0; i < kRows; ++i)
-    {
-        const std::string n = std::to_string(i);
-        skin += R"(<ROW spacing="3"><WIDGET id="w)" + n + R"(" width="20" height="10" background_color="#)" +
-                (i % 2 == 0 ? "c04040" : "4060c0") + R"(" opacity="80%"/>)";
-        skin += R"(<IMAGE image="tile.png" repeat="true" width="40" height="10"/>)";
-        skin += R"(<TEXT value="Row )" + n + R"(" width="70" text_h_align="left"/>)";
-        skin += R"(<svg viewBox="0 0 10 10" width="10" height="10"><rect x="1" y="1" width="8" height="8" )"
-                R"(fill="currentColor"/></svg>)";
-        skin += R"(<COLUMN><WIDGET width="8" height="4" background_color="#80c080"/>)"
-                R"(<WIDGET width="8" height="4" background_color="#c0c080"/></COLUMN></ROW>)";
-    }
-    skin += R"(<TABLE spacing="4" v_spacing="1">)";
-    for (int i = 0; i < kTableRows; ++i)
-    {
-        const std::string n = std::to_string(i);
-        skin += R"(<TABLE_ROW><TEXT value="Name )" + n + R"(" width="70" text_h_align="left"/>)";
-        skin += R"(<TEXT value=")" + n + R"(" width="40" text_h_align="right"/>)";
-        skin += R"(<WIDGET width="10" height="10" background_color="#a0a0a0"/></TABLE_ROW>)";
-    }
-    return skin + "</TABLE></COLUMN></SKIN>";
-}
-
-void WriteTile(const std::string& path)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
-    cairo_t* context = cairo_create(surface);
-    cairo_set_source_rgb(context, 0.4, 0.4, 0.5);
-    cairo_paint(context);
-    cairo_set_source_rgb(context, 0.8, 0.8, 0.8);
-    cairo_rectangle(context, 0, 0, 4, 4);
-    cairo_rectangle(context, 4, 4, 4, 4);
-    cairo_fill(context);
-    cairo_destroy(context);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-}
+using OrvexBench::GeneratedSkinUI::GeneratedSkin;
+using OrvexBench::GeneratedSkinUI::kElementNames;
+using OrvexBench::GeneratedSkinUI::WriteTile;
 
 using OrvexBench::CCountingHandler;
 using OrvexBench::CSilentLog;

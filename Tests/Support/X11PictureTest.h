@@ -22,6 +22,40 @@
 namespace HalvaneTests
 {
 
+// Pumps (a timer of the caller keeps the loop turning) until the window's
+// capture and what the server shows over its client area are the picture
+// within 1 per channel: the whole picture, or with `width` given, the part of
+// it from (left, top) as wide as the capture must be. Fails the test with
+// the differences otherwise.
+inline void ExpectWindowShowsPicture(::Display* display, Platform::Windowing::WindowHandle window,
+                                     const std::string& file, int left = 0, int top = 0, int width = -1,
+                                     const std::string& what = std::string())
+{
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+    int captured = -1;
+    int shown = -1;
+    int capturedWidth = -1;
+    const auto difference = [&](const Platform::Windowing::CapturedImage& image) {
+        return width < 0 ? LargestChannelDifference(image, file) : LargestChannelDifference(image, file, left, top);
+    };
+    const bool same = PumpMessagesUntil([&] {
+        Platform::Windowing::CapturedImage capture;
+        if (!system.CaptureWindow(window, capture))
+            return false;
+        capturedWidth = capture.width;
+        captured = difference(capture);
+        Platform::Windowing::Point origin{0, 0};
+        system.ClientToScreen(window, origin);
+        const Platform::Windowing::Rect area{origin.x, origin.y, origin.x + capture.width, origin.y + capture.height};
+        shown = difference(AsCapture(CaptureRoot(display, area)));
+        return (width < 0 || capturedWidth == width) && captured >= 0 && captured <= 1 && shown >= 0 && shown <= 1;
+    });
+    EXPECT_TRUE(same) << what << (what.empty() ? "" : ": ") << capturedWidth << " wide"
+                      << (width < 0 ? std::string() : " (" + std::to_string(width) + " expected)")
+                      << ", largest channel difference " << captured << " captured, " << shown
+                      << " on the screen (" << file << ")";
+}
+
 class CX11PictureTest : public ::testing::Test
 {
 protected:
@@ -52,24 +86,7 @@ protected:
     void ExpectShowsPicturePart(Platform::Windowing::WindowHandle window, const std::string& file, int left, int top,
                                 int width, const std::string& what)
     {
-        int captured = -1;
-        int shown = -1;
-        int capturedWidth = -1;
-        const bool same = PumpMessagesUntil([&] {
-            Platform::Windowing::CapturedImage capture;
-            if (!m_system.CaptureWindow(window, capture))
-                return false;
-            capturedWidth = capture.width;
-            captured = LargestChannelDifference(capture, file, left, top);
-            Platform::Windowing::Point origin{0, 0};
-            m_system.ClientToScreen(window, origin);
-            const Platform::Windowing::Rect area{origin.x, origin.y, origin.x + capture.width,
-                                                 origin.y + capture.height};
-            shown = LargestChannelDifference(AsCapture(CaptureRoot(ServerDisplay(), area)), file, left, top);
-            return capturedWidth == width && captured >= 0 && captured <= 1 && shown >= 0 && shown <= 1;
-        });
-        EXPECT_TRUE(same) << what << ": " << capturedWidth << " wide (" << width << " expected), largest channel "
-                          << "difference " << captured << " captured, " << shown << " on the screen (" << file << ")";
+        ExpectWindowShowsPicture(ServerDisplay(), window, file, left, top, width, what);
     }
 
     CWatchdog m_watchdog;

@@ -93,6 +93,7 @@ void CSkinUIElementsHandler::ResetBuildState()
     SetDefaultState(CHandlerState());
     ClearBuildState();
     m_topLevelCells.clear();
+    m_resolvedImageFiles.clear();
 }
 
 void CSkinUIElementsHandler::SetDefaultState(const CHandlerState& state)

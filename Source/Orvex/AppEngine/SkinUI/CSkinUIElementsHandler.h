@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/SkinBindings/CSkinUIElementsHandlerBase.h"
+#include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CRGBColor.h"
 #include "Orvex/Graphics/CFontDescription.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Orvex::Graphics
@@ -547,6 +549,10 @@ private:
     void QueueWithParent(TMake make);
 
     CSkinParser* m_parser;
+    // The files each image attribute resolved to in this build, by the
+    // inputs of the resolution (ImageFilesKey): controls that name the same
+    // pictures, state after state, look their variants up once.
+    std::unordered_map<std::string, SkinVocabulary::SImageFiles> m_resolvedImageFiles;
     ISkinUI* m_parentSkinUI;
     std::unique_ptr<CHandlerState> m_defaults;
     double m_scaling = 1.0;

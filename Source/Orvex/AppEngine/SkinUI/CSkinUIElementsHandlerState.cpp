@@ -7,6 +7,7 @@
 #include "Orvex/AppEngine/SkinBindings/ISkinUI.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Containers/IConstValueIterator.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/GUIWidgets/CPushableImageWidgetGraphics.h"
@@ -24,6 +25,8 @@
 #include "Orvex/Graphics/GUI/OpenGL/I3DObject.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -189,15 +192,60 @@ const Graphics::IFontDescription& CSkinUIElementsHandler::GetDefaultTooltipFont(
     return m_tooltipFont->GetDescription();
 }
 
+namespace
+{
+
+// Everything an image attribute's resolution reads: the folder, the name
+// parts, and every attribute named after the first part (each name looked up
+// starts with it) or read as a flag. Two keys alike resolve alike, since the
+// parser keeps its answers about files for its whole life.
+std::string ImageFilesKey(const char* folder, const Containers::IConstNamedAttributes& attributes,
+                          const std::vector<const char*>& nameParts)
+{
+    static const char* const kFlags[] = {"ignore_mask_files", "ignore_mask_file", "ignore_mouse_mask_file",
+                                         "opaque_mouse_mask", "image_scaling"};
+    std::string key = folder != nullptr ? folder : "";
+    for (const char* part : nameParts)
+        key.append(1, '\x1e').append(part != nullptr ? part : "");
+    const char* const first = nameParts.front() != nullptr ? nameParts.front() : "";
+    const std::size_t firstLength = std::strlen(first);
+    const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(attributes.GetNamesIterator());
+    const std::unique_ptr<Containers::IConstValueIterator<const char*>> values(attributes.GetValuesIterator());
+    for (; !names->IsDone() && !values->IsDone(); names->Next(), values->Next())
+    {
+        const char* name = names->GetValue();
+        if (name == nullptr)
+            continue;
+        const bool named = std::strncmp(name, first, firstLength) == 0;
+        const bool flag = std::any_of(std::begin(kFlags), std::end(kFlags),
+                                      [name](const char* known) { return std::strcmp(name, known) == 0; });
+        if (!named && !flag)
+            continue;
+        const char* value = values->GetValue();
+        key.append(1, '\x1f')
+            .append(name)
+            .append(1, value != nullptr ? '=' : '!')
+            .append(value != nullptr ? value : "");
+    }
+    return key;
+}
+
+} // namespace
+
 int CSkinUIElementsHandler::LoadImageAttribute(const Containers::IConstNamedAttributes& attributes,
                                                const std::vector<const char*>& nameParts,
                                                Graphics::ISharedBitmap*& image, Graphics::ISharedBitmap*& mouseMask)
 {
     image = nullptr;
     mouseMask = nullptr;
-    if (m_parser == nullptr)
+    if (m_parser == nullptr || nameParts.empty())
         return 0;
-    const SkinVocabulary::SImageFiles files = SkinVocabulary::ResolveImageFiles(*m_parser, attributes, nameParts);
+    const std::string key = ImageFilesKey(m_parser->GetCurrentFolder(), attributes, nameParts);
+    auto found = m_resolvedImageFiles.find(key);
+    if (found == m_resolvedImageFiles.end())
+        found = m_resolvedImageFiles.emplace(key, SkinVocabulary::ResolveImageFiles(*m_parser, attributes, nameParts))
+                    .first;
+    const SkinVocabulary::SImageFiles& files = found->second;
     Graphics::IGraphicResourcesManager* pictures = GetResourcesManager().GetGraphicResourcesManager();
     if (pictures == nullptr)
         return 0;

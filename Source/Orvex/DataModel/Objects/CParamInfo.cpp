@@ -46,8 +46,10 @@ CParamInfo::CParamInfo(const IConstParamInfo& other)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_valueType(other.GetValueType()),
       m_unit(CoreUtilities::CopyString(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
       m_default(other.GetDefault()), m_linearMapper(m_valueType, m_min, m_max),
-      m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(other.GetPositionMapper().Clone(), 1)
+      m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(&m_linearMapper, 0)
 {
+    if (IParamPositionMapper* custom = CloneCustomMapper(other))
+        m_positionMapper.Set(custom, 1);
 }
 
 CParamInfo::~CParamInfo()
@@ -208,9 +210,22 @@ void CParamInfo::CopyParamFields(const IConstParamInfo& source)
     // Clones first: the source may be this info, whose strategies the Set
     // calls would delete.
     IParamValueToText* valueToText = source.GetValueToText().Clone();
-    IParamPositionMapper* positionMapper = source.GetPositionMapper().Clone();
+    IParamPositionMapper* positionMapper = CloneCustomMapper(source);
     m_valueToText.Set(valueToText, 1);
-    m_positionMapper.Set(positionMapper, 1);
+    if (positionMapper != nullptr)
+        m_positionMapper.Set(positionMapper, 1);
+    else
+        m_positionMapper.Set(&m_linearMapper, 0);
+}
+
+IParamPositionMapper* CParamInfo::CloneCustomMapper(const IConstParamInfo& source)
+{
+    // A source on its embedded linear mapper hands over no mapper: a clone of
+    // it would keep the source's range and ignore the copy's later changes.
+    const auto* info = dynamic_cast<const CParamInfo*>(&source);
+    if (info != nullptr && info->IsUsingLinearPositionMapper())
+        return nullptr;
+    return source.GetPositionMapper().Clone();
 }
 
 } // namespace Orvex::DataModel::Objects

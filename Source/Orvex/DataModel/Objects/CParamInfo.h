@@ -25,7 +25,9 @@ public:
                         const char* name = nullptr, const char* unit = nullptr, const char* comment = nullptr,
                         IParamValueToText* valueToText = nullptr, IParamPositionMapper* positionMapper = nullptr,
                         const Runtime::IClonableNamedObjectsFactory* metadata = nullptr);
-    // Converter and mapper become owned clones of the source's.
+    // The converter becomes an owned clone of the source's, and so does the
+    // mapper unless the source is an info on its embedded linear mapper: the
+    // copy then uses its own, which follows the copy's range.
     CParamInfo(const CParamInfo& other);
     explicit CParamInfo(const IConstParamInfo& other);
     ~CParamInfo() override;
@@ -64,6 +66,9 @@ public:
 
 private:
     void CopyParamFields(const IConstParamInfo& source);
+    // A clone of the source's mapper, or null when the source is an info on
+    // its embedded linear mapper.
+    static IParamPositionMapper* CloneCustomMapper(const IConstParamInfo& source);
 
     int m_valueType;
     char* m_unit = nullptr;

@@ -11,10 +11,13 @@
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TTypeTraits.h"
+#include "Platform/Windowing/Geometry.h"
 #include "Platform/Windowing/WindowHandle.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/CTestSkinHost.h"
 
@@ -80,6 +83,29 @@ public:
                                  : nullptr;
     }
     Orvex::DataModel::ICaptureParam* Param(const char* id) { return Find<Orvex::DataModel::ICaptureParam>(id); }
+
+    // The first light widget of the skin of that class (the demo has one
+    // knob, one slider, one button and one curve graph); null if none.
+    template <typename T>
+    T* FirstWidget()
+    {
+        for (const auto& widget : host.skinUI->lightWidgets)
+            if (auto* found = dynamic_cast<T*>(widget.get()))
+                return found;
+        return nullptr;
+    }
+
+    // Where a light widget lies in the window's client area.
+    Platform::Windowing::Rect AreaInClient(Orvex::GUI::ILightWidget& widget)
+    {
+        Platform::Windowing::Point origin{0, 0};
+        Platform::Windowing::WindowSystem::Instance().ClientToScreen(Window(), origin);
+        const Orvex::Core::C2DPoint at = widget.GetScreenPosition();
+        const Orvex::Core::C2DSize size = widget.GetSize();
+        const int left = at.x - origin.x;
+        const int top = at.y - origin.y;
+        return Platform::Windowing::Rect{left, top, left + size.width, top + size.height};
+    }
 
     std::vector<std::string> Messages() const { return AppEngineTest::Messages(log); }
 

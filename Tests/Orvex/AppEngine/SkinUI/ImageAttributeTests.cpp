@@ -8,6 +8,11 @@
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Support/ScopedTempFolder.h"
 
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace SkinUITest
 {
 namespace
@@ -64,6 +69,45 @@ TEST(SkinUIImageAttributes, AMouseMaskFileDecidesWhereTheMouseHits)
         const char* label = test.flag != nullptr ? test.flag : "mask file";
         EXPECT_EQ(catalog.HitTest(0, C2DPoint(0, 0), 0.2F, C2DPoint()), test.leftHits) << label;
         EXPECT_TRUE(catalog.HitTest(0, C2DPoint(3, 1), 0.2F, C2DPoint())) << label;
+    }
+}
+
+// The handler keeps what each lookup resolved to for the build: a lookup in
+// another folder, with another attribute named after the same part or with
+// another flag still finds its own files.
+TEST(SkinUIImageAttributes, RepeatedLookupsFindTheirOwnFiles)
+{
+    CPictureFolderFixture fixture;
+    WritePng(fixture.Path("p.png"), 4, 2, 2, 0, 2, 2);
+    WritePng(fixture.Path("opaque.png"), 4, 2, 0, 0, 4, 2, 1.0, 1.0, 1.0, true);
+    std::filesystem::create_directory(fixture.folder.Path() / "other");
+    WritePng(fixture.Path("other/p.png"), 6, 3, 0, 0, 6, 3);
+    const std::string first = fixture.folder.Path().string();
+    const std::string second = (fixture.folder.Path() / "other").string();
+    const struct
+    {
+        const std::string& folder;
+        std::vector<std::pair<std::string, std::string>> attributes;
+        C2DSize size;
+        bool leftHits;
+    } cases[] = {
+        {first, {{"thumb_image", "p.png"}}, {4, 2}, false},
+        {second, {{"thumb_image", "p.png"}}, {6, 3}, true},
+        {first, {{"thumb_image", "p.png"}}, {4, 2}, false},
+        {first, {{"thumb_image", "p.png"}, {"thumb_image_mouse_mask", "opaque.png"}}, {4, 2}, true},
+        {first, {{"thumb_image", "p.png"}, {"image_scaling", "2"}}, {8, 4}, false},
+    };
+    for (const auto& test : cases)
+    {
+        fixture.parser.SetCurrentFolder(test.folder.c_str());
+        Orvex::Containers::CNamedAttributes attributes;
+        for (const auto& [name, value] : test.attributes)
+            attributes.SetAttribute(name.c_str(), value.c_str());
+        Orvex::Graphics::CImageCatalog catalog(1);
+        const std::string label = test.folder + " " + ::testing::PrintToString(test.attributes);
+        ASSERT_TRUE(fixture.Handler().SetImageFromAttributes(catalog, attributes, {"thumb_image"}, 0)) << label;
+        EXPECT_EQ(catalog.GetImageSize(0), test.size) << label;
+        EXPECT_EQ(catalog.HitTest(0, C2DPoint(0, 0), 0.2F, C2DPoint()), test.leftHits) << label;
     }
 }
 

@@ -212,6 +212,36 @@ TEST(CParamInfo, CopiesCloneTheStrategiesAndKeepTheirOwnLinearMapper)
     EXPECT_DOUBLE_EQ(0.5, copy.GetPositionMapper().ValueToPosition(4.0));
 }
 
+// A copy of an info on its linear mapper follows its own later range (as a
+// curve's axes do, copied from an empty range and then given theirs), by
+// construction and by CopyFrom; a custom mapper is copied as a clone.
+TEST(CParamInfo, CopyOfALinearInfoFollowsItsOwnRange)
+{
+    const CParamInfo empty(kParamReal, 0.0, 0.0, 0.0);
+    CParamInfo constructed(empty);
+    CParamInfo copied(kParamReal, 0.0, 1.0, 0.0);
+    copied.CopyFrom(empty);
+    for (CParamInfo* info : {&constructed, &copied})
+    {
+        info->SetMax(10.0);
+        EXPECT_TRUE(info->IsUsingLinearPositionMapper());
+        EXPECT_DOUBLE_EQ(0.25, info->GetPositionMapper().ValueToPosition(2.5));
+        EXPECT_DOUBLE_EQ(5.0, info->GetPositionMapper().PositionToValue(0.5));
+    }
+
+    CParamInfo custom(kParamReal, 0.0, 1.0, 0.0);
+    custom.SetPositionMapper(new CFixedMapper(0.75), true);
+    CParamInfo customCopy(custom);
+    CParamInfo customCopied;
+    customCopied.CopyFrom(custom);
+    for (CParamInfo* info : {&customCopy, &customCopied})
+    {
+        EXPECT_FALSE(info->IsUsingLinearPositionMapper());
+        EXPECT_NE(&info->GetPositionMapper(), &custom.GetPositionMapper());
+        EXPECT_DOUBLE_EQ(0.75, info->GetPositionMapper().ValueToPosition(0.1));
+    }
+}
+
 TEST(CParamInfo, CopyFromAndAssignFromNotifyOnceAndDifferOnMetadata)
 {
     CFakeMetadata::Counters counters;

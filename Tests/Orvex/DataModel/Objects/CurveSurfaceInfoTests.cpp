@@ -34,6 +34,16 @@ TEST(CCurveInfo, AxesStartAsRealZeroRangeDescriptions)
     EXPECT_EQ(&info.GetYInfo(), &info.GetYParamInfo());
 }
 
+// Each axis, given its range after construction, maps positions over it.
+TEST(CCurveInfo, AxesGivenARangeMapPositionsOverIt)
+{
+    CCurveInfo info;
+    info.GetXAxis().SetMax(4.0);
+    info.GetYAxis().SetMin(-2.0);
+    EXPECT_DOUBLE_EQ(2.0, info.GetXInfo().GetPositionMapper().PositionToValue(0.5));
+    EXPECT_DOUBLE_EQ(0.5, info.GetYInfo().GetPositionMapper().ValueToPosition(-1.0));
+}
+
 TEST(CCurveInfo, DerivedDefaultFollowsTheYAxisUntilAnExplicitOneIsSet)
 {
     CCurveInfo info;

@@ -1,19 +1,9 @@
-#include "../DemoSkinScene.h"
-#include "ShowsReferencePicture.h"
+#include "DemoSkinOnX11.h"
 
 #include "Orvex/Core/IEventProvider.h"
-#include "Platform/Windowing/CapturedImage.h"
-#include "Platform/Windowing/X11/X11Backend.h"
 
-#include "Support/CapturedPictureFixture.h"
-#include "Support/TestSync.h"
-#include "Support/X11RootCapture.h"
-#include "Support/X11TestDisplay.h"
 #include "Support/XvfbServer.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
 #include <cstdint>
 
 // The demo skin on the X11 back end under Xvfb: what the server shows is
@@ -26,68 +16,23 @@ namespace
 
 namespace W = Platform::Windowing;
 
-constexpr W::WParam kHeartbeat = 0x5D77;
 // The pad's colour in the reference picture.
 constexpr std::uint32_t kPadColour = 0xA050C0;
 
-class DemoSkinOnX11 : public ::testing::Test
+class DemoSkinOnX11 : public CDemoSkinOnX11Fixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(dynamic_cast<W::X11::X11Backend*>(m_system.Backend()), nullptr)
-            << "the GUI library did not choose X11 with a display";
-        ASSERT_TRUE(m_input.IsOpen());
-        ASSERT_TRUE(m_scene.Create()) << ::testing::PrintToString(m_scene.Messages());
-        ASSERT_TRUE(m_input.WaitViewable(m_scene.Window()));
-        m_system.StartTimer(m_scene.Window(), kHeartbeat, std::chrono::milliseconds(10));
-    }
-    void TearDown() override
-    {
-        m_system.StopTimer(m_scene.Window(), kHeartbeat);
-        m_input.PointerTo(1900, 1000);
-        W::Message message;
-        while (m_system.Peek(message, W::PeekMode::Remove))
-            m_system.Dispatch(message);
-    }
-
-    ::Display* Display() { return static_cast<W::X11::X11Backend*>(m_system.Backend())->Connection().Display(); }
-    W::Point ClientOrigin()
-    {
-        W::Point origin{0, 0};
-        m_system.ClientToScreen(m_scene.Window(), origin);
-        return origin;
-    }
-
-    void ExpectShowsReference(bool panelShown)
-    {
-        SkinUITest::ExpectShowsReference(Display(), m_scene.Window(), DemoSkinReference(panelShown));
-    }
-
     // The pad's top left in the window's client area, read from the
     // reference picture.
     static W::Point PadInClient()
     {
-        cairo_surface_t* picture = cairo_image_surface_create_from_png(DemoSkinReference(true).c_str());
-        W::Point at{-1, -1};
-        if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS)
-        {
-            cairo_surface_flush(picture);
-            const unsigned char* data = cairo_image_surface_get_data(picture);
-            const int stride = cairo_image_surface_get_stride(picture);
-            for (int y = 0; y < cairo_image_surface_get_height(picture) && at.x < 0; ++y)
-                for (int x = 0; x < cairo_image_surface_get_width(picture) && at.x < 0; ++x)
-                    if ((reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFFu) == kPadColour)
-                        at = W::Point{x, y};
-        }
-        cairo_surface_destroy(picture);
-        return at;
+        const W::CapturedImage picture = ReadPicture(DemoSkinReference(true));
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if (picture.At(x, y) == kPadColour)
+                    return W::Point{x, y};
+        return W::Point{-1, -1};
     }
-
-    HalvaneTests::CWatchdog m_watchdog;
-    HalvaneTests::CXTestInput m_input;
-    W::WindowSystem& m_system = W::WindowSystem::Instance();
-    CDemoSkinScene m_scene;
 };
 
 // Shown, then covered by another client's window that goes away, then with

@@ -1,5 +1,5 @@
 #include "../NativeControlSkins.h"
-#include "ShowsReferencePicture.h"
+#include "Support/X11PictureTest.h"
 
 #include "Orvex/AppEngine/GUIActions/ObjectFiles.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamDropDownList.h"
@@ -73,7 +73,7 @@ protected:
 TEST_F(NativeControlsSkinOnX11, TheFiveControlsShowTheHeadlessPicture)
 {
     Show(FiveControlsSkin());
-    ExpectShowsReference(Display(), Window(), FiveControlsReference());
+    HalvaneTests::ExpectWindowShowsPicture(Display(), Window(), FiveControlsReference());
 }
 
 TEST_F(NativeControlsSkinOnX11, APickOfTheThirdEntryWritesItsParameterOnce)
