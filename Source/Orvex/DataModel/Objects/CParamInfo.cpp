@@ -22,6 +22,16 @@ bool ShouldReplace(double stored, double value)
     return std::isnan(stored) || value < stored || value > stored;
 }
 
+// Whether the info maps positions through the linear mapping of its own
+// range: a copy then maps through its own range, which its later range
+// changes keep reaching (a clone of the source's mapper would stay on the
+// source's range for ever).
+bool MapsOverItsOwnRange(const IConstParamInfo& info)
+{
+    const auto* own = dynamic_cast<const CParamInfo*>(&info);
+    return own != nullptr && own->IsUsingLinearPositionMapper();
+}
+
 } // namespace
 
 IParamValueToText* CParamInfo::CreateDefaultValueToText(int valueType)
@@ -46,8 +56,10 @@ CParamInfo::CParamInfo(const IConstParamInfo& other)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_valueType(other.GetValueType()),
       m_unit(CoreUtilities::CopyString(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
       m_default(other.GetDefault()), m_linearMapper(m_valueType, m_min, m_max),
-      m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(other.GetPositionMapper().Clone(), 1)
+      m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(&m_linearMapper, 0)
 {
+    if (!MapsOverItsOwnRange(other))
+        m_positionMapper.Set(other.GetPositionMapper().Clone(), 1);
 }
 
 CParamInfo::~CParamInfo()
@@ -208,9 +220,12 @@ void CParamInfo::CopyParamFields(const IConstParamInfo& source)
     // Clones first: the source may be this info, whose strategies the Set
     // calls would delete.
     IParamValueToText* valueToText = source.GetValueToText().Clone();
-    IParamPositionMapper* positionMapper = source.GetPositionMapper().Clone();
+    IParamPositionMapper* positionMapper = MapsOverItsOwnRange(source) ? nullptr : source.GetPositionMapper().Clone();
     m_valueToText.Set(valueToText, 1);
-    m_positionMapper.Set(positionMapper, 1);
+    if (positionMapper != nullptr)
+        m_positionMapper.Set(positionMapper, 1);
+    else
+        m_positionMapper.Set(&m_linearMapper, 0);
 }
 
 } // namespace Orvex::DataModel::Objects
