@@ -227,7 +227,10 @@ TEST_F(SubSkinAnd3DViewOnX11, ColourSurfaceViewFramedThroughGLXShowsTheHeadlessF
     std::size_t lit = 0;
     for (const std::uint32_t pixel : reference.pixels)
         lit += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
-    EXPECT_GT(lit, 500U) << "the surface covers part of the frame";
+    EXPECT_GT(lit, 1000U) << "the surface covers much of the frame";
+    std::vector<std::uint32_t> colours = reference.pixels;
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "the hills are shaded";
 
     CSkinUIFixture fixture;
     ASSERT_TRUE(ShowSkin(fixture, kSurfaceViewSkin)) << ::testing::PrintToString(fixture.Messages());
@@ -238,8 +241,7 @@ TEST_F(SubSkinAnd3DViewOnX11, ColourSurfaceViewFramedThroughGLXShowsTheHeadlessF
     WaitShown(fixture.host.window.GetNativeHandle());
     ExpectShows(
         view->GetNativeHandle(),
-        [&](const W::CapturedImage& image) { return LargestChannelDifference(image, reference); },
-        "the GLX view");
+        [&](const W::CapturedImage& image) { return LargestChannelDifference(image, reference); }, "the GLX view");
 }
 
 TEST_F(SubSkinAnd3DViewOnX11, SubSkinWindowIsAnXWindowOfItsOwnShowingTheHeadlessPicture)
