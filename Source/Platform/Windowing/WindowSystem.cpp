@@ -727,6 +727,10 @@ bool WindowSystem::GetNext(Message& message)
         {
             return message.id != WM_QUIT;
         }
+        if (PointerInputNextLocked(*queue))
+        {
+            continue;
+        }
         Clock::time_point due;
         const bool timed = EarliestDueLocked(*queue, due);
         if (PollDescriptorsLocked(lock, queue, timed ? &due : nullptr, true))
@@ -749,18 +753,44 @@ bool WindowSystem::Peek(Message& message, PeekMode mode)
     Lock lock(m_mutex);
     const QueuePtr queue = QueueOfCallerLocked();
     queue->ClearWakeDescriptor();
-    while (HandleOneSendLocked(lock, queue) || CookPointerInput(lock, queue))
+    for (;;)
     {
+        while (HandleOneSendLocked(lock, queue) || CookPointerInput(lock, queue))
+        {
+        }
+        PollDescriptorsLocked(lock, queue, nullptr, false);
+        if (!queue->open)
+        {
+            return false;
+        }
+        if (TakeNextLocked(*queue, message, mode))
+        {
+            return true;
+        }
+        if (!PointerInputNextLocked(*queue))
+        {
+            return false;
+        }
     }
-    PollDescriptorsLocked(lock, queue, nullptr, false);
-    return queue->open && TakeNextLocked(*queue, message, mode);
+}
+
+bool WindowSystem::PointerInputNextLocked(const ThreadQueue& queue)
+{
+    return !queue.posted.empty() && queue.posted.front().id == kRawInputMarker &&
+           queue.input.front().kind != RawInput::Kind::Key;
 }
 
 bool WindowSystem::TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode mode)
 {
     while (!queue.posted.empty() && queue.posted.front().id == kRawInputMarker)
     {
-        // Pointer input was routed before this call; what is left is keys.
+        // Pointer input was routed before this call, up to the first key;
+        // pointer input behind a key that no window took is routed by the
+        // caller's next turn (PointerInputNextLocked).
+        if (queue.input.front().kind != RawInput::Kind::Key)
+        {
+            return false;
+        }
         if (TakeKeyInputLocked(queue, message, mode))
         {
             return true;

@@ -488,6 +488,8 @@ private:
     static void FinishSendLocked(PendingSend& send, LResult result, bool delivered);
     // Takes (or, with Keep, copies) the first posted message or due timer.
     bool TakeNextLocked(ThreadQueue& queue, Message& message, PeekMode mode);
+    // Pointer input waits at the front, to be routed before anything is taken.
+    static bool PointerInputNextLocked(const ThreadQueue& queue);
     static bool EarliestDueLocked(const ThreadQueue& queue, std::chrono::steady_clock::time_point& due);
     // Marks the watched descriptors found readable; waits at most until
     // `until` (none: not at all) or a notice of the queue. Unlocks while it

@@ -2,12 +2,12 @@
 // of the window's client size, and its swap copies the frame into the
 // window's image, where captures see it.
 #include "Platform/GL/EGLDevice.h"
+#include "Platform/GL/FrameReadback.h"
 #include "Platform/GL/IGLContext.h"
 #include "Platform/GL/WindowGL.h"
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
 
-#include <GL/gl.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -46,8 +46,7 @@ public:
         const int width = m_pbuffer->GetWidth();
         const int height = m_pbuffer->GetHeight();
         m_frame.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_frame.data());
+        GL::ReadFramePixels(width, height, m_frame.data());
         IWindowBackend* backend = WindowSystem::Instance().Backend();
         Rect client;
         if (!backend || !WindowSystem::Instance().GetClientRect(m_window, client))

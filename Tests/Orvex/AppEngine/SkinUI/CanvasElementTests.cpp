@@ -132,7 +132,9 @@ TEST(SkinUICanvas, SizeIsSetOnlyWhenBothSidesAreGiven)
         EXPECT_EQ(cell->IsAutoWidth(), row.autoWidth) << row.attributes;
         EXPECT_EQ(cell->IsAutoHeight(), row.autoHeight) << row.attributes;
         if (!row.autoWidth && !row.autoHeight)
+        {
             EXPECT_EQ(canvases[0]->GetSize(), row.widgetSize) << row.attributes;
+        }
     }
 }
 

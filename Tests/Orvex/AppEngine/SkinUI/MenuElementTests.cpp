@@ -303,7 +303,9 @@ struct CShownMenuSkinFixture : CMenuSkinFixture
     {
         EXPECT_TRUE(host.window.Create({}));
         if (!host.adapter->HasNativeHandle())
+        {
             EXPECT_TRUE(host.adapter->CreateInWindow(host.window));
+        }
         g_hostProcedure = system.SetProcedure(host.adapter->GetNativeHandle(), &HostProcedure);
         // The menu loop reads the keys of the focused window.
         system.SetFocus(host.adapter->GetNativeHandle());

@@ -137,7 +137,9 @@ TEST(SkinCollections, AnItemsErrorsStayInItsOwnLog)
     for (const std::string& line : f.Messages())
     {
         if (line.rfind("E: ", 0) == 0)
+        {
             EXPECT_EQ(line, "E: Fatal error: skin loading failed");
+        }
     }
     ASSERT_FALSE(f.makers.holders.empty());
     for (Orvex::Testing::CTestSkinItemHolder* holder : f.makers.holders)

@@ -23,3 +23,14 @@ const ::testing::Environment* const g_fonts = ::testing::AddGlobalTestEnvironmen
     new OrvexTest::DejaVuFontEnvironment({"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}));
 
 } // namespace
+
+// What ThreadSanitizer cannot follow in uninstrumented libraries: glib
+// (2.74) hands the blocks of its slice allocator from thread to thread under
+// futex locks, and librsvg sets up its shared state with atomics of its own,
+// so two GUI threads parsing inline svg at once, each its own document, look
+// like races there; Mesa's rasteriser hands its buffers between its own
+// threads (the 3D views' headless contexts).
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:g_slice_alloc\nrace:g_slice_alloc0\nrace:librsvg-2.so\nrace:swrast_dri.so\n";
+}

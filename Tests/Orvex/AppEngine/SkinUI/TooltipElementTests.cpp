@@ -83,7 +83,9 @@ struct CShownTooltipFixture : CTooltipSkinFixture
     {
         EXPECT_TRUE(host.window.Create({}));
         if (!host.adapter->HasNativeHandle())
+        {
             EXPECT_TRUE(host.adapter->CreateInWindow(host.window));
+        }
     }
     // The tooltips let go of their areas' widgets before those go, and of
     // their texts after the skin has cut them from the model.

@@ -8,8 +8,11 @@
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DColorSurface.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DGrid.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/C3DXYZCurves.h"
+#include "Orvex/Graphics/DataModel/GUIWidgets/I3DAxisConfiguration.h"
+#include "Orvex/Graphics/DataModel/GUIWidgets/I3DSurfaceSource.h"
 #include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
+#include "Platform/GL/IGLContext.h"
 #include "Platform/GL/WindowGL.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -242,6 +245,24 @@ TEST(SkinUIView3D, ObjectsFollowTheModelObjectsTheyName)
         CView3DFixture missing;
         EXPECT_FALSE(missing.Load3D(skin)) << skin << ": an unknown id fails the link";
     }
+}
+
+// The surface draws the model surface's heights over its axes' ranges.
+TEST(SkinUIView3D, ColourSurfaceReadsTheModelSurfacesHeights)
+{
+    CView3DFixture fixture;
+    ASSERT_TRUE(fixture.Load3D(R"skin(<FORMULA_SURFACE id="hills" formula="0.2 + 0.5*x*y" x_max="2" y_max="1" z_max="1"/>)skin"
+                               R"skin(<VIEW_3D><COLOR_SURFACE_3D surface_id="hills"/></VIEW_3D>)skin"))
+        << ::testing::PrintToString(fixture.Messages());
+    auto& surface = dynamic_cast<Widgets3D::C3DColorSurface&>(*fixture.Root().GetChild(0));
+    Widgets3D::I3DSurfaceSource* source = surface.GetSource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_DOUBLE_EQ(source->GetXConfiguration().GetStartPosition(), 0.0);
+    EXPECT_DOUBLE_EQ(source->GetXConfiguration().GetEndPosition(), 1.0);
+    EXPECT_DOUBLE_EQ(source->GetYConfiguration().GetEndPosition(), 1.0);
+    // Position 0.5 of x is the value 1 of its range 0 to 2.
+    EXPECT_NEAR(source->GetHeightAt(0.5, 0.6), 0.2 + 0.5 * 1.0 * 0.6, 1e-9);
+    EXPECT_NEAR(source->GetHeightAt(1.0, 1.0), 1.0, 1e-9) << "z is clamped to its range";
 }
 
 TEST(SkinUIView3D, SurfaceColoursAndDrawStyle)

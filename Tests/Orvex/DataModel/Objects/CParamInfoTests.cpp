@@ -210,6 +210,25 @@ TEST(CParamInfo, CopiesCloneTheStrategiesAndKeepTheirOwnLinearMapper)
     // The source's range changes must not reach the copy through a shared mapper.
     source.SetMax(16.0);
     EXPECT_DOUBLE_EQ(0.5, copy.GetPositionMapper().ValueToPosition(4.0));
+
+    // Each copy maps over its own range, also after that range changes (as
+    // the axes of a function description, copied from a blank one, are
+    // given their ranges afterwards).
+    CParamInfo constructed(source);
+    CParamInfo copiedInto(kParamReal, 0.0, 0.0, 0.0);
+    copiedInto.CopyFrom(static_cast<const IConstParamInfo&>(source));
+    for (CParamInfo* info : {&constructed, &copiedInto})
+    {
+        EXPECT_TRUE(info->IsUsingLinearPositionMapper());
+        info->SetMax(32.0);
+        EXPECT_DOUBLE_EQ(0.25, info->GetPositionMapper().ValueToPosition(8.0));
+        EXPECT_DOUBLE_EQ(16.0, info->GetPositionMapper().PositionToValue(0.5));
+    }
+    // A mapper of the source's own is cloned as before.
+    CParamInfo fixed(kParamReal, 0.0, 1.0, 0.0, nullptr, nullptr, nullptr, nullptr, new CFixedMapper(0.75));
+    const CParamInfo fixedCopy(fixed);
+    EXPECT_FALSE(fixedCopy.IsUsingLinearPositionMapper());
+    EXPECT_DOUBLE_EQ(0.75, fixedCopy.GetPositionMapper().ValueToPosition(0.1));
 }
 
 // A copy of an info on its linear mapper follows its own later range (as a

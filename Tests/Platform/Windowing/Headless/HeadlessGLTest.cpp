@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+
 namespace Platform::Windowing::Testing
 {
 namespace
@@ -63,6 +65,45 @@ TEST_F(HeadlessGL, ASwapShowsTheFrameInTheWindowsImage)
     EXPECT_EQ(image.At(0, 15), 0xFFFF0000u);
     EXPECT_EQ(image.At(11, 8), 0xFFFF0000u);
     EXPECT_EQ(image.At(12, 15), 0xFF00FF00u);
+    context.reset();
+    m_system.DestroyWindow(window);
+}
+
+// A multisampled frame shows its edges blended, as a swap to the screen
+// shows them: the read resolves the samples instead of taking one.
+TEST_F(HeadlessGL, AMultisampledSwapShowsBlendedEdges)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeWindowAt(kProbeClass, &probe, Rect{0, 0, 32, 32}, {}, WS_VISIBLE);
+    ASSERT_TRUE(window);
+    GL::GLPixelFormat format;
+    if (!m_gl->Device()->ChooseMultisampleFormat(GL::MultisampleFormatRequest(4), format))
+        GTEST_SKIP() << "no multisample format";
+    std::unique_ptr<GL::IGLContext> context = m_gl->CreateWindowContext(window, format);
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(context->MakeCurrent());
+    glEnable(GL_MULTISAMPLE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A triangle whose long edge crosses the pixels at a slant.
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(-1.0f, 0.7f);
+    glEnd();
+    ASSERT_TRUE(context->SwapBuffers());
+    context->ReleaseCurrent();
+
+    CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(window, image));
+    int blended = 0;
+    for (const std::uint32_t pixel : image.pixels)
+    {
+        const std::uint32_t red = (pixel >> 16) & 0xFFu;
+        blended += red > 0x20u && red < 0xE0u ? 1 : 0;
+    }
+    EXPECT_GT(blended, 10) << "the edge shows one sample of each pixel";
     context.reset();
     m_system.DestroyWindow(window);
 }

@@ -258,6 +258,24 @@ TEST_F(WindowInput, ATrackedPointerThatRestsHoversOnceAndLeavesOnce)
     EXPECT_EQ(IdsOf(log), (std::vector<MessageId>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
 }
 
+// A key that no window takes any more (its focus went before it was taken)
+// is dropped alone: the pointer input queued behind it still arrives.
+TEST_F(WindowInput, PointerInputBehindAnUntakenKeyStillArrives)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeAt(probe, Rect{0, 0, 100, 100});
+    m_system.SetFocus(window);
+    Pump();
+    Key(VK_ESCAPE, false);
+    m_system.SetFocus({});
+    m_system.SetActiveWindow({});
+    ASSERT_TRUE(m_system.InputPointerMove(Point{20, 30}, 0));
+    Pump();
+    EXPECT_EQ(probe.Count(WM_KEYUP), 0u);
+    ASSERT_EQ(probe.Count(WM_MOUSEMOVE), 1u);
+    EXPECT_EQ(PointFromParam(Only(probe.Log(), {WM_MOUSEMOVE})[0].lParam), (Point{20, 30}));
+}
+
 TEST_F(WindowInput, LeaveIsPostedAtOnceWhenThePointerIsElsewhere)
 {
     Probe& probe = NewProbe();

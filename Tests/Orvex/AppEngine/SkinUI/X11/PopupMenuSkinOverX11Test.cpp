@@ -64,7 +64,9 @@ TEST_F(SkinPopupMenuOnX11, APopupRunByAnActionOpensAtThePointerAndAClickRunsTheS
                                                          true);
     ASSERT_TRUE(f.host.window.Create({}));
     if (!f.host.adapter->HasNativeHandle())
+    {
         ASSERT_TRUE(f.host.adapter->CreateInWindow(f.host.window));
+    }
     ASSERT_TRUE(f.factory.LoadSkinText(R"(<SKIN width="200" height="120">
         <ACTION id="first" type="Count"/><ACTION id="second" type="Count"/>
         <POPUP_MENU id="menu"><MENU_ITEM action_id="first"/><MENU_ITEM action_id="second"/></POPUP_MENU>
@@ -134,7 +136,9 @@ TEST_F(SkinPopupMenuOnX11, ATooltipShowsAfterTheHoverDelayAndGoesOnAPress)
     CSkinUIFixture f;
     ASSERT_TRUE(f.host.window.Create({}));
     if (!f.host.adapter->HasNativeHandle())
+    {
         ASSERT_TRUE(f.host.adapter->CreateInWindow(f.host.window));
+    }
     ASSERT_TRUE(f.factory.LoadSkinText(
         R"(<SKIN width="200" height="120"><WIDGET width="80" height="60"><TOOLTIP text="hello"/></WIDGET></SKIN>)"))
         << ::testing::PrintToString(f.Messages());
