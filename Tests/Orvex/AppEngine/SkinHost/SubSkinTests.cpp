@@ -237,16 +237,14 @@ TEST(SubSkin, MarkupReferringToTheLoadedAndAliveObjects)
         ASSERT_TRUE(loaded) << c.label;
         EXPECT_TRUE(f.subSkin->IsLoaded()) << c.label;
         EXPECT_EQ(f.Boxes(), 0U) << c.label;
-        Orvex::Runtime::IDynamicObjectsDictionary& owners =
-            f.widget->GetDocument().GetModel().GetObjectsDictionary();
+        Orvex::Runtime::IDynamicObjectsDictionary& owners = f.widget->GetDocument().GetModel().GetObjectsDictionary();
         for (const char* id : {"window.loaded", "alive"})
         {
             ASSERT_NE(owners.GetObject(id), nullptr) << c.label << " " << id;
             EXPECT_EQ(f.subSkin->GetModel().GetObjectsDictionary().GetObject(id), owners.GetObject(id))
                 << c.label << " " << id;
         }
-        const auto* loadedParam =
-            f.Find<Orvex::DataModel::IConstCaptureParam>(f.subSkin->GetModel(), "window.loaded");
+        const auto* loadedParam = f.Find<Orvex::DataModel::IConstCaptureParam>(f.subSkin->GetModel(), "window.loaded");
         ASSERT_NE(loadedParam, nullptr) << c.label;
         EXPECT_EQ(loadedParam->GetValue(), 1.0) << c.label;
         f.widget->DestroyNative();
