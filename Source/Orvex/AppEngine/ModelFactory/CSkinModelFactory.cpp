@@ -750,7 +750,8 @@ bool CSkinModelFactory::AddAliveParam()
     };
     using AliveParam = DataModel::TCaptureValueWrapper<SEnabledState, DataModel::Objects::IConstParamInfo,
                                                        DataModel::Objects::CParamInfo, bool, bool>;
-    if (GetRequiredIds() != nullptr && !GetRequiredIds()->IsExposed("alive"))
+    // A sub-skin's host may have put its own "alive" here before the build.
+    if (!IsWanted("alive"))
         return true;
     auto* state = new SEnabledState{*m_model};
     m_model->AddOwnedObject(new CoreUtilities::TDestroyAdapter<SEnabledState>(state));

@@ -407,6 +407,9 @@ bool CSkinUIElementsHandlerBase::ExposeSkinWindowProperties(ISkinWidget& skinWid
                                                              &ISkinWidget::SetWindowOpacity, nullptr, nullptr, info);
         result = model.AddObject("window.opacity", opacity, exposure, 1) && result;
     }
+    // A sub-skin's host has put its own window's object here before the build.
+    if (model.GetObjectsDictionary().GetObject("window.loaded") != nullptr)
+        return result;
     const CParamInfo loadedInfo = Describe(kBoolean, 0, 1, 0, "Window Loaded", "Not loaded;Loaded");
     const DataModel::IConstCaptureParam* loaded =
         MakeValueWrapper(&skinWidget, &ISkinWidget::IsLoaded, &skinWidget.GetLoadedChangedEvent(), nullptr, loadedInfo);

@@ -2,6 +2,7 @@
 
 #include "Orvex/Audio/Serialization/CIncrementalDataBuffer.h"
 #include "Orvex/Serialization/CDataBuffer.h"
+#include "Orvex/Serialization/IDeSerialize.h"
 
 namespace Orvex::Serialization
 {
@@ -18,6 +19,43 @@ bool HoldsObject(const CIncrementalDataBuffer& buffer)
     return buffer.GetType() == CDataBuffer::eObject && buffer.GetObject() != nullptr;
 }
 } // namespace
+
+// A nested object seen as incremental, its own nested objects too. The
+// object's cells may be shared with other snapshots, so its flag is left as
+// it is.
+class CIncrementalMemDataObject::CIncrementalView final : public IReadDataStream
+{
+public:
+    explicit CIncrementalView(const CIncrementalMemDataObject& object) : m_object(object) {}
+
+    bool IsIncremental() const override { return true; }
+    bool ReadObject(const char* name, IDeSerialize& deserializer) const override
+    {
+        return m_object.ReadNested(name, deserializer, true);
+    }
+    bool ReadBytes(const char* name, unsigned char*& data, std::size_t& size) const override
+    {
+        return m_object.ReadBytes(name, data, size);
+    }
+    bool ReadBytes(const char* name, unsigned char*& data, int& size) const override
+    {
+        return m_object.ReadBytes(name, data, size);
+    }
+    bool ReadString(const char* name, char*& text) const override { return m_object.ReadString(name, text); }
+    bool ReadDouble(const char* name, double& value) const override { return m_object.ReadDouble(name, value); }
+    bool ReadFloat(const char* name, float& value) const override { return m_object.ReadFloat(name, value); }
+    bool ReadInt64(const char* name, std::int64_t& value) const override { return m_object.ReadInt64(name, value); }
+    bool ReadInt(const char* name, std::int32_t& value) const override { return m_object.ReadInt(name, value); }
+    bool ReadBool(const char* name, bool& value) const override { return m_object.ReadBool(name, value); }
+    bool ReadBytes(const char* name, void* buffer, std::size_t& size) const override
+    {
+        return m_object.ReadBytes(name, buffer, size);
+    }
+    const Containers::IConstNamedAttributes* GetAttributes() const override { return m_object.GetAttributes(); }
+
+private:
+    const CIncrementalMemDataObject& m_object;
+};
 
 CIncrementalMemDataObject::CIncrementalMemDataObject(const CIncrementalMemDataObject* previous, bool partial,
                                                      const Containers::IConstNamedAttributes* attributes)
@@ -191,8 +229,18 @@ HALVANE_INCREMENTAL_WRITE(WriteBool, bool)
 
 bool CIncrementalMemDataObject::ReadObject(const char* name, IDeSerialize& deserializer) const
 {
+    return ReadNested(name, deserializer, m_partial);
+}
+
+bool CIncrementalMemDataObject::ReadNested(const char* name, IDeSerialize& deserializer, bool incremental) const
+{
     const CIncrementalDataBuffer* buffer = Find(name);
-    return buffer != nullptr && buffer->ReadObject(deserializer);
+    if (buffer == nullptr)
+        return false;
+    if (!incremental || !HoldsObject(*buffer) || buffer->GetObject()->m_partial)
+        return buffer->ReadObject(deserializer);
+    const CIncrementalView view(*buffer->GetObject());
+    return deserializer.DeSerializeFrom(view);
 }
 
 // Each read looks the name up in this object's own table only: thanks to

@@ -92,12 +92,16 @@ private:
         bool operator()(const std::string& a, const char* b) const { return a == b; }
     };
     using ValueMap = boost::unordered_map<std::string, Cell, CNameHash, CNameEquals>;
+    class CIncrementalView;
 
     // A nested object written relative to the nested object of a previous
     // cell: it keeps that cell alive, so it never points into freed memory
     // once the snapshot that held the cell is cleared or deleted.
     CIncrementalMemDataObject(Cell previousCell, const Containers::IConstNamedAttributes* attributes);
 
+    // With incremental set, the nested object reads as an incremental stream
+    // whatever its own flag: a sub-node has its parent's flag.
+    bool ReadNested(const char* name, IDeSerialize& deserializer, bool incremental) const;
     const CIncrementalDataBuffer* Find(const char* name) const;
     const Cell* FindPreviousCell(const char* name) const;
     // The shared write of every value kind: equal(buffer) tests the previous

@@ -200,6 +200,74 @@ TEST(SubSkin, SeesOnlyTheEnclosingSkinsLoadedAndAliveObjects)
     EXPECT_EQ(own.GetObject("sub.src"), nullptr);
 }
 
+// A sub-skin whose markup refers to "window.loaded" and "alive" uses the
+// enclosing skin's objects when the enclosing skin has them (its pre-parse
+// takes the sub-skin's references too), else makes its own. Its markup still
+// may not declare an object under either id.
+TEST(SubSkin, MarkupReferringToTheLoadedAndAliveObjects)
+{
+    const char* const refers = R"(<PARAM_TEXT param_id="window.loaded"/><PARAM_TEXT param_id="alive"/>)";
+    struct Case
+    {
+        const char* label;
+        std::string top;
+        std::string sub;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"both skins refer", R"(<REQUIRED_OBJECTS object_ids="window.loaded;alive"/>)", refers, true},
+        {"only the sub-skin refers", "", refers, true},
+        {"the sub-skin declares alive", "", R"(<PARAM id="alive"/><PARAM_TEXT param_id="alive"/>)", false},
+    };
+    for (const Case& c : cases)
+    {
+        CSubSkinFixture f;
+        f.Write("a.xml", R"(<SKIN width="40" height="40">)" + c.sub + "</SKIN>");
+        // The sub-skin loads while the enclosing skin opens: its failure is the enclosing skin's.
+        const bool loaded = f.LoadTop(c.top + R"(<VELUM_WIDGET id="sub" src="a.xml"/>)");
+        EXPECT_EQ(loaded, c.loads) << c.label;
+        if (!c.loads)
+        {
+            ASSERT_GE(f.Boxes(), 1U) << c.label;
+            EXPECT_NE(f.sink->Shown()[0].text.find("'alive' : this object identifier already exists"),
+                      std::string::npos)
+                << c.label;
+            continue;
+        }
+        ASSERT_TRUE(loaded) << c.label;
+        EXPECT_TRUE(f.subSkin->IsLoaded()) << c.label;
+        EXPECT_EQ(f.Boxes(), 0U) << c.label;
+        Orvex::Runtime::IDynamicObjectsDictionary& owners = f.widget->GetDocument().GetModel().GetObjectsDictionary();
+        for (const char* id : {"window.loaded", "alive"})
+        {
+            ASSERT_NE(owners.GetObject(id), nullptr) << c.label << " " << id;
+            EXPECT_EQ(f.subSkin->GetModel().GetObjectsDictionary().GetObject(id), owners.GetObject(id))
+                << c.label << " " << id;
+        }
+        const auto* loadedParam = f.Find<Orvex::DataModel::IConstCaptureParam>(f.subSkin->GetModel(), "window.loaded");
+        ASSERT_NE(loadedParam, nullptr) << c.label;
+        EXPECT_EQ(loadedParam->GetValue(), 1.0) << c.label;
+        f.widget->DestroyNative();
+        EXPECT_EQ(loadedParam->GetValue(), 0.0) << c.label;
+    }
+
+    // A source set later that the enclosing skin's pre-parse never saw.
+    CSubSkinFixture f;
+    f.Write("a.xml", SubSkin());
+    const std::string b = f.Write("b.xml", std::string(R"(<SKIN width="40" height="40">)") + refers + "</SKIN>");
+    ASSERT_TRUE(f.LoadTop(R"(<VELUM_WIDGET id="sub" src="a.xml"/>)"));
+    f.subSkin->SetSrc(b.c_str());
+    HalvaneTests::DispatchPendingMessages();
+    ASSERT_EQ(f.loads.count, 1);
+    EXPECT_TRUE(f.subSkin->IsLoaded());
+    EXPECT_EQ(f.Boxes(), 0U);
+    for (const char* id : {"window.loaded", "alive"})
+    {
+        EXPECT_EQ(f.widget->GetDocument().GetModel().GetObjectsDictionary().GetObject(id), nullptr) << id;
+        EXPECT_NE(f.subSkin->GetModel().GetObjectsDictionary().GetObject(id), nullptr) << id;
+    }
+}
+
 TEST(SubSkin, RequestPostedBeforeDisconnectDoesNothing)
 {
     CSubSkinFixture f;

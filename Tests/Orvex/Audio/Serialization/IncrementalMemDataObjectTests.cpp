@@ -1,7 +1,10 @@
 #include "Orvex/Audio/Serialization/CIncrementalDataBuffer.h"
 #include "Orvex/Audio/Serialization/CIncrementalMemDataObject.h"
+#include "Orvex/Core/TDynamicVector.h"
+#include "Orvex/Serialization/IDeSerialize.h"
 #include "Orvex/Serialization/ISerialize.h"
 #include "Orvex/Serialization/IWriteDataStream.h"
+#include "Orvex/Serialization/TVectorDeSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,8 @@ namespace
 {
 
 using Orvex::Serialization::CIncrementalMemDataObject;
+using Orvex::Serialization::IDeSerialize;
+using Orvex::Serialization::IReadDataStream;
 using Orvex::Serialization::ISerialize;
 using Orvex::Serialization::IWriteDataStream;
 using Writer = std::function<void(IWriteDataStream&)>;
@@ -203,6 +208,61 @@ TEST(IncrementalMemDataObjectTest, NestedCompareHoldsOnlyTheChangedValue)
     EXPECT_TRUE(inner->IsIncremental());
     EXPECT_FALSE(inner->HasValue("a"));
     EXPECT_TRUE(inner->HasValue("b"));
+}
+
+// Reads a vector of doubles "v0", "v1", ... at the given depth of nodes
+// named "inner": the list reader keeps the elements that an incremental
+// stream leaves out, and fails on them in a full stream.
+struct CNestedVectorReader : IDeSerialize
+{
+    using Doubles = Orvex::Core::TDynamicVector<double>;
+    CNestedVectorReader(Doubles& v, int d) : vector(v), depth(d) {}
+    bool DeSerializeFrom(const IReadDataStream& stream) override
+    {
+        if (depth == 0)
+            return Orvex::Serialization::TVectorDeSerializer<Doubles>(vector, "v").DeSerializeFrom(stream);
+        CNestedVectorReader inner(vector, depth - 1);
+        return stream.ReadObject("inner", inner);
+    }
+    Doubles& vector;
+    int depth;
+};
+
+void WriteOnlySecondElement(IWriteDataStream& stream, int depth)
+{
+    if (depth == 0)
+    {
+        stream.WriteDouble("v1", 5.0);
+        return;
+    }
+    stream.WriteObject("inner",
+                       CWriterSerializer([depth](IWriteDataStream& n) { WriteOnlySecondElement(n, depth - 1); }));
+}
+
+TEST(IncrementalMemDataObjectTest, NestedNodesOfAPartialStreamReadAsIncremental)
+{
+    struct Case
+    {
+        int depth;
+        bool partial;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {2, true}, {1, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth << (c.partial ? " partial" : " full"));
+        CIncrementalMemDataObject stream(nullptr, c.partial, nullptr);
+        WriteOnlySecondElement(stream, c.depth);
+        CNestedVectorReader::Doubles vector;
+        vector.Add(7.0);
+        vector.Add(8.0);
+        CNestedVectorReader reader(vector, c.depth);
+        // A partial stream merges: "v0" is unchanged, "v1" takes the value held.
+        EXPECT_EQ(c.partial, reader.DeSerializeFrom(stream));
+        if (!c.partial)
+            continue;
+        EXPECT_EQ(7.0, vector[0]);
+        EXPECT_EQ(5.0, vector[1]);
+    }
 }
 
 TEST(IncrementalMemDataObjectTest, StrictReads)
