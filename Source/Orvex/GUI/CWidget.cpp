@@ -311,6 +311,8 @@ bool CWidget::HitTestNative(const Core::C2DPoint& point)
 
 void CWidget::SetBufferMode(int mode)
 {
+    if (mode != kDIBBuffer)
+        ReleaseWindowImage();
     m_bufferMode = mode;
     if (mode == kNoBuffer)
         FreeBuffers();
@@ -319,7 +321,9 @@ void CWidget::SetBufferMode(int mode)
 void CWidget::InvalidateRect(const Core::C2DRectangle& rectangle, bool allChildren)
 {
     CWidgetBase::InvalidateRect(rectangle, allChildren);
-    if (rectangle.width <= 0 || rectangle.height <= 0 || m_bufferMode == kNoBuffer)
+    // Without a window there is no buffer to keep: a new window's is wholly
+    // pending (a skin adds hundreds of widgets before its window exists).
+    if (rectangle.width <= 0 || rectangle.height <= 0 || m_bufferMode == kNoBuffer || !HasNativeHandle())
         return;
     if (m_pending == nullptr)
         m_pending = R::CreateRectRegion(0, 0, 0, 0);
@@ -343,6 +347,7 @@ void CWidget::OnNativeEvent(INativeEvent& event)
     switch (event.GetMessage())
     {
     case W::WM_CREATE: {
+        m_windowImage = false;
         const CWin32OpenEvent open(event);
         if (events.OnCreate(open))
         {
@@ -358,6 +363,7 @@ void CWidget::OnNativeEvent(INativeEvent& event)
     case W::WM_DESTROY:
         events.OnDestroy(event);
         DropPendingRegion();
+        m_windowImage = false;
         return;
     case W::WM_MOVE:
         HandleMove(event);
@@ -698,9 +704,35 @@ void CWidget::PaintWithBackground(R::DCHandle dc)
     GetDrawer().Draw(dc);
 }
 
+bool CWidget::UseWindowImage(W::WindowHandle window)
+{
+    if (m_windowImage || m_bufferMode != kDIBBuffer)
+        return m_windowImage;
+    if (!W::WindowSystem::Instance().SetOpaqueImage(window, true))
+        return false;
+    m_windowImage = true;
+    m_dib.reset();
+    // What the image shows is no picture of this buffer yet.
+    DropPendingRegion();
+    const C2DSize size = GUI::GetClientSize(window);
+    m_pending = R::CreateRectRegion(0, 0, size.width, size.height);
+    return true;
+}
+
+void CWidget::ReleaseWindowImage()
+{
+    if (!m_windowImage)
+        return;
+    m_windowImage = false;
+    if (const W::WindowHandle window = GetNativeHandle())
+        W::WindowSystem::Instance().SetOpaqueImage(window, false);
+}
+
 void CWidget::Paint()
 {
     const W::WindowHandle window = GetNativeHandle();
+    // Asked before the paint begins, which makes the image.
+    const bool inWindowImage = UseWindowImage(window);
     const CWindowPaint paint(window);
     const R::DCHandle dc = paint.GetDC();
     R::RegionHandle update = UpdateRegionOf(paint.GetInfo().region);
@@ -712,6 +744,14 @@ void CWidget::Paint()
     if (m_bufferMode == kNoBuffer)
     {
         PaintInRegion(dc, update);
+        R::DeleteObject(update);
+        return;
+    }
+    if (inWindowImage)
+    {
+        // The rest of the update area shows what the image kept.
+        if (m_pending != nullptr)
+            PaintPendingPart(dc, update);
         R::DeleteObject(update);
         return;
     }
@@ -757,16 +797,7 @@ void CWidget::Paint()
     const R::DCHandle memory = R::CreateCompatibleDC(dc);
     const R::BitmapHandle previous = R::SelectObject(memory, buffer);
     if (m_pending != nullptr)
-    {
-        R::RegionHandle stale = R::CreateRectRegion(0, 0, 0, 0);
-        R::CombineRegion(stale, m_pending, update, R::RegionCombine::And);
-        if (!IsEmptyRegion(stale))
-            PaintInRegion(memory, stale);
-        R::CombineRegion(m_pending, m_pending, stale, R::RegionCombine::Diff);
-        R::DeleteObject(stale);
-        if (IsEmptyRegion(m_pending))
-            DropPendingRegion();
-    }
+        PaintPendingPart(memory, update);
     if (m_bufferMode == kDIBBuffer)
     {
         std::vector<R::RectEdges> rectangles;
@@ -782,6 +813,18 @@ void CWidget::Paint()
     R::SelectObject(memory, previous);
     R::DeleteObject(memory);
     R::DeleteObject(update);
+}
+
+void CWidget::PaintPendingPart(R::DCHandle buffer, R::RegionHandle update)
+{
+    R::RegionHandle stale = R::CreateRectRegion(0, 0, 0, 0);
+    R::CombineRegion(stale, m_pending, update, R::RegionCombine::And);
+    if (!IsEmptyRegion(stale))
+        PaintInRegion(buffer, stale);
+    R::CombineRegion(m_pending, m_pending, stale, R::RegionCombine::Diff);
+    R::DeleteObject(stale);
+    if (IsEmptyRegion(m_pending))
+        DropPendingRegion();
 }
 
 void CWidget::PaintOnErase(INativeEvent& event)

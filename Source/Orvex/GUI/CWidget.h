@@ -75,7 +75,8 @@ public:
     // Whether part of the buffer waits to be rendered again, and its bounds.
     bool HasPendingArea() const { return m_pending != nullptr; }
     Core::C2DRectangle GetPendingBounds() const;
-    bool HasBuffer() const { return m_dib != nullptr || m_offscreen != nullptr; }
+    // The window's own image counts when it serves as the buffer.
+    bool HasBuffer() const { return m_dib != nullptr || m_offscreen != nullptr || m_windowImage; }
 
     // CWidgetBase
     void PrintTo(Platform::Raster::DCHandle dc) override;
@@ -114,12 +115,20 @@ private:
     void PaintOnErase(INativeEvent& event);
     // Paints with background, clipped to the region in logical units.
     void PaintInRegion(Platform::Raster::DCHandle dc, Platform::Raster::RegionHandle region);
+    // Renders the pending part of the update area into the buffer's context
+    // and takes it off the pending area.
+    void PaintPendingPart(Platform::Raster::DCHandle buffer, Platform::Raster::RegionHandle update);
     void DropPendingRegion();
     void FreeBuffers();
+    // kDIBBuffer on a back end that keeps the window's image: that image,
+    // made opaque, is the buffer, drawn into in place.
+    bool UseWindowImage(Platform::Windowing::WindowHandle window);
+    void ReleaseWindowImage();
 
     int m_bufferMode = kNoBuffer;
     std::unique_ptr<Graphics::IBitmap> m_dib;
     std::unique_ptr<Graphics::IOffscreen> m_offscreen;
+    bool m_windowImage = false;
     Platform::Raster::RegionHandle m_pending = nullptr;
     bool m_releasingCapture = false;
     CNativeMouseTarget m_mouseTarget;

@@ -133,6 +133,9 @@ DCHandle CreatePaintDC(cairo_surface_t* surface)
     bitmap->stride = BitmapRowStride(width, 32);
     bitmap->bits = cairo_image_surface_get_data(surface);
     bitmap->lender = cairo_surface_reference(surface);
+    // An RGB24 surface holds what an opaque bitmap holds: drawing into it
+    // keeps every pixel opaque.
+    bitmap->opaque = format == CAIRO_FORMAT_RGB24;
     auto* dc = new DeviceContext();
     dc->windowDC = true;
     Replace(dc->bitmap, bitmap);

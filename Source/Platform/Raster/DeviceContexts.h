@@ -23,8 +23,9 @@ DCHandle CreateCompatibleDC(DCHandle reference);
 DCHandle GetScreenDC();
 // A window's paint context over the paint surface: a cairo image surface in
 // ARGB32 or RGB24 format with cairo's stride, whose pixels the context's
-// 32-bit bitmap shares (the bitmap keeps the surface alive). Null for any
-// other surface.
+// 32-bit bitmap shares (the bitmap keeps the surface alive); over RGB24 the
+// bitmap is an opaque one (see CreateOpaqueDIBSection). Null for any other
+// surface.
 DCHandle CreatePaintDC(cairo_surface_t* surface);
 bool IsWindowDC(DCHandle dc);
 // Gives back a window context (as DeleteObject does for any context).

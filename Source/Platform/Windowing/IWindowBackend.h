@@ -106,6 +106,19 @@ public:
         return nullptr;
     }
 
+    // Owner thread. With `opaque`, asks that the window's paint surface be an
+    // image without alpha (cairo's RGB24) that keeps its pixels from one paint
+    // to the next (a resize keeps the top-left part), so that a window that
+    // covers its whole area may draw into it as into its own back buffer;
+    // without, the surface has alpha again. False when the back end keeps no
+    // such image for the window.
+    virtual bool SetOpaqueImage(WindowHandle window, bool opaque)
+    {
+        (void)window;
+        (void)opaque;
+        return false;
+    }
+
     // Owner thread, from EndPaint: the region painted since BeginPaint is
     // final (a double-buffered back end shows it now).
     virtual void EndPaint(WindowHandle window, const RectList& region)

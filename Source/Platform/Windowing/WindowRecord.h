@@ -81,6 +81,9 @@ struct WindowRecord
     // context handed to WM_ERASEBKGND is someone else's.
     RectList painting;
     void* paintSurface = nullptr;
+    // The back end keeps an opaque image of the client area
+    // (SetOpaqueImage): nothing of the parent shows through it.
+    bool opaqueImage = false;
 };
 
 } // namespace Platform::Windowing

@@ -213,6 +213,10 @@ bool WindowSystem::DestroyWindow(WindowHandle window)
 
 void WindowSystem::DestroyTree(Lock& lock, WindowHandle root)
 {
+    if (const WindowRecord* record = FindLocked(root); record != nullptr && !record->destroying)
+    {
+        UncoverOpaqueLocked(*record);
+    }
     // Mark the whole subtree first, parents before children, so that nothing
     // new reaches any of it while the procedures run.
     std::vector<WindowHandle> order;
@@ -517,6 +521,7 @@ LResult WindowSystem::DefaultProcedure(WindowHandle window, MessageId id, WParam
             if (const WindowRecord* record = system.FindOwnLocked(window))
             {
                 area = record->painting;
+                system.ExcludeOpaqueChildrenLocked(*record, area);
                 client = system.ClientRectLocked(*record);
                 colour = record->background;
                 ownPaint = ownPaint || wParam == reinterpret_cast<WParam>(record->paintSurface);

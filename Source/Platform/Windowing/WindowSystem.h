@@ -346,6 +346,9 @@ public:
     // WM_ERASEBKGND when asked for, and hands out the back end's surface.
     bool BeginPaint(WindowHandle window, PaintInfo& paint);
     void EndPaint(WindowHandle window, const PaintInfo& paint);
+    // Owner thread. See IWindowBackend::SetOpaqueImage; false for a handle
+    // that is not a window of the calling thread, or without a back end.
+    bool SetOpaqueImage(WindowHandle window, bool opaque);
     // Any thread. See IWindowBackend::CaptureWindow.
     bool CaptureWindow(WindowHandle window, CapturedImage& image);
 
@@ -535,6 +538,16 @@ private:
     using VisibleAreas = std::vector<std::pair<WindowHandle, Rect>>;
     void CollectVisibleLocked(WindowHandle root, VisibleAreas& areas) const;
     void ExposeLocked(const VisibleAreas& before);
+    // A WS_CLIPCHILDREN window's erase leaves out the client areas of its
+    // visible children with opaque images, which hide it there.
+    void ExcludeOpaqueChildrenLocked(const WindowRecord& record, RectList& area) const;
+    // A visible child with an opaque image leaves its place (hidden, moved,
+    // made transparent, destroyed): the parent's area it uncovers (its client
+    // area less what stays covered), never erased, is erased and painted.
+    void UncoverOpaqueLocked(const WindowRecord& record, const Rect* stillCovered = nullptr);
+    // A child's client area in its parent's client coordinates, with the
+    // window at `rect` (parent's client coordinates).
+    Rect ClientInParentLocked(const WindowRecord& record, const Rect& rect) const;
     // Sends without the lock (the caller's own window); 0 when it is gone.
     LResult SendOwnUnlocked(Lock& lock, WindowHandle window, MessageId id, WParam wParam, LParam lParam);
     // Forgets focus, capture, activation and tracking of a window that goes.

@@ -223,6 +223,71 @@ void WindowSystem::EndPaint(WindowHandle window, const PaintInfo& paint)
     }
 }
 
+bool WindowSystem::SetOpaqueImage(WindowHandle window, bool opaque)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (FindOwnLocked(window) == nullptr)
+        {
+            return false;
+        }
+    }
+    if (m_backend == nullptr || !m_backend->SetOpaqueImage(window, opaque))
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (WindowRecord* record = FindOwnLocked(window))
+    {
+        if (!opaque)
+        {
+            UncoverOpaqueLocked(*record);
+        }
+        record->opaqueImage = opaque;
+    }
+    return true;
+}
+
+Rect WindowSystem::ClientInParentLocked(const WindowRecord& record, const Rect& rect) const
+{
+    const Rect insets = ClientInsetsLocked(record.style, record.exStyle, record.hasMenu);
+    return Rect{rect.left + insets.left, rect.top + insets.top, rect.right - insets.right, rect.bottom - insets.bottom};
+}
+
+void WindowSystem::ExcludeOpaqueChildrenLocked(const WindowRecord& record, RectList& area) const
+{
+    if ((record.style & WS_CLIPCHILDREN) == 0)
+    {
+        return;
+    }
+    for (const WindowHandle child : record.children)
+    {
+        const WindowRecord* placed = FindLocked(child);
+        if (placed != nullptr && placed->opaqueImage && (placed->style & WS_VISIBLE) != 0 && !placed->destroying)
+        {
+            SubtractRect(area, ClientInParentLocked(*placed, placed->rect));
+        }
+    }
+}
+
+void WindowSystem::UncoverOpaqueLocked(const WindowRecord& record, const Rect* stillCovered)
+{
+    WindowRecord* parent = FindLocked(record.parent);
+    if (!record.opaqueImage || (record.style & WS_VISIBLE) == 0 || parent == nullptr)
+    {
+        return;
+    }
+    RectList uncovered{ClientInParentLocked(record, record.rect)};
+    if (stillCovered != nullptr)
+    {
+        SubtractRect(uncovered, *stillCovered);
+    }
+    for (const Rect& rect : uncovered)
+    {
+        InvalidateLocked(record.parent, *parent, &rect, true);
+    }
+}
+
 bool WindowSystem::CaptureWindow(WindowHandle window, CapturedImage& image)
 {
     return IsWindow(window) && m_backend != nullptr && m_backend->CaptureWindow(window, image);

@@ -292,6 +292,10 @@ bool WindowSystem::SetStyle(WindowHandle window, std::uint32_t style)
         scrollBarsChanged = ((record->style ^ style) & (WS_HSCROLL | WS_VSCROLL)) != 0;
         VisibleAreas before;
         CollectVisibleLocked(window, before);
+        if ((style & WS_VISIBLE) == 0)
+        {
+            UncoverOpaqueLocked(*record);
+        }
         record->style = style;
         GeometryChangedLocked();
         ExposeLocked(before);
@@ -554,6 +558,11 @@ bool WindowSystem::ResizeAndMoveLocked(Lock& lock, WindowHandle window, const Re
     }
     VisibleAreas before;
     CollectVisibleLocked(window, before);
+    if (record->opaqueImage)
+    {
+        const Rect covered = ClientInParentLocked(*record, rect);
+        UncoverOpaqueLocked(*record, &covered);
+    }
     record->rect = rect;
     GeometryChangedLocked();
     ExposeLocked(before);

@@ -346,10 +346,14 @@ TEST_F(WidgetTest, BufferedWidgetRendersOnlyWhatWasInvalidated)
     EXPECT_TRUE(widget.HasBuffer());
 
     // Covered and uncovered: the system asks for a repaint, nothing was
-    // invalidated through the widget.
-    m_system.InvalidateRect(window, nullptr, false);
+    // invalidated through the widget, and the window shows the buffer's
+    // picture still.
+    m_system.InvalidateRect(window, nullptr, true);
     m_system.UpdateWindow(window);
     EXPECT_EQ(widget.graphics.draws, 1);
+    W::CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(window, image));
+    EXPECT_EQ(image.At(20, 20), 0xFFFF0000u);
 
     // An empty rectangle adds nothing; a real one renders again.
     widget.InvalidateRect(C2DRectangle(3, 3, 0, 10), false);

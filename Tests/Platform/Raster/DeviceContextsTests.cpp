@@ -256,6 +256,9 @@ TEST(RasterPaintDC, SharesThePaintSurfacesPixels)
     DCHandle dc = CreatePaintDC(surface);
     ASSERT_NE(dc, nullptr);
     EXPECT_TRUE(IsWindowDC(dc));
+    BitmapInfo argbInfo;
+    ASSERT_TRUE(GetBitmapInfo(GetCurrentBitmap(dc), argbInfo));
+    EXPECT_FALSE(argbInfo.opaque);
     SetPixel(dc, 2, 1, MakeColorRef(10, 20, 30));
     cairo_surface_flush(surface);
     std::uint32_t word = 0;
@@ -265,6 +268,18 @@ TEST(RasterPaintDC, SharesThePaintSurfacesPixels)
     cairo_surface_destroy(surface);
     EXPECT_EQ(GetPixel(dc, 2, 1), MakeColorRef(10, 20, 30));
     EXPECT_TRUE(ReleaseDC(dc));
+
+    // Over RGB24 the context's bitmap is an opaque one, as a back buffer is,
+    // so drawing into it keeps every pixel opaque.
+    cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 5, 4);
+    DCHandle opaqueDC = CreatePaintDC(opaque);
+    ASSERT_NE(opaqueDC, nullptr);
+    BitmapInfo info;
+    ASSERT_TRUE(GetBitmapInfo(GetCurrentBitmap(opaqueDC), info));
+    EXPECT_TRUE(info.opaque);
+    EXPECT_EQ(info.bits, cairo_image_surface_get_data(opaque));
+    EXPECT_TRUE(ReleaseDC(opaqueDC));
+    cairo_surface_destroy(opaque);
 
     cairo_surface_t* alphaOnly = cairo_image_surface_create(CAIRO_FORMAT_A8, 5, 4);
     EXPECT_EQ(CreatePaintDC(alphaOnly), nullptr);

@@ -169,11 +169,16 @@ bool CSkinUIElementsHandler::EndInlineSVG()
     const int margin = attributes.GetIntValue("margin", 0);
     graphics->SetHMargin(attributes.GetIntValue("h_margin", margin) * pixelScale);
     graphics->SetVMargin(attributes.GetIntValue("v_margin", margin) * pixelScale);
-    graphics->UpdateSize();
-    auto* widget = new GUI::LightWidgets::CGraphicsLightWidget(graphics, true);
-
     const int width = attributes.GetIntValue("width", -1);
     const int height = attributes.GetIntValue("height", -1);
+    // The drawing's own size takes a parse of its own: only when the markup
+    // leaves a side to it. Otherwise the one parse is at the given size.
+    if (width == -1 || height == -1)
+        graphics->UpdateSize();
+    else
+        graphics->SetSize(Core::C2DSize(ToPixels(width, pixelScale), ToPixels(height, pixelScale)));
+    auto* widget = new GUI::LightWidgets::CGraphicsLightWidget(graphics, true);
+
     const Core::C2DSize drawn = graphics->GetSize();
     const Core::C2DSize natural(width != -1 ? width : ToMarkup(drawn.width, pixelScale),
                                 height != -1 ? height : ToMarkup(drawn.height, pixelScale));

@@ -43,6 +43,7 @@ void HeadlessBackend::OnWindowDestroyed(WindowHandle window)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_surfaces.erase(window);
+    m_opaque.erase(window);
 }
 
 void HeadlessBackend::OnWindowChanged(WindowHandle window, unsigned changes)
@@ -64,13 +65,15 @@ cairo_surface_t* HeadlessBackend::SurfaceOfLocked(WindowHandle window)
     {
         return nullptr;
     }
+    const cairo_format_t format = m_opaque.count(window) != 0 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     SurfacePtr& slot = m_surfaces[window];
     if (slot != nullptr && cairo_image_surface_get_width(slot.get()) == client.Width() &&
-        cairo_image_surface_get_height(slot.get()) == client.Height())
+        cairo_image_surface_get_height(slot.get()) == client.Height() &&
+        cairo_image_surface_get_format(slot.get()) == format)
     {
         return slot.get();
     }
-    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height()));
+    SurfacePtr made(cairo_image_surface_create(format, client.Width(), client.Height()));
     if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS)
     {
         m_surfaces.erase(window);
@@ -78,7 +81,7 @@ cairo_surface_t* HeadlessBackend::SurfaceOfLocked(WindowHandle window)
     }
     if (slot != nullptr)
     {
-        // Resizing keeps what was drawn, anchored top-left.
+        // Resizing or converting keeps what was drawn, anchored top-left.
         cairo_t* context = cairo_create(made.get());
         cairo_set_source_surface(context, slot.get(), 0, 0);
         cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
@@ -93,6 +96,20 @@ void* HeadlessBackend::BeginPaint(WindowHandle window, const RectList&)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return SurfaceOfLocked(window);
+}
+
+bool HeadlessBackend::SetOpaqueImage(WindowHandle window, bool opaque)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (opaque)
+    {
+        m_opaque.insert(window);
+    }
+    else
+    {
+        m_opaque.erase(window);
+    }
+    return true;
 }
 
 void HeadlessBackend::EndPaint(WindowHandle window, const RectList&)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -41,6 +42,9 @@ public:
     HeadlessClipboardStore& Clipboard() override { return m_clipboard; }
 
     void* BeginPaint(WindowHandle window, const RectList& region) override;
+    // Every window keeps its image; an opaque one is made or converted at the
+    // next paint.
+    bool SetOpaqueImage(WindowHandle window, bool opaque) override;
     void EndPaint(WindowHandle window, const RectList& region) override;
     bool FillBackground(WindowHandle window, const RectList& region, std::uint32_t colour) override;
     bool ScrollPixels(WindowHandle window, const Rect& source, std::int32_t dx, std::int32_t dy) override;
@@ -61,8 +65,8 @@ private:
     };
     using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-    // The window's surface at its current client size, made or resized
-    // (keeping what was drawn) as needed. m_mutex held.
+    // The window's surface at its current client size and format, made,
+    // resized or converted (keeping what was drawn) as needed. m_mutex held.
     cairo_surface_t* SurfaceOfLocked(WindowHandle window);
     void ComposeLocked(WindowHandle window, cairo_surface_t* target, std::int32_t x, std::int32_t y);
 
@@ -71,6 +75,8 @@ private:
     HeadlessClipboardStore m_clipboard;
     mutable std::mutex m_mutex;
     std::unordered_map<WindowHandle, SurfacePtr> m_surfaces;
+    // The windows whose surfaces are RGB24 (SetOpaqueImage).
+    std::unordered_set<WindowHandle> m_opaque;
     // Apart from m_mutex: metrics are read while surfaces are being made.
     mutable std::mutex m_metricsMutex;
     std::map<int, int> m_metrics;

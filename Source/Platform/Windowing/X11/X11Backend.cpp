@@ -1266,12 +1266,13 @@ cairo_surface_t* X11Backend::ImageOfLocked(NativeRecord& record, int width, int 
     {
         return nullptr;
     }
+    const cairo_format_t format = record.opaqueImage ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     if (record.image != nullptr && cairo_image_surface_get_width(record.image) == width &&
-        cairo_image_surface_get_height(record.image) == height)
+        cairo_image_surface_get_height(record.image) == height && cairo_image_surface_get_format(record.image) == format)
     {
         return record.image;
     }
-    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* made = cairo_image_surface_create(format, width, height);
     if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS)
     {
         cairo_surface_destroy(made);
@@ -1279,7 +1280,7 @@ cairo_surface_t* X11Backend::ImageOfLocked(NativeRecord& record, int width, int 
     }
     if (record.image != nullptr)
     {
-        // Resizing keeps what was drawn, anchored top-left.
+        // Resizing or converting keeps what was drawn, anchored top-left.
         cairo_t* context = cairo_create(made);
         cairo_set_source_surface(context, record.image, 0, 0);
         cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
@@ -1314,6 +1315,18 @@ void* X11Backend::BeginPaint(WindowHandle window, const RectList&)
         return nullptr;
     }
     return ImageOfLocked(found->second, client.Width(), client.Height());
+}
+
+bool X11Backend::SetOpaqueImage(WindowHandle window, bool opaque)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.gone)
+    {
+        return false;
+    }
+    found->second.opaqueImage = opaque;
+    return true;
 }
 
 void X11Backend::EndPaint(WindowHandle window, const RectList& region)

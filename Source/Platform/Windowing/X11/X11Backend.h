@@ -66,6 +66,9 @@ public:
     // tree into that window's back buffer and shows it.
     void* BeginPaint(WindowHandle window, const RectList& region) override;
     void EndPaint(WindowHandle window, const RectList& region) override;
+    // Every window keeps its image; an opaque one is made or converted at the
+    // next paint.
+    bool SetOpaqueImage(WindowHandle window, bool opaque) override;
     bool FillBackground(WindowHandle window, const RectList& region, std::uint32_t colour) override;
     // The client area as the screen shows it (opaque).
     bool CaptureWindow(WindowHandle window, CapturedImage& image) override;
@@ -169,6 +172,8 @@ private:
         ::Cursor cursor = 0;
         // What the window paints on: its client area, kept between paints.
         cairo_surface_t* image = nullptr;
+        // The image has no alpha (RGB24): SetOpaqueImage.
+        bool opaqueImage = false;
         // The request serial of our last resize: a configure notice the
         // server made before it (a reparent's, say) tells an old size.
         unsigned long resizeSerial = 0;

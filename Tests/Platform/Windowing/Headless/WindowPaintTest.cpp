@@ -6,6 +6,10 @@
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowingTestSupport.h"
 
+#include <cairo.h>
+
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,84 @@ TEST_F(WindowPaint, AnEraseAskedByAnyInvalidationSurvivesUntilThePaint)
         m_system.InvalidateRect(window, &second, c.secondErases);
         Pump();
         EXPECT_EQ(probe.Count(WM_ERASEBKGND) - before, c.erases);
+    }
+}
+
+// A child whose image is opaque hides its parent, whose erase leaves the
+// child's place alone until the child leaves it.
+TEST_F(WindowPaint, AnOpaqueChildsParentErasesItsPlaceOnlyOnceItLeaves)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(WindowSystem&, WindowHandle)> leave;
+    };
+    const Case cases[] = {
+        {"hidden", [](WindowSystem& system, WindowHandle child) { system.ShowWindow(child, false); }},
+        {"moved",
+         [](WindowSystem& system, WindowHandle child) {
+             system.SetWindowPos(child, HWND_TOP, 20, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         }},
+        {"made transparent", [](WindowSystem& system, WindowHandle child) { system.SetOpaqueImage(child, false); }},
+        {"destroyed", [](WindowSystem& system, WindowHandle child) { system.DestroyWindow(child); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Probe& topProbe = NewProbe();
+        Probe& childProbe = NewProbe();
+        const WindowHandle top = MakeFilled(topProbe, FilledClass("HalvaneTestRed", kRed), Rect{300, 200, 340, 230},
+                                            {}, WS_VISIBLE | WS_CLIPCHILDREN);
+        const WindowHandle child =
+            MakeFilled(childProbe, FilledClass("HalvaneTestGreen", kGreen), Rect{5, 5, 15, 15}, top);
+        // Opaque before either paints: the top's image under the child is
+        // never erased.
+        ASSERT_TRUE(m_system.SetOpaqueImage(child, true));
+
+        // The top's pixel under the child, read during its paints.
+        std::uint32_t underChild = 0;
+        topProbe.SetHandler([&](WindowHandle w, MessageId id, WParam, LParam) -> std::optional<LResult> {
+            if (id != WM_PAINT)
+                return std::nullopt;
+            PaintInfo paint;
+            m_system.BeginPaint(w, paint);
+            auto* surface = static_cast<cairo_surface_t*>(paint.surface);
+            cairo_surface_flush(surface);
+            std::memcpy(&underChild,
+                        cairo_image_surface_get_data(surface) + 8 * cairo_image_surface_get_stride(surface) + 8 * 4,
+                        4);
+            m_system.EndPaint(w, paint);
+            return 0;
+        });
+        cairo_format_t childFormat = CAIRO_FORMAT_INVALID;
+        childProbe.SetHandler([&](WindowHandle w, MessageId id, WParam, LParam) -> std::optional<LResult> {
+            if (id != WM_PAINT)
+                return std::nullopt;
+            PaintInfo paint;
+            m_system.BeginPaint(w, paint);
+            childFormat = cairo_image_surface_get_format(static_cast<cairo_surface_t*>(paint.surface));
+            m_system.EndPaint(w, paint);
+            return 0;
+        });
+        Pump();
+        EXPECT_EQ(childFormat, CAIRO_FORMAT_RGB24);
+        EXPECT_EQ(underChild, 0u) << "the parent's erase passed the child by";
+        CapturedImage image;
+        ASSERT_TRUE(m_system.CaptureWindow(top, image));
+        EXPECT_EQ(image.At(8, 8), 0xFF00FF00u);
+        EXPECT_EQ(image.At(1, 1), 0xFFFF0000u);
+
+        c.leave(m_system, child);
+        Pump();
+        EXPECT_EQ(underChild, 0xFFFF0000u) << "erased once uncovered";
+        if (m_system.IsWindow(child))
+            m_system.DestroyWindow(child);
+        topProbe.SetHandler(nullptr);
+        childProbe.SetHandler(nullptr);
+        m_system.DestroyWindow(top);
+        m_tops.clear();
+        m_system.UnregisterWindowClass("HalvaneTestRed");
+        m_system.UnregisterWindowClass("HalvaneTestGreen");
     }
 }
 
