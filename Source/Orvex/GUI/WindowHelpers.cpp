@@ -103,6 +103,13 @@ bool HasNullWindowMark(NativeHandle window)
     return GetHandleProperty(window, kNullWindowMark) != nullptr;
 }
 
+void MarkNullWindow(NativeHandle window, bool mark)
+{
+    // The property's value only has to be non-null: a marker of this module.
+    static const char marker = 0;
+    SetHandleProperty(window, kNullWindowMark, mark ? const_cast<char*>(&marker) : nullptr);
+}
+
 bool IsFrameworkWindow(NativeHandle window)
 {
     return GetWidgetFromHandle(window) != nullptr;

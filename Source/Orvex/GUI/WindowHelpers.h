@@ -34,7 +34,8 @@ class CWindowBase;
 // its own objects apart.
 const std::string& WidgetPropertyName();
 const std::string& WindowPropertyName();
-// Tested only: marks a window that stands for no framework window.
+// The null-window mark (CNullWindow): no framework window is owned by a
+// window that carries it. One name for every module in the process.
 constexpr const char* kNullWindowMark = "_Orvex::GUI::IWindow::IsNullWindow_";
 
 // A non-null object is stored under the name; null removes the property.
@@ -45,6 +46,8 @@ void SetWindowProperty(NativeHandle window, CWindowBase* object);
 CWidgetBase* GetWidgetFromHandle(NativeHandle window);
 CWindowBase* GetWindowFromHandle(NativeHandle window);
 bool HasNullWindowMark(NativeHandle window);
+// Sets (true) or removes (false) the null-window mark.
+void MarkNullWindow(NativeHandle window, bool mark);
 // A widget object is stored on the window.
 bool IsFrameworkWindow(NativeHandle window);
 

@@ -522,6 +522,8 @@ void CVST3Plug::CheckRestarts()
     std::int32_t expected = 1;
     if (m_latencyChanged.compare_exchange_strong(expected, 0))
         RestartForLatency();
+    if (m_internals.TakeParamDescriptionsChanged())
+        RestartForParamTitles();
     // What waits for the main thread goes there in one drain at a time.
     if (!m_controller->HasWaitingNotifications() || m_drainPosted.exchange(true))
         return;

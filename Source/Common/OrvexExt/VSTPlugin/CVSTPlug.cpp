@@ -304,6 +304,8 @@ void CVSTPlug::OnIdleTimer()
     std::int32_t expected = 1;
     if (m_ioChangedRequest.compare_exchange_strong(expected, 0))
         PostOrRun(m_ioChangedCommand);
+    if (m_internals->TakeParamDescriptionsChanged())
+        PostOrRun(m_updateDisplayCommand);
 }
 
 void CVSTPlug::RunPostedWork()

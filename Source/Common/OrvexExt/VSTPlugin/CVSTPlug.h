@@ -170,6 +170,7 @@ private:
     void RunPostedWork();
     void PostOrRun(Orvex::Core::ICommand& command);
     void CallIOChanged() { ioChanged(); }
+    void CallUpdateDisplay() { updateDisplay(); }
     // The adapter of a VST index (inputs first, then outputs), or null.
     CVSTParamAdapter* FindAdapter(VstInt32 index) const;
     // The description behind a VST index, or null.
@@ -211,6 +212,7 @@ private:
     Orvex::Core::TCommand<CVSTPlug> m_outputsChangedCommand{this, &CVSTPlug::OnOutputsChanged};
     Orvex::Core::TCommand<CVSTPlug> m_idleCommand{this, &CVSTPlug::OnIdleTimer};
     Orvex::Core::TCommand<CVSTPlug> m_ioChangedCommand{this, &CVSTPlug::CallIOChanged};
+    Orvex::Core::TCommand<CVSTPlug> m_updateDisplayCommand{this, &CVSTPlug::CallUpdateDisplay};
     bool m_hostSendsTimeInfo = false;
     std::atomic<bool> m_updatingBlockOutputs{false};
     std::int32_t m_preparedBlockSize = -1;

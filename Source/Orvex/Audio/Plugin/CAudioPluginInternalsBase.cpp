@@ -188,6 +188,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     }
 
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().Connect(m_stateChangedForwarder); });
+    WatchParamDescriptions(true);
     m_model->GetModelChangedEvent().Connect(m_stateChangedForwarder);
     if (m_gui != nullptr)
         m_gui->GetStateEvent().Connect(m_stateChangedForwarder);
@@ -247,6 +248,7 @@ void CAudioPluginInternalsBase::Shutdown()
     m_mainThreadInvoker.reset();
     m_itemDirtyCommands.clear();
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
+    WatchParamDescriptions(false);
     DisconnectInputCustomProperties();
     m_guiNotify = nullptr;
     if (m_gui != nullptr)
@@ -286,6 +288,25 @@ DSP::AudioInitParams CAudioPluginInternalsBase::GetAudioInitParams() const
     settings.inputBussesCount = m_inputBussesCount;
     settings.outputBussesCount = m_outputBussesCount;
     return settings;
+}
+
+void CAudioPluginInternalsBase::WatchParamDescriptions(bool watch)
+{
+    for (const ParamInfos* infos : {&m_filter->GetInputParamsInfos(), &m_filter->GetOutputParamsInfos()})
+        for (std::int32_t i = 0; i < infos->GetCount(); ++i)
+        {
+            Core::IEventProvider& changed = infos->GetAt(i)->GetEventProvider();
+            if (watch)
+                changed.Connect(m_paramDescriptionsCommand);
+            else
+                changed.DisconnectAll(&m_paramDescriptionsCommand);
+        }
+}
+
+bool CAudioPluginInternalsBase::TakeParamDescriptionsChanged()
+{
+    std::int32_t expected = 1;
+    return m_paramDescriptionsChanged.compare_exchange_strong(expected, 0);
 }
 
 const DSP::IConstFilterProductInfo& CAudioPluginInternalsBase::GetFilterProductInfo() const

@@ -261,6 +261,12 @@ public:
     std::int32_t GetInputsCount() const { return m_inputsCount; }
     std::int32_t GetOutputsCount() const { return m_outputsCount; }
 
+    // Whether a description of the filter's input or output parameters
+    // announced a change since the last call that answered true: true once
+    // per change (an atomic compare-exchange of 1 with 0). Any thread;
+    // neither allocates nor locks.
+    bool TakeParamDescriptionsChanged();
+
     // The idle housekeeping timer (every 50 ms on the timer thread).
     void OnIdleTimer();
     // The input sweep timer: releases input values nobody holds any more.
@@ -398,6 +404,10 @@ private:
     void UpdateLoad(std::int32_t samplesCount);
     void ComputeSlopeLimits(double sampleRate);
     void ForwardStateChanged() { m_stateChanged.Notify(); }
+    void MarkParamDescriptionsChanged() { m_paramDescriptionsChanged.store(1); }
+    // Connects (or disconnects) the flag to the change events of every input
+    // and output parameter description of the filter.
+    void WatchParamDescriptions(bool watch);
     // The GUI tick's work, inside the main-thread gate.
     void RunGUITick();
     void FillConnectionsRecord();
@@ -579,6 +589,10 @@ private:
     std::atomic<bool> m_mainThreadStarted{false};
     Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
                                                                       &CAudioPluginInternalsBase::ForwardStateChanged};
+    // 1 while a parameter description's change waits to be taken.
+    std::atomic<std::int32_t> m_paramDescriptionsChanged{0};
+    Core::TCommand<CAudioPluginInternalsBase> m_paramDescriptionsCommand{
+        this, &CAudioPluginInternalsBase::MarkParamDescriptionsChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_refreshRateCommand{
         this, &CAudioPluginInternalsBase::ApplyDefaultOutputRefreshRate};
     Core::TCommand<CAudioPluginInternalsBase> m_inputCCDefaultsCommand{
