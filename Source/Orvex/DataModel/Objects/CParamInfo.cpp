@@ -22,6 +22,30 @@ bool ShouldReplace(double stored, double value)
     return std::isnan(stored) || value < stored || value > stored;
 }
 
+// The converter of an info given none: one per kind for the process, made at
+// first use and never changed or freed (an info hands it out read-only), so
+// that an info whose converter is replaced at once (every parameter a model
+// reads) makes none. Copies share it too; any other converter is cloned.
+IParamValueToText* SharedDefaultValueToText(int valueType)
+{
+    static IParamValueToText* const whole = CParamInfo::CreateDefaultValueToText(kParamInteger);
+    static IParamValueToText* const real = CParamInfo::CreateDefaultValueToText(kParamReal);
+    return valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger ? whole : real;
+}
+
+bool IsSharedDefault(const IParamValueToText& valueToText)
+{
+    return &valueToText == SharedDefaultValueToText(kParamInteger) ||
+           &valueToText == SharedDefaultValueToText(kParamReal);
+}
+
+// The source's converter for another info: the shared one as it is, else a
+// clone the other owns.
+IParamValueToText* CopyOf(const IParamValueToText& source)
+{
+    return IsSharedDefault(source) ? const_cast<IParamValueToText*>(&source) : source.Clone();
+}
+
 } // namespace
 
 IParamValueToText* CParamInfo::CreateDefaultValueToText(int valueType)
@@ -35,7 +59,8 @@ CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValu
                        const Runtime::IClonableNamedObjectsFactory* metadata)
     : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(CoreUtilities::CopyString(unit)), m_min(min),
       m_max(max), m_default(defaultValue), m_linearMapper(valueType, min, max),
-      m_valueToText(valueToText != nullptr ? valueToText : CreateDefaultValueToText(valueType), 1),
+      m_valueToText(valueToText != nullptr ? valueToText : SharedDefaultValueToText(valueType),
+                    valueToText != nullptr ? 1 : 0),
       m_positionMapper(positionMapper != nullptr ? positionMapper : &m_linearMapper, positionMapper != nullptr ? 1 : 0)
 {
 }
@@ -46,7 +71,8 @@ CParamInfo::CParamInfo(const IConstParamInfo& other)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_valueType(other.GetValueType()),
       m_unit(CoreUtilities::CopyString(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
       m_default(other.GetDefault()), m_linearMapper(m_valueType, m_min, m_max),
-      m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(other.GetPositionMapper().Clone(), 1)
+      m_valueToText(CopyOf(other.GetValueToText()), IsSharedDefault(other.GetValueToText()) ? 0 : 1),
+      m_positionMapper(other.GetPositionMapper().Clone(), 1)
 {
 }
 
@@ -207,9 +233,9 @@ void CParamInfo::CopyParamFields(const IConstParamInfo& source)
     CoreUtilities::SetString(&m_unit, source.GetUnit());
     // Clones first: the source may be this info, whose strategies the Set
     // calls would delete.
-    IParamValueToText* valueToText = source.GetValueToText().Clone();
+    IParamValueToText* valueToText = CopyOf(source.GetValueToText());
     IParamPositionMapper* positionMapper = source.GetPositionMapper().Clone();
-    m_valueToText.Set(valueToText, 1);
+    m_valueToText.Set(valueToText, IsSharedDefault(*valueToText) ? 0 : 1);
     m_positionMapper.Set(positionMapper, 1);
 }
 
