@@ -22,15 +22,21 @@ bool ShouldReplace(double stored, double value)
     return std::isnan(stored) || value < stored || value > stored;
 }
 
-// The converter of an info given none: one per kind for the process, made at
-// first use and never changed or freed (an info hands it out read-only), so
-// that an info whose converter is replaced at once (every parameter a model
-// reads) makes none. Copies share it too; any other converter is cloned.
+// The converter of an info given none: one per kind, made at first use and
+// never changed (an info hands it out read-only), so that an info whose
+// converter is replaced at once (every parameter a model reads) makes none.
+// Copies share it too; any other converter is cloned. Static objects, so
+// that a plug-in module unloaded by its host takes them with it.
+bool IsWholeType(int valueType)
+{
+    return valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger;
+}
+
 IParamValueToText* SharedDefaultValueToText(int valueType)
 {
-    static IParamValueToText* const whole = CParamInfo::CreateDefaultValueToText(kParamInteger);
-    static IParamValueToText* const real = CParamInfo::CreateDefaultValueToText(kParamReal);
-    return valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger ? whole : real;
+    static CParamValueToText whole("%.0f", false, "{value}");
+    static CParamValueToText real("%.2f", false, "{value}");
+    return IsWholeType(valueType) ? &whole : &real;
 }
 
 bool IsSharedDefault(const IParamValueToText& valueToText)
@@ -50,8 +56,7 @@ IParamValueToText* CopyOf(const IParamValueToText& source)
 
 IParamValueToText* CParamInfo::CreateDefaultValueToText(int valueType)
 {
-    const bool whole = valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger;
-    return new CParamValueToText(whole ? "%.0f" : "%.2f", false, "{value}");
+    return new CParamValueToText(IsWholeType(valueType) ? "%.0f" : "%.2f", false, "{value}");
 }
 
 CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name, const char* unit,
