@@ -21,10 +21,6 @@ void CEventProvider::Connect(ICommand* command)
     // A null entry could only crash a later walk.
     if (command == nullptr)
         return;
-    // Most events get a few listeners (links, watches, bindings): room for
-    // them at the first spares the growth steps.
-    if (m_entries.capacity() == 0)
-        m_entries.reserve(4);
     m_entries.push_back(Entry{command, false});
     ++m_liveCount;
 }
@@ -87,7 +83,7 @@ void CEventProvider::Notify()
     };
     struct ExecutingFlag
     {
-        std::vector<Entry>& entries;
+        Entries& entries;
         std::size_t index;
         ~ExecutingFlag() { entries[index].executing = false; }
     };
