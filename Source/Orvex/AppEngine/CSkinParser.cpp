@@ -107,6 +107,24 @@ CSkinParser::CSkinParser(Core::IMessageLog* log) : m_log(log), m_context(log), m
 {
     StartXmlLibrary();
     RegisterDirectives();
+    // The reader of top-level reads comes with the parser, as a reader of
+    // the XML library's own is made before its documents are read; should
+    // it fail here, the first read makes it (and reports what goes wrong).
+    try
+    {
+        AddReader();
+    }
+    catch (...)
+    {
+        m_readers.clear();
+    }
+}
+
+void CSkinParser::AddReader()
+{
+    m_readers.emplace_back(xercesc::XMLReaderFactory::createXMLReader());
+    m_readers.back()->setContentHandler(this);
+    m_readers.back()->setErrorHandler(this);
 }
 
 CSkinParser::~CSkinParser()
@@ -449,14 +467,11 @@ bool CSkinParser::ReadSource(const xercesc::InputSource& source)
     try
     {
         // One reader per level of nested reads, made at the level's first
-        // read and kept: making one costs more than reading a small document.
+        // read (the first level's with the parser) and kept: making one costs
+        // more than reading a small document.
         // A read starts it afresh; nothing of a document outlives its read.
         if (level == m_readers.size())
-        {
-            m_readers.emplace_back(xercesc::XMLReaderFactory::createXMLReader());
-            m_readers.back()->setContentHandler(this);
-            m_readers.back()->setErrorHandler(this);
-        }
+            AddReader();
         xercesc::SAX2XMLReader& reader = *m_readers[level];
         // Again at every read: the settings belong to the reading thread.
         ReaderSettings().Apply(reader);

@@ -230,6 +230,8 @@ private:
     bool RunReader(const char* path, const char* requestedPath);
     bool ReadString(const char* text);
     bool ReadSource(const xercesc::InputSource& source);
+    // Makes the XML reader of the next level of nested reads.
+    void AddReader();
     bool EnterRead();
     void SetFileVariables();
     void DefineBuiltInVariables();

@@ -114,14 +114,17 @@ int IConstNamedAttributes::GetStrictIntValue(const char* name, int defaultValue)
     return number;
 }
 
+// One lookup for both words: readers ask this of most attributes they know.
 bool IConstNamedAttributes::IsTrue(const char* name) const
 {
-    return IsValueEqual(name, "true") || IsValueEqual(name, "1");
+    const char* value = GetAttribute(name);
+    return value != nullptr && (std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0);
 }
 
 bool IConstNamedAttributes::IsFalse(const char* name) const
 {
-    return IsValueEqual(name, "false") || IsValueEqual(name, "0");
+    const char* value = GetAttribute(name);
+    return value != nullptr && (std::strcmp(value, "false") == 0 || std::strcmp(value, "0") == 0);
 }
 
 } // namespace Orvex::Containers

@@ -83,7 +83,7 @@ void CEventProvider::Notify()
     };
     struct ExecutingFlag
     {
-        std::vector<Entry>& entries;
+        Entries& entries;
         std::size_t index;
         ~ExecutingFlag() { entries[index].executing = false; }
     };

@@ -3,9 +3,10 @@
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/Core/INotify.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <atomic>
 #include <cstddef>
-#include <vector>
 
 namespace Orvex::Core
 {
@@ -53,6 +54,9 @@ private:
     };
 
     static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+    // Most events have one listener (a link end, a binding, a watch): it is
+    // kept in place, and only more make the list allocate.
+    using Entries = boost::container::small_vector<Entry, 1>;
 
     void RemoveAt(std::size_t index);
     void AdvanceCursorFrom(std::size_t index);
@@ -60,7 +64,7 @@ private:
 
     // Removal during a walk only blanks the entry, so indexes held by running
     // walks stay valid; the blanks are swept when the outermost walk ends.
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     std::size_t m_cursor = kEnd;
     std::size_t m_liveCount = 0;
     int m_walkDepth = 0;

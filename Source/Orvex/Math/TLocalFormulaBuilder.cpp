@@ -1,6 +1,6 @@
 #include "Orvex/Math/TLocalFormulaBuilder.h"
 
-#include "Orvex/Core/CCharString.h"
+#include "Orvex/Core/ClassicLocale.h"
 #include "Orvex/Math/CBinaryFunctionComposition.h"
 #include "Orvex/Math/CBinaryFunctionsCombination.h"
 #include "Orvex/Math/CBinaryFunctionsIf.h"
@@ -209,8 +209,12 @@ T* TLocalFormulaBuilder<T>::BuildNode(Node* node)
     case INTEGER:
     case FLOAT:
     {
-        double value = 0.0;
-        if (!Orvex::Core::CCharString(text).ToDouble(&value))
+        // Read in place: a copy of the text costs more than the number.
+        if (text == nullptr)
+            return nullptr;
+        char* end = nullptr;
+        const double value = Orvex::Core::ClassicLocale::StringToDouble(text, &end);
+        if (end == text)
             return nullptr;
         return CreateConstant(value);
     }

@@ -82,14 +82,15 @@ Core::TIArgEventProvider<IConstDynamicObjectsDictionary::Entry&>& CDynamicObject
 
 bool CDynamicObjectsDictionary::AddObject(const char* name, IDynamicObject* object, std::int32_t owned)
 {
-    std::unique_ptr<Holder> holder(new Holder(object, owned, m_nextSerial++));
     if (name == nullptr || object == nullptr || m_objects.find(name) != m_objects.end())
+    {
+        // An owned object is let go of as its holder would have.
+        const Core::TOwnership<IDynamicObject> refused(object, owned);
         return false;
-    const std::size_t size = std::strlen(name) + 1;
-    std::unique_ptr<char[]> key(new char[size]);
-    std::memcpy(key.get(), name, size);
-    m_objects.emplace(key.get(), holder.get());
-    Entry entry{key.release(), object};
+    }
+    std::unique_ptr<Holder> holder(new Holder(object, owned, m_nextSerial++, name));
+    m_objects.emplace(holder->GetName(), holder.get());
+    Entry entry{holder->GetName(), object};
     holder.release();
     m_added.Notify(entry);
     return true;
@@ -136,9 +137,7 @@ CDynamicObjectsDictionary::Holder* CDynamicObjectsDictionary::Unlink(const char*
     if (found == m_objects.end() || found->second->GetSerial() != serial)
         return nullptr;
     holder = found->second;
-    const char* ownedKey = found->first;
     m_objects.erase(found);
-    delete[] ownedKey;
     return holder;
 }
 

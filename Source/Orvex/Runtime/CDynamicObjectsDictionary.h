@@ -8,7 +8,10 @@
 
 #include <boost/unordered_map.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace Orvex::Runtime
 {
@@ -44,14 +47,25 @@ public:
     bool Contains(const char* name) const;
 
     // The TOwnership of an entry; Detach lets go of the object without
-    // deleting it.
+    // deleting it. It also holds the entry's name, the table's key: one
+    // allocation per entry (most names fit in place).
     class Holder : public Core::TOwnership<IDynamicObject>
     {
     public:
-        Holder(IDynamicObject* object, std::int32_t owned, std::uint64_t serial)
+        Holder(IDynamicObject* object, std::int32_t owned, std::uint64_t serial, const char* name)
             : Core::TOwnership<IDynamicObject>(object, owned), m_serial(serial)
         {
+            const std::size_t size = std::strlen(name) + 1;
+            char* copy = m_shortName;
+            if (size > sizeof m_shortName)
+            {
+                m_longName.reset(new char[size]);
+                copy = m_longName.get();
+            }
+            std::memcpy(copy, name, size);
         }
+
+        const char* GetName() const { return m_longName != nullptr ? m_longName.get() : m_shortName; }
 
         // Unique per dictionary: tells an entry from a later one of the same
         // name, even at a reused address.
@@ -67,9 +81,11 @@ public:
 
     private:
         std::uint64_t m_serial;
+        std::unique_ptr<char[]> m_longName;
+        char m_shortName[32];
     };
 
-    // Keys are array-new copies owned by the dictionary.
+    // Keys are the names their holders keep.
     using Map = boost::unordered_map<const char*, Holder*, Core::CCharHash, Core::CCharEquals>;
 
 private:

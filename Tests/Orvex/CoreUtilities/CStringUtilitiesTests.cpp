@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -118,6 +122,40 @@ TEST(CStringUtilities, ParseReturnsTheNumberOfCharactersUsed)
     EXPECT_EQ(ParseDouble(nullptr, &number), 0);
     EXPECT_EQ(number, 2.0);
     EXPECT_EQ(ParseDouble("1", nullptr), 0);
+}
+
+// Plain decimals take a shorter way than the C library's conversion: both
+// must give the same double and use the same characters, on the plain forms
+// and on those next to them that the short way leaves alone.
+TEST(CStringUtilities, ParseDoubleReadsAsTheCLibraryDoes)
+{
+    std::vector<std::string> texts = {"0", "-0", "1", "0.5", "-12.25", ".5", "-.5", "1.", "7.", "0.1", "0.3", "2.675",
+                                      "123456789012345", "1234567890123456", "0.000000000000001",
+                                      "9.99999999999999", "1.5x", "0x1A", "0X10", "1e3", "1E-2", "1e", "+1", " 2",
+                                      "-", ".", "-.", "inf", "nan", "1.2.3", "5;6", "00000000000000000001",
+                                      "4503599627370497", "0.1234567890123456789"};
+    std::mt19937 random(93);
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::string text = std::to_string(random() % 1000000000000ULL);
+        const std::size_t point = random() % (text.size() + 1);
+        text.insert(point, ".");
+        if (random() % 2 == 0)
+            text.insert(0, "-");
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+    {
+        char* end = nullptr;
+        const double expected = std::strtod(text.c_str(), &end);
+        double number = 0.0;
+        const std::int32_t used = ParseDouble(text.c_str(), &number);
+        EXPECT_EQ(used, static_cast<std::int32_t>(end - text.c_str())) << text;
+        if (used > 0 && !std::isnan(expected))
+        {
+            EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0) << text << ": " << number;
+        }
+    }
 }
 
 TEST(CStringUtilities, ParseDoubleUsesTheCLocaleWhateverTheProcessLocale)

@@ -187,13 +187,6 @@ CVST3ParamsAdapter::CVST3ParamsAdapter(const Infos& infos, const Settings* setti
     }
 }
 
-CVST3ParamAdapter* CVST3ParamsAdapter::Find(std::int32_t index) const
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_adapters[static_cast<std::size_t>(index)].get();
-}
-
 void CVST3ParamsAdapter::SendWaiting()
 {
     for (const auto& adapter : m_adapters)

@@ -145,8 +145,12 @@ public:
     std::int32_t GetCount() const override { return static_cast<std::int32_t>(m_adapters.size()); }
     const Orvex::DataModel::ICaptureParam* GetAt(std::int32_t index) const override { return Find(index); }
     Orvex::DataModel::ICaptureParam* GetAt(std::int32_t index) override { return Find(index); }
-    // Null outside the collection.
-    CVST3ParamAdapter* Find(std::int32_t index) const;
+    // Null outside the collection. Inline: the block reads every parameter
+    // through it.
+    CVST3ParamAdapter* Find(std::int32_t index) const
+    {
+        return index >= 0 && index < GetCount() ? m_adapters[static_cast<std::size_t>(index)].get() : nullptr;
+    }
     void SendWaiting();
 
 private:

@@ -50,6 +50,30 @@ private:
     const Math::TNFunctionsAggregate<Math::IFunction>& m_operation;
 };
 
+// Both ends of a one-to-one link in one deferred command (one allocation and
+// one queue entry per link): the source, then the target, each looked up and
+// reported as a command of its own would be.
+template <typename TLink>
+class TConnectEndsCommand : public Core::TIReturnCommand<bool>
+{
+public:
+    TConnectEndsCommand(IConstAppObjectsDictionary* dictionary, TLink* link, const char* from, const char* to)
+        : m_from(dictionary, link, &TLink::ConnectFrom, from), m_to(dictionary, link, &TLink::ConnectTo, to)
+    {
+    }
+
+    bool Execute() override
+    {
+        const bool from = m_from.Execute();
+        const bool to = m_to.Execute();
+        return from && to;
+    }
+
+private:
+    TConnectCommand<TLink, typename TLink::SourceType> m_from;
+    TConnectCommand<TLink, typename TLink::TargetType> m_to;
+};
+
 } // namespace
 
 void CSkinModelFactory::RegisterLinkHandlers()
@@ -87,11 +111,7 @@ TLink* CSkinModelFactory::CreateOneToOneLink(const Containers::IConstNamedAttrib
     auto* link = new TLink(arguments...);
     // Owned by the model from here on, also when the handler fails later.
     m_model->AddLink(link, true);
-    IConstAppObjectsDictionary* dictionary = GetLookupDictionary();
-    AddConnectCommand(
-        new TConnectCommand<TLink, typename TLink::SourceType>(dictionary, link, &TLink::ConnectFrom, from.c_str()));
-    AddConnectCommand(
-        new TConnectCommand<TLink, typename TLink::TargetType>(dictionary, link, &TLink::ConnectTo, to.c_str()));
+    AddConnectCommand(new TConnectEndsCommand<TLink>(GetLookupDictionary(), link, from.c_str(), to.c_str()));
     link->SetTriggerOnModify(attributes.IsValueEqual("trigger_condition", "modify"));
     link->SetCaptureForwarding(!attributes.IsFalse("capture_enabled"));
     return link;

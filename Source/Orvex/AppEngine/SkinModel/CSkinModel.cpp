@@ -8,7 +8,6 @@
 #include "Orvex/Core/IDestroy.h"
 #include "Orvex/Core/IValueChangedEventProvider.h"
 #include "Orvex/CoreUtilities/CCallbackHelper.h"
-#include "Orvex/CoreUtilities/TDestroyAdapter.h"
 #include "Orvex/DataModel/ICollection.h"
 #include "Orvex/DataModel/IConstObjectInfo.h"
 #include "Orvex/DataModel/IDisconnectAndPause.h"
@@ -215,7 +214,7 @@ void CSkinModel::AddLink(DataModel::IDisconnectAndPause* link, bool owned)
         link->Pause(true);
     m_links.push_back(link);
     if (owned)
-        AddOwnedObject(new CoreUtilities::TDestroyAdapter<DataModel::IDisconnectAndPause>(link));
+        AddOwned(link);
 }
 
 void CSkinModel::AddConnection(Core::IDisconnect* connection, bool owned)
@@ -224,7 +223,7 @@ void CSkinModel::AddConnection(Core::IDisconnect* connection, bool owned)
         return;
     m_connections.push_back(connection);
     if (owned)
-        AddOwnedObject(new CoreUtilities::TDestroyAdapter<Core::IDisconnect>(connection));
+        AddOwned(connection);
 }
 
 void CSkinModel::RemoveConnection(Core::IDisconnect* connection)
@@ -234,8 +233,7 @@ void CSkinModel::RemoveConnection(Core::IDisconnect* connection)
 
 void CSkinModel::AddOwnedObject(Core::IDestroy* object)
 {
-    if (object != nullptr)
-        m_ownedObjects.emplace_back(object);
+    AddOwned(object);
 }
 
 void CSkinModel::AddProxy(DataModel::IProxyValueUpdate* proxy)
@@ -349,9 +347,9 @@ void CSkinModel::ResetDictionariesAndOwned()
     while (!m_ownedObjects.empty())
     {
         // Taken out first: a destructor may hand the model something new.
-        std::unique_ptr<Core::IDestroy> object = std::move(m_ownedObjects.back());
+        const SOwned owned = m_ownedObjects.back();
         m_ownedObjects.pop_back();
-        object.reset();
+        owned.destroy(owned.object);
     }
 }
 

@@ -174,6 +174,13 @@ public:
     void AddConnection(Core::IDisconnect* connection, bool owned) override;
     void RemoveConnection(Core::IDisconnect* connection) override;
     void AddOwnedObject(Core::IDestroy* object) override;
+    // Takes the object over as AddOwnedObject does, without an adapter.
+    template <typename T>
+    void AddOwned(T* object)
+    {
+        if (object != nullptr)
+            m_ownedObjects.push_back(SOwned{const_cast<void*>(static_cast<const void*>(object)), &DeleteAs<T>});
+    }
     ISkinModelExposure& GetRequiredObjects() override { return m_requiredObjects; }
     ISkinModelExposure& GetExposedObjects() override { return m_exposedObjects; }
     void SetProxiesActive(bool active) override;
@@ -234,7 +241,19 @@ private:
     std::vector<DataModel::IDisconnectAndPause*> m_links;
     std::vector<Core::IDisconnect*> m_connections;
     std::vector<DataModel::IProxyValueUpdate*> m_proxies;
-    std::vector<std::unique_ptr<Core::IDestroy>> m_ownedObjects;
+    // What the model deletes, newest first, each with its own deleter: the
+    // model's own objects need no adapter allocated beside them.
+    struct SOwned
+    {
+        void* object;
+        void (*destroy)(void*);
+    };
+    template <typename T>
+    static void DeleteAs(void* object)
+    {
+        delete static_cast<T*>(object);
+    }
+    std::vector<SOwned> m_ownedObjects;
     std::unordered_map<const Runtime::IDynamicObject*, std::unique_ptr<CMetadataWatch>> m_metadataWatches;
     mutable Core::CEventProvider m_persistentChanged;
     mutable Core::CEventProvider m_flaggedPersistentChanged;

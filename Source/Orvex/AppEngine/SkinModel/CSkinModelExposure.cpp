@@ -60,13 +60,13 @@ void CSkinModelExposure::AddText(const std::string& text)
         m_wildcards.insert(text);
         return;
     }
-    if (m_exactIds.count(text) != 0)
+    if (m_exactIds.Contains(text))
         return;
     const std::string_view stored = m_texts.emplace_back(text);
-    m_exactIds.insert(stored);
+    m_exactIds.Insert(stored);
     for (std::size_t cut = stored.find_first_of(".["); cut != std::string_view::npos;
          cut = stored.find_first_of(".[", cut + 1))
-        m_parentIds.insert(stored.substr(0, cut));
+        m_parentIds.Insert(stored.substr(0, cut));
 }
 
 void CSkinModelExposure::AddExposedPattern(const char* pattern)
@@ -80,11 +80,11 @@ void CSkinModelExposure::AddExposedPattern(const char* pattern)
     if (std::strpbrk(pattern, "[*?") == nullptr)
     {
         const std::string_view id(pattern);
-        if (m_exactIds.count(id) != 0)
+        if (m_exactIds.Contains(id))
             return;
         if (id.find('.') == std::string_view::npos)
         {
-            m_exactIds.insert(m_texts.emplace_back(id));
+            m_exactIds.Insert(m_texts.emplace_back(id));
             return;
         }
     }
@@ -102,7 +102,7 @@ void CSkinModelExposure::AddExposedPattern(const char* pattern)
 
 bool CSkinModelExposure::Matches(const char* id) const
 {
-    if (m_exactIds.count(std::string_view(id)) != 0)
+    if (m_exactIds.Contains(id))
         return true;
     for (const std::string& pattern : m_wildcards)
     {
@@ -134,14 +134,14 @@ bool CSkinModelExposure::HasExposedBelow(const char* id) const
     // rest of a longer id could close.
     if (!m_wildcards.empty())
         return true;
-    if (m_parentIds.count(std::string_view(id)) != 0)
+    if (m_parentIds.Contains(id))
         return true;
     const char* open = std::strrchr(id, '[');
     if (open == nullptr)
         return false;
     if (std::strchr(open, ']') == nullptr)
         return true;
-    return m_parentIds.count(WithoutIndices(id)) != 0;
+    return m_parentIds.Contains(WithoutIndices(id));
 }
 
 void CSkinModelExposure::ExposeObjects(ISkinModelExposure& target, const char* prefix, const char* replacement) const
@@ -155,7 +155,9 @@ void CSkinModelExposure::ExposeObjects(ISkinModelExposure& target, const char* p
             target.AddExposedPattern((rerooted + entry.substr(under.size())).c_str());
     };
     // The target may be this set: copy first.
-    const std::vector<std::string> exactIds(m_exactIds.begin(), m_exactIds.end());
+    std::vector<std::string> exactIds;
+    exactIds.reserve(m_exactIds.GetCount());
+    m_exactIds.ForEach([&exactIds](std::string_view id) { exactIds.emplace_back(id); });
     const std::set<std::string> wildcards = m_wildcards;
     for (const std::string& entry : exactIds)
         pass(entry);
@@ -165,8 +167,8 @@ void CSkinModelExposure::ExposeObjects(ISkinModelExposure& target, const char* p
 
 void CSkinModelExposure::Clear()
 {
-    m_exactIds.clear();
-    m_parentIds.clear();
+    m_exactIds.Clear();
+    m_parentIds.Clear();
     m_texts.clear();
     m_wildcards.clear();
 }

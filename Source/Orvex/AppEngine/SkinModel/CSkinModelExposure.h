@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Orvex/AppEngine/SkinModel/CFlatIdSet.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 
 #include <deque>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace Orvex::AppEngine
 {
@@ -35,7 +35,7 @@ public:
     bool HasExposedBelow(const char* id) const override;
     void ExposeObjects(ISkinModelExposure& target, const char* prefix, const char* replacement) const override;
 
-    bool IsEmpty() const { return m_exactIds.empty() && m_wildcards.empty(); }
+    bool IsEmpty() const { return m_exactIds.IsEmpty() && m_wildcards.empty(); }
     void Clear();
 
 private:
@@ -45,10 +45,10 @@ private:
     // Owns the exact ids; the sets below view them, so that a look-up makes
     // no text of its own.
     std::deque<std::string> m_texts;
-    std::unordered_set<std::string_view> m_exactIds;
+    CFlatIdSet m_exactIds;
     // Every exact id cut before each of its "." and "[": the ids with an
     // exact id below them.
-    std::unordered_set<std::string_view> m_parentIds;
+    CFlatIdSet m_parentIds;
     // Ordered, so that matching tries them in one fixed order.
     std::set<std::string> m_wildcards;
 };

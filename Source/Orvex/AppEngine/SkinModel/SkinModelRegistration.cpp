@@ -10,7 +10,6 @@
 #include "Orvex/Core/IRefreshTime.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/CoreUtilities/CEventProviderMux.h"
-#include "Orvex/CoreUtilities/TDestroyAdapter.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/ICollection.h"
 #include "Orvex/DataModel/IConstObjectInfo.h"
@@ -62,7 +61,7 @@ bool AcceptsBelow(const Exposure* filter, const std::string& id)
 template <typename T>
 void Own(CSkinModel& model, T* object)
 {
-    model.AddOwnedObject(new CoreUtilities::TDestroyAdapter<T>(object));
+    model.AddOwned(object);
 }
 
 std::string NameOf(const DataModel::IConstObjectInfo& info, const char* suffix)

@@ -231,6 +231,7 @@ bool CPluginMIDIMapping::HandleMIDIEvent(const MIDI::IConstMIDIEvent& event, MID
         // What just came in must not go straight back out.
         m_lastSentInputs[static_cast<std::size_t>(i)] = InputParamValueToCC(i, value);
         m_countdowns[static_cast<std::size_t>(i)] = reload;
+        m_countdownsRunning = true;
     }
 
     const TriggerEntry& next = m_blockSettings.next;
@@ -250,6 +251,11 @@ bool CPluginMIDIMapping::Matches(const TriggerEntry& entry, std::int32_t channel
 
 void CPluginMIDIMapping::TickParamCountdowns(std::int32_t samples)
 {
+    // Twice a block, and a countdown runs only after a controller moved a
+    // parameter: most blocks walk none.
+    if (!m_countdownsRunning)
+        return;
+    m_countdownsRunning = false;
     HostParams* params = m_hostParams.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < m_countdowns.size(); ++i)
     {
@@ -257,6 +263,7 @@ void CPluginMIDIMapping::TickParamCountdowns(std::int32_t samples)
         if (countdown <= 0)
             continue;
         countdown -= samples;
+        m_countdownsRunning = m_countdownsRunning || countdown > 0;
         if (countdown < 1 && params != nullptr)
         {
             if (DataModel::ICaptureParam* param = params->GetAt(static_cast<std::int32_t>(i)))

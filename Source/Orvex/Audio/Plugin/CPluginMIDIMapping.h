@@ -146,6 +146,8 @@ private:
     // The block's own state.
     SettingsCopy m_blockSettings;
     std::vector<std::int32_t> m_countdowns;
+    // Some countdown may be above 0.
+    bool m_countdownsRunning = false;
     std::vector<std::uint32_t> m_lastSentInputs;
     std::vector<std::uint32_t> m_lastSentOutputs;
     std::atomic<bool> m_lastSentResetRequested{false};

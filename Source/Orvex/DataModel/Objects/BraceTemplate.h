@@ -2,7 +2,9 @@
 
 #include "Orvex/Core/CCharString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Orvex::DataModel::Objects
 {
@@ -13,17 +15,20 @@ namespace Orvex::DataModel::Objects
 // (braces included) goes to replace(token, length, result), which appends its
 // replacement and returns true, or returns false to keep the token as it is.
 template <typename TReplace>
-Core::CCharString ExpandBraceTemplate(const Core::CCharString& templateText, TReplace replace)
+Core::CCharString ExpandBraceTemplate(const char* source, TReplace replace)
 {
-    const char* const source = templateText.GetString();
-    const std::int32_t length = templateText.GetLength();
+    const auto length = static_cast<std::int32_t>(std::strlen(source));
+    const auto find = [source, length](char c, std::int32_t from) {
+        const void* at = std::memchr(source + from, c, static_cast<std::size_t>(length - from));
+        return at != nullptr ? static_cast<std::int32_t>(static_cast<const char*>(at) - source) : -1;
+    };
     Core::CCharString result;
     std::int32_t i = 0;
     while (i < length)
     {
         if (source[i] != '{')
         {
-            std::int32_t next = templateText.Find('{', i);
+            std::int32_t next = find('{', i);
             if (next < 0 || next > length)
                 next = length;
             result.Append(source + i, next - i);
@@ -36,7 +41,7 @@ Core::CCharString ExpandBraceTemplate(const Core::CCharString& templateText, TRe
             i += 2;
             continue;
         }
-        const std::int32_t close = templateText.Find('}', i);
+        const std::int32_t close = find('}', i);
         if (close < 0 || close >= length)
         {
             result.Append(source + i, length - i);
@@ -48,6 +53,12 @@ Core::CCharString ExpandBraceTemplate(const Core::CCharString& templateText, TRe
         i = close + 1;
     }
     return result;
+}
+
+template <typename TReplace>
+Core::CCharString ExpandBraceTemplate(const Core::CCharString& templateText, TReplace replace)
+{
+    return ExpandBraceTemplate(templateText.GetString(), replace);
 }
 
 } // namespace Orvex::DataModel::Objects

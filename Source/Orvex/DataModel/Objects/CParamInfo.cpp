@@ -22,12 +22,41 @@ bool ShouldReplace(double stored, double value)
     return std::isnan(stored) || value < stored || value > stored;
 }
 
+// The converter of an info given none: one per kind, made at first use and
+// never changed (an info hands it out read-only), so that an info whose
+// converter is replaced at once (every parameter a model reads) makes none.
+// Copies share it too; any other converter is cloned. Static objects, so
+// that a plug-in module unloaded by its host takes them with it.
+bool IsWholeType(int valueType)
+{
+    return valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger;
+}
+
+IParamValueToText* SharedDefaultValueToText(int valueType)
+{
+    static CParamValueToText whole("%.0f", false, "{value}");
+    static CParamValueToText real("%.2f", false, "{value}");
+    return IsWholeType(valueType) ? &whole : &real;
+}
+
+bool IsSharedDefault(const IParamValueToText& valueToText)
+{
+    return &valueToText == SharedDefaultValueToText(kParamInteger) ||
+           &valueToText == SharedDefaultValueToText(kParamReal);
+}
+
+// The source's converter for another info: the shared one as it is, else a
+// clone the other owns.
+IParamValueToText* CopyOf(const IParamValueToText& source)
+{
+    return IsSharedDefault(source) ? const_cast<IParamValueToText*>(&source) : source.Clone();
+}
+
 } // namespace
 
 IParamValueToText* CParamInfo::CreateDefaultValueToText(int valueType)
 {
-    const bool whole = valueType == kParamBoolean || valueType == kParamInteger || valueType == kParamTrigger;
-    return new CParamValueToText(whole ? "%.0f" : "%.2f", false, "{value}");
+    return new CParamValueToText(IsWholeType(valueType) ? "%.0f" : "%.2f", false, "{value}");
 }
 
 CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name, const char* unit,
@@ -35,7 +64,8 @@ CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValu
                        const Runtime::IClonableNamedObjectsFactory* metadata)
     : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(CoreUtilities::CopyString(unit)), m_min(min),
       m_max(max), m_default(defaultValue), m_linearMapper(valueType, min, max),
-      m_valueToText(valueToText != nullptr ? valueToText : CreateDefaultValueToText(valueType), 1),
+      m_valueToText(valueToText != nullptr ? valueToText : SharedDefaultValueToText(valueType),
+                    valueToText != nullptr ? 1 : 0),
       m_positionMapper(positionMapper != nullptr ? positionMapper : &m_linearMapper, positionMapper != nullptr ? 1 : 0)
 {
 }
@@ -46,7 +76,8 @@ CParamInfo::CParamInfo(const IConstParamInfo& other)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_valueType(other.GetValueType()),
       m_unit(CoreUtilities::CopyString(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
       m_default(other.GetDefault()), m_linearMapper(m_valueType, m_min, m_max),
-      m_valueToText(other.GetValueToText().Clone(), 1), m_positionMapper(&m_linearMapper, 0)
+      m_valueToText(CopyOf(other.GetValueToText()), IsSharedDefault(other.GetValueToText()) ? 0 : 1),
+      m_positionMapper(&m_linearMapper, 0)
 {
     if (IParamPositionMapper* custom = CloneCustomMapper(other))
         m_positionMapper.Set(custom, 1);
@@ -209,9 +240,9 @@ void CParamInfo::CopyParamFields(const IConstParamInfo& source)
     CoreUtilities::SetString(&m_unit, source.GetUnit());
     // Clones first: the source may be this info, whose strategies the Set
     // calls would delete.
-    IParamValueToText* valueToText = source.GetValueToText().Clone();
+    IParamValueToText* valueToText = CopyOf(source.GetValueToText());
     IParamPositionMapper* positionMapper = CloneCustomMapper(source);
-    m_valueToText.Set(valueToText, 1);
+    m_valueToText.Set(valueToText, IsSharedDefault(*valueToText) ? 0 : 1);
     if (positionMapper != nullptr)
         m_positionMapper.Set(positionMapper, 1);
     else

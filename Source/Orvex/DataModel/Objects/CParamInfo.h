@@ -19,15 +19,17 @@ public:
     using CObjectInfo::SetMetadata;
 
     // A given converter or mapper is taken over and owned. Without a converter
-    // the info makes one printing "%.0f" for boolean, integer and trigger
-    // types and "%.2f" otherwise; without a mapper the linear one is used.
+    // the info uses one printing "%.0f" for boolean, integer and trigger
+    // types and "%.2f" otherwise, shared by every such info and never changed;
+    // without a mapper the linear one is used.
     explicit CParamInfo(int valueType = kParamReal, double min = 0.0, double max = 1.0, double defaultValue = 0.0,
                         const char* name = nullptr, const char* unit = nullptr, const char* comment = nullptr,
                         IParamValueToText* valueToText = nullptr, IParamPositionMapper* positionMapper = nullptr,
                         const Runtime::IClonableNamedObjectsFactory* metadata = nullptr);
-    // The converter becomes an owned clone of the source's, and so does the
-    // mapper unless the source is an info on its embedded linear mapper: the
-    // copy then uses its own, which follows the copy's range.
+    // The converter becomes an owned clone of the source's (a shared default
+    // converter stays shared), and so does the mapper unless the source is an
+    // info on its embedded linear mapper: the copy then uses its own, which
+    // follows the copy's range.
     CParamInfo(const CParamInfo& other);
     explicit CParamInfo(const IConstParamInfo& other);
     ~CParamInfo() override;

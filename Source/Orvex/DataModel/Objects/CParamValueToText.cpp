@@ -155,8 +155,24 @@ bool IsSafeValueFormat(const char* format)
     return conversions == 1;
 }
 
+void CParamValueToText::CText::Assign(const char* text)
+{
+    static constexpr const char* kKnown[] = {kDefaultFormat, "%.0f", "%.1f", kDefaultTemplate};
+    for (const char* known : kKnown)
+    {
+        if (std::strcmp(text, known) == 0)
+        {
+            m_text = known;
+            return;
+        }
+    }
+    m_own = text;
+    m_text = m_own.GetString();
+}
+
 CParamValueToText::CParamValueToText(const char* format, bool engineeringPrefixes, const char* templateText)
-    : m_template(templateText != nullptr ? templateText : kDefaultTemplate), m_engineeringPrefixes(engineeringPrefixes),
+    : m_template(templateText != nullptr ? templateText : kDefaultTemplate), m_format(kDefaultFormat),
+      m_engineeringPrefixes(engineeringPrefixes),
       m_significantDigits(-1), m_dropTrailingZeros(false), m_addSpaceAfterValue(false)
 {
     StoreFormat(format);
@@ -173,7 +189,7 @@ CParamValueToText::~CParamValueToText() = default;
 
 void CParamValueToText::StoreFormat(const char* format)
 {
-    m_format = IsSafeValueFormat(format) ? format : kDefaultFormat;
+    m_format.Assign(IsSafeValueFormat(format) ? format : kDefaultFormat);
 }
 
 Core::CCharString CParamValueToText::FormatNumber(double value) const
@@ -197,7 +213,7 @@ Core::CCharString CParamValueToText::FormatNumber(double value) const
 
     Core::CCharString text;
     // The format was checked when stored: one double conversion, bounded.
-    if (!text.Format(m_format.GetString(), x))
+    if (!text.Format(m_format.Get(), x))
         text = "";
 
     if (m_dropTrailingZeros)
@@ -214,7 +230,7 @@ void CParamValueToText::ValueToText(double value, char** out) const
     if (out == nullptr)
         return;
     const Core::CCharString result = ExpandBraceTemplate(
-        m_template, [this, value](const char* token, std::int32_t tokenLength, Core::CCharString& text) {
+        m_template.Get(), [this, value](const char* token, std::int32_t tokenLength, Core::CCharString& text) {
             if (tokenLength != static_cast<std::int32_t>(sizeof(kValueToken) - 1) ||
                 std::strncmp(token, kValueToken, sizeof(kValueToken) - 1) != 0)
                 return false;
@@ -268,15 +284,16 @@ void CParamValueToText::SetPrecision(const char* text)
 
 void CParamValueToText::SetFormat(const char* format)
 {
-    const Core::CCharString previousFormat(m_format);
+    const Core::CCharString previousFormat(m_format.Get());
     StoreFormat(format);
-    if (m_format == previousFormat)
+    const Core::CCharString stored(m_format.Get());
+    if (stored == previousFormat)
         return;
-    if (m_format.GetLength() < 3)
+    if (stored.GetLength() < 3)
         m_precision = "";
     else
     {
-        m_precision.AssignSubString(m_format, 1, m_format.GetLength() - 2);
+        m_precision.AssignSubString(stored, 1, stored.GetLength() - 2);
         if (!IsValidPrecision(m_precision.GetString()))
             m_precision = "";
     }
@@ -317,7 +334,7 @@ void CParamValueToText::SetAddSpaceAfterValue(bool addSpace)
 
 void CParamValueToText::SetTemplate(const char* templateText)
 {
-    m_template = templateText != nullptr ? templateText : kDefaultTemplate;
+    m_template.Assign(templateText != nullptr ? templateText : kDefaultTemplate);
 }
 
 } // namespace Orvex::DataModel::Objects

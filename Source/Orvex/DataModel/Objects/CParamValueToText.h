@@ -61,8 +61,8 @@ public:
     // Not an option of the markup: no change event.
     void SetTemplate(const char* templateText);
 
-    const char* GetTemplate() const { return m_template.GetString(); }
-    const char* GetFormat() const { return m_format.GetString(); }
+    const char* GetTemplate() const { return m_template.Get(); }
+    const char* GetFormat() const { return m_format.Get(); }
     const char* GetPrecision() const { return m_precision.GetString(); }
     bool GetValueSuffix() const { return m_engineeringPrefixes; }
     std::int32_t GetSignificantDigits() const { return m_significantDigits; }
@@ -73,10 +73,26 @@ public:
     Core::IEventProvider& GetEventProvider() { return m_changeEvent; }
 
 private:
+    // A text that is one of the few most converters use (kept as the
+    // literal, so that making a converter copies none) or a copy of its own.
+    class CText
+    {
+    public:
+        explicit CText(const char* text) { Assign(text); }
+        CText(const CText& other) { Assign(other.Get()); }
+        CText& operator=(const CText&) = delete;
+        void Assign(const char* text);
+        const char* Get() const { return m_text; }
+
+    private:
+        Core::CCharString m_own;
+        const char* m_text = "";
+    };
+
     void StoreFormat(const char* format);
 
-    Core::CCharString m_template;
-    Core::CCharString m_format;
+    CText m_template;
+    CText m_format;
     Core::CCharString m_precision;
     bool m_engineeringPrefixes;
     Core::CEventProvider m_changeEvent;

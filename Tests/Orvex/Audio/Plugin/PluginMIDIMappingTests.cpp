@@ -365,6 +365,26 @@ TEST_F(MIDIMapping, GestureEndsWhenItsCountdownRunsOut)
     (*host)[1].GetEndCaptureEvent().DisconnectAll(&onEnd);
 }
 
+// The walk is skipped once no countdown runs: one that ends must not stop
+// another still running, and a later controller move starts them again.
+TEST_F(MIDIMapping, GesturesEndEachAtItsOwnCountdown)
+{
+    Map(Input(1), 0, 20, 0.0, 10.0);
+    Map(Input(2), 0, 21, 0.0, 10.0);
+    Block({ControlChange(1, 20, 64)});
+    mapping->TickParamCountdowns(60);
+    Block({ControlChange(1, 21, 64)});
+    mapping->TickParamCountdowns(50);
+    EXPECT_FALSE((*host)[1].IsCaptured());
+    EXPECT_TRUE((*host)[2].IsCaptured());
+    mapping->TickParamCountdowns(60);
+    EXPECT_FALSE((*host)[2].IsCaptured());
+    Block({ControlChange(1, 20, 70)});
+    EXPECT_TRUE((*host)[1].IsCaptured());
+    mapping->TickParamCountdowns(100);
+    EXPECT_FALSE((*host)[1].IsCaptured());
+}
+
 TEST_F(MIDIMapping, ReceivedMessageIsPublishedOffTheBlock)
 {
     Map(Input(1), 0, 20, 0.0, 10.0);
