@@ -34,7 +34,9 @@ TEST(SkinItemHolder, CollectionItemsComeAndGoInPlace)
     </ROW></SKIN>)",
                                            1.0));
         if (shown)
+        {
             ASSERT_TRUE(f.Show());
+        }
         EXPECT_EQ(RootWidths(*f.widget), (std::vector<std::int32_t>{1, 10, 11, 12, 2})) << shown;
         auto* count = f.Param("x.count");
         ASSERT_NE(count, nullptr);
