@@ -187,10 +187,20 @@ double CSkinUIElementsHandler::GetPixelScale()
 
 void CSkinUIElementsHandler::DefinePixelScale(double pixelScale)
 {
-    Core::CCharString text;
-    Core::DoubleToString(pixelScale, text, true);
-    if (m_parser != nullptr)
-        m_parser->SetVariable("PIXEL_SCALE_FACTOR", text.GetString());
+    if (m_parser == nullptr)
+        return;
+    if (m_definedPixelScaleText.empty() || pixelScale != m_definedPixelScale)
+    {
+        Core::CCharString text;
+        Core::DoubleToString(pixelScale, text, true);
+        m_definedPixelScale = pixelScale;
+        m_definedPixelScaleText = text.GetString();
+    }
+    // The variable may have been redefined since: written again only when
+    // it no longer reads the same.
+    const char* current = m_parser->GetVariable("PIXEL_SCALE_FACTOR");
+    if (current == nullptr || m_definedPixelScaleText != current)
+        m_parser->SetVariable("PIXEL_SCALE_FACTOR", m_definedPixelScaleText.c_str());
 }
 
 bool CSkinUIElementsHandler::ReadElementScaling(const Containers::IConstNamedAttributes& attributes, double& scaling)
