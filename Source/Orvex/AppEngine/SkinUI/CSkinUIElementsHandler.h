@@ -505,6 +505,7 @@ protected:
 private:
     struct CFontEntry
     {
+        CFontEntry(const Graphics::CFontDescription& font, int sizeMode) : font(font), sizeMode(sizeMode) {}
         Graphics::CFontDescription font;
         int sizeMode = 0;
     };
