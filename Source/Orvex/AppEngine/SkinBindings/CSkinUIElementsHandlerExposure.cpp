@@ -59,15 +59,41 @@ enum class ESetup
 };
 
 // A description: "%…" texts are a number format, other texts the names of
-// the values from 0, none keeps the converter the type gives.
-CParamInfo Describe(int type, double min, double max, double defaultValue, const char* displayName,
-                    const char* texts = nullptr)
+// the values from 0, none keeps the converter the type gives. Only read
+// into a CParamInfo (MakeInfo) for a property that is made: most are not
+// wanted, and the info with its converters is the costly part.
+struct SDescription
 {
-    CParamInfo info(type, min, max, defaultValue, displayName);
+    int type;
+    double min;
+    double max;
+    double defaultValue;
+    const char* displayName;
+    const char* texts;
+};
+
+SDescription Describe(int type, double min, double max, double defaultValue, const char* displayName,
+                      const char* texts = nullptr)
+{
+    return {type, min, max, defaultValue, displayName, texts};
+}
+
+CParamInfo MakeInfo(const SDescription& description)
+{
+    CParamInfo info(description.type, description.min, description.max, description.defaultValue,
+                    description.displayName);
+    const char* texts = description.texts;
     if (texts != nullptr && texts[0] == '%')
         info.SetValueToText(new DataModel::Objects::CParamValueToText(texts, false, "{value}"), true);
     else if (texts != nullptr)
         info.SetValueToText(new DataModel::Objects::CEnumToText(texts), true);
+    return info;
+}
+
+// Any other info is used as it is.
+template <typename TInfo>
+TInfo MakeInfo(const TInfo& info)
+{
     return info;
 }
 
@@ -88,12 +114,15 @@ public:
     // The property's object: described, set up with the attributes after
     // setupName (the property name when null), then made by make() and
     // registered. False when the set-up or the registration failed.
-    template <typename TInfo, typename TMake>
-    bool Add(const char* property, TInfo info, ESetup setup, TMake make, const char* setupName = nullptr)
+    template <typename TDescription, typename TMake>
+    bool Add(const char* property, const TDescription& description, ESetup setup, TMake make,
+             const char* setupName = nullptr)
     {
-        const std::string name = m_id + "." + property;
+        const std::string& name = MakeName(property);
         if (!IsWanted(name))
             return true;
+        auto info = MakeInfo(description);
+        using TInfo = decltype(info);
         const char* attributeName = setupName != nullptr ? setupName : property;
         if (setup == ESetup::kObject && !m_factory.SetupSubObjectInfo(info, m_attributes, attributeName))
             return false;
@@ -117,7 +146,7 @@ public:
     // An always enabled action that runs the command.
     bool AddAction(const char* property, Core::ICommand* command)
     {
-        const std::string name = m_id + "." + property;
+        const std::string& name = MakeName(property);
         if (!IsWanted(name))
         {
             delete command;
@@ -129,6 +158,13 @@ public:
     }
 
 private:
+    // "<id>.<property>" in the one buffer the rows share.
+    const std::string& MakeName(const char* property)
+    {
+        m_name.assign(m_id).append(1, '.').append(property);
+        return m_name;
+    }
+
     bool IsWanted(const std::string& name) const
     {
         return m_exposure == nullptr || m_exposure->IsExposed(name.c_str());
@@ -138,6 +174,7 @@ private:
     ISkinModel& m_model;
     ISkinModelExposure* m_exposure;
     std::string m_id;
+    std::string m_name;
     const IConstNamedAttributes& m_attributes;
 };
 
@@ -400,8 +437,8 @@ bool CSkinUIElementsHandlerBase::ExposeSkinWindowProperties(ISkinWidget& skinWid
     bool result = true;
     if (model.GetObjectsDictionary().GetObject("window.opacity") == nullptr)
     {
-        CParamInfo info =
-            Describe(kReal, 0, 1, ReadOpacity(attributes.GetAttribute("window.opacity")), "Window Opacity", "%.2f");
+        CParamInfo info = MakeInfo(
+            Describe(kReal, 0, 1, ReadOpacity(attributes.GetAttribute("window.opacity")), "Window Opacity", "%.2f"));
         result = m_modelFactory.SetupSubObjectInfo(info, attributes, "window.opacity");
         DataModel::ICaptureParam* opacity = MakeValueWrapper(&skinWidget, &ISkinWidget::GetWindowOpacity,
                                                              &ISkinWidget::SetWindowOpacity, nullptr, nullptr, info);
@@ -410,7 +447,7 @@ bool CSkinUIElementsHandlerBase::ExposeSkinWindowProperties(ISkinWidget& skinWid
     // A sub-skin's host has put its own window's object here before the build.
     if (model.GetObjectsDictionary().GetObject("window.loaded") != nullptr)
         return result;
-    const CParamInfo loadedInfo = Describe(kBoolean, 0, 1, 0, "Window Loaded", "Not loaded;Loaded");
+    const CParamInfo loadedInfo = MakeInfo(Describe(kBoolean, 0, 1, 0, "Window Loaded", "Not loaded;Loaded"));
     const DataModel::IConstCaptureParam* loaded =
         MakeValueWrapper(&skinWidget, &ISkinWidget::IsLoaded, &skinWidget.GetLoadedChangedEvent(), nullptr, loadedInfo);
     return model.AddObject("window.loaded", loaded, exposure, 1) && result;

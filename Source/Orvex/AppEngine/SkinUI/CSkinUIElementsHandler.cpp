@@ -187,10 +187,20 @@ double CSkinUIElementsHandler::GetPixelScale()
 
 void CSkinUIElementsHandler::DefinePixelScale(double pixelScale)
 {
-    Core::CCharString text;
-    Core::DoubleToString(pixelScale, text, true);
-    if (m_parser != nullptr)
-        m_parser->SetVariable("PIXEL_SCALE_FACTOR", text.GetString());
+    if (m_parser == nullptr)
+        return;
+    if (m_definedPixelScaleText.empty() || pixelScale != m_definedPixelScale)
+    {
+        Core::CCharString text;
+        Core::DoubleToString(pixelScale, text, true);
+        m_definedPixelScale = pixelScale;
+        m_definedPixelScaleText = text.GetString();
+    }
+    // The variable may have been redefined since: written again only when
+    // it no longer reads the same.
+    const char* current = m_parser->GetVariable("PIXEL_SCALE_FACTOR");
+    if (current == nullptr || m_definedPixelScaleText != current)
+        m_parser->SetVariable("PIXEL_SCALE_FACTOR", m_definedPixelScaleText.c_str());
 }
 
 bool CSkinUIElementsHandler::ReadElementScaling(const Containers::IConstNamedAttributes& attributes, double& scaling)
@@ -219,7 +229,13 @@ void CSkinUIElementsHandler::PushTextContext(const Containers::IConstNamedAttrib
         m_scaling = scaling;
     DefinePixelScale(GetPixelScale());
 
-    CFontEntry entry{Graphics::CFontDescription(GetCurrentFont()), GetCurrentFontSizeMode()};
+    // Made in place from the current entry, which growing the storage first
+    // keeps valid until the copy is taken; nothing below reads the current
+    // font.
+    if (m_fonts.size() == m_fonts.capacity())
+        m_fonts.reserve(std::max<std::size_t>(8, 2 * m_fonts.size()));
+    m_fonts.emplace_back(GetCurrentFont(), GetCurrentFontSizeMode());
+    CFontEntry& entry = m_fonts.back();
     if (systemDefaults)
     {
         entry.font.Assign(Graphics::GetDefaultFontDescription());
@@ -228,7 +244,6 @@ void CSkinUIElementsHandler::PushTextContext(const Containers::IConstNamedAttrib
     if (m_scaling != 1.0)
         entry.font.SetSize(ToFontHeight(entry.font.GetSize() * m_scaling), entry.font.GetSizeMode());
     ApplyFontAttributes(entry.font, entry.sizeMode, attributes);
-    m_fonts.push_back(entry);
 
     Core::CRGBColor color = systemDefaults ? GUI::GetSystemRGBColor(0) : GetCurrentTextColor();
     const char* text = attributes.GetAttribute("text_color");

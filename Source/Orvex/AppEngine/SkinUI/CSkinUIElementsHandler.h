@@ -505,6 +505,7 @@ protected:
 private:
     struct CFontEntry
     {
+        CFontEntry(const Graphics::CFontDescription& font, int sizeMode) : font(font), sizeMode(sizeMode) {}
         Graphics::CFontDescription font;
         int sizeMode = 0;
     };
@@ -571,6 +572,10 @@ private:
     std::unique_ptr<Graphics::IFont> m_tooltipFont;
     // The attributes whose unreadable "scaling" was last reported.
     const Containers::IConstNamedAttributes* m_reportedScaling = nullptr;
+    // The last pixel scale written to the parser's variable and its text:
+    // nearly every element defines the same one again.
+    double m_definedPixelScale = 0.0;
+    std::string m_definedPixelScaleText;
     // Text, tables and images
     // The font, escapement and text colour pushed by PushTextContext.
     void PopTextStyle();

@@ -75,9 +75,12 @@ bool CSkinUIElementsHandler::ApplyLayoutCellAttributes(Layout::CBaseGroupLayoutC
 bool CSkinUIElementsHandler::ApplyGroupAttributes(Layout::IGroupLayoutCell& cell,
                                                   const Containers::IConstNamedAttributes& attributes)
 {
-    auto* base = dynamic_cast<Layout::CBaseGroupLayoutCell*>(&cell);
-    const bool applied = base == nullptr || ApplyLayoutCellAttributes(*base, attributes);
+    // Nearly every cell is a group: one cast finds both.
     auto* group = dynamic_cast<Layout::CGroupLayoutCell*>(&cell);
+    Layout::CBaseGroupLayoutCell* base = group;
+    if (base == nullptr)
+        base = dynamic_cast<Layout::CBaseGroupLayoutCell*>(&cell);
+    const bool applied = base == nullptr || ApplyLayoutCellAttributes(*base, attributes);
     if (group == nullptr)
         return applied;
     group->SetReflow(attributes.IsTrue("reflow"));

@@ -39,6 +39,23 @@ TEST(SkinUITextContext, ScalingTimesTheCellsScalingIsPublishedAndScalesTheFont)
     }
 }
 
+// Each element publishes its own scale again, whatever the one before it
+// published and whatever the skin defined in between.
+TEST(SkinUITextContext, EveryElementPublishesItsScaleAfterAChangeOrARedefinition)
+{
+    CScaledCellFixture fixture(1.5);
+    CSkinUIElementsHandler& handler = fixture.Handler();
+    handler.PushTextContext(CNamedAttributes(), false);
+    EXPECT_EQ(fixture.PixelScaleFactor(), "1.5");
+    fixture.parser.SetVariable("PIXEL_SCALE_FACTOR", "7");
+    handler.PushTextContext(CNamedAttributes(), false);
+    EXPECT_EQ(fixture.PixelScaleFactor(), "1.5");
+    handler.PushTextContext(Attributes({{"scaling", "2"}}), false);
+    EXPECT_EQ(fixture.PixelScaleFactor(), "3");
+    handler.PushTextContext(CNamedAttributes(), false);
+    EXPECT_EQ(fixture.PixelScaleFactor(), "1.5");
+}
+
 TEST(SkinUITextContext, TextColourNeedsItsHash)
 {
     const struct
