@@ -105,6 +105,9 @@ public:
     // right-click action; owned when told.
     void SetDefaultContextCommand(Core::ICommand* command, bool owned);
     CGUISkinData& GetDocument() { return m_document; }
+    // The builder of every load, with its model factory: a host registers
+    // custom widget and action types and constants there before a load.
+    CSkinUIFactory& GetSkinUIFactory() { return m_builder; }
     const CModelState& GetStoredState() const { return m_storedState; }
     // The tick source of the model's timers: the threaded timer at refresh
     // priority 1 or 2, else the window's timers.
