@@ -5,6 +5,7 @@
 #include "Orvex/Audio/Serialization/IHistoryManager.h"
 #include "Orvex/Core/IRefreshTime.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Graphics/GUI/CResourcesManager.h"
@@ -425,6 +426,12 @@ bool CGUISkinWidget::DeSerializeFrom(const Serialization::IReadDataStream& strea
     return result;
 }
 
+bool CGUISkinWidget::CreateNativeWindow(Platform::Windowing::WindowHandle parent)
+{
+    GUI::CWidgetBase* parentWidget = parent ? GUI::GetWidgetAdapter(parent) : nullptr;
+    return parentWidget != nullptr && CreateChild(*parentWidget, true, true, 0);
+}
+
 // ---- Widget events ----
 
 bool CGUISkinWidget::OnCreate(const GUI::IWindowCreateEvent& event)
@@ -456,7 +463,9 @@ void CGUISkinWidget::OnRootChanged(const GUI::IEvent& event)
     if (!GetTopLevel())
         return;
     SetWindowOpacity(m_windowOpacity);
-    m_document.GetOpenList().Execute();
+    // What the document opens waits for its activation.
+    if (m_document.IsLoaded())
+        m_document.GetOpenList().Execute();
 }
 
 } // namespace Orvex::AppEngine

@@ -104,6 +104,10 @@ public:
     // The second context command, run by a right click when the skin has no
     // right-click action; owned when told.
     void SetDefaultContextCommand(Core::ICommand* command, bool owned);
+    // The widget's own window, visible, inside a window that may belong to
+    // somebody else (a host's editor window); creating it activates a
+    // loaded document. False without a parent or when no window was made.
+    bool CreateNativeWindow(Platform::Windowing::WindowHandle parent);
     CGUISkinData& GetDocument() { return m_document; }
     // The builder of every load, with its model factory: a host registers
     // custom widget and action types and constants there before a load.

@@ -5,6 +5,8 @@
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Platform/Windowing/InputEvents.h"
+#include "Platform/Windowing/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,20 @@ TEST(SkinWidget, RunsWhileItsWindowExistsAndKeepsPersistentValues)
     EXPECT_EQ(f.Param("a")->GetValue(), 3.0);
 }
 
+// A host's own window (one the framework did not make) takes the widget.
+TEST(SkinWidget, NativeWindowInsideAnotherWindow)
+{
+    CSkinWidgetFixture f;
+    ASSERT_TRUE(f.widget->LoadSkinText(kButtonSkin, 1.0));
+    EXPECT_FALSE(f.widget->CreateNativeWindow(W::WindowHandle()));
+    ASSERT_TRUE(f.window.Create({}));
+    ASSERT_TRUE(f.widget->CreateNativeWindow(f.window.GetNativeHandle()));
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    EXPECT_EQ(system.Parent(f.widget->GetNativeHandle()), f.window.GetNativeHandle());
+    EXPECT_TRUE(system.IsWindowVisible(f.widget->GetNativeHandle()));
+    EXPECT_TRUE(f.widget->IsLoaded());
+}
+
 TEST(SkinWidget, ThreadedTimerRunsOnlyWhileActiveAtPriorityOneOrTwo)
 {
     const struct
@@ -210,6 +226,42 @@ TEST(SkinWidget, ClickOnAControlIsOneUndoStepOfTheLandedHistory)
     EXPECT_EQ(finished.count, 1);
     EXPECT_EQ(history.GetCount(), 2);
     f.widget->SetUndoHistory(nullptr);
+}
+
+// Right clicks on the skin's background run its context command: the skin's
+// own right-click action, else the host's default (given before the load,
+// which makes the background take the mouse).
+TEST(SkinWidget, RightClickOnTheBackgroundRunsTheContextCommand)
+{
+    CSkinWidgetFixture f;
+    CCounter fallback;
+    f.widget->SetDefaultContextCommand(&fallback, false);
+    ASSERT_TRUE(f.widget->LoadSkinText(kButtonSkin, 1.0));
+    ASSERT_TRUE(f.Show());
+    f.Click(2, 2, true);
+    EXPECT_EQ(fallback.count, 1);
+    CCounter action;
+    f.widget->SetRightClickAction(&action, false);
+    f.Click(2, 2, true);
+    EXPECT_EQ(action.count, 1);
+    EXPECT_EQ(fallback.count, 1);
+    // A plain left click runs nothing; with Ctrl held it is a right click.
+    f.Click(2, 2);
+    EXPECT_EQ(action.count, 1);
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    system.SetActiveWindow(f.window.GetNativeHandle());
+    system.SetFocus(f.widget->GetNativeHandle());
+    W::KeyInput control;
+    control.key = W::VK_CONTROL;
+    system.InputKey(control);
+    HalvaneTests::DispatchPendingMessages();
+    f.Click(2, 2);
+    control.down = false;
+    system.InputKey(control);
+    HalvaneTests::DispatchPendingMessages();
+    EXPECT_EQ(action.count, 2);
+    f.widget->SetRightClickAction(nullptr, false);
+    f.widget->SetDefaultContextCommand(nullptr, false);
 }
 
 TEST(SkinWidget, RestoredStatesCountNoChange)

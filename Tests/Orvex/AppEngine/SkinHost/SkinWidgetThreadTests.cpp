@@ -60,7 +60,8 @@ TEST(SkinWidgetThreads, ChangesReportedFromAnotherThread)
     }
     // The counter took changes from both threads.
     const int before = f.widget->GetChangeCount();
-    while (reported.load() < 100)
+    const int mark = reported.load();
+    while (reported.load() < mark + 100)
         std::this_thread::yield();
     stop.store(true);
     model.join();

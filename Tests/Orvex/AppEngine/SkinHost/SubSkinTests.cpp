@@ -213,6 +213,22 @@ TEST(SubSkin, RequestPostedBeforeDisconnectDoesNothing)
     EXPECT_FALSE(f.subSkin->IsLoaded());
 }
 
+TEST(SubSkin, RequestPostedBeforeTheSubSkinGoesDoesNothing)
+{
+    CSubSkinFixture f;
+    f.Write("a.xml", SubSkin());
+    const std::string b = f.Write("b.xml", SubSkin());
+    ASSERT_TRUE(f.LoadTop(R"(<VELUM_WIDGET id="sub" src="a.xml"/>)"));
+    f.subSkin->SetSrc(b.c_str());
+    f.subSkin->GetLoadedEvent().DisconnectAll(&f.loads);
+    f.subSkin = nullptr;
+    // The skin and its sub-skin go; the request still waits in the queue.
+    ASSERT_TRUE(f.widget->LoadSkinText("<SKIN/>", 1.0));
+    HalvaneTests::DispatchPendingMessages();
+    EXPECT_EQ(FindSubSkin(*f.widget->GetRootLightWidget()), nullptr);
+    EXPECT_EQ(f.loads.count, 0);
+}
+
 TEST(SubSkin, GestureInASubSkinIsOneGestureOfTheTopDocument)
 {
     CSubSkinFixture f;
@@ -234,6 +250,34 @@ TEST(SubSkin, GestureInASubSkinIsOneGestureOfTheTopDocument)
     EXPECT_EQ(finished.count, 1);
     EXPECT_EQ(history.steps, 1);
     f.widget->SetUndoHistory(nullptr);
+}
+
+} // namespace
+} // namespace SkinHostTest
+
+namespace SkinHostTest
+{
+namespace
+{
+
+// A sub-skin in a window of its own opens with the enclosing skin's window
+// and goes with it.
+TEST(SubSkin, WindowOfASubSkinOpensWithTheSkin)
+{
+    CSubSkinFixture f;
+    f.Write("a.xml", SubSkin());
+    const std::string top = f.Write("top.xml", R"(<SKIN><VELUM_WINDOW id="w" src="a.xml"/></SKIN>)");
+    Orvex::AppEngine::ISkinModelExposure* referenced = f.widget->PreParseSkin(top.c_str());
+    ASSERT_NE(referenced, nullptr);
+    referenced->AddExposedPattern("w.content.loaded");
+    ASSERT_TRUE(f.widget->LoadSkinFile(top.c_str(), 1.0));
+    const auto* loaded = f.Find<Orvex::DataModel::IConstCaptureParam>("w.content.loaded");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetValue(), 0.0);
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(loaded->GetValue(), 1.0);
+    f.widget->DestroyNative();
+    EXPECT_EQ(loaded->GetValue(), 0.0);
 }
 
 } // namespace
