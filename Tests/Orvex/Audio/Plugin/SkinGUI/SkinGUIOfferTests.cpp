@@ -30,7 +30,11 @@ struct COfferFixture : CGUIFixture
         connections.presetsManager = &presets;
         connections.undoHistory = &history;
     }
-    ~COfferFixture() { gui->SetConnections(nullptr); }
+    ~COfferFixture()
+    {
+        if (gui)
+            gui->SetConnections(nullptr);
+    }
     IConstAction* Action(const char* id) { return Find<IConstAction>(id); }
 
     CFakePresets presets;

@@ -42,7 +42,11 @@ struct CPresetFixture : CGUIFixture
         connections.dataPaths = &paths;
         connections.undoHistory = &history;
     }
-    ~CPresetFixture() { gui->SetConnections(nullptr); }
+    ~CPresetFixture()
+    {
+        if (gui)
+            gui->SetConnections(nullptr);
+    }
     std::string Menu()
     {
         gui->SetConnections(&connections);

@@ -33,7 +33,11 @@ struct CSkinFixture : CGUIFixture
         connections.defaultSettings = &settings;
         connections.undoHistory = &history;
     }
-    ~CSkinFixture() { gui->SetConnections(nullptr); }
+    ~CSkinFixture()
+    {
+        if (gui)
+            gui->SetConnections(nullptr);
+    }
     static std::string WriteAt(const std::string& path, const std::string& text)
     {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
