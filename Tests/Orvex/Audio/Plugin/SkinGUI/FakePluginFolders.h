@@ -10,10 +10,20 @@
 #include "Platform/Windowing/Menus/Menus.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace SkinGUITest
 {
+
+// Writes the file, making its folders; returns its path.
+inline std::string WriteAt(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+    return path;
+}
 
 class CFakeDataPaths : public Orvex::Audio::Plugin::IAudioPluginDataPath
 {

@@ -38,12 +38,6 @@ struct CSkinFixture : CGUIFixture
         if (gui)
             gui->SetConnections(nullptr);
     }
-    static std::string WriteAt(const std::string& path, const std::string& text)
-    {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path) << text;
-        return path;
-    }
     void Connect() { gui->SetConnections(&connections); }
     bool Attach()
     {
@@ -69,7 +63,7 @@ struct CSkinFixture : CGUIFixture
 TEST(SkinGUISkins, AMissingPresetSkinFallsBackToTheGlobalOne)
 {
     CSkinFixture f;
-    f.settings.skin = CSkinFixture::WriteAt(f.paths.userSkins + "global.xml", kSkin);
+    f.settings.skin = WriteAt(f.paths.userSkins + "global.xml", kSkin);
     f.Connect();
     f.gui->SetPresetSkinPath((f.paths.userSkins + "gone.xml").c_str());
     EXPECT_FALSE(f.gui->UsesGlobalSkin());
@@ -93,7 +87,7 @@ TEST(SkinGUISkins, AMissingGlobalSkinShowsTheFactoryOneAndKeepsItsPath)
 TEST(SkinGUISkins, AFailingGlobalSkinAndACancelledChooserStoreTheFactorySkinAsGlobal)
 {
     CSkinFixture f;
-    f.settings.skin = CSkinFixture::WriteAt(f.paths.userSkins + "broken.xml", kBrokenSkin);
+    f.settings.skin = WriteAt(f.paths.userSkins + "broken.xml", kBrokenSkin);
     f.Connect();
     ASSERT_TRUE(f.Attach());
     EXPECT_EQ(f.LoadedPath(), f.factorySkin);
@@ -112,8 +106,8 @@ TEST(SkinGUISkins, AFailingGlobalSkinAndACancelledChooserStoreTheFactorySkinAsGl
 TEST(SkinGUISkins, TheChooserLoadsTheChosenSkin)
 {
     CSkinFixture f;
-    f.settings.skin = CSkinFixture::WriteAt(f.paths.userSkins + "broken.xml", kBrokenSkin);
-    const std::string chosen = CSkinFixture::WriteAt(f.paths.userSkins + "chosen.xml", kSkin);
+    f.settings.skin = WriteAt(f.paths.userSkins + "broken.xml", kBrokenSkin);
+    const std::string chosen = WriteAt(f.paths.userSkins + "chosen.xml", kSkin);
     Platform::Windowing::FileDialogAnswer answer;
     answer.outcome = Platform::Windowing::FileDialogOutcome::Chosen;
     answer.path = chosen;
@@ -127,12 +121,12 @@ TEST(SkinGUISkins, TheChooserLoadsTheChosenSkin)
 TEST(SkinGUISkins, TheSkinMenuListsUserSkinsByFolderAndFactorySkinsFlat)
 {
     CSkinFixture f;
-    CSkinFixture::WriteAt(f.paths.skins + "sub/hidden.xml", kSkin);
-    CSkinFixture::WriteAt(f.paths.skins + "Upper.XML", kSkin);
-    CSkinFixture::WriteAt(f.paths.userSkins + "solo/only.xml", kSkin);
-    CSkinFixture::WriteAt(f.paths.userSkins + "duo/a.xml", kSkin);
-    CSkinFixture::WriteAt(f.paths.userSkins + "duo/b.xml", kSkin);
-    CSkinFixture::WriteAt(f.paths.userSkins + "loose.xml", kSkin);
+    WriteAt(f.paths.skins + "sub/hidden.xml", kSkin);
+    WriteAt(f.paths.skins + "Upper.XML", kSkin);
+    WriteAt(f.paths.userSkins + "solo/only.xml", kSkin);
+    WriteAt(f.paths.userSkins + "duo/a.xml", kSkin);
+    WriteAt(f.paths.userSkins + "duo/b.xml", kSkin);
+    WriteAt(f.paths.userSkins + "loose.xml", kSkin);
     f.Connect();
     ASSERT_TRUE(f.Attach());
     const std::string menu = f.MainMenu();
@@ -167,7 +161,7 @@ TEST(SkinGUISkins, TheSkinMenuListsUserSkinsByFolderAndFactorySkinsFlat)
 TEST(SkinGUISkins, UseGlobalSkinWhileItIsShownChangesNothing)
 {
     CSkinFixture f;
-    const std::string own = CSkinFixture::WriteAt(f.paths.userSkins + "own.xml", kSkin);
+    const std::string own = WriteAt(f.paths.userSkins + "own.xml", kSkin);
     f.Connect();
     f.gui->SetPresetSkinPath(f.factorySkin.c_str());
     ASSERT_TRUE(f.Attach());

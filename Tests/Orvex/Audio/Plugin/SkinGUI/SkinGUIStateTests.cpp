@@ -36,12 +36,6 @@ struct CStateFixture : CGUIFixture
         if (gui)
             gui->SetConnections(nullptr);
     }
-    static std::string WriteAt(const std::string& path, const std::string& text)
-    {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path) << text;
-        return path;
-    }
     // A state that names the skin file as stored.
     static void Named(CMemDataObject& state, const char* skinFile, double zoom = 1.0)
     {
@@ -87,33 +81,33 @@ TEST(SkinGUIState, APresetCarriesNoZoom)
     }
 }
 
-TEST(SkinGUIState, AUserSkinReadsBackUnderAnotherUserFolder)
+TEST(SkinGUIState, SkinsInTheSkinFoldersTravelUnderTheirMacros)
 {
-    CStateFixture first;
-    const std::string skin = CStateFixture::WriteAt(first.paths.userSkins + "sub/s.xml", kStateSkin);
-    first.gui->SetPresetSkinPath(skin.c_str());
-    CMemDataObject state;
-    first.gui->SerializeTo(state);
-    EXPECT_EQ(first.Stored(state, "skinFile"), "%USER_SKINS_PATH%/sub/s.xml");
+    struct SCase
+    {
+        bool user;
+        const char* relative;
+        const char* stored;
+    };
+    const SCase cases[] = {{true, "sub/s.xml", "%USER_SKINS_PATH%/sub/s.xml"},
+                           {false, "dark.xml", "%FACTORY_SKINS_PATH%/dark.xml"}};
+    for (const SCase& c : cases)
+    {
+        CStateFixture first;
+        const std::string skin = WriteAt((c.user ? first.paths.userSkins : first.paths.skins) + c.relative, kStateSkin);
+        first.gui->SetPresetSkinPath(skin.c_str());
+        CMemDataObject state;
+        first.gui->SerializeTo(state);
+        EXPECT_EQ(first.Stored(state, "skinFile"), c.stored);
 
-    CStateFixture second;
-    ASSERT_NE(first.paths.userSkins, second.paths.userSkins);
-    second.gui->DeSerializeFrom(state);
-    EXPECT_FALSE(second.gui->UsesGlobalSkin());
-    EXPECT_STREQ(second.gui->GetSkinPath(), (second.paths.userSkins + "sub/s.xml").c_str());
-}
-
-TEST(SkinGUIState, AFactorySkinIsStoredUnderItsMacro)
-{
-    CStateFixture f;
-    const std::string skin = CStateFixture::WriteAt(f.paths.skins + "dark.xml", kStateSkin);
-    f.gui->SetPresetSkinPath(skin.c_str());
-    CMemDataObject state;
-    f.gui->SerializeTo(state);
-    EXPECT_EQ(f.Stored(state, "skinFile"), "%FACTORY_SKINS_PATH%/dark.xml");
-    CStateFixture other;
-    other.gui->DeSerializeFrom(state);
-    EXPECT_STREQ(other.gui->GetSkinPath(), (other.paths.skins + "dark.xml").c_str());
+        // Read back on another machine, with other folders.
+        CStateFixture second;
+        ASSERT_NE(first.paths.userSkins, second.paths.userSkins);
+        second.gui->DeSerializeFrom(state);
+        EXPECT_FALSE(second.gui->UsesGlobalSkin());
+        EXPECT_STREQ(second.gui->GetSkinPath(),
+                     ((c.user ? second.paths.userSkins : second.paths.skins) + c.relative).c_str());
+    }
 }
 
 TEST(SkinGUIState, SkinFilesOutsideTheSkinAndDataFoldersReadAsTheGlobalSkin)
@@ -172,7 +166,7 @@ TEST(SkinGUIState, AVersionZeroStateKeepsTheModifiedFlag)
 TEST(SkinGUIState, TheSameSkinAndZoomDoNotReload)
 {
     CStateFixture f;
-    const std::string skin = CStateFixture::WriteAt(f.paths.userSkins + "s.xml", kStateSkin);
+    const std::string skin = WriteAt(f.paths.userSkins + "s.xml", kStateSkin);
     f.gui->SetPresetSkinPath(skin.c_str());
     ASSERT_TRUE(f.gui->AttachToParent(f.Parent()));
     HalvaneTests::DispatchPendingMessages();
@@ -191,7 +185,7 @@ TEST(SkinGUIState, TheSameSkinAndZoomDoNotReload)
 TEST(SkinGUIState, ReadingOffTheGUIThreadAppliesLater)
 {
     CStateFixture f;
-    const std::string skin = CStateFixture::WriteAt(f.paths.userSkins + "s.xml", kStateSkin);
+    const std::string skin = WriteAt(f.paths.userSkins + "s.xml", kStateSkin);
     f.gui->SetPresetSkinPath(skin.c_str());
     ASSERT_TRUE(f.gui->AttachToParent(f.Parent()));
     HalvaneTests::DispatchPendingMessages();
