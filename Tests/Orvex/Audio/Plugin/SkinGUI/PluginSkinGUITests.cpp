@@ -123,7 +123,9 @@ TEST_F(PluginSkinGUI, TheSkinAtPresetBIsTheReferencePicture)
     const W::CapturedImage skin = Crop(image, size.width, size.height);
     EXPECT_EQ(skin.width, kKnob);
     if (HalvaneTests::RegeneratingPictureFixtures())
+    {
         ASSERT_TRUE(HalvaneTests::WritePicture(skin, PluginSkinReference()));
+    }
     EXPECT_EQ(HalvaneTests::LargestChannelDifference(skin, PluginSkinReference()), 0);
 }
 
