@@ -109,6 +109,9 @@ public:
     // loaded document. False without a parent or when no window was made.
     bool CreateNativeWindow(Platform::Windowing::WindowHandle parent);
     CGUISkinData& GetDocument() { return m_document; }
+    // The builder of every load, with its model factory: a host registers
+    // custom widget and action types and constants there before a load.
+    CSkinUIFactory& GetSkinUIFactory() { return m_builder; }
     const CModelState& GetStoredState() const { return m_storedState; }
     // The tick source of the model's timers: the threaded timer at refresh
     // priority 1 or 2, else the window's timers.

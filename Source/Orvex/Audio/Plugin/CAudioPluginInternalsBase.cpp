@@ -191,7 +191,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     WatchParamDescriptions(true);
     m_model->GetModelChangedEvent().Connect(m_stateChangedForwarder);
     if (m_gui != nullptr)
-        m_gui->GetStateEvent().Connect(m_stateChangedForwarder);
+        m_gui->GetStateChangedEvent().Connect(m_stateChangedForwarder);
 
     m_timers = timers;
     if (m_timers == nullptr)
@@ -253,7 +253,7 @@ void CAudioPluginInternalsBase::Shutdown()
     m_guiNotify = nullptr;
     if (m_gui != nullptr)
     {
-        m_gui->GetStateEvent().DisconnectAll(&m_stateChangedForwarder);
+        m_gui->GetStateChangedEvent().DisconnectAll(&m_stateChangedForwarder);
         m_gui->SetConnections(nullptr);
     }
     m_model->SetConnections(nullptr);

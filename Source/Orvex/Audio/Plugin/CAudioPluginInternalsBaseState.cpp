@@ -676,7 +676,7 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
     // Every mapped value goes out again after the read.
     m_midiMapping->RequestLastSentReset();
     if (m_gui != nullptr)
-        m_gui->BeginStateLoad();
+        m_gui->DisableSkinModel();
     m_model->SetEnabled(false);
 
     std::int32_t version = 0;
@@ -736,7 +736,7 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const Serialization::IReadDataSt
         m_hostStateChanged->Execute();
     m_model->SetEnabled(true);
     if (m_gui != nullptr)
-        m_gui->EndStateLoad();
+        m_gui->EnableSkinModel();
     m_readingState = false;
     return true;
 }

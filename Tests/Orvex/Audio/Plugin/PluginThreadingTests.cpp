@@ -129,9 +129,9 @@ TEST_F(PluginInternals, ChangesFromTwoThreadsAreEachAnnouncedOnce)
 class CHeldLoadGUI : public CPluginGUIDouble
 {
 public:
-    void BeginStateLoad() override
+    void DisableSkinModel() override
     {
-        CPluginGUIDouble::BeginStateLoad();
+        CPluginGUIDouble::DisableSkinModel();
         ++loadsBegun;
         if (shutDown.load())
             ++loadsAfterShutdown;
@@ -140,9 +140,9 @@ public:
         entered.Set();
         release.Wait();
     }
-    void EndStateLoad() override
+    void EnableSkinModel() override
     {
-        CPluginGUIDouble::EndStateLoad();
+        CPluginGUIDouble::EnableSkinModel();
         ++loadsEnded;
     }
 

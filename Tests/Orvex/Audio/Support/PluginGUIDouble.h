@@ -22,9 +22,21 @@ public:
         connected = record != nullptr;
         ++connectionCalls;
     }
-    void BeginStateLoad() override { ++stateLoadsBegun; }
-    void EndStateLoad() override { ++stateLoadsEnded; }
-    Orvex::Core::IEventProvider& GetStateEvent() override { return stateEvent; }
+    bool AttachToParent(std::uintptr_t parent) override { return parent != 0; }
+    void Close() override {}
+    bool SetScale(double) override { return true; }
+    void SetVisible(bool) override {}
+    void SetBounds(const Orvex::Audio::Plugin::PluginGUIBounds&) override {}
+    void Idle() override {}
+    Orvex::Core::C2DSize& GetSize(Orvex::Core::C2DSize& size) override { return size; }
+    const char* GetDescription() override { return ""; }
+    std::uintptr_t GetNativeHandle() override { return 0; }
+    Orvex::Core::IEventProvider& GetSizeChangedEvent() override { return otherEvent; }
+    Orvex::Core::IEventProvider& GetStateChangedEvent() override { return stateEvent; }
+    double GetOpacity() override { return 1.0; }
+    Orvex::Core::IEventProvider& GetOpacityChangedEvent() override { return otherEvent; }
+    void DisableSkinModel() override { ++stateLoadsBegun; }
+    void EnableSkinModel() override { ++stateLoadsEnded; }
     // Its own state is "zoom"; missing from a complete state it is 100.
     bool SerializeTo(Orvex::Serialization::IWriteDataStream& stream) const override
     {
@@ -44,6 +56,7 @@ public:
     int stateLoadsEnded = 0;
     std::int32_t zoom = 100;
     Orvex::Core::CEventProvider stateEvent;
+    Orvex::Core::CEventProvider otherEvent;
 };
 
 } // namespace OrvexTest::Audio

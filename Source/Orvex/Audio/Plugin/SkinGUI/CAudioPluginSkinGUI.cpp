@@ -1,0 +1,473 @@
+#include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+
+#include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
+#include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
+#include "Orvex/AppEngine/SkinUI/ICustomWidgetFactory.h"
+#include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
+#include "Orvex/Audio/Plugin/IAudioPluginModel.h"
+#include "Orvex/Audio/Plugin/IConnectNotify.h"
+#include "Orvex/Audio/Plugin/IPresetsManager.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CLoadPresetAction.h"
+#include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
+#include "Orvex/Audio/Plugin/SkinGUI/SkinGUILink.h"
+#include "Orvex/Audio/Serialization/IHistoryManager.h"
+#include "Orvex/CoreUtilities/ModuleDataFolders.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/CWidgetBase.h"
+#include "Orvex/System/FilesAndFolders.h"
+#include "Platform/OS/ShellOpen.h"
+#include "Platform/Windowing/WindowSystem.h"
+#include "Platform/Windowing/X11/X11Backend.h"
+
+#include <cstring>
+#include <new>
+#include <mutex>
+
+namespace Orvex::Audio::Plugin
+{
+
+namespace W = Platform::Windowing;
+
+namespace
+{
+
+using Guard = CModelLockGuard;
+
+// The menu texts of the seven asynchronous and thirteen plain actions, in
+// their construction order; the main-menu action has none.
+const char* const kAsyncLabels[] = {nullptr, "Presets", "Load...", "Next Preset", "Previous Preset", "About", "Revert"};
+const char* const kPlainLabels[] = {"Save",
+                                    "Save As...",
+                                    "Save As User Default",
+                                    "Clear User Default",
+                                    "User Manual",
+                                    "Check for Updates",
+                                    "Use Global Control Settings",
+                                    "Save As Global Control Settings",
+                                    "Legal Information",
+                                    "Copy",
+                                    "Paste",
+                                    "Preset Settings...",
+                                    "Global Settings..."};
+
+// The window of a parent word: a window of ours by its handle's value, else
+// (on the X11 back end) one of ours by its X window id.
+W::WindowHandle WindowOfWord(std::uintptr_t word)
+{
+    W::WindowSystem& windows = W::WindowSystem::Instance();
+    const W::WindowHandle byValue = W::WindowHandle::FromValue(word);
+    if (windows.IsWindow(byValue))
+        return byValue;
+    // The one back-end question of this library: hosts hand X window ids.
+    if (auto* x11 = dynamic_cast<W::X11::X11Backend*>(windows.Backend()))
+        return x11->WindowOfNative(static_cast<unsigned long>(word));
+    return W::WindowHandle();
+}
+
+std::uintptr_t WordOfWindow(W::WindowHandle window)
+{
+    if (window.IsNull())
+        return 0;
+    if (auto* x11 = dynamic_cast<W::X11::X11Backend*>(W::WindowSystem::Instance().Backend()))
+        return static_cast<std::uintptr_t>(x11->NativeWindow(window));
+    return static_cast<std::uintptr_t>(window.Value());
+}
+
+} // namespace
+
+// A member of the GUI posted to the GUI thread; nothing once the GUI is gone.
+class CAudioPluginSkinGUI::CPosted : public Core::ICommand
+{
+public:
+    CPosted(std::shared_ptr<SLink> link, void (CAudioPluginSkinGUI::*member)())
+        : m_link(std::move(link)), m_member(member)
+    {
+    }
+    void Execute() override
+    {
+        const std::lock_guard<std::recursive_mutex> guard(m_link->lock);
+        if (m_link->target != nullptr)
+            (m_link->target->*m_member)();
+    }
+
+private:
+    std::shared_ptr<SLink> m_link;
+    void (CAudioPluginSkinGUI::*m_member)();
+};
+
+CAudioPluginSkinGUI::CAudioPluginSkinGUI()
+    : m_stateReportCommand(this, &CAudioPluginSkinGUI::MarkSkinStateChanged),
+      m_sizeCommand(this, &CAudioPluginSkinGUI::OnSkinSizeChanged),
+      m_skinStateCommand(this, &CAudioPluginSkinGUI::OnSkinStateChanged),
+      m_gestureCommand(this, &CAudioPluginSkinGUI::OnSkinGestureFinished),
+      m_editorOpenedCommand(this, &CAudioPluginSkinGUI::NotifyEditorOpened),
+      m_editorClosedCommand(this, &CAudioPluginSkinGUI::NotifyEditorClosed),
+      m_settingsPage1Command(this, &CAudioPluginSkinGUI::OpenSettingsPage1),
+      m_settingsPage2Command(this, &CAudioPluginSkinGUI::OpenSettingsPage2),
+      m_clearInputDefaultCommand(this, &CAudioPluginSkinGUI::ClearInputDefault),
+      m_clearOutputDefaultCommand(this, &CAudioPluginSkinGUI::ClearOutputDefault),
+      m_refreshCommand(this, &CAudioPluginSkinGUI::RefreshCurrentPresetInfo), m_link(std::make_shared<SLink>())
+{
+    m_link->target = this;
+    System::IThreadInvoker* invoker = &m_skinWidget.GetThreadInvoker();
+    Core::ICapture* capture = &m_skinWidget.GetDocument();
+    using Self = CAudioPluginSkinGUI;
+    void (Self::*const asyncMembers[])() = {&Self::ShowSkinMenu, &Self::ShowPresetsMenu, &Self::LoadDialog,
+                                            &Self::NextPreset,   &Self::PreviousPreset,  &Self::ShowAbout,
+                                            &Self::Revert};
+    for (auto member : asyncMembers)
+        m_asyncActions.push_back(std::make_unique<AsyncAction>(invoker, this, member, nullptr, nullptr, capture));
+    void (Self::*const plainMembers[])() = {&Self::Save,
+                                            &Self::SaveAs,
+                                            &Self::SaveUserDefault,
+                                            &Self::ClearUserDefault,
+                                            &Self::OpenUserManual,
+                                            &Self::OpenProductWebPage,
+                                            &Self::UseGlobalControlSettings,
+                                            &Self::SaveGlobalControlSettings,
+                                            &Self::OpenLegalInformation,
+                                            &Self::Copy,
+                                            &Self::Paste,
+                                            &Self::OpenPresetSettings,
+                                            &Self::OpenGlobalSettings};
+    for (auto member : plainMembers)
+        m_plainActions.push_back(
+            std::make_unique<PlainAction>(this, member, member == &Self::Paste ? &Self::IsPasteEnabled : nullptr));
+    m_presetInfoRefresher =
+        std::make_unique<System::CTimerCommandAdapter>(&m_skinWidget.GetTimerProvider(), &m_refreshCommand, false);
+    CoreUtilities::GetModuleDataFolder(m_dataFolder);
+
+    m_skinWidget.GetStateChangedEvent().Connect(m_skinStateCommand);
+    m_skinWidget.GetEditFinishedEvent().Connect(m_gestureCommand);
+    m_skinWidget.GetCreateEvent().Connect(m_editorOpenedCommand);
+    m_skinWidget.GetDestroyEvent().Connect(m_editorClosedCommand);
+    m_skinWidget.SetDefaultContextCommand(m_asyncActions[0].get(), false);
+
+    for (std::size_t index = 1; index < m_asyncActions.size(); ++index)
+        m_asyncActions[index]->GetActionInfo().SetName(kAsyncLabels[index]);
+    for (std::size_t index = 0; index < m_plainActions.size(); ++index)
+        m_plainActions[index]->GetActionInfo().SetName(kPlainLabels[index]);
+}
+
+CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
+{
+    {
+        // Posted work that arrives from now on, or runs while the window is
+        // destroyed below, finds no GUI.
+        const std::lock_guard<std::recursive_mutex> guard(m_link->lock);
+        m_link->target = nullptr;
+    }
+    m_skinWidget.GetStateChangedEvent().DisconnectAll(&m_skinStateCommand);
+    m_skinWidget.GetEditFinishedEvent().DisconnectAll(&m_gestureCommand);
+    m_skinWidget.GetSizeChangedEvent().DisconnectAll(&m_sizeCommand);
+    m_skinWidget.GetCreateEvent().DisconnectAll(&m_editorOpenedCommand);
+    m_skinWidget.GetDestroyEvent().DisconnectAll(&m_editorClosedCommand);
+    m_skinWidget.SetDefaultContextCommand(nullptr, false);
+    SetConnections(nullptr);
+    m_presetInfoRefresher.reset();
+    // The window goes before the actions that its skin may still hold.
+    if (m_skinWidget.HasNativeHandle())
+        m_skinWidget.DestroyNative();
+    m_skinWidget.UnloadSkin();
+    ReleaseControlSetupActions();
+}
+
+bool CAudioPluginSkinGUI::Post(void (CAudioPluginSkinGUI::*member)())
+{
+    return m_skinWidget.GetThreadInvoker().InvokeAsync(new CPosted(m_link, member), true);
+}
+
+bool CAudioPluginSkinGUI::IsGUIThreadOrNoWindow()
+{
+    return !m_skinWidget.HasNativeHandle() || m_skinWidget.GetThreadInvoker().IsCurrentThread();
+}
+
+// --- Attaching and closing ---------------------------------------------------
+
+bool CAudioPluginSkinGUI::AttachToParent(std::uintptr_t parent)
+{
+    const Guard guard(m_modelLock);
+    m_parent = parent;
+    if (parent == 0)
+        return false;
+    if (!m_skinWidget.HasNativeHandle())
+    {
+        m_skinWidget.SetPosition(Core::C2DPoint(0, 0));
+        m_skinWidget.GetSizeChangedEvent().DisconnectAll(&m_sizeCommand);
+        m_skinWidget.GetSizeChangedEvent().Connect(m_sizeCommand);
+        m_skinWidget.Show(true);
+        LoadSkin();
+        m_skinWidget.BringToFront();
+        RefreshCurrentPresetInfo();
+        if (Serialization::IHistoryManager* history = m_connections.GetUndoHistory())
+            history->UpdateCurrentState();
+        return true;
+    }
+    if (GUI::CWidgetBase* parentWidget = GUI::GetWidgetAdapter(WindowOfWord(parent)))
+        m_skinWidget.SetParent(*parentWidget);
+    return true;
+}
+
+void CAudioPluginSkinGUI::Close()
+{
+    const Guard guard(m_modelLock);
+    m_skinWidget.GetSizeChangedEvent().DisconnectAll(&m_sizeCommand);
+    // Cleared first: destroying the window runs what is still queued on it.
+    m_refreshPending = false;
+    m_reloadPending.store(false);
+    if (m_skinWidget.HasNativeHandle())
+        m_skinWidget.DestroyNative();
+    m_parent = 0;
+}
+
+std::uintptr_t CAudioPluginSkinGUI::GetNativeHandle()
+{
+    return WordOfWindow(m_skinWidget.GetNativeHandle());
+}
+
+std::uintptr_t CAudioPluginSkinGUI::GetParentForDialogs()
+{
+    return GetNativeHandle();
+}
+
+void CAudioPluginSkinGUI::ResolveParent(std::uintptr_t parent)
+{
+    if (m_skinWidget.HasNativeHandle())
+        return;
+    if (GUI::CWidgetBase* parentWidget = GUI::GetWidgetAdapter(WindowOfWord(parent)))
+        m_skinWidget.Create(*parentWidget);
+}
+
+// --- Scale, size, visibility -------------------------------------------------
+
+bool CAudioPluginSkinGUI::SetScale(double scale)
+{
+    if (m_scale.exchange(scale) != scale)
+        ScheduleReload();
+    return true;
+}
+
+void CAudioPluginSkinGUI::ScheduleReload()
+{
+    // One queued reload serves every change made before it runs; it reads
+    // the scale when it runs.
+    bool expected = false;
+    if (m_reloadPending.compare_exchange_strong(expected, true) && !Post(&CAudioPluginSkinGUI::RunScheduledReload))
+        m_reloadPending.store(false);
+}
+
+void CAudioPluginSkinGUI::RunScheduledReload()
+{
+    // Under the model lock: a host thread's calls meet the skin model only
+    // between loads.
+    const Guard guard(m_modelLock);
+    if (m_reloadPending.exchange(false))
+        LoadSkin();
+}
+
+void CAudioPluginSkinGUI::SetVisible(bool visible)
+{
+    if (m_skinWidget.IsShown() != visible)
+        m_skinWidget.Show(visible);
+}
+
+void CAudioPluginSkinGUI::SetBounds(const PluginGUIBounds& bounds)
+{
+    m_skinWidget.SetPosition(Core::C2DPoint(bounds.left, bounds.top));
+    m_skinWidget.SetSize(Core::C2DSize(bounds.right - bounds.left, bounds.bottom - bounds.top));
+}
+
+Core::C2DSize& CAudioPluginSkinGUI::GetSize(Core::C2DSize& size)
+{
+    size = m_skinWidget.GetSize();
+    return size;
+}
+
+double CAudioPluginSkinGUI::GetOpacity()
+{
+    return m_skinWidget.GetWindowOpacity();
+}
+
+Core::IEventProvider& CAudioPluginSkinGUI::GetOpacityChangedEvent()
+{
+    return m_skinWidget.GetWindowOpacityChangedEvent();
+}
+
+void CAudioPluginSkinGUI::OnSkinSizeChanged()
+{
+    m_refreshPending = true;
+    if (m_skinWidget.HasNativeHandle() && m_loadFinished)
+        FlushPendingRefresh();
+}
+
+void CAudioPluginSkinGUI::FlushPendingRefresh()
+{
+    if (!m_refreshPending)
+        return;
+    m_refreshPending = false;
+    m_sizeChangedEvent.Notify();
+}
+
+// --- Skin state, gestures, editor notifications ------------------------------
+
+void CAudioPluginSkinGUI::OnSkinStateChanged()
+{
+    Serialization::IHistoryManager* history = m_connections.GetUndoHistory();
+    if (m_skinWidget.GetDocument().IsCaptured() && (history == nullptr || !history->IsRestoring()) &&
+        !m_presetLoading && !m_changedSincePresetLoaded)
+        SetChanged(true, true);
+    m_stateChangedEvent.Notify();
+}
+
+void CAudioPluginSkinGUI::OnSkinGestureFinished()
+{
+    if (!m_presetLoading && m_skinWidget.GetChangeCount() > m_changeCountAtPresetLoad && !m_changedSincePresetLoaded)
+        SetChanged(true, true);
+    m_changeCountAtPresetLoad = 0;
+}
+
+void CAudioPluginSkinGUI::MarkSkinStateChanged()
+{
+    m_skinWidget.GetStateChangedRelay().Execute();
+    m_skinWidget.GetChangeCounter().Execute();
+}
+
+void CAudioPluginSkinGUI::SetChanged(bool changed, bool notify)
+{
+    if (m_changedSincePresetLoaded == changed)
+        return;
+    m_changedSincePresetLoaded = changed;
+    if (notify)
+        m_changedEvent.Notify();
+}
+
+void CAudioPluginSkinGUI::NotifyStateChanged()
+{
+    Serialization::IHistoryManager* history = m_connections.GetUndoHistory();
+    if (history != nullptr && !history->IsRestoring())
+        history->StoreState();
+}
+
+void CAudioPluginSkinGUI::PostStateChanged()
+{
+    const Guard guard(m_modelLock);
+    Serialization::IHistoryManager* history = m_connections.GetUndoHistory();
+    if (m_skinWidget.HasNativeHandle() && history != nullptr && !history->IsRestoring())
+        Post(&CAudioPluginSkinGUI::NotifyStateChanged);
+}
+
+void CAudioPluginSkinGUI::NotifyEditorOpened()
+{
+    if (IConnectNotify* callback = m_connections.GetConnectNotify())
+        callback->SetConnected(true);
+}
+
+void CAudioPluginSkinGUI::NotifyEditorClosed()
+{
+    if (IConnectNotify* callback = m_connections.GetConnectNotify())
+        callback->SetConnected(false);
+}
+
+// --- Suspending the skin model -----------------------------------------------
+
+void CAudioPluginSkinGUI::DisableSkinModel()
+{
+    const Guard guard(m_modelLock);
+    if (IsGUIThreadOrNoWindow())
+    {
+        DisableSkinModelNow();
+        return;
+    }
+    m_skinWidget.GetDocument().GetModel().SetProxiesActive(false);
+    Post(&CAudioPluginSkinGUI::DisableSkinModelNow);
+}
+
+void CAudioPluginSkinGUI::DisableSkinModelNow()
+{
+    const Guard guard(m_modelLock);
+    AppEngine::ISkinModel& model = m_skinWidget.GetDocument().GetModel();
+    model.SetEnabled(false);
+    model.SetProxiesActive(true);
+}
+
+void CAudioPluginSkinGUI::EnableSkinModel()
+{
+    const Guard guard(m_modelLock);
+    if (IsGUIThreadOrNoWindow())
+        EnableSkinModelNow();
+    else
+        Post(&CAudioPluginSkinGUI::EnableSkinModelNow);
+}
+
+void CAudioPluginSkinGUI::EnableSkinModelNow()
+{
+    const Guard guard(m_modelLock);
+    if (m_skinWidget.HasNativeHandle())
+        m_skinWidget.GetDocument().GetModel().SetEnabled(true);
+}
+
+// --- Customisation -----------------------------------------------------------
+
+bool CAudioPluginSkinGUI::AddCustomActionFactory(const char* name, AppEngine::ICustomActionFactory* factory, bool owned)
+{
+    return m_skinWidget.GetSkinUIFactory().GetElementsHandler().GetModelFactory().AddCustomActionFactory(name, factory,
+                                                                                                         owned);
+}
+
+void CAudioPluginSkinGUI::SetConstant(const char* name, const char* value)
+{
+    if (name != nullptr)
+        m_defines.SetAttribute(name, value != nullptr ? value : "");
+}
+
+bool CAudioPluginSkinGUI::AddCustomWidgetFactory(const char* element, AppEngine::ICustomWidgetFactory* factory,
+                                                 bool owned)
+{
+    m_skinWidget.GetSkinUIFactory().AddCustomWidgetType(element, factory, owned);
+    return true;
+}
+
+// --- Web pages, manual, legal ------------------------------------------------
+
+void CAudioPluginSkinGUI::OpenSkinsWebPage()
+{
+    Platform::OS::OpenWithDesktop("https://www.tollan-audio.com/skins");
+}
+
+void CAudioPluginSkinGUI::OpenProductWebPage()
+{
+    Platform::OS::OpenWithDesktop("https://www.tollan-audio.com");
+}
+
+void CAudioPluginSkinGUI::OpenUserManual()
+{
+    const IAudioPluginDataPath* paths = m_connections.GetDataPaths();
+    Platform::OS::OpenWithDesktop(paths != nullptr && paths->GetManualFilePath() != nullptr ? paths->GetManualFilePath()
+                                                                                             : "");
+}
+
+void CAudioPluginSkinGUI::OpenLegalInformation()
+{
+    const IAudioPluginDataPath* paths = m_connections.GetDataPaths();
+    Platform::OS::OpenWithDesktop(paths != nullptr && paths->GetLegalPath() != nullptr ? paths->GetLegalPath() : "");
+}
+
+DataModel::Objects::IConstAction* CAudioPluginSkinGUI::FindAction(const char* label)
+{
+    if (label == nullptr)
+        return m_asyncActions[0].get();
+    for (auto& action : m_asyncActions)
+        if (action->GetInfo().GetName() != nullptr && std::strcmp(action->GetInfo().GetName(), label) == 0)
+            return action.get();
+    for (auto& action : m_plainActions)
+        if (action->GetInfo().GetName() != nullptr && std::strcmp(action->GetInfo().GetName(), label) == 0)
+            return action.get();
+    return nullptr;
+}
+
+ICustomPluginGUI* CreateSkinGUI()
+{
+    return new (std::nothrow) CAudioPluginSkinGUI();
+}
+
+} // namespace Orvex::Audio::Plugin
