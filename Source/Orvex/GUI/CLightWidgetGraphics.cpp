@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Orvex::GUI
 {
@@ -97,8 +98,13 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface)
 {
     if (!m_owner.m_shown)
         return;
-    const C2DSize size = m_owner.GetSize();
     surface.SaveState();
+    DrawClipped(surface, m_owner.GetSize());
+    surface.RestoreState();
+}
+
+void CLightWidget::CRecursiveGraphics::DrawClipped(Graphics::IDrawSurface& surface, const C2DSize& size)
+{
     Graphics::ClipToRectangle(surface, C2DRectangle(C2DPoint(0, 0), size));
     const double opacity = m_owner.m_opacity;
     const bool hasChildren = !m_owner.m_children.empty();
@@ -113,7 +119,6 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface)
         DrawContent(surface);
     else if (opacity > 0.0)
         DrawThroughBitmap(surface, opacity);
-    surface.RestoreState();
 }
 
 void CLightWidget::CRecursiveGraphics::DrawThroughBitmap(Graphics::IDrawSurface& surface, double opacity)
@@ -196,9 +201,15 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
         const C2DSize childSize = child->GetSize();
         if (childSize.width <= 0 || childSize.height <= 0 || !clip.Overlaps(at, childSize))
             continue;
+        // A light widget child is drawn inside this one saved state, clipped
+        // once: its own Draw would save and clip again.
+        Graphics::I2DGraphics& graphics = child->GetRecursiveGraphics();
         surface.SaveState();
         surface.GetTransform().Translate(at.x, at.y);
-        child->GetRecursiveGraphics().Draw(surface);
+        if (typeid(graphics) == typeid(CRecursiveGraphics))
+            static_cast<CRecursiveGraphics&>(graphics).DrawClipped(surface, childSize);
+        else
+            graphics.Draw(surface);
         surface.RestoreState();
     }
 }

@@ -1,6 +1,7 @@
 #include "Orvex/Graphics/CImageElement.h"
 
 #include "Orvex/Graphics/DrawingFunctions.h"
+#include "Orvex/Graphics/IDrawClipping.h"
 #include "Orvex/Graphics/IDrawPath.h"
 #include "Orvex/Graphics/IDrawPatternSelect.h"
 #include "Orvex/Graphics/IDrawSurface.h"
@@ -55,12 +56,20 @@ void CImageElement::DrawPart(IDrawSurface& surface, const Core::CDoubleRectangle
                              const Core::CDoublePoint& destination, double opacity)
 {
     surface.SaveState();
-    surface.GetTransform().Translate(destination.x, destination.y);
+    if (destination.x != 0.0 || destination.y != 0.0)
+        surface.GetTransform().Translate(destination.x, destination.y);
     surface.GetSource().SetBitmap(*m_picture, source.origin.x, source.origin.y, kElementExtendNone, kFilterBilinear);
-    IDrawPath& path = surface.GetPath();
-    path.Clear();
-    path.Rectangle(0, 0, source.size.x, source.size.y);
-    surface.ClipWithPath();
+    // A clip already inside the part (a widget clipped to its frame) stays
+    // as it is: clipping again would change nothing.
+    const Core::CDoubleRectangle clip = surface.GetClipping().GetClipExtents();
+    if (clip.origin.x < 0.0 || clip.origin.y < 0.0 || clip.origin.x + clip.size.x > source.size.x ||
+        clip.origin.y + clip.size.y > source.size.y)
+    {
+        IDrawPath& path = surface.GetPath();
+        path.Clear();
+        path.Rectangle(0, 0, source.size.x, source.size.y);
+        surface.ClipWithPath();
+    }
     surface.PaintWithAlpha(opacity);
     surface.RestoreState();
 }
