@@ -8,6 +8,8 @@
 #include "Orvex/Graphics/IDrawTransform.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
 
+#include <cairo.h>
+
 namespace Orvex::Graphics
 {
 
@@ -39,6 +41,15 @@ void PaintTiled(IDrawSurface& surface, const ISharedBitmap& picture, const Core:
     surface.RestoreState();
 }
 
+// Whether the clip lies within (0, 0, size) in user space, where clipping to
+// that rectangle changes nothing.
+bool IsClipInside(IDrawSurface& surface, const Core::CDoublePoint& size)
+{
+    const Core::CDoubleRectangle clip = surface.GetClipping().GetClipExtents();
+    return clip.origin.x >= 0.0 && clip.origin.y >= 0.0 && clip.origin.x + clip.size.x <= size.x &&
+           clip.origin.y + clip.size.y <= size.y;
+}
+
 } // namespace
 
 CImageElement::CImageElement(const ISharedBitmap& picture, const ISharedBitmap* mouseMask)
@@ -55,15 +66,27 @@ CImageElement::~CImageElement()
 void CImageElement::DrawPart(IDrawSurface& surface, const Core::CDoubleRectangle& source,
                              const Core::CDoublePoint& destination, double opacity)
 {
+    // A clip already inside the part (a widget clipped to its frame) stays
+    // as it is: clipping again would change nothing. At the origin, the
+    // source is then all a paint changes, put back without saving the whole
+    // state (a panel of knobs draws a hundred parts a frame).
+    auto* const context = static_cast<cairo_t*>(surface.GetObject(kDrawSurfaceContextId));
+    const bool atOrigin = destination.x == 0.0 && destination.y == 0.0;
+    if (context != nullptr && atOrigin && IsClipInside(surface, source.size))
+    {
+        cairo_pattern_t* const previous = cairo_pattern_reference(cairo_get_source(context));
+        surface.GetSource().SetBitmap(*m_picture, source.origin.x, source.origin.y, kElementExtendNone,
+                                      kFilterBilinear);
+        surface.PaintWithAlpha(opacity);
+        cairo_set_source(context, previous);
+        cairo_pattern_destroy(previous);
+        return;
+    }
     surface.SaveState();
-    if (destination.x != 0.0 || destination.y != 0.0)
+    if (!atOrigin)
         surface.GetTransform().Translate(destination.x, destination.y);
     surface.GetSource().SetBitmap(*m_picture, source.origin.x, source.origin.y, kElementExtendNone, kFilterBilinear);
-    // A clip already inside the part (a widget clipped to its frame) stays
-    // as it is: clipping again would change nothing.
-    const Core::CDoubleRectangle clip = surface.GetClipping().GetClipExtents();
-    if (clip.origin.x < 0.0 || clip.origin.y < 0.0 || clip.origin.x + clip.size.x > source.size.x ||
-        clip.origin.y + clip.size.y > source.size.y)
+    if (!IsClipInside(surface, source.size))
     {
         IDrawPath& path = surface.GetPath();
         path.Clear();
