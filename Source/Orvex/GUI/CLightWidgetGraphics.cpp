@@ -191,23 +191,26 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
     for (std::size_t index = 0; index < m_owner.m_children.size(); ++index)
     {
         ILightWidget* const child = m_owner.m_children[index]->Get();
-        if (!child->IsShown())
+        // A light widget child is drawn inside this one saved state, clipped
+        // once (its own Draw would save and clip again), and read without
+        // going through the interface.
+        Graphics::I2DGraphics& graphics = child->GetRecursiveGraphics();
+        CRecursiveGraphics* const light =
+            typeid(graphics) == typeid(CRecursiveGraphics) ? static_cast<CRecursiveGraphics*>(&graphics) : nullptr;
+        if (!(light != nullptr ? light->m_owner.m_shown : child->IsShown()))
             continue;
         // A child's recursive graphics clip to its own bounds: here only the
         // ones wholly outside the clip are passed over, without a clip of
         // their own per child (a panel of a hundred controls paints a
         // hundred times a frame).
-        const C2DPoint at = child->GetPosition();
-        const C2DSize childSize = child->GetSize();
+        const C2DPoint at = light != nullptr ? light->m_owner.m_position : child->GetPosition();
+        const C2DSize childSize = light != nullptr ? light->GetSize() : child->GetSize();
         if (childSize.width <= 0 || childSize.height <= 0 || !clip.Overlaps(at, childSize))
             continue;
-        // A light widget child is drawn inside this one saved state, clipped
-        // once: its own Draw would save and clip again.
-        Graphics::I2DGraphics& graphics = child->GetRecursiveGraphics();
         surface.SaveState();
         surface.GetTransform().Translate(at.x, at.y);
-        if (typeid(graphics) == typeid(CRecursiveGraphics))
-            static_cast<CRecursiveGraphics&>(graphics).DrawClipped(surface, childSize);
+        if (light != nullptr)
+            light->DrawClipped(surface, childSize);
         else
             graphics.Draw(surface);
         surface.RestoreState();
