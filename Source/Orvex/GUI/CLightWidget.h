@@ -125,6 +125,9 @@ public:
 
     private:
         void OnOwnerInvalidated(const Core::C2DRectangle& rectangle);
+        // Within a saved state the caller restores: clips to the owner's
+        // rectangle of the given size and draws it.
+        void DrawClipped(Graphics::IDrawSurface& surface, const Core::C2DSize& size);
         void DrawContent(Graphics::IDrawSurface& surface);
         void DrawThroughBitmap(Graphics::IDrawSurface& surface, double opacity);
 

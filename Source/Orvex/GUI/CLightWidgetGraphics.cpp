@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace Orvex::GUI
 {
@@ -97,8 +98,13 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface)
 {
     if (!m_owner.m_shown)
         return;
-    const C2DSize size = m_owner.GetSize();
     surface.SaveState();
+    DrawClipped(surface, m_owner.GetSize());
+    surface.RestoreState();
+}
+
+void CLightWidget::CRecursiveGraphics::DrawClipped(Graphics::IDrawSurface& surface, const C2DSize& size)
+{
     Graphics::ClipToRectangle(surface, C2DRectangle(C2DPoint(0, 0), size));
     const double opacity = m_owner.m_opacity;
     const bool hasChildren = !m_owner.m_children.empty();
@@ -113,7 +119,6 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface)
         DrawContent(surface);
     else if (opacity > 0.0)
         DrawThroughBitmap(surface, opacity);
-    surface.RestoreState();
 }
 
 void CLightWidget::CRecursiveGraphics::DrawThroughBitmap(Graphics::IDrawSurface& surface, double opacity)
@@ -186,19 +191,28 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
     for (std::size_t index = 0; index < m_owner.m_children.size(); ++index)
     {
         ILightWidget* const child = m_owner.m_children[index]->Get();
-        if (!child->IsShown())
+        // A light widget child is drawn inside this one saved state, clipped
+        // once (its own Draw would save and clip again), and read without
+        // going through the interface.
+        Graphics::I2DGraphics& graphics = child->GetRecursiveGraphics();
+        CRecursiveGraphics* const light =
+            typeid(graphics) == typeid(CRecursiveGraphics) ? static_cast<CRecursiveGraphics*>(&graphics) : nullptr;
+        if (!(light != nullptr ? light->m_owner.m_shown : child->IsShown()))
             continue;
         // A child's recursive graphics clip to its own bounds: here only the
         // ones wholly outside the clip are passed over, without a clip of
         // their own per child (a panel of a hundred controls paints a
         // hundred times a frame).
-        const C2DPoint at = child->GetPosition();
-        const C2DSize childSize = child->GetSize();
+        const C2DPoint at = light != nullptr ? light->m_owner.m_position : child->GetPosition();
+        const C2DSize childSize = light != nullptr ? light->GetSize() : child->GetSize();
         if (childSize.width <= 0 || childSize.height <= 0 || !clip.Overlaps(at, childSize))
             continue;
         surface.SaveState();
         surface.GetTransform().Translate(at.x, at.y);
-        child->GetRecursiveGraphics().Draw(surface);
+        if (light != nullptr)
+            light->DrawClipped(surface, childSize);
+        else
+            graphics.Draw(surface);
         surface.RestoreState();
     }
 }

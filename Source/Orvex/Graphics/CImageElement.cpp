@@ -1,11 +1,14 @@
 #include "Orvex/Graphics/CImageElement.h"
 
 #include "Orvex/Graphics/DrawingFunctions.h"
+#include "Orvex/Graphics/IDrawClipping.h"
 #include "Orvex/Graphics/IDrawPath.h"
 #include "Orvex/Graphics/IDrawPatternSelect.h"
 #include "Orvex/Graphics/IDrawSurface.h"
 #include "Orvex/Graphics/IDrawTransform.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
+
+#include <cairo.h>
 
 namespace Orvex::Graphics
 {
@@ -38,6 +41,15 @@ void PaintTiled(IDrawSurface& surface, const ISharedBitmap& picture, const Core:
     surface.RestoreState();
 }
 
+// Whether the clip lies within (0, 0, size) in user space, where clipping to
+// that rectangle changes nothing.
+bool IsClipInside(IDrawSurface& surface, const Core::CDoublePoint& size)
+{
+    const Core::CDoubleRectangle clip = surface.GetClipping().GetClipExtents();
+    return clip.origin.x >= 0.0 && clip.origin.y >= 0.0 && clip.origin.x + clip.size.x <= size.x &&
+           clip.origin.y + clip.size.y <= size.y;
+}
+
 } // namespace
 
 CImageElement::CImageElement(const ISharedBitmap& picture, const ISharedBitmap* mouseMask)
@@ -54,13 +66,33 @@ CImageElement::~CImageElement()
 void CImageElement::DrawPart(IDrawSurface& surface, const Core::CDoubleRectangle& source,
                              const Core::CDoublePoint& destination, double opacity)
 {
+    // A clip already inside the part (a widget clipped to its frame) stays
+    // as it is: clipping again would change nothing. At the origin, the
+    // source is then all a paint changes, put back without saving the whole
+    // state (a panel of knobs draws a hundred parts a frame).
+    auto* const context = static_cast<cairo_t*>(surface.GetObject(kDrawSurfaceContextId));
+    const bool atOrigin = destination.x == 0.0 && destination.y == 0.0;
+    if (context != nullptr && atOrigin && IsClipInside(surface, source.size))
+    {
+        cairo_pattern_t* const previous = cairo_pattern_reference(cairo_get_source(context));
+        surface.GetSource().SetBitmap(*m_picture, source.origin.x, source.origin.y, kElementExtendNone,
+                                      kFilterBilinear);
+        surface.PaintWithAlpha(opacity);
+        cairo_set_source(context, previous);
+        cairo_pattern_destroy(previous);
+        return;
+    }
     surface.SaveState();
-    surface.GetTransform().Translate(destination.x, destination.y);
+    if (!atOrigin)
+        surface.GetTransform().Translate(destination.x, destination.y);
     surface.GetSource().SetBitmap(*m_picture, source.origin.x, source.origin.y, kElementExtendNone, kFilterBilinear);
-    IDrawPath& path = surface.GetPath();
-    path.Clear();
-    path.Rectangle(0, 0, source.size.x, source.size.y);
-    surface.ClipWithPath();
+    if (!IsClipInside(surface, source.size))
+    {
+        IDrawPath& path = surface.GetPath();
+        path.Clear();
+        path.Rectangle(0, 0, source.size.x, source.size.y);
+        surface.ClipWithPath();
+    }
     surface.PaintWithAlpha(opacity);
     surface.RestoreState();
 }

@@ -345,6 +345,68 @@ TEST(LightWidgetPaintTest, ChildrenDrawOverTheirParentClippedToTheirRectangle)
     root.RemoveAllChildren();
 }
 
+// Graphics that paint the whole clip: what they show is the clip their
+// widget is drawn in.
+class CPaintAllGraphics final : public Orvex::Graphics::C2DGraphicsBase
+{
+public:
+    CPaintAllGraphics(double red, double green, double blue) : m_red(red), m_green(green), m_blue(blue) {}
+    void Draw(Orvex::Graphics::IDrawSurface& surface) override
+    {
+        auto* context = static_cast<cairo_t*>(surface.GetObject(Orvex::Graphics::kDrawSurfaceContextId));
+        cairo_set_source_rgb(context, m_red, m_green, m_blue);
+        cairo_paint(context);
+    }
+    bool HitTest(const C2DPoint&) override { return true; }
+    bool IsTransparent() override { return false; }
+
+private:
+    double m_red;
+    double m_green;
+    double m_blue;
+};
+
+// Each level of a nested tree is clipped to its own rectangle, moved by its
+// own position, and its siblings drawn after it are not clipped by it.
+TEST(LightWidgetPaintTest, NestedChildrenThatPaintEverythingStayInTheirRectangles)
+{
+    using Orvex::GUI::LightWidgets::CGraphicsLightWidget;
+    CGraphicsLightWidget root(new CPaintAllGraphics(1.0, 0.0, 0.0), true);
+    CGraphicsLightWidget child(new CPaintAllGraphics(0.0, 1.0, 0.0), true);
+    CGraphicsLightWidget grandchild(new CPaintAllGraphics(0.0, 0.0, 1.0), true);
+    CGraphicsLightWidget sibling(new CPaintAllGraphics(1.0, 1.0, 1.0), true);
+    root.SetSize(C2DSize(30, 30));
+    child.SetSize(C2DSize(10, 10));
+    child.SetPosition(C2DPoint(5, 5));
+    // Reaching out of its parent: only its part inside the child shows.
+    grandchild.SetSize(C2DSize(8, 8));
+    grandchild.SetPosition(C2DPoint(6, 6));
+    sibling.SetSize(C2DSize(4, 4));
+    sibling.SetPosition(C2DPoint(20, 2));
+    root.AddChild(&child, false, nullptr);
+    child.AddChild(&grandchild, false, nullptr);
+    root.AddChild(&sibling, false, nullptr);
+    CCanvas canvas(40, 40);
+    root.GetRecursiveGraphics().Draw(canvas.Surface());
+    const auto expected = [](int x, int y) -> std::uint32_t {
+        const auto in = [x, y](int left, int top, int size) {
+            return x >= left && x < left + size && y >= top && y < top + size;
+        };
+        if (in(20, 2, 4))
+            return 0xFFFFFFFFu;
+        if (in(11, 11, 4))
+            return kOpaqueBlue;
+        if (in(5, 5, 10))
+            return 0xFF00FF00u;
+        return in(0, 0, 30) ? kOpaqueRed : 0u;
+    };
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(canvas.Pixel(x, y), expected(x, y)) << x << "," << y;
+    child.RemoveAllChildren();
+    root.RemoveAllChildren();
+}
+
 // A partial repaint draws the children the clip reaches, each only inside
 // the clip; a child whose edge only touches the clip is not drawn.
 TEST(LightWidgetPaintTest, APartialRepaintDrawsOnlyTheChildrenTheClipReaches)

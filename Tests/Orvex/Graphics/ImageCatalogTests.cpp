@@ -6,6 +6,9 @@
 #include "Orvex/Graphics/CDIBBitmap.h"
 #include "Orvex/Graphics/CImageGraphics.h"
 #include "Orvex/Graphics/CMultiFilmStripDrawer.h"
+#include "Orvex/Graphics/DrawingFunctions.h"
+#include "Orvex/Graphics/IDrawClipping.h"
+#include "Orvex/Graphics/IDrawPatternSelect.h"
 #include "Orvex/Graphics/IDrawSurface.h"
 
 #include <gtest/gtest.h>
@@ -268,3 +271,61 @@ TEST(ColorDrawer, FillsAtItsOpacityAndHitsByItsFlag)
 }
 
 } // namespace
+
+// A part is drawn only inside its own rectangle whatever the clip around it
+// (none, the part's own, smaller, larger), at the origin or moved, and the
+// caller's source and clip are what they were afterwards.
+TEST(ImageCatalogDrawPart, StaysInsideThePartAndKeepsTheCallersState)
+{
+    struct Case
+    {
+        const char* name;
+        bool clipped;
+        C2DRectangle clip;
+        Orvex::Core::CDoublePoint destination;
+    };
+    const Case cases[] = {
+        {"no clip", false, C2DRectangle(), {0, 0}},
+        {"clip equal to the part", true, C2DRectangle(0, 0, 3, 3), {0, 0}},
+        {"clip inside the part", true, C2DRectangle(1, 1, 1, 2), {0, 0}},
+        {"clip wider than the part", true, C2DRectangle(0, 0, 6, 6), {0, 0}},
+        {"moved, clip wider", true, C2DRectangle(0, 0, 6, 6), {2, 1}},
+    };
+    auto picture = CatalogPicture(C2DSize(6, 6), [](int x, int y) { return Grey(10 * x + y + 1); });
+    CDynamicImageCatalog catalog;
+    catalog.SetCount(1);
+    catalog.SetNormalImage(0, *picture, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CatalogCanvas canvas(C2DSize(8, 8));
+        Orvex::Graphics::IDrawSurface& surface = *canvas.surface;
+        surface.SaveState();
+        if (c.clipped)
+            Orvex::Graphics::ClipToRectangle(surface, c.clip);
+        surface.GetSource().SetRGB(1.0, 0.0, 0.0);
+        // Frame (1, 2) .. (3, 4) of the picture.
+        catalog.DrawPart(0, surface, Orvex::Core::CDoubleRectangle(1, 2, 3, 3), c.destination, 1.0);
+        const Orvex::Core::CDoubleRectangle after = surface.GetClipping().GetClipExtents();
+        const C2DRectangle expectedClip = c.clipped ? c.clip : C2DRectangle(0, 0, 8, 8);
+        EXPECT_EQ(after.origin.x, expectedClip.x);
+        EXPECT_EQ(after.size.x, expectedClip.width);
+        EXPECT_EQ(after.size.y, expectedClip.height);
+        const int dx = static_cast<int>(c.destination.x);
+        const int dy = static_cast<int>(c.destination.y);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const bool inPart = x >= dx && x < dx + 3 && y >= dy && y < dy + 3;
+                const bool inClip = x >= expectedClip.x && x < expectedClip.x + expectedClip.width &&
+                                    y >= expectedClip.y && y < expectedClip.y + expectedClip.height;
+                const std::uint32_t expected =
+                    inPart && inClip ? Grey(10 * (x - dx + 1) + (y - dy + 2) + 1) : 0u;
+                ASSERT_EQ(expected, canvas.Pixel(x, y)) << x << "," << y;
+            }
+        // The caller's source is back: painting now paints red in the clip.
+        surface.Paint();
+        EXPECT_EQ(0xFFFF0000u, canvas.Pixel(expectedClip.x, expectedClip.y));
+        surface.RestoreState();
+    }
+}
