@@ -1,0 +1,150 @@
+#pragma once
+
+// The data paths and default settings of a plug-in, over folders a test
+// makes, and a text picture of a filled menu, for the skin GUI tests.
+#include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
+#include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Orvex/Core/CEventProvider.h"
+#include "Orvex/GUI/CMenuBase.h"
+#include "Orvex/GUI/IMenu.h"
+#include "Platform/Windowing/Menus/Menus.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace SkinGUITest
+{
+
+// Writes the file, making its folders; returns its path.
+inline std::string WriteAt(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+    return path;
+}
+
+class CFakeDataPaths : public Orvex::Audio::Plugin::IAudioPluginDataPath
+{
+public:
+    // Folders end with '/'.
+    explicit CFakeDataPaths(const std::string& root)
+        : data(root + "/data"), skins(data + "/Skins/"), presets(data + "/Presets/"), userSkins(root + "/user/Skins/"),
+          userPresets(root + "/user/Presets/"), defaultSkin(skins + "default.xml"), about(data + "/About/about.xml"),
+          manual(data + "/manual.pdf"), legal(data + "/Legal/")
+    {
+    }
+    const char* GetModelFilePath() const override { return ""; }
+    const char* GetSharedModelFilePath() const override { return ""; }
+    const char* GetGlobalModelFilePath() const override { return ""; }
+    const char* GetManualFilePath() const override { return manual.c_str(); }
+    const char* GetAboutFilePath() const override { return about.c_str(); }
+    const char* GetDefaultSkinFilePath() const override { return defaultSkin.c_str(); }
+    const char* GetDataPath() const override { return data.c_str(); }
+    const char* GetPresetsPath() const override { return presets.c_str(); }
+    const char* GetSkinsPath() const override { return skins.c_str(); }
+    const char* GetLegalPath() const override { return legal.c_str(); }
+    const char* GetGlobalPreferencesFilePath() const override { return ""; }
+    const char* GetUserSettingsPath() const override { return ""; }
+    const char* GetUserDataPath() const override { return ""; }
+    const char* GetUserPresetsPath() const override { return userPresets.c_str(); }
+    const char* GetUserSkinsPath() const override { return userSkins.c_str(); }
+    const char* GetPluginId() const override { return "Maker_Alpha_Product"; }
+
+    std::string data, skins, presets, userSkins, userPresets, defaultSkin, about, manual, legal;
+};
+
+class CFakeDefaultSettings : public Orvex::Audio::Plugin::IAudioPluginDefaultSettings
+{
+public:
+    void Load() override {}
+    void Save() override { ++saves; }
+    void SetSkinFile(const char* path) override { skin = path != nullptr ? path : ""; }
+    void SetInputCCSettings(const ConstCCSettings&) override {}
+    void SetOutputCCSettings(const ConstCCSettings&) override {}
+    void SetOutputRefreshRate(double) override {}
+    void SetProgramChangeChannel(int) override {}
+    void SetMIDIOutForInputParams(bool) override {}
+    void GetSkinFile(char*& path) const override { path = Copy(skin); }
+    void GetInputCCSettings(CCSettings&) const override {}
+    void GetOutputCCSettings(CCSettings&) const override {}
+    double GetOutputRefreshRate() const override { return 0.0; }
+    int GetProgramChangeChannel() const override { return -1; }
+    bool IsMIDIOutForInputParamsEnabled() const override { return false; }
+    void GetDefaultSkinFile(char*& path) const override { path = Copy(factorySkin); }
+    void MakeDefaultInputCCSettings(CCSettings&) const override {}
+    void MakeDefaultOutputCCSettings(CCSettings&) const override {}
+    double GetDefaultOutputRefreshRate() const override { return 0.0; }
+    Orvex::Core::IEventProvider& GetInputCCSettingsChangedEvent() override { return event; }
+    Orvex::Core::IEventProvider& GetOutputCCSettingsChangedEvent() override { return event; }
+    Orvex::Core::IEventProvider& GetSettingsChangedEvent() override { return event; }
+    Orvex::Core::IEventProvider& GetOutputRefreshRateChangedEvent() override { return event; }
+    Orvex::Core::IEventProvider& GetMIDIOutForInputParamsChangedEvent() override { return event; }
+
+    std::string skin;
+    std::string factorySkin;
+    int saves = 0;
+    Orvex::Core::CEventProvider event;
+
+private:
+    static char* Copy(const std::string& text)
+    {
+        char* copy = new char[text.size() + 1];
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+        return copy;
+    }
+};
+
+// One line per item: "-" for a separator, "[x] " before a checked item, " (grey)"
+// after a disabled one, sub-menus indented under their title.
+inline void DescribeMenu(Platform::Windowing::MenuHandle menu, std::string& out, const std::string& indent = "")
+{
+    namespace W = Platform::Windowing;
+    const int count = W::GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position)
+    {
+        W::MenuItemInfo item;
+        W::GetMenuItemInfo(menu, position, item);
+        if ((item.type & W::MFT_SEPARATOR) != 0)
+        {
+            out += indent + "-\n";
+            continue;
+        }
+        out += indent + ((item.state & W::MFS_CHECKED) != 0 ? "[x] " : "") + item.text +
+               ((item.state & W::MFS_GRAYED) != 0 ? " (grey)" : "") + "\n";
+        if (!item.subMenu.IsNull())
+            DescribeMenu(item.subMenu, out, indent + "  ");
+    }
+}
+
+inline std::string DescribeMenu(Orvex::GUI::IMenu& menu)
+{
+    std::string out;
+    DescribeMenu(menu.GetNativeHandle(), out);
+    return out;
+}
+
+// Runs the action of the item with that text, searched through sub-menus.
+inline bool RunMenuItem(Platform::Windowing::MenuHandle menu, const std::string& text)
+{
+    namespace W = Platform::Windowing;
+    const int count = W::GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position)
+    {
+        W::MenuItemInfo item;
+        W::GetMenuItemInfo(menu, position, item);
+        if (!item.subMenu.IsNull() && RunMenuItem(item.subMenu, text))
+            return true;
+        if (item.text != text)
+            continue;
+        auto* data = Orvex::GUI::CMenuBase::CItemData::FromNativeData(item.data);
+        if (data == nullptr || data->m_action.Get() == nullptr)
+            return false;
+        data->m_action.Get()->Execute();
+        return true;
+    }
+    return false;
+}
+
+} // namespace SkinGUITest
