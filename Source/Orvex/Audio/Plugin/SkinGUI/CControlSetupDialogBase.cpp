@@ -2,28 +2,14 @@
 
 #include "Orvex/Audio/Plugin/IMIDIEventSetting.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CMIDIEventLearner.h"
-#include "Orvex/Audio/Plugin/SkinGUI/MIDICurveDisplayNames.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CMIDISettingsTableBuilder.h"
 #include "Orvex/Audio/Plugin/SkinGUI/MIDISettingParam.h"
-#include "Orvex/Audio/Plugin/CMIDICCSetting.h"
 #include "Orvex/DataModel/Core/ICapture.h"
-#include "Orvex/DataModel/GUIWidgets/CGUIParamTextControl.h"
-#include "Orvex/DataModel/GUIWidgets/CGUISysParamCheckBox.h"
-#include "Orvex/DataModel/GUIWidgets/CGUISysParamDropDownList.h"
-#include "Orvex/DataModel/GUIWidgets/CGUISysParamTextEditBox.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/Graphics/CColorDrawer.h"
-#include "Orvex/Graphics/CFontDescription.h"
-#include "Orvex/Graphics/CFontManager.h"
-#include "Orvex/Graphics/CSharedFont.h"
-#include "Orvex/Graphics/DefaultFont.h"
-#include "Orvex/Graphics/GUI/CCursor.h"
-#include "Orvex/Graphics/TextFunctions.h"
-#include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidgetBase.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
-#include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
-#include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Layout/CTableLayoutCell.h"
 #include "Platform/Raster/Brushes.h"
@@ -39,40 +25,10 @@ using EventBoolParam = TMIDISettingParam<IMIDIEventSetting, bool>;
 using EventIntParam = TMIDISettingParam<IMIDIEventSetting, int>;
 using LearnParam = TMIDISettingParam<CMIDIEventLearner, bool>;
 
-constexpr std::int32_t kAlignCenter = 1;
-constexpr std::int32_t kAlignRight = 2;
-constexpr int kBoldWeight = 700;
-constexpr int kNumberBoxWidth = 30;
-constexpr int kNumberBoxHeight = 20;
-constexpr int kLearnWidth = 60;
-constexpr int kLearnHeight = 25;
-constexpr int kCurveListWidth = 72;
-constexpr int kCurveListHeight = 22;
-constexpr int kRangeTextWidth = 70;
-constexpr int kRangeDragPixels = 100;
-// The vertical-resize arrows.
-constexpr int kCursorSizeNS = 7;
-
 Core::CRGBColor WindowColor()
 {
     const Platform::Raster::ColorRef color = Platform::Raster::GetSysColor(Platform::Raster::kColorWindow);
     return {Platform::Raster::RedOf(color), Platform::Raster::GreenOf(color), Platform::Raster::BlueOf(color)};
-}
-
-Graphics::CSharedFont MakeFont(bool bold)
-{
-    Graphics::CFontDescription description(Graphics::GetDefaultFontDescription());
-    if (bold)
-        description.SetWeight(kBoldWeight);
-    return Graphics::CSharedFont(Graphics::CFontManager::GetInstance(), description);
-}
-
-Layout::CLayoutOptions Centred()
-{
-    Layout::CLayoutOptions options;
-    options.SetHAlign(kAlignCenter);
-    options.SetVAlign(kAlignCenter);
-    return options;
 }
 
 } // namespace
@@ -91,6 +47,11 @@ CControlSetupDialogBase::~CControlSetupDialogBase()
     DestroyNative();
     CleanUp();
     m_model.Clear();
+}
+
+void CControlSetupDialogBase::SetLearner(std::unique_ptr<CMIDIEventLearner> learner)
+{
+    m_learner = std::move(learner);
 }
 
 bool CControlSetupDialogBase::Create(Platform::Windowing::WindowHandle owner)
@@ -195,30 +156,20 @@ void CControlSetupDialogBase::JoinCapture(DataModel::ICaptureParam& param)
     param.GetBeginCaptureEvent().Connect(m_editStartedCommand);
 }
 
+CMIDISettingsTableBuilder CControlSetupDialogBase::Builder()
+{
+    return CMIDISettingsTableBuilder(m_content, m_controls, false);
+}
+
 void CControlSetupDialogBase::AddHeader(Layout::CTableLayoutCell& table, const char* first, const char* second,
                                         bool secondBold)
 {
-    auto* cell = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutVertical);
-    cell->SetAutoWidth(true);
-    cell->SetAutoHeight(true);
-    const std::pair<const char*, bool> lines[] = {{first, true}, {second, secondBold}};
-    for (const auto& [text, bold] : lines)
-    {
-        auto* label = new GUI::LightWidgets::CTextLightWidget(true, true);
-        Graphics::CSharedFont font = MakeFont(bold);
-        label->GetTextDrawer().SetFont(font);
-        label->GetTextValue().SetValue(text);
-        label->SetMouseSensitive(false);
-        m_content.GetLightWidget()->AddChild(label, true, nullptr);
-        cell->AddCell(new GUI::CLightWidgetLayoutCell(label, 0, 0, 0, Layout::kLayoutVertical), Layout::CLayoutOptions(),
-                      1);
-    }
-    table.AddCell(cell, Layout::CLayoutOptions(), 1);
+    Builder().AddHeader(table, first, second, secondBold);
 }
 
 void CControlSetupDialogBase::AddEmpty(Layout::CTableLayoutCell& table)
 {
-    table.AddCell(new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutVertical), Layout::CLayoutOptions(), 1);
+    Builder().AddEmpty(table);
 }
 
 void CControlSetupDialogBase::AddEventHeaders(Layout::CTableLayoutCell& table, const char* channelHint)
@@ -236,95 +187,49 @@ void CControlSetupDialogBase::AddEventControls(Layout::CTableLayoutCell& table)
     AddLearnButton(table);
 }
 
-void CControlSetupDialogBase::PlaceControl(Layout::CTableLayoutCell& table, std::unique_ptr<GUI::CWidget> control,
-                                           DataModel::ICaptureParam& param, int width, int height)
-{
-    if (width > 0 && height > 0)
-        control->SetSize(Core::C2DSize(width, height));
-    control->Create(m_content);
-    auto* cell = new GUI::CWidgetLayoutCell(control.get(), 0, 0, 0, Layout::kLayoutVertical);
-    table.AddCell(cell, Centred(), 1);
-    m_controls.push_back(std::move(control));
-    JoinCapture(param);
-}
-
 void CControlSetupDialogBase::AddCheckBox(Layout::CTableLayoutCell& table, const char* id)
 {
-    DataModel::ICaptureParam* param = FindParam(id);
-    if (param == nullptr)
-        return;
-    auto box = std::make_unique<DataModel::GUIWidgets::CGUISysParamCheckBox>(param);
-    // The native default size of a box without text.
-    box->SetSize(Core::C2DSize(13, 13));
-    PlaceControl(table, std::move(box), *param, 0, 0);
+    if (DataModel::ICaptureParam* param = FindParam(id))
+    {
+        Builder().AddCheckBox(table, *param);
+        JoinCapture(*param);
+    }
 }
 
 void CControlSetupDialogBase::AddNumberBox(Layout::CTableLayoutCell& table, const char* id)
 {
-    DataModel::ICaptureParam* param = FindParam(id);
-    if (param == nullptr)
-        return;
-    auto box = std::make_unique<DataModel::GUIWidgets::CGUISysParamTextEditBox>(param);
-    box->GetTextControl().GetFormatter().SetTemplate("{value}");
-    PlaceControl(table, std::move(box), *param, kNumberBoxWidth, kNumberBoxHeight);
+    if (DataModel::ICaptureParam* param = FindParam(id))
+    {
+        Builder().AddNumberBox(table, *param);
+        JoinCapture(*param);
+    }
 }
 
 void CControlSetupDialogBase::AddLearnButton(Layout::CTableLayoutCell& table)
 {
-    DataModel::ICaptureParam* param = FindParam("learn");
-    if (param == nullptr)
-        return;
-    auto button = std::make_unique<DataModel::GUIWidgets::CGUISysParamCheckBox>(param);
-    button->SetPushLike(true);
-    DataModel::GUIWidgets::CGUISysParamCheckBox& created = *button;
-    PlaceControl(table, std::move(button), *param, kLearnWidth, kLearnHeight);
-    // The native control takes its label once it exists.
-    created.SetText("Learn");
+    if (DataModel::ICaptureParam* param = FindParam("learn"))
+    {
+        Builder().AddLearnButton(table, *param);
+        JoinCapture(*param);
+    }
 }
 
 void CControlSetupDialogBase::AddCurveList(Layout::CTableLayoutCell& table, const char* id, bool reversed)
 {
-    DataModel::ICaptureParam* param = FindParam(id);
-    if (param == nullptr)
-        return;
-    auto list = std::make_unique<DataModel::GUIWidgets::CGUISysParamDropDownList>(param, false);
-    list->GetTextViewer().Connect(*param);
-    DataModel::GUIWidgets::CGUISysParamDropDownList& created = *list;
-    PlaceControl(table, std::move(list), *param, kCurveListWidth, kCurveListHeight);
-    Graphics::CSharedFont font = MakeFont(false);
-    created.SetFont(font);
-    for (int item = 0; item < CMIDICCSetting::kCurveCount; ++item)
-        created.AddString(GetMIDICurveDisplayName(reversed ? CMIDICCSetting::kCurveCount - 1 - item : item));
-    created.InvalidateAll();
+    if (DataModel::ICaptureParam* param = FindParam(id))
+    {
+        Builder().AddCurveList(table, *param, reversed, false);
+        JoinCapture(*param);
+    }
 }
 
 void CControlSetupDialogBase::AddRangeText(Layout::CTableLayoutCell& table, const char* id, int height)
 {
-    DataModel::ICaptureParam* param = FindParam(id);
-    if (param == nullptr)
-        return;
-    auto* text = new DataModel::GUIWidgets::CGUIParamTextControl(param, nullptr, true, false);
-    text->GetTextBinding().Connect(*param);
-    const char* unit = param->GetInfo().GetUnit();
-    text->GetTextBinding().GetFormatter().SetTemplate(unit != nullptr && unit[0] != '\0' ? "{text_value} {unit}"
-                                                                                          : "{text_value}");
-    text->GetTextBinding().GetFormatter().GetNumberConverter().SetValueSuffix(true);
-    Graphics::CTextDrawer& drawer = text->GetTextDrawer();
-    Graphics::CSharedFont font = MakeFont(false);
-    drawer.SetFont(font);
-    Graphics::CTextFormat format;
-    format.flags = Graphics::CTextFormat::kSingleLine;
-    format.horizontalAlignment = kAlignRight;
-    format.verticalAlignment = kAlignCenter;
-    drawer.SetTextFormat(format);
-    drawer.SetSize(Core::C2DSize(kRangeTextWidth, height));
-    drawer.SetAutoSizeWH(false, true);
-    text->SetPixelRange(kRangeDragPixels);
-    const std::unique_ptr<GUI::CCursor> cursor(GUI::CCursor::CreateSystemCursor(kCursorSizeNS));
-    text->SetCursor(cursor.get());
-    m_content.GetLightWidget()->AddChild(text, true, nullptr);
-    table.AddCell(new GUI::CLightWidgetLayoutCell(text, 0, 0, 0, Layout::kLayoutVertical), Centred(), 1);
-    JoinCapture(*param);
+    if (DataModel::ICaptureParam* param = FindParam(id))
+    {
+        Builder().AddRangeText(table, *param, height);
+        JoinCapture(*param);
+    }
 }
 
 } // namespace Orvex::Audio::Plugin

@@ -33,6 +33,7 @@ class CTableLayoutCell;
 namespace Orvex::Audio::Plugin
 {
 class CMIDIEventLearner;
+class CMIDISettingsTableBuilder;
 class IMIDIEventSetting;
 
 // What the two control setup dialogs share: a top-level window without Ok or
@@ -71,7 +72,7 @@ protected:
     explicit CControlSetupDialogBase(Core::ICapture& capture);
 
     // For the derived constructor, once the learner exists.
-    void SetLearner(std::unique_ptr<CMIDIEventLearner> learner) { m_learner = std::move(learner); }
+    void SetLearner(std::unique_ptr<CMIDIEventLearner> learner);
     // Registers the parameters every dialog has: "midiEnabled", "channel"
     // (minimum to 16) and "number" over the setting.
     void AddEventParams(IMIDIEventSetting& setting, int minimumChannel);
@@ -102,8 +103,7 @@ protected:
     void AddRangeText(Layout::CTableLayoutCell& table, const char* id, int height);
 
 private:
-    void PlaceControl(Layout::CTableLayoutCell& table, std::unique_ptr<GUI::CWidget> control,
-                      DataModel::ICaptureParam& param, int width, int height);
+    CMIDISettingsTableBuilder Builder();
     void JoinCapture(DataModel::ICaptureParam& param);
     void CleanUp();
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Orvex/DataModel/ParamCaptureKind.h"
+
+#include <memory>
+#include <vector>
+
+namespace Orvex::DataModel::GUIWidgets
+{
+class CGUIParamTextControl;
+class CGUISysParamCheckBox;
+class CGUISysParamDropDownList;
+class CGUISysParamTextEditBox;
+} // namespace Orvex::DataModel::GUIWidgets
+
+namespace Orvex::GUI
+{
+class CLightWidgetAdapter;
+class CWidget;
+} // namespace Orvex::GUI
+
+namespace Orvex::Layout
+{
+class CLayoutOptions;
+class CTableLayoutCell;
+} // namespace Orvex::Layout
+
+namespace Orvex::Audio::Plugin
+{
+
+// Builds the cells of the MIDI settings tables (the control setup dialogs,
+// the MIDI CC panes) into the current row of a table: labels as light
+// widgets of the content, which owns them, native controls as its child
+// windows, kept in the list given. Labels sit as the label options say,
+// controls centred. GUI thread only.
+class CMIDISettingsTableBuilder
+{
+public:
+    // Neither is owned; both outlive the builder. Controls are made hidden
+    // when asked, for the caller to show them all at once.
+    CMIDISettingsTableBuilder(GUI::CLightWidgetAdapter& content, std::vector<std::unique_ptr<GUI::CWidget>>& controls,
+                              bool hidden);
+
+    // Two lines, the first bold.
+    void AddHeader(Layout::CTableLayoutCell& table, const char* first, const char* second, bool secondBold);
+    // One line in the regular or the bold (and italic) font.
+    void AddLabel(Layout::CTableLayoutCell& table, const char* text, bool bold, bool italic,
+                  const Layout::CLayoutOptions& options);
+    void AddEmpty(Layout::CTableLayoutCell& table);
+    DataModel::GUIWidgets::CGUISysParamCheckBox& AddCheckBox(Layout::CTableLayoutCell& table,
+                                                             DataModel::ICaptureParam& param);
+    // 30 x 20, the value alone.
+    DataModel::GUIWidgets::CGUISysParamTextEditBox& AddNumberBox(Layout::CTableLayoutCell& table,
+                                                                 DataModel::ICaptureParam& param);
+    // A push-like check box "Learn", 60 x 25.
+    DataModel::GUIWidgets::CGUISysParamCheckBox& AddLearnButton(Layout::CTableLayoutCell& table,
+                                                                DataModel::ICaptureParam& param);
+    // The 13 curve names, reversed for an output setting; the item index is
+    // the curve code either way. With reserve the list sets its storage
+    // aside before the items come.
+    DataModel::GUIWidgets::CGUISysParamDropDownList& AddCurveList(Layout::CTableLayoutCell& table,
+                                                                  DataModel::ICaptureParam& param, bool reversed,
+                                                                  bool reserve);
+    // A vertical-drag text of the parameter, 70 pixels wide, its height
+    // following the text, the unit shown when the parameter has one.
+    DataModel::GUIWidgets::CGUIParamTextControl& AddRangeText(Layout::CTableLayoutCell& table,
+                                                              DataModel::ICaptureParam& param, int height);
+
+private:
+    void PlaceControl(Layout::CTableLayoutCell& table, std::unique_ptr<GUI::CWidget> control, int width, int height);
+
+    GUI::CLightWidgetAdapter& m_content;
+    std::vector<std::unique_ptr<GUI::CWidget>>& m_controls;
+    bool m_hidden;
+};
+
+} // namespace Orvex::Audio::Plugin
