@@ -6,13 +6,10 @@
 #include "Orvex/Audio/Plugin/SkinGUI/MIDISettingParam.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
-#include "Orvex/Graphics/CColorDrawer.h"
 #include "Orvex/GUI/CWidgetBase.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
-#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Layout/CTableLayoutCell.h"
-#include "Platform/Raster/Brushes.h"
 
 namespace Orvex::Audio::Plugin
 {
@@ -25,18 +22,11 @@ using EventBoolParam = TMIDISettingParam<IMIDIEventSetting, bool>;
 using EventIntParam = TMIDISettingParam<IMIDIEventSetting, int>;
 using LearnParam = TMIDISettingParam<CMIDIEventLearner, bool>;
 
-Core::CRGBColor WindowColor()
-{
-    const Platform::Raster::ColorRef color = Platform::Raster::GetSysColor(Platform::Raster::kColorWindow);
-    return {Platform::Raster::RedOf(color), Platform::Raster::GreenOf(color), Platform::Raster::BlueOf(color)};
-}
-
 } // namespace
 
 CControlSetupDialogBase::CControlSetupDialogBase(Core::ICapture& capture)
     : CWidgetEventsTarget(&CWindow::GetEventsTarget()), m_model(nullptr, nullptr),
-      m_content(new GUI::LightWidgets::CGraphicsLightWidget(new Graphics::CColorDrawer(WindowColor(), true), true),
-                true),
+      m_content(CMIDISettingsTableBuilder::MakeContentRoot(), true),
       m_beginCommand(&capture, &Core::ICapture::BeginCapture), m_endCommand(&capture, &Core::ICapture::EndCapture),
       m_editStartedCommand(&m_editStarted, &Core::CEventProvider::Notify)
 {

@@ -6,6 +6,7 @@
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamCheckBox.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamDropDownList.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysParamTextEditBox.h"
+#include "Orvex/Graphics/CColorDrawer.h"
 #include "Orvex/Graphics/CFontDescription.h"
 #include "Orvex/Graphics/CFontManager.h"
 #include "Orvex/Graphics/CSharedFont.h"
@@ -15,10 +16,12 @@
 #include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
+#include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
-#include "Orvex/Layout/CTableLayoutCell.h"
+#include "Orvex/Layout/IGroupLayoutCell.h"
+#include "Platform/Raster/Brushes.h"
 
 namespace Orvex::Audio::Plugin
 {
@@ -76,6 +79,14 @@ GUI::LightWidgets::CTextLightWidget* MakeLabel(GUI::CLightWidgetAdapter& content
 
 } // namespace
 
+GUI::ILightWidget* CMIDISettingsTableBuilder::MakeContentRoot()
+{
+    const Platform::Raster::ColorRef color = Platform::Raster::GetSysColor(Platform::Raster::kColorWindow);
+    const Core::CRGBColor window{Platform::Raster::RedOf(color), Platform::Raster::GreenOf(color),
+                                 Platform::Raster::BlueOf(color)};
+    return new GUI::LightWidgets::CGraphicsLightWidget(new Graphics::CColorDrawer(window, true), true);
+}
+
 CMIDISettingsTableBuilder::CMIDISettingsTableBuilder(GUI::CLightWidgetAdapter& content,
                                                      std::vector<std::unique_ptr<GUI::CWidget>>& controls,
                                                      bool hidden)
@@ -83,7 +94,7 @@ CMIDISettingsTableBuilder::CMIDISettingsTableBuilder(GUI::CLightWidgetAdapter& c
 {
 }
 
-void CMIDISettingsTableBuilder::AddHeader(Layout::CTableLayoutCell& table, const char* first, const char* second,
+void CMIDISettingsTableBuilder::AddHeader(Layout::IGroupLayoutCell& table, const char* first, const char* second,
                                           bool secondBold)
 {
     auto* cell = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutVertical);
@@ -97,7 +108,7 @@ void CMIDISettingsTableBuilder::AddHeader(Layout::CTableLayoutCell& table, const
     table.AddCell(cell, Layout::CLayoutOptions(), 1);
 }
 
-void CMIDISettingsTableBuilder::AddLabel(Layout::CTableLayoutCell& table, const char* text, bool bold, bool italic,
+void CMIDISettingsTableBuilder::AddLabel(Layout::IGroupLayoutCell& table, const char* text, bool bold, bool italic,
                                          const Layout::CLayoutOptions& options)
 {
     table.AddCell(
@@ -105,12 +116,12 @@ void CMIDISettingsTableBuilder::AddLabel(Layout::CTableLayoutCell& table, const 
         options, 1);
 }
 
-void CMIDISettingsTableBuilder::AddEmpty(Layout::CTableLayoutCell& table)
+void CMIDISettingsTableBuilder::AddEmpty(Layout::IGroupLayoutCell& table)
 {
     table.AddCell(new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutVertical), Layout::CLayoutOptions(), 1);
 }
 
-void CMIDISettingsTableBuilder::PlaceControl(Layout::CTableLayoutCell& table, std::unique_ptr<GUI::CWidget> control,
+void CMIDISettingsTableBuilder::PlaceControl(Layout::IGroupLayoutCell& table, std::unique_ptr<GUI::CWidget> control,
                                              int width, int height)
 {
     control->SetSize(Core::C2DSize(width, height));
@@ -121,7 +132,7 @@ void CMIDISettingsTableBuilder::PlaceControl(Layout::CTableLayoutCell& table, st
     m_controls.push_back(std::move(control));
 }
 
-DataModel::GUIWidgets::CGUISysParamCheckBox& CMIDISettingsTableBuilder::AddCheckBox(Layout::CTableLayoutCell& table,
+DataModel::GUIWidgets::CGUISysParamCheckBox& CMIDISettingsTableBuilder::AddCheckBox(Layout::IGroupLayoutCell& table,
                                                                                     DataModel::ICaptureParam& param)
 {
     auto box = std::make_unique<DataModel::GUIWidgets::CGUISysParamCheckBox>(&param);
@@ -131,7 +142,7 @@ DataModel::GUIWidgets::CGUISysParamCheckBox& CMIDISettingsTableBuilder::AddCheck
 }
 
 DataModel::GUIWidgets::CGUISysParamTextEditBox&
-CMIDISettingsTableBuilder::AddNumberBox(Layout::CTableLayoutCell& table, DataModel::ICaptureParam& param)
+CMIDISettingsTableBuilder::AddNumberBox(Layout::IGroupLayoutCell& table, DataModel::ICaptureParam& param)
 {
     auto box = std::make_unique<DataModel::GUIWidgets::CGUISysParamTextEditBox>(&param);
     box->GetTextControl().GetFormatter().SetTemplate("{value}");
@@ -141,7 +152,7 @@ CMIDISettingsTableBuilder::AddNumberBox(Layout::CTableLayoutCell& table, DataMod
 }
 
 DataModel::GUIWidgets::CGUISysParamCheckBox&
-CMIDISettingsTableBuilder::AddLearnButton(Layout::CTableLayoutCell& table, DataModel::ICaptureParam& param)
+CMIDISettingsTableBuilder::AddLearnButton(Layout::IGroupLayoutCell& table, DataModel::ICaptureParam& param)
 {
     auto button = std::make_unique<DataModel::GUIWidgets::CGUISysParamCheckBox>(&param);
     button->SetPushLike(true);
@@ -153,7 +164,7 @@ CMIDISettingsTableBuilder::AddLearnButton(Layout::CTableLayoutCell& table, DataM
 }
 
 DataModel::GUIWidgets::CGUISysParamDropDownList&
-CMIDISettingsTableBuilder::AddCurveList(Layout::CTableLayoutCell& table, DataModel::ICaptureParam& param,
+CMIDISettingsTableBuilder::AddCurveList(Layout::IGroupLayoutCell& table, DataModel::ICaptureParam& param,
                                         bool reversed, bool reserve)
 {
     auto list = std::make_unique<DataModel::GUIWidgets::CGUISysParamDropDownList>(&param, false);
@@ -171,7 +182,7 @@ CMIDISettingsTableBuilder::AddCurveList(Layout::CTableLayoutCell& table, DataMod
 }
 
 DataModel::GUIWidgets::CGUIParamTextControl&
-CMIDISettingsTableBuilder::AddRangeText(Layout::CTableLayoutCell& table, DataModel::ICaptureParam& param, int height)
+CMIDISettingsTableBuilder::AddRangeText(Layout::IGroupLayoutCell& table, DataModel::ICaptureParam& param, int height)
 {
     auto* text = new DataModel::GUIWidgets::CGUIParamTextControl(&param, nullptr, true, false);
     text->GetTextBinding().Connect(param);

@@ -16,13 +16,14 @@ class CGUISysParamTextEditBox;
 namespace Orvex::GUI
 {
 class CLightWidgetAdapter;
+class ILightWidget;
 class CWidget;
 } // namespace Orvex::GUI
 
 namespace Orvex::Layout
 {
 class CLayoutOptions;
-class CTableLayoutCell;
+class IGroupLayoutCell;
 } // namespace Orvex::Layout
 
 namespace Orvex::Audio::Plugin
@@ -41,33 +42,37 @@ public:
     CMIDISettingsTableBuilder(GUI::CLightWidgetAdapter& content, std::vector<std::unique_ptr<GUI::CWidget>>& controls,
                               bool hidden);
 
+    // The root light widget of a settings content: filled with the system's
+    // window colour. The caller owns it.
+    static GUI::ILightWidget* MakeContentRoot();
+
     // Two lines, the first bold.
-    void AddHeader(Layout::CTableLayoutCell& table, const char* first, const char* second, bool secondBold);
+    void AddHeader(Layout::IGroupLayoutCell& table, const char* first, const char* second, bool secondBold);
     // One line in the regular or the bold (and italic) font.
-    void AddLabel(Layout::CTableLayoutCell& table, const char* text, bool bold, bool italic,
+    void AddLabel(Layout::IGroupLayoutCell& table, const char* text, bool bold, bool italic,
                   const Layout::CLayoutOptions& options);
-    void AddEmpty(Layout::CTableLayoutCell& table);
-    DataModel::GUIWidgets::CGUISysParamCheckBox& AddCheckBox(Layout::CTableLayoutCell& table,
+    void AddEmpty(Layout::IGroupLayoutCell& table);
+    DataModel::GUIWidgets::CGUISysParamCheckBox& AddCheckBox(Layout::IGroupLayoutCell& table,
                                                              DataModel::ICaptureParam& param);
     // 30 x 20, the value alone.
-    DataModel::GUIWidgets::CGUISysParamTextEditBox& AddNumberBox(Layout::CTableLayoutCell& table,
+    DataModel::GUIWidgets::CGUISysParamTextEditBox& AddNumberBox(Layout::IGroupLayoutCell& table,
                                                                  DataModel::ICaptureParam& param);
     // A push-like check box "Learn", 60 x 25.
-    DataModel::GUIWidgets::CGUISysParamCheckBox& AddLearnButton(Layout::CTableLayoutCell& table,
+    DataModel::GUIWidgets::CGUISysParamCheckBox& AddLearnButton(Layout::IGroupLayoutCell& table,
                                                                 DataModel::ICaptureParam& param);
     // The 13 curve names, reversed for an output setting; the item index is
     // the curve code either way. With reserve the list sets its storage
     // aside before the items come.
-    DataModel::GUIWidgets::CGUISysParamDropDownList& AddCurveList(Layout::CTableLayoutCell& table,
+    DataModel::GUIWidgets::CGUISysParamDropDownList& AddCurveList(Layout::IGroupLayoutCell& table,
                                                                   DataModel::ICaptureParam& param, bool reversed,
                                                                   bool reserve);
     // A vertical-drag text of the parameter, 70 pixels wide, its height
     // following the text, the unit shown when the parameter has one.
-    DataModel::GUIWidgets::CGUIParamTextControl& AddRangeText(Layout::CTableLayoutCell& table,
+    DataModel::GUIWidgets::CGUIParamTextControl& AddRangeText(Layout::IGroupLayoutCell& table,
                                                               DataModel::ICaptureParam& param, int height);
 
 private:
-    void PlaceControl(Layout::CTableLayoutCell& table, std::unique_ptr<GUI::CWidget> control, int width, int height);
+    void PlaceControl(Layout::IGroupLayoutCell& table, std::unique_ptr<GUI::CWidget> control, int width, int height);
 
     GUI::CLightWidgetAdapter& m_content;
     std::vector<std::unique_ptr<GUI::CWidget>>& m_controls;
