@@ -40,7 +40,6 @@ using CCBoolParam = TMIDISettingParam<IMIDICCSetting, bool>;
 using CCIntParam = TMIDISettingParam<IMIDICCSetting, int>;
 using CCRealParam = TMIDISettingParam<IMIDICCSetting, double>;
 
-constexpr std::int32_t kAlignLeft = 0;
 constexpr int kMinTextHeight = 14;
 constexpr int kMaxTextHeight = 14;
 constexpr int kLinearCurve = 6;
@@ -49,14 +48,6 @@ constexpr int kLinearCurve = 6;
 double AlwaysZero(DataModel::Objects::ParamCombinations::ValueIterator&)
 {
     return 0.0;
-}
-
-Layout::CLayoutOptions LeftAligned()
-{
-    Layout::CLayoutOptions options;
-    options.SetHAlign(kAlignLeft);
-    options.SetVAlign(1);
-    return options;
 }
 
 // A copy of the parameter's description for one end of its range.
@@ -167,9 +158,9 @@ void CMIDICCSettingsPane::Build()
         auto* row = new Layout::CGroupLayoutCell(0, 0, 0, 0, 5, Layout::kLayoutHorizontal);
         row->SetAutoWidth(true);
         row->SetAutoHeight(true);
-        main.AddCell(row, LeftAligned(), 1);
+        main.AddCell(row, CMIDISettingsTableBuilder::LeftAligned(), 1);
         DataModel::GUIWidgets::CGUISysParamCheckBox& box = builder.AddCheckBox(*row, *param);
-        builder.AddLabel(*row, text, false, false, LeftAligned());
+        builder.AddLabel(*row, text, false, false, CMIDISettingsTableBuilder::LeftAligned());
         return std::make_pair(param, &box);
     };
     if (m_useGlobal != nullptr)
@@ -208,7 +199,7 @@ void CMIDICCSettingsPane::AddHeaderRow(Layout::CTableLayoutCell& table)
 {
     CMIDISettingsTableBuilder builder(m_content, m_controls, true);
     table.AddRow(Layout::CTableLayoutCell::CRowOptions());
-    builder.AddLabel(table, "Parameter Name", true, false, LeftAligned());
+    builder.AddLabel(table, "Parameter Name", true, false, CMIDISettingsTableBuilder::LeftAligned());
     builder.AddEmpty(table);
     if (m_output)
         builder.AddHeader(table, "Enable", "Autom.", true);
@@ -227,7 +218,7 @@ void CMIDICCSettingsPane::AddAllRow(Layout::CTableLayoutCell& table)
     CMIDISettingsTableBuilder builder(m_content, m_controls, true);
     const int minimumChannel = m_output ? 1 : 0;
     table.AddRow(Layout::CTableLayoutCell::CRowOptions());
-    builder.AddLabel(table, "All Parameters ", true, true, LeftAligned());
+    builder.AddLabel(table, "All Parameters ", true, true, CMIDISettingsTableBuilder::LeftAligned());
     builder.AddEmpty(table);
     DataModel::ICaptureParam* all[4] = {
         m_output ? MakeAllParam(kParamBoolean, 0.0, 1.0, 0.0) : nullptr, MakeAllParam(kParamBoolean, 0.0, 1.0, 0.0),
@@ -262,7 +253,7 @@ void CMIDICCSettingsPane::AddParameterRow(Layout::CTableLayoutCell& table, IMIDI
     Core::IEventProvider* changed = &setting.GetChangedEvent();
     table.AddRow(Layout::CTableLayoutCell::CRowOptions());
     const char* name = param.GetInfo().GetName();
-    builder.AddLabel(table, name != nullptr ? name : "", false, false, LeftAligned());
+    builder.AddLabel(table, name != nullptr ? name : "", false, false, CMIDISettingsTableBuilder::LeftAligned());
     builder.AddEmpty(table);
 
     const auto addToAll = [this](int column, DataModel::ICaptureParam* target) {

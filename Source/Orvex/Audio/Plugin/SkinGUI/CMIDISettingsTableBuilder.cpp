@@ -29,6 +29,7 @@ namespace Orvex::Audio::Plugin
 namespace
 {
 
+constexpr std::int32_t kAlignLeft = 0;
 constexpr std::int32_t kAlignCenter = 1;
 constexpr std::int32_t kAlignRight = 2;
 constexpr int kBoldWeight = 700;
@@ -85,6 +86,14 @@ GUI::ILightWidget* CMIDISettingsTableBuilder::MakeContentRoot()
     const Core::CRGBColor window{Platform::Raster::RedOf(color), Platform::Raster::GreenOf(color),
                                  Platform::Raster::BlueOf(color)};
     return new GUI::LightWidgets::CGraphicsLightWidget(new Graphics::CColorDrawer(window, true), true);
+}
+
+Layout::CLayoutOptions CMIDISettingsTableBuilder::LeftAligned()
+{
+    Layout::CLayoutOptions options;
+    options.SetHAlign(kAlignLeft);
+    options.SetVAlign(kAlignCenter);
+    return options;
 }
 
 CMIDISettingsTableBuilder::CMIDISettingsTableBuilder(GUI::CLightWidgetAdapter& content,

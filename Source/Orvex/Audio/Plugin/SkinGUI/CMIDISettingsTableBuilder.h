@@ -45,6 +45,8 @@ public:
     // The root light widget of a settings content: filled with the system's
     // window colour. The caller owns it.
     static GUI::ILightWidget* MakeContentRoot();
+    // Where the tables' and panes' texts sit: left, centred vertically.
+    static Layout::CLayoutOptions LeftAligned();
 
     // Two lines, the first bold.
     void AddHeader(Layout::IGroupLayoutCell& table, const char* first, const char* second, bool secondBold);

@@ -7,6 +7,8 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 
+#include "MIDISettingsTestSupport.h"
+
 #include "Orvex/GUI/Widgets/ControlWidgetFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,46 +34,7 @@ using Orvex::DataModel::GUIWidgets::CGUISysParamDropDownList;
 using Orvex::DataModel::Objects::CCaptureParam;
 using Orvex::DataModel::Objects::CParamInfo;
 
-// A plug-in's parameters of one direction and their settings.
-struct CDirection : Orvex::Containers::IVector<IMIDICCSetting>
-{
-    CDirection(int settingCount, int paramCount)
-    {
-        for (int i = 0; i < settingCount; ++i)
-        {
-            settings.push_back(std::make_unique<CMIDICCSetting>());
-            settings.back()->SetCurve(i % 13);
-            settings.back()->SetNumber(i);
-        }
-        for (int i = 0; i < paramCount; ++i)
-        {
-            params.push_back(std::make_unique<CCaptureParam>());
-            params.back()->GetEditableInfo() =
-                CParamInfo(Orvex::DataModel::Objects::kParamReal, 0.0, 10.0, 0.0, ("P" + std::to_string(i)).c_str());
-        }
-    }
-    std::int32_t GetCount() const override { return static_cast<std::int32_t>(settings.size()); }
-    IMIDICCSetting* GetAt(std::int32_t index) override { return settings.at(static_cast<std::size_t>(index)).get(); }
-    const IMIDICCSetting* GetAt(std::int32_t index) const override
-    {
-        return settings.at(static_cast<std::size_t>(index)).get();
-    }
-
-    struct CParams : Orvex::Containers::IConstVector<ICaptureParam>
-    {
-        explicit CParams(const CDirection& owner) : owner(owner) {}
-        std::int32_t GetCount() const override { return static_cast<std::int32_t>(owner.params.size()); }
-        const ICaptureParam* GetAt(std::int32_t index) const override
-        {
-            return owner.params.at(static_cast<std::size_t>(index)).get();
-        }
-        const CDirection& owner;
-    };
-
-    std::vector<std::unique_ptr<CMIDICCSetting>> settings;
-    std::vector<std::unique_ptr<CCaptureParam>> params;
-    CParams paramView{*this};
-};
+using CDirection = MIDISettingsTest::CSettingsSide;
 
 class MIDICCSettingsPane : public OrvexTest::ControlWidgetTest
 {
