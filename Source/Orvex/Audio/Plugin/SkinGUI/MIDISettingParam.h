@@ -2,6 +2,7 @@
 
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
 
 namespace Orvex::Audio::Plugin
