@@ -1,6 +1,7 @@
 #include "Orvex/Audio/Plugin/CMIDIActionTriggerSetting.h"
 #include "Orvex/Audio/Plugin/CMIDICCMessage.h"
 #include "Orvex/Audio/Plugin/CMIDICCSetting.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CConstMIDICCMessageTimerProxy.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CGUIActionTriggerSetupDialog.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CGUIControlSetupDialog.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CMIDIEventLearner.h"
@@ -12,10 +13,13 @@
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 
 #include "Orvex/GUI/Widgets/ControlWidgetFixture.h"
+#include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ControlSetupDialogTest
@@ -296,6 +300,41 @@ TEST_F(ControlSetupDialog, DestroyedDialogLeavesTheSettingFree)
     EXPECT_EQ(dynamic_cast<Orvex::Core::CEventProvider&>(m_setting.GetChangedEvent()).GetConnectionCount(), before);
     EXPECT_EQ(dynamic_cast<Orvex::Core::CEventProvider&>(m_message.GetChangedEvent()).GetConnectionCount(),
               sourceBefore);
+}
+
+// The internals' timer thread publishes while the GUI ticks the proxy behind
+// an open dialog that learns: the setting only ever takes published pairs.
+TEST_F(ControlSetupDialog, LearnsPublishedPairsWhileAnotherThreadPublishes)
+{
+    OrvexTest::CManualTimerProvider timers;
+    Orvex::Audio::Plugin::CConstMIDICCMessageTimerProxy proxy(m_message, timers);
+    auto& dialog = Open(std::make_unique<CGUIControlSetupDialog>(m_setting, proxy, m_info, m_capture, false));
+    Click(LearnButton(dialog));
+    ASSERT_TRUE(dialog.GetLearner().IsEnabled());
+
+    std::atomic<bool> done{false};
+    std::thread publisher([&] {
+        for (int i = 0; i < 5000; ++i)
+            m_message.SetMessage((i % 2) == 0 ? MIDICCValues{1, 10, i & 127} : MIDICCValues{2, 20, i & 127}, false);
+        done.store(true);
+    });
+    int mismatches = 0;
+    while (!done.load())
+    {
+        timers.TickAll();
+        Pump();
+        const int channel = m_setting.GetChannel();
+        const int number = m_setting.GetNumber();
+        if (!(channel == 0 && number == 0) && number != channel * 10)
+            ++mismatches;
+    }
+    publisher.join();
+    timers.TickAll();
+    Pump();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(m_setting.GetNumber(), m_setting.GetChannel() * 10);
+    EXPECT_STREQ(NumberBox(dialog, 1).GetText(), std::to_string(m_setting.GetNumber()).c_str());
+    m_dialogs.clear();
 }
 
 } // namespace

@@ -198,7 +198,9 @@ TEST_F(PluginSettingsDialog, GeneralPaneRowsFollowTheMode)
         EXPECT_EQ(general.HasRefreshRate(), c.rate);
         EXPECT_TRUE(general.GetSkinPathBox().HasNativeHandle());
         if (c.rate)
+        {
             EXPECT_STREQ(general.GetRefreshRateBox()->GetText(), "30");
+        }
     }
 }
 
