@@ -12,17 +12,13 @@
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11Backend.h"
+// InstallX11WindowBackend, to call before the window system is first used.
+#include "Support/X11TestDisplay.h"
 
 #include <string>
 
 namespace HalvaneTests
 {
-
-// Call before the window system is first used (a static initialiser).
-inline bool InstallX11WindowBackend()
-{
-    return Platform::Windowing::InstallWindowBackend(&Platform::Windowing::X11::X11Backend::Create);
-}
 
 class CX11HostWindow
 {

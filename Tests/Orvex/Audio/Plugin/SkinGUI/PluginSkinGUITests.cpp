@@ -5,6 +5,7 @@
 #include "Orvex/GUI/CPopupMenu.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "FakePluginFolders.h"
+#include "Support/CapturedPictureFixture.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,23 @@ TEST_F(PluginSkinGUI, APresetFromTheMenuReachesTheNextBlockAndAKnobDragIsOneUndo
     GUI().GetUndoAction()->Execute();
     EXPECT_TRUE(PumpUntil([&] { return KnobPixel() == kRed; })) << std::hex << KnobPixel();
     EXPECT_TRUE(PumpUntil([&] { return Level() != nullptr && Level()->GetValue() == 0.0; }));
+}
+
+TEST_F(PluginSkinGUI, TheSkinAtPresetBIsTheReferencePicture)
+{
+    Orvex::GUI::CPopupMenu menu;
+    GUI().FillPresetsMenu(menu);
+    ASSERT_TRUE(RunMenuItem(menu.GetNativeHandle(), "B"));
+    ASSERT_TRUE(PumpUntil([&] { return std::string(PresetName()) == "B" && KnobPixel() == kRed; }));
+    Orvex::Core::C2DSize size;
+    GUI().GetSize(size);
+    W::CapturedImage image;
+    ASSERT_TRUE(W::WindowSystem::Instance().CaptureWindow(window.GetNativeHandle(), image));
+    const W::CapturedImage skin = Crop(image, size.width, size.height);
+    EXPECT_EQ(skin.width, kKnob);
+    if (HalvaneTests::RegeneratingPictureFixtures())
+        ASSERT_TRUE(HalvaneTests::WritePicture(skin, PluginSkinReference()));
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(skin, PluginSkinReference()), 0);
 }
 
 TEST_F(PluginSkinGUI, TheStateCarriesSkinZoomFlagAndPersistentValueToAnotherInstance)

@@ -18,6 +18,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,25 @@ constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kGreen = 0xFF00FF00;
 constexpr int kKnob = 20;
 
+// The picture of the default skin at the B preset, as the headless cases
+// draw it.
+inline std::string PluginSkinReference()
+{
+    return std::string(HALVANE_TEST_DATA_DIR) + "/Audio/Plugin/SkinGUI/plugin-skin.png";
+}
+
+// The top-left part of a capture.
+inline Platform::Windowing::CapturedImage Crop(const Platform::Windowing::CapturedImage& image, int width, int height)
+{
+    Platform::Windowing::CapturedImage part;
+    part.width = std::min(width, image.width);
+    part.height = std::min(height, image.height);
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x)
+            part.pixels.push_back(image.At(x, y));
+    return part;
+}
+
 // Runs the GUI thread's messages until the condition holds (at most 3 s).
 inline bool PumpUntil(const std::function<bool()>& done)
 {
@@ -83,7 +103,8 @@ struct CPluginSkinScene : OrvexTest::Audio::CPluginTestFolders
         WriteKnobStrip(data + "/Skins/knob.png");
         std::ofstream(data + "/Skins/default.xml")
             << "<SKIN><IMAGE_PARAM_KNOB param_id=\"level\" image=\"knob.png\" images_count=\"2\"/>"
-            << "<TEXT string_id=\"current_preset.name\" width=\"20\" height=\"12\"/></SKIN>";
+            << "<TEXT string_id=\"current_preset.name\" width=\"20\" height=\"12\"/>"
+            << "<INVISIBLE_ACTION_BUTTON action_id=\"OpenPresetsMenu\" width=\"20\" height=\"12\"/></SKIN>";
         Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(&loader);
     }
     ~CPluginSkinScene()

@@ -1,0 +1,102 @@
+#include "../FakePluginFolders.h"
+#include "../PluginSkinScene.h"
+
+#include "Orvex/GUI/CPopupMenu.h"
+
+#include "Platform/Windowing/X11/X11Backend.h"
+
+#include "Support/CapturedPictureFixture.h"
+#include "Support/TestSync.h"
+#include "Support/TickWindow.h"
+#include "Support/X11HostWindow.h"
+#include "Support/X11RootCapture.h"
+#include "Support/X11TestDisplay.h"
+#include "Support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The plug-in's editor attached by X window id to a host's window under
+// Xvfb: it shows the headless picture, and a preset from its presets menu
+// reaches the next block.
+namespace SkinGUITest
+{
+namespace
+{
+
+namespace W = Platform::Windowing;
+
+class PluginSkinGUIOnX11 : public ::testing::Test, public CPluginSkinScene
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(dynamic_cast<W::X11::X11Backend*>(m_system.Backend()), nullptr)
+            << "the GUI library did not choose X11 with a display";
+        ASSERT_TRUE(m_input.IsOpen());
+        ASSERT_FALSE(m_host.Handle().IsNull());
+        ASSERT_TRUE(m_input.WaitViewable(m_host.Handle()));
+        Start();
+        ASSERT_TRUE(gui->AttachToParent(static_cast<std::uintptr_t>(m_host.NativeWindow())));
+        ASSERT_TRUE(m_input.WaitViewable(GUI().GetSkinWidget().GetNativeHandle()));
+        m_ticks.Start(std::chrono::milliseconds(10));
+    }
+    void TearDown() override
+    {
+        if (gui)
+            gui->Close();
+        W::Message message;
+        while (m_system.Peek(message, W::PeekMode::Remove))
+            m_system.Dispatch(message);
+    }
+
+    ::Display* Display() { return static_cast<W::X11::X11Backend*>(m_system.Backend())->Connection().Display(); }
+    // The skin widget's top-left corner on the screen.
+    W::Point Origin()
+    {
+        W::Point origin{0, 0};
+        m_system.ClientToScreen(GUI().GetSkinWidget().GetNativeHandle(), origin);
+        return origin;
+    }
+
+    HalvaneTests::CWatchdog m_watchdog;
+    HalvaneTests::CXTestInput m_input;
+    W::WindowSystem& m_system = W::WindowSystem::Instance();
+    HalvaneTests::CX11HostWindow m_host{"PluginSkinGUIHost", 100, 100};
+    HalvaneTests::CTickWindow m_ticks;
+};
+
+TEST_F(PluginSkinGUIOnX11, AttachedByWindowIdItShowsTheHeadlessPictureAndAPresetReachesTheNextBlock)
+{
+    EXPECT_STREQ(GUI().GetSkinWidget().GetLoadedPath(), (data + "/Skins/default.xml").c_str());
+    // TODO: picking B with the pointer in the tracked presets menu does not
+    // end its loop under Xvfb yet; the menu's own item runs here instead.
+    Orvex::GUI::CPopupMenu menu;
+    GUI().FillPresetsMenu(menu);
+    ASSERT_TRUE(RunMenuItem(menu.GetNativeHandle(), "B"));
+    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return BlockParam() == 7.0; })) << BlockParam();
+    // The preset's name follows at the refresher's next tick.
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return std::string(GUI().GetCurrentPresetName()) == "B"; }));
+
+    const std::string reference = PluginSkinReference();
+    int captured = -1;
+    int shown = -1;
+    Orvex::Core::C2DSize size;
+    GUI().GetSize(size);
+    const bool same = HalvaneTests::PumpMessagesUntil([&] {
+        W::CapturedImage capture;
+        if (!m_system.CaptureWindow(m_host.Handle(), capture))
+            return false;
+        captured = HalvaneTests::LargestChannelDifference(Crop(capture, size.width, size.height), reference);
+        const W::Point at = Origin();
+        const W::Rect area{at.x, at.y, at.x + size.width, at.y + size.height};
+        shown = HalvaneTests::LargestChannelDifference(
+            HalvaneTests::AsCapture(HalvaneTests::CaptureRoot(Display(), area)), reference);
+        return captured >= 0 && captured <= 1 && shown >= 0 && shown <= 1;
+    });
+    EXPECT_TRUE(same) << "largest channel difference " << captured << " captured, " << shown << " on the screen";
+}
+
+} // namespace
+} // namespace SkinGUITest
