@@ -1,14 +1,19 @@
 // libFuzzer entry for the plug-in state that hosts hand back (project chunks,
 // pasted states): ReadState over the XML and the binary form, complete and
 // partial, in every applicative context, into one instance built once, with
-// input parameters, strings, curves, surfaces and custom properties. The
-// stored preset path must end empty or inside a presets folder.
+// input parameters, strings, curves, surfaces and custom properties, and a
+// skin GUI on the headless back end. The stored preset path must end empty or
+// inside a presets folder, the GUI's skin inside a skins or the data folder
+// or be the global one.
 // Seeds: Tests/Data/fuzz/FuzzPluginState.
+#include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/DataModel/PersistenceContext.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
+// The GUI's fonts: fontconfig's process-wide caches are not leaks.
+#include "Support/FontconfigLeakHooks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +46,47 @@ COfflinePluginDriver::Options AllInputKinds()
     return options;
 }
 
+// The GUI is made before the window system is first used.
+Orvex::Audio::Plugin::CAudioPluginSkinGUI* MakeHeadlessGUI()
+{
+    setenv("HALVANE_WINDOW_BACKEND", "headless", 1);
+    return new Orvex::Audio::Plugin::CAudioPluginSkinGUI();
+}
+
+COfflinePluginDriver::Options WithGUI(Orvex::Audio::Plugin::IPluginGUI* gui)
+{
+    COfflinePluginDriver::Options options = AllInputKinds();
+    options.gui = gui;
+    return options;
+}
+
 struct SInstance
 {
-    SInstance() : driver(std::make_unique<COfflinePluginDriver>(*home.settings, AllInputKinds()))
+    SInstance() : gui(MakeHeadlessGUI()), driver(std::make_unique<COfflinePluginDriver>(*home.settings, WithGUI(gui.get())))
     {
         driver->Setup(48000.0, 64);
+    }
+
+    // The GUI's own skin lies in a skins folder or the data folder, links
+    // followed; the global skin is whatever the settings name.
+    bool SkinIsKept() const
+    {
+        if (gui->UsesGlobalSkin())
+            return true;
+        std::error_code error;
+        const std::string skin = std::filesystem::weakly_canonical(gui->GetSkinPath(), error).generic_string();
+        auto inside = [&skin](const char* folder) {
+            std::error_code failed;
+            std::string prefix = std::filesystem::weakly_canonical(folder, failed).generic_string();
+            if (failed || prefix.empty())
+                return false;
+            if (prefix.back() != '/')
+                prefix += '/';
+            return skin.compare(0, prefix.size(), prefix) == 0;
+        };
+        const auto& paths = home.settings->GetDataPath();
+        return !error && (inside(paths.GetSkinsPath()) || inside(paths.GetUserSkinsPath()) ||
+                          inside(paths.GetDataPath()));
     }
 
     bool PathIsKept(const std::string& path) const
@@ -63,6 +104,7 @@ struct SInstance
     }
 
     COfflinePluginHome home;
+    std::unique_ptr<Orvex::Audio::Plugin::CAudioPluginSkinGUI> gui;
     std::unique_ptr<COfflinePluginDriver> driver;
 };
 
@@ -109,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         internals.DeSerializeFrom(*object);
     }
-    if (!instance.PathIsKept(instance.driver->PresetPath()))
+    if (!instance.PathIsKept(instance.driver->PresetPath()) || !instance.SkinIsKept())
         std::abort();
     // The instance keeps working after any state.
     instance.driver->Block(64);

@@ -258,6 +258,9 @@ void CAudioPluginSkinGUI::ScheduleReload()
 
 void CAudioPluginSkinGUI::RunScheduledReload()
 {
+    // Under the model lock: a host thread's calls meet the skin model only
+    // between loads.
+    const Guard guard(m_modelLock);
     if (m_reloadPending.exchange(false))
         LoadSkin();
 }

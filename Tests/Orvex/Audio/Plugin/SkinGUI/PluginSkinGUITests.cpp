@@ -100,9 +100,11 @@ TEST_F(PluginSkinGUI, APresetFromTheMenuReachesTheNextBlockAndAKnobDragIsOneUndo
     EXPECT_FALSE(GUI().IsChangedSincePresetLoaded());
 
     ASSERT_TRUE(PumpUntil([&] { return KnobPixel() == kRed; }));
+    const std::int32_t steps = driver->internals->GetUndoHistory().GetCount();
     Drag(-200);
     ASSERT_TRUE(PumpUntil([&] { return KnobPixel() == kGreen; })) << std::hex << KnobPixel();
     EXPECT_TRUE(PumpUntil([&] { return GUI().IsChangedSincePresetLoaded(); }));
+    EXPECT_EQ(driver->internals->GetUndoHistory().GetCount(), steps + 1);
     EXPECT_TRUE(driver->internals->GetUndoHistory().CanUndo());
     ASSERT_NE(GUI().GetUndoAction(), nullptr);
     GUI().GetUndoAction()->Execute();
@@ -123,7 +125,9 @@ TEST_F(PluginSkinGUI, TheSkinAtPresetBIsTheReferencePicture)
     const W::CapturedImage skin = Crop(image, size.width, size.height);
     EXPECT_EQ(skin.width, kKnob);
     if (HalvaneTests::RegeneratingPictureFixtures())
+    {
         ASSERT_TRUE(HalvaneTests::WritePicture(skin, PluginSkinReference()));
+    }
     EXPECT_EQ(HalvaneTests::LargestChannelDifference(skin, PluginSkinReference()), 0);
 }
 

@@ -178,6 +178,38 @@ TEST(SkinGUISkins, UseGlobalSkinWhileItIsShownChangesNothing)
     (void)own;
 }
 
+TEST(SkinGUISkins, SaveAsGlobalSkinStoresThePresetsOwnSkin)
+{
+    CSkinFixture f;
+    const std::string own = WriteAt(f.paths.userSkins + "own.xml", kSkin);
+    f.Connect();
+    f.gui->SetPresetSkinPath(own.c_str());
+    ASSERT_TRUE(f.Attach());
+    Orvex::GUI::CPopupMenu popup;
+    f.gui->FillSkinMenu(popup);
+    ASSERT_TRUE(RunMenuItem(popup.GetNativeHandle(), "Save As Global Skin"));
+    EXPECT_TRUE(f.gui->UsesGlobalSkin());
+    EXPECT_EQ(f.settings.skin, own);
+    EXPECT_EQ(f.settings.saves, 1);
+    // The preset had its own skin: it is marked changed.
+    EXPECT_TRUE(f.gui->IsChangedSincePresetLoaded());
+}
+
+TEST(SkinGUISkins, ACancelledSkinChooserKeepsTheSkin)
+{
+    CSkinFixture f;
+    f.Connect();
+    ASSERT_TRUE(f.Attach());
+    Orvex::GUI::CPopupMenu popup;
+    f.gui->FillSkinMenu(popup);
+    ASSERT_TRUE(RunMenuItem(popup.GetNativeHandle(), "Load..."));
+    ASSERT_EQ(f.dialogs->ShownCount(), 1U);
+    EXPECT_EQ(f.dialogs->Shown()[0].title, "Choose skin for current preset");
+    EXPECT_TRUE(f.gui->UsesGlobalSkin());
+    EXPECT_EQ(f.LoadedPath(), f.factorySkin);
+    EXPECT_FALSE(f.gui->IsChangedSincePresetLoaded());
+}
+
 TEST(SkinGUISkins, WithoutTheSkinFlagTheMenuHasNoSkinChoices)
 {
     CSkinFixture f;

@@ -137,11 +137,15 @@ TEST(SkinGUIState, SkinFilesOutsideTheSkinAndDataFoldersReadAsTheGlobalSkin)
         probe.gui->DeSerializeFrom(state);
         EXPECT_EQ(probe.gui->UsesGlobalSkin(), !c.taken) << c.stored;
         if (c.taken)
+        {
             EXPECT_EQ(std::string(probe.gui->GetSkinPath()).find(probe.paths.data.substr(0, probe.paths.data.size() - 4)),
                       0U)
                 << c.stored;
+        }
         else
+        {
             EXPECT_STREQ(probe.gui->GetSkinPath(), probe.settings.skin.c_str()) << c.stored;
+        }
     }
 }
 

@@ -70,8 +70,9 @@ protected:
 TEST_F(PluginSkinGUIOnX11, AttachedByWindowIdItShowsTheHeadlessPictureAndAPresetReachesTheNextBlock)
 {
     EXPECT_STREQ(GUI().GetSkinWidget().GetLoadedPath(), (data + "/Skins/default.xml").c_str());
-    // TODO: picking B with the pointer in the tracked presets menu does not
-    // end its loop under Xvfb yet; the menu's own item runs here instead.
+    // TODO: B clicked with the pointer in the tracked presets menu under Xvfb
+    // (the click lands on its item) leaves the test waiting, undiagnosed;
+    // the menu's own item runs here instead.
     Orvex::GUI::CPopupMenu menu;
     GUI().FillPresetsMenu(menu);
     ASSERT_TRUE(RunMenuItem(menu.GetNativeHandle(), "B"));
