@@ -42,6 +42,11 @@ constexpr std::size_t kConstFormMembers = 5;
 // reader under its two interfaces.
 constexpr std::size_t kWritableFormMembers = kConstFormMembers + 4;
 
+std::size_t MemberCount(std::size_t listed, int extra)
+{
+    return listed + (extra > 0 ? static_cast<std::size_t>(extra) : 0);
+}
+
 // Keeps a handed-over object. As a base listed before CDynamicObject it is
 // destroyed after it, so the serialisers, loader and saver (which point at
 // the object) always go before the object itself.
@@ -59,10 +64,28 @@ protected:
     void (*m_destroy)(void*) = nullptr;
 };
 
-class CModelDynamicObject : private CHandedOverObject, public Runtime::CDynamicObject
+// The member slots a model object lends its dynamic object: as a base listed
+// before CDynamicObject they outlive its destructor.
+template <std::size_t Members>
+class TLentMembers
+{
+protected:
+    Runtime::CDynamicObject::SMember m_lent[Members];
+};
+
+// A model object of Members members of its own (callers' extra members go to
+// the heap). Every key it adds itself is a GUID constant, kept uncopied.
+template <std::size_t Members>
+class TModelDynamicObject : private CHandedOverObject,
+                            private TLentMembers<Members>,
+                            public Runtime::CDynamicObject
 {
 public:
-    explicit CModelDynamicObject(std::size_t members) : Runtime::CDynamicObject(members) {}
+    // extra: the members callers will add, only a sizing hint.
+    explicit TModelDynamicObject(int extra) : Runtime::CDynamicObject(this->m_lent, Members)
+    {
+        Reserve(MemberCount(Members, extra));
+    }
 
     // The object's main member: published as a view; kept (and deleted last)
     // when owned.
@@ -74,24 +97,19 @@ public:
             m_handedOver = const_cast<void*>(static_cast<const void*>(object));
             m_destroy = [](void* handedOver) { delete static_cast<TItf*>(handedOver); };
         }
-        AddInterface<TItf>(object, 0, key);
+        AddInterfaceUnderLastingKey<TItf>(object, 0, key);
     }
 };
-
-std::size_t MemberCount(std::size_t listed, int extra)
-{
-    return listed + (extra > 0 ? static_cast<std::size_t>(extra) : 0);
-}
 
 // The dynamic object of a model object with its writer (and reader) inside
 // it rather than each allocated on its own. Members go before the
 // CDynamicObject base, and with it before the handed-over object.
 template <typename TWriter>
-class TWithWriter : public CModelDynamicObject
+class TWithWriter : public TModelDynamicObject<kConstFormMembers>
 {
 public:
     template <typename TConst>
-    TWithWriter(std::size_t members, const TConst* object) : CModelDynamicObject(members), m_writer(object)
+    TWithWriter(int extra, const TConst* object) : TModelDynamicObject<kConstFormMembers>(extra), m_writer(object)
     {
     }
 
@@ -99,13 +117,13 @@ public:
 };
 
 template <typename TWriter, typename TReader>
-class TWithWriterAndReader : public CModelDynamicObject
+class TWithWriterAndReader : public TModelDynamicObject<kWritableFormMembers>
 {
 public:
     // The reader is made first, as when each is allocated.
     template <typename TWritable, typename TConst>
-    TWithWriterAndReader(std::size_t members, TWritable* object, const TConst* constSide)
-        : CModelDynamicObject(members), m_reader(object), m_writer(constSide)
+    TWithWriterAndReader(int extra, TWritable* object, const TConst* constSide)
+        : TModelDynamicObject<kWritableFormMembers>(extra), m_reader(object), m_writer(constSide)
     {
     }
 
@@ -115,42 +133,45 @@ public:
 
 // Fills in the read-only form of a model object whose read-only interface is
 // TConst. The writer may be null; writerOwned 1 hands it over.
-template <typename TConst>
-CModelDynamicObject* FillConstForm(CModelDynamicObject* built, const TConst* object, bool owned, const char* key,
-                                   Serialization::IValueSerialize* writer, std::int32_t writerOwned)
+template <typename TBuilt, typename TConst>
+TBuilt* FillConstForm(TBuilt* built, const TConst* object, bool owned, const char* key,
+                      Serialization::IValueSerialize* writer, std::int32_t writerOwned)
 {
-    built->AddMainObject<const TConst>(object, owned, key);
-    built->AddInterface<const Core::IValueChangedEventProvider>(object, 0, Interface::IValueChangedEventProvider);
-    built->AddInterface<const Core::IConstCapture>(object, 0, Interface::IConstCapture);
-    built->AddInterface<const IConstObjectInfo>(&object->GetInfo(), 0, Runtime::GUIDs::TypeGUID::IConstObjectInfo);
+    built->template AddMainObject<const TConst>(object, owned, key);
+    built->template AddInterfaceUnderLastingKey<const Core::IValueChangedEventProvider>(
+        object, 0, Interface::IValueChangedEventProvider);
+    built->template AddInterfaceUnderLastingKey<const Core::IConstCapture>(object, 0, Interface::IConstCapture);
+    built->template AddInterfaceUnderLastingKey<const IConstObjectInfo>(&object->GetInfo(), 0,
+                                                                        Runtime::GUIDs::TypeGUID::IConstObjectInfo);
     if (writer != nullptr)
-        built->AddInterface<Serialization::IValueSerialize>(writer, writerOwned, Interface::IValueSerialize);
+        built->template AddInterfaceUnderLastingKey<Serialization::IValueSerialize>(writer, writerOwned,
+                                                                                    Interface::IValueSerialize);
     return built;
 }
 
-// The read-only form with a writer handed over.
-template <typename TConst>
-CModelDynamicObject* BuildConstForm(const TConst* object, bool owned, std::size_t members, const char* key,
-                                    Serialization::IValueSerialize* writer)
+// The read-only form of Members members with a writer handed over.
+template <std::size_t Members, typename TConst>
+TModelDynamicObject<Members>* BuildConstForm(const TConst* object, bool owned, int extra, const char* key,
+                                             Serialization::IValueSerialize* writer)
 {
-    return FillConstForm(new CModelDynamicObject(members), object, owned, key, writer, 1);
+    return FillConstForm(new TModelDynamicObject<Members>(extra), object, owned, key, writer, 1);
 }
 
 // Adds the writable interface under key and the capture control.
 template <typename TWritable>
-void AddWritableSide(CModelDynamicObject& built, TWritable* object, const char* key)
+void AddWritableSide(Runtime::CDynamicObject& built, TWritable* object, const char* key)
 {
-    built.AddInterface<TWritable>(object, 0, key);
-    built.AddInterface<Core::ICapture>(object, 0, Interface::ICapture);
+    built.AddInterfaceUnderLastingKey<TWritable>(object, 0, key);
+    built.AddInterfaceUnderLastingKey<Core::ICapture>(object, 0, Interface::ICapture);
 }
 
 // The reader may be null; owned 1 hands it over.
-void AddReader(CModelDynamicObject& built, Serialization::IValueSerializable* reader, std::int32_t owned = 1)
+void AddReader(Runtime::CDynamicObject& built, Serialization::IValueSerializable* reader, std::int32_t owned = 1)
 {
     if (reader == nullptr)
         return;
-    built.AddInterface<Serialization::IValueSerializable>(reader, owned, Interface::IValueSerializable);
-    built.AddInterface<Serialization::IValueDeSerialize>(reader, 0, Interface::IValueDeSerialize);
+    built.AddInterfaceUnderLastingKey<Serialization::IValueSerializable>(reader, owned, Interface::IValueSerializable);
+    built.AddInterfaceUnderLastingKey<Serialization::IValueDeSerialize>(reader, 0, Interface::IValueDeSerialize);
 }
 
 template <typename TConst>
@@ -168,8 +189,7 @@ Runtime::CDynamicObject* BuildWritableObject(TWritable* object, bool owned, int 
     if (object == nullptr)
         return nullptr;
     const TConst* constSide = object;
-    auto* built = new TWithWriterAndReader<TWriter<TConst>, TReader<TWritable>>(
-        MemberCount(kWritableFormMembers, extra), object, constSide);
+    auto* built = new TWithWriterAndReader<TWriter<TConst>, TReader<TWritable>>(extra, object, constSide);
     FillConstForm(built, constSide, owned, GUIDOf<TConst>(), &built->m_writer, 0);
     AddWritableSide(*built, object, GUIDOf<TWritable>());
     AddReader(*built, &built->m_reader, 0);
@@ -181,7 +201,7 @@ Runtime::CDynamicObject* BuildConstObject(const TConst* object, bool owned, int 
 {
     if (object == nullptr)
         return nullptr;
-    auto* built = new TWithWriter<TWriter<TConst>>(MemberCount(kConstFormMembers, extra), object);
+    auto* built = new TWithWriter<TWriter<TConst>>(extra, object);
     return FillConstForm(built, object, owned, GUIDOf<TConst>(), &built->m_writer, 0);
 }
 
@@ -231,11 +251,11 @@ Runtime::CDynamicObject* CDynamicObjectBuilder::BuildCustomPropertyObject(ICaptu
     auto* reader = new Serialization::CCustomPropertyDeSerializer(object, readerInit, m_invoker);
 
     const IConstCaptureCustomProperty* constSide = object;
-    CModelDynamicObject* built = BuildConstForm(
-        constSide, owned, MemberCount(kWritableFormMembers + 1, extra), GUIDOf<IConstCaptureCustomProperty>(),
+    auto* built = BuildConstForm<kWritableFormMembers + 1>(
+        constSide, owned, extra, GUIDOf<IConstCaptureCustomProperty>(),
         new Serialization::ModelTypedValueSerializer<IConstCaptureCustomProperty>(constSide));
     AddWritableSide(*built, object, GUIDOf<ICaptureCustomProperty>());
-    built->AddInterface<IFileLoader>(loader, 1, Interface::IFileLoader);
+    built->AddInterfaceUnderLastingKey<IFileLoader>(loader, 1, Interface::IFileLoader);
     AddReader(*built, reader);
     return built;
 }
@@ -257,10 +277,10 @@ Runtime::CDynamicObject* CDynamicObjectBuilder::BuildConstCustomPropertyObject(
 {
     if (object == nullptr)
         return nullptr;
-    CModelDynamicObject* built =
-        BuildConstForm(object, owned, MemberCount(kConstFormMembers + 1, extra), GUIDOf<IConstCaptureCustomProperty>(),
-                       new Serialization::ModelTypedValueSerializer<IConstCaptureCustomProperty>(object));
-    built->AddInterface<IFileSaver>(new CCustomPropertyFileSaver(object), 1, Interface::IFileSaver);
+    auto* built = BuildConstForm<kConstFormMembers + 1>(
+        object, owned, extra, GUIDOf<IConstCaptureCustomProperty>(),
+        new Serialization::ModelTypedValueSerializer<IConstCaptureCustomProperty>(object));
+    built->AddInterfaceUnderLastingKey<IFileSaver>(new CCustomPropertyFileSaver(object), 1, Interface::IFileSaver);
     return built;
 }
 
@@ -298,8 +318,8 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateObjectsGroupObject(IObject
         return nullptr;
     auto* reader = new Serialization::CObjectsGroupContentValueDeSerializer(object, m_policy);
     const IConstObjectsGroup* constSide = object;
-    CModelDynamicObject* built = BuildConstForm(
-        constSide, owned, MemberCount(kWritableFormMembers, extra), IConstObjectsGroup::GetStaticTypeGUID(),
+    auto* built = BuildConstForm<kWritableFormMembers>(
+        constSide, owned, extra, IConstObjectsGroup::GetStaticTypeGUID(),
         new Serialization::CObjectsGroupContentValueSerializer(constSide, m_policy));
     AddWritableSide(*built, object, IObjectsGroup::GetStaticTypeGUID());
     AddReader(*built, reader);
@@ -341,16 +361,16 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstObjectsGroupObject(co
 {
     if (object == nullptr)
         return nullptr;
-    return BuildConstForm(object, owned, MemberCount(kConstFormMembers, extra), IConstObjectsGroup::GetStaticTypeGUID(),
-                          new Serialization::CObjectsGroupContentValueSerializer(object, m_policy));
+    return BuildConstForm<kConstFormMembers>(object, owned, extra, IConstObjectsGroup::GetStaticTypeGUID(),
+                                             new Serialization::CObjectsGroupContentValueSerializer(object, m_policy));
 }
 
 Runtime::IDynamicObject* CDynamicObjectBuilder::CreateCollectionObject(ICollection* object, bool owned, int extra) const
 {
     if (object == nullptr)
         return nullptr;
-    auto* built = new CModelDynamicObject(MemberCount(2, extra));
-    built->AddInterface<IConstCollection>(object, 0, IConstCollection::GetStaticTypeGUID());
+    auto* built = new TModelDynamicObject<2>(extra);
+    built->AddInterfaceUnderLastingKey<IConstCollection>(object, 0, IConstCollection::GetStaticTypeGUID());
     built->AddMainObject<ICollection>(object, owned, ICollection::GetStaticTypeGUID());
     return built;
 }
@@ -360,7 +380,7 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateConstCollectionObject(cons
 {
     if (object == nullptr)
         return nullptr;
-    auto* built = new CModelDynamicObject(MemberCount(1, extra));
+    auto* built = new TModelDynamicObject<1>(extra);
     built->AddMainObject<const IConstCollection>(object, owned, IConstCollection::GetStaticTypeGUID());
     return built;
 }
@@ -370,7 +390,7 @@ Runtime::IDynamicObject* CDynamicObjectBuilder::CreateActionObject(const Objects
 {
     if (object == nullptr)
         return nullptr;
-    auto* built = new CModelDynamicObject(MemberCount(1, extra));
+    auto* built = new TModelDynamicObject<1>(extra);
     built->AddMainObject<const Objects::IConstAction>(object, owned, Objects::IConstAction::GetStaticTypeGUID());
     return built;
 }

@@ -87,6 +87,33 @@ TEST(DynamicObject, KeepsItsOwnCopyOfShortAndLongKeys)
     EXPECT_EQ(object.GetObject(shortKey.c_str()), nullptr);
 }
 
+// Copied keys move with the table when it grows past its size; a lasting key
+// is also found by an equal text elsewhere.
+TEST(DynamicObject, KeysStayFoundAfterTheTableGrows)
+{
+    const char* const lasting[] = {TypeGUID::ICaptureParam, TypeGUID::IConstCaptureParam, TypeGUID::ICaptureString};
+    int members[9] = {};
+    CDynamicObject object(1);
+    std::string copied[6];
+    for (std::size_t i = 0; i < std::size(copied); ++i)
+    {
+        copied[i] = "copied key " + std::to_string(i);
+        if (i % 2 == 0)
+            ASSERT_TRUE(object.AddInterfaceUnderLastingKey<int>(&members[i / 2], 0, lasting[i / 2]));
+        ASSERT_TRUE(object.AddInterface<int>(&members[3 + i], 0, copied[i].c_str()));
+        copied[i].assign(copied[i].size(), 'z');
+    }
+    for (std::size_t i = 0; i < std::size(lasting); ++i)
+    {
+        const std::string text = lasting[i];
+        EXPECT_EQ(object.GetObject(text.c_str()), &members[i]) << text;
+        EXPECT_FALSE(object.AddInterface<int>(&members[i], 0, text.c_str())) << text;
+    }
+    for (std::size_t i = 0; i < std::size(copied); ++i)
+        EXPECT_EQ(object.GetObject(("copied key " + std::to_string(i)).c_str()), &members[3 + i]) << i;
+    EXPECT_EQ(object.GetObject(copied[0].c_str()), nullptr);
+}
+
 TEST(DynamicObject, DeletesOwnedMembersOnceAndLeavesBorrowedOnes)
 {
     int ownedDeletions = 0;
