@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -151,6 +153,20 @@ protected:
         ASSERT_GE(recorder.WaitForRuns(runs).size(), runs);
     }
 
+    // The session moves its stream time on once the callback has returned,
+    // so a run the recorder has seen may not have reached it yet.
+    double WaitForStreamTime(double expected, double tolerance)
+    {
+        const auto end = std::chrono::steady_clock::now() + kSessionWait;
+        double time = session->GetStreamTime();
+        while (std::fabs(time - expected) > tolerance && std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            time = session->GetStreamTime();
+        }
+        return time;
+    }
+
     HalvaneTests::CWatchdog watchdog;
     IO::CNetworkAudioDevice device;
     CSessionRecorder recorder;
@@ -181,7 +197,7 @@ TEST_F(NetworkAudioSession, EachPacketRunsTheCallbackOnceInVariableMode)
         EXPECT_DOUBLE_EQ(runs[i].times.currentTime, streamTime) << i;
         EXPECT_DOUBLE_EQ(runs[i].times.inputTime, streamTime - 128.0 / 44100.0) << i;
     }
-    EXPECT_NEAR(s.GetStreamTime(), 512.0 / 44100.0, 1e-12);
+    EXPECT_NEAR(WaitForStreamTime(512.0 / 44100.0, 1e-12), 512.0 / 44100.0, 1e-12);
 }
 
 TEST_F(NetworkAudioSession, TheSendFilterNeedsOutputsAndTheClient)
@@ -226,7 +242,7 @@ TEST_F(NetworkAudioSession, ReceivedMIDIIsTimedOnTheSessionClock)
     packet.samples = 4410;
     for (std::size_t i = 1; i <= 10; ++i)
         SendAndWait(packet, i);
-    ASSERT_NEAR(s.GetStreamTime(), 1.0, 1e-9);
+    ASSERT_NEAR(WaitForStreamTime(1.0, 1e-9), 1.0, 1e-9);
     packet.samples = 128;
     packet.events = {CMIDIEvent(0x90, 60, 100, 64.0)};
     SendAndWait(packet, 11);
