@@ -125,8 +125,9 @@ inline std::string DescribeMenu(Orvex::GUI::IMenu& menu)
     return out;
 }
 
-// Runs the action of the item with that text, searched through sub-menus.
-inline bool RunMenuItem(Platform::Windowing::MenuHandle menu, const std::string& text)
+// The position of the menu's item named text, or of the sub-menu holding
+// it; -1 when there is none.
+inline int PositionLeadingTo(Platform::Windowing::MenuHandle menu, const std::string& text)
 {
     namespace W = Platform::Windowing;
     const int count = W::GetMenuItemCount(menu);
@@ -134,8 +135,22 @@ inline bool RunMenuItem(Platform::Windowing::MenuHandle menu, const std::string&
     {
         W::MenuItemInfo item;
         W::GetMenuItemInfo(menu, position, item);
-        if (!item.subMenu.IsNull() && RunMenuItem(item.subMenu, text))
-            return true;
+        if (item.text == text || (!item.subMenu.IsNull() && PositionLeadingTo(item.subMenu, text) >= 0))
+            return position;
+    }
+    return -1;
+}
+
+// Runs the action of the item with that text, searched through sub-menus.
+inline bool RunMenuItem(Platform::Windowing::MenuHandle menu, const std::string& text)
+{
+    namespace W = Platform::Windowing;
+    W::MenuItemInfo item;
+    for (W::MenuHandle level = menu; !level.IsNull(); level = item.subMenu)
+    {
+        const int position = PositionLeadingTo(level, text);
+        if (position < 0 || !W::GetMenuItemInfo(level, position, item))
+            return false;
         if (item.text != text)
             continue;
         auto* data = Orvex::GUI::CMenuBase::CItemData::FromNativeData(item.data);

@@ -70,12 +70,38 @@ protected:
 TEST_F(PluginSkinGUIOnX11, AttachedByWindowIdItShowsTheHeadlessPictureAndAPresetReachesTheNextBlock)
 {
     EXPECT_STREQ(GUI().GetSkinWidget().GetLoadedPath(), (data + "/Skins/default.xml").c_str());
-    // TODO: B clicked with the pointer in the tracked presets menu under Xvfb
-    // (the click lands on its item) leaves the test waiting, undiagnosed;
-    // the menu's own item runs here instead.
+    // B is picked with the pointer. It sits in the factory folder's sub-menu,
+    // which opens on a click on its item (not on hover), so each level's item
+    // leading to B is clicked once that level's window is shown and holds
+    // the pointer: a click where B would be before its sub-menu shows leaves
+    // the menu open.
     Orvex::GUI::CPopupMenu menu;
     GUI().FillPresetsMenu(menu);
-    ASSERT_TRUE(RunMenuItem(menu.GetNativeHandle(), "B"));
+    W::MenuHandle clicked;
+    int clicks = 0;
+    m_ticks.SetCall([&] {
+        const W::WindowHandle shown = m_system.GetCapture();
+        if (!shown || !m_input.WaitViewable(shown))
+            return;
+        W::MenuHandle level = menu.GetNativeHandle();
+        W::Rect rect;
+        int position = PositionLeadingTo(level, "B");
+        W::MenuItemInfo item;
+        while (position >= 0 && W::GetMenuItemInfo(level, position, item) && item.subMenu &&
+               W::GetMenuItemRect(item.subMenu, 0, rect))
+        {
+            level = item.subMenu;
+            position = PositionLeadingTo(level, "B");
+        }
+        if (position < 0 || level == clicked || !W::GetMenuItemRect(level, position, rect))
+            return;
+        clicked = level;
+        ++clicks;
+        m_input.Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    });
+    menu.TrackForWidget(&GUI().GetSkinWidget(), Orvex::Core::C2DPoint(Origin().x + 10, Origin().y + 10));
+    m_ticks.SetCall(nullptr);
+    EXPECT_EQ(clicks, 2);
     ASSERT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return BlockParam() == 7.0; })) << BlockParam();
     // The preset's name follows at the refresher's next tick.
     EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return std::string(GUI().GetCurrentPresetName()) == "B"; }));
