@@ -97,7 +97,9 @@ TEST(PluginModuleTest, AFreedModuleStaysMappedExactlyWhileModulesAreKept)
         const bool mapped = dladdr(touch, &info) != 0 && info.dli_fname != nullptr;
         EXPECT_EQ(mapped, keep) << path;
         if (mapped)
+        {
             EXPECT_EQ(std::filesystem::path(info.dli_fname), std::filesystem::path(path));
+        }
     }
     SetPluginModulesStayMapped(byDefault);
 }

@@ -403,7 +403,9 @@ TEST_F(PluginInternals, PrivateOutputObjectsAreWrittenOnlyWhenTheFiltersValueCha
         EXPECT_EQ(step.writes, written.count - before);
         // The object keeps a NaN in its range.
         if (!std::isnan(step.value))
+        {
             EXPECT_EQ(step.value, object.GetValue());
+        }
     }
     object.GetValueWrittenEvent().DisconnectAll(&written);
 }

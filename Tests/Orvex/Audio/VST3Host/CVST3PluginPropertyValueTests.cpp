@@ -286,7 +286,9 @@ TEST_F(VST3PluginPropertyValueTest, RenamedBundleIsFoundByASimilarNameAndItsClas
         value.DeSerializeFrom(project);
         EXPECT_EQ(value.GetPlugin() != nullptr, c.found) << c.installed << " " << c.classText;
         if (c.found)
+        {
             EXPECT_EQ(value.GetPath(), Orvex::Core::CCharString(bundle.c_str())) << c.installed;
+        }
     }
 }
 

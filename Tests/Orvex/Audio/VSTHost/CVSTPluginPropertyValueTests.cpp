@@ -247,7 +247,9 @@ TEST_F(VSTPluginPropertyValueTest, RenamedPluginIsFoundByASimilarNameAndItsID)
         value.DeSerializeFrom(project);
         EXPECT_EQ(value.GetPlugin() != nullptr, c.found) << c.installed;
         if (c.found)
+        {
             EXPECT_EQ(value.GetPath(), Orvex::Core::CCharString(file.c_str())) << c.installed;
+        }
     }
     // Another ID in a similar file is not the plug-in.
     ScopedTempFolder folder;

@@ -267,7 +267,9 @@ TEST(CStringControl, ALostStringIsNotLeftCaptured)
         EXPECT_FALSE(other.IsCaptured());
         EXPECT_EQ(order, (std::vector<std::string>{"string", "control"}));
         if (control)
+        {
             EXPECT_FALSE(control->IsCaptured());
+        }
     }
 }
 
@@ -355,7 +357,9 @@ TEST(CActionControl, ALostActionEndsThePress)
         EXPECT_EQ(onControl.begins.count, 1);
         EXPECT_EQ(onControl.ends.count, 1);
         if (control)
+        {
             EXPECT_FALSE(control->IsCaptured());
+        }
     }
 }
 

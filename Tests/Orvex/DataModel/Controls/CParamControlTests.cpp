@@ -277,7 +277,9 @@ TEST(CParamControl, FineModeMultipliesTheStepsWhereTheParameterAllows)
         EXPECT_EQ(control.GetPositionsCount(), c.countOff);
         EXPECT_FALSE(control.IsFineMode());
         if (c.count == -1)
+        {
             EXPECT_EQ(changed.Count(), 0);
+        }
     }
 }
 

@@ -404,7 +404,9 @@ TEST(CParamViewerConfig, SeededSweepStaysInRange)
             config.ValueToPosition(value, false);
             const double back = config.PositionToValue(pickNumber(2.0));
             if (std::isfinite(min) && std::isfinite(max) && std::isfinite(config.GetOffset()))
+            {
                 ASSERT_FALSE(std::isnan(back) && valueType != kParamReal);
+            }
         }
         config.GetStartPosition(true);
         config.GetEndPosition(false);

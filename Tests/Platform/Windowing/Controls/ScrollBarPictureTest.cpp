@@ -83,7 +83,9 @@ protected:
     {
         const std::string file = ScrollScenePicture(state);
         if (HalvaneTests::RegeneratingPictureFixtures())
+        {
             ASSERT_TRUE(HalvaneTests::WritePicture(image, file));
+        }
         EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, file), 0) << file;
     }
 
