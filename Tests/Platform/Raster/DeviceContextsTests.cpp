@@ -215,8 +215,10 @@ TEST(RasterBlit, OpaqueSourcesCopyOutOpaque)
                 EXPECT_EQ(ReadBitmapPixel(target, x, y), ReadBitmapPixel(picture, x, y)) << c.name;
                 const std::uint8_t* in = pictureInfo.bits + y * pictureInfo.stride + 4 * x;
                 if (c.toBits == 32)
+                {
                     EXPECT_EQ(written.bits[y * written.stride + 4 * x + 3], c.toOpaque ? in[3] : 0xFF)
                         << c.name << " at " << x << ", " << y;
+                }
             }
         }
         DeleteObject(from);

@@ -101,7 +101,9 @@ TEST(SubSkinPersistentData, WritesTheSourceTypeByName)
         const std::unique_ptr<char[]> owned(text);
         EXPECT_EQ(hasType, row.text != nullptr) << row.type;
         if (row.text != nullptr && hasType)
+        {
             EXPECT_STREQ(text, row.text);
+        }
     }
 }
 

@@ -465,7 +465,9 @@ public:
         root.AddChild(&child, false, nullptr);
         adapter = std::make_unique<Orvex::GUI::CLightWidgetAdapter>(&root, false);
         if (Orvex::GUI::IWidget* host = Orvex::GUI::GetWidgetAdapter(top))
+        {
             EXPECT_TRUE(adapter->Create(*host));
+        }
     }
     ~CHostedLightWidget()
     {
