@@ -107,6 +107,8 @@ std::vector<WindowHandle>& WindowSystem::SiblingsLocked(const WindowRecord& reco
 
 void WindowSystem::PlaceInZOrderLocked(WindowHandle window, WindowRecord& record, WindowHandle insertAfter)
 {
+    // Callers keep "nothing above me" answers under the generation.
+    GeometryChangedLocked();
     std::vector<WindowHandle>& siblings = SiblingsLocked(record);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     const bool topLevel = !record.parent;
