@@ -458,6 +458,10 @@ void CWidgetBase::InvalidateRect(const Core::C2DRectangle& rectangle, bool allCh
     BaseWindows().InvalidateRect(window, &area, true);
     if (m_updateOnInvalidate && !m_updatePending)
         m_updatePending = m_invoker.InvokeAsync(&m_updateCommand, false);
+    // A child window made or moved here bumps the generation: without one
+    // there is nothing to walk.
+    if (!place.hasChildWindow)
+        return;
 
     CWidgetIterator children(this, false);
     for (children.First(); !children.IsDone(); children.Next())
@@ -478,6 +482,16 @@ void CWidgetBase::InvalidateRect(const Core::C2DRectangle& rectangle, bool allCh
 void CWidgetBase::Invalidate(const Core::C2DRectangle& rectangle)
 {
     InvalidateRect(rectangle, false);
+    const W::WindowHandle window = GetNativeHandle();
+    if (!window)
+        return;
+    // The generation is read before the walk: a change made meanwhile
+    // leaves the answer under an older one, asked again next time. With no
+    // sibling above, whether this widget is shown does not matter either.
+    const std::uint64_t generation = PlaceOf(window).generation;
+    WindowPlace& place = m_place;
+    if (place.aloneKnown && place.alone)
+        return;
     if (!IsShown())
         return;
     // Transparent framework siblings above each level show this widget
@@ -495,6 +509,7 @@ void CWidgetBase::Invalidate(const Core::C2DRectangle& rectangle)
     const auto parentOfLevel = [this](CWidgetBase* at, W::WindowHandle window) {
         return at == this ? PlaceOf(window).parent : BaseWindows().Parent(window);
     };
+    bool alone = true;
     while (level != nullptr && level->GetNativeHandle() && isChildLevel(level))
     {
         const W::WindowHandle levelWindow = level->GetNativeHandle();
@@ -503,6 +518,7 @@ void CWidgetBase::Invalidate(const Core::C2DRectangle& rectangle)
         for (W::WindowHandle sibling = BaseWindows().GetWindow(levelWindow, W::GW_HWNDPREV); sibling;
              sibling = BaseWindows().GetWindow(sibling, W::GW_HWNDPREV))
         {
+            alone = false;
             CWidgetBase* widget = GetWidgetFromHandle(sibling);
             if (widget == nullptr || !widget->IsTransparent() || !IsWindowVisibleNative(sibling))
                 continue;
@@ -530,6 +546,13 @@ void CWidgetBase::Invalidate(const Core::C2DRectangle& rectangle)
         }
         level = GetWidgetFromHandle(parentOfLevel(level, levelWindow));
     }
+    // A level without a widget may get one without the window system
+    // hearing of it: only a walk that reached the top-level window holds.
+    if (place.generation == generation && place.window == window)
+    {
+        place.alone = alone && level != nullptr;
+        place.aloneKnown = true;
+    }
 }
 
 const CWidgetBase::WindowPlace& CWidgetBase::PlaceOf(W::WindowHandle window)
@@ -543,6 +566,8 @@ const CWidgetBase::WindowPlace& CWidgetBase::PlaceOf(W::WindowHandle window)
         m_place.clientOffset =
             m_place.child ? ScreenToClientPoint(window, GetWindowPosition(window)) : C2DPoint();
         m_place.parent = BaseWindows().Parent(window);
+        m_place.hasChildWindow = static_cast<bool>(BaseWindows().GetWindow(window, W::GW_CHILD));
+        m_place.aloneKnown = false;
         m_place.window = window;
         m_place.generation = generation;
         m_place.known = true;

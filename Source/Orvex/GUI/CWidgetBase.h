@@ -127,6 +127,12 @@ private:
         std::uint64_t generation = 0;
         Core::C2DPoint clientOffset;
         bool child = false;
+        bool hasChildWindow = false;
+        // Whether no level up to the top has a sibling window above it: a
+        // z-order change bumps the generation too, so the answer holds with
+        // the rest of the record. Siblings' transparency is asked every time.
+        bool aloneKnown = false;
+        bool alone = false;
         bool known = false;
     };
     const WindowPlace& PlaceOf(Platform::Windowing::WindowHandle window);

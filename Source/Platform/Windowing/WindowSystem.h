@@ -273,8 +273,8 @@ public:
     // Any thread; never blocks or locks. A count that grows whenever any
     // window's place on the screen may have changed: a window made or
     // destroyed, moved or sized (by the program, by scrolling its parent or
-    // from outside through InputNativeGeometry), reparented, or given another
-    // frame (styles, menu bar). A client origin computed while it read G
+    // from outside through InputNativeGeometry), reparented, moved in the
+    // z-order, or given another frame (styles, menu bar). A client origin computed while it read G
     // still holds while it reads G: callers keep ClientToScreen answers
     // that way instead of asking on every pointer move.
     std::uint64_t GeometryGeneration() const { return m_geometryGeneration.load(std::memory_order_acquire); }

@@ -108,6 +108,7 @@ std::vector<WindowHandle>& WindowSystem::SiblingsLocked(const WindowRecord& reco
 void WindowSystem::PlaceInZOrderLocked(WindowHandle window, WindowRecord& record, WindowHandle insertAfter)
 {
     std::vector<WindowHandle>& siblings = SiblingsLocked(record);
+    const auto placeBefore = std::find(siblings.begin(), siblings.end(), window) - siblings.begin();
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     const bool topLevel = !record.parent;
     if (topLevel && insertAfter == HWND_TOPMOST)
@@ -149,7 +150,10 @@ void WindowSystem::PlaceInZOrderLocked(WindowHandle window, WindowRecord& record
         const auto found = std::find(first, last, insertAfter);
         at = found != last ? found + 1 : first;
     }
-    siblings.insert(at, window);
+    // Callers keep "nothing above me" answers under the generation; a
+    // window put back where it was (raised while on top) changes nothing.
+    if (siblings.insert(at, window) - siblings.begin() != placeBefore)
+        GeometryChangedLocked();
 }
 
 void WindowSystem::NotifyBackend(WindowHandle window, unsigned changes)

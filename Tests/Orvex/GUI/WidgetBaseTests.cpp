@@ -558,6 +558,90 @@ TEST_F(WidgetBaseTest, InvalidationReachesOverlappingTransparentChildren)
     EXPECT_TRUE(transparent.invalidated.empty());
 }
 
+// A window with nothing above it skips the walk over siblings until the
+// window system reports a change: every change that puts a transparent
+// window over it, at its own level or its parent's, is seen by the next
+// invalidation.
+TEST_F(WidgetBaseTest, InvalidationReachesTransparentSiblingsPutAboveAfterAnEarlierOne)
+{
+    enum class Level
+    {
+        Own,
+        Parent
+    };
+    // Where the sibling is at the first invalidation.
+    enum class Start
+    {
+        Below,
+        Absent,
+        AboveOpaque
+    };
+    struct Case
+    {
+        const char* name;
+        Level level;
+        Start start;
+        void (*change)(W::WindowSystem&, CTestWidget& sibling);
+    };
+    const auto raise = [](W::WindowSystem& system, CTestWidget& sibling) {
+        system.SetWindowPos(sibling.GetNativeHandle(), W::HWND_TOP, 0, 0, 0, 0, W::SWP_NOMOVE | W::SWP_NOSIZE);
+    };
+    const auto seeThrough = [](W::WindowSystem&, CTestWidget& sibling) { sibling.transparent = true; };
+    const Case cases[] = {
+        {"raised over the widget", Level::Own, Start::Below, raise},
+        {"raised over the widget's parent", Level::Parent, Start::Below, raise},
+        {"made and raised over the widget", Level::Own, Start::Absent, raise},
+        {"made and raised over the widget's parent", Level::Parent, Start::Absent, raise},
+        {"made transparent over the widget", Level::Own, Start::AboveOpaque, seeThrough},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const W::WindowHandle topWindow = Make(W::WindowHandle(), 0, 0, 200, 150);
+        CTestWidget top;
+        top.AttachNativeWindow(topWindow);
+        const W::WindowHandle parentWindow = Make(topWindow, 0, 0, 100, 100);
+        CTestWidget sibling;
+        sibling.transparent = c.start != Start::AboveOpaque;
+        const W::WindowHandle siblingParent = c.level == Level::Own ? parentWindow : topWindow;
+        const auto makeSibling = [&] { sibling.AttachNativeWindow(Make(siblingParent, 20, 20, 40, 40)); };
+        CTestWidget parent;
+        parent.AttachNativeWindow(parentWindow);
+        // New children go below their older siblings.
+        if (c.start == Start::AboveOpaque)
+            makeSibling();
+        CTestWidget widget;
+        widget.AttachNativeWindow(Make(parentWindow, 0, 0, 40, 40));
+        if (c.start == Start::Below)
+            makeSibling();
+
+        widget.Invalidate(C2DRectangle(0, 0, 40, 40));
+        widget.Invalidate(C2DRectangle(0, 0, 40, 40));
+        EXPECT_TRUE(sibling.invalidated.empty());
+        if (c.start == Start::Absent)
+            makeSibling();
+        c.change(m_system, sibling);
+        widget.Invalidate(C2DRectangle(0, 0, 40, 40));
+        EXPECT_EQ(sibling.invalidated, std::vector<C2DRectangle>{C2DRectangle(0, 0, 20, 20)});
+        m_system.DestroyWindow(topWindow);
+    }
+}
+
+// The walk over children is skipped only while there is none: a child made
+// after an invalidation is reached by the next.
+TEST_F(WidgetBaseTest, InvalidationReachesAChildMadeAfterAnEarlierOne)
+{
+    const W::WindowHandle parentWindow = Make(m_top, 0, 0, 100, 100);
+    CTestWidget parent;
+    parent.AttachNativeWindow(parentWindow);
+    parent.InvalidateRect(C2DRectangle(0, 0, 100, 100), false);
+    CTestWidget child;
+    child.transparent = true;
+    child.AttachNativeWindow(Make(parentWindow, 10, 10, 20, 20));
+    parent.InvalidateRect(C2DRectangle(0, 0, 15, 15), false);
+    EXPECT_EQ(child.invalidated, std::vector<C2DRectangle>{C2DRectangle(0, 0, 5, 5)});
+}
+
 // Invalidation keeps what it learnt of the window's place until the window
 // system reports a geometry change: a frame given to a child, or a framed
 // child made top-level, moves the area invalidated by the next call.
