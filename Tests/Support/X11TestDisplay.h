@@ -62,7 +62,11 @@ public:
             Platform::Windowing::WindowSystem::Instance().Backend());
         if (backend == nullptr)
             return false;
-        const ::Window xid = backend->NativeWindow(window);
+        return WaitViewable(backend->NativeWindow(window));
+    }
+    // The same for any client's X window.
+    bool WaitViewable(::Window xid)
+    {
         for (int attempt = 0; attempt < 1000; ++attempt)
         {
             XWindowAttributes attributes{};

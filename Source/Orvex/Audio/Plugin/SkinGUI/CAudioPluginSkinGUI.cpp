@@ -16,6 +16,9 @@
 #include "Orvex/GUI/CWidgetBase.h"
 #include "Orvex/System/FilesAndFolders.h"
 #include "Platform/OS/ShellOpen.h"
+#include "Platform/Windowing/WindowClass.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11Backend.h"
 
@@ -168,6 +171,7 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
     // The window goes before the actions that its skin may still hold.
     if (m_skinWidget.HasNativeHandle())
         m_skinWidget.DestroyNative();
+    DestroyEmbedWindow();
     m_skinWidget.UnloadSkin();
     ReleaseControlSetupActions();
 }
@@ -203,9 +207,55 @@ bool CAudioPluginSkinGUI::AttachToParent(std::uintptr_t parent)
             history->UpdateCurrentState();
         return true;
     }
-    if (GUI::CWidgetBase* parentWidget = GUI::GetWidgetAdapter(WindowOfWord(parent)))
+    if (GUI::CWidgetBase* parentWidget = ParentWidgetOf(parent))
         m_skinWidget.SetParent(*parentWidget);
     return true;
+}
+
+GUI::CWidgetBase* CAudioPluginSkinGUI::ParentWidgetOf(std::uintptr_t parent)
+{
+    if (GUI::CWidgetBase* ours = GUI::GetWidgetAdapter(WindowOfWord(parent)))
+        return ours;
+    // Another client's X window (a host's): the editor goes into a top-level
+    // window of ours embedded in it, since only our own top-level windows
+    // compose what their children paint.
+    W::WindowSystem& windows = W::WindowSystem::Instance();
+    auto* x11 = dynamic_cast<W::X11::X11Backend*>(windows.Backend());
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    if (x11 == nullptr || !x11->NativeGeometry(static_cast<unsigned long>(parent), x, y, width, height))
+        return nullptr;
+    if (!windows.IsWindow(m_embedWindow))
+    {
+        static const char* const kEmbedClass = "HalvanePluginEditorEmbed";
+        if (!windows.IsWindowClassRegistered(kEmbedClass))
+            windows.RegisterWindowClass(W::WindowClass{kEmbedClass, &W::WindowSystem::DefaultProcedure});
+        const Core::C2DSize size = m_skinWidget.GetSize();
+        W::WindowCreateInfo info;
+        info.className = kEmbedClass;
+        info.width = size.width > 0 ? size.width : width;
+        info.height = size.height > 0 ? size.height : height;
+        m_embedWindow = windows.CreateWindow(info);
+        if (m_embedWindow.IsNull())
+            return nullptr;
+    }
+    if (!x11->EmbedInHost(m_embedWindow, static_cast<unsigned long>(parent)))
+    {
+        DestroyEmbedWindow();
+        return nullptr;
+    }
+    windows.ShowWindow(m_embedWindow, true);
+    return GUI::GetWidgetAdapter(m_embedWindow);
+}
+
+void CAudioPluginSkinGUI::DestroyEmbedWindow()
+{
+    W::WindowSystem& windows = W::WindowSystem::Instance();
+    if (windows.IsWindow(m_embedWindow))
+        windows.DestroyWindow(m_embedWindow);
+    m_embedWindow = W::WindowHandle();
 }
 
 void CAudioPluginSkinGUI::Close()
@@ -217,6 +267,7 @@ void CAudioPluginSkinGUI::Close()
     m_reloadPending.store(false);
     if (m_skinWidget.HasNativeHandle())
         m_skinWidget.DestroyNative();
+    DestroyEmbedWindow();
     m_parent = 0;
 }
 
@@ -234,7 +285,7 @@ void CAudioPluginSkinGUI::ResolveParent(std::uintptr_t parent)
 {
     if (m_skinWidget.HasNativeHandle())
         return;
-    if (GUI::CWidgetBase* parentWidget = GUI::GetWidgetAdapter(WindowOfWord(parent)))
+    if (GUI::CWidgetBase* parentWidget = ParentWidgetOf(parent))
         m_skinWidget.Create(*parentWidget);
 }
 
@@ -295,6 +346,13 @@ Core::IEventProvider& CAudioPluginSkinGUI::GetOpacityChangedEvent()
 
 void CAudioPluginSkinGUI::OnSkinSizeChanged()
 {
+    // The window embedded in a host's takes the editor's size.
+    if (!m_embedWindow.IsNull())
+    {
+        const Core::C2DSize size = m_skinWidget.GetSize();
+        W::WindowSystem::Instance().SetWindowPos(m_embedWindow, W::WindowHandle(), 0, 0, size.width, size.height,
+                                                 W::SWP_NOMOVE | W::SWP_NOZORDER | W::SWP_NOACTIVATE);
+    }
     m_refreshPending = true;
     if (m_skinWidget.HasNativeHandle() && m_loadFinished)
         FlushPendingRefresh();

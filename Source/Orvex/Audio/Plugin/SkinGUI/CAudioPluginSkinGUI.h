@@ -12,6 +12,7 @@
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/CTimerCommandAdapter.h"
+#include "Platform/Windowing/WindowHandle.h"
 
 #include <atomic>
 #include <memory>
@@ -26,6 +27,7 @@ class IWriteDataStream;
 
 namespace Orvex::GUI
 {
+class CWidgetBase;
 class IMenu;
 namespace Dialogs
 {
@@ -229,6 +231,11 @@ private:
     bool RunPresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* fileName, std::string& chosen);
     std::uintptr_t GetParentForDialogs();
     void ResolveParent(std::uintptr_t parent);
+    // The widget the editor goes into for a parent word: a window of ours,
+    // else a window of ours embedded in another client's X window; null for
+    // none.
+    GUI::CWidgetBase* ParentWidgetOf(std::uintptr_t parent);
+    void DestroyEmbedWindow();
 
     Core::TCommand<CAudioPluginSkinGUI> m_stateReportCommand;
     bool m_useGlobalSkin = true;
@@ -247,6 +254,8 @@ private:
     bool m_loadFinished = true;
     std::atomic<bool> m_reloadPending{false};
     std::uintptr_t m_parent = 0;
+    // Ours, inside a foreign parent; null otherwise.
+    Platform::Windowing::WindowHandle m_embedWindow;
     AppEngine::CGUISkinWidget m_skinWidget;
     CGUIConnections m_connections;
     std::vector<std::unique_ptr<AsyncAction>> m_asyncActions;

@@ -17,7 +17,9 @@
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
+#include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/Objects/CParamValueToText.h"
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
@@ -377,6 +379,7 @@ void CAudioPluginSkinGUI::OfferToSkin(AppEngine::ISkinModelExposure* required)
     {
         auto* zoom = new GUIParam(this, &CAudioPluginSkinGUI::GetZoomPercent, &CAudioPluginSkinGUI::SetZoomPercent);
         O::CParamInfo info(O::kParamReal, 70.0, 200.0, 100.0, "Zoom", "%");
+        info.SetValueToText(new O::CParamValueToText("%.0f", false, "{value}"), true);
         zoom->GetEditableInfo() = info;
         model.AddObject("gui.zoom", static_cast<DataModel::ICaptureParam*>(zoom), nullptr, kOwnedByModel);
     }
@@ -397,6 +400,7 @@ void CAudioPluginSkinGUI::OfferToSkin(AppEngine::ISkinModelExposure* required)
         auto* enabled = new ConstEnableParam(offer.action, &Core::IConstEnable::IsEnabled,
                                              &offer.action->GetEnabledChangedEvent());
         O::CParamInfo info(O::kParamBoolean, 0.0, 1.0, offer.action->IsEnabled() ? 1.0 : 0.0, enabledName.c_str());
+        info.SetValueToText(new O::CEnumToText("disabled;enabled"), true);
         enabled->GetEditableInfo() = info;
         model.AddObject(enabledName.c_str(), static_cast<const DataModel::IConstCaptureParam*>(enabled), nullptr,
                         kOwnedByModel);

@@ -157,6 +157,16 @@ struct CPluginSkinScene : OrvexTest::Audio::CPluginTestFolders
         driver->SetParam(1, 1.0);
         driver->Block(64);
     }
+    // The editor closed and what its closing queued dispatched.
+    void CloseAndDrain()
+    {
+        if (gui)
+            gui->Close();
+        Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+        Platform::Windowing::Message message;
+        while (system.Peek(message, Platform::Windowing::PeekMode::Remove))
+            system.Dispatch(message);
+    }
     Orvex::Audio::Plugin::CAudioPluginSkinGUI& GUI() { return dynamic_cast<Orvex::Audio::Plugin::CAudioPluginSkinGUI&>(*gui); }
     double BlockParam()
     {

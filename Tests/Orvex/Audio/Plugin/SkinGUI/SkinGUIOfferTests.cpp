@@ -6,9 +6,12 @@
 #include "Orvex/AppEngine/SkinModel/CBaseCustomActionFactory.h"
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/DataModel/Objects/IParamValueToText.h"
 #include "Orvex/AppEngine/SkinHost/SkinHostTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace SkinGUITest
 {
@@ -182,6 +185,30 @@ TEST(SkinGUIOffers, ZoomIsStoredAndReloadsOnceWhenItChanges)
     EXPECT_EQ(f.history.steps, steps + 1);
     Orvex::Core::C2DSize size;
     EXPECT_EQ(f.gui->GetSize(size).width, 60);
+}
+
+TEST(SkinGUIOffers, ZoomAndEnabledValuesShowTheirTexts)
+{
+    COfferFixture f;
+    f.gui->SetConnections(&f.connections);
+    ASSERT_TRUE(f.AttachWith("<SKIN><PARAM_TEXT param_id=\"gui.zoom\"/><INVISIBLE_ACTION_BUTTON action_id=\"Undo\"/>"
+                             "<PARAM_TEXT param_id=\"Undo.enabled\"/></SKIN>"));
+    const struct
+    {
+        const char* id;
+        double value;
+        const char* text;
+    } cases[] = {{"gui.zoom", 125.4, "125"}, {"gui.zoom", 70.0, "70"},       {"gui.zoom", 199.6, "200"},
+                 {"Undo.enabled", 0.0, "disabled"}, {"Undo.enabled", 1.0, "enabled"}};
+    for (const auto& c : cases)
+    {
+        const IConstCaptureParam* param = f.Find<IConstCaptureParam>(c.id);
+        ASSERT_NE(param, nullptr) << c.id;
+        char* text = nullptr;
+        param->GetInfo().GetValueToText().ValueToText(c.value, &text);
+        const std::unique_ptr<char[]> owned(text);
+        EXPECT_STREQ(owned.get(), c.text) << c.id << " at " << c.value;
+    }
 }
 
 } // namespace

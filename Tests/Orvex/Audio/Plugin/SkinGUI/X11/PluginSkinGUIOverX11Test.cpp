@@ -44,11 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        if (gui)
-            gui->Close();
-        W::Message message;
-        while (m_system.Peek(message, W::PeekMode::Remove))
-            m_system.Dispatch(message);
+        CloseAndDrain();
     }
 
     ::Display* Display() { return static_cast<W::X11::X11Backend*>(m_system.Backend())->Connection().Display(); }
