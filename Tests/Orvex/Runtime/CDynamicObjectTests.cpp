@@ -99,7 +99,9 @@ TEST(DynamicObject, KeysStayFoundAfterTheTableGrows)
     {
         copied[i] = "copied key " + std::to_string(i);
         if (i % 2 == 0)
+        {
             ASSERT_TRUE(object.AddInterfaceUnderLastingKey<int>(&members[i / 2], 0, lasting[i / 2]));
+        }
         ASSERT_TRUE(object.AddInterface<int>(&members[3 + i], 0, copied[i].c_str()));
         copied[i].assign(copied[i].size(), 'z');
     }
