@@ -16,6 +16,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex::Serialization
@@ -35,6 +36,7 @@ class CFileDialog;
 
 namespace Orvex::Audio::Plugin
 {
+class CConstMIDICCMessageTimerProxy;
 class IPreset;
 
 // A plug-in instance's editor: one skin widget showing the preset's or the
@@ -49,6 +51,9 @@ class CAudioPluginSkinGUI : public virtual ICustomPluginGUI
 public:
     // The skin state read on another thread, applied later on the GUI thread.
     class CTempState;
+    // The MIDI menus behind a parameter control and a preset-stepping trigger.
+    class CMIDIAutomSetupCommand;
+    class CMIDITriggerSetupCommand;
 
     CAudioPluginSkinGUI();
     ~CAudioPluginSkinGUI() override;
@@ -141,6 +146,8 @@ public:
     DataModel::Objects::IConstAction* FindAction(const char* label);
     DataModel::Objects::IConstAction* GetUndoAction() const { return m_undoAction.get(); }
     DataModel::Objects::IConstAction* GetRedoAction() const { return m_redoAction.get(); }
+    // The last MIDI message on GUI timer ticks; null without a MIDI controller.
+    CConstMIDICCMessageTimerProxy* GetMIDIProxy() const { return m_midiProxy.get(); }
     // The text the About box shows, title and body.
     void GetAboutText(std::string& title, std::string& body) const;
 
@@ -260,7 +267,12 @@ private:
     mutable System::CCriticalSection m_modelLock;
     Serialization::CMemDataObject m_presetDialogState;
     Serialization::CMemDataObject m_globalDialogState;
+    // Before the control-setup actions, which hold it.
+    std::unique_ptr<CConstMIDICCMessageTimerProxy> m_midiProxy;
     std::vector<std::unique_ptr<DataModel::Objects::IConstAction>> m_controlSetupActions;
+    // Makes the MIDI menu actions the skin requires; appends (name, action).
+    void MakeControlSetups(AppEngine::ISkinModelExposure* required,
+                           std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& offers);
     Core::TCommand<CAudioPluginSkinGUI> m_refreshCommand;
     std::unique_ptr<System::CTimerCommandAdapter> m_presetInfoRefresher;
     Core::CEventProvider m_presetNameChangedEvent;
