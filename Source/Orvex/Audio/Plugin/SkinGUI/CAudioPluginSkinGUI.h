@@ -112,6 +112,9 @@ public:
     // Fills the menu as the main menu shows it, or the presets menu.
     void FillSkinMenu(GUI::IMenu& menu);
     void FillPresetsMenu(GUI::IMenu& menu);
+    // The presets menu's program change choice (-1 off, 0 all, 1..16); the
+    // standalone application also keeps it in the default settings.
+    void SetProgramChangeChannel(std::int32_t channel);
 
     // Presets (GUI thread).
     bool LoadPresetFile(const char* path, const char* context);

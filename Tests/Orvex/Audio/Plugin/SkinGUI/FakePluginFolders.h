@@ -64,13 +64,13 @@ public:
     void SetInputCCSettings(const ConstCCSettings&) override {}
     void SetOutputCCSettings(const ConstCCSettings&) override {}
     void SetOutputRefreshRate(double) override {}
-    void SetProgramChangeChannel(int) override {}
+    void SetProgramChangeChannel(int channel) override { programChange = channel; }
     void SetMIDIOutForInputParams(bool) override {}
     void GetSkinFile(char*& path) const override { path = Copy(skin); }
     void GetInputCCSettings(CCSettings&) const override {}
     void GetOutputCCSettings(CCSettings&) const override {}
     double GetOutputRefreshRate() const override { return 0.0; }
-    int GetProgramChangeChannel() const override { return -1; }
+    int GetProgramChangeChannel() const override { return programChange; }
     bool IsMIDIOutForInputParamsEnabled() const override { return false; }
     void GetDefaultSkinFile(char*& path) const override { path = Copy(factorySkin); }
     void MakeDefaultInputCCSettings(CCSettings&) const override {}
@@ -85,6 +85,7 @@ public:
     std::string skin;
     std::string factorySkin;
     int saves = 0;
+    int programChange = -1;
     Orvex::Core::CEventProvider event;
 
 private:
