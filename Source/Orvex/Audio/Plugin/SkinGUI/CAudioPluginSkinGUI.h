@@ -213,8 +213,8 @@ private:
     void SaveAs();
     void SaveUserDefault();
     void ClearUserDefault();
-    void UseGlobalControlSettings() {}
-    void SaveGlobalControlSettings() {}
+    void UseGlobalControlSettings();
+    void SaveGlobalControlSettings();
     void Copy();
     void Paste();
     void OpenPresetSettings() {}

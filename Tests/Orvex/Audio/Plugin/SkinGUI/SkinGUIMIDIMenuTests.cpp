@@ -237,5 +237,60 @@ TEST(SkinGUIMIDIMenus, ADestroyedCommandTakesItsDialogAndLearnerAlong)
     EXPECT_EQ(setting.GetNumber(), 33);
 }
 
+TEST(SkinGUIControlSettings, UseGlobalFillsBothDirectionsAndSetsBothFlags)
+{
+    CMIDIFixture f;
+    CFakeDefaultSettings defaults;
+    defaults.sendMIDI = true;
+    f.connections.defaultSettings = &defaults;
+    f.useGlobalInput = false;
+    f.useGlobalOutput = false;
+    f.gui->SetConnections(&f.connections);
+    f.gui->FindAction("Use Global Control Settings")->Execute();
+    EXPECT_EQ(f.controller.GetInputCCSettings().GetAt(3)->GetNumber(), defaults.globalInputNumber);
+    EXPECT_EQ(f.controller.GetOutputCCSettings().GetAt(0)->GetNumber(), defaults.globalOutputNumber);
+    EXPECT_TRUE(f.useGlobalInput.load());
+    EXPECT_TRUE(f.useGlobalOutput.load());
+    EXPECT_FALSE(f.controller.IsMIDIOutForInputParamsEnabled());
+    EXPECT_EQ(defaults.saves, 0);
+}
+
+TEST(SkinGUIControlSettings, SaveAsGlobalStoresOnlyTheDirectionsOfTheirOwn)
+{
+    struct Case
+    {
+        bool useGlobalInput;
+        bool useGlobalOutput;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}})
+    {
+        SCOPED_TRACE(std::to_string(c.useGlobalInput) + std::to_string(c.useGlobalOutput));
+        CMIDIFixture f;
+        CFakeDefaultSettings defaults;
+        f.connections.defaultSettings = &defaults;
+        f.useGlobalInput = c.useGlobalInput;
+        f.useGlobalOutput = c.useGlobalOutput;
+        f.controller.SetMIDIOutForInputParamsEnabled(true);
+        f.gui->SetConnections(&f.connections);
+        f.gui->FindAction("Save As Global Control Settings")->Execute();
+        EXPECT_EQ(defaults.inputSets, c.useGlobalInput ? 0 : 1);
+        EXPECT_EQ(defaults.sendMIDI, !c.useGlobalInput);
+        EXPECT_EQ(defaults.outputSets, c.useGlobalOutput ? 0 : 1);
+        EXPECT_EQ(defaults.saves, 1);
+    }
+}
+
+TEST(SkinGUIControlSettings, WithoutDefaultSettingsNothingHappens)
+{
+    CMIDIFixture f;
+    f.useGlobalInput = false;
+    f.gui->SetConnections(&f.connections);
+    const int number = f.controller.GetInputCCSettings().GetAt(0)->GetNumber();
+    f.gui->FindAction("Use Global Control Settings")->Execute();
+    f.gui->FindAction("Save As Global Control Settings")->Execute();
+    EXPECT_FALSE(f.useGlobalInput.load());
+    EXPECT_EQ(f.controller.GetInputCCSettings().GetAt(0)->GetNumber(), number);
+}
+
 } // namespace
 } // namespace SkinGUITest
