@@ -37,6 +37,7 @@ class CFileDialog;
 namespace Orvex::Audio::Plugin
 {
 class CConstMIDICCMessageTimerProxy;
+class CPluginSettingsDialog;
 class IPreset;
 
 // A plug-in instance's editor: one skin widget showing the preset's or the
@@ -151,6 +152,11 @@ public:
     DataModel::Objects::IConstAction* GetRedoAction() const { return m_redoAction.get(); }
     // The last MIDI message on GUI timer ticks; null without a MIDI controller.
     CConstMIDICCMessageTimerProxy* GetMIDIProxy() const { return m_midiProxy.get(); }
+    // The preset's settings in the modal settings dialog, at that page or
+    // (page -1) on the tab last used.
+    void OpenPresetSettingsPage(int page);
+    // The settings dialog while it runs modally, else null (tests).
+    CPluginSettingsDialog* GetOpenSettingsDialog() const { return m_openSettingsDialog; }
     // The text the About box shows, title and body.
     void GetAboutText(std::string& title, std::string& body) const;
 
@@ -217,10 +223,10 @@ private:
     void SaveGlobalControlSettings();
     void Copy();
     void Paste();
-    void OpenPresetSettings() {}
+    void OpenPresetSettings() { OpenPresetSettingsPage(-1); }
     void OpenGlobalSettings() {}
-    void OpenSettingsPage1() {}
-    void OpenSettingsPage2() {}
+    void OpenSettingsPage1() { OpenPresetSettingsPage(1); }
+    void OpenSettingsPage2() { OpenPresetSettingsPage(2); }
     void ClearInputDefault();
     void ClearOutputDefault();
     // The load step: the operation runs inside one skin capture.
@@ -270,6 +276,7 @@ private:
     mutable System::CCriticalSection m_modelLock;
     Serialization::CMemDataObject m_presetDialogState;
     Serialization::CMemDataObject m_globalDialogState;
+    CPluginSettingsDialog* m_openSettingsDialog = nullptr;
     // Before the control-setup actions, which hold it.
     std::unique_ptr<CConstMIDICCMessageTimerProxy> m_midiProxy;
     std::vector<std::unique_ptr<DataModel::Objects::IConstAction>> m_controlSetupActions;

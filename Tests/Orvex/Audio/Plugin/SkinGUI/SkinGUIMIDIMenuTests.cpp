@@ -6,6 +6,9 @@
 #include "Orvex/Audio/Plugin/SkinGUI/CConstMIDICCMessageTimerProxy.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CGUIControlSetupDialog.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CMIDISetupCommands.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginSettingsDialog.h"
+#include "Orvex/AppEngine/SkinHost/SkinHostTestSupport.h"
+#include "Orvex/System/IThreadInvoker.h"
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
@@ -290,6 +293,96 @@ TEST(SkinGUIControlSettings, WithoutDefaultSettingsNothingHappens)
     f.gui->FindAction("Save As Global Control Settings")->Execute();
     EXPECT_FALSE(f.useGlobalInput.load());
     EXPECT_EQ(f.controller.GetInputCCSettings().GetAt(0)->GetNumber(), number);
+}
+
+// Runs the preset settings and, once the dialog runs modally, records its
+// selected page and ends it with "Ok" or "Cancel".
+struct CSettingsFixture : CMIDIFixture
+{
+    CSettingsFixture()
+    {
+        connections.defaultSettings = &defaults;
+        connections.undoHistory = &history;
+        gui->SetConnections(&connections);
+        EXPECT_TRUE(AttachWith("<SKIN/>"));
+        gui->GetStateChangedEvent().Connect(stateChanges);
+    }
+    // The history and the defaults go before the base lets the GUI go.
+    ~CSettingsFixture()
+    {
+        gui->GetStateChangedEvent().DisconnectAll(&stateChanges);
+        gui->SetConnections(nullptr);
+    }
+    struct CEnd : Orvex::Core::ICommand
+    {
+        CEnd(CSettingsFixture& owner, bool ok) : owner(owner), ok(ok) {}
+        void Execute() override
+        {
+            P::CPluginSettingsDialog* dialog = owner.gui->GetOpenSettingsDialog();
+            if (dialog == nullptr)
+                return;
+            const int tab = dialog->GetTabWidget().GetSelectedTab();
+            owner.shownPage = tab >= 0 ? dialog->GetPresentPages().at(static_cast<std::size_t>(tab)) : -1;
+            if (ok)
+                dialog->GetOkButton().Click();
+            else
+                dialog->GetCancelButton().Click();
+        }
+        CSettingsFixture& owner;
+        bool ok;
+    };
+    void Run(const char* action, bool ok, int page = -2)
+    {
+        gui->GetSkinWidget().GetThreadInvoker().InvokeAsync(new CEnd(*this, ok), true);
+        if (page == -2)
+            gui->FindAction(action)->Execute();
+        else
+            gui->OpenPresetSettingsPage(page);
+        EXPECT_EQ(gui->GetOpenSettingsDialog(), nullptr);
+    }
+    CFakeDefaultSettings defaults;
+    SkinHostTest::CRecordingHistory history;
+    CCount stateChanges;
+    int shownPage = -1;
+};
+
+TEST(SkinGUIPresetSettings, OkWithoutChangesStillMarksThePresetModified)
+{
+    CSettingsFixture f;
+    f.useGlobalInput = false;
+    const int steps = f.history.steps;
+    f.Run("Preset Settings...", true);
+    EXPECT_TRUE(f.gui->IsChangedSincePresetLoaded());
+    EXPECT_EQ(f.history.steps, steps + 1);
+    EXPECT_EQ(f.stateChanges.count, 1);
+    EXPECT_FALSE(f.useGlobalInput.load());
+}
+
+TEST(SkinGUIPresetSettings, UseGlobalInputOnOkTakesTheGlobalInputs)
+{
+    CSettingsFixture f;
+    f.useGlobalInput = true;
+    f.useGlobalOutput = false;
+    f.Run("Preset Settings...", true);
+    EXPECT_EQ(f.controller.GetInputCCSettings().GetAt(0)->GetNumber(), f.defaults.globalInputNumber);
+    EXPECT_NE(f.controller.GetOutputCCSettings().GetAt(0)->GetNumber(), f.defaults.globalOutputNumber);
+}
+
+TEST(SkinGUIPresetSettings, CancelChangesOnlyTheRememberedTab)
+{
+    CSettingsFixture f;
+    const int steps = f.history.steps;
+    const int number = f.controller.GetInputCCSettings().GetAt(0)->GetNumber();
+    f.Run("Preset Settings...", false, 2);
+    EXPECT_EQ(f.shownPage, P::CPluginSettingsDialog::kOutputPage);
+    EXPECT_EQ(f.controller.GetInputCCSettings().GetAt(0)->GetNumber(), number);
+    EXPECT_EQ(f.history.steps, steps);
+    EXPECT_EQ(f.stateChanges.count, 0);
+    // The last tab comes back with "Preset Settings...", page 1 is asked for.
+    f.Run("Preset Settings...", false);
+    EXPECT_EQ(f.shownPage, P::CPluginSettingsDialog::kOutputPage);
+    f.Run("Preset Settings...", false, 1);
+    EXPECT_EQ(f.shownPage, P::CPluginSettingsDialog::kInputPage);
 }
 
 } // namespace
