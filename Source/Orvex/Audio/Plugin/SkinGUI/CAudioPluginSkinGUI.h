@@ -224,7 +224,11 @@ private:
     void Copy();
     void Paste();
     void OpenPresetSettings() { OpenPresetSettingsPage(-1); }
-    void OpenGlobalSettings() {}
+    void OpenGlobalSettings();
+    // Shows the dialog modally over the editor, titled with the product
+    // name, on the stored tab or the page; stores the tab again after.
+    bool RunSettingsDialog(CPluginSettingsDialog& dialog, const char* title, Serialization::CMemDataObject& state,
+                           int page);
     void OpenSettingsPage1() { OpenPresetSettingsPage(1); }
     void OpenSettingsPage2() { OpenPresetSettingsPage(2); }
     void ClearInputDefault();

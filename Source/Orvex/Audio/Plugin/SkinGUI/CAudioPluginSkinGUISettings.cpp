@@ -10,10 +10,15 @@
 #include "Orvex/Core/TValue.h"
 #include "Orvex/DataModel/CCaptureText.h"
 #include "Orvex/DataModel/Objects/IConstProductInfo.h"
+#include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
+#include "Orvex/Audio/Plugin/CMIDICCMessage.h"
+#include "Orvex/Audio/Serialization/IHistoryManager.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/System/FilesAndFolders.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Orvex::Audio::Plugin
@@ -26,6 +31,11 @@ namespace
 class CWorkingCopies : public Containers::IVector<IMIDICCSetting>
 {
 public:
+    explicit CWorkingCopies(std::int32_t count)
+    {
+        for (std::int32_t i = 0; i < count; ++i)
+            m_settings.push_back(std::make_unique<CMIDICCSetting>());
+    }
     explicit CWorkingCopies(const Containers::IConstVector<IMIDICCSetting>& source)
     {
         for (std::int32_t i = 0; i < source.GetCount(); ++i)
@@ -89,26 +99,7 @@ void CAudioPluginSkinGUI::OpenPresetSettingsPage(int page)
                                  useGlobalInputFlag != nullptr ? &useGlobalInput : nullptr,
                                  useGlobalOutputFlag != nullptr ? &useGlobalOutput : nullptr, &sendMIDI);
     // The same flag that offers the skin menu.
-    dialog.SetSkinSelectionEnabled(m_connections.GetOptions().guiFlag);
-    dialog.Show(false);
-    dialog.Create(m_skinWidget.HasNativeHandle() ? m_skinWidget.GetRootHandle() : Platform::Windowing::WindowHandle());
-    Core::CCharString title;
-    if (const DSP::IConstFilterProductInfo* product = m_connections.GetProductInfo())
-    {
-        title.Append(product->GetName() != nullptr ? product->GetName() : "");
-        title.Append(" ");
-    }
-    title.Append("Current Preset Settings");
-    dialog.SetTitle(title.GetString());
-    GUI::CenterWindow(dialog.GetNativeHandle());
-    dialog.DeSerializeFrom(m_presetDialogState);
-    if (page >= 0)
-        dialog.SelectPage(page);
-    dialog.Show(true);
-    m_openSettingsDialog = &dialog;
-    const bool ok = dialog.RunModal();
-    m_openSettingsDialog = nullptr;
-
+    const bool ok = RunSettingsDialog(dialog, "Current Preset Settings", m_presetDialogState, page);
     if (ok)
     {
         IAudioPluginDefaultSettings* defaults = m_connections.GetDefaultSettings();
@@ -145,8 +136,89 @@ void CAudioPluginSkinGUI::OpenPresetSettingsPage(int page)
         NotifyStateChanged();
         m_stateChangedEvent.Notify();
     }
-    m_presetDialogState.Clear();
-    dialog.SerializeTo(m_presetDialogState);
+}
+
+bool CAudioPluginSkinGUI::RunSettingsDialog(CPluginSettingsDialog& dialog, const char* title,
+                                            Serialization::CMemDataObject& state, int page)
+{
+    // The same flag that offers the skin menu.
+    dialog.SetSkinSelectionEnabled(m_connections.GetOptions().guiFlag);
+    dialog.Show(false);
+    dialog.Create(m_skinWidget.HasNativeHandle() ? m_skinWidget.GetRootHandle() : Platform::Windowing::WindowHandle());
+    Core::CCharString text;
+    if (const DSP::IConstFilterProductInfo* product = m_connections.GetProductInfo())
+    {
+        text.Append(product->GetName() != nullptr ? product->GetName() : "");
+        text.Append(" ");
+    }
+    text.Append(title);
+    dialog.SetTitle(text.GetString());
+    GUI::CenterWindow(dialog.GetNativeHandle());
+    dialog.DeSerializeFrom(state);
+    if (page >= 0)
+        dialog.SelectPage(page);
+    dialog.Show(true);
+    m_openSettingsDialog = &dialog;
+    const bool ok = dialog.RunModal();
+    m_openSettingsDialog = nullptr;
+    state.Clear();
+    dialog.SerializeTo(state);
+    return ok;
+}
+
+void CAudioPluginSkinGUI::OpenGlobalSettings()
+{
+    IAudioPluginDefaultSettings* defaults = m_connections.GetDefaultSettings();
+    if (defaults == nullptr || m_openSettingsDialog != nullptr)
+        return;
+    const CNoParams none;
+    const CMIDICCSettingsPane::Params* inputParams = m_connections.GetInputParams();
+    const CMIDICCSettingsPane::Params* outputParams = m_connections.GetOutputParams();
+    CWorkingCopies inputs(inputParams != nullptr ? inputParams->GetCount() : 0);
+    CWorkingCopies outputs(outputParams != nullptr ? outputParams->GetCount() : 0);
+    defaults->GetInputCCSettings(inputs);
+    defaults->GetOutputCCSettings(outputs);
+    Core::TValue<bool> sendMIDI(defaults->IsMIDIOutForInputParamsEnabled());
+    Core::TValue<double> refreshRate(defaults->GetOutputRefreshRate());
+    char* globalSkin = nullptr;
+    defaults->GetSkinFile(globalSkin);
+    const std::unique_ptr<char[]> globalSkinOwner(globalSkin);
+    std::string skin = globalSkin != nullptr ? globalSkin : "";
+    if (skin.empty() || !System::FileExists(skin.c_str()))
+    {
+        char* factorySkin = nullptr;
+        defaults->GetDefaultSkinFile(factorySkin);
+        const std::unique_ptr<char[]> factorySkinOwner(factorySkin);
+        skin = factorySkin != nullptr ? factorySkin : "";
+    }
+    DataModel::CCaptureText skinText(skin.c_str());
+    // Without a controller nothing is learnt: the proxy then repeats a still message.
+    CMIDICCMessage still;
+    IMIDIController* controller = m_connections.GetMIDIController();
+    CConstMIDICCMessageTimerProxy proxy(controller != nullptr ? static_cast<IConstMIDICCMessage&>(
+                                                                    controller->GetLastCCMessage())
+                                                              : still,
+                                        m_skinWidget.GetTimerProvider());
+    CPluginSettingsDialog dialog(proxy, skinText, inputParams != nullptr ? *inputParams : none, inputs,
+                                 outputParams != nullptr ? *outputParams : none, outputs, &refreshRate, nullptr,
+                                 nullptr, nullptr, &sendMIDI);
+    if (!RunSettingsDialog(dialog, "Global Settings", m_globalDialogState, -1))
+        return;
+    defaults->SetInputCCSettings(inputs);
+    defaults->SetOutputCCSettings(outputs);
+    defaults->SetSkinFile(skinText.GetValue());
+    defaults->SetOutputRefreshRate(refreshRate.GetValue());
+    defaults->SetMIDIOutForInputParams(sendMIDI.GetValue());
+    defaults->Save();
+    const char* newSkin = skinText.GetValue() != nullptr ? skinText.GetValue() : "";
+    if (m_useGlobalSkin && std::strcmp(m_skinPath.GetString(), newSkin) != 0 && m_skinWidget.HasNativeHandle())
+    {
+        m_skinPath = newSkin;
+        LoadSkin();
+        SetChanged(true, true);
+        if (Serialization::IHistoryManager* history = m_connections.GetUndoHistory())
+            history->StoreState();
+    }
 }
 
 // --- Between the preset's and the global control settings --------------------

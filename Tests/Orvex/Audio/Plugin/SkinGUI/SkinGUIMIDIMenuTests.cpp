@@ -385,5 +385,21 @@ TEST(SkinGUIPresetSettings, CancelChangesOnlyTheRememberedTab)
     EXPECT_EQ(f.shownPage, P::CPluginSettingsDialog::kInputPage);
 }
 
+TEST(SkinGUIGlobalSettings, OkStoresEveryDirectionAndSavesCancelStoresNothing)
+{
+    for (const bool ok : {false, true})
+    {
+        SCOPED_TRACE(ok ? "ok" : "cancel");
+        CSettingsFixture f;
+        f.defaults.skin = f.Write("global.xml", "<SKIN/>");
+        f.Run("Global Settings...", ok);
+        EXPECT_EQ(f.defaults.inputSets, ok ? 1 : 0);
+        EXPECT_EQ(f.defaults.outputSets, ok ? 1 : 0);
+        EXPECT_EQ(f.defaults.saves, ok ? 1 : 0);
+        // The preset's own settings stay as they were.
+        EXPECT_NE(f.controller.GetInputCCSettings().GetAt(0)->GetNumber(), f.defaults.globalInputNumber);
+    }
+}
+
 } // namespace
 } // namespace SkinGUITest
