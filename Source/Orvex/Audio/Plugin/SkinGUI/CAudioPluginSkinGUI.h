@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvex::Serialization
@@ -37,6 +38,8 @@ class CFileDialog;
 
 namespace Orvex::Audio::Plugin
 {
+class CConstMIDICCMessageTimerProxy;
+class CPluginSettingsDialog;
 class IPreset;
 
 // A plug-in instance's editor: one skin widget showing the preset's or the
@@ -51,6 +54,9 @@ class CAudioPluginSkinGUI : public virtual ICustomPluginGUI
 public:
     // The skin state read on another thread, applied later on the GUI thread.
     class CTempState;
+    // The MIDI menus behind a parameter control and a preset-stepping trigger.
+    class CMIDIAutomSetupCommand;
+    class CMIDITriggerSetupCommand;
 
     CAudioPluginSkinGUI();
     ~CAudioPluginSkinGUI() override;
@@ -109,6 +115,9 @@ public:
     // Fills the menu as the main menu shows it, or the presets menu.
     void FillSkinMenu(GUI::IMenu& menu);
     void FillPresetsMenu(GUI::IMenu& menu);
+    // The presets menu's program change choice (-1 off, 0 all, 1..16); the
+    // standalone application also keeps it in the default settings.
+    void SetProgramChangeChannel(std::int32_t channel);
 
     // Presets (GUI thread).
     bool LoadPresetFile(const char* path, const char* context);
@@ -143,6 +152,13 @@ public:
     DataModel::Objects::IConstAction* FindAction(const char* label);
     DataModel::Objects::IConstAction* GetUndoAction() const { return m_undoAction.get(); }
     DataModel::Objects::IConstAction* GetRedoAction() const { return m_redoAction.get(); }
+    // The last MIDI message on GUI timer ticks; null without a MIDI controller.
+    CConstMIDICCMessageTimerProxy* GetMIDIProxy() const { return m_midiProxy.get(); }
+    // The preset's settings in the modal settings dialog, at that page or
+    // (page -1) on the tab last used.
+    void OpenPresetSettingsPage(int page);
+    // The settings dialog while it runs modally, else null (tests).
+    CPluginSettingsDialog* GetOpenSettingsDialog() const { return m_openSettingsDialog; }
     // The text the About box shows, title and body.
     void GetAboutText(std::string& title, std::string& body) const;
 
@@ -205,14 +221,18 @@ private:
     void SaveAs();
     void SaveUserDefault();
     void ClearUserDefault();
-    void UseGlobalControlSettings() {}
-    void SaveGlobalControlSettings() {}
+    void UseGlobalControlSettings();
+    void SaveGlobalControlSettings();
     void Copy();
     void Paste();
-    void OpenPresetSettings() {}
-    void OpenGlobalSettings() {}
-    void OpenSettingsPage1() {}
-    void OpenSettingsPage2() {}
+    void OpenPresetSettings() { OpenPresetSettingsPage(-1); }
+    void OpenGlobalSettings();
+    // Shows the dialog modally over the editor, titled with the product
+    // name, on the stored tab or the page; stores the tab again after.
+    bool RunSettingsDialog(CPluginSettingsDialog& dialog, const char* title, Serialization::CMemDataObject& state,
+                           int page);
+    void OpenSettingsPage1() { OpenPresetSettingsPage(1); }
+    void OpenSettingsPage2() { OpenPresetSettingsPage(2); }
     void ClearInputDefault();
     void ClearOutputDefault();
     // The load step: the operation runs inside one skin capture.
@@ -269,7 +289,13 @@ private:
     mutable System::CCriticalSection m_modelLock;
     Serialization::CMemDataObject m_presetDialogState;
     Serialization::CMemDataObject m_globalDialogState;
+    CPluginSettingsDialog* m_openSettingsDialog = nullptr;
+    // Before the control-setup actions, which hold it.
+    std::unique_ptr<CConstMIDICCMessageTimerProxy> m_midiProxy;
     std::vector<std::unique_ptr<DataModel::Objects::IConstAction>> m_controlSetupActions;
+    // Makes the MIDI menu actions the skin requires; appends (name, action).
+    void MakeControlSetups(AppEngine::ISkinModelExposure* required,
+                           std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& offers);
     Core::TCommand<CAudioPluginSkinGUI> m_refreshCommand;
     std::unique_ptr<System::CTimerCommandAdapter> m_presetInfoRefresher;
     Core::CEventProvider m_presetNameChangedEvent;

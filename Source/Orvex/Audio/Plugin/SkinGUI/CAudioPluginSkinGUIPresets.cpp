@@ -6,6 +6,7 @@
 
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
+#include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Orvex/Audio/Plugin/IPreset.h"
 #include "Orvex/Audio/Plugin/IPresetsManager.h"
 #include "Orvex/Audio/Serialization/IHistoryManager.h"
@@ -21,6 +22,7 @@
 #include "Platform/Windowing/WindowSystem.h"
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -53,6 +55,39 @@ private:
     IPreset* m_preset;
     void (CAudioPluginSkinGUI::*m_apply)(IPreset*);
 };
+
+// Chooses one program change channel of the presets menu.
+class CProgramChangeCommand : public Core::ICommand
+{
+public:
+    CProgramChangeCommand(CAudioPluginSkinGUI& gui, std::int32_t channel) : m_gui(gui), m_channel(channel) {}
+    void Execute() override { m_gui.SetProgramChangeChannel(m_channel); }
+
+private:
+    CAudioPluginSkinGUI& m_gui;
+    std::int32_t m_channel;
+};
+
+// "Disabled" (-1), "All Channels" (0), then one item per channel; the
+// current value's item is checked.
+GUI::IMenu* MakeProgramChangeMenu(CAudioPluginSkinGUI& gui, std::int32_t current)
+{
+    auto* menu = new GUI::CMenu("MIDI Program Change");
+    for (std::int32_t channel = -1; channel <= 16; ++channel)
+    {
+        char text[24];
+        if (channel <= 0)
+            std::snprintf(text, sizeof(text), "%s", channel < 0 ? "Disabled" : "All Channels");
+        else
+            std::snprintf(text, sizeof(text), "Channel %d", static_cast<int>(channel));
+        auto* action = new O::CAction(new CProgramChangeCommand(gui, channel), true);
+        action->GetActionInfo().SetName(text);
+        const int item = menu->AddActionItem(action, true, nullptr);
+        if (channel == current)
+            menu->CheckItem(item, true);
+    }
+    return menu;
+}
 
 struct SFolderFill
 {
@@ -174,8 +209,7 @@ void CAudioPluginSkinGUI::FillPresetsMenu(GUI::IMenu& menu)
     menu.AddSeparator();
     if (channel != nullptr)
     {
-        // The program change choices are the MIDI menus' business.
-        menu.AddSubMenu(new GUI::CMenu("MIDI Program Change"), true);
+        menu.AddSubMenu(MakeProgramChangeMenu(*this, channel->load()), true);
         menu.AddSeparator();
     }
     if (m_connections.GetPluginState() != nullptr)
@@ -190,6 +224,22 @@ void CAudioPluginSkinGUI::FillPresetsMenu(GUI::IMenu& menu)
         menu.AddSeparator();
         menu.AddActionItem(m_plainActions[kSaveUserDefaultAction].get(), false, nullptr);
         menu.AddActionItem(m_plainActions[kClearUserDefaultAction].get(), false, nullptr);
+    }
+}
+
+void CAudioPluginSkinGUI::SetProgramChangeChannel(std::int32_t channel)
+{
+    std::atomic<std::int32_t>* value = m_connections.GetProgramChangeChannel();
+    if (value == nullptr)
+        return;
+    value->store(channel);
+    // The standalone application has no host to keep the choice.
+    const char* host = m_connections.GetHostKindName();
+    IAudioPluginDefaultSettings* defaults = m_connections.GetDefaultSettings();
+    if (host != nullptr && std::strcmp(host, "App") == 0 && defaults != nullptr)
+    {
+        defaults->SetProgramChangeChannel(channel);
+        defaults->Save();
     }
 }
 

@@ -11,7 +11,12 @@
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Orvex/Audio/Plugin/IAudioPluginModel.h"
 #include "Orvex/Audio/Plugin/IPresetsManager.h"
+#include "Orvex/Audio/Plugin/IMIDICCMessage.h"
+#include "Orvex/Audio/Plugin/IMIDIController.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CConstMIDICCMessageTimerProxy.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CLoadPresetAction.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CMIDISetupCommands.h"
+#include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
 #include "Orvex/Audio/Serialization/IHistoryManager.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
@@ -223,6 +228,7 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
     m_redoAction.reset();
     m_undoAction.reset();
     ReleaseControlSetupActions();
+    m_midiProxy.reset();
     if (Core::ICommand* tick = m_connections.GetGUITickCommand())
         m_skinWidget.GetTimerSource().StopTimer(tick, false);
 
@@ -248,6 +254,9 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
             m_undoAction->GetActionInfo().SetName("Undo");
             m_redoAction->GetActionInfo().SetName("Redo");
         }
+        if (IMIDIController* controller = m_connections.GetMIDIController())
+            m_midiProxy = std::make_unique<CConstMIDICCMessageTimerProxy>(controller->GetLastCCMessage(),
+                                                                          m_skinWidget.GetTimerProvider());
         IPresetsManager* presets = m_connections.GetPresetsManager();
         if (presets != nullptr)
         {
@@ -284,6 +293,75 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
 void CAudioPluginSkinGUI::ReleaseControlSetupActions()
 {
     m_controlSetupActions.clear();
+}
+
+void CAudioPluginSkinGUI::MakeControlSetups(AppEngine::ISkinModelExposure* required,
+                                            std::vector<std::pair<std::string, O::IConstAction*>>& offers)
+{
+    IMIDIController* controller = m_connections.GetMIDIController();
+    if (controller == nullptr || m_midiProxy == nullptr)
+        return;
+    Core::ICapture& capture = m_skinWidget.GetDocument();
+    const auto keep = [this, &offers](std::string name, Core::ICommand* command, const char* label) {
+        auto action = std::make_unique<O::CAction>(command, true);
+        if (label != nullptr)
+            action->GetActionInfo().SetName(label);
+        offers.emplace_back(std::move(name), action.get());
+        m_controlSetupActions.push_back(std::move(action));
+    };
+    struct SDirection
+    {
+        const char* prefix;
+        IMIDIController::CCSettings& settings;
+        IPluginGUIConnections::HostParams* params;
+        std::atomic<bool>* useGlobal;
+        Core::ICommand& page;
+        bool output;
+    };
+    const SDirection directions[] = {
+        {"Show_dsp.input", controller->GetInputCCSettings(), m_connections.GetInputParams(),
+         m_connections.GetMIDIInputDefault(), m_settingsPage1Command, false},
+        {"Show_dsp.output", controller->GetOutputCCSettings(), m_connections.GetOutputParams(),
+         m_connections.GetMIDIOutputDefault(), m_settingsPage2Command, true},
+    };
+    for (const SDirection& direction : directions)
+    {
+        // A setting without its parameter has nothing to describe it.
+        const std::int32_t count =
+            direction.params == nullptr ? 0 : std::min(direction.settings.GetCount(), direction.params->GetCount());
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            std::string name = direction.prefix + std::to_string(i) + "_ControlSetup";
+            IMIDICCSetting* setting = direction.settings.GetAt(i);
+            DataModel::ICaptureParam* param = direction.params->GetAt(i);
+            if (!IsRequired(required, name.c_str()) || setting == nullptr || param == nullptr)
+                continue;
+            keep(std::move(name),
+                 new CMIDIAutomSetupCommand(m_skinWidget, *setting, *m_midiProxy, *param, capture,
+                                            m_stateReportCommand, direction.useGlobal, direction.page,
+                                            direction.output),
+                 nullptr);
+        }
+    }
+    if (IsRequired(required, "Show_AllControls_Setup"))
+        keep("Show_AllControls_Setup", new Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::OpenSettingsPage1),
+             "Control Settings Window...");
+    struct STrigger
+    {
+        const char* id;
+        IMIDIActionTriggerSetting& setting;
+        const char* name;
+    };
+    const STrigger triggers[] = {
+        {"Show_NextPreset_ControlSetup", controller->GetNextPresetSetting(), "Next Preset"},
+        {"Show_PreviousPreset_ControlSetup", controller->GetPrevPresetSetting(), "Previous Preset"},
+    };
+    for (const STrigger& trigger : triggers)
+        if (IsRequired(required, trigger.id))
+            keep(trigger.id,
+                 new CMIDITriggerSetupCommand(m_skinWidget, trigger.setting, *m_midiProxy, trigger.name, capture,
+                                              m_stateReportCommand),
+                 nullptr);
 }
 
 void CAudioPluginSkinGUI::SetSkinDefines()
@@ -334,6 +412,8 @@ void CAudioPluginSkinGUI::OfferToSkin(AppEngine::ISkinModelExposure* required)
         {"ResetPresetMIDISettings", FindAction("Use Global Control Settings"), true},
         {"SavePresetMIDISettingsAsGlobal", FindAction("Save As Global Control Settings"), true},
     };
+    std::vector<std::pair<std::string, O::IConstAction*>> controlSetups;
+    MakeControlSetups(required, controlSetups);
 
     if (presets != nullptr)
     {
@@ -389,22 +469,24 @@ void CAudioPluginSkinGUI::OfferToSkin(AppEngine::ISkinModelExposure* required)
         services->RegisterPluginObjects(model, m_connections, required, &m_skinWidget.GetStateChangedRelay(),
                                         &m_skinWidget.GetChangeCounter(), &m_clearInputDefaultCommand,
                                         &m_clearOutputDefaultCommand, m_hostedEditor);
-    for (const SOffer& offer : offers)
-    {
-        if (!offer.condition || offer.action == nullptr || !IsRequired(required, offer.name))
-            continue;
-        model.AddObject(offer.name, static_cast<const O::IConstAction*>(offer.action), nullptr, 0);
-        const std::string enabledName = std::string(offer.name) + ".enabled";
+    const auto expose = [&model, required](const char* name, O::IConstAction* action) {
+        model.AddObject(name, static_cast<const O::IConstAction*>(action), nullptr, 0);
+        const std::string enabledName = std::string(name) + ".enabled";
         if (!IsRequired(required, enabledName.c_str()))
-            continue;
-        auto* enabled = new ConstEnableParam(offer.action, &Core::IConstEnable::IsEnabled,
-                                             &offer.action->GetEnabledChangedEvent());
-        O::CParamInfo info(O::kParamBoolean, 0.0, 1.0, offer.action->IsEnabled() ? 1.0 : 0.0, enabledName.c_str());
+            return;
+        auto* enabled =
+            new ConstEnableParam(action, &Core::IConstEnable::IsEnabled, &action->GetEnabledChangedEvent());
+        O::CParamInfo info(O::kParamBoolean, 0.0, 1.0, action->IsEnabled() ? 1.0 : 0.0, enabledName.c_str());
         info.SetValueToText(new O::CEnumToText("disabled;enabled"), true);
         enabled->GetEditableInfo() = info;
         model.AddObject(enabledName.c_str(), static_cast<const DataModel::IConstCaptureParam*>(enabled), nullptr,
                         kOwnedByModel);
-    }
+    };
+    for (const SOffer& offer : offers)
+        if (offer.condition && offer.action != nullptr && IsRequired(required, offer.name))
+            expose(offer.name, offer.action);
+    for (const auto& offer : controlSetups)
+        expose(offer.first.c_str(), offer.second);
     if (IAudioPluginModel* plugin = m_connections.GetPluginModel())
     {
         AppEngine::ISkinModel* models[] = {plugin->GetModel(), plugin->GetSharedModel(), plugin->GetGlobalModel()};

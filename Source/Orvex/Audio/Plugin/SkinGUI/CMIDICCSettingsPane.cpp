@@ -40,8 +40,8 @@ using CCBoolParam = TMIDISettingParam<IMIDICCSetting, bool>;
 using CCIntParam = TMIDISettingParam<IMIDICCSetting, int>;
 using CCRealParam = TMIDISettingParam<IMIDICCSetting, double>;
 
-constexpr int kMinTextHeight = 14;
-constexpr int kMaxTextHeight = 14;
+constexpr int kPaneMinTextHeight = 14;
+constexpr int kPaneMaxTextHeight = 14;
 constexpr int kLinearCurve = 6;
 
 // The exclusion of the learn buttons: any change writes 0 into the others.
@@ -312,10 +312,10 @@ void CMIDICCSettingsPane::AddParameterRow(Layout::CTableLayoutCell& table, IMIDI
     GreyWithUseGlobal(builder.AddCurveList(table, *curve, m_output, true));
     auto* min = Keep(new CCRealParam(&setting, &IMIDICCSetting::GetMin, &IMIDICCSetting::SetMin, changed));
     min->GetEditableInfo() = RangeInfo(param.GetInfo(), "Min ", false);
-    GreyWithUseGlobal(builder.AddRangeText(table, *min, kMinTextHeight));
+    GreyWithUseGlobal(builder.AddRangeText(table, *min, kPaneMinTextHeight));
     auto* max = Keep(new CCRealParam(&setting, &IMIDICCSetting::GetMax, &IMIDICCSetting::SetMax, changed));
     max->GetEditableInfo() = RangeInfo(param.GetInfo(), "Max ", true);
-    GreyWithUseGlobal(builder.AddRangeText(table, *max, kMaxTextHeight));
+    GreyWithUseGlobal(builder.AddRangeText(table, *max, kPaneMaxTextHeight));
     ++m_rowCount;
 }
 

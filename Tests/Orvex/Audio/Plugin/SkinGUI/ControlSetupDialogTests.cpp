@@ -15,6 +15,8 @@
 #include "Orvex/GUI/Widgets/ControlWidgetFixture.h"
 #include "Support/TimerTestDoubles.h"
 
+#include "MIDISettingsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,28 +41,6 @@ using Orvex::DataModel::GUIWidgets::CGUISysParamCheckBox;
 using Orvex::DataModel::GUIWidgets::CGUISysParamDropDownList;
 using Orvex::DataModel::GUIWidgets::CGUISysParamTextEditBox;
 using Orvex::DataModel::Objects::CParamInfo;
-
-// The opener's capture: counts begins and ends.
-struct COpenerCapture : Orvex::Core::ICapture
-{
-    Orvex::Core::IEventProvider& GetBeginCaptureEvent() const override { return events; }
-    Orvex::Core::IEventProvider& GetEndCaptureEvent() const override { return events; }
-    bool IsCaptured() const override { return depth > 0; }
-    void BeginCapture() override
-    {
-        ++begins;
-        ++depth;
-    }
-    void EndCapture() override
-    {
-        ++ends;
-        --depth;
-    }
-    int begins = 0;
-    int ends = 0;
-    int depth = 0;
-    mutable Orvex::Core::CEventProvider events;
-};
 
 struct CCounter : Orvex::Core::ICommand
 {
@@ -160,7 +140,7 @@ protected:
     CMIDICCSetting m_setting;
     CMIDIActionTriggerSetting m_trigger;
     CParamInfo m_info;
-    COpenerCapture m_capture;
+    MIDISettingsTest::COpenerCapture m_capture;
     std::vector<std::unique_ptr<CControlSetupDialogBase>> m_dialogs;
     std::uint32_t m_clock = 1000;
 };

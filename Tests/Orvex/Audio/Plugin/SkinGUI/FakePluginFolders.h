@@ -4,6 +4,7 @@
 // makes, and a text picture of a filled menu, for the skin GUI tests.
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDefaultSettings.h"
+#include "Orvex/Audio/Plugin/IMIDICCSetting.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/GUI/CMenuBase.h"
 #include "Orvex/GUI/IMenu.h"
@@ -61,17 +62,18 @@ public:
     void Load() override {}
     void Save() override { ++saves; }
     void SetSkinFile(const char* path) override { skin = path != nullptr ? path : ""; }
-    void SetInputCCSettings(const ConstCCSettings&) override {}
-    void SetOutputCCSettings(const ConstCCSettings&) override {}
+    void SetInputCCSettings(const ConstCCSettings&) override { ++inputSets; }
+    void SetOutputCCSettings(const ConstCCSettings&) override { ++outputSets; }
     void SetOutputRefreshRate(double) override {}
-    void SetProgramChangeChannel(int) override {}
-    void SetMIDIOutForInputParams(bool) override {}
+    void SetProgramChangeChannel(int channel) override { programChange = channel; }
+    void SetMIDIOutForInputParams(bool on) override { sendMIDI = on; }
     void GetSkinFile(char*& path) const override { path = Copy(skin); }
-    void GetInputCCSettings(CCSettings&) const override {}
-    void GetOutputCCSettings(CCSettings&) const override {}
+    // Marks every filled setting with the global number.
+    void GetInputCCSettings(CCSettings& target) const override { Fill(target, globalInputNumber); }
+    void GetOutputCCSettings(CCSettings& target) const override { Fill(target, globalOutputNumber); }
     double GetOutputRefreshRate() const override { return 0.0; }
-    int GetProgramChangeChannel() const override { return -1; }
-    bool IsMIDIOutForInputParamsEnabled() const override { return false; }
+    int GetProgramChangeChannel() const override { return programChange; }
+    bool IsMIDIOutForInputParamsEnabled() const override { return sendMIDI; }
     void GetDefaultSkinFile(char*& path) const override { path = Copy(factorySkin); }
     void MakeDefaultInputCCSettings(CCSettings&) const override {}
     void MakeDefaultOutputCCSettings(CCSettings&) const override {}
@@ -85,9 +87,20 @@ public:
     std::string skin;
     std::string factorySkin;
     int saves = 0;
+    int programChange = -1;
+    int inputSets = 0;
+    int outputSets = 0;
+    bool sendMIDI = false;
+    int globalInputNumber = 101;
+    int globalOutputNumber = 102;
     Orvex::Core::CEventProvider event;
 
 private:
+    static void Fill(CCSettings& target, int number)
+    {
+        for (std::int32_t i = 0; i < target.GetCount(); ++i)
+            target.GetAt(i)->SetNumber(number);
+    }
     static char* Copy(const std::string& text)
     {
         char* copy = new char[text.size() + 1];

@@ -4,6 +4,8 @@
 
 #include "Orvex/Audio/Plugin/CMIDICCSetting.h"
 #include "Orvex/Containers/IVector.h"
+#include "Orvex/Core/CEventProvider.h"
+#include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 
@@ -56,6 +58,28 @@ struct CSettingsSide : Orvex::Containers::IVector<Orvex::Audio::Plugin::IMIDICCS
     std::vector<std::unique_ptr<Orvex::Audio::Plugin::CMIDICCSetting>> settings;
     std::vector<std::unique_ptr<Orvex::DataModel::Objects::CCaptureParam>> params;
     CParams paramView{*this};
+};
+
+// The opener's capture: counts begins and ends.
+struct COpenerCapture : Orvex::Core::ICapture
+{
+    Orvex::Core::IEventProvider& GetBeginCaptureEvent() const override { return events; }
+    Orvex::Core::IEventProvider& GetEndCaptureEvent() const override { return events; }
+    bool IsCaptured() const override { return depth > 0; }
+    void BeginCapture() override
+    {
+        ++begins;
+        ++depth;
+    }
+    void EndCapture() override
+    {
+        ++ends;
+        --depth;
+    }
+    int begins = 0;
+    int ends = 0;
+    int depth = 0;
+    mutable Orvex::Core::CEventProvider events;
 };
 
 } // namespace MIDISettingsTest

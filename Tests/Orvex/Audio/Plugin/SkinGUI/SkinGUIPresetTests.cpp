@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <atomic>
 #include <filesystem>
 
@@ -68,12 +70,25 @@ TEST(SkinGUIPresets, NoPresetsShowAGreyedNone)
     EXPECT_EQ(f.presets.rescans, 1);
 }
 
+// The program change sub-menu's lines, the current channel's checked.
+std::string ProgramChangeItems(int current)
+{
+    std::string lines;
+    for (int channel = -1; channel <= 16; ++channel)
+    {
+        lines += channel == current ? "  [x] " : "  ";
+        lines += channel < 0 ? "Disabled" : channel == 0 ? "All Channels" : "Channel " + std::to_string(channel);
+        lines += "\n";
+    }
+    return lines;
+}
+
 TEST(SkinGUIPresets, NumbersFollowTheProgramChangeBanks)
 {
     struct SCase
     {
         std::int32_t channel;
-        const char* menu;
+        std::string menu;
     };
     const SCase cases[] = {
         {-1, "Sub\n"
@@ -85,8 +100,8 @@ TEST(SkinGUIPresets, NumbersFollowTheProgramChangeBanks)
              "  B\n"
              "Root\n"
              "-\n"
-             "MIDI Program Change\n"
-             "-\n"},
+             "MIDI Program Change\n" +
+             ProgramChangeItems(-1) + "-\n"},
         {0, "000 - Sub\n"
             "  000/000 - F1\n"
             "[x] 000/001 - F2\n"
@@ -96,8 +111,8 @@ TEST(SkinGUIPresets, NumbersFollowTheProgramChangeBanks)
             "  002/000 - B\n"
             "003/000 - Root\n"
             "-\n"
-            "MIDI Program Change\n"
-            "-\n"},
+            "MIDI Program Change\n" +
+            ProgramChangeItems(0) + "-\n"},
     };
     for (const SCase& c : cases)
     {
@@ -111,6 +126,28 @@ TEST(SkinGUIPresets, NumbersFollowTheProgramChangeBanks)
         f.presets.Add(false, "Root");
         f.presets.currentIndex = 1;
         EXPECT_EQ(f.Menu(), c.menu) << c.channel;
+    }
+}
+
+TEST(SkinGUIPresets, AProgramChangeChoiceSetsTheChannelAndTheAppKeepsIt)
+{
+    for (const char* host : {"VST3", "App"})
+    {
+        SCOPED_TRACE(host);
+        CPresetFixture f;
+        std::atomic<std::int32_t> channel{-1};
+        CFakeDefaultSettings defaults;
+        f.connections.programChangeChannel = &channel;
+        f.connections.defaultSettings = &defaults;
+        std::snprintf(f.connections.hostKindName, sizeof(f.connections.hostKindName), "%s", host);
+        f.gui->SetConnections(&f.connections);
+        Orvex::GUI::CPopupMenu menu;
+        f.gui->FillPresetsMenu(menu);
+        ASSERT_TRUE(RunMenuItem(menu.GetNativeHandle(), "Channel 5"));
+        EXPECT_EQ(channel.load(), 5);
+        const bool app = std::string(host) == "App";
+        EXPECT_EQ(defaults.programChange, app ? 5 : -1);
+        EXPECT_EQ(defaults.saves, app ? 1 : 0);
     }
 }
 
