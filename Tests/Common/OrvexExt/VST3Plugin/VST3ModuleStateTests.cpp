@@ -144,7 +144,9 @@ TEST_F(VST3ModuleStateTest, EveryParameterDefaultsToTheValueOfAFreshInstance)
                     EXPECT_EQ(0.0, info.defaultNormalizedValue) << row.name;
                 }
                 if (Title(info.title) == row.param)
+                {
                     EXPECT_NEAR(row.expected, info.defaultNormalizedValue, 1e-12) << row.name;
+                }
             }
             EXPECT_TRUE(bypassSeen) << row.name;
             instance->controller->terminate();
