@@ -7,6 +7,7 @@
 #include "Orvex/Audio/Plugin/IAudioPluginModel.h"
 #include "Orvex/Audio/Plugin/IConnectNotify.h"
 #include "Orvex/Audio/Plugin/IPresetsManager.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CConstMIDICCMessageTimerProxy.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CLoadPresetAction.h"
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
 #include "Orvex/Audio/Plugin/SkinGUI/SkinGUILink.h"
