@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <thread>
@@ -34,6 +35,11 @@ TEST(ThreadId, OnlyLiveThreadsOfThisProcessAreFound)
 
     std::uint32_t ended = 0;
     std::thread([&ended] { ended = GetCurrentThreadId(); }).join();
+    // join returns once the thread has cleared its id, a moment before the
+    // kernel takes it off the process's task list.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (IsThreadOfThisProcess(ended) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const std::uint32_t cases[] = {
         0u, ended, static_cast<std::uint32_t>(getppid()), static_cast<std::uint32_t>(INT_MAX) + 1u, 0xFFFFFFFFu,
