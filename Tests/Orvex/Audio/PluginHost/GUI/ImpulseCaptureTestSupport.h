@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
+#include "Orvex/Audio/PluginHost/GUI/CCapturePluginAsImpulseAction.h"
 #include "Orvex/Audio/DSP/AudioStreamOperations.h"
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
 #include "Orvex/Audio/DSP/CProcessInfo.h"
@@ -17,6 +18,8 @@
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Core/MTRefCountItem.h"
 #include "Orvex/Core/TOwnership.h"
+#include "Orvex/DataModel/Objects/CCaptureCustomProperty.h"
+#include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 #include "Orvex/Serialization/IReadDataStream.h"
@@ -291,6 +294,44 @@ class CRecordingLog : public Orvex::Core::IMessageLog
 public:
     void LogMessage(int, const char* text, unsigned) override { lines.emplace_back(text != nullptr ? text : ""); }
     std::vector<std::string> lines;
+};
+
+// The model of a hosted plug-in action: the plug-in property
+// "dsp.input_property1", the sample rate (48 kHz) and block size (512), the
+// connected channel counts (2) and bus counts (0) and "global"; the
+// action's ids name them.
+struct CCaptureModel
+{
+    CCaptureModel()
+    {
+        for (auto* param : {&sampleRate, &blockSize, &channels, &busses})
+            param->SetClamp(false);
+        sampleRate.SetValue(48000.0);
+        blockSize.SetValue(512.0);
+        channels.SetValue(2.0);
+        model.Add<Orvex::DataModel::IConstCaptureCustomProperty>("dsp.input_property1", &property);
+        model.Add<Orvex::DataModel::IConstCaptureParam>("dsp.sample_rate", &sampleRate);
+        model.Add<Orvex::DataModel::IConstCaptureParam>("dsp.max_block_size", &blockSize);
+        for (const char* id : {"dsp.connected_inputs_count", "dsp.connected_outputs_count"})
+            model.Add<Orvex::DataModel::IConstCaptureParam>(id, &channels);
+        for (const char* id : {"dsp.input_busses_count", "dsp.output_busses_count"})
+            model.Add<Orvex::DataModel::IConstCaptureParam>(id, &busses);
+        model.AddPlain("global");
+    }
+
+    void Name(Orvex::Audio::PluginHost::CCapturePluginAsImpulseAction& action)
+    {
+        action.SetPluginPropertyId("dsp.input_property1");
+        action.SetSampleRateParamId("dsp.sample_rate");
+        action.SetBlockSizeParamId("dsp.max_block_size");
+    }
+
+    CModelDouble model;
+    Orvex::DataModel::Objects::CCaptureCustomProperty property;
+    Orvex::DataModel::Objects::CCaptureParam sampleRate;
+    Orvex::DataModel::Objects::CCaptureParam blockSize;
+    Orvex::DataModel::Objects::CCaptureParam channels;
+    Orvex::DataModel::Objects::CCaptureParam busses;
 };
 
 // A WAV file as the capture writes it.

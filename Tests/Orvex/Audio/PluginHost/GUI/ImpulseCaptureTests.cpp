@@ -1,8 +1,6 @@
 #include "Orvex/Audio/PluginHost/GUI/CCapturePluginAsImpulseAction.h"
 
 #include "ImpulseCaptureTestSupport.h"
-#include "Orvex/DataModel/Objects/CCaptureCustomProperty.h"
-#include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/Runtime/TStaticFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
@@ -139,22 +137,9 @@ protected:
     void SetUp() override
     {
         ImpulseCapture::SetUp();
-        for (auto* param : {&sampleRate, &blockSize, &counts})
-            param->SetClamp(false);
-        sampleRate.SetValue(48000.0);
-        blockSize.SetValue(512.0);
         SetLive(static_cast<std::int32_t>(Response::kPassThrough));
-        model.Add<Orvex::DataModel::IConstCaptureCustomProperty>("dsp.input_property1", &property);
-        model.Add<Orvex::DataModel::IConstCaptureParam>("dsp.sample_rate", &sampleRate);
-        model.Add<Orvex::DataModel::IConstCaptureParam>("dsp.max_block_size", &blockSize);
-        for (const char* id : {"dsp.connected_inputs_count", "dsp.connected_outputs_count", "dsp.input_busses_count",
-                               "dsp.output_busses_count"})
-            model.Add<Orvex::DataModel::IConstCaptureParam>(id, &counts);
-        model.AddPlain("global");
         action.SetListener(&log);
-        action.SetPluginPropertyId("dsp.input_property1");
-        action.SetSampleRateParamId("dsp.sample_rate");
-        action.SetBlockSizeParamId("dsp.max_block_size");
+        setting.Name(action);
     }
 
     void SetLive(std::int32_t response)
@@ -179,12 +164,14 @@ protected:
         return names;
     }
 
-    CModelDouble model;
+    CCaptureModel setting;
+    CModelDouble& model = setting.model;
     CRecordingLog log;
-    Orvex::DataModel::Objects::CCaptureCustomProperty property;
-    Orvex::DataModel::Objects::CCaptureParam sampleRate;
-    Orvex::DataModel::Objects::CCaptureParam blockSize;
-    Orvex::DataModel::Objects::CCaptureParam counts;
+    Orvex::DataModel::Objects::CCaptureCustomProperty& property = setting.property;
+    Orvex::DataModel::Objects::CCaptureParam& sampleRate = setting.sampleRate;
+    Orvex::DataModel::Objects::CCaptureParam& blockSize = setting.blockSize;
+    Orvex::DataModel::Objects::CCaptureParam& channels = setting.channels;
+    Orvex::DataModel::Objects::CCaptureParam& busses = setting.busses;
     CCapturePluginAsImpulseAction action;
 };
 
@@ -210,7 +197,8 @@ TEST_F(ImpulseCaptureAction, CapturesACopyIntoConsecutiveFiles)
 TEST_F(ImpulseCaptureAction, TheCopyGetsTheModelsAudioSettings)
 {
     blockSize.SetValue(0.0);
-    counts.SetValue(1.0);
+    channels.SetValue(1.0);
+    busses.SetValue(1.0);
     ASSERT_TRUE(action.Connect(model));
     action.Execute();
     EXPECT_EQ(CopiesSeen().settings.sampleRate, 48000.0);
