@@ -1,6 +1,7 @@
 #include "Orvex/Audio/PluginHost/GUI/CCapturePluginAsImpulseAction.h"
 
 #include "ImpulseCaptureTestSupport.h"
+#include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/Runtime/TStaticFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 template struct Orvex::Runtime::TStaticFactory<OrvexTest::Capture::CResponseValue,
@@ -25,6 +28,7 @@ namespace
 
 using Orvex::Audio::PluginHost::CCapturePluginAsImpulseAction;
 namespace fs = std::filesystem;
+using Orvex::Audio::CAudioData;
 
 struct Captured
 {
@@ -192,6 +196,32 @@ TEST_F(ImpulseCaptureAction, CapturesACopyIntoConsecutiveFiles)
     EXPECT_EQ(Live().GetResponsePlugin()->processor.processCalls.load(), 0);
     EXPECT_EQ(CopiesSeen().processCalls, 94 + 1 + 94);
     EXPECT_EQ(CopiesSeen().samplesCount, 512);
+}
+
+// The live instance goes on processing on its own thread: the capture shares
+// nothing with it but the state it read.
+TEST_F(ImpulseCaptureAction, ACaptureRunsBesideTheLivePluginsBlocks)
+{
+    ASSERT_TRUE(action.Connect(model));
+    CResponseProcessor& live = Live().GetResponsePlugin()->processor;
+    std::unique_ptr<CAudioData> in = OrvexTest::Audio::MakeStreams(2, 64, [](std::int32_t, std::int32_t) { return 0.25; });
+    std::unique_ptr<CAudioData> out = OrvexTest::Audio::MakeZeroStreams(2, 64);
+    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), 64);
+    std::atomic<bool> stop{false};
+    live.Start();
+    std::thread audio([&] {
+        while (!stop.load())
+            live.Process(block);
+    });
+    const std::int32_t first = CCapturePluginAsImpulseAction::GetNextCaptureNumber();
+    action.Execute();
+    while (live.processCalls.load() < 10)
+        std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    live.Stop();
+    EXPECT_EQ(ReadWav(CaptureFile(first)).samples, std::vector<float>{1.0F});
+    EXPECT_EQ(CopiesSeen().processCalls, 94 + 1 + 94);
 }
 
 TEST_F(ImpulseCaptureAction, TheCopyGetsTheModelsAudioSettings)
