@@ -273,6 +273,9 @@ void CCapturePluginAsImpulseAction::Execute()
 bool CCapturePluginAsImpulseAction::Capture(Plugin::IAudioProcessor& processor, double sampleRate,
                                             std::int32_t blockSize, const char* path)
 {
+    // The rates a WAV file can carry; any other fails before anything runs.
+    if (!(sampleRate >= 0.0 && sampleRate <= std::numeric_limits<std::uint32_t>::max()))
+        return false;
     const std::int32_t block = blockSize > 0 ? blockSize : kDefaultBlockSize;
     const DSP::IIOConfiguration& configuration = processor.GetIOConfiguration();
     DSP::COutputStreamReferences inputs;

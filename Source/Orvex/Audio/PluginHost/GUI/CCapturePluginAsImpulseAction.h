@@ -52,7 +52,8 @@ public:
     // seconds and the latency have passed. The response is trimmed of its
     // silent tail, kept as one channel when all are the same, and written as
     // 32-bit float samples. blockSize 0 or less means 4096. True when samples
-    // were written.
+    // were written; a rate that is negative, NaN or beyond 32 bits fails at
+    // once.
     static bool Capture(Plugin::IAudioProcessor& processor, double sampleRate, std::int32_t blockSize,
                         const char* path);
 

@@ -46,20 +46,48 @@ protected:
         EngineFixture::TearDown();
     }
 
+    CAudioMIDIEngine& OpenEngine()
+    {
+        CAudioMIDIEngine& e = MakeEngine(false);
+        e.SetProcessor(plugin->GetProcessor());
+        e.SetSampleRate(48000.0);
+        e.SetBufferSize(64);
+        e.Open();
+        return e;
+    }
+
     OrvexTest::CManualTimerProvider timers;
     std::unique_ptr<OrvexTest::Audio::CDriverSettings> settings;
     OrvexTest::Audio::CPluginTestFilter* filter = nullptr;
     std::unique_ptr<CAudioPluginFromCore> plugin;
 };
 
+// The engine's two set-ups: a session's block size and configuration, and,
+// without a session, none at all (every filter output then goes to a spare
+// buffer).
+TEST_F(OwnCoreEngine, TheEnginePreparesTheCoreForItsSession)
+{
+    OneDevice(2, 2);
+    OpenEngine();
+    EXPECT_EQ(plugin->GetCoreProcessor().GetStoredSetup().maxBlockSize, 64);
+    EXPECT_EQ(plugin->GetCoreProcessor().GetStoredSetup().outputsCount, 2);
+    EXPECT_EQ(plugin->GetCoreProcessor().GetSpareOutputsCount(), 0);
+}
+
+TEST_F(OwnCoreEngine, WithoutASessionEveryOutputIsSpare)
+{
+    OpenEngine();
+    EXPECT_EQ(plugin->GetCoreProcessor().GetStoredSetup().maxBlockSize, -1);
+    EXPECT_EQ(plugin->GetCoreProcessor().GetStoredSetup().outputsCount, 0);
+    EXPECT_EQ(plugin->GetCoreProcessor().GetSpareOutputsCount(), 2);
+}
+
 TEST_F(OwnCoreEngine, BlocksRunWhileTheGUIWritesAndSessionsChange)
 {
     HalvaneTests::CWatchdog watchdog;
     OrvexTest::CFakeAudioSubSystem& device = OneDevice(2, 2);
-    CAudioMIDIEngine& e = MakeEngine(false);
-    e.SetProcessor(plugin->GetProcessor());
-    e.SetSampleRate(48000.0);
-    e.SetBufferSize(64);
+    CAudioMIDIEngine& e = OpenEngine();
+    e.Close();
     Orvex::Audio::Plugin::IAudioProcessor& processor = *plugin->GetProcessor();
     std::atomic<int> bypassChanges{0};
     struct CCount : Orvex::Core::ICommand

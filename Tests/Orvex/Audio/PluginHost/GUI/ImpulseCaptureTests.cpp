@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +125,16 @@ TEST_F(ImpulseCapture, TheFileHoldsFloatSamplesAtTheTruncatedRate)
     EXPECT_EQ(captured.wav.formatTag, 3);
     EXPECT_EQ(captured.wav.bits, 32);
     EXPECT_EQ(captured.wav.sampleRate, 44100U);
+}
+
+TEST_F(ImpulseCapture, ARateNoFileCanCarryFailsAtOnce)
+{
+    for (const double rate : {-1.0, std::nan(""), 1e12})
+    {
+        CResponseProcessor processor;
+        EXPECT_FALSE(Run(processor, rate, 512).result) << rate;
+        EXPECT_EQ(processor.processCalls.load(), 0);
+    }
 }
 
 TEST_F(ImpulseCapture, ASilentResponseFails)
