@@ -186,6 +186,8 @@ bool CGeneralPrefsPane::OnCreate(const Orvex::GUI::IWindowCreateEvent& event)
 {
     CWidgetEventsTarget::OnCreate(event);
     m_root = std::make_unique<Orvex::GUI::CWidgetLayoutCell>(this, 15, 10, 4, Layout::kLayoutVertical);
+    // The page's place is its owner's layout; the root only sizes it.
+    m_root->SetMoveWidget(false);
     m_root->SetAutoWidth(true);
     m_root->SetAutoHeight(true);
     BuildConfigurationRow(*m_root);

@@ -22,14 +22,13 @@ namespace
 
 namespace Layout = Orvex::Layout;
 
-constexpr int kWindowColor = 3;
 constexpr int kCheckBoxSize = 13;
 constexpr const char* kModeNames[] = {"None", "All", "Selection..."};
 
 Orvex::GUI::ILightWidget* MakeContentRoot()
 {
     return new Orvex::GUI::LightWidgets::CGraphicsLightWidget(
-        new Orvex::Graphics::CColorDrawer(Orvex::GUI::GetSystemRGBColor(kWindowColor), true), true);
+        new Orvex::Graphics::CColorDrawer(Orvex::GUI::GetSystemRGBColor(PrefsLayout::kWindowColorKind), true), true);
 }
 
 } // namespace
@@ -70,6 +69,8 @@ bool CMIDIDevicesSelectPane::OnCreate(const Orvex::GUI::IWindowCreateEvent& even
     SetContent(&m_content, 0);
 
     m_root = std::make_unique<Orvex::GUI::CWidgetLayoutCell>(this, 0, 0, 0, Layout::kLayoutStack);
+    // The page's place is its owner's layout; the root only fills it.
+    m_root->SetMoveWidget(false);
     auto* column = new Orvex::GUI::CWidgetLayoutCell(&m_content, 10, 5, 0, Layout::kLayoutVertical);
     column->SetAutoHeight(true);
     Layout::CLayoutOptions columnOptions;

@@ -115,11 +115,22 @@ bool CPrefsWindow::OnCreate(const Orvex::GUI::IWindowCreateEvent& event)
     auto* generalCell = new Orvex::GUI::CWidgetLayoutCell(&m_generalPane, 0, 0, 0, Layout::kLayoutVertical);
     generalCell->SetManageVisibility(false);
     stack->AddCell(generalCell, Layout::CLayoutOptions(), 1);
+    // Made now, so the layout places them where the stack says (a page the
+    // tab control makes later would keep no place given before).
+    m_midiInPane.Show(false);
+    m_midiOutPane.Show(false);
+    m_midiInPane.Create(m_tabs);
+    m_midiOutPane.Create(m_tabs);
     Layout::CLayoutOptions filling;
     filling.SetRelativeWidth(1.0F);
     filling.SetRelativeHeight(1.0F);
-    stack->AddCell(new Orvex::GUI::CWidgetLayoutCell(&m_midiInPane, 0, 0, 0, Layout::kLayoutVertical), filling, 1);
-    stack->AddCell(new Orvex::GUI::CWidgetLayoutCell(&m_midiOutPane, 0, 0, 0, Layout::kLayoutVertical), filling, 1);
+    // The tab control shows and hides the pages.
+    for (CMIDIDevicesSelectPane* pane : {&m_midiInPane, &m_midiOutPane})
+    {
+        auto* cell = new Orvex::GUI::CWidgetLayoutCell(pane, 0, 0, 0, Layout::kLayoutVertical);
+        cell->SetManageVisibility(false);
+        stack->AddCell(cell, filling, 1);
+    }
     m_tabs.AddTab(&m_generalPane, "General", 0);
     m_tabs.AddTab(&m_midiInPane, "MIDI In", 0);
     m_tabs.AddTab(&m_midiOutPane, "MIDI Out", 0);

@@ -5,6 +5,7 @@
 #include "Orvex/Graphics/CTextDrawer.h"
 #include "Orvex/Graphics/DefaultFont.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
+#include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 
 namespace OrvexExt::StandAlonePlugin::PrefsLayout
@@ -20,7 +21,9 @@ Orvex::Layout::CGroupLayoutCell* Group(int spacing, int layoutType)
 
 Orvex::Layout::CGroupLayoutCell* Space(int height)
 {
-    return new Orvex::Layout::CGroupLayoutCell(0, height, 0, 0, 0, Orvex::Layout::kLayoutVertical);
+    auto* cell = new Orvex::Layout::CGroupLayoutCell(0, height, 0, 0, 0, Orvex::Layout::kLayoutVertical);
+    cell->SetMinSize(Orvex::Core::C2DSize(0, height));
+    return cell;
 }
 
 Orvex::Layout::CLayoutOptions LeftAligned()
@@ -43,7 +46,10 @@ void ApplyLabelLook(Orvex::Graphics::CTextDrawer& drawer)
     Orvex::Graphics::CSharedFont font(Orvex::Graphics::CFontManager::GetInstance(),
                                       Orvex::Graphics::GetDefaultFontDescription());
     drawer.SetFont(font);
-    drawer.SetTransparentBackground(true);
+    // Each label is the whole of its own host window, which shows nothing
+    // below it: the window colour stands for the page behind it.
+    drawer.SetBackgroundColor(Orvex::GUI::GetSystemRGBColor(kWindowColorKind));
+    drawer.SetTransparentBackground(false);
     Orvex::Graphics::CTextFormat format;
     format.flags = Orvex::Graphics::CTextFormat::kSingleLine;
     format.horizontalAlignment = kAlignStart;
@@ -53,7 +59,7 @@ void ApplyLabelLook(Orvex::Graphics::CTextDrawer& drawer)
 
 Orvex::GUI::LightWidgets::CTextLightWidget* MakeLabel(const char* text, int width)
 {
-    auto* label = new Orvex::GUI::LightWidgets::CTextLightWidget(true, true);
+    auto* label = new Orvex::GUI::LightWidgets::CTextLightWidget(false, true);
     Orvex::Graphics::CTextDrawer& drawer = label->GetTextDrawer();
     ApplyLabelLook(drawer);
     label->GetTextValue().SetValue(text);

@@ -27,6 +27,8 @@ namespace OrvexExt::StandAlonePlugin::PrefsLayout
 constexpr int kAlignStart = 0;
 constexpr int kAlignCenter = 1;
 constexpr int kAlignEnd = 2;
+// The window colour's kind for GetSystemRGBColor.
+constexpr int kWindowColorKind = 3;
 // The height given to drop-down lists, buttons and check boxes.
 constexpr int kControlHeight = 22;
 
@@ -38,7 +40,7 @@ Orvex::Layout::CGroupLayoutCell* Space(int height);
 Orvex::Layout::CLayoutOptions LeftAligned();
 // Centred, with a flex.
 Orvex::Layout::CLayoutOptions Flex(float flex);
-// One line in the default font over a transparent background, left and
+// One line in the default font over the window colour, left and
 // centred vertically; sized to the text, or that wide with the text's height.
 // The caller owns it.
 Orvex::GUI::LightWidgets::CTextLightWidget* MakeLabel(const char* text, int width);
