@@ -1,5 +1,6 @@
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
 
+#include "PaintingEditorDouble.h"
 #include "PluginEditorDouble.h"
 
 #include "Orvex/Core/ICommand.h"
@@ -12,6 +13,8 @@
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+
+#include "Support/CapturedPictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +389,30 @@ TEST_F(PluginEditorWindowTest, OffersCloseAndMoveNotifications)
     EXPECT_GE(m_editor.closes, 1);
     window.GetClosedByUserEvent().DisconnectAll(&closed);
     window.GetMoveEvent().DisconnectAll(&moved);
+}
+
+// The editor's view fills the client area; the capture is the reference
+// picture the X11 case compares with (rewritten from this capture with
+// HALVANE_REGENERATE_FIXTURES=1).
+TEST_F(PluginEditorWindowTest, PaintingEditorCapturesAsItsReferencePicture)
+{
+    CPaintingEditorDouble editor;
+    CPluginEditorWindow window;
+    ASSERT_TRUE(window.SetEditor(&editor, &m_plugin, W::WindowHandle()));
+    ASSERT_TRUE(editor.GetView().HasNativeHandle());
+    Pump();
+    W::CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(window.GetNativeHandle(), image));
+    ASSERT_EQ(image.width, 160);
+    ASSERT_EQ(image.height, 90);
+    if (HalvaneTests::RegeneratingPictureFixtures())
+    {
+        ASSERT_TRUE(HalvaneTests::WritePicture(image, PaintingEditorWindowReference()));
+    }
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, PaintingEditorWindowReference()), 0)
+        << PaintingEditorWindowReference();
+    window.SetEditor(nullptr, nullptr, W::WindowHandle());
+    EXPECT_FALSE(editor.GetView().HasNativeHandle());
 }
 
 } // namespace
