@@ -1,0 +1,193 @@
+// The standalone program's handler: its start with or without stored
+// settings, the files named on the command line, the Edit menu and its exit.
+#include "PluginApplicationSupport.h"
+
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Orvex/Audio/Plugin/CPluginPresets.h"
+#include "Orvex/GUI/RunApplication.h"
+#include "Platform/Windowing/InputEvents.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/VirtualKeys.h"
+
+#include <fstream>
+
+namespace ApplicationTests
+{
+namespace
+{
+
+namespace W = Platform::Windowing;
+using OrvexExt::StandAlonePlugin::CPluginApplication;
+
+using PluginApplication = ApplicationFixture;
+
+std::string CurrentPresetPath(CPluginApplication& app)
+{
+    const std::unique_ptr<char[]> path(app.GetPlugin().GetInternals().GetPresets().GetCurrentPresetFilePath());
+    return path != nullptr ? path.get() : "";
+}
+
+TEST_F(PluginApplication, AFirstRunOffersToConfigureTheInterfaceOverTheShownWindow)
+{
+    for (const int answer : {1, 0})
+    {
+        SCOPED_TRACE(answer == 0 ? "Ok" : "Cancel");
+        std::filesystem::remove(SettingsPath());
+        Boxes().Clear();
+        Boxes().SetAnswer(answer);
+        CPluginApplication& app = Start();
+        ASSERT_EQ(Boxes().ShownCount(), 1U);
+        const W::MessageBoxRequest box = Boxes().Shown().front();
+        EXPECT_EQ(box.title, "Configure Audio Interface?");
+        EXPECT_EQ(box.text, "The audio/MIDI interfaces have not been configured yet.\n"
+                            "Do you want to open the audio preferences to set them up now?");
+        EXPECT_EQ(box.buttons, (std::vector<std::string>{"Ok", "Cancel"}));
+        EXPECT_EQ(box.icon, W::MessageBoxIcon::None);
+        EXPECT_EQ(box.owner, app.GetMainWindow().GetNativeHandle());
+        EXPECT_TRUE(m_system.IsWindowVisible(app.GetMainWindow().GetNativeHandle()));
+        EXPECT_TRUE(app.GetEngine().IsAudioRunning());
+        EXPECT_EQ(app.GetPrefsWindow().HasNativeHandle(), answer == 0);
+        EXPECT_EQ(app.GetEngine().GetBufferSize(), OrvexExt::StandAlonePlugin::CAudioMIDIEngine::kDefaultBlockSize);
+        EXPECT_EQ(app.Exit(), 0);
+        application.reset();
+        handler.reset();
+    }
+}
+
+TEST_F(PluginApplication, StoredSettingsAreUsedWithoutAskingAndADamagedFileAsks)
+{
+    {
+        CPluginApplication& app = Start();
+        app.GetEngine().SetBufferSize(512);
+        app.Exit();
+        application.reset();
+        handler.reset();
+    }
+    ASSERT_TRUE(std::filesystem::exists(SettingsPath()));
+    Boxes().Clear();
+    CPluginApplication& app = Start();
+    EXPECT_EQ(Boxes().ShownCount(), 0U);
+    EXPECT_EQ(app.GetEngine().GetBufferSize(), 512);
+    EXPECT_TRUE(app.GetEngine().IsAudioRunning());
+    app.Exit();
+    application.reset();
+    handler.reset();
+
+    std::ofstream(SettingsPath(), std::ios::trunc) << "<Config><Audio";
+    Boxes().Clear();
+    Start();
+    EXPECT_EQ(Boxes().ShownCount(), 1U);
+}
+
+TEST_F(PluginApplication, ThePresetOnTheCommandLineLoadsAndOtherFilesAreIgnored)
+{
+    CPluginApplication& app = Start();
+    const std::string preset = m_home / "a.preset";
+    ASSERT_TRUE(app.GetPlugin().GetInternals().GetPresets().SavePresetFile(preset.c_str(), nullptr));
+    app.GetPlugin().GetInternals().GetPresets().SetCurrentPresetFilePath("");
+    const std::string text = m_home.WriteFile("b.txt", "not a preset");
+    const std::string upper = m_home.WriteFile("c.PRESET", "");
+    std::filesystem::copy_file(preset, upper, std::filesystem::copy_options::overwrite_existing);
+    const std::string dotted = m_home.WriteFile("d.preset.txt", "");
+
+    EXPECT_TRUE(app.OpenFile(preset.c_str()));
+    EXPECT_EQ(CurrentPresetPath(app), preset);
+    for (const std::string& other : {text, upper, dotted, m_home / "missing.txt"})
+    {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(app.OpenFile(other.c_str()));
+        EXPECT_EQ(CurrentPresetPath(app), preset);
+    }
+    EXPECT_FALSE(app.OpenFile((m_home / "missing.preset").c_str()));
+}
+
+TEST_F(PluginApplication, TheEditMenuFollowsTheHistoryAndItsKeysRunTheActions)
+{
+    CPluginApplication& app = Start();
+    ASSERT_NE(app.GetMainMenu(), nullptr);
+    EXPECT_STREQ(app.GetUndoAction().GetInfo().GetName(), "Undo");
+    EXPECT_STREQ(app.GetRedoAction().GetInfo().GetName(), "Redo");
+    EXPECT_STREQ(app.GetPrefsAction().GetInfo().GetName(), "Audio/MIDI Preferences");
+    EXPECT_FALSE(app.GetUndoAction().IsEnabled());
+    EXPECT_FALSE(app.GetRedoAction().IsEnabled());
+
+    Orvex::Serialization::IHistoryManager& history = app.GetPlugin().GetInternals().GetUndoHistory();
+    history.StoreState();
+    app.GetPlugin().GetProcessor()->GetParameters().GetAt(0)->SetValue(0.75);
+    history.StoreState();
+    EXPECT_EQ(app.GetUndoAction().IsEnabled(), history.CanUndo());
+    ASSERT_TRUE(history.CanUndo());
+
+    const auto chord = [this](std::vector<W::VirtualKey> keys) {
+        for (const bool down : {true, false})
+            for (std::size_t i = 0; i < keys.size(); ++i)
+            {
+                W::KeyInput input;
+                input.key = down ? keys[i] : keys[keys.size() - 1 - i];
+                input.down = down;
+                m_system.InputKey(input);
+            }
+        m_system.PostQuit(0);
+        application->Run();
+    };
+    m_system.SetFocus(app.GetMainWindow().GetNativeHandle());
+    chord({W::VK_CONTROL, 'Z'});
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_TRUE(history.CanRedo());
+    EXPECT_FALSE(app.GetUndoAction().IsEnabled());
+    EXPECT_TRUE(app.GetRedoAction().IsEnabled());
+    chord({W::VK_CONTROL, W::VK_SHIFT, 'Z'});
+    EXPECT_TRUE(history.CanUndo());
+    EXPECT_FALSE(app.GetRedoAction().IsEnabled());
+    EXPECT_FALSE(app.GetPrefsWindow().HasNativeHandle());
+    chord({W::VK_CONTROL, 'P'});
+    EXPECT_TRUE(app.GetPrefsWindow().HasNativeHandle());
+    m_system.SetFocus({});
+}
+
+// Closes its main window once the loop runs.
+class CClosingApplication : public CPluginApplication
+{
+public:
+    CClosingApplication() : CPluginApplication(TestProduct()) {}
+    bool Init(Orvex::GUI::IApplication& application) override
+    {
+        const bool result = CPluginApplication::Init(application);
+        W::WindowSystem::Instance().Post(GetMainWindow().GetNativeHandle(), W::WM_CLOSE, 0, 0);
+        return result;
+    }
+};
+
+TEST_F(PluginApplication, ClosingTheMainWindowQuitsAndWritesTheSettingsEvenWithoutThePreferences)
+{
+    std::filesystem::remove(SettingsPath());
+    static int liveSessions = -1;
+    const auto make = []() -> Orvex::GUI::IApplicationHandler* { return new CClosingApplication; };
+    const auto destroy = [](Orvex::GUI::IApplicationHandler* made) {
+        auto* app = dynamic_cast<CClosingApplication*>(made);
+        // Exit leaves the engine open and stopped; the handler's end closes it.
+        EXPECT_FALSE(app->GetEngine().IsAudioRunning());
+        EXPECT_NE(app->GetEngine().GetSession(), nullptr);
+        EXPECT_FALSE(app->GetMainWindow().HasNativeHandle());
+        EXPECT_FALSE(app->GetPrefsWindow().HasNativeHandle());
+        EXPECT_EQ(app->GetMainMenu(), nullptr);
+        CPluginApplication::Destroy(made);
+    };
+    const char* argv[] = {"Halvane"};
+    EXPECT_EQ(Orvex::GUI::RunApplication(make, destroy, 1, argv), 0);
+    EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+    liveSessions = subSystem->liveSessions;
+    EXPECT_EQ(liveSessions, 0);
+}
+
+TEST_F(PluginApplication, TheNameAndTheWindowTitleAreTheProducts)
+{
+    CPluginApplication& app = Start();
+    EXPECT_STREQ(app.GetName(), "Test Plug");
+    EXPECT_NE(m_system.GetWindowText(app.GetMainWindow().GetNativeHandle()).find("Test Plug"), std::string::npos);
+    // The engine drives the plug-in's own processor.
+    EXPECT_EQ(app.GetEngine().GetProcessor(), app.GetPlugin().GetProcessor());
+}
+
+} // namespace
+} // namespace ApplicationTests
