@@ -4,12 +4,14 @@
 
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/CPluginPresets.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/GUI/RunApplication.h"
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 
 #include <fstream>
+#include <functional>
 
 namespace ApplicationTests
 {
@@ -178,6 +180,63 @@ TEST_F(PluginApplication, ClosingTheMainWindowQuitsAndWritesTheSettingsEvenWitho
     EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
     liveSessions = subSystem->liveSessions;
     EXPECT_EQ(liveSessions, 0);
+}
+
+// Runs a function each time the events it is connected to fire.
+class CCall : public Orvex::Core::ICommand
+{
+public:
+    explicit CCall(std::function<void()> call) : m_call(std::move(call)) {}
+    void Execute() override { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
+
+TEST_F(PluginApplication, ExitSavesThenStopsThenClosesAndTheEndDetachesTheProcessorBeforeTheEngineCloses)
+{
+    CPluginApplication& app = Start();
+    app.GetPrefsWindow().Show();
+    Pump();
+    ASSERT_TRUE(app.GetPrefsWindow().HasNativeHandle());
+    std::filesystem::remove(SettingsPath());
+    std::vector<std::string> log;
+    CCall running([&] {
+        CPluginApplication* live = handler.get();
+        if (live == nullptr)
+            return;
+        std::string entry = live->GetEngine().IsRunningFlag() ? "start" : "stop";
+        if (std::filesystem::exists(SettingsPath()))
+            entry += ", settings written";
+        if (live->GetPrefsWindow().HasNativeHandle())
+            entry += ", preferences open";
+        if (live->GetMainWindow().HasNativeHandle())
+            entry += ", main window open";
+        log.push_back(entry);
+    });
+    app.GetEngine().GetRunningChangedEvent().Connect(running);
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"stop, settings written, preferences open, main window open"}));
+    EXPECT_FALSE(app.GetPrefsWindow().HasNativeHandle());
+    EXPECT_FALSE(app.GetMainWindow().HasNativeHandle());
+    EXPECT_EQ(app.GetMainMenu(), nullptr);
+    // Stopped but open until the end.
+    EXPECT_NE(app.GetEngine().GetSession(), nullptr);
+
+    CCall closing([&] {
+        if (handler != nullptr)
+            log.push_back(handler->GetEngine().GetProcessor() == nullptr ? "close without processor"
+                                                                          : "close with processor");
+    });
+    app.GetEngine().GetRunningChangedEvent().DisconnectAll(&running);
+    app.GetEngine().GetRunningChangedEvent().Connect(closing);
+    application.reset();
+    log.clear();
+    // The handler pointer stays set while its destructor runs.
+    delete handler.get();
+    (void)handler.release();
+    EXPECT_EQ(log, (std::vector<std::string>{"close without processor"}));
+    EXPECT_EQ(subSystem->liveSessions, 0);
 }
 
 TEST_F(PluginApplication, TheNameAndTheWindowTitleAreTheProducts)
