@@ -7,6 +7,7 @@
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/GUI/RunApplication.h"
 #include "Platform/Windowing/InputEvents.h"
+#include "Platform/Windowing/Menus/Menus.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
 
@@ -22,6 +23,21 @@ namespace W = Platform::Windowing;
 using OrvexExt::StandAlonePlugin::CPluginApplication;
 
 using PluginApplication = ApplicationFixture;
+
+// Item `index` of the menu bar's "Edit" menu, as the menu layer holds it.
+W::MenuItemInfo EditItem(CPluginApplication& app, int index)
+{
+    W::MenuItemInfo edit;
+    W::MenuItemInfo item;
+    EXPECT_TRUE(W::GetMenuItemInfo(app.GetMainMenu()->GetNativeHandle(), 0, edit));
+    EXPECT_TRUE(W::GetMenuItemInfo(edit.subMenu, index, item));
+    return item;
+}
+
+bool Greyed(const W::MenuItemInfo& item)
+{
+    return (item.state & W::MFS_GRAYED) == W::MFS_GRAYED;
+}
 
 std::string CurrentPresetPath(CPluginApplication& app)
 {
@@ -54,6 +70,16 @@ TEST_F(PluginApplication, AFirstRunOffersToConfigureTheInterfaceOverTheShownWind
         application.reset();
         handler.reset();
     }
+}
+
+TEST_F(PluginApplication, ADeviceThatCannotOpenStillLetsTheProgramStart)
+{
+    subSystem->failOpening = true;
+    CPluginApplication& app = Start();
+    EXPECT_TRUE(m_system.IsWindowVisible(app.GetMainWindow().GetNativeHandle()));
+    EXPECT_FALSE(app.GetEngine().IsAudioRunning());
+    EXPECT_EQ(Boxes().ShownCount(), 1U);
+    EXPECT_EQ(app.Exit(), 0);
 }
 
 TEST_F(PluginApplication, StoredSettingsAreUsedWithoutAskingAndADamagedFileAsks)
@@ -112,13 +138,19 @@ TEST_F(PluginApplication, TheEditMenuFollowsTheHistoryAndItsKeysRunTheActions)
     EXPECT_STREQ(app.GetPrefsAction().GetInfo().GetName(), "Audio/MIDI Preferences");
     EXPECT_FALSE(app.GetUndoAction().IsEnabled());
     EXPECT_FALSE(app.GetRedoAction().IsEnabled());
+    EXPECT_EQ(EditItem(app, 0).text.rfind("Undo", 0), 0U);
+    EXPECT_EQ(EditItem(app, 2).text.rfind("Audio/MIDI Preferences", 0), 0U);
+    EXPECT_TRUE(Greyed(EditItem(app, 0)));
+    EXPECT_TRUE(Greyed(EditItem(app, 1)));
+    EXPECT_FALSE(Greyed(EditItem(app, 2)));
 
     Orvex::Serialization::IHistoryManager& history = app.GetPlugin().GetInternals().GetUndoHistory();
     history.StoreState();
     app.GetPlugin().GetProcessor()->GetParameters().GetAt(0)->SetValue(0.75);
     history.StoreState();
-    EXPECT_EQ(app.GetUndoAction().IsEnabled(), history.CanUndo());
     ASSERT_TRUE(history.CanUndo());
+    EXPECT_TRUE(app.GetUndoAction().IsEnabled());
+    EXPECT_FALSE(Greyed(EditItem(app, 0)));
 
     const auto chord = [this](std::vector<W::VirtualKey> keys) {
         for (const bool down : {true, false})
@@ -138,6 +170,8 @@ TEST_F(PluginApplication, TheEditMenuFollowsTheHistoryAndItsKeysRunTheActions)
     EXPECT_TRUE(history.CanRedo());
     EXPECT_FALSE(app.GetUndoAction().IsEnabled());
     EXPECT_TRUE(app.GetRedoAction().IsEnabled());
+    EXPECT_TRUE(Greyed(EditItem(app, 0)));
+    EXPECT_FALSE(Greyed(EditItem(app, 1)));
     chord({W::VK_CONTROL, W::VK_SHIFT, 'Z'});
     EXPECT_TRUE(history.CanUndo());
     EXPECT_FALSE(app.GetRedoAction().IsEnabled());
