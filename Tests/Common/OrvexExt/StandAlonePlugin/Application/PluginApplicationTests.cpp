@@ -4,6 +4,7 @@
 
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/CPluginPresets.h"
+#include "Orvex/Audio/Plugin/SkinGUI/ICustomPluginGUI.h"
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/GUI/RunApplication.h"
 #include "Platform/Windowing/InputEvents.h"
@@ -280,6 +281,22 @@ TEST_F(PluginApplication, TheNameAndTheWindowTitleAreTheProducts)
     EXPECT_NE(m_system.GetWindowText(app.GetMainWindow().GetNativeHandle()).find("Test Plug"), std::string::npos);
     // The engine drives the plug-in's own processor.
     EXPECT_EQ(app.GetEngine().GetProcessor(), app.GetPlugin().GetProcessor());
+}
+
+// The plug-in framework's own skin GUI (without a skin to load here) as the
+// main window's editor, closed with the window at exit.
+TEST_F(PluginApplication, ASkinGUIOpensAsTheMainWindowsEditorAndClosesWithIt)
+{
+    OrvexExt::StandAlonePlugin::PluginApplicationDefinition product = TestProduct();
+    product.createSkinGUI = []() -> Orvex::Audio::Plugin::IPluginGUI* { return Orvex::Audio::Plugin::CreateSkinGUI(); };
+    handler = std::make_unique<CPluginApplication>(product);
+    application = std::make_unique<Orvex::GUI::CApplication>(handler.get());
+    ASSERT_TRUE(handler->Init(*application));
+    Pump();
+    EXPECT_TRUE(m_system.IsWindowVisible(handler->GetMainWindow().GetNativeHandle()));
+    EXPECT_NE(handler->GetMainWindow().GetEditor(), nullptr);
+    EXPECT_EQ(handler->Exit(), 0);
+    EXPECT_FALSE(handler->GetMainWindow().HasNativeHandle());
 }
 
 } // namespace
