@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Platform::AngelScriptJIT
@@ -22,6 +23,11 @@ int RoundUpTo16(int bytes)
     return (bytes + 15) / 16 * 16;
 }
 
+asUINT CallStackSize(asIScriptContext* context)
+{
+    return context->GetCallstackSize();
+}
+
 } // namespace
 
 // A call of a script function through the VM costs several times what a
@@ -32,7 +38,10 @@ int RoundUpTo16(int bytes)
 // VM, it gives up before anything the VM could see was written, and the
 // VM then makes the call itself from the start (and raises what it
 // raises, in the called function). GenerateInline refuses a function
-// whose code could return to the VM after such a write.
+// whose code could return to the VM after such a write. The frame is taken
+// from the processor's stack: the VM's own stack, whose room the code
+// cannot see, is left as it is, so the VM's limit on that stack's size
+// does not count such a call (its limit on nested calls does).
 bool CByteCodeGenerator::EmitInlinedCall(asUINT pos)
 {
     if (m_inlineAbort != nullptr)
@@ -116,10 +125,23 @@ bool CByteCodeGenerator::PlanInline()
 bool CByteCodeGenerator::GenerateInline()
 {
     Xbyak::Label abort;
+    Xbyak::Label refuse;
     Xbyak::Label end;
     m_inlineAbort = &abort;
     const int frame = m_inlinePushBytes + m_inlineLocalBytes + RoundUpTo16(m_inlineArgumentBytes);
     const int framePointer = m_inlinePushBytes + m_inlineLocalBytes;
+    // Near the engine's limit of nested calls the VM makes the call, and
+    // raises its stack overflow where it would (one call early is only
+    // slower).
+    if (const asPWORD limit = m_engine->GetEngineProperty(asEP_MAX_CALL_STACK_SIZE); limit != 0)
+    {
+        mov(rdi, ptr[rbx + static_cast<int>(offsetof(asSVMRegisters, ctx))]);
+        mov(rax, reinterpret_cast<std::uint64_t>(&CallStackSize));
+        call(rax);
+        mov(rcx, static_cast<std::uint64_t>(limit - 1));
+        cmp(rax, rcx);
+        jae(refuse, T_NEAR);
+    }
     push(r12);
     push(r13);
     sub(rsp, frame);
@@ -158,6 +180,7 @@ bool CByteCodeGenerator::GenerateInline()
     add(rsp, frame);
     pop(r13);
     pop(r12);
+    L(refuse);
     mov(eax, 1);
     L(end);
     m_inlineAbort = nullptr;

@@ -918,6 +918,28 @@ TEST(asCJITCompilerTests, CalledFunctionsStandingInForTheirCallsGiveTheVirtualMa
     }
 }
 
+// A call whose code stands in for it at each depth around the engine's limit
+// of nested calls: the stack overflow comes where the VM raises it.
+TEST(asCJITCompilerTests, CalledFunctionsStandingInForTheirCallsOverflowTheCallStackWhereTheVirtualMachineDoes)
+{
+    const char* script = R"(int depth; double result;
+       double leaf(double x) { return x * 2; }
+       double down(int n) { if (n == 0) return leaf(1.5); return down(n - 1) + 1; }
+       void run() { result = down(depth); })";
+    EnginePair engines;
+    for (JITTestEngine* engine : {&engines.vm, &engines.jit})
+        engine->Engine()->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 20);
+    engines.Build(script);
+    bool overflowed = false;
+    for (int depth = 12; depth < 24; ++depth)
+    {
+        engines.SetGlobal("depth", depth);
+        overflowed = engines.Compare("void run()", "depth " + std::to_string(depth)).result == asEXECUTION_EXCEPTION ||
+                     overflowed;
+    }
+    EXPECT_TRUE(overflowed);
+}
+
 void AbortAfterManyLines(asIScriptContext* context, int* lines)
 {
     if (++*lines > 1000)
