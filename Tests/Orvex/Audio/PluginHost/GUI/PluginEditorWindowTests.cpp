@@ -1,6 +1,7 @@
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
 
 #include "PaintingEditorDouble.h"
+#include "HostedPluginDouble.h"
 #include "PluginEditorDouble.h"
 
 #include "Orvex/Core/ICommand.h"
@@ -127,7 +128,7 @@ protected:
     W::WindowSystem& m_system = W::WindowSystem::Instance();
     W::WindowHandle m_owner;
     CPluginEditorDouble m_editor;
-    CNamedPluginDouble m_plugin{"Delay"};
+    CHostedPluginDouble m_plugin{"Delay", 2, 2};
 };
 
 TEST_F(PluginEditorWindowTest, NullEditorClosesTheShownOneAndLeavesNoNativeWindow)
@@ -301,7 +302,7 @@ TEST_F(PluginEditorWindowTest, AnotherEditorReplacesTheShownOneInANewWindow)
 {
     CPluginEditorDouble second;
     second.Resize(C2DSize(400, 300));
-    CNamedPluginDouble other("Reverb");
+    CHostedPluginDouble other("Reverb", 2, 2);
     CPluginEditorWindow window;
     ASSERT_TRUE(window.SetEditor(&m_editor, &m_plugin, W::WindowHandle()));
     const W::WindowHandle first = window.GetNativeHandle();
