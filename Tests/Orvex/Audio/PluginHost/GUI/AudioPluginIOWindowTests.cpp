@@ -12,6 +12,9 @@
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
+#include "Platform/Windowing/WindowClass.h"
+#include "Platform/Windowing/WindowCreateInfo.h"
+#include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/CapturedPictureFixture.h"
@@ -36,7 +39,12 @@ using Orvex::Audio::PluginHost::CAudioPluginIOWindow;
 class AudioPluginIOWindowTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { Pump(); }
+    void TearDown() override
+    {
+        Pump();
+        if (m_system.IsWindow(m_owner))
+            m_system.DestroyWindow(m_owner);
+    }
 
     void Pump()
     {
@@ -85,7 +93,23 @@ protected:
         return enabled;
     }
 
+    // A plain top-level window to own the dialog.
+    W::WindowHandle MakeOwner()
+    {
+        static constexpr const char* kOwnerClass = "HalvaneIOWindowTestOwner";
+        if (!m_system.IsWindowClassRegistered(kOwnerClass))
+            m_system.RegisterWindowClass(W::WindowClass{kOwnerClass, &W::WindowSystem::DefaultProcedure});
+        W::WindowCreateInfo info;
+        info.className = kOwnerClass;
+        info.style = W::WS_VISIBLE;
+        info.width = 100;
+        info.height = 60;
+        m_owner = m_system.CreateWindow(info);
+        return m_owner;
+    }
+
     W::WindowSystem& m_system = W::WindowSystem::Instance();
+    W::WindowHandle m_owner;
     CHostedPluginDouble m_plugin{"Delay", 2, 2};
     CProcessorIOMap m_map;
 };
@@ -233,6 +257,7 @@ TEST_F(AudioPluginIOWindowTest, OkConfirmsAndCancelRefusesEvenAfterEdits)
         bool ok;
         bool result;
     };
+    const W::WindowHandle owner = MakeOwner();
     for (const Case c : {Case{true, true}, Case{false, false}})
     {
         SCOPED_TRACE(c.ok);
@@ -241,6 +266,7 @@ TEST_F(AudioPluginIOWindowTest, OkConfirmsAndCancelRefusesEvenAfterEdits)
         CAudioPluginIOWindow window(map, m_plugin.processor, 2, 2);
         HalvaneTests::CFunctionCommand press([&] {
             EXPECT_TRUE(window.IsModalRunning());
+            EXPECT_FALSE(m_system.IsWindowEnabled(owner)) << "the owner is disabled while the window runs";
             Key(*window.GetOutputRows()[1], W::VK_UP);
             Key(*window.GetOutputRows()[1], W::VK_UP);
             (c.ok ? window.GetOkButton() : window.GetCancelButton())->Click();
@@ -248,7 +274,8 @@ TEST_F(AudioPluginIOWindowTest, OkConfirmsAndCancelRefusesEvenAfterEdits)
         HalvaneTests::CFunctionCommand start([&] { window.GetThreadInvoker().InvokeAsync(&press, false); });
         // The press runs inside the modal loop, once the window exists.
         window.GetCreateEvent().Connect(start);
-        EXPECT_EQ(window.DoModal(W::WindowHandle()), c.result);
+        EXPECT_EQ(window.DoModal(owner), c.result);
+        EXPECT_TRUE(m_system.IsWindowEnabled(owner));
         window.GetCreateEvent().DisconnectAll(&start);
         EXPECT_EQ(map.GetOutputMap(1), -1) << "the edit stays in the map; the opener decides";
         EXPECT_FALSE(window.IsModalRunning());
