@@ -27,7 +27,6 @@ void CPluginSkinEditor::SetPlugin(Plugin::IAudioPlugin* plugin)
     m_plugin = plugin;
     if (plugin == nullptr)
     {
-        m_parameters.Set(nullptr);
         m_record = Plugin::CGUIConnections();
         SetConnections(nullptr);
         return;
@@ -37,12 +36,9 @@ void CPluginSkinEditor::SetPlugin(Plugin::IAudioPlugin* plugin)
     if (Plugin::IAudioProcessor* processor = plugin->GetProcessor())
     {
         m_record.processInfo = &processor->GetIOConfigurations();
-        m_parameters.Set(&processor->GetConstParameters());
-        m_record.outputParams = &m_parameters;
-    }
-    else
-    {
-        m_parameters.Set(nullptr);
+        // The read-only side of the record: the skin's output objects read
+        // these and never write them.
+        m_record.outputParams = &processor->GetParameters();
     }
     SetConnections(&m_record);
 }

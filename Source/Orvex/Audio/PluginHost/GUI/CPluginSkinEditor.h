@@ -2,8 +2,6 @@
 
 #include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
-#include "Orvex/Containers/IVector.h"
-#include "Orvex/DataModel/ParamCaptureKind.h"
 
 #include <memory>
 
@@ -18,10 +16,11 @@ namespace Orvex::Audio::PluginHost
 {
 
 // The generic editor of a hosted plug-in that has none of its own: a plug-in
-// skin GUI marked as a hosted editor that shows the plug-in's product
-// information, I/O configurations and parameters (read-only) to a skin
-// loaded from a file, and offers itself to the editor window as an
-// IPluginEditor. GUI thread only.
+// skin GUI marked as a hosted editor (its skin objects poll what they show)
+// that shows the plug-in's product information, I/O configurations and
+// parameters to a skin loaded from a file, and offers itself to the editor
+// window as an IPluginEditor. The parameters reach the skin as outputs, which
+// it shows and never writes. GUI thread only.
 class CPluginSkinEditor : public Plugin::CAudioPluginSkinGUI
 {
 public:
@@ -41,27 +40,9 @@ public:
     using CAudioPluginSkinGUI::LoadSkin;
 
 private:
-    // The plug-in's parameters as a skin sees outputs: read, never written
-    // (the writable access answers null).
-    class CReadOnlyParams final : public Containers::IVector<DataModel::ICaptureParam>
-    {
-    public:
-        void Set(const Containers::IConstVector<DataModel::ICaptureParam>* params) { m_params = params; }
-        std::int32_t GetCount() const override { return m_params != nullptr ? m_params->GetCount() : 0; }
-        const DataModel::ICaptureParam* GetAt(std::int32_t index) const override
-        {
-            return m_params != nullptr ? m_params->GetAt(index) : nullptr;
-        }
-        DataModel::ICaptureParam* GetAt(std::int32_t) override { return nullptr; }
-
-    private:
-        const Containers::IConstVector<DataModel::ICaptureParam>* m_params = nullptr;
-    };
-
     std::unique_ptr<Plugin::CPluginEditor> m_editor;
     Plugin::IAudioPlugin* m_plugin = nullptr;
     Plugin::CGUIConnections m_record;
-    CReadOnlyParams m_parameters;
 };
 
 } // namespace Orvex::Audio::PluginHost

@@ -74,7 +74,7 @@ TEST_F(PluginSkinEditorTest, SamePluginTwiceConnectsOnceAndNullDisconnects)
     EXPECT_EQ(editor.disconnects, 1);
 }
 
-TEST_F(PluginSkinEditorTest, RecordCarriesProductIOConfigurationsAndReadOnlyParameters)
+TEST_F(PluginSkinEditorTest, RecordCarriesProductIOConfigurationsAndParametersAsOutputs)
 {
     CPluginSkinEditor editor(&m_plugin);
     const Orvex::Audio::Plugin::CGUIConnections& record = editor.GetConnections();
@@ -84,15 +84,12 @@ TEST_F(PluginSkinEditorTest, RecordCarriesProductIOConfigurationsAndReadOnlyPara
     EXPECT_EQ(record.GetProcessInfo()->GetIOConfigurations().GetCount(), 2);
     EXPECT_EQ(record.GetInputParams(), nullptr) << "a skin cannot write the hosted parameters";
 
+    // The skin reads the parameters as outputs: shown, never written.
     Orvex::Containers::IVector<Orvex::DataModel::ICaptureParam>* params = record.GetOutputParams();
-    ASSERT_NE(params, nullptr);
+    ASSERT_EQ(params, &m_plugin.processor.GetParameters());
     ASSERT_EQ(params->GetCount(), 2);
-    const auto& readOnly = static_cast<const Orvex::Containers::IConstVector<Orvex::DataModel::ICaptureParam>&>(*params);
-    ASSERT_NE(readOnly.GetAt(1), nullptr);
-    EXPECT_STREQ(readOnly.GetAt(1)->GetInfo().GetName(), "Mix");
-    EXPECT_DOUBLE_EQ(readOnly.GetAt(1)->GetValue(), 0.75);
-    EXPECT_EQ(params->GetAt(0), nullptr);
-    EXPECT_EQ(readOnly.GetAt(2), nullptr);
+    EXPECT_STREQ(params->GetAt(1)->GetInfo().GetName(), "Mix");
+    EXPECT_DOUBLE_EQ(params->GetAt(1)->GetValue(), 0.75);
 }
 
 TEST_F(PluginSkinEditorTest, IsAHostedEditorOfferedAsAnEditor)
