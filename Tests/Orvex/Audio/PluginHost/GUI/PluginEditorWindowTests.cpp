@@ -326,6 +326,16 @@ TEST_F(PluginEditorWindowTest, OwnedByAWidgetsTopLevelWindowElseOnlyClosed)
     ASSERT_TRUE(window.SetEditorOwned(&m_editor, &m_plugin, ownerWidget));
     EXPECT_EQ(m_system.GetOwner(window.GetNativeHandle()), owner);
 
+    // A window owns it itself.
+    CPluginEditorDouble third;
+    CPluginEditorWindow ownerWindow;
+    ASSERT_TRUE(ownerWindow.SetEditor(&third, &m_plugin, owner));
+    CPluginEditorWindow ownedByWindow;
+    CPluginEditorDouble fourth;
+    ASSERT_TRUE(ownedByWindow.SetEditorOwned(&fourth, &m_plugin, &ownerWindow));
+    EXPECT_EQ(m_system.GetOwner(ownedByWindow.GetNativeHandle()), ownerWindow.GetNativeHandle());
+    ownedByWindow.SetEditor(nullptr, nullptr, W::WindowHandle());
+
     // An owner without a native window: the editor is only closed.
     CPluginEditorDouble second;
     CPluginEditorWindow unborn;
