@@ -108,6 +108,12 @@ bool CSkinDialog::ShowSkin(GUI::CWidgetBase& content)
     return true;
 }
 
+void CSkinDialog::OnDestroy(const GUI::IEvent& event)
+{
+    m_skinWidget.DestroyNative();
+    CWidgetEventsTarget::OnDestroy(event);
+}
+
 void CSkinDialog::OnSkinResized()
 {
     if (GUI::IWidget* content = GetContent())

@@ -32,6 +32,9 @@ public:
     CSkinDialog& operator=(const CSkinDialog&) = delete;
 
     GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
+    // The skin widget's window goes first, its controls with it, while the
+    // window it sits in is still whole.
+    void OnDestroy(const GUI::IEvent& event) override;
 
     // Replaces the product texts by a copy.
     void SetProductInfo(const DataModel::Objects::IConstProductInfo& info);
