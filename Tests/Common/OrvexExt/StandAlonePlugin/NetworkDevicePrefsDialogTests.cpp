@@ -13,6 +13,8 @@
 #include "Platform/Windowing/HeadlessMessageBoxSink.h"
 #include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "NetworkDialogPicture.h"
+#include "Support/CapturedPictureFixture.h"
 #include "Support/PendingMessages.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +213,23 @@ TEST(NetworkDevicePrefsDialog, DoubleOkClosesOnce)
     EXPECT_EQ(r.device.GetClientPort(), 9100);
     EXPECT_EQ(r.changes.count, 1);
 }
+// The dialog's picture, which its X11 case compares with what the server shows.
+TEST(NetworkDevicePrefsDialog, CapturesAsItsReferencePicture)
+{
+    SDialogRun r;
+    // The default name comes from the executable's.
+    r.device.SetDisplayName(StandaloneTest::kPictureDisplayName);
+    CNetworkAudioDevicePrefsDialog dialog(r.device);
+    ASSERT_TRUE(dialog.Create(r.owner.GetNativeHandle()));
+    dialog.Show(true);
+    HalvaneTests::DispatchPendingMessages();
+    Platform::Windowing::CapturedImage capture;
+    ASSERT_TRUE(Platform::Windowing::WindowSystem::Instance().CaptureWindow(dialog.GetNativeHandle(), capture));
+    const std::string reference = StandaloneTest::NetworkDialogPicture();
+    if (HalvaneTests::RegeneratingPictureFixtures())
+        ASSERT_TRUE(HalvaneTests::WritePicture(capture, reference));
+    EXPECT_LE(HalvaneTests::LargestChannelDifference(capture, reference), 1);
+    EXPECT_GE(HalvaneTests::LargestChannelDifference(capture, reference), 0) << reference;
+}
+
 } // namespace
