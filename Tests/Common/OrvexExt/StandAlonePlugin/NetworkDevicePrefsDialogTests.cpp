@@ -227,7 +227,9 @@ TEST(NetworkDevicePrefsDialog, CapturesAsItsReferencePicture)
     ASSERT_TRUE(Platform::Windowing::WindowSystem::Instance().CaptureWindow(dialog.GetNativeHandle(), capture));
     const std::string reference = StandaloneTest::NetworkDialogPicture();
     if (HalvaneTests::RegeneratingPictureFixtures())
+    {
         ASSERT_TRUE(HalvaneTests::WritePicture(capture, reference));
+    }
     EXPECT_LE(HalvaneTests::LargestChannelDifference(capture, reference), 1);
     EXPECT_GE(HalvaneTests::LargestChannelDifference(capture, reference), 0) << reference;
 }

@@ -1,3 +1,4 @@
+#include "AboutDialogPicture.h"
 #include "FakePluginFolders.h"
 #include "SkinGUITestSupport.h"
 
@@ -6,6 +7,7 @@
 #include "Orvex/DataModel/Objects/CProductInfo.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/GUI/CGenericWindow.h"
+#include "Support/CapturedPictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,26 @@ TEST(SkinAboutDialog, WindowFollowsAGrowingSkin)
     EXPECT_GT(after.width, before.width);
     EXPECT_EQ(after.width, dialog.GetSkinWidget().GetSize().width);
     EXPECT_EQ(after.height, dialog.GetSkinWidget().GetSize().height);
+}
+
+// The picture its X11 case compares with what the server shows.
+TEST(SkinAboutDialog, CapturesAsItsReferencePicture)
+{
+    CAboutFixture f;
+    CGUISkinAboutDialog dialog(f.folder.WriteFile("picture.xml", kAboutPictureSkin).c_str(), 1.0);
+    dialog.SetProductInfo(Orvex::DataModel::Objects::CProductInfo("Maker", "Foo", "1.2", "(c) Maker", ""));
+    ASSERT_TRUE(dialog.Create(f.owner.GetNativeHandle()));
+    dialog.Show(true);
+    HalvaneTests::DispatchPendingMessages();
+    Platform::Windowing::CapturedImage capture;
+    ASSERT_TRUE(Platform::Windowing::WindowSystem::Instance().CaptureWindow(dialog.GetNativeHandle(), capture));
+    if (HalvaneTests::RegeneratingPictureFixtures())
+    {
+        ASSERT_TRUE(HalvaneTests::WritePicture(capture, AboutDialogPicture()));
+    }
+    const int difference = HalvaneTests::LargestChannelDifference(capture, AboutDialogPicture());
+    EXPECT_GE(difference, 0) << AboutDialogPicture();
+    EXPECT_LE(difference, 1);
 }
 
 TEST(SkinAboutDialog, SkinThatFailsToParseFailsTheCreation)
