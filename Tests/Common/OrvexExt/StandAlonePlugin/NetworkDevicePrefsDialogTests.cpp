@@ -200,6 +200,50 @@ TEST(NetworkDevicePrefsDialog, ScopeAndSendingShowTheirRows)
     EXPECT_EQ(r.changes.count, 1);
 }
 
+// Every setting goes into its object and, after an edit and "Ok", back into
+// its field unchanged.
+TEST(NetworkDevicePrefsDialog, SettingsRoundTripThroughTheSkin)
+{
+    SDialogRun r;
+    CNetworkAudioDevice& d = r.device;
+    d.SetDisplayName("Booth");
+    d.SetLocalServer(false);
+    d.SetServerPort(9001);
+    d.SetServerResamplingQuality(2);
+    d.SetClientEnabled(false);
+    d.SetLocalClient(false);
+    d.SetClientHostName("studio.local");
+    d.SetClientPort(9002);
+    r.Show([&](CNetworkAudioDevicePrefsDialog& dialog) {
+        const auto value = [&dialog](const char* id) { return SDialogRun::Param(dialog, id)->GetValue(); };
+        const auto text = [&dialog](const char* id) {
+            return std::string(SDialogRun::Find<Orvex::DataModel::ICaptureString>(dialog, id)->GetValue());
+        };
+        EXPECT_EQ(text("nickname"), "Booth");
+        EXPECT_EQ(value("rcv_scope"), 1.0);
+        EXPECT_EQ(value("rcv_port"), 9001.0);
+        EXPECT_EQ(value("rcv_resampling_quality"), 2.0);
+        EXPECT_EQ(value("send_enabled"), 0.0);
+        EXPECT_EQ(value("send_scope"), 1.0);
+        EXPECT_EQ(value("send_port"), 9002.0);
+        EXPECT_EQ(text("send_hostname"), "studio.local");
+        EXPECT_EQ(value("dirty"), 0.0);
+        EXPECT_EQ(value("send_hostname_cell.display"), 1.0);
+        EXPECT_EQ(value("send_to_cell.display"), 0.0);
+        SDialogRun::Find<Orvex::DataModel::ICaptureString>(dialog, "nickname")->SetValue("Booth 2");
+        SDialogRun::Run(dialog, "Apply");
+    });
+    EXPECT_STREQ(d.GetDisplayName(), "Booth 2");
+    EXPECT_FALSE(d.IsLocalServer());
+    EXPECT_EQ(d.GetServerPort(), 9001);
+    EXPECT_EQ(d.GetServerResamplingQuality(), 2);
+    EXPECT_FALSE(d.IsClientEnabled());
+    EXPECT_FALSE(d.IsLocalClient());
+    EXPECT_STREQ(d.GetClientHostName(), "studio.local");
+    EXPECT_EQ(d.GetClientPort(), 9002);
+    EXPECT_EQ(r.changes.count, 1);
+}
+
 // A second "Ok" queued behind the first closes nothing more.
 TEST(NetworkDevicePrefsDialog, DoubleOkClosesOnce)
 {
