@@ -70,10 +70,28 @@ std::size_t CSaxAttributes::Append(const XMLCh* text)
     return length;
 }
 
+void CSaxAttributes::ShowFilled()
+{
+    m_base = m_text.get();
+    m_viewSize = m_size;
+    m_view = m_entries.data();
+    m_viewCount = m_entries.size();
+}
+
 void CSaxAttributes::FillName(const XMLCh* elementName)
 {
     Clear();
     Append(elementName);
+    ShowFilled();
+}
+
+void CSaxAttributes::View(const char* text, std::size_t size, const Entry* entries, std::size_t count)
+{
+    m_table.reset();
+    m_base = text;
+    m_viewSize = size;
+    m_view = entries;
+    m_viewCount = count;
 }
 
 void CSaxAttributes::Fill(const XMLCh* elementName, const xercesc::Attributes& attributes)
@@ -91,14 +109,16 @@ void CSaxAttributes::Fill(const XMLCh* elementName, const xercesc::Attributes& a
         }
         const std::size_t value = m_size;
         Append(attributes.getValue(i));
-        m_entries.push_back(Entry{name, nameLength, value});
+        m_entries.push_back(Entry{static_cast<std::uint32_t>(name), static_cast<std::uint32_t>(nameLength),
+                                  static_cast<std::uint32_t>(value)});
     }
+    ShowFilled();
 }
 
 bool CSaxAttributes::HasValueWith(char character) const
 {
-    for (const Entry& entry : m_entries)
-        if (std::strchr(m_text.get() + entry.value, character) != nullptr)
+    for (std::size_t i = 0; i < m_viewCount; ++i)
+        if (std::strchr(m_base + m_view[i].value, character) != nullptr)
             return true;
     return false;
 }
@@ -109,9 +129,12 @@ const char* CSaxAttributes::GetAttribute(const char* name) const
         return nullptr;
     const std::size_t length = std::strlen(name);
     // From the last: a later attribute of the same name is the one read.
-    for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
-        if (entry->nameLength == length && std::memcmp(m_text.get() + entry->name, name, length) == 0)
-            return m_text.get() + entry->value;
+    for (std::size_t i = m_viewCount; i-- > 0;)
+    {
+        const Entry& entry = m_view[i];
+        if (entry.nameLength == length && std::memcmp(m_base + entry.name, name, length) == 0)
+            return m_base + entry.value;
+    }
     return nullptr;
 }
 
@@ -120,8 +143,8 @@ const Containers::CNamedAttributes& CSaxAttributes::Table() const
     if (!m_table.has_value())
     {
         m_table.emplace();
-        for (const Entry& entry : m_entries)
-            m_table->SetAttribute(m_text.get() + entry.name, m_text.get() + entry.value);
+        for (std::size_t i = 0; i < m_viewCount; ++i)
+            m_table->SetAttribute(m_base + m_view[i].name, m_base + m_view[i].value);
     }
     return *m_table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/CModelAttributeReaders.h"
+#include "Orvex/AppEngine/CSaxRecording.h"
 #include "Orvex/AppEngine/ModelFactory/CBuiltFormulas.h"
 #include "Orvex/AppEngine/ModelFactory/ICustomAppModel.h"
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
@@ -359,6 +360,9 @@ private:
     CommandQueue m_linkQueue;
     CommandQueue m_postBuildQueue;
     bool m_preParsed = false;
+    // What the XML reader delivered in the pre-parse: the main pass of the
+    // same reading takes it from there instead of scanning the file again.
+    CSaxRecording m_readerEvents;
     // What the pre-parse built of the formulas, for the main pass.
     CBuiltFormulas m_builtFormulas;
     CSkinCollectionBase* m_pendingForEach = nullptr;
