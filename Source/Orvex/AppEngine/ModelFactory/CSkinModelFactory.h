@@ -50,8 +50,10 @@ class ISkinModel;
 // Turns the model part of a markup document into the objects of one skin
 // model: it registers its element handlers with the parser, lets the parser
 // read the file (optionally twice: a pre-parse that only records which ids
-// anything refers to, then the main pass that creates only those), and at the
-// end of MODEL runs the build phases that resolve everything queued by id.
+// anything refers to, then the main pass that creates only those; the XML
+// reader scans the file once, in the pre-parse, and the main pass replays
+// what it delivered), and at the end of MODEL runs the build phases that
+// resolve everything queued by id.
 // One factory serves one model; used on the thread that reads the document.
 // Parser, model and parent model are not owned and must outlive the factory.
 class CSkinModelFactory : public virtual ICustomAppModel, public CModelAttributeReaders, public IModelBuildContext
