@@ -341,6 +341,7 @@ void CSkinParser::Cleanup()
     m_context.currentFolder.Assign("");
     m_depth = 0;
     m_locator = nullptr;
+    m_currentElementName = "";
     if (m_engineStarted && m_engine != nullptr)
         m_engine->Release();
     m_engineStarted = false;
@@ -584,7 +585,7 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, c
 
 void CSkinParser::StartReaderElement(CSaxAttributes& element)
 {
-    m_currentElementName.Assign(element.GetElementName());
+    m_currentElementName = element.GetElementName();
     const CSaxAttributes* outer = m_readerElement;
     m_readerElement = &element;
     StartElement(element.GetElementName(), element);
@@ -603,7 +604,7 @@ void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
 
 void CSkinParser::EndReaderElement(CSaxAttributes& element)
 {
-    m_currentElementName.Assign(element.GetElementName());
+    m_currentElementName = element.GetElementName();
     EndElement(element.GetElementName());
 }
 

@@ -120,7 +120,8 @@ public:
     void SetCurrentFolder(const char* folder);
     const char* GetCurrentFolder() const { return m_context.currentFolder.GetString(); }
     const char* GetCurrentFile() const { return m_context.currentFile.GetString(); }
-    const char* GetCurrentElementName() const { return m_currentElementName.GetString(); }
+    // The name of the element the reader handed over last; "" outside a parse.
+    const char* GetCurrentElementName() const { return m_currentElementName; }
     // The reader's line, 0 when no document is being read.
     int GetLineNumber() const;
 
@@ -297,7 +298,9 @@ private:
     CSkinParserContext m_context;
     TNameTable<std::unique_ptr<StartCommand>> m_startHandlers;
     TNameTable<std::unique_ptr<EndCommand>> m_endHandlers;
-    Core::CCharString m_currentElementName;
+    // In the reader element's own texts, which stay until the reader hands
+    // over another element at that level (and then this changes too).
+    const char* m_currentElementName = "";
     Core::CCharString m_rootElementName;
     bool m_rootSeen = false;
 
