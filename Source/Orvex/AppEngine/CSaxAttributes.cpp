@@ -8,41 +8,57 @@ namespace Orvex::AppEngine
 void CSaxAttributes::Clear()
 {
     m_size = 0;
+    m_marked = false;
     m_entries.clear();
     m_table.reset();
 }
 
+void CSaxAttributes::Grow(std::size_t needed)
+{
+    std::size_t capacity = m_capacity > 0 ? m_capacity : 256;
+    while (capacity < needed)
+        capacity *= 2;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (m_size > 0)
+        std::memcpy(grown.get(), m_text.get(), m_size);
+    m_text = std::move(grown);
+    m_capacity = capacity;
+}
+
 std::size_t CSaxAttributes::Append(const XMLCh* text)
 {
-    std::size_t units = 0;
-    while (text[units] != 0)
-        ++units;
-    // A UTF-16 unit never takes more than three bytes (a pair takes four).
-    const std::size_t needed = m_size + units * 3 + 1;
-    if (needed > m_capacity)
+    // One pass: room for the longest sequence (four bytes) and the NUL is
+    // made sure of before each character.
+    constexpr std::size_t kRoom = 5;
+    unsigned char* out = reinterpret_cast<unsigned char*>(m_text.get()) + m_size;
+    unsigned char* limit = reinterpret_cast<unsigned char*>(m_text.get()) + m_capacity;
+    unsigned char* start = out;
+    const std::size_t begin = m_size;
+    bool marked = false;
+    for (std::size_t i = 0;;)
     {
-        std::size_t capacity = m_capacity > 0 ? m_capacity : 256;
-        while (capacity < needed)
-            capacity *= 2;
-        std::unique_ptr<char[]> grown(new char[capacity]);
-        if (m_size > 0)
-            std::memcpy(grown.get(), m_text.get(), m_size);
-        m_text = std::move(grown);
-        m_capacity = capacity;
-    }
-    unsigned char* out = reinterpret_cast<unsigned char*>(m_text.get() + m_size);
-    unsigned char* const start = out;
-    for (std::size_t i = 0; i < units;)
-    {
+        if (static_cast<std::size_t>(limit - out) < kRoom)
+        {
+            m_size = begin + static_cast<std::size_t>(out - start);
+            Grow(m_size + kRoom);
+            start = reinterpret_cast<unsigned char*>(m_text.get()) + begin;
+            out = reinterpret_cast<unsigned char*>(m_text.get()) + m_size;
+            limit = reinterpret_cast<unsigned char*>(m_text.get()) + m_capacity;
+        }
         char32_t code = text[i++];
+        if (code == 0)
+            break;
         if (code < 0x80)
         {
+            // XML names never hold the mark: only values set it.
+            marked = marked || code == kMark;
             *out++ = static_cast<unsigned char>(code);
             continue;
         }
         if (code >= 0xD800 && code <= 0xDFFF)
         {
-            if (code <= 0xDBFF && i < units && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+            // The text ends with a NUL, so the unit after is always there.
+            if (code <= 0xDBFF && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
                 code = 0x10000 + ((code - 0xD800) << 10) + (text[i++] - 0xDC00);
             else
                 code = 0xFFFD;
@@ -66,12 +82,14 @@ std::size_t CSaxAttributes::Append(const XMLCh* text)
     }
     *out = '\0';
     const std::size_t length = static_cast<std::size_t>(out - start);
-    m_size += length + 1;
+    m_size = begin + length + 1;
+    m_marked = m_marked || marked;
     return length;
 }
 
 void CSaxAttributes::ShowFilled()
 {
+    m_markKnown = true;
     m_base = m_text.get();
     m_viewSize = m_size;
     m_view = m_entries.data();
@@ -88,6 +106,7 @@ void CSaxAttributes::FillName(const XMLCh* elementName)
 void CSaxAttributes::View(const char* text, std::size_t size, const Entry* entries, std::size_t count)
 {
     m_table.reset();
+    m_markKnown = false;
     m_base = text;
     m_viewSize = size;
     m_view = entries;
@@ -117,6 +136,8 @@ void CSaxAttributes::Fill(const XMLCh* elementName, const xercesc::Attributes& a
 
 bool CSaxAttributes::HasValueWith(char character) const
 {
+    if (character == kMark && m_markKnown)
+        return m_marked;
     for (std::size_t i = 0; i < m_viewCount; ++i)
         if (std::strchr(m_base + m_view[i].value, character) != nullptr)
             return true;

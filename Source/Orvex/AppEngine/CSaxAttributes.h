@@ -55,8 +55,10 @@ public:
     std::size_t GetTextSize() const { return m_viewSize; }
     const Entry* GetEntries() const { return m_view; }
     std::size_t GetEntryCount() const { return m_viewCount; }
-    // A value holds the character.
+    // A value holds the character. Whether one holds kMark is noted while
+    // an element is filled, so that asking costs nothing.
     bool HasValueWith(char character) const;
+    static constexpr char kMark = '$';
 
     const char* GetAttribute(const char* name) const override;
     Containers::IConstValueIterator<const char*>* GetNamesIterator() const override;
@@ -64,6 +66,7 @@ public:
 
 private:
     void Clear();
+    void Grow(std::size_t needed);
     // The element now shown is the one filled here.
     void ShowFilled();
     // Appends the text as UTF-8 with its NUL (an unpaired surrogate becomes
@@ -78,6 +81,9 @@ private:
     std::vector<Entry> m_entries;
     // A fresh table per element: its order then matches a new table's.
     mutable std::optional<Containers::CNamedAttributes> m_table;
+    // A filled value holds kMark; known for a filled element, not a viewed one.
+    bool m_marked = false;
+    bool m_markKnown = false;
     // The element shown: the filled one or a viewed one.
     const char* m_base = "";
     std::size_t m_viewSize = 0;
