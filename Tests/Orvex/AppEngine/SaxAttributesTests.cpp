@@ -59,6 +59,14 @@ std::vector<std::string> Walk(const IConstNamedAttributes& attributes)
     return pairs;
 }
 
+std::string Repeated(const std::string& text, int count)
+{
+    std::string repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
 TEST(SaxAttributes, ConvertsEveryTextToUTF8)
 {
     struct Case
@@ -76,6 +84,10 @@ TEST(SaxAttributes, ConvertsEveryTextToUTF8)
         {std::u16string(1, char16_t(0xD834)) + u"x", "\xef\xbf\xbdx"},
         {u"x" + std::u16string(1, char16_t(0xDD1E)), "x\xef\xbf\xbd"},
         {std::u16string(1, char16_t(0xD834)), "\xef\xbf\xbd"},
+        // Longer than the first buffer, with sequences of every length
+        // across the places where it grows.
+        {std::u16string(300, u'\u00e9') + u"\u20ac\U0001D11E" + std::u16string(700, u'x'),
+         Repeated("\xc3\xa9", 300) + "\xe2\x82\xac\xf0\x9d\x84\x9e" + std::string(700, 'x')},
     };
     for (const Case& test : cases)
     {
@@ -103,6 +115,28 @@ TEST(SaxAttributes, FindsNamesOfEveryLength)
     EXPECT_EQ(element.GetAttribute(nullptr), nullptr);
     EXPECT_EQ(Walk(element).size(), 4U);
     EXPECT_TRUE(element.HasValueWith('5'));
+    EXPECT_FALSE(element.HasValueWith('$'));
+}
+
+// Whether a value holds the variable mark is noted while filling, for each
+// element afresh; an element viewed from elsewhere is looked at.
+TEST(SaxAttributes, TellsWhetherAValueHoldsTheMark)
+{
+    CSaxAttributes element;
+    element.Fill(u"E", CFakeAttributes({{u"a", u"x"}, {u"b", u"$v$"}}));
+    EXPECT_TRUE(element.HasValueWith('$'));
+    element.Fill(u"E", CFakeAttributes({{u"a", u"x"}}));
+    EXPECT_FALSE(element.HasValueWith('$'));
+    element.FillName(u"E");
+    EXPECT_FALSE(element.HasValueWith('$'));
+
+    CSaxAttributes source;
+    source.Fill(u"E", CFakeAttributes({{u"a", u"1$"}}));
+    element.View(source.GetElementName(), source.GetTextSize(), source.GetEntries(), source.GetEntryCount());
+    EXPECT_TRUE(element.HasValueWith('$'));
+    EXPECT_STREQ(element.GetAttribute("a"), "1$");
+    source.Fill(u"E", CFakeAttributes({{u"a", u"1"}}));
+    element.View(source.GetElementName(), source.GetTextSize(), source.GetEntries(), source.GetEntryCount());
     EXPECT_FALSE(element.HasValueWith('$'));
 }
 
