@@ -1,5 +1,6 @@
 #include "Filters/App/PluginBundleBuilder.h"
 
+#include "Filters/App/PathText.h"
 #include "Filters/CHlvPlayerProject.h"
 #include "Filters/ScriptEncryption.h"
 #include "Orvex/Core/IMessageLog.h"
@@ -20,6 +21,8 @@ namespace
 using Orvex::Core::CCharString;
 using Orvex::Core::IMessageLog;
 namespace Paths = Orvex::CoreUtilities;
+using AppPaths::Adopt;
+using AppPaths::Join;
 
 // Info.plist: the head, the Audio Unit's component entry (its template
 // only), the standard keys, the tail.
@@ -89,11 +92,6 @@ struct TargetKind
     bool linuxBundle;
 };
 
-CCharString Adopt(char* text)
-{
-    return CCharString(text, true);
-}
-
 void LogError(IMessageLog* log, const CCharString& path, const char* text)
 {
     if (log == nullptr)
@@ -101,13 +99,6 @@ void LogError(IMessageLog* log, const CCharString& path, const char* text)
     CCharString message(path);
     message.Append(text);
     log->LogMessage(IMessageLog::kError, message.GetString(), 0);
-}
-
-CCharString Join(const CCharString& folder, const char* component)
-{
-    CCharString path(folder);
-    Paths::AppendPathComponent(path, component);
-    return path;
 }
 
 CCharString CodeText(std::uint32_t code)

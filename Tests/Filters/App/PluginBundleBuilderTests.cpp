@@ -1,5 +1,6 @@
 #include "Filters/App/PluginBundleBuilder.h"
 
+#include "AppActionTest.h"
 #include "Filters/CHlvPlayerProject.h"
 #include "Filters/FilterTestFolders.h"
 #include "Orvex/CoreUtilities/CMemMessageLog.h"
@@ -18,12 +19,7 @@ namespace fs = std::filesystem;
 using PluginsFilters::BuildPluginBundle;
 using PluginsFilters::BundleRequest;
 using PluginsFilters::CHlvPlayerProject;
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using Halvane::Testing::ReadText;
 
 // A script with a data folder, a dummy player template and an export
 // destination in the test's temporary folders.
