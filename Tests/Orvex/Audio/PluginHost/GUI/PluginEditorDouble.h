@@ -1,0 +1,88 @@
+// An editor that records what its window does with it, and a plug-in that
+// names it: the editor window's cases, headless and under Xvfb.
+#pragma once
+
+#include "Orvex/Audio/DSP/CFilterProductInfo.h"
+#include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
+#include "Orvex/Audio/PluginHost/Plugin/IPluginEditor.h"
+#include "Orvex/Core/CEventProvider.h"
+#include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/WindowSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace OrvexTest
+{
+
+class CPluginEditorDouble : public Orvex::Audio::Plugin::IPluginEditor
+{
+public:
+    Orvex::Core::C2DSize GetSize() const override { return m_size; }
+    Orvex::Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
+
+    bool Open(std::uintptr_t parent, std::intptr_t, std::intptr_t) override
+    {
+        ++opens;
+        openedIn = parent;
+        const Platform::Windowing::WindowHandle window = Orvex::GUI::GetWindowOfNativeWord(parent);
+        titleAtOpen = Orvex::GUI::GetWindowText(window);
+        if (onOpen)
+            onOpen(window);
+        return opens > failingOpens;
+    }
+    void Close() override
+    {
+        ++closes;
+        if (onClose)
+            onClose();
+    }
+    bool SetScale(double) override { return false; }
+    std::int32_t Idle() override
+    {
+        ++idles;
+        return 0;
+    }
+
+    // The editor resizing itself.
+    void Resize(Orvex::Core::C2DSize size)
+    {
+        m_size = size;
+        m_sizeChanged.Notify();
+    }
+
+    int opens = 0;
+    int closes = 0;
+    int idles = 0;
+    // Opens up to this count fail.
+    int failingOpens = 0;
+    std::uintptr_t openedIn = 0;
+    std::string titleAtOpen;
+    std::function<void(Platform::Windowing::WindowHandle parent)> onOpen;
+    std::function<void()> onClose;
+
+private:
+    Orvex::Core::C2DSize m_size{320, 200};
+    mutable Orvex::Core::CEventProvider m_sizeChanged;
+};
+
+class CNamedPluginDouble : public Orvex::Audio::Plugin::IAudioPlugin
+{
+public:
+    explicit CNamedPluginDouble(const char* name) : m_product("Maker", name) {}
+    const Orvex::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override { return m_product; }
+    Orvex::Audio::Plugin::IAudioProcessor* GetProcessor() override { return nullptr; }
+    Orvex::Audio::Plugin::IPluginEditor* GetEditor() override { return nullptr; }
+    Orvex::Containers::IVector<Orvex::Audio::Plugin::IPreset>* GetPresets() override { return nullptr; }
+    Orvex::System::IFileLoader* GetPresetLoader() override { return nullptr; }
+    Orvex::System::IFileSaver* GetPresetSaver() override { return nullptr; }
+    Orvex::Audio::Plugin::IPresetsManager* GetPresetsManager() override { return nullptr; }
+    bool SerializeTo(Orvex::Serialization::IWriteDataStream&) const override { return true; }
+    bool DeSerializeFrom(const Orvex::Serialization::IReadDataStream&) override { return true; }
+
+private:
+    Orvex::Audio::DSP::CFilterProductInfo m_product;
+};
+
+} // namespace OrvexTest
