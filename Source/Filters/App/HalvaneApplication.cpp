@@ -4,6 +4,8 @@
 #include "Common/OrvexExt/StandAlonePlugin/Application/PluginApplicationDefinition.h"
 #include "Filters/App/HalvaneDisplayCheck.h"
 #include "Filters/App/HalvanePluginDefinition.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginModelLoader.h"
 #include "Orvex/GUI/RunApplication.h"
 
 namespace PluginsFilters
@@ -34,10 +36,17 @@ const OrvexExt::StandAlonePlugin::PluginApplicationDefinition& GetHalvaneApplica
     return definition;
 }
 
+void InstallHalvaneModelLoader()
+{
+    static Orvex::Audio::Plugin::CPluginModelLoader loader;
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(&loader);
+}
+
 int RunHalvane(int argc, const char** argv)
 {
     if (!CheckProgramDisplay())
         return 1;
+    InstallHalvaneModelLoader();
     return Orvex::GUI::RunApplication(&CreateHalvaneApplication,
                                       &OrvexExt::StandAlonePlugin::CPluginApplication::Destroy, argc, argv);
 }

@@ -62,6 +62,7 @@ protected:
     }
     CPluginApplication& Start()
     {
+        PluginsFilters::InstallHalvaneModelLoader();
         handler = std::make_unique<CPluginApplication>(PluginsFilters::GetHalvaneApplicationDefinition());
         application = std::make_unique<Orvex::GUI::CApplication>(handler.get());
         EXPECT_TRUE(handler->Init(*application));
