@@ -54,6 +54,14 @@ protected:
             params.back().GetEditableInfo().SetMax(100.0);
             model.AddObject(("dsp.input" + std::to_string(7 + i)).c_str(),
                             static_cast<Orvex::DataModel::ICaptureParam*>(&params.back()), nullptr, 0);
+            for (int k = 3; k < 5; ++k)
+            {
+                params.emplace_back();
+                params.back().GetEditableInfo().SetMin(-1e8);
+                params.back().GetEditableInfo().SetMax(1e8);
+                model.AddObject(("dsp.private_output" + std::to_string(k + 4 * i)).c_str(),
+                                static_cast<Orvex::DataModel::ICaptureParam*>(&params.back()), nullptr, 0);
+            }
         }
         for (const char* id : {"OpenMenu", "gui.BeginCapture", "gui.EndCapture"})
         {
@@ -83,6 +91,31 @@ TEST_F(ProgramSkinTest, SkinBuildsWithTheProgramsActionsAndNoComplaint)
     EXPECT_EQ(Complaints(fixture), "");
     for (const char* id : {"script_menu", "export.run", "export.generate_guid", "export_window.visible"})
         EXPECT_TRUE(fixture.Has(id)) << id;
+}
+
+TEST_F(ProgramSkinTest, ScriptParametersShowInTheScriptsOwnRange)
+{
+    AddPluginObjects();
+    PluginsFilters::PrepareHalvaneSkinGUI(fixture.Handler().GetModelFactory(), temp.Text().c_str());
+    ASSERT_TRUE(SkinUITest::ShowSkin(fixture, Halvane::Testing::ReadText(HALVANE_SKIN_FILE))) << Complaints(fixture);
+    auto param = [this](const char* id) { return fixture.host.model.GetObjectsDictionary().GetObject(id); };
+    auto* shown = static_cast<Orvex::DataModel::ICaptureParam*>(
+        param("script_param0")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+    auto* percent = static_cast<Orvex::DataModel::ICaptureParam*>(
+        param("dsp.input7")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+    auto* low = static_cast<Orvex::DataModel::ICaptureParam*>(
+        param("dsp.private_output3")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+    auto* high = static_cast<Orvex::DataModel::ICaptureParam*>(
+        param("dsp.private_output4")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+    ASSERT_TRUE(shown != nullptr && percent != nullptr && low != nullptr && high != nullptr);
+    // A script declaring 0 .. 2, as gain.cxx does.
+    low->SetValue(0.0);
+    high->SetValue(2.0);
+    shown->SetValue(0.25);
+    EXPECT_NEAR(percent->GetValue(), 12.5, 1e-9);
+    percent->SetValue(50.0);
+    EXPECT_NEAR(shown->GetValue(), 1.0, 1e-9);
+    EXPECT_EQ(Complaints(fixture), "");
 }
 
 } // namespace
