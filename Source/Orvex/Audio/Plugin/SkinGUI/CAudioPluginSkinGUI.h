@@ -147,6 +147,7 @@ public:
     double GetZoomPercent() const { return m_zoom * 100.0; }
     void SetZoomPercent(double percent);
     void SetHostedEditor(bool hosted) { m_hostedEditor = hosted; }
+    bool IsHostedEditor() const { return m_hostedEditor; }
     // The action of a main-menu or preset entry, by its menu text (tests and
     // menus); null when none.
     DataModel::Objects::IConstAction* FindAction(const char* label);
