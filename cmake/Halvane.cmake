@@ -260,3 +260,34 @@ function(halvane_add_player_module target)
         set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
     endif()
 endfunction()
+
+# halvane_add_data_folder(<target> <folder>): a target (built by default)
+# that lays out a Halvane program's data folder: Resources/dsp-scripts with
+# the repository's scripts, Skins/default.xml, and Resources/bin with the
+# built players under their template names. The program and the tests that
+# run its units as a program use one each, beside their executables.
+function(halvane_add_data_folder target folder)
+    file(GLOB scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/dsp-scripts/*)
+    set(outputs)
+    foreach(script IN LISTS scripts)
+        get_filename_component(name ${script} NAME)
+        list(APPEND outputs "${folder}/Resources/dsp-scripts/${name}")
+        add_custom_command(OUTPUT "${folder}/Resources/dsp-scripts/${name}"
+            COMMAND ${CMAKE_COMMAND} -E copy ${script} "${folder}/Resources/dsp-scripts/${name}"
+            DEPENDS ${script} VERBATIM)
+    endforeach()
+    set(skin ${PROJECT_SOURCE_DIR}/Resources/Skins/default.xml)
+    list(APPEND outputs "${folder}/Skins/default.xml")
+    add_custom_command(OUTPUT "${folder}/Skins/default.xml"
+        COMMAND ${CMAKE_COMMAND} -E copy ${skin} "${folder}/Skins/default.xml" DEPENDS ${skin} VERBATIM)
+    foreach(pair "vst2.linux.x64|HalvanePlayerVST" "vst3.linux.x64|HalvanePlayerVST3")
+        string(REPLACE "|" ";" parts "${pair}")
+        list(GET parts 0 id)
+        list(GET parts 1 player)
+        list(APPEND outputs "${folder}/Resources/bin/${id}")
+        add_custom_command(OUTPUT "${folder}/Resources/bin/${id}"
+            COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${player}> "${folder}/Resources/bin/${id}"
+            DEPENDS ${player} VERBATIM)
+    endforeach()
+    add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
