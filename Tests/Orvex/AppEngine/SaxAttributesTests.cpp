@@ -23,10 +23,12 @@ using Orvex::Containers::IConstValueIterator;
 
 // An attribute list as the reader would hand it over: qualified names and
 // values, nothing else asked for.
+using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+
 class CFakeAttributes : public xercesc::Attributes
 {
 public:
-    explicit CFakeAttributes(std::vector<std::pair<std::u16string, std::u16string>> pairs) : m_pairs(std::move(pairs))
+    explicit CFakeAttributes(Pairs pairs) : m_pairs(std::move(pairs))
     {
     }
 
@@ -46,7 +48,7 @@ public:
     const XMLCh* getValue(const XMLCh* const) const override { return nullptr; }
 
 private:
-    std::vector<std::pair<std::u16string, std::u16string>> m_pairs;
+    Pairs m_pairs;
 };
 
 std::vector<std::string> Walk(const IConstNamedAttributes& attributes)
@@ -125,17 +127,17 @@ TEST(SaxAttributes, TellsWhetherAValueHoldsTheMark)
     CSaxAttributes element;
     element.Fill(u"E", CFakeAttributes({{u"a", u"x"}, {u"b", u"$v$"}}));
     EXPECT_TRUE(element.HasValueWith('$'));
-    element.Fill(u"E", CFakeAttributes({{u"a", u"x"}}));
+    element.Fill(u"E", CFakeAttributes(Pairs{{u"a", u"x"}}));
     EXPECT_FALSE(element.HasValueWith('$'));
     element.FillName(u"E");
     EXPECT_FALSE(element.HasValueWith('$'));
 
     CSaxAttributes source;
-    source.Fill(u"E", CFakeAttributes({{u"a", u"1$"}}));
+    source.Fill(u"E", CFakeAttributes(Pairs{{u"a", u"1$"}}));
     element.View(source.GetElementName(), source.GetTextSize(), source.GetEntries(), source.GetEntryCount());
     EXPECT_TRUE(element.HasValueWith('$'));
     EXPECT_STREQ(element.GetAttribute("a"), "1$");
-    source.Fill(u"E", CFakeAttributes({{u"a", u"1"}}));
+    source.Fill(u"E", CFakeAttributes(Pairs{{u"a", u"1"}}));
     element.View(source.GetElementName(), source.GetTextSize(), source.GetEntries(), source.GetEntryCount());
     EXPECT_FALSE(element.HasValueWith('$'));
 }
