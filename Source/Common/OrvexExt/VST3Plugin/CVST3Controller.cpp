@@ -1,6 +1,7 @@
 #include "Common/OrvexExt/VST3Plugin/CVST3Controller.h"
 
 #include "Common/OrvexExt/VST3Plugin/CVST3Plug.h"
+#include "Common/OrvexExt/VST3Plugin/CVST3PlugEditor.h"
 #include "Common/OrvexExt/VST3Plugin/VST3Texts.h"
 
 #include "Filters/CHalvaneFilter.h"
@@ -354,9 +355,13 @@ tresult PLUGIN_API CVST3Controller::setComponentHandler(Vst::IComponentHandler* 
     return kResultOk;
 }
 
-Steinberg::IPlugView* PLUGIN_API CVST3Controller::createView(Steinberg::FIDString /*name*/)
+Steinberg::IPlugView* PLUGIN_API CVST3Controller::createView(Steinberg::FIDString name)
 {
-    return nullptr;
+    if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0 || m_internals == nullptr ||
+        m_plug == nullptr)
+        return nullptr;
+    Orvex::Audio::Plugin::IPluginGUI* gui = m_internals->GetGUI();
+    return gui != nullptr ? new CVST3PlugEditor(*gui, *m_plug) : nullptr;
 }
 
 tresult PLUGIN_API CVST3Controller::getMidiControllerAssignment(int32 /*busIndex*/, Steinberg::int16 channel,

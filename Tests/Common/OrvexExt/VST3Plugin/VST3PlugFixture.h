@@ -219,13 +219,16 @@ protected:
         return MakePlugOver(filter, initialize);
     }
 
-    // A new component over a filter of the test's own (taken over).
-    CVST3Plug& MakePlugOver(Orvex::Audio::DSP::IFilter* own, bool initialize = true)
+    // A new component over a filter of the test's own (taken over), with a
+    // GUI (taken over too) when given.
+    CVST3Plug& MakePlugOver(Orvex::Audio::DSP::IFilter* own, bool initialize = true,
+                            Orvex::Audio::Plugin::IPluginGUI* gui = nullptr)
     {
         if (settings == nullptr)
             settings = std::make_unique<OrvexTest::Audio::CDriverSettings>(nullptr, module.c_str());
         Orvex::Audio::Plugin::PluginDefinition definition;
         definition.filter = own;
+        definition.gui = gui;
         plug = new CVST3Plug(definition, *settings, &timers);
         if (initialize)
             plug->initialize(nullptr);

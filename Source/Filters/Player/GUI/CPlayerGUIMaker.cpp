@@ -1,0 +1,42 @@
+#include "Filters/Player/GUI/CPlayerGUIMaker.h"
+
+#include "Filters/Player/GUI/CHalvaneDummyActionFactory.h"
+#include "Orvex/Audio/Plugin/SkinGUI/ICustomPluginGUI.h"
+
+namespace PluginsFilters
+{
+
+namespace
+{
+
+// In this order, as the application registers its own.
+const char* const kEditorOnlyActions[] = {"DisplayHalvaneMenu", "ExportHalvanePlugin", "GenerateHalvaneGUID"};
+
+// Registered before any entry point of the module can run.
+const bool g_registered = (SetPlayerGUIMaker(&CPlayerGUIMaker::Instance()), true);
+
+} // namespace
+
+CPlayerGUIMaker& CPlayerGUIMaker::Instance()
+{
+    // Constant-initialised: no order among the module's static initialisers.
+    static CPlayerGUIMaker maker;
+    return maker;
+}
+
+Orvex::Audio::Plugin::IPluginGUI* CPlayerGUIMaker::CreatePlayerSkinGUI(const PlayerSkinConstant* constants,
+                                                                       std::int32_t count)
+{
+    (void)g_registered;
+    Orvex::Audio::Plugin::ICustomPluginGUI* gui = Orvex::Audio::Plugin::CreateSkinGUI();
+    if (gui == nullptr)
+        return nullptr;
+    for (const char* name : kEditorOnlyActions)
+        gui->AddCustomActionFactory(name, new CHalvaneDummyActionFactory(), true);
+    for (std::int32_t index = 0; constants != nullptr && index < count; ++index)
+        if (constants[index].name != nullptr && constants[index].value != nullptr)
+            gui->SetConstant(constants[index].name, constants[index].value);
+    return gui;
+}
+
+} // namespace PluginsFilters
