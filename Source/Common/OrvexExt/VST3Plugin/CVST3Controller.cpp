@@ -498,10 +498,20 @@ void CVST3Controller::SetDirtyNow()
         m_componentHandler2->setDirty(1);
 }
 
+void CVST3Controller::TakeParamTitles()
+{
+    if (m_internals == nullptr)
+        return;
+    m_inputParams.TakeNames(m_internals->GetInputParamsInfos());
+    m_outputParams.TakeNames(m_internals->GetOutputParamsInfos());
+}
+
 void CVST3Controller::RequestRestart(int32 flags)
 {
     if (m_link.CallsAtOnce())
     {
+        if ((flags & Vst::kParamTitlesChanged) != 0)
+            TakeParamTitles();
         if (Vst::IComponentHandler* handler = m_link.handler.load())
             handler->restartComponent(flags);
         return;
@@ -519,6 +529,8 @@ void CVST3Controller::DrainNotifications()
     if (m_dirtyWaiting.exchange(false))
         SetDirtyNow();
     const int32 restarts = m_restartsWaiting.exchange(0);
+    if ((restarts & Vst::kParamTitlesChanged) != 0)
+        TakeParamTitles();
     // Each restart reason is its own call, latency first.
     for (const int32 flag : {static_cast<int32>(Vst::kLatencyChanged), static_cast<int32>(Vst::kParamTitlesChanged)})
         if ((restarts & flag) != 0 && m_componentHandler != nullptr)

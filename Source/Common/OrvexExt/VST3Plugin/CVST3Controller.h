@@ -155,6 +155,9 @@ private:
     void RunMainThreadWork();
     void OnDirty();
     void SetDirtyNow();
+    // The adapters take the descriptions' names before the host is told that
+    // the titles changed. Main thread.
+    void TakeParamTitles();
     // The title and short title of a plug-in parameter, for index < P + O.
     void FillParamInfo(std::int32_t index, Steinberg::Vst::ParameterInfo& info);
     CVST3ParamAdapter* FindPlugParam(Steinberg::Vst::ParamID id) const;

@@ -316,6 +316,13 @@ void CVSTPlug::OnIdleTimer()
         PostOrRun(m_updateDisplayCommand);
 }
 
+void CVSTPlug::CallUpdateDisplay()
+{
+    m_inputParams->TakeNames(m_internals->GetInputParamsInfos());
+    m_outputParams->TakeNames(m_internals->GetOutputParamsInfos());
+    updateDisplay();
+}
+
 void CVSTPlug::RunPostedWork()
 {
     Orvex::GUI::CMainThreadInvoker* invoker = m_invoker.load(std::memory_order_acquire);

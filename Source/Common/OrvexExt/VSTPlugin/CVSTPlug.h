@@ -172,7 +172,8 @@ private:
     void RunPostedWork();
     void PostOrRun(Orvex::Core::ICommand& command);
     void CallIOChanged() { ioChanged(); }
-    void CallUpdateDisplay() { updateDisplay(); }
+    // The adapters take the descriptions' names, then the host is told.
+    void CallUpdateDisplay();
     // The adapter of a VST index (inputs first, then outputs), or null.
     CVSTParamAdapter* FindAdapter(VstInt32 index) const;
     // The description behind a VST index, or null.

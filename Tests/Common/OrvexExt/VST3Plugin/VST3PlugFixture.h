@@ -29,6 +29,15 @@ namespace Vst = Steinberg::Vst;
 using OrvexExt::VST3Plugin::CVST3Controller;
 using OrvexExt::VST3Plugin::CVST3Plug;
 
+// A host's 128-character text (ASCII) as a string.
+inline std::string Text128(const Steinberg::char16* text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < 128 && text[i] != 0; ++i)
+        out += static_cast<char>(text[i]);
+    return out;
+}
+
 // A host's component handler that records every call with its thread.
 class CRecordingHandler : public Steinberg::FObject,
                           public Vst::IComponentHandler,
