@@ -2,6 +2,7 @@
 
 #include "Filters/Player/GUI/CHalvaneDummyActionFactory.h"
 #include "Orvex/Audio/Plugin/SkinGUI/ICustomPluginGUI.h"
+#include "Platform/OS/PluginModule.h"
 
 namespace PluginsFilters
 {
@@ -28,6 +29,11 @@ Orvex::Audio::Plugin::IPluginGUI* CPlayerGUIMaker::CreatePlayerSkinGUI(const Pla
                                                                        std::int32_t count)
 {
     (void)g_registered;
+    // A module that made a GUI keeps process-lifetime state of its window
+    // layer (its back end and the X reader thread, stock fonts, the adapter
+    // registry): it must not be unmapped while the host runs.
+    static const bool kept = Platform::OS::KeepModuleLoaded(reinterpret_cast<const void*>(&CPlayerGUIMaker::Instance));
+    (void)kept;
     Orvex::Audio::Plugin::ICustomPluginGUI* gui = Orvex::Audio::Plugin::CreateSkinGUI();
     if (gui == nullptr)
         return nullptr;
