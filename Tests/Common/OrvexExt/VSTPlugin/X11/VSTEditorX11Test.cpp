@@ -1,0 +1,154 @@
+// The VST 2 player's editor in a host's X window: a window of another X
+// client, as a host hands it to effEditOpen. The editor shows inside it what
+// it shows headless, and a host window destroyed before effEditClose leaves
+// no X error and the editor ready to be asked its size again.
+#include "Common/OrvexExt/VSTPlugin/VSTPlugEditor.h"
+#include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/WindowSystem.h"
+#include "Platform/Windowing/X11/X11Backend.h"
+#include "Support/ScopedTempFolder.h"
+#include "Support/SolidSkin.h"
+#include "Support/TestSync.h"
+#include "Support/TickWindow.h"
+#include "Support/X11HostErrors.h"
+#include "Support/X11RootCapture.h"
+#include "Support/X11TestDisplay.h"
+#include "Support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+namespace W = Platform::Windowing;
+
+constexpr std::uint32_t kSkinColour = 0xC03020;
+constexpr unsigned long kHostBackground = 0x3050A0;
+constexpr int kWidth = 60;
+constexpr int kHeight = 40;
+
+
+bool AllNear(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)
+{
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t pixel) {
+        return HalvaneTests::ChannelsNear(pixel & 0xFFFFFF, colour);
+    });
+}
+
+class VSTEditorOnX11 : public VSTTesting::VSTPlugTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(dynamic_cast<W::X11::X11Backend*>(W::WindowSystem::Instance().Backend()), nullptr);
+        m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
+        ASSERT_NE(m_client, nullptr);
+        m_errors = std::make_unique<HalvaneTests::CX11HostErrors>(m_client);
+        m_host = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 120, 80, 200, 150, 0, 0, kHostBackground);
+        XMapWindow(m_client, m_host);
+        XSync(m_client, False);
+        ASSERT_TRUE(m_input.WaitViewable(m_host));
+        // Keeps the message loop turning while the test waits.
+        m_ticks.Start(std::chrono::milliseconds(10));
+
+        gui = new Orvex::Audio::Plugin::CAudioPluginSkinGUI();
+        Shape shape;
+        shape.gui = gui;
+        Make(shape);
+        gui->SetPresetSkinPath(HalvaneTests::WriteSolidSkin(m_skins.Path().string(), kWidth, kHeight, kSkinColour).c_str());
+    }
+    void TearDown() override
+    {
+        plug.reset();
+        HalvaneTests::PumpMessagesUntil([] { return true; });
+        if (m_client != nullptr)
+        {
+            if (m_host != 0)
+                XDestroyWindow(m_client, m_host);
+            XSync(m_client, False);
+            m_errors.reset();
+            XCloseDisplay(m_client);
+        }
+    }
+    W::Rect ScreenRect(::Window xid, int width, int height)
+    {
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(m_client, xid, DefaultRootWindow(m_client), 0, 0, &x, &y, &child);
+        return W::Rect{x, y, x + width, y + height};
+    }
+
+    HalvaneTests::CWatchdog m_watchdog;
+    HalvaneTests::CXTestInput m_input;
+    Halvane::Testing::ScopedTempFolder m_skins;
+    ::Display* m_client = nullptr;
+    std::unique_ptr<HalvaneTests::CX11HostErrors> m_errors;
+    ::Window m_host = 0;
+    Orvex::Audio::Plugin::CAudioPluginSkinGUI* gui = nullptr;
+    HalvaneTests::CTickWindow m_ticks;
+};
+
+TEST_F(VSTEditorOnX11, TheEditorShowsInTheHostsWindowWhatItShowsHeadless)
+{
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
+    const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+    ASSERT_NE(editor, 0U);
+    ASSERT_TRUE(m_input.WaitViewable(editor));
+    const W::WindowHandle window = gui->GetSkinWidget().GetNativeHandle();
+    std::vector<std::uint32_t> captured;
+    std::vector<std::uint32_t> shown;
+    const bool same = HalvaneTests::PumpMessagesUntil(
+        [&] {
+            W::CapturedImage capture;
+            captured.clear();
+            if (W::WindowSystem::Instance().CaptureWindow(window, capture))
+                for (int y = 0; y < std::min(capture.height, kHeight); ++y)
+                    for (int x = 0; x < std::min(capture.width, kWidth); ++x)
+                        captured.push_back(capture.At(x, y));
+            shown = HalvaneTests::CaptureRoot(m_client, ScreenRect(editor, kWidth, kHeight)).pixels;
+            return AllNear(captured, kSkinColour) && AllNear(shown, kSkinColour);
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(same) << "the window's capture and the screen show the skin's colour";
+    Dispatch(effEditClose);
+    XSync(m_client, False);
+    EXPECT_EQ(m_errors->Errors(), 0);
+}
+
+TEST_F(VSTEditorOnX11, AHostWindowDestroyedBeforeCloseLeavesNoXErrorAndTheEditorReady)
+{
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
+    const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+    ASSERT_NE(editor, 0U);
+    ASSERT_TRUE(m_input.WaitViewable(editor));
+    XDestroyWindow(m_client, m_host);
+    XSync(m_client, False);
+    m_host = 0;
+    // The editor's windows went with the host's.
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return gui->GetNativeHandle() == 0; }, std::chrono::seconds(10)));
+    for (int i = 0; i < 5; ++i)
+        Dispatch(effEditIdle);
+    Dispatch(effEditClose);
+    HalvaneTests::PumpMessagesUntil([] { return true; });
+    XSync(m_client, False);
+    EXPECT_EQ(m_errors->Errors(), 0);
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, kWidth);
+    EXPECT_EQ(rect->bottom, kHeight);
+    auto* vstEditor = static_cast<OrvexExt::VSTPlugin::VSTPlugEditor*>(plug->getEditor());
+    EXPECT_EQ(W::WindowSystem::Instance().Parent(gui->GetSkinWidget().GetNativeHandle()), vstEditor->GetDummyWindow())
+        << "parked in the dummy window";
+}
+
+} // namespace
