@@ -32,6 +32,17 @@ struct CRootPicture
     }
 };
 
+// Where a window of any client lies on the screen: its top-left corner in
+// root coordinates and the size given.
+inline Platform::Windowing::Rect ScreenRectOf(::Display* display, ::Window xid, int width, int height)
+{
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return Platform::Windowing::Rect{x, y, x + width, y + height};
+}
+
 inline CRootPicture CaptureRoot(::Display* display, const Platform::Windowing::Rect& area)
 {
     XSync(display, False);

@@ -80,11 +80,7 @@ protected:
     }
     W::Rect ScreenRect(::Window xid, int width, int height)
     {
-        int x = 0;
-        int y = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(m_client, xid, DefaultRootWindow(m_client), 0, 0, &x, &y, &child);
-        return W::Rect{x, y, x + width, y + height};
+        return HalvaneTests::ScreenRectOf(m_client, xid, width, height);
     }
 
     HalvaneTests::CWatchdog m_watchdog;
