@@ -95,6 +95,11 @@ protected:
 
 TEST_F(VSTEditorOnX11, TheEditorShowsInTheHostsWindowWhatItShowsHeadless)
 {
+    // As hosts do: the size first, which builds the skin in the dummy window.
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, kWidth);
     ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
     const auto editor = static_cast<::Window>(gui->GetNativeHandle());
     ASSERT_NE(editor, 0U);

@@ -181,6 +181,38 @@ TEST_F(X11WindowsTest, ChildrenAreSubwindowsAndGoWithTheirWindows)
     EXPECT_FALSE(XGetWindowAttributes(m_client, childXid, &attributes)) << "the X window outlived its window";
 }
 
+// A child moved under another window (an editor measured in a hidden window,
+// then put into a host's) takes its X window along, into view.
+TEST_F(X11WindowsTest, AChildMovedUnderAnotherParentTakesItsXWindowAlong)
+{
+    const WindowHandle hidden = Make(NewProbe());
+    const WindowHandle child = Make(NewProbe(), hidden);
+    m_system.ShowWindow(child, true);
+    const WindowHandle shown = MakeShown(NewProbe(), 40, 40, 200, 150);
+    const ::Window childXid = m_backend->NativeWindow(child);
+    const auto xParent = [&] {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        EXPECT_TRUE(XQueryTree(m_client, childXid, &root, &parent, &children, &count));
+        XFree(children);
+        return parent;
+    };
+    ASSERT_EQ(xParent(), m_backend->NativeWindow(hidden));
+    ASSERT_EQ(m_system.SetParent(child, shown), hidden);
+    XSync(m_client, False);
+    EXPECT_EQ(xParent(), m_backend->NativeWindow(shown));
+    EXPECT_EQ(m_backend->NativeWindow(child), childXid) << "the same X window";
+    WaitViewable(childXid);
+    // Destroying the window it came from leaves it alone.
+    ASSERT_TRUE(m_system.DestroyWindow(hidden));
+    XSync(m_client, False);
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(XGetWindowAttributes(m_client, childXid, &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
 TEST_F(X11WindowsTest, ChildGetsTheVisualAskedForAndAnUnknownOneRefusesIt)
 {
     Probe& probe = NewProbe();
