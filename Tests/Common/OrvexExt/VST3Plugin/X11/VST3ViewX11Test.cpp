@@ -36,13 +36,6 @@ constexpr std::uint32_t kSkinColour = 0x20A040;
 constexpr int kWidth = 70;
 constexpr int kHeight = 50;
 
-bool AllNear(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)
-{
-    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t pixel) {
-        return HalvaneTests::ChannelsNear(pixel & 0xFFFFFF, colour);
-    });
-}
-
 class VST3ViewOnX11 : public VST3PlugTest
 {
 protected:
@@ -89,19 +82,10 @@ TEST_F(VST3ViewOnX11, TheViewShowsTheSkinInTheHostsWindowDrivenByItsRunLoop)
     ASSERT_NE(editor, 0U);
     ASSERT_TRUE(m_input.WaitViewable(gui->GetSkinWidget().GetNativeHandle()));
 
-    std::vector<std::uint32_t> captured;
-    std::vector<std::uint32_t> shown;
     const bool same = HalvaneTests::PumpMessagesUntil(
         [&] {
-            W::CapturedImage capture;
-            captured.clear();
-            if (W::WindowSystem::Instance().CaptureWindow(gui->GetSkinWidget().GetNativeHandle(), capture))
-                for (int y = 0; y < std::min(capture.height, kHeight); ++y)
-                    for (int x = 0; x < std::min(capture.width, kWidth); ++x)
-                        captured.push_back(capture.At(x, y));
-            shown = HalvaneTests::CaptureRoot(m_client, HalvaneTests::ScreenRectOf(m_client, editor, kWidth, kHeight))
-                        .pixels;
-            return AllNear(captured, kSkinColour) && AllNear(shown, kSkinColour);
+            return HalvaneTests::WindowAndScreenShowColour(m_client, gui->GetSkinWidget().GetNativeHandle(), editor, kWidth, kHeight,
+                                                           kSkinColour);
         },
         std::chrono::seconds(10));
     EXPECT_TRUE(same) << "the window's capture and the screen show the skin's colour";

@@ -36,13 +36,6 @@ constexpr int kWidth = 60;
 constexpr int kHeight = 40;
 
 
-bool AllNear(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)
-{
-    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t pixel) {
-        return HalvaneTests::ChannelsNear(pixel & 0xFFFFFF, colour);
-    });
-}
-
 class VSTEditorOnX11 : public VSTTesting::VSTPlugTest
 {
 protected:
@@ -78,10 +71,6 @@ protected:
             XCloseDisplay(m_client);
         }
     }
-    W::Rect ScreenRect(::Window xid, int width, int height)
-    {
-        return HalvaneTests::ScreenRectOf(m_client, xid, width, height);
-    }
 
     HalvaneTests::CWatchdog m_watchdog;
     HalvaneTests::CXTestInput m_input;
@@ -105,18 +94,10 @@ TEST_F(VSTEditorOnX11, TheEditorShowsInTheHostsWindowWhatItShowsHeadless)
     ASSERT_NE(editor, 0U);
     ASSERT_TRUE(m_input.WaitViewable(editor));
     const W::WindowHandle window = gui->GetSkinWidget().GetNativeHandle();
-    std::vector<std::uint32_t> captured;
-    std::vector<std::uint32_t> shown;
     const bool same = HalvaneTests::PumpMessagesUntil(
         [&] {
-            W::CapturedImage capture;
-            captured.clear();
-            if (W::WindowSystem::Instance().CaptureWindow(window, capture))
-                for (int y = 0; y < std::min(capture.height, kHeight); ++y)
-                    for (int x = 0; x < std::min(capture.width, kWidth); ++x)
-                        captured.push_back(capture.At(x, y));
-            shown = HalvaneTests::CaptureRoot(m_client, ScreenRect(editor, kWidth, kHeight)).pixels;
-            return AllNear(captured, kSkinColour) && AllNear(shown, kSkinColour);
+            return HalvaneTests::WindowAndScreenShowColour(m_client, window, editor, kWidth, kHeight,
+                                                           kSkinColour);
         },
         std::chrono::seconds(10));
     EXPECT_TRUE(same) << "the window's capture and the screen show the skin's colour";
