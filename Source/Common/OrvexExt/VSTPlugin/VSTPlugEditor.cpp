@@ -3,6 +3,7 @@
 #include "Common/OrvexExt/VSTPlugin/CVSTPlug.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
 #include "Orvex/Core/IEventProvider.h"
+#include "Orvex/GUI/CWidgetAdapter.h"
 #include "Platform/OS/ModulePath.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
@@ -43,7 +44,11 @@ W::WindowHandle MakeDummyWindow()
     info.text = "Dummy";
     info.width = 10;
     info.height = 10;
-    return windows.CreateWindow(info);
+    const W::WindowHandle window = windows.CreateWindow(info);
+    // A window of the framework: its adapter goes with the window.
+    if (window)
+        Orvex::GUI::GetWidgetAdapter(window);
+    return window;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
 #include "Orvex/GUI/CFrameWindow.h"
+#include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Support/FontconfigLeakHooks.h"
 #include "Support/PendingMessages.h"
@@ -107,6 +108,9 @@ TEST_F(VSTPlugEditorTest, GetRectBeforeOpenReadsTheSkinBuiltInTheDummyWindow)
     EXPECT_EQ(W::WindowSystem::Instance().Parent(window), editor->GetDummyWindow());
     EXPECT_FALSE(W::WindowSystem::Instance().IsWindowVisible(editor->GetDummyWindow())) << "never shown";
     EXPECT_EQ(W::WindowSystem::Instance().GetWindowText(editor->GetDummyWindow()), "Dummy");
+    EXPECT_TRUE(Orvex::GUI::IsFrameworkWindow(editor->GetDummyWindow()));
+    EXPECT_NE(W::WindowSystem::Instance().ClassName(editor->GetDummyWindow()).find("::_DummyVSTEditorWindowClass64_"),
+              std::string::npos);
 
     // The open moves the same window into the host's.
     EXPECT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 1);
