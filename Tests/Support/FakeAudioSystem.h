@@ -138,11 +138,15 @@ public:
     std::int32_t GetIndex() const override { return m_index; }
     Orvex::Audio::IO::IAudioSubSystem* GetSubSystem() const override;
     std::int32_t GetInputChannelsCount() const override { return m_inputs; }
-    const char* GetInputChannelName(std::int32_t) const override { return nullptr; }
+    const char* GetInputChannelName(std::int32_t channel) const override { return NameOf(inputNames, channel); }
     std::int32_t GetOutputChannelsCount() const override { return m_outputs; }
-    const char* GetOutputChannelName(std::int32_t) const override { return nullptr; }
-    bool HasControlPanel() const override { return false; }
-    void ShowControlPanel(Platform::Windowing::WindowHandle) const override {}
+    const char* GetOutputChannelName(std::int32_t channel) const override { return NameOf(outputNames, channel); }
+    bool HasControlPanel() const override { return controlPanel; }
+    void ShowControlPanel(Platform::Windowing::WindowHandle parent) const override
+    {
+        ++panelShows;
+        panelParent = parent;
+    }
     bool IsSampleRateSupported(double sampleRate) const override
     {
         return supportedRates.empty() ||
@@ -151,12 +155,27 @@ public:
     Orvex::Audio::IO::IAudioSession* OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
                                                  std::int32_t outputChannels) const override;
     Orvex::Serialization::ISerializable* GetConfiguration() const override { return nullptr; }
-    Orvex::Core::IEventProvider* GetConfigurationChangedEvent() const override { return nullptr; }
+    Orvex::Core::IEventProvider* GetConfigurationChangedEvent() const override { return configurationChanged; }
 
     // Empty: every rate.
     std::vector<double> supportedRates;
+    // Channel names by index; a channel past the list has none.
+    std::vector<std::string> inputNames;
+    std::vector<std::string> outputNames;
+    bool controlPanel = false;
+    mutable int panelShows = 0;
+    mutable Platform::Windowing::WindowHandle panelParent;
+    // Null: the device has no settings of its own.
+    Orvex::Core::IEventProvider* configurationChanged = nullptr;
 
 private:
+    static const char* NameOf(const std::vector<std::string>& names, std::int32_t channel)
+    {
+        return channel >= 0 && static_cast<std::size_t>(channel) < names.size()
+                   ? names[static_cast<std::size_t>(channel)].c_str()
+                   : nullptr;
+    }
+
     std::string m_name;
     int m_index;
     int m_inputs;
@@ -217,6 +236,8 @@ public:
         const int outputs =
             output == nullptr ? 0 : (outputChannels == -1 ? output->GetOutputChannelsCount() : outputChannels);
         lastSession = new CFakeAudioSession(input, output, inputs, outputs, sampleRate, blockSize, &liveSessions);
+        lastSession->inputLatency = sessionLatency;
+        lastSession->outputLatency = sessionLatency;
         ++openedSessions;
         return lastSession;
     }
@@ -227,6 +248,8 @@ public:
     const Orvex::Audio::IO::IAudioDevice* GetDefaultOutputDevice() const override { return GetDefaultInputDevice(); }
 
     bool failOpening = false;
+    // Each direction's latency of the sessions opened from now on, in seconds.
+    double sessionLatency = 0.0;
     // Opened and not yet deleted.
     mutable int liveSessions = 0;
     // Opened in all (a new session may reuse a deleted one's address).

@@ -155,8 +155,15 @@ private:
 // Metadata can nest descriptions; a chain deeper than this is taken as a loop.
 constexpr int kMaxWatchDepth = 64;
 
+// Which metadata entries Watch connects to.
+enum class EWatched
+{
+    kSerializable,
+    kEvery,
+};
+
 void Watch(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Core::ICommand* first,
-           Core::ICommand* second, int depth)
+           Core::ICommand* second, EWatched watched, int depth)
 {
     namespace Interface = Runtime::GUIDs::Interface;
     // The metadata factory creates objects, which is not a change of the description.
@@ -169,10 +176,13 @@ void Watch(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Co
     for (names->First(); !names->IsDone(); names->Next())
     {
         const char* name = names->GetValue();
-        void* serializable = metadata->CreateObject(name, Interface::IValueSerializable, nullptr);
-        if (serializable == nullptr)
-            continue;
-        metadata->DestroyObject(serializable, Interface::IValueSerializable);
+        if (watched == EWatched::kSerializable)
+        {
+            void* serializable = metadata->CreateObject(name, Interface::IValueSerializable, nullptr);
+            if (serializable == nullptr)
+                continue;
+            metadata->DestroyObject(serializable, Interface::IValueSerializable);
+        }
 
         auto* provider = static_cast<Core::IValueChangedEventProvider*>(
             metadata->CreateObject(name, Interface::IValueChangedEventProvider, owner.GetThreadInvoker()));
@@ -191,7 +201,7 @@ void Watch(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Co
             metadata->CreateObject(name, Runtime::GUIDs::TypeGUID::IConstObjectInfo, nullptr));
         if (info != nullptr)
         {
-            Watch(owner, *info, first, second, depth + 1);
+            Watch(owner, *info, first, second, watched, depth + 1);
             metadata->DestroyObject(info, Runtime::GUIDs::TypeGUID::IConstObjectInfo);
         }
     }
@@ -264,7 +274,13 @@ void RemoveModelObjects(ISkinModel& target, ISkinModel& other)
 void WatchSerializableObjects(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Core::ICommand* first,
                               Core::ICommand* second)
 {
-    Watch(owner, description, first, second, 0);
+    Watch(owner, description, first, second, EWatched::kSerializable, 0);
+}
+
+void ConnectMetadataCommands(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Core::ICommand* first,
+                             Core::ICommand* second)
+{
+    Watch(owner, description, first, second, EWatched::kEvery, 0);
 }
 
 } // namespace Orvex::AppEngine

@@ -53,6 +53,11 @@ void RemoveModelObjects(ISkinModel& target, ISkinModel& other);
 void WatchSerializableObjects(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Core::ICommand* first,
                               Core::ICommand* second);
 
+// The same for every entry of the metadata that has a value-changed event,
+// serializable or not.
+void ConnectMetadataCommands(ISkinModel& owner, const DataModel::IConstObjectInfo& description, Core::ICommand* first,
+                             Core::ICommand* second);
+
 // Hands any object over to the model, which deletes it when destroyed.
 template <typename T>
 void GiveOwnership(ISkinModel& owner, T* object)

@@ -456,6 +456,9 @@ bool CWindowBase::CreateNative(const W::WindowClass& windowClass, W::WindowHandl
     info.y = m_cachedPosition.y;
     info.width = m_cachedSize.width;
     info.height = m_cachedSize.height;
+    // The title is there while the window's creation runs (an editor opened
+    // from WM_CREATE sees it).
+    info.text = m_title.GetString();
     const W::WindowHandle window = system.CreateWindow(info);
     if (!window)
         return false;

@@ -9,6 +9,7 @@
 #include "Platform/Windowing/VirtualKeys.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Platform/Windowing/X11/X11Backend.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -525,6 +526,26 @@ NativeCursor GetCurrentCursor()
 NativeHandle GetCaptureWindow()
 {
     return Windows().GetCapture();
+}
+
+// Other modules (hosted editors, hosts) know windows only by these words.
+std::uintptr_t GetNativeWindowWord(NativeHandle window)
+{
+    if (window.IsNull())
+        return 0;
+    if (auto* x11 = dynamic_cast<W::X11::X11Backend*>(Windows().Backend()))
+        return static_cast<std::uintptr_t>(x11->NativeWindow(window));
+    return static_cast<std::uintptr_t>(window.Value());
+}
+
+NativeHandle GetWindowOfNativeWord(std::uintptr_t word)
+{
+    const NativeHandle byValue = NativeHandle::FromValue(word);
+    if (Windows().IsWindow(byValue))
+        return byValue;
+    if (auto* x11 = dynamic_cast<W::X11::X11Backend*>(Windows().Backend()))
+        return x11->WindowOfNative(static_cast<unsigned long>(word));
+    return NativeHandle();
 }
 
 } // namespace Orvex::GUI

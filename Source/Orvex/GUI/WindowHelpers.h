@@ -132,6 +132,15 @@ void SetWindowText(NativeHandle window, const char* text);
 // No DPI awareness contexts here: nothing happens and the answer is null.
 void* SetThreadDpiAwareness(void* context);
 
+// ---- Words for other modules ----
+
+// A window as the word a plug-in editor is given as its parent: the X window
+// id on the X11 back end, the handle's value on the headless one; 0 for null.
+std::uintptr_t GetNativeWindowWord(NativeHandle window);
+// The window of such a word: ours by its handle's value, else (X11) ours by
+// its X window id; null when it is none of ours.
+NativeHandle GetWindowOfNativeWord(std::uintptr_t word);
+
 // ---- Cursors ----
 
 // Kinds 0 to 12: the system shapes; 13: the built-in open hand (made once,

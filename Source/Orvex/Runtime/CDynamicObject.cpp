@@ -112,7 +112,8 @@ bool CDynamicObject::AddMember(void* object, Core::IVoid* holder, void (*destroy
                                bool lasting)
 {
     SMember member{key, object, holder, destroy};
-    if (key == nullptr || Find(key) != nullptr)
+    // No member can sit under the empty key, so a lookup of it finds nothing.
+    if (key == nullptr || *key == '\0' || Find(key) != nullptr)
     {
         Release(member);
         return false;

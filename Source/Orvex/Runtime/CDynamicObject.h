@@ -33,8 +33,8 @@ public:
     void* GetObject(const char* key) override;
 
     // Takes the holder over and publishes what it holds under a copy of the
-    // key. When the key is null or already present, deletes the holder and
-    // returns false.
+    // key. When the key is null, empty or already present, deletes the holder
+    // and returns false.
     bool AddObject(Core::IVoid* holder, const char* key);
 
     // Publishes an interface under key (its GUID text); owned 1 deletes it

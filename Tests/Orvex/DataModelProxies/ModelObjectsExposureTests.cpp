@@ -419,23 +419,40 @@ struct SWatchedMetadata
     std::vector<CEventSource*> sources;
 };
 
+// The serializable watch leaves plain out; the metadata commands take every
+// entry with an event, nested ones included.
 TEST(WatchSerializableObjects, ConnectsBothCommandsToSerializableEntriesRecursively)
 {
-    SWatchedMetadata metadata;
-    CFakeSkinModel owner("main");
-    OrvexTest::CaptureTest::CCountingCommand first;
-    OrvexTest::CaptureTest::CCountingCommand second;
-    WatchSerializableObjects(owner, metadata.description, &first, &second);
-    ASSERT_EQ(metadata.sources.size(), 2u) << "level and inner; plain is not serializable";
-    EXPECT_EQ(owner.owned.size(), 2u);
-    for (CEventSource* source : metadata.sources)
-        source->event.Notify();
-    EXPECT_EQ(first.count, 2);
-    EXPECT_EQ(second.count, 2);
+    using Watch = void (*)(Orvex::AppEngine::ISkinModel&, const Orvex::DataModel::IConstObjectInfo&,
+                           Orvex::Core::ICommand*, Orvex::Core::ICommand*);
+    struct SCase
+    {
+        const char* name;
+        Watch watch;
+        std::size_t watched;
+    };
+    const SCase cases[] = {
+        {"serializable: level and inner", &WatchSerializableObjects, 2},
+        {"every entry: level, inner and plain", &Orvex::AppEngine::ConnectMetadataCommands, 3},
+    };
+    for (const SCase& c : cases)
+    {
+        SWatchedMetadata metadata;
+        CFakeSkinModel owner("main");
+        OrvexTest::CaptureTest::CCountingCommand first;
+        OrvexTest::CaptureTest::CCountingCommand second;
+        c.watch(owner, metadata.description, &first, &second);
+        ASSERT_EQ(metadata.sources.size(), c.watched) << c.name;
+        EXPECT_EQ(owner.owned.size(), c.watched) << c.name;
+        for (CEventSource* source : metadata.sources)
+            source->event.Notify();
+        EXPECT_EQ(first.count, static_cast<int>(c.watched)) << c.name;
+        EXPECT_EQ(second.count, static_cast<int>(c.watched)) << c.name;
 
-    // The owner may delete its objects in any order.
-    std::reverse(owner.owned.begin(), owner.owned.end());
-    owner.Clear();
+        // The owner may delete its objects in any order.
+        std::reverse(owner.owned.begin(), owner.owned.end());
+        owner.Clear();
+    }
 }
 
 TEST(WatchSerializableObjects, NothingWithoutMetadataOrCommands)

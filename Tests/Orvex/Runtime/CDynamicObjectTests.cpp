@@ -51,11 +51,11 @@ TEST(DynamicObject, AnswersEachKeyWithItsMemberAndNothingElse)
     EXPECT_EQ(object.GetObject((guid + "x").c_str()), nullptr);
 }
 
-// Keys as short as one character, the empty key, and keys that share their
-// opening character (as every GUID text does) each find their own member.
+// Keys as short as one character and keys that share their opening character
+// (as every GUID text does) each find their own member.
 TEST(DynamicObject, TellsApartKeysThatShareTheirFirstCharacters)
 {
-    const char* const keys[] = {"", "{", "{a", "{b", "{ab", "a"};
+    const char* const keys[] = {"{", "{a", "{b", "{ab", "a", "A"};
     int members[std::size(keys)] = {};
     CDynamicObject object;
     for (std::size_t i = 0; i < std::size(keys); ++i)
@@ -65,7 +65,7 @@ TEST(DynamicObject, TellsApartKeysThatShareTheirFirstCharacters)
         EXPECT_EQ(object.GetObject(keys[i]), &members[i]) << '"' << keys[i] << '"';
         EXPECT_FALSE(object.AddInterface<int>(&members[i], 0, keys[i])) << '"' << keys[i] << '"';
     }
-    for (const char* absent : {"{c", "{abc", "b", "ab"})
+    for (const char* absent : {"{c", "{abc", "b", "ab", ""})
         EXPECT_EQ(object.GetObject(absent), nullptr) << '"' << absent << '"';
 }
 
@@ -127,29 +127,40 @@ TEST(DynamicObject, DeletesOwnedMembersOnceAndLeavesBorrowedOnes)
         ASSERT_TRUE(object.AddInterface(&borrowed, 0, "borrowed"));
         // A const view of an owned object is deleted through it as well.
         ASSERT_TRUE(object.AddInterface<const CDynamicMemberProbe>(new CDynamicMemberProbe(ownedDeletions), 1, "const"));
+        // Holders go with the object, and with them what they own.
+        ASSERT_TRUE(object.AddObject(
+            new Orvex::Core::TOwnership<CDynamicMemberProbe>(new CDynamicMemberProbe(ownedDeletions), 1),
+            "owning holder"));
+        ASSERT_TRUE(object.AddObject(new Orvex::Core::TOwnership<CDynamicMemberProbe>(&borrowed, 0), "lending holder"));
         EXPECT_EQ(ownedDeletions, 0);
     }
-    EXPECT_EQ(ownedDeletions, 2);
+    EXPECT_EQ(ownedDeletions, 3);
     EXPECT_EQ(borrowedDeletions, 0);
 }
 
+// A taken, null or empty key: nothing is added, and what was handed over
+// (an owned object, or a holder with the object it owns) goes at once.
 TEST(DynamicObject, RefusedKeyDeletesWhatWasHandedOverAndKeepsTheFirstMember)
 {
-    int first = 0;
-    int deletions = 0;
+    const char* const refused[] = {TypeGUID::ICaptureParam, nullptr, ""};
+    for (const char* key : refused)
+    {
+        int first = 0;
+        int deletions = 0;
+        int holderDeletions = 0;
+        CDynamicObject object;
+        ASSERT_TRUE(object.AddInterface<int>(&first, 0, TypeGUID::ICaptureParam));
+        EXPECT_FALSE(object.AddInterface(new CDynamicMemberProbe(deletions), 1, key));
+        EXPECT_EQ(deletions, 1);
+        EXPECT_FALSE(object.AddObject(
+            new Orvex::Core::TOwnership<CDynamicMemberProbe>(new CDynamicMemberProbe(holderDeletions), 1), key));
+        EXPECT_EQ(holderDeletions, 1);
+        EXPECT_EQ(object.GetObject(TypeGUID::ICaptureParam), &first);
+        EXPECT_EQ(object.GetObject(""), nullptr);
+    }
     CDynamicObject object;
-    ASSERT_TRUE(object.AddInterface<int>(&first, 0, TypeGUID::ICaptureParam));
-    EXPECT_FALSE(object.AddInterface(new CDynamicMemberProbe(deletions), 1, TypeGUID::ICaptureParam));
-    EXPECT_EQ(deletions, 1);
-    EXPECT_FALSE(object.AddInterface(new CDynamicMemberProbe(deletions), 1, nullptr));
-    EXPECT_EQ(deletions, 2);
-    int holderDeletions = 0;
-    EXPECT_FALSE(object.AddObject(
-        new Orvex::Core::TOwnership<CDynamicMemberProbe>(new CDynamicMemberProbe(holderDeletions), 1),
-        TypeGUID::ICaptureParam));
-    EXPECT_EQ(holderDeletions, 1);
     EXPECT_FALSE(object.AddObject(nullptr, "nothing"));
-    EXPECT_EQ(object.GetObject(TypeGUID::ICaptureParam), &first);
+    EXPECT_EQ(object.GetObject("nothing"), nullptr);
 }
 
 TEST(DynamicObject, HolderMemberAnswersWhatItHoldsNow)

@@ -1,6 +1,8 @@
 #include "Filters/Player/GUI/CPlayerGUIMaker.h"
 
 #include "Filters/Player/GUI/CHalvaneDummyActionFactory.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginModelLoader.h"
 #include "Orvex/Audio/Plugin/SkinGUI/ICustomPluginGUI.h"
 #include "Platform/OS/PluginModule.h"
 
@@ -13,8 +15,16 @@ namespace
 // In this order, as the application registers its own.
 const char* const kEditorOnlyActions[] = {"DisplayHalvaneMenu", "ExportHalvanePlugin", "GenerateHalvaneGUID"};
 
+// The markup and plug-in models of every instance's skin; stateless.
+Orvex::Audio::Plugin::CPluginModelLoader& ModelLoader()
+{
+    static Orvex::Audio::Plugin::CPluginModelLoader loader;
+    return loader;
+}
+
 // Registered before any entry point of the module can run.
-const bool g_registered = (SetPlayerGUIMaker(&CPlayerGUIMaker::Instance()), true);
+const bool g_registered = (SetPlayerGUIMaker(&CPlayerGUIMaker::Instance()),
+                           Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(&ModelLoader()), true);
 
 } // namespace
 

@@ -8,8 +8,9 @@ namespace PluginsFilters
 // The players' skin GUI maker: a plug-in skin GUI with the application's
 // editor-only actions ("DisplayHalvaneMenu", "ExportHalvanePlugin",
 // "GenerateHalvaneGUID") as actions that do nothing, and the player's skin
-// constants. Registered with SetPlayerGUIMaker as the library loads, so a
-// player module that links the library whole gets its editors.
+// constants. Registered with SetPlayerGUIMaker as the library loads, with the
+// plug-in model loader (CPluginModelLoader) for every instance, so a player
+// module that links the library whole gets its editors and their models.
 class CPlayerGUIMaker : public IPlayerGUIMaker
 {
 public:

@@ -17,6 +17,7 @@
 #include "Orvex/Audio/Plugin/IConnectNotify.h"
 #include "Orvex/Audio/Plugin/ICpuMeter.h"
 #include "Orvex/Audio/Plugin/ICustomPropertyFactory.h"
+#include "Orvex/Audio/Plugin/IIOConfigurationSelection.h"
 #include "Orvex/Audio/Plugin/IPluginPresetsHost.h"
 #include "Orvex/Audio/Plugin/PluginOptions.h"
 #include "Orvex/Audio/Plugin/PresetStatePath.h"
@@ -99,6 +100,7 @@ class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
                                   public virtual ICustomPropertyFactory,
                                   public virtual IConnectNotify,
                                   public virtual ICpuMeter,
+                                  public virtual IIOConfigurationSelection,
                                   private IPluginPresetsHost
 {
 public:
@@ -254,8 +256,8 @@ public:
     Core::IEventProvider& GetSetupChangedEvent() { return m_setupChanged; }
     // Selects one of the filter's I/O configurations (-1 none); with the
     // I/O-selection option a change prepares the filter again.
-    void SetSelectedIOConfiguration(std::int32_t index);
-    std::int32_t GetSelectedIOConfiguration() const { return m_selectedIOConfig; }
+    void SetSelectedIOConfiguration(std::int32_t index) override;
+    std::int32_t GetSelectedIOConfiguration() const override { return m_selectedIOConfig; }
     double GetSampleRate() const { return m_sampleRate; }
     double GetMaxBlockSize() const { return m_maxBlockSize; }
     std::int32_t GetInputsCount() const { return m_inputsCount; }

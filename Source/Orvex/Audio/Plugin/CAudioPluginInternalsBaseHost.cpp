@@ -37,7 +37,7 @@ void CAudioPluginInternalsBase::FillConnectionsRecord()
     CGUIConnections& record = m_connections;
     record.productInfo = &GetFilterProductInfo();
     record.processInfo = m_filter->GetProcessInfo();
-    record.selectedIOConfiguration = m_options.ioSelection ? &m_selectedIOConfig : nullptr;
+    record.selectedIOConfiguration = m_options.ioSelection ? static_cast<IIOConfigurationSelection*>(this) : nullptr;
     record.inputsCount = &m_inputsCount;
     record.outputsCount = &m_outputsCount;
     record.inputBussesCount = &m_inputBussesCount;

@@ -30,7 +30,7 @@ public:
     const IPackageInfo* GetPackageInfo() const override { return packageInfo; }
     const DSP::IProcessInfo* GetProcessInfo() const override { return processInfo; }
     const char* GetHostKindName() const override { return hostKindName; }
-    const std::atomic<std::int32_t>* GetSelectedIOConfiguration() const override { return selectedIOConfiguration; }
+    IIOConfigurationSelection* GetSelectedIOConfiguration() const override { return selectedIOConfiguration; }
     const std::atomic<std::int32_t>* GetInputsCount() const override { return inputsCount; }
     const std::atomic<std::int32_t>* GetOutputsCount() const override { return outputsCount; }
     const std::atomic<std::int32_t>* GetInputBussesCount() const override { return inputBussesCount; }
@@ -74,7 +74,7 @@ public:
     const IPackageInfo* packageInfo = nullptr;
     const DSP::IProcessInfo* processInfo = nullptr;
     char hostKindName[kHostKindNameSize] = {};
-    const std::atomic<std::int32_t>* selectedIOConfiguration = nullptr;
+    IIOConfigurationSelection* selectedIOConfiguration = nullptr;
     const std::atomic<std::int32_t>* inputsCount = nullptr;
     const std::atomic<std::int32_t>* outputsCount = nullptr;
     const std::atomic<std::int32_t>* inputBussesCount = nullptr;

@@ -39,6 +39,7 @@ class IAudioEngineControl;
 class IAudioPluginDataPath;
 class IAudioPluginDefaultSettings;
 class IAudioPluginModel;
+class IIOConfigurationSelection;
 class IConnectNotify;
 class ICpuMeter;
 class ICustomPropertyFactory;
@@ -60,7 +61,8 @@ public:
     // The kind of host the instance runs in ("App" in the standalone
     // application); never null.
     virtual const char* GetHostKindName() const = 0;
-    virtual const std::atomic<std::int32_t>* GetSelectedIOConfiguration() const = 0;
+    // Null unless the instance lets its I/O configuration be chosen.
+    virtual IIOConfigurationSelection* GetSelectedIOConfiguration() const = 0;
     virtual const std::atomic<std::int32_t>* GetInputsCount() const = 0;
     virtual const std::atomic<std::int32_t>* GetOutputsCount() const = 0;
     virtual const std::atomic<std::int32_t>* GetInputBussesCount() const = 0;

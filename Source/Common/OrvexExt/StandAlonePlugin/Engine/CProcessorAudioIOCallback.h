@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Common/OrvexExt/StandAlonePlugin/Engine/CTransportInfo.h"
-#include "Common/OrvexExt/StandAlonePlugin/Engine/StreamReferences.h"
 #include "Orvex/Audio/DSP/CDynamicAudioStream.h"
 #include "Orvex/Audio/DSP/CEmptyStreams.h"
+#include "Orvex/Audio/DSP/StreamReferences.h"
 #include "Orvex/Audio/IO/IAudioIOCallback.h"
 #include "Orvex/Audio/MIDI/CBufferMIDITarget.h"
 #include "Orvex/Core/TCommand.h"
@@ -136,8 +136,8 @@ private:
     std::vector<std::int32_t> m_inputRoute;
     std::vector<std::int32_t> m_outputRoute;
     std::vector<std::int32_t> m_outputUsage;
-    CInputStreamReferences m_pluginInputs;
-    COutputStreamReferences m_pluginOutputs;
+    Orvex::Audio::DSP::CInputStreamReferences m_pluginInputs;
+    Orvex::Audio::DSP::COutputStreamReferences m_pluginOutputs;
     Orvex::Audio::DSP::CEmptyStreams m_silentInputs{1, 0};
     std::vector<std::unique_ptr<Orvex::Audio::DSP::CDynamicAudioStream>> m_scratchOutputs;
     std::int64_t m_chunkStart = 0;

@@ -15,6 +15,7 @@
 #include "Orvex/CoreUtilities/ModuleDataFolders.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetBase.h"
+#include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/System/FilesAndFolders.h"
 #include "Platform/OS/ShellOpen.h"
 #include "Platform/Windowing/WindowClass.h"
@@ -53,29 +54,6 @@ const char* const kPlainLabels[] = {"Save",
                                     "Paste",
                                     "Preset Settings...",
                                     "Global Settings..."};
-
-// The window of a parent word: a window of ours by its handle's value, else
-// (on the X11 back end) one of ours by its X window id.
-W::WindowHandle WindowOfWord(std::uintptr_t word)
-{
-    W::WindowSystem& windows = W::WindowSystem::Instance();
-    const W::WindowHandle byValue = W::WindowHandle::FromValue(word);
-    if (windows.IsWindow(byValue))
-        return byValue;
-    // The one back-end question of this library: hosts hand X window ids.
-    if (auto* x11 = dynamic_cast<W::X11::X11Backend*>(windows.Backend()))
-        return x11->WindowOfNative(static_cast<unsigned long>(word));
-    return W::WindowHandle();
-}
-
-std::uintptr_t WordOfWindow(W::WindowHandle window)
-{
-    if (window.IsNull())
-        return 0;
-    if (auto* x11 = dynamic_cast<W::X11::X11Backend*>(W::WindowSystem::Instance().Backend()))
-        return static_cast<std::uintptr_t>(x11->NativeWindow(window));
-    return static_cast<std::uintptr_t>(window.Value());
-}
 
 } // namespace
 
@@ -215,7 +193,7 @@ bool CAudioPluginSkinGUI::AttachToParent(std::uintptr_t parent)
 
 GUI::CWidgetBase* CAudioPluginSkinGUI::ParentWidgetOf(std::uintptr_t parent)
 {
-    if (GUI::CWidgetBase* ours = GUI::GetWidgetAdapter(WindowOfWord(parent)))
+    if (GUI::CWidgetBase* ours = GUI::GetWidgetAdapter(GUI::GetWindowOfNativeWord(parent)))
         return ours;
     // Another client's X window (a host's): the editor goes into a top-level
     // window of ours embedded in it, since only our own top-level windows
@@ -274,7 +252,7 @@ void CAudioPluginSkinGUI::Close()
 
 std::uintptr_t CAudioPluginSkinGUI::GetNativeHandle()
 {
-    return WordOfWindow(m_skinWidget.GetNativeHandle());
+    return GUI::GetNativeWindowWord(m_skinWidget.GetNativeHandle());
 }
 
 std::uintptr_t CAudioPluginSkinGUI::GetParentForDialogs()

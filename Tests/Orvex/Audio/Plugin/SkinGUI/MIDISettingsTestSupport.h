@@ -16,6 +16,13 @@
 namespace MIDISettingsTest
 {
 
+// The control input pane of a preset's settings dialog over two settings
+// and two parameters, as the headless cases draw it.
+inline std::string CCPaneReference()
+{
+    return std::string(HALVANE_TEST_DATA_DIR) + "/Audio/Plugin/SkinGUI/midi-cc-pane.png";
+}
+
 // Setting i has curve i % 13 and number i; parameter i is "P<i>", 0..10.
 struct CSettingsSide : Orvex::Containers::IVector<Orvex::Audio::Plugin::IMIDICCSetting>
 {

@@ -14,6 +14,8 @@
 
 #include "MIDISettingsTestSupport.h"
 
+#include "Support/CapturedPictureFixture.h"
+
 #include "Orvex/GUI/Widgets/ControlWidgetFixture.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,20 @@ TEST_F(PluginSettingsDialog, BrowseStartsOnThePathOnlyWhenTheFileExists)
         EXPECT_EQ(m_skinPath.GetValue(), c.path);
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(PluginSettingsDialog, TheControlInputPaneIsTheReferencePicture)
+{
+    CPluginSettingsDialog& dialog = Open(2, 2, true, true);
+    dialog.SelectPage(Page::kInputPage);
+    Pump();
+    W::CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(dialog.GetInputPane().GetNativeHandle(), image));
+    if (HalvaneTests::RegeneratingPictureFixtures())
+    {
+        ASSERT_TRUE(HalvaneTests::WritePicture(image, MIDISettingsTest::CCPaneReference()));
+    }
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, MIDISettingsTest::CCPaneReference()), 0);
 }
 
 } // namespace

@@ -4,10 +4,8 @@
 // instance of the two-parameter test filter driven offline, with a data
 // folder holding a model with a persistent value, a default skin whose knob
 // of a red and a green frame shows it, and factory presets A and B.
-#include "Orvex/AppEngine/ModelFactory/ModelFileLoaders.h"
-#include "Orvex/AppEngine/SkinModel/CSkinModel.h"
-#include "Orvex/Audio/Plugin/IPluginModelLoader.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginModelLoader.h"
 #include "Orvex/Audio/Plugin/SkinGUI/ICustomPluginGUI.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/Audio/Support/PluginTestFolders.h"
@@ -29,28 +27,6 @@
 
 namespace SkinGUITest
 {
-
-// The markup models of the instance, read by the model factory.
-struct CMarkupModelLoader : Orvex::Audio::Plugin::IPluginModelLoader
-{
-    Orvex::AppEngine::ISkinModel* CreateModel(Orvex::System::CMessageLoop& loop,
-                                              Orvex::DataModel::Objects::ICustomPropertyInitFactory* init) override
-    {
-        return new Orvex::AppEngine::CSkinModel(&loop, &loop, init);
-    }
-    bool LoadModelFile(const char* path, Orvex::AppEngine::ISkinModel& model, Orvex::Core::IMessageLog* log,
-                       Orvex::Audio::Plugin::ModelHook) override
-    {
-        return Orvex::AppEngine::LoadModelFile(path, &model, log, nullptr);
-    }
-    bool LoadPluginModel(const char* path, Orvex::AppEngine::ISkinModel& model, const void*,
-                         Orvex::Core::IMessageLog* log, Orvex::Core::ICommand* changed, Orvex::Core::ICommand* capture,
-                         Orvex::AppEngine::ISkinModel* shared, Orvex::AppEngine::ISkinModel* global,
-                         Orvex::Audio::Plugin::ModelHook) override
-    {
-        return Orvex::AppEngine::LoadPluginModel(path, &model, nullptr, log, changed, capture, shared, global, nullptr);
-    }
-};
 
 constexpr std::uint32_t kRed = 0xFFFF0000;
 constexpr std::uint32_t kGreen = 0xFF00FF00;
@@ -175,7 +151,7 @@ struct CPluginSkinScene : OrvexTest::Audio::CPluginTestFolders
     }
 
     std::string data;
-    CMarkupModelLoader loader;
+    Orvex::Audio::Plugin::CPluginModelLoader loader;
     std::unique_ptr<Orvex::Audio::Plugin::ICustomPluginGUI> gui;
     std::unique_ptr<OrvexTest::Audio::CDriverSettings> settings;
     std::unique_ptr<OrvexTest::Audio::COfflinePluginDriver> driver;

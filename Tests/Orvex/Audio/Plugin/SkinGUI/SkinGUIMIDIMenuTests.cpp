@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -323,6 +324,8 @@ struct CSettingsFixture : CMIDIFixture
                 return;
             const int tab = dialog->GetTabWidget().GetSelectedTab();
             owner.shownPage = tab >= 0 ? dialog->GetPresentPages().at(static_cast<std::size_t>(tab)) : -1;
+            if (owner.edit)
+                owner.edit(*dialog);
             if (ok)
                 dialog->GetOkButton().Click();
             else
@@ -344,6 +347,8 @@ struct CSettingsFixture : CMIDIFixture
     SkinHostTest::CRecordingHistory history;
     CCount stateChanges;
     int shownPage = -1;
+    // What the user does in the dialog before it ends.
+    std::function<void(P::CPluginSettingsDialog&)> edit;
 };
 
 TEST(SkinGUIPresetSettings, OkWithoutChangesStillMarksThePresetModified)
@@ -398,6 +403,35 @@ TEST(SkinGUIGlobalSettings, OkStoresEveryDirectionAndSavesCancelStoresNothing)
         EXPECT_EQ(f.defaults.saves, ok ? 1 : 0);
         // The preset's own settings stay as they were.
         EXPECT_NE(f.controller.GetInputCCSettings().GetAt(0)->GetNumber(), f.defaults.globalInputNumber);
+    }
+}
+
+TEST(SkinGUIGlobalSettings, AGlobalSkinChosenOnOkShowsAtOnceOnlyWhereThePresetUsesTheGlobalSkin)
+{
+    for (const bool usesGlobal : {true, false})
+    {
+        SCOPED_TRACE(usesGlobal ? "preset uses the global skin" : "preset has its own skin");
+        CSettingsFixture f;
+        const std::string own = f.gui->GetSkinWidget().GetLoadedPath();
+        f.defaults.skin = f.Write("global.xml", "<SKIN/>");
+        if (usesGlobal)
+        {
+            Orvex::GUI::CPopupMenu popup;
+            f.gui->FillSkinMenu(popup);
+            ASSERT_TRUE(RunMenuItem(popup.GetNativeHandle(), "Use Global Skin"));
+            ASSERT_EQ(std::string(f.gui->GetSkinWidget().GetLoadedPath()), f.defaults.skin);
+        }
+        const std::string chosen = f.Write("chosen.xml", "<SKIN/>");
+        auto* sink = dynamic_cast<Platform::Windowing::HeadlessFileDialogSink*>(
+            &Platform::Windowing::WindowSystem::Instance().Backend()->FileDialogs());
+        ASSERT_NE(sink, nullptr);
+        sink->SetAnswer({Platform::Windowing::FileDialogOutcome::Chosen, chosen});
+        f.edit = [](P::CPluginSettingsDialog& dialog) { dialog.GetGeneralPane().GetBrowseButton().Click(); };
+        f.Run("Global Settings...", true);
+        sink->Clear();
+        EXPECT_EQ(f.defaults.skin, chosen);
+        // No message pumping: the reload happens before "Ok" returns.
+        EXPECT_EQ(std::string(f.gui->GetSkinWidget().GetLoadedPath()), usesGlobal ? chosen : own);
     }
 }
 

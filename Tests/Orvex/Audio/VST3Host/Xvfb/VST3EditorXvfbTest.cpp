@@ -7,6 +7,7 @@
 #include "Platform/OS/PluginModule.h"
 
 #include "Support/X11HostWindow.h"
+#include "Support/X11WindowTree.h"
 #include "Support/XvfbServer.h"
 
 #include <X11/Xlib.h>
@@ -49,20 +50,7 @@ protected:
             XCloseDisplay(m_client);
     }
 
-    std::vector<::Window> ChildrenOf(unsigned long xid)
-    {
-        XSync(m_client, False);
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> found;
-        if (XQueryTree(m_client, xid, &root, &parent, &children, &count) != 0)
-            found.assign(children, children + count);
-        if (children != nullptr)
-            XFree(children);
-        return found;
-    }
+    std::vector<::Window> ChildrenOf(unsigned long xid) { return HalvaneTests::XChildrenOf(m_client, xid); }
 
     // Runs our queue until `done` holds; the bound only ends a run whose
     // event never comes.

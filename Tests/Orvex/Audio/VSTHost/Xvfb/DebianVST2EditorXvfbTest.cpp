@@ -6,6 +6,7 @@
 #include "Platform/OS/PluginModule.h"
 
 #include "Support/X11HostWindow.h"
+#include "Support/X11WindowTree.h"
 #include "Support/XvfbServer.h"
 
 #include <X11/Xlib.h>
@@ -59,21 +60,7 @@ protected:
             XCloseDisplay(m_client);
     }
 
-    // The X windows directly inside `xid`, as the server sees them now.
-    std::vector<::Window> ChildrenOf(unsigned long xid)
-    {
-        XSync(m_client, False);
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> found;
-        if (XQueryTree(m_client, xid, &root, &parent, &children, &count) != 0)
-            found.assign(children, children + count);
-        if (children != nullptr)
-            XFree(children);
-        return found;
-    }
+    std::vector<::Window> ChildrenOf(unsigned long xid) { return HalvaneTests::XChildrenOf(m_client, xid); }
 
     // Drives the editor and our queue until `done` holds; the bound only
     // ends a run whose event never comes.

@@ -1,23 +1,4 @@
+#include "Support/DebianEditorLeakHooks.h"
 #include "Support/XvfbServer.h"
 
 HALVANE_XVFB_TEST_MAIN()
-
-// Debian's plug-in libraries (and the fontconfig and cairo data their editors
-// load) keep allocations for the process's life.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:lsp-plugins\nleak:liblsp\nleak:libfontconfig.so\nleak:ZamVerb.so\n";
-}
-
-// Debian's plug-ins are built without frame pointers: the fast unwinder stops
-// at their first frame (an "<unknown module>" once a library they loaded is
-// gone), so the suppressions above could never see the plug-in's own frame.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" const char* __lsan_default_options()
-{
-    return "print_suppressions=0";
-}

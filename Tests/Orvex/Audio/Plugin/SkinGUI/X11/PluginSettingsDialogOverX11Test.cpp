@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-// The plug-in settings dialog under Xvfb: modal over its owner, ended by a
-// real click on "Ok".
+// The plug-in settings dialog under Xvfb: modal over its owner, its control
+// input pane drawn as on headless, ended by a real click on "Ok".
 namespace PluginSettingsDialogX11Test
 {
 namespace
@@ -95,6 +95,28 @@ TEST(PluginSettingsDialogOnX11, RunsModallyAndClosesOnAClickOnOk)
         std::chrono::seconds(10));
     std::filesystem::remove(composed);
     EXPECT_TRUE(same) << "largest channel difference on the screen " << shown;
+
+    // The control input pane is what the headless back end draws.
+    const W::WindowHandle pane = dialog.GetInputPane().GetNativeHandle();
+    int paneCaptured = -1;
+    int paneShown = -1;
+    const bool paneSame = HalvaneTests::PumpMessagesUntil(
+        [&] {
+            W::CapturedImage capture;
+            if (!system.CaptureWindow(pane, capture))
+                return false;
+            paneCaptured = HalvaneTests::LargestChannelDifference(capture, MIDISettingsTest::CCPaneReference());
+            W::Point origin{0, 0};
+            system.ClientToScreen(pane, origin);
+            const W::Rect area{origin.x, origin.y, origin.x + capture.width, origin.y + capture.height};
+            paneShown = HalvaneTests::LargestChannelDifference(
+                HalvaneTests::AsCapture(HalvaneTests::CaptureRoot(backend->Connection().Display(), area)),
+                MIDISettingsTest::CCPaneReference());
+            return paneCaptured >= 0 && paneCaptured <= 1 && paneShown >= 0 && paneShown <= 1;
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(paneSame) << "largest channel difference " << paneCaptured << " captured, " << paneShown
+                          << " on the screen";
 
     W::Rect ok;
     ASSERT_TRUE(system.GetWindowRect(dialog.GetOkButton().GetNativeHandle(), ok));

@@ -1,6 +1,7 @@
 #include "../FakePluginFolders.h"
 #include "../PluginSkinScene.h"
 
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginSettingsDialog.h"
 #include "Orvex/GUI/CPopupMenu.h"
 
 #include "Platform/Windowing/X11/X11Backend.h"
@@ -119,6 +120,33 @@ TEST_F(PluginSkinGUIOnX11, AttachedByWindowIdItShowsTheHeadlessPictureAndAPreset
         return captured >= 0 && captured <= 1 && shown >= 0 && shown <= 1;
     });
     EXPECT_TRUE(same) << "largest channel difference " << captured << " captured, " << shown << " on the screen";
+}
+
+TEST_F(PluginSkinGUIOnX11, PresetSettingsRunModallyOverTheEditorAndEndOnAClickOnOk)
+{
+    const W::WindowHandle editor = GUI().GetSkinWidget().GetRootHandle();
+    bool clicked = false;
+    bool editorDisabled = false;
+    m_ticks.SetCall([&] {
+        Orvex::Audio::Plugin::CPluginSettingsDialog* dialog = GUI().GetOpenSettingsDialog();
+        if (dialog == nullptr || clicked || !m_input.WaitViewable(dialog->GetOkButton().GetNativeHandle()))
+            return;
+        editorDisabled = !m_system.IsWindowEnabled(editor);
+        W::Rect ok;
+        if (!m_system.GetWindowRect(dialog->GetOkButton().GetNativeHandle(), ok))
+            return;
+        clicked = true;
+        m_input.Click((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    });
+    ASSERT_NE(GUI().FindAction("Preset Settings..."), nullptr);
+    GUI().FindAction("Preset Settings...")->Execute();
+    m_ticks.SetCall(nullptr);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(editorDisabled);
+    EXPECT_EQ(GUI().GetOpenSettingsDialog(), nullptr);
+    EXPECT_TRUE(m_system.IsWindowEnabled(editor));
+    // "Ok" even without changes marks the preset modified.
+    EXPECT_TRUE(GUI().IsChangedSincePresetLoaded());
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+// The hosted plug-ins' windows on a display of their own, with the fonts of
+// the headless cases, so that the pictures compare; Debian's editors among
+// them.
+#include "Support/DebianEditorLeakHooks.h"
+#include "Support/DejaVuFontConfig.h"
+#include "Support/XvfbServer.h"
+
+namespace
+{
+
+const ::testing::Environment* const g_fonts =
+    ::testing::AddGlobalTestEnvironment(new OrvexTest::DejaVuFontEnvironment);
+
+} // namespace
+
+HALVANE_XVFB_TEST_MAIN()
