@@ -1,7 +1,8 @@
 #pragma once
 
-// A skin of one solid picture, for the editor tests that compare what a
-// window and the screen show with a colour everywhere.
+// The pictures of the editor tests' skins: one solid picture, to compare
+// what a window and the screen show with a colour everywhere, and a knob
+// strip of two frames.
 #include <cairo.h>
 
 #include <cstdint>
@@ -30,6 +31,22 @@ inline std::string WriteSolidSkin(const std::string& folder, int width, int heig
         std::fclose(file);
     }
     return skin;
+}
+
+// Writes a knob strip of two size x size frames, red above green.
+inline void WriteRedGreenStrip(const std::string& path, int size)
+{
+    cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, 2 * size);
+    cairo_t* cr = cairo_create(strip);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, size, size);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_rectangle(cr, 0, size, size, size);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(strip, path.c_str());
+    cairo_surface_destroy(strip);
 }
 
 } // namespace HalvaneTests

@@ -5,6 +5,8 @@
 #include "Common/OrvexExt/VSTPlugin/VSTPlugEditor.h"
 #include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginModelLoader.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/X11Backend.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
@@ -52,6 +55,8 @@ protected:
         // Keeps the message loop turning while the test waits.
         m_ticks.Start(std::chrono::milliseconds(10));
 
+        // The players' loader, which gives skins the plug-in's "dsp." objects.
+        Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(&m_loader);
         gui = new Orvex::Audio::Plugin::CAudioPluginSkinGUI();
         Shape shape;
         shape.gui = gui;
@@ -61,6 +66,7 @@ protected:
     void TearDown() override
     {
         plug.reset();
+        Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(nullptr);
         HalvaneTests::PumpMessagesUntil([] { return true; });
         if (m_client != nullptr)
         {
@@ -80,6 +86,7 @@ protected:
     ::Window m_host = 0;
     Orvex::Audio::Plugin::CAudioPluginSkinGUI* gui = nullptr;
     HalvaneTests::CTickWindow m_ticks;
+    Orvex::Audio::Plugin::CPluginModelLoader m_loader;
 };
 
 TEST_F(VSTEditorOnX11, TheEditorShowsInTheHostsWindowWhatItShowsHeadless)
@@ -131,6 +138,50 @@ TEST_F(VSTEditorOnX11, AHostWindowDestroyedBeforeCloseLeavesNoXErrorAndTheEditor
     auto* vstEditor = static_cast<OrvexExt::VSTPlugin::VSTPlugEditor*>(plug->getEditor());
     EXPECT_EQ(W::WindowSystem::Instance().Parent(gui->GetSkinWidget().GetNativeHandle()), vstEditor->GetDummyWindow())
         << "parked in the dummy window";
+}
+
+// A drag on the skin's knob of the first parameter, made with real input:
+// the host hears of one gesture with its automated values, on its own
+// thread, and the next block runs at the new value.
+TEST_F(VSTEditorOnX11, ADragOnTheKnobReachesTheHostAsAnEditAndTheNextBlockPlaysIt)
+{
+    HalvaneTests::WriteRedGreenStrip((m_skins.Path() / "knob.png").string(), 20);
+    gui->SetPresetSkinPath(m_skins.WriteFile("knob.xml", "<SKIN><IMAGE_PARAM_KNOB param_id=\"dsp.input1\" "
+                                                         "image=\"knob.png\" images_count=\"2\"/></SKIN>")
+                               .c_str());
+    Start(64);
+    VSTTesting::CHostBuffers buffers(2, 64);
+    Process(buffers, 64);
+    const double before = filter->blockEndParam;
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
+    const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+    ASSERT_NE(editor, 0U);
+    ASSERT_TRUE(m_input.WaitViewable(editor));
+    host.Clear();
+    const W::Rect place = HalvaneTests::ScreenRectOf(m_client, editor, 20, 20);
+    // The server keeps the order: the move, then the press.
+    m_input.PointerTo(place.left + 10, place.top + 10);
+    m_input.Button(true);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterBeginEdit) >= 1; },
+                                                std::chrono::seconds(10)));
+    m_input.PointerTo(place.left + 10, place.top - 30);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterAutomate) >= 1; },
+                                                std::chrono::seconds(10)));
+    m_input.Button(false);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterEndEdit) >= 1; },
+                                                std::chrono::seconds(10)));
+    EXPECT_EQ(host.Count(audioMasterBeginEdit), 1);
+    EXPECT_EQ(host.Count(audioMasterEndEdit), 1);
+    const auto automated = host.Calls(audioMasterAutomate);
+    ASSERT_FALSE(automated.empty());
+    for (const VSTTesting::HostCall& call : automated)
+    {
+        EXPECT_EQ(call.index, 1);
+        EXPECT_EQ(call.thread, std::this_thread::get_id()) << "off the host's UI thread";
+    }
+    Process(buffers, 64);
+    EXPECT_NE(filter->blockEndParam, before) << "the block plays the new value";
+    Dispatch(effEditClose);
 }
 
 } // namespace
