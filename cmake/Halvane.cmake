@@ -152,6 +152,34 @@ function(halvane_write_fuzzer_list)
     add_custom_target(halvane_fuzzers DEPENDS ${fuzzers})
 endfunction()
 
+# halvane_position_independent(<library>...): the libraries and every library
+# of ours they link, directly or through others, compiled
+# position-independent, as what a shared object links must be.
+function(halvane_position_independent)
+    set(pending ${ARGN})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending lib)
+        string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" lib "${lib}")
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" lib "${lib}")
+        if(NOT TARGET ${lib} OR lib IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${lib})
+        get_target_property(type ${lib} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+            get_target_property(imported ${lib} IMPORTED)
+            if(NOT imported)
+                set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+                get_target_property(links ${lib} LINK_LIBRARIES)
+                if(links)
+                    list(APPEND pending ${links})
+                endif()
+            endif()
+        endif()
+    endwhile()
+endfunction()
+
 # halvane_subsystem_deps(<library> <library>...): a subsystem library's own
 # dependencies on lower subsystems. They are linked whole too (and publicly),
 # so a program that links several subsystems sees each library one way only.
