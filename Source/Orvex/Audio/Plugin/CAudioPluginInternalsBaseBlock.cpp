@@ -27,6 +27,8 @@ template <typename TFactories, typename TValues>
 bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
 {
     bool changed = false;
+    if (!objects.TakeAnyChanged())
+        return false;
     const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
     for (std::int32_t i = 0; i < count; ++i)
     {

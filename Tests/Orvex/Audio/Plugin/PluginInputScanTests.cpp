@@ -1,7 +1,8 @@
 // The block compares the host's input parameters with the filter's next
 // values only when one of them changed since the last comparison (or a ramp
-// still moves). These tests write in every way and at every moment a write
-// can come, and check that the filter gets each one.
+// still moves), and asks the input objects of a kind only when one of them
+// changed. These tests write in every way and at every moment a write can
+// come, and check that the filter gets each one.
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
@@ -144,6 +145,25 @@ TEST_F(PluginInputScan, EveryWriterReachesTheBlockAfterQuietOnes)
         EXPECT_FALSE(d.filter->lastBlockHadChanges) << c.writer;
         d.Shutdown();
     }
+}
+
+TEST_F(PluginInputScan, AnInputObjectWrittenAfterQuietBlocksReachesTheNextBlock)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.strings = 2;
+    COfflinePluginDriver& d = StartQuiet(options);
+    d.internals->GetInputStrings().GetAt(0)->SetValue("first");
+    d.Block(480);
+    EXPECT_TRUE(d.filter->lastBlockHadChanges);
+    EXPECT_STREQ(d.filter->lastString.GetString(), "first");
+    d.Block(480);
+    EXPECT_FALSE(d.filter->lastBlockHadChanges);
+    // The last object of the kind too.
+    d.internals->GetInputStrings().GetAt(1)->SetValue("second");
+    d.Block(480);
+    EXPECT_TRUE(d.filter->lastBlockHadChanges);
+    d.Block(480);
+    EXPECT_FALSE(d.filter->lastBlockHadChanges);
 }
 
 TEST_F(PluginInputScan, ASlopeLimitedRampMovesOnWithoutWritesAndTurnsOnANewOne)
