@@ -26,9 +26,9 @@ constexpr std::int32_t kIdleAfterMs = 1500;
 template <typename TFactories, typename TValues>
 bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
 {
-    bool changed = false;
     if (!objects.TakeAnyChanged())
         return false;
+    bool changed = false;
     const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -227,6 +227,11 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
                 m_rampMoving = false;
             }
             result = &m_variations;
+        }
+        else
+        {
+            // A ramp on its way always shows as a change: none is left.
+            m_rampMoving = false;
         }
         if (m_stateRead.exchange(false) && m_filter != nullptr)
             m_filter->OnInputParamsChanged();
