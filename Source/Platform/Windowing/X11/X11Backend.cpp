@@ -31,6 +31,10 @@ constexpr long kXEmbedFocusIn = 4;
 constexpr long kXEmbedFocusOut = 5;
 constexpr long kXEmbedMapped = 1;
 
+// Rectangles told to the window layer and not applied yet: more in flight
+// than this are stale.
+constexpr std::size_t kMostToldPlaces = 16;
+
 // Cursor font shapes of the system cursor kinds, in their order.
 constexpr unsigned kSystemCursorShapes[kSystemCursorKinds] = {
     XC_left_ptr,
@@ -200,7 +204,8 @@ X11Backend::X11Backend(std::unique_ptr<X11Connection> connection)
       m_dragDrop(
           *m_connection, [this](WindowHandle window) { return static_cast<::Window>(NativeWindow(window)); },
           [this](::Window xid) { return WindowOfNative(xid); }),
-      m_layerSink(std::make_unique<LayerSink>(*this))
+      m_layerSink(std::make_unique<LayerSink>(*this)),
+      m_ancestry(*m_connection, [this](::Window xid) { return m_byNative.count(xid) != 0; })
 {
     m_screenWidth = DisplayWidth(m_connection->Display(), DefaultScreen(m_connection->Display()));
     m_screenHeight = DisplayHeight(m_connection->Display(), DefaultScreen(m_connection->Display()));
@@ -359,6 +364,10 @@ void X11Backend::OnWindowDestroyed(WindowHandle window)
         record = std::move(found->second);
         m_windows.erase(found);
         m_byNative.erase(record.xid);
+        if (record.embedded)
+        {
+            m_ancestry.Forget(window, false);
+        }
         if (m_requestedFocus == record.xid)
         {
             m_requestedFocus = 0;
@@ -463,12 +472,30 @@ bool X11Backend::SetNativeGeometry(WindowHandle window, int x, int y, int width,
     NativeRecord& record = found->second;
     // As X has it: no window is smaller than a pixel.
     const Rect rect{x, y, x + std::max(width, 1), y + std::max(height, 1)};
+    Point at{x, y};
     if (record.topLevel)
     {
-        // A size taken from outside comes back from the layer: X has it.
+        // A place told from outside comes back from the layer: X has it.
+        const auto told = std::find(record.told.begin(), record.told.end(), rect);
+        if (told != record.told.end())
+        {
+            record.told.erase(record.told.begin(), told + 1);
+            record.layerRect = rect;
+            return true;
+        }
+        const Rect before = record.layerRect;
+        record.layerRect = rect;
         if (record.placed && record.placedRect == rect)
         {
             return true;
+        }
+        if (record.embedded && record.placed)
+        {
+            // On the screen, where the host may have moved since the layer
+            // last heard: what it asks is a move by as much inside the host.
+            record.hostPosition.x += rect.left - before.left;
+            record.hostPosition.y += rect.top - before.top;
+            at = record.hostPosition;
         }
         record.placed = true;
         record.placedRect = rect;
@@ -477,7 +504,7 @@ bool X11Backend::SetNativeGeometry(WindowHandle window, int x, int y, int width,
     // Serial and request together: no other thread's request comes between.
     XLockDisplay(m_connection->Display());
     found->second.resizeSerial = NextRequest(m_connection->Display());
-    XMoveResizeWindow(m_connection->Display(), found->second.xid, x, y, static_cast<unsigned>(std::max(width, 1)),
+    XMoveResizeWindow(m_connection->Display(), found->second.xid, at.x, at.y, static_cast<unsigned>(std::max(width, 1)),
                       static_cast<unsigned>(std::max(height, 1)));
     XUnlockDisplay(m_connection->Display());
     if (found->second.paint)
@@ -658,7 +685,103 @@ bool X11Backend::EmbedInHost(WindowHandle window, unsigned long hostWindow)
                     reinterpret_cast<const unsigned char*>(info), 2);
     XReparentWindow(display, xid, hostWindow, 0, 0);
     XMapWindow(display, xid);
-    return !trap.Failed();
+    if (trap.Failed())
+    {
+        return false;
+    }
+    // The reader, told of the reparenting, finds where that is on the screen.
+    found->second.embedded = true;
+    found->second.hostPosition = Point{0, 0};
+    return true;
+}
+
+bool X11Backend::TellPlaceLocked(NativeRecord& record, const Rect& rect)
+{
+    if (!record.placed || rect == record.placedRect)
+    {
+        return false;
+    }
+    record.placedRect = rect;
+    record.told.push_back(rect);
+    if (record.told.size() > kMostToldPlaces)
+    {
+        record.told.erase(record.told.begin());
+    }
+    return true;
+}
+
+bool X11Backend::PlaceEmbeddedLocked(WindowHandle window, NativeRecord& record, Rect& rect)
+{
+    Point inHost;
+    if (!m_ancestry.Place(window, record.xid, rect, inHost))
+    {
+        return false;
+    }
+    record.hostPosition = inHost;
+    return true;
+}
+
+std::vector<std::pair<WindowHandle, Rect>> X11Backend::FollowHostsLocked(const XEvent& event)
+{
+    std::vector<std::pair<WindowHandle, Rect>> moved;
+    // Only a window's own notices: those of its children come to windows
+    // of ours that select their substructure.
+    ::Window xid = 0;
+    bool reparented = false;
+    switch (event.type)
+    {
+    case ConfigureNotify:
+        if (event.xconfigure.event == event.xconfigure.window)
+        {
+            xid = event.xconfigure.window;
+        }
+        break;
+    case ReparentNotify:
+        if (event.xreparent.event == event.xreparent.window)
+        {
+            xid = event.xreparent.window;
+            reparented = true;
+        }
+        break;
+    case DestroyNotify:
+        if (event.xdestroywindow.event == event.xdestroywindow.window)
+        {
+            const ::Window destroyed = event.xdestroywindow.window;
+            const auto native = m_byNative.find(destroyed);
+            const auto record = native == m_byNative.end() ? m_windows.end() : m_windows.find(native->second);
+            if (record != m_windows.end() && record->second.embedded)
+            {
+                // Taken down with its host: some of the ancestors may be gone
+                // too, and are never named again.
+                m_ancestry.Forget(record->first, true);
+                record->second.embedded = false;
+            }
+            m_ancestry.Destroyed(destroyed);
+        }
+        return moved;
+    default: return moved;
+    }
+    for (const WindowHandle window : m_ancestry.FollowedBelow(xid))
+    {
+        const auto found = m_windows.find(window);
+        if (found == m_windows.end() || found->second.gone)
+        {
+            continue;
+        }
+        NativeRecord& record = found->second;
+        if (reparented)
+        {
+            // The host's ancestry changed above it (a window manager framed
+            // its top-level window, say): watched again from the host up.
+            m_ancestry.Follow(window, m_ancestry.HostOf(window));
+        }
+        Rect rect;
+        if (PlaceEmbeddedLocked(window, record, rect) && TellPlaceLocked(record, rect))
+        {
+            moved.emplace_back(window, rect);
+        }
+    }
+    return moved;
 }
 
 std::vector<std::uint32_t> X11Backend::CaptureNative(WindowHandle window, int& width, int& height)
@@ -744,6 +867,17 @@ void X11Backend::HandleEvent(XEvent& event)
     }
     ::Display* display = m_connection->Display();
     std::unique_lock<std::mutex> lock(m_mutex);
+    const std::vector<std::pair<WindowHandle, Rect>> moved = FollowHostsLocked(event);
+    if (!moved.empty())
+    {
+        IX11EventSink& sink = SinkLocked();
+        lock.unlock();
+        for (const auto& [window, rect] : moved)
+        {
+            sink.GeometryChanged(window, rect);
+        }
+        lock.lock();
+    }
     const auto native = m_byNative.find(event.xany.window);
     if (native == m_byNative.end())
     {
@@ -853,17 +987,29 @@ void X11Backend::HandleEvent(XEvent& event)
             break;
         }
         record.paint->Resize(configure.width, configure.height);
-        // A window manager tells the place on the screen by a synthetic
-        // notice; a real one tells it only when the root holds the window.
-        const bool placeKnown = configure.send_event || !record.reparented;
-        const int x = placeKnown ? configure.x : record.placedRect.left;
-        const int y = placeKnown ? configure.y : record.placedRect.top;
-        const Rect told{x, y, x + configure.width, y + configure.height};
-        if (!record.placed || told == record.placedRect)
+        Rect told;
+        if (record.embedded)
         {
-            break;
+            // Told in the host, which may lie anywhere: the server says
+            // where that is on the screen.
+            if (!PlaceEmbeddedLocked(window, record, told) || !TellPlaceLocked(record, told))
+            {
+                break;
+            }
         }
-        record.placedRect = told;
+        else
+        {
+            // A window manager tells the place on the screen by a synthetic
+            // notice; a real one tells it only when the root holds the window.
+            const bool placeKnown = configure.send_event || !record.reparented;
+            const int x = placeKnown ? configure.x : record.placedRect.left;
+            const int y = placeKnown ? configure.y : record.placedRect.top;
+            told = Rect{x, y, x + configure.width, y + configure.height};
+            if (!TellPlaceLocked(record, told))
+            {
+                break;
+            }
+        }
         lock.unlock();
         sink.GeometryChanged(window, told);
         break;
@@ -872,11 +1018,44 @@ void X11Backend::HandleEvent(XEvent& event)
         GivePendingFocusLocked();
         break;
     case ReparentNotify:
-        if (event.xreparent.window == record.xid)
+    {
+        const XReparentEvent& reparent = event.xreparent;
+        if (reparent.window != record.xid)
         {
-            record.reparented = event.xreparent.parent != m_connection->Root();
+            break;
         }
+        record.reparented = reparent.parent != m_connection->Root();
+        if (!record.embedded)
+        {
+            break;
+        }
+        Rect told;
+        if (record.reparented)
+        {
+            // Into the host (or from it into another window): its ancestry
+            // is followed from there.
+            m_ancestry.Follow(window, reparent.parent);
+            if (!PlaceEmbeddedLocked(window, record, told))
+            {
+                break;
+            }
+        }
+        else
+        {
+            // Given back to the root: a top-level window again, where put.
+            record.embedded = false;
+            m_ancestry.Forget(window, false);
+            told = Rect{reparent.x, reparent.y, reparent.x + record.placedRect.Width(),
+                        reparent.y + record.placedRect.Height()};
+        }
+        if (!TellPlaceLocked(record, told))
+        {
+            break;
+        }
+        lock.unlock();
+        sink.GeometryChanged(window, told);
         break;
+    }
     case LeaveNotify:
         // Into a child is no leave; grabs move the pointer nowhere.
         if (record.topLevel && event.xcrossing.mode == NotifyNormal && event.xcrossing.detail != NotifyInferior)

@@ -9,6 +9,7 @@
 #include "Platform/Windowing/X11/X11Connection.h"
 #include "Platform/Windowing/X11/X11DragDrop.h"
 #include "Platform/Windowing/X11/X11FileDialogSink.h"
+#include "Platform/Windowing/X11/X11HostAncestry.h"
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
 
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Platform::Windowing
@@ -100,7 +102,8 @@ public:
     static void SetNextChildVisual(unsigned long visualId);
 
     // Moves, sizes, shows or hides the X window; for the window layer's
-    // geometry and show calls. Owner thread.
+    // geometry and show calls (its rectangle: an embedded window's is on the
+    // screen, placed in the host by where the host lies). Owner thread.
     bool SetNativeGeometry(WindowHandle window, int x, int y, int width, int height);
     bool ShowNative(WindowHandle window, bool visible);
 
@@ -145,7 +148,10 @@ public:
 
     // Embedding: our top-level window becomes a child of a host's X window
     // with _XEMBED_INFO; the host window is never destroyed by us. False
-    // when the host window does not exist.
+    // when the host window does not exist. From then on the window's
+    // rectangle is where it lies on the screen, told again (as from a window
+    // manager) whenever the host or any window above it moves or is
+    // reparented; a reparenting to the root ends the embedding.
     bool EmbedInHost(WindowHandle window, unsigned long hostWindow);
 
     // Where an X window lies in its X parent; false when it is gone.
@@ -190,6 +196,16 @@ private:
         // one is a change from outside.
         bool placed = false;
         Rect placedRect;
+        // Given to a host's window by EmbedInHost, and not reparented to the
+        // root since: its host's ancestry is followed.
+        bool embedded = false;
+        // Where an embedded window lies in its host, as last known.
+        Point hostPosition;
+        // The window layer's rectangle, as last given (a top-level window's).
+        Rect layerRect;
+        // Rectangles told to the window layer that it has not applied yet,
+        // oldest first.
+        std::vector<Rect> told;
     };
 
     // One window of a top-level tree as it is composed into the back buffer.
@@ -228,6 +244,16 @@ private:
     // window: recorded as imported, watched for its destruction.
     bool ImportNative(WindowHandle window, const WindowCreateInfo& info);
     void HandleEvent(XEvent& event);
+    // What a move, reparenting or destruction of a window above embedded
+    // windows changes: the embedded windows now elsewhere on the screen,
+    // with their rectangles. Reader thread, m_mutex held.
+    std::vector<std::pair<WindowHandle, Rect>> FollowHostsLocked(const XEvent& event);
+    // Keeps the rectangle the window layer is to be told; false when it is
+    // no news.
+    static bool TellPlaceLocked(NativeRecord& record, const Rect& rect);
+    // Where the embedded window lies on the screen now, kept; false when the
+    // server cannot tell.
+    bool PlaceEmbeddedLocked(WindowHandle window, NativeRecord& record, Rect& rect);
     void HandleXEmbed(WindowHandle window, const XClientMessageEvent& message);
     IX11EventSink& SinkLocked();
 
@@ -254,6 +280,8 @@ private:
     IX11EventSink* m_sink = nullptr;
     std::unordered_map<WindowHandle, NativeRecord> m_windows;
     std::unordered_map<::Window, WindowHandle> m_byNative;
+    // The windows above our embedded windows. m_mutex held.
+    X11HostAncestry m_ancestry;
     // The X window we last gave the keyboard focus until the server confirms
     // it: focus notices of windows before it are stale.
     ::Window m_requestedFocus = 0;

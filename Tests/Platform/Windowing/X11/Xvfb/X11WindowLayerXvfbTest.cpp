@@ -807,5 +807,211 @@ TEST_F(X11WindowLayerTest, WindowsAnotherClientMakesInsideOursAreImportedChildre
     EXPECT_TRUE(m_system.IsWindow(host));
 }
 
+// A host of another client (the test's own connection) as a plug-in host
+// holds an editor: its host window is a child at an offset inside its
+// top-level window.
+struct LayerForeignHost
+{
+    ::Window top = 0;
+    ::Window host = 0;
+};
+
+LayerForeignHost MakeLayerForeignHost(::Display* client, Point at, Point inside)
+{
+    LayerForeignHost made;
+    made.top = XCreateSimpleWindow(client, DefaultRootWindow(client), at.x, at.y, 420, 320, 0, 0, 0x202020);
+    made.host = XCreateSimpleWindow(client, made.top, inside.x, inside.y, 240, 180, 0, 0, 0x404040);
+    XMapWindow(client, made.host);
+    XMapWindow(client, made.top);
+    XSync(client, False);
+    return made;
+}
+
+// Where the server shows an X window's origin on the screen.
+Point LayerScreenOrigin(::Display* client, ::Window xid)
+{
+    Point origin{0, 0};
+    ::Window child = 0;
+    XTranslateCoordinates(client, xid, DefaultRootWindow(client), 0, 0, &origin.x, &origin.y, &child);
+    return origin;
+}
+
+// Whether some client (the test's connection selects nothing on the host's
+// windows, so: the back end) hears of the window's moves.
+bool LayerStructureHeard(::Display* client, ::Window xid)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(client, xid, &attributes) && (attributes.all_event_masks & StructureNotifyMask) != 0;
+}
+
+// An editor of ours embedded in the host window of another client sits where
+// the server shows it, in the window layer's rectangle: after the embedding,
+// and again whenever the host's top-level window, the host inside it or a
+// frame put around it later moves. Screen-placed windows (a popup) land over
+// it where asked.
+TEST_F(X11WindowLayerTest, AnEmbeddedWindowIsWhereTheScreenShowsItAndFollowsItsHost)
+{
+    const LayerForeignHost host = MakeLayerForeignHost(m_client, Point{300, 200}, Point{37, 23});
+    ASSERT_TRUE(Testing::WaitViewable(m_client, host.host));
+    Probe& probe = NewProbe();
+    const WindowHandle editor = MakeAt(probe, Rect{0, 0, 160, 120}, {}, kLayerPaintedClass);
+    const WindowHandle child = MakeAt(probe, Rect{20, 15, 80, 55}, editor);
+    LayerPainters()[editor] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0x30 / 255.0, 0xA0 / 255.0, 0x50 / 255.0);
+        cairo_paint(cr);
+    };
+    ASSERT_TRUE(m_backend->EmbedInHost(editor, host.host));
+    const ::Window xid = m_backend->NativeWindow(editor);
+    const auto known = [&] {
+        Point origin{0, 0};
+        m_system.ClientToScreen(editor, origin);
+        return origin;
+    };
+
+    ::Window frame = 0;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"embedded", [] {}, Point{337, 223}},
+        {"host's top-level moved", [&] { XMoveWindow(m_client, host.top, 500, 260); }, Point{537, 283}},
+        {"host moved inside it", [&] { XMoveWindow(m_client, host.host, 61, 45); }, Point{561, 305}},
+        {"top-level framed",
+         [&] {
+             frame = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 100, 80, 460, 360, 0, 0, 0x101010);
+             XReparentWindow(m_client, host.top, frame, 5, 20);
+             XMapWindow(m_client, frame);
+         },
+         Point{166, 145}},
+        {"frame moved", [&] { XMoveWindow(m_client, frame, 150, 90); }, Point{216, 155}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t generation = m_system.GeometryGeneration();
+        c.act();
+        XSync(m_client, False);
+        PumpUntil([&] { return known() == c.expected; });
+        EXPECT_EQ(LayerScreenOrigin(m_client, xid), c.expected);
+        EXPECT_EQ(known(), LayerScreenOrigin(m_client, xid));
+        EXPECT_GT(m_system.GeometryGeneration(), generation);
+        // The layer finds its children there too.
+        Point inChild{7, 9};
+        ASSERT_TRUE(m_system.ClientToScreen(child, inChild));
+        EXPECT_EQ(inChild, (Point{c.expected.x + 27, c.expected.y + 24}));
+        EXPECT_EQ(m_system.WindowFromPoint(inChild), child);
+    }
+    // Moving the host did not move the editor inside it.
+    EXPECT_EQ(LayerScreenOrigin(m_client, xid), LayerScreenOrigin(m_client, host.host));
+
+    // A popup placed by a screen point of the editor shows there, over it.
+    Point at{90, 70};
+    ASSERT_TRUE(m_system.ClientToScreen(editor, at));
+    Probe& popupProbe = NewProbe();
+    const WindowHandle popup = ::Platform::Windowing::Testing::MakeWindowAt(
+        kLayerPaintedClass, &popupProbe, Rect{at.x, at.y, at.x + 50, at.y + 30}, {}, WS_POPUP | WS_VISIBLE);
+    m_tops.push_back(popup);
+    LayerPainters()[popup] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0xE0 / 255.0, 0xC0 / 255.0, 0x20 / 255.0);
+        cairo_paint(cr);
+    };
+    ASSERT_TRUE(Testing::WaitViewable(m_client, m_backend->NativeWindow(popup)));
+    EXPECT_EQ(LayerScreenOrigin(m_client, m_backend->NativeWindow(popup)), at);
+    const Point editorAt = known();
+    HalvaneTests::CRootPicture expected;
+    expected.area = Rect{editorAt.x, editorAt.y, editorAt.x + 160, editorAt.y + 120};
+    for (int y = expected.area.top; y < expected.area.bottom; ++y)
+    {
+        for (int x = expected.area.left; x < expected.area.right; ++x)
+        {
+            // The child paints nothing of its own over the editor's picture.
+            const bool onPopup = x >= at.x && x < at.x + 50 && y >= at.y && y < at.y + 30;
+            expected.pixels.push_back(onPopup ? 0xE0C020 : 0x30A050);
+        }
+    }
+    m_system.InvalidateRect(editor, nullptr, false);
+    const auto shown = [&] {
+        XSync(m_backend->Connection().Display(), False);
+        return static_cast<bool>(
+            HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected));
+    };
+    PumpUntil(shown);
+    EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected));
+
+    m_system.DestroyWindow(editor);
+    XDestroyWindow(m_client, frame);
+    XSync(m_client, False);
+}
+
+// A host that destroys its window before ours takes our editor with it:
+// the editor's window ends cleanly, without an X error, and the host's
+// windows still standing are no longer listened to. A host that gives the
+// editor back to the root makes it a top-level window again, no longer
+// following the host.
+TEST_F(X11WindowLayerTest, AnEmbeddedWindowLeavesItsHostCleanly)
+{
+    for (const bool destroyed : {true, false})
+    {
+        SCOPED_TRACE(destroyed ? "host window destroyed" : "given back to the root");
+        const LayerForeignHost host = MakeLayerForeignHost(m_client, Point{200, 150}, Point{30, 40});
+        ASSERT_TRUE(Testing::WaitViewable(m_client, host.host));
+        Probe& probe = NewProbe();
+        const WindowHandle editor = MakeAt(probe, Rect{0, 0, 100, 80}, {}, kLayerPaintedClass);
+        const WindowHandle child = MakeAt(probe, Rect{10, 10, 40, 40}, editor);
+        ASSERT_TRUE(m_backend->EmbedInHost(editor, host.host));
+        const ::Window xid = m_backend->NativeWindow(editor);
+        Rect rect;
+        PumpUntil([&] { return m_system.GetWindowRect(editor, rect) && rect.left == 230 && rect.top == 190; });
+        EXPECT_TRUE(LayerStructureHeard(m_client, host.top));
+        EXPECT_TRUE(LayerStructureHeard(m_client, host.host));
+        // A paint on its way when the host goes fails as any drawing on a
+        // window that vanished does: the case lets the paints of the showing
+        // end first. A message after the exposures comes after them.
+        Testing::SendXEmbed(m_client, xid, 1); // XEMBED_WINDOW_ACTIVATE
+        Rect unpainted;
+        PumpUntil([&] {
+            return probe.Count(WM_SETFOCUS) >= 1 && !m_system.GetUpdateRect(editor, unpainted) &&
+                   !m_system.GetUpdateRect(child, unpainted);
+        });
+        const std::uint64_t errors = m_backend->Connection().ErrorCount();
+
+        if (destroyed)
+        {
+            XDestroyWindow(m_client, host.host);
+            XSync(m_client, False);
+            PumpUntil([&] { return !m_system.IsWindow(editor); });
+            EXPECT_FALSE(m_system.IsWindow(child));
+            EXPECT_EQ(m_backend->NativeWindow(editor), 0u);
+            EXPECT_EQ(probe.Count(WM_DESTROY), 2u);
+            EXPECT_EQ(probe.Count(WM_NCDESTROY), 2u);
+        }
+        else
+        {
+            XReparentWindow(m_client, xid, DefaultRootWindow(m_client), 70, 90);
+            XSync(m_client, False);
+            PumpUntil([&] { return m_system.GetWindowRect(editor, rect) && rect == Rect{70, 90, 170, 170}; });
+            EXPECT_FALSE(LayerStructureHeard(m_client, host.host));
+            // Moving the old host moves nothing of ours.
+            XMoveWindow(m_client, host.top, 260, 180);
+            XSync(m_client, False);
+            XSync(m_backend->Connection().Display(), False);
+            EXPECT_TRUE(m_system.GetWindowRect(editor, rect));
+            EXPECT_EQ(rect, (Rect{70, 90, 170, 170}));
+            // The layer's own moves place it on the screen again.
+            ASSERT_TRUE(m_system.MoveWindow(editor, 120, 100, 100, 80, false));
+            EXPECT_TRUE(Testing::PollUntil([&] { return LayerScreenOrigin(m_client, xid) == Point{120, 100}; }));
+            ASSERT_TRUE(m_system.DestroyWindow(editor));
+        }
+        EXPECT_TRUE(Testing::PollUntil([&] { return !LayerStructureHeard(m_client, host.top); }));
+        XSync(m_backend->Connection().Display(), False);
+        EXPECT_EQ(m_backend->Connection().ErrorCount(), errors) << "an X error";
+        XDestroyWindow(m_client, host.top);
+        XSync(m_client, False);
+    }
+}
+
 } // namespace
 } // namespace Platform::Windowing::X11

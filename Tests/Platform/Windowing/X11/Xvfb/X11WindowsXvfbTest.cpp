@@ -756,14 +756,7 @@ TEST_F(X11WindowsTest, EmbeddedInAHostWindowOfAnotherClient)
     XDestroyImage(image);
 
     // The host hands over the keyboard, then types.
-    XEvent focus{};
-    focus.xclient.type = ClientMessage;
-    focus.xclient.window = xid;
-    focus.xclient.message_type = XInternAtom(m_client, "_XEMBED", False);
-    focus.xclient.format = 32;
-    focus.xclient.data.l[1] = 4; // XEMBED_FOCUS_IN
-    XSendEvent(m_client, xid, False, NoEventMask, &focus);
-    XSync(m_client, False);
+    Testing::SendXEmbed(m_client, xid, 4); // XEMBED_FOCUS_IN
     PumpUntilReceived(editor, probe, WM_SETFOCUS);
     Tap(XK_b);
     PumpUntilReceived(editor, probe, WM_KEYUP);

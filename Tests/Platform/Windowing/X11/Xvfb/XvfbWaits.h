@@ -76,4 +76,18 @@ inline void TapKey(::Display* display, KeySym keysym)
     XSync(display, False);
 }
 
+// An XEmbed message (its opcode: 1 window activate, 4 focus in, ...) from
+// the embedder to the embedded window, sent and flushed.
+inline void SendXEmbed(::Display* display, ::Window embedded, long opcode)
+{
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = embedded;
+    message.xclient.message_type = XInternAtom(display, "_XEMBED", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[1] = opcode;
+    XSendEvent(display, embedded, False, NoEventMask, &message);
+    XSync(display, False);
+}
+
 } // namespace Platform::Windowing::X11::Testing

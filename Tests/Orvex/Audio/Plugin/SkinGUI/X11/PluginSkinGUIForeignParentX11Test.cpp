@@ -17,7 +17,8 @@
 #include <thread>
 
 // The plug-in's editor attached to a window of another X client, as a host
-// hands it: a plain Xlib window of a connection of the test's own.
+// hands it: a plain Xlib window of a connection of the test's own, a child at
+// an offset inside that client's top-level window.
 namespace SkinGUITest
 {
 namespace
@@ -40,9 +41,11 @@ protected:
         m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
         ASSERT_NE(m_client, nullptr);
         m_errors = std::make_unique<HalvaneTests::CX11HostErrors>(m_client);
-        m_host = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 150, 60, kHostWidth, kHostHeight, 0, 0,
-                                     kHostBackground);
+        m_hostTop = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 150, 60, kHostWidth + 60,
+                                        kHostHeight + 40, 0, 0, 0);
+        m_host = XCreateSimpleWindow(m_client, m_hostTop, 25, 18, kHostWidth, kHostHeight, 0, 0, kHostBackground);
         XMapWindow(m_client, m_host);
+        XMapWindow(m_client, m_hostTop);
         XSync(m_client, False);
         ASSERT_TRUE(m_input.WaitViewable(m_host));
         m_ticks.Start(std::chrono::milliseconds(10));
@@ -52,7 +55,7 @@ protected:
         CloseAndDrain();
         if (m_client != nullptr)
         {
-            XDestroyWindow(m_client, m_host);
+            XDestroyWindow(m_client, m_hostTop);
             XSync(m_client, False);
             m_errors.reset();
             XCloseDisplay(m_client);
@@ -98,6 +101,7 @@ protected:
     W::WindowSystem& m_system = W::WindowSystem::Instance();
     ::Display* m_client = nullptr;
     std::unique_ptr<HalvaneTests::CX11HostErrors> m_errors;
+    ::Window m_hostTop = 0;
     ::Window m_host = 0;
     HalvaneTests::CTickWindow m_ticks;
 };
@@ -124,12 +128,15 @@ TEST_F(PluginSkinGUIInForeignWindow, ShowsTheHeadlessPictureInsideAndLeavesTheHo
     int shown = -1;
     const bool same = HalvaneTests::PumpMessagesUntil([&] {
         W::CapturedImage capture;
-        if (!m_system.CaptureWindow(GUI().GetSkinWidget().GetNativeHandle(), capture))
+        // The screen shows the editor where the window layer has it.
+        W::Point origin{0, 0};
+        if (!m_system.CaptureWindow(GUI().GetSkinWidget().GetNativeHandle(), capture) ||
+            !m_system.ClientToScreen(GUI().GetSkinWidget().GetNativeHandle(), origin))
             return false;
         captured = HalvaneTests::LargestChannelDifference(Crop(capture, size.width, size.height), reference);
+        const W::Rect onScreen{origin.x, origin.y, origin.x + size.width, origin.y + size.height};
         shown = HalvaneTests::LargestChannelDifference(
-            HalvaneTests::AsCapture(HalvaneTests::CaptureRoot(m_client, ScreenRect(editor, size.width, size.height))),
-            reference);
+            HalvaneTests::AsCapture(HalvaneTests::CaptureRoot(m_client, onScreen)), reference);
         return captured >= 0 && captured <= 1 && shown >= 0 && shown <= 1;
     });
     EXPECT_TRUE(same) << "largest channel difference " << captured << " captured, " << shown << " on the screen";
