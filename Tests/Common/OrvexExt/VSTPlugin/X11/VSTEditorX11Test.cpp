@@ -157,6 +157,15 @@ TEST_F(VSTEditorOnX11, ADragOnTheKnobReachesTheHostAsAnEditAndTheNextBlockPlaysI
     const auto editor = static_cast<::Window>(gui->GetNativeHandle());
     ASSERT_NE(editor, 0U);
     ASSERT_TRUE(m_input.WaitViewable(editor));
+    // The knob takes the pointer once the screen shows it: on a loaded
+    // machine a press made earlier can reach the editor before its skin.
+    const W::WindowHandle window = gui->GetSkinWidget().GetNativeHandle();
+    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil(
+        [&] {
+            return HalvaneTests::WindowAndScreenShowColour(m_client, window, editor, 20, 20, 0xFF0000) ||
+                   HalvaneTests::WindowAndScreenShowColour(m_client, window, editor, 20, 20, 0x00FF00);
+        },
+        std::chrono::seconds(10)));
     host.Clear();
     const W::Rect place = HalvaneTests::ScreenRectOf(m_client, editor, 20, 20);
     // The server keeps the order: the move, then the press.
