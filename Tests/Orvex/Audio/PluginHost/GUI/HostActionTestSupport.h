@@ -431,7 +431,8 @@ struct CHostModel
                            {"show", "show"},
                            {"h", "h"},
                            {"v", "v"},
-                           {"undo", "undo"}});
+                           {"undo", "undo"},
+                           {"vstpath", "vstpath"}});
     }
 
     void Hold(CFakeValue&& value) { property.SetValue(value); }
