@@ -8,8 +8,15 @@
 // 48 kHz: at most 0.02 wanted, 26.7 us at 64 frames) and "allocs/call".
 // The inputs are refilled before every batch; a pass-through never decays
 // them towards denormals.
+//
+// BM_EngineCallbackOwnCore puts our own core (CAudioPluginFromCore around an
+// empty filter, 2 in, 2 out, no MIDI) in place of the pass-through
+// processor, and times a batch of the core's own Process beside the two:
+// there "added_us" is the engine's own time per block, the callback minus the
+// core's Process, and "process_us" the core's Process.
 #include "Common/OrvexExt/StandAlonePlugin/Engine/CAudioMIDIEngine.h"
 #include "Common/OrvexExt/StandAlonePlugin/Engine/RecordingProcessor.h"
+#include "OwnCoreBenchSupport.h"
 #include "Orvex/Audio/DSP/AudioStreamOperations.h"
 #include "Orvex/Audio/DSP/CAudioStream.h"
 #include "Orvex/Audio/DSP/CAudioStreams.h"
@@ -104,7 +111,10 @@ double Median(std::vector<double> values)
     return *middle;
 }
 
-void BM_EngineCallbackAgainstBare(benchmark::State& state)
+// The engine around the processor against the bare callback; with the own
+// core, its Process is timed in a third batch.
+void EngineAgainstBare(benchmark::State& state, Orvex::Audio::Plugin::IAudioProcessor& processor,
+                       HalvaneBench::COwnCore* core)
 {
     using Clock = std::chrono::steady_clock;
     const auto frames = static_cast<std::int32_t>(state.range(0));
@@ -114,10 +124,9 @@ void BM_EngineCallbackAgainstBare(benchmark::State& state)
     OrvexTest::CFakeMIDISystem midi;
     Orvex::Audio::IO::SetAudioSystemForTests(&audio);
     Orvex::Audio::MIDIIO::SetMIDISystemForTests(&midi);
-    EngineTests::CRecordingProcessor processor;
-    processor.passThrough = true;
     std::vector<double> engineNs;
     std::vector<double> bareNs;
+    std::vector<double> processNs;
     std::uint64_t allocations = 0;
     {
         OrvexExt::StandAlonePlugin::CAudioMIDIEngine engine;
@@ -146,6 +155,13 @@ void BM_EngineCallbackAgainstBare(benchmark::State& state)
             const Clock::time_point end = Clock::now();
             engineNs.push_back(std::chrono::duration<double, std::nano>(middle - start).count() / kEngineBenchBatch);
             bareNs.push_back(std::chrono::duration<double, std::nano>(end - bareStart).count() / kEngineBenchBatch);
+            if (core == nullptr)
+                continue;
+            const Clock::time_point processStart = Clock::now();
+            for (int i = 0; i < kEngineBenchBatch; ++i)
+                core->Block();
+            processNs.push_back(
+                std::chrono::duration<double, std::nano>(Clock::now() - processStart).count() / kEngineBenchBatch);
         }
         engine.Close();
     }
@@ -155,14 +171,31 @@ void BM_EngineCallbackAgainstBare(benchmark::State& state)
     const double engineMedian = Median(engineNs);
     const double bareMedian = Median(bareNs);
     const double blockUs = frames / kEngineBenchRate * 1e6;
-    const double addedUs = (engineMedian - bareMedian) / 1000.0;
+    const double ownMedian = core != nullptr ? Median(processNs) : bareMedian;
+    const double addedUs = (engineMedian - ownMedian) / 1000.0;
     state.counters["ratio"] = bareMedian > 0.0 ? engineMedian / bareMedian : 0.0;
+    if (core != nullptr)
+        state.counters["process_us"] = ownMedian / 1000.0;
     state.counters["added_us"] = addedUs;
     state.counters["block_share"] = addedUs / blockUs;
     state.counters["allocs/call"] =
         static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kEngineBenchBatch);
 }
 
+void BM_EngineCallbackAgainstBare(benchmark::State& state)
+{
+    EngineTests::CRecordingProcessor processor;
+    processor.passThrough = true;
+    EngineAgainstBare(state, processor, nullptr);
+}
+
+void BM_EngineCallbackOwnCore(benchmark::State& state)
+{
+    HalvaneBench::COwnCore core(static_cast<std::int32_t>(state.range(0)));
+    EngineAgainstBare(state, *core.plugin->GetProcessor(), &core);
+}
+
 BENCHMARK(BM_EngineCallbackAgainstBare)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineCallbackOwnCore)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,15 +1,20 @@
 // libFuzzer entry for hosted plug-in values read from projects: XML and
 // binary data objects, complete and incremental, into the VST 2 and VST3
-// plug-in values and into the processor I/O map. The plug-in folders are one empty temporary
+// plug-in values, the processor I/O map, the MIDI routing table and the
+// parameters mapping table. The plug-in folders are one empty temporary
 // folder, so nothing found by a search can load; a read must never crash,
-// leave a count or a channel outside the map's bounds, or load a plug-in.
+// leave a count or a channel outside the map's bounds, a table longer than
+// its bound or routes out of order, or load a plug-in.
 // Seeds: Tests/Data/fuzz/FuzzHostedPluginValue.
+#include "Orvex/Audio/PluginHost/CParamsMappingTable.h"
 #include "Orvex/Audio/PluginHost/DSP/CProcessorIOMap.h"
+#include "Orvex/Audio/PluginHost/MIDI/CMIDIRoutingTable.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -81,8 +86,41 @@ void ReadValue(const Orvex::Serialization::IReadDataStream& stream)
     again.DeSerializeFrom(saved);
 }
 
+// A table read back from what it wrote holds the same value.
+template <typename TTable>
+void CheckRoundTrip(const TTable& table)
+{
+    Orvex::Serialization::CMemDataObject saved;
+    table.SerializeTo(saved);
+    TTable again;
+    again.DeSerializeFrom(saved);
+    if (!again.IsEqual(table))
+        std::abort();
+}
+
+void ReadTables(const Orvex::Serialization::IReadDataStream& stream)
+{
+    constexpr std::size_t kBound = 4096;
+    Orvex::Audio::MIDI::CMIDIRoutingTable routes;
+    routes.DeSerializeFrom(stream);
+    const auto& connections = routes.GetConnections();
+    if (connections.size() > kBound || !std::is_sorted(connections.begin(), connections.end()))
+        std::abort();
+    CheckRoundTrip(routes);
+
+    Orvex::Audio::PluginHost::CParamsMappingTable mapping;
+    mapping.DeSerializeFrom(stream);
+    if (mapping.GetEntries().size() > kBound)
+        std::abort();
+    for (const auto& entry : mapping.GetEntries())
+        if (entry.records.size() > kBound)
+            std::abort();
+    CheckRoundTrip(mapping);
+}
+
 void ReadInto(const Orvex::Serialization::IReadDataStream& stream)
 {
+    ReadTables(stream);
     ReadValue<Orvex::Audio::VSTHost::CVSTPluginPropertyValue>(stream);
     ReadValue<Orvex::Audio::VST3Host::CVST3PluginPropertyValue>(stream);
 

@@ -1,7 +1,8 @@
 // libFuzzer entry comparing the script JIT with AngelScript's own virtual
 // machine: the input becomes a script of numeric locals and globals, an
 // array with indices possibly out of range, a possibly null handle,
-// arithmetic, conversions, comparisons, branches, loops and math calls. Both
+// arithmetic, conversions, comparisons, branches, loops, math calls and
+// calls of a script function that runs straight through. Both
 // engines run it, a line callback aborts either after a fixed count, and
 // every global, the way the run ended and any exception must match.
 #include "Platform/AngelScriptJIT/JITTestEngine.h"
@@ -101,7 +102,7 @@ public:
 
     std::string Statement(int depth)
     {
-        const unsigned choice = depth >= 2 ? 0 : m_bytes.Next(6);
+        const unsigned choice = depth >= 2 ? 0 : m_bytes.Next(7);
         const int type = static_cast<int>(m_bytes.Next(5));
         const std::string target = std::string(kLocals[type]) + std::to_string(m_bytes.Next(2));
         switch (choice)
@@ -114,16 +115,48 @@ public:
                    " }";
         case 3: return "while (" + Condition() + ") { " + Statement(depth + 1) + " }";
         case 4: return "arr[uint(" + Expression(0, 1) + ") % 6] = " + Expression(4, 1) + ";";
+        case 6:
+            return "d" + std::to_string(m_bytes.Next(2)) + " = step(uint(" + Expression(0, 1) + ") % 6, " +
+                   Expression(4, 1) + ");";
         default: return target + " = " + Expression(type, 0) + ";";
         }
+    }
+
+    // A function that runs straight through, called from run(): its own
+    // locals under the same names, writes to globals and to the array at its
+    // index argument (unchanged) or elsewhere, past the end or not.
+    std::string Step()
+    {
+        std::string code = "double step(uint c, double x) {\n";
+        for (int type = 0; type < 5; ++type)
+            for (int index = 0; index < 2; ++index)
+                code += std::string(kTypes[type]) + " " + kLocals[type] + std::to_string(index) + " = " +
+                        (type == 1 && index == 0   ? std::string("c")
+                         : type == 4 && index == 0 ? std::string("x")
+                                                   : "g" + std::string(kLocals[type]) + std::to_string(index)) +
+                        ";\n";
+        const unsigned count = m_bytes.Next(6);
+        for (unsigned k = 0; k < count; ++k)
+        {
+            const int type = static_cast<int>(m_bytes.Next(5));
+            const std::string name = kLocals[type] + std::to_string(m_bytes.Next(2));
+            switch (m_bytes.Next(4))
+            {
+            case 0: code += "arr[c] = " + Expression(4, 1) + ";\n"; break;
+            case 1: code += "arr[uint(" + Expression(0, 1) + ") % 6] = " + Expression(4, 1) + ";\n"; break;
+            case 2: code += "g" + name + " = " + Expression(type, 1) + ";\n"; break;
+            default: code += name + " = " + Expression(type, 1) + ";\n"; break;
+            }
+        }
+        return code + "return " + Expression(4, 1) + " + arr[c];\n}\n";
     }
 
     std::string Script()
     {
         std::string code = "int gi0 = 5, gi1 = -3; uint gu0 = 7, gu1 = 0; int64 gl0 = 1, gl1 = -9000000000;"
                            " float gf0 = 0.5f, gf1 = -2.25f; double gd0 = 1.5, gd1 = -0.0;"
-                           " array<double> arr = {1, -2, 3.5, 0}; array<double>@ h;\n"
-                           "void run() {\n";
+                           " array<double> arr = {1, -2, 3.5, 0}; array<double>@ h;\n";
+        code += Step() + "void run() {\n";
         code += m_bytes.Next(2) ? "@h = arr;\n" : "\n";
         for (int type = 0; type < 5; ++type)
             for (int index = 0; index < 2; ++index)

@@ -29,22 +29,8 @@ bool CByteCodeGenerator::Plan(std::vector<CByteCodeTranslator::EntryArgument>& e
 {
     std::vector<asUINT>& starts = m_starts;
     std::vector<asUINT>& entryTargets = m_entryTargets;
-    for (asUINT pos = 0; pos < m_length;)
-    {
-        const int size = InstructionSize(OpAt(m_bc + pos));
-        if (size == 0 || pos + size > m_length)
-            return false;
-        starts.push_back(pos);
-        m_isStart[pos] = true;
-        pos += size;
-    }
-    // Once per instruction: recognising a call looks up its declaration.
-    for (asUINT pos : starts)
-        m_supported[pos] = Translatable(pos);
-    FindArrayLayout();
-    FindHeldReferences();
-    m_takesVariableAddresses = TakesVariableAddresses();
-    FindLoopCounters();
+    if (!Analyse())
+        return false;
     for (asUINT pos : starts)
     {
         if (OpAt(m_bc + pos) != asBC_JitEntry)
@@ -67,11 +53,88 @@ bool CByteCodeGenerator::Plan(std::vector<CByteCodeTranslator::EntryArgument>& e
     return true;
 }
 
+// The instructions, what can be translated, and the analyses over them;
+// false when the byte code is malformed.
+bool CByteCodeGenerator::Analyse()
+{
+    for (asUINT pos = 0; pos < m_length;)
+    {
+        const int size = InstructionSize(OpAt(m_bc + pos));
+        if (size == 0 || pos + size > m_length)
+            return false;
+        m_starts.push_back(pos);
+        m_isStart[pos] = true;
+        pos += size;
+    }
+    // Once per instruction: recognising a call looks up its declaration.
+    for (asUINT pos : m_starts)
+        m_supported[pos] = Translatable(pos);
+    FindArrayLayout();
+    FindHeldReferences();
+    m_takesVariableAddresses = TakesVariableAddresses();
+    FindLoopCounters();
+    return true;
+}
+
 // Writes the code of a planned function.
 void CByteCodeGenerator::Generate()
 {
     Prologue();
-    for (std::size_t i = 0; i < m_starts.size(); ++i)
+    EmitInstructions(m_starts.size());
+    WriteValueRegisterBack();
+    L(m_labels[m_length]);
+    ExitAt(m_length);
+    for (const auto& [label, pos, writeBack, headCompare] : m_outOfLineExits)
+    {
+        L(*label);
+        if (writeBack)
+            mov(qword[ValueRegister()], r15);
+        if (headCompare != kNoHeadCompare)
+            StoreHeadCompare(headCompare);
+        if (const LoopCounter* loop = LoopAround(pos))
+            StoreLoopRegisters(*loop);
+        TakeHeldReferences(pos);
+        ExitAt(pos);
+    }
+    L(m_exit);
+    mov(ptr[rbx + kProgramPointer], rax);
+    mov(ptr[rbx + kStackPointer], r13);
+    pop(r15);
+    pop(r14);
+    pop(r13);
+    pop(r12);
+    pop(rbx);
+    ret();
+
+    align(8);
+    L(m_table);
+    putL(m_labels[m_length]);
+    std::vector<Xbyak::Label> entryStubs(m_entryTargets.size());
+    for (const Xbyak::Label& stub : entryStubs)
+        putL(stub);
+
+    // Ways in from the VM: r15 takes the value register the VM left.
+    for (std::size_t i = 0; i < m_entryTargets.size(); ++i)
+    {
+        L(entryStubs[i]);
+        mov(r15, qword[ValueRegister()]);
+        jmp(LabelFrom(m_length, m_entryTargets[i]), T_NEAR);
+    }
+
+    // Ways into a loop from outside it: the counter is loaded first.
+    for (const auto& [target, label] : m_loopEntries)
+    {
+        L(*label);
+        LoadLoopRegisters(*LoopAround(target));
+        mov(r15, qword[ValueRegister()]);
+        jmp(m_labels[target], T_NEAR);
+    }
+}
+
+// The code of the first `count` instructions, in order.
+void CByteCodeGenerator::EmitInstructions(std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
     {
         const asUINT pos = m_starts[i];
         // The compare a loop's turn left is written before anything that
@@ -163,7 +226,10 @@ void CByteCodeGenerator::Generate()
         else
         {
             WriteValueRegisterBack();
-            ExitAt(pos);
+            if (OpAt(m_bc + pos) != asBC_CALL || !EmitInlinedCall(pos))
+                ExitAt(pos);
+            m_valueInR15 = false;
+            m_headCompare = kNoHeadCompare;
             ClearCache();
         }
         // Falling out of it.
@@ -175,54 +241,6 @@ void CByteCodeGenerator::Generate()
             if (loop->HasRegisters())
                 ClearCache();
         }
-    }
-    WriteValueRegisterBack();
-    L(m_labels[m_length]);
-    ExitAt(m_length);
-    for (const auto& [label, pos, writeBack, headCompare] : m_outOfLineExits)
-    {
-        L(*label);
-        if (writeBack)
-            mov(qword[ValueRegister()], r15);
-        if (headCompare != kNoHeadCompare)
-            StoreHeadCompare(headCompare);
-        if (const LoopCounter* loop = LoopAround(pos))
-            StoreLoopRegisters(*loop);
-        TakeHeldReferences(pos);
-        ExitAt(pos);
-    }
-    L(m_exit);
-    mov(ptr[rbx + kProgramPointer], rax);
-    mov(ptr[rbx + kStackPointer], r13);
-    pop(r15);
-    pop(r14);
-    pop(r13);
-    pop(r12);
-    pop(rbx);
-    ret();
-
-    align(8);
-    L(m_table);
-    putL(m_labels[m_length]);
-    std::vector<Xbyak::Label> entryStubs(m_entryTargets.size());
-    for (const Xbyak::Label& stub : entryStubs)
-        putL(stub);
-
-    // Ways in from the VM: r15 takes the value register the VM left.
-    for (std::size_t i = 0; i < m_entryTargets.size(); ++i)
-    {
-        L(entryStubs[i]);
-        mov(r15, qword[ValueRegister()]);
-        jmp(LabelFrom(m_length, m_entryTargets[i]), T_NEAR);
-    }
-
-    // Ways into a loop from outside it: the counter is loaded first.
-    for (const auto& [target, label] : m_loopEntries)
-    {
-        L(*label);
-        LoadLoopRegisters(*LoopAround(target));
-        mov(r15, qword[ValueRegister()]);
-        jmp(m_labels[target], T_NEAR);
     }
 }
 
@@ -251,6 +269,11 @@ void CByteCodeGenerator::ExitAt(asUINT pos)
 // A label that returns to the VM at `pos`, placed after the code.
 const Xbyak::Label& CByteCodeGenerator::ExitLabel(asUINT pos)
 {
+    if (m_inlineAbort != nullptr)
+    {
+        m_inlineExits.push_back(pos);
+        return *m_inlineAbort;
+    }
     m_outOfLineLabels.emplace_back();
     m_outOfLineExits.emplace_back(&m_outOfLineLabels.back(), pos, m_valuePending, m_headCompare);
     return m_outOfLineLabels.back();

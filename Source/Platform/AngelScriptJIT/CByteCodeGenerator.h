@@ -57,6 +57,16 @@ public:
     bool Plan(std::vector<CByteCodeTranslator::EntryArgument>& entries);
     // Writes the code of a planned function.
     void Generate();
+    // Plans the function for its code to stand in for a call of it inside
+    // another function's code (see EmitInlinedCall); false when it cannot.
+    bool PlanInline();
+    // Writes that code: the function runs in a frame of its own on the
+    // processor's stack, with r13 the caller's stack pointer at the call on
+    // the way in. On the way out eax is 0 when the call was made, the
+    // arguments popped and the value register set, and 1 when the VM is to
+    // make the call instead. False when the code could return to the VM
+    // after a write the VM would see (nothing of the code may then be used).
+    bool GenerateInline();
 
 private:
     using asBYTE = AngelScript::asBYTE;
@@ -169,6 +179,7 @@ private:
 
     // CByteCodeGenerator.cpp: planning, the walk over the instructions and
     // the dispatch of each instruction to its family.
+    bool Analyse();
     void Prologue();
     void ExitAt(asUINT pos);
     const Xbyak::Label& ExitLabel(asUINT pos);
@@ -178,6 +189,7 @@ private:
     bool UsesVariable(asUINT pos, short variable) const;
     void WordArguments(asUINT pos, std::vector<short>& words) const;
     const Xbyak::Label& LabelFrom(asUINT from, asUINT target);
+    void EmitInstructions(std::size_t count);
     void Emit(asUINT pos);
 
     // ...Loops.cpp: finding the innermost loops, their counters and the
@@ -283,6 +295,7 @@ private:
     void FloatDivide(asUINT pos, bool isDouble);
     void FloatRemainder(asUINT pos, bool isDouble);
     void IntegerDivide(asUINT pos, bool wide, bool isSigned, bool remainder);
+    static bool IncrementsThroughValueRegister(asEBCInstr op);
     void IncrementThroughValueRegister(asEBCInstr op);
     void Double3InLoop(asUINT pos, SseOperation operation);
     bool EmitArithmetic(asUINT pos);
@@ -296,6 +309,14 @@ private:
     // ...Calls.cpp: calls of application functions.
     void EmitNativeCall(asUINT pos);
     bool EmitCall(asUINT pos);
+
+    // ...Inlining.cpp: calls of small script functions whose code stands
+    // in for the call, and what that code knows without checking.
+    bool EmitInlinedCall(asUINT pos);
+    static bool WritesOutsideFrame(asEBCInstr op);
+    bool KnownArrayAccess(asQWORD global, short index, int elementSize);
+    bool KnownNullHeld(short variable) const;
+    void SetHeldNull(short variable, bool null);
 
     asIScriptEngine* m_engine;
     asDWORD* m_bc;
@@ -340,6 +361,20 @@ private:
     std::vector<std::tuple<Xbyak::Label*, asUINT, bool, int>> m_outOfLineExits;
     Xbyak::Label m_exit;
     Xbyak::Label m_table;
+    // While the code of a called function is written for its caller (see
+    // GenerateInline): where every return to the VM goes instead, the
+    // positions of those returns, the first instruction that writes what
+    // the VM would see, the frame's layout on the processor's stack, the
+    // held variables known to be null and the global arrays whose element
+    // at an index variable is known to exist.
+    Xbyak::Label* m_inlineAbort = nullptr;
+    std::vector<asUINT> m_inlineExits;
+    asUINT m_firstOutsideWrite = 0;
+    int m_inlineArgumentBytes = 0;
+    int m_inlineLocalBytes = 0;
+    int m_inlinePushBytes = 0;
+    std::vector<short> m_knownNullHeld;
+    std::vector<std::tuple<asQWORD, short, int>> m_knownArrayAccesses;
 };
 
 } // namespace Platform::AngelScriptJIT

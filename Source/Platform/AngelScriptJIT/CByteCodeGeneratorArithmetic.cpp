@@ -207,6 +207,26 @@ void CByteCodeGenerator::IntegerDivide(asUINT pos, bool wide, bool isSigned, boo
     }
 }
 
+bool CByteCodeGenerator::IncrementsThroughValueRegister(asEBCInstr op)
+{
+    switch (op)
+    {
+    case asBC_INCi8:
+    case asBC_DECi8:
+    case asBC_INCi16:
+    case asBC_DECi16:
+    case asBC_INCi:
+    case asBC_DECi:
+    case asBC_INCi64:
+    case asBC_DECi64:
+    case asBC_INCf:
+    case asBC_DECf:
+    case asBC_INCd:
+    case asBC_DECd: return true;
+    default: return false;
+    }
+}
+
 void CByteCodeGenerator::IncrementThroughValueRegister(asEBCInstr op)
 {
     LoadValuePointer();
@@ -265,6 +285,11 @@ void CByteCodeGenerator::Double3InLoop(asUINT pos, SseOperation operation)
 bool CByteCodeGenerator::EmitArithmetic(asUINT pos)
 {
     const asEBCInstr op = OpAt(m_bc + pos);
+    if (IncrementsThroughValueRegister(op))
+    {
+        IncrementThroughValueRegister(op);
+        return true;
+    }
     switch (op)
     {
     case asBC_NEGi: neg(dword[Var(pos, 0)]); break;
@@ -283,18 +308,6 @@ bool CByteCodeGenerator::EmitArithmetic(asUINT pos)
         else
             dec(dword[Var(pos, 0)]);
         break;
-    case asBC_INCi8:
-    case asBC_DECi8:
-    case asBC_INCi16:
-    case asBC_DECi16:
-    case asBC_INCi:
-    case asBC_DECi:
-    case asBC_INCi64:
-    case asBC_DECi64:
-    case asBC_INCf:
-    case asBC_DECf:
-    case asBC_INCd:
-    case asBC_DECd: IncrementThroughValueRegister(op); break;
     case asBC_BNOT: not_(dword[Var(pos, 0)]); break;
     case asBC_BNOT64: not_(qword[Var(pos, 0)]); break;
     case asBC_BAND: ThreeOperand32(pos, &CByteCodeGenerator::and_); break;

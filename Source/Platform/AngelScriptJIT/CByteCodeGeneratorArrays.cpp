@@ -163,8 +163,34 @@ void CByteCodeGenerator::EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::si
     const asUINT copy = m_starts[i + count - 2];
     const bool holds = OpAt(m_bc + copy) == asBC_RefCpyV;
     const NativeCall native = CallAt(call);
+    const bool global = OpAt(m_bc + source) == asBC_PshGPtr;
+    if (global && KnownArrayAccess(QW(source), W(index, 0), native.elementSize))
+    {
+        // Checked before in the straight run of a called function's code.
+        mov(rax, QW(source));
+        mov(rdi, qword[rax]);
+        mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+        LoadInt(esi, index, 0);
+        lea(r15, ptr[rcx + rsi * native.elementSize + m_arrayLayout.dataOffset]);
+        if (native.elementIsPointer)
+            mov(r15, qword[r15]);
+        if (holds)
+        {
+            const short held = W(copy, 0);
+            if (!KnownNullHeld(held))
+            {
+                cmp(qword[Var(held)], 0);
+                jne(ExitLabel(index), T_NEAR);
+            }
+            mov(qword[Var(held)], rdi);
+            ForgetVariable(held, 8);
+            SetHeldNull(held, false);
+        }
+        SetValuePointer(r15);
+        return;
+    }
     const Xbyak::Label& exit = ExitLabel(index);
-    if (OpAt(m_bc + source) == asBC_PshGPtr)
+    if (global)
         mov(rax, QW(source));
     else
     {
@@ -180,7 +206,7 @@ void CByteCodeGenerator::EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::si
     mov(rdi, qword[rax]);
     test(rdi, rdi);
     jz(exit, T_NEAR);
-    if (holds)
+    if (holds && !KnownNullHeld(W(copy, 0)))
     {
         cmp(qword[Var(copy, 0)], 0);
         jne(exit, T_NEAR);
@@ -204,6 +230,7 @@ void CByteCodeGenerator::EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::si
         const short held = W(copy, 0);
         mov(qword[Var(held)], rdi);
         ForgetVariable(held, 8);
+        SetHeldNull(held, false);
     }
     SetValuePointer(r15);
 }
@@ -253,8 +280,11 @@ void CByteCodeGenerator::EmitFusedHeldElementRead(std::size_t i, std::size_t cou
     }
     test(rdi, rdi);
     jz(exit, T_NEAR);
-    cmp(qword[Var(held)], 0);
-    jne(exit, T_NEAR);
+    if (!KnownNullHeld(held))
+    {
+        cmp(qword[Var(held)], 0);
+        jne(exit, T_NEAR);
+    }
     mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
     test(rcx, rcx);
     jz(exit, T_NEAR);
@@ -266,6 +296,7 @@ void CByteCodeGenerator::EmitFusedHeldElementRead(std::size_t i, std::size_t cou
         mov(r15, qword[r15]);
     mov(qword[Var(held)], rdi);
     ForgetVariable(held, 8);
+    SetHeldNull(held, false);
     add(r13, 4);
     SetValuePointer(r15);
 }

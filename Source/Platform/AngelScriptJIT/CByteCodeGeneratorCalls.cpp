@@ -34,6 +34,8 @@ void CByteCodeGenerator::EmitNativeCall(asUINT pos)
     case NativeCallKind::ArrayLength: mov(rdi, qword[r13]); break;
     case NativeCallKind::None: break;
     }
+    // What a called function's code knows of arrays holds up to a call.
+    m_knownArrayAccesses.clear();
     mov(rax, reinterpret_cast<std::uint64_t>(native.address));
     BeforeNativeCall(pos);
     call(rax);

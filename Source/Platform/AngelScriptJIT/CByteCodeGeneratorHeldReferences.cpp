@@ -145,12 +145,19 @@ bool CByteCodeGenerator::EmitHeldReference(asUINT pos)
     // Only the pairs FindHeldReferences kept are translated. A variable
     // that still holds an object is the VM's to release.
     case asBC_RefCpyV:
-        cmp(qword[Var(pos, 0)], 0);
-        jne(ExitLabel(pos), T_NEAR);
+        if (!KnownNullHeld(W(pos, 0)))
+        {
+            cmp(qword[Var(pos, 0)], 0);
+            jne(ExitLabel(pos), T_NEAR);
+        }
         mov(rax, qword[r13]);
         mov(qword[Var(pos, 0)], rax);
+        SetHeldNull(W(pos, 0), false);
         break;
-    case asBC_FREE: mov(qword[Var(pos, 0)], 0); break;
+    case asBC_FREE:
+        mov(qword[Var(pos, 0)], 0);
+        SetHeldNull(W(pos, 0), true);
+        break;
     default: return false;
     }
     return true;

@@ -815,6 +815,131 @@ TEST(asCJITCompilerTests, MixedScriptsGiveTheVirtualMachinesResults)
     }
 }
 
+// Calls of small functions that run straight through, whose code stands in
+// for the VM's call: each run must leave what the VM leaves, and an
+// exception must come from the called function's line, whether the called
+// code gives up before its first write (out of range, a null handle, a
+// division by zero) or cannot stand in because it could fail after one.
+const char* const kInlinedCalls[] = {
+    // The biquad's shape: global arrays at a channel index, every element
+    // checked once and then only read and written.
+    R"(double b0 = 0.2, b1 = 0.4, a1 = -0.3; array<double> x1(2), y1(2), results(100);
+       double filter(uint c, double x) {
+           const double y = b0 * x + b1 * x1[c] - a1 * y1[c];
+           x1[c] = x;
+           y1[c] = y;
+           return y;
+       }
+       void run() {
+           for (uint c = 0; c < 2; ++c)
+               for (uint i = 0; i < 50; ++i) results[c * 50 + i] = filter(c, sin(i * 0.3 + c));
+       })",
+    // The channel past the arrays' end at the first read.
+    R"(array<double> x1(2), y1(2); double last;
+       double filter(uint c, double x) {
+           const double y = x + x1[c];
+           x1[c] = x;
+           y1[c] = y;
+           return y;
+       }
+       void run() { for (uint c = 0; c < 4; ++c) last = filter(c, c * 0.5); })",
+    // A second index past the end after the first element is written: the
+    // VM keeps that call (made again, it would add twice).
+    R"(array<double> a(3), b(2); double total;
+       void put(uint c, double v) {
+           a[c] += v;
+           b[c] = v * 2;
+       }
+       void run() { for (uint c = 0; c < 3; ++c) { put(c, c + 0.5); total += a[c]; } })",
+    // Two indices into one array, the second past the end before any write.
+    R"(array<double> arr = {1, 2, 3}; double total;
+       double mix(uint a, uint b) {
+           double t = arr[a];
+           arr[b] = t * 2;
+           return arr[a] + arr[b];
+       }
+       void run() { total = mix(0, 2) + mix(2, 1); total += mix(1, 5); })",
+    // An index the function moves on itself.
+    R"(array<double> arr = {1, 2, 3, 4}; double total;
+       double walk(uint c) {
+           double s = arr[c];
+           c = c + 1;
+           s += arr[c];
+           arr[c] = s;
+           return s;
+       }
+       void run() { for (uint c = 0; c < 4; ++c) total += walk(c); })",
+    // A null handle, read before anything is written.
+    R"(array<double>@ h; array<double> data = {5, 6}; double total;
+       double get(uint c) { return h[c] * 2; }
+       void run() { @h = data; total = get(1); @h = null; total += get(0); })",
+    // Arguments the function changes: the caller's variables keep theirs.
+    R"(double before, after, result;
+       double bump(double x, int n) { x += n; n = n * 3; return x * n; }
+       void run() { double v = 1.25; int k = 4; result = bump(v, k); before = v; after = k; })",
+    // Values of every width back through the value register, void calls
+    // that write globals, and integer divisions by zero in the callee.
+    R"(int gi = 7; int64 gl = -5; float gf = 0.5f; uint gu = 9; double gd; int count;
+       int ratio(int a, int b) { return a / b; }
+       int64 wide(int64 a) { return a * a - 3; }
+       float half(float x) { return x * 0.5f; }
+       uint mask(uint x) { return x & 0xF0F0; }
+       void tally(double v) { gd += v; count++; }
+       void run() {
+           for (int i = 1; i < 20; ++i) { gi = ratio(gi * 9, i); gl = wide(gl) % 1000; gf = half(gf + i); gu = mask(gu * 31 + i); tally(i * 0.25); }
+           gi = ratio(gi, count - 19);
+       })",
+    // A division by zero after a global is written: the VM keeps the call.
+    R"(int g; int last;
+       int store(int a, int b) { g += a; return a / b; }
+       void run() { for (int b = 3; b >= 0; --b) last = store(b * 10, b); })",
+    // Math calls, nested and recursive calls the VM keeps, and calls from a
+    // loop that keeps values in registers.
+    R"(array<double> data = {0.5, -1, 2, 4, 8}; double total; int depth;
+       double soft(double x) { return tanh(x) * 0.5 + sqrt(abs(x)); }
+       double twice(double x) { return soft(x) * 2; }
+       int down(int n) { if (n == 0) return 0; return down(n - 1) + 1; }
+       void run() {
+           double s = 0;
+           for (uint i = 0; i < data.length(); ++i) s += soft(data[i]) + twice(data[i]);
+           total = s;
+           depth = down(12);
+       })",
+};
+
+TEST(asCJITCompilerTests, CalledFunctionsStandingInForTheirCallsGiveTheVirtualMachinesState)
+{
+    for (const char* script : kInlinedCalls)
+    {
+        EnginePair engines;
+        engines.Build(script);
+        engines.Compare("void run()", script);
+        EXPECT_FALSE(engines.jit.Compiler()->GetCodeRegions().empty()) << script;
+    }
+}
+
+// A call whose code stands in for it at each depth around the engine's limit
+// of nested calls: the stack overflow comes where the VM raises it.
+TEST(asCJITCompilerTests, CalledFunctionsStandingInForTheirCallsOverflowTheCallStackWhereTheVirtualMachineDoes)
+{
+    const char* script = R"(int depth; double result;
+       double leaf(double x) { return x * 2; }
+       double down(int n) { if (n == 0) return leaf(1.5); return down(n - 1) + 1; }
+       void run() { result = down(depth); })";
+    EnginePair engines;
+    for (JITTestEngine* engine : {&engines.vm, &engines.jit})
+        engine->Engine()->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 20);
+    engines.Build(script);
+    bool overflowed = false;
+    for (int depth = 12; depth < 24; ++depth)
+    {
+        engines.SetGlobal("depth", depth);
+        overflowed = engines.Compare("void run()", "depth " + std::to_string(depth)).result == asEXECUTION_EXCEPTION ||
+                     overflowed;
+    }
+    EXPECT_TRUE(overflowed);
+}
+
 void AbortAfterManyLines(asIScriptContext* context, int* lines)
 {
     if (++*lines > 1000)

@@ -6,6 +6,7 @@
 #include "Orvex/Audio/PluginHost/DSP/IAudioInitConfig.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
+#include "Orvex/Audio/PluginHost/Plugin/NoParameters.h"
 #include "Orvex/Core/MTRefCountItem.h"
 #include "Orvex/Core/TOwnership.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
@@ -29,13 +30,7 @@ struct Prepared
     DSP::ProcessingSetup setup;
 };
 
-class CNoParameters : public Orvex::Containers::IVector<Orvex::DataModel::ICaptureParam>
-{
-public:
-    std::int32_t GetCount() const override { return 0; }
-    const Orvex::DataModel::ICaptureParam* GetAt(std::int32_t) const override { return nullptr; }
-    Orvex::DataModel::ICaptureParam* GetAt(std::int32_t) override { return nullptr; }
-};
+using OrvexTest::CNoParameters;
 
 // A processor offering 1 in 1 out, 2 in 2 out and 2 in 2 out over two input
 // busses, recording each Prepare.

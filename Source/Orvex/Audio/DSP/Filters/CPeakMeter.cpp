@@ -182,8 +182,12 @@ HALVANE_METER_INLINE void SumRunIn(const float* padded, std::int32_t rows, const
     step.gains = none + gain;
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
+        // Broadcast: a sum with a zero quad would cost an addition.
         for (std::int32_t k = 0; k < kRowStep; ++k)
-            step.falls[k] = none + rowFalls[row + k];
+        {
+            const double fall = rowFalls[row + k];
+            step.falls[k] = Quad{fall, fall, fall, fall};
+        }
         StepQuad(padded + row, rows, step, largest, running[0], best[0]);
         StepQuad(padded + 4 * rows + row, rows, step, largest, running[1], best[1]);
     }

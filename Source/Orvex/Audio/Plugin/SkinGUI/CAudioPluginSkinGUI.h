@@ -20,6 +20,11 @@
 #include <utility>
 #include <vector>
 
+namespace Orvex::AppEngine
+{
+class CGUISkinAboutDialog;
+}
+
 namespace Orvex::Serialization
 {
 class IReadDataStream;
@@ -147,6 +152,7 @@ public:
     double GetZoomPercent() const { return m_zoom * 100.0; }
     void SetZoomPercent(double percent);
     void SetHostedEditor(bool hosted) { m_hostedEditor = hosted; }
+    bool IsHostedEditor() const { return m_hostedEditor; }
     // The action of a main-menu or preset entry, by its menu text (tests and
     // menus); null when none.
     DataModel::Objects::IConstAction* FindAction(const char* label);
@@ -159,6 +165,8 @@ public:
     void OpenPresetSettingsPage(int page);
     // The settings dialog while it runs modally, else null (tests).
     CPluginSettingsDialog* GetOpenSettingsDialog() const { return m_openSettingsDialog; }
+    // The about skin's dialog while it runs modally, else null (tests).
+    AppEngine::CGUISkinAboutDialog* GetOpenAboutDialog() const { return m_openAboutDialog; }
     // The text the About box shows, title and body.
     void GetAboutText(std::string& title, std::string& body) const;
 
@@ -290,6 +298,7 @@ private:
     Serialization::CMemDataObject m_presetDialogState;
     Serialization::CMemDataObject m_globalDialogState;
     CPluginSettingsDialog* m_openSettingsDialog = nullptr;
+    AppEngine::CGUISkinAboutDialog* m_openAboutDialog = nullptr;
     // Before the control-setup actions, which hold it.
     std::unique_ptr<CConstMIDICCMessageTimerProxy> m_midiProxy;
     std::vector<std::unique_ptr<DataModel::Objects::IConstAction>> m_controlSetupActions;

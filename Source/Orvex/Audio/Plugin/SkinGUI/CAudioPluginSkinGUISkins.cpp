@@ -17,7 +17,9 @@
 #include "Orvex/Audio/Plugin/SkinGUI/CLoadPresetAction.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CMIDISetupCommands.h"
 #include "Orvex/DataModel/Objects/CAction.h"
+#include "Orvex/Audio/Plugin/SkinGUI/AppEngine/CGUISkinAboutDialog.h"
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
+#include "Orvex/Audio/Plugin/SkinGUI/PluginSkinObjects.h"
 #include "Orvex/Audio/Serialization/IHistoryManager.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
@@ -33,6 +35,7 @@
 #include "Orvex/GUI/CMenu.h"
 #include "Orvex/GUI/CMessageBox.h"
 #include "Orvex/GUI/CPopupMenu.h"
+#include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/System/FilesAndFolders.h"
 #include "Platform/Windowing/WindowSystem.h"
 
@@ -367,19 +370,18 @@ void CAudioPluginSkinGUI::MakeControlSetups(AppEngine::ISkinModelExposure* requi
 void CAudioPluginSkinGUI::SetSkinDefines()
 {
     AppEngine::CSkinModelFactory& factory = m_skinWidget.GetSkinUIFactory().GetElementsHandler().GetModelFactory();
-    if (IPluginGUIServices* services = GetPluginGUIServices())
+    // The plug-in's constants first: the GUI's own defines may replace them.
+    Containers::CNamedAttributes constants;
+    DefinePluginConstants(m_connections, constants);
+    for (const Containers::IConstNamedAttributes* table :
+         {static_cast<const Containers::IConstNamedAttributes*>(&constants),
+          static_cast<const Containers::IConstNamedAttributes*>(&m_defines)})
     {
-        Containers::CNamedAttributes defines;
-        services->SetPluginDefines(defines, m_connections);
-        const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(defines.GetNamesIterator());
-        const std::unique_ptr<Containers::IConstValueIterator<const char*>> values(defines.GetValuesIterator());
+        const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(table->GetNamesIterator());
+        const std::unique_ptr<Containers::IConstValueIterator<const char*>> values(table->GetValuesIterator());
         for (names->First(), values->First(); !names->IsDone(); names->Next(), values->Next())
             factory.SetConstant(names->GetValue(), values->GetValue());
     }
-    const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(m_defines.GetNamesIterator());
-    const std::unique_ptr<Containers::IConstValueIterator<const char*>> values(m_defines.GetValuesIterator());
-    for (names->First(), values->First(); !names->IsDone(); names->Next(), values->Next())
-        factory.SetConstant(names->GetValue(), values->GetValue());
 }
 
 void CAudioPluginSkinGUI::OfferToSkin(AppEngine::ISkinModelExposure* required)
@@ -465,10 +467,10 @@ void CAudioPluginSkinGUI::OfferToSkin(AppEngine::ISkinModelExposure* required)
     }
 
     // The plug-in's own objects, then the actions, then the plug-in models.
-    if (IPluginGUIServices* services = GetPluginGUIServices())
-        services->RegisterPluginObjects(model, m_connections, required, &m_skinWidget.GetStateChangedRelay(),
-                                        &m_skinWidget.GetChangeCounter(), &m_clearInputDefaultCommand,
-                                        &m_clearOutputDefaultCommand, m_hostedEditor);
+    // A hosted editor's plug-in object is driven from outside: its values are polled.
+    RegisterPluginObjects(m_connections, model, required, &m_skinWidget.GetStateChangedRelay(),
+                          &m_skinWidget.GetChangeCounter(), &m_clearInputDefaultCommand, &m_clearOutputDefaultCommand,
+                          m_hostedEditor);
     const auto expose = [&model, required](const char* name, O::IConstAction* action) {
         model.AddObject(name, static_cast<const O::IConstAction*>(action), nullptr, 0);
         const std::string enabledName = std::string(name) + ".enabled";
@@ -885,16 +887,27 @@ void CAudioPluginSkinGUI::GetAboutText(std::string& title, std::string& body) co
 void CAudioPluginSkinGUI::ShowAbout()
 {
     const IAudioPluginDataPath* paths = m_connections.GetDataPaths();
-    IPluginGUIServices* services = GetPluginGUIServices();
-    if (services != nullptr && paths != nullptr && Exists(paths->GetAboutFilePath() != nullptr
-                                                              ? paths->GetAboutFilePath()
-                                                              : ""))
+    if (paths != nullptr && Exists(paths->GetAboutFilePath() != nullptr ? paths->GetAboutFilePath() : ""))
     {
+        AppEngine::CGUISkinAboutDialog dialog(paths->GetAboutFilePath(), m_scale.load() * m_zoom);
+        if (const DSP::IConstFilterProductInfo* product = m_connections.GetProductInfo())
+            dialog.SetProductInfo(*product);
         const char* name = m_skinWidget.GetName();
         const char* author = m_skinWidget.GetAuthor();
-        if (services->ShowAboutSkin(paths->GetAboutFilePath(), m_scale.load() * m_zoom, m_connections,
-                                    GetNativeHandle(), *name != '\0' ? name : "No Name",
-                                    *author != '\0' ? author : "Unknown", m_skinWidget.GetEngineVersion()))
+        dialog.SetVariable("SKIN_NAME", *name != '\0' ? name : "No Name");
+        dialog.SetVariable("SKIN_AUTHOR", *author != '\0' ? author : "Unknown");
+        dialog.SetVariable("SKIN_ENGINE_VERSION", m_skinWidget.GetEngineVersion());
+        m_openAboutDialog = &dialog;
+        const bool shown =
+            dialog.Create(m_skinWidget.HasNativeHandle() ? m_skinWidget.GetRootHandle() : Platform::Windowing::WindowHandle());
+        if (shown)
+        {
+            GUI::CenterWindow(dialog.GetNativeHandle());
+            dialog.Show(true);
+            dialog.DoModal(true);
+        }
+        m_openAboutDialog = nullptr;
+        if (shown)
             return;
     }
     std::string title;

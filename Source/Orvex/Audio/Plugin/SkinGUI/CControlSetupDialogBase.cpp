@@ -7,8 +7,6 @@
 #include "Orvex/DataModel/Core/ICapture.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/GUI/CWidgetBase.h"
-#include "Orvex/GUI/CWidgetLayoutCell.h"
-#include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Layout/CTableLayoutCell.h"
 
 namespace Orvex::Audio::Plugin
@@ -97,23 +95,8 @@ bool CControlSetupDialogBase::OnCreate(const GUI::IWindowCreateEvent& event)
     if (root == nullptr)
         return false;
 
-    // The cells are temporary: the layout is computed once per window.
-    GUI::CWidgetLayoutCell rootCell(root, 0, 0, 0, Layout::kLayoutVertical);
-    rootCell.SetAutoWidth(true);
-    rootCell.SetAutoHeight(true);
-    m_content.Create(*root);
-    auto* contentCell = new GUI::CWidgetLayoutCell(&m_content, 10, 10, 0, Layout::kLayoutVertical);
-    contentCell->SetAutoWidth(true);
-    contentCell->SetAutoHeight(true);
-    rootCell.AddCell(contentCell, Layout::CLayoutOptions(), 1);
-    auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, 10, 5);
-    table->SetAutoWidth(true);
-    table->SetAutoHeight(true);
-    contentCell->AddCell(table, Layout::CLayoutOptions(), 1);
-    BuildTable(*table);
-    rootCell.SetLayoutEnabled(true, false);
-    rootCell.Relayout();
-    m_columnCount = table->GetColumnCount();
+    m_columnCount = CMIDISettingsTableBuilder::LayOutTable(*root, m_content,
+                                                           [this](Layout::CTableLayoutCell& table) { BuildTable(table); });
     return true;
 }
 

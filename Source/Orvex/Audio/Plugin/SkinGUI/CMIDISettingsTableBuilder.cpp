@@ -14,12 +14,14 @@
 #include "Orvex/Graphics/GUI/CCursor.h"
 #include "Orvex/Graphics/TextFunctions.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Orvex/GUI/CWidgetBase.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
+#include "Orvex/Layout/CTableLayoutCell.h"
 #include "Orvex/Layout/IGroupLayoutCell.h"
 #include "Platform/Raster/Brushes.h"
 
@@ -94,6 +96,28 @@ Layout::CLayoutOptions CMIDISettingsTableBuilder::LeftAligned()
     options.SetHAlign(kAlignLeft);
     options.SetVAlign(kAlignCenter);
     return options;
+}
+
+std::int32_t CMIDISettingsTableBuilder::LayOutTable(GUI::CWidgetBase& root, GUI::CLightWidgetAdapter& content,
+                                                    const std::function<void(Layout::CTableLayoutCell& table)>& fill)
+{
+    // The cells are temporary: the layout is computed once per window.
+    GUI::CWidgetLayoutCell rootCell(&root, 0, 0, 0, Layout::kLayoutVertical);
+    rootCell.SetAutoWidth(true);
+    rootCell.SetAutoHeight(true);
+    content.Create(root);
+    auto* contentCell = new GUI::CWidgetLayoutCell(&content, 10, 10, 0, Layout::kLayoutVertical);
+    contentCell->SetAutoWidth(true);
+    contentCell->SetAutoHeight(true);
+    rootCell.AddCell(contentCell, Layout::CLayoutOptions(), 1);
+    auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, 10, 5);
+    table->SetAutoWidth(true);
+    table->SetAutoHeight(true);
+    contentCell->AddCell(table, Layout::CLayoutOptions(), 1);
+    fill(*table);
+    rootCell.SetLayoutEnabled(true, false);
+    rootCell.Relayout();
+    return table->GetColumnCount();
 }
 
 CMIDISettingsTableBuilder::CMIDISettingsTableBuilder(GUI::CLightWidgetAdapter& content,

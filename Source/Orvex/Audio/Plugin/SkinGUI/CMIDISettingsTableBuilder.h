@@ -2,6 +2,8 @@
 
 #include "Orvex/DataModel/ParamCaptureKind.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,11 +20,13 @@ namespace Orvex::GUI
 class CLightWidgetAdapter;
 class ILightWidget;
 class CWidget;
+class CWidgetBase;
 } // namespace Orvex::GUI
 
 namespace Orvex::Layout
 {
 class CLayoutOptions;
+class CTableLayoutCell;
 class IGroupLayoutCell;
 } // namespace Orvex::Layout
 
@@ -47,6 +51,12 @@ public:
     static GUI::ILightWidget* MakeContentRoot();
     // Where the tables' and panes' texts sit: left, centred vertically.
     static Layout::CLayoutOptions LeftAligned();
+    // Lays a dialog's table out once in the window's root widget: the
+    // content made inside it 10 pixels in, the table (10 x 5 apart) filled
+    // by `fill`, the window following the content. Answers the table's
+    // column count.
+    static std::int32_t LayOutTable(GUI::CWidgetBase& root, GUI::CLightWidgetAdapter& content,
+                                    const std::function<void(Layout::CTableLayoutCell& table)>& fill);
 
     // Two lines, the first bold.
     void AddHeader(Layout::IGroupLayoutCell& table, const char* first, const char* second, bool secondBold);

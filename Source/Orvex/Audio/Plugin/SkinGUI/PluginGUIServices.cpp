@@ -20,20 +20,9 @@ const char* const kHostedActionTypeNames[kHostedActionTypesCount] = {
 namespace
 {
 
-std::atomic<IPluginGUIServices*> g_services{nullptr};
 std::atomic<HostedActionFactoryMaker> g_makers[kHostedActionTypesCount];
 
 } // namespace
-
-IPluginGUIServices* SetPluginGUIServices(IPluginGUIServices* services)
-{
-    return g_services.exchange(services);
-}
-
-IPluginGUIServices* GetPluginGUIServices()
-{
-    return g_services.load();
-}
 
 bool SetHostedActionFactoryMaker(const char* name, HostedActionFactoryMaker maker)
 {

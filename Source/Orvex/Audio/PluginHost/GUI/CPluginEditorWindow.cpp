@@ -7,6 +7,7 @@
 #include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/IKeyEvent.h"
 #include "Orvex/GUI/IWidget.h"
+#include "Orvex/GUI/IWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/System/StartMemberTimer.h"
 
@@ -88,7 +89,10 @@ bool CPluginEditorWindow::SetEditorOwned(Plugin::IPluginEditor* editor, const Pl
     Platform::Windowing::WindowHandle parent;
     if (owner != nullptr)
     {
-        parent = owner->GetRootHandle();
+        // A window owns the editor window itself; a widget, through its
+        // top-level window (a window's own root is its owner).
+        const auto* window = dynamic_cast<const GUI::IWindow*>(owner);
+        parent = window != nullptr ? window->GetNativeHandle() : owner->GetRootHandle();
         if (parent.IsNull())
             return false;
     }

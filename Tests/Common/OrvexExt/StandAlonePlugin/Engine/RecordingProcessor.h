@@ -12,6 +12,7 @@
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/MIDI/IMIDITarget.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
+#include "Orvex/Audio/PluginHost/Plugin/NoParameters.h"
 
 #include <array>
 #include <atomic>
@@ -24,14 +25,7 @@ namespace EngineTests
 namespace DSP = Orvex::Audio::DSP;
 namespace MIDI = Orvex::Audio::MIDI;
 
-// An empty parameter list.
-class CNoParameters : public Orvex::Containers::IVector<Orvex::DataModel::ICaptureParam>
-{
-public:
-    std::int32_t GetCount() const override { return 0; }
-    const Orvex::DataModel::ICaptureParam* GetAt(std::int32_t) const override { return nullptr; }
-    Orvex::DataModel::ICaptureParam* GetAt(std::int32_t) override { return nullptr; }
-};
+using OrvexTest::CNoParameters;
 
 // A processor with two configurations (0: 2 in 2 out, 1: 4 in 2 out, default
 // 0) or one of its own, that records what it is given. Its outputs carry

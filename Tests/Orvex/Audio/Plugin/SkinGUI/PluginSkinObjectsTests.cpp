@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -464,6 +465,76 @@ TEST(PluginSkinObjects, ReadOnlyInputPropertyHasAWritableTwin)
         m.timers.TickAll();
         EXPECT_EQ(m.changed.count, 1) << readOnly;
     }
+}
+
+// The audio side as it runs: rate, counts, position and load written from
+// another thread, no events.
+class CThreadedHost : public P::ITransportControl, public P::IAudioEngineControl, public P::ICpuMeter
+{
+public:
+    bool IsPlaying() const override { return false; }
+    void SetPlaying(bool) override {}
+    Orvex::Core::IEventProvider& GetPlayingChangedEvent() override { return m_event; }
+    std::int64_t GetPosition() const override { return position.load(); }
+    void SetPosition(std::int64_t value) override { position = value; }
+    double GetTempo() const override { return tempo.load(); }
+    void SetTempo(double value) override { tempo = value; }
+    Orvex::Core::IEventProvider& GetTempoChangedEvent() override { return m_event; }
+    std::int32_t GetTimeSignatureTop() const override { return 4; }
+    void SetTimeSignatureTop(std::int32_t) override {}
+    std::int32_t GetTimeSignatureBottom() const override { return 4; }
+    void SetTimeSignatureBottom(std::int32_t) override {}
+    Orvex::Core::IEventProvider& GetTimeSignatureChangedEvent() override { return m_event; }
+    void SetRunning(bool) override {}
+    bool IsRunning() const override { return true; }
+    Orvex::Core::IEventProvider& GetRunningChangedEvent() override { return m_event; }
+    P::ITransportControl* GetTransportControl() override { return this; }
+    double GetAverageLoad() const override { return load.load(); }
+    double GetPeakLoad() const override { return 2.0 * load.load(); }
+
+    std::atomic<std::int64_t> position{0};
+    std::atomic<double> tempo{120.0};
+    std::atomic<double> load{0.0};
+
+private:
+    Orvex::Core::CEventProvider m_event;
+};
+
+TEST(PluginSkinObjects, AudioSideWritesWhileTheGUITicksAndReloads)
+{
+    SPlugin plugin;
+    CThreadedHost host;
+    plugin.record.hostValue = &host;
+    plugin.record.cpuMeter = &host;
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        for (std::int64_t block = 1; !stop.load(); ++block)
+        {
+            plugin.rate = block % 2 == 0 ? 48000.0 : 44100.0;
+            plugin.inputs = static_cast<std::int32_t>(block % 3);
+            plugin.outputBusses = static_cast<std::int32_t>(block % 2);
+            host.position = block * 64;
+            host.tempo = 100.0 + static_cast<double>(block % 50);
+            host.load = static_cast<double>(block % 4) * 0.25;
+            std::this_thread::yield();
+        }
+    });
+    // Each reload is a new model with its own objects.
+    for (int reload = 0; reload < 20; ++reload)
+    {
+        SModel m(plugin);
+        for (int tick = 0; tick < 10; ++tick)
+        {
+            m.timers.TickAll();
+            const double rate = m.ConstParam("dsp.sample_rate")->GetValue();
+            EXPECT_TRUE(rate == 44100.0 || rate == 48000.0 || rate == 0.0) << rate;
+            EXPECT_LE(m.ConstParam("dsp.connected_inputs_count")->GetValue(), 2.0);
+            EXPECT_LE(m.ConstParam("dsp.load")->GetValue(), 0.75);
+            EXPECT_GE(m.Param("dsp.transport.position")->GetValue(), 0.0);
+        }
+    }
+    stop = true;
+    audio.join();
 }
 
 TEST(PluginConstants, CountsFormatAndFlags)

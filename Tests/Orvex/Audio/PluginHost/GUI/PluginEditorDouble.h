@@ -1,9 +1,7 @@
-// An editor that records what its window does with it, and a plug-in that
-// names it: the editor window's cases, headless and under Xvfb.
+// An editor that records what its window does with it: the editor window's
+// cases, headless and under Xvfb.
 #pragma once
 
-#include "Orvex/Audio/DSP/CFilterProductInfo.h"
-#include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IPluginEditor.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/GUI/WindowHelpers.h"
@@ -65,24 +63,6 @@ public:
 private:
     Orvex::Core::C2DSize m_size{320, 200};
     mutable Orvex::Core::CEventProvider m_sizeChanged;
-};
-
-class CNamedPluginDouble : public Orvex::Audio::Plugin::IAudioPlugin
-{
-public:
-    explicit CNamedPluginDouble(const char* name) : m_product("Maker", name) {}
-    const Orvex::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override { return m_product; }
-    Orvex::Audio::Plugin::IAudioProcessor* GetProcessor() override { return nullptr; }
-    Orvex::Audio::Plugin::IPluginEditor* GetEditor() override { return nullptr; }
-    Orvex::Containers::IVector<Orvex::Audio::Plugin::IPreset>* GetPresets() override { return nullptr; }
-    Orvex::System::IFileLoader* GetPresetLoader() override { return nullptr; }
-    Orvex::System::IFileSaver* GetPresetSaver() override { return nullptr; }
-    Orvex::Audio::Plugin::IPresetsManager* GetPresetsManager() override { return nullptr; }
-    bool SerializeTo(Orvex::Serialization::IWriteDataStream&) const override { return true; }
-    bool DeSerializeFrom(const Orvex::Serialization::IReadDataStream&) override { return true; }
-
-private:
-    Orvex::Audio::DSP::CFilterProductInfo m_product;
 };
 
 } // namespace OrvexTest

@@ -1,6 +1,7 @@
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
 
 #include "PaintingEditorDouble.h"
+#include "HostedPluginDouble.h"
 #include "PluginEditorDouble.h"
 
 #include "Orvex/Core/ICommand.h"
@@ -127,7 +128,7 @@ protected:
     W::WindowSystem& m_system = W::WindowSystem::Instance();
     W::WindowHandle m_owner;
     CPluginEditorDouble m_editor;
-    CNamedPluginDouble m_plugin{"Delay"};
+    CHostedPluginDouble m_plugin{"Delay", 2, 2};
 };
 
 TEST_F(PluginEditorWindowTest, NullEditorClosesTheShownOneAndLeavesNoNativeWindow)
@@ -301,7 +302,7 @@ TEST_F(PluginEditorWindowTest, AnotherEditorReplacesTheShownOneInANewWindow)
 {
     CPluginEditorDouble second;
     second.Resize(C2DSize(400, 300));
-    CNamedPluginDouble other("Reverb");
+    CHostedPluginDouble other("Reverb", 2, 2);
     CPluginEditorWindow window;
     ASSERT_TRUE(window.SetEditor(&m_editor, &m_plugin, W::WindowHandle()));
     const W::WindowHandle first = window.GetNativeHandle();
@@ -324,6 +325,16 @@ TEST_F(PluginEditorWindowTest, OwnedByAWidgetsTopLevelWindowElseOnlyClosed)
     CPluginEditorWindow window;
     ASSERT_TRUE(window.SetEditorOwned(&m_editor, &m_plugin, ownerWidget));
     EXPECT_EQ(m_system.GetOwner(window.GetNativeHandle()), owner);
+
+    // A window owns it itself.
+    CPluginEditorDouble third;
+    CPluginEditorWindow ownerWindow;
+    ASSERT_TRUE(ownerWindow.SetEditor(&third, &m_plugin, owner));
+    CPluginEditorWindow ownedByWindow;
+    CPluginEditorDouble fourth;
+    ASSERT_TRUE(ownedByWindow.SetEditorOwned(&fourth, &m_plugin, &ownerWindow));
+    EXPECT_EQ(m_system.GetOwner(ownedByWindow.GetNativeHandle()), ownerWindow.GetNativeHandle());
+    ownedByWindow.SetEditor(nullptr, nullptr, W::WindowHandle());
 
     // An owner without a native window: the editor is only closed.
     CPluginEditorDouble second;

@@ -3,10 +3,11 @@
 #include "../../../GUI/Widgets/ControlWidgetFixture.h"
 
 #include "Orvex/Audio/PluginHost/PluginLoadError.h"
-#include "Orvex/Core/ICommand.h"
 #include "Orvex/CoreUtilities/IMessageBoxService.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/VirtualKeys.h"
+
+#include "Support/FunctionCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -55,16 +56,6 @@ private:
     mutable std::unique_ptr<CNamedShellFactory> m_item;
 };
 
-class CShellKeysCommand final : public Orvex::Core::ICommand
-{
-public:
-    explicit CShellKeysCommand(std::function<void()> run) : m_run(std::move(run)) {}
-    void Execute() override { m_run(); }
-
-private:
-    std::function<void()> m_run;
-};
-
 class ShellPluginDropDownChooserTest : public ControlWidgetTest
 {
 protected:
@@ -82,7 +73,7 @@ protected:
     std::unique_ptr<IAudioPluginPropertyValueFactory> Select(const std::vector<W::VirtualKey>& keys,
                                                              bool withOwner = true)
     {
-        CShellKeysCommand command([&] {
+        HalvaneTests::CFunctionCommand command([&] {
             EXPECT_FALSE(m_system.IsWindowEnabled(m_top)) << "the owner is disabled while the dialog runs";
             EXPECT_NE(m_system.GetActiveWindow(), m_top);
             for (W::VirtualKey key : keys)

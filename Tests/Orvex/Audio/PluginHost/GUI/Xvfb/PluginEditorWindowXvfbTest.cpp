@@ -1,5 +1,6 @@
 // The plug-in editor window on an X display: Debian's comp-delay-mono editor
 // (lsp-plugins-vst) inside it, as the X server shows it.
+#include "../HostedPluginDouble.h"
 #include "../PaintingEditorDouble.h"
 
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
@@ -156,7 +157,7 @@ TEST_F(PluginEditorWindowOnX11, PaintingEditorShowsAsOnHeadless)
 {
     HalvaneTests::CWatchdog watchdog;
     CPaintingEditorDouble editor;
-    CNamedPluginDouble plugin("Quarters");
+    CHostedPluginDouble plugin("Quarters", 2, 2);
     CPluginEditorWindow window;
     window.SetPosition(Orvex::Core::C2DPoint(60, 50));
     ASSERT_TRUE(window.SetEditor(&editor, &plugin, W::WindowHandle()));
