@@ -5,7 +5,11 @@
 #include "Orvex/AppEngine/SkinModel/ModelObjectLookup.h"
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
+#include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
+#include "Orvex/Audio/PluginHost/GUI/CAudioPluginIOWindow.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
+#include "Orvex/Audio/PluginHost/GUI/CPluginSkinEditor.h"
+#include "Orvex/Audio/PluginHost/MIDI/CMIDIRoutingTable.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
 #include "Orvex/Audio/PluginHost/PluginFolders.h"
@@ -24,10 +28,13 @@
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/MessageBoxes.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
+#include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/System/IThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -94,7 +101,7 @@ std::int32_t RoundPosition(double value)
     return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
 }
 
-std::int32_t Truncated(const DataModel::IConstCaptureParam* param, std::int32_t fallback)
+std::int32_t TruncatedOr(const DataModel::IConstCaptureParam* param, std::int32_t fallback)
 {
     return param != nullptr ? static_cast<std::int32_t>(param->GetValue()) : fallback;
 }
@@ -416,6 +423,10 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
         ok = m_saveObjectAction->Connect(model);
     if (m_loadObjectAction != nullptr)
         ok = m_loadObjectAction->Connect(model) && ok;
+    m_captureAsImpulseAction.SetPluginPropertyId(a.pluginPropertyId.c_str());
+    m_captureAsImpulseAction.SetSampleRateParamId(a.sampleRateParamId.c_str());
+    m_captureAsImpulseAction.SetBlockSizeParamId(a.maxBlockSizeParamId.c_str());
+    ok = m_captureAsImpulseAction.Connect(model) && ok;
     return m_pluginPropertyConst != nullptr && m_sampleRateParam != nullptr && m_aliveParam != nullptr && ok;
 }
 
@@ -431,6 +442,7 @@ void CLoadAudioPluginAction::Disconnect()
         m_saveObjectAction->Disconnect();
     if (m_loadObjectAction != nullptr)
         m_loadObjectAction->Disconnect();
+    m_captureAsImpulseAction.Disconnect();
     const auto drop = [](auto* object, Core::ICommand* command) {
         if (object != nullptr)
             object->GetValueChangedEvent().DisconnectAll(command);
@@ -670,6 +682,7 @@ void CLoadAudioPluginAction::ReleasePlugin()
 {
     m_learnMode = false;
     DisconnectMappedParameters();
+    m_genericEditor.reset();
     if (GetLoadedPlugin() != nullptr)
     {
         ConnectHostedParams(false);
@@ -863,6 +876,112 @@ void CLoadAudioPluginAction::OnAliveChanged()
     }
 }
 
+// --- MIDI routing and audio I/O ------------------------------------------------------
+
+template <typename TChange>
+void CLoadAudioPluginAction::ChangeRouting(TChange change)
+{
+    if (m_midiRoutingProperty == nullptr || m_inputPropertyIndex == -1)
+        return;
+    const auto* current = static_cast<const MIDI::CMIDIRoutingTable*>(
+        m_midiRoutingProperty->GetValue().GetObject(MIDI::CMIDIRoutingTable::GetStaticTypeGUID()));
+    MIDI::CMIDIRoutingTable table = current != nullptr ? *current : MIDI::CMIDIRoutingTable();
+    if (!change(table))
+        return;
+    m_midiRoutingProperty->BeginCapture();
+    m_midiRoutingProperty->SetValue(table);
+    m_midiRoutingProperty->EndCapture();
+}
+
+void CLoadAudioPluginAction::OnConnectMIDIInput(const MIDIInSpec& spec)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    const std::int32_t ports = static_cast<std::int32_t>(m_attributes.midiInputPorts.size());
+    ChangeRouting([&spec, plugin, ports](MIDI::CMIDIRoutingTable& table) {
+        if (spec.port != -1)
+            return table.AddConnection({0, spec.port, 1, plugin, spec.channel});
+        bool changed = false;
+        for (std::int32_t port = 0; port < ports; ++port)
+            changed = table.AddConnection({0, port, 1, plugin, 0}) || changed;
+        return changed;
+    });
+}
+
+void CLoadAudioPluginAction::OnDisconnectMIDIInput(const MIDIInSpec& spec)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    ChangeRouting([&spec, plugin](MIDI::CMIDIRoutingTable& table) {
+        return table.RemoveConnections({0, spec.port, 1, plugin, spec.channel});
+    });
+}
+
+void CLoadAudioPluginAction::OnConnectMIDIOutput(std::int32_t port)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    const std::int32_t ports = static_cast<std::int32_t>(m_attributes.midiOutputPorts.size());
+    ChangeRouting([port, plugin, ports](MIDI::CMIDIRoutingTable& table) {
+        if (port != -1)
+            return table.AddConnection({1, plugin, 0, port, 0});
+        bool changed = false;
+        for (std::int32_t each = 0; each < ports; ++each)
+            changed = table.AddConnection({1, plugin, 0, each, 0}) || changed;
+        return changed;
+    });
+}
+
+void CLoadAudioPluginAction::OnDisconnectMIDIOutput(std::int32_t port)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    ChangeRouting([port, plugin](MIDI::CMIDIRoutingTable& table) {
+        return table.RemoveConnections({1, plugin, 0, port, 0});
+    });
+}
+
+void CLoadAudioPluginAction::OnAudioIO()
+{
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    if (value == nullptr || plugin == nullptr || plugin->GetProcessor() == nullptr ||
+        m_connectedInputsCountParam == nullptr || m_connectedOutputsCountParam == nullptr)
+        return;
+    DSP::CProcessorIOMap map = value->GetIOMap();
+    const std::int32_t channels = std::max(static_cast<std::int32_t>(std::lround(m_connectedInputsCountParam->GetValue())),
+                                           static_cast<std::int32_t>(std::lround(m_connectedOutputsCountParam->GetValue())));
+    CAudioPluginIOWindow window(map, *plugin->GetProcessor(), channels, channels);
+    const char* custom = m_pluginCustomNameString != nullptr ? m_pluginCustomNameString->GetValue() : nullptr;
+    const Core::CCharString name = value->GetPluginName();
+    std::string title = custom != nullptr && *custom != '\0' ? custom : (name.IsEmpty() ? "" : name.GetString());
+    window.SetTitle((title + " Audio I/O").c_str());
+    if (window.DoModal(m_widget != nullptr ? m_widget->GetRootHandle() : Platform::Windowing::WindowHandle()))
+        ApplyAudioIOMap(map);
+}
+
+void CLoadAudioPluginAction::ApplyAudioIOMap(const DSP::CProcessorIOMap& edited)
+{
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    if (value == nullptr || m_pluginProperty == nullptr || edited == value->GetIOMap())
+        return;
+    Serialization::CMemDataObject state;
+    if (!value->SerializeTo(state))
+        return;
+    std::unique_ptr<O::IDynamicPropertyValue> reloaded(static_cast<O::IDynamicPropertyValue*>(
+        Runtime::CreateObject(value->GetClassGUID(), O::IDynamicPropertyValue::GetStaticTypeGUID())));
+    if (reloaded == nullptr)
+        return;
+    const DSP::AudioInitParams setup = GetProcessingSetup();
+    Plugin::ConnectHostInterfaces(*reloaded, &m_pluginProperty->GetInfo(), m_globalObject, &setup);
+    reloaded->DeSerializeFrom(state);
+    auto* hosted =
+        static_cast<IAudioPluginPropertyValue*>(reloaded->GetObject(IAudioPluginPropertyValue::GetStaticTypeGUID()));
+    if (hosted != nullptr)
+    {
+        hosted->SetIOMap(edited);
+        m_pluginPropertyLoadHandler->Watch(reloaded.get());
+        SetPluginPropertyInCapture(*reloaded);
+    }
+    Plugin::DisconnectHostInterfaces(*reloaded, true);
+}
+
 // --- Bypass, renaming and change tracking -----------------------------------------
 
 void CLoadAudioPluginAction::Relay(void (CLoadAudioPluginAction::*method)())
@@ -918,9 +1037,10 @@ void CLoadAudioPluginAction::OnRename()
         return;
     delete m_nameEditDialog;
     m_nameEditDialog = new DataModel::GUIWidgets::CGUISysStringFineEditDialog(m_pluginCustomNameString);
-    m_nameEditDialog->SetSize(Core::C2DSize(120, m_nameEditDialog->GetSize().height));
+    m_nameEditDialog->SetWidth(120);
     m_nameEditDialog->Show(false);
-    m_nameEditDialog->SetOwnerHandle(m_widget->GetRootHandle());
+    if (!m_nameEditDialog->Create(m_widget->GetRootHandle()))
+        return;
     m_nameEditDialog->SetPosition(m_nameEditDialogPosition);
     m_nameEditDialog->SetTopMost();
     m_nameEditDialog->Show(true);
@@ -944,11 +1064,11 @@ DSP::AudioInitParams CLoadAudioPluginAction::GetProcessingSetup() const
 {
     DSP::AudioInitParams setup;
     setup.sampleRate = m_sampleRateParam != nullptr ? m_sampleRateParam->GetValue() : 0.0;
-    setup.maxBlockSize = Truncated(m_maxBlockSizeParam, 0);
-    setup.inputsCount = Truncated(m_connectedInputsCountParam, -1);
-    setup.outputsCount = Truncated(m_connectedOutputsCountParam, -1);
-    setup.inputBussesCount = Truncated(m_inputBussesCountParam, 0);
-    setup.outputBussesCount = Truncated(m_outputBussesCountParam, 0);
+    setup.maxBlockSize = TruncatedOr(m_maxBlockSizeParam, 0);
+    setup.inputsCount = TruncatedOr(m_connectedInputsCountParam, -1);
+    setup.outputsCount = TruncatedOr(m_connectedOutputsCountParam, -1);
+    setup.inputBussesCount = TruncatedOr(m_inputBussesCountParam, 0);
+    setup.outputBussesCount = TruncatedOr(m_outputBussesCountParam, 0);
     return setup;
 }
 
@@ -1073,7 +1193,7 @@ void CLoadAudioPluginAction::ShowEditor()
     }
     m_editorWindow->Show(false);
     m_editorWindow->GetMoveEvent().DisconnectAll(&m_editorMovedCommand);
-    m_editorWindow->SetEditorOwned(plugin->GetEditor(), plugin, m_widget);
+    m_editorWindow->SetEditorOwned(GetEditor(*plugin), plugin, m_widget);
     if (m_editorWindow->HasNativeHandle())
         ApplyEditorZOrder();
     m_editorWindow->GetMoveEvent().Connect(m_editorMovedCommand);
@@ -1082,6 +1202,20 @@ void CLoadAudioPluginAction::ShowEditor()
     if (custom != nullptr && *custom != '\0')
         m_editorWindow->SetTitlePrefix((m_attributes.displayPrefix + custom + " / ").c_str());
     m_editorWindow->Show(m_aliveParam == nullptr || m_aliveParam->GetValue() != 0.0);
+}
+
+Plugin::IPluginEditor* CLoadAudioPluginAction::GetEditor(Plugin::IAudioPlugin& plugin)
+{
+    if (Plugin::IPluginEditor* own = plugin.GetEditor())
+        return own;
+    if (m_attributes.genericEditorSkinPath.empty())
+        return nullptr;
+    if (m_genericEditor == nullptr)
+    {
+        m_genericEditor = std::make_unique<CPluginSkinEditor>(&plugin);
+        m_genericEditor->LoadSkin(m_attributes.genericEditorSkinPath.c_str());
+    }
+    return m_genericEditor->GetEditor();
 }
 
 bool CLoadAudioPluginAction::HasEditorPosition() const

@@ -3,6 +3,7 @@
 #include "Orvex/AppEngine/SkinModel/CBaseCustomActionFactory.h"
 #include "Orvex/AppEngine/SkinModel/ICustomAction.h"
 #include "Orvex/Audio/DSP/AudioInitParams.h"
+#include "Orvex/Audio/PluginHost/GUI/CCapturePluginAsImpulseAction.h"
 #include "Orvex/Audio/PluginHost/IAudioPluginPropertyValue.h"
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/Core/TCommand.h"
@@ -51,6 +52,7 @@ namespace Orvex::Audio::PluginHost
 {
 
 class CPluginEditorWindow;
+class CPluginSkinEditor;
 
 // The skin action that hosts one VST 2 or VST3 plug-in held by a custom
 // property ("load_plugin_action", "PluginHost::ShowPluginMenu"): whatever
@@ -164,6 +166,8 @@ public:
     IAudioPluginPropertyValue::PluginItem* GetPluginItem() const { return m_plugin; }
     Plugin::IAudioPlugin* GetLoadedPlugin() const;
     CPluginEditorWindow* GetEditorWindow() const { return m_editorWindow; }
+    CPluginSkinEditor* GetGenericEditor() const { return m_genericEditor.get(); }
+    CCapturePluginAsImpulseAction& GetCaptureAsImpulseAction() { return m_captureAsImpulseAction; }
     Core::ICommand* GetBypassPollTimer() const { return m_bypassPollTimer; }
     DataModel::GUIWidgets::CGUISysStringFineEditDialog* GetNameEditDialog() const { return m_nameEditDialog; }
     void SetNameEditDialogPosition(const Core::C2DPoint& position) { m_nameEditDialogPosition = position; }
@@ -184,6 +188,19 @@ public:
     void OnRemovePlugin();
     bool HasPluginValue() const;
     void ShowEditorAndReport(bool show, bool updateParam);
+
+    // MIDI routing: port -1 stands for every port, channel 0 for every
+    // channel. The routing property is written in one capture, and only when
+    // the table changed.
+    void OnConnectMIDIInput(const MIDIInSpec& spec);
+    void OnDisconnectMIDIInput(const MIDIInSpec& spec);
+    void OnConnectMIDIOutput(std::int32_t port);
+    void OnDisconnectMIDIOutput(std::int32_t port);
+    // "Audio I/O...": the I/O window over a copy of the plug-in's map.
+    void OnAudioIO();
+    // What a confirmed I/O window leads to: a map that differs reloads the
+    // plug-in with it, its state carried over.
+    void ApplyAudioIOMap(const DSP::CProcessorIOMap& edited);
 
     // Bypass, renaming and change tracking.
     void OnToggleBypass();
@@ -253,12 +270,18 @@ private:
     bool HasEditorPosition() const;
     void ApplyEditorZOrder();
     void MakeLoadHandler();
+    Plugin::IPluginEditor* GetEditor(Plugin::IAudioPlugin& plugin);
+    // Runs change on a copy of the routing table and stores the copy in one
+    // capture when change answers true.
+    template <typename TChange>
+    void ChangeRouting(TChange change);
 
     SAttributes m_attributes;
     AppEngine::ICustomAction* m_saveObjectAction = nullptr;
     AppEngine::ICustomAction* m_loadObjectAction = nullptr;
     std::shared_ptr<AppEngine::CDirectoryMenuBuilder> m_presetMenuBuilder;
     std::string m_presetMenuKey;
+    CCapturePluginAsImpulseAction m_captureAsImpulseAction;
 
     Core::TCommand<CLoadAudioPluginAction> m_pluginPropertyChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_paramMappingChangedCommand;
@@ -314,6 +337,7 @@ private:
     Core::TCommand<CLoadAudioPluginAction> m_editorClosedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_editorMovedCommand;
     IAudioPluginPropertyValue::PluginItem* m_plugin = nullptr;
+    std::unique_ptr<CPluginSkinEditor> m_genericEditor;
     GUI::IWidget* m_widget = nullptr;
     Core::ILock* m_ownerLock;
     Core::ICommand* m_ownerStateChangedCommand;

@@ -52,6 +52,14 @@ namespace DMO = Orvex::DataModel::Objects;
 using Orvex::Audio::PluginHost::CLoadAudioPluginAction;
 using Orvex::Audio::PluginHost::CLoadAudioPluginActionFactory;
 
+// Counts its runs: connected to a capture's begin event, it counts captures.
+class CCounter : public Orvex::Core::ICommand
+{
+public:
+    void Execute() override { ++runs; }
+    int runs = 0;
+};
+
 class CRecordingLog : public Orvex::Core::IMessageLog
 {
 public:
@@ -269,13 +277,16 @@ class CFakeValue : public Orvex::Audio::PluginHost::CAudioPluginPropertyValue
 public:
     static constexpr char kClassGUID[] = "{2B9F3C1E-6A47-4D0B-8E55-0F1A2B3C4D5E}";
 
-    CFakeValue(const char* name, CFakePlugin* plugin) : m_name(name)
+    CFakeValue(const char* name, CFakePlugin* plugin) : m_name(name) { SetFakePlugin(plugin); }
+    CFakeValue(const CFakeValue& other) = default;
+
+    // Owned from now on; null: missing.
+    void SetFakePlugin(CFakePlugin* plugin)
     {
         using Item = Orvex::Core::MTRefCountItem<Orvex::Audio::Plugin::IAudioPlugin*,
                                                  Orvex::Core::TOwnership<Orvex::Audio::Plugin::IAudioPlugin>>;
         SetPluginItem(new Item(plugin));
     }
-    CFakeValue(const CFakeValue& other) = default;
 
     Orvex::Core::CCharString GetPluginName() const override { return Orvex::Core::CCharString(m_name.c_str()); }
     void ConnectPreferences(Orvex::Runtime::INamedObjectsFactory*) override {}

@@ -30,13 +30,6 @@ namespace
 namespace W = Platform::Windowing;
 using Orvex::Audio::PluginHost::CPluginEditorWindow;
 
-class CCounter : public Orvex::Core::ICommand
-{
-public:
-    void Execute() override { ++runs; }
-    int runs = 0;
-};
-
 // Makes the value the test asks for and records the files it was given.
 class CTestLoader : public DMO::IDynamicPropertyValueLoader
 {
