@@ -33,6 +33,11 @@ namespace Orvex::DataModel::GUIWidgets
 class CGUISysStringFineEditDialog;
 }
 
+namespace Orvex::Audio::Plugin
+{
+class IPluginEditor;
+}
+
 namespace Orvex::GUI
 {
 class IWidget;
