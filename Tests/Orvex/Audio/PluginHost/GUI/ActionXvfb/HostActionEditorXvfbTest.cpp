@@ -83,14 +83,7 @@ TEST(HostActionEditorOnX11, OpensAtItsStoredPlaceAndAWindowManagerCloseWritesZer
     ASSERT_TRUE(W::WindowSystem::Instance().CaptureWindow(window->GetNativeHandle(), capture));
     EXPECT_FALSE(capture.pixels.empty());
 
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = xid;
-    message.xclient.message_type = XInternAtom(client, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(client, "WM_DELETE_WINDOW", False));
-    XSendEvent(client, xid, False, NoEventMask, &message);
-    XSync(client, False);
+    HalvaneTests::SendWindowManagerClose(client, xid);
     EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return m.showEditor.GetValue() == 0.0; },
                                                 std::chrono::seconds(20)));
     EXPECT_FALSE(window->HasNativeHandle());
