@@ -13,6 +13,7 @@
 #include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/System/CCriticalSection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -349,7 +350,8 @@ private:
     std::int32_t m_editGestureCount = 0;
     bool m_stateChangePending = false;
     Runtime::INamedObjectsFactory* m_globalObject = nullptr;
-    bool m_trackUndo = true;
+    // Also read by the plug-in's threads at a gesture's end.
+    std::atomic<bool> m_trackUndo{true};
     mutable System::CCriticalSection m_lock;
     bool m_followShowEditorParam = true;
     std::int32_t m_inputPropertyIndex = -1;

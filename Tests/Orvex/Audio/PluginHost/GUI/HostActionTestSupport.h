@@ -27,7 +27,10 @@
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetBase.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/TCaptureObject.h"
 #include "Orvex/System/CCriticalSection.h"
+#include "Orvex/System/CMTEventProvider.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
@@ -180,21 +183,22 @@ public:
     CStateCommand command{lock};
 };
 
+// A hosted parameter as the hosts make them: its events may fire on the
+// plug-in's threads while the GUI thread connects and disconnects.
+using CHostedParam = DM::TCaptureObject<DMO::IConstParamInfo, DMO::CParamInfo, Orvex::System::CMTEventProvider>;
+
 class CParameterList : public Orvex::Containers::IVector<DM::ICaptureParam>
 {
 public:
     explicit CParameterList(int count)
     {
         for (int i = 0; i < count; ++i)
-        {
-            params.push_back(std::make_unique<DMO::CCaptureParam>());
-            params.back()->SetClamp(false);
-        }
+            params.push_back(std::make_unique<CHostedParam>());
     }
     std::int32_t GetCount() const override { return static_cast<std::int32_t>(params.size()); }
     const DM::ICaptureParam* GetAt(std::int32_t index) const override { return params[index].get(); }
     DM::ICaptureParam* GetAt(std::int32_t index) override { return params[index].get(); }
-    std::vector<std::unique_ptr<DMO::CCaptureParam>> params;
+    std::vector<std::unique_ptr<CHostedParam>> params;
 };
 
 // A processor whose parameters and bypass the test moves, from any thread;
@@ -230,7 +234,7 @@ public:
     // A gesture of the plug-in's own: begin, `changes` values, end.
     void Gesture(int index, int changes)
     {
-        DMO::CCaptureParam& param = *parameterList.params[static_cast<std::size_t>(index)];
+        CHostedParam& param = *parameterList.params[static_cast<std::size_t>(index)];
         param.BeginCapture();
         for (int i = 0; i < changes; ++i)
             param.SetValue(param.GetValue() + 1.0);
@@ -243,7 +247,7 @@ private:
     Orvex::Audio::DSP::CProcessInfo m_info{2, 2};
     bool m_notifies;
     std::atomic<bool> m_bypassed{false};
-    Orvex::Core::CEventProvider m_bypassChanged;
+    Orvex::System::CMTEventProvider m_bypassChanged;
 };
 
 class CFakePlugin : public Orvex::Audio::Plugin::IAudioPlugin
