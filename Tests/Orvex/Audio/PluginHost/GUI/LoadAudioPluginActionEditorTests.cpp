@@ -4,6 +4,7 @@
 #include "PluginEditorDouble.h"
 
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
+#include "Orvex/Core/CEventProvider.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -160,6 +161,24 @@ TEST_F(LoadAudioPluginActionEditorTest, TheToggleAndTheWidgetFollowTheParameter)
     action->OnToggleEditor();
     EXPECT_TRUE(window.HasNativeHandle());
     EXPECT_EQ(m.showEditor.GetValue(), 1.0);
+}
+
+TEST_F(LoadAudioPluginActionEditorTest, TheWidgetsWindowGoingClosesTheEditorAndItsReturnReopensIt)
+{
+    CPluginEditorWindow& window = Open();
+    const auto notify = [](Orvex::Core::IEventProvider& event) {
+        dynamic_cast<Orvex::Core::CEventProvider&>(event).Notify();
+    };
+    notify(m.skin.widget->GetDestroyEvent());
+    EXPECT_FALSE(window.HasNativeHandle());
+    EXPECT_EQ(m.showEditor.GetValue(), 1.0) << "still wanted";
+    notify(m.skin.widget->GetCreateEvent());
+    EXPECT_TRUE(window.HasNativeHandle());
+    // A new top-level window of the widget owns the editor window again.
+    window.DestroyNative();
+    notify(m.skin.widget->GetRootChangedEvent());
+    EXPECT_TRUE(window.HasNativeHandle());
+    EXPECT_EQ(W::WindowSystem::Instance().GetOwner(window.GetNativeHandle()), m.skin.top);
 }
 
 } // namespace

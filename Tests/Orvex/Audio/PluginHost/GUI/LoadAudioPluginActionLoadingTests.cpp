@@ -7,6 +7,7 @@
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
+#include "Orvex/DataModel/Objects/IDelayedPropertyValue.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
@@ -47,6 +48,49 @@ public:
 private:
     std::vector<std::string>& m_paths;
     std::function<DMO::IDynamicPropertyValue*()> m_make;
+};
+
+// A value still loading in the background: its handler is kept for the
+// test, which finishes the load by handing it the loaded value.
+class CLoadingValue : public CFakeValue, public virtual DMO::IDelayedPropertyValue
+{
+public:
+    using Handler = Orvex::Core::TIArgCommand<DMO::IDynamicPropertyValue*>;
+
+    explicit CLoadingValue(Handler** waiting) : CFakeValue("Echo", nullptr), m_waiting(waiting) {}
+    DMO::IDynamicPropertyValue* Clone() const override { return new CLoadingValue(*this); }
+    Orvex::Core::IDisconnect* ConnectHandler(Handler& handler) override
+    {
+        *m_waiting = &handler;
+        return new CDisconnect(m_waiting);
+    }
+    bool IsLoading() const override { return true; }
+    const void* GetObject(const char* key) const override
+    {
+        if (std::strcmp(key, Orvex::Runtime::GUIDs::Interface::IDelayedPropertyValue) == 0)
+            return static_cast<const DMO::IDelayedPropertyValue*>(this);
+        return CFakeValue::GetObject(key);
+    }
+    void* GetObject(const char* key) override
+    {
+        if (std::strcmp(key, Orvex::Runtime::GUIDs::Interface::IDelayedPropertyValue) == 0)
+            return static_cast<DMO::IDelayedPropertyValue*>(this);
+        return CFakeValue::GetObject(key);
+    }
+
+private:
+    class CDisconnect : public Orvex::Core::IDisconnect
+    {
+    public:
+        explicit CDisconnect(Handler** waiting) : m_waiting(waiting) {}
+        ~CDisconnect() override { Disconnect(); }
+        void Disconnect() override { *m_waiting = nullptr; }
+
+    private:
+        Handler** m_waiting;
+    };
+
+    Handler** m_waiting;
 };
 
 class LoadAudioPluginActionLoadingTest : public ::testing::Test
@@ -235,6 +279,26 @@ TEST_F(LoadAudioPluginActionLoadingTest, AMissingPluginShowsItsErrorBox)
     EXPECT_EQ(shown[0].text, "Could not load the following plug-in:\nEcho\n\nPlease check that your plug-in is "
                              "properly installed and 64-bit Intel compatible.\n");
     EXPECT_EQ(shown[0].icon, W::MessageBoxIcon::Information);
+}
+
+TEST_F(LoadAudioPluginActionLoadingTest, ABackgroundLoadShowsLoadingThenOpensTheEditorWhenItEnds)
+{
+    CLoadingValue::Handler* waiting = nullptr;
+    make = [&waiting] { return new CLoadingValue(&waiting); };
+    Answer("/plugins/Echo.so");
+    action->OnLoadVST();
+    EXPECT_STREQ(m.name.GetValue(), "Loading...");
+    EXPECT_EQ(m.error.GetValue(), 0.0);
+    EXPECT_EQ(m.showEditor.GetValue(), 0.0);
+    EXPECT_EQ(boxes->ShownCount(), 0U);
+    ASSERT_NE(waiting, nullptr);
+    auto* plugin = new CFakePlugin("Echo", 1, true);
+    plugin->editor = &editor;
+    waiting->Execute(new CFakeValue("Echo", plugin));
+    EXPECT_EQ(action->GetLoadedPlugin(), plugin);
+    EXPECT_STREQ(m.name.GetValue(), "Echo");
+    EXPECT_EQ(m.showEditor.GetValue(), 1.0) << "the finished load opens the editor";
+    EXPECT_NE(action->GetEditorWindow(), nullptr);
 }
 
 TEST_F(LoadAudioPluginActionLoadingTest, RemovingFromAnEmptyPropertyStillWritesOneEmptyValue)
