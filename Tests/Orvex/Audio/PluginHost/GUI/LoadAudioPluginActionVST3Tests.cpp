@@ -7,6 +7,7 @@
 #include "Orvex/Audio/VST3Host/CVST3ComponentHandler.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyLoader.h"
+#include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -78,6 +79,46 @@ TEST(LoadAudioPluginActionVST3, TheTestBundleLoadsShowsItsEditorAndItsGesturesRe
 
     action->Disconnect();
     backend->FileDialogs().Clear();
+}
+
+// The test bundle's audio class.
+constexpr Steinberg::FUID kTestProcessorCID{0x48616C76, 0x54657374, 0x56535433, 0x50726F63};
+
+TEST(LoadAudioPluginActionVST3, RelocationAsksAgainUntilTheBundleReloads)
+{
+    Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
+    auto* backend = dynamic_cast<W::HeadlessBackend*>(W::WindowSystem::Instance().Backend());
+    ASSERT_NE(backend, nullptr);
+    backend->FileDialogs().Clear();
+    backend->MessageBoxes().Clear();
+    CHostModel m;
+    Orvex::Audio::VST3Host::CVST3PluginPropertyValue missing;
+    missing.Load("/nowhere/HalvaneTestVST3.vst3", kTestProcessorCID);
+    ASSERT_TRUE(missing.GetPlugin() == nullptr || missing.GetPlugin()->Get() == nullptr);
+    m.property.SetValue(missing);
+    const auto action = m.MakeFullAction();
+    ASSERT_TRUE(action->Connect(m.model));
+    EXPECT_EQ(m.error.GetValue(), 1.0);
+    EXPECT_STREQ(m.name.GetValue(), "Plug-In Missing!");
+
+    for (const char* path : {"/nowhere/Other.vst3", HALVANE_TEST_VST3_BUNDLE})
+    {
+        W::FileDialogAnswer answer;
+        answer.outcome = W::FileDialogOutcome::Chosen;
+        answer.path = path;
+        backend->FileDialogs().QueueAnswer(answer);
+    }
+    action->OnRelocateVST3();
+    EXPECT_EQ(backend->FileDialogs().ShownCount(), 2U);
+    ASSERT_EQ(backend->MessageBoxes().ShownCount(), 1U);
+    EXPECT_EQ(backend->MessageBoxes().Shown()[0].title, "Error Relocating the Plug-In");
+    EXPECT_NE(action->GetLoadedPlugin(), nullptr);
+    EXPECT_EQ(m.error.GetValue(), 0.0);
+    EXPECT_EQ(m.loaded.GetValue(), 1.0);
+
+    action->Disconnect();
+    backend->FileDialogs().Clear();
+    backend->MessageBoxes().Clear();
 }
 
 } // namespace
