@@ -51,11 +51,7 @@ build/release/build.ninja: | deps
 
 run: deps build/release/build.ninja
 	$(CMAKE) --build build/release -j $(JOBS)
-	@if [ -x build/release/Halvane ]; then \
-	    build/release/Halvane; \
-	else \
-	    echo "Halvane: the framework libraries are built; the Halvane program itself is not written yet, so there is nothing to start."; \
-	fi
+	build/release/Halvane
 
 bench: deps build/release/build.ninja
 	$(CMAKE) --build build/release -j $(JOBS) --target halvane_bench halvane_network_bench halvane_engine_bench halvane_vsthost_bench halvane_x11_bench halvane_vst3host_bench halvane_script_bench halvane_lightwidget_bench halvane_controls_bench halvane_bindings_bench halvane_skinbindings_bench halvane_skincontrols_bench halvane_engine_jack_bench halvane_modelread_bench halvane_player_bench halvane_skinui_bench halvane_skinhost_bench

@@ -152,6 +152,34 @@ function(halvane_write_fuzzer_list)
     add_custom_target(halvane_fuzzers DEPENDS ${fuzzers})
 endfunction()
 
+# halvane_position_independent(<library>...): the libraries and every library
+# of ours they link, directly or through others, compiled
+# position-independent, as what a shared object links must be.
+function(halvane_position_independent)
+    set(pending ${ARGN})
+    set(seen)
+    while(pending)
+        list(POP_FRONT pending lib)
+        string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" lib "${lib}")
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" lib "${lib}")
+        if(NOT TARGET ${lib} OR lib IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${lib})
+        get_target_property(type ${lib} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+            get_target_property(imported ${lib} IMPORTED)
+            if(NOT imported)
+                set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+                get_target_property(links ${lib} LINK_LIBRARIES)
+                if(links)
+                    list(APPEND pending ${links})
+                endif()
+            endif()
+        endif()
+    endwhile()
+endfunction()
+
 # halvane_subsystem_deps(<library> <library>...): a subsystem library's own
 # dependencies on lower subsystems. They are linked whole too (and publicly),
 # so a program that links several subsystems sees each library one way only.
@@ -259,4 +287,35 @@ function(halvane_add_player_module target)
     if(ARG_OUTPUT_DIRECTORY)
         set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
     endif()
+endfunction()
+
+# halvane_add_data_folder(<target> <folder>): a target (built by default)
+# that lays out a Halvane program's data folder: Resources/dsp-scripts with
+# the repository's scripts, Skins/default.xml, and Resources/bin with the
+# built players under their template names. The program and the tests that
+# run its units as a program use one each, beside their executables.
+function(halvane_add_data_folder target folder)
+    file(GLOB scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/dsp-scripts/*)
+    set(outputs)
+    foreach(script IN LISTS scripts)
+        get_filename_component(name ${script} NAME)
+        list(APPEND outputs "${folder}/Resources/dsp-scripts/${name}")
+        add_custom_command(OUTPUT "${folder}/Resources/dsp-scripts/${name}"
+            COMMAND ${CMAKE_COMMAND} -E copy ${script} "${folder}/Resources/dsp-scripts/${name}"
+            DEPENDS ${script} VERBATIM)
+    endforeach()
+    set(skin ${PROJECT_SOURCE_DIR}/Resources/Skins/default.xml)
+    list(APPEND outputs "${folder}/Skins/default.xml")
+    add_custom_command(OUTPUT "${folder}/Skins/default.xml"
+        COMMAND ${CMAKE_COMMAND} -E copy ${skin} "${folder}/Skins/default.xml" DEPENDS ${skin} VERBATIM)
+    foreach(pair "vst2.linux.x64|HalvanePlayerVST" "vst3.linux.x64|HalvanePlayerVST3")
+        string(REPLACE "|" ";" parts "${pair}")
+        list(GET parts 0 id)
+        list(GET parts 1 player)
+        list(APPEND outputs "${folder}/Resources/bin/${id}")
+        add_custom_command(OUTPUT "${folder}/Resources/bin/${id}"
+            COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${player}> "${folder}/Resources/bin/${id}"
+            DEPENDS ${player} VERBATIM)
+    endforeach()
+    add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()

@@ -23,6 +23,13 @@ constexpr const char* kPlayerVersion = "1.0";
 constexpr const char* kPlayerCopyright = "Copyright Tollan Audio";
 constexpr const char* kPlayerDescription = "Scripting DSP Filter Player";
 
+// The Halvane program's own product description.
+constexpr const char* kApplicationVendorName = "Tollan Audio";
+constexpr const char* kApplicationProductName = "Halvane";
+constexpr const char* kApplicationVersion = "3.33";
+constexpr const char* kApplicationCopyright = "Copyright Tollan Audio";
+constexpr const char* kApplicationShortName = "ZR Halvane";
+
 // config.ini, beside the user's scripts and logs.
 constexpr const char* kConfigFileName = "config.ini";
 constexpr const char* kMaxInputParamsCountKey = "maxInputParamsCount";

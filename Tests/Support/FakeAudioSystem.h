@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,7 +84,11 @@ public:
             return false;
         for (std::size_t c = 0; c < m_inputData.size(); ++c)
         {
-            std::fill(m_inputData[c].begin(), m_inputData[c].begin() + frames, inputValue + static_cast<float>(c));
+            if (inputSignal)
+                for (int k = 0; k < frames; ++k)
+                    m_inputData[c][static_cast<std::size_t>(k)] = inputSignal(c, m_frame + k);
+            else
+                std::fill(m_inputData[c].begin(), m_inputData[c].begin() + frames, inputValue + static_cast<float>(c));
             m_inputStreams[c].SetBuffer(m_inputData[c].data(), 0, false);
             m_inputStreams[c].SetLength(frames);
         }
@@ -95,18 +101,24 @@ public:
         const Orvex::Audio::IO::CAudioIOTimeInfo times{m_time - duration, m_time, m_time + outputLatency};
         const bool keepGoing = m_callback->Process(m_inputView, m_outputView, frames, &times);
         m_time += duration;
+        m_frame += frames;
         if (!keepGoing)
             m_running = false;
         return keepGoing;
     }
 
-    // The samples the callback left in an output channel by the last chunk.
+    // The samples the callback left in an output channel by the last chunk,
+    // and those the chunk offered it in an input channel.
     const std::vector<float>& GetOutput(int channel) const { return m_outputData[static_cast<std::size_t>(channel)]; }
+    const std::vector<float>& GetInput(int channel) const { return m_inputData[static_cast<std::size_t>(channel)]; }
     Orvex::Audio::IO::IAudioIOCallback* GetCallback() const { return m_callback; }
 
     const Orvex::Audio::IO::IAudioDevice* inputDevice;
     const Orvex::Audio::IO::IAudioDevice* outputDevice;
     float inputValue = 0.5F;
+    // When set, the inputs' samples instead: channel and frame (counted from
+    // the session's first chunk) to the value.
+    std::function<float(std::size_t channel, std::int64_t frame)> inputSignal;
     double inputLatency = 0.0;
     double outputLatency = 0.0;
     bool startSucceeds = true;
@@ -118,6 +130,7 @@ private:
     Orvex::Audio::IO::IAudioIOCallback* m_callback = nullptr;
     bool m_running = false;
     double m_time = 0.0;
+    std::int64_t m_frame = 0;
     std::vector<std::vector<float>> m_inputData;
     std::vector<std::vector<float>> m_outputData;
     std::vector<Orvex::Audio::DSP::CAudioStream> m_inputStreams;

@@ -6,10 +6,12 @@
 
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/Geometry.h"
+#include "Platform/Windowing/WindowSystem.h"
 #include "Platform/Windowing/X11/XlibIncludes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -31,6 +33,17 @@ struct CRootPicture
                       static_cast<std::size_t>(x - area.left)];
     }
 };
+
+// Where a window of any client lies on the screen: its top-left corner in
+// root coordinates and the size given.
+inline Platform::Windowing::Rect ScreenRectOf(::Display* display, ::Window xid, int width, int height)
+{
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return Platform::Windowing::Rect{x, y, x + width, y + height};
+}
 
 inline CRootPicture CaptureRoot(::Display* display, const Platform::Windowing::Rect& area)
 {
@@ -101,6 +114,24 @@ inline ::testing::AssertionResult PicturesNear(const CRootPicture& shown, const 
          << shown.area.top + static_cast<int>(first) / width << "): shown " << std::hex << shown.pixels[first]
          << ", expected " << expected.pixels[first];
     return ::testing::AssertionFailure() << text.str();
+}
+
+// Whether the window's capture and the screen over the X window (of any
+// client) both show the colour everywhere in their top-left width x height.
+inline bool WindowAndScreenShowColour(::Display* display, Platform::Windowing::WindowHandle window, ::Window xid,
+                                      int width, int height, std::uint32_t colour)
+{
+    const auto near = [colour](std::uint32_t pixel) { return ChannelsNear(pixel & 0xFFFFFF, colour); };
+    Platform::Windowing::CapturedImage capture;
+    if (!Platform::Windowing::WindowSystem::Instance().CaptureWindow(window, capture) || capture.width < width ||
+        capture.height < height)
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!near(capture.At(x, y)))
+                return false;
+    const CRootPicture shown = CaptureRoot(display, ScreenRectOf(display, xid, width, height));
+    return !shown.pixels.empty() && std::all_of(shown.pixels.begin(), shown.pixels.end(), near);
 }
 
 } // namespace HalvaneTests

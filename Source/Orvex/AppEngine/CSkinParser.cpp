@@ -341,6 +341,7 @@ void CSkinParser::Cleanup()
     m_context.currentFolder.Assign("");
     m_depth = 0;
     m_locator = nullptr;
+    m_currentElementName = "";
     if (m_engineStarted && m_engine != nullptr)
         m_engine->Release();
     m_engineStarted = false;
@@ -408,11 +409,22 @@ bool CSkinParser::RunReader(const char* path, const char* requestedPath)
     SetFileVariables();
 
     bool result = false;
-    if (IsExistingFile(path))
+    const bool topLevel = m_readNesting == 0;
+    if (topLevel && m_replay != nullptr && m_replay->IsRecordingOf(path))
+    {
+        // The file was found and read in this reading already.
+        result = ReplaySource(*m_replay);
+    }
+    else if (IsExistingFile(path))
     {
         const XMLCh* widePath = m_converter.FromUTF8(path);
         if (widePath != nullptr)
         {
+            if (topLevel && m_recording != nullptr)
+            {
+                m_recording->Begin(path);
+                m_recordingNow = m_recording;
+            }
             try
             {
                 const xercesc::LocalFileInputSource source(widePath);
@@ -423,6 +435,8 @@ bool CSkinParser::RunReader(const char* path, const char* requestedPath)
                 LogMessage(Core::IMessageLog::kError, "Internal error");
                 result = false;
             }
+            if (topLevel)
+                m_recordingNow = nullptr;
         }
     }
     else
@@ -477,6 +491,8 @@ bool CSkinParser::ReadSource(const xercesc::InputSource& source)
         ReaderSettings().Apply(reader);
         m_reader = &reader;
         reader.parse(source);
+        if (level == 0 && m_recordingNow != nullptr)
+            m_recordingNow->Complete();
         result = m_success;
     }
     catch (const xercesc::OutOfMemoryException&)
@@ -491,6 +507,45 @@ bool CSkinParser::ReadSource(const xercesc::InputSource& source)
     }
     --m_readNesting;
     m_reader = savedReader;
+    if (!result)
+        m_success = false;
+    return result;
+}
+
+bool CSkinParser::ReplaySource(const CSaxRecording& recording)
+{
+    bool result = false;
+    ++m_readNesting;
+    try
+    {
+        m_locator = &m_recordedLocator;
+        for (std::size_t i = 0; i < recording.GetEventCount(); ++i)
+        {
+            const CSaxRecording::Event& event = recording.GetEvent(i);
+            const char* text = event.text;
+            if (event.kind == CSaxRecording::Kind::kStart || event.kind == CSaxRecording::Kind::kEnd)
+            {
+                m_recordedLocator.line = static_cast<XMLFileLoc>(event.line);
+                CSaxAttributes& element = EnterCallback();
+                const CCallbackScope scope(m_callbackDepth);
+                element.View(text, event.textSize, event.entries, event.entryCount);
+                if (event.kind == CSaxRecording::Kind::kStart)
+                    StartReaderElement(element);
+                else
+                    EndReaderElement(element);
+                continue;
+            }
+            if (event.kind != CSaxRecording::Kind::kWarning)
+                m_success = false;
+            LogReaderMessage(event.kind, event.line, text);
+        }
+        result = m_success;
+    }
+    catch (...)
+    {
+        LogMessage(Core::IMessageLog::kError, "Internal error");
+    }
+    --m_readNesting;
     if (!result)
         m_success = false;
     return result;
@@ -523,7 +578,14 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, c
     CSaxAttributes& element = EnterCallback();
     const CCallbackScope scope(m_callbackDepth);
     element.Fill(qname, attributes);
-    m_currentElementName.Assign(element.GetElementName());
+    if (m_recordingNow != nullptr && m_readNesting == 1)
+        m_recordingNow->AddElement(CSaxRecording::Kind::kStart, GetLineNumber(), element);
+    StartReaderElement(element);
+}
+
+void CSkinParser::StartReaderElement(CSaxAttributes& element)
+{
+    m_currentElementName = element.GetElementName();
     const CSaxAttributes* outer = m_readerElement;
     m_readerElement = &element;
     StartElement(element.GetElementName(), element);
@@ -535,38 +597,60 @@ void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
     CSaxAttributes& element = EnterCallback();
     const CCallbackScope scope(m_callbackDepth);
     element.FillName(qname);
-    m_currentElementName.Assign(element.GetElementName());
+    if (m_recordingNow != nullptr && m_readNesting == 1)
+        m_recordingNow->AddElement(CSaxRecording::Kind::kEnd, GetLineNumber(), element);
+    EndReaderElement(element);
+}
+
+void CSkinParser::EndReaderElement(CSaxAttributes& element)
+{
+    m_currentElementName = element.GetElementName();
     EndElement(element.GetElementName());
 }
 
-void CSkinParser::LogReaderMessage(int type, const char* prefix, const xercesc::SAXParseException& exception)
+void CSkinParser::ReaderMessage(CSaxRecording::Kind kind, const xercesc::SAXParseException& exception)
 {
+    const int line = static_cast<int>(exception.getLineNumber());
+    const char* text = m_converter.ToUTF8(exception.getMessage());
+    if (text == nullptr)
+        text = "";
+    if (m_recordingNow != nullptr && m_readNesting == 1)
+        m_recordingNow->AddMessage(kind, line, text);
+    LogReaderMessage(kind, line, text);
+}
+
+void CSkinParser::LogReaderMessage(CSaxRecording::Kind kind, int line, const char* text)
+{
+    const char* prefix = kind == CSaxRecording::Kind::kWarning ? "%d: "
+                         : kind == CSaxRecording::Kind::kError ? "line %d: "
+                                                               : "Fatal error line %d: ";
     Core::CCharString file(m_context.currentFile);
     CoreUtilities::MakeRelativePath(file, m_context.currentFolder.GetString());
     Core::CCharString message;
-    message.Format(prefix, static_cast<int>(exception.getLineNumber()));
-    message.Append(m_converter.ToUTF8(exception.getMessage()));
+    message.Format(prefix, line);
+    message.Append(text);
     message.Append(" (");
     message.Append(file);
     message.Append(")");
-    LogMessage(type, message.GetString());
+    LogMessage(kind == CSaxRecording::Kind::kWarning ? Core::IMessageLog::kWarning : Core::IMessageLog::kError,
+               message.GetString());
 }
 
 void CSkinParser::warning(const xercesc::SAXParseException& exception)
 {
-    LogReaderMessage(Core::IMessageLog::kWarning, "%d: ", exception);
+    ReaderMessage(CSaxRecording::Kind::kWarning, exception);
 }
 
 void CSkinParser::error(const xercesc::SAXParseException& exception)
 {
     m_success = false;
-    LogReaderMessage(Core::IMessageLog::kError, "line %d: ", exception);
+    ReaderMessage(CSaxRecording::Kind::kError, exception);
 }
 
 void CSkinParser::fatalError(const xercesc::SAXParseException& exception)
 {
     m_success = false;
-    LogReaderMessage(Core::IMessageLog::kError, "Fatal error line %d: ", exception);
+    ReaderMessage(CSaxRecording::Kind::kFatalError, exception);
 }
 
 void CSkinParser::ReachLimit(Limit limit)

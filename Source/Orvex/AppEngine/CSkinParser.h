@@ -2,6 +2,7 @@
 
 #include "Orvex/AppEngine/CParseBudget.h"
 #include "Orvex/AppEngine/CSaxAttributes.h"
+#include "Orvex/AppEngine/CSaxRecording.h"
 #include "Orvex/AppEngine/CSkinParserContext.h"
 #include "Orvex/AppEngine/IParserElementHandler.h"
 #include "Orvex/AppEngine/TNameTable.h"
@@ -11,6 +12,7 @@
 #include "Orvex/System/CWideStringConverter.h"
 
 #include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 
@@ -80,6 +82,17 @@ public:
     // before the call. False for null.
     bool ParseString(const char* text);
 
+    // Two passes over one file in one reading scan it once. While a
+    // recording is set here, each top-level file read records what the XML
+    // reader delivers into it (begun afresh). While one is set for replay, a
+    // top-level read of the file it completely recorded takes the reader's
+    // elements, warnings, errors and lines from it instead of scanning the
+    // file again, and everything else runs as in a read: directives,
+    // expansion, handlers, nested reads and messages. Neither is owned; null
+    // stops it.
+    void RecordReads(CSaxRecording* recording) { m_recording = recording; }
+    void ReplayReads(const CSaxRecording* recording) { m_replay = recording; }
+
     // Take the command over; an earlier command of the name is destroyed. A
     // null name destroys the command and returns false.
     bool SetStartElementCommand(const char* name, StartCommand* command);
@@ -107,7 +120,8 @@ public:
     void SetCurrentFolder(const char* folder);
     const char* GetCurrentFolder() const { return m_context.currentFolder.GetString(); }
     const char* GetCurrentFile() const { return m_context.currentFile.GetString(); }
-    const char* GetCurrentElementName() const { return m_currentElementName.GetString(); }
+    // The name of the element the reader handed over last; "" outside a parse.
+    const char* GetCurrentElementName() const { return m_currentElementName; }
     // The reader's line, 0 when no document is being read.
     int GetLineNumber() const;
 
@@ -219,6 +233,17 @@ private:
         kNesting,
         kExpansion
     };
+    // The reader's position while a recording is replayed: its lines only.
+    class CRecordedLocator : public xercesc::Locator
+    {
+    public:
+        const XMLCh* getPublicId() const override { return nullptr; }
+        const XMLCh* getSystemId() const override { return nullptr; }
+        XMLFileLoc getLineNumber() const override { return line; }
+        XMLFileLoc getColumnNumber() const override { return 0; }
+
+        XMLFileLoc line = 0;
+    };
 
     void ClearHandlers();
     // Reset, the read, Cleanup.
@@ -230,6 +255,10 @@ private:
     bool RunReader(const char* path, const char* requestedPath);
     bool ReadString(const char* text);
     bool ReadSource(const xercesc::InputSource& source);
+    // A top-level read from a recording, as ReadSource reads a document.
+    bool ReplaySource(const CSaxRecording& recording);
+    void StartReaderElement(CSaxAttributes& element);
+    void EndReaderElement(CSaxAttributes& element);
     // Makes the XML reader of the next level of nested reads.
     void AddReader();
     bool EnterRead();
@@ -237,7 +266,9 @@ private:
     void DefineBuiltInVariables();
     // The texts of the reader callback about to run, one level deeper.
     CSaxAttributes& EnterCallback();
-    void LogReaderMessage(int type, const char* prefix, const xercesc::SAXParseException& exception);
+    // A message of the reader: noted in the recording of the read, then logged.
+    void ReaderMessage(CSaxRecording::Kind kind, const xercesc::SAXParseException& exception);
+    void LogReaderMessage(CSaxRecording::Kind kind, int line, const char* text);
 
     bool HandleStart(const char* name, const Containers::IConstNamedAttributes& attributes);
     bool HandleEnd(const char* name);
@@ -267,7 +298,9 @@ private:
     CSkinParserContext m_context;
     TNameTable<std::unique_ptr<StartCommand>> m_startHandlers;
     TNameTable<std::unique_ptr<EndCommand>> m_endHandlers;
-    Core::CCharString m_currentElementName;
+    // In the reader element's own texts, which stay until the reader hands
+    // over another element at that level (and then this changes too).
+    const char* m_currentElementName = "";
     Core::CCharString m_rootElementName;
     bool m_rootSeen = false;
 
@@ -312,6 +345,12 @@ private:
     std::size_t m_callbackDepth = 0;
     // The element the reader is handing over, while its start runs.
     const CSaxAttributes* m_readerElement = nullptr;
+
+    CSaxRecording* m_recording = nullptr;
+    const CSaxRecording* m_replay = nullptr;
+    // The recording of the top-level read under way, if any.
+    CSaxRecording* m_recordingNow = nullptr;
+    CRecordedLocator m_recordedLocator;
 };
 
 } // namespace Orvex::AppEngine

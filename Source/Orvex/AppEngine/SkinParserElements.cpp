@@ -189,7 +189,8 @@ bool CSkinParser::HandleStart(const char* name, const Containers::IConstNamedAtt
 
 bool CSkinParser::ApplyRootRule(const char* name, const Containers::IConstNamedAttributes& attributes)
 {
-    if (m_rootElementName.IsEmpty())
+    const char* root = m_rootElementName.GetString();
+    if (root[0] == '\0')
         return true;
     if (!m_rootSeen)
     {
@@ -210,7 +211,8 @@ bool CSkinParser::ApplyRootRule(const char* name, const Containers::IConstNamedA
             m_success = false;
         return true;
     }
-    if (m_rootElementName == name)
+    // Every element comes here: most differ from the root at once.
+    if (name[0] == root[0] && std::strcmp(name, root) == 0)
     {
         Core::CCharString message("Invalid file: '");
         message.Append(m_rootElementName);

@@ -5,6 +5,8 @@
 
 #include <boost/unordered_map.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -27,17 +29,19 @@ public:
     TNameTable& operator=(const TNameTable&) = delete;
 
     // Null when absent. An empty table (no definitions, no templates: most
-    // documents) answers without hashing the name.
+    // documents) answers without hashing the name, and so does a table for
+    // a name whose length or first byte none of its names has (the end
+    // handlers, for most elements).
     T* Find(const char* name)
     {
-        if (m_map.empty())
+        if (!MayHold(name))
             return nullptr;
         const auto found = m_map.find(name);
         return found != m_map.end() ? &found->second : nullptr;
     }
     const T* Find(const char* name) const
     {
-        if (m_map.empty())
+        if (!MayHold(name))
             return nullptr;
         const auto found = m_map.find(name);
         return found != m_map.end() ? &found->second : nullptr;
@@ -48,6 +52,7 @@ public:
     {
         if (m_map.find(name) != m_map.end())
             return false;
+        Note(name);
         m_map.emplace(CopyName(name), std::move(value));
         return true;
     }
@@ -62,6 +67,7 @@ public:
             found->second = std::move(value);
             return;
         }
+        Note(name);
         m_map.emplace(CopyName(name), std::move(value));
     }
 
@@ -96,6 +102,8 @@ public:
         Map old(16);
         old.swap(m_map);
         m_map.max_load_factor(1.0F);
+        m_lengths = 0;
+        m_firstBytes = 0;
         for (auto& entry : old)
             entry.second = T();
         for (auto& entry : old)
@@ -120,6 +128,28 @@ public:
     typename Map::const_iterator end() const { return m_map.end(); }
 
 private:
+    static std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << (length < 63 ? length : 63); }
+    static std::uint64_t FirstByteBit(const char* name)
+    {
+        return std::uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63U);
+    }
+    // Notes the name's length and first byte, so that most names of
+    // another length or start are answered without hashing.
+    void Note(const char* name)
+    {
+        if (name == nullptr)
+            return;
+        m_lengths |= LengthBit(std::strlen(name));
+        m_firstBytes |= FirstByteBit(name);
+    }
+    bool MayHold(const char* name) const
+    {
+        if (m_map.empty())
+            return false;
+        if (name == nullptr)
+            return true;
+        return (m_firstBytes & FirstByteBit(name)) != 0 && (m_lengths & LengthBit(std::strlen(name))) != 0;
+    }
     static const char* CopyName(const char* name)
     {
         const std::size_t length = name != nullptr ? std::strlen(name) : 0;
@@ -131,6 +161,9 @@ private:
     }
 
     Map m_map;
+    // Of every name added since the last Clear (a removed one stays noted).
+    std::uint64_t m_lengths = 0;
+    std::uint64_t m_firstBytes = 0;
 };
 
 } // namespace Orvex::AppEngine

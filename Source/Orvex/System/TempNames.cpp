@@ -41,5 +41,17 @@ bool MakeTempFileName(const char* prefix, char** path)
     return true;
 }
 
+bool MakeTempFolder(const char* prefix, char** path)
+{
+    if (path == nullptr)
+        return false;
+    *path = nullptr;
+    std::string created;
+    if (!OS::CreateUniqueFolder(OS::GetTempFolder().c_str(), prefix, created))
+        return false;
+    *path = Core::CCharString(created.c_str()).Duplicate();
+    return true;
+}
+
 } // namespace System
 } // namespace Orvex

@@ -16,6 +16,11 @@ bool MakeTempFolderPath(const char* prefix, char** path);
 // characters + ".tmp" and sets *path to a new array with its path. False,
 // with *path null, when the file cannot be made or the prefix contains '/'.
 bool MakeTempFileName(const char* prefix, char** path);
+// Creates a new empty folder in the temporary folder named prefix + six
+// random characters, open to its owner only, and sets *path to a new array
+// with its path. False, with *path null, when it cannot be made or the prefix
+// contains '/'.
+bool MakeTempFolder(const char* prefix, char** path);
 
 } // namespace System
 } // namespace Orvex

@@ -150,30 +150,54 @@ bool ResolvePath(const char* path, std::string& resolved)
     return !resolved.empty();
 }
 
-bool CreateUniqueFile(const char* folder, const char* prefix, const char* suffix, std::string& path)
+namespace
 {
-    path.clear();
+
+// folder/prefix + "XXXXXX" + suffix as a writable, terminated buffer for the
+// mkstemps family; false for a missing folder or a '/' in prefix or suffix.
+bool MakeUniquePattern(const char* folder, const char* prefix, const char* suffix, std::vector<char>& buffer)
+{
     if (folder == nullptr || folder[0] == '\0')
         return false;
-    if (prefix == nullptr)
-        prefix = "";
-    if (suffix == nullptr)
-        suffix = "";
     if (std::strchr(prefix, '/') != nullptr || std::strchr(suffix, '/') != nullptr)
         return false;
-
     std::string pattern(folder);
     if (pattern.back() != '/')
         pattern += '/';
     pattern += prefix;
     pattern += "XXXXXX";
     pattern += suffix;
-    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.assign(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    return true;
+}
+
+} // namespace
+
+bool CreateUniqueFile(const char* folder, const char* prefix, const char* suffix, std::string& path)
+{
+    path.clear();
+    if (prefix == nullptr)
+        prefix = "";
+    if (suffix == nullptr)
+        suffix = "";
+    std::vector<char> buffer;
+    if (!MakeUniquePattern(folder, prefix, suffix, buffer))
+        return false;
     const int descriptor = ::mkstemps(buffer.data(), static_cast<int>(std::strlen(suffix)));
     if (descriptor < 0)
         return false;
     ::close(descriptor);
+    path.assign(buffer.data());
+    return true;
+}
+
+bool CreateUniqueFolder(const char* folder, const char* prefix, std::string& path)
+{
+    path.clear();
+    std::vector<char> buffer;
+    if (!MakeUniquePattern(folder, prefix != nullptr ? prefix : "", "", buffer) || ::mkdtemp(buffer.data()) == nullptr)
+        return false;
     path.assign(buffer.data());
     return true;
 }

@@ -44,5 +44,9 @@ bool ResolvePath(const char* path, std::string& resolved);
 // suffix that did not exist before, and stores its path. The prefix and the
 // suffix must not contain '/'.
 bool CreateUniqueFile(const char* folder, const char* prefix, const char* suffix, std::string& path);
+// Creates a new empty folder named folder/prefix + six random characters
+// (mkdtemp: readable and writable by its owner only) and stores its path. The
+// prefix must not contain '/'.
+bool CreateUniqueFolder(const char* folder, const char* prefix, std::string& path);
 
 } // namespace Platform::OS

@@ -2,6 +2,7 @@
 
 #include "Platform/OS/FileSystem.h"
 #include "Platform/OS/ModuleCopy.h"
+#include "Platform/OS/ModulePath.h"
 
 #include <atomic>
 #include <mutex>
@@ -124,6 +125,24 @@ std::int32_t CountLoad(void* module)
 }
 
 } // namespace
+
+bool KeepModuleLoaded(const void* address)
+{
+    Dl_info info{};
+    if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return false;
+    // The program itself is never unloaded.
+    if (info.dli_fbase == GetExecutableModule())
+        return true;
+    void* object = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    if (object == nullptr)
+    {
+        dlerror();
+        return false;
+    }
+    dlclose(object);
+    return true;
+}
 
 std::string PluginModuleFile(const char* path)
 {

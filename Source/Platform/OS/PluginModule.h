@@ -48,6 +48,12 @@ bool PluginModulesStayMapped();
 // image on the next load) turns it off before loading them.
 void SetPluginModulesStayMapped(bool keep);
 
+// Keeps the loaded module that holds the address mapped until the process
+// ends, whatever frees it later: for a module that started process-lifetime
+// state of its own (a window system with its threads, stock objects). False
+// when the address lies in no loaded module. Any thread.
+bool KeepModuleLoaded(const void* address);
+
 // The calling thread's last failure of the operations above, on one line;
 // null after a success. The text lives until this thread's next call of
 // them.

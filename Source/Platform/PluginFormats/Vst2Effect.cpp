@@ -321,6 +321,11 @@ bool AudioEffectX::updateDisplay()
     return CallHost(audioMasterUpdateDisplay) != 0;
 }
 
+bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height)
+{
+    return CallHost(audioMasterSizeWindow, width, height) != 0;
+}
+
 VstInt32 AudioEffectX::canHostDo(const char* text)
 {
     return static_cast<VstInt32>(CallHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)));

@@ -198,6 +198,9 @@ public:
     bool sendVstEventsToHost(VstEvents* events);
     bool ioChanged();
     bool updateDisplay();
+    // Asks the host to give the editor's window this size
+    // (audioMasterSizeWindow); true when it did.
+    bool sizeWindow(VstInt32 width, VstInt32 height);
     // The host's answer to audioMasterCanDo: 1 yes, -1 no, 0 unknown.
     VstInt32 canHostDo(const char* text);
     void isSynth(bool state = true) { SetFlag(effFlagsIsSynth, state); }

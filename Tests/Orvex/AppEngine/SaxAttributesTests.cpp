@@ -23,10 +23,12 @@ using Orvex::Containers::IConstValueIterator;
 
 // An attribute list as the reader would hand it over: qualified names and
 // values, nothing else asked for.
+using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+
 class CFakeAttributes : public xercesc::Attributes
 {
 public:
-    explicit CFakeAttributes(std::vector<std::pair<std::u16string, std::u16string>> pairs) : m_pairs(std::move(pairs))
+    explicit CFakeAttributes(Pairs pairs) : m_pairs(std::move(pairs))
     {
     }
 
@@ -46,7 +48,7 @@ public:
     const XMLCh* getValue(const XMLCh* const) const override { return nullptr; }
 
 private:
-    std::vector<std::pair<std::u16string, std::u16string>> m_pairs;
+    Pairs m_pairs;
 };
 
 std::vector<std::string> Walk(const IConstNamedAttributes& attributes)
@@ -57,6 +59,14 @@ std::vector<std::string> Walk(const IConstNamedAttributes& attributes)
     for (names->First(), values->First(); !names->IsDone() && !values->IsDone(); names->Next(), values->Next())
         pairs.push_back(std::string(names->GetValue()) + "=" + values->GetValue());
     return pairs;
+}
+
+std::string Repeated(const std::string& text, int count)
+{
+    std::string repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
 }
 
 TEST(SaxAttributes, ConvertsEveryTextToUTF8)
@@ -76,6 +86,10 @@ TEST(SaxAttributes, ConvertsEveryTextToUTF8)
         {std::u16string(1, char16_t(0xD834)) + u"x", "\xef\xbf\xbdx"},
         {u"x" + std::u16string(1, char16_t(0xDD1E)), "x\xef\xbf\xbd"},
         {std::u16string(1, char16_t(0xD834)), "\xef\xbf\xbd"},
+        // Longer than the first buffer, with sequences of every length
+        // across the places where it grows.
+        {std::u16string(300, u'\u00e9') + u"\u20ac\U0001D11E" + std::u16string(700, u'x'),
+         Repeated("\xc3\xa9", 300) + "\xe2\x82\xac\xf0\x9d\x84\x9e" + std::string(700, 'x')},
     };
     for (const Case& test : cases)
     {
@@ -103,6 +117,28 @@ TEST(SaxAttributes, FindsNamesOfEveryLength)
     EXPECT_EQ(element.GetAttribute(nullptr), nullptr);
     EXPECT_EQ(Walk(element).size(), 4U);
     EXPECT_TRUE(element.HasValueWith('5'));
+    EXPECT_FALSE(element.HasValueWith('$'));
+}
+
+// Whether a value holds the variable mark is noted while filling, for each
+// element afresh; an element viewed from elsewhere is looked at.
+TEST(SaxAttributes, TellsWhetherAValueHoldsTheMark)
+{
+    CSaxAttributes element;
+    element.Fill(u"E", CFakeAttributes({{u"a", u"x"}, {u"b", u"$v$"}}));
+    EXPECT_TRUE(element.HasValueWith('$'));
+    element.Fill(u"E", CFakeAttributes(Pairs{{u"a", u"x"}}));
+    EXPECT_FALSE(element.HasValueWith('$'));
+    element.FillName(u"E");
+    EXPECT_FALSE(element.HasValueWith('$'));
+
+    CSaxAttributes source;
+    source.Fill(u"E", CFakeAttributes(Pairs{{u"a", u"1$"}}));
+    element.View(source.GetElementName(), source.GetTextSize(), source.GetEntries(), source.GetEntryCount());
+    EXPECT_TRUE(element.HasValueWith('$'));
+    EXPECT_STREQ(element.GetAttribute("a"), "1$");
+    source.Fill(u"E", CFakeAttributes(Pairs{{u"a", u"1"}}));
+    element.View(source.GetElementName(), source.GetTextSize(), source.GetEntries(), source.GetEntryCount());
     EXPECT_FALSE(element.HasValueWith('$'));
 }
 

@@ -78,5 +78,30 @@ TEST_F(TempNamesTest, TempFileNameFailsCleanly)
     EXPECT_FALSE(MakeTempFileName("hal", nullptr));
 }
 
+TEST_F(TempNamesTest, TempFolderIsCreatedEmptyForItsOwnerOnly)
+{
+    char* path = nullptr;
+    ASSERT_TRUE(MakeTempFolder("export", &path));
+    const std::unique_ptr<char[]> owned(path);
+    const fs::path made(path);
+    EXPECT_EQ(made.parent_path(), m_temp.Path());
+    EXPECT_TRUE(fs::is_directory(made));
+    EXPECT_TRUE(fs::is_empty(made));
+    EXPECT_EQ(made.filename().string().rfind("export", 0), 0u);
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    char* second = nullptr;
+    ASSERT_TRUE(MakeTempFolder("export", &second));
+    const std::unique_ptr<char[]> secondOwned(second);
+    EXPECT_STRNE(path, second);
+
+    char* refused = reinterpret_cast<char*>(1);
+    EXPECT_FALSE(MakeTempFolder("a/b", &refused));
+    EXPECT_EQ(refused, nullptr);
+    m_environment.Set("TMPDIR", m_temp / "missing");
+    EXPECT_FALSE(MakeTempFolder("export", &refused));
+    EXPECT_EQ(refused, nullptr);
+}
+
 } // namespace
 } // namespace Orvex::System

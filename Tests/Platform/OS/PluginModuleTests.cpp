@@ -104,6 +104,35 @@ TEST(PluginModuleTest, AFreedModuleStaysMappedExactlyWhileModulesAreKept)
     SetPluginModulesStayMapped(byDefault);
 }
 
+// A module that keeps itself loaded stays mapped after its last free, even
+// where freed modules go; the program and an address in no module answer
+// as they are.
+TEST(PluginModuleTest, AModuleKeptLoadedOutlivesItsLastFree)
+{
+    const bool byDefault = PluginModulesStayMapped();
+    SetPluginModulesStayMapped(false);
+    ScopedTempFolder temp;
+    const std::string path = CopyModule(temp / "kept-by-itself.so");
+    void* module = LoadPluginModule(path.c_str());
+    ASSERT_NE(module, nullptr) << GetLastErrorText();
+    void* touch = FindPluginSymbol(module, "HalvaneCountedTouch");
+    ASSERT_NE(touch, nullptr);
+    EXPECT_TRUE(KeepModuleLoaded(touch));
+    EXPECT_EQ(Touch(module), 1);
+    EXPECT_TRUE(FreePluginModule(module));
+    EXPECT_EQ(GetModuleLoadCount(module), 0);
+    Dl_info info{};
+    ASSERT_NE(dladdr(touch, &info), 0);
+    EXPECT_EQ(std::filesystem::path(info.dli_fname), std::filesystem::path(path));
+    // The same image: its counter went on.
+    EXPECT_EQ(reinterpret_cast<int (*)()>(touch)(), 2);
+    EXPECT_TRUE(KeepModuleLoaded(reinterpret_cast<const void*>(&CopyModule))) << "the program";
+    int onTheStack = 0;
+    EXPECT_FALSE(KeepModuleLoaded(&onTheStack));
+    EXPECT_FALSE(KeepModuleLoaded(nullptr));
+    SetPluginModulesStayMapped(byDefault);
+}
+
 TEST(PluginModuleTest, ABundleLoadsItsSharedObjectAndAFileNamedLikeOneLoadsItself)
 {
     ScopedTempFolder temp;

@@ -1,6 +1,7 @@
 #include "Common/OrvexExt/VST3Plugin/CVST3Controller.h"
 
 #include "Common/OrvexExt/VST3Plugin/CVST3Plug.h"
+#include "Common/OrvexExt/VST3Plugin/CVST3PlugEditor.h"
 #include "Common/OrvexExt/VST3Plugin/VST3Texts.h"
 
 #include "Filters/CHalvaneFilter.h"
@@ -354,9 +355,13 @@ tresult PLUGIN_API CVST3Controller::setComponentHandler(Vst::IComponentHandler* 
     return kResultOk;
 }
 
-Steinberg::IPlugView* PLUGIN_API CVST3Controller::createView(Steinberg::FIDString /*name*/)
+Steinberg::IPlugView* PLUGIN_API CVST3Controller::createView(Steinberg::FIDString name)
 {
-    return nullptr;
+    if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0 || m_internals == nullptr ||
+        m_plug == nullptr)
+        return nullptr;
+    Orvex::Audio::Plugin::IPluginGUI* gui = m_internals->GetGUI();
+    return gui != nullptr ? new CVST3PlugEditor(*gui, *m_plug) : nullptr;
 }
 
 tresult PLUGIN_API CVST3Controller::getMidiControllerAssignment(int32 /*busIndex*/, Steinberg::int16 channel,
@@ -493,10 +498,20 @@ void CVST3Controller::SetDirtyNow()
         m_componentHandler2->setDirty(1);
 }
 
+void CVST3Controller::TakeParamTitles()
+{
+    if (m_internals == nullptr)
+        return;
+    m_inputParams.TakeNames(m_internals->GetInputParamsInfos());
+    m_outputParams.TakeNames(m_internals->GetOutputParamsInfos());
+}
+
 void CVST3Controller::RequestRestart(int32 flags)
 {
     if (m_link.CallsAtOnce())
     {
+        if ((flags & Vst::kParamTitlesChanged) != 0)
+            TakeParamTitles();
         if (Vst::IComponentHandler* handler = m_link.handler.load())
             handler->restartComponent(flags);
         return;
@@ -514,6 +529,8 @@ void CVST3Controller::DrainNotifications()
     if (m_dirtyWaiting.exchange(false))
         SetDirtyNow();
     const int32 restarts = m_restartsWaiting.exchange(0);
+    if ((restarts & Vst::kParamTitlesChanged) != 0)
+        TakeParamTitles();
     // Each restart reason is its own call, latency first.
     for (const int32 flag : {static_cast<int32>(Vst::kLatencyChanged), static_cast<int32>(Vst::kParamTitlesChanged)})
         if ((restarts & flag) != 0 && m_componentHandler != nullptr)

@@ -88,7 +88,8 @@ public:
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
-    // No editor view yet: always null.
+    // A new CVST3PlugEditor for "editor" when the instance has a skin GUI
+    // (the host owns its one reference), else null.
     Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
     // IMidiMapping
@@ -154,6 +155,9 @@ private:
     void RunMainThreadWork();
     void OnDirty();
     void SetDirtyNow();
+    // The adapters take the descriptions' names before the host is told that
+    // the titles changed. Main thread.
+    void TakeParamTitles();
     // The title and short title of a plug-in parameter, for index < P + O.
     void FillParamInfo(std::int32_t index, Steinberg::Vst::ParameterInfo& info);
     CVST3ParamAdapter* FindPlugParam(Steinberg::Vst::ParamID id) const;

@@ -4,7 +4,9 @@
 #include "Orvex/DataModel/Objects/IParamValueToText.h"
 #include "Orvex/DataModel/Objects/ParamPositionMapping.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace OrvexExt::VST3Plugin
 {
@@ -191,6 +193,20 @@ void CVST3ParamsAdapter::SendWaiting()
 {
     for (const auto& adapter : m_adapters)
         adapter->SendWaiting();
+}
+
+void CVST3ParamAdapter::TakeName(const char* name)
+{
+    if (name != nullptr && std::strcmp(name, m_info.GetName()) != 0)
+        m_info.SetName(name);
+}
+
+void CVST3ParamsAdapter::TakeNames(const Infos& infos)
+{
+    const std::int32_t count = std::min(GetCount(), infos.GetCount());
+    for (std::int32_t index = 0; index < count; ++index)
+        if (const Orvex::DataModel::Objects::IConstParamInfo* info = infos.GetAt(index))
+            Find(index)->TakeName(info->GetName());
 }
 
 } // namespace OrvexExt::VST3Plugin

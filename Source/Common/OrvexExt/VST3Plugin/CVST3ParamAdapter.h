@@ -100,6 +100,9 @@ public:
 
     // On the main thread: sends what waits (begin, latest value, end).
     void SendWaiting();
+    // The description's name now, which the host shows as the title. On the
+    // thread that reads titles (the host's main thread).
+    void TakeName(const char* name);
 
 private:
     enum : std::uint32_t
@@ -152,6 +155,9 @@ public:
         return index >= 0 && index < GetCount() ? m_adapters[static_cast<std::size_t>(index)].get() : nullptr;
     }
     void SendWaiting();
+    // Each adapter takes its description's name now: the copies made at
+    // construction keep what a rename changed. Main thread.
+    void TakeNames(const Infos& infos);
 
 private:
     std::vector<std::unique_ptr<CVST3ParamAdapter>> m_adapters;

@@ -7,6 +7,7 @@
 #include "Orvex/Audio/DSP/IFilter.h"
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
 #include "Orvex/Audio/DSP/IProcessInfo.h"
+#include "Orvex/Audio/Plugin/IPluginGUI.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Audio/VST3Host/VST3Conversions.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
@@ -92,7 +93,7 @@ std::int32_t CVST3Plug::BusChannelsOf(const DSP::IIOConfiguration* config, bool 
 
 CVST3Plug::CVST3Plug(const Orvex::Audio::Plugin::PluginDefinition& definition,
                      Orvex::Audio::Plugin::IStaticSettings& settings, Orvex::System::ITimerProvider* timers)
-    : m_internals(definition, settings, "VST3", timers)
+    : m_internals(definition, settings, "VST3", timers), m_gui(definition.gui)
 {
     std::int32_t inputBusses = 0;
     std::int32_t outputBusses = 0;
@@ -136,6 +137,8 @@ CVST3Plug::~CVST3Plug()
     m_internals.Shutdown();
     m_controller->DetachInternals();
     m_controller->release();
+    // Its views are gone: each held a reference.
+    m_gui.reset();
 }
 
 const DSP::IIOConfiguration* CVST3Plug::ConfigurationAt(std::int32_t index) const

@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Orvex::Audio::Plugin
 {
+class IPluginGUI;
 class IStaticSettings;
 struct PluginDefinition;
 } // namespace Orvex::Audio::Plugin
@@ -68,7 +70,8 @@ public:
         bool hostActive = false;
     };
 
-    // The definition's filter passes to the internals. timers: where the
+    // The definition's filter passes to the internals; its GUI is the
+    // instance's, deleted with it. timers: where the
     // internals' timers and the restart check run (null: the internals'
     // shared message-loop thread). Starts with one reference.
     CVST3Plug(const Orvex::Audio::Plugin::PluginDefinition& definition,
@@ -179,6 +182,7 @@ private:
     Orvex::Core::TCommand<CVST3Plug> m_resizeStreams{this, &CVST3Plug::ResizeStreams};
     Orvex::Core::TCommand<CVST3Plug> m_drainCommand{this, &CVST3Plug::RunMainThreadWork};
     Orvex::Audio::Plugin::CAudioPluginInternalsBase m_internals;
+    std::unique_ptr<Orvex::Audio::Plugin::IPluginGUI> m_gui;
     Orvex::System::ITimerProvider* m_timers = nullptr;
     double m_sampleRate = 0.0;
     Orvex::Audio::DSP::ProcessingSetup m_setup{true, -1, 2, -1, -1, -1};

@@ -2,6 +2,9 @@
 
 #include "Orvex/System/IThreadInvoker.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace OrvexExt::VSTPlugin
 {
 
@@ -169,6 +172,19 @@ void CVSTParamsAdapter::EnableHostNotifications(bool enable)
 {
     for (const auto& adapter : m_adapters)
         adapter->SetNotifyHost(enable);
+}
+
+void CVSTParamsAdapter::TakeNames(const Infos& infos)
+{
+    const std::int32_t count = std::min(GetCount(), infos.GetCount());
+    for (std::int32_t index = 0; index < count; ++index)
+    {
+        const Orvex::DataModel::Objects::IConstParamInfo* info = infos.GetAt(index);
+        CVSTParamAdapter* adapter = Find(index);
+        if (info != nullptr && info->GetName() != nullptr &&
+            std::strcmp(info->GetName(), adapter->GetInfo().GetName()) != 0)
+            adapter->GetEditableInfo().SetName(info->GetName());
+    }
 }
 
 } // namespace OrvexExt::VSTPlugin

@@ -124,6 +124,9 @@ public:
     }
     // Host notifications of every adapter on or off (gestures excepted).
     void EnableHostNotifications(bool enable);
+    // Each adapter takes its description's name now: the copies made at
+    // construction keep what a rename changed. The host's main thread.
+    void TakeNames(const Infos& infos);
 
 private:
     std::vector<std::unique_ptr<CVSTParamAdapter>> m_adapters;

@@ -1,5 +1,6 @@
 #include "Common/OrvexExt/VSTPlugin/CVSTPlug.h"
 
+#include "Common/OrvexExt/VSTPlugin/VSTPlugEditor.h"
 #include "Common/OrvexExt/VSTPlugin/VSTPluginInstance.h"
 
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
@@ -7,6 +8,7 @@
 #include "Orvex/Audio/DSP/IProcessInfo.h"
 #include "Orvex/Audio/DSP/ProcessingSetup.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternals.h"
+#include "Orvex/Audio/Plugin/IPluginGUI.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
@@ -114,6 +116,11 @@ CVSTPlug::CVSTPlug(audioMasterCallback audioMaster, const Orvex::Audio::Plugin::
     m_sliceOutputs = std::make_unique<float*[]>(static_cast<std::size_t>(m_numOutputsInUse));
 
     m_internals->FillGUIConnections(m_inputParams.get(), m_outputParams.get(), nullptr, &m_outputsChangedCommand);
+    if (definition.gui != nullptr)
+    {
+        m_gui.reset(definition.gui);
+        setEditor(new VSTPlugEditor(*this, m_gui.get()));
+    }
     Prepare(true);
     Orvex::Audio::DSP::IFilter* filter = m_internals->GetFilter();
     setInitialDelay(filter != nullptr ? filter->GetLatency() : 0);
@@ -140,6 +147,7 @@ CVSTPlug::~CVSTPlug()
     // internals' shutdown.
     m_invoker = nullptr;
     m_internals->Shutdown();
+    m_gui.reset();
 }
 
 const Orvex::Audio::DSP::IProcessInfo* CVSTPlug::GetProcessInfo() const
@@ -306,6 +314,13 @@ void CVSTPlug::OnIdleTimer()
         PostOrRun(m_ioChangedCommand);
     if (m_internals->TakeParamDescriptionsChanged())
         PostOrRun(m_updateDisplayCommand);
+}
+
+void CVSTPlug::CallUpdateDisplay()
+{
+    m_inputParams->TakeNames(m_internals->GetInputParamsInfos());
+    m_outputParams->TakeNames(m_internals->GetOutputParamsInfos());
+    updateDisplay();
 }
 
 void CVSTPlug::RunPostedWork()

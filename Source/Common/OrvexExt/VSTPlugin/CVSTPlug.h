@@ -25,6 +25,7 @@ class IProcessInfo;
 namespace Orvex::Audio::Plugin
 {
 class CAudioPluginInternalsBase;
+class IPluginGUI;
 class IStaticSettings;
 struct PluginDefinition;
 } // namespace Orvex::Audio::Plugin
@@ -75,7 +76,8 @@ public:
 
     using Environment = VSTPlugEnvironment;
 
-    // The definition's filter is taken over.
+    // The definition's filter and GUI are taken over; with a GUI the effect
+    // has an editor.
     CVSTPlug(audioMasterCallback audioMaster, const Orvex::Audio::Plugin::PluginDefinition& definition,
              const Environment& environment = {});
     ~CVSTPlug() override;
@@ -170,7 +172,8 @@ private:
     void RunPostedWork();
     void PostOrRun(Orvex::Core::ICommand& command);
     void CallIOChanged() { ioChanged(); }
-    void CallUpdateDisplay() { updateDisplay(); }
+    // The adapters take the descriptions' names, then the host is told.
+    void CallUpdateDisplay();
     // The adapter of a VST index (inputs first, then outputs), or null.
     CVSTParamAdapter* FindAdapter(VstInt32 index) const;
     // The description behind a VST index, or null.
@@ -181,6 +184,8 @@ private:
     const Orvex::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const;
 
     std::unique_ptr<Orvex::Audio::Plugin::CAudioPluginInternalsBase> m_internals;
+    // The definition's GUI, the instance's; goes after the internals' shutdown.
+    std::unique_ptr<Orvex::Audio::Plugin::IPluginGUI> m_gui;
     std::atomic<bool> m_bypassed{false};
     std::unique_ptr<Orvex::Audio::DSP::CAudioStream[]> m_inputStreams;
     std::unique_ptr<Orvex::Audio::DSP::CAudioStream[]> m_outputStreams;

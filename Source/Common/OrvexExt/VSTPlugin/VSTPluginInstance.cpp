@@ -12,14 +12,13 @@ AudioEffect* CreateVSTPlugInstance(audioMasterCallback audioMaster, VstInt32 uni
                                    Orvex::Audio::Plugin::PluginDefinition& definition,
                                    const CVSTPlug::Environment& environment)
 {
-    // No editor is offered: the GUI is not needed.
-    delete definition.gui;
-    definition.gui = nullptr;
     const bool hostAnswers = audioMaster != nullptr && audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0F) != 0;
     if (definition.filter == nullptr || !hostAnswers)
     {
         delete definition.filter;
         definition.filter = nullptr;
+        delete definition.gui;
+        definition.gui = nullptr;
         return nullptr;
     }
     Orvex::Audio::DSP::ProcessingSetup setup;
@@ -29,6 +28,7 @@ AudioEffect* CreateVSTPlugInstance(audioMasterCallback audioMaster, VstInt32 uni
     definition.filter->SetProcessingSetup(AudioEffect::kDefaultSampleRate, setup);
     auto* effect = new CVSTPlug(audioMaster, definition, environment);
     definition.filter = nullptr;
+    definition.gui = nullptr;
     effect->setUniqueID(uniqueID);
     return effect;
 }

@@ -7,8 +7,11 @@
 #include "Orvex/CoreUtilities/IMessageBoxService.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/System/FilesAndFolders.h"
+#include "Platform/Windowing/IWindowBackend.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <locale>
 #include <sstream>
@@ -72,9 +75,12 @@ bool CheckPackageLoaded()
     {
         if (State().packageLoaded)
             return true;
-        if (Orvex::CoreUtilities::IMessageBoxService* boxes = Orvex::CoreUtilities::GetMessageBoxService())
+        Orvex::CoreUtilities::IMessageBoxService* boxes = Orvex::CoreUtilities::GetMessageBoxService();
+        if (boxes != nullptr)
             boxes->ShowMessage(Orvex::CoreUtilities::MessageBoxKind::Information, 0, kLoadErrorText, kLoadErrorTitle);
-        else
+        // A headless back end only records its boxes: nobody would see it.
+        const Platform::Windowing::IWindowBackend* backend = Platform::Windowing::WindowSystem::Instance().Backend();
+        if (boxes == nullptr || backend == nullptr || std::strcmp(backend->Name(), "headless") == 0)
             std::fprintf(stderr, "%s: %s\n", kLoadErrorTitle, kLoadErrorText);
     }
     catch (...)

@@ -328,6 +328,7 @@ bool CSkinModelFactory::ParseModel(const char* path, bool usePreParse)
     {
         if (!m_preParsed && !PreParseModel(path))
         {
+            m_readerEvents.Clear();
             LogMessage(kError, kParsingFailed);
             return false;
         }
@@ -337,7 +338,11 @@ bool CSkinModelFactory::ParseModel(const char* path, bool usePreParse)
         GetRequiredIds()->AddExposedPattern("*");
     }
     PrepareReading(false);
+    m_parser->ReplayReads(&m_readerEvents);
     const bool parsed = m_parser->ParseFile(path);
+    m_parser->ReplayReads(nullptr);
+    // Nothing of this reading is kept for the next.
+    m_readerEvents.Clear();
     // What the main pass did not take (formulas it did not reach) goes now.
     m_builtFormulas.Clear();
     if (!parsed)
@@ -355,7 +360,9 @@ bool CSkinModelFactory::PreParseModel(const char* path)
     const CFormulaParse::CReuseScope formulaRecognizers;
     m_builtFormulas.Clear();
     PrepareReading(true);
+    m_parser->RecordReads(&m_readerEvents);
     m_preParsed = m_parser->ParseFile(path);
+    m_parser->RecordReads(nullptr);
     return m_preParsed;
 }
 
@@ -467,6 +474,7 @@ void CSkinModelFactory::ClearBuildState()
 {
     GetPersistentIds().Clear();
     m_preParsed = false;
+    m_readerEvents.Clear();
     m_scriptSources.clear();
     m_recordingOwners.clear();
     m_preLinkQueue.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/CModelAttributeReaders.h"
+#include "Orvex/AppEngine/CSaxRecording.h"
 #include "Orvex/AppEngine/ModelFactory/CBuiltFormulas.h"
 #include "Orvex/AppEngine/ModelFactory/ICustomAppModel.h"
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
@@ -49,8 +50,10 @@ class ISkinModel;
 // Turns the model part of a markup document into the objects of one skin
 // model: it registers its element handlers with the parser, lets the parser
 // read the file (optionally twice: a pre-parse that only records which ids
-// anything refers to, then the main pass that creates only those), and at the
-// end of MODEL runs the build phases that resolve everything queued by id.
+// anything refers to, then the main pass that creates only those; the XML
+// reader scans the file once, in the pre-parse, and the main pass replays
+// what it delivered), and at the end of MODEL runs the build phases that
+// resolve everything queued by id.
 // One factory serves one model; used on the thread that reads the document.
 // Parser, model and parent model are not owned and must outlive the factory.
 class CSkinModelFactory : public virtual ICustomAppModel, public CModelAttributeReaders, public IModelBuildContext
@@ -359,6 +362,9 @@ private:
     CommandQueue m_linkQueue;
     CommandQueue m_postBuildQueue;
     bool m_preParsed = false;
+    // What the XML reader delivered in the pre-parse: the main pass of the
+    // same reading takes it from there instead of scanning the file again.
+    CSaxRecording m_readerEvents;
     // What the pre-parse built of the formulas, for the main pass.
     CBuiltFormulas m_builtFormulas;
     CSkinCollectionBase* m_pendingForEach = nullptr;

@@ -74,7 +74,7 @@ CDynamicParamsValues& CFilterPropertiesVariations::OpenVariation(std::int32_t ki
     return vector;
 }
 
-void CFilterPropertiesVariations::ComputeVariations(std::int32_t samplesCount,
+bool CFilterPropertiesVariations::ComputeVariations(std::int32_t samplesCount,
                                                     const Containers::IConstValueVector<double>* riseLimits,
                                                     const Containers::IConstValueVector<double>* fallLimits)
 {
@@ -84,6 +84,7 @@ void CFilterPropertiesVariations::ComputeVariations(std::int32_t samplesCount,
     Containers::IValueVector<double>& nextValues = m_next->GetParamValues();
     const Containers::IConstValueVector<double>& currentValues = m_current->GetParamValues();
     bool anyParam = false;
+    bool anyLimited = false;
     for (std::int32_t i = 0; i < paramsCount; ++i)
     {
         if (!IsFlagged(*m_next, kFilterParams, i))
@@ -114,7 +115,10 @@ void CFilterPropertiesVariations::ComputeVariations(std::int32_t samplesCount,
             }
         }
         if (limited)
+        {
             nextValues.SetValue(i, current + samplesCount * variation);
+            anyLimited = true;
+        }
         params.SetValue(i, variation);
     }
     if (!anyParam)
@@ -134,6 +138,7 @@ void CFilterPropertiesVariations::ComputeVariations(std::int32_t samplesCount,
         if (!any)
             m_variations[kind].GetStorage().SetSize(0, false);
     }
+    return anyLimited;
 }
 
 void CFilterPropertiesVariations::Commit(bool clearCurrentFlags)

@@ -37,8 +37,9 @@ public:
     void LoadDefaults(const IFilter& filter, std::int32_t vectorsCount);
     // The per-sample variations of a block of n samples; rise and fall limits
     // (per-sample amounts, 0 = none) may be null. A limited parameter's next
-    // value is moved to where the limited ramp ends. Audio thread.
-    void ComputeVariations(std::int32_t samplesCount, const Containers::IConstValueVector<double>* riseLimits,
+    // value is moved to where the limited ramp ends. True when a limit cut
+    // some ramp short, so it still has to move in later blocks. Audio thread.
+    bool ComputeVariations(std::int32_t samplesCount, const Containers::IConstValueVector<double>* riseLimits,
                            const Containers::IConstValueVector<double>* fallLimits);
     // Copies the next set's flagged values into the current set and swaps the
     // two; the new next set's flags are cleared, the new current set's only

@@ -247,6 +247,9 @@ void CAudioPluginInternalsBase::Shutdown()
     m_mainThreadWork.Close();
     m_mainThreadInvoker.reset();
     m_itemDirtyCommands.clear();
+    // The host's parameters may outlive the instance (a VST3 controller the
+    // host still holds).
+    WatchHostInputs(false);
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
     WatchParamDescriptions(false);
     DisconnectInputCustomProperties();

@@ -406,6 +406,12 @@ private:
     void UpdateLoad(std::int32_t samplesCount);
     void ComputeSlopeLimits(double sampleRate);
     void ForwardStateChanged() { m_stateChanged.Notify(); }
+    // Any thread, inside a host input's write (its value-changed event):
+    // neither locks nor allocates.
+    void NoteInputParamWritten() { m_inputParamsGeneration.fetch_add(1, std::memory_order_release); }
+    // Connects (or disconnects) the generation to the value-changed events of
+    // the host's input parameters.
+    void WatchHostInputs(bool watch);
     void MarkParamDescriptionsChanged() { m_paramDescriptionsChanged.store(1); }
     // Connects (or disconnects) the flag to the change events of every input
     // and output parameter description of the filter.
@@ -491,6 +497,20 @@ private:
 
     HostParams* m_hostInputs = nullptr;
     HostParams* m_hostOutputs = nullptr;
+    // Moves on with every change of a host input parameter, whoever makes it
+    // (host, GUI, MIDI, presets, state), after the new value is stored. The
+    // block compares the host inputs with the next set only when it moved
+    // since the last comparison (kept in m_scannedGeneration, under the
+    // parameters lock, like the two flags after it).
+    std::atomic<std::uint32_t> m_inputParamsGeneration{0};
+    std::uint32_t m_scannedGeneration = 0;
+    // False until the first comparison after a connection or a setup.
+    bool m_inputParamsScanned = false;
+    // The last block's variations left a slope-limited ramp short of its
+    // target.
+    bool m_rampMoving = false;
+    Core::TCommand<CAudioPluginInternalsBase> m_inputParamWrittenCommand{
+        this, &CAudioPluginInternalsBase::NoteInputParamWritten};
     Core::ICommand* m_hostStateChanged = nullptr;
     // Set by the host's connection, which may come after the idle timer has
     // started reading it on its own thread.

@@ -26,6 +26,8 @@ constexpr std::int32_t kIdleAfterMs = 1500;
 template <typename TFactories, typename TValues>
 bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
 {
+    if (!objects.TakeAnyChanged())
+        return false;
     bool changed = false;
     const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
     for (std::int32_t i = 0; i < count; ++i)
@@ -153,8 +155,16 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlot
     bool changed = false;
     {
         const Lock parameters(m_parametersLock);
-        if (m_hostInputs != nullptr)
+        // Read before the scan and kept after it: a write that lands during
+        // the scan moves the generation past the one kept, so the next call
+        // scans again. A slope-limited ramp still on its way needs the scan
+        // to move its next value on, with or without writes.
+        const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
+        const bool scan = !m_inputParamsScanned || generation != m_scannedGeneration || m_rampMoving;
+        if (m_hostInputs != nullptr && scan)
         {
+            m_scannedGeneration = generation;
+            m_inputParamsScanned = true;
             auto& values = next.GetParamValues();
             auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
             const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
@@ -208,14 +218,20 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
             if (m_hadSamples)
             {
                 m_variations.GetCurrent().ClearDirty();
-                m_variations.ComputeVariations(samplesCount, &m_riseLimits, &m_fallLimits);
+                m_rampMoving = m_variations.ComputeVariations(samplesCount, &m_riseLimits, &m_fallLimits);
             }
             else
             {
                 // The first block after a setup: the filter sees a jump.
                 m_variations.Commit(false);
+                m_rampMoving = false;
             }
             result = &m_variations;
+        }
+        else
+        {
+            // A ramp on its way always shows as a change: none is left.
+            m_rampMoving = false;
         }
         if (m_stateRead.exchange(false) && m_filter != nullptr)
             m_filter->OnInputParamsChanged();
@@ -357,6 +373,12 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
     m_bypassManager.SetCrossfadeTime(kBypassCrossfadeMs);
     m_valuesPushed = false;
     m_hadSamples = false;
+    {
+        // The sets were sized again: every value is compared anew.
+        const Lock parameters(m_parametersLock);
+        m_inputParamsScanned = false;
+        m_rampMoving = false;
+    }
 
     if (m_filter != nullptr)
     {

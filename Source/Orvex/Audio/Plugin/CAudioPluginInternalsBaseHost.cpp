@@ -11,7 +11,13 @@ namespace Orvex::Audio::Plugin
 void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParams* outputs,
                                                    Core::ICommand* stateChanged, Core::ICommand* guiNotify)
 {
-    m_hostInputs = inputs;
+    WatchHostInputs(false);
+    {
+        const InternalsBase::Lock parameters(m_parametersLock);
+        m_hostInputs = inputs;
+        m_inputParamsScanned = false;
+    }
+    WatchHostInputs(true);
     m_hostOutputs = outputs;
     m_hostStateChanged = stateChanged;
     m_midiMapping->SetHostInputParams(inputs);
@@ -30,6 +36,20 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
         });
     }
     m_guiNotify = guiNotify;
+}
+
+void CAudioPluginInternalsBase::WatchHostInputs(bool watch)
+{
+    if (m_hostInputs == nullptr)
+        return;
+    for (std::int32_t i = 0; i < m_hostInputs->GetCount(); ++i)
+    {
+        Core::IEventProvider& changed = m_hostInputs->GetAt(i)->GetValueChangedEvent();
+        if (watch)
+            changed.Connect(m_inputParamWrittenCommand);
+        else
+            changed.DisconnectAll(&m_inputParamWrittenCommand);
+    }
 }
 
 void CAudioPluginInternalsBase::FillConnectionsRecord()

@@ -36,10 +36,12 @@ public:
     using ReadInterface = TIConstCaptureValueFactory<ValueType, IInfo>;
     using WriteInterface = TICaptureValueFactory<ValueType, IInfo>;
 
-    // sharedLock: not owned, may be null (no locking). The first value is the
-    // description's default; the object starts changed.
-    TMTRefCountCaptureObjectFactory(const IInfo& info, Core::ILock* sharedLock)
-        : TMTCaptureObjectBase<IInfo, CInfo>(info, sharedLock)
+    // sharedLock: not owned, may be null (no locking). anyChanged (not
+    // owned, may be null) is set with the changed flag, under the shared
+    // lock: a collection's mark that some element changed. The first value
+    // is the description's default; the object starts changed.
+    TMTRefCountCaptureObjectFactory(const IInfo& info, Core::ILock* sharedLock, bool* anyChanged = nullptr)
+        : TMTCaptureObjectBase<IInfo, CInfo>(info, sharedLock), m_anyChanged(anyChanged)
     {
         SetValue(Kind::GetDefault(this->m_info));
         m_changed = true;
@@ -172,6 +174,8 @@ private:
                 former = m_current;
                 m_current = made;
                 m_changed = true;
+                if (m_anyChanged != nullptr)
+                    *m_anyChanged = true;
             }
             const Core::TScopedLock<System::CCriticalSection> retiring(m_retireLock);
             if (former != nullptr)
@@ -207,6 +211,7 @@ private:
     std::uint32_t m_ownerThreadId = 0;
     bool m_ownerThreadSet = false;
     bool m_changed = true;
+    bool* m_anyChanged;
 };
 
 // One input object per description of a kind, element i for description i,
@@ -222,7 +227,7 @@ public:
     TMTRefCountCaptureObjectFactories(const Containers::IConstVector<IInfo>& infos, Core::ILock* sharedLock)
     {
         for (std::int32_t i = 0; i < infos.GetCount(); ++i)
-            m_elements.emplace_back(new Element(*infos.GetAt(i), sharedLock));
+            m_elements.emplace_back(new Element(*infos.GetAt(i), sharedLock, &m_anyChanged));
     }
     ~TMTRefCountCaptureObjectFactories() override
     {
@@ -243,12 +248,23 @@ public:
             element->ReleaseRetiredItems();
     }
 
+    // The block gatherer, with the shared lock held: whether some element
+    // changed since the last call (every element starts changed). Only then
+    // has it to ask each one.
+    bool TakeAnyChanged()
+    {
+        const bool changed = m_anyChanged;
+        m_anyChanged = false;
+        return changed;
+    }
+
 private:
     Element* Find(std::int32_t index) const
     {
         return index >= 0 && index < GetCount() ? m_elements[static_cast<std::size_t>(index)] : nullptr;
     }
     std::vector<Element*> m_elements;
+    bool m_anyChanged = true;
 };
 
 using CMTStringFactory =

@@ -955,12 +955,42 @@ void X11Backend::HandleEvent(XEvent& event)
 
 // ---- The window layer's calls ----
 
+// A child the layer moved under another parent (an editor moved from the
+// window it was measured in into a host's): its X window follows, placed by
+// the geometry that comes with the move. Top-level windows stay where they
+// are.
+void X11Backend::ReparentNative(WindowHandle window, WindowHandle parent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (!parent || found == m_windows.end() || found->second.topLevel || found->second.gone ||
+        found->second.parent == parent)
+    {
+        return;
+    }
+    const auto newParent = m_windows.find(parent);
+    if (newParent == m_windows.end() || newParent->second.gone)
+    {
+        return;
+    }
+    X11Connection::ErrorTrap trap(*m_connection);
+    XReparentWindow(m_connection->Display(), found->second.xid, newParent->second.xid, 0, 0);
+    if (!trap.Failed())
+    {
+        found->second.parent = parent;
+    }
+}
+
 void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
 {
     WindowSystem& system = WindowSystem::Instance();
     if (NativeWindow(window) == 0)
     {
         return;
+    }
+    if ((changes & kWindowGeometryChanged) != 0)
+    {
+        ReparentNative(window, system.Parent(window));
     }
     if ((changes & kWindowGeometryChanged) != 0)
     {

@@ -156,6 +156,8 @@ public:
     std::vector<std::uint32_t> CaptureNative(WindowHandle window, int& width, int& height);
 
 private:
+    void ReparentNative(WindowHandle window, WindowHandle parent);
+
     struct NativeRecord
     {
         ::Window xid = 0;

@@ -3,6 +3,7 @@
 // what the description registers.
 #include "Filters/FilterTestFolders.h"
 #include "Filters/Player/PlayerPackageBuilder.h"
+#include "Filters/Player/PlayerSkinFixture.h"
 #include "Orvex/Audio/DSP/CIOConfiguration.h"
 #include "Orvex/Audio/DSP/CProcessInfo.h"
 #include "Platform/OS/PluginModule.h"
@@ -161,6 +162,37 @@ TEST_F(AAXModuleTest, TheModuleDescribesItsPackageThroughItsOneExport)
     EXPECT_EQ(static_cast<std::int32_t>(AAX_FourCC('0', '0', '1', '0')),
               effect.components[0]->properties->Get(AAX_eProperty_PlugInID_Native))
         << "the mono configuration is the second";
+}
+
+// The view as the host meets it: the skin's size only for a package with a
+// skin (which names the application's editor-only actions), (0, 0) without.
+TEST_F(AAXModuleTest, TheViewSizeIsTheSkinsOnlyForASkinnedPackage)
+{
+    for (const bool skinned : {false, true})
+    {
+        SCOPED_TRACE(skinned ? "a skin" : "no skin");
+        const CPlayerPackageBuilder builder = Export(skinned ? "Skinned" : "Plain");
+        if (skinned)
+            Halvane::Testing::WritePlayerSkin(builder);
+        CLoadedAax loaded(builder.ModulePath());
+        ASSERT_NE(loaded.describe, nullptr);
+        CAaxCollection described;
+        ASSERT_EQ(AAX_SUCCESS, loaded.describe(&described));
+        {
+            CAaxModuleInstance instance(*described.Effect());
+            ASSERT_NE(instance.parameters, nullptr);
+            std::unique_ptr<AAX_CEffectGUI> gui(described.Effect()->CreateGUI());
+            ASSERT_NE(gui, nullptr);
+            gui->Initialize(instance.parameters.get());
+            AAX_Point size{-1.0F, -1.0F};
+            EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));
+            EXPECT_EQ(size.horz, skinned ? Halvane::Testing::kPlayerSkinWidth : 0);
+            EXPECT_EQ(size.vert, skinned ? Halvane::Testing::kPlayerSkinHeight : 0);
+            EXPECT_EQ(gui->GetViewSize(nullptr), -20004);
+            // The view goes before the data model, as a host lets them go.
+            gui.reset();
+        }
+    }
 }
 
 TEST_F(AAXModuleTest, ASineComesOutAtTheGainSet)

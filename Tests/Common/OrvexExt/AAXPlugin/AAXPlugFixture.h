@@ -80,6 +80,8 @@ struct AAXPlugShape
     std::int32_t hostInputs = 2;
     std::int32_t hostOutputs = 2;
     bool transport = true;
+    // The instance's GUI, taken over by the data model.
+    Orvex::Audio::Plugin::IPluginGUI* gui = nullptr;
 };
 
 // The test filter of a test's own I/O description, recording what each
@@ -152,6 +154,7 @@ protected:
         filter->latency = shape.latency;
         Orvex::Audio::Plugin::PluginDefinition definition;
         definition.filter = filter;
+        definition.gui = shape.gui;
         OrvexExt::AAXPlugin::AAXPluginEnvironment environment;
         environment.settings = settings.get();
         environment.timers = &timers;

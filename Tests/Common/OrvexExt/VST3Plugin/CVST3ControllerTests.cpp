@@ -16,14 +16,6 @@ namespace
 using OrvexExt::VST3Plugin::CVST3HostLink;
 using OrvexExt::VST3Plugin::CVST3ParamAdapter;
 
-std::string Text128(const Steinberg::char16* text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < 128 && text[i] != 0; ++i)
-        out += static_cast<char>(text[i]);
-    return out;
-}
-
 struct CCountingCommand : Orvex::Core::ICommand
 {
     void Execute() override { ++runs; }

@@ -61,6 +61,20 @@ TEST_F(VST3PlugTitlesTest, GainRenamedRestartsTheTitlesOnceOnTheMainThreadWithin
     ASSERT_NE(gain, nullptr);
     plug->RunMainThreadWork();
     Handler().Clear();
+    std::int32_t gainIndex = -1;
+    for (std::int32_t index = 0; index < Controller().getParameterCount() && gainIndex < 0; ++index)
+    {
+        Vst::ParameterInfo info{};
+        Controller().getParameterInfo(index, info);
+        if (Text128(info.shortTitle) == "Gain")
+            gainIndex = index;
+    }
+    ASSERT_GE(gainIndex, 0);
+    const auto shortTitle = [&] {
+        Vst::ParameterInfo info{};
+        Controller().getParameterInfo(gainIndex, info);
+        return Text128(info.shortTitle);
+    };
 
     // No rename: nothing, however many periods pass.
     TimerPeriod();
@@ -83,6 +97,7 @@ TEST_F(VST3PlugTitlesTest, GainRenamedRestartsTheTitlesOnceOnTheMainThreadWithin
     TimerPeriod();
     plug->RunMainThreadWork();
     EXPECT_EQ(std::vector<std::int32_t>{Vst::kParamTitlesChanged}, Restarts());
+    EXPECT_EQ(shortTitle(), "Volume") << "the host reads the new name";
     TimerPeriod();
     TimerPeriod();
     plug->RunMainThreadWork();
@@ -121,6 +136,10 @@ TEST_F(VST3PlugTitlesTest, TitlesAndLatencyEachRestartOnceAndApart)
         TimerPeriod();
         plug->RunMainThreadWork();
         EXPECT_EQ(test.restarts, Restarts());
+        // The plug-in's first parameter after the bypass.
+        Vst::ParameterInfo info{};
+        Controller().getParameterInfo(1, info);
+        EXPECT_EQ(Text128(info.title) == "Drive", test.rename) << Text128(info.title);
         TimerPeriod();
         plug->RunMainThreadWork();
         EXPECT_EQ(test.restarts, Restarts()) << "each reason once";

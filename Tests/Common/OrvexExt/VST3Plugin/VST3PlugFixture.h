@@ -29,6 +29,15 @@ namespace Vst = Steinberg::Vst;
 using OrvexExt::VST3Plugin::CVST3Controller;
 using OrvexExt::VST3Plugin::CVST3Plug;
 
+// A host's 128-character text (ASCII) as a string.
+inline std::string Text128(const Steinberg::char16* text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < 128 && text[i] != 0; ++i)
+        out += static_cast<char>(text[i]);
+    return out;
+}
+
 // A host's component handler that records every call with its thread.
 class CRecordingHandler : public Steinberg::FObject,
                           public Vst::IComponentHandler,
@@ -219,13 +228,16 @@ protected:
         return MakePlugOver(filter, initialize);
     }
 
-    // A new component over a filter of the test's own (taken over).
-    CVST3Plug& MakePlugOver(Orvex::Audio::DSP::IFilter* own, bool initialize = true)
+    // A new component over a filter of the test's own (taken over), with a
+    // GUI (taken over too) when given.
+    CVST3Plug& MakePlugOver(Orvex::Audio::DSP::IFilter* own, bool initialize = true,
+                            Orvex::Audio::Plugin::IPluginGUI* gui = nullptr)
     {
         if (settings == nullptr)
             settings = std::make_unique<OrvexTest::Audio::CDriverSettings>(nullptr, module.c_str());
         Orvex::Audio::Plugin::PluginDefinition definition;
         definition.filter = own;
+        definition.gui = gui;
         plug = new CVST3Plug(definition, *settings, &timers);
         if (initialize)
             plug->initialize(nullptr);

@@ -59,6 +59,11 @@ TEST_F(VSTPlugTitlesTest, GainRenamedUpdatesTheHostsDisplayOnceOnTheEffectsThrea
     ASSERT_NE(gain, nullptr);
     Dispatch(effGetProgram);
     host.Clear();
+    VstInt32 gainIndex = -1;
+    for (VstInt32 index = 0; index < plug->getAeffect()->numParams && gainIndex < 0; ++index)
+        if (Text(effGetParamName, index) == "Gain")
+            gainIndex = index;
+    ASSERT_GE(gainIndex, 0);
 
     // No rename: nothing.
     IdlePeriod();
@@ -80,6 +85,7 @@ TEST_F(VSTPlugTitlesTest, GainRenamedUpdatesTheHostsDisplayOnceOnTheEffectsThrea
     // The host's next call on this thread runs what waited for it.
     Dispatch(effGetProgram);
     EXPECT_EQ(1, DisplayUpdates());
+    EXPECT_EQ(Text(effGetParamName, gainIndex), "Volume") << "the host reads the new name";
     IdlePeriod();
     IdlePeriod();
     Dispatch(effGetProgram);
@@ -119,6 +125,8 @@ TEST_F(VSTPlugTitlesTest, NamesAndLatencyEachReachTheHostOnceAndApart)
             Dispatch(effGetProgram);
             EXPECT_EQ(test.rename ? 1 : 0, DisplayUpdates());
             EXPECT_EQ(test.latency ? 1 : 0, host.Count(audioMasterIOChanged));
+            // The filter's first parameter, after the bypass.
+            EXPECT_EQ(Text(effGetParamName, 1) == "Drive", test.rename) << Text(effGetParamName, 1);
         }
     }
 }

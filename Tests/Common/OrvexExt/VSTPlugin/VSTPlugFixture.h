@@ -63,6 +63,8 @@ struct VSTPlugShape
     std::int32_t tail = 0;
     // Replaces the filter's channels when set.
     const Orvex::Audio::DSP::CProcessInfo* processInfo = nullptr;
+    // The instance's GUI, taken over by the effect.
+    Orvex::Audio::Plugin::IPluginGUI* gui = nullptr;
 };
 
 // A command that counts its runs.
@@ -138,6 +140,7 @@ protected:
         Orvex::Audio::Plugin::PluginDefinition definition;
         definition.filter = filter;
         definition.defaultOutputRefreshRate = shape.refreshRate;
+        definition.gui = shape.gui;
         OrvexExt::VSTPlugin::VSTPlugEnvironment environment;
         environment.settings = settings.get();
         environment.timers = &timers;

@@ -19,6 +19,7 @@
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
+#include "Support/ScopedTempFolder.h"
 #include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,31 @@ TEST(ModelParse, AfterAPreParseTheFileIsReadOnceMore)
     EXPECT_FALSE(f.IsRequired("anything"));
     // The build cleans the flag, so the next reading pre-parses again.
     EXPECT_FALSE(f.factory.IsPreParsed());
+}
+
+TEST(ModelParse, TheMainPassReadsTheFileAsThePreParseScannedIt)
+{
+    // The file changes between the passes: the main pass still builds what
+    // the pre-parse saw, with the same messages, so that the two passes
+    // never disagree about the document.
+    Halvane::Testing::ScopedTempFolder folder;
+    const std::string path = folder.WriteFile(
+        "m.velum", "<MODEL name='m'>\n<PARAM id='p'/>\n<ODD/>\n<PARAM id='q'/>\n<PARAM_LINK from='p' to='q'/>\n</MODEL>");
+    CFactoryFixture f;
+    ASSERT_TRUE(f.factory.PreParseModel(path.c_str()));
+    folder.WriteFile("m.velum", "<MODEL name='m'><PARAM id='other'/></MODEL>");
+    EXPECT_TRUE(f.factory.ParseModel(path.c_str(), true));
+    const Orvex::Runtime::IConstDynamicObjectsDictionary& objects = f.model.GetObjectsDictionary();
+    EXPECT_NE(objects.GetObject("p"), nullptr);
+    EXPECT_NE(objects.GetObject("q"), nullptr);
+    EXPECT_EQ(objects.GetObject("other"), nullptr);
+    const Strings messages = Messages(f.log);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "I: Skipping 'ODD': unknown tag"), 2);
+
+    // The next reading scans the file as it is now.
+    CFactoryFixture next;
+    EXPECT_TRUE(next.factory.ParseModel(path.c_str(), false));
+    EXPECT_NE(next.model.GetObjectsDictionary().GetObject("other"), nullptr);
 }
 
 // A handler of a test element: records the values of VALUE elements, and

@@ -1046,6 +1046,17 @@ TEST_F(PluginInternals, SteadyBlocksDoNotAllocate)
         counter.Stop();
         allocations += counter.Count();
     }
+    // Blocks without writes: a slope-limited ramp moving on, then quiet
+    // blocks that leave the inputs uncompared.
+    (*d.hostInputs)[1].SetValue(9.0);
+    d.Block(256);
+    for (int block = 0; block < 24; ++block)
+    {
+        CScopedAllocationCounter counter;
+        d.Block(256);
+        counter.Stop();
+        allocations += counter.Count();
+    }
     EXPECT_EQ(allocations, 0);
     EXPECT_GE(d.outputRefreshes, 16);
     // The MIDI work really ran.

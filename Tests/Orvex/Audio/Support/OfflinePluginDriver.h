@@ -343,15 +343,20 @@ private:
     Flags m_outputCustomPropertiesChanged;
 };
 
-// The processor's own parameter objects, one per description.
-class CHostParams : public Plugin::CAudioPluginInternalsBase::HostParams
+// The processor's own parameter objects, one per description. `make` gives
+// parameter i (a TParam or a class derived from it).
+template <typename TParam>
+class THostParams : public Plugin::CAudioPluginInternalsBase::HostParams
 {
 public:
-    explicit CHostParams(const Orvex::Containers::IConstVector<Objects::IConstParamInfo>& infos)
+    using Make = std::unique_ptr<TParam> (*)(std::int32_t index);
+
+    explicit THostParams(const Orvex::Containers::IConstVector<Objects::IConstParamInfo>& infos,
+                         Make make = [](std::int32_t) { return std::make_unique<TParam>(); })
     {
         for (std::int32_t i = 0; i < infos.GetCount(); ++i)
         {
-            auto param = std::make_unique<Objects::CCaptureParam>();
+            std::unique_ptr<TParam> param = make(i);
             param->GetEditableInfo() = *infos.GetAt(i);
             param->SetValue(infos.GetAt(i)->GetDefault());
             m_params.push_back(std::move(param));
@@ -366,11 +371,13 @@ public:
     {
         return m_params[static_cast<std::size_t>(index)].get();
     }
-    Objects::CCaptureParam& operator[](std::int32_t index) { return *m_params[static_cast<std::size_t>(index)]; }
+    TParam& operator[](std::int32_t index) { return *m_params[static_cast<std::size_t>(index)]; }
 
 private:
-    std::vector<std::unique_ptr<Objects::CCaptureParam>> m_params;
+    std::vector<std::unique_ptr<TParam>> m_params;
 };
+
+using CHostParams = THostParams<Objects::CCaptureParam>;
 
 // The static settings of a driver: the module's folders under a folder of
 // the caller's choice ("<module folder>/Plug data/Presets" holds the

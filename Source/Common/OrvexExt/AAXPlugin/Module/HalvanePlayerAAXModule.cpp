@@ -2,6 +2,7 @@
 // over the package beside the module, with the factories the host calls for
 // every instance.
 #include "Common/OrvexExt/AAXPlugin/AAXPluginDescribe.h"
+#include "Common/OrvexExt/AAXPlugin/CAAXPluginGUI.h"
 #include "Common/OrvexExt/AAXPlugin/CAAXPluginParameters.h"
 #include "Filters/CHlvPlayerProject.h"
 #include "Filters/Player/Module/PlayerModule.h"
@@ -36,12 +37,11 @@ AAX_CEffectParameters* CreateEffectParameters()
     return CreateAAXPluginParameters(definition, environment);
 }
 
-// The view is not offered yet: the GUI has nothing to show.
 AAX_CEffectGUI* CreateEffectGUI()
 {
     if (!PluginsFilters::CheckPackageLoaded())
         return nullptr;
-    return new AAX_CEffectGUI();
+    return new CAAXPluginGUI();
 }
 
 } // namespace OrvexExt::AAXPlugin

@@ -83,9 +83,6 @@ Steinberg::FUnknown* CreateVST3PlugInstance(void* /*context*/)
         return nullptr;
     Orvex::Audio::Plugin::PluginDefinition definition;
     OrvexExt::GetPluginDefinition(definition);
-    // No editor is offered yet: the skin GUI is not kept.
-    delete definition.gui;
-    definition.gui = nullptr;
     auto& settings = Orvex::Audio::Plugin::CAudioPluginInternals::GetStaticSettings(definition.packageInfo);
     auto* plug = new CVST3Plug(definition, settings);
     return static_cast<Steinberg::Vst::IComponent*>(plug);

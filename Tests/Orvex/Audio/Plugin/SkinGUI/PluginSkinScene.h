@@ -13,6 +13,7 @@
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Support/PendingMessages.h"
+#include "Support/SolidSkin.h"
 
 #include <cairo.h>
 
@@ -91,20 +92,7 @@ struct CPluginSkinScene : OrvexTest::Audio::CPluginTestFolders
         Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(nullptr);
         HalvaneTests::DispatchPendingMessages();
     }
-    static void WriteKnobStrip(const std::string& path)
-    {
-        cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnob, 2 * kKnob);
-        cairo_t* cr = cairo_create(strip);
-        cairo_set_source_rgb(cr, 1, 0, 0);
-        cairo_rectangle(cr, 0, 0, kKnob, kKnob);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0, 1, 0);
-        cairo_rectangle(cr, 0, kKnob, kKnob, kKnob);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_surface_write_to_png(strip, path.c_str());
-        cairo_surface_destroy(strip);
-    }
+    static void WriteKnobStrip(const std::string& path) { HalvaneTests::WriteRedGreenStrip(path, kKnob); }
     // The instance with its GUI, set up, with factory presets A (the filter's
     // parameter 0, host parameter 1 after the bypass, at 2)
     // and B (at 7).

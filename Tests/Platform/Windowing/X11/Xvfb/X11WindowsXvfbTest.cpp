@@ -80,6 +80,18 @@ protected:
         return window;
     }
 
+    // The X window's parent as the server has it; 0 when it cannot tell.
+    ::Window XParentOf(::Window xid)
+    {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_client, xid, &root, &parent, &children, &count))
+            return 0;
+        XFree(children);
+        return parent;
+    }
     void WaitViewable(::Window xid)
     {
         EXPECT_TRUE(Testing::WaitViewable(m_client, xid)) << "window never became viewable";
@@ -167,18 +179,35 @@ TEST_F(X11WindowsTest, ChildrenAreSubwindowsAndGoWithTheirWindows)
     EXPECT_EQ(m_backend->NativeWindow(messageOnly), 0u);
 
     const ::Window childXid = m_backend->NativeWindow(child);
-    ::Window root = 0;
-    ::Window xParent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ASSERT_TRUE(XQueryTree(m_client, childXid, &root, &xParent, &children, &count));
-    XFree(children);
-    EXPECT_EQ(xParent, m_backend->NativeWindow(parent));
+    EXPECT_EQ(XParentOf(childXid), m_backend->NativeWindow(parent));
 
     ASSERT_TRUE(m_system.DestroyWindow(parent));
     XSync(m_client, False);
     XWindowAttributes attributes{};
     EXPECT_FALSE(XGetWindowAttributes(m_client, childXid, &attributes)) << "the X window outlived its window";
+}
+
+// A child moved under another window (an editor measured in a hidden window,
+// then put into a host's) takes its X window along, into view.
+TEST_F(X11WindowsTest, AChildMovedUnderAnotherParentTakesItsXWindowAlong)
+{
+    const WindowHandle hidden = Make(NewProbe());
+    const WindowHandle child = Make(NewProbe(), hidden);
+    m_system.ShowWindow(child, true);
+    const WindowHandle shown = MakeShown(NewProbe(), 40, 40, 200, 150);
+    const ::Window childXid = m_backend->NativeWindow(child);
+    ASSERT_EQ(XParentOf(childXid), m_backend->NativeWindow(hidden));
+    ASSERT_EQ(m_system.SetParent(child, shown), hidden);
+    XSync(m_client, False);
+    EXPECT_EQ(XParentOf(childXid), m_backend->NativeWindow(shown));
+    EXPECT_EQ(m_backend->NativeWindow(child), childXid) << "the same X window";
+    WaitViewable(childXid);
+    // Destroying the window it came from leaves it alone.
+    ASSERT_TRUE(m_system.DestroyWindow(hidden));
+    XSync(m_client, False);
+    XWindowAttributes attributes{};
+    EXPECT_TRUE(XGetWindowAttributes(m_client, childXid, &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
 }
 
 TEST_F(X11WindowsTest, ChildGetsTheVisualAskedForAndAnUnknownOneRefusesIt)

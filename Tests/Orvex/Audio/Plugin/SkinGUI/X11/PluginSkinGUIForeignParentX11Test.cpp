@@ -5,11 +5,14 @@
 #include "Support/CapturedPictureFixture.h"
 #include "Support/TestSync.h"
 #include "Support/TickWindow.h"
+#include "Support/X11HostErrors.h"
 #include "Support/X11RootCapture.h"
 #include "Support/X11TestDisplay.h"
 #include "Support/XvfbServer.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <thread>
 
@@ -26,21 +29,6 @@ constexpr unsigned long kHostBackground = 0x3050A0;
 constexpr int kHostWidth = 120;
 constexpr int kHostHeight = 90;
 
-// Errors the X server reports to the host's connection; others go to the
-// handler found before.
-::Display* g_hostDisplay = nullptr;
-int g_hostErrors = 0;
-XErrorHandler g_previousHandler = nullptr;
-
-int CountHostError(::Display* display, XErrorEvent* error)
-{
-    if (display == g_hostDisplay)
-    {
-        ++g_hostErrors;
-        return 0;
-    }
-    return g_previousHandler != nullptr ? g_previousHandler(display, error) : 0;
-}
 
 class PluginSkinGUIInForeignWindow : public ::testing::Test, public CPluginSkinScene
 {
@@ -51,9 +39,7 @@ protected:
             << "the GUI library did not choose X11 with a display";
         m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
         ASSERT_NE(m_client, nullptr);
-        g_hostDisplay = m_client;
-        g_hostErrors = 0;
-        g_previousHandler = XSetErrorHandler(&CountHostError);
+        m_errors = std::make_unique<HalvaneTests::CX11HostErrors>(m_client);
         m_host = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 150, 60, kHostWidth, kHostHeight, 0, 0,
                                      kHostBackground);
         XMapWindow(m_client, m_host);
@@ -68,8 +54,7 @@ protected:
         {
             XDestroyWindow(m_client, m_host);
             XSync(m_client, False);
-            XSetErrorHandler(g_previousHandler);
-            g_hostDisplay = nullptr;
+            m_errors.reset();
             XCloseDisplay(m_client);
         }
     }
@@ -105,17 +90,14 @@ protected:
     }
     W::Rect ScreenRect(::Window xid, int width, int height)
     {
-        int x = 0;
-        int y = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(m_client, xid, DefaultRootWindow(m_client), 0, 0, &x, &y, &child);
-        return W::Rect{x, y, x + width, y + height};
+        return HalvaneTests::ScreenRectOf(m_client, xid, width, height);
     }
 
     HalvaneTests::CWatchdog m_watchdog;
     HalvaneTests::CXTestInput m_input;
     W::WindowSystem& m_system = W::WindowSystem::Instance();
     ::Display* m_client = nullptr;
+    std::unique_ptr<HalvaneTests::CX11HostErrors> m_errors;
     ::Window m_host = 0;
     HalvaneTests::CTickWindow m_ticks;
 };
@@ -168,7 +150,7 @@ TEST_F(PluginSkinGUIInForeignWindow, ShowsTheHeadlessPictureInsideAndLeavesTheHo
     EXPECT_EQ(std::count(after.pixels.begin(), after.pixels.end(), kHostBackground),
               static_cast<std::ptrdiff_t>(after.pixels.size()));
     XSync(m_client, False);
-    EXPECT_EQ(g_hostErrors, 0);
+    EXPECT_EQ(m_errors->Errors(), 0);
 }
 
 } // namespace

@@ -1,0 +1,218 @@
+// The player's VST 2 editor: offered only with a skin GUI, its size before
+// an open read from the skin built in the dummy window, one idle
+// notification on the fourth idle call, the host asked to follow the skin's
+// size and, on the two named hosts that refuse, its window grown by hand.
+#include "Common/OrvexExt/VSTPlugin/VSTPlugEditor.h"
+#include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Orvex/GUI/CFrameWindow.h"
+#include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/WindowSystem.h"
+#include "Support/FontconfigLeakHooks.h"
+#include "Support/PendingMessages.h"
+#include "Support/ScopedTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using OrvexExt::VSTPlugin::VSTPlugEditor;
+namespace W = Platform::Windowing;
+
+// A skin GUI that counts the host's idle notifications.
+struct CIdleCountingGUI : Orvex::Audio::Plugin::CAudioPluginSkinGUI
+{
+    void Idle() override { ++idles; }
+    int idles = 0;
+};
+
+class VSTPlugEditorTest : public VSTTesting::VSTPlugTest
+{
+protected:
+    static constexpr int kWidth = 220;
+    static constexpr int kHeight = 140;
+
+    void MakeWithGUI()
+    {
+        gui = new CIdleCountingGUI();
+        Shape shape;
+        shape.gui = gui;
+        Make(shape);
+        // After the instance's connections, which choose the default skin.
+        gui->SetPresetSkinPath(skins.WriteFile("skin.xml", "<SKIN width=\"" + std::to_string(kWidth) +
+                                                               "\" height=\"" + std::to_string(kHeight) + "\"/>")
+                                   .c_str());
+    }
+    void* HostWindow()
+    {
+        if (!hostWindow.HasNativeHandle())
+        {
+            hostWindow.SetSize(Orvex::Core::C2DSize(400, 300));
+            hostWindow.Create(W::WindowHandle());
+        }
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(hostWindow.GetNativeHandle().Value()));
+    }
+    ERect GetRect()
+    {
+        ERect* rect = nullptr;
+        EXPECT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+        return rect != nullptr ? *rect : ERect{};
+    }
+    W::Rect HostRect()
+    {
+        W::Rect rect;
+        W::WindowSystem::Instance().GetWindowRect(hostWindow.GetNativeHandle(), rect);
+        return rect;
+    }
+    void TearDown() override
+    {
+        plug.reset();
+        gui = nullptr;
+        if (hostWindow.HasNativeHandle())
+            hostWindow.DestroyNative();
+        HalvaneTests::DispatchPendingMessages();
+    }
+
+    Halvane::Testing::ScopedTempFolder skins;
+    CIdleCountingGUI* gui = nullptr;
+    Orvex::GUI::CFrameWindow hostWindow;
+};
+
+TEST_F(VSTPlugEditorTest, TheEffectHasAnEditorOnlyWithASkinGUI)
+{
+    Make();
+    EXPECT_EQ(plug->getAeffect()->flags & effFlagsHasEditor, 0);
+    EXPECT_EQ(plug->getEditor(), nullptr);
+    ERect* rect = nullptr;
+    EXPECT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 0);
+    MakeWithGUI();
+    EXPECT_NE(plug->getAeffect()->flags & effFlagsHasEditor, 0);
+    EXPECT_NE(dynamic_cast<VSTPlugEditor*>(plug->getEditor()), nullptr);
+}
+
+TEST_F(VSTPlugEditorTest, GetRectBeforeOpenReadsTheSkinBuiltInTheDummyWindow)
+{
+    MakeWithGUI();
+    auto* editor = static_cast<VSTPlugEditor*>(plug->getEditor());
+    const ERect rect = GetRect();
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, kWidth);
+    EXPECT_EQ(rect.bottom, kHeight);
+    const W::WindowHandle window = W::WindowHandle::FromValue(gui->GetNativeHandle());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(W::WindowSystem::Instance().Parent(window), editor->GetDummyWindow());
+    EXPECT_FALSE(W::WindowSystem::Instance().IsWindowVisible(editor->GetDummyWindow())) << "never shown";
+    EXPECT_EQ(W::WindowSystem::Instance().GetWindowText(editor->GetDummyWindow()), "Dummy");
+    EXPECT_TRUE(Orvex::GUI::IsFrameworkWindow(editor->GetDummyWindow()));
+    EXPECT_NE(W::WindowSystem::Instance().ClassName(editor->GetDummyWindow()).find("::_DummyVSTEditorWindowClass64_"),
+              std::string::npos);
+
+    // The open moves the same window into the host's.
+    EXPECT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 1);
+    EXPECT_EQ(W::WindowHandle::FromValue(gui->GetNativeHandle()), window);
+    EXPECT_EQ(W::WindowSystem::Instance().Parent(window), hostWindow.GetNativeHandle());
+    EXPECT_EQ(GetRect().right, kWidth);
+    Dispatch(effEditClose);
+    EXPECT_EQ(gui->GetNativeHandle(), 0U);
+}
+
+TEST_F(VSTPlugEditorTest, TheGUIHearsOfIdlenessOnTheFourthIdleOnceUntilASizeChangeOrAnOpen)
+{
+    MakeWithGUI();
+    const auto idles = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            Dispatch(effEditIdle);
+    };
+    idles(6);
+    EXPECT_EQ(gui->idles, 0) << "closed";
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 1);
+    idles(3);
+    EXPECT_EQ(gui->idles, 0);
+    idles(1);
+    EXPECT_EQ(gui->idles, 1) << "the fourth";
+    idles(10);
+    EXPECT_EQ(gui->idles, 1) << "once";
+    gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 10, kHeight));
+    idles(3);
+    EXPECT_EQ(gui->idles, 1);
+    idles(1);
+    EXPECT_EQ(gui->idles, 2) << "again after a size change";
+    Dispatch(effEditClose);
+    idles(6);
+    EXPECT_EQ(gui->idles, 2) << "an idle after close does nothing";
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 1);
+    idles(4);
+    EXPECT_EQ(gui->idles, 3) << "again after an open";
+}
+
+TEST_F(VSTPlugEditorTest, ASkinResizeAsksTheHostAndGrowsANamedHostsWindowByHand)
+{
+    MakeWithGUI();
+    ASSERT_EQ(host.Count(audioMasterSizeWindow), 0);
+    for (const bool named : {false, true})
+    {
+        SCOPED_TRACE(named ? "a named host refusing sizeWindow" : "another host refusing");
+        // An editor of its own, as the effect would make on that host.
+        VSTPlugEditor editor(*plug, gui, named);
+        EXPECT_EQ(editor.ResizesHostWindow(), named);
+        ASSERT_TRUE(editor.open(HostWindow()));
+        const W::Rect before = HostRect();
+        host.Clear();
+        gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 100, kHeight + 50));
+        const auto asked = host.Calls(audioMasterSizeWindow);
+        ASSERT_EQ(asked.size(), 1U);
+        EXPECT_EQ(asked[0].index, kWidth + 100);
+        EXPECT_EQ(asked[0].value, kHeight + 50);
+        const W::Rect after = HostRect();
+        EXPECT_EQ(after.Width() - before.Width(), named ? 100 : 0);
+        EXPECT_EQ(after.Height() - before.Height(), named ? 50 : 0);
+        EXPECT_EQ(after.left, before.left);
+        // The size seen already: nothing more.
+        gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 100, kHeight + 50));
+        EXPECT_EQ(HostRect().Width(), after.Width());
+        editor.close();
+        gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth, kHeight));
+        EXPECT_EQ(HostRect().Width(), after.Width()) << "closed: nothing";
+        hostWindow.DestroyNative();
+    }
+}
+
+TEST_F(VSTPlugEditorTest, TheNamedHostsAreFoundByTheProgramsFileName)
+{
+    const struct
+    {
+        const char* name;
+        bool named;
+    } cases[] = {{"Cubase13", true}, {"Nuendo", true}, {"MyCubase Pro", true}, {"cubase", false},
+                 {"Reaper", false},  {"", false},      {nullptr, false}};
+    for (const auto& test : cases)
+        EXPECT_EQ(VSTPlugEditor::IsCubaseOrNuendoName(test.name), test.named) << (test.name ? test.name : "null");
+    EXPECT_FALSE(VSTPlugEditor::IsCubaseOrNuendoHost()) << "the test program";
+}
+
+// The host destroys its window before effEditClose: the GUI's window went
+// with it, the close is harmless, and the next size question parks the GUI
+// in the dummy window.
+TEST_F(VSTPlugEditorTest, AHostWindowDestroyedBeforeCloseLeavesTheGUIParkedInTheDummyWindow)
+{
+    MakeWithGUI();
+    auto* editor = static_cast<VSTPlugEditor*>(plug->getEditor());
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 1);
+    ASSERT_NE(gui->GetNativeHandle(), 0U);
+    hostWindow.DestroyNative();
+    HalvaneTests::DispatchPendingMessages();
+    EXPECT_EQ(gui->GetNativeHandle(), 0U);
+    Dispatch(effEditIdle);
+    Dispatch(effEditClose);
+    EXPECT_EQ(GetRect().right, kWidth);
+    const W::WindowHandle window = W::WindowHandle::FromValue(gui->GetNativeHandle());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(W::WindowSystem::Instance().Parent(window), editor->GetDummyWindow());
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The VST 2 player's editor in a host's X window: a window of another X
+// client, as a host hands it to effEditOpen. The editor shows inside it what
+// it shows headless, and a host window destroyed before effEditClose leaves
+// no X error and the editor ready to be asked its size again.
+#include "Common/OrvexExt/VSTPlugin/VSTPlugEditor.h"
+#include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginModelLoader.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/WindowSystem.h"
+#include "Platform/Windowing/X11/X11Backend.h"
+#include "Support/ScopedTempFolder.h"
+#include "Support/SolidSkin.h"
+#include "Support/TestSync.h"
+#include "Support/TickWindow.h"
+#include "Support/X11HostErrors.h"
+#include "Support/X11RootCapture.h"
+#include "Support/X11TestDisplay.h"
+#include "Support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+namespace W = Platform::Windowing;
+
+constexpr std::uint32_t kSkinColour = 0xC03020;
+constexpr unsigned long kHostBackground = 0x3050A0;
+constexpr int kWidth = 60;
+constexpr int kHeight = 40;
+
+
+class VSTEditorOnX11 : public VSTTesting::VSTPlugTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(dynamic_cast<W::X11::X11Backend*>(W::WindowSystem::Instance().Backend()), nullptr);
+        m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
+        ASSERT_NE(m_client, nullptr);
+        m_errors = std::make_unique<HalvaneTests::CX11HostErrors>(m_client);
+        m_host = XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 120, 80, 200, 150, 0, 0, kHostBackground);
+        XMapWindow(m_client, m_host);
+        XSync(m_client, False);
+        ASSERT_TRUE(m_input.WaitViewable(m_host));
+        // Keeps the message loop turning while the test waits.
+        m_ticks.Start(std::chrono::milliseconds(10));
+
+        // The players' loader, which gives skins the plug-in's "dsp." objects.
+        Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(&m_loader);
+        gui = new Orvex::Audio::Plugin::CAudioPluginSkinGUI();
+        Shape shape;
+        shape.gui = gui;
+        Make(shape);
+        gui->SetPresetSkinPath(HalvaneTests::WriteSolidSkin(m_skins.Path().string(), kWidth, kHeight, kSkinColour).c_str());
+    }
+    void TearDown() override
+    {
+        plug.reset();
+        Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(nullptr);
+        HalvaneTests::PumpMessagesUntil([] { return true; });
+        if (m_client != nullptr)
+        {
+            if (m_host != 0)
+                XDestroyWindow(m_client, m_host);
+            XSync(m_client, False);
+            m_errors.reset();
+            XCloseDisplay(m_client);
+        }
+    }
+
+    HalvaneTests::CWatchdog m_watchdog;
+    HalvaneTests::CXTestInput m_input;
+    Halvane::Testing::ScopedTempFolder m_skins;
+    ::Display* m_client = nullptr;
+    std::unique_ptr<HalvaneTests::CX11HostErrors> m_errors;
+    ::Window m_host = 0;
+    Orvex::Audio::Plugin::CAudioPluginSkinGUI* gui = nullptr;
+    HalvaneTests::CTickWindow m_ticks;
+    Orvex::Audio::Plugin::CPluginModelLoader m_loader;
+};
+
+TEST_F(VSTEditorOnX11, TheEditorShowsInTheHostsWindowWhatItShowsHeadless)
+{
+    // As hosts do: the size first, which builds the skin in the dummy window.
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, kWidth);
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
+    const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+    ASSERT_NE(editor, 0U);
+    ASSERT_TRUE(m_input.WaitViewable(editor));
+    const W::WindowHandle window = gui->GetSkinWidget().GetNativeHandle();
+    const bool same = HalvaneTests::PumpMessagesUntil(
+        [&] {
+            return HalvaneTests::WindowAndScreenShowColour(m_client, window, editor, kWidth, kHeight,
+                                                           kSkinColour);
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(same) << "the window's capture and the screen show the skin's colour";
+    Dispatch(effEditClose);
+    XSync(m_client, False);
+    EXPECT_EQ(m_errors->Errors(), 0);
+}
+
+TEST_F(VSTEditorOnX11, AHostWindowDestroyedBeforeCloseLeavesNoXErrorAndTheEditorReady)
+{
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
+    const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+    ASSERT_NE(editor, 0U);
+    ASSERT_TRUE(m_input.WaitViewable(editor));
+    XDestroyWindow(m_client, m_host);
+    XSync(m_client, False);
+    m_host = 0;
+    // The editor's windows went with the host's.
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return gui->GetNativeHandle() == 0; }, std::chrono::seconds(10)));
+    for (int i = 0; i < 5; ++i)
+        Dispatch(effEditIdle);
+    Dispatch(effEditClose);
+    HalvaneTests::PumpMessagesUntil([] { return true; });
+    XSync(m_client, False);
+    EXPECT_EQ(m_errors->Errors(), 0);
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right, kWidth);
+    EXPECT_EQ(rect->bottom, kHeight);
+    auto* vstEditor = static_cast<OrvexExt::VSTPlugin::VSTPlugEditor*>(plug->getEditor());
+    EXPECT_EQ(W::WindowSystem::Instance().Parent(gui->GetSkinWidget().GetNativeHandle()), vstEditor->GetDummyWindow())
+        << "parked in the dummy window";
+}
+
+// A drag on the skin's knob of the first parameter, made with real input:
+// the host hears of one gesture with its automated values, on its own
+// thread, and the next block runs at the new value.
+TEST_F(VSTEditorOnX11, ADragOnTheKnobReachesTheHostAsAnEditAndTheNextBlockPlaysIt)
+{
+    HalvaneTests::WriteRedGreenStrip((m_skins.Path() / "knob.png").string(), 20);
+    gui->SetPresetSkinPath(m_skins.WriteFile("knob.xml", "<SKIN><IMAGE_PARAM_KNOB param_id=\"dsp.input1\" "
+                                                         "image=\"knob.png\" images_count=\"2\"/></SKIN>")
+                               .c_str());
+    Start(64);
+    VSTTesting::CHostBuffers buffers(2, 64);
+    Process(buffers, 64);
+    const double before = filter->blockEndParam;
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
+    const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+    ASSERT_NE(editor, 0U);
+    ASSERT_TRUE(m_input.WaitViewable(editor));
+    host.Clear();
+    const W::Rect place = HalvaneTests::ScreenRectOf(m_client, editor, 20, 20);
+    // The server keeps the order: the move, then the press.
+    m_input.PointerTo(place.left + 10, place.top + 10);
+    m_input.Button(true);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterBeginEdit) >= 1; },
+                                                std::chrono::seconds(10)));
+    m_input.PointerTo(place.left + 10, place.top - 30);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterAutomate) >= 1; },
+                                                std::chrono::seconds(10)));
+    m_input.Button(false);
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterEndEdit) >= 1; },
+                                                std::chrono::seconds(10)));
+    EXPECT_EQ(host.Count(audioMasterBeginEdit), 1);
+    EXPECT_EQ(host.Count(audioMasterEndEdit), 1);
+    const auto automated = host.Calls(audioMasterAutomate);
+    ASSERT_FALSE(automated.empty());
+    for (const VSTTesting::HostCall& call : automated)
+    {
+        EXPECT_EQ(call.index, 1);
+        EXPECT_EQ(call.thread, std::this_thread::get_id()) << "off the host's UI thread";
+    }
+    Process(buffers, 64);
+    EXPECT_NE(filter->blockEndParam, before) << "the block plays the new value";
+    Dispatch(effEditClose);
+}
+
+} // namespace

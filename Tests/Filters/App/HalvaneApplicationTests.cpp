@@ -1,0 +1,147 @@
+// The program offline: the standalone handler over the program's plug-in
+// definition, on the fake device layer, headless. Its data folder is the one
+// laid out beside the test executable.
+#include "Filters/App/HalvaneApplication.h"
+
+#include "AppActionTest.h"
+#include "Common/OrvexExt/StandAlonePlugin/Application/CPluginApplication.h"
+#include "Orvex/Audio/IO/AudioSystemInstance.h"
+#include "Orvex/Audio/MIDIIO/MIDISystemInstance.h"
+#include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Orvex/GUI/CApplication.h"
+#include "Support/FakeAudioSystem.h"
+#include "Support/FakeMIDISystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+using OrvexExt::StandAlonePlugin::CPluginApplication;
+
+class HalvaneApplicationTest : public Halvane::Testing::AppActionTest
+{
+protected:
+    void SetUp() override
+    {
+        AppActionTest::SetUp();
+        Orvex::Audio::IO::SetAudioSystemForTests(&audio);
+        Orvex::Audio::MIDIIO::SetMIDISystemForTests(&midi);
+        subSystem = &audio.AddSubSystem("Fake");
+        subSystem->AddDevice("Fake Input Output", 2, 2);
+        // "Configure Audio Interface?" is answered with Cancel.
+        boxes->SetAnswer(1);
+    }
+    void TearDown() override
+    {
+        application.reset();
+        handler.reset();
+        Pump();
+        boxes->SetAnswer(0);
+        Orvex::Audio::IO::SetAudioSystemForTests(nullptr);
+        Orvex::Audio::MIDIIO::SetMIDISystemForTests(nullptr);
+        AppActionTest::TearDown();
+    }
+
+    void Pump()
+    {
+        Platform::Windowing::Message message;
+        while (m_system.Peek(message, Platform::Windowing::PeekMode::Remove))
+        {
+            m_system.TranslateMessage(message);
+            m_system.Dispatch(message);
+        }
+    }
+    CPluginApplication& Start()
+    {
+        PluginsFilters::InstallHalvaneModelLoader();
+        handler = std::make_unique<CPluginApplication>(PluginsFilters::GetHalvaneApplicationDefinition());
+        application = std::make_unique<Orvex::GUI::CApplication>(handler.get());
+        EXPECT_TRUE(handler->Init(*application));
+        Pump();
+        return *handler;
+    }
+
+    // Chunks of a 1 kHz sine at half scale until every output sample of a
+    // chunk is its input times the gain (the scripts load in the background);
+    // false when that does not happen within 20 s.
+    bool RunUntilGain(OrvexTest::CFakeAudioSession& session, double gain)
+    {
+        session.inputSignal = [](std::size_t, std::int64_t frame) {
+            return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(frame) / 44100.0));
+        };
+        constexpr int kChunk = 128;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            session.RunChunk(kChunk);
+            Pump();
+            double error = 0.0;
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < kChunk; ++k)
+                    error = std::max(error, std::abs(gain * session.GetInput(c)[static_cast<std::size_t>(k)] -
+                                                     session.GetOutput(c)[static_cast<std::size_t>(k)]));
+            if (error < 1e-6)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // The filter's "Script File" output names the script once it runs.
+    bool RunUntilScript(OrvexTest::CFakeAudioSession& session, const std::string& name)
+    {
+        auto& outputs = handler->GetPlugin().GetInternals().GetOutputStrings();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            session.RunChunk(128);
+            Pump();
+            const char* path = outputs.GetAt(4) != nullptr ? outputs.GetAt(4)->GetValue() : nullptr;
+            const std::string text = path != nullptr ? path : "";
+            if (text.size() >= name.size() && text.compare(text.size() - name.size(), name.size(), name) == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    Platform::Windowing::WindowSystem& m_system = Platform::Windowing::WindowSystem::Instance();
+    OrvexTest::CFakeAudioSystem audio;
+    OrvexTest::CFakeMIDISystem midi;
+    OrvexTest::CFakeAudioSubSystem* subSystem = nullptr;
+    std::unique_ptr<CPluginApplication> handler;
+    std::unique_ptr<Orvex::GUI::CApplication> application;
+};
+
+TEST_F(HalvaneApplicationTest, DefaultScriptPassesTheInputAndGainScalesIt)
+{
+    CPluginApplication& app = Start();
+    EXPECT_STREQ(app.GetName(), "Halvane");
+    ASSERT_TRUE(app.GetEngine().IsAudioRunning());
+    OrvexTest::CFakeAudioSession* session = subSystem->lastSession;
+    ASSERT_NE(session, nullptr);
+    auto& internals = app.GetPlugin().GetInternals();
+    EXPECT_STREQ(internals.GetInputStrings().GetAt(0)->GetValue(), "%FACTORY_SCRIPTS_PATH%/default.cxx");
+    EXPECT_TRUE(RunUntilScript(*session, "/default.cxx"));
+    EXPECT_TRUE(RunUntilGain(*session, 1.0));
+
+    // The script menu's choice, then "Gain" at 0.25: the first script
+    // parameter, after "Bypass" and the filter's seven fixed ones, as a
+    // percentage of the script's 0 .. 2.
+    internals.GetInputStrings().GetAt(0)->SetValue("%FACTORY_SCRIPTS_PATH%/gain.cxx");
+    app.GetPlugin().GetProcessor()->SetParameter(8, 12.5);
+    EXPECT_TRUE(RunUntilScript(*session, "/gain.cxx"));
+    EXPECT_TRUE(RunUntilGain(*session, 0.25));
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+} // namespace
