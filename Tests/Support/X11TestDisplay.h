@@ -41,6 +41,20 @@ inline bool PumpMessagesUntil(const std::function<bool()>& done,
     return done();
 }
 
+// What a window manager sends when the user closes a window: WM_PROTOCOLS
+// with WM_DELETE_WINDOW, from the client's connection.
+inline void SendWindowManagerClose(::Display* client, ::Window window)
+{
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(client, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(client, "WM_DELETE_WINDOW", False));
+    XSendEvent(client, window, False, NoEventMask, &message);
+    XSync(client, False);
+}
+
 class CXTestInput
 {
 public:

@@ -15,7 +15,9 @@ namespace Platform::Windowing
 // dialog is recorded for tests to read and answered at once: file dialogs
 // with the configured answer (cancelled at start), folder dialogs with the
 // oldest queued answer (cancelled when none is left). All members may be
-// called from any thread.
+// called from any thread. An open dialog answered with a folder enters it,
+// so answers "cancelled", unless the selected filter takes that folder as a
+// file (a "*.vst3" bundle).
 class HeadlessFileDialogSink final : public IFileDialogSink
 {
 public:
@@ -24,6 +26,9 @@ public:
 
     // The answer later dialogs give.
     void SetAnswer(const FileDialogAnswer& answer);
+    // Queues the answer of one later file dialog; queued answers go first,
+    // oldest first, then the one set.
+    void QueueAnswer(const FileDialogAnswer& answer);
 
     // Copies of the recorded dialogs, oldest first.
     std::vector<FileDialogRequest> Shown() const;
@@ -41,6 +46,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<FileDialogRequest> m_shown;
     FileDialogAnswer m_answer;
+    std::deque<FileDialogAnswer> m_answers;
     std::vector<FolderDialogRequest> m_shownFolders;
     std::deque<FileDialogAnswer> m_folderAnswers;
 };

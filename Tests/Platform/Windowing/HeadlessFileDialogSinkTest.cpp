@@ -1,6 +1,10 @@
 #include "Platform/Windowing/HeadlessFileDialogSink.h"
 
+#include "Support/ScopedTempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace Platform::Windowing
 {
@@ -42,6 +46,28 @@ TEST(HeadlessFileDialogSinkFolders, RecordsEachRequestAndAnswersTheQueuedReplies
     sink.Clear();
     EXPECT_TRUE(sink.ShownFolders().empty());
     EXPECT_EQ(sink.ShowFolder(request).outcome, FileDialogOutcome::Cancelled) << "Clear drops queued replies";
+}
+
+TEST(HeadlessFileDialogSinkFiles, QueuedAnswersGoFirstAndAFolderIsEnteredUnlessTheFilterNamesIt)
+{
+    Halvane::Testing::ScopedTempFolder root;
+    std::filesystem::create_directories(root.Path() / "Echo.vst3" / "Contents");
+    const std::string bundle = root.Text() + "/Echo.vst3";
+    HeadlessFileDialogSink sink;
+    sink.SetAnswer(ChosenFolderAnswer("/set/answer.so"));
+    sink.QueueAnswer(ChosenFolderAnswer(bundle.c_str()));
+    sink.QueueAnswer(ChosenFolderAnswer(bundle.c_str()));
+    sink.QueueAnswer(ChosenFolderAnswer(bundle.c_str()));
+
+    FileDialogRequest request;
+    request.filters = {{"VST3 Plug-In (64-bit)", "*.vst3"}};
+    EXPECT_EQ(sink.Show(request).path, bundle) << "returned, not entered";
+    request.filters = {{"All", "*.*"}};
+    EXPECT_EQ(sink.Show(request).outcome, FileDialogOutcome::Cancelled) << "entered: nothing chosen";
+    request.kind = FileDialogKind::Save;
+    EXPECT_EQ(sink.Show(request).path, bundle) << "only open dialogs enter";
+    EXPECT_EQ(sink.Show(request).path, "/set/answer.so");
+    EXPECT_EQ(sink.ShownCount(), 4u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Platform/Windowing/X11/FileChooserModel.h"
 
-#include <fnmatch.h>
+#include "Platform/Windowing/FileDialogPatterns.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,17 +43,6 @@ std::string ChooserParentOf(const std::string& path)
         return "/";
     }
     return path.substr(0, slash);
-}
-
-std::string ChooserTrim(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-    {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 } // namespace
@@ -192,26 +181,7 @@ std::string FileChooserModel::Displayable(const std::string& text)
 
 bool FileChooserModel::MatchesPatterns(const std::string& name, const std::string& patterns)
 {
-    std::size_t start = 0;
-    while (start <= patterns.size())
-    {
-        std::size_t end = patterns.find(';', start);
-        if (end == std::string::npos)
-        {
-            end = patterns.size();
-        }
-        const std::string pattern = ChooserTrim(patterns.substr(start, end - start));
-        if (pattern == "*.*" || pattern == "*")
-        {
-            return true;
-        }
-        if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0)
-        {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
+    return MatchesFilterPatterns(name, patterns);
 }
 
 bool FileChooserModel::List(const std::string& folder)
@@ -240,7 +210,15 @@ bool FileChooserModel::List(const std::string& folder)
         std::error_code kindError;
         if (iterator->is_directory(kindError))
         {
-            folders.push_back(Entry{name, true});
+            // A bundle the filter names is one file of the list.
+            if (m_mode != Mode::Folder && m_filterIndex >= 0 && FilterTakesFolder(name, patterns))
+            {
+                files.push_back(Entry{name, false});
+            }
+            else
+            {
+                folders.push_back(Entry{name, true});
+            }
         }
         else if (m_mode != Mode::Folder && MatchesPatterns(name, patterns))
         {
@@ -391,7 +369,11 @@ FileChooserModel::Step FileChooserModel::Accept()
         return Step::Stay;
     }
     std::string path = Resolve(m_folder, m_field);
-    if (ChooserIsFolder(path))
+    const std::size_t slash = path.find_last_of('/');
+    const bool bundle =
+        m_filterIndex >= 0 &&
+        FilterTakesFolder(path.substr(slash + 1), m_request.filters[static_cast<std::size_t>(m_filterIndex)].second);
+    if (ChooserIsFolder(path) && !bundle)
     {
         Open(path);
         return Step::Stay;

@@ -325,3 +325,40 @@ TEST(FileChooserPaths, ResolveAndPatterns)
 
 } // namespace
 } // namespace Platform::Windowing::X11
+
+namespace Platform::Windowing::X11
+{
+namespace
+{
+
+// A bundle folder the filter names is a file of the list: chosen, not entered.
+TEST(FileChooserModelBundles, AFolderTheFilterNamesIsChosenAsAFile)
+{
+    Halvane::Testing::ScopedTempFolder root;
+    std::filesystem::create_directories(root.Path() / "Echo.vst3" / "Contents");
+    std::filesystem::create_directory(root.Path() / "Other");
+    FileDialogRequest request;
+    request.initialDirectory = root.Text();
+    request.fileMustExist = true;
+    request.filters = {{"VST3 Plug-In (64-bit)", "*.vst3"}, {"All", "*.*"}};
+    FileChooserModel model(request);
+    ASSERT_EQ(model.Entries().size(), 3U);
+    EXPECT_EQ(model.Entries()[1].name, "Other");
+    EXPECT_EQ(model.Entries()[2].name, "Echo.vst3");
+    EXPECT_FALSE(model.Entries()[2].folder);
+    EXPECT_EQ(model.Activate(2), Step::Chosen);
+    EXPECT_EQ(model.ChosenPath(), root.Text() + "/Echo.vst3");
+    EXPECT_EQ(model.Folder(), root.Text());
+
+    // Under "*.*" it is a folder like any other, and Return enters it.
+    model.NextFilter();
+    ASSERT_EQ(model.Entries().size(), 3U);
+    EXPECT_EQ(model.Entries()[1].name, "Echo.vst3");
+    EXPECT_TRUE(model.Entries()[1].folder);
+    model.Select(1);
+    EXPECT_EQ(model.Accept(), Step::Stay);
+    EXPECT_EQ(model.Folder(), root.Text() + "/Echo.vst3");
+}
+
+} // namespace
+} // namespace Platform::Windowing::X11

@@ -275,7 +275,7 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         for (int index = 0; index < kHostedActionTypesCount; ++index)
         {
             if (HostedActionFactoryMaker maker = GetHostedActionFactoryMaker(index))
-                if (AppEngine::ICustomActionFactory* made = maker(m_skinWidget, m_stateReportCommand))
+                if (AppEngine::ICustomActionFactory* made = maker(m_skinWidget, m_modelLock, m_stateReportCommand))
                     if (factory.AddCustomActionFactory(kHostedActionTypeNames[index], made, true))
                         m_registeredFactories.push_back(kHostedActionTypeNames[index]);
         }

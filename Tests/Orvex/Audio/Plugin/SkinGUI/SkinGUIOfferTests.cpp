@@ -144,7 +144,7 @@ TEST(SkinGUIOffers, HostedPluginActionTypesComeFromTheirTable)
     EXPECT_FALSE(P::SetHostedActionFactoryMaker("PluginHost::Unknown", nullptr));
     static int made = 0;
     ASSERT_TRUE(P::SetHostedActionFactoryMaker("PluginHost::ShowPluginMenu",
-                                               [](Orvex::AppEngine::ISkinWidget&, Orvex::Core::ICommand&)
+                                               [](Orvex::AppEngine::ISkinWidget&, Orvex::Core::ILock&, Orvex::Core::ICommand&)
                                                    -> Orvex::AppEngine::ICustomActionFactory* {
                                                    ++made;
                                                    return new CNothingFactory;

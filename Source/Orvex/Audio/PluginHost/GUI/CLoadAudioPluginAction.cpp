@@ -1,0 +1,1419 @@
+#include "Orvex/Audio/PluginHost/GUI/CLoadAudioPluginAction.h"
+
+#include "Orvex/AppEngine/GUIActions/CDirectoryMenuBuilder.h"
+#include "Orvex/AppEngine/GUIActions/ObjectActionFactories.h"
+#include "Orvex/AppEngine/SkinModel/ModelObjectLookup.h"
+#include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
+#include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
+#include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
+#include "Orvex/Audio/PluginHost/GUI/CAudioPluginIOWindow.h"
+#include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
+#include "Orvex/Audio/PluginHost/GUI/CPluginSkinEditor.h"
+#include "Orvex/Audio/PluginHost/MIDI/CMIDIRoutingTable.h"
+#include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
+#include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
+#include "Orvex/Audio/PluginHost/PluginFolders.h"
+#include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
+#include "Orvex/Audio/VSTHost/CVSTPluginPropertyValue.h"
+#include "Orvex/Containers/CNamedAttributes.h"
+#include "Orvex/Core/CStringTokenizer.h"
+#include "Orvex/Core/TScopedLock.h"
+#include "Orvex/DataModel/CCustomPropertyFileLoader.h"
+#include "Orvex/DataModel/GUIWidgets/CGUISysStringFineEditDialog.h"
+#include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
+#include "Orvex/DataModel/Objects/IDelayedPropertyValue.h"
+#include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
+#include "Orvex/GUI/CFileDialog.h"
+#include "Orvex/GUI/CMenu.h"
+#include "Orvex/GUI/IWidget.h"
+#include "Orvex/GUI/MessageBoxes.h"
+#include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Runtime/CObjectsFactory.h"
+#include "Orvex/Runtime/INamedObjectsFactory.h"
+#include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/System/IThreadInvoker.h"
+#include "Orvex/System/ITimerProvider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace Orvex::Audio::PluginHost
+{
+
+namespace
+{
+
+namespace O = DataModel::Objects;
+
+using Guard = Core::TScopedLock<System::CCriticalSection>;
+
+constexpr const char* kObjectKind = "object";
+constexpr const char* kWordSize = " (64-bit)";
+constexpr const char* kInputPropertyPrefix = "dsp.input_property";
+
+std::string AttributeText(const Containers::IConstNamedAttributes& attributes, const char* name)
+{
+    const char* value = attributes.GetAttribute(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string AttributeOr(const Containers::IConstNamedAttributes& attributes, const char* name, const char* fallback)
+{
+    const std::string value = AttributeText(attributes, name);
+    return value.empty() ? std::string(fallback) : value;
+}
+
+void AppendListItems(const Containers::IConstNamedAttributes& attributes, const char* name,
+                     std::vector<std::string>& list)
+{
+    const char* value = attributes.GetAttribute(name);
+    if (value == nullptr)
+        return;
+    const Core::CCharString source(value);
+    Core::CCharString token;
+    Core::CStringTokenizer tokenizer(token, source, ';');
+    for (tokenizer.First(); !tokenizer.IsDone(); tokenizer.Next())
+        list.emplace_back(token.IsEmpty() ? "" : token.GetString());
+}
+
+// The lookup of GetModelObject for interfaces known by their GUID text.
+template <typename T>
+T* LookUp(AppEngine::IAppModelConnect& model, const char* id, const char* guid, Core::IMessageLog* log)
+{
+    Runtime::IDynamicObject* object = model.GetObject(id);
+    if (object == nullptr)
+    {
+        AppEngine::ReportMissingModelObject(log, id);
+        return nullptr;
+    }
+    auto* result = static_cast<T*>(object->GetObject(guid));
+    if (result == nullptr)
+        AppEngine::ReportWrongModelObjectType(log, id, kObjectKind);
+    return result;
+}
+
+// Rounded half away from zero, as the stored editor positions are read.
+std::int32_t RoundPosition(double value)
+{
+    return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
+}
+
+std::int32_t TruncatedOr(const DataModel::IConstCaptureParam* param, std::int32_t fallback)
+{
+    return param != nullptr ? static_cast<std::int32_t>(param->GetValue()) : fallback;
+}
+
+void SetInCapture(DataModel::ICaptureParam& param, double value)
+{
+    param.BeginCapture();
+    param.SetValue(value);
+    param.EndCapture();
+}
+
+std::string FirstEntry(const std::string& list)
+{
+    return list.substr(0, list.find(';'));
+}
+
+// Where the "Select" menus of the presets folders live: a key names one
+// menu and its builder while an action uses it; the program's life.
+struct SPresetMenu
+{
+    explicit SPresetMenu() : menu("Select"), builder(std::make_shared<AppEngine::CDirectoryMenuBuilder>(menu)) {}
+    ~SPresetMenu() { builder.reset(); }
+    GUI::CMenu menu;
+    std::shared_ptr<AppEngine::CDirectoryMenuBuilder> builder;
+};
+
+std::map<std::string, std::unique_ptr<SPresetMenu>>& PresetMenus()
+{
+    static std::map<std::string, std::unique_ptr<SPresetMenu>> menus;
+    return menus;
+}
+
+} // namespace
+
+// --- Relays -----------------------------------------------------------------
+
+struct CLoadAudioPluginAction::SLiveness
+{
+    explicit SLiveness(CLoadAudioPluginAction* owner) : action(owner) {}
+    std::mutex lock;
+    CLoadAudioPluginAction* action;
+};
+
+// Posted to the model's thread; holds the action weakly, so a relay still
+// queued when its action is destroyed does nothing.
+class CLoadAudioPluginAction::CRelayCommand : public Core::ICommand
+{
+public:
+    CRelayCommand(std::shared_ptr<SLiveness> liveness, void (CLoadAudioPluginAction::*method)())
+        : m_liveness(std::move(liveness)), m_method(method)
+    {
+    }
+    void Execute() override
+    {
+        CLoadAudioPluginAction* action = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_liveness->lock);
+            action = m_liveness->action;
+        }
+        if (action != nullptr)
+            (action->*m_method)();
+    }
+
+private:
+    std::shared_ptr<SLiveness> m_liveness;
+    void (CLoadAudioPluginAction::*m_method)();
+};
+
+// --- Object -------------------------------------------------------------------
+
+CLoadAudioPluginAction::CLoadAudioPluginAction(Core::ILock* ownerLock, Core::ICommand* ownerStateChangedCommand)
+    : m_pluginPropertyChangedCommand(this, &CLoadAudioPluginAction::OnPluginChanged),
+      m_paramMappingChangedCommand(this, &CLoadAudioPluginAction::OnParamMappingChanged),
+      m_customNameChangedCommand(this, &CLoadAudioPluginAction::OnCustomNameChanged),
+      m_trackUndoChangedCommand(this, &CLoadAudioPluginAction::OnTrackUndoParamChanged),
+      m_aliveChangedCommand(this, &CLoadAudioPluginAction::OnAliveChanged),
+      m_bypassChangedCommand(this, &CLoadAudioPluginAction::OnBypassParamChanged),
+      m_processorBypassChangedCommand(this, &CLoadAudioPluginAction::OnProcessorBypassChanged),
+      m_updateBypassParamCommand(this, &CLoadAudioPluginAction::UpdateBypassParam),
+      m_showEditorChangedCommand(this, &CLoadAudioPluginAction::OnShowEditorParamChanged),
+      m_editorPositionChangedCommand(this, &CLoadAudioPluginAction::ApplyEditorPosition),
+      m_hostedParamBeginEditCommand(this, &CLoadAudioPluginAction::OnHostedParamBeginEdit),
+      m_hostedParamChangedCommand(this, &CLoadAudioPluginAction::OnHostedParamChanged),
+      m_hostedParamEndEditCommand(this, &CLoadAudioPluginAction::OnHostedParamEndEdit),
+      m_notifyStateChangedCommand(this, &CLoadAudioPluginAction::NotifyStateChanged),
+      m_flushStateChangeCommand(this, &CLoadAudioPluginAction::FlushStateChange),
+      m_widgetEventCommand(this, &CLoadAudioPluginAction::OnWidgetWindowChanged),
+      m_widgetShowCommand(this, &CLoadAudioPluginAction::OnWidgetShown),
+      m_widgetForwardCommand(this, &CLoadAudioPluginAction::OnWidgetHidden),
+      m_presetFileSelectedCommand(this, &CLoadAudioPluginAction::OnPresetFileSelected),
+      m_pluginPropertyLoadedCommand(this, &CLoadAudioPluginAction::OnPluginPropertyLoaded),
+      m_editorClosedCommand(this, &CLoadAudioPluginAction::OnEditorClosed),
+      m_editorMovedCommand(this, &CLoadAudioPluginAction::OnEditorMoved),
+      m_ownerLock(ownerLock),
+      m_ownerStateChangedCommand(ownerStateChangedCommand),
+      m_liveness(std::make_shared<SLiveness>(this))
+{
+    m_attributes.sampleRateParamId = "dsp.sample_rate";
+    m_attributes.maxBlockSizeParamId = "dsp.max_block_size";
+    m_attributes.noPluginString = "No Plug-in";
+    MakeLoadHandler();
+}
+
+void CLoadAudioPluginAction::MakeLoadHandler()
+{
+    if (m_pluginPropertyLoadHandler != nullptr)
+        m_pluginPropertyLoadHandler->GetEventProvider().DisconnectAll(&m_pluginPropertyLoadedCommand);
+    m_pluginPropertyLoadHandler =
+        std::make_unique<O::CCustomPropertyDelayLoadHandler<DataModel::ICaptureCustomProperty>>(m_pluginProperty,
+                                                                                                m_threadInvoker);
+    m_pluginPropertyLoadHandler->GetEventProvider().Connect(m_pluginPropertyLoadedCommand);
+}
+
+CLoadAudioPluginAction::~CLoadAudioPluginAction()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_liveness->lock);
+        m_liveness->action = nullptr;
+    }
+    m_pluginPropertyLoadHandler->GetEventProvider().DisconnectAll(&m_pluginPropertyLoadedCommand);
+    delete m_saveObjectAction;
+    m_saveObjectAction = nullptr;
+    if (m_presetMenuBuilder != nullptr)
+    {
+        auto& menus = PresetMenus();
+        const auto found = menus.find(m_presetMenuKey);
+        m_presetMenuBuilder.reset();
+        // The registry's own reference is the last one: no action uses it.
+        if (found != menus.end() && found->second->builder.use_count() <= 1)
+            menus.erase(found);
+    }
+    delete m_loadObjectAction;
+    m_loadObjectAction = nullptr;
+}
+
+void CLoadAudioPluginAction::Execute() {}
+
+Core::IMessageLog* CLoadAudioPluginAction::SetListener(Core::IMessageLog* log)
+{
+    Core::IMessageLog* previous = m_listener;
+    m_listener = log;
+    if (m_saveObjectAction != nullptr)
+        m_saveObjectAction->SetListener(log);
+    if (m_loadObjectAction != nullptr)
+        m_loadObjectAction->SetListener(log);
+    return previous;
+}
+
+void CLoadAudioPluginAction::SetLoadSaveObjects(AppEngine::ICustomAction* saveAction,
+                                                AppEngine::ICustomAction* loadAction,
+                                                std::shared_ptr<AppEngine::CDirectoryMenuBuilder> presetMenuBuilder,
+                                                const std::string& presetMenuKey)
+{
+    delete m_saveObjectAction;
+    delete m_loadObjectAction;
+    m_saveObjectAction = saveAction;
+    m_loadObjectAction = loadAction;
+    m_presetMenuBuilder = std::move(presetMenuBuilder);
+    m_presetMenuKey = presetMenuKey;
+}
+
+std::shared_ptr<AppEngine::CDirectoryMenuBuilder>
+CLoadAudioPluginAction::GetSharedPresetMenuBuilder(const std::string& key,
+                                                   const Containers::IConstNamedAttributes& configuration)
+{
+    std::unique_ptr<SPresetMenu>& entry = PresetMenus()[key];
+    if (entry == nullptr)
+    {
+        entry = std::make_unique<SPresetMenu>();
+        entry->builder->Configure(configuration);
+        entry->builder->SetCheckMarks(false);
+    }
+    return entry->builder;
+}
+
+std::size_t CLoadAudioPluginAction::GetPresetMenuBuildersCount()
+{
+    return PresetMenus().size();
+}
+
+std::int32_t CLoadAudioPluginAction::GetEditGestureCount() const
+{
+    const Guard guard(m_lock);
+    return m_editGestureCount;
+}
+
+bool CLoadAudioPluginAction::IsStateChangePending() const
+{
+    const Guard guard(m_lock);
+    return m_stateChangePending;
+}
+
+Plugin::IAudioPlugin* CLoadAudioPluginAction::GetLoadedPlugin() const
+{
+    return m_plugin != nullptr ? m_plugin->Get() : nullptr;
+}
+
+bool CLoadAudioPluginAction::MapParameterAndStore(std::int32_t)
+{
+    return false;
+}
+
+// --- Binding to the model -----------------------------------------------------
+
+bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
+{
+    Disconnect();
+    m_threadInvoker = model.GetThreadInvoker();
+    const SAttributes& a = m_attributes;
+    if (Runtime::IDynamicObject* object = model.GetObject(a.pluginPropertyId.c_str()))
+        m_pluginProperty = static_cast<DataModel::ICaptureCustomProperty*>(
+            object->GetObject(Runtime::TTypeTraits<DataModel::ICaptureCustomProperty>::GetGUID()));
+    m_pluginPropertyConst = AppEngine::GetModelObject<DataModel::IConstCaptureCustomProperty>(
+        model, a.pluginPropertyId.c_str(), m_listener, kObjectKind);
+    MakeLoadHandler();
+
+    m_inputPropertyIndex = -1;
+    {
+        std::string rest = a.pluginPropertyId;
+        for (std::size_t at = rest.find(kInputPropertyPrefix); at != std::string::npos;
+             at = rest.find(kInputPropertyPrefix))
+            rest.erase(at, std::strlen(kInputPropertyPrefix));
+        int index = -1;
+        if (Core::CCharString(rest.c_str()).ToInt(&index))
+            m_inputPropertyIndex = index;
+    }
+
+    using AppEngine::GetModelObject;
+    using AppEngine::GetOptionalModelObject;
+    using DataModel::ICaptureCustomProperty;
+    using DataModel::ICaptureParam;
+    using DataModel::ICaptureString;
+    using DataModel::IConstCaptureParam;
+    m_sampleRateParam = GetModelObject<IConstCaptureParam>(model, a.sampleRateParamId.c_str(), m_listener, kObjectKind);
+    m_maxBlockSizeParam =
+        GetModelObject<IConstCaptureParam>(model, a.maxBlockSizeParamId.c_str(), m_listener, kObjectKind);
+    m_connectedInputsCountParam =
+        GetModelObject<IConstCaptureParam>(model, "dsp.connected_inputs_count", m_listener, kObjectKind);
+    m_connectedOutputsCountParam =
+        GetModelObject<IConstCaptureParam>(model, "dsp.connected_outputs_count", m_listener, kObjectKind);
+    m_inputBussesCountParam = GetModelObject<IConstCaptureParam>(model, "dsp.input_busses_count", m_listener, kObjectKind);
+    m_outputBussesCountParam =
+        GetModelObject<IConstCaptureParam>(model, "dsp.output_busses_count", m_listener, kObjectKind);
+    m_aliveParam = GetModelObject<IConstCaptureParam>(model, "alive", m_listener, kObjectKind);
+    m_widget = LookUp<GUI::IWidget>(model, "orvexUI.widget", GUI::IWidget::kInterfaceId, m_listener);
+    m_globalObject = LookUp<Runtime::INamedObjectsFactory>(model, "global",
+                                                           Runtime::GUIDs::Interface::INamedObjectsFactory, m_listener);
+    m_pluginNameString = GetOptionalModelObject<ICaptureString>(model, a.pluginNameStringId, m_listener, kObjectKind);
+    m_pluginCustomNameString =
+        GetOptionalModelObject<ICaptureString>(model, a.pluginCustomNameStringId, m_listener, kObjectKind);
+    m_pluginErrorParam = GetOptionalModelObject<ICaptureParam>(model, a.pluginErrorParamId, m_listener, kObjectKind);
+    m_pluginLoadedParam = GetOptionalModelObject<ICaptureParam>(model, a.pluginLoadedParamId, m_listener, kObjectKind);
+    m_pluginBypassParam = GetOptionalModelObject<ICaptureParam>(model, a.pluginBypassParamId, m_listener, kObjectKind);
+    m_pluginShowEditorParam =
+        GetOptionalModelObject<ICaptureParam>(model, a.pluginShowEditorParamId, m_listener, kObjectKind);
+    m_pluginEditorHPositionParam =
+        GetOptionalModelObject<ICaptureParam>(model, a.pluginEditorHPositionParamId, m_listener, kObjectKind);
+    m_pluginEditorVPositionParam =
+        GetOptionalModelObject<ICaptureParam>(model, a.pluginEditorVPositionParamId, m_listener, kObjectKind);
+    m_trackPluginUndoParam =
+        GetOptionalModelObject<ICaptureParam>(model, a.trackPluginUndoParamId, m_listener, kObjectKind);
+    m_alwaysOnTopParam = GetOptionalModelObject<IConstCaptureParam>(model, a.alwaysOnTopParamId, m_listener, kObjectKind);
+    m_vstPathString = GetOptionalModelObject<ICaptureString>(model, a.vstPathStringId, m_listener, kObjectKind);
+    m_paramMappingProperty =
+        GetOptionalModelObject<ICaptureCustomProperty>(model, a.paramMappingPropertyId, m_listener, kObjectKind);
+    m_midiRoutingProperty =
+        GetOptionalModelObject<ICaptureCustomProperty>(model, a.midiRoutingPropertyId, m_listener, kObjectKind);
+    m_messageString = GetOptionalModelObject<ICaptureString>(model, a.messageStringId, m_listener, kObjectKind);
+    // An empty id inside a list is looked up, and reported, like any other.
+    m_mappingParameters.assign(a.mappingParametersIds.size(), nullptr);
+    for (std::size_t i = 0; i < a.mappingParametersIds.size(); ++i)
+        m_mappingParameters[i] =
+            GetModelObject<ICaptureParam>(model, a.mappingParametersIds[i].c_str(), m_listener, kObjectKind);
+    m_mappingParameterNameStrings.assign(a.mappingParametersNamesStringsIds.size(), nullptr);
+    for (std::size_t i = 0; i < a.mappingParametersNamesStringsIds.size(); ++i)
+        m_mappingParameterNameStrings[i] = GetModelObject<ICaptureString>(
+            model, a.mappingParametersNamesStringsIds[i].c_str(), m_listener, kObjectKind);
+    m_mappingEnabledParams.assign(a.mappingEnabledParamIds.size(), nullptr);
+    for (std::size_t i = 0; i < a.mappingEnabledParamIds.size(); ++i)
+        m_mappingEnabledParams[i] =
+            GetModelObject<ICaptureParam>(model, a.mappingEnabledParamIds[i].c_str(), m_listener, kObjectKind);
+
+    if (m_pluginPropertyConst != nullptr)
+    {
+        m_pluginPropertyConst->GetValueChangedEvent().Connect(m_pluginPropertyChangedCommand);
+        OnPluginChanged();
+    }
+    if (m_paramMappingProperty != nullptr)
+    {
+        m_paramMappingProperty->GetValueChangedEvent().Connect(m_paramMappingChangedCommand);
+        OnParamMappingChanged();
+    }
+    if (m_pluginCustomNameString != nullptr)
+    {
+        m_pluginCustomNameString->GetValueChangedEvent().Connect(m_customNameChangedCommand);
+        m_customNameChangedCommand.Execute();
+    }
+    if (m_aliveParam != nullptr)
+        m_aliveParam->GetValueChangedEvent().Connect(m_aliveChangedCommand);
+    if (m_trackPluginUndoParam != nullptr)
+        m_trackPluginUndoParam->GetValueChangedEvent().Connect(m_trackUndoChangedCommand);
+    if (m_pluginBypassParam != nullptr)
+        m_pluginBypassParam->GetValueChangedEvent().Connect(m_bypassChangedCommand);
+    if (m_pluginShowEditorParam != nullptr)
+        m_pluginShowEditorParam->GetValueChangedEvent().Connect(m_showEditorChangedCommand);
+    if (m_pluginEditorHPositionParam != nullptr)
+        m_pluginEditorHPositionParam->GetValueChangedEvent().Connect(m_editorPositionChangedCommand);
+    if (m_pluginEditorVPositionParam != nullptr)
+        m_pluginEditorVPositionParam->GetValueChangedEvent().Connect(m_editorPositionChangedCommand);
+    if (m_widget != nullptr)
+    {
+        m_widget->GetRootChangedEvent().Connect(m_widgetEventCommand);
+        m_widget->GetCreateEvent().Connect(m_widgetShowCommand);
+        m_widget->GetDestroyEvent().Connect(m_widgetForwardCommand);
+    }
+
+    bool ok = true;
+    if (m_saveObjectAction != nullptr)
+        ok = m_saveObjectAction->Connect(model);
+    if (m_loadObjectAction != nullptr)
+        ok = m_loadObjectAction->Connect(model) && ok;
+    m_captureAsImpulseAction.SetPluginPropertyId(a.pluginPropertyId.c_str());
+    m_captureAsImpulseAction.SetSampleRateParamId(a.sampleRateParamId.c_str());
+    m_captureAsImpulseAction.SetBlockSizeParamId(a.maxBlockSizeParamId.c_str());
+    ok = m_captureAsImpulseAction.Connect(model) && ok;
+    return m_pluginPropertyConst != nullptr && m_sampleRateParam != nullptr && m_aliveParam != nullptr && ok;
+}
+
+void CLoadAudioPluginAction::Disconnect()
+{
+    if (m_widget != nullptr)
+    {
+        m_widget->GetRootChangedEvent().DisconnectAll(&m_widgetEventCommand);
+        m_widget->GetCreateEvent().DisconnectAll(&m_widgetShowCommand);
+        m_widget->GetDestroyEvent().DisconnectAll(&m_widgetForwardCommand);
+    }
+    if (m_saveObjectAction != nullptr)
+        m_saveObjectAction->Disconnect();
+    if (m_loadObjectAction != nullptr)
+        m_loadObjectAction->Disconnect();
+    m_captureAsImpulseAction.Disconnect();
+    const auto drop = [](auto* object, Core::ICommand* command) {
+        if (object != nullptr)
+            object->GetValueChangedEvent().DisconnectAll(command);
+    };
+    drop(m_pluginPropertyConst, &m_pluginPropertyChangedCommand);
+    drop(m_paramMappingProperty, &m_paramMappingChangedCommand);
+    drop(m_pluginCustomNameString, &m_customNameChangedCommand);
+    drop(m_trackPluginUndoParam, &m_trackUndoChangedCommand);
+    drop(m_pluginBypassParam, &m_bypassChangedCommand);
+    drop(m_pluginShowEditorParam, &m_showEditorChangedCommand);
+    drop(m_pluginEditorHPositionParam, &m_editorPositionChangedCommand);
+    drop(m_pluginEditorVPositionParam, &m_editorPositionChangedCommand);
+    drop(m_aliveParam, &m_aliveChangedCommand);
+    delete m_nameEditDialog;
+    m_nameEditDialog = nullptr;
+    m_pluginProperty = nullptr;
+    m_pluginPropertyConst = nullptr;
+    m_pluginErrorParam = nullptr;
+    m_pluginLoadedParam = nullptr;
+    m_pluginBypassParam = nullptr;
+    m_pluginShowEditorParam = nullptr;
+    m_pluginEditorHPositionParam = nullptr;
+    m_pluginEditorVPositionParam = nullptr;
+    m_trackPluginUndoParam = nullptr;
+    m_alwaysOnTopParam = nullptr;
+    m_paramMappingProperty = nullptr;
+    m_midiRoutingProperty = nullptr;
+    m_aliveParam = nullptr;
+    m_sampleRateParam = nullptr;
+    m_maxBlockSizeParam = nullptr;
+    m_connectedInputsCountParam = nullptr;
+    m_connectedOutputsCountParam = nullptr;
+    m_inputBussesCountParam = nullptr;
+    m_outputBussesCountParam = nullptr;
+    DeleteEditorWindow();
+    // Released while the invoker is still bound: the mapped parameters and
+    // learners go by commands posted behind their own queued notifications.
+    ReleasePlugin();
+    m_threadInvoker = nullptr;
+    m_pluginNameString = nullptr;
+    m_pluginCustomNameString = nullptr;
+    m_vstPathString = nullptr;
+    m_messageString = nullptr;
+    m_widget = nullptr;
+    m_globalObject = nullptr;
+    m_mappingParameters.clear();
+    m_mappingParameterNameStrings.clear();
+    m_mappingEnabledParams.clear();
+}
+
+// --- Loading and relocating -----------------------------------------------------
+
+const IAudioPluginPropertyValue* CLoadAudioPluginAction::GetPluginValue() const
+{
+    if (m_pluginPropertyConst == nullptr)
+        return nullptr;
+    return static_cast<const IAudioPluginPropertyValue*>(
+        m_pluginPropertyConst->GetValue().GetObject(IAudioPluginPropertyValue::GetStaticTypeGUID()));
+}
+
+bool CLoadAudioPluginAction::HasPluginValue() const
+{
+    return GetPluginValue() != nullptr;
+}
+
+bool CLoadAudioPluginAction::IsPluginValueLoading() const
+{
+    if (m_pluginPropertyConst == nullptr)
+        return false;
+    const auto* delayed = static_cast<const O::IDelayedPropertyValue*>(
+        m_pluginPropertyConst->GetValue().GetObject(Runtime::GUIDs::Interface::IDelayedPropertyValue));
+    return delayed != nullptr && delayed->IsLoading();
+}
+
+bool CLoadAudioPluginAction::IsAlive() const
+{
+    return m_aliveParam == nullptr || m_aliveParam->GetValue() != 0.0;
+}
+
+std::string CLoadAudioPluginAction::GetFirstVSTFolder() const
+{
+    const char* path = m_vstPathString != nullptr ? m_vstPathString->GetValue() : nullptr;
+    return FirstEntry(path != nullptr ? std::string(path) : GetDefaultVSTFolder());
+}
+
+void CLoadAudioPluginAction::OnLoadVST()
+{
+    LoadPluginFile(GetFirstVSTFolder().c_str(), "*.so", "VST");
+}
+
+void CLoadAudioPluginAction::OnLoadVST3()
+{
+    LoadPluginFile(FirstEntry(GetDefaultVST3Folder()).c_str(), "*.vst3", "VST3");
+}
+
+void CLoadAudioPluginAction::SetPluginPropertyInCapture(const O::IDynamicPropertyValue& value)
+{
+    m_pluginProperty->BeginCapture();
+    m_pluginProperty->SetValue(value);
+    m_pluginProperty->EndCapture();
+}
+
+void CLoadAudioPluginAction::LoadPluginFile(const char* defaultFolder, const char* pattern, const char* formatName)
+{
+    if (m_pluginProperty == nullptr)
+        return;
+    GUI::Dialogs::CFileOpenDialog dialog;
+    dialog.SetTitle((std::string("Open ") + formatName + kWordSize).c_str());
+    dialog.SetFileMustExist(true);
+    dialog.SetInitialFolder(defaultFolder);
+    dialog.AddFilter((std::string(formatName) + " Plug-In").c_str(), pattern);
+    char* chosen = nullptr;
+    if (!dialog.Show(m_widget != nullptr ? m_widget->GetNativeHandle() : Platform::Windowing::WindowHandle(), &chosen))
+        return;
+    const std::unique_ptr<char[]> path(chosen);
+    DataModel::TMetadataItem<O::IDynamicPropertyValueLoader> loader =
+        DataModel::CCustomPropertyFileLoader::CreateFileHandler<O::IDynamicPropertyValueLoader>(
+            m_pluginProperty->GetInfo(), path.get(), "_file_loader", "ANY_file_loader");
+    if (!loader)
+        return;
+    std::unique_ptr<O::IDynamicPropertyValue> value(loader->Load(path.get()));
+    if (value == nullptr || value->IsEqual(m_pluginProperty->GetValue()))
+        return;
+    m_pluginPropertyLoadHandler->Watch(value.get());
+    MapParameterAndStore(-1);
+    if (m_pluginCustomNameString != nullptr)
+        m_pluginCustomNameString->SetValue("");
+    SetPluginPropertyInCapture(*value);
+    if (!m_pluginPropertyLoadHandler->IsConnected() &&
+        (m_editorWindow == nullptr || !m_editorWindow->HasNativeHandle()))
+        ShowEditorAndReport(true, true);
+}
+
+void CLoadAudioPluginAction::OnPluginChanged()
+{
+    const bool editorWanted = IsEditorWanted();
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    IAudioPluginPropertyValue::PluginItem* item = value != nullptr ? value->GetPlugin() : nullptr;
+    if (item != nullptr && item == m_plugin)
+        return;
+    m_lastPresetFile.clear();
+    if (m_plugin != nullptr)
+    {
+        if (m_editorWindow != nullptr)
+        {
+            if (item == nullptr)
+            {
+                DeleteEditorWindow();
+                for (DataModel::ICaptureParam* position : {m_pluginEditorHPositionParam, m_pluginEditorVPositionParam})
+                    if (position != nullptr)
+                        SetInCapture(*position, kNoEditorPosition);
+                OnEditorClosed();
+            }
+            else
+            {
+                m_editorWindow->SetEditor(nullptr, nullptr, Platform::Windowing::WindowHandle());
+            }
+        }
+        ReleasePlugin();
+    }
+    if (item != nullptr)
+    {
+        m_plugin = item;
+        m_plugin->AddRef();
+    }
+    if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
+    {
+        Plugin::IAudioProcessor* processor = plugin->GetProcessor();
+        ConnectHostedParams(true);
+        if (m_pluginErrorParam != nullptr)
+            m_pluginErrorParam->SetValue(0.0);
+        if (m_pluginBypassParam != nullptr && IsAlive() && processor != nullptr)
+            SetInCapture(*m_pluginBypassParam, processor->IsBypassed() ? 1.0 : 0.0);
+        m_bypassNotifier = processor != nullptr ? processor->GetBypassChangedEvent() : nullptr;
+        if (m_bypassNotifier != nullptr)
+            m_bypassNotifier->Connect(m_processorBypassChangedCommand);
+        else if (m_widget != nullptr && m_pluginBypassParam != nullptr && m_bypassPollTimer == nullptr)
+        {
+            m_bypassPollTimer = new Core::TCommand<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnBypassPoll);
+            m_widget->GetTimerProvider().StartTimer(kBypassPollPeriodMs, m_bypassPollTimer);
+        }
+        if (IsAlive())
+            ConnectMappedParameters();
+        else
+        {
+            DisconnectMappedParameters();
+            m_mappingUpdatePending = true;
+        }
+    }
+    else
+    {
+        if (m_pluginErrorParam != nullptr)
+            m_pluginErrorParam->SetValue(value != nullptr && !IsPluginValueLoading() ? 1.0 : 0.0);
+        if (m_pluginBypassParam != nullptr && IsAlive() && m_pluginBypassParam->GetValue() != 0.0)
+            SetInCapture(*m_pluginBypassParam, 0.0);
+    }
+    UpdatePluginName();
+    if (m_pluginLoadedParam != nullptr)
+        m_pluginLoadedParam->SetValue(IsPluginLoaded() ? 1.0 : 0.0);
+    if (IsPluginLoaded())
+    {
+        if (editorWanted && m_widget != nullptr)
+            ShowEditor();
+        else
+            CloseEditorWindow();
+    }
+}
+
+void CLoadAudioPluginAction::ConnectHostedParams(bool connect)
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
+    if (processor == nullptr)
+        return;
+    Containers::IVector<DataModel::ICaptureParam>& params = processor->GetParameters();
+    for (std::int32_t i = 0; i < params.GetCount(); ++i)
+    {
+        DataModel::ICaptureParam* param = params.GetAt(i);
+        if (param == nullptr)
+            continue;
+        if (connect)
+        {
+            param->GetBeginCaptureEvent().Connect(m_hostedParamBeginEditCommand);
+            param->GetValueChangedEvent().Connect(m_hostedParamChangedCommand);
+            param->GetEndCaptureEvent().Connect(m_hostedParamEndEditCommand);
+        }
+        else
+        {
+            param->GetBeginCaptureEvent().DisconnectAll(&m_hostedParamBeginEditCommand);
+            param->GetValueChangedEvent().DisconnectAll(&m_hostedParamChangedCommand);
+            param->GetEndCaptureEvent().DisconnectAll(&m_hostedParamEndEditCommand);
+        }
+    }
+}
+
+void CLoadAudioPluginAction::ReleasePlugin()
+{
+    m_learnMode = false;
+    DisconnectMappedParameters();
+    m_genericEditor.reset();
+    if (GetLoadedPlugin() != nullptr)
+    {
+        ConnectHostedParams(false);
+        if (m_bypassNotifier != nullptr)
+            m_bypassNotifier->DisconnectAll(&m_processorBypassChangedCommand);
+    }
+    m_bypassNotifier = nullptr;
+    if (m_bypassPollTimer != nullptr)
+    {
+        if (m_widget != nullptr)
+            m_widget->GetTimerProvider().StopTimer(m_bypassPollTimer, true);
+        else
+            delete m_bypassPollTimer;
+        m_bypassPollTimer = nullptr;
+    }
+    if (m_plugin != nullptr)
+        m_plugin->Release();
+    m_plugin = nullptr;
+    const Guard guard(m_lock);
+    m_editGestureCount = 0;
+    m_stateChangePending = false;
+}
+
+void CLoadAudioPluginAction::OnPluginPropertyLoaded()
+{
+    if (m_editorWindow == nullptr || !m_editorWindow->HasNativeHandle())
+        ShowEditorAndReport(true, true);
+}
+
+void CLoadAudioPluginAction::ShowEditorAndReport(bool show, bool updateParam)
+{
+    SetEditorVisible(show, updateParam);
+    if (IsPluginValueLoading())
+        return;
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    if (IsPluginLoaded() || value == nullptr || m_widget == nullptr)
+        return;
+    const Core::CCharString name = value->GetPluginName();
+    const std::string pluginName = name.IsEmpty() ? std::string() : std::string(name.GetString());
+    std::string text = "Could not load the following plug-in:\n";
+    const auto* vst = static_cast<const VSTHost::CVSTPluginPropertyValue*>(
+        m_pluginPropertyConst->GetValue().GetObject(VSTHost::CVSTPluginPropertyValue::GetStaticClassGUID()));
+    if (vst != nullptr)
+        text += std::string(vst->GetPath().IsEmpty() ? "" : vst->GetPath().GetString()) +
+                "\n\nPlease check that your VST plug-in is properly installed and 64-bit Intel compatible.\n\nYou "
+                "may also want to verify your VST plug-ins directory in the preferences.";
+    else
+        text += pluginName + "\n\nPlease check that your plug-in is properly installed and 64-bit Intel compatible.\n";
+    GUI::ShowInfoMessage(m_widget->GetNativeHandle(), text.c_str(), ("Error Loading " + pluginName).c_str());
+}
+
+void CLoadAudioPluginAction::OnCustomNameChanged()
+{
+    UpdatePluginName();
+}
+
+void CLoadAudioPluginAction::UpdatePluginName()
+{
+    if (m_pluginNameString == nullptr)
+        return;
+    if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
+    {
+        const char* own = plugin->GetProductInfo().GetName();
+        std::string text = own != nullptr ? own : "";
+        std::string prefix = m_attributes.displayPrefix;
+        const char* custom = m_pluginCustomNameString != nullptr ? m_pluginCustomNameString->GetValue() : nullptr;
+        if (custom != nullptr && *custom != '\0')
+        {
+            text = custom;
+            prefix += std::string(custom) + " / ";
+        }
+        m_pluginNameString->SetValue(text.c_str());
+        if (m_editorWindow != nullptr)
+            m_editorWindow->SetTitlePrefix(prefix.c_str());
+        return;
+    }
+    if (m_pluginPropertyConst == nullptr)
+        return;
+    if (IsPluginValueLoading())
+        m_pluginNameString->SetValue("Loading...");
+    else if (HasPluginValue())
+        m_pluginNameString->SetValue("Plug-In Missing!");
+    else
+        m_pluginNameString->SetValue(m_attributes.noPluginString.c_str());
+}
+
+void CLoadAudioPluginAction::RelocatePlugin(const char* classGUID, const char* filterDescription,
+                                            const char* pattern, const std::string& folder)
+{
+    if (m_pluginPropertyConst == nullptr || m_pluginProperty == nullptr)
+        return;
+    const O::IDynamicPropertyValue& current = m_pluginPropertyConst->GetValue();
+    if (current.GetObject(classGUID) == nullptr)
+        return;
+    std::unique_ptr<O::IDynamicPropertyValue> copy(current.Clone());
+    auto* value = static_cast<IAudioPluginPropertyValue*>(copy->GetObject(IAudioPluginPropertyValue::GetStaticTypeGUID()));
+    if (value == nullptr)
+        return;
+    const Core::CCharString stored = value->GetPluginName();
+    const std::string name = std::string(stored.IsEmpty() ? "" : stored.GetString()) + kWordSize;
+    const Platform::Windowing::WindowHandle parent =
+        m_widget != nullptr ? m_widget->GetNativeHandle() : Platform::Windowing::WindowHandle();
+    for (;;)
+    {
+        GUI::Dialogs::CFileOpenDialog dialog;
+        dialog.SetTitle(("Locate " + name).c_str());
+        dialog.SetFileMustExist(true);
+        dialog.AddFilter((std::string(filterDescription) + kWordSize).c_str(), pattern);
+        dialog.SetInitialFolder(folder.c_str());
+        char* chosen = nullptr;
+        if (!dialog.Show(parent, &chosen))
+            return;
+        const std::unique_ptr<char[]> path(chosen);
+        bool reloaded = false;
+        if (auto* vst3 = static_cast<VST3Host::CVST3PluginPropertyValue*>(
+                copy->GetObject(VST3Host::CVST3PluginPropertyValue::GetStaticClassGUID())))
+            reloaded = vst3->Reload(path.get());
+        else if (auto* vst = static_cast<VSTHost::CVSTPluginPropertyValue*>(
+                     copy->GetObject(VSTHost::CVSTPluginPropertyValue::GetStaticClassGUID())))
+            reloaded = vst->Reload(path.get());
+        if (reloaded)
+        {
+            SetPluginPropertyInCapture(*copy);
+            return;
+        }
+        GUI::ShowErrorMessage(parent,
+                              ("Could not reload \"" + name + "\" from this file.\n\nPlease select a compatible plug-in.")
+                                  .c_str(),
+                              "Error Relocating the Plug-In");
+    }
+}
+
+void CLoadAudioPluginAction::OnRelocateVST3()
+{
+    RelocatePlugin(VST3Host::CVST3PluginPropertyValue::GetStaticClassGUID(), "VST3 Plug-In", "*.vst3",
+                   FirstEntry(GetDefaultVST3Folder()));
+}
+
+void CLoadAudioPluginAction::OnRelocateVST()
+{
+    RelocatePlugin(VSTHost::CVSTPluginPropertyValue::GetStaticClassGUID(), "VST Plug-In", "*.so",
+                   GetFirstVSTFolder());
+}
+
+void CLoadAudioPluginAction::OnRemovePlugin()
+{
+    if (m_pluginProperty == nullptr)
+        return;
+    MapParameterAndStore(-1);
+    if (m_pluginCustomNameString != nullptr)
+        m_pluginCustomNameString->SetValue("");
+    SetPluginPropertyInCapture(O::CEmptyDynamicPropertyValue());
+}
+
+void CLoadAudioPluginAction::OnPresetFileSelected() {}
+
+// --- Mapping (not offered yet) --------------------------------------------------
+
+void CLoadAudioPluginAction::OnParamMappingChanged()
+{
+    if (m_aliveParam != nullptr && m_aliveParam->GetValue() == 0.0)
+    {
+        DisconnectMappedParameters();
+        m_mappingUpdatePending = true;
+    }
+    else
+        ConnectMappedParameters();
+}
+
+void CLoadAudioPluginAction::ConnectMappedParameters()
+{
+    DisconnectMappedParameters();
+}
+
+void CLoadAudioPluginAction::DisconnectMappedParameters() {}
+
+void CLoadAudioPluginAction::OnAliveChanged()
+{
+    const bool alive = IsAlive();
+    if (m_mappingUpdatePending && alive)
+    {
+        m_mappingUpdatePending = false;
+        ConnectMappedParameters();
+    }
+    if (m_editorWindow != nullptr && alive)
+    {
+        ApplyEditorPosition();
+        const bool show = m_pluginShowEditorParam == nullptr || !m_followShowEditorParam ||
+                          m_pluginShowEditorParam->GetValue() != 0.0;
+        m_editorWindow->Show(show);
+    }
+}
+
+// --- MIDI routing and audio I/O ------------------------------------------------------
+
+template <typename TChange>
+void CLoadAudioPluginAction::ChangeRouting(TChange change)
+{
+    if (m_midiRoutingProperty == nullptr || m_inputPropertyIndex == -1)
+        return;
+    const auto* current = static_cast<const MIDI::CMIDIRoutingTable*>(
+        m_midiRoutingProperty->GetValue().GetObject(MIDI::CMIDIRoutingTable::GetStaticTypeGUID()));
+    MIDI::CMIDIRoutingTable table = current != nullptr ? *current : MIDI::CMIDIRoutingTable();
+    if (!change(table))
+        return;
+    m_midiRoutingProperty->BeginCapture();
+    m_midiRoutingProperty->SetValue(table);
+    m_midiRoutingProperty->EndCapture();
+}
+
+void CLoadAudioPluginAction::OnConnectMIDIInput(const MIDIInSpec& spec)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    const std::int32_t ports = static_cast<std::int32_t>(m_attributes.midiInputPorts.size());
+    ChangeRouting([&spec, plugin, ports](MIDI::CMIDIRoutingTable& table) {
+        if (spec.port != -1)
+            return table.AddConnection({0, spec.port, 1, plugin, spec.channel});
+        bool changed = false;
+        for (std::int32_t port = 0; port < ports; ++port)
+            changed = table.AddConnection({0, port, 1, plugin, 0}) || changed;
+        return changed;
+    });
+}
+
+void CLoadAudioPluginAction::OnDisconnectMIDIInput(const MIDIInSpec& spec)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    ChangeRouting([&spec, plugin](MIDI::CMIDIRoutingTable& table) {
+        return table.RemoveConnections({0, spec.port, 1, plugin, spec.channel});
+    });
+}
+
+void CLoadAudioPluginAction::OnConnectMIDIOutput(std::int32_t port)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    const std::int32_t ports = static_cast<std::int32_t>(m_attributes.midiOutputPorts.size());
+    ChangeRouting([port, plugin, ports](MIDI::CMIDIRoutingTable& table) {
+        if (port != -1)
+            return table.AddConnection({1, plugin, 0, port, 0});
+        bool changed = false;
+        for (std::int32_t each = 0; each < ports; ++each)
+            changed = table.AddConnection({1, plugin, 0, each, 0}) || changed;
+        return changed;
+    });
+}
+
+void CLoadAudioPluginAction::OnDisconnectMIDIOutput(std::int32_t port)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    ChangeRouting([port, plugin](MIDI::CMIDIRoutingTable& table) {
+        return table.RemoveConnections({1, plugin, 0, port, 0});
+    });
+}
+
+void CLoadAudioPluginAction::OnAudioIO()
+{
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    if (value == nullptr || plugin == nullptr || plugin->GetProcessor() == nullptr ||
+        m_connectedInputsCountParam == nullptr || m_connectedOutputsCountParam == nullptr)
+        return;
+    DSP::CProcessorIOMap map = value->GetIOMap();
+    const std::int32_t channels = std::max(static_cast<std::int32_t>(std::lround(m_connectedInputsCountParam->GetValue())),
+                                           static_cast<std::int32_t>(std::lround(m_connectedOutputsCountParam->GetValue())));
+    CAudioPluginIOWindow window(map, *plugin->GetProcessor(), channels, channels);
+    const char* custom = m_pluginCustomNameString != nullptr ? m_pluginCustomNameString->GetValue() : nullptr;
+    const Core::CCharString name = value->GetPluginName();
+    std::string title = custom != nullptr && *custom != '\0' ? custom : (name.IsEmpty() ? "" : name.GetString());
+    window.SetTitle((title + " Audio I/O").c_str());
+    if (window.DoModal(m_widget != nullptr ? m_widget->GetRootHandle() : Platform::Windowing::WindowHandle()))
+        ApplyAudioIOMap(map);
+}
+
+void CLoadAudioPluginAction::ApplyAudioIOMap(const DSP::CProcessorIOMap& edited)
+{
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    if (value == nullptr || m_pluginProperty == nullptr || edited == value->GetIOMap())
+        return;
+    Serialization::CMemDataObject state;
+    if (!value->SerializeTo(state))
+        return;
+    std::unique_ptr<O::IDynamicPropertyValue> reloaded(static_cast<O::IDynamicPropertyValue*>(
+        Runtime::CreateObject(value->GetClassGUID(), O::IDynamicPropertyValue::GetStaticTypeGUID())));
+    if (reloaded == nullptr)
+        return;
+    const DSP::AudioInitParams setup = GetProcessingSetup();
+    Plugin::ConnectHostInterfaces(*reloaded, &m_pluginProperty->GetInfo(), m_globalObject, &setup);
+    reloaded->DeSerializeFrom(state);
+    auto* hosted =
+        static_cast<IAudioPluginPropertyValue*>(reloaded->GetObject(IAudioPluginPropertyValue::GetStaticTypeGUID()));
+    if (hosted != nullptr)
+    {
+        hosted->SetIOMap(edited);
+        m_pluginPropertyLoadHandler->Watch(reloaded.get());
+        SetPluginPropertyInCapture(*reloaded);
+    }
+    Plugin::DisconnectHostInterfaces(*reloaded, true);
+}
+
+// --- Bypass, renaming and change tracking -----------------------------------------
+
+void CLoadAudioPluginAction::Relay(void (CLoadAudioPluginAction::*method)())
+{
+    System::IThreadInvoker* invoker = m_threadInvoker;
+    if (invoker == nullptr)
+        return;
+    if (invoker->IsCurrentThread())
+        (this->*method)();
+    else
+        invoker->InvokeAsync(new CRelayCommand(m_liveness, method), true);
+}
+
+void CLoadAudioPluginAction::OnToggleBypass()
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
+    if (processor == nullptr)
+        return;
+    processor->SetBypass(!processor->IsBypassed());
+    if (m_pluginBypassParam != nullptr)
+        m_pluginBypassParam->SetValue(processor->IsBypassed() ? 1.0 : 0.0);
+}
+
+void CLoadAudioPluginAction::OnBypassParamChanged()
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    if (m_pluginBypassParam != nullptr && plugin != nullptr && plugin->GetProcessor() != nullptr)
+        plugin->GetProcessor()->SetBypass(m_pluginBypassParam->GetValue() != 0.0);
+}
+
+void CLoadAudioPluginAction::OnProcessorBypassChanged()
+{
+    Relay(&CLoadAudioPluginAction::UpdateBypassParam);
+}
+
+void CLoadAudioPluginAction::UpdateBypassParam()
+{
+    if (IsAlive())
+        OnBypassPoll();
+}
+
+void CLoadAudioPluginAction::OnBypassPoll()
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    if (m_pluginBypassParam != nullptr && plugin != nullptr && plugin->GetProcessor() != nullptr)
+        m_pluginBypassParam->SetValue(plugin->GetProcessor()->IsBypassed() ? 1.0 : 0.0);
+}
+
+void CLoadAudioPluginAction::OnRename()
+{
+    if (m_pluginCustomNameString == nullptr || m_widget == nullptr)
+        return;
+    delete m_nameEditDialog;
+    m_nameEditDialog = new DataModel::GUIWidgets::CGUISysStringFineEditDialog(m_pluginCustomNameString);
+    m_nameEditDialog->SetWidth(120);
+    m_nameEditDialog->Show(false);
+    if (!m_nameEditDialog->Create(m_widget->GetRootHandle()))
+        return;
+    m_nameEditDialog->SetPosition(m_nameEditDialogPosition);
+    m_nameEditDialog->SetTopMost();
+    m_nameEditDialog->Show(true);
+    m_nameEditDialog->DoModal(false);
+}
+
+void CLoadAudioPluginAction::OnToggleTrackUndo()
+{
+    m_trackUndo = !m_trackUndo;
+    if (m_trackPluginUndoParam != nullptr)
+        SetInCapture(*m_trackPluginUndoParam, m_trackUndo ? 1.0 : 0.0);
+}
+
+void CLoadAudioPluginAction::OnTrackUndoParamChanged()
+{
+    if (m_trackPluginUndoParam != nullptr)
+        m_trackUndo = m_trackPluginUndoParam->GetValue() != 0.0;
+}
+
+DSP::AudioInitParams CLoadAudioPluginAction::GetProcessingSetup() const
+{
+    DSP::AudioInitParams setup;
+    setup.sampleRate = m_sampleRateParam != nullptr ? m_sampleRateParam->GetValue() : 0.0;
+    setup.maxBlockSize = TruncatedOr(m_maxBlockSizeParam, 0);
+    setup.inputsCount = TruncatedOr(m_connectedInputsCountParam, -1);
+    setup.outputsCount = TruncatedOr(m_connectedOutputsCountParam, -1);
+    setup.inputBussesCount = TruncatedOr(m_inputBussesCountParam, 0);
+    setup.outputBussesCount = TruncatedOr(m_outputBussesCountParam, 0);
+    return setup;
+}
+
+void CLoadAudioPluginAction::OnHostedParamBeginEdit()
+{
+    const Guard guard(m_lock);
+    ++m_editGestureCount;
+}
+
+void CLoadAudioPluginAction::OnHostedParamChanged()
+{
+    {
+        const Guard guard(m_lock);
+        if (m_stateChangePending)
+            return;
+        m_stateChangePending = true;
+    }
+    Relay(&CLoadAudioPluginAction::NotifyStateChanged);
+}
+
+void CLoadAudioPluginAction::OnHostedParamEndEdit()
+{
+    bool flush = false;
+    {
+        const Guard guard(m_lock);
+        if (--m_editGestureCount <= 0)
+            m_editGestureCount = 0;
+        flush = m_editGestureCount == 0 && m_trackUndo;
+    }
+    if (flush)
+        Relay(&CLoadAudioPluginAction::FlushStateChange);
+}
+
+void CLoadAudioPluginAction::NotifyStateChanged()
+{
+    if (m_ownerStateChangedCommand != nullptr)
+        m_ownerStateChangedCommand->Execute();
+}
+
+void CLoadAudioPluginAction::FlushStateChange()
+{
+    if (!m_trackUndo)
+        return;
+    bool ready = false;
+    {
+        const Guard guard(m_lock);
+        ready = m_editGestureCount == 0 && m_stateChangePending;
+        m_stateChangePending = false;
+    }
+    if (!ready || m_ownerStateChangedCommand == nullptr)
+        return;
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Lock();
+    m_ownerStateChangedCommand->Execute();
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Unlock();
+}
+
+// --- The editor window -------------------------------------------------------------
+
+bool CLoadAudioPluginAction::IsEditorWanted() const
+{
+    if (m_pluginShowEditorParam != nullptr)
+        return m_pluginShowEditorParam->GetValue() != 0.0;
+    return m_editorWindow != nullptr && m_editorWindow->HasNativeHandle();
+}
+
+void CLoadAudioPluginAction::CloseEditorWindow()
+{
+    if (m_editorWindow != nullptr)
+        m_editorWindow->DestroyNative();
+}
+
+void CLoadAudioPluginAction::DeleteEditorWindow()
+{
+    if (m_editorWindow == nullptr)
+        return;
+    m_editorWindow->GetClosedByUserEvent().DisconnectAll(&m_editorClosedCommand);
+    m_editorWindow->GetMoveEvent().DisconnectAll(&m_editorMovedCommand);
+    m_editorWindow->DestroyNative();
+    delete m_editorWindow;
+    m_editorWindow = nullptr;
+}
+
+void CLoadAudioPluginAction::SetEditorVisible(bool show, bool updateParam)
+{
+    if (IsPluginLoaded())
+    {
+        if (show && m_widget != nullptr)
+            ShowEditor();
+        else
+            CloseEditorWindow();
+    }
+    if (m_pluginShowEditorParam != nullptr && updateParam)
+    {
+        const bool follow = m_followShowEditorParam;
+        m_followShowEditorParam = false;
+        SetInCapture(*m_pluginShowEditorParam, show && IsPluginLoaded() ? 1.0 : 0.0);
+        m_followShowEditorParam = follow;
+    }
+}
+
+void CLoadAudioPluginAction::ApplyEditorZOrder()
+{
+    if (m_alwaysOnTopParam != nullptr && m_alwaysOnTopParam->GetValue() != 0.0)
+        m_editorWindow->SetTopMost();
+    else
+        m_editorWindow->BringToFront();
+}
+
+void CLoadAudioPluginAction::ShowEditor()
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    if (plugin == nullptr)
+        return;
+    if (m_editorWindow == nullptr)
+    {
+        m_editorWindow = new CPluginEditorWindow(m_widget);
+        m_editorWindow->GetClosedByUserEvent().Connect(m_editorClosedCommand);
+        m_editorWindow->GetMoveEvent().Connect(m_editorMovedCommand);
+        m_editorWindow->SetTitlePrefix(m_attributes.displayPrefix.c_str());
+    }
+    m_editorWindow->Show(false);
+    m_editorWindow->GetMoveEvent().DisconnectAll(&m_editorMovedCommand);
+    m_editorWindow->SetEditorOwned(GetEditor(*plugin), plugin, m_widget);
+    if (m_editorWindow->HasNativeHandle())
+        ApplyEditorZOrder();
+    m_editorWindow->GetMoveEvent().Connect(m_editorMovedCommand);
+    ApplyEditorPosition();
+    const char* custom = m_pluginCustomNameString != nullptr ? m_pluginCustomNameString->GetValue() : nullptr;
+    if (custom != nullptr && *custom != '\0')
+        m_editorWindow->SetTitlePrefix((m_attributes.displayPrefix + custom + " / ").c_str());
+    m_editorWindow->Show(m_aliveParam == nullptr || m_aliveParam->GetValue() != 0.0);
+}
+
+Plugin::IPluginEditor* CLoadAudioPluginAction::GetEditor(Plugin::IAudioPlugin& plugin)
+{
+    if (Plugin::IPluginEditor* own = plugin.GetEditor())
+        return own;
+    if (m_attributes.genericEditorSkinPath.empty())
+        return nullptr;
+    if (m_genericEditor == nullptr)
+    {
+        m_genericEditor = std::make_unique<CPluginSkinEditor>(&plugin);
+        m_genericEditor->LoadSkin(m_attributes.genericEditorSkinPath.c_str());
+    }
+    return m_genericEditor->GetEditor();
+}
+
+bool CLoadAudioPluginAction::HasEditorPosition() const
+{
+    const auto stored = [](const DataModel::ICaptureParam* param) {
+        return RoundPosition(param->GetValue()) != static_cast<std::int32_t>(kNoEditorPosition);
+    };
+    return m_pluginEditorHPositionParam != nullptr && stored(m_pluginEditorHPositionParam) &&
+           (m_pluginEditorVPositionParam == nullptr || stored(m_pluginEditorVPositionParam));
+}
+
+void CLoadAudioPluginAction::ApplyEditorPosition()
+{
+    if (m_editorWindow == nullptr || !IsAlive())
+        return;
+    const Core::C2DPoint current = m_editorWindow->GetPosition();
+    Core::C2DPoint position = current;
+    if (m_pluginEditorHPositionParam != nullptr)
+        position.x = RoundPosition(m_pluginEditorHPositionParam->GetValue());
+    if (m_pluginEditorVPositionParam != nullptr)
+        position.y = RoundPosition(m_pluginEditorVPositionParam->GetValue());
+    if (HasEditorPosition())
+        position = GUI::ClampToVirtualScreen(Core::C2DRectangle(position, m_editorWindow->GetSize()));
+    if (position.x == current.x && position.y == current.y)
+        return;
+    m_editorWindow->GetMoveEvent().DisconnectAll(&m_editorMovedCommand);
+    const std::int32_t none = static_cast<std::int32_t>(kNoEditorPosition);
+    if (position.x == none || position.y == none)
+        GUI::CenterWindow(m_editorWindow->GetNativeHandle());
+    else
+        m_editorWindow->SetPosition(position);
+    m_editorWindow->GetMoveEvent().Connect(m_editorMovedCommand);
+}
+
+void CLoadAudioPluginAction::OnEditorMoved()
+{
+    if (m_editorWindow == nullptr)
+        return;
+    const Core::C2DPoint position = m_editorWindow->GetPosition();
+    DataModel::ICaptureParam* h = m_pluginEditorHPositionParam;
+    DataModel::ICaptureParam* v = m_pluginEditorVPositionParam;
+    m_pluginEditorHPositionParam = nullptr;
+    m_pluginEditorVPositionParam = nullptr;
+    if (h != nullptr)
+        SetInCapture(*h, position.x);
+    if (v != nullptr)
+        SetInCapture(*v, position.y);
+    m_pluginEditorHPositionParam = h;
+    m_pluginEditorVPositionParam = v;
+}
+
+void CLoadAudioPluginAction::OnEditorClosed()
+{
+    if (m_pluginShowEditorParam == nullptr)
+        return;
+    const bool follow = m_followShowEditorParam;
+    m_followShowEditorParam = false;
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Lock();
+    SetInCapture(*m_pluginShowEditorParam, 0.0);
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Unlock();
+    m_followShowEditorParam = follow;
+}
+
+void CLoadAudioPluginAction::OnShowEditorParamChanged()
+{
+    if (m_pluginShowEditorParam == nullptr || !m_followShowEditorParam || !IsPluginLoaded())
+        return;
+    if (m_pluginShowEditorParam->GetValue() != 0.0 && m_widget != nullptr)
+        ShowEditor();
+    else
+        CloseEditorWindow();
+}
+
+void CLoadAudioPluginAction::OnToggleEditor()
+{
+    ShowEditorAndReport(!IsEditorWanted(), true);
+}
+
+void CLoadAudioPluginAction::OnCenterEditor()
+{
+    if (m_editorWindow == nullptr || !m_editorWindow->HasNativeHandle())
+        SetEditorVisible(true, true);
+    if (m_editorWindow == nullptr)
+        return;
+    GUI::CenterWindow(m_editorWindow->GetNativeHandle());
+    ApplyEditorZOrder();
+}
+
+void CLoadAudioPluginAction::OnWidgetWindowChanged()
+{
+    if (IsEditorWanted() && (m_editorWindow == nullptr || !m_editorWindow->HasNativeHandle()))
+    {
+        SetEditorVisible(true, true);
+        return;
+    }
+    if (m_editorWindow == nullptr || !m_editorWindow->HasNativeHandle() || m_widget == nullptr)
+        return;
+    const Platform::Windowing::WindowHandle root = m_widget->GetRootHandle();
+    if (!root)
+        return;
+    m_editorWindow->GetMoveEvent().DisconnectAll(&m_editorMovedCommand);
+    m_editorWindow->SetOwnerHandle(root);
+    ApplyEditorZOrder();
+    m_editorWindow->GetMoveEvent().Connect(m_editorMovedCommand);
+    ApplyEditorPosition();
+    m_editorWindow->Show(IsAlive());
+}
+
+void CLoadAudioPluginAction::OnWidgetShown()
+{
+    if (m_editorWindow != nullptr && m_widget != nullptr && IsEditorWanted())
+        ShowEditor();
+}
+
+void CLoadAudioPluginAction::OnWidgetHidden()
+{
+    CloseEditorWindow();
+}
+
+// --- Factory --------------------------------------------------------------------
+
+AppEngine::ICustomActionFactory* CLoadAudioPluginActionFactory::Clone() const
+{
+    return new CLoadAudioPluginActionFactory(m_ownerLock, m_ownerStateChangedCommand);
+}
+
+AppEngine::ICustomAction* CLoadAudioPluginActionFactory::CreateAction(
+    const Containers::IConstNamedAttributes& attributes)
+{
+    auto* action = new CLoadAudioPluginAction(m_ownerLock, m_ownerStateChangedCommand);
+    CLoadAudioPluginAction::SAttributes& a = action->GetAttributes();
+    a.pluginPropertyId = AttributeText(attributes, "plugin_property_id");
+    a.sampleRateParamId = AttributeOr(attributes, "sample_rate_param_id", "dsp.sample_rate");
+    a.maxBlockSizeParamId = AttributeOr(attributes, "max_block_size_param_id", "dsp.max_block_size");
+    a.pluginNameStringId = AttributeText(attributes, "plugin_name_string_id");
+    a.pluginCustomNameStringId = AttributeText(attributes, "plugin_custom_name_string_id");
+    a.pluginErrorParamId = AttributeText(attributes, "plugin_error_param_id");
+    a.pluginBypassParamId = AttributeText(attributes, "plugin_bypass_param_id");
+    a.pluginShowEditorParamId = AttributeText(attributes, "plugin_show_editor_param_id");
+    a.pluginEditorHPositionParamId = AttributeText(attributes, "plugin_editor_h_position_param_id");
+    a.pluginEditorVPositionParamId = AttributeText(attributes, "plugin_editor_v_position_param_id");
+    a.pluginLoadedParamId = AttributeText(attributes, "plugin_loaded_param_id");
+    a.trackPluginUndoParamId = AttributeText(attributes, "track_plugin_undo_param_id");
+    a.alwaysOnTopParamId = AttributeText(attributes, "always_on_top_param_id");
+    a.vstPathStringId = AttributeText(attributes, "vst_path_string_id");
+    a.messageStringId = AttributeText(attributes, "message_string_id");
+    a.paramMappingPropertyId = AttributeText(attributes, "param_mapping_property_id");
+    a.midiRoutingPropertyId = AttributeText(attributes, "midi_routing_property_id");
+    a.displayPrefix = AttributeText(attributes, "display_prefix");
+    a.genericEditorSkinPath = AttributeText(attributes, "generic_editor_skin_path");
+    a.enableCopyPaste =
+        !(attributes.IsValueEqual("enable_copy_paste", "false") || attributes.IsValueEqual("enable_copy_paste", "0"));
+    const char* noPlugin = attributes.GetAttribute("no_plugin_string");
+    a.noPluginString = noPlugin != nullptr ? noPlugin : "No Plug-in";
+    AppendListItems(attributes, "mapping_parameters_ids", a.mappingParametersIds);
+    AppendListItems(attributes, "mapping_parameters_names_strings_ids", a.mappingParametersNamesStringsIds);
+    AppendListItems(attributes, "mapping_enabled_param_ids", a.mappingEnabledParamIds);
+    AppendListItems(attributes, "midi_input_ports", a.midiInputPorts);
+    AppendListItems(attributes, "midi_output_ports", a.midiOutputPorts);
+    if (attributes.GetAttribute("load_save_object_id") != nullptr)
+    {
+        Containers::CNamedAttributes table;
+        attributes.CopyValuesWithPrefix(table, "load_save_");
+        AppEngine::GUIActions::CLaunchObjectSaveDialogActionFactory saveFactory;
+        saveFactory.SetContext(GetContext());
+        AppEngine::GUIActions::CLoadObjectActionFactory loadFactory;
+        loadFactory.SetContext(GetContext());
+        const Core::CCharString key = AppEngine::CDirectoryMenuBuilder::GetConfigurationKey(table);
+        const std::string keyText = key.IsEmpty() ? std::string() : std::string(key.GetString());
+        action->SetLoadSaveObjects(saveFactory.CreateAction(table), loadFactory.CreateAction(table),
+                                   CLoadAudioPluginAction::GetSharedPresetMenuBuilder(keyText, table), keyText);
+    }
+    return action;
+}
+
+} // namespace Orvex::Audio::PluginHost
+
+namespace Orvex::Audio::PluginHost
+{
+
+namespace
+{
+
+AppEngine::ICustomActionFactory* MakeLoadAudioPluginActionFactory(AppEngine::ISkinWidget&, Core::ILock& modelLock,
+                                                                  Core::ICommand& stateReport)
+{
+    return new CLoadAudioPluginActionFactory(&modelLock, &stateReport);
+}
+
+// The skin GUI's two names of the action, both made with its lock and command.
+[[maybe_unused]] const bool g_registered = [] {
+    Plugin::SetHostedActionFactoryMaker("load_plugin_action", &MakeLoadAudioPluginActionFactory);
+    Plugin::SetHostedActionFactoryMaker("PluginHost::ShowPluginMenu", &MakeLoadAudioPluginActionFactory);
+    return true;
+}();
+
+} // namespace
+
+} // namespace Orvex::Audio::PluginHost

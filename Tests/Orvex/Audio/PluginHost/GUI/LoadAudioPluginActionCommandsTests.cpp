@@ -1,0 +1,255 @@
+#include "Orvex/Audio/PluginHost/GUI/CLoadAudioPluginAction.h"
+
+#include "HostActionTestSupport.h"
+
+#include "Orvex/Audio/PluginHost/DSP/CProcessorIOMap.h"
+#include "Orvex/Audio/PluginHost/MIDI/CMIDIRoutingTable.h"
+#include "Orvex/DataModel/GUIWidgets/CGUISysStringFineEditDialog.h"
+#include "Orvex/Runtime/CObjectsFactory.h"
+#include "Orvex/Runtime/TStaticFactory.h"
+#include "Platform/Windowing/WindowSystem.h"
+
+#include "Support/FunctionCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace OrvexTest::HostAction
+{
+
+// A fake value that the object factory can make again from its saved name:
+// "Audio I/O..." reloads through it.
+class CStoredValue : public CFakeValue
+{
+public:
+    static constexpr char kClassGUID[] = "{7C0E1F2A-3B4D-4E5F-8A9B-0C1D2E3F4A5B}";
+    static const char* GetStaticTypeName() { return "CStoredValue"; }
+    static const char* GetStaticTypeGUID() { return kClassGUID; }
+    static int& Reads()
+    {
+        static int reads = 0;
+        return reads;
+    }
+
+    CStoredValue() : CFakeValue("Stored", nullptr) {}
+    CStoredValue(const char* name, CFakePlugin* plugin) : CFakeValue(name, plugin) {}
+    DMO::IDynamicPropertyValue* Clone() const override { return new CStoredValue(*this); }
+    const char* GetClassGUID() const override { return kClassGUID; }
+    bool SerializeTo(Orvex::Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteInt("state", 42);
+    }
+    bool DeSerializeFrom(const Orvex::Serialization::IReadDataStream& stream) override
+    {
+        std::int32_t state = 0;
+        stream.ReadInt("state", state);
+        if (state == 42)
+            ++Reads();
+        SetFakePlugin(new CFakePlugin("Stored", 1, true));
+        return true;
+    }
+    const void* GetObject(const char* key) const override
+    {
+        return std::strcmp(key, kClassGUID) == 0 ? this : CFakeValue::GetObject(key);
+    }
+    void* GetObject(const char* key) override
+    {
+        return std::strcmp(key, kClassGUID) == 0 ? this : CFakeValue::GetObject(key);
+    }
+};
+
+} // namespace OrvexTest::HostAction
+
+template struct Orvex::Runtime::TStaticFactory<OrvexTest::HostAction::CStoredValue,
+                                               Orvex::DataModel::Objects::IDynamicPropertyValue>;
+
+namespace OrvexTest::HostAction
+{
+namespace
+{
+
+using Orvex::Audio::MIDI::CMIDIRoutingTable;
+using Connection = CMIDIRoutingTable::MIDIConnection;
+
+class LoadAudioPluginActionMIDITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m.model.AddProperty("routing", routing);
+        routing.GetBeginCaptureEvent().Connect(captures);
+        action = m.MakeAction({});
+        action->GetAttributes().midiRoutingPropertyId = "routing";
+        action->GetAttributes().midiInputPorts = {"In A", "In B", "In C"};
+        action->GetAttributes().midiOutputPorts = {"Out A", "Out B"};
+        ASSERT_TRUE(action->Connect(m.model));
+    }
+    void TearDown() override
+    {
+        action->Disconnect();
+        routing.GetBeginCaptureEvent().DisconnectAll(&captures);
+    }
+
+    CMIDIRoutingTable::Connections Routes() const
+    {
+        const auto* table =
+            static_cast<const CMIDIRoutingTable*>(routing.GetValue().GetObject(CMIDIRoutingTable::GetStaticTypeGUID()));
+        return table != nullptr ? table->GetConnections() : CMIDIRoutingTable::Connections();
+    }
+
+    CHostModel m;
+    DMO::CCaptureCustomProperty routing;
+    CCounter captures;
+    std::unique_ptr<CLoadAudioPluginAction> action;
+};
+
+TEST_F(LoadAudioPluginActionMIDITest, AllInputsThenNoneInOneCaptureEach)
+{
+    action->OnConnectMIDIInput({-1, 0});
+    EXPECT_EQ(Routes(), (CMIDIRoutingTable::Connections{{0, 0, 1, 3, 0}, {0, 1, 1, 3, 0}, {0, 2, 1, 3, 0}}));
+    EXPECT_EQ(captures.runs, 1);
+    action->OnDisconnectMIDIInput({-1, 0});
+    EXPECT_TRUE(Routes().empty());
+    EXPECT_EQ(captures.runs, 2);
+}
+
+TEST_F(LoadAudioPluginActionMIDITest, APresentConnectionIsNotWrittenAgain)
+{
+    action->OnConnectMIDIInput({1, 0});
+    action->OnConnectMIDIInput({1, 0});
+    action->OnDisconnectMIDIOutput(0);
+    EXPECT_EQ(captures.runs, 1);
+}
+
+TEST_F(LoadAudioPluginActionMIDITest, AChannelItemRoutesThatChannelOfThatPort)
+{
+    action->OnConnectMIDIInput({2, 5});
+    EXPECT_EQ(Routes(), (CMIDIRoutingTable::Connections{{0, 2, 1, 3, 5}}));
+    action->OnDisconnectMIDIInput({2, 5});
+    EXPECT_TRUE(Routes().empty());
+}
+
+TEST_F(LoadAudioPluginActionMIDITest, OutputsRouteFromThePlugin)
+{
+    action->OnConnectMIDIOutput(-1);
+    EXPECT_EQ(Routes(), (CMIDIRoutingTable::Connections{{1, 3, 0, 0, 0}, {1, 3, 0, 1, 0}}));
+    action->OnDisconnectMIDIOutput(1);
+    EXPECT_EQ(Routes(), (CMIDIRoutingTable::Connections{{1, 3, 0, 0, 0}}));
+}
+
+TEST(LoadAudioPluginActionMIDI, WithoutAPluginIndexNothingIsRouted)
+{
+    CHostModel m;
+    DMO::CCaptureCustomProperty routing;
+    DMO::CCaptureCustomProperty other;
+    m.model.AddProperty("routing", routing);
+    m.model.AddProperty("other", other);
+    CCounter captures;
+    routing.GetBeginCaptureEvent().Connect(captures);
+    const auto action = m.MakeAction({});
+    action->GetAttributes().pluginPropertyId = "other";
+    action->GetAttributes().midiRoutingPropertyId = "routing";
+    action->Connect(m.model);
+    action->OnConnectMIDIInput({0, 0});
+    EXPECT_EQ(captures.runs, 0);
+    action->Disconnect();
+    routing.GetBeginCaptureEvent().DisconnectAll(&captures);
+}
+
+// --- Bypass, audio I/O, renaming ------------------------------------------------------
+
+class LoadAudioPluginActionCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plugin = new CFakePlugin("Echo", 2, true);
+        m.property.SetValue(CStoredValue("Echo", plugin));
+        m.property.GetBeginCaptureEvent().Connect(propertyCaptures);
+        action = m.MakeFullAction();
+        ASSERT_TRUE(action->Connect(m.model));
+        ASSERT_EQ(action->GetLoadedPlugin(), plugin);
+    }
+    void TearDown() override
+    {
+        action->Disconnect();
+        m.property.GetBeginCaptureEvent().DisconnectAll(&propertyCaptures);
+    }
+
+    CHostModel m;
+    CFakePlugin* plugin = nullptr;
+    CCounter propertyCaptures;
+    std::unique_ptr<CLoadAudioPluginAction> action;
+};
+
+TEST_F(LoadAudioPluginActionCommandsTest, BypassTwiceReturnsToTheStart)
+{
+    action->OnToggleBypass();
+    EXPECT_TRUE(plugin->processor.IsBypassed());
+    EXPECT_EQ(m.bypass.GetValue(), 1.0);
+    action->OnToggleBypass();
+    EXPECT_FALSE(plugin->processor.IsBypassed());
+    EXPECT_EQ(m.bypass.GetValue(), 0.0);
+    m.bypass.SetValue(1.0);
+    EXPECT_TRUE(plugin->processor.IsBypassed()) << "the parameter drives the processor";
+}
+
+TEST_F(LoadAudioPluginActionCommandsTest, TheProcessingSetupTruncatesTheBoundValues)
+{
+    m.blockSize.SetValue(511.9);
+    m.channels.SetValue(-1.5);
+    const Orvex::Audio::DSP::AudioInitParams setup = action->GetProcessingSetup();
+    EXPECT_EQ(setup.sampleRate, 48000.0);
+    EXPECT_EQ(setup.maxBlockSize, 511);
+    EXPECT_EQ(setup.inputsCount, -1);
+    EXPECT_EQ(setup.outputsCount, -1);
+    EXPECT_EQ(setup.inputBussesCount, 0);
+}
+
+TEST_F(LoadAudioPluginActionCommandsTest, AnUnchangedIOMapWritesNothingAChangedOneReloadsWithTheState)
+{
+    const auto* value = static_cast<const CFakeValue*>(m.property.GetValue().GetObject(CFakeValue::kClassGUID));
+    action->ApplyAudioIOMap(value->GetIOMap());
+    EXPECT_EQ(propertyCaptures.runs, 0);
+    Orvex::Audio::DSP::CProcessorIOMap map;
+    map.SetInputsCount(1);
+    const int reads = CStoredValue::Reads();
+    action->ApplyAudioIOMap(map);
+    EXPECT_EQ(propertyCaptures.runs, 1);
+    EXPECT_EQ(CStoredValue::Reads(), reads + 1);
+    const auto* reloaded = static_cast<const CFakeValue*>(m.property.GetValue().GetObject(CFakeValue::kClassGUID));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetIOMap(), map);
+    EXPECT_NE(action->GetLoadedPlugin(), plugin);
+    EXPECT_STREQ(m.name.GetValue(), "Stored");
+}
+
+TEST_F(LoadAudioPluginActionCommandsTest, TheRenameDialogIs120WideAtTheMenusPoint)
+{
+
+    action->SetNameEditDialogPosition(Orvex::Core::C2DPoint(140, 160));
+    Orvex::Core::C2DPoint shownAt;
+    int editWidth = 0;
+    bool ran = false;
+    // Runs inside the dialog's modal loop, then ends it.
+    m.skin.widget->GetThreadInvoker().InvokeAsync(new HalvaneTests::CFunctionCommand([&] {
+                                                      auto* dialog = action->GetNameEditDialog();
+                                                      ASSERT_NE(dialog, nullptr);
+                                                      ran = true;
+                                                      shownAt = dialog->GetPosition();
+                                                      editWidth = dialog->GetEditBox().GetSize().width;
+                                                      dialog->DestroyNative();
+                                                  }),
+                                                  true);
+    action->OnRename();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(shownAt.x, 140);
+    EXPECT_EQ(shownAt.y, 160);
+    EXPECT_EQ(editWidth, 120);
+    EXPECT_NE(action->GetNameEditDialog(), nullptr) << "kept until the next rename";
+}
+
+} // namespace
+} // namespace OrvexTest::HostAction
