@@ -955,6 +955,33 @@ void X11Backend::HandleEvent(XEvent& event)
 
 // ---- The window layer's calls ----
 
+bool X11Backend::PlaceNative(WindowHandle window)
+{
+    WindowSystem& system = WindowSystem::Instance();
+    Rect rect;
+    Rect parentRect;
+    Point client{0, 0};
+    const WindowHandle parent = system.Parent(window);
+    if (!system.GetWindowRect(window, rect) || (parent && !system.GetWindowRect(parent, parentRect)) ||
+        !system.ClientToScreen(window, client))
+    {
+        return false;
+    }
+    // A child's X window lies in its parent's X window, which is the
+    // parent's window rectangle.
+    const Rect placed = parent ? rect.Offset(-parentRect.left, -parentRect.top) : rect;
+    SetNativeGeometry(window, placed.left, placed.top, placed.Width(), placed.Height());
+    const Point offset{client.x - rect.left, client.y - rect.top};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.clientOffset == offset)
+    {
+        return false;
+    }
+    found->second.clientOffset = offset;
+    return true;
+}
+
 void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
 {
     WindowSystem& system = WindowSystem::Instance();
@@ -962,17 +989,22 @@ void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
     {
         return;
     }
-    if ((changes & kWindowGeometryChanged) != 0)
+    if ((changes & kWindowGeometryChanged) != 0 && PlaceNative(window))
     {
-        Rect rect;
-        Rect parentRect;
-        const WindowHandle parent = system.Parent(window);
-        if (system.GetWindowRect(window, rect) && (!parent || system.GetWindowRect(parent, parentRect)))
+        std::vector<WindowHandle> children;
         {
-            // A child's X window lies in its parent's X window, which is the
-            // parent's window rectangle.
-            const Rect placed = parent ? rect.Offset(-parentRect.left, -parentRect.top) : rect;
-            SetNativeGeometry(window, placed.left, placed.top, placed.Width(), placed.Height());
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& [handle, record] : m_windows)
+            {
+                if (record.parent == window && !record.gone)
+                {
+                    children.push_back(handle);
+                }
+            }
+        }
+        for (const WindowHandle child : children)
+        {
+            PlaceNative(child);
         }
     }
     const std::uint32_t style = system.GetStyle(window);

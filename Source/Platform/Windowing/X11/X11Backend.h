@@ -156,6 +156,9 @@ public:
     std::vector<std::uint32_t> CaptureNative(WindowHandle window, int& width, int& height);
 
 private:
+    // Places the X window where the window layer has it; answers whether
+    // its client area moved inside its window rectangle.
+    bool PlaceNative(WindowHandle window);
     struct NativeRecord
     {
         ::Window xid = 0;
@@ -188,6 +191,10 @@ private:
         // one is a change from outside.
         bool placed = false;
         Rect placedRect;
+        // Where the client area lies in the window rectangle when last
+        // placed: the children's X windows sit in the window rectangle, so
+        // they move when it does (a menu bar or scroll bar comes or goes).
+        Point clientOffset;
     };
 
     // One window of a top-level tree as it is composed into the back buffer.

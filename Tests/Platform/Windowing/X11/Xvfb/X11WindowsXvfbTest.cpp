@@ -325,6 +325,32 @@ TEST_F(X11WindowsTest, ButtonsAndWheelArriveAtTheirPositions)
     EXPECT_EQ(buttons[4].id, WM_XBUTTONUP);
 }
 
+// A menu bar takes the top of the client area after the children exist: the
+// children's X windows move down with the client area, so a click lands
+// where the window layer has them.
+TEST_F(X11WindowsTest, ChildrenFollowTheClientAreaWhenAMenuBarComes)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 200, 100, 200, 150);
+    Probe& childProbe = NewProbe();
+    const WindowHandle child = MakeShown(childProbe, 10, 10, 50, 40, window);
+    ASSERT_TRUE(m_system.SetMenuBar(window, true));
+    Point at{5, 5};
+    ASSERT_TRUE(m_system.ClientToScreen(child, at));
+    ASSERT_GT(at.y, 115) << "the menu bar took no room";
+
+    PointerTo(at.x, at.y);
+    Button(1, true);
+    Button(1, false);
+    PumpUntilReceived(child, childProbe, WM_LBUTTONUP);
+    std::optional<LParam> down;
+    for (const ::Platform::Windowing::Testing::Received& received : childProbe.Log())
+        if (received.id == WM_LBUTTONDOWN)
+            down = received.lParam;
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(*down, MakeWordPair(5, 5));
+}
+
 // A case's own sink for as long as the case runs, whichever way it ends: the
 // back end is done with it when the guard goes.
 class SinkInstalled
