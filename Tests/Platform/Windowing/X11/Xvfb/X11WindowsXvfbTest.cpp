@@ -824,6 +824,34 @@ TEST_F(X11WindowsTest, MessageBoxReturnChoosesTheFocusedButtonAndEscapeNone)
     }
 }
 
+// A box shown before any window of the program had the keyboard (a first-run
+// question without a window manager): once answered, its owner has it, so
+// the program's keys work.
+TEST_F(X11WindowsTest, MessageBoxLeavesTheFocusToItsOwnerWhenNoWindowHadIt)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle owner = MakeShown(probe, 100, 100, 120, 80);
+    XSetInputFocus(m_client, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(m_client, False);
+    X11MessageBoxSink& boxes = m_backend->MessageBoxes();
+    std::promise<::Window> shown;
+    boxes.SetShownObserver([&shown](::Window window, const X11MessageBoxSink::Layout&) { shown.set_value(window); });
+    MessageBoxRequest request;
+    request.text = "Configure?";
+    request.owner = owner;
+    std::future<int> answer = std::async(std::launch::async, [&boxes, &request] { return boxes.Show(request); });
+    const ::Window box = shown.get_future().get();
+    boxes.SetShownObserver(nullptr);
+    WaitViewable(box);
+    XSetInputFocus(m_client, box, RevertToParent, CurrentTime);
+    Tap(XK_Escape);
+    EXPECT_EQ(answer.get(), -1);
+    ::Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(m_client, &focused, &revert);
+    EXPECT_EQ(focused, m_backend->NativeWindow(owner));
+}
+
 // With a descriptor watched GetNext waits in a poll: X input the back end's
 // reader brings in still wakes it, and so does a write from another thread.
 // No heartbeat: each wait ends on its event or the watchdog.
