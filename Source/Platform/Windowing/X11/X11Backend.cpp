@@ -960,10 +960,10 @@ bool X11Backend::PlaceNative(WindowHandle window)
     WindowSystem& system = WindowSystem::Instance();
     Rect rect;
     Rect parentRect;
-    Point client{0, 0};
+    Point offset;
     const WindowHandle parent = system.Parent(window);
     if (!system.GetWindowRect(window, rect) || (parent && !system.GetWindowRect(parent, parentRect)) ||
-        !system.ClientToScreen(window, client))
+        !ClientOffset(window, offset.x, offset.y))
     {
         return false;
     }
@@ -971,7 +971,6 @@ bool X11Backend::PlaceNative(WindowHandle window)
     // parent's window rectangle.
     const Rect placed = parent ? rect.Offset(-parentRect.left, -parentRect.top) : rect;
     SetNativeGeometry(window, placed.left, placed.top, placed.Width(), placed.Height());
-    const Point offset{client.x - rect.left, client.y - rect.top};
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_windows.find(window);
     if (found == m_windows.end() || found->second.clientOffset == offset)
