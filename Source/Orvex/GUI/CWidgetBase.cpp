@@ -69,6 +69,14 @@ CWidgetBase::~CWidgetBase()
         BaseWindows().DestroyWindow(window);
 }
 
+void CWidgetBase::DestroyNative()
+{
+    const W::WindowHandle window = GetNativeHandle();
+    // A destruction of ours ends with WM_NCDESTROY, which detaches.
+    if (window && !BaseWindows().DestroyWindow(window))
+        DetachNativeWindow();
+}
+
 CWidgetDrawer& CWidgetBase::GetDrawer()
 {
     return *m_drawer;

@@ -43,6 +43,11 @@ public:
     // Detaches (queued commands dropped), then destroys the native window.
     ~CWidgetBase() override;
 
+    // Destroys the window; when its destruction is already under way further
+    // up the stack, lets go of it at once, giving it back its own procedure
+    // for the WM_NCDESTROY still to come.
+    void DestroyNative() override;
+
     // The drawer that paints the widget with its opacity into a context.
     virtual CWidgetDrawer& GetDrawer();
     virtual const CWidgetDrawer& GetDrawer() const;

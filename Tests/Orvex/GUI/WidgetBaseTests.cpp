@@ -42,6 +42,8 @@ using Orvex::GUI::CWidgetBase;
 // file (one GUI thread).
 std::vector<std::string>* g_widgetLog = nullptr;
 W::LResult g_hitTestAnswer = W::HTCLIENT;
+// WM_NCDESTROY messages that reached the wrapped windows' own procedure.
+int g_wrappedFinalMessages = 0;
 
 void LogWidgetStep(const std::string& step)
 {
@@ -53,6 +55,8 @@ W::LResult WrappedProcedure(W::WindowHandle window, W::MessageId id, W::WParam w
 {
     if (id == W::WM_NCHITTEST)
         return g_hitTestAnswer;
+    if (id == W::WM_NCDESTROY)
+        ++g_wrappedFinalMessages;
     if (id >= Orvex::GUI::WidgetMessages::kReflectBase && id < Orvex::GUI::WidgetMessages::kReflectBase + 0x200)
     {
         LogWidgetStep("reflected " + std::to_string(id - Orvex::GUI::WidgetMessages::kReflectBase));
@@ -307,6 +311,39 @@ TEST_F(WidgetBaseTest, AfterTheFinalMessageEveryNativeCallIsInert)
     EXPECT_EQ(widget.GetSize(), C2DSize(40, 30));
     Orvex::Core::ICommand* never = new CStepCommand("never");
     EXPECT_FALSE(widget.GetThreadInvoker().InvokeAsync(never, true));
+}
+
+// A parent that destroys its children's windows while it is itself being
+// destroyed (a skin closing its controls): each child's own procedure still
+// gets its final message, where native controls free their state.
+TEST_F(WidgetBaseTest, DestroyingAWindowWhoseDestructionIsUnderWayLeavesItsFinalMessageToItsProcedure)
+{
+    const W::WindowHandle parent = Make(m_top, 0, 0, 100, 100);
+    const W::WindowHandle child = Make(parent, 0, 0, 20, 20);
+    CTestWidget parentWidget;
+    parentWidget.AttachNativeWindow(parent);
+    CTestWidget widget;
+    widget.AttachNativeWindow(child);
+    class CChildCloser final : public Orvex::Core::TIArgCommand<const Orvex::GUI::IEvent&>
+    {
+    public:
+        explicit CChildCloser(CTestWidget& child) : m_child(child) {}
+        void Execute(const Orvex::GUI::IEvent& event) override
+        {
+            if (event.GetNativeEvent().GetMessage() == W::WM_DESTROY)
+                m_child.DestroyNative();
+        }
+
+    private:
+        CTestWidget& m_child;
+    } closer(widget);
+    parentWidget.GetNativeEventProvider().Connect(closer);
+
+    const int before = g_wrappedFinalMessages;
+    m_system.DestroyWindow(parent);
+    EXPECT_FALSE(widget.HasNativeHandle());
+    EXPECT_FALSE(m_system.IsWindow(child));
+    EXPECT_EQ(g_wrappedFinalMessages - before, 2);
 }
 
 TEST_F(WidgetBaseTest, AttachingTwiceKeepsTheFirstPreviousProcedure)

@@ -1160,6 +1160,32 @@ void X11Backend::ReparentNative(WindowHandle window, WindowHandle parent)
     }
 }
 
+bool X11Backend::PlaceNative(WindowHandle window)
+{
+    WindowSystem& system = WindowSystem::Instance();
+    Rect rect;
+    Rect parentRect;
+    Point offset;
+    const WindowHandle parent = system.Parent(window);
+    if (!system.GetWindowRect(window, rect) || (parent && !system.GetWindowRect(parent, parentRect)) ||
+        !ClientOffset(window, offset.x, offset.y))
+    {
+        return false;
+    }
+    // A child's X window lies in its parent's X window, which is the
+    // parent's window rectangle.
+    const Rect placed = parent ? rect.Offset(-parentRect.left, -parentRect.top) : rect;
+    SetNativeGeometry(window, placed.left, placed.top, placed.Width(), placed.Height());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(window);
+    if (found == m_windows.end() || found->second.clientOffset == offset)
+    {
+        return false;
+    }
+    found->second.clientOffset = offset;
+    return true;
+}
+
 void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
 {
     WindowSystem& system = WindowSystem::Instance();
@@ -1171,17 +1197,22 @@ void X11Backend::OnWindowChanged(WindowHandle window, unsigned changes)
     {
         ReparentNative(window, system.Parent(window));
     }
-    if ((changes & kWindowGeometryChanged) != 0)
+    if ((changes & kWindowGeometryChanged) != 0 && PlaceNative(window))
     {
-        Rect rect;
-        Rect parentRect;
-        const WindowHandle parent = system.Parent(window);
-        if (system.GetWindowRect(window, rect) && (!parent || system.GetWindowRect(parent, parentRect)))
+        std::vector<WindowHandle> children;
         {
-            // A child's X window lies in its parent's X window, which is the
-            // parent's window rectangle.
-            const Rect placed = parent ? rect.Offset(-parentRect.left, -parentRect.top) : rect;
-            SetNativeGeometry(window, placed.left, placed.top, placed.Width(), placed.Height());
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& [handle, record] : m_windows)
+            {
+                if (record.parent == window && !record.gone)
+                {
+                    children.push_back(handle);
+                }
+            }
+        }
+        for (const WindowHandle child : children)
+        {
+            PlaceNative(child);
         }
     }
     const std::uint32_t style = system.GetStyle(window);

@@ -164,6 +164,9 @@ public:
 private:
     void ReparentNative(WindowHandle window, WindowHandle parent);
 
+    // Places the X window where the window layer has it; answers whether
+    // its client area moved inside its window rectangle.
+    bool PlaceNative(WindowHandle window);
     struct NativeRecord
     {
         ::Window xid = 0;
@@ -206,6 +209,10 @@ private:
         // Rectangles told to the window layer that it has not applied yet,
         // oldest first.
         std::vector<Rect> told;
+        // Where the client area lies in the window rectangle when last
+        // placed: the children's X windows sit in the window rectangle, so
+        // they move when it does (a menu bar or scroll bar comes or goes).
+        Point clientOffset;
     };
 
     // One window of a top-level tree as it is composed into the back buffer.

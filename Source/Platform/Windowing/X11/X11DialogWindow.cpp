@@ -58,6 +58,11 @@ DialogFocus::DialogFocus(X11Connection& connection) : m_connection(connection)
     XGetInputFocus(connection.Display(), &m_previous, &revert);
 }
 
+bool DialogFocus::HadWindow() const
+{
+    return m_previous > PointerRoot && m_previous != m_connection.Root();
+}
+
 void DialogFocus::GiveBack(::Window dialog)
 {
     // PointerRoot (1) and None name no window to give it back to.

@@ -28,6 +28,8 @@ public:
     // Call before the dialog window is destroyed: what comes next (the
     // dialog's caller, a test) finds the focus where it was.
     void GiveBack(::Window dialog);
+    // Whether a window had the focus before the dialog.
+    bool HadWindow() const;
 
     // Reader thread, for an event of the dialog's window: takes the focus on
     // MapNotify and ButtonPress.

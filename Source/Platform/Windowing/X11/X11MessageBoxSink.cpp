@@ -1,5 +1,7 @@
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 
+#include "Platform/Windowing/WindowSystem.h"
+#include "Platform/Windowing/X11/X11Backend.h"
 #include "Platform/Windowing/X11/X11DialogWindow.h"
 #include "Platform/Windowing/X11/X11InputTranslation.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
@@ -155,6 +157,13 @@ int X11MessageBoxSink::Show(const MessageBoxRequest& request)
         focus.GiveBack(box->window);
         XDestroyWindow(display, box->window);
         XFlush(display);
+        // No window had the keyboard (none of the program's was focused yet,
+        // and no window manager hands it on): the owner takes it, once shown.
+        auto* backend = dynamic_cast<X11Backend*>(WindowSystem::Instance().Backend());
+        if (!focus.HadWindow() && backend != nullptr && request.owner)
+        {
+            backend->OnFocusChanged(request.owner);
+        }
     }
     return answer;
 }

@@ -354,6 +354,32 @@ TEST_F(X11WindowsTest, ButtonsAndWheelArriveAtTheirPositions)
     EXPECT_EQ(buttons[4].id, WM_XBUTTONUP);
 }
 
+// A menu bar takes the top of the client area after the children exist: the
+// children's X windows move down with the client area, so a click lands
+// where the window layer has them.
+TEST_F(X11WindowsTest, ChildrenFollowTheClientAreaWhenAMenuBarComes)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle window = MakeShown(probe, 200, 100, 200, 150);
+    Probe& childProbe = NewProbe();
+    const WindowHandle child = MakeShown(childProbe, 10, 10, 50, 40, window);
+    ASSERT_TRUE(m_system.SetMenuBar(window, true));
+    Point at{5, 5};
+    ASSERT_TRUE(m_system.ClientToScreen(child, at));
+    ASSERT_GT(at.y, 115) << "the menu bar took no room";
+
+    PointerTo(at.x, at.y);
+    Button(1, true);
+    Button(1, false);
+    PumpUntilReceived(child, childProbe, WM_LBUTTONUP);
+    std::optional<LParam> down;
+    for (const ::Platform::Windowing::Testing::Received& received : childProbe.Log())
+        if (received.id == WM_LBUTTONDOWN)
+            down = received.lParam;
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(*down, MakeWordPair(5, 5));
+}
+
 // A case's own sink for as long as the case runs, whichever way it ends: the
 // back end is done with it when the guard goes.
 class SinkInstalled
@@ -818,6 +844,34 @@ TEST_F(X11WindowsTest, MessageBoxReturnChoosesTheFocusedButtonAndEscapeNone)
         Tap(keysym);
         EXPECT_EQ(answer.get(), keysym == XK_Return ? 0 : -1);
     }
+}
+
+// A box shown before any window of the program had the keyboard (a first-run
+// question without a window manager): once answered, its owner has it, so
+// the program's keys work.
+TEST_F(X11WindowsTest, MessageBoxLeavesTheFocusToItsOwnerWhenNoWindowHadIt)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle owner = MakeShown(probe, 100, 100, 120, 80);
+    XSetInputFocus(m_client, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(m_client, False);
+    X11MessageBoxSink& boxes = m_backend->MessageBoxes();
+    std::promise<::Window> shown;
+    boxes.SetShownObserver([&shown](::Window window, const X11MessageBoxSink::Layout&) { shown.set_value(window); });
+    MessageBoxRequest request;
+    request.text = "Configure?";
+    request.owner = owner;
+    std::future<int> answer = std::async(std::launch::async, [&boxes, &request] { return boxes.Show(request); });
+    const ::Window box = shown.get_future().get();
+    boxes.SetShownObserver(nullptr);
+    WaitViewable(box);
+    XSetInputFocus(m_client, box, RevertToParent, CurrentTime);
+    Tap(XK_Escape);
+    EXPECT_EQ(answer.get(), -1);
+    ::Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(m_client, &focused, &revert);
+    EXPECT_EQ(focused, m_backend->NativeWindow(owner));
 }
 
 // With a descriptor watched GetNext waits in a poll: X input the back end's
