@@ -79,6 +79,31 @@ public:
 
     ::Display* Display() const { return m_display; }
 
+    // Whether the keyboard focus lies in that window or below it: a key the
+    // server sends before the program gave the focus goes elsewhere.
+    bool HasFocusIn(::Window top)
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        const ::Window root = DefaultRootWindow(m_display);
+        while (focus != 0 && focus != PointerRoot && focus != root)
+        {
+            if (focus == top)
+                return true;
+            ::Window rootReturn = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display, focus, &rootReturn, &parent, &children, &count))
+                return false;
+            if (children != nullptr)
+                XFree(children);
+            focus = parent;
+        }
+        return false;
+    }
+
     // The viewable top-level window of that title.
     std::optional<ScreenRect> FindTopLevel(const std::string& title)
     {
@@ -368,9 +393,10 @@ protected:
     // Answers the first-run box with the key; its window goes.
     void AnswerTheBox(KeySym key)
     {
-        ASSERT_TRUE(m_screen.WaitTopLevel(kBoxTitle, kWindowWait).has_value())
-            << "no \"" << kBoxTitle << "\" box; the program said: "
-            << Halvane::Testing::ReadWholeFile(m_folder / "program-errors.txt");
+        const std::optional<ScreenRect> box = m_screen.WaitTopLevel(kBoxTitle, kWindowWait);
+        ASSERT_TRUE(box.has_value()) << "no \"" << kBoxTitle << "\" box; the program said: "
+                                     << Halvane::Testing::ReadWholeFile(m_folder / "program-errors.txt");
+        ASSERT_TRUE(WaitFor([&] { return m_screen.HasFocusIn(box->xid); }, kWindowWait)) << "the box has no focus";
         m_input.Key(key);
         EXPECT_TRUE(WaitFor([&] { return !m_screen.FindTopLevel(kBoxTitle); }, kWindowWait));
     }
@@ -386,9 +412,17 @@ protected:
                 (!ok || child.x > ok->x))
                 ok = child;
         ASSERT_TRUE(ok.has_value());
-        m_input.Click(ok->x + ok->width / 2, ok->y + ok->height / 2);
-        EXPECT_TRUE(WaitFor([&] { return !m_screen.FindTopLevel(kPreferencesTitle); }, kWindowWait))
-            << "\"Ok\" did not close the preferences";
+        // A click the server delivers before the window took its controls'
+        // places is lost on a loaded machine: it is made again, on the same
+        // button, while the window is still there.
+        bool closed = false;
+        for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+        {
+            WaitFor([&] { return m_screen.HasFocusIn(preferences->xid); }, std::chrono::seconds(2));
+            m_input.Click(ok->x + ok->width / 2, ok->y + ok->height / 2);
+            closed = WaitFor([&] { return !m_screen.FindTopLevel(kPreferencesTitle); }, std::chrono::seconds(4));
+        }
+        EXPECT_TRUE(closed) << "\"Ok\" did not close the preferences";
     }
 
     void CtrlKey(KeySym key)
@@ -541,6 +575,7 @@ TEST_F(HalvaneEndToEndTest, WithoutAServerItRunsOnAndClosesCleanly)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(program.Running());
 
+    ASSERT_TRUE(WaitFor([&] { return m_screen.HasFocusIn(main->xid); }, kWindowWait)) << "the window has no focus";
     CtrlKey(XK_p);
     ASSERT_TRUE(m_screen.WaitTopLevel(kPreferencesTitle, kWindowWait).has_value()) << "Ctrl+P opened no preferences";
     ClosePreferences();
