@@ -2,6 +2,7 @@
 
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
 #include "Orvex/Audio/PluginHost/GUI/CListPluginParametersAction.h"
+#include "Orvex/Audio/PluginHost/GUI/CLoadPluginPresetAction.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginParameterStringToValueAction.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginParameterValueToStringAction.h"
 
@@ -23,6 +24,7 @@ AppEngine::ICustomActionFactory* MakeFactory(AppEngine::ISkinWidget&, Core::ILoc
 void RegisterPluginSkinActionFactories()
 {
     using Plugin::SetHostedActionFactoryMaker;
+    SetHostedActionFactoryMaker("PluginHost::LoadPluginPreset", &MakeFactory<CLoadPluginPresetActionFactory>);
     SetHostedActionFactoryMaker("PluginHost::ListPluginParameters", &MakeFactory<CListPluginParametersActionFactory>);
     SetHostedActionFactoryMaker("PluginHost::PluginParameterPositionToString",
                                 &MakeFactory<CPluginParameterValueToStringActionFactory>);

@@ -21,8 +21,9 @@ using Orvex::Audio::PluginHost::CPluginParameterValueToStringActionFactory;
 
 TEST(PluginSkinActionRegistration, EverySmallActionTypeHasAMaker)
 {
-    for (const char* name : {"PluginHost::ListPluginParameters", "PluginHost::PluginParameterPositionToString",
-                             "PluginHost::PluginParameterStringToPosition"})
+    for (const char* name :
+         {"PluginHost::LoadPluginPreset", "PluginHost::ListPluginParameters",
+          "PluginHost::PluginParameterPositionToString", "PluginHost::PluginParameterStringToPosition"})
     {
         int index = 0;
         while (index < Orvex::Audio::Plugin::kHostedActionTypesCount &&
