@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/SkinModel/CBaseCustomAction.h"
-#include "Orvex/Audio/PluginHost/GUI/TPluginSkinActionFactory.h"
+#include "Orvex/AppEngine/SkinModel/TCustomActionFactory.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/CustomPropertyCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
@@ -42,6 +42,6 @@ private:
     Core::TCommand<CListPluginParametersAction> mPluginChangedCommand;
 };
 
-using CListPluginParametersActionFactory = TPluginSkinActionFactory<CListPluginParametersAction>;
+using CListPluginParametersActionFactory = AppEngine::TCustomActionFactory<CListPluginParametersAction>;
 
 } // namespace Orvex::Audio::PluginHost

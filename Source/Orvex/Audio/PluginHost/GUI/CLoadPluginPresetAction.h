@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/SkinModel/CBaseCustomAction.h"
-#include "Orvex/Audio/PluginHost/GUI/TPluginSkinActionFactory.h"
+#include "Orvex/AppEngine/SkinModel/TCustomActionFactory.h"
 #include "Orvex/Audio/PluginHost/IAudioPluginPropertyValue.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/CustomPropertyCaptureKind.h"
@@ -65,6 +65,6 @@ private:
     std::shared_ptr<Core::TCommand<CLoadPluginPresetAction>> mUpdatePathCommand;
 };
 
-using CLoadPluginPresetActionFactory = TPluginSkinActionFactory<CLoadPluginPresetAction>;
+using CLoadPluginPresetActionFactory = AppEngine::TCustomActionFactory<CLoadPluginPresetAction>;
 
 } // namespace Orvex::Audio::PluginHost

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/SkinModel/CBaseCustomAction.h"
-#include "Orvex/Audio/PluginHost/GUI/TPluginSkinActionFactory.h"
+#include "Orvex/AppEngine/SkinModel/TCustomActionFactory.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/CustomPropertyCaptureKind.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
@@ -55,6 +55,6 @@ private:
     bool mBusy = false;
 };
 
-using CPluginParameterStringToValueActionFactory = TPluginSkinActionFactory<CPluginParameterStringToValueAction>;
+using CPluginParameterStringToValueActionFactory = AppEngine::TCustomActionFactory<CPluginParameterStringToValueAction>;
 
 } // namespace Orvex::Audio::PluginHost

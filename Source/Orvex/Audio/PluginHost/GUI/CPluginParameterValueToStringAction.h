@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Orvex/AppEngine/SkinModel/CBaseCustomAction.h"
-#include "Orvex/Audio/PluginHost/GUI/TPluginSkinActionFactory.h"
+#include "Orvex/AppEngine/SkinModel/TCustomActionFactory.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/CustomPropertyCaptureKind.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
@@ -51,6 +51,6 @@ private:
     bool mBusy = false;
 };
 
-using CPluginParameterValueToStringActionFactory = TPluginSkinActionFactory<CPluginParameterValueToStringAction>;
+using CPluginParameterValueToStringActionFactory = AppEngine::TCustomActionFactory<CPluginParameterValueToStringAction>;
 
 } // namespace Orvex::Audio::PluginHost

@@ -1,6 +1,8 @@
 #include "Orvex/Audio/PluginHost/GUI/PluginSkinActionFactories.h"
 
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
+#include "Orvex/Audio/PluginHost/GUI/CAssignPluginParametersAction.h"
+#include "Orvex/Audio/PluginHost/GUI/CLearnPluginParameterAction.h"
 #include "Orvex/Audio/PluginHost/GUI/CListPluginParametersAction.h"
 #include "Orvex/Audio/PluginHost/GUI/CLoadPluginPresetAction.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginParameterStringToValueAction.h"
@@ -30,6 +32,9 @@ void RegisterPluginSkinActionFactories()
                                 &MakeFactory<CPluginParameterValueToStringActionFactory>);
     SetHostedActionFactoryMaker("PluginHost::PluginParameterStringToPosition",
                                 &MakeFactory<CPluginParameterStringToValueActionFactory>);
+    SetHostedActionFactoryMaker("PluginHost::TogglePluginParamLearn", &MakeFactory<CLearnPluginParameterActionFactory>);
+    SetHostedActionFactoryMaker("PluginHost::TogglePluginParamsAssign",
+                                &MakeFactory<CAssignPluginParametersActionFactory>);
 }
 
 } // namespace Orvex::Audio::PluginHost
