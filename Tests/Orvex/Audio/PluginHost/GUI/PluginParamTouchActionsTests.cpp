@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -288,6 +291,67 @@ TEST_F(TouchFixture, LearnersAreDeletedOnlyAfterTheirQueuedNotifications)
             destroy ? std::vector<std::string>{} : std::vector<std::string>{"begin", "plugin 1", "param 4", "end"};
         EXPECT_EQ(journal, expected);
     }
+}
+
+// The model's queue when a plug-in thread posts into it for real.
+class CLockedQueueInvoker : public Orvex::System::IThreadInvoker
+{
+public:
+    ~CLockedQueueInvoker() override { RunQueued(); }
+    bool Invoke(Orvex::Core::ICommand*, bool) override { return false; }
+    bool InvokeAsync(Orvex::Core::ICommand* command, bool deleteAfter) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_queue.emplace_back(command, deleteAfter);
+        return true;
+    }
+    bool IsCurrentThread() override { return false; }
+    // Runs what is queued now, outside the lock (a run may post again).
+    void RunQueued()
+    {
+        std::deque<std::pair<Orvex::Core::ICommand*, bool>> batch;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            batch.swap(m_queue);
+        }
+        for (const auto& [command, deleteAfter] : batch)
+        {
+            command->Execute();
+            if (deleteAfter)
+                delete command;
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<std::pair<Orvex::Core::ICommand*, bool>> m_queue;
+};
+
+// The plug-in's thread keeps touching parameters while the model's thread
+// switches learning on and off and runs what was posted: no learner is used
+// after its deletion.
+TEST_F(TouchFixture, TogglingWhileThePluginThreadTouchesParameters)
+{
+    CLockedQueueInvoker invoker;
+    model.model.invoker = &invoker;
+    auto action = MakeLearn();
+    ASSERT_TRUE(action->Connect(model.model));
+    std::atomic<bool> running{true};
+    std::thread pluginThread([this, &running] {
+        for (int i = 0; running.load(); i = (i + 1) % 8)
+            plugin->processor.Gesture(i, 3);
+    });
+    for (int round = 0; round < 200; ++round)
+    {
+        action->Execute();
+        invoker.RunQueued();
+    }
+    running.store(false);
+    pluginThread.join();
+    action->Disconnect();
+    invoker.RunQueued();
+    EXPECT_FALSE(Of(*action).IsOn());
+    EXPECT_EQ(Of(*action).GetLearnersCount(), 0u);
 }
 
 } // namespace
