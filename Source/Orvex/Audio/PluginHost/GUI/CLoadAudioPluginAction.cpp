@@ -9,6 +9,7 @@
 #include "Orvex/Audio/PluginHost/GUI/CAudioPluginIOWindow.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginSkinEditor.h"
+#include "Orvex/Audio/PluginHost/GUI/PluginSkinActionFactories.h"
 #include "Orvex/Audio/PluginHost/MIDI/CMIDIRoutingTable.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
@@ -1407,10 +1408,12 @@ AppEngine::ICustomActionFactory* MakeLoadAudioPluginActionFactory(AppEngine::ISk
     return new CLoadAudioPluginActionFactory(&modelLock, &stateReport);
 }
 
-// The skin GUI's two names of the action, both made with its lock and command.
+// The skin GUI's two names of the action, both made with its lock and command,
+// and the small plug-in actions beside it.
 [[maybe_unused]] const bool g_registered = [] {
     Plugin::SetHostedActionFactoryMaker("load_plugin_action", &MakeLoadAudioPluginActionFactory);
     Plugin::SetHostedActionFactoryMaker("PluginHost::ShowPluginMenu", &MakeLoadAudioPluginActionFactory);
+    RegisterPluginSkinActionFactories();
     return true;
 }();
 

@@ -148,8 +148,8 @@ public:
     AppEngine::CDirectoryMenuBuilder* GetPresetMenuBuilder() const { return m_presetMenuBuilder.get(); }
     // The shared "Select" builder of a key, made on first use; the registry
     // keeps it while an action uses it.
-    static std::shared_ptr<AppEngine::CDirectoryMenuBuilder>
-    GetSharedPresetMenuBuilder(const std::string& key, const Containers::IConstNamedAttributes& configuration);
+    static std::shared_ptr<AppEngine::CDirectoryMenuBuilder> GetSharedPresetMenuBuilder(
+        const std::string& key, const Containers::IConstNamedAttributes& configuration);
     static std::size_t GetPresetMenuBuildersCount();
 
     Core::ILock* GetOwnerLock() const { return m_ownerLock; }
