@@ -38,7 +38,7 @@ struct CRecordingViewContainer : AAX_IViewContainer
     std::vector<AAX_Point> sizes;
 };
 
-class AAXPluginGUITest : public AAXPlugTest
+class AAXPluginGUITest : public AAXTesting::AAXPlugTest
 {
 protected:
     static constexpr int kWidth = 220;
