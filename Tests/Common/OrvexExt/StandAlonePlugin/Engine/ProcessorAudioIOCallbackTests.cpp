@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -33,6 +34,20 @@ protected:
         e.Open();
         e.Start();
         return Session(*subSystem);
+    }
+    // Events that found the output worker taking the queue go with the next
+    // chunk, at the same times: empty chunks follow until the port has sent
+    // the count.
+    bool RunUntilSent(OrvexTest::CFakeAudioSession& session, std::size_t count)
+    {
+        for (int chunk = 0; chunk < 5; ++chunk)
+        {
+            if (midiPort->lastOutput->WaitUntilSent(count, std::chrono::seconds(1)))
+                return true;
+            if (!session.RunChunk(64))
+                return false;
+        }
+        return midiPort->lastOutput->WaitUntilSent(count, std::chrono::seconds(1));
     }
 
     OrvexTest::CFakeAudioSubSystem* subSystem = nullptr;
@@ -140,6 +155,7 @@ TEST_F(CallbackMIDI, OutputIsSentAtItsAbsoluteTime)
     processor.EmitNext({NoteOn(1, 64, 10.0)});
     const double t1 = session.GetTime();
     ASSERT_TRUE(session.RunChunk(64));
+    ASSERT_TRUE(RunUntilSent(session, 1));
     const auto sent = midiPort->lastOutput->WaitForSent(1);
     ASSERT_EQ(sent.size(), 1U);
     EXPECT_DOUBLE_EQ(sent[0].GetTimeStamp(), t1 + 10.0 / kRate);
@@ -149,6 +165,7 @@ TEST_F(CallbackMIDI, OutputIsSentAtItsAbsoluteTime)
     processor.EmitNext({NoteOn(1, 65, 0.0)});
     const double t2 = session.GetTime();
     ASSERT_TRUE(session.RunChunk(64));
+    ASSERT_TRUE(RunUntilSent(session, 2));
     const auto after = midiPort->lastOutput->WaitForSent(2);
     ASSERT_EQ(after.size(), 2U);
     EXPECT_EQ(after[1].GetData()[1], 65);
@@ -163,6 +180,7 @@ TEST_F(CallbackMIDI, OutputBeyondTheChunkIsQueuedWithTheChunkItFallsIn)
     processor.EmitNext({NoteOn(1, 66, 0.0)});
     const double t2 = session.GetTime();
     ASSERT_TRUE(session.RunChunk(64));
+    ASSERT_TRUE(RunUntilSent(session, 2));
     const auto sent = midiPort->lastOutput->WaitForSent(2);
     ASSERT_EQ(sent.size(), 2U);
     // Queued in the second chunk, at 36 in it, after the event at 0.
