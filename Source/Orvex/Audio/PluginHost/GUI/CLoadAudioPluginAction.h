@@ -57,6 +57,7 @@ class IThreadInvoker;
 namespace Orvex::Audio::PluginHost
 {
 
+class CParamsMappingTable;
 class CPluginEditorWindow;
 class CPluginSkinEditor;
 
@@ -221,13 +222,29 @@ public:
     void OnToggleEditor();
     void OnCenterEditor();
 
-    // Maps a hosted parameter to a control (-1 removes every mapping of this
-    // plug-in). Mapping is not offered yet: nothing is mapped.
+    // Parameter mapping. The table in the mapping property lists, per
+    // control, the hosted parameters it follows; only this plug-in's targets
+    // (its input property index) are touched. Assigning a parameter that is
+    // assigned unassigns it; -1 unassigns all of this plug-in's. False when
+    // no control is free (or without the mapping property).
     bool MapParameterAndStore(std::int32_t paramIndex);
+    // Unassigns this plug-in's parameters, then assigns them in order to the
+    // free controls; what fitted is stored even on a shortage.
+    void OnMapAllParams();
+    // MapParameterAndStore with a message box when no control is free.
+    void OnAssignParameter(std::int32_t paramIndex);
+    // Learn mode: touching an unassigned hosted parameter assigns it to the
+    // first free control.
+    void OnToggleLearnMode();
+    bool IsLearnMode() const { return m_learnMode; }
+    std::size_t GetMappedParametersCount() const { return m_mappedParameters.size(); }
+    std::size_t GetParamLearnersCount() const { return m_paramLearners.size(); }
 
 private:
     struct SLiveness;
     class CRelayCommand;
+    class CMappedParameter;
+    class CParamLearner;
 
     void OnPluginChanged();
     void ReleasePlugin();
@@ -237,6 +254,12 @@ private:
     void OnParamMappingChanged();
     void ConnectMappedParameters();
     void DisconnectMappedParameters();
+    bool MapParameter(CParamsMappingTable& table, std::int32_t paramIndex);
+    void ResetNameString(std::size_t control);
+    void SetMessage(const char* text);
+    void StartLearning();
+    void StopLearning();
+    void OnLearnerTouched(CParamLearner& learner);
     void OnTrackUndoParamChanged();
     void OnAliveChanged();
     void OnBypassParamChanged();
@@ -339,6 +362,8 @@ private:
     std::vector<DataModel::ICaptureString*> m_mappingParameterNameStrings;
     DataModel::ICaptureString* m_messageString = nullptr;
     bool m_mappingUpdatePending = false;
+    std::vector<CMappedParameter*> m_mappedParameters;
+    std::vector<CParamLearner*> m_paramLearners;
     CPluginEditorWindow* m_editorWindow = nullptr;
     Core::TCommand<CLoadAudioPluginAction> m_editorClosedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_editorMovedCommand;
