@@ -44,6 +44,11 @@ namespace Orvex::GUI
 class IWidget;
 }
 
+namespace Orvex::GUI::Dialogs
+{
+class CFileDialog;
+}
+
 namespace Orvex::Runtime
 {
 class INamedObjectsFactory;
@@ -222,6 +227,18 @@ public:
     void OnToggleEditor();
     void OnCenterEditor();
 
+    // Hosted presets through the plug-in's own loader and saver.
+    void OnLoadPreset();
+    void OnSavePresetAs();
+    // The clipboard: the plug-in value, its custom name and the order of its
+    // assigned parameters. Paste changes nothing unless the clipboard holds
+    // a plug-in value that reads back; "with map" then assigns the copied
+    // parameters to the first free controls, in the copy's order.
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    void OnPasteWithMap();
+
     // Parameter mapping. The table in the mapping property lists, per
     // control, the hosted parameters it follows; only this plug-in's targets
     // (its input property index) are touched. Assigning a parameter that is
@@ -259,6 +276,7 @@ private:
     void SetMessage(const char* text);
     void StartLearning();
     void StopLearning();
+    void PreparePresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* fileTypes, const char* defaultFolder) const;
     void OnLearnerTouched(CParamLearner& learner);
     void OnTrackUndoParamChanged();
     void OnAliveChanged();
