@@ -8,6 +8,7 @@
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/CustomPropertyCaptureKind.h"
+#include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/CCustomPropertyDelayLoadHandler.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
@@ -36,11 +37,15 @@ class CGUISysStringFineEditDialog;
 
 namespace Orvex::Audio::Plugin
 {
+class IAudioProcessor;
 class IPluginEditor;
 }
 
 namespace Orvex::GUI
 {
+class CMenu;
+class CPopupMenu;
+class IMenu;
 class IWidget;
 }
 
@@ -134,7 +139,10 @@ public:
     CLoadAudioPluginAction(const CLoadAudioPluginAction&) = delete;
     CLoadAudioPluginAction& operator=(const CLoadAudioPluginAction&) = delete;
 
-    // The hosted-plug-in menu; it shows nothing yet.
+    // The hosted-plug-in menu, built from the current state and tracked at
+    // the mouse over the skin's widget under the owner lock; the chosen
+    // item's command runs before it returns. Nothing unless connected;
+    // without a widget nothing is shown.
     void Execute() override;
     Core::IMessageLog* SetListener(Core::IMessageLog* log) override;
     // True when the plug-in property, the sample rate and "alive" were found
@@ -257,6 +265,10 @@ public:
     std::size_t GetMappedParametersCount() const { return m_mappedParameters.size(); }
     std::size_t GetParamLearnersCount() const { return m_paramLearners.size(); }
 
+protected:
+    // Shows the built menu; a test double records it instead.
+    virtual void TrackMenu(GUI::CPopupMenu& menu, const Core::C2DPoint& position);
+
 private:
     struct SLiveness;
     class CRelayCommand;
@@ -276,6 +288,10 @@ private:
     void SetMessage(const char* text);
     void StartLearning();
     void StopLearning();
+    // The presets-folder menu when it was added, connected for this showing.
+    GUI::CMenu* BuildMenu(GUI::IMenu& menu);
+    void AddParamsMapMenu(GUI::IMenu& menu, Plugin::IAudioProcessor& processor);
+    void AddMIDIMenus(GUI::IMenu& menu);
     void PreparePresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* fileTypes, const char* defaultFolder) const;
     void OnLearnerTouched(CParamLearner& learner);
     void OnTrackUndoParamChanged();
@@ -402,6 +418,8 @@ private:
     DataModel::GUIWidgets::CGUISysStringFineEditDialog* m_nameEditDialog = nullptr;
     Core::C2DPoint m_nameEditDialogPosition;
     std::string m_lastPresetFile;
+    // Where the presets-folder menu writes the chosen file.
+    DataModel::Objects::CCaptureString m_selectedPresetFile;
     Core::ICommand* m_bypassPollTimer = nullptr;
     // The processor whose bypass notifier m_processorBypassChangedCommand is on.
     Core::IEventProvider* m_bypassNotifier = nullptr;
