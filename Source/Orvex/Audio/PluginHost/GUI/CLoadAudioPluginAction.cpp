@@ -24,6 +24,7 @@
 #include "Orvex/DataModel/GUIWidgets/CGUISysStringFineEditDialog.h"
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/DataModel/Objects/IDelayedPropertyValue.h"
+#include "Orvex/DataModel/Objects/IParamPositionMapper.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 #include "Orvex/GUI/CFileDialog.h"
 #include "Orvex/GUI/CMenu.h"

@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OrvexTest::HostAction
@@ -345,6 +347,64 @@ TEST_F(LoadAudioPluginActionClipboardTest, PresetDialogsUseTheHandlersTypesFolde
     EXPECT_NE(shown[2].fileName.find("kept.fxp"), std::string::npos);
     EXPECT_EQ(shown[3].fileName, "");
     EXPECT_EQ(shown[3].initialDirectory, "/presets");
+}
+
+} // namespace
+} // namespace OrvexTest::HostAction
+
+namespace OrvexTest::HostAction
+{
+namespace
+{
+
+// Bounded: the plug-in thread never stops posting.
+void PumpGUIThread()
+{
+    W::Message message;
+    for (int n = 0; n < 5000 && W::WindowSystem::Instance().Peek(message, W::PeekMode::Remove); ++n)
+        W::WindowSystem::Instance().Dispatch(message);
+}
+
+// A plug-in thread automates 16 parameters in gestures without pause while
+// the GUI thread maps, learns, pastes other plug-ins over it and
+// disconnects: every listener is deleted behind its queued posts.
+TEST_F(LoadAudioPluginActionClipboardTest, APluginThreadAutomatesWhileTheModelThreadMapsLearnsPastesAndDisconnects)
+{
+    m.model.invoker = &m.skin.widget->GetThreadInvoker();
+    m.Hold(CClipValue("Echo", 16));
+    // Keeps the automated plug-in alive while pastes replace it.
+    const std::unique_ptr<DMO::IDynamicPropertyValue> held(m.property.GetValue().Clone());
+    auto* plugin = static_cast<CFakeValue*>(held->GetObject(CFakeValue::kClassGUID))->GetPlugin()->Get();
+    auto& processor = static_cast<CFakePlugin*>(plugin)->processor;
+    std::atomic<bool> stop{false};
+    std::thread automation([&stop, &processor] {
+        for (int n = 0; !stop.load(); ++n)
+            processor.Gesture(n % 16, 2);
+    });
+    for (int round = 0; round < 20; ++round)
+    {
+        m.property.SetValue(*held);
+        CLoadAudioPluginAction& action = Connect(m.MakeMappingAction());
+        action.MapParameterAndStore(round % 16);
+        action.OnToggleLearnMode();
+        PumpGUIThread();
+        action.OnMapAllParams();
+        PumpGUIThread();
+        action.OnCopy();
+        action.OnPasteWithMap();
+        PumpGUIThread();
+        m.property.SetValue(*held);
+        PumpGUIThread();
+        action.Disconnect();
+        actions.clear();
+        PumpGUIThread();
+    }
+    stop.store(true);
+    automation.join();
+    W::Message message;
+    while (W::WindowSystem::Instance().Peek(message, W::PeekMode::Remove))
+        W::WindowSystem::Instance().Dispatch(message);
+    m.property.SetValue(DMO::CEmptyDynamicPropertyValue());
 }
 
 } // namespace
