@@ -14,6 +14,8 @@
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 
+#include "EmptyPluginFolders.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,26 +35,6 @@ class TPartial : public TBase
 public:
     using TBase::TBase;
     bool IsIncremental() const override { return true; }
-};
-
-struct SEmptyFolders
-{
-    SEmptyFolders()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvane-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        folder = pattern;
-        setenv("HOME", folder.c_str(), 1);
-        setenv("VST_PATH", folder.c_str(), 1);
-        setenv("VST3_PATH", folder.c_str(), 1);
-    }
-    ~SEmptyFolders()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    std::string folder;
 };
 
 void CheckMap(const CProcessorIOMap& map)
@@ -133,7 +115,7 @@ void ReadInto(const Orvex::Serialization::IReadDataStream& stream)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SEmptyFolders folders;
+    static HalvaneFuzz::SEmptyFolders folders;
     if (size < 1)
         return 0;
     // First byte: bit 0 the form (XML / binary), bit 1 incremental.

@@ -6,7 +6,9 @@
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
 #include "Orvex/Audio/Plugin/SkinGUI/PluginGUIServices.h"
 #include "Orvex/Audio/Plugin/ConnectHostInterfaces.h"
+#include "Orvex/Audio/PluginHost/CParamsMappingTable.h"
 #include "Orvex/Audio/PluginHost/GUI/CAudioPluginIOWindow.h"
+#include "Orvex/Audio/PluginHost/GUI/CParameterListener.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginSkinEditor.h"
 #include "Orvex/Audio/PluginHost/GUI/PluginSkinActionFactories.h"
@@ -23,21 +25,33 @@
 #include "Orvex/DataModel/GUIWidgets/CGUISysStringFineEditDialog.h"
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/DataModel/Objects/IDelayedPropertyValue.h"
+#include "Orvex/DataModel/Objects/IParamPositionMapper.h"
 #include "Orvex/DataModel/Objects/IDynamicPropertyValueLoader.h"
 #include "Orvex/GUI/CFileDialog.h"
 #include "Orvex/GUI/CMenu.h"
+#include "Orvex/GUI/CPopupMenu.h"
+#include "Orvex/DataModel/Objects/CAction.h"
+#include "Orvex/AppEngine/GUIActions/CObjectFileActionBase.h"
+#include "Orvex/Audio/Plugin/IPreset.h"
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/GUI/MessageBoxes.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/Serialization/CObjectClipboard.h"
+#include "Orvex/System/CClipboard.h"
+#include "Orvex/System/IFileLoader.h"
+#include "Orvex/System/IFileSaver.h"
 #include "Orvex/System/IThreadInvoker.h"
+#include "Orvex/Core/IConstBuffer.h"
 #include "Orvex/System/ITimerProvider.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -238,8 +252,6 @@ CLoadAudioPluginAction::~CLoadAudioPluginAction()
     m_loadObjectAction = nullptr;
 }
 
-void CLoadAudioPluginAction::Execute() {}
-
 Core::IMessageLog* CLoadAudioPluginAction::SetListener(Core::IMessageLog* log)
 {
     Core::IMessageLog* previous = m_listener;
@@ -298,11 +310,6 @@ bool CLoadAudioPluginAction::IsStateChangePending() const
 Plugin::IAudioPlugin* CLoadAudioPluginAction::GetLoadedPlugin() const
 {
     return m_plugin != nullptr ? m_plugin->Get() : nullptr;
-}
-
-bool CLoadAudioPluginAction::MapParameterAndStore(std::int32_t)
-{
-    return false;
 }
 
 // --- Binding to the model -----------------------------------------------------
@@ -625,6 +632,8 @@ void CLoadAudioPluginAction::OnPluginChanged()
             m_bypassPollTimer = new Core::TCommand<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnBypassPoll);
             m_widget->GetTimerProvider().StartTimer(kBypassPollPeriodMs, m_bypassPollTimer);
         }
+        if (m_learnMode)
+            StartLearning();
         if (IsAlive())
             ConnectMappedParameters();
         else
@@ -682,6 +691,7 @@ void CLoadAudioPluginAction::ConnectHostedParams(bool connect)
 void CLoadAudioPluginAction::ReleasePlugin()
 {
     m_learnMode = false;
+    StopLearning();
     DisconnectMappedParameters();
     m_genericEditor.reset();
     if (GetLoadedPlugin() != nullptr)
@@ -838,9 +848,447 @@ void CLoadAudioPluginAction::OnRemovePlugin()
     SetPluginPropertyInCapture(O::CEmptyDynamicPropertyValue());
 }
 
-void CLoadAudioPluginAction::OnPresetFileSelected() {}
+void CLoadAudioPluginAction::OnPresetFileSelected()
+{
+    auto* load = dynamic_cast<AppEngine::GUIActions::CObjectFileActionBase*>(m_loadObjectAction);
+    if (m_presetMenuBuilder == nullptr || load == nullptr)
+        return;
+    const char* path = m_selectedPresetFile.GetValue();
+    load->SetFilePath(path != nullptr ? path : "");
+    load->Execute();
+    MapParameterAndStore(-1);
+    if (m_editorWindow == nullptr || !m_editorWindow->HasNativeHandle())
+        ShowEditorAndReport(true, true);
+}
 
-// --- Mapping (not offered yet) --------------------------------------------------
+namespace
+{
+
+double PositionOf(const DataModel::IConstCaptureParam& param)
+{
+    return param.GetInfo().GetPositionMapper().ValueToPosition(param.GetValue());
+}
+
+double ValueAt(const DataModel::IConstCaptureParam& param, double position)
+{
+    return param.GetInfo().GetPositionMapper().PositionToValue(position);
+}
+
+const CParamsMappingTable* MappingTableOf(const DataModel::IConstCaptureCustomProperty& property)
+{
+    return static_cast<const CParamsMappingTable*>(
+        property.GetValue().GetObject(CParamsMappingTable::GetStaticTypeGUID()));
+}
+
+} // namespace
+
+// --- Presets and the clipboard ---------------------------------------------------
+
+namespace
+{
+
+constexpr const char* kPluginEntry = Runtime::GUIDs::Interface::IAudioPluginPropertyValue;
+constexpr const char* kNameContext = "PluginName";
+constexpr const char* kNameEntry = "{A4DF3AE3-ED5B-4804-9290-FDBC9350A708}";
+constexpr const char* kMapContext = "PluginParamsMap";
+constexpr const char* kMapEntry = "";
+// A pasted list longer than the mapping table's bound is not a copy of ours.
+constexpr std::int32_t kMaxPastedIndexes = 4096;
+
+// The hosted parameter indexes of a copy, as items "item<i>" after
+// "itemCount". A list with a missing, non-integer or negative item reads as
+// nothing: a copy lists only assigned parameters.
+class CParamIndexList : public virtual Serialization::ISerializable
+{
+public:
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override
+    {
+        bool ok = stream.WriteInt("itemCount", static_cast<std::int32_t>(items.size()));
+        for (std::size_t i = 0; i < items.size() && ok; ++i)
+            ok = stream.WriteInt(("item" + std::to_string(i)).c_str(), items[i]);
+        return ok;
+    }
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override
+    {
+        items.clear();
+        std::int32_t count = 0;
+        if (!stream.ReadInt("itemCount", count) || count < 0 || count > kMaxPastedIndexes)
+            return false;
+        std::vector<std::int32_t> read(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+            if (!stream.ReadInt(("item" + std::to_string(i)).c_str(), read[static_cast<std::size_t>(i)]) ||
+                read[static_cast<std::size_t>(i)] < 0)
+                return false;
+        items = std::move(read);
+        return true;
+    }
+
+    std::vector<std::int32_t> items;
+};
+
+std::string FormatName(const char* type, const char* context)
+{
+    Core::CCharString name;
+    Serialization::MakeFormatName(type, context, name);
+    return name.IsEmpty() ? std::string() : std::string(name.GetString());
+}
+
+bool IsExistingFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// The default extension of a save dialog: the first pattern without "*.".
+std::string FirstExtension(const char* fileTypes)
+{
+    std::string first = FirstEntry(fileTypes != nullptr ? fileTypes : "");
+    for (std::size_t at = first.find("*."); at != std::string::npos; at = first.find("*."))
+        first.erase(at, 2);
+    return first;
+}
+
+} // namespace
+
+void CLoadAudioPluginAction::PreparePresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* fileTypes,
+                                                 const char* defaultFolder) const
+{
+    if (IsExistingFile(m_lastPresetFile))
+        dialog.SetFileName(m_lastPresetFile.c_str());
+    else
+        dialog.SetInitialFolder(defaultFolder != nullptr ? defaultFolder : "");
+    if (fileTypes != nullptr)
+        dialog.AddFilter(fileTypes, fileTypes);
+}
+
+void CLoadAudioPluginAction::OnLoadPreset()
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    System::IFileLoader* loader = plugin != nullptr ? plugin->GetPresetLoader() : nullptr;
+    if (loader == nullptr)
+        return;
+    GUI::Dialogs::CFileOpenDialog dialog;
+    dialog.SetTitle("Open Preset File");
+    dialog.SetFileMustExist(true);
+    PreparePresetDialog(dialog, loader->GetFileTypes(), loader->GetDefaultFolder());
+    char* chosen = nullptr;
+    if (!dialog.Show(m_widget != nullptr ? m_widget->GetNativeHandle() : Platform::Windowing::WindowHandle(), &chosen))
+        return;
+    const std::unique_ptr<char[]> path(chosen);
+    loader->LoadFile(path.get());
+    m_lastPresetFile = path.get();
+}
+
+void CLoadAudioPluginAction::OnSavePresetAs()
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    System::IFileSaver* saver = plugin != nullptr ? plugin->GetPresetSaver() : nullptr;
+    if (saver == nullptr)
+        return;
+    GUI::Dialogs::CFileSaveDialog dialog;
+    dialog.SetTitle("Save Preset File");
+    dialog.SetDefaultExtension(FirstExtension(saver->GetFileTypes()).c_str());
+    PreparePresetDialog(dialog, saver->GetFileTypes(), saver->GetDefaultFolder());
+    char* chosen = nullptr;
+    if (!dialog.Show(m_widget != nullptr ? m_widget->GetNativeHandle() : Platform::Windowing::WindowHandle(), &chosen))
+        return;
+    const std::unique_ptr<char[]> path(chosen);
+    saver->SaveFile(path.get());
+    m_lastPresetFile = path.get();
+}
+
+void CLoadAudioPluginAction::OnCopy()
+{
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    if (value == nullptr)
+        return;
+    System::IClipboard& system = System::CClipboard::GetInstance();
+    Serialization::CObjectClipboard clipboard(&system);
+    system.Clear();
+    clipboard.Copy(value, kPluginEntry, "");
+    if (m_pluginCustomNameString != nullptr)
+    {
+        const char* name = m_pluginCustomNameString->GetValue();
+        const std::string text = name != nullptr ? name : "";
+        system.SetData(text.c_str(), static_cast<std::int32_t>(text.size() + 1), FormatName(kNameEntry, kNameContext).c_str());
+    }
+    const CParamsMappingTable* table =
+        m_paramMappingProperty != nullptr ? MappingTableOf(*m_paramMappingProperty) : nullptr;
+    if (table == nullptr)
+        return;
+    CParamIndexList list;
+    for (const CParamsMappingTable::PluginParamIndexes& entry : table->GetEntries())
+        for (const CParamsMappingTable::PluginParamIndex& target : entry.records)
+            if (target.pluginPropIndex == m_inputPropertyIndex && target.paramIndex >= 0)
+                list.items.push_back(target.paramIndex);
+    if (!list.items.empty())
+        clipboard.CopyAs(&list, kMapEntry, kMapContext);
+}
+
+void CLoadAudioPluginAction::OnCut()
+{
+    OnCopy();
+    OnRemovePlugin();
+}
+
+void CLoadAudioPluginAction::OnPaste()
+{
+    if (m_pluginProperty == nullptr)
+        return;
+    System::IClipboard& system = System::CClipboard::GetInstance();
+    Serialization::CObjectClipboard clipboard(&system);
+    std::unique_ptr<IAudioPluginPropertyValue> value(
+        static_cast<IAudioPluginPropertyValue*>(clipboard.CreateObject(kPluginEntry, "")));
+    if (value == nullptr)
+        return;
+    const DSP::AudioInitParams setup = GetProcessingSetup();
+    Plugin::ConnectHostInterfaces(*value, &m_pluginProperty->GetInfo(), m_globalObject, &setup);
+    if (!clipboard.Paste(value.get(), kPluginEntry, ""))
+    {
+        Plugin::DisconnectHostInterfaces(*value, true);
+        return;
+    }
+    m_pluginPropertyLoadHandler->Watch(value.get());
+    MapParameterAndStore(-1);
+    if (m_pluginCustomNameString != nullptr)
+    {
+        // Any program may own the clipboard: the text is read within its
+        // block, NUL or not.
+        std::string name;
+        if (const std::unique_ptr<Core::IConstBuffer> data(system.GetData(FormatName(kNameEntry, kNameContext).c_str()));
+            data != nullptr && data->GetData() != nullptr)
+        {
+            const char* bytes = static_cast<const char*>(data->GetData());
+            name.assign(bytes, strnlen(bytes, data->GetSize()));
+        }
+        m_pluginCustomNameString->SetValue(name.c_str());
+    }
+    m_pluginProperty->SetValue(*value);
+    if (!IsPluginValueLoading() && (m_editorWindow == nullptr || !m_editorWindow->HasNativeHandle()))
+        ShowEditorAndReport(true, true);
+    Plugin::DisconnectHostInterfaces(*value, true);
+}
+
+void CLoadAudioPluginAction::OnPasteWithMap()
+{
+    OnPaste();
+    if (m_paramMappingProperty == nullptr)
+        return;
+    Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+    CParamIndexList list;
+    if (!clipboard.HasData(kMapEntry, kMapContext) || !clipboard.Paste(&list, kMapEntry, kMapContext))
+        return;
+    m_paramMappingProperty->BeginCapture();
+    const CParamsMappingTable* current = MappingTableOf(*m_paramMappingProperty);
+    CParamsMappingTable table = current != nullptr ? *current : CParamsMappingTable();
+    bool anyMapped = false;
+    bool failed = false;
+    for (const std::int32_t index : list.items)
+    {
+        if (!MapParameter(table, index))
+        {
+            failed = true;
+            break;
+        }
+        anyMapped = true;
+    }
+    if (anyMapped)
+        m_paramMappingProperty->SetValue(table);
+    m_paramMappingProperty->EndCapture();
+    if (failed && m_widget != nullptr)
+        GUI::ShowErrorMessage(m_widget->GetNativeHandle(),
+                              "Could not map all parameters: all controls are already assigned.",
+                              "Incomplete Parameter Mapping");
+}
+
+// --- Parameter mapping and learning ----------------------------------------------
+
+
+// Makes a control follow its hosted parameter during the hosted side's
+// gestures, over the part of the control's range the target spans.
+class CLoadAudioPluginAction::CMappedParameter : public CParameterListener
+{
+public:
+    CMappedParameter(System::IThreadInvoker* invoker, DataModel::ICaptureParam* hosted, DataModel::ICaptureParam* control,
+                     double min, double max)
+        : CParameterListener(invoker, hosted), m_hosted(hosted), m_control(control), m_min(min), m_max(max)
+    {
+        if (m_hosted->IsCaptured())
+        {
+            m_gesture = true;
+            m_control->BeginCapture();
+        }
+    }
+
+    void Disconnect() override
+    {
+        CParameterListener::Disconnect();
+        m_hosted = nullptr;
+        if (m_control != nullptr && m_control->IsCaptured())
+            OnEndCapture();
+        m_control = nullptr;
+    }
+
+protected:
+    void OnBeginCapture() override
+    {
+        if (m_control == nullptr)
+            return;
+        m_gesture = true;
+        m_control->BeginCapture();
+    }
+
+    void OnValueChanged() override
+    {
+        if (!m_gesture || m_hosted == nullptr || m_control == nullptr)
+            return;
+        const double position = PositionOf(*m_hosted);
+        double x = m_max == m_min ? m_min : (position - m_min) / (m_max - m_min);
+        x = std::max(0.0, std::min(x, 1.0));
+        m_control->SetValue(ValueAt(*m_control, x));
+    }
+
+    void OnEndCapture() override
+    {
+        if (m_control != nullptr)
+            m_control->EndCapture();
+        m_gesture = false;
+    }
+
+private:
+    DataModel::ICaptureParam* m_hosted;
+    DataModel::ICaptureParam* m_control;
+    double m_min;
+    double m_max;
+    bool m_gesture = false;
+};
+
+// In learn mode, one per hosted parameter: while armed, its first touch
+// assigns it.
+class CLoadAudioPluginAction::CParamLearner : public CParameterListener
+{
+public:
+    CParamLearner(CLoadAudioPluginAction& action, DataModel::ICaptureParam* hosted, std::int32_t index, bool armed)
+        : CParameterListener(action.m_threadInvoker, hosted), m_action(&action), m_index(index), m_armed(armed)
+    {
+    }
+
+    void Disconnect() override
+    {
+        CParameterListener::Disconnect();
+        m_action = nullptr;
+    }
+
+    std::int32_t GetIndex() const { return m_index; }
+    bool IsArmed() const { return m_armed; }
+    void SetArmed(bool armed) { m_armed = armed; }
+
+protected:
+    void OnBeginCapture() override { OnTouched(); }
+    void OnValueChanged() override { OnTouched(); }
+    void OnEndCapture() override { OnTouched(); }
+
+private:
+    void OnTouched()
+    {
+        if (m_armed && m_action != nullptr)
+            m_action->OnLearnerTouched(*this);
+    }
+
+    CLoadAudioPluginAction* m_action;
+    std::int32_t m_index;
+    bool m_armed;
+};
+
+void CLoadAudioPluginAction::SetMessage(const char* text)
+{
+    if (m_messageString == nullptr)
+        return;
+    m_messageString->BeginCapture();
+    m_messageString->SetValue(text);
+    m_messageString->EndCapture();
+}
+
+void CLoadAudioPluginAction::ResetNameString(std::size_t control)
+{
+    if (control >= m_mappingParameterNameStrings.size() || m_mappingParameterNameStrings[control] == nullptr)
+        return;
+    DataModel::ICaptureString& name = *m_mappingParameterNameStrings[control];
+    name.BeginCapture();
+    name.SetValue(name.GetInfo().GetDefault());
+    name.EndCapture();
+}
+
+bool CLoadAudioPluginAction::MapParameter(CParamsMappingTable& table, std::int32_t paramIndex)
+{
+    const std::int32_t plugin = m_inputPropertyIndex;
+    CParamsMappingTable::Entries& entries = table.GetEntries();
+    if (paramIndex == -1)
+    {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+        {
+            const auto& records = entries[i].records;
+            if (records.size() == 1 && records[0].pluginPropIndex == plugin)
+                ResetNameString(i);
+            entries[i].RemovePlugin(plugin);
+        }
+        return true;
+    }
+    bool removed = false;
+    std::size_t freeEntry = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].Remove(plugin, paramIndex))
+        {
+            removed = true;
+            if (entries[i].IsEmpty())
+                ResetNameString(i);
+        }
+        if (freeEntry == entries.size() && entries[i].IsEmpty())
+            freeEntry = i;
+    }
+    if (removed)
+        return true;
+    if (freeEntry == entries.size())
+    {
+        if (entries.size() >= m_mappingParameters.size())
+            return false;
+        entries.emplace_back();
+    }
+    entries[freeEntry].Add(plugin, paramIndex);
+    DataModel::ICaptureParam* control =
+        freeEntry < m_mappingParameters.size() ? m_mappingParameters[freeEntry] : nullptr;
+    Plugin::IAudioPlugin* loaded = GetLoadedPlugin();
+    Plugin::IAudioProcessor* processor = loaded != nullptr ? loaded->GetProcessor() : nullptr;
+    DataModel::ICaptureParam* hosted =
+        processor != nullptr && paramIndex < processor->GetParameters().GetCount()
+            ? processor->GetParameters().GetAt(paramIndex)
+            : nullptr;
+    if (control != nullptr && hosted != nullptr)
+    {
+        SetInCapture(*control, ValueAt(*control, PositionOf(*hosted)));
+        const char* hostedName = hosted->GetInfo().GetName();
+        const char* controlName = control->GetInfo().GetName();
+        SetMessage((std::string(hostedName != nullptr ? hostedName : "") + " mapped to " +
+                    (controlName != nullptr ? controlName : ""))
+                       .c_str());
+    }
+    return true;
+}
+
+bool CLoadAudioPluginAction::MapParameterAndStore(std::int32_t paramIndex)
+{
+    if (m_paramMappingProperty == nullptr)
+        return false;
+    m_paramMappingProperty->BeginCapture();
+    const CParamsMappingTable* current = MappingTableOf(*m_paramMappingProperty);
+    CParamsMappingTable table = current != nullptr ? *current : CParamsMappingTable();
+    const bool mapped = MapParameter(table, paramIndex);
+    if (mapped)
+        m_paramMappingProperty->SetValue(table);
+    m_paramMappingProperty->EndCapture();
+    return mapped;
+}
 
 void CLoadAudioPluginAction::OnParamMappingChanged()
 {
@@ -856,13 +1304,175 @@ void CLoadAudioPluginAction::OnParamMappingChanged()
 void CLoadAudioPluginAction::ConnectMappedParameters()
 {
     DisconnectMappedParameters();
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
+    if (processor == nullptr || m_paramMappingProperty == nullptr || m_pluginPropertyConst == nullptr ||
+        m_inputPropertyIndex == -1)
+        return;
+    const CParamsMappingTable* table = MappingTableOf(*m_paramMappingProperty);
+    if (table == nullptr)
+        return;
+    const bool enabled = IsAlive();
+    Containers::IVector<DataModel::ICaptureParam>& params = processor->GetParameters();
+    const CParamsMappingTable::Entries& entries = table->GetEntries();
+    const std::size_t count = std::min(m_mappingParameters.size(), entries.size());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        DataModel::ICaptureParam* control = m_mappingParameters[i];
+        for (const CParamsMappingTable::PluginParamIndex& target : entries[i].records)
+        {
+            if (target.pluginPropIndex != m_inputPropertyIndex || target.paramIndex < 0 ||
+                target.paramIndex >= params.GetCount() || control == nullptr)
+                continue;
+            DataModel::ICaptureParam* hosted = params.GetAt(target.paramIndex);
+            if (hosted == nullptr)
+                continue;
+            auto* mapped = new CMappedParameter(m_threadInvoker, hosted, control, target.min, target.max);
+            mapped->SetEnabled(enabled);
+            m_mappedParameters.push_back(mapped);
+            for (CParamLearner* learner : m_paramLearners)
+                if (learner->GetIndex() == target.paramIndex)
+                    learner->SetArmed(false);
+            DataModel::ICaptureString* name =
+                i < m_mappingParameterNameStrings.size() ? m_mappingParameterNameStrings[i] : nullptr;
+            if (entries[i].records.size() == 1 && name != nullptr)
+            {
+                const char* text = name->GetValue();
+                const char* fallback = name->GetInfo().GetDefault();
+                if (std::strcmp(text != nullptr ? text : "", fallback != nullptr ? fallback : "") == 0)
+                {
+                    const char* hostedName = hosted->GetInfo().GetName();
+                    name->BeginCapture();
+                    name->SetValue(hostedName != nullptr ? hostedName : "");
+                    name->EndCapture();
+                }
+            }
+            if (i < m_mappingEnabledParams.size() && m_mappingEnabledParams[i] != nullptr)
+                SetInCapture(*m_mappingEnabledParams[i], 1.0);
+        }
+    }
 }
 
-void CLoadAudioPluginAction::DisconnectMappedParameters() {}
+void CLoadAudioPluginAction::DisconnectMappedParameters()
+{
+    for (CParamLearner* learner : m_paramLearners)
+        learner->SetArmed(true);
+    for (CMappedParameter* mapped : m_mappedParameters)
+    {
+        mapped->Disconnect();
+        CParameterListener::PostDelete(mapped);
+    }
+    m_mappedParameters.clear();
+    const CParamsMappingTable* table =
+        m_paramMappingProperty != nullptr ? MappingTableOf(*m_paramMappingProperty) : nullptr;
+    for (std::size_t i = 0; i < m_mappingEnabledParams.size(); ++i)
+    {
+        if (m_mappingEnabledParams[i] == nullptr)
+            continue;
+        const bool taken = table != nullptr && i < table->GetEntries().size() && !table->GetEntries()[i].IsEmpty();
+        if (!taken)
+            SetInCapture(*m_mappingEnabledParams[i], 0.0);
+    }
+}
+
+void CLoadAudioPluginAction::OnMapAllParams()
+{
+    if (m_paramMappingProperty == nullptr)
+        return;
+    const CParamsMappingTable* current = MappingTableOf(*m_paramMappingProperty);
+    CParamsMappingTable table = current != nullptr ? *current : CParamsMappingTable();
+    m_paramMappingProperty->BeginCapture();
+    MapParameter(table, -1);
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
+    if (processor != nullptr && m_pluginPropertyConst != nullptr && m_inputPropertyIndex != -1)
+    {
+        const std::int32_t count = processor->GetParameters().GetCount();
+        bool fitted = true;
+        for (std::int32_t p = 0; p < count && fitted; ++p)
+            fitted = MapParameter(table, p);
+        if (!fitted)
+        {
+            if (m_messageString != nullptr)
+                SetMessage("Not enough controls for all parameters.");
+            else if (m_widget != nullptr)
+                GUI::ShowWarningMessage(m_widget->GetNativeHandle(),
+                                        "All parameters could not be mapped: not enough controls available.",
+                                        "Not Enough Controls for All Parameters");
+        }
+    }
+    m_paramMappingProperty->SetValue(table);
+    m_paramMappingProperty->EndCapture();
+}
+
+void CLoadAudioPluginAction::OnAssignParameter(std::int32_t paramIndex)
+{
+    if (!MapParameterAndStore(paramIndex) && m_widget != nullptr)
+        GUI::ShowErrorMessage(m_widget->GetNativeHandle(), "Could not map parameter: all controls are already assigned.",
+                              "Parameter Mapping Failed");
+}
+
+void CLoadAudioPluginAction::OnToggleLearnMode()
+{
+    const bool wasOn = m_learnMode;
+    m_learnMode = !m_learnMode;
+    if (wasOn)
+        StopLearning();
+    else
+        StartLearning();
+}
+
+void CLoadAudioPluginAction::StartLearning()
+{
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
+    if (!m_paramLearners.empty() || processor == nullptr || m_pluginPropertyConst == nullptr ||
+        m_inputPropertyIndex == -1)
+        return;
+    Containers::IVector<DataModel::ICaptureParam>& params = processor->GetParameters();
+    const std::int32_t count = params.GetCount();
+    std::vector<bool> mapped(static_cast<std::size_t>(std::max(count, 0)), false);
+    if (m_paramMappingProperty != nullptr)
+        if (const CParamsMappingTable* table = MappingTableOf(*m_paramMappingProperty))
+            for (const CParamsMappingTable::PluginParamIndexes& entry : table->GetEntries())
+                for (const CParamsMappingTable::PluginParamIndex& target : entry.records)
+                    if (target.pluginPropIndex == m_inputPropertyIndex && target.paramIndex >= 0 &&
+                        target.paramIndex < count)
+                    {
+                        mapped[static_cast<std::size_t>(target.paramIndex)] = true;
+                        break;
+                    }
+    for (std::int32_t p = 0; p < count; ++p)
+        m_paramLearners.push_back(new CParamLearner(*this, params.GetAt(p), p, !mapped[static_cast<std::size_t>(p)]));
+}
+
+void CLoadAudioPluginAction::StopLearning()
+{
+    for (CParamLearner* learner : m_paramLearners)
+    {
+        learner->Disconnect();
+        CParameterListener::PostDelete(learner);
+    }
+    m_paramLearners.clear();
+}
+
+void CLoadAudioPluginAction::OnLearnerTouched(CParamLearner& learner)
+{
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Lock();
+    const bool ok = MapParameterAndStore(learner.GetIndex());
+    learner.SetArmed(!ok);
+    if (!ok)
+        SetMessage("Mapping failed: no control available.");
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Unlock();
+}
 
 void CLoadAudioPluginAction::OnAliveChanged()
 {
     const bool alive = IsAlive();
+    for (CMappedParameter* mapped : m_mappedParameters)
+        mapped->SetEnabled(alive);
     if (m_mappingUpdatePending && alive)
     {
         m_mappingUpdatePending = false;
@@ -1336,6 +1946,345 @@ void CLoadAudioPluginAction::OnWidgetShown()
 void CLoadAudioPluginAction::OnWidgetHidden()
 {
     CloseEditorWindow();
+}
+
+// --- The hosted-plug-in menu ---------------------------------------------------------
+
+namespace
+{
+
+constexpr int kGroupSize = 20;
+
+class CFunctionCommand : public Core::ICommand
+{
+public:
+    explicit CFunctionCommand(std::function<void()> run) : m_run(std::move(run)) {}
+    void Execute() override { m_run(); }
+
+private:
+    std::function<void()> m_run;
+};
+
+// An item whose action runs `run`; owned by the menu.
+int AddCommandItem(GUI::IMenu& menu, const std::string& text, std::function<void()> run, bool enabled = true)
+{
+    auto* action = new DataModel::Objects::CAction(new CFunctionCommand(std::move(run)), true);
+    action->GetActionInfo().SetName(text.c_str());
+    action->SetEnabled(enabled);
+    return menu.AddActionItem(action, true, nullptr);
+}
+
+// Adds to the menu, or, with a positive group size, to groups of that many
+// items, each a sub-menu titled after its first item.
+struct SGroupedAdder
+{
+    SGroupedAdder(GUI::IMenu& target, std::size_t count) : menu(target), size(count > kGroupSize ? kGroupSize : 0) {}
+
+    // The item's index in the menu or group that received it.
+    int Add(const std::string& text, std::function<void()> run)
+    {
+        if (size == 0)
+            return AddCommandItem(menu, text, std::move(run));
+        if (group != nullptr && group->GetItemCount() >= size)
+            group = nullptr;
+        if (group == nullptr)
+        {
+            group = new GUI::CMenu((text + " ...").c_str());
+            groupIndex = menu.AddSubMenu(group, true);
+        }
+        return AddCommandItem(*group, text, std::move(run));
+    }
+    // Checks the item, and the group holding it.
+    void Check(int index)
+    {
+        if (size == 0)
+        {
+            menu.CheckItem(index, true);
+            return;
+        }
+        group->CheckItem(index, true);
+        menu.CheckItem(groupIndex, true);
+    }
+
+    GUI::IMenu& menu;
+    int size;
+    GUI::IMenu* group = nullptr;
+    int groupIndex = -1;
+};
+
+} // namespace
+
+void CLoadAudioPluginAction::Execute()
+{
+    if (m_pluginPropertyConst == nullptr || m_sampleRateParam == nullptr)
+        return;
+    GUI::CPopupMenu menu;
+    GUI::CMenu* presetFolders = BuildMenu(menu);
+    if (m_widget != nullptr)
+    {
+        const Core::C2DPoint position = GUI::GetMousePosition();
+        m_nameEditDialogPosition = position;
+        if (m_ownerLock != nullptr)
+            m_ownerLock->Lock();
+        TrackMenu(menu, position);
+        if (m_ownerLock != nullptr)
+            m_ownerLock->Unlock();
+    }
+    if (presetFolders != nullptr)
+    {
+        presetFolders->GetItemChosenEvent().DisconnectAll(&m_presetFileSelectedCommand);
+        m_presetMenuBuilder->Disconnect();
+    }
+}
+
+void CLoadAudioPluginAction::TrackMenu(GUI::CPopupMenu& menu, const Core::C2DPoint& position)
+{
+    menu.TrackForWidget(m_widget, position);
+}
+
+GUI::CMenu* CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
+{
+    const IAudioPluginPropertyValue* value = GetPluginValue();
+    const bool hasValue = value != nullptr;
+    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
+    const bool loaded = plugin != nullptr;
+    const bool writable = m_pluginProperty != nullptr;
+    const bool indexKnown = m_inputPropertyIndex != -1;
+    const O::IDynamicPropertyValue& current = m_pluginPropertyConst->GetValue();
+
+    int bypassIndex = -1;
+    if (hasValue && writable)
+    {
+        const char* editorText = !loaded ? "More Info" : IsEditorWanted() ? "Hide Editor" : "Show Editor";
+        AddCommandItem(menu, editorText, [this] { OnToggleEditor(); });
+        if (!loaded && current.GetObject(VSTHost::CVSTPluginPropertyValue::GetStaticClassGUID()) != nullptr)
+            AddCommandItem(menu, "Relocate...", [this] { OnRelocateVST(); });
+        if (!loaded && current.GetObject(VST3Host::CVST3PluginPropertyValue::GetStaticClassGUID()) != nullptr)
+            AddCommandItem(menu, "Relocate...", [this] { OnRelocateVST3(); });
+        bypassIndex = AddCommandItem(menu, "Bypass", [this] { OnToggleBypass(); }, loaded);
+    }
+    if (loaded)
+    {
+        if (hasValue)
+        {
+            auto* presets = new GUI::CMenu("Presets");
+            const bool fileItems = plugin->GetPresetLoader() != nullptr || plugin->GetPresetSaver() != nullptr;
+            if (plugin->GetPresetLoader() != nullptr)
+                AddCommandItem(*presets, "Load Preset...", [this] { OnLoadPreset(); });
+            if (plugin->GetPresetSaver() != nullptr)
+                AddCommandItem(*presets, "Save Preset As...", [this] { OnSavePresetAs(); });
+            Containers::IVector<Plugin::IPreset>* list = plugin->GetPresets();
+            const std::int32_t count = list != nullptr ? list->GetCount() : 0;
+            if (fileItems && count > 0)
+                presets->AddSeparator();
+            SGroupedAdder adder(*presets, static_cast<std::size_t>(std::max(count, 0)));
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                Plugin::IPreset* preset = list->GetAt(i);
+                const char* name = preset != nullptr ? preset->GetName() : nullptr;
+                adder.Add(name != nullptr ? name : "", [preset] {
+                    if (preset != nullptr)
+                        preset->Load();
+                });
+            }
+            menu.EnableItem(menu.AddSubMenu(presets, true), count > 0 || fileItems);
+        }
+        if (writable)
+            AddCommandItem(menu, "Cut", [this] { OnCut(); });
+        if (m_attributes.enableCopyPaste)
+            AddCommandItem(menu, "Copy", [this] { OnCopy(); });
+        if (m_saveObjectAction != nullptr)
+            AddCommandItem(menu, "Save As...", [this] { m_saveObjectAction->Execute(); });
+        if (m_pluginShowEditorParam != nullptr)
+            AddCommandItem(menu, "Center Editor", [this] { OnCenterEditor(); });
+        AddCommandItem(menu, "Capture As Impulse", [this] { m_captureAsImpulseAction.Execute(); });
+    }
+    GUI::CMenu* presetFolders = nullptr;
+    if (writable)
+    {
+        if (hasValue)
+            menu.AddSeparator();
+        if (m_presetMenuBuilder != nullptr)
+        {
+            const auto found = PresetMenus().find(m_presetMenuKey);
+            if (found != PresetMenus().end())
+            {
+                presetFolders = &found->second->menu;
+                m_presetMenuBuilder->Refresh();
+                m_presetMenuBuilder->SetFilePathString(&m_selectedPresetFile);
+                presetFolders->GetItemChosenEvent().Connect(m_presetFileSelectedCommand);
+                menu.EnableItem(menu.AddSubMenu(presetFolders, false), presetFolders->GetItemCount() > 0);
+            }
+        }
+        AddCommandItem(menu, "Load VST...", [this] { OnLoadVST(); });
+        AddCommandItem(menu, "Load VST3...", [this] { OnLoadVST3(); });
+        if (m_attributes.enableCopyPaste)
+        {
+            Serialization::CObjectClipboard clipboard(&System::CClipboard::GetInstance());
+            const bool canPaste = clipboard.CanPaste(kPluginEntry, "");
+            AddCommandItem(menu, "Paste", [this] { OnPaste(); }, canPaste);
+            if (m_paramMappingProperty != nullptr)
+                AddCommandItem(menu, "Paste with Map", [this] { OnPasteWithMap(); },
+                               canPaste && clipboard.HasData(kMapEntry, kMapContext));
+        }
+        if (hasValue)
+            AddCommandItem(menu, "Remove Plug-in", [this] { OnRemovePlugin(); });
+    }
+    menu.AddSeparator();
+    if (loaded)
+    {
+        Plugin::IAudioProcessor* processor = plugin->GetProcessor();
+        if (m_paramMappingProperty != nullptr && indexKnown && hasValue && processor != nullptr)
+            AddParamsMapMenu(menu, *processor);
+        if (m_midiRoutingProperty != nullptr && indexKnown)
+            AddMIDIMenus(menu);
+        if (writable)
+            AddCommandItem(menu, "Audio I/O...", [this] { OnAudioIO(); });
+        menu.AddSeparator();
+        if (bypassIndex >= 0 && hasValue && processor != nullptr && processor->IsBypassed())
+            menu.CheckItem(bypassIndex, true);
+        if (m_pluginCustomNameString != nullptr && m_pluginNameString != nullptr)
+            AddCommandItem(menu, "Rename...", [this] { OnRename(); });
+    }
+    menu.CheckItem(AddCommandItem(menu, "Track Undo", [this] { OnToggleTrackUndo(); }), m_trackUndo);
+    return presetFolders;
+}
+
+void CLoadAudioPluginAction::AddParamsMapMenu(GUI::IMenu& menu, Plugin::IAudioProcessor& processor)
+{
+    Containers::IVector<DataModel::ICaptureParam>& params = processor.GetParameters();
+    const std::int32_t count = std::max(params.GetCount(), 0);
+    std::vector<std::int32_t> controlOf(static_cast<std::size_t>(count), -1);
+    bool anyAssigned = false;
+    if (const CParamsMappingTable* table = MappingTableOf(*m_paramMappingProperty))
+    {
+        const CParamsMappingTable::Entries& entries = table->GetEntries();
+        for (std::size_t c = 0; c < entries.size(); ++c)
+            for (const CParamsMappingTable::PluginParamIndex& target : entries[c].records)
+                if (target.pluginPropIndex == m_inputPropertyIndex && target.paramIndex >= 0 &&
+                    target.paramIndex < count && controlOf[static_cast<std::size_t>(target.paramIndex)] == -1)
+                {
+                    controlOf[static_cast<std::size_t>(target.paramIndex)] = static_cast<std::int32_t>(c);
+                    anyAssigned = true;
+                }
+    }
+    auto* map = new GUI::CMenu("Params Map");
+    AddCommandItem(*map, "Map All Params", [this] { OnMapAllParams(); });
+    map->CheckItem(AddCommandItem(*map, m_learnMode ? "Learn Mode (On)" : "Learn Mode (Off)",
+                                  [this] { OnToggleLearnMode(); }),
+                   m_learnMode);
+    AddCommandItem(*map, "Reset All Assignments", [this] { OnAssignParameter(-1); });
+    map->AddSeparator();
+    SGroupedAdder adder(*map, static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const DataModel::ICaptureParam* param = params.GetAt(i);
+        const char* name = param != nullptr ? param->GetInfo().GetName() : nullptr;
+        std::string text = name != nullptr ? name : "";
+        const std::int32_t c = controlOf[static_cast<std::size_t>(i)];
+        if (c >= 0)
+        {
+            const DataModel::ICaptureParam* control =
+                static_cast<std::size_t>(c) < m_mappingParameters.size() ? m_mappingParameters[static_cast<std::size_t>(c)]
+                                                                          : nullptr;
+            const char* controlName = control != nullptr ? control->GetInfo().GetName() : nullptr;
+            text += control != nullptr ? " (" + std::string(controlName != nullptr ? controlName : "") + ")"
+                                       : " (Assign # " + std::to_string(c) + ")";
+        }
+        const int index = adder.Add(text, [this, i] { OnAssignParameter(i); });
+        if (c >= 0)
+            adder.Check(index);
+    }
+    const int item = menu.AddSubMenu(map, true);
+    menu.EnableItem(item, count > 0);
+    menu.CheckItem(item, anyAssigned);
+}
+
+void CLoadAudioPluginAction::AddMIDIMenus(GUI::IMenu& menu)
+{
+    constexpr int kChannels = 17;
+    const std::size_t inputs = m_attributes.midiInputPorts.size();
+    const std::size_t outputs = m_attributes.midiOutputPorts.size();
+    std::vector<bool> inConnected(inputs, false);
+    std::vector<std::vector<bool>> channels(inputs, std::vector<bool>(kChannels, false));
+    std::vector<bool> outConnected(outputs, false);
+    bool anyIn = false;
+    bool anyOut = false;
+    if (const auto* table = static_cast<const MIDI::CMIDIRoutingTable*>(
+            m_midiRoutingProperty->GetValue().GetObject(MIDI::CMIDIRoutingTable::GetStaticTypeGUID())))
+        for (const MIDI::CMIDIRoutingTable::MIDIConnection& route : table->GetConnections())
+        {
+            if (route.destinationType == 1 && route.destinationIndex == m_inputPropertyIndex &&
+                route.sourceIndex >= 0 && static_cast<std::size_t>(route.sourceIndex) < inputs)
+            {
+                const auto p = static_cast<std::size_t>(route.sourceIndex);
+                inConnected[p] = true;
+                if (route.channel >= 0 && route.channel < kChannels)
+                    channels[p][static_cast<std::size_t>(route.channel)] = true;
+                anyIn = true;
+            }
+            if (route.sourceType == 1 && route.sourceIndex == m_inputPropertyIndex && route.destinationIndex >= 0 &&
+                static_cast<std::size_t>(route.destinationIndex) < outputs)
+            {
+                outConnected[static_cast<std::size_t>(route.destinationIndex)] = true;
+                anyOut = true;
+            }
+        }
+    const auto all = [](const std::vector<bool>& flags) {
+        return std::all_of(flags.begin(), flags.end(), [](bool flag) { return flag; });
+    };
+    if (inputs > 0)
+    {
+        auto* input = new GUI::CMenu("MIDI Input");
+        input->CheckItem(AddCommandItem(*input, "None", [this] { OnDisconnectMIDIInput({-1, 0}); }), !anyIn);
+        input->CheckItem(AddCommandItem(*input, "All Inputs", [this] { OnConnectMIDIInput({-1, 0}); }),
+                         all(inConnected));
+        input->AddSeparator();
+        for (std::size_t p = 0; p < inputs; ++p)
+        {
+            const auto port = static_cast<std::int32_t>(p);
+            auto* sub = new GUI::CMenu(m_attributes.midiInputPorts[p].c_str());
+            sub->CheckItem(AddCommandItem(*sub, "None", [this, port] { OnDisconnectMIDIInput({port, 0}); }),
+                           !inConnected[p]);
+            sub->CheckItem(AddCommandItem(*sub, "All Channels", [this, port] { OnConnectMIDIInput({port, 0}); }),
+                           channels[p][0]);
+            sub->AddSeparator();
+            for (std::int32_t n = 1; n < kChannels; ++n)
+            {
+                const bool on = channels[p][static_cast<std::size_t>(n)];
+                const int index = AddCommandItem(*sub, "Channel " + std::to_string(n), [this, port, n, on] {
+                    if (on)
+                        OnDisconnectMIDIInput({port, n});
+                    else
+                        OnConnectMIDIInput({port, n});
+                });
+                sub->CheckItem(index, on);
+            }
+            input->CheckItem(input->AddSubMenu(sub, true), inConnected[p]);
+        }
+        menu.CheckItem(menu.AddSubMenu(input, true), anyIn);
+    }
+    if (outputs > 0)
+    {
+        auto* output = new GUI::CMenu("MIDI Output");
+        output->CheckItem(AddCommandItem(*output, "None", [this] { OnDisconnectMIDIOutput(-1); }), !anyOut);
+        output->CheckItem(AddCommandItem(*output, "All Outputs", [this] { OnConnectMIDIOutput(-1); }),
+                          all(outConnected));
+        output->AddSeparator();
+        for (std::size_t q = 0; q < outputs; ++q)
+        {
+            const auto port = static_cast<std::int32_t>(q);
+            const bool on = outConnected[q];
+            const int index = AddCommandItem(*output, m_attributes.midiOutputPorts[q], [this, port, on] {
+                if (on)
+                    OnDisconnectMIDIOutput(port);
+                else
+                    OnConnectMIDIOutput(port);
+            });
+            output->CheckItem(index, on);
+        }
+        menu.CheckItem(menu.AddSubMenu(output, true), anyOut);
+    }
 }
 
 // --- Factory --------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/CustomPropertyCaptureKind.h"
+#include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/CCustomPropertyDelayLoadHandler.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
@@ -36,12 +37,21 @@ class CGUISysStringFineEditDialog;
 
 namespace Orvex::Audio::Plugin
 {
+class IAudioProcessor;
 class IPluginEditor;
 }
 
 namespace Orvex::GUI
 {
+class CMenu;
+class CPopupMenu;
+class IMenu;
 class IWidget;
+}
+
+namespace Orvex::GUI::Dialogs
+{
+class CFileDialog;
 }
 
 namespace Orvex::Runtime
@@ -57,6 +67,7 @@ class IThreadInvoker;
 namespace Orvex::Audio::PluginHost
 {
 
+class CParamsMappingTable;
 class CPluginEditorWindow;
 class CPluginSkinEditor;
 
@@ -128,7 +139,10 @@ public:
     CLoadAudioPluginAction(const CLoadAudioPluginAction&) = delete;
     CLoadAudioPluginAction& operator=(const CLoadAudioPluginAction&) = delete;
 
-    // The hosted-plug-in menu; it shows nothing yet.
+    // The hosted-plug-in menu, built from the current state and tracked at
+    // the mouse over the skin's widget under the owner lock; the chosen
+    // item's command runs before it returns. Nothing unless connected;
+    // without a widget nothing is shown.
     void Execute() override;
     Core::IMessageLog* SetListener(Core::IMessageLog* log) override;
     // True when the plug-in property, the sample rate and "alive" were found
@@ -221,13 +235,45 @@ public:
     void OnToggleEditor();
     void OnCenterEditor();
 
-    // Maps a hosted parameter to a control (-1 removes every mapping of this
-    // plug-in). Mapping is not offered yet: nothing is mapped.
+    // Hosted presets through the plug-in's own loader and saver.
+    void OnLoadPreset();
+    void OnSavePresetAs();
+    // The clipboard: the plug-in value, its custom name and the order of its
+    // assigned parameters. Paste changes nothing unless the clipboard holds
+    // a plug-in value that reads back; "with map" then assigns the copied
+    // parameters to the first free controls, in the copy's order.
+    void OnCopy();
+    void OnCut();
+    void OnPaste();
+    void OnPasteWithMap();
+
+    // Parameter mapping. The table in the mapping property lists, per
+    // control, the hosted parameters it follows; only this plug-in's targets
+    // (its input property index) are touched. Assigning a parameter that is
+    // assigned unassigns it; -1 unassigns all of this plug-in's. False when
+    // no control is free (or without the mapping property).
     bool MapParameterAndStore(std::int32_t paramIndex);
+    // Unassigns this plug-in's parameters, then assigns them in order to the
+    // free controls; what fitted is stored even on a shortage.
+    void OnMapAllParams();
+    // MapParameterAndStore with a message box when no control is free.
+    void OnAssignParameter(std::int32_t paramIndex);
+    // Learn mode: touching an unassigned hosted parameter assigns it to the
+    // first free control.
+    void OnToggleLearnMode();
+    bool IsLearnMode() const { return m_learnMode; }
+    std::size_t GetMappedParametersCount() const { return m_mappedParameters.size(); }
+    std::size_t GetParamLearnersCount() const { return m_paramLearners.size(); }
+
+protected:
+    // Shows the built menu; a test double records it instead.
+    virtual void TrackMenu(GUI::CPopupMenu& menu, const Core::C2DPoint& position);
 
 private:
     struct SLiveness;
     class CRelayCommand;
+    class CMappedParameter;
+    class CParamLearner;
 
     void OnPluginChanged();
     void ReleasePlugin();
@@ -237,6 +283,17 @@ private:
     void OnParamMappingChanged();
     void ConnectMappedParameters();
     void DisconnectMappedParameters();
+    bool MapParameter(CParamsMappingTable& table, std::int32_t paramIndex);
+    void ResetNameString(std::size_t control);
+    void SetMessage(const char* text);
+    void StartLearning();
+    void StopLearning();
+    // The presets-folder menu when it was added, connected for this showing.
+    GUI::CMenu* BuildMenu(GUI::IMenu& menu);
+    void AddParamsMapMenu(GUI::IMenu& menu, Plugin::IAudioProcessor& processor);
+    void AddMIDIMenus(GUI::IMenu& menu);
+    void PreparePresetDialog(GUI::Dialogs::CFileDialog& dialog, const char* fileTypes, const char* defaultFolder) const;
+    void OnLearnerTouched(CParamLearner& learner);
     void OnTrackUndoParamChanged();
     void OnAliveChanged();
     void OnBypassParamChanged();
@@ -339,6 +396,8 @@ private:
     std::vector<DataModel::ICaptureString*> m_mappingParameterNameStrings;
     DataModel::ICaptureString* m_messageString = nullptr;
     bool m_mappingUpdatePending = false;
+    std::vector<CMappedParameter*> m_mappedParameters;
+    std::vector<CParamLearner*> m_paramLearners;
     CPluginEditorWindow* m_editorWindow = nullptr;
     Core::TCommand<CLoadAudioPluginAction> m_editorClosedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_editorMovedCommand;
@@ -359,6 +418,8 @@ private:
     DataModel::GUIWidgets::CGUISysStringFineEditDialog* m_nameEditDialog = nullptr;
     Core::C2DPoint m_nameEditDialogPosition;
     std::string m_lastPresetFile;
+    // Where the presets-folder menu writes the chosen file.
+    DataModel::Objects::CCaptureString m_selectedPresetFile;
     Core::ICommand* m_bypassPollTimer = nullptr;
     // The processor whose bypass notifier m_processorBypassChangedCommand is on.
     Core::IEventProvider* m_bypassNotifier = nullptr;

@@ -4,6 +4,7 @@
 #include "HostActionTestSupport.h"
 #include "PluginEditorDouble.h"
 
+#include "Orvex/Audio/PluginHost/CParamsMappingTable.h"
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
@@ -213,6 +214,31 @@ TEST_F(LoadAudioPluginActionLoadingTest, ALoadMirrorsTheStateAndClearsTheCustomN
     EXPECT_EQ(m.loaded.GetValue(), 1.0);
     EXPECT_EQ(m.error.GetValue(), 0.0);
     EXPECT_EQ(boxes->ShownCount(), 0U);
+}
+
+TEST_F(LoadAudioPluginActionLoadingTest, ANewPluginRemovesOnlyThisPluginsMappings)
+{
+    using Orvex::Audio::PluginHost::CParamsMappingTable;
+    DMO::CCaptureCustomProperty mapping;
+    DMO::CCaptureParam control;
+    m.model.AddProperty("map", mapping);
+    m.model.AddParam("c0", control);
+    CParamsMappingTable table(2);
+    table.GetEntries()[0].records = {{3, 1}, {7, 1}};
+    table.GetEntries()[1].records = {{3, 0}};
+    mapping.SetValue(table);
+    action->Disconnect();
+    action->GetAttributes().paramMappingPropertyId = "map";
+    action->GetAttributes().mappingParametersIds = {"c0", "c0"};
+    ASSERT_TRUE(action->Connect(m.model));
+    LoadThroughDialog("Echo");
+    const auto* stored =
+        static_cast<const CParamsMappingTable*>(mapping.GetValue().GetObject(CParamsMappingTable::GetStaticTypeGUID()));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->GetEntries().size(), 2U);
+    EXPECT_EQ(stored->GetEntries()[0].records, (std::vector<CParamsMappingTable::PluginParamIndex>{{7, 1}}));
+    EXPECT_TRUE(stored->GetEntries()[1].IsEmpty());
+    action->Disconnect();
 }
 
 TEST_F(LoadAudioPluginActionLoadingTest, AnEqualValueChangesNothing)
