@@ -8,6 +8,9 @@
 #include "Orvex/Audio/IO/AudioSystemInstance.h"
 #include "Orvex/Audio/MIDIIO/MIDISystemInstance.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Orvex/DataModel/ParamCaptureKind.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/GUI/CApplication.h"
 #include "Support/FakeAudioSystem.h"
 #include "Support/FakeMIDISystem.h"
@@ -134,13 +137,52 @@ TEST_F(HalvaneApplicationTest, DefaultScriptPassesTheInputAndGainScalesIt)
     EXPECT_TRUE(RunUntilScript(*session, "/default.cxx"));
     EXPECT_TRUE(RunUntilGain(*session, 1.0));
 
-    // The script menu's choice, then "Gain" at 0.25: the first script
-    // parameter, after "Bypass" and the filter's seven fixed ones, as a
-    // percentage of the script's 0 .. 2.
+    // The script's path, then, once it plays at its default, "Gain" at 0.25
+    // from the host: the first script parameter, after "Bypass" and the
+    // filter's seven fixed ones, as a percentage of the script's 0 .. 2.
     internals.GetInputStrings().GetAt(0)->SetValue("%FACTORY_SCRIPTS_PATH%/gain.cxx");
-    app.GetPlugin().GetProcessor()->SetParameter(8, 12.5);
     EXPECT_TRUE(RunUntilScript(*session, "/gain.cxx"));
+    EXPECT_TRUE(RunUntilGain(*session, 1.0));
+    app.GetPlugin().GetProcessor()->SetParameter(8, 12.5);
     EXPECT_TRUE(RunUntilGain(*session, 0.25));
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+// The user's way: the skin's script menu, then the skin's "Gain" value as
+// its edit box writes it, in the script's own range.
+TEST_F(HalvaneApplicationTest, GainChosenFromTheSkinsMenuPlaysItsDefaultThenTheValueTyped)
+{
+    CPluginApplication& app = Start();
+    OrvexTest::CFakeAudioSession* session = subSystem->lastSession;
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(RunUntilScript(*session, "/default.cxx"));
+    auto* gui = dynamic_cast<Orvex::Audio::Plugin::CAudioPluginSkinGUI*>(app.GetSkinGUI());
+    ASSERT_NE(gui, nullptr);
+    const auto find = [gui](const char* id, const char* key) -> void* {
+        Orvex::Runtime::IDynamicObject* object =
+            gui->GetSkinWidget().GetDocument().GetModel().GetObjectsDictionary().GetObject(id);
+        return object != nullptr ? object->GetObject(key) : nullptr;
+    };
+    // The script menu's choice of "gain" writes the skin's script path as
+    // one gesture.
+    auto* path = static_cast<Orvex::DataModel::ICaptureString*>(
+        find("dsp.input_string0", Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureString>::GetGUID()));
+    ASSERT_NE(path, nullptr);
+    path->BeginCapture();
+    path->SetValue("%FACTORY_SCRIPTS_PATH%/gain.cxx");
+    path->EndCapture();
+    EXPECT_TRUE(RunUntilScript(*session, "/gain.cxx"));
+    // gain.cxx declares 1 as its default.
+    EXPECT_TRUE(RunUntilGain(*session, 1.0));
+    auto* shown = static_cast<Orvex::DataModel::ICaptureParam*>(
+        find("script_param0", Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NEAR(shown->GetValue(), 1.0, 1e-9);
+    for (const double typed : {0.25, 2.0})
+    {
+        shown->SetValue(typed);
+        EXPECT_TRUE(RunUntilGain(*session, typed)) << typed;
+    }
     EXPECT_EQ(app.Exit(), 0);
 }
 

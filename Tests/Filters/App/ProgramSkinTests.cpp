@@ -52,9 +52,9 @@ protected:
             addString("dsp.output_string" + std::to_string(9 + 4 * i));
             params.emplace_back();
             params.back().GetEditableInfo().SetMax(100.0);
-            model.AddObject(("dsp.input" + std::to_string(7 + i)).c_str(),
+            model.AddObject(("dsp.input" + std::to_string(8 + i)).c_str(),
                             static_cast<Orvex::DataModel::ICaptureParam*>(&params.back()), nullptr, 0);
-            for (int k = 3; k < 5; ++k)
+            for (int k = 3; k < 6; ++k)
             {
                 params.emplace_back();
                 params.back().GetEditableInfo().SetMin(-1e8);
@@ -102,7 +102,7 @@ TEST_F(ProgramSkinTest, ScriptParametersShowInTheScriptsOwnRange)
     auto* shown = static_cast<Orvex::DataModel::ICaptureParam*>(
         param("script_param0")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
     auto* percent = static_cast<Orvex::DataModel::ICaptureParam*>(
-        param("dsp.input7")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+        param("dsp.input8")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
     auto* low = static_cast<Orvex::DataModel::ICaptureParam*>(
         param("dsp.private_output3")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
     auto* high = static_cast<Orvex::DataModel::ICaptureParam*>(

@@ -555,9 +555,7 @@ TEST_F(HalvaneEndToEndTest, OnJackItPassesTheSoundAndClosesCleanly)
     RunOnJack(false);
 }
 
-// Off for now: the chosen gain script plays silence, both with its declared
-// default and after "Gain" is typed into the skin.
-TEST_F(HalvaneEndToEndTest, DISABLED_OnJackTheGainTheUserTypesScalesTheSound)
+TEST_F(HalvaneEndToEndTest, OnJackTheGainTheUserTypesScalesTheSound)
 {
     RunOnJack(true);
 }

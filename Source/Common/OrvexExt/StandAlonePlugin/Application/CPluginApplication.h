@@ -62,6 +62,8 @@ public:
     Orvex::Audio::Plugin::CAudioPluginFromCore& GetPlugin() { return m_plugin; }
     Orvex::Audio::PluginHost::CPluginEditorWindow& GetMainWindow() { return m_mainWindow; }
     CPrefsWindow& GetPrefsWindow() { return *m_prefsWindow; }
+    // The product's skin GUI; null when the product has none.
+    Orvex::Audio::Plugin::IPluginGUI* GetSkinGUI() const { return m_gui.get(); }
     Orvex::DataModel::Objects::CAction& GetUndoAction() { return m_undo; }
     Orvex::DataModel::Objects::CAction& GetRedoAction() { return m_redo; }
     Orvex::DataModel::Objects::CAction& GetPrefsAction() { return *m_prefsAction; }
