@@ -404,21 +404,21 @@ protected:
     // The preferences' "Ok" (the bottom right button) closes them.
     void ClosePreferences()
     {
-        const std::optional<ScreenRect> preferences = m_screen.FindTopLevel(kPreferencesTitle);
-        ASSERT_TRUE(preferences.has_value());
-        std::optional<ScreenRect> ok;
-        for (const ScreenRect& child : m_screen.Descendants(preferences->xid))
-            if (child.y + child.height > preferences->y + preferences->height - 40 &&
-                (!ok || child.x > ok->x))
-                ok = child;
-        ASSERT_TRUE(ok.has_value());
         // A click the server delivers before the window took its controls'
-        // places is lost on a loaded machine: it is made again, on the same
-        // button, while the window is still there.
+        // places is lost on a loaded machine: the button is found again and
+        // clicked again while the window is still there.
         bool closed = false;
         for (int attempt = 0; attempt < 3 && !closed; ++attempt)
         {
+            const std::optional<ScreenRect> preferences = m_screen.FindTopLevel(kPreferencesTitle);
+            ASSERT_TRUE(preferences.has_value());
             WaitFor([&] { return m_screen.HasFocusIn(preferences->xid); }, std::chrono::seconds(2));
+            std::optional<ScreenRect> ok;
+            for (const ScreenRect& child : m_screen.Descendants(preferences->xid))
+                if (child.y + child.height > preferences->y + preferences->height - 40 &&
+                    (!ok || child.x > ok->x))
+                    ok = child;
+            ASSERT_TRUE(ok.has_value());
             m_input.Click(ok->x + ok->width / 2, ok->y + ok->height / 2);
             closed = WaitFor([&] { return !m_screen.FindTopLevel(kPreferencesTitle); }, std::chrono::seconds(4));
         }
