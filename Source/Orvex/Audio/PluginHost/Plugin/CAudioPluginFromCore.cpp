@@ -48,7 +48,7 @@ CAudioPluginFromCore::CAudioProcessor::CAudioProcessor(CAudioPluginInternalsBase
     {
         const DataModel::Objects::IConstParamInfo& info =
             i < inputs ? *inputInfos.GetAt(i) : *outputInfos.GetAt(i - inputs);
-        DataModel::Objects::CCaptureParam& capture = m_captures[i];
+        DataModel::Objects::CMTCaptureParam& capture = m_captures[i];
         capture.GetEditableInfo() = info;
         capture.SetValue(info.GetDefault());
     }

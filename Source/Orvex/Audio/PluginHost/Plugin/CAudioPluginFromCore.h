@@ -9,7 +9,7 @@
 #include "Orvex/Containers/TVectorAdapter.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/Core/TOwnership.h"
-#include "Orvex/DataModel/Objects/CCaptureParam.h"
+#include "Orvex/DataModel/Objects/CMTCaptureParam.h"
 #include "Orvex/System/CMTEventProvider.h"
 
 #include <atomic>
@@ -42,26 +42,26 @@ public:
         {
         public:
             explicit Captures(std::int32_t count)
-                : m_items(std::make_unique<DataModel::Objects::CCaptureParam[]>(static_cast<std::size_t>(count))),
+                : m_items(std::make_unique<DataModel::Objects::CMTCaptureParam[]>(static_cast<std::size_t>(count))),
                   m_count(count)
             {
             }
             std::int32_t GetCount() const { return m_count; }
-            DataModel::Objects::CCaptureParam& operator[](std::int32_t index)
+            DataModel::Objects::CMTCaptureParam& operator[](std::int32_t index)
             {
                 return m_items[static_cast<std::size_t>(index)];
             }
-            const DataModel::Objects::CCaptureParam& operator[](std::int32_t index) const
+            const DataModel::Objects::CMTCaptureParam& operator[](std::int32_t index) const
             {
                 return m_items[static_cast<std::size_t>(index)];
             }
 
         private:
-            std::unique_ptr<DataModel::Objects::CCaptureParam[]> m_items;
+            std::unique_ptr<DataModel::Objects::CMTCaptureParam[]> m_items;
             std::int32_t m_count;
         };
         using CaptureView =
-            Containers::TVectorAdapter<DataModel::Objects::CCaptureParam, DataModel::ICaptureParam, Captures>;
+            Containers::TVectorAdapter<DataModel::Objects::CMTCaptureParam, DataModel::ICaptureParam, Captures>;
 
         explicit CAudioProcessor(CAudioPluginInternalsBase& internals);
         ~CAudioProcessor() override;
