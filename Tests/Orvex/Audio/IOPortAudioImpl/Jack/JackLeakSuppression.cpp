@@ -1,0 +1,11 @@
+// JACK's client library keeps its metadata database's handles (Berkeley DB)
+// when another JACK test removed the shared database meanwhile.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdb-5.3.so\n";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
