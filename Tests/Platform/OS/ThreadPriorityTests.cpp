@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <linux/capability.h>
 #include <mutex>
+#include <string>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -210,6 +212,12 @@ TEST(ThreadPriority, ThreadsOutsideThisProcessAreNeverTouched)
 {
     std::uint32_t ended = 0;
     RunOnNewThread([&ended] { ended = GetCurrentThreadId(); });
+    // A joined thread may still be finishing its exit in the kernel, where it
+    // stays a member of the process for a moment.
+    const std::string task = "/proc/self/task/" + std::to_string(ended);
+    for (int i = 0; i < 5000 && access(task.c_str(), F_OK) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(access(task.c_str(), F_OK), 0) << "the ended thread never left";
     const std::uint32_t ids[] = {0u, ended, static_cast<std::uint32_t>(getppid())};
     for (std::uint32_t id : ids)
     {
