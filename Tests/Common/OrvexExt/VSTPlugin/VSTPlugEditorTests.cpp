@@ -230,6 +230,7 @@ TEST_F(VSTPlugEditorTest, OnAHostRefusingSizeWindowTheWindowGrowsOnlyUnderANamed
     const char* expected = std::getenv("HALVANE_EXPECT_HOST_WINDOW_GROWN");
     const bool grows = expected != nullptr && std::string(expected) == "1";
     MakeWithGUI();
+    ASSERT_EQ(plug->canHostDo("sizeWindow"), 0) << "the host refuses";
     ASSERT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 1);
     const W::Rect before = HostRect();
     host.Clear();
