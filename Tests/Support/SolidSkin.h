@@ -12,17 +12,23 @@
 namespace HalvaneTests
 {
 
-// Writes folder/solid.png (width x height of 0xRRGGBB) and folder/solid.xml,
-// a skin of that size showing it; answers the skin's path.
-inline std::string WriteSolidSkin(const std::string& folder, int width, int height, std::uint32_t colour)
+// Writes a picture of width x height of 0xRRGGBB.
+inline void WriteSolidPicture(const std::string& path, int width, int height, std::uint32_t colour)
 {
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(picture);
     cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_write_to_png(picture, (folder + "/solid.png").c_str());
+    cairo_surface_write_to_png(picture, path.c_str());
     cairo_surface_destroy(picture);
+}
+
+// Writes folder/solid.png (width x height of 0xRRGGBB) and folder/solid.xml,
+// a skin of that size showing it; answers the skin's path.
+inline std::string WriteSolidSkin(const std::string& folder, int width, int height, std::uint32_t colour)
+{
+    WriteSolidPicture(folder + "/solid.png", width, height, colour);
     const std::string skin = folder + "/solid.xml";
     FILE* file = std::fopen(skin.c_str(), "w");
     if (file != nullptr)

@@ -5,9 +5,12 @@
 // actions that do nothing (a skin naming an unknown action fails to load and
 // the GUI would fall back to a skin of no size).
 #include "Filters/Player/PlayerPackageBuilder.h"
+#include "Support/SolidSkin.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace Halvane::Testing
 {
@@ -24,6 +27,34 @@ inline void WritePlayerSkin(const CPlayerPackageBuilder& builder)
         << "<ACTION id=\"guid\" type=\"GenerateHalvaneGUID\"/>"
         << "<INVISIBLE_ACTION_BUTTON action_id=\"menu\" width=\"10\" height=\"10\"/>"
         << "<REQUIRED_OBJECTS object_ids=\"menu;export;guid\"/></SKIN>\n";
+}
+
+// The gain package's editor skin: a row of a blue picture, an image knob on
+// Gain (the package's first parameter) of two frames, red for the lower half
+// of the range and green for the upper, and a grey picture.
+constexpr int kKnobSkinSide = 30;
+constexpr int kKnobSize = 20;
+constexpr int kKnobSkinWidth = 2 * kKnobSkinSide + kKnobSize;
+constexpr int kKnobSkinHeight = kKnobSize;
+constexpr std::uint32_t kKnobSkinLeftColour = 0x2040C0;
+constexpr std::uint32_t kKnobSkinRightColour = 0x808080;
+// The headless capture of that editor at the default gain, in Tests/Data/Graphics.
+inline const char* const kKnobSkinPicture = "player-gain-knob.png";
+
+// Writes the skin and its pictures as the package's default skin into the
+// data folder ("Name data"); answers the skin's path.
+inline std::string WritePlayerKnobSkin(const std::filesystem::path& dataFolder)
+{
+    const std::filesystem::path skins = dataFolder / "Skins";
+    std::filesystem::create_directories(skins);
+    HalvaneTests::WriteSolidPicture((skins / "left.png").string(), kKnobSkinSide, kKnobSize, kKnobSkinLeftColour);
+    HalvaneTests::WriteSolidPicture((skins / "right.png").string(), kKnobSkinSide, kKnobSize, kKnobSkinRightColour);
+    HalvaneTests::WriteRedGreenStrip((skins / "knob.png").string(), kKnobSize);
+    const std::filesystem::path skin = skins / "default.xml";
+    std::ofstream(skin) << "<SKIN><ROW><IMAGE image=\"left.png\"/>"
+                        << "<IMAGE_PARAM_KNOB param_id=\"dsp.input1\" image=\"knob.png\" images_count=\"2\"/>"
+                        << "<IMAGE image=\"right.png\"/></ROW></SKIN>\n";
+    return skin.string();
 }
 
 } // namespace Halvane::Testing

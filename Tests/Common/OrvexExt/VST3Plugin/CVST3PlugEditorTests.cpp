@@ -3,9 +3,13 @@
 // the host's window at attached, driven by the host's run loop until
 // removed, and the host's frame asked to follow the skin's size.
 #include "Common/OrvexExt/VST3Plugin/VST3ViewFixture.h"
+#include "Filters/Player/GainPlayer.h"
+#include "Filters/Player/PlayerSkinFixture.h"
+#include "Orvex/Audio/Plugin/SkinGUI/CPluginModelLoader.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/CapturedPictureFixture.h"
 #include "Support/FontconfigLeakHooks.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +244,44 @@ TEST_F(VST3ViewTest, AHostWindowDestroyedBeforeRemovedLeavesTheGUIParkedInTheNul
     ASSERT_TRUE(GUIWindow());
     EXPECT_TRUE(IsInside(GUIWindow(), view->GetNullWindow().GetNativeHandle()));
     view->release();
+}
+
+// The gain package's knob skin in the view, headless: the picture the X11
+// cases compare what the X server shows with (written again with
+// HALVANE_REGENERATE_FIXTURES=1).
+TEST_F(VST3ViewTest, TheGainPackagesKnobSkinShowsItsReferencePicture)
+{
+    namespace T = Halvane::Testing;
+    Orvex::Audio::Plugin::CPluginModelLoader loader;
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(&loader);
+    T::CRenamablePlayer* player = T::MakeGainPlayer(temp / "export");
+    ASSERT_NE(player, nullptr);
+    const std::string skin = T::WritePlayerKnobSkin(std::filesystem::path(temp / "export") / "Gain data");
+    gui = new Orvex::Audio::Plugin::CAudioPluginSkinGUI();
+    MakePlugOver(player, true, gui);
+    gui->SetPresetSkinPath(skin.c_str());
+    auto* view = static_cast<CVST3PlugEditor*>(CreateView());
+    ASSERT_NE(view, nullptr);
+    view->setFrame(&Frame());
+    ASSERT_EQ(view->attached(HostParent(), Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultOk);
+    HalvaneTests::DispatchPendingMessages();
+    W::CapturedImage image;
+    ASSERT_TRUE(W::WindowSystem::Instance().CaptureWindow(gui->GetSkinWidget().GetNativeHandle(), image));
+    ASSERT_EQ(image.width, T::kKnobSkinWidth);
+    ASSERT_EQ(image.height, T::kKnobSkinHeight);
+    // The pictures side by side, the knob at the default gain (half the
+    // range) on its upper frame.
+    EXPECT_EQ(image.At(5, 5) & 0xFFFFFFU, T::kKnobSkinLeftColour);
+    EXPECT_EQ(image.At(T::kKnobSkinSide + T::kKnobSize / 2, 10) & 0xFFFFFFU, 0x00FF00U);
+    EXPECT_EQ(image.At(T::kKnobSkinWidth - 5, 5) & 0xFFFFFFU, T::kKnobSkinRightColour);
+    const std::string reference = std::string(HALVANE_TEST_DATA_DIR "/Graphics/") + T::kKnobSkinPicture;
+    if (HalvaneTests::RegeneratingPictureFixtures())
+        ASSERT_TRUE(HalvaneTests::WritePicture(image, reference));
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, reference), 0);
+    EXPECT_EQ(view->removed(), Steinberg::kResultOk);
+    view->release();
+    ReleasePlug();
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase::SetModelLoader(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
 #include "Orvex/GUI/CFrameWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/OS/ModulePath.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Support/FontconfigLeakHooks.h"
 #include "Support/PendingMessages.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -213,6 +217,70 @@ TEST_F(VSTPlugEditorTest, AHostWindowDestroyedBeforeCloseLeavesTheGUIParkedInThe
     const W::WindowHandle window = W::WindowHandle::FromValue(gui->GetNativeHandle());
     ASSERT_TRUE(window);
     EXPECT_EQ(W::WindowSystem::Instance().Parent(window), editor->GetDummyWindow());
+}
+
+// The effect as the host it runs in makes it: on a host refusing
+// "sizeWindow", a skin growing by 100 x 50 grows the host's window by the
+// same only when the program bears a named host's file name, and the same
+// size again changes nothing. Run as it is, this program is no named host;
+// the case below runs copies of it under other names, telling each what to
+// expect.
+TEST_F(VSTPlugEditorTest, OnAHostRefusingSizeWindowTheWindowGrowsOnlyUnderANamedHostsName)
+{
+    const char* expected = std::getenv("HALVANE_EXPECT_HOST_WINDOW_GROWN");
+    const bool grows = expected != nullptr && std::string(expected) == "1";
+    MakeWithGUI();
+    ASSERT_EQ(plug->canHostDo("sizeWindow"), 0) << "the host refuses";
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, HostWindow()), 1);
+    const W::Rect before = HostRect();
+    host.Clear();
+    gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 100, kHeight + 50));
+    EXPECT_EQ(host.Count(audioMasterSizeWindow), 1) << "the host is asked first";
+    const W::Rect after = HostRect();
+    EXPECT_EQ(after.Width() - before.Width(), grows ? 100 : 0);
+    EXPECT_EQ(after.Height() - before.Height(), grows ? 50 : 0);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 100, kHeight + 50));
+    EXPECT_EQ(HostRect(), after) << "the size seen already";
+    Dispatch(effEditClose);
+}
+
+// This program copied under the named hosts' file names and under another
+// name, each copy run alone on the case above: a host process of that name.
+TEST(VSTPlugEditorNamedHost, AHostProgramOfANamedHostsNameHasItsWindowGrownByTheEditor)
+{
+    std::string self;
+    ASSERT_TRUE(Platform::OS::GetModulePath(nullptr, self));
+    const Halvane::Testing::ScopedTempFolder folder;
+    const struct
+    {
+        const char* name;
+        bool grows;
+    } cases[] = {{"Cubase", true}, {"Nuendo", true}, {"Studio Host", false}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::filesystem::path copy = folder.Path() / test.name;
+        std::error_code linked;
+        std::filesystem::create_hard_link(self, copy, linked);
+        if (linked)
+            ASSERT_TRUE(std::filesystem::copy_file(self, copy));
+        // The copy runs the one case in full, whatever shard this one is.
+        const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_OUTPUT "
+                                    "HALVANE_EXPECT_HOST_WINDOW_GROWN=" +
+                                    std::string(test.grows ? "1" : "0") + " '" + copy.string() +
+                                    "' --gtest_filter=VSTPlugEditorTest."
+                                    "OnAHostRefusingSizeWindowTheWindowGrowsOnlyUnderANamedHostsName 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char line[512];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr)
+            output += line;
+        EXPECT_EQ(pclose(pipe), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+    }
 }
 
 } // namespace

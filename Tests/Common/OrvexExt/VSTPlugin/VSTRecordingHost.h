@@ -76,6 +76,12 @@ public:
                 found.push_back(call);
         return found;
     }
+    // Every call, in the order the effect made them.
+    std::vector<HostCall> All() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
     int Count(VstInt32 opcode) const { return static_cast<int>(Calls(opcode).size()); }
     // Waits (bounded by the event, at most `timeout`) until `opcode` was
     // called `count` times; true when it was.

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace
@@ -138,59 +137,6 @@ TEST_F(VSTEditorOnX11, AHostWindowDestroyedBeforeCloseLeavesNoXErrorAndTheEditor
     auto* vstEditor = static_cast<OrvexExt::VSTPlugin::VSTPlugEditor*>(plug->getEditor());
     EXPECT_EQ(W::WindowSystem::Instance().Parent(gui->GetSkinWidget().GetNativeHandle()), vstEditor->GetDummyWindow())
         << "parked in the dummy window";
-}
-
-// A drag on the skin's knob of the first parameter, made with real input:
-// the host hears of one gesture with its automated values, on its own
-// thread, and the next block runs at the new value.
-TEST_F(VSTEditorOnX11, ADragOnTheKnobReachesTheHostAsAnEditAndTheNextBlockPlaysIt)
-{
-    HalvaneTests::WriteRedGreenStrip((m_skins.Path() / "knob.png").string(), 20);
-    gui->SetPresetSkinPath(m_skins.WriteFile("knob.xml", "<SKIN><IMAGE_PARAM_KNOB param_id=\"dsp.input1\" "
-                                                         "image=\"knob.png\" images_count=\"2\"/></SKIN>")
-                               .c_str());
-    Start(64);
-    VSTTesting::CHostBuffers buffers(2, 64);
-    Process(buffers, 64);
-    const double before = filter->blockEndParam;
-    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))), 1);
-    const auto editor = static_cast<::Window>(gui->GetNativeHandle());
-    ASSERT_NE(editor, 0U);
-    ASSERT_TRUE(m_input.WaitViewable(editor));
-    // The knob takes the pointer once the screen shows it: on a loaded
-    // machine a press made earlier can reach the editor before its skin.
-    const W::WindowHandle window = gui->GetSkinWidget().GetNativeHandle();
-    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil(
-        [&] {
-            return HalvaneTests::WindowAndScreenShowColour(m_client, window, editor, 20, 20, 0xFF0000) ||
-                   HalvaneTests::WindowAndScreenShowColour(m_client, window, editor, 20, 20, 0x00FF00);
-        },
-        std::chrono::seconds(10)));
-    host.Clear();
-    const W::Rect place = HalvaneTests::ScreenRectOf(m_client, editor, 20, 20);
-    // The server keeps the order: the move, then the press.
-    m_input.PointerTo(place.left + 10, place.top + 10);
-    m_input.Button(true);
-    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterBeginEdit) >= 1; },
-                                                std::chrono::seconds(10)));
-    m_input.PointerTo(place.left + 10, place.top - 30);
-    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterAutomate) >= 1; },
-                                                std::chrono::seconds(10)));
-    m_input.Button(false);
-    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return host.Count(audioMasterEndEdit) >= 1; },
-                                                std::chrono::seconds(10)));
-    EXPECT_EQ(host.Count(audioMasterBeginEdit), 1);
-    EXPECT_EQ(host.Count(audioMasterEndEdit), 1);
-    const auto automated = host.Calls(audioMasterAutomate);
-    ASSERT_FALSE(automated.empty());
-    for (const VSTTesting::HostCall& call : automated)
-    {
-        EXPECT_EQ(call.index, 1);
-        EXPECT_EQ(call.thread, std::this_thread::get_id()) << "off the host's UI thread";
-    }
-    Process(buffers, 64);
-    EXPECT_NE(filter->blockEndParam, before) << "the block plays the new value";
-    Dispatch(effEditClose);
 }
 
 } // namespace
