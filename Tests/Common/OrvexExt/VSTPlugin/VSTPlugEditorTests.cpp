@@ -265,7 +265,9 @@ TEST(VSTPlugEditorNamedHost, AHostProgramOfANamedHostsNameHasItsWindowGrownByThe
         std::error_code linked;
         std::filesystem::create_hard_link(self, copy, linked);
         if (linked)
+        {
             ASSERT_TRUE(std::filesystem::copy_file(self, copy));
+        }
         // The copy runs the one case in full, whatever shard this one is.
         const std::string command = "env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_OUTPUT "
                                     "HALVANE_EXPECT_HOST_WINDOW_GROWN=" +
