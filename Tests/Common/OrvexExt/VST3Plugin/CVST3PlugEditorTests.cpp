@@ -276,7 +276,9 @@ TEST_F(VST3ViewTest, TheGainPackagesKnobSkinShowsItsReferencePicture)
     EXPECT_EQ(image.At(T::kKnobSkinWidth - 5, 5) & 0xFFFFFFU, T::kKnobSkinRightColour);
     const std::string reference = std::string(HALVANE_TEST_DATA_DIR "/Graphics/") + T::kKnobSkinPicture;
     if (HalvaneTests::RegeneratingPictureFixtures())
+    {
         ASSERT_TRUE(HalvaneTests::WritePicture(image, reference));
+    }
     EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, reference), 0);
     EXPECT_EQ(view->removed(), Steinberg::kResultOk);
     view->release();
