@@ -288,6 +288,15 @@ private:
     void SetMessage(const char* text);
     void StartLearning();
     void StopLearning();
+    void ApplyLearnMode();
+    // The owner lock, held around the owner's state-changed command and
+    // what the user chooses or learns. Hosted parameters notify under their
+    // events' locks and may run that command at once on the model's thread,
+    // so nothing subscribes to or leaves their events while the action holds
+    // the owner lock: the mapped parameters' and the learners' rebuilds wait
+    // for the outermost UnlockOwner.
+    void LockOwner();
+    void UnlockOwner();
     // The presets-folder menu when it was added, connected for this showing.
     GUI::CMenu* BuildMenu(GUI::IMenu& menu);
     void AddParamsMapMenu(GUI::IMenu& menu, Plugin::IAudioProcessor& processor);
@@ -405,6 +414,9 @@ private:
     std::unique_ptr<CPluginSkinEditor> m_genericEditor;
     GUI::IWidget* m_widget = nullptr;
     Core::ILock* m_ownerLock;
+    std::int32_t m_ownerLockDepth = 0;
+    bool m_mappingChangeDeferred = false;
+    bool m_learnModeChangeDeferred = false;
     Core::ICommand* m_ownerStateChangedCommand;
     std::int32_t m_editGestureCount = 0;
     bool m_stateChangePending = false;

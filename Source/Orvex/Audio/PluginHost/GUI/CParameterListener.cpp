@@ -5,34 +5,15 @@
 namespace Orvex::Audio::PluginHost
 {
 
-namespace
-{
-
-class CDeleteListenerCommand : public Core::ICommand
-{
-public:
-    explicit CDeleteListenerCommand(CParameterListener* listener) : m_listener(listener) {}
-    void Execute() override
-    {
-        delete m_listener;
-        m_listener = nullptr;
-    }
-
-private:
-    CParameterListener* m_listener;
-};
-
-} // namespace
-
 CParameterListener::CParameterListener(System::IThreadInvoker* invoker, DataModel::IConstCaptureParam* watched)
     : m_watched(watched),
+      m_invoker(invoker),
       m_beginEvent(this, &CParameterListener::PostBeginCapture),
       m_valueEvent(this, &CParameterListener::PostValueChanged),
       m_endEvent(this, &CParameterListener::PostEndCapture),
-      m_postedBegin(this, &CParameterListener::OnBeginCapture),
+      m_postedBegin(this, &CParameterListener::RunBeginCapture),
       m_postedValue(this, &CParameterListener::RunValueChanged),
-      m_postedEnd(this, &CParameterListener::OnEndCapture),
-      m_invoker(invoker)
+      m_postedEnd(this, &CParameterListener::RunEndCapture)
 {
     if (m_watched == nullptr)
         return;
@@ -43,8 +24,7 @@ CParameterListener::CParameterListener(System::IThreadInvoker* invoker, DataMode
 
 CParameterListener::~CParameterListener()
 {
-    if (m_watched != nullptr)
-        CParameterListener::Disconnect();
+    CParameterListener::Disconnect();
 }
 
 void CParameterListener::Disconnect()
@@ -57,37 +37,58 @@ void CParameterListener::Disconnect()
     m_watched = nullptr;
 }
 
-void CParameterListener::PostDelete(CParameterListener* listener)
+void CParameterListener::Release(CParameterListener* listener)
 {
     if (listener == nullptr)
         return;
-    if (System::IThreadInvoker* invoker = listener->m_invoker)
-        invoker->InvokeAsync(new CDeleteListenerCommand(listener), true);
-    else
-        delete listener;
+    listener->Disconnect();
+    listener->Unhold();
 }
 
-void CParameterListener::Post(Core::ICommand& command)
+void CParameterListener::Unhold()
 {
-    if (m_invoker != nullptr && m_enabled.load())
-        m_invoker->InvokeAsync(&command, false);
+    if (m_holds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+bool CParameterListener::Post(Core::ICommand& command)
+{
+    m_holds.fetch_add(1, std::memory_order_relaxed);
+    if (m_invoker->InvokeAsync(&command, false))
+        return true;
+    // Refused, it never runs: its hold goes now. The owner's hold is still
+    // there (Release disconnects first, which waits for this notification).
+    Unhold();
+    return false;
 }
 
 void CParameterListener::PostBeginCapture()
 {
-    Post(m_postedBegin);
+    if (m_invoker != nullptr && m_enabled.load())
+        Post(m_postedBegin);
 }
 
 void CParameterListener::PostValueChanged()
 {
     if (m_invoker == nullptr || !m_enabled.load() || m_valuePending.exchange(true))
         return;
-    m_invoker->InvokeAsync(&m_postedValue, false);
+    if (!Post(m_postedValue))
+        m_valuePending.store(false);
 }
 
 void CParameterListener::PostEndCapture()
 {
-    Post(m_postedEnd);
+    if (m_invoker != nullptr && m_enabled.load())
+        Post(m_postedEnd);
+}
+
+// Each run ends by giving up its post's hold, which may delete the listener:
+// nothing of it is touched afterwards.
+
+void CParameterListener::RunBeginCapture()
+{
+    OnBeginCapture();
+    Unhold();
 }
 
 void CParameterListener::RunValueChanged()
@@ -95,6 +96,13 @@ void CParameterListener::RunValueChanged()
     // Cleared first: a change arriving while the handler runs posts again.
     m_valuePending.store(false);
     OnValueChanged();
+    Unhold();
+}
+
+void CParameterListener::RunEndCapture()
+{
+    OnEndCapture();
+    Unhold();
 }
 
 } // namespace Orvex::Audio::PluginHost

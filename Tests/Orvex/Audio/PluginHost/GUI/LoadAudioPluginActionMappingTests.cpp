@@ -203,8 +203,8 @@ TEST_F(LoadAudioPluginActionMappingTest, AGestureUnderWayWhenMappingStartsCaptur
 }
 
 // Disconnect releases the plug-in while the invoker is bound: the mapped
-// parameters go by posts behind the notifications already queued for them,
-// which then find a parameter that no longer listens.
+// parameters live on in the notifications already queued for them, which
+// then find a parameter that no longer listens.
 TEST_F(LoadAudioPluginActionMappingTest, DisconnectDeletesMappedParametersBehindTheirQueuedNotifications)
 {
     Start(2, {{{kPlugin, 0}}});
@@ -213,7 +213,7 @@ TEST_F(LoadAudioPluginActionMappingTest, DisconnectDeletesMappedParametersBehind
     const std::size_t queued = m.invoker.GetQueued();
     ASSERT_EQ(queued, 2U);
     action->Disconnect();
-    EXPECT_GT(m.invoker.GetQueued(), queued);
+    EXPECT_EQ(m.invoker.GetQueued(), queued) << "nothing more is queued: the last post deletes";
     EXPECT_EQ(action->GetThreadInvoker(), nullptr);
     m.invoker.RunAll();
     EXPECT_FALSE(m.controls[0].IsCaptured());
@@ -260,6 +260,46 @@ TEST_F(LoadAudioPluginActionMappingTest, LearningAssignsTheFirstTouchedParameter
     Hosted(0).SetValue(0.3);
     m.invoker.RunAll();
     EXPECT_EQ(m.Table().size(), 2U);
+}
+
+// Records, per run, whether the owner lock was held.
+class CLockWitness : public Orvex::Core::ICommand
+{
+public:
+    explicit CLockWitness(const COwner::CLock& lock) : m_lock(lock) {}
+    void Execute() override { held.push_back(m_lock.held.load() > 0); }
+    std::vector<bool> held;
+
+private:
+    const COwner::CLock& m_lock;
+};
+
+// A gesture's end on the model's thread runs the owner's state-changed
+// command under the hosted event's lock, so learning, which writes the table
+// under the owner lock, subscribes the new mapping to the hosted events only
+// once the owner lock is released.
+TEST_F(LoadAudioPluginActionMappingTest, LearningWritesTheTableUnderTheOwnerLockAndListensAfterIt)
+{
+    Start(4, {});
+    action->OnToggleLearnMode();
+    CLockWitness tableWrites(m.owner.lock);
+    CLockWitness nameWrites(m.owner.lock);
+    m.mapping.GetValueChangedEvent().Connect(&tableWrites);
+    m.names[0].GetValueChangedEvent().Connect(&nameWrites);
+    Hosted(1).BeginCapture();
+    m.invoker.RunAll();
+    EXPECT_EQ(m.Table(), (Entries{{{kPlugin, 1}}}));
+    EXPECT_EQ(tableWrites.held, std::vector<bool>{true});
+    // The mapped parameter names its control when it is built.
+    EXPECT_STREQ(m.names[0].GetValue(), "P1");
+    EXPECT_EQ(nameWrites.held, std::vector<bool>{false});
+    // Built behind the lock, it still follows the gesture under way.
+    Hosted(1).SetValue(0.5);
+    m.invoker.RunAll();
+    EXPECT_DOUBLE_EQ(m.controls[0].GetValue(), 1.0);
+    m.mapping.GetValueChangedEvent().DisconnectAll(&tableWrites);
+    m.names[0].GetValueChangedEvent().DisconnectAll(&nameWrites);
+    Hosted(1).EndCapture();
 }
 
 TEST_F(LoadAudioPluginActionMappingTest, LearningWithoutAFreeControlReportsAndStaysArmed)
