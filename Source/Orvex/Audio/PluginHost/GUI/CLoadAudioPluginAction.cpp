@@ -1363,7 +1363,7 @@ void CLoadAudioPluginAction::DisconnectMappedParameters()
     for (CParamLearner* learner : m_paramLearners)
         learner->SetArmed(true);
     for (CMappedParameter* mapped : m_mappedParameters)
-        CParameterListener::Release(mapped);
+        CParameterListener::PostDelete(mapped);
     m_mappedParameters.clear();
     const CParamsMappingTable* table =
         m_paramMappingProperty != nullptr ? MappingTableOf(*m_paramMappingProperty) : nullptr;
@@ -1484,7 +1484,7 @@ void CLoadAudioPluginAction::StartLearning()
 void CLoadAudioPluginAction::StopLearning()
 {
     for (CParamLearner* learner : m_paramLearners)
-        CParameterListener::Release(learner);
+        CParameterListener::PostDelete(learner);
     m_paramLearners.clear();
 }
 

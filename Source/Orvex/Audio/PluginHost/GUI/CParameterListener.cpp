@@ -5,15 +5,50 @@
 namespace Orvex::Audio::PluginHost
 {
 
+// One notification on its way to the model's thread; its deletion, after it
+// ran or unrun, gives up its hold.
+class CParameterListener::CPost : public Core::ICommand
+{
+public:
+    CPost(CParameterListener& listener, PostKind kind) : m_listener(listener), m_kind(kind) {}
+    ~CPost() override
+    {
+        // Dropped unrun: a later change must post again.
+        if (!m_ran && m_kind == PostKind::Value)
+            m_listener.m_valuePending.store(false);
+        m_listener.Unhold();
+    }
+    CPost(const CPost&) = delete;
+    CPost& operator=(const CPost&) = delete;
+    void Execute() override
+    {
+        m_ran = true;
+        m_listener.Run(m_kind);
+    }
+
+private:
+    CParameterListener& m_listener;
+    PostKind m_kind;
+    bool m_ran = false;
+};
+
+// Carries the owner's hold behind the queued posts; gives it up when deleted.
+class CParameterListener::CRelease : public Core::ICommand
+{
+public:
+    explicit CRelease(CParameterListener& listener) : m_listener(listener) {}
+    ~CRelease() override { m_listener.Unhold(); }
+    CRelease(const CRelease&) = delete;
+    CRelease& operator=(const CRelease&) = delete;
+    void Execute() override {}
+
+private:
+    CParameterListener& m_listener;
+};
+
 CParameterListener::CParameterListener(System::IThreadInvoker* invoker, DataModel::IConstCaptureParam* watched)
-    : m_watched(watched),
-      m_invoker(invoker),
-      m_beginEvent(this, &CParameterListener::PostBeginCapture),
-      m_valueEvent(this, &CParameterListener::PostValueChanged),
-      m_endEvent(this, &CParameterListener::PostEndCapture),
-      m_postedBegin(this, &CParameterListener::RunBeginCapture),
-      m_postedValue(this, &CParameterListener::RunValueChanged),
-      m_postedEnd(this, &CParameterListener::RunEndCapture)
+    : m_watched(watched), m_invoker(invoker), m_beginEvent(this, &CParameterListener::PostBeginCapture),
+      m_valueEvent(this, &CParameterListener::PostValueChanged), m_endEvent(this, &CParameterListener::PostEndCapture)
 {
     if (m_watched == nullptr)
         return;
@@ -37,12 +72,15 @@ void CParameterListener::Disconnect()
     m_watched = nullptr;
 }
 
-void CParameterListener::Release(CParameterListener* listener)
+void CParameterListener::PostDelete(CParameterListener* listener)
 {
     if (listener == nullptr)
         return;
     listener->Disconnect();
-    listener->Unhold();
+    if (System::IThreadInvoker* invoker = listener->m_invoker)
+        invoker->InvokeAsync(new CRelease(*listener), true);
+    else
+        listener->Unhold();
 }
 
 void CParameterListener::Unhold()
@@ -51,58 +89,44 @@ void CParameterListener::Unhold()
         delete this;
 }
 
-bool CParameterListener::Post(Core::ICommand& command)
+void CParameterListener::Post(PostKind kind)
 {
+    // The owner's hold stays until this returns: PostDelete disconnects
+    // first, which waits for the notification that posts.
     m_holds.fetch_add(1, std::memory_order_relaxed);
-    if (m_invoker->InvokeAsync(&command, false))
-        return true;
-    // Refused, it never runs: its hold goes now. The owner's hold is still
-    // there (Release disconnects first, which waits for this notification).
-    Unhold();
-    return false;
+    m_invoker->InvokeAsync(new CPost(*this, kind), true);
 }
 
 void CParameterListener::PostBeginCapture()
 {
     if (m_invoker != nullptr && m_enabled.load())
-        Post(m_postedBegin);
+        Post(PostKind::Begin);
 }
 
 void CParameterListener::PostValueChanged()
 {
-    if (m_invoker == nullptr || !m_enabled.load() || m_valuePending.exchange(true))
-        return;
-    if (!Post(m_postedValue))
-        m_valuePending.store(false);
+    if (m_invoker != nullptr && m_enabled.load() && !m_valuePending.exchange(true))
+        Post(PostKind::Value);
 }
 
 void CParameterListener::PostEndCapture()
 {
     if (m_invoker != nullptr && m_enabled.load())
-        Post(m_postedEnd);
+        Post(PostKind::End);
 }
 
-// Each run ends by giving up its post's hold, which may delete the listener:
-// nothing of it is touched afterwards.
-
-void CParameterListener::RunBeginCapture()
+void CParameterListener::Run(PostKind kind)
 {
-    OnBeginCapture();
-    Unhold();
-}
-
-void CParameterListener::RunValueChanged()
-{
-    // Cleared first: a change arriving while the handler runs posts again.
-    m_valuePending.store(false);
-    OnValueChanged();
-    Unhold();
-}
-
-void CParameterListener::RunEndCapture()
-{
-    OnEndCapture();
-    Unhold();
+    switch (kind)
+    {
+    case PostKind::Begin: OnBeginCapture(); break;
+    case PostKind::Value:
+        // Cleared first: a change arriving while the handler runs posts again.
+        m_valuePending.store(false);
+        OnValueChanged();
+        break;
+    case PostKind::End: OnEndCapture(); break;
+    }
 }
 
 } // namespace Orvex::Audio::PluginHost

@@ -21,18 +21,16 @@ namespace Orvex::Audio::PluginHost
 // value); begin and end posts keep their order. While disabled nothing is
 // posted.
 //
-// Each queued post holds the listener, as its owner does: a listener
-// handed to Release is deleted when the last of its posts has run, on
-// whichever invoker and in whatever order they run, and never while one is
-// still queued. A post the invoker drops unrun keeps it (a leak, never a
-// use after free).
+// Each post is a command of its own that holds the listener until the
+// invoker deletes it, run or dropped unrun. A listener handed to PostDelete
+// goes with the last of those holds: never while a post of it may still
+// run, whatever the invoker runs at once or drops.
 class CParameterListener
 {
 public:
-    // Starts listening at once; both borrowed. What the plug-in's threads
-    // reach is complete before the first notification can arrive: they call
-    // no virtual function, so a derived class may still be under
-    // construction.
+    // Starts listening at once; both borrowed. The plug-in's threads reach
+    // no virtual function of the listener, so a notification may arrive
+    // while a derived class is still under construction.
     CParameterListener(System::IThreadInvoker* invoker, DataModel::IConstCaptureParam* watched);
     virtual ~CParameterListener();
 
@@ -41,8 +39,8 @@ public:
 
     // Stops listening and forgets the watched parameter. Waits for a
     // notification in progress (the hosted events are locked while they
-    // run), so nothing is posted once it returns. Handlers of posts queued
-    // before still run.
+    // run), so nothing is posted once it returns; the handlers of posts
+    // queued before still run.
     virtual void Disconnect();
 
     void SetEnabled(bool enabled) { m_enabled.store(enabled); }
@@ -50,10 +48,10 @@ public:
     DataModel::IConstCaptureParam* GetWatchedParam() const { return m_watched; }
     System::IThreadInvoker* GetThreadInvoker() const { return m_invoker; }
 
-    // The owner's end: disconnects, then deletes the listener at once when
-    // nothing of it is queued, else after its last queued post has run.
-    // Model's thread; the listener must have been made with new.
-    static void Release(CParameterListener* listener);
+    // The owner's end, on the model's thread: disconnects and posts the
+    // release of the owner's hold behind the listener's queued posts (at
+    // once without an invoker). The listener must have been made with new.
+    static void PostDelete(CParameterListener* listener);
 
 protected:
     // The model's thread.
@@ -62,30 +60,33 @@ protected:
     virtual void OnEndCapture() {}
 
 private:
+    enum class PostKind
+    {
+        Begin,
+        Value,
+        End
+    };
+    class CPost;
+    class CRelease;
+
     // The plug-in's threads.
     void PostBeginCapture();
     void PostValueChanged();
     void PostEndCapture();
-    // False when the invoker refused the command.
-    bool Post(Core::ICommand& command);
-    // The model's thread: the posted commands.
-    void RunBeginCapture();
-    void RunValueChanged();
-    void RunEndCapture();
+    void Post(PostKind kind);
+    // The model's thread.
+    void Run(PostKind kind);
     void Unhold();
 
     DataModel::IConstCaptureParam* m_watched;
     System::IThreadInvoker* m_invoker;
     std::atomic<bool> m_enabled{true};
     std::atomic<bool> m_valuePending{false};
-    // The owner's hold and one per queued post.
+    // The owner's hold and one per post not yet deleted.
     std::atomic<int> m_holds{1};
     Core::TCommand<CParameterListener> m_beginEvent;
     Core::TCommand<CParameterListener> m_valueEvent;
     Core::TCommand<CParameterListener> m_endEvent;
-    Core::TCommand<CParameterListener> m_postedBegin;
-    Core::TCommand<CParameterListener> m_postedValue;
-    Core::TCommand<CParameterListener> m_postedEnd;
 };
 
 } // namespace Orvex::Audio::PluginHost

@@ -142,7 +142,7 @@ void CPluginParamTouchAction::StartListening()
 void CPluginParamTouchAction::StopListening()
 {
     for (CParamLearner* learner : mLearners)
-        CParameterListener::Release(learner);
+        CParameterListener::PostDelete(learner);
     mLearners.clear();
     if (mPluginReference != nullptr)
     {

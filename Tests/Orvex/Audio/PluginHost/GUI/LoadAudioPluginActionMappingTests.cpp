@@ -203,8 +203,8 @@ TEST_F(LoadAudioPluginActionMappingTest, AGestureUnderWayWhenMappingStartsCaptur
 }
 
 // Disconnect releases the plug-in while the invoker is bound: the mapped
-// parameters live on in the notifications already queued for them, which
-// then find a parameter that no longer listens.
+// parameters go by posts behind the notifications already queued for them,
+// which then find a parameter that no longer listens.
 TEST_F(LoadAudioPluginActionMappingTest, DisconnectDeletesMappedParametersBehindTheirQueuedNotifications)
 {
     Start(2, {{{kPlugin, 0}}});
@@ -213,7 +213,7 @@ TEST_F(LoadAudioPluginActionMappingTest, DisconnectDeletesMappedParametersBehind
     const std::size_t queued = m.invoker.GetQueued();
     ASSERT_EQ(queued, 2U);
     action->Disconnect();
-    EXPECT_EQ(m.invoker.GetQueued(), queued) << "nothing more is queued: the last post deletes";
+    EXPECT_GT(m.invoker.GetQueued(), queued);
     EXPECT_EQ(action->GetThreadInvoker(), nullptr);
     m.invoker.RunAll();
     EXPECT_FALSE(m.controls[0].IsCaptured());

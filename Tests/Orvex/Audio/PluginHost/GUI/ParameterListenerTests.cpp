@@ -1,10 +1,12 @@
 // The hosted parameter listener on its own: its posts against invokers that
-// run their own thread's commands at once or refuse commands.
+// run their own thread's commands at once, refuse commands or drop them.
 #include "Orvex/Audio/PluginHost/GUI/CParameterListener.h"
 
 #include "Orvex/DataModel/Objects/CMTCaptureParam.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/System/IThreadInvoker.h"
+
+#include "Support/CQueueInvoker.h"
 
 #include <gtest/gtest.h>
 
@@ -105,23 +107,24 @@ struct ParameterListenerTest : public ::testing::Test
     std::vector<std::string> journal;
 };
 
-// Released on the model's thread, whose invoker would run a deletion posted
-// there at once, the listener still waits for the posts queued before.
-TEST_F(ParameterListenerTest, AReleasedListenerOutlivesItsQueuedPostsWhereTheModelThreadRunsAtOnce)
+// Handed to PostDelete on the model's thread, whose invoker runs the
+// deletion's post at once there, the listener still waits for the posts
+// queued before.
+TEST_F(ParameterListenerTest, ADeletionRunAtOnceWaitsForThePostsQueuedBefore)
 {
     auto* listener = new CJournalListener(&invoker, hosted, journal);
     GestureFromPluginThread();
     ASSERT_EQ(invoker.GetQueued(), 3u);
-    CParameterListener::Release(listener);
+    CParameterListener::PostDelete(listener);
     EXPECT_TRUE(journal.empty());
     invoker.RunQueued();
     EXPECT_EQ(journal, (std::vector<std::string>{"begin", "value", "end", "deleted"}));
 }
 
-TEST_F(ParameterListenerTest, WithNothingQueuedReleaseDeletesAtOnceAndLaterChangesPostNothing)
+TEST_F(ParameterListenerTest, WithNothingQueuedTheDeletionIsAtOnceAndLaterChangesPostNothing)
 {
     auto* listener = new CJournalListener(&invoker, hosted, journal);
-    CParameterListener::Release(listener);
+    CParameterListener::PostDelete(listener);
     EXPECT_EQ(journal, std::vector<std::string>{"deleted"});
     GestureFromPluginThread();
     EXPECT_EQ(invoker.GetQueued(), 0u);
@@ -138,8 +141,25 @@ TEST_F(ParameterListenerTest, AChangeRefusedByTheInvokerDoesNotSilenceLaterChang
     ASSERT_EQ(invoker.GetQueued(), 1u);
     invoker.RunQueued();
     EXPECT_EQ(journal, std::vector<std::string>{"value"});
-    CParameterListener::Release(listener);
+    CParameterListener::PostDelete(listener);
     EXPECT_EQ(journal.back(), "deleted");
+}
+
+// An invoker whose window went away drops what is pending, unrun: a dropped
+// value post lets the next change post again, and a listener whose posts
+// and deletion were dropped is deleted all the same.
+TEST_F(ParameterListenerTest, DroppedPostsNeitherSilenceTheListenerNorKeepItAlive)
+{
+    OrvexTest::CQueueInvoker queue(false);
+    auto* listener = new CJournalListener(&queue, hosted, journal);
+    hosted.SetValue(0.5);
+    queue.DropAll();
+    hosted.SetValue(0.25);
+    ASSERT_EQ(queue.GetQueued(), 1u);
+    CParameterListener::PostDelete(listener);
+    EXPECT_TRUE(journal.empty());
+    queue.DropAll();
+    EXPECT_EQ(journal, std::vector<std::string>{"deleted"});
 }
 
 } // namespace

@@ -261,8 +261,8 @@ TEST_F(TouchFixture, MappedParameterIndexMustBeAWholeNumberWithinTheTable)
     }
 }
 
-// A notification queued before listening stops still finds its learner (its
-// post holds the learner); once the action is gone it reaches nobody.
+// A notification queued before listening stops still finds its learner (the
+// deletion is queued behind it); once the action is gone it reaches nobody.
 TEST_F(TouchFixture, LearnersAreDeletedOnlyAfterTheirQueuedNotifications)
 {
     for (const bool destroy : {false, true})
@@ -282,7 +282,7 @@ TEST_F(TouchFixture, LearnersAreDeletedOnlyAfterTheirQueuedNotifications)
         {
             action->Execute();
         }
-        EXPECT_EQ(model.invoker.GetQueued(), 1u) << "no deletion is queued: the learners go with their last post";
+        EXPECT_EQ(model.invoker.GetQueued(), 9u);
         journal.clear();
         model.invoker.RunAll();
         plugin->processor.parameterList.params[4]->EndCapture();
