@@ -89,7 +89,9 @@ void CParameterListener::Unhold()
         delete this;
 }
 
-void CParameterListener::Post(PostKind kind)
+// Out of line: a change merged into a pending post returns before it, with
+// no frame to build.
+__attribute__((noinline)) void CParameterListener::Post(PostKind kind)
 {
     // The owner's hold stays until this returns: PostDelete disconnects
     // first, which waits for the notification that posts.
