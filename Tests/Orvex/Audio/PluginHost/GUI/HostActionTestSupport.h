@@ -185,20 +185,21 @@ public:
 
 // A hosted parameter as the hosts make them: its events may fire on the
 // plug-in's threads while the GUI thread connects and disconnects, and its
-// value is read on the GUI thread while a plug-in thread writes it.
-using CHostedParam = DMO::CMTCaptureParam;
+// value is read on the GUI thread while a plug-in thread writes it. Over 0
+// to 1, as the hosts present them (it clamps).
+class CHostedParam : public DMO::CMTCaptureParam
+{
+public:
+    CHostedParam() { GetEditableInfo() = DMO::CParamInfo(DMO::kParamReal, 0.0, 1.0, 0.0); }
+};
 
 class CParameterList : public Orvex::Containers::IVector<DM::ICaptureParam>
 {
 public:
     explicit CParameterList(int count)
     {
-        // Over 0 to 1, as the hosts present them (the parameter clamps).
         for (int i = 0; i < count; ++i)
-        {
             params.push_back(std::make_unique<CHostedParam>());
-            params.back()->GetEditableInfo() = DMO::CParamInfo(DMO::kParamReal, 0.0, 1.0, 0.0);
-        }
     }
     std::int32_t GetCount() const override { return static_cast<std::int32_t>(params.size()); }
     const DM::ICaptureParam* GetAt(std::int32_t index) const override { return params[index].get(); }
