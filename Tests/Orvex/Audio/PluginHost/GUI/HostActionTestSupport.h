@@ -183,6 +183,18 @@ public:
     CStateCommand command{lock};
 };
 
+// Records, per run, whether the owner lock was held.
+class COwnerLockWitness : public Orvex::Core::ICommand
+{
+public:
+    explicit COwnerLockWitness(const COwner::CLock& lock) : m_lock(lock) {}
+    void Execute() override { held.push_back(m_lock.held.load() > 0); }
+    std::vector<bool> held;
+
+private:
+    const COwner::CLock& m_lock;
+};
+
 // A hosted parameter as the hosts make them: its events may fire on the
 // plug-in's threads while the GUI thread connects and disconnects, and its
 // value is read on the GUI thread while a plug-in thread writes it. Over 0

@@ -262,18 +262,6 @@ TEST_F(LoadAudioPluginActionMappingTest, LearningAssignsTheFirstTouchedParameter
     EXPECT_EQ(m.Table().size(), 2U);
 }
 
-// Records, per run, whether the owner lock was held.
-class CLockWitness : public Orvex::Core::ICommand
-{
-public:
-    explicit CLockWitness(const COwner::CLock& lock) : m_lock(lock) {}
-    void Execute() override { held.push_back(m_lock.held.load() > 0); }
-    std::vector<bool> held;
-
-private:
-    const COwner::CLock& m_lock;
-};
-
 // A gesture's end on the model's thread runs the owner's state-changed
 // command under the hosted event's lock, so learning, which writes the table
 // under the owner lock, subscribes the new mapping to the hosted events only
@@ -282,8 +270,8 @@ TEST_F(LoadAudioPluginActionMappingTest, LearningWritesTheTableUnderTheOwnerLock
 {
     Start(4, {});
     action->OnToggleLearnMode();
-    CLockWitness tableWrites(m.owner.lock);
-    CLockWitness nameWrites(m.owner.lock);
+    COwnerLockWitness tableWrites(m.owner.lock);
+    COwnerLockWitness nameWrites(m.owner.lock);
     m.mapping.GetValueChangedEvent().Connect(&tableWrites);
     m.names[0].GetValueChangedEvent().Connect(&nameWrites);
     Hosted(1).BeginCapture();
