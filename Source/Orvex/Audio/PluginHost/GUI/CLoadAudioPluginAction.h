@@ -290,11 +290,12 @@ private:
     void StopLearning();
     void ApplyLearnMode();
     // The owner lock, held around the owner's state-changed command and
-    // what the user chooses or learns. Hosted parameters notify under their
-    // events' locks and may run that command at once on the model's thread,
-    // so nothing subscribes to or leaves their events while the action holds
-    // the owner lock: the mapped parameters' and the learners' rebuilds wait
-    // for the outermost UnlockOwner.
+    // what the user chooses or learns. A hosted parameter's gesture end may
+    // run that command at once on the model's thread, under the hosted
+    // event's lock; so the mapped parameters and the learners, which join and
+    // leave those events, are rebuilt after the outermost UnlockOwner, not
+    // under the owner lock. (A plug-in replaced from the menu still connects
+    // to its parameters at once.)
     void LockOwner();
     void UnlockOwner();
     // The presets-folder menu when it was added, connected for this showing.

@@ -14,7 +14,8 @@ namespace Orvex::Audio::PluginHost
 {
 
 // One per hosted parameter while the toggle is on: reports each begin, change
-// and end, queued before it was released, to the action while that lives.
+// and end to the action while that lives, also those still queued when the
+// learner was handed to PostDelete.
 class CPluginParamTouchAction::CParamLearner : public CParameterListener
 {
 public:

@@ -82,7 +82,7 @@ private:
 
     IAudioPluginPropertyValue::PluginItem* mPluginReference = nullptr;
     Core::TCommand<CPluginParamTouchAction> mPluginChangedCommand{this, &CPluginParamTouchAction::OnPluginChanged};
-    // Owned; released, each is deleted after its queued notifications.
+    // Owned; handed to PostDelete, each goes after its queued notifications.
     std::vector<CParamLearner*> mLearners;
     System::IThreadInvoker* mThreadInvoker = nullptr;
     bool mOn = false;
