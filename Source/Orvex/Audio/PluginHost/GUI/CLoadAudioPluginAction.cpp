@@ -1292,6 +1292,11 @@ bool CLoadAudioPluginAction::MapParameterAndStore(std::int32_t paramIndex)
 
 void CLoadAudioPluginAction::OnParamMappingChanged()
 {
+    if (m_ownerLockDepth > 0)
+    {
+        m_mappingChangeDeferred = true;
+        return;
+    }
     if (m_aliveParam != nullptr && m_aliveParam->GetValue() == 0.0)
     {
         DisconnectMappedParameters();
@@ -1358,10 +1363,7 @@ void CLoadAudioPluginAction::DisconnectMappedParameters()
     for (CParamLearner* learner : m_paramLearners)
         learner->SetArmed(true);
     for (CMappedParameter* mapped : m_mappedParameters)
-    {
-        mapped->Disconnect();
         CParameterListener::PostDelete(mapped);
-    }
     m_mappedParameters.clear();
     const CParamsMappingTable* table =
         m_paramMappingProperty != nullptr ? MappingTableOf(*m_paramMappingProperty) : nullptr;
@@ -1414,12 +1416,45 @@ void CLoadAudioPluginAction::OnAssignParameter(std::int32_t paramIndex)
 
 void CLoadAudioPluginAction::OnToggleLearnMode()
 {
-    const bool wasOn = m_learnMode;
     m_learnMode = !m_learnMode;
-    if (wasOn)
-        StopLearning();
+    if (m_ownerLockDepth > 0)
+        m_learnModeChangeDeferred = true;
     else
+        ApplyLearnMode();
+}
+
+void CLoadAudioPluginAction::ApplyLearnMode()
+{
+    if (m_learnMode)
         StartLearning();
+    else
+        StopLearning();
+}
+
+void CLoadAudioPluginAction::LockOwner()
+{
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Lock();
+    ++m_ownerLockDepth;
+}
+
+void CLoadAudioPluginAction::UnlockOwner()
+{
+    --m_ownerLockDepth;
+    if (m_ownerLock != nullptr)
+        m_ownerLock->Unlock();
+    if (m_ownerLockDepth > 0)
+        return;
+    if (m_learnModeChangeDeferred)
+    {
+        m_learnModeChangeDeferred = false;
+        ApplyLearnMode();
+    }
+    if (m_mappingChangeDeferred)
+    {
+        m_mappingChangeDeferred = false;
+        OnParamMappingChanged();
+    }
 }
 
 void CLoadAudioPluginAction::StartLearning()
@@ -1449,23 +1484,18 @@ void CLoadAudioPluginAction::StartLearning()
 void CLoadAudioPluginAction::StopLearning()
 {
     for (CParamLearner* learner : m_paramLearners)
-    {
-        learner->Disconnect();
         CParameterListener::PostDelete(learner);
-    }
     m_paramLearners.clear();
 }
 
 void CLoadAudioPluginAction::OnLearnerTouched(CParamLearner& learner)
 {
-    if (m_ownerLock != nullptr)
-        m_ownerLock->Lock();
+    LockOwner();
     const bool ok = MapParameterAndStore(learner.GetIndex());
     learner.SetArmed(!ok);
     if (!ok)
         SetMessage("Mapping failed: no control available.");
-    if (m_ownerLock != nullptr)
-        m_ownerLock->Unlock();
+    UnlockOwner();
 }
 
 void CLoadAudioPluginAction::OnAliveChanged()
@@ -1731,11 +1761,9 @@ void CLoadAudioPluginAction::FlushStateChange()
     }
     if (!ready || m_ownerStateChangedCommand == nullptr)
         return;
-    if (m_ownerLock != nullptr)
-        m_ownerLock->Lock();
+    LockOwner();
     m_ownerStateChangedCommand->Execute();
-    if (m_ownerLock != nullptr)
-        m_ownerLock->Unlock();
+    UnlockOwner();
 }
 
 // --- The editor window -------------------------------------------------------------
@@ -1884,11 +1912,9 @@ void CLoadAudioPluginAction::OnEditorClosed()
         return;
     const bool follow = m_followShowEditorParam;
     m_followShowEditorParam = false;
-    if (m_ownerLock != nullptr)
-        m_ownerLock->Lock();
+    LockOwner();
     SetInCapture(*m_pluginShowEditorParam, 0.0);
-    if (m_ownerLock != nullptr)
-        m_ownerLock->Unlock();
+    UnlockOwner();
     m_followShowEditorParam = follow;
 }
 
@@ -2024,11 +2050,9 @@ void CLoadAudioPluginAction::Execute()
     {
         const Core::C2DPoint position = GUI::GetMousePosition();
         m_nameEditDialogPosition = position;
-        if (m_ownerLock != nullptr)
-            m_ownerLock->Lock();
+        LockOwner();
         TrackMenu(menu, position);
-        if (m_ownerLock != nullptr)
-            m_ownerLock->Unlock();
+        UnlockOwner();
     }
     if (presetFolders != nullptr)
     {

@@ -288,6 +288,16 @@ private:
     void SetMessage(const char* text);
     void StartLearning();
     void StopLearning();
+    void ApplyLearnMode();
+    // The owner lock, held around the owner's state-changed command and
+    // what the user chooses or learns. A hosted parameter's gesture end may
+    // run that command at once on the model's thread, under the hosted
+    // event's lock; so the mapped parameters and the learners, which join and
+    // leave those events, are rebuilt after the outermost UnlockOwner, not
+    // under the owner lock. (A plug-in replaced from the menu still connects
+    // to its parameters at once.)
+    void LockOwner();
+    void UnlockOwner();
     // The presets-folder menu when it was added, connected for this showing.
     GUI::CMenu* BuildMenu(GUI::IMenu& menu);
     void AddParamsMapMenu(GUI::IMenu& menu, Plugin::IAudioProcessor& processor);
@@ -405,6 +415,9 @@ private:
     std::unique_ptr<CPluginSkinEditor> m_genericEditor;
     GUI::IWidget* m_widget = nullptr;
     Core::ILock* m_ownerLock;
+    std::int32_t m_ownerLockDepth = 0;
+    bool m_mappingChangeDeferred = false;
+    bool m_learnModeChangeDeferred = false;
     Core::ICommand* m_ownerStateChangedCommand;
     std::int32_t m_editGestureCount = 0;
     bool m_stateChangePending = false;

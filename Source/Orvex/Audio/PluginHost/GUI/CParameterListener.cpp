@@ -5,34 +5,50 @@
 namespace Orvex::Audio::PluginHost
 {
 
-namespace
-{
-
-class CDeleteListenerCommand : public Core::ICommand
+// One notification on its way to the model's thread; its deletion, after it
+// ran or unrun, gives up its hold.
+class CParameterListener::CPost : public Core::ICommand
 {
 public:
-    explicit CDeleteListenerCommand(CParameterListener* listener) : m_listener(listener) {}
+    CPost(CParameterListener& listener, PostKind kind) : m_listener(listener), m_kind(kind) {}
+    ~CPost() override
+    {
+        // Dropped unrun: a later change must post again.
+        if (!m_ran && m_kind == PostKind::Value)
+            m_listener.m_valuePending.store(false);
+        m_listener.Unhold();
+    }
+    CPost(const CPost&) = delete;
+    CPost& operator=(const CPost&) = delete;
     void Execute() override
     {
-        delete m_listener;
-        m_listener = nullptr;
+        m_ran = true;
+        m_listener.Run(m_kind);
     }
 
 private:
-    CParameterListener* m_listener;
+    CParameterListener& m_listener;
+    PostKind m_kind;
+    bool m_ran = false;
 };
 
-} // namespace
+// Carries the owner's hold behind the queued posts; gives it up when deleted.
+class CParameterListener::CRelease : public Core::ICommand
+{
+public:
+    explicit CRelease(CParameterListener& listener) : m_listener(listener) {}
+    ~CRelease() override { m_listener.Unhold(); }
+    CRelease(const CRelease&) = delete;
+    CRelease& operator=(const CRelease&) = delete;
+    void Execute() override {}
+
+private:
+    CParameterListener& m_listener;
+};
 
 CParameterListener::CParameterListener(System::IThreadInvoker* invoker, DataModel::IConstCaptureParam* watched)
-    : m_watched(watched),
-      m_beginEvent(this, &CParameterListener::PostBeginCapture),
-      m_valueEvent(this, &CParameterListener::PostValueChanged),
-      m_endEvent(this, &CParameterListener::PostEndCapture),
-      m_postedBegin(this, &CParameterListener::OnBeginCapture),
-      m_postedValue(this, &CParameterListener::RunValueChanged),
-      m_postedEnd(this, &CParameterListener::OnEndCapture),
-      m_invoker(invoker)
+    : m_watched(watched), m_invoker(invoker), m_beginEvent(this, &CParameterListener::PostBeginCapture),
+      m_valueEvent(this, &CParameterListener::PostValueChanged), m_endEvent(this, &CParameterListener::PostEndCapture)
 {
     if (m_watched == nullptr)
         return;
@@ -43,8 +59,7 @@ CParameterListener::CParameterListener(System::IThreadInvoker* invoker, DataMode
 
 CParameterListener::~CParameterListener()
 {
-    if (m_watched != nullptr)
-        CParameterListener::Disconnect();
+    CParameterListener::Disconnect();
 }
 
 void CParameterListener::Disconnect()
@@ -61,40 +76,59 @@ void CParameterListener::PostDelete(CParameterListener* listener)
 {
     if (listener == nullptr)
         return;
+    listener->Disconnect();
     if (System::IThreadInvoker* invoker = listener->m_invoker)
-        invoker->InvokeAsync(new CDeleteListenerCommand(listener), true);
+        invoker->InvokeAsync(new CRelease(*listener), true);
     else
-        delete listener;
+        listener->Unhold();
 }
 
-void CParameterListener::Post(Core::ICommand& command)
+void CParameterListener::Unhold()
 {
-    if (m_invoker != nullptr && m_enabled.load())
-        m_invoker->InvokeAsync(&command, false);
+    if (m_holds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+// Out of line: a change merged into a pending post returns before it, with
+// no frame to build.
+__attribute__((noinline)) void CParameterListener::Post(PostKind kind)
+{
+    // The owner's hold stays until this returns: PostDelete disconnects
+    // first, which waits for the notification that posts.
+    m_holds.fetch_add(1, std::memory_order_relaxed);
+    m_invoker->InvokeAsync(new CPost(*this, kind), true);
 }
 
 void CParameterListener::PostBeginCapture()
 {
-    Post(m_postedBegin);
+    if (m_invoker != nullptr && m_enabled.load())
+        Post(PostKind::Begin);
 }
 
 void CParameterListener::PostValueChanged()
 {
-    if (m_invoker == nullptr || !m_enabled.load() || m_valuePending.exchange(true))
-        return;
-    m_invoker->InvokeAsync(&m_postedValue, false);
+    if (m_invoker != nullptr && m_enabled.load() && !m_valuePending.exchange(true))
+        Post(PostKind::Value);
 }
 
 void CParameterListener::PostEndCapture()
 {
-    Post(m_postedEnd);
+    if (m_invoker != nullptr && m_enabled.load())
+        Post(PostKind::End);
 }
 
-void CParameterListener::RunValueChanged()
+void CParameterListener::Run(PostKind kind)
 {
-    // Cleared first: a change arriving while the handler runs posts again.
-    m_valuePending.store(false);
-    OnValueChanged();
+    switch (kind)
+    {
+    case PostKind::Begin: OnBeginCapture(); break;
+    case PostKind::Value:
+        // Cleared first: a change arriving while the handler runs posts again.
+        m_valuePending.store(false);
+        OnValueChanged();
+        break;
+    case PostKind::End: OnEndCapture(); break;
+    }
 }
 
 } // namespace Orvex::Audio::PluginHost

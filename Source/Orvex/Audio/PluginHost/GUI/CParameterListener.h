@@ -19,19 +19,28 @@ namespace Orvex::Audio::PluginHost
 // notification is posted to the invoker without waiting. Value changes
 // merge: at most one is queued at a time (its handler reads the current
 // value); begin and end posts keep their order. While disabled nothing is
-// posted. A listener that may still have posts queued is deleted by a
-// command posted behind them (PostDelete).
+// posted.
+//
+// Each post is a command of its own that holds the listener until the
+// invoker deletes it, run or dropped unrun. A listener handed to PostDelete
+// goes with the last of those holds: never while a post of it may still
+// run, whatever the invoker runs at once or drops.
 class CParameterListener
 {
 public:
-    // Starts listening at once; both borrowed.
+    // Starts listening at once; both borrowed. The plug-in's threads reach
+    // no virtual function of the listener, so a notification may arrive
+    // while a derived class is still under construction.
     CParameterListener(System::IThreadInvoker* invoker, DataModel::IConstCaptureParam* watched);
     virtual ~CParameterListener();
 
     CParameterListener(const CParameterListener&) = delete;
     CParameterListener& operator=(const CParameterListener&) = delete;
 
-    // Stops listening and forgets the watched parameter.
+    // Stops listening and forgets the watched parameter. Waits for a
+    // notification in progress (the hosted events are locked while they
+    // run), so nothing is posted once it returns; the handlers of posts
+    // queued before still run.
     virtual void Disconnect();
 
     void SetEnabled(bool enabled) { m_enabled.store(enabled); }
@@ -39,34 +48,45 @@ public:
     DataModel::IConstCaptureParam* GetWatchedParam() const { return m_watched; }
     System::IThreadInvoker* GetThreadInvoker() const { return m_invoker; }
 
-    // Deletes the listener by a command posted behind its queued posts; at
-    // once without an invoker. Disconnect first.
+    // The owner's end, on the model's thread: disconnects and posts the
+    // release of the owner's hold behind the listener's queued posts (at
+    // once without an invoker). The listener must have been made with new.
     static void PostDelete(CParameterListener* listener);
 
 protected:
-    // The plug-in's thread.
-    virtual void PostBeginCapture();
-    virtual void PostValueChanged();
-    virtual void PostEndCapture();
     // The model's thread.
     virtual void OnBeginCapture() {}
     virtual void OnValueChanged() {}
     virtual void OnEndCapture() {}
 
 private:
-    void Post(Core::ICommand& command);
-    void RunValueChanged();
+    enum class PostKind
+    {
+        Begin,
+        Value,
+        End
+    };
+    class CPost;
+    class CRelease;
+
+    // The plug-in's threads.
+    void PostBeginCapture();
+    void PostValueChanged();
+    void PostEndCapture();
+    void Post(PostKind kind);
+    // The model's thread.
+    void Run(PostKind kind);
+    void Unhold();
 
     DataModel::IConstCaptureParam* m_watched;
-    Core::TCommand<CParameterListener> m_beginEvent;
-    Core::TCommand<CParameterListener> m_valueEvent;
-    Core::TCommand<CParameterListener> m_endEvent;
-    Core::TCommand<CParameterListener> m_postedBegin;
-    Core::TCommand<CParameterListener> m_postedValue;
-    Core::TCommand<CParameterListener> m_postedEnd;
     System::IThreadInvoker* m_invoker;
     std::atomic<bool> m_enabled{true};
     std::atomic<bool> m_valuePending{false};
+    // The owner's hold and one per post not yet deleted.
+    std::atomic<int> m_holds{1};
+    Core::TCommand<CParameterListener> m_beginEvent;
+    Core::TCommand<CParameterListener> m_valueEvent;
+    Core::TCommand<CParameterListener> m_endEvent;
 };
 
 } // namespace Orvex::Audio::PluginHost

@@ -3,98 +3,42 @@
 #include "Orvex/AppEngine/SkinModel/IAppModelConnect.h"
 #include "Orvex/AppEngine/SkinModel/ModelActions/ModelActionObjects.h"
 #include "Orvex/AppEngine/SkinModel/ModelObjectLookup.h"
+#include "Orvex/Audio/PluginHost/GUI/CParameterListener.h"
 #include "Orvex/Audio/PluginHost/GUI/PluginSkinActionSupport.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioPlugin.h"
 #include "Orvex/Audio/PluginHost/Plugin/IAudioProcessor.h"
 #include "Orvex/Containers/IVector.h"
 #include "Orvex/DataModel/Objects/IConstAction.h"
-#include "Orvex/System/IThreadInvoker.h"
-
-#include <atomic>
 
 namespace Orvex::Audio::PluginHost
 {
 
-// Watches one hosted parameter. Its event handlers run on the plug-in's
-// threads and only post to the model's thread: at most one value change
-// waits at a time (the owner reads current values), begins and ends keep
-// their order. The posted commands are members, so the learner lives until
-// every post made before its deletion was posted has run.
-class CPluginParamTouchAction::CParamLearner
+// One per hosted parameter while the toggle is on: reports each begin, change
+// and end to the action while that lives, also those still queued when the
+// learner was handed to PostDelete.
+class CPluginParamTouchAction::CParamLearner : public CParameterListener
 {
 public:
     CParamLearner(System::IThreadInvoker* invoker, DataModel::ICaptureParam& param, const Liveness& owner,
                   std::int32_t index)
-        : m_invoker(invoker), m_param(param), m_owner(owner), m_index(index)
+        : CParameterListener(invoker, &param), m_owner(owner), m_index(index)
     {
-        m_param.GetBeginCaptureEvent().Connect(&m_onBegin);
-        m_param.GetValueChangedEvent().Connect(&m_onChanged);
-        m_param.GetEndCaptureEvent().Connect(&m_onEnd);
     }
 
-    // Waits for a notification in progress (the hosted events are locked
-    // while they run), so nothing is posted afterwards.
-    void Disconnect()
-    {
-        m_param.GetBeginCaptureEvent().DisconnectAll(&m_onBegin);
-        m_param.GetValueChangedEvent().DisconnectAll(&m_onChanged);
-        m_param.GetEndCaptureEvent().DisconnectAll(&m_onEnd);
-    }
+protected:
+    void OnBeginCapture() override { Touched(); }
+    void OnValueChanged() override { Touched(); }
+    void OnEndCapture() override { Touched(); }
 
 private:
-    void OnBegin() { Post(m_touched); }
-    void OnChanged()
-    {
-        if (!m_valuePending.exchange(true))
-            Post(m_changedTouched);
-    }
-    void OnEnd() { Post(m_touched); }
-    void Post(Core::ICommand& command)
-    {
-        if (m_invoker != nullptr)
-            m_invoker->InvokeAsync(&command, false);
-    }
-
     void Touched()
     {
         if (CPluginParamTouchAction* const* owner = m_owner.lock().get())
             (*owner)->OnParameterTouched(m_index);
     }
-    void ChangedTouched()
-    {
-        m_valuePending.store(false);
-        Touched();
-    }
 
-    System::IThreadInvoker* m_invoker;
-    DataModel::ICaptureParam& m_param;
     std::weak_ptr<CPluginParamTouchAction*> m_owner;
     std::int32_t m_index;
-    std::atomic<bool> m_valuePending{false};
-    Core::TCommand<CParamLearner> m_onBegin{this, &CParamLearner::OnBegin};
-    Core::TCommand<CParamLearner> m_onChanged{this, &CParamLearner::OnChanged};
-    Core::TCommand<CParamLearner> m_onEnd{this, &CParamLearner::OnEnd};
-    Core::TCommand<CParamLearner> m_touched{this, &CParamLearner::Touched};
-    Core::TCommand<CParamLearner> m_changedTouched{this, &CParamLearner::ChangedTouched};
-};
-
-// Posted after a learner's last notification; deletes it when run, or when
-// the invoker drops it unrun.
-class CPluginParamTouchAction::CDeleteLearner : public Core::ICommand
-{
-public:
-    explicit CDeleteLearner(CParamLearner* learner) : m_learner(learner) {}
-    ~CDeleteLearner() override { delete m_learner; }
-    CDeleteLearner(const CDeleteLearner&) = delete;
-    CDeleteLearner& operator=(const CDeleteLearner&) = delete;
-    void Execute() override
-    {
-        delete m_learner;
-        m_learner = nullptr;
-    }
-
-private:
-    CParamLearner* m_learner;
 };
 
 CPluginParamTouchAction::~CPluginParamTouchAction()
@@ -199,13 +143,7 @@ void CPluginParamTouchAction::StartListening()
 void CPluginParamTouchAction::StopListening()
 {
     for (CParamLearner* learner : mLearners)
-    {
-        learner->Disconnect();
-        if (mThreadInvoker != nullptr)
-            mThreadInvoker->InvokeAsync(new CDeleteLearner(learner), true);
-        else
-            delete learner;
-    }
+        CParameterListener::PostDelete(learner);
     mLearners.clear();
     if (mPluginReference != nullptr)
     {

@@ -53,8 +53,8 @@ protected:
     bool ConnectShared(AppEngine::IAppModelConnect& model);
     // The status parameter, when its id is not empty.
     void ConnectStatusParam(AppEngine::IAppModelConnect& model);
-    // Switches off; listening stops while the invoker that deletes the
-    // learners is still known.
+    // Switches off; every learner stops listening before the invoker is
+    // forgotten, and goes once its queued notifications have run.
     void DisconnectShared();
     void RunBeginCapture();
     void RunEndCapture();
@@ -72,7 +72,6 @@ protected:
 
 private:
     class CParamLearner;
-    class CDeleteLearner;
     // Held by the action, watched by the learners: a notification that runs
     // after the action is gone reaches nobody.
     using Liveness = std::shared_ptr<CPluginParamTouchAction*>;
@@ -83,7 +82,7 @@ private:
 
     IAudioPluginPropertyValue::PluginItem* mPluginReference = nullptr;
     Core::TCommand<CPluginParamTouchAction> mPluginChangedCommand{this, &CPluginParamTouchAction::OnPluginChanged};
-    // Owned; deleted through the invoker after their queued notifications.
+    // Owned; handed to PostDelete, each goes after its queued notifications.
     std::vector<CParamLearner*> mLearners;
     System::IThreadInvoker* mThreadInvoker = nullptr;
     bool mOn = false;

@@ -20,6 +20,7 @@
 #include "Orvex/DataModel/Objects/CCaptureCustomProperty.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
+#include "Orvex/DataModel/Objects/CMTCaptureParam.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 #include "Orvex/Serialization/IReadDataStream.h"
@@ -28,7 +29,6 @@
 #include "Orvex/GUI/CWidgetBase.h"
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
-#include "Orvex/DataModel/TCaptureObject.h"
 #include "Orvex/System/CCriticalSection.h"
 #include "Orvex/System/CMTEventProvider.h"
 #include "Platform/Windowing/WindowClass.h"
@@ -183,9 +183,27 @@ public:
     CStateCommand command{lock};
 };
 
+// Records, per run, whether the owner lock was held.
+class COwnerLockWitness : public Orvex::Core::ICommand
+{
+public:
+    explicit COwnerLockWitness(const COwner::CLock& lock) : m_lock(lock) {}
+    void Execute() override { held.push_back(m_lock.held.load() > 0); }
+    std::vector<bool> held;
+
+private:
+    const COwner::CLock& m_lock;
+};
+
 // A hosted parameter as the hosts make them: its events may fire on the
-// plug-in's threads while the GUI thread connects and disconnects.
-using CHostedParam = DM::TCaptureObject<DMO::IConstParamInfo, DMO::CParamInfo, Orvex::System::CMTEventProvider>;
+// plug-in's threads while the GUI thread connects and disconnects, and its
+// value is read on the GUI thread while a plug-in thread writes it. Over 0
+// to 1, as the hosts present them (it clamps).
+class CHostedParam : public DMO::CMTCaptureParam
+{
+public:
+    CHostedParam() { GetEditableInfo() = DMO::CParamInfo(DMO::kParamReal, 0.0, 1.0, 0.0); }
+};
 
 class CParameterList : public Orvex::Containers::IVector<DM::ICaptureParam>
 {
@@ -231,13 +249,14 @@ public:
     }
     void SetParameter(std::int32_t, double) override {}
 
-    // A gesture of the plug-in's own: begin, `changes` values, end.
+    // A gesture of the plug-in's own: begin, `changes` values (each differs
+    // from the one before, within the range), end.
     void Gesture(int index, int changes)
     {
         CHostedParam& param = *parameterList.params[static_cast<std::size_t>(index)];
         param.BeginCapture();
         for (int i = 0; i < changes; ++i)
-            param.SetValue(param.GetValue() + 1.0);
+            param.SetValue(param.GetValue() < 0.5 ? 0.75 : 0.25);
         param.EndCapture();
     }
 

@@ -262,6 +262,34 @@ TEST_F(LoadAudioPluginActionMappingTest, LearningAssignsTheFirstTouchedParameter
     EXPECT_EQ(m.Table().size(), 2U);
 }
 
+// A gesture's end on the model's thread runs the owner's state-changed
+// command under the hosted event's lock, so learning, which writes the table
+// under the owner lock, subscribes the new mapping to the hosted events only
+// once the owner lock is released.
+TEST_F(LoadAudioPluginActionMappingTest, LearningWritesTheTableUnderTheOwnerLockAndListensAfterIt)
+{
+    Start(4, {});
+    action->OnToggleLearnMode();
+    COwnerLockWitness tableWrites(m.owner.lock);
+    COwnerLockWitness nameWrites(m.owner.lock);
+    m.mapping.GetValueChangedEvent().Connect(&tableWrites);
+    m.names[0].GetValueChangedEvent().Connect(&nameWrites);
+    Hosted(1).BeginCapture();
+    m.invoker.RunAll();
+    EXPECT_EQ(m.Table(), (Entries{{{kPlugin, 1}}}));
+    EXPECT_EQ(tableWrites.held, std::vector<bool>{true});
+    // The mapped parameter names its control when it is built.
+    EXPECT_STREQ(m.names[0].GetValue(), "P1");
+    EXPECT_EQ(nameWrites.held, std::vector<bool>{false});
+    // Built behind the lock, it still follows the gesture under way.
+    Hosted(1).SetValue(0.5);
+    m.invoker.RunAll();
+    EXPECT_DOUBLE_EQ(m.controls[0].GetValue(), 1.0);
+    m.mapping.GetValueChangedEvent().DisconnectAll(&tableWrites);
+    m.names[0].GetValueChangedEvent().DisconnectAll(&nameWrites);
+    Hosted(1).EndCapture();
+}
+
 TEST_F(LoadAudioPluginActionMappingTest, LearningWithoutAFreeControlReportsAndStaysArmed)
 {
     Start(3, {{{kPlugin, 0}}}, 1);

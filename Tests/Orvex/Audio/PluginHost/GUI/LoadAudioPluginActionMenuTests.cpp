@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ void ReadMenu(W::MenuHandle menu, const std::string& indent, Lines& lines)
 }
 
 // The action with a recording popup: the tree shown and whether the owner
-// lock was held while it was tracked.
+// lock was held while it was tracked; `choose`, when set, plays the user's
+// choice, which runs before the popup returns.
 class CRecordingAction : public CLoadAudioPluginAction
 {
 public:
@@ -56,6 +58,7 @@ public:
 
     std::vector<Lines> shown;
     std::vector<bool> underLock;
+    std::function<void(CRecordingAction&)> choose;
 
 protected:
     void TrackMenu(Orvex::GUI::CPopupMenu& menu, const Orvex::Core::C2DPoint&) override
@@ -65,6 +68,8 @@ protected:
         shown.push_back(lines);
         auto* lock = static_cast<COwner::CLock*>(GetOwnerLock());
         underLock.push_back(lock->held.load() > 0);
+        if (choose)
+            choose(*this);
     }
 };
 
@@ -215,6 +220,35 @@ TEST_F(LoadAudioPluginActionMenuTest, LearnModeTextsAndChecks)
     action->OnToggleLearnMode();
     action->Execute();
     EXPECT_EQ(SubMenu(action->shown.back(), "Params Map")[1], "Learn Mode (Off)");
+}
+
+// What is chosen runs under the owner lock, which a hosted gesture's end
+// takes under the hosted event's lock: learning and the mapped parameters
+// start listening to the hosted events once the menu is closed.
+TEST_F(LoadAudioPluginActionMenuTest, LearningAndMappingChosenFromTheMenuListenOnceTheOwnerLockIsReleased)
+{
+    m.Load(2);
+    Make();
+    std::size_t learnersWhileTracked = 99;
+    action->choose = [&learnersWhileTracked](CRecordingAction& chosen) {
+        chosen.OnToggleLearnMode();
+        chosen.OnMapAllParams();
+        learnersWhileTracked = chosen.GetParamLearnersCount() + chosen.GetMappedParametersCount();
+    };
+    COwnerLockWitness tableWrites(m.owner.lock);
+    COwnerLockWitness nameWrites(m.owner.lock);
+    m.mapping.GetValueChangedEvent().Connect(&tableWrites);
+    m.names[1].GetValueChangedEvent().Connect(&nameWrites);
+    Show();
+    EXPECT_EQ(learnersWhileTracked, 0u);
+    EXPECT_TRUE(action->IsLearnMode());
+    EXPECT_EQ(action->GetParamLearnersCount(), 2u);
+    EXPECT_EQ(action->GetMappedParametersCount(), 2u);
+    EXPECT_EQ(tableWrites.held, std::vector<bool>{true});
+    EXPECT_STREQ(m.names[1].GetValue(), "P1");
+    EXPECT_EQ(nameWrites.held, std::vector<bool>{false});
+    m.mapping.GetValueChangedEvent().DisconnectAll(&tableWrites);
+    m.names[1].GetValueChangedEvent().DisconnectAll(&nameWrites);
 }
 
 TEST_F(LoadAudioPluginActionMenuTest, MIDIMenusFollowThePortsAndTheRoutes)
