@@ -7,6 +7,7 @@
 #include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/IDisconnect.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
@@ -16,6 +17,21 @@
 
 namespace Orvex::AppEngine
 {
+
+namespace
+{
+
+class CCustomActionDisconnect : public Core::IDisconnect
+{
+public:
+    explicit CCustomActionDisconnect(CCustomActionWrapper& wrapper) : m_wrapper(wrapper) {}
+    void Disconnect() override { m_wrapper.Disconnect(); }
+
+private:
+    CCustomActionWrapper& m_wrapper;
+};
+
+} // namespace
 
 CCustomActionType::CCustomActionType(const char* name, ICustomActionFactory* factory, bool owned,
                                      IModelBuildContext* context)
@@ -53,8 +69,13 @@ bool CCustomActionType::CreateCustomAction(const Containers::IConstNamedAttribut
     m_context->SetupEnable(attributes, *wrapper);
     m_context->SetupObjectInfo(attributes, wrapper->GetActionInfo(), "");
     // The model owns what it is handed, also when it refuses the id.
-    const DataModel::Objects::IConstAction* registered = wrapper.release();
-    return m_context->GetModel().AddObject(id, registered, filter, 1);
+    CCustomActionWrapper* registered = wrapper.release();
+    ISkinModel& model = m_context->GetModel();
+    if (!model.AddObject(id, static_cast<const DataModel::Objects::IConstAction*>(registered), filter, 1))
+        return false;
+    // Disconnected with the model's connections, before its objects go.
+    model.AddConnection(new CCustomActionDisconnect(*registered), true);
+    return true;
 }
 
 bool CCustomActionType::PreParseCustomAction(const Containers::IConstNamedAttributes& attributes)

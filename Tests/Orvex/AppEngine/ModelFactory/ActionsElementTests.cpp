@@ -88,6 +88,17 @@ TEST(ActionElement, FactoryTypeBuildsThroughItsFactoryAndItsResultCounts)
     EXPECT_NE(f.model.GetExposedObjectsDictionary().GetObject("counted"), nullptr);
 }
 
+// A connected factory action is disconnected when its model is cleared,
+// while the objects it holds are still there, and not before.
+TEST(ActionElement, FactoryActionsAreDisconnectedWhenTheModelIsCleared)
+{
+    CActionsFixture f;
+    f.Parse("custom_action.velum", false);
+    EXPECT_EQ(f.runs.disconnects["counted"], 0);
+    f.model.Clear();
+    EXPECT_EQ(f.runs.disconnects["counted"], 1);
+}
+
 TEST(ActionElement, ScriptActionRunsItsScriptWithTheRealEngine)
 {
     CActionsFixture f;

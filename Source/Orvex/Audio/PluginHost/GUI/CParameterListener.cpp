@@ -8,10 +8,15 @@ namespace Orvex::Audio::PluginHost
 namespace
 {
 
+// An invoker that drops the command unrun (its window gone) deletes it all the
+// same, and the listener goes with it: its own posts were dropped before it.
 class CDeleteListenerCommand : public Core::ICommand
 {
 public:
     explicit CDeleteListenerCommand(CParameterListener* listener) : m_listener(listener) {}
+    ~CDeleteListenerCommand() override { delete m_listener; }
+    CDeleteListenerCommand(const CDeleteListenerCommand&) = delete;
+    CDeleteListenerCommand& operator=(const CDeleteListenerCommand&) = delete;
     void Execute() override
     {
         delete m_listener;
