@@ -7,7 +7,6 @@
 #include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/AppEngine/SkinModel/IModelBuildContext.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
-#include "Orvex/Core/IDisconnect.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
@@ -17,21 +16,6 @@
 
 namespace Orvex::AppEngine
 {
-
-namespace
-{
-
-class CCustomActionDisconnect : public Core::IDisconnect
-{
-public:
-    explicit CCustomActionDisconnect(CCustomActionWrapper& wrapper) : m_wrapper(wrapper) {}
-    void Disconnect() override { m_wrapper.Disconnect(); }
-
-private:
-    CCustomActionWrapper& m_wrapper;
-};
-
-} // namespace
 
 CCustomActionType::CCustomActionType(const char* name, ICustomActionFactory* factory, bool owned,
                                      IModelBuildContext* context)
@@ -74,7 +58,7 @@ bool CCustomActionType::CreateCustomAction(const Containers::IConstNamedAttribut
     if (!model.AddObject(id, static_cast<const DataModel::Objects::IConstAction*>(registered), filter, 1))
         return false;
     // Disconnected with the model's connections, before its objects go.
-    model.AddConnection(new CCustomActionDisconnect(*registered), true);
+    model.AddConnection(registered, false);
     return true;
 }
 

@@ -26,8 +26,6 @@ namespace ModelFactoryTest
 struct SActionRuns
 {
     std::map<std::string, int> counts;
-    // Disconnects that followed a successful connect, per id.
-    std::map<std::string, int> disconnects;
     // Called after each run, on the thread that ran the action.
     std::function<void(const std::string& id)> onRun;
 };
@@ -57,21 +55,13 @@ public:
     }
     bool Connect(Orvex::AppEngine::IAppModelConnect& model) override
     {
-        m_connected = m_targetId.empty();
-        if (m_connected)
+        if (m_targetId.empty())
             return true;
         m_target = Orvex::AppEngine::GetModelObject<Orvex::DataModel::ICaptureParam>(model, m_targetId.c_str(),
                                                                                      m_listener, "parameter");
-        m_connected = m_target != nullptr;
-        return m_connected;
+        return m_target != nullptr;
     }
-    void Disconnect() override
-    {
-        if (m_connected)
-            ++m_runs.disconnects[m_id];
-        m_connected = false;
-        m_target = nullptr;
-    }
+    void Disconnect() override { m_target = nullptr; }
 
 private:
     SActionRuns& m_runs;
@@ -79,7 +69,6 @@ private:
     std::string m_targetId;
     Orvex::DataModel::ICaptureParam* m_target = nullptr;
     Orvex::Core::IMessageLog* m_listener = nullptr;
-    bool m_connected = false;
 };
 
 class CCountingActionFactory : public Orvex::AppEngine::ICustomActionFactory

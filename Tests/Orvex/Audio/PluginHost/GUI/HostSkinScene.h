@@ -7,12 +7,11 @@
 // objects.
 #pragma once
 
-#include "HostActionTestSupport.h"
+#include "HostMappingTestSupport.h"
 
 #include "../../../DataModel/Support/CTestMetadataStore.h"
 
 #include "Orvex/AppEngine/SkinHost/CGUISkinWidget.h"
-#include "Orvex/Audio/PluginHost/CParamsMappingTable.h"
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyLoader.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
 #include "Orvex/DataModel/Objects/CStringInfo.h"
@@ -208,23 +207,7 @@ struct CHostSkinScene
         return found;
     }
 
-    // The controls' targets in the mapping table, per control.
-    std::vector<std::vector<std::pair<int, int>>> Table() const
-    {
-        std::vector<std::vector<std::pair<int, int>>> result;
-        using Orvex::Audio::PluginHost::CParamsMappingTable;
-        const auto* table = static_cast<const CParamsMappingTable*>(
-            mapping.GetValue().GetObject(CParamsMappingTable::GetStaticTypeGUID()));
-        if (table == nullptr)
-            return result;
-        for (const auto& entry : table->GetEntries())
-        {
-            result.emplace_back();
-            for (const auto& record : entry.records)
-                result.back().emplace_back(record.pluginPropIndex, record.paramIndex);
-        }
-        return result;
-    }
+    std::vector<std::vector<std::pair<int, int>>> Table() const { return TableOf(mapping); }
 
     Platform::Windowing::WindowHandle Window() const { return widget->GetNativeHandle(); }
 
