@@ -3,6 +3,7 @@
 // the Xvfb display that brings real input in through XTest.
 #pragma once
 
+#include "Platform/Windowing/Message.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/WindowHandle.h"
 #include "Platform/Windowing/WindowSystem.h"
@@ -151,5 +152,17 @@ private:
 
     ::Display* m_client = nullptr;
 };
+
+// After a case that clicked: the pointer leaves the test's windows, no
+// window keeps the capture, and what they left queued goes.
+inline void ReleasePointerAndDrain(CXTestInput& input)
+{
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+    input.PointerTo(1900, 1000);
+    system.ReleaseCapture();
+    Platform::Windowing::Message message;
+    while (system.Peek(message, Platform::Windowing::PeekMode::Remove))
+        system.Dispatch(message);
+}
 
 } // namespace HalvaneTests

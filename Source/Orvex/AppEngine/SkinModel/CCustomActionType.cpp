@@ -53,8 +53,13 @@ bool CCustomActionType::CreateCustomAction(const Containers::IConstNamedAttribut
     m_context->SetupEnable(attributes, *wrapper);
     m_context->SetupObjectInfo(attributes, wrapper->GetActionInfo(), "");
     // The model owns what it is handed, also when it refuses the id.
-    const DataModel::Objects::IConstAction* registered = wrapper.release();
-    return m_context->GetModel().AddObject(id, registered, filter, 1);
+    CCustomActionWrapper* registered = wrapper.release();
+    ISkinModel& model = m_context->GetModel();
+    if (!model.AddObject(id, static_cast<const DataModel::Objects::IConstAction*>(registered), filter, 1))
+        return false;
+    // Disconnected with the model's connections, before its objects go.
+    model.AddConnection(registered, false);
+    return true;
 }
 
 bool CCustomActionType::PreParseCustomAction(const Containers::IConstNamedAttributes& attributes)

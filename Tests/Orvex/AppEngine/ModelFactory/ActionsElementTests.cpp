@@ -88,6 +88,37 @@ TEST(ActionElement, FactoryTypeBuildsThroughItsFactoryAndItsResultCounts)
     EXPECT_NE(f.model.GetExposedObjectsDictionary().GetObject("counted"), nullptr);
 }
 
+// A factory action is disconnected when its model is cleared, while the
+// objects it holds are still there, and not before.
+TEST(ActionElement, FactoryActionsAreDisconnectedWhenTheModelIsCleared)
+{
+    struct CDisconnectCounting : ModelFactoryTest::CCountingAction
+    {
+        CDisconnectCounting(ModelFactoryTest::SActionRuns& runs, int& disconnects) : CCountingAction(runs, "", ""), count(disconnects) {}
+        void Disconnect() override { ++count; }
+        int& count;
+    };
+    struct CFactory : ModelFactoryTest::CCountingActionFactory
+    {
+        CFactory(ModelFactoryTest::SActionRuns& runs, int& disconnects) : CCountingActionFactory(runs), m_runs(runs), m_count(disconnects) {}
+        ICustomActionFactory* Clone() const override { return new CFactory(m_runs, m_count); }
+        Orvex::AppEngine::ICustomAction* CreateAction(const Orvex::Containers::IConstNamedAttributes&) override
+        {
+            return new CDisconnectCounting(m_runs, m_count);
+        }
+        ModelFactoryTest::SActionRuns& m_runs;
+        int& m_count;
+    };
+    int disconnects = 0;
+    CActionsFixture f;
+    ASSERT_TRUE(f.factory.RemoveCustomActionFactory("Count"));
+    ASSERT_TRUE(f.factory.AddCustomActionFactory("Count", new CFactory(f.runs, disconnects), true));
+    f.Parse("custom_action.velum", false);
+    const int afterLoad = disconnects;
+    f.model.Clear();
+    EXPECT_EQ(disconnects, afterLoad + 1);
+}
+
 TEST(ActionElement, ScriptActionRunsItsScriptWithTheRealEngine)
 {
     CActionsFixture f;

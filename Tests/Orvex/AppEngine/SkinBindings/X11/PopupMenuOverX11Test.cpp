@@ -34,11 +34,7 @@ protected:
     void TearDown() override
     {
         m_ticks.SetCall(nullptr);
-        m_input.PointerTo(1900, 1000);
-        m_system.ReleaseCapture();
-        W::Message message;
-        while (m_system.Peek(message, W::PeekMode::Remove))
-            m_system.Dispatch(message);
+        HalvaneTests::ReleasePointerAndDrain(m_input);
     }
 
     HalvaneTests::CWatchdog m_watchdog;

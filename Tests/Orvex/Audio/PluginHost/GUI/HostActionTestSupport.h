@@ -55,6 +55,13 @@ namespace DMO = Orvex::DataModel::Objects;
 using Orvex::Audio::PluginHost::CLoadAudioPluginAction;
 using Orvex::Audio::PluginHost::CLoadAudioPluginActionFactory;
 
+// The VST3 test bundle's editor window as the host action shows it, drawn
+// headless; the X11 case compares with it.
+inline std::string VST3EditorWindowReference()
+{
+    return std::string(HALVANE_TEST_DATA_DIR) + "/Audio/PluginHost/GUI/host-action-vst3-editor.png";
+}
+
 // Counts its runs: connected to a capture's begin event, it counts captures.
 class CCounter : public Orvex::Core::ICommand
 {

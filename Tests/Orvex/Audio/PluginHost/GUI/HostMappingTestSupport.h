@@ -24,6 +24,24 @@ using Target = CParamsMappingTable::PluginParamIndex;
 constexpr int kPlugin = 3;
 constexpr int kControls = 8;
 
+// The (plug-in, parameter) targets per entry of the table a mapping property
+// holds; empty without a table.
+inline std::vector<std::vector<std::pair<int, int>>> TableOf(const DMO::CCaptureCustomProperty& mapping)
+{
+    std::vector<std::vector<std::pair<int, int>>> result;
+    const auto* table =
+        static_cast<const CParamsMappingTable*>(mapping.GetValue().GetObject(CParamsMappingTable::GetStaticTypeGUID()));
+    if (table == nullptr)
+        return result;
+    for (const auto& entry : table->GetEntries())
+    {
+        result.emplace_back();
+        for (const auto& record : entry.records)
+            result.back().emplace_back(record.pluginPropIndex, record.paramIndex);
+    }
+    return result;
+}
+
 struct CMappingModel : CHostModel
 {
     CMappingModel()
@@ -73,21 +91,7 @@ struct CMappingModel : CHostModel
     }
 
     // The table's targets per entry; empty without a table.
-    std::vector<std::vector<std::pair<int, int>>> Table() const
-    {
-        std::vector<std::vector<std::pair<int, int>>> result;
-        const auto* table =
-            static_cast<const CParamsMappingTable*>(mapping.GetValue().GetObject(CParamsMappingTable::GetStaticTypeGUID()));
-        if (table == nullptr)
-            return result;
-        for (const auto& entry : table->GetEntries())
-        {
-            result.emplace_back();
-            for (const auto& record : entry.records)
-                result.back().emplace_back(record.pluginPropIndex, record.paramIndex);
-        }
-        return result;
-    }
+    std::vector<std::vector<std::pair<int, int>>> Table() const { return TableOf(mapping); }
 
     void SetTable(const std::vector<std::vector<Target>>& entries)
     {

@@ -3,10 +3,13 @@
 #include "HostActionTestSupport.h"
 
 #include "Orvex/Audio/PluginHost/DSP/CProcessorIOMap.h"
+#include "Orvex/Audio/PluginHost/GUI/CAudioPluginIOWindow.h"
 #include "Orvex/Audio/PluginHost/MIDI/CMIDIRoutingTable.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysStringFineEditDialog.h"
+#include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Runtime/TStaticFactory.h"
+#include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/FunctionCommand.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace OrvexTest::HostAction
@@ -224,6 +228,69 @@ TEST_F(LoadAudioPluginActionCommandsTest, AnUnchangedIOMapWritesNothingAChangedO
     EXPECT_EQ(reloaded->GetIOMap(), map);
     EXPECT_NE(action->GetLoadedPlugin(), plugin);
     EXPECT_STREQ(m.name.GetValue(), "Stored");
+}
+
+// "Audio I/O..." from the action's own handler: the I/O window runs modally
+// over the skin; confirmed unchanged nothing is written, confirmed with one
+// input the plug-in reloads with its state and that map, cancelled nothing
+// is written either.
+TEST_F(LoadAudioPluginActionCommandsTest, AudioIOFromItsHandlerReloadsThePluginOnlyWhenAConfirmedMapChanged)
+{
+    namespace W = Platform::Windowing;
+    struct Case
+    {
+        const char* what;
+        double inputs;
+        bool ok;
+        int captures;
+    };
+    const Case cases[] = {
+        {"unchanged", -1.0, true, 0},
+        {"one input, cancelled", 1.0, false, 0},
+        {"one input", 1.0, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int captures = propertyCaptures.runs;
+        const int reads = CStoredValue::Reads();
+        Orvex::Audio::PluginHost::CAudioPluginIOWindow* shown = nullptr;
+        std::string title;
+        // Runs inside the window's modal loop, then ends it.
+        m.skin.widget->GetThreadInvoker().InvokeAsync(
+            new HalvaneTests::CFunctionCommand([&] {
+                // The top-level windows, topmost first.
+                W::WindowSystem& system = W::WindowSystem::Instance();
+                for (W::WindowHandle window = system.GetWindow(m.skin.top, W::GW_HWNDFIRST);
+                     window && shown == nullptr; window = system.GetWindow(window, W::GW_HWNDNEXT))
+                {
+                    shown = dynamic_cast<Orvex::Audio::PluginHost::CAudioPluginIOWindow*>(
+                        Orvex::GUI::GetWindowFromHandle(window));
+                    if (shown != nullptr)
+                        title = system.GetWindowText(window);
+                }
+                ASSERT_NE(shown, nullptr) << "no I/O window is shown";
+                EXPECT_TRUE(shown->IsModalRunning());
+                EXPECT_EQ(system.GetOwner(shown->GetNativeHandle()), m.skin.top);
+                if (c.inputs >= 0.0)
+                    shown->GetInputsCountParam().SetValue(c.inputs);
+                (c.ok ? shown->GetOkButton() : shown->GetCancelButton())->Click();
+            }),
+            true);
+        action->OnAudioIO();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(title, "Echo Audio I/O");
+        EXPECT_EQ(propertyCaptures.runs, captures + c.captures);
+        EXPECT_EQ(CStoredValue::Reads(), reads + c.captures) << "the reloaded value reads the saved state";
+        if (c.captures == 0)
+            continue;
+        const auto* reloaded = static_cast<const CFakeValue*>(m.property.GetValue().GetObject(CFakeValue::kClassGUID));
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(reloaded->GetIOMap().GetInputsCount(), 1);
+        EXPECT_NE(action->GetLoadedPlugin(), plugin);
+        EXPECT_NE(action->GetLoadedPlugin(), nullptr);
+        EXPECT_STREQ(m.name.GetValue(), "Stored");
+    }
 }
 
 TEST_F(LoadAudioPluginActionCommandsTest, TheRenameDialogIs120WideAtTheMenusPoint)

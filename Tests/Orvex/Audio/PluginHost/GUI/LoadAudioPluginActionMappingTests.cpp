@@ -2,6 +2,8 @@
 
 #include "HostMappingTestSupport.h"
 
+#include "Orvex/Audio/PluginHost/GUI/CParameterListener.h"
+
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
 
@@ -219,6 +221,43 @@ TEST_F(LoadAudioPluginActionMappingTest, DisconnectDeletesMappedParametersBehind
     EXPECT_FALSE(m.controls[0].IsCaptured());
     Hosted(0).EndCapture();
     EXPECT_EQ(m.invoker.GetQueued(), 0U);
+}
+
+// A listener whose deletion the invoker refuses to run (a window invoker
+// whose window is gone drops the command unrun) is deleted all the same;
+// its own posts were dropped before it, so nothing can still reach it.
+TEST(ParameterListenerDeletion, ADroppedDeletionStillDeletesTheListener)
+{
+    class CCountedListener : public Orvex::Audio::PluginHost::CParameterListener
+    {
+    public:
+        CCountedListener(CQueueInvoker& invoker, CHostedParam& param, int& deleted)
+            : CParameterListener(&invoker, &param), m_deleted(deleted)
+        {
+        }
+        ~CCountedListener() override { ++m_deleted; }
+
+    private:
+        int& m_deleted;
+    };
+    for (const bool run : {true, false})
+    {
+        SCOPED_TRACE(run ? "run" : "dropped");
+        CQueueInvoker invoker;
+        CHostedParam param;
+        int deleted = 0;
+        auto* listener = new CCountedListener(invoker, param, deleted);
+        param.SetValue(0.5);
+        listener->Disconnect();
+        Orvex::Audio::PluginHost::CParameterListener::PostDelete(listener);
+        EXPECT_EQ(deleted, 0) << "deleted behind its queued post";
+        EXPECT_EQ(invoker.GetQueued(), 2U);
+        if (run)
+            invoker.RunAll();
+        else
+            invoker.DropAll();
+        EXPECT_EQ(deleted, 1);
+    }
 }
 
 TEST_F(LoadAudioPluginActionMappingTest, ARenamedNameStringSurvivesARebuild)

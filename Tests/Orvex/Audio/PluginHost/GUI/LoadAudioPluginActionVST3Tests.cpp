@@ -10,7 +10,10 @@
 #include "Orvex/Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
+#include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
+
+#include "Support/CapturedPictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,16 @@ TEST(LoadAudioPluginActionVST3, TheTestBundleLoadsShowsItsEditorAndItsGesturesRe
     EXPECT_FALSE(action->GetEditorWindow()->HasNativeHandle());
     m.showEditor.SetValue(1.0);
     EXPECT_TRUE(action->GetEditorWindow()->HasNativeHandle());
+    // The editor window's picture, which the X11 case compares with
+    // (rewritten from this capture with HALVANE_REGENERATE_FIXTURES=1).
+    W::CapturedImage image;
+    ASSERT_TRUE(W::WindowSystem::Instance().CaptureWindow(action->GetEditorWindow()->GetNativeHandle(), image));
+    if (HalvaneTests::RegeneratingPictureFixtures())
+    {
+        ASSERT_TRUE(HalvaneTests::WritePicture(image, VST3EditorWindowReference()));
+    }
+    EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, VST3EditorWindowReference()), 0)
+        << VST3EditorWindowReference();
 
     m.invoker.onInvokerThread = false;
     std::thread controller([plugin] {

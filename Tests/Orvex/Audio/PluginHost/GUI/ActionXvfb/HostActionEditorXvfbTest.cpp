@@ -1,6 +1,7 @@
 // The host action on an X display: the VST3 test bundle's editor window opens
-// at its stored position, and a WM_DELETE_WINDOW from another client closes
-// it and writes 0 to the show-editor parameter.
+// at its stored position showing the headless picture, and a
+// WM_DELETE_WINDOW from another client closes it and writes 0 to the
+// show-editor parameter.
 #include "../HostActionTestSupport.h"
 
 #include "Orvex/Audio/PluginHost/GUI/CPluginEditorWindow.h"
@@ -10,6 +11,7 @@
 #include "Platform/Windowing/X11/X11Backend.h"
 
 #include "Support/TestSync.h"
+#include "Support/X11PictureTest.h"
 #include "Support/TickWindow.h"
 #include "Support/X11RootCapture.h"
 #include "Support/X11TestDisplay.h"
@@ -29,7 +31,7 @@ namespace
 
 namespace W = Platform::Windowing;
 
-TEST(HostActionEditorOnX11, OpensAtItsStoredPlaceAndAWindowManagerCloseWritesZero)
+TEST(HostActionEditorOnX11, OpensAtItsStoredPlaceAsOnHeadlessAndAWindowManagerCloseWritesZero)
 {
     HalvaneTests::CWatchdog watchdog;
     auto* backend = dynamic_cast<W::X11::X11Backend*>(W::WindowSystem::Instance().Backend());
@@ -70,18 +72,10 @@ TEST(HostActionEditorOnX11, OpensAtItsStoredPlaceAndAWindowManagerCloseWritesZer
     // The stored place is the window's own corner; no window manager frames it.
     EXPECT_EQ(x, 60);
     EXPECT_EQ(y, 70);
-    W::Point origin{0, 0};
-    W::WindowSystem::Instance().ClientToScreen(window->GetNativeHandle(), origin);
 
-    // The server shows the window where the layer says, as its capture.
-    W::Rect clientRect;
-    W::WindowSystem::Instance().GetClientRect(window->GetNativeHandle(), clientRect);
-    const W::Rect onScreen{origin.x, origin.y, origin.x + clientRect.Width(), origin.y + clientRect.Height()};
-    const HalvaneTests::CRootPicture shown = HalvaneTests::CaptureRoot(client, onScreen);
-    EXPECT_EQ(shown.pixels.size(), static_cast<std::size_t>(clientRect.Width() * clientRect.Height()));
-    W::CapturedImage capture;
-    ASSERT_TRUE(W::WindowSystem::Instance().CaptureWindow(window->GetNativeHandle(), capture));
-    EXPECT_FALSE(capture.pixels.empty());
+    // The window's capture, and what the server shows over its client area,
+    // are the headless picture.
+    HalvaneTests::ExpectWindowShowsPicture(client, window->GetNativeHandle(), VST3EditorWindowReference());
 
     HalvaneTests::SendWindowManagerClose(client, xid);
     EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return m.showEditor.GetValue() == 0.0; },
