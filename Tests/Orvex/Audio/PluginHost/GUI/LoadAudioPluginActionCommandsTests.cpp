@@ -7,6 +7,7 @@
 #include "Orvex/Audio/PluginHost/MIDI/CMIDIRoutingTable.h"
 #include "Orvex/DataModel/GUIWidgets/CGUISysStringFineEditDialog.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/GUI/Widgets/CButton.h"
 #include "Orvex/Runtime/CObjectsFactory.h"
 #include "Orvex/Runtime/TStaticFactory.h"
 #include "Platform/Windowing/WindowStyles.h"
