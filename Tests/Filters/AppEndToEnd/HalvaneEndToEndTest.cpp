@@ -1,7 +1,6 @@
 // The program as a user meets it: Halvane started from the build folder on an
 // Xvfb display of the test's own, with a JACK dummy server (or none), driven
 // through real X input and heard through a JACK client of the test's own.
-#include "Platform/Raster/Fonts.h"
 #include "Support/FontconfigLeakHooks.h"
 #include "Support/JackDummyServer.h"
 #include "Support/ScopedEnvironment.h"
@@ -11,7 +10,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
@@ -68,11 +69,35 @@ struct CInk
     bool At(int x, int y) const { return on[static_cast<std::size_t>(y * width + x)] != 0; }
 };
 
-// The program's GUI face, as its drawing takes it; kept for the process.
+// The program's GUI face as its raster layer takes it: the file fontconfig
+// matches for DejaVu Sans, drawn through cairo's FreeType back end without
+// fontconfig's rendering settings. Kept for the process.
 cairo_font_face_t* ProgramFace()
 {
-    static cairo_font_face_t* const face =
-        Platform::Raster::CreateCairoFontFace(Platform::Raster::GetDefaultGuiFont());
+    static cairo_font_face_t* const face = [] {
+        FcPattern* wanted = FcPatternCreate();
+        FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+        FcPatternDestroy(wanted);
+        cairo_font_face_t* made = nullptr;
+        FcChar8* file = nullptr;
+        if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
+        {
+            int index = 0;
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            FcPattern* chosen = FcPatternCreate();
+            FcPatternAddString(chosen, FC_FILE, file);
+            FcPatternAddInteger(chosen, FC_INDEX, index);
+            made = cairo_ft_font_face_create_for_pattern(chosen);
+            FcPatternDestroy(chosen);
+        }
+        if (match != nullptr)
+            FcPatternDestroy(match);
+        return made;
+    }();
     return face;
 }
 
