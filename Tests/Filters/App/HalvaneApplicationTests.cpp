@@ -99,6 +99,23 @@ protected:
         return false;
     }
 
+    // The script path written as the skin's script menu writes it: the
+    // skin's path, in one gesture.
+    void ChooseScript(const char* path)
+    {
+        auto* gui = dynamic_cast<Orvex::Audio::Plugin::CAudioPluginSkinGUI*>(handler->GetSkinGUI());
+        ASSERT_NE(gui, nullptr);
+        Orvex::Runtime::IDynamicObject* object =
+            gui->GetSkinWidget().GetDocument().GetModel().GetObjectsDictionary().GetObject("dsp.input_string0");
+        auto* script = object != nullptr ? static_cast<Orvex::DataModel::ICaptureString*>(object->GetObject(
+                                               Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureString>::GetGUID()))
+                                         : nullptr;
+        ASSERT_NE(script, nullptr);
+        script->BeginCapture();
+        script->SetValue(path);
+        script->EndCapture();
+    }
+
     // The filter's "Script File" output names the script once it runs.
     bool RunUntilScript(OrvexTest::CFakeAudioSession& session, const std::string& name)
     {
@@ -137,10 +154,10 @@ TEST_F(HalvaneApplicationTest, DefaultScriptPassesTheInputAndGainScalesIt)
     EXPECT_TRUE(RunUntilScript(*session, "/default.cxx"));
     EXPECT_TRUE(RunUntilGain(*session, 1.0));
 
-    // The script's path, then, once it plays at its default, "Gain" at 0.25
-    // from the host: the first script parameter, after "Bypass" and the
+    // The script chosen as the script menu chooses it, then, once it plays
+    // at its default, "Gain" at 0.25 from the host: the first script parameter, after "Bypass" and the
     // filter's seven fixed ones, as a percentage of the script's 0 .. 2.
-    internals.GetInputStrings().GetAt(0)->SetValue("%FACTORY_SCRIPTS_PATH%/gain.cxx");
+    ChooseScript("%FACTORY_SCRIPTS_PATH%/gain.cxx");
     EXPECT_TRUE(RunUntilScript(*session, "/gain.cxx"));
     EXPECT_TRUE(RunUntilGain(*session, 1.0));
     app.GetPlugin().GetProcessor()->SetParameter(8, 12.5);
@@ -183,6 +200,47 @@ TEST_F(HalvaneApplicationTest, GainChosenFromTheSkinsMenuPlaysItsDefaultThenTheV
         shown->SetValue(typed);
         EXPECT_TRUE(RunUntilGain(*session, typed)) << typed;
     }
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+// A preset holds the script with its parameters: loaded over another
+// script, it brings the script back and the values it held. The skin puts a
+// loading script's parameters at their declared defaults; that must not
+// undo what the preset restores with the script.
+TEST_F(HalvaneApplicationTest, APresetRestoresTheScriptAndTheValuesItHeld)
+{
+    CPluginApplication& app = Start();
+    OrvexTest::CFakeAudioSession* session = subSystem->lastSession;
+    ASSERT_NE(session, nullptr);
+    auto& internals = app.GetPlugin().GetInternals();
+    EXPECT_TRUE(RunUntilScript(*session, "/default.cxx"));
+    ChooseScript("%FACTORY_SCRIPTS_PATH%/gain.cxx");
+    EXPECT_TRUE(RunUntilScript(*session, "/gain.cxx"));
+    EXPECT_TRUE(RunUntilGain(*session, 1.0));
+    // "Gain" at 0.25: 12.5 % of the script's 0 .. 2.
+    app.GetPlugin().GetProcessor()->SetParameter(8, 12.5);
+    ASSERT_TRUE(RunUntilGain(*session, 0.25));
+    const std::string preset = temp / "quarter.preset";
+    ASSERT_TRUE(internals.GetPresets().SavePresetFile(preset.c_str(), nullptr));
+
+    ChooseScript("%FACTORY_SCRIPTS_PATH%/default.cxx");
+    EXPECT_TRUE(RunUntilScript(*session, "/default.cxx"));
+    EXPECT_TRUE(RunUntilGain(*session, 1.0));
+
+    ASSERT_TRUE(app.OpenFile(preset.c_str()));
+    EXPECT_TRUE(RunUntilScript(*session, "/gain.cxx"));
+    EXPECT_TRUE(RunUntilGain(*session, 0.25));
+    // Still so once the script's ranges and defaults have reached the skin
+    // (the outputs refresh at 50 Hz).
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < settled)
+    {
+        session->RunChunk(128);
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(RunUntilGain(*session, 0.25));
+    EXPECT_NEAR(app.GetPlugin().GetProcessor()->GetParameters().GetAt(8)->GetValue(), 12.5, 1e-9);
     EXPECT_EQ(app.Exit(), 0);
 }
 

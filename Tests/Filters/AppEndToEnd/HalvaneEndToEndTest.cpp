@@ -1,6 +1,7 @@
 // The program as a user meets it: Halvane started from the build folder on an
 // Xvfb display of the test's own, with a JACK dummy server (or none), driven
 // through real X input and heard through a JACK client of the test's own.
+#include "Support/FontconfigLeakHooks.h"
 #include "Support/JackDummyServer.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/ScopedTempFolder.h"
@@ -9,6 +10,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
@@ -46,6 +50,207 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Texts as the program draws them, found in what the server shows by their
+// ink: where a picture differs from its ground (its most common colour) by
+// more than half a text's contrast. The text is drawn as the program draws
+// it (its GUI face through cairo, design metrics, smoothed, in its colours
+// over that ground) at each size the program's texts use, and looked for
+// at every place where its first ink could lie. Glyphs placed a pixel
+// aside are the same glyphs: the two drawings round the letters' places
+// their own ways.
+struct CInk
+{
+    int width = 0;
+    int height = 0;
+    std::uint32_t ground = 0;
+    std::vector<std::uint8_t> on;
+    bool At(int x, int y) const { return on[static_cast<std::size_t>(y * width + x)] != 0; }
+};
+
+// The program's GUI face as its raster layer takes it: the file fontconfig
+// matches for DejaVu Sans, drawn through cairo's FreeType back end without
+// fontconfig's rendering settings. Kept for the process.
+cairo_font_face_t* ProgramFace()
+{
+    static cairo_font_face_t* const face = [] {
+        FcPattern* wanted = FcPatternCreate();
+        FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+        FcPatternDestroy(wanted);
+        cairo_font_face_t* made = nullptr;
+        FcChar8* file = nullptr;
+        if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
+        {
+            int index = 0;
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            FcPattern* chosen = FcPatternCreate();
+            FcPatternAddString(chosen, FC_FILE, file);
+            FcPatternAddInteger(chosen, FC_INDEX, index);
+            made = cairo_ft_font_face_create_for_pattern(chosen);
+            FcPatternDestroy(chosen);
+        }
+        if (match != nullptr)
+            FcPatternDestroy(match);
+        return made;
+    }();
+    return face;
+}
+
+// Half the contrast of the program's texts (dark on light, light on dark),
+// per channel.
+constexpr int kInkContrast = 100;
+constexpr std::uint32_t kLightText = 0xE6E6E6;
+
+bool IsInk(std::uint32_t pixel, std::uint32_t ground)
+{
+    int difference = 0;
+    for (const int shift : {0, 8, 16})
+        difference += static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((ground >> shift) & 0xFF);
+    return std::abs(difference) > 3 * kInkContrast;
+}
+
+void SetColour(cairo_t* context, std::uint32_t rgb)
+{
+    cairo_set_source_rgb(context, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+void SetProgramFont(cairo_t* context, double size)
+{
+    cairo_set_font_face(context, ProgramFace());
+    cairo_set_font_size(context, size);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_SUBPIXEL);
+    cairo_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+}
+
+CInk RenderedInk(const std::string& text, double size, std::uint32_t ground)
+{
+    CInk ink;
+    ink.ground = ground;
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* measure = cairo_create(scratch);
+    SetProgramFont(measure, size);
+    cairo_text_extents_t extents{};
+    cairo_text_extents(measure, text.c_str(), &extents);
+    cairo_destroy(measure);
+    cairo_surface_destroy(scratch);
+    ink.width = static_cast<int>(std::ceil(extents.width)) + 2;
+    ink.height = static_cast<int>(std::ceil(extents.height)) + 2;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, ink.width, ink.height);
+    cairo_t* context = cairo_create(surface);
+    SetColour(context, ground);
+    cairo_paint(context);
+    const int groundSum = static_cast<int>(((ground >> 16) & 0xFF) + ((ground >> 8) & 0xFF) + (ground & 0xFF));
+    SetColour(context, groundSum < 3 * 128 ? kLightText : 0x000000);
+    SetProgramFont(context, size);
+    cairo_move_to(context, 1 - extents.x_bearing, 1 - extents.y_bearing);
+    cairo_show_text(context, text.c_str());
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+        {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + y * stride + 4 * x, sizeof pixel);
+            ink.on.push_back(IsInk(pixel & 0xFFFFFF, ground) ? 1 : 0);
+        }
+    cairo_surface_destroy(surface);
+    return ink;
+}
+
+CInk PictureInk(const std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    CInk ink;
+    ink.width = width;
+    ink.height = height;
+    std::vector<std::uint32_t> sorted(pixels);
+    std::sort(sorted.begin(), sorted.end());
+    std::size_t most = 0;
+    for (std::size_t k = 0; k < sorted.size();)
+    {
+        std::size_t end = k;
+        while (end < sorted.size() && sorted[end] == sorted[k])
+            ++end;
+        if (end - k > most)
+        {
+            most = end - k;
+            ink.ground = sorted[k];
+        }
+        k = end;
+    }
+    for (const std::uint32_t pixel : pixels)
+        ink.on.push_back(IsInk(pixel, ink.ground) ? 1 : 0);
+    return ink;
+}
+
+// Whether one ink has a pixel at the place or beside it, in its row.
+bool InkNear(const CInk& ink, int x, int y, int left, int right)
+{
+    for (int nx = std::max(left, x - 1); nx <= std::min(right, x + 1); ++nx)
+        if (ink.At(nx, y))
+            return true;
+    return false;
+}
+
+bool InkHolds(const CInk& picture, const CInk& text)
+{
+    int firstX = -1;
+    int firstY = -1;
+    int inked = 0;
+    for (int y = 0; y < text.height; ++y)
+        for (int x = 0; x < text.width; ++x)
+            if (text.At(x, y))
+            {
+                ++inked;
+                if (firstY < 0)
+                {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+    if (inked == 0)
+        return false;
+    const int allowed = inked / 10;
+    for (int y = 0; y + text.height <= picture.height; ++y)
+        for (int x = 0; x + text.width <= picture.width; ++x)
+        {
+            if (!InkNear(picture, x + firstX, y + firstY, x, x + text.width - 1))
+                continue;
+            int wrong = 0;
+            for (int ty = 0; ty < text.height && wrong <= allowed; ++ty)
+                for (int tx = 0; tx < text.width && wrong <= allowed; ++tx)
+                {
+                    const bool mine = text.At(tx, ty);
+                    if (mine == picture.At(x + tx, y + ty))
+                        continue;
+                    const bool near = mine ? InkNear(picture, x + tx, y + ty, x, x + text.width - 1)
+                                           : InkNear(text, tx, ty, 0, text.width - 1);
+                    wrong += near ? 0 : 1;
+                }
+            if (wrong <= allowed)
+                return true;
+        }
+    return false;
+}
+
+bool PictureShowsText(const std::vector<std::uint32_t>& pixels, int width, int height, const std::string& text)
+{
+    if (pixels.empty() || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return false;
+    const CInk picture = PictureInk(pixels, width, height);
+    for (const double size : {10.0, 11.0, 12.0})
+        if (InkHolds(picture, RenderedInk(text, size, picture.ground)))
+            return true;
+    return false;
 }
 
 // A rectangle of the screen.
@@ -311,6 +516,18 @@ private:
     std::atomic<std::uint32_t> m_peakBits{0};
 };
 
+// The value of an attribute of the settings' element, "" without it.
+std::string AttributeOf(const std::string& xml, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    const std::size_t at = xml.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t from = at + key.size();
+    const std::size_t to = xml.find('"', from);
+    return to == std::string::npos ? std::string() : xml.substr(from, to - from);
+}
+
 // Halvane from the build folder, in a home of the test's own, stopped by pid.
 class CProgram
 {
@@ -380,6 +597,8 @@ private:
 constexpr auto kWindowWait = std::chrono::seconds(20);
 constexpr const char* kBoxTitle = "Configure Audio Interface?";
 constexpr const char* kPreferencesTitle = "Audio/MIDI Preferences";
+// The device PortAudio's JACK host lists for the server.
+constexpr const char* kJackDevice = "system";
 
 class HalvaneEndToEndTest : public ::testing::Test
 {
@@ -396,6 +615,11 @@ protected:
         const std::optional<ScreenRect> box = m_screen.WaitTopLevel(kBoxTitle, kWindowWait);
         ASSERT_TRUE(box.has_value()) << "no \"" << kBoxTitle << "\" box; the program said: "
                                      << Halvane::Testing::ReadWholeFile(m_folder / "program-errors.txt");
+        // The box is modal over the main window, which shows, painted,
+        // under it: the script's name shows above the box.
+        const std::optional<ScreenRect> main = m_screen.WaitTopLevel("Halvane", kWindowWait);
+        ASSERT_TRUE(main.has_value()) << "no \"Halvane\" window under the box";
+        EXPECT_TRUE(ShowsText(*main, "default.cxx", kWindowWait)) << "the window under the box is not painted";
         ASSERT_TRUE(WaitFor([&] { return m_screen.HasFocusIn(box->xid); }, kWindowWait)) << "the box has no focus";
         m_input.Key(key);
         EXPECT_TRUE(WaitFor([&] { return !m_screen.FindTopLevel(kBoxTitle); }, kWindowWait));
@@ -462,7 +686,30 @@ protected:
         return popup;
     }
 
+    // Whether the window shows the text, once it does within the limit.
+    bool ShowsText(const ScreenRect& window, const std::string& text, std::chrono::milliseconds limit)
+    {
+        return WaitFor(
+            [&] {
+                const std::optional<ScreenRect> now = m_screen.FindTopLevel(m_screen.Title(window.xid));
+                const ScreenRect& area = now ? *now : window;
+                return PictureShowsText(m_screen.Picture(area), area.width, area.height, text);
+            },
+            limit);
+    }
+
+    // The menu bar shows over the strip above the skin, its ground there.
+    void ExpectMenuBar(const ScreenRect& main)
+    {
+        const ScreenRect strip{main.xid, main.x, main.y, main.width, 24};
+        EXPECT_TRUE(WaitFor(
+            [&] { return PictureShowsText(m_screen.Picture(strip), strip.width, strip.height, "Edit"); },
+            kWindowWait))
+            << "the menu bar shows no \"Edit\"";
+    }
+
     void RunOnJack(bool chooseGain);
+    void RunAgainOnTheSetup(CJackLoop& loop);
     void ChooseGainAndType(const ScreenRect& main, CJackLoop& loop, double passed);
 
     Halvane::Testing::ScopedTempFolder m_folder;
@@ -492,10 +739,13 @@ void HalvaneEndToEndTest::RunOnJack(bool chooseGain)
     AnswerTheBox(XK_Return);
     const std::optional<ScreenRect> main = m_screen.WaitTopLevel("Halvane", kWindowWait);
     ASSERT_TRUE(main.has_value()) << "no \"Halvane\" window";
-    ASSERT_TRUE(m_screen.WaitTopLevel(kPreferencesTitle, kWindowWait).has_value());
+    const std::optional<ScreenRect> preferences = m_screen.WaitTopLevel(kPreferencesTitle, kWindowWait);
+    ASSERT_TRUE(preferences.has_value());
     // The engine runs: the program's client is on the server.
     EXPECT_TRUE(WaitFor([&] { return loop.ConnectTo("Halvane"); }, kWindowWait))
         << "no \"Halvane:\" ports on the server";
+    EXPECT_TRUE(ShowsText(*preferences, "Audio Engine Is Running", kWindowWait))
+        << "the preferences do not show the engine running";
     ClosePreferences();
 
     // 2. The skin's picture, and the default script passing the sine through.
@@ -505,6 +755,7 @@ void HalvaneEndToEndTest::RunOnJack(bool chooseGain)
     EXPECT_GT(main->height, 250);
     EXPECT_NE(std::count(picture.begin(), picture.end(), picture.front()), static_cast<std::ptrdiff_t>(picture.size()))
         << "the window shows one colour";
+    ExpectMenuBar(*main);
     const double passed = loop.LevelDb(std::chrono::milliseconds(500), std::chrono::milliseconds(500));
     EXPECT_NEAR(passed, -12.0, 0.5);
 
@@ -517,7 +768,31 @@ void HalvaneEndToEndTest::RunOnJack(bool chooseGain)
     ASSERT_TRUE(code.has_value()) << "still running 5 s after WM_DELETE_WINDOW";
     EXPECT_EQ(*code, 0) << Halvane::Testing::ReadWholeFile(m_folder / "program-errors.txt");
     const std::string setup = Halvane::Testing::ReadWholeFile(m_folder / "config/Halvane/Halvane/audio-midi-setup.xml");
-    EXPECT_NE(setup.find("JACK"), std::string::npos) << setup;
+    EXPECT_NE(AttributeOf(setup, "subSystemName").find("JACK"), std::string::npos) << setup;
+    EXPECT_EQ(AttributeOf(setup, "inputDeviceName"), kJackDevice) << setup;
+    EXPECT_EQ(AttributeOf(setup, "outputDeviceName"), kJackDevice) << setup;
+
+    if (!chooseGain)
+        RunAgainOnTheSetup(loop);
+}
+
+// A second run takes the setup the first one saved: no box, the engine on
+// JACK at once, the window with its menu bar.
+void HalvaneEndToEndTest::RunAgainOnTheSetup(CJackLoop& loop)
+{
+    CProgram program(m_folder);
+    ASSERT_TRUE(program.Started());
+    const std::optional<ScreenRect> main = m_screen.WaitTopLevel("Halvane", kWindowWait);
+    ASSERT_TRUE(main.has_value()) << "no \"Halvane\" window the second time";
+    EXPECT_TRUE(WaitFor([&] { return loop.ConnectTo("Halvane"); }, kWindowWait))
+        << "no \"Halvane:\" ports on the server the second time";
+    EXPECT_TRUE(ShowsText(*main, "default.cxx", kWindowWait)) << "the window is not painted the second time";
+    ExpectMenuBar(*main);
+    EXPECT_FALSE(m_screen.FindTopLevel(kBoxTitle).has_value()) << "the box came again";
+    m_screen.AskToClose(main->xid);
+    const std::optional<int> code = program.WaitExit(std::chrono::seconds(5));
+    ASSERT_TRUE(code.has_value()) << "still running 5 s after WM_DELETE_WINDOW";
+    EXPECT_EQ(*code, 0) << Halvane::Testing::ReadWholeFile(m_folder / "program-errors.txt");
 }
 
 // 3. Factory Scripts > gain from the script menu, "Gain" typed as 0.25: the
@@ -537,6 +812,7 @@ void HalvaneEndToEndTest::ChooseGainAndType(const ScreenRect& main, CJackLoop& l
     // biquad-lowpass-sample, biquad-lowpass, default, gain-sample, gain, ...
     m_input.Click(factory->x + 40, MenuRowY(*factory, 4));
     EXPECT_TRUE(WaitFor([&] { return !TopPopup(); }, kWindowWait));
+    EXPECT_TRUE(ShowsText(main, "gain.cxx", kWindowWait)) << "the window does not show \"gain.cxx\"";
     const std::vector<ScreenRect> edits = SkinControls(main, 20);
     ASSERT_FALSE(edits.empty());
     const ScreenRect& gain = edits.front();
@@ -550,7 +826,7 @@ void HalvaneEndToEndTest::ChooseGainAndType(const ScreenRect& main, CJackLoop& l
     EXPECT_NEAR(scaled - passed, -12.0, 0.5);
 }
 
-TEST_F(HalvaneEndToEndTest, OnJackItPassesTheSoundAndClosesCleanly)
+TEST_F(HalvaneEndToEndTest, OnJackItPassesTheSoundClosesCleanlyAndOpensAgainOnItsSetup)
 {
     RunOnJack(false);
 }
@@ -575,7 +851,10 @@ TEST_F(HalvaneEndToEndTest, WithoutAServerItRunsOnAndClosesCleanly)
 
     ASSERT_TRUE(WaitFor([&] { return m_screen.HasFocusIn(main->xid); }, kWindowWait)) << "the window has no focus";
     CtrlKey(XK_p);
-    ASSERT_TRUE(m_screen.WaitTopLevel(kPreferencesTitle, kWindowWait).has_value()) << "Ctrl+P opened no preferences";
+    const std::optional<ScreenRect> preferences = m_screen.WaitTopLevel(kPreferencesTitle, kWindowWait);
+    ASSERT_TRUE(preferences.has_value()) << "Ctrl+P opened no preferences";
+    EXPECT_TRUE(ShowsText(*preferences, "Audio Engine Is NOT Running", kWindowWait))
+        << "the preferences do not show the engine stopped";
     ClosePreferences();
 
     m_screen.AskToClose(main->xid);

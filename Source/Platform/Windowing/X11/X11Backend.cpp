@@ -516,6 +516,22 @@ bool X11Backend::SetNativeGeometry(WindowHandle window, int x, int y, int width,
 
 bool X11Backend::ShowNative(WindowHandle window, bool visible)
 {
+    // Raised, a window would cover the shown windows it owns (a menu bar
+    // shown with its frame, a tool window): they go back over it, as
+    // owned windows stay above their owner.
+    std::vector<WindowHandle> owned;
+    WindowSystem& system = WindowSystem::Instance();
+    if (visible && !system.Parent(window))
+    {
+        for (WindowHandle other = system.GetWindow(window, GW_HWNDFIRST); other;
+             other = system.GetWindow(other, GW_HWNDNEXT))
+        {
+            if (system.GetWindow(other, GW_OWNER) == window && system.IsWindowVisible(other))
+            {
+                owned.push_back(other);
+            }
+        }
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_windows.find(window);
     if (found == m_windows.end() || found->second.gone)
@@ -526,6 +542,15 @@ bool X11Backend::ShowNative(WindowHandle window, bool visible)
     if (visible)
     {
         XMapRaised(m_connection->Display(), found->second.xid);
+        // Bottom first, so they keep their order among themselves.
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        {
+            const auto ownedRecord = m_windows.find(*it);
+            if (ownedRecord != m_windows.end() && !ownedRecord->second.gone)
+            {
+                XRaiseWindow(m_connection->Display(), ownedRecord->second.xid);
+            }
+        }
     }
     else
     {

@@ -11,6 +11,8 @@
 #include "Orvex/GUI/CMessageBox.h"
 #include "Orvex/GUI/IApplication.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/WindowSystem.h"
 
 #include <cstring>
 #include <new>
@@ -25,6 +27,9 @@ namespace Plugin = Orvex::Audio::Plugin;
 
 constexpr const char* kPresetExtension = ".preset";
 constexpr double kDefaultOutputDataRate = 50.0;
+// Bounds the messages handled before the first-run box: what one show and
+// its paints bring, with room to spare.
+constexpr int kMaxMessagesBeforeBox = 10000;
 
 Plugin::PluginDefinition MakeDefinition(const PluginApplicationDefinition& product, Plugin::IPluginGUI* gui,
                                         CAudioMIDIEngine& engine)
@@ -55,6 +60,27 @@ bool HasPresetExtension(const char* path)
     name = name != nullptr ? name + 1 : path;
     const char* dot = std::strrchr(name, '.');
     return dot != nullptr && std::strcmp(dot, kPresetExtension) == 0;
+}
+
+// A window's Show is carried out by its invoker once the message loop runs,
+// and a modal box stops the loop: the messages waiting now (the show, then
+// the paints it brings) are handled first, so the window is seen, painted,
+// under the box. A quit among them is posted again for the loop.
+void HandleWaitingMessages()
+{
+    namespace W = Platform::Windowing;
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    W::Message message;
+    for (int handled = 0; handled < kMaxMessagesBeforeBox && system.Peek(message, W::PeekMode::Remove); ++handled)
+    {
+        if (message.id == W::WM_QUIT)
+        {
+            system.PostQuit(static_cast<int>(message.wParam));
+            return;
+        }
+        system.TranslateMessage(message);
+        system.Dispatch(message);
+    }
 }
 
 } // namespace
@@ -152,6 +178,7 @@ bool CPluginApplication::Init(Orvex::GUI::IApplication& application)
     m_engine.Start();
     if (!loaded)
     {
+        HandleWaitingMessages();
         Orvex::GUI::CMessageBox::Descriptor box;
         box.owner = m_mainWindow.GetNativeHandle();
         box.title = kConfigureTitle;

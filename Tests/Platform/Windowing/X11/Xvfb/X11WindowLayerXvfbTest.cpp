@@ -701,6 +701,70 @@ TEST_F(X11WindowLayerTest, LayeredOpacityIsTheWindowOpacityProperty)
     EXPECT_EQ(read(), -1);
 }
 
+// A window shown after the windows it owns (a frame and its menu bar, shown
+// in the frame's own show) comes up under them on the screen, as a window
+// shown again by a change of style does: what it owns stays over it.
+TEST_F(X11WindowLayerTest, AWindowShownLaterStaysUnderTheWindowsItOwns)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle owner =
+        ::Platform::Windowing::Testing::MakeWindowAt(kLayerPaintedClass, &probe, Rect{600, 300, 700, 380}, {}, 0);
+    m_tops.push_back(owner);
+    WindowCreateInfo info;
+    info.className = kLayerPaintedClass;
+    info.createParam = &probe;
+    info.style = WS_POPUP;
+    info.exStyle = WS_EX_TOOLWINDOW;
+    info.owner = owner;
+    info.x = 610;
+    info.y = 310;
+    info.width = 40;
+    info.height = 20;
+    const WindowHandle owned = m_system.CreateWindow(info);
+    ASSERT_TRUE(owned);
+    m_tops.push_back(owned);
+    LayerPainters()[owner] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0xC0 / 255.0, 0x20 / 255.0, 0x20 / 255.0);
+        cairo_paint(cr);
+    };
+    LayerPainters()[owned] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0x20 / 255.0, 0xC0 / 255.0, 0x40 / 255.0);
+        cairo_paint(cr);
+    };
+    HalvaneTests::CRootPicture expected;
+    expected.area = Rect{600, 300, 700, 380};
+    for (int y = expected.area.top; y < expected.area.bottom; ++y)
+    {
+        for (int x = expected.area.left; x < expected.area.right; ++x)
+        {
+            const bool onOwned = x >= 610 && x < 650 && y >= 310 && y < 330;
+            expected.pixels.push_back(onOwned ? 0x20C040 : 0xC02020);
+        }
+    }
+    const auto shown = [&] {
+        XSync(m_backend->Connection().Display(), False);
+        return static_cast<bool>(
+            HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected));
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"shown after what it owns", [&] { m_system.ShowWindow(owner, true); }},
+        {"shown again by a change of style",
+         [&] { m_system.SetStyle(owner, m_system.GetStyle(owner) | WS_TABSTOP); }},
+    };
+    m_system.ShowWindow(owned, true);
+    ASSERT_TRUE(Testing::WaitViewable(m_client, m_backend->NativeWindow(owned)));
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.first);
+        step.second();
+        ASSERT_TRUE(Testing::WaitViewable(m_client, m_backend->NativeWindow(owner)));
+        m_system.InvalidateRect(owner, nullptr, false);
+        m_system.InvalidateRect(owned, nullptr, false);
+        PumpUntil(shown);
+        EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected));
+    }
+}
+
 // The frames of children on the screen, as the headless back end composes
 // them.
 TEST_F(X11WindowLayerTest, CaptureShowsTheFramesOfChildren)
