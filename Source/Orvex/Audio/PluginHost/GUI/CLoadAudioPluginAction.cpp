@@ -616,18 +616,16 @@ void CLoadAudioPluginAction::OnPluginChanged()
         m_plugin = item;
         m_plugin->AddRef();
     }
+    UpdatePluginSubscriptions();
     if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
     {
         Plugin::IAudioProcessor* processor = plugin->GetProcessor();
-        ConnectHostedParams(true);
         if (m_pluginErrorParam != nullptr)
             m_pluginErrorParam->SetValue(0.0);
         if (m_pluginBypassParam != nullptr && IsAlive() && processor != nullptr)
             SetInCapture(*m_pluginBypassParam, processor->IsBypassed() ? 1.0 : 0.0);
-        m_bypassNotifier = processor != nullptr ? processor->GetBypassChangedEvent() : nullptr;
-        if (m_bypassNotifier != nullptr)
-            m_bypassNotifier->Connect(m_processorBypassChangedCommand);
-        else if (m_widget != nullptr && m_pluginBypassParam != nullptr && m_bypassPollTimer == nullptr)
+        if ((processor == nullptr || processor->GetBypassChangedEvent() == nullptr) && m_widget != nullptr &&
+            m_pluginBypassParam != nullptr && m_bypassPollTimer == nullptr)
         {
             m_bypassPollTimer = new Core::TCommand<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnBypassPoll);
             m_widget->GetTimerProvider().StartTimer(kBypassPollPeriodMs, m_bypassPollTimer);
@@ -661,9 +659,8 @@ void CLoadAudioPluginAction::OnPluginChanged()
     }
 }
 
-void CLoadAudioPluginAction::ConnectHostedParams(bool connect)
+void CLoadAudioPluginAction::ConnectHostedParams(Plugin::IAudioPlugin* plugin, bool connect)
 {
-    Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
     Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
     if (processor == nullptr)
         return;
@@ -694,13 +691,6 @@ void CLoadAudioPluginAction::ReleasePlugin()
     StopLearning();
     DisconnectMappedParameters();
     m_genericEditor.reset();
-    if (GetLoadedPlugin() != nullptr)
-    {
-        ConnectHostedParams(false);
-        if (m_bypassNotifier != nullptr)
-            m_bypassNotifier->DisconnectAll(&m_processorBypassChangedCommand);
-    }
-    m_bypassNotifier = nullptr;
     if (m_bypassPollTimer != nullptr)
     {
         if (m_widget != nullptr)
@@ -712,9 +702,50 @@ void CLoadAudioPluginAction::ReleasePlugin()
     if (m_plugin != nullptr)
         m_plugin->Release();
     m_plugin = nullptr;
+    UpdatePluginSubscriptions();
     const Guard guard(m_lock);
     m_editGestureCount = 0;
     m_stateChangePending = false;
+}
+
+void CLoadAudioPluginAction::UpdatePluginSubscriptions()
+{
+    if (m_ownerLockDepth > 0)
+        return;
+    for (CParameterListener* listener : m_retiredListeners)
+        CParameterListener::PostDelete(listener);
+    m_retiredListeners.clear();
+    if (m_subscribedPlugin == m_plugin)
+        return;
+    if (m_subscribedPlugin != nullptr)
+    {
+        ConnectHostedParams(m_subscribedPlugin->Get(), false);
+        if (m_bypassNotifier != nullptr)
+            m_bypassNotifier->DisconnectAll(&m_processorBypassChangedCommand);
+        m_bypassNotifier = nullptr;
+        m_subscribedPlugin->Release();
+    }
+    m_subscribedPlugin = m_plugin;
+    if (m_subscribedPlugin == nullptr)
+        return;
+    m_subscribedPlugin->AddRef();
+    Plugin::IAudioPlugin* plugin = m_subscribedPlugin->Get();
+    Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
+    ConnectHostedParams(plugin, true);
+    m_bypassNotifier = processor != nullptr ? processor->GetBypassChangedEvent() : nullptr;
+    if (m_bypassNotifier != nullptr)
+        m_bypassNotifier->Connect(m_processorBypassChangedCommand);
+}
+
+void CLoadAudioPluginAction::DropListener(CParameterListener* listener)
+{
+    if (m_ownerLockDepth > 0)
+    {
+        listener->Silence();
+        m_retiredListeners.push_back(listener);
+    }
+    else
+        CParameterListener::PostDelete(listener);
 }
 
 void CLoadAudioPluginAction::OnPluginPropertyLoaded()
@@ -1292,11 +1323,6 @@ bool CLoadAudioPluginAction::MapParameterAndStore(std::int32_t paramIndex)
 
 void CLoadAudioPluginAction::OnParamMappingChanged()
 {
-    if (m_ownerLockDepth > 0)
-    {
-        m_mappingChangeDeferred = true;
-        return;
-    }
     if (m_aliveParam != nullptr && m_aliveParam->GetValue() == 0.0)
     {
         DisconnectMappedParameters();
@@ -1308,6 +1334,11 @@ void CLoadAudioPluginAction::OnParamMappingChanged()
 
 void CLoadAudioPluginAction::ConnectMappedParameters()
 {
+    if (m_ownerLockDepth > 0)
+    {
+        m_mappingChangeDeferred = true;
+        return;
+    }
     DisconnectMappedParameters();
     Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
     Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
@@ -1363,7 +1394,7 @@ void CLoadAudioPluginAction::DisconnectMappedParameters()
     for (CParamLearner* learner : m_paramLearners)
         learner->SetArmed(true);
     for (CMappedParameter* mapped : m_mappedParameters)
-        CParameterListener::PostDelete(mapped);
+        DropListener(mapped);
     m_mappedParameters.clear();
     const CParamsMappingTable* table =
         m_paramMappingProperty != nullptr ? MappingTableOf(*m_paramMappingProperty) : nullptr;
@@ -1417,10 +1448,7 @@ void CLoadAudioPluginAction::OnAssignParameter(std::int32_t paramIndex)
 void CLoadAudioPluginAction::OnToggleLearnMode()
 {
     m_learnMode = !m_learnMode;
-    if (m_ownerLockDepth > 0)
-        m_learnModeChangeDeferred = true;
-    else
-        ApplyLearnMode();
+    ApplyLearnMode();
 }
 
 void CLoadAudioPluginAction::ApplyLearnMode()
@@ -1445,6 +1473,7 @@ void CLoadAudioPluginAction::UnlockOwner()
         m_ownerLock->Unlock();
     if (m_ownerLockDepth > 0)
         return;
+    UpdatePluginSubscriptions();
     if (m_learnModeChangeDeferred)
     {
         m_learnModeChangeDeferred = false;
@@ -1459,6 +1488,11 @@ void CLoadAudioPluginAction::UnlockOwner()
 
 void CLoadAudioPluginAction::StartLearning()
 {
+    if (m_ownerLockDepth > 0)
+    {
+        m_learnModeChangeDeferred = true;
+        return;
+    }
     Plugin::IAudioPlugin* plugin = GetLoadedPlugin();
     Plugin::IAudioProcessor* processor = plugin != nullptr ? plugin->GetProcessor() : nullptr;
     if (!m_paramLearners.empty() || processor == nullptr || m_pluginPropertyConst == nullptr ||
@@ -1484,7 +1518,7 @@ void CLoadAudioPluginAction::StartLearning()
 void CLoadAudioPluginAction::StopLearning()
 {
     for (CParamLearner* learner : m_paramLearners)
-        CParameterListener::PostDelete(learner);
+        DropListener(learner);
     m_paramLearners.clear();
 }
 

@@ -67,6 +67,7 @@ class IThreadInvoker;
 namespace Orvex::Audio::PluginHost
 {
 
+class CParameterListener;
 class CParamsMappingTable;
 class CPluginEditorWindow;
 class CPluginSkinEditor;
@@ -292,12 +293,20 @@ private:
     // The owner lock, held around the owner's state-changed command and
     // what the user chooses or learns. A hosted parameter's gesture end may
     // run that command at once on the model's thread, under the hosted
-    // event's lock; so the mapped parameters and the learners, which join and
-    // leave those events, are rebuilt after the outermost UnlockOwner, not
-    // under the owner lock. (A plug-in replaced from the menu still connects
-    // to its parameters at once.)
+    // event's lock; so nothing joins or leaves the hosted events under the
+    // owner lock. The mapped parameters and the learners are rebuilt, and
+    // the subscriptions follow a plug-in loaded, pasted or removed meanwhile,
+    // after the outermost UnlockOwner; until then a dropped listener is
+    // silenced and the plug-in left is held.
     void LockOwner();
     void UnlockOwner();
+    // Moves the subscriptions to the hosted parameters' and the processor's
+    // events to the loaded plug-in and deletes the retired listeners; waits
+    // for the outermost UnlockOwner.
+    void UpdatePluginSubscriptions();
+    // Deletes the listener behind its queued notifications, or, under the
+    // owner lock, silences it and retires it until then.
+    void DropListener(CParameterListener* listener);
     // The presets-folder menu when it was added, connected for this showing.
     GUI::CMenu* BuildMenu(GUI::IMenu& menu);
     void AddParamsMapMenu(GUI::IMenu& menu, Plugin::IAudioProcessor& processor);
@@ -327,7 +336,7 @@ private:
     // Runs the command at once on the invoker's thread, else posts a relay
     // that does nothing once the action is gone; nothing without an invoker.
     void Relay(void (CLoadAudioPluginAction::*method)());
-    void ConnectHostedParams(bool connect);
+    void ConnectHostedParams(Plugin::IAudioPlugin* plugin, bool connect);
     void RelocatePlugin(const char* classGUID, const char* filterDescription, const char* pattern,
                         const std::string& folder);
     void SetPluginPropertyInCapture(const DataModel::Objects::IDynamicPropertyValue& value);
@@ -408,10 +417,15 @@ private:
     bool m_mappingUpdatePending = false;
     std::vector<CMappedParameter*> m_mappedParameters;
     std::vector<CParamLearner*> m_paramLearners;
+    // Dropped under the owner lock: silenced, still on their events.
+    std::vector<CParameterListener*> m_retiredListeners;
     CPluginEditorWindow* m_editorWindow = nullptr;
     Core::TCommand<CLoadAudioPluginAction> m_editorClosedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_editorMovedCommand;
     IAudioPluginPropertyValue::PluginItem* m_plugin = nullptr;
+    // Held: the plug-in whose parameters' and processor's events the hosted
+    // commands are on; m_plugin, except while the owner lock is held.
+    IAudioPluginPropertyValue::PluginItem* m_subscribedPlugin = nullptr;
     std::unique_ptr<CPluginSkinEditor> m_genericEditor;
     GUI::IWidget* m_widget = nullptr;
     Core::ILock* m_ownerLock;
@@ -434,7 +448,8 @@ private:
     // Where the presets-folder menu writes the chosen file.
     DataModel::Objects::CCaptureString m_selectedPresetFile;
     Core::ICommand* m_bypassPollTimer = nullptr;
-    // The processor whose bypass notifier m_processorBypassChangedCommand is on.
+    // The subscribed plug-in's bypass notifier, which
+    // m_processorBypassChangedCommand is on.
     Core::IEventProvider* m_bypassNotifier = nullptr;
     // Made again by Connect over the bound property and invoker.
     std::unique_ptr<DataModel::Objects::CCustomPropertyDelayLoadHandler<DataModel::ICaptureCustomProperty>>

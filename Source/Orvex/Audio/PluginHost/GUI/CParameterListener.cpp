@@ -72,6 +72,12 @@ void CParameterListener::Disconnect()
     m_watched = nullptr;
 }
 
+void CParameterListener::Silence()
+{
+    m_enabled.store(false);
+    m_silenced = true;
+}
+
 void CParameterListener::PostDelete(CParameterListener* listener)
 {
     if (listener == nullptr)
@@ -119,6 +125,8 @@ void CParameterListener::PostEndCapture()
 
 void CParameterListener::Run(PostKind kind)
 {
+    if (m_silenced)
+        return;
     switch (kind)
     {
     case PostKind::Begin: OnBeginCapture(); break;

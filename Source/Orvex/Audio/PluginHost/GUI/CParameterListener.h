@@ -43,6 +43,11 @@ public:
     // queued before still run.
     virtual void Disconnect();
 
+    // The model's thread, where a hosted event's lock must not be taken:
+    // nothing more is posted and the posts already queued run no handler,
+    // while the listener stays connected until PostDelete. Takes no lock.
+    void Silence();
+
     void SetEnabled(bool enabled) { m_enabled.store(enabled); }
     bool IsEnabled() const { return m_enabled.load(); }
     DataModel::IConstCaptureParam* GetWatchedParam() const { return m_watched; }
@@ -82,6 +87,8 @@ private:
     System::IThreadInvoker* m_invoker;
     std::atomic<bool> m_enabled{true};
     std::atomic<bool> m_valuePending{false};
+    // The model's thread only.
+    bool m_silenced = false;
     // The owner's hold and one per post not yet deleted.
     std::atomic<int> m_holds{1};
     Core::TCommand<CParameterListener> m_beginEvent;
