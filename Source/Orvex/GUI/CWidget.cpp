@@ -672,15 +672,23 @@ void CWidget::HandleSize(INativeEvent& event)
 
 void CWidget::PaintWithBackground(R::DCHandle dc)
 {
+    PaintOverParent(dc, IsTransparent());
+}
+
+void CWidget::PaintOverParent(R::DCHandle dc, bool seeThrough)
+{
     const W::WindowHandle window = GetNativeHandle();
     CWidgetBase* parent = window ? GetWidgetFromHandle(ChildWindows().Parent(window)) : nullptr;
-    if (IsTransparent() && window && IsChildWindow(window) && parent != nullptr)
+    if (seeThrough && window && IsChildWindow(window) && parent != nullptr)
     {
         const C2DPoint at = GetPositionInParent(window);
         const int saved = R::SaveDC(dc);
         R::OffsetViewportOrigin(dc, -at.x, -at.y, nullptr);
+        // A widget without graphics paints nothing of its own (its class has
+        // no background): below a transparent child it shows what lies
+        // below itself, as the screen shows it.
         if (auto* parentWidget = dynamic_cast<CWidget*>(parent))
-            parentWidget->PaintWithBackground(dc);
+            parentWidget->PaintOverParent(dc, parentWidget->IsTransparent() || parentWidget->GetGraphics() == nullptr);
         else
             parent->GetDrawer().Draw(dc);
         // The siblings below this widget, bottom first.

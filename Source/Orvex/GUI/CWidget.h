@@ -97,6 +97,10 @@ protected:
     void OnNativeEvent(INativeEvent& event) override;
 
 private:
+    // As PaintWithBackground, the parent's picture first when the widget
+    // lets it through.
+    void PaintOverParent(Platform::Raster::DCHandle dc, bool seeThrough);
+
     static Platform::Windowing::LResult ChildClassProcedure(Platform::Windowing::WindowHandle window,
                                                             Platform::Windowing::MessageId id,
                                                             Platform::Windowing::WParam wParam,

@@ -9,11 +9,17 @@
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/Runtime/CDynamicObject.h"
+#include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/WindowSystem.h"
+#include "Support/PendingMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -46,9 +52,15 @@ protected:
         addString("dsp.input_string0");
         addString("dsp.output_string0");
         addString("dsp.output_string5");
+        // "In Params Count": as a script without parameters leaves it.
+        params.emplace_back();
+        params.back().GetEditableInfo().SetMax(64.0);
+        paramsCount = &params.back();
+        model.AddObject("dsp.private_output1", static_cast<Orvex::DataModel::ICaptureParam*>(paramsCount), nullptr, 0);
         for (int i = 0; i < 8; ++i)
         {
             addString("dsp.output_string" + std::to_string(8 + 4 * i));
+            names.push_back(&strings.back());
             addString("dsp.output_string" + std::to_string(9 + 4 * i));
             params.emplace_back();
             params.back().GetEditableInfo().SetMax(100.0);
@@ -74,8 +86,37 @@ protected:
         model.AddEntry("orvexUI.widget", widget);
     }
 
+    Orvex::DataModel::ICaptureParam* Param(const char* id)
+    {
+        auto* object = fixture.host.model.GetObjectsDictionary().GetObject(id);
+        return object != nullptr ? static_cast<Orvex::DataModel::ICaptureParam*>(object->GetObject(
+                                       Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()))
+                                 : nullptr;
+    }
+
+    void Build()
+    {
+        AddPluginObjects();
+        PluginsFilters::PrepareHalvaneSkinGUI(fixture.Handler().GetModelFactory(), temp.Text().c_str());
+        ASSERT_TRUE(SkinUITest::ShowSkin(fixture, Halvane::Testing::ReadText(HALVANE_SKIN_FILE))) << Complaints(fixture);
+    }
+
+    // The skin's window as it shows now.
+    Platform::Windowing::CapturedImage Picture()
+    {
+        Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+        HalvaneTests::DispatchPendingMessages();
+        system.UpdateWindow(fixture.host.window.GetNativeHandle());
+        HalvaneTests::DispatchPendingMessages();
+        Platform::Windowing::CapturedImage image;
+        EXPECT_TRUE(system.CaptureWindow(fixture.host.window.GetNativeHandle(), image));
+        return image;
+    }
+
     std::deque<CCaptureString> strings;
     std::deque<CCaptureParam> params;
+    std::vector<CCaptureString*> names;
+    CCaptureParam* paramsCount = nullptr;
     std::deque<Orvex::DataModel::Objects::CAction> actions;
     Orvex::GUI::CWidget skinWidget;
     SkinUITest::CSkinUIFixture fixture;
@@ -116,6 +157,105 @@ TEST_F(ProgramSkinTest, ScriptParametersShowInTheScriptsOwnRange)
     percent->SetValue(50.0);
     EXPECT_NEAR(shown->GetValue(), 1.0, 1e-9);
     EXPECT_EQ(Complaints(fixture), "");
+}
+
+// The script parameters' edit boxes fill with this colour.
+constexpr std::uint32_t kEditBoxColour = 0x15181E;
+
+std::uint32_t Rgb(std::uint32_t pixel)
+{
+    return pixel & 0xFFFFFFu;
+}
+
+// The rows of the image, top first, in which a pixel of the colour starts a
+// run down the column: one per edit box the column crosses.
+std::vector<int> RunsDown(const Platform::Windowing::CapturedImage& image, int x, std::uint32_t colour)
+{
+    std::vector<int> starts;
+    bool inside = false;
+    for (int y = 0; y < image.height; ++y)
+    {
+        const bool hit = Rgb(image.At(x, y)) == colour;
+        if (hit && !inside)
+            starts.push_back(y);
+        inside = hit;
+    }
+    return starts;
+}
+
+// The first column at which the row band holds a pixel other than the
+// background's.
+int FirstMarkedColumn(const Platform::Windowing::CapturedImage& image, int top, int bottom, std::uint32_t background)
+{
+    for (int x = 0; x < image.width; ++x)
+        for (int y = top; y < bottom && y < image.height; ++y)
+            if (Rgb(image.At(x, y)) != background)
+                return x;
+    return -1;
+}
+
+// The first column holding the colour in the row, or -1.
+int FirstColumnOf(const Platform::Windowing::CapturedImage& image, int y, std::uint32_t colour)
+{
+    for (int x = 0; x < image.width; ++x)
+        if (Rgb(image.At(x, y)) == colour)
+            return x;
+    return -1;
+}
+
+TEST_F(ProgramSkinTest, OnlyTheParametersTheScriptDeclaresHaveRowsAndTheirNamesStartAtTheLeftMargin)
+{
+    Build();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i]->SetValue(("Param " + std::to_string(i)).c_str());
+    const Platform::Windowing::CapturedImage none = Picture();
+    ASSERT_GT(none.width, 0);
+    const std::uint32_t background = Rgb(none.At(1, 1));
+
+    // Where three are declared: three rows, and the names beside the boxes
+    // sit at the skin's margin, as the other labels do.
+    paramsCount->SetValue(3.0);
+    const Platform::Windowing::CapturedImage three = Picture();
+    int boxRow = -1;
+    for (int y = 0; y < three.height && boxRow < 0; ++y)
+        if (FirstColumnOf(three, y, kEditBoxColour) >= 0)
+            boxRow = y;
+    ASSERT_GE(boxRow, 0) << "no edit box shows";
+    // A column near the box's right end, past the value's text.
+    int boxColumn = FirstColumnOf(three, boxRow, kEditBoxColour);
+    while (boxColumn + 1 < three.width && Rgb(three.At(boxColumn + 1, boxRow)) == kEditBoxColour)
+        ++boxColumn;
+    boxColumn -= 3;
+    EXPECT_EQ(RunsDown(three, boxColumn, kEditBoxColour).size(), 3u);
+    const int nameColumn = FirstMarkedColumn(three, boxRow, boxRow + 12, background);
+    EXPECT_GE(nameColumn, 10);
+    EXPECT_LT(nameColumn, 20);
+    EXPECT_EQ(Complaints(fixture), "");
+
+    // None declared: no row at all.
+    paramsCount->SetValue(0.0);
+    const Platform::Windowing::CapturedImage empty = Picture();
+    EXPECT_EQ(RunsDown(empty, boxColumn, kEditBoxColour).size(), 0u);
+    paramsCount->SetValue(8.0);
+    EXPECT_EQ(RunsDown(Picture(), boxColumn, kEditBoxColour).size(), 8u);
+}
+
+TEST_F(ProgramSkinTest, TheExportResultReadsAsTheExportsOutcome)
+{
+    Build();
+    Orvex::DataModel::ICaptureParam* result = Param("export.result");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetValue(), 0.0);
+    for (const auto& [value, expected] : {std::pair<double, const char*>{0, ""},
+                                          {1, "Failed"},
+                                          {2, "Succeeded with warnings"},
+                                          {3, "Succeeded"}})
+    {
+        char* text = nullptr;
+        result->GetInfo().GetValueToText().ValueToText(value, &text);
+        EXPECT_STREQ(text, expected) << value;
+        delete[] text;
+    }
 }
 
 } // namespace

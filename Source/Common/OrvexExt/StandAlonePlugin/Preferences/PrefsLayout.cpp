@@ -5,7 +5,6 @@
 #include "Orvex/Graphics/CTextDrawer.h"
 #include "Orvex/Graphics/DefaultFont.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
-#include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 
 namespace OrvexExt::StandAlonePlugin::PrefsLayout
@@ -46,10 +45,8 @@ void ApplyLabelLook(Orvex::Graphics::CTextDrawer& drawer)
     Orvex::Graphics::CSharedFont font(Orvex::Graphics::CFontManager::GetInstance(),
                                       Orvex::Graphics::GetDefaultFontDescription());
     drawer.SetFont(font);
-    // Each label is the whole of its own host window, which shows nothing
-    // below it: the window colour stands for the page behind it.
-    drawer.SetBackgroundColor(Orvex::GUI::GetSystemRGBColor(kWindowColorKind));
-    drawer.SetTransparentBackground(false);
+    // The label's host window shows the page behind it under the text.
+    drawer.SetTransparentBackground(true);
     Orvex::Graphics::CTextFormat format;
     format.flags = Orvex::Graphics::CTextFormat::kSingleLine;
     format.horizontalAlignment = kAlignStart;
