@@ -102,6 +102,15 @@ void PlaceBar(WindowHandle frame, bool visible)
                         SWP_NOZORDER | SWP_NOACTIVATE);
     if (system.IsWindowVisible(attachment.barWindow) != visible)
         system.ShowWindow(attachment.barWindow, visible);
+    // A bar made or shown while other windows are over its frame (a dialog
+    // the frame opened) goes right above the frame, under those windows.
+    if (visible)
+    {
+        const WindowHandle above = system.GetWindow(frame, GW_HWNDPREV);
+        if (above != attachment.barWindow)
+            system.SetWindowPos(attachment.barWindow, above ? above : HWND_TOP, 0, 0, 0, 0,
+                                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     RefreshBarWindow(attachment.barWindow);
 }
 

@@ -358,6 +358,35 @@ TEST_F(MenusTest, MenuBarTakesTheStripAboveTheClientArea)
     EXPECT_EQ(withBar.Height(), 400 - 0) << "the strip returns to the client area";
 }
 
+// A bar made while a dialog is over its window stays with its window: the
+// dialog keeps the strip it covers.
+TEST_F(MenusTest, ABarMadeUnderADialogStaysRightAboveItsWindow)
+{
+    Probe& probe = NewProbe();
+    const WindowHandle frame = Owner(probe);
+    const WindowHandle dialog = MakeWindowAt(kProbeClass, &probe, Rect{150, 80, 350, 300}, {}, WS_VISIBLE);
+    m_frames.push_back(dialog);
+    const MenuHandle bar = CreateMenu();
+    m_menus.push_back(bar);
+    ASSERT_TRUE(InsertMenuItem(bar, -1, MenuTestItem("Edit", 1)));
+    ASSERT_TRUE(SetMenu(frame, bar));
+    const WindowHandle barWindow = GetMenuBarWindow(frame);
+    ASSERT_TRUE(barWindow);
+
+    std::vector<WindowHandle> fromTop;
+    for (WindowHandle window = m_system.GetWindow(frame, GW_HWNDFIRST); window;
+         window = m_system.GetWindow(window, GW_HWNDNEXT))
+    {
+        if (window == dialog || window == barWindow || window == frame)
+            fromTop.push_back(window);
+    }
+    EXPECT_EQ(fromTop, (std::vector<WindowHandle>{dialog, barWindow, frame}));
+    Rect barRect;
+    ASSERT_TRUE(m_system.GetWindowRect(barWindow, barRect));
+    EXPECT_EQ(m_system.WindowFromPoint(Point{200, barRect.top + 2}), dialog);
+    EXPECT_EQ(m_system.WindowFromPoint(Point{450, barRect.top + 2}), barWindow);
+}
+
 TEST_F(MenusTest, ChildWindowsTakeNoMenuBar)
 {
     Probe& probe = NewProbe();
