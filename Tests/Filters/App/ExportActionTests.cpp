@@ -57,7 +57,7 @@ protected:
         const std::pair<const char*, CCaptureString*> strings[] = {
             {"id", &pluginId},   {"guid", &guid},      {"name", &name},          {"maker", &manufacturer},
             {"dsp", &dspFile},   {"dest", &destFolder}, {"tempPath", &tempPath}, {"logPath", &logPath},
-            {"io", &ioConfig},
+            {"io", &ioConfig},   {"message", &message},
         };
         for (const auto& [id, string] : strings)
             model.Add(id, *string);
@@ -97,7 +97,8 @@ protected:
                      {"temp_path_string_id", "tempPath"},
                      {"log_path_string_id", "logPath"},
                      {"io_config_path_string_id", "io"},
-                     {"io_config_root_path", ioRoots.c_str()}},
+                     {"io_config_root_path", ioRoots.c_str()},
+                     {"result_message_string_id", "message"}},
                     connected);
     }
 
@@ -116,7 +117,7 @@ protected:
     }
 
     std::string ioRoots;
-    CCaptureString pluginId, guid, name, manufacturer, dspFile, destFolder, tempPath, logPath, ioConfig;
+    CCaptureString pluginId, guid, name, manufacturer, dspFile, destFolder, tempPath, logPath, ioConfig, message;
     CCaptureParam result, type, genericParams, genericSkin, meters, encryption;
 };
 
@@ -332,6 +333,118 @@ TEST_F(ExportActionTest, MissingAudioConfigurationWarns)
     const auto lines = Export(*action);
     EXPECT_TRUE(HasLineWith(lines, "Audio I/O not set. Using default configuration: up to 8 channels."));
     EXPECT_EQ(result.GetValue(), 2.0);
+}
+
+// The script menu keeps a script of the two script folders in the macro
+// form; the export resolves it as the filter does and builds both players.
+TEST_F(ExportActionTest, ScriptPathsInTheMenusFormAreResolvedToTheirFolders)
+{
+    struct Row
+    {
+        const char* stored;
+        fs::path file;
+    };
+    const Row rows[] = {
+        {"%FACTORY_SCRIPTS_PATH%/gain.cxx", temp.Path() / "app data" / "Resources" / "dsp-scripts" / "gain.cxx"},
+        {"%USER_SCRIPTS_PATH%/Delays/echo.cxx", UserFolder() / "Scripts" / "Delays" / "echo.cxx"},
+    };
+    AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+    auto action = MakeExport();
+    for (const Row& row : rows)
+    {
+        fs::create_directories(row.file.parent_path());
+        const std::string script = "// " + row.file.filename().string() + "\nvoid processBlock(BlockData& data) {}\n";
+        std::ofstream(row.file) << script;
+        dspFile.SetValue(row.stored);
+        const auto lines = Export(*action);
+        EXPECT_EQ(result.GetValue(), 3.0) << row.stored;
+        EXPECT_FALSE(HasLineWith(lines, "Skipping")) << row.stored;
+        const fs::path linuxOut = Out() / "Linux-x86_64";
+        for (const fs::path& data :
+             {linuxOut / "Foo VST data", linuxOut / "Foo VST3.vst3" / "Contents" / "x86_64-linux" / "Foo VST3 data"})
+        {
+            EXPECT_NE(ReadText(data / "Resources" / "dsp-scripts" / "default.cxx").find(row.file.filename().string()),
+                      std::string::npos)
+                << row.stored << " in " << data;
+            CHlvPlayerProject project;
+            EXPECT_TRUE(ReadPackage(data, project)) << row.stored << " in " << data;
+        }
+        fs::remove_all(Out());
+    }
+}
+
+// An export that builds nothing fails, and its reason is the last error it
+// logged: no template, or no script where the path says.
+TEST_F(ExportActionTest, AnExportThatBuildsNothingFailsAndSaysWhy)
+{
+    struct Row
+    {
+        bool templates;
+        const char* script;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {false, "scripts/foo.cxx", "No plug-in template found in " + Templates().string()},
+        {true, "scripts/missing.cxx",
+         "No plug-in built: no .cxx or native dsp file available for " + (temp / "scripts/missing")},
+        {true, "%FACTORY_SCRIPTS_PATH%/missing.cxx",
+         "No plug-in built: no .cxx or native dsp file available for " +
+             (temp.Path() / "app data" / "Resources" / "dsp-scripts" / "missing").string()},
+    };
+    for (const Row& row : rows)
+    {
+        fs::remove_all(Templates());
+        fs::create_directories(Templates());
+        if (row.templates)
+            AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+        const std::string script = row.script[0] == '%' ? std::string(row.script) : temp / row.script;
+        dspFile.SetValue(script.c_str());
+        auto action = MakeExport();
+        const auto lines = Export(*action);
+        EXPECT_EQ(result.GetValue(), 1.0) << row.script;
+        EXPECT_TRUE(HasLineWith(lines, "Plug-in Export Failed")) << row.script;
+        EXPECT_EQ(std::string(message.GetValue()), row.reason) << row.script;
+        EXPECT_FALSE(fs::exists(Out() / "Linux-x86_64" / "Foo VST.so")) << row.script;
+    }
+}
+
+// The reason follows the outcome: empty for a clean export, the warning of
+// one with warnings, the error of a failed one even when a warning came
+// after it.
+TEST_F(ExportActionTest, TheReasonIsTheLastErrorElseTheLastWarning)
+{
+    AddTemplates({"vst2.linux.x64"});
+    auto action = MakeExport();
+    Export(*action);
+    EXPECT_EQ(result.GetValue(), 3.0);
+    EXPECT_STREQ(message.GetValue(), "");
+
+    ioConfig.SetValue("missing.xml");
+    Export(*action);
+    EXPECT_EQ(result.GetValue(), 2.0);
+    EXPECT_STREQ(message.GetValue(), "Audio I/O not set. Using default configuration: up to 8 channels.");
+
+    pluginId.SetValue("Fooo5");
+    Export(*action);
+    EXPECT_EQ(result.GetValue(), 1.0);
+    EXPECT_STREQ(message.GetValue(), "Invalid plug-in ID");
+}
+
+// A bundle that cannot be written (its binary's place is taken by a
+// folder) fails the export, though the other target is built.
+TEST_F(ExportActionTest, ABundleThatFailsFailsTheExport)
+{
+    AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+    fs::create_directories(Out() / "Linux-x86_64" / "Foo VST.so" / "taken");
+    auto action = MakeExport();
+    const auto lines = Export(*action);
+    EXPECT_TRUE(HasLineWith(lines, "Fatal Error: could not create plug-in"));
+    EXPECT_TRUE(HasLineWith(lines, "Plug-in Export Failed"));
+    EXPECT_FALSE(HasLineWith(lines, "Plug-in Export Succeeded"));
+    EXPECT_EQ(result.GetValue(), 1.0);
+    EXPECT_STREQ(message.GetValue(), "Fatal Error: could not create plug-in");
+    EXPECT_EQ(ReadText(Out() / "Linux-x86_64" / "Foo VST3.vst3" / "Contents" / "x86_64-linux" / "Foo VST3.so"),
+              "TEMPLATE vst3.linux.x64");
 }
 
 } // namespace
