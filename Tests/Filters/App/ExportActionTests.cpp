@@ -1,7 +1,11 @@
 #include "Filters/App/CHalvaneExportAction.h"
 
 #include "AppActionTest.h"
+#include "Filters/CHlvPlayerConfig.h"
 #include "Filters/CHlvPlayerProject.h"
+#include "Orvex/Audio/DSP/ProcessInfoUtils.h"
+#include "Orvex/CoreUtilities/ModuleDataFolders.h"
+#include "Orvex/Serialization/CXmlDataObject.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 
@@ -77,10 +81,12 @@ protected:
     }
     fs::path Out() const { return temp.Path() / "out"; }
 
-    std::unique_ptr<Orvex::AppEngine::ICustomAction> MakeExport(bool* connected = nullptr)
+    // `roots`: the I/O configuration folders; the test's folder when empty.
+    std::unique_ptr<Orvex::AppEngine::ICustomAction> MakeExport(bool* connected = nullptr,
+                                                                const std::string& roots = "")
     {
         const std::string dataFolder = temp / "app data";
-        ioRoots = temp.Text();
+        ioRoots = roots.empty() ? temp.Text() : roots;
         return Make(PluginsFilters::CHalvaneExportActionFactory(dataFolder.c_str()),
                     {{"plugin_id_string_id", "id"},
                      {"plugin_guid_string_id", "guid"},
@@ -445,6 +451,71 @@ TEST_F(ExportActionTest, ABundleThatFailsFailsTheExport)
     EXPECT_STREQ(message.GetValue(), "Fatal Error: could not create plug-in");
     EXPECT_EQ(ReadText(Out() / "Linux-x86_64" / "Foo VST3.vst3" / "Contents" / "x86_64-linux" / "Foo VST3.so"),
               "TEMPLATE vst3.linux.x64");
+}
+
+// The I/O configurations the program ships in its data folder, each read
+// into the package as the player's channel layout.
+TEST_F(ExportActionTest, ShippedIOConfigurationsGiveThePlayersChannels)
+{
+    struct Row
+    {
+        const char* file;
+        std::int32_t inputs;
+        std::int32_t outputs;
+        std::int32_t configurations;
+    };
+    const Row rows[] = {
+        {"Stereo.xml", 2, 2, 1},
+        {"Mono.xml", 1, 1, 1},
+        {"Mono to Stereo.xml", 1, 2, 1},
+        {"Up to 8 channels.xml", 8, 8, 8},
+    };
+    Orvex::Core::CCharString programData;
+    Orvex::CoreUtilities::GetModuleDataFolder(programData);
+    const std::string shipped = fs::path(programData.GetString()) / "Resources" / "io-configs";
+    AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+    auto action = MakeExport(nullptr, shipped);
+    const fs::path linuxOut = Out() / "Linux-x86_64";
+    for (const Row& row : rows)
+    {
+        ioConfig.SetValue(row.file);
+        const auto lines = Export(*action);
+        EXPECT_EQ(result.GetValue(), 3.0) << row.file;
+        for (const fs::path& data :
+             {linuxOut / "Foo VST data", linuxOut / "Foo VST3.vst3" / "Contents" / "x86_64-linux" / "Foo VST3 data"})
+        {
+            CHlvPlayerProject project;
+            ASSERT_TRUE(ReadPackage(data, project)) << row.file;
+            const auto& layout = project.config.audioConfiguration;
+            EXPECT_EQ(layout.GetInputs().GetCount(), row.inputs) << row.file;
+            EXPECT_EQ(layout.GetOutputs().GetCount(), row.outputs) << row.file;
+            EXPECT_EQ(layout.GetIOConfigurations().GetCount(), row.configurations) << row.file;
+            if (row.configurations == 1)
+                EXPECT_EQ(layout.GetDefaultIOConfiguration(), 0) << row.file;
+        }
+    }
+}
+
+// "Up to 8 channels" is the layout an export without a configuration keeps.
+TEST_F(ExportActionTest, TheShippedUpTo8ChannelsIsTheDefaultLayout)
+{
+    Orvex::Core::CCharString programData;
+    Orvex::CoreUtilities::GetModuleDataFolder(programData);
+    Orvex::Serialization::CXmlDataObject file("Root", Orvex::Serialization::CXmlDataObject::kAttributeMode);
+    ASSERT_TRUE(file.LoadFile(
+        (fs::path(programData.GetString()) / "Resources" / "io-configs" / "Up to 8 channels.xml").c_str()));
+    Orvex::Audio::DSP::CProcessInfo shipped;
+    ASSERT_TRUE(Orvex::Audio::DSP::ProcessInfoUtils::ReadProcessInfo(file, "content", shipped));
+    const auto stored = [](const Orvex::Audio::DSP::IProcessInfo& info) {
+        Orvex::Serialization::CXmlDataObject xml("Root", Orvex::Serialization::CXmlDataObject::kAttributeMode);
+        EXPECT_TRUE(Orvex::Audio::DSP::ProcessInfoUtils::WriteProcessInfo(xml, "content", info));
+        char* text = nullptr;
+        EXPECT_TRUE(xml.ToText(text));
+        const std::string result(text != nullptr ? text : "");
+        delete[] text;
+        return result;
+    };
+    EXPECT_EQ(stored(shipped), stored(PluginsFilters::CHlvPlayerConfig().audioConfiguration));
 }
 
 } // namespace
