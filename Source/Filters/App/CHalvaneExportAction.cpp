@@ -108,10 +108,7 @@ public:
         m_lastError.Assign("");
         m_lastWarning.Assign("");
     }
-    const char* GetReason() const
-    {
-        return HasMessages(kError) ? m_lastError.GetString() : m_lastWarning.GetString();
-    }
+    const char* GetReason() const { return HasMessages(kError) ? m_lastError.GetString() : m_lastWarning.GetString(); }
 
 private:
     CCharString m_lastError;
@@ -403,9 +400,8 @@ CHalvaneExportAction::EResult CHalvaneExportAction::ExportPluginPackage()
     // The script menu keeps the stored form: resolved as the filter resolves
     // the script it runs.
     const CCharString factoryScripts = Adopt(GetFactoryScriptsFolder(m_dataFolder.GetString()));
-    const CCharString dspFile = Adopt(ExpandScriptPathMacros(Actions::ReadString(objects.dspFile),
-                                                             factoryScripts.GetString(),
-                                                             Adopt(GetUserScriptsFolder()).GetString()));
+    const CCharString dspFile = Adopt(ExpandScriptPathMacros(
+        Actions::ReadString(objects.dspFile), factoryScripts.GetString(), Adopt(GetUserScriptsFolder()).GetString()));
     const CCharString base = Adopt(Paths::RemoveExtension(dspFile.GetString()));
     const CCharString extension = Adopt(Paths::GetFileExtension(dspFile.GetString()));
     const bool nativeGiven = extension == ".bin" || extension == ".x86" || extension == ".x64";

@@ -5,9 +5,9 @@
 #include "Filters/CHlvPlayerProject.h"
 #include "Orvex/Audio/DSP/ProcessInfoUtils.h"
 #include "Orvex/CoreUtilities/ModuleDataFolders.h"
-#include "Orvex/Serialization/CXmlDataObject.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
+#include "Orvex/Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +59,9 @@ protected:
         dspFile.SetValue((temp / "scripts/foo.cxx").c_str());
         destFolder.SetValue((temp / "out").c_str());
         const std::pair<const char*, CCaptureString*> strings[] = {
-            {"id", &pluginId},   {"guid", &guid},      {"name", &name},          {"maker", &manufacturer},
-            {"dsp", &dspFile},   {"dest", &destFolder}, {"tempPath", &tempPath}, {"logPath", &logPath},
-            {"io", &ioConfig},   {"message", &message},
+            {"id", &pluginId}, {"guid", &guid},       {"name", &name},         {"maker", &manufacturer},
+            {"dsp", &dspFile}, {"dest", &destFolder}, {"tempPath", &tempPath}, {"logPath", &logPath},
+            {"io", &ioConfig}, {"message", &message},
         };
         for (const auto& [id, string] : strings)
             model.Add(id, *string);

@@ -290,14 +290,13 @@ TEST_F(HalvaneApplicationTest, GainChosenFromTheMenuExportsStereoPlayersThroughT
     EXPECT_EQ(result->GetValue(), 3.0) << reason->GetValue();
     EXPECT_STREQ(reason->GetValue(), "");
     const fs::path linuxOut = temp.Path() / "out" / "Linux-x86_64";
-    for (const fs::path& data : {linuxOut / "My Plug-in VST data",
-                                 linuxOut / "My Plug-in VST3.vst3" / "Contents" / "x86_64-linux" / "My Plug-in VST3 data"})
+    for (const fs::path& data : {linuxOut / "My Plug-in VST data", linuxOut / "My Plug-in VST3.vst3" / "Contents" /
+                                                                       "x86_64-linux" / "My Plug-in VST3 data"})
     {
         const fs::path script = data / "Resources" / "dsp-scripts" / "default.cxx";
         EXPECT_NE(Halvane::Testing::ReadText(script).find("Simple volume gain"), std::string::npos) << script;
         PluginsFilters::CHlvPlayerProject project;
-        ASSERT_TRUE(project.LoadFromFile((data / "Resources" / "plugin.dat").c_str(), script.c_str(), nullptr))
-            << data;
+        ASSERT_TRUE(project.LoadFromFile((data / "Resources" / "plugin.dat").c_str(), script.c_str(), nullptr)) << data;
         EXPECT_EQ(project.config.audioConfiguration.GetInputs().GetCount(), 2) << data;
         EXPECT_EQ(project.config.audioConfiguration.GetOutputs().GetCount(), 2) << data;
     }
