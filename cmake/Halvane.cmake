@@ -291,18 +291,21 @@ endfunction()
 
 # halvane_add_data_folder(<target> <folder>): a target (built by default)
 # that lays out a Halvane program's data folder: Resources/dsp-scripts with
-# the repository's scripts, Skins/default.xml, and Resources/bin with the
+# the repository's scripts, Resources/io-configs with the I/O configurations
+# the export window offers, Skins/default.xml, and Resources/bin with the
 # built players under their template names. The program and the tests that
 # run its units as a program use one each, beside their executables.
 function(halvane_add_data_folder target folder)
-    file(GLOB scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/dsp-scripts/*)
     set(outputs)
-    foreach(script IN LISTS scripts)
-        get_filename_component(name ${script} NAME)
-        list(APPEND outputs "${folder}/Resources/dsp-scripts/${name}")
-        add_custom_command(OUTPUT "${folder}/Resources/dsp-scripts/${name}"
-            COMMAND ${CMAKE_COMMAND} -E copy ${script} "${folder}/Resources/dsp-scripts/${name}"
-            DEPENDS ${script} VERBATIM)
+    foreach(resources dsp-scripts io-configs)
+        file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Resources/${resources}/*)
+        foreach(file IN LISTS files)
+            get_filename_component(name "${file}" NAME)
+            list(APPEND outputs "${folder}/Resources/${resources}/${name}")
+            add_custom_command(OUTPUT "${folder}/Resources/${resources}/${name}"
+                COMMAND ${CMAKE_COMMAND} -E copy "${file}" "${folder}/Resources/${resources}/${name}"
+                DEPENDS "${file}" VERBATIM)
+        endforeach()
     endforeach()
     set(skin ${PROJECT_SOURCE_DIR}/Resources/Skins/default.xml)
     list(APPEND outputs "${folder}/Skins/default.xml")

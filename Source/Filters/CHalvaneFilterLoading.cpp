@@ -22,15 +22,6 @@ namespace
 
 using Orvex::Core::CCharString;
 
-void ReplaceAll(std::string& text, const std::string& macro, const char* folder)
-{
-    for (std::size_t at = text.find(macro); at != std::string::npos; at = text.find(macro, at))
-    {
-        text.replace(at, macro.size(), folder);
-        at += std::strlen(folder);
-    }
-}
-
 std::string TakeString(char* owned)
 {
     std::string text(owned != nullptr ? owned : "");
@@ -42,13 +33,9 @@ std::string TakeString(char* owned)
 
 CCharString CHalvaneFilter::ResolveScriptPath(bool& native) const
 {
-    std::string path = m_currentScriptPath.GetString();
-    ReplaceAll(path, std::string(kFactoryScriptsMacro) + "/", m_factoryScriptsFolder.GetString());
-    ReplaceAll(path, std::string(kUserScriptsMacro) + "/", m_userScriptsFolder.GetString());
-    CCharString resolved(path.c_str());
-    Orvex::CoreUtilities::NormalizePath(resolved);
-    Orvex::CoreUtilities::RemoveTrailingBackslashes(resolved);
-
+    CCharString resolved(ExpandScriptPathMacros(m_currentScriptPath.GetString(), m_factoryScriptsFolder.GetString(),
+                                                m_userScriptsFolder.GetString()),
+                         true);
     native = IsNativeModulePath(resolved.GetString());
     if (native)
         resolved = GetNativeModuleFilePath(resolved.GetString());

@@ -8,6 +8,8 @@
 #include "Orvex/System/SpecialFolders.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace PluginsFilters
 {
@@ -22,10 +24,11 @@ const char* OrDefault(const char* name, const char* fallback)
 
 } // namespace
 
-char* GetFactoryScriptsFolder()
+char* GetFactoryScriptsFolder(const char* dataFolder)
 {
-    Orvex::Core::CCharString folder;
-    Orvex::CoreUtilities::GetModuleDataFolder(folder);
+    Orvex::Core::CCharString folder(dataFolder != nullptr ? dataFolder : "");
+    if (folder.IsEmpty())
+        Orvex::CoreUtilities::GetModuleDataFolder(folder);
     Orvex::CoreUtilities::AppendPathComponent(folder, "Resources");
     Orvex::CoreUtilities::AppendPathComponent(folder, "dsp-scripts");
     return folder.Duplicate();
@@ -42,6 +45,29 @@ char* GetUserScriptsFolder()
     Orvex::Core::CCharString folder(GetUserFolder(nullptr, nullptr), true);
     Orvex::CoreUtilities::AppendPathComponent(folder, "Scripts");
     return folder.Duplicate();
+}
+
+char* ExpandScriptPathMacros(const char* path, const char* factoryFolder, const char* userFolder)
+{
+    std::string text(path != nullptr ? path : "");
+    const std::pair<const char*, const char*> macros[] = {{kFactoryScriptsMacro, factoryFolder},
+                                                          {kUserScriptsMacro, userFolder}};
+    for (const auto& [macro, folder] : macros)
+    {
+        const std::string prefix = std::string(macro) + "/";
+        Orvex::Core::CCharString withSlash(folder != nullptr ? folder : "");
+        Orvex::CoreUtilities::EnsureTrailingBackslash(withSlash);
+        const std::string replacement(withSlash.GetString());
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at))
+        {
+            text.replace(at, prefix.size(), replacement);
+            at += replacement.size();
+        }
+    }
+    Orvex::Core::CCharString resolved(text.c_str());
+    Orvex::CoreUtilities::NormalizePath(resolved);
+    Orvex::CoreUtilities::RemoveTrailingBackslashes(resolved);
+    return resolved.Duplicate();
 }
 
 std::int32_t ReadMaxInputParamsCount(const char* vendor, const char* product)

@@ -14,14 +14,21 @@ namespace PluginsFilters
 constexpr const char* kFactoryScriptsMacro = "%FACTORY_SCRIPTS_PATH%";
 constexpr const char* kUserScriptsMacro = "%USER_SCRIPTS_PATH%";
 
-// {application data folder}/Resources/dsp-scripts; not created.
-char* GetFactoryScriptsFolder();
+// {data folder}/Resources/dsp-scripts, the program's data folder when none
+// is given (null or empty); not created.
+char* GetFactoryScriptsFolder(const char* dataFolder = nullptr);
 // {Documents}/vendor/product; a null or empty name takes the default. Each
 // missing level is created.
 char* GetUserFolder(const char* vendor, const char* product);
 // The user folder of the default names, then "Scripts"; that last level is
 // not created.
 char* GetUserScriptsFolder();
+// A stored script path with every "%FACTORY_SCRIPTS_PATH%/" and
+// "%USER_SCRIPTS_PATH%/" replaced by the given folders (with or without a
+// trailing '/'), normalised; a path without macros comes back normalised.
+// Whatever opens a script by the path the model keeps resolves it here, so
+// that the filter, the export and the script menu agree on the file.
+char* ExpandScriptPathMacros(const char* path, const char* factoryFolder, const char* userFolder);
 // The user folder's config.ini value "maxInputParamsCount" (keys before any
 // section header): 48 when the file or the key is missing or not an integer
 // or below 0, 1024 when larger.

@@ -66,6 +66,41 @@ TEST_F(HalvaneFoldersTest, FactoryScriptsLieInTheModuleDataFolderResources)
     EXPECT_NE(std::string::npos, text.find(" data/Resources/dsp-scripts")) << text;
 }
 
+TEST_F(HalvaneFoldersTest, FactoryScriptsOfAGivenDataFolder)
+{
+    EXPECT_STREQ(CCharString(PluginsFilters::GetFactoryScriptsFolder("/opt/App data"), true).GetString(),
+                 "/opt/App data/Resources/dsp-scripts");
+    EXPECT_STREQ(CCharString(PluginsFilters::GetFactoryScriptsFolder(""), true).GetString(),
+                 CCharString(PluginsFilters::GetFactoryScriptsFolder(), true).GetString());
+}
+
+TEST_F(HalvaneFoldersTest, ScriptPathMacrosExpandToTheirFolders)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* factory;
+        const char* user;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%FACTORY_SCRIPTS_PATH%/gain.cxx", "/f", "/u", "/f/gain.cxx"},
+        {"%FACTORY_SCRIPTS_PATH%/gain.cxx", "/f/", "/u/", "/f/gain.cxx"},
+        {"%USER_SCRIPTS_PATH%/Delays/echo.cxx", "/f", "/u", "/u/Delays/echo.cxx"},
+        {"%USER_SCRIPTS_PATH%/sub/../x.cxx", "/f", "/u", "/u/x.cxx"},
+        {"/abs//path/x.cxx", "/f", "/u", "/abs/path/x.cxx"},
+        {"C:\\Scripts\\x.cxx", "/f", "/u", "C:/Scripts/x.cxx"},
+        // Without the separator after it, the text is not a macro.
+        {"%FACTORY_SCRIPTS_PATH%gain.cxx", "/f", "/u", "%FACTORY_SCRIPTS_PATH%gain.cxx"},
+        {"", "/f", "/u", ""},
+        {nullptr, "/f", "/u", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(CCharString(PluginsFilters::ExpandScriptPathMacros(c.stored, c.factory, c.user), true).GetString(),
+                     c.expected)
+            << (c.stored != nullptr ? c.stored : "(null)");
+}
+
 // The kept count is a per-process static: every row runs in a process of its
 // own, which exits with 0 when it read the expected count twice.
 TEST_F(HalvaneFoldersTest, MaxInputParamsCountReadsConfigOncePerProcess)

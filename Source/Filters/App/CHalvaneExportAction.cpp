@@ -86,6 +86,35 @@ CCharString MakeLogFileName()
 
 } // namespace
 
+// The export's log file; it also keeps the reason the window shows beside
+// the outcome: the current export's last error, else its last warning,
+// whether the action or the bundle builder logged it.
+class CHalvaneExportAction::CExportLog : public Orvex::CoreUtilities::CFileMessageLog
+{
+public:
+    using CFileMessageLog::CFileMessageLog;
+
+    void LogMessage(int type, const char* text, unsigned level) override
+    {
+        if (type == kError)
+            m_lastError.Assign(text != nullptr ? text : "");
+        else if (type == kWarning)
+            m_lastWarning.Assign(text != nullptr ? text : "");
+        CFileMessageLog::LogMessage(type, text, level);
+    }
+    void StartExport()
+    {
+        Restart();
+        m_lastError.Assign("");
+        m_lastWarning.Assign("");
+    }
+    const char* GetReason() const { return HasMessages(kError) ? m_lastError.GetString() : m_lastWarning.GetString(); }
+
+private:
+    CCharString m_lastError;
+    CCharString m_lastWarning;
+};
+
 const ExportTarget* GetExportTargets(std::int32_t& count)
 {
     count = static_cast<std::int32_t>(std::size(kTargets));
@@ -124,6 +153,7 @@ struct CHalvaneExportAction::SIds
     CCharString tempPath;
     CCharString logPath;
     CCharString ioConfigPath;
+    CCharString resultMessage;
 };
 
 struct CHalvaneExportAction::SObjects
@@ -144,6 +174,7 @@ struct CHalvaneExportAction::SObjects
     ICaptureString* tempPath = nullptr;
     ICaptureString* logPath = nullptr;
     const IConstCaptureString* ioConfigPath = nullptr;
+    ICaptureString* resultMessage = nullptr;
 };
 
 CHalvaneExportAction::CHalvaneExportAction(const Orvex::Containers::IConstNamedAttributes& attributes,
@@ -168,6 +199,7 @@ CHalvaneExportAction::CHalvaneExportAction(const Orvex::Containers::IConstNamedA
     ids.tempPath = ReadText(attributes, "temp_path_string_id");
     ids.logPath = ReadText(attributes, "log_path_string_id");
     ids.ioConfigPath = ReadText(attributes, "io_config_path_string_id");
+    ids.resultMessage = ReadText(attributes, "result_message_string_id");
     SetRootFolders(attributes.GetAttribute("io_config_root_path"));
     if (m_dataFolder.IsEmpty())
         Paths::GetModuleDataFolder(m_dataFolder);
@@ -215,6 +247,7 @@ bool CHalvaneExportAction::Connect(Orvex::AppEngine::IAppModelConnect& model)
     objects.tempPath = Resolve<ICaptureString>(model, ids.tempPath, Actions::kWritableStringKind, unused);
     objects.logPath = Resolve<ICaptureString>(model, ids.logPath, Actions::kWritableStringKind, unused);
     objects.ioConfigPath = optionalText(ids.ioConfigPath);
+    objects.resultMessage = Resolve<ICaptureString>(model, ids.resultMessage, Actions::kWritableStringKind, unused);
     return objects.pluginId != nullptr && objects.dspFile != nullptr && objects.destFolder != nullptr;
 }
 
@@ -240,7 +273,7 @@ bool CHalvaneExportAction::OpenLog()
     Paths::AppendPathComponent(folder, "Logs");
     Orvex::System::CreateFolder(folder.GetString());
     m_logPath = Join(folder, MakeLogFileName().GetString());
-    m_log = std::make_unique<Orvex::CoreUtilities::CFileMessageLog>(m_logPath.GetString());
+    m_log = std::make_unique<CExportLog>(m_logPath.GetString());
     WriteCaptured(m_objects->logPath, m_logPath.GetString());
     return m_log->IsFileOpen();
 }
@@ -274,9 +307,10 @@ CHalvaneExportAction::EResult CHalvaneExportAction::ExportPluginPackage()
     SObjects& objects = *m_objects;
     if (objects.result != nullptr)
         Actions::WriteParam(objects.result, kExporting);
+    WriteCaptured(objects.resultMessage, "");
     if (m_log == nullptr)
         OpenLog();
-    m_log->Restart();
+    m_log->StartExport();
 
     const CCharString tempFolder = MakeTempFolder();
     Log(IMessageLog::kInformation, "Exporting plug-in");
@@ -363,12 +397,17 @@ CHalvaneExportAction::EResult CHalvaneExportAction::ExportPluginPackage()
         extraFolder = tempFolder;
     }
 
-    const CCharString dspFile(Actions::ReadString(objects.dspFile));
+    // The script menu keeps the stored form: resolved as the filter resolves
+    // the script it runs.
+    const CCharString factoryScripts = Adopt(GetFactoryScriptsFolder(m_dataFolder.GetString()));
+    const CCharString dspFile = Adopt(ExpandScriptPathMacros(
+        Actions::ReadString(objects.dspFile), factoryScripts.GetString(), Adopt(GetUserScriptsFolder()).GetString()));
     const CCharString base = Adopt(Paths::RemoveExtension(dspFile.GetString()));
     const CCharString extension = Adopt(Paths::GetFileExtension(dspFile.GetString()));
     const bool nativeGiven = extension == ".bin" || extension == ".x86" || extension == ".x64";
     const CCharString templates = Join(Join(m_dataFolder, "Resources"), "bin");
     bool templateFound = false;
+    bool targetAttempted = false;
     for (const ExportTarget& target : kTargets)
     {
         if (!nameValid)
@@ -407,6 +446,8 @@ CHalvaneExportAction::EResult CHalvaneExportAction::ExportPluginPackage()
             }
         }
 
+        targetAttempted = true;
+
         const CCharString destination = Join(CCharString(Actions::ReadString(objects.destFolder)),
                                              target.platformFolder);
         if (!Orvex::System::CreateFolder(destination.GetString()))
@@ -440,11 +481,15 @@ CHalvaneExportAction::EResult CHalvaneExportAction::ExportPluginPackage()
             succeeded = false;
         }
     }
-    // An export that found no template has built nothing: not a success.
-    if (nameValid && !templateFound)
+    // An export that got no target past the script's look-up has built
+    // nothing: not a success, whatever else it found to be in order.
+    if (nameValid && !targetAttempted)
     {
-        CCharString text("No plug-in template found in ");
-        text.Append(templates);
+        CCharString text;
+        if (!templateFound)
+            text.Format("No plug-in template found in %s", templates.GetString());
+        else
+            text.Format("No plug-in built: no .cxx or native dsp file available for %s", base.GetString());
         Log(IMessageLog::kError, text.GetString());
         succeeded = false;
     }
@@ -454,6 +499,7 @@ CHalvaneExportAction::EResult CHalvaneExportAction::ExportPluginPackage()
         result = m_log->HasMessages(IMessageLog::kWarning) ? kSucceededWithWarnings : kSucceeded;
     if (objects.result != nullptr)
         Actions::WriteParam(objects.result, result);
+    WriteCaptured(objects.resultMessage, m_log->GetReason());
     Log(succeeded ? IMessageLog::kInformation : IMessageLog::kError,
         succeeded ? "Plug-in Export Succeeded" : "Plug-in Export Failed");
     m_log->Flush();

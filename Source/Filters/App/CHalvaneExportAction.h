@@ -7,11 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-namespace Orvex::CoreUtilities
-{
-class CFileMessageLog;
-}
-
 namespace PluginsFilters
 {
 
@@ -34,10 +29,12 @@ const ExportTarget* GetExportTargets(std::int32_t& count);
 // target whose template is present, into the destination folder's platform
 // folders, after checking the identifiers the export dialog's model objects
 // hold; writes the result (0 while exporting, 1 failed, 2 succeeded with
-// warnings, 3 succeeded), the log path and, during the export, a temporary
-// folder. Every step goes to a log file in the user folder's Logs, emptied
-// at each export after a written one and deleted with the action. Runs on
-// the GUI thread, inside Execute.
+// warnings, 3 succeeded), its reason (the last error or warning the export
+// logged, "" without one), the log path and, during the export, a temporary
+// folder. The script path may be the stored form with the script folders'
+// macros. An export that builds no plug-in fails. Every step goes to a log
+// file in the user folder's Logs, emptied at each export after a written one
+// and deleted with the action. Runs on the GUI thread, inside Execute.
 class CHalvaneExportAction : public Orvex::AppEngine::GUIActions::CGUIActionBase
 {
 public:
@@ -67,6 +64,7 @@ public:
 private:
     struct SIds;
     struct SObjects;
+    class CExportLog;
 
     bool OpenLog();
     // The temporary folder (empty when none was made).
@@ -77,7 +75,7 @@ private:
     std::unique_ptr<SObjects> m_objects;
     Orvex::Core::CCharString m_dataFolder;
     Orvex::Core::CCharString m_logPath;
-    std::unique_ptr<Orvex::CoreUtilities::CFileMessageLog> m_log;
+    std::unique_ptr<CExportLog> m_log;
 };
 
 class CHalvaneExportActionFactory : public Orvex::AppEngine::CBaseCustomActionFactory

@@ -215,10 +215,7 @@ void CHalvaneLoadAction::SetScriptPath(const char* path)
 
 CCharString CHalvaneLoadAction::ExpandMacros(const char* path) const
 {
-    CCharString expanded(path != nullptr ? path : "");
-    expanded.Replace(MacroPrefix(kFactoryScriptsMacro).GetString(), m_factoryFolder.GetString());
-    expanded.Replace(MacroPrefix(kUserScriptsMacro).GetString(), m_userFolder.GetString());
-    return expanded;
+    return Adopt(ExpandScriptPathMacros(path, m_factoryFolder.GetString(), m_userFolder.GetString()));
 }
 
 bool CHalvaneLoadAction::CanSaveScriptAs() const

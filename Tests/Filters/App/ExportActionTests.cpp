@@ -1,9 +1,13 @@
 #include "Filters/App/CHalvaneExportAction.h"
 
 #include "AppActionTest.h"
+#include "Filters/CHlvPlayerConfig.h"
 #include "Filters/CHlvPlayerProject.h"
+#include "Orvex/Audio/DSP/ProcessInfoUtils.h"
+#include "Orvex/CoreUtilities/ModuleDataFolders.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
+#include "Orvex/Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +59,9 @@ protected:
         dspFile.SetValue((temp / "scripts/foo.cxx").c_str());
         destFolder.SetValue((temp / "out").c_str());
         const std::pair<const char*, CCaptureString*> strings[] = {
-            {"id", &pluginId},   {"guid", &guid},      {"name", &name},          {"maker", &manufacturer},
-            {"dsp", &dspFile},   {"dest", &destFolder}, {"tempPath", &tempPath}, {"logPath", &logPath},
-            {"io", &ioConfig},
+            {"id", &pluginId}, {"guid", &guid},       {"name", &name},         {"maker", &manufacturer},
+            {"dsp", &dspFile}, {"dest", &destFolder}, {"tempPath", &tempPath}, {"logPath", &logPath},
+            {"io", &ioConfig}, {"message", &message},
         };
         for (const auto& [id, string] : strings)
             model.Add(id, *string);
@@ -77,10 +81,12 @@ protected:
     }
     fs::path Out() const { return temp.Path() / "out"; }
 
-    std::unique_ptr<Orvex::AppEngine::ICustomAction> MakeExport(bool* connected = nullptr)
+    // `roots`: the I/O configuration folders; the test's folder when empty.
+    std::unique_ptr<Orvex::AppEngine::ICustomAction> MakeExport(bool* connected = nullptr,
+                                                                const std::string& roots = "")
     {
         const std::string dataFolder = temp / "app data";
-        ioRoots = temp.Text();
+        ioRoots = roots.empty() ? temp.Text() : roots;
         return Make(PluginsFilters::CHalvaneExportActionFactory(dataFolder.c_str()),
                     {{"plugin_id_string_id", "id"},
                      {"plugin_guid_string_id", "guid"},
@@ -97,7 +103,8 @@ protected:
                      {"temp_path_string_id", "tempPath"},
                      {"log_path_string_id", "logPath"},
                      {"io_config_path_string_id", "io"},
-                     {"io_config_root_path", ioRoots.c_str()}},
+                     {"io_config_root_path", ioRoots.c_str()},
+                     {"result_message_string_id", "message"}},
                     connected);
     }
 
@@ -116,7 +123,7 @@ protected:
     }
 
     std::string ioRoots;
-    CCaptureString pluginId, guid, name, manufacturer, dspFile, destFolder, tempPath, logPath, ioConfig;
+    CCaptureString pluginId, guid, name, manufacturer, dspFile, destFolder, tempPath, logPath, ioConfig, message;
     CCaptureParam result, type, genericParams, genericSkin, meters, encryption;
 };
 
@@ -332,6 +339,183 @@ TEST_F(ExportActionTest, MissingAudioConfigurationWarns)
     const auto lines = Export(*action);
     EXPECT_TRUE(HasLineWith(lines, "Audio I/O not set. Using default configuration: up to 8 channels."));
     EXPECT_EQ(result.GetValue(), 2.0);
+}
+
+// The script menu keeps a script of the two script folders in the macro
+// form; the export resolves it as the filter does and builds both players.
+TEST_F(ExportActionTest, ScriptPathsInTheMenusFormAreResolvedToTheirFolders)
+{
+    struct Row
+    {
+        const char* stored;
+        fs::path file;
+    };
+    const Row rows[] = {
+        {"%FACTORY_SCRIPTS_PATH%/gain.cxx", temp.Path() / "app data" / "Resources" / "dsp-scripts" / "gain.cxx"},
+        {"%USER_SCRIPTS_PATH%/Delays/echo.cxx", UserFolder() / "Scripts" / "Delays" / "echo.cxx"},
+    };
+    AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+    auto action = MakeExport();
+    for (const Row& row : rows)
+    {
+        fs::create_directories(row.file.parent_path());
+        const std::string script = "// " + row.file.filename().string() + "\nvoid processBlock(BlockData& data) {}\n";
+        std::ofstream(row.file) << script;
+        dspFile.SetValue(row.stored);
+        const auto lines = Export(*action);
+        EXPECT_EQ(result.GetValue(), 3.0) << row.stored;
+        EXPECT_FALSE(HasLineWith(lines, "Skipping")) << row.stored;
+        const fs::path linuxOut = Out() / "Linux-x86_64";
+        for (const fs::path& data :
+             {linuxOut / "Foo VST data", linuxOut / "Foo VST3.vst3" / "Contents" / "x86_64-linux" / "Foo VST3 data"})
+        {
+            EXPECT_NE(ReadText(data / "Resources" / "dsp-scripts" / "default.cxx").find(row.file.filename().string()),
+                      std::string::npos)
+                << row.stored << " in " << data;
+            CHlvPlayerProject project;
+            EXPECT_TRUE(ReadPackage(data, project)) << row.stored << " in " << data;
+        }
+        fs::remove_all(Out());
+    }
+}
+
+// An export that builds nothing fails, and its reason is the last error it
+// logged: no template, or no script where the path says.
+TEST_F(ExportActionTest, AnExportThatBuildsNothingFailsAndSaysWhy)
+{
+    struct Row
+    {
+        bool templates;
+        const char* script;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {false, "scripts/foo.cxx", "No plug-in template found in " + Templates().string()},
+        {true, "scripts/missing.cxx",
+         "No plug-in built: no .cxx or native dsp file available for " + (temp / "scripts/missing")},
+        {true, "%FACTORY_SCRIPTS_PATH%/missing.cxx",
+         "No plug-in built: no .cxx or native dsp file available for " +
+             (temp.Path() / "app data" / "Resources" / "dsp-scripts" / "missing").string()},
+    };
+    for (const Row& row : rows)
+    {
+        fs::remove_all(Templates());
+        fs::create_directories(Templates());
+        if (row.templates)
+            AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+        const std::string script = row.script[0] == '%' ? std::string(row.script) : temp / row.script;
+        dspFile.SetValue(script.c_str());
+        auto action = MakeExport();
+        const auto lines = Export(*action);
+        EXPECT_EQ(result.GetValue(), 1.0) << row.script;
+        EXPECT_TRUE(HasLineWith(lines, "Plug-in Export Failed")) << row.script;
+        EXPECT_EQ(std::string(message.GetValue()), row.reason) << row.script;
+        EXPECT_FALSE(fs::exists(Out() / "Linux-x86_64" / "Foo VST.so")) << row.script;
+    }
+}
+
+// The reason follows the outcome: empty for a clean export, the warning of
+// one with warnings, the error of a failed one even when a warning came
+// after it.
+TEST_F(ExportActionTest, TheReasonIsTheLastErrorElseTheLastWarning)
+{
+    AddTemplates({"vst2.linux.x64"});
+    auto action = MakeExport();
+    Export(*action);
+    EXPECT_EQ(result.GetValue(), 3.0);
+    EXPECT_STREQ(message.GetValue(), "");
+
+    ioConfig.SetValue("missing.xml");
+    Export(*action);
+    EXPECT_EQ(result.GetValue(), 2.0);
+    EXPECT_STREQ(message.GetValue(), "Audio I/O not set. Using default configuration: up to 8 channels.");
+
+    pluginId.SetValue("Fooo5");
+    Export(*action);
+    EXPECT_EQ(result.GetValue(), 1.0);
+    EXPECT_STREQ(message.GetValue(), "Invalid plug-in ID");
+}
+
+// A bundle that cannot be written (its binary's place is taken by a
+// folder) fails the export, though the other target is built.
+TEST_F(ExportActionTest, ABundleThatFailsFailsTheExport)
+{
+    AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+    fs::create_directories(Out() / "Linux-x86_64" / "Foo VST.so" / "taken");
+    auto action = MakeExport();
+    const auto lines = Export(*action);
+    EXPECT_TRUE(HasLineWith(lines, "Fatal Error: could not create plug-in"));
+    EXPECT_TRUE(HasLineWith(lines, "Plug-in Export Failed"));
+    EXPECT_FALSE(HasLineWith(lines, "Plug-in Export Succeeded"));
+    EXPECT_EQ(result.GetValue(), 1.0);
+    EXPECT_STREQ(message.GetValue(), "Fatal Error: could not create plug-in");
+    EXPECT_EQ(ReadText(Out() / "Linux-x86_64" / "Foo VST3.vst3" / "Contents" / "x86_64-linux" / "Foo VST3.so"),
+              "TEMPLATE vst3.linux.x64");
+}
+
+// The I/O configurations the program ships in its data folder, each read
+// into the package as the player's channel layout.
+TEST_F(ExportActionTest, ShippedIOConfigurationsGiveThePlayersChannels)
+{
+    struct Row
+    {
+        const char* file;
+        std::int32_t inputs;
+        std::int32_t outputs;
+        std::int32_t configurations;
+    };
+    const Row rows[] = {
+        {"Stereo.xml", 2, 2, 1},
+        {"Mono.xml", 1, 1, 1},
+        {"Mono to Stereo.xml", 1, 2, 1},
+        {"Up to 8 channels.xml", 8, 8, 8},
+    };
+    Orvex::Core::CCharString programData;
+    Orvex::CoreUtilities::GetModuleDataFolder(programData);
+    const std::string shipped = fs::path(programData.GetString()) / "Resources" / "io-configs";
+    AddTemplates({"vst2.linux.x64", "vst3.linux.x64"});
+    auto action = MakeExport(nullptr, shipped);
+    const fs::path linuxOut = Out() / "Linux-x86_64";
+    for (const Row& row : rows)
+    {
+        ioConfig.SetValue(row.file);
+        const auto lines = Export(*action);
+        EXPECT_EQ(result.GetValue(), 3.0) << row.file;
+        for (const fs::path& data :
+             {linuxOut / "Foo VST data", linuxOut / "Foo VST3.vst3" / "Contents" / "x86_64-linux" / "Foo VST3 data"})
+        {
+            CHlvPlayerProject project;
+            ASSERT_TRUE(ReadPackage(data, project)) << row.file;
+            const auto& layout = project.config.audioConfiguration;
+            EXPECT_EQ(layout.GetInputs().GetCount(), row.inputs) << row.file;
+            EXPECT_EQ(layout.GetOutputs().GetCount(), row.outputs) << row.file;
+            EXPECT_EQ(layout.GetIOConfigurations().GetCount(), row.configurations) << row.file;
+            if (row.configurations == 1)
+                EXPECT_EQ(layout.GetDefaultIOConfiguration(), 0) << row.file;
+        }
+    }
+}
+
+// "Up to 8 channels" is the layout an export without a configuration keeps.
+TEST_F(ExportActionTest, TheShippedUpTo8ChannelsIsTheDefaultLayout)
+{
+    Orvex::Core::CCharString programData;
+    Orvex::CoreUtilities::GetModuleDataFolder(programData);
+    Orvex::Serialization::CXmlDataObject file("Root", Orvex::Serialization::CXmlDataObject::kAttributeMode);
+    ASSERT_TRUE(file.LoadFile(
+        (fs::path(programData.GetString()) / "Resources" / "io-configs" / "Up to 8 channels.xml").c_str()));
+    Orvex::Audio::DSP::CProcessInfo shipped;
+    ASSERT_TRUE(Orvex::Audio::DSP::ProcessInfoUtils::ReadProcessInfo(file, "content", shipped));
+    const auto stored = [](const Orvex::Audio::DSP::IProcessInfo& info) {
+        Orvex::Serialization::CXmlDataObject xml("Root", Orvex::Serialization::CXmlDataObject::kAttributeMode);
+        EXPECT_TRUE(Orvex::Audio::DSP::ProcessInfoUtils::WriteProcessInfo(xml, "content", info));
+        char* text = nullptr;
+        EXPECT_TRUE(xml.ToText(text));
+        const std::string result(text != nullptr ? text : "");
+        delete[] text;
+        return result;
+    };
+    EXPECT_EQ(stored(shipped), stored(PluginsFilters::CHlvPlayerConfig().audioConfiguration));
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 
 #include "AppActionTest.h"
 #include "Common/OrvexExt/StandAlonePlugin/Application/CPluginApplication.h"
+#include "Filters/CHlvPlayerProject.h"
 #include "Orvex/Audio/IO/AudioSystemInstance.h"
 #include "Orvex/Audio/MIDIIO/MIDISystemInstance.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Orvex/DataModel/Objects/IConstAction.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/GUI/CApplication.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +100,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
+    }
+
+    // An object of the program's skin, by id; null when it has none.
+    template <typename TItf>
+    TItf* SkinObject(const char* id)
+    {
+        auto* gui = dynamic_cast<Orvex::Audio::Plugin::CAudioPluginSkinGUI*>(handler->GetSkinGUI());
+        Orvex::Runtime::IDynamicObject* object =
+            gui != nullptr ? gui->GetSkinWidget().GetDocument().GetModel().GetObjectsDictionary().GetObject(id)
+                           : nullptr;
+        return object != nullptr ? static_cast<TItf*>(object->GetObject(Orvex::Runtime::TTypeTraits<TItf>::GetGUID()))
+                                 : nullptr;
     }
 
     // The script path written as the skin's script menu writes it: the
@@ -241,6 +256,51 @@ TEST_F(HalvaneApplicationTest, APresetRestoresTheScriptAndTheValuesItHeld)
     }
     EXPECT_TRUE(RunUntilGain(*session, 0.25));
     EXPECT_NEAR(app.GetPlugin().GetProcessor()->GetParameters().GetAt(8)->GetValue(), 12.5, 1e-9);
+    EXPECT_EQ(app.Exit(), 0);
+}
+
+// The user's way to a player: gain from the script menu, then in the export
+// window a new GUID, a destination and Export. Both Linux players carry the
+// script the menu chose, stereo as the window offers unless told otherwise.
+TEST_F(HalvaneApplicationTest, GainChosenFromTheMenuExportsStereoPlayersThroughTheSkin)
+{
+    namespace fs = std::filesystem;
+    CPluginApplication& app = Start();
+    OrvexTest::CFakeAudioSession* session = subSystem->lastSession;
+    ASSERT_NE(session, nullptr);
+    ChooseScript("%FACTORY_SCRIPTS_PATH%/gain.cxx");
+    EXPECT_TRUE(RunUntilScript(*session, "/gain.cxx"));
+
+    using Orvex::DataModel::Objects::IConstAction;
+    auto* newGuid = SkinObject<IConstAction>("export.generate_guid");
+    auto* run = SkinObject<IConstAction>("export.run");
+    auto* destination = SkinObject<Orvex::DataModel::ICaptureString>("export.dest_folder");
+    auto* result = SkinObject<Orvex::DataModel::ICaptureParam>("export.result");
+    auto* reason = SkinObject<Orvex::DataModel::ICaptureString>("export.result_message");
+    ASSERT_TRUE(newGuid != nullptr && run != nullptr && destination != nullptr && result != nullptr &&
+                reason != nullptr);
+    // Without a GUID the export fails and says why.
+    destination->SetValue((temp / "out").c_str());
+    run->Execute();
+    EXPECT_EQ(result->GetValue(), 1.0);
+    EXPECT_STREQ(reason->GetValue(), "Invalid plug-in GUID");
+
+    newGuid->Execute();
+    run->Execute();
+    EXPECT_EQ(result->GetValue(), 3.0) << reason->GetValue();
+    EXPECT_STREQ(reason->GetValue(), "");
+    const fs::path linuxOut = temp.Path() / "out" / "Linux-x86_64";
+    for (const fs::path& data : {linuxOut / "My Plug-in VST data", linuxOut / "My Plug-in VST3.vst3" / "Contents" /
+                                                                       "x86_64-linux" / "My Plug-in VST3 data"})
+    {
+        const fs::path script = data / "Resources" / "dsp-scripts" / "default.cxx";
+        EXPECT_NE(Halvane::Testing::ReadText(script).find("Simple volume gain"), std::string::npos) << script;
+        PluginsFilters::CHlvPlayerProject project;
+        ASSERT_TRUE(project.LoadFromFile((data / "Resources" / "plugin.dat").c_str(), script.c_str(), nullptr)) << data;
+        EXPECT_EQ(project.config.audioConfiguration.GetInputs().GetCount(), 2) << data;
+        EXPECT_EQ(project.config.audioConfiguration.GetOutputs().GetCount(), 2) << data;
+    }
+    EXPECT_TRUE(fs::is_regular_file(linuxOut / "My Plug-in VST.so"));
     EXPECT_EQ(app.Exit(), 0);
 }
 

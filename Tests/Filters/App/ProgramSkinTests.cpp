@@ -4,9 +4,11 @@
 
 #include "AppActionTest.h"
 #include "Orvex/AppEngine/SkinUI/ShownSkinSupport.h"
+#include "Orvex/CoreUtilities/ModuleDataFolders.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
 #include "Orvex/DataModel/Objects/CAction.h"
+#include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Platform/Windowing/CapturedImage.h"
@@ -94,11 +96,21 @@ protected:
                                  : nullptr;
     }
 
-    void Build()
+    // `references`: ids that count as named elsewhere, as a script would.
+    void Build(std::initializer_list<const char*> references = {})
     {
         AddPluginObjects();
         PluginsFilters::PrepareHalvaneSkinGUI(fixture.Handler().GetModelFactory(), temp.Text().c_str());
-        ASSERT_TRUE(SkinUITest::ShowSkin(fixture, Halvane::Testing::ReadText(HALVANE_SKIN_FILE))) << Complaints(fixture);
+        ASSERT_TRUE(SkinUITest::ShowSkin(fixture, Halvane::Testing::ReadText(HALVANE_SKIN_FILE), references))
+            << Complaints(fixture);
+    }
+
+    Orvex::DataModel::ICaptureString* String(const char* id)
+    {
+        auto* object = fixture.host.model.GetObjectsDictionary().GetObject(id);
+        return object != nullptr ? static_cast<Orvex::DataModel::ICaptureString*>(object->GetObject(
+                                       Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureString>::GetGUID()))
+                                 : nullptr;
     }
 
     // The skin's window as it shows now.
@@ -256,6 +268,61 @@ TEST_F(ProgramSkinTest, TheExportResultReadsAsTheExportsOutcome)
         EXPECT_STREQ(text, expected) << value;
         delete[] text;
     }
+}
+
+// The export window lists the I/O configurations of the program's data
+// folder, and the export takes stereo until another is chosen.
+TEST_F(ProgramSkinTest, TheExportWindowOffersTheShippedIOConfigurationsStereoUnlessChosen)
+{
+    Orvex::Core::CCharString programData;
+    Orvex::CoreUtilities::GetModuleDataFolder(programData);
+    fixture.Handler().GetModelFactory().SetConstant("PLUGIN_DATA_PATH", programData.GetString());
+    Build({"export.io_configs.selected_file_index"});
+    EXPECT_EQ(Complaints(fixture), "");
+    Orvex::DataModel::ICaptureString* path = String("export.io_config");
+    Orvex::DataModel::ICaptureString* name = String("export.io_config_name");
+    Orvex::DataModel::ICaptureParam* chosen = Param("export.io_configs.selected_file_index");
+    ASSERT_TRUE(path != nullptr && name != nullptr && chosen != nullptr);
+    EXPECT_STREQ(path->GetValue(), "Stereo.xml");
+    EXPECT_STREQ(name->GetValue(), "Stereo");
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i)
+    {
+        chosen->SetValue(i);
+        names.emplace_back(name->GetValue());
+        EXPECT_EQ(std::string(path->GetValue()), names.back() + ".xml");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Mono", "Mono to Stereo", "Stereo", "Up to 8 channels"}));
+}
+
+// Beside the outcome the export window shows its reason.
+TEST_F(ProgramSkinTest, TheExportWindowShowsTheExportsReason)
+{
+    Build();
+    Param("export_window.visible")->SetValue(1.0);
+    HalvaneTests::DispatchPendingMessages();
+    ASSERT_FALSE(fixture.host.skinUI->windows.empty());
+    auto* window = dynamic_cast<Orvex::GUI::CGenericWindow*>(fixture.host.skinUI->windows.front().get());
+    ASSERT_TRUE(window != nullptr && window->HasNativeHandle());
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+    const auto picture = [&]() {
+        HalvaneTests::DispatchPendingMessages();
+        system.UpdateWindow(window->GetNativeHandle());
+        HalvaneTests::DispatchPendingMessages();
+        Platform::Windowing::CapturedImage image;
+        EXPECT_TRUE(system.CaptureWindow(window->GetNativeHandle(), image));
+        return image;
+    };
+    const Platform::Windowing::CapturedImage before = picture();
+    String("export.result_message")->SetValue("Invalid plug-in GUID");
+    const Platform::Windowing::CapturedImage after = picture();
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.height, after.height);
+    int changed = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            changed += Rgb(before.At(x, y)) != Rgb(after.At(x, y)) ? 1 : 0;
+    EXPECT_GT(changed, 20);
 }
 
 } // namespace
