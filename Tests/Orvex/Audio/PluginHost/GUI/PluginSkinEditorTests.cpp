@@ -132,5 +132,24 @@ TEST_F(PluginSkinEditorTest, EditorWindowShowsTheSkinAtItsSize)
     EXPECT_FALSE(editor.GetSkinWidget().HasNativeHandle());
 }
 
+// The skin shown reads the hosted plug-in's objects: a record without a
+// plug-in model (as a hosted editor's) replaced by another leaves no skin
+// over the old one's objects.
+TEST_F(PluginSkinEditorTest, AnotherPluginUnloadsTheSkinOfTheOldOne)
+{
+    Halvane::Testing::ScopedTempFolder folder;
+    const std::string skin = (folder.Path() / "Generic.xml").string();
+    std::ofstream(skin) << "<SKIN width=\"90\" height=\"60\"/>";
+    CPluginSkinEditor editor(&m_plugin);
+    ASSERT_TRUE(editor.LoadSkin(skin.c_str()));
+    Orvex::Audio::PluginHost::CPluginEditorWindow window;
+    ASSERT_TRUE(window.SetEditor(editor.GetEditor(), &m_plugin, Platform::Windowing::WindowHandle()));
+    ASSERT_TRUE(editor.GetSkinWidget().IsLoaded());
+
+    editor.SetPlugin(&m_other);
+    EXPECT_FALSE(editor.GetSkinWidget().IsLoaded());
+    window.SetEditor(nullptr, nullptr, Platform::Windowing::WindowHandle());
+}
+
 } // namespace
 } // namespace OrvexTest
