@@ -16,6 +16,7 @@
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/System/IThreadInvoker.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -82,37 +83,73 @@ std::int32_t TruncatedOr(const DataModel::IConstCaptureParam* param, std::int32_
 
 // --- Relays -----------------------------------------------------------------
 
-struct CLoadAudioPluginAction::SLiveness
-{
-    explicit SLiveness(CLoadAudioPluginAction* owner) : action(owner) {}
-    std::mutex lock;
-    CLoadAudioPluginAction* action;
-};
-
-// Posted to the model's thread; holds the action weakly, so a relay still
-// queued when its action is destroyed does nothing.
+// One relay per kind of model work the plug-in's threads ask for: queued at
+// most once at a time, it runs its method with the state current when it
+// runs. Posting only sets a flag and queues this object, which the shared
+// state holds, so a plug-in's thread (the audio thread among them) never
+// allocates for it. While queued it holds the shared state, so a relay still
+// queued when its action is destroyed runs and does nothing; one its invoker
+// drops unrun keeps it.
 class CLoadAudioPluginAction::CRelayCommand : public Core::ICommand
 {
 public:
-    CRelayCommand(std::shared_ptr<SLiveness> liveness, void (CLoadAudioPluginAction::*method)())
-        : m_liveness(std::move(liveness)), m_method(method)
+    CRelayCommand(SLiveness& liveness, void (CLoadAudioPluginAction::*method)())
+        : m_liveness(liveness), m_method(method)
     {
-    }
-    void Execute() override
-    {
-        CLoadAudioPluginAction* action = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(m_liveness->lock);
-            action = m_liveness->action;
-        }
-        if (action != nullptr)
-            (action->*m_method)();
     }
 
+    // Any thread; the owner of `keep` is the state that holds this relay.
+    void Post(System::IThreadInvoker& invoker, const std::shared_ptr<SLiveness>& keep)
+    {
+        if (m_pending.exchange(true))
+            return;
+        m_keep = keep;
+        if (invoker.InvokeAsync(this, false))
+            return;
+        m_keep.reset();
+        m_pending.store(false);
+    }
+    void Execute() override;
+
+    void (CLoadAudioPluginAction::*GetMethod() const)() { return m_method; }
+
 private:
-    std::shared_ptr<SLiveness> m_liveness;
+    SLiveness& m_liveness;
     void (CLoadAudioPluginAction::*m_method)();
+    std::atomic<bool> m_pending{false};
+    // Set while queued; the run takes it before a new post can.
+    std::shared_ptr<SLiveness> m_keep;
 };
+
+struct CLoadAudioPluginAction::SLiveness
+{
+    explicit SLiveness(CLoadAudioPluginAction* owner)
+        : action(owner),
+          notifyRelay(*this, &CLoadAudioPluginAction::NotifyStateChanged),
+          flushRelay(*this, &CLoadAudioPluginAction::FlushStateChange),
+          bypassRelay(*this, &CLoadAudioPluginAction::UpdateBypassParam)
+    {
+    }
+    std::mutex lock;
+    CLoadAudioPluginAction* action;
+    CRelayCommand notifyRelay;
+    CRelayCommand flushRelay;
+    CRelayCommand bypassRelay;
+};
+
+void CLoadAudioPluginAction::CRelayCommand::Execute()
+{
+    // Released last: it may be the last hold on this very relay.
+    const std::shared_ptr<SLiveness> keep = std::move(m_keep);
+    m_pending.store(false);
+    CLoadAudioPluginAction* action = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_liveness.lock);
+        action = m_liveness.action;
+    }
+    if (action != nullptr)
+        (action->*m_method)();
+}
 
 // --- Object -------------------------------------------------------------------
 
@@ -461,15 +498,15 @@ void CLoadAudioPluginAction::UnlockOwner()
 
 // --- Bypass, renaming and change tracking -----------------------------------------
 
-void CLoadAudioPluginAction::Relay(void (CLoadAudioPluginAction::*method)())
+void CLoadAudioPluginAction::Relay(CRelayCommand& relay)
 {
     System::IThreadInvoker* invoker = m_threadInvoker;
     if (invoker == nullptr)
         return;
     if (invoker->IsCurrentThread())
-        (this->*method)();
+        (this->*relay.GetMethod())();
     else
-        invoker->InvokeAsync(new CRelayCommand(m_liveness, method), true);
+        relay.Post(*invoker, m_liveness);
 }
 
 void CLoadAudioPluginAction::OnToggleBypass()
@@ -492,7 +529,7 @@ void CLoadAudioPluginAction::OnBypassParamChanged()
 
 void CLoadAudioPluginAction::OnProcessorBypassChanged()
 {
-    Relay(&CLoadAudioPluginAction::UpdateBypassParam);
+    Relay(m_liveness->bypassRelay);
 }
 
 void CLoadAudioPluginAction::UpdateBypassParam()
@@ -563,7 +600,7 @@ void CLoadAudioPluginAction::OnHostedParamChanged()
             return;
         m_stateChangePending = true;
     }
-    Relay(&CLoadAudioPluginAction::NotifyStateChanged);
+    Relay(m_liveness->notifyRelay);
 }
 
 void CLoadAudioPluginAction::OnHostedParamEndEdit()
@@ -576,7 +613,7 @@ void CLoadAudioPluginAction::OnHostedParamEndEdit()
         flush = m_editGestureCount == 0 && m_trackUndo;
     }
     if (flush)
-        Relay(&CLoadAudioPluginAction::FlushStateChange);
+        Relay(m_liveness->flushRelay);
 }
 
 void CLoadAudioPluginAction::NotifyStateChanged()

@@ -346,9 +346,10 @@ private:
     void OnEditorClosed();
     void OnEditorMoved();
 
-    // Runs the command at once on the invoker's thread, else posts a relay
-    // that does nothing once the action is gone; nothing without an invoker.
-    void Relay(void (CLoadAudioPluginAction::*method)());
+    // Runs the relay's method at once on the invoker's thread, else posts the
+    // relay unless it is queued already; nothing without an invoker. Any
+    // thread; never allocates.
+    void Relay(CRelayCommand& relay);
     void ConnectHostedParams(Plugin::IAudioPlugin* plugin, bool connect);
     void RelocatePlugin(const char* classGUID, const char* filterDescription, const char* pattern,
                         const std::string& folder);
