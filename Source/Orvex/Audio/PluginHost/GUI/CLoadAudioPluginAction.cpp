@@ -202,6 +202,11 @@ CLoadAudioPluginAction::~CLoadAudioPluginAction()
         std::lock_guard<std::mutex> guard(m_liveness->lock);
         m_liveness->action = nullptr;
     }
+    // Whatever owner-lock depth the action goes at (a skin unloaded while
+    // its menu was tracked), it leaves the hosted events and frees its
+    // listeners now.
+    m_ownerLockDepth = 0;
+    ReleasePlugin();
     m_pluginPropertyLoadHandler->GetEventProvider().DisconnectAll(&m_pluginPropertyLoadedCommand);
     delete m_saveObjectAction;
     m_saveObjectAction = nullptr;

@@ -154,7 +154,8 @@ public:
     // command reports a change of the hosted plug-in's state to the owner,
     // under the lock after a completed gesture.
     CLoadAudioPluginAction(Core::ILock* ownerLock, Core::ICommand* ownerStateChangedCommand);
-    // Releases what the action owns; the owner disconnects it first.
+    // Releases what the action owns; the owner disconnects it first. Off the
+    // hosted events whatever owner-lock depth it goes at.
     ~CLoadAudioPluginAction() override;
 
     CLoadAudioPluginAction(const CLoadAudioPluginAction&) = delete;
