@@ -5,6 +5,7 @@
 // actions that do nothing (a skin naming an unknown action fails to load and
 // the GUI would fall back to a skin of no size).
 #include "Filters/Player/PlayerPackageBuilder.h"
+#include "Support/HostActionSkin.h"
 #include "Support/SolidSkin.h"
 
 #include <cstdint>
@@ -27,6 +28,14 @@ inline void WritePlayerSkin(const CPlayerPackageBuilder& builder)
         << "<ACTION id=\"guid\" type=\"GenerateHalvaneGUID\"/>"
         << "<INVISIBLE_ACTION_BUTTON action_id=\"menu\" width=\"10\" height=\"10\"/>"
         << "<REQUIRED_OBJECTS object_ids=\"menu;export;guid\"/></SKIN>\n";
+}
+
+// The skin of HostActionSkin, hosting a plug-in of its own, as the
+// package's default skin.
+inline void WritePlayerHostActionSkin(const CPlayerPackageBuilder& builder)
+{
+    std::filesystem::create_directories(builder.DataFolder() / "Skins");
+    std::ofstream(builder.DataFolder() / "Skins" / "default.xml") << HalvaneTests::HostActionSkin();
 }
 
 // The gain package's editor skin: a row of a blue picture, an image knob on

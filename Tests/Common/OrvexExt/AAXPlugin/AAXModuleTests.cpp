@@ -164,6 +164,28 @@ TEST_F(AAXModuleTest, TheModuleDescribesItsPackageThroughItsOneExport)
         << "the mono configuration is the second";
 }
 
+// A skin hosting a plug-in of its own loads in the module: the host action,
+// the six small "PluginHost::" actions and the VST 2 loader are known there.
+TEST_F(AAXModuleTest, ASkinHostingAPluginLoadsInTheModule)
+{
+    const CPlayerPackageBuilder builder = Export("Hosting");
+    Halvane::Testing::WritePlayerHostActionSkin(builder);
+    CLoadedAax loaded(builder.ModulePath());
+    ASSERT_NE(loaded.describe, nullptr);
+    CAaxCollection described;
+    ASSERT_EQ(AAX_SUCCESS, loaded.describe(&described));
+    CAaxModuleInstance instance(*described.Effect());
+    ASSERT_NE(instance.parameters, nullptr);
+    std::unique_ptr<AAX_CEffectGUI> gui(described.Effect()->CreateGUI());
+    ASSERT_NE(gui, nullptr);
+    gui->Initialize(instance.parameters.get());
+    AAX_Point size{-1.0F, -1.0F};
+    EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));
+    EXPECT_EQ(size.horz, HalvaneTests::kHostActionSkinWidth);
+    EXPECT_EQ(size.vert, HalvaneTests::kHostActionSkinHeight);
+    gui.reset();
+}
+
 // The view as the host meets it: the skin's size only for a package with a
 // skin (which names the application's editor-only actions), (0, 0) without.
 TEST_F(AAXModuleTest, TheViewSizeIsTheSkinsOnlyForASkinnedPackage)

@@ -8,6 +8,8 @@
 #include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
 
+#include "Support/HostActionSkin.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,6 +77,22 @@ TEST_F(HostActionInPluginEditor, LoadsWithoutAGlobalModel)
         driver.reset();
         gui.reset();
     }
+}
+
+// The skin the players' tests show: the host action and the six small
+// actions over a property of the skin's own, all made and connected.
+TEST_F(HostActionInPluginEditor, TheHostActionsOverASkinsOwnPropertyLoad)
+{
+    Open(HalvaneTests::HostActionSkin());
+    Orvex::Audio::Plugin::CAudioPluginSkinGUI& editor = GUI();
+    EXPECT_TRUE(editor.GetSkinWidget().IsLoaded());
+    EXPECT_STREQ(editor.GetSkinWidget().GetLoadedPath(), (data + "/Skins/default.xml").c_str());
+    Orvex::Core::C2DSize size;
+    editor.GetSize(size);
+    EXPECT_EQ(size, Orvex::Core::C2DSize(HalvaneTests::kHostActionSkinWidth, HalvaneTests::kHostActionSkinHeight));
+    for (const char* id : {"host", "fx_menu", "fx_load_preset", "fx_names", "fx_to_text", "fx_from_text", "fx_learn",
+                           "fx_assign"})
+        EXPECT_NE(ModelObject(id), nullptr) << id;
 }
 
 } // namespace
