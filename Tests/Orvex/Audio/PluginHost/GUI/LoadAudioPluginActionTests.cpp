@@ -397,7 +397,9 @@ TEST_F(LoadAudioPluginActionGestureTest, ManyEndsAndBypassChangesWhileTheModelTh
         0, kEvents);
     ASSERT_GE(allocations, 0) << "the plug-in's thread waited";
     if (AllocationCountingAvailable())
+    {
         EXPECT_EQ(allocations, 0);
+    }
     EXPECT_EQ(m.invoker.GetQueued(), 3U) << "the first change's notice, one flush and one bypass relay";
 
     m.invoker.RunAll();
