@@ -38,6 +38,21 @@ inline void WritePlayerHostActionSkin(const CPlayerPackageBuilder& builder)
     std::ofstream(builder.DataFolder() / "Skins" / "default.xml") << HalvaneTests::HostActionSkin();
 }
 
+// The module tests' packages: none, the player skin and the host action
+// skin, each with the size its editor takes.
+struct PlayerSkinCase
+{
+    const char* name;
+    void (*write)(const CPlayerPackageBuilder&);
+    int width;
+    int height;
+};
+inline const PlayerSkinCase kPlayerSkinCases[] = {
+    {"Plain", nullptr, 0, 0},
+    {"Skinned", &WritePlayerSkin, kPlayerSkinWidth, kPlayerSkinHeight},
+    {"Hosting", &WritePlayerHostActionSkin, HalvaneTests::kHostActionSkinWidth, HalvaneTests::kHostActionSkinHeight},
+};
+
 // The gain package's editor skin: a row of a blue picture, an image knob on
 // Gain (the package's first parameter) of two frames, red for the lower half
 // of the range and green for the upper, and a grey picture.
