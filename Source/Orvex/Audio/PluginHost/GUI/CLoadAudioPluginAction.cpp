@@ -93,10 +93,9 @@ std::int32_t TruncatedOr(const DataModel::IConstCaptureParam* param, std::int32_
 class CLoadAudioPluginAction::CRelayCommand : public Core::ICommand
 {
 public:
-    CRelayCommand(SLiveness& liveness, void (CLoadAudioPluginAction::*method)())
-        : m_liveness(liveness), m_method(method)
-    {
-    }
+    using Method = void (CLoadAudioPluginAction::*)();
+
+    CRelayCommand(SLiveness& liveness, Method method) : m_liveness(liveness), m_method(method) {}
 
     // Any thread; the owner of `keep` is the state that holds this relay.
     void Post(System::IThreadInvoker& invoker, const std::shared_ptr<SLiveness>& keep)
@@ -111,11 +110,11 @@ public:
     }
     void Execute() override;
 
-    void (CLoadAudioPluginAction::*GetMethod() const)() { return m_method; }
+    Method GetMethod() const { return m_method; }
 
 private:
     SLiveness& m_liveness;
-    void (CLoadAudioPluginAction::*m_method)();
+    Method m_method;
     std::atomic<bool> m_pending{false};
     // Set while queued; the run takes it before a new post can.
     std::shared_ptr<SLiveness> m_keep;
