@@ -5,6 +5,7 @@
 // actions that do nothing (a skin naming an unknown action fails to load and
 // the GUI would fall back to a skin of no size).
 #include "Filters/Player/PlayerPackageBuilder.h"
+#include "Support/HostActionSkin.h"
 #include "Support/SolidSkin.h"
 
 #include <cstdint>
@@ -28,6 +29,29 @@ inline void WritePlayerSkin(const CPlayerPackageBuilder& builder)
         << "<INVISIBLE_ACTION_BUTTON action_id=\"menu\" width=\"10\" height=\"10\"/>"
         << "<REQUIRED_OBJECTS object_ids=\"menu;export;guid\"/></SKIN>\n";
 }
+
+// The skin of HostActionSkin, hosting a plug-in of its own, as the
+// package's default skin.
+inline void WritePlayerHostActionSkin(const CPlayerPackageBuilder& builder)
+{
+    std::filesystem::create_directories(builder.DataFolder() / "Skins");
+    std::ofstream(builder.DataFolder() / "Skins" / "default.xml") << HalvaneTests::HostActionSkin();
+}
+
+// The module tests' packages: none, the player skin and the host action
+// skin, each with the size its editor takes.
+struct PlayerSkinCase
+{
+    const char* name;
+    void (*write)(const CPlayerPackageBuilder&);
+    int width;
+    int height;
+};
+inline const PlayerSkinCase kPlayerSkinCases[] = {
+    {"Plain", nullptr, 0, 0},
+    {"Skinned", &WritePlayerSkin, kPlayerSkinWidth, kPlayerSkinHeight},
+    {"Hosting", &WritePlayerHostActionSkin, HalvaneTests::kHostActionSkinWidth, HalvaneTests::kHostActionSkinHeight},
+};
 
 // The gain package's editor skin: a row of a blue picture, an image knob on
 // Gain (the package's first parameter) of two frames, red for the lower half

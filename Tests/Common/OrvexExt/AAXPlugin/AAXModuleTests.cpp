@@ -165,15 +165,17 @@ TEST_F(AAXModuleTest, TheModuleDescribesItsPackageThroughItsOneExport)
 }
 
 // The view as the host meets it: the skin's size only for a package with a
-// skin (which names the application's editor-only actions), (0, 0) without.
+// skin (one naming the application's editor-only actions, or one hosting a
+// plug-in through the host action, the six small "PluginHost::" actions and
+// the VST 2 loader), (0, 0) without.
 TEST_F(AAXModuleTest, TheViewSizeIsTheSkinsOnlyForASkinnedPackage)
 {
-    for (const bool skinned : {false, true})
+    for (const Halvane::Testing::PlayerSkinCase& c : Halvane::Testing::kPlayerSkinCases)
     {
-        SCOPED_TRACE(skinned ? "a skin" : "no skin");
-        const CPlayerPackageBuilder builder = Export(skinned ? "Skinned" : "Plain");
-        if (skinned)
-            Halvane::Testing::WritePlayerSkin(builder);
+        SCOPED_TRACE(c.name);
+        const CPlayerPackageBuilder builder = Export(c.name);
+        if (c.write != nullptr)
+            c.write(builder);
         CLoadedAax loaded(builder.ModulePath());
         ASSERT_NE(loaded.describe, nullptr);
         CAaxCollection described;
@@ -186,8 +188,8 @@ TEST_F(AAXModuleTest, TheViewSizeIsTheSkinsOnlyForASkinnedPackage)
             gui->Initialize(instance.parameters.get());
             AAX_Point size{-1.0F, -1.0F};
             EXPECT_EQ(AAX_SUCCESS, gui->GetViewSize(&size));
-            EXPECT_EQ(size.horz, skinned ? Halvane::Testing::kPlayerSkinWidth : 0);
-            EXPECT_EQ(size.vert, skinned ? Halvane::Testing::kPlayerSkinHeight : 0);
+            EXPECT_EQ(size.horz, c.width);
+            EXPECT_EQ(size.vert, c.height);
             EXPECT_EQ(gui->GetViewSize(nullptr), -20004);
             // The view goes before the data model, as a host lets them go.
             gui.reset();

@@ -1,6 +1,8 @@
 // The VST3 player's editor as a host meets it in the module: a view only for
 // a package with a skin, of the skin's size (the skin naming the
-// application's editor-only actions loads).
+// application's editor-only actions loads, and so does one hosting a
+// plug-in: the bundle knows the host action, the six small "PluginHost::"
+// actions and the VST 2 loader).
 #include "Common/OrvexExt/VST3Plugin/VST3ModuleFixture.h"
 #include "Filters/Player/PlayerSkinFixture.h"
 #include "Platform/PluginFormats/Vst3View.h"
@@ -14,13 +16,14 @@ using namespace OrvexTest::VST3Plugin;
 
 TEST_F(VST3ModuleTest, OnlyASkinnedPackageOffersAViewOfItsSkinsSize)
 {
-    for (const bool skinned : {false, true})
+    for (const Halvane::Testing::PlayerSkinCase& c : Halvane::Testing::kPlayerSkinCases)
     {
-        SCOPED_TRACE(skinned ? "a skin" : "no skin");
-        const std::string name = skinned ? "Skinned" : "Plain";
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const bool skinned = c.write != nullptr;
         const CPlayerPackageBuilder builder = Export(name, kModuleScripts + "/gain.cxx");
         if (skinned)
-            Halvane::Testing::WritePlayerSkin(builder);
+            c.write(builder);
         CTestHostModule module(Bundle(name));
         ASSERT_TRUE(module.IsLoaded());
         Steinberg::IPluginFactory* factory = module.getFactory();
@@ -40,8 +43,8 @@ TEST_F(VST3ModuleTest, OnlyASkinnedPackageOffersAViewOfItsSkinsSize)
         EXPECT_EQ(made, skinned);
         if (skinned)
         {
-            EXPECT_EQ(rect.getWidth(), Halvane::Testing::kPlayerSkinWidth);
-            EXPECT_EQ(rect.getHeight(), Halvane::Testing::kPlayerSkinHeight);
+            EXPECT_EQ(rect.getWidth(), c.width);
+            EXPECT_EQ(rect.getHeight(), c.height);
         }
         HostTearDown(instance);
         factory->release();

@@ -96,6 +96,58 @@ TEST(CCustomActionWrapper, RunsTheActionWhenEnabledAndOwnsIt)
     EXPECT_EQ(record.destroyed, 1);
 }
 
+// Its Execute runs itself once more through the wrapper, then the innermost
+// run destroys the wrapper, as a menu's modal loop running a posted skin
+// reload does; it records whether it was destroyed before Execute returned.
+class CSelfUnloadingAction : public CBaseCustomAction
+{
+public:
+    CSelfUnloadingAction(CCustomActionWrapper*& wrapper, int depth, SActionRecord& record, bool& destroyedInside)
+        : m_wrapper(wrapper), m_depth(depth), m_record(record), m_destroyedInside(destroyedInside)
+    {
+    }
+    ~CSelfUnloadingAction() override { ++m_record.destroyed; }
+    void Execute() override
+    {
+        const int executes = ++m_record.executes;
+        if (executes < m_depth)
+            m_wrapper->Execute();
+        else
+        {
+            delete m_wrapper;
+            m_wrapper = nullptr;
+        }
+        // Still inside: members are read after the wrapper went.
+        if (m_record.destroyed != 0)
+            m_destroyedInside = true;
+    }
+    bool Connect(IAppModelConnect&) override { return true; }
+    void Disconnect() override { ++m_record.disconnects; }
+
+private:
+    CCustomActionWrapper*& m_wrapper;
+    int m_depth;
+    SActionRecord& m_record;
+    bool& m_destroyedInside;
+};
+
+TEST(CCustomActionWrapper, DestroyedInsideTheActionsExecuteDeletesItOnlyAfterTheOutermostReturned)
+{
+    for (const int depth : {1, 2, 3})
+    {
+        SCOPED_TRACE(depth);
+        SActionRecord record;
+        bool destroyedInside = false;
+        CCustomActionWrapper* wrapper = nullptr;
+        wrapper = new CCustomActionWrapper(new CSelfUnloadingAction(wrapper, depth, record, destroyedInside));
+        wrapper->Execute();
+        EXPECT_EQ(wrapper, nullptr);
+        EXPECT_EQ(record.executes, depth);
+        EXPECT_FALSE(destroyedInside);
+        EXPECT_EQ(record.destroyed, 1);
+    }
+}
+
 TEST(ModelObjectLookup, ReportsMissingAndWronglyTypedObjects)
 {
     OrvexTest::CFakeAppModel model;

@@ -36,6 +36,8 @@
 #include "Orvex/GUI/CMessageBox.h"
 #include "Orvex/GUI/CPopupMenu.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Runtime/CDynamicObject.h"
+#include "Orvex/Runtime/INamedObjectsFactory.h"
 #include "Orvex/System/FilesAndFolders.h"
 #include "Platform/Windowing/WindowSystem.h"
 
@@ -66,6 +68,15 @@ using GUIString = DataModel::TCaptureValueWrapper<CAudioPluginSkinGUI, O::IConst
                                                   const char*, const char*>;
 
 constexpr std::int32_t kOwnedByModel = 1;
+
+// "global" where no data folder holds a global model: a factory of nothing.
+class CNoGlobalObjects : public Runtime::INamedObjectsFactory
+{
+public:
+    void* CreateObject(const char*, const char*, System::IThreadInvoker*) override { return nullptr; }
+    bool DestroyObject(void*, const char*) override { return false; }
+    Containers::IConstValueIterator<const char*>* GetNames() override { return nullptr; }
+};
 
 
 bool Exists(const std::string& path)
@@ -223,8 +234,8 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
     }
     m_connectedPresets = nullptr;
     m_connectedModel = nullptr;
-    if (m_connections.GetPluginModel() != nullptr || connections == nullptr)
-        m_skinWidget.UnloadSkin();
+    // Whatever the old record held, the skin's objects may point into it.
+    m_skinWidget.UnloadSkin();
     for (const std::string& name : m_registeredFactories)
         factory.RemoveCustomActionFactory(name.c_str());
     m_registeredFactories.clear();
@@ -495,6 +506,14 @@ void CAudioPluginSkinGUI::OfferToSkin(AppEngine::ISkinModelExposure* required)
         for (AppEngine::ISkinModel* source : models)
             if (source != nullptr)
                 AppEngine::ExposeNamedObjectsMT(model, *source, required);
+    }
+    // The host actions need "global" in every editor, with a global model or without.
+    if (model.GetObjectsDictionary().GetObject("global") == nullptr)
+    {
+        auto* global = new Runtime::CDynamicObject();
+        global->AddInterface<Runtime::INamedObjectsFactory>(new CNoGlobalObjects(), 1,
+                                                            Runtime::GUIDs::Interface::INamedObjectsFactory);
+        model.GetObjectsDictionary().AddObject("global", global, 1);
     }
 }
 

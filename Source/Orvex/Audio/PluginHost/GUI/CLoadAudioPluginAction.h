@@ -80,11 +80,31 @@ class CPluginSkinEditor;
 // owner; the MIDI routing, the audio I/O map and the editor window follow the
 // model.
 //
-// Everything runs on the model's thread (the GUI thread) except the hosted
-// plug-in's notifications (gestures, value changes, bypass), which come from
-// the plug-in's threads: they only count under the action's own lock and
-// post their model work to the model's thread invoker. A posted relay does
-// nothing once its action is gone.
+// Threading:
+// - Everything runs on the model's thread (the GUI thread) except the hosted
+//   plug-in's notifications (gestures, value changes, bypass), which come
+//   from the plug-in's threads, the audio thread among them: they only count
+//   under the action's own lock (m_lock, never held around a call out) and
+//   post their model work to the model's thread invoker. A posted relay does
+//   nothing once its action is gone.
+// - The owner lock (borrowed, the model's lock) is held around the owner's
+//   state-changed command and around what the user chooses or learns: the
+//   menu while it is tracked (whose modal loop runs posted work), a learned
+//   assignment, the editor's closing. A hosted parameter's gesture end may
+//   run that command at once on the model's thread, under the hosted event's
+//   lock; so nothing joins or leaves the hosted events under the owner lock.
+//   The mapped parameters and the learners are rebuilt, and the
+//   subscriptions follow a plug-in loaded, pasted or removed meanwhile,
+//   after the outermost UnlockOwner; until then a dropped listener is
+//   silenced and the plug-in left is held.
+//
+// The members are spread over files of one concern each
+// (CLoadAudioPluginAction<Concern>.cpp): the object, its binding to the
+// model, the owner lock, the relays, bypass and change tracking and the
+// factory in CLoadAudioPluginAction.cpp; Loading (loading, relocating and
+// the plug-in's lifetime); Menu; Mapping (parameter mapping and learn);
+// Presets (presets and the clipboard); Routing (the I/O map and MIDI
+// routing); Editor (the editor window).
 class CLoadAudioPluginAction : public virtual AppEngine::ICustomAction
 {
 public:
@@ -134,7 +154,8 @@ public:
     // command reports a change of the hosted plug-in's state to the owner,
     // under the lock after a completed gesture.
     CLoadAudioPluginAction(Core::ILock* ownerLock, Core::ICommand* ownerStateChangedCommand);
-    // Releases what the action owns; the owner disconnects it first.
+    // Releases what the action owns; the owner disconnects it first. Off the
+    // hosted events whatever owner-lock depth it goes at.
     ~CLoadAudioPluginAction() override;
 
     CLoadAudioPluginAction(const CLoadAudioPluginAction&) = delete;
@@ -290,14 +311,7 @@ private:
     void StartLearning();
     void StopLearning();
     void ApplyLearnMode();
-    // The owner lock, held around the owner's state-changed command and
-    // what the user chooses or learns. A hosted parameter's gesture end may
-    // run that command at once on the model's thread, under the hosted
-    // event's lock; so nothing joins or leaves the hosted events under the
-    // owner lock. The mapped parameters and the learners are rebuilt, and
-    // the subscriptions follow a plug-in loaded, pasted or removed meanwhile,
-    // after the outermost UnlockOwner; until then a dropped listener is
-    // silenced and the plug-in left is held.
+    // The owner lock, counted (see Threading above).
     void LockOwner();
     void UnlockOwner();
     // Moves the subscriptions to the hosted parameters' and the processor's
@@ -333,9 +347,10 @@ private:
     void OnEditorClosed();
     void OnEditorMoved();
 
-    // Runs the command at once on the invoker's thread, else posts a relay
-    // that does nothing once the action is gone; nothing without an invoker.
-    void Relay(void (CLoadAudioPluginAction::*method)());
+    // Runs the relay's method at once on the invoker's thread, else posts the
+    // relay unless it is queued already; nothing without an invoker. Any
+    // thread; never allocates.
+    void Relay(CRelayCommand& relay);
     void ConnectHostedParams(Plugin::IAudioPlugin* plugin, bool connect);
     void RelocatePlugin(const char* classGUID, const char* filterDescription, const char* pattern,
                         const std::string& folder);

@@ -48,6 +48,8 @@ public:
     Platform::Windowing::MenuHandle shownMenu;
     int menusShown = 0;
     bool trackedUnderLock = false;
+    // When set, what the menu's modal loop does in place of the menu.
+    std::function<void()> whileTracked;
 
 protected:
     void TrackMenu(Orvex::GUI::CPopupMenu& menu, const Orvex::Core::C2DPoint& position) override
@@ -55,7 +57,10 @@ protected:
         shownMenu = menu.GetNativeHandle();
         ++menusShown;
         trackedUnderLock = static_cast<COwner::CLock*>(GetOwnerLock())->held.load() > 0;
-        CLoadAudioPluginAction::TrackMenu(menu, position);
+        if (whileTracked)
+            whileTracked();
+        else
+            CLoadAudioPluginAction::TrackMenu(menu, position);
         shownMenu = Platform::Windowing::MenuHandle();
     }
 };

@@ -5,13 +5,18 @@
 // HALVANE_REGENERATE_FIXTURES=1).
 #include "HostSkinScene.h"
 
+#include "Orvex/DataModel/Objects/IConstAction.h"
+#include "Orvex/Runtime/IDynamicObjectsDictionary.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/CapturedPictureFixture.h"
+#include "Support/FunctionCommand.h"
 #include "Support/PendingMessages.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace OrvexTest::HostAction
 {
@@ -49,6 +54,44 @@ TEST(HostActionInASkin, MapAllParamsMovesTheSkinsControlsAsTheReferencePictureSh
     }
     EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, HostSkinMappedReference()), 0)
         << HostSkinMappedReference();
+}
+
+// A host thread posts a skin reload while the host menu is open, and the
+// menu's modal loop runs it: the skin that owns the action goes inside the
+// action's Execute. The action outlives its Execute and then leaves the
+// plug-in's events, so the plug-in's later gestures and bypass changes reach
+// nothing of it.
+TEST(HostActionInASkin, ASkinUnloadedWhileTheMenuIsOpenLeavesThePluginOffTheAction)
+{
+    CHostSkinScene scene;
+    CFakePlugin* plugin = scene.Load();
+    ASSERT_TRUE(scene.Create());
+    ASSERT_EQ(scene.action->GetLoadedPlugin(), plugin);
+    Orvex::AppEngine::CGUISkinWidget& widget = *scene.widget;
+    bool unloadedWhileTracked = false;
+    scene.action->whileTracked = [&widget, &unloadedWhileTracked] {
+        std::thread host([&widget] {
+            widget.GetThreadInvoker().InvokeAsync(new HalvaneTests::CFunctionCommand([&widget] { widget.UnloadSkin(); }),
+                                                  true);
+        });
+        host.join();
+        HalvaneTests::DispatchPendingMessages();
+        unloadedWhileTracked = !widget.IsLoaded();
+    };
+    Orvex::Runtime::IDynamicObject* object = widget.GetDocument().GetModel().GetObjectsDictionary().GetObject("host");
+    ASSERT_NE(object, nullptr);
+    auto* host = static_cast<Orvex::DataModel::Objects::IConstAction*>(
+        object->GetObject(Orvex::DataModel::Objects::IConstAction::GetStaticTypeGUID()));
+    ASSERT_NE(host, nullptr);
+    scene.action = nullptr;
+    host->Execute();
+    EXPECT_TRUE(unloadedWhileTracked);
+
+    const std::size_t told = scene.owner.command.Count();
+    plugin->processor.Gesture(0, 3);
+    plugin->processor.SetBypass(true);
+    HalvaneTests::DispatchPendingMessages();
+    EXPECT_EQ(scene.owner.command.Count(), told);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +144,41 @@ TEST_F(LoadAudioPluginActionMIDITest, OutputsRouteFromThePlugin)
     EXPECT_EQ(Routes(), (CMIDIRoutingTable::Connections{{1, 3, 0, 0, 0}, {1, 3, 0, 1, 0}}));
     action->OnDisconnectMIDIOutput(1);
     EXPECT_EQ(Routes(), (CMIDIRoutingTable::Connections{{1, 3, 0, 0, 0}}));
+}
+
+// One choice changes its own routes only, over a table that holds routes of
+// the other direction and of the same port.
+TEST_F(LoadAudioPluginActionMIDITest, OneChoiceChangesOnlyItsOwnRoutes)
+{
+    const struct
+    {
+        const char* choice;
+        CMIDIRoutingTable::Connections start;
+        std::function<void(CLoadAudioPluginAction&)> choose;
+        CMIDIRoutingTable::Connections expected;
+    } cases[] = {
+        {"one output port", {{0, 1, 1, 3, 2}}, [](CLoadAudioPluginAction& a) { a.OnConnectMIDIOutput(1); },
+         {{0, 1, 1, 3, 2}, {1, 3, 0, 1, 0}}},
+        {"one of two channels of a port unticked", {{0, 1, 1, 3, 1}, {0, 1, 1, 3, 2}},
+         [](CLoadAudioPluginAction& a) { a.OnDisconnectMIDIInput({1, 2}); }, {{0, 1, 1, 3, 1}}},
+        {"one channel of a port", {{1, 3, 0, 0, 0}}, [](CLoadAudioPluginAction& a) { a.OnConnectMIDIInput({2, 7}); },
+         {{0, 2, 1, 3, 7}, {1, 3, 0, 0, 0}}},
+        {"one of two output ports off", {{0, 0, 1, 3, 0}, {1, 3, 0, 0, 0}, {1, 3, 0, 1, 0}},
+         [](CLoadAudioPluginAction& a) { a.OnDisconnectMIDIOutput(0); }, {{0, 0, 1, 3, 0}, {1, 3, 0, 1, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.choice);
+        CMIDIRoutingTable start;
+        for (const Connection& route : c.start)
+            start.AddConnection(route);
+        routing.SetValue(start);
+        CMIDIRoutingTable expected;
+        for (const Connection& route : c.expected)
+            expected.AddConnection(route);
+        c.choose(*action);
+        EXPECT_EQ(Routes(), expected.GetConnections());
+    }
 }
 
 TEST(LoadAudioPluginActionMIDI, WithoutAPluginIndexNothingIsRouted)

@@ -550,6 +550,24 @@ TEST_F(LoadAudioPluginActionMenuTest, MIDIMenusFollowThePortsAndTheRoutes)
     }
 }
 
+// A plug-in that tells nobody of its bypass: "Bypass" chosen from the menu
+// shows in the parameter at once, without waiting for a poll, and again
+// turns it off.
+TEST_F(LoadAudioPluginActionMenuTest, BypassChosenForAPluginWithoutItsNoticeShowsInTheParameterAtOnce)
+{
+    auto* plugin = new CFakePlugin("Quiet", 1, false);
+    m.Hold(CFakeValue("Quiet", plugin));
+    ASSERT_EQ(plugin->processor.GetBypassChangedEvent(), nullptr);
+    Make();
+    action->choose = [](CRecordingAction& chosen) { EXPECT_TRUE(chosen.Choose("Bypass")); };
+    for (const double expected : {1.0, 0.0})
+    {
+        Show();
+        EXPECT_EQ(plugin->processor.IsBypassed(), expected == 1.0);
+        EXPECT_EQ(m.bypass.GetValue(), expected);
+    }
+}
+
 TEST_F(LoadAudioPluginActionMenuTest, WithoutWidgetOrConnectionNothingIsShown)
 {
     Make();

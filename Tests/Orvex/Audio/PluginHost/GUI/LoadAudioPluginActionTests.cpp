@@ -8,6 +8,7 @@
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Core/CEventProvider.h"
 
+#include "Support/AudioThreadAllocations.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +375,41 @@ TEST_F(LoadAudioPluginActionGestureTest, ARelayQueuedWhenItsActionIsDestroyedDoe
     m.invoker.RunAll();
     EXPECT_EQ(m.owner.command.Count(), 0U);
     EXPECT_EQ(m.bypass.GetValue(), 0.0);
+}
+
+// A plug-in that automates from its process call ends gestures and flips
+// its bypass far faster than a busy model thread runs relays: each kind is
+// queued once, the plug-in's thread allocates nothing for them, and the
+// relays read the state current when they run.
+TEST_F(LoadAudioPluginActionGestureTest, ManyEndsAndBypassChangesWhileTheModelThreadIsBusyQueueOneRelayEach)
+{
+    constexpr int kEvents = 10000;
+    m.invoker.onInvokerThread = false;
+    // The queue's own storage, made before the count.
+    plugin->processor.Gesture(0, 1);
+    plugin->processor.SetBypass(true);
+    ASSERT_EQ(m.invoker.GetQueued(), 3U);
+    const long allocations = AudioThreadAllocations(
+        [this] {
+            plugin->processor.Gesture(0, 1);
+            plugin->processor.SetBypass(!plugin->processor.IsBypassed());
+        },
+        0, kEvents);
+    ASSERT_GE(allocations, 0) << "the plug-in's thread waited";
+    if (AllocationCountingAvailable())
+    {
+        EXPECT_EQ(allocations, 0);
+    }
+    EXPECT_EQ(m.invoker.GetQueued(), 3U) << "the first change's notice, one flush and one bypass relay";
+
+    m.invoker.RunAll();
+    EXPECT_EQ(m.owner.command.Count(), 2U);
+    EXPECT_TRUE(m.owner.command.Runs()[1].underLock);
+    EXPECT_EQ(m.bypass.GetValue(), plugin->processor.IsBypassed() ? 1.0 : 0.0);
+    // A relay that ran is posted again by the next event.
+    plugin->processor.Gesture(1, 0);
+    EXPECT_EQ(m.invoker.GetQueued(), 1U);
+    m.invoker.RunAll();
 }
 
 TEST(LoadAudioPluginActionGestures, WithoutAnInvokerNothingRuns)

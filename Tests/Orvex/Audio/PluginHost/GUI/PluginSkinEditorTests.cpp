@@ -46,8 +46,20 @@ protected:
         m_plugin.processor.parameters.Add("Mix", 0.75);
     }
 
+    // A skin of 90 by 60 loaded into the editor, shown in m_window; its path.
+    std::string ShowSkin(CPluginSkinEditor& editor)
+    {
+        const std::string skin = (m_folder.Path() / "Generic.xml").string();
+        std::ofstream(skin) << "<SKIN width=\"90\" height=\"60\"/>";
+        EXPECT_TRUE(editor.LoadSkin(skin.c_str()));
+        EXPECT_TRUE(m_window.SetEditor(editor.GetEditor(), &m_plugin, Platform::Windowing::WindowHandle()));
+        return skin;
+    }
+
     CHostedPluginDouble m_plugin{"Delay", 2, 2};
     CHostedPluginDouble m_other{"Reverb", 1, 2};
+    Halvane::Testing::ScopedTempFolder m_folder;
+    Orvex::Audio::PluginHost::CPluginEditorWindow m_window;
 };
 
 TEST_F(PluginSkinEditorTest, SamePluginTwiceConnectsOnceAndNullDisconnects)
@@ -117,19 +129,27 @@ TEST_F(PluginSkinEditorTest, SkinFileIsTheOneShownWhenTheEditorOpens)
 // opens, and the window's client area takes the skin's size.
 TEST_F(PluginSkinEditorTest, EditorWindowShowsTheSkinAtItsSize)
 {
-    Halvane::Testing::ScopedTempFolder folder;
-    const std::string skin = (folder.Path() / "Generic.xml").string();
-    std::ofstream(skin) << "<SKIN width=\"90\" height=\"60\"/>";
     CPluginSkinEditor editor(&m_plugin);
-    ASSERT_TRUE(editor.LoadSkin(skin.c_str()));
-    Orvex::Audio::PluginHost::CPluginEditorWindow window;
-    ASSERT_TRUE(window.SetEditor(editor.GetEditor(), &m_plugin, Platform::Windowing::WindowHandle()));
+    const std::string skin = ShowSkin(editor);
     EXPECT_TRUE(editor.GetSkinWidget().HasNativeHandle());
     EXPECT_STREQ(editor.GetSkinPath(), skin.c_str());
-    EXPECT_EQ(window.GetClientSize(), Orvex::Core::C2DSize(90, 60));
-    EXPECT_STREQ(window.GetTitle(), "Delay");
-    window.SetEditor(nullptr, nullptr, Platform::Windowing::WindowHandle());
+    EXPECT_EQ(m_window.GetClientSize(), Orvex::Core::C2DSize(90, 60));
+    EXPECT_STREQ(m_window.GetTitle(), "Delay");
+    m_window.SetEditor(nullptr, nullptr, Platform::Windowing::WindowHandle());
     EXPECT_FALSE(editor.GetSkinWidget().HasNativeHandle());
+}
+
+// The skin shown reads the hosted plug-in's objects: a record without a
+// plug-in model (as a hosted editor's) replaced by another leaves no skin
+// over the old one's objects.
+TEST_F(PluginSkinEditorTest, AnotherPluginUnloadsTheSkinOfTheOldOne)
+{
+    CPluginSkinEditor editor(&m_plugin);
+    ShowSkin(editor);
+    ASSERT_TRUE(editor.GetSkinWidget().IsLoaded());
+    editor.SetPlugin(&m_other);
+    EXPECT_FALSE(editor.GetSkinWidget().IsLoaded());
+    m_window.SetEditor(nullptr, nullptr, Platform::Windowing::WindowHandle());
 }
 
 } // namespace

@@ -19,8 +19,10 @@
 
 extern "C" const char* __lsan_default_suppressions()
 {
-    // What lsp-plugins keeps for the process's life.
-    return "leak:lsp-plugins\nleak:liblsp\n";
+    // What lsp-plugins keeps for the process's life, and the fontconfig
+    // patterns Debian's cairo keeps for its faces (the plug-in editor's
+    // skin draws text; see Support/FontconfigLeakHooks.h).
+    return "leak:lsp-plugins\nleak:liblsp\nleak:libfontconfig.so\n";
 }
 
 namespace OrvexTest::Capture
