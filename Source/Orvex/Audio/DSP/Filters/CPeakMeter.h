@@ -133,12 +133,10 @@ private:
     }
 
     CProcessInfo m_processInfo;
+    // What every block reads sits together here, ahead of the tables: a
+    // block after a sleep fetches a few lines of it, not one per member
+    // spread past 10 KB of tables.
     double m_releaseCoefficient = 0.0;
-    // Powers of the release and fall coefficients for the block form.
-    Falls m_releaseFalls{};
-    Falls m_holdFalls{};
-    LaneFalls m_releaseLaneFalls{};
-    LaneFalls m_holdLaneFalls{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;
@@ -157,6 +155,12 @@ private:
     double m_peakMaxCeiling;
     bool m_privateOutputs;
     CParamsValues m_outputValues;
+    // Powers of the release and fall coefficients for the block form; a
+    // block reads the few rows of its own length.
+    Falls m_releaseFalls{};
+    Falls m_holdFalls{};
+    LaneFalls m_releaseLaneFalls{};
+    LaneFalls m_holdLaneFalls{};
 };
 
 } // namespace Orvex::Audio::DSP::Filters
