@@ -319,8 +319,14 @@ void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
 
 bool CScriptCallTimer::HasExpired() const
 {
-    const std::int64_t now = NowNanoseconds();
     const std::int64_t deadline = m_slot->deadline.load();
+    // Asked before every frame of a per-sample script: the kernel's coarse
+    // clock first, which costs a few loads, and the precise one only once
+    // the deadline is within two of the coarse clock's steps.
+    const std::int64_t margin = 2 * std::min<std::int64_t>(Platform::OS::CoarseMonotonicTick(), INT64_MAX / 4);
+    if (Platform::OS::ReadCoarseMonotonicNanoseconds() < deadline - margin)
+        return false;
+    const std::int64_t now = NowNanoseconds();
     return now >= deadline && SlotBudgetSpent(*m_slot, now, deadline);
 }
 
