@@ -115,6 +115,7 @@ private:
                        std::int32_t samplesCount) const;
     void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
+    void MeterSamples(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
     // Powers of a coefficient, falling: element i is C^(kRunLength + kRunLanes - 1 - i).
     using Falls = std::array<double, kRunLength + kRunLanes>;
     // For each run layout (rows 4, 8, ... of each lane, at index rows / 4 - 1),
