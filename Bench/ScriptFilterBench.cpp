@@ -8,8 +8,8 @@
 //   back) against calling the command directly, mean and 99th percentile;
 // - the filter's overhead: Process of a 64-sample stereo block around an
 //   empty processBlock script, hand-over included, as fractions of the
-//   real-time budget of the block at 48 kHz, back to back and at the pace of
-//   a device;
+//   real-time budget of the block at 48 kHz, back to back, and at the pace of
+//   a device against a native block at the same pace;
 // - the scripts against native code through the filter's Process, meters
 //   off and on;
 // - the gain script with the meters on against the same with them off.
@@ -426,9 +426,13 @@ BENCHMARK(FilterOverheadBench)->UseRealTime();
 
 // Blocks at a device's pace: Process of 64-sample stereo blocks, each at the
 // start of its period at 48 kHz (the thread sleeps until then), around an
-// empty script (range 0) or the example gain (range 1), meters on. A block
-// that comes after a sleep finds colder caches and a thread that has to be
-// woken, which back-to-back timings hide.
+// empty script (range 0) or the example gain (range 1), meters on, against
+// the native gain over the same block at the same pace, the two alternated
+// period by period in the same run. A block that comes after a sleep finds
+// colder caches and a thread that has to be woken, which back-to-back
+// timings hide. Counters: the filter's "mean_us" and "p99_us" and their
+// shares of the budget, the native block's "native_mean_us" and
+// "native_p99_us", and "mean_ratio" and "p99_ratio" (filter over native).
 void PacedFilterBench(benchmark::State& state)
 {
     constexpr int n = 64;
@@ -441,24 +445,38 @@ void PacedFilterBench(benchmark::State& state)
     }
     auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
     auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    auto nativeOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
     const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
+    CNativeForm native(false, *in, *nativeOut);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / kRate));
     Timings process(1u << 16);
+    Timings nativeBlocks(1u << 16);
     Clock::time_point next = Clock::now() + period;
-    for (auto _ : state)
-    {
+    const auto pace = [&] {
         std::this_thread::sleep_until(next);
         next += period;
+    };
+    for (auto _ : state)
+    {
+        pace();
         process.Time([&] { loaded.filter->Process(block); });
+        pace();
+        nativeBlocks.Time([&] { native.Process(n); });
     }
     const double budget = n / kRate;
+    const double p99 = process.Percentile99();
+    const double nativeP99 = nativeBlocks.Percentile99();
     state.counters["mean_us"] = process.Mean() * 1e6;
-    state.counters["p99_us"] = process.Percentile99() * 1e6;
+    state.counters["p99_us"] = p99 * 1e6;
     state.counters["mean_of_budget"] = process.Mean() / budget;
-    state.counters["p99_of_budget"] = process.Percentile99() / budget;
+    state.counters["p99_of_budget"] = p99 / budget;
+    state.counters["native_mean_us"] = nativeBlocks.Mean() * 1e6;
+    state.counters["native_p99_us"] = nativeP99 * 1e6;
+    state.counters["mean_ratio"] = nativeBlocks.Mean() > 0.0 ? process.Mean() / nativeBlocks.Mean() : 0.0;
+    state.counters["p99_ratio"] = nativeP99 > 0.0 ? p99 / nativeP99 : 0.0;
     state.SetLabel(gain ? "gain.cxx JIT" : "empty script");
 }
-BENCHMARK(PacedFilterBench)->Arg(0)->Arg(1)->ArgName("gain")->Iterations(3000)->UseRealTime();
+BENCHMARK(PacedFilterBench)->Arg(0)->Arg(1)->ArgName("gain")->Iterations(1500)->UseRealTime();
 
 // The gain script's Process with the peak meters on against the same script
 // with them off, batches alternated in one run ("ratio": on / off), each also

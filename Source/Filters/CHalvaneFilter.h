@@ -291,6 +291,9 @@ public:
     // Called inside the outputs lock of the plug-in internals (the only place
     // the output string buffers change); tries the guard as ComputeOutputData.
     void UpdateOutputData() override;
+    // The private outputs and output strings are followed (a write that
+    // changes a value marks its group); other groups are always answered.
+    std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) override;
 
     const Orvex::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
     const Orvex::Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
@@ -458,6 +461,8 @@ private:
     void PublishCounts();
     void PublishOutputValues();
     void PublishMeters();
+    // Writes a private output, marking its group when the value changes.
+    void SetPrivateOutput(std::int32_t index, double value);
     void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
     bool SetOutputString(std::int32_t index, const char* text);
     // The load's steps around the implementation's Load.
@@ -547,6 +552,9 @@ private:
     Orvex::Audio::DSP::CParamsValues m_privateOutputValues;
     Orvex::Audio::DSP::CDynamicStringsValues m_outputStringValues;
     Orvex::CoreUtilities::TDynamicCollection<Orvex::Core::CDirty, Orvex::Core::IDirty> m_outputStringsDirty;
+    // OutputGroup bits of the followed groups written since last taken; a
+    // new filter (or a copy) has all of them to publish once.
+    std::atomic<std::uint32_t> m_changedOutputGroups{Orvex::Audio::DSP::kAllOutputGroups};
 
     Orvex::Core::CCharString m_factoryScriptsFolder;
     Orvex::Core::CCharString m_userScriptsFolder;

@@ -13,6 +13,7 @@
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -744,14 +745,14 @@ void CHalvaneFilter::ComputeOutputData()
         return;
     const CCallingThreadScope callingThread(*this);
     if (m_loading.load())
-        m_privateOutputValues.SetValue(0, kLoading);
+        SetPrivateOutput(0, kLoading);
     else
     {
         if (m_scriptImpl != nullptr || m_countsChanged)
             RunLocked(m_outputPassCommand);
         const std::int32_t status = !m_scriptOk.load() ? kError : m_log.HasMessages(1) ? kWarning : kRunning;
-        m_privateOutputValues.SetValue(0, status);
-        m_privateOutputValues.SetValue(m_positions.sourceType, m_metadata.binarySource ? 1.0 : 0.0);
+        SetPrivateOutput(0, status);
+        SetPrivateOutput(m_positions.sourceType, m_metadata.binarySource ? 1.0 : 0.0);
         // The audio side's messages and the file's flush: the worker's work,
         // as writing the file may block.
         if (m_log.NeedsHousekeeping())
@@ -770,23 +771,44 @@ void CHalvaneFilter::OutputPassCommand()
         PublishOutputValues();
 }
 
+void CHalvaneFilter::SetPrivateOutput(std::int32_t index, double value)
+{
+    const double given = m_privateOutputValues.GetValue(index);
+    // A NaN equals only a NaN.
+    if (value == given || (std::isnan(value) && std::isnan(given)))
+        return;
+    m_privateOutputValues.SetValue(index, value);
+    m_changedOutputGroups.fetch_or(DSP::kPrivateOutputsGroup, std::memory_order_release);
+}
+
+std::uint32_t CHalvaneFilter::TakeChangedOutputGroups(std::uint32_t groups)
+{
+    constexpr std::uint32_t kFollowed = DSP::kPrivateOutputsGroup | DSP::kOutputStringsGroup;
+    // A plain read first: most refreshes find nothing to take, and a locked
+    // exchange would cost every one of them.
+    std::uint32_t changed = m_changedOutputGroups.load(std::memory_order_acquire) & groups & kFollowed;
+    if (changed != 0)
+        changed = m_changedOutputGroups.fetch_and(~(groups & kFollowed), std::memory_order_acq_rel) & groups;
+    return (changed & kFollowed) | (groups & ~kFollowed);
+}
+
 void CHalvaneFilter::PublishCounts()
 {
     m_countsChanged = false;
     for (std::int32_t j = 0; j < m_outputValues.GetCount(); ++j)
         m_outputValues.SetValue(j, 0.0);
     IDSPScriptImpl* impl = m_scriptImpl.get();
-    m_privateOutputValues.SetValue(1, impl != nullptr ? impl->GetInputParametersCount() : 0);
-    m_privateOutputValues.SetValue(2, impl != nullptr ? impl->GetOutputParametersCount() : 0);
-    m_privateOutputValues.SetValue(m_positions.inStringsCount, impl != nullptr ? impl->GetInputStringsCount() : 0);
-    m_privateOutputValues.SetValue(m_positions.outStringsCount, impl != nullptr ? impl->GetOutputStringsCount() : 0);
+    SetPrivateOutput(1, impl != nullptr ? impl->GetInputParametersCount() : 0);
+    SetPrivateOutput(2, impl != nullptr ? impl->GetOutputParametersCount() : 0);
+    SetPrivateOutput(m_positions.inStringsCount, impl != nullptr ? impl->GetInputStringsCount() : 0);
+    SetPrivateOutput(m_positions.outStringsCount, impl != nullptr ? impl->GetOutputStringsCount() : 0);
     const auto publish = [this](const ParamDeclaration& declaration, std::int32_t at, bool steps) {
-        m_privateOutputValues.SetValue(at, declaration.hasRange ? declaration.min : 0.0);
-        m_privateOutputValues.SetValue(at + 1, declaration.hasRange ? declaration.max : 100.0);
-        m_privateOutputValues.SetValue(at + 2, declaration.hasRange ? declaration.defaultValue
+        SetPrivateOutput(at, declaration.hasRange ? declaration.min : 0.0);
+        SetPrivateOutput(at + 1, declaration.hasRange ? declaration.max : 100.0);
+        SetPrivateOutput(at + 2, declaration.hasRange ? declaration.defaultValue
                                                                     : declaration.defaultValue * 100);
         if (steps)
-            m_privateOutputValues.SetValue(at + 3, declaration.steps != 0 ? declaration.steps : 101);
+            SetPrivateOutput(at + 3, declaration.steps != 0 ? declaration.steps : 101);
     };
     const std::int32_t n = m_maxInputParamsCount;
     const std::int32_t inputs = ScriptParamsCount();
@@ -838,8 +860,8 @@ void CHalvaneFilter::PublishMeters()
     {
         const std::int32_t at =
             c < inputs ? m_positions.firstInputLevel + 2 * c : m_positions.firstOutputLevel + 2 * (c - inputs);
-        m_privateOutputValues.SetValue(at, decibels(2 * c));
-        m_privateOutputValues.SetValue(at + 1, decibels(2 * c + 1));
+        SetPrivateOutput(at, decibels(2 * c));
+        SetPrivateOutput(at + 1, decibels(2 * c + 1));
     }
 }
 
@@ -854,7 +876,10 @@ bool CHalvaneFilter::SetOutputString(std::int32_t index, const char* text)
     const std::int32_t room = value.GetMaxLength();
     value.Assign(text);
     if (index < m_outputStringsDirty.GetCount())
+    {
         m_outputStringsDirty.GetStorage()[index].SetDirty();
+        m_changedOutputGroups.fetch_or(DSP::kOutputStringsGroup, std::memory_order_release);
+    }
     return room < static_cast<std::int32_t>(std::strlen(text));
 }
 
@@ -928,7 +953,10 @@ void CHalvaneFilter::InstallScriptOutputStrings()
         // the old one, kept until the next load, is no longer read.
         strings[index].Swap(m_loadedScriptStrings[j]);
         if (index < m_outputStringsDirty.GetCount())
+        {
             m_outputStringsDirty.GetStorage()[index].SetDirty();
+            m_changedOutputGroups.fetch_or(DSP::kOutputStringsGroup, std::memory_order_release);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Filters/CStubScriptImpl.h"
 #include "Filters/FilterTestFolders.h"
+#include "Filters/InternalsBlocks.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
@@ -292,12 +293,7 @@ protected:
         internals->FillGUIConnections(hostInputs.get(), hostOutputs.get(), nullptr, nullptr);
         m_inputs = OrvexTest::Audio::MakeStreams(2, kBlock, [](std::int32_t, std::int32_t k) { return 0.01 * k; });
         m_outputs = OrvexTest::Audio::MakeZeroStreams(2, kBlock);
-        DSP::ProcessingSetup processing;
-        processing.maxBlockSize = kBlock;
-        processing.inputsCount = 2;
-        processing.outputsCount = 2;
-        processing.paramSlotsCount = 2;
-        internals->PrepareProcessing(48000.0, processing);
+        Halvane::Testing::PrepareStereoProcessing(*internals, kBlock);
         // The first block hands the filter the whole set again, and a
         // "Script File" text that names the script through a folder macro
         // differs from the resolved path: it loads once more.
@@ -324,24 +320,8 @@ protected:
     // One block in the processor's order; `refresh` runs the output update.
     void Block(bool silent = false, bool refresh = false)
     {
-        Plugin::CAudioPluginInternalsBase& in = *internals;
-        in.BeginBlock();
-        in.TickParamCountdowns(kBlock);
-        in.GetBypassManager().SetBypass(in.IsBypassRequested());
-        DSP::FilterProcessData data =
-            OrvexTest::Audio::MakeBlock(silent ? nullptr : m_inputs.get(), m_outputs.get(), kBlock);
-        data.propertyChanges = in.GetBlockParamValues(kBlock);
-        data.outputsObserved = 1;
-        if (silent)
-            in.GetBypassManager().ProcessSilentInput(data);
-        else
-            in.GetBypassManager().Process(data);
-        in.AfterProcess(kBlock);
-        in.CommitBlockParamValues();
-        in.PublishOutputs();
-        if (refresh)
-            in.RunOutputUpdate();
-        in.EndBlock(kBlock);
+        Halvane::Testing::RunProcessorBlock(*internals, silent ? nullptr : m_inputs.get(), m_outputs.get(), kBlock,
+                                            refresh);
     }
 
     void Block(BlockKind kind)

@@ -14,6 +14,11 @@ namespace
 {
 
 using namespace PluginsFilters::ScriptApi;
+// The native modules' C records of the same names may share this file's
+// translation unit in a unity build: these names are the script API's.
+using PluginsFilters::ScriptApi::BlockData;
+using PluginsFilters::ScriptApi::MidiEvent;
+using PluginsFilters::ScriptApi::MidiQueue;
 using Halvane::Testing::CFixedTransport;
 
 // Both calling conventions: the native one and the generic adapters.

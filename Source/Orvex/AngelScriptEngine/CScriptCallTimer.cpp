@@ -287,11 +287,18 @@ void CScriptCallTimer::SetContext(AngelScript::asIScriptContext* context)
     m_slot->context.store(context);
 }
 
+// The calling thread's CPU clock, looked up once per thread.
+Platform::OS::ThreadCpuClock CallingThreadCpuClock()
+{
+    thread_local const Platform::OS::ThreadCpuClock clock = Platform::OS::GetCurrentThreadCpuClock();
+    return clock;
+}
+
 void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
 {
     const std::int64_t limit = static_cast<std::int64_t>(milliseconds) * 1'000'000;
     const std::int64_t now = NowNanoseconds();
-    const Platform::OS::ThreadCpuClock clock = Platform::OS::GetCurrentThreadCpuClock();
+    const Platform::OS::ThreadCpuClock clock = CallingThreadCpuClock();
     if (static_cast<std::int64_t>(clock) != m_cpuReadingClock ||
         now - m_cpuReadingTime >= kCpuReadingLifetimeNanoseconds)
     {
@@ -302,25 +309,40 @@ void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
     // Since the reading the thread has used at most the real time that
     // passed: counting all of it never moves the deadline earlier.
     const std::int64_t cpuNow = m_cpuReading < 0 ? m_cpuReading : m_cpuReading + (now - m_cpuReadingTime);
-    m_slot->cpuClock.store(clock);
-    m_slot->cpuDeadline.store(cpuNow + limit);
-    m_slot->deadline.store(now + limit);
+    // Plain stores: the slot is not running, and Start's store of its state
+    // publishes them to the watchdog. The watchdog may see an idle slot's
+    // old deadline meanwhile, which only wakes it early.
+    m_slot->cpuClock.store(clock, std::memory_order_relaxed);
+    m_slot->cpuDeadline.store(cpuNow + limit, std::memory_order_relaxed);
+    m_slot->deadline.store(now + limit, std::memory_order_relaxed);
 }
 
 bool CScriptCallTimer::HasExpired() const
 {
-    const std::int64_t now = NowNanoseconds();
     const std::int64_t deadline = m_slot->deadline.load();
+    // Asked before every frame of a per-sample script: the kernel's coarse
+    // clock first, which costs a few loads, and the precise one only once
+    // the deadline is within two of the coarse clock's steps.
+    const std::int64_t margin = 2 * std::min<std::int64_t>(Platform::OS::CoarseMonotonicTick(), INT64_MAX / 4);
+    if (Platform::OS::ReadCoarseMonotonicNanoseconds() < deadline - margin)
+        return false;
+    const std::int64_t now = NowNanoseconds();
     return now >= deadline && SlotBudgetSpent(*m_slot, now, deadline);
 }
 
 void CScriptCallTimer::Start()
 {
-    m_slot->fired.store(false);
+    // Published by the state's store below, which the watchdog reads first.
+    m_slot->fired.store(false, std::memory_order_relaxed);
     // Only the owner changes an idle slot's word, so this is the next call.
-    const std::uint64_t word = m_slot->state.load();
+    const std::uint64_t word = m_slot->state.load(std::memory_order_relaxed);
+    // Sequentially consistent, the one full barrier of a call: the
+    // watchdog announces its sleep before it scans, and this store comes
+    // before the read of that announcement in Started, so either the scan
+    // sees the call running or the call sees the watchdog's sleep and wakes
+    // it.
     m_slot->state.store(WithState(word + (std::uint64_t{1} << kCallShift), kRunning));
-    CWatchdog::Instance().Started(m_slot->deadline.load());
+    CWatchdog::Instance().Started(m_slot->deadline.load(std::memory_order_relaxed));
 }
 
 bool CScriptCallTimer::Stop()

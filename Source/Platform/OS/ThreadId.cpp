@@ -33,6 +33,25 @@ ThreadCpuClock GetCurrentThreadCpuClock()
     return static_cast<ThreadCpuClock>(clock);
 }
 
+std::int64_t ReadCoarseMonotonicNanoseconds()
+{
+    timespec time{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &time) != 0)
+        return 0;
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::int64_t CoarseMonotonicTick()
+{
+    static const std::int64_t tick = [] {
+        timespec resolution{};
+        if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) != 0)
+            return static_cast<std::int64_t>(INT64_MAX);
+        return static_cast<std::int64_t>(resolution.tv_sec) * 1'000'000'000 + resolution.tv_nsec;
+    }();
+    return tick;
+}
+
 std::int64_t ReadThreadCpuNanoseconds(ThreadCpuClock clock)
 {
     timespec time{};

@@ -22,4 +22,12 @@ ThreadCpuClock GetCurrentThreadCpuClock();
 // the clock cannot be read (its thread has ended). Never allocates.
 std::int64_t ReadThreadCpuNanoseconds(ThreadCpuClock clock);
 
+// The monotonic clock that std::chrono::steady_clock reads, as the kernel
+// last updated it, in nanoseconds: never ahead of that clock and behind it by
+// about one CoarseMonotonicTick() at most. A few loads, no system call and
+// no time-stamp counter read; 0 when the clock cannot be read.
+std::int64_t ReadCoarseMonotonicNanoseconds();
+// The coarse clock's step, in nanoseconds (INT64_MAX when unknown).
+std::int64_t CoarseMonotonicTick();
+
 } // namespace Platform::OS

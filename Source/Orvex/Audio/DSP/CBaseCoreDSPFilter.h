@@ -67,6 +67,8 @@ public:
     void UpdateOutputs() override {}
     void OnInputParamsChanged() override {}
     IOutputDataSync* GetOutputChangedFlag() override { return nullptr; }
+    // Changes are not followed here: every group may have changed.
+    std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) override { return groups; }
     void ComputeOutputData() override;
     void UpdateOutputData() override {}
 

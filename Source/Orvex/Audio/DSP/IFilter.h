@@ -49,6 +49,17 @@ using SurfaceInfos = InfoVector<DataModel::Objects::IConstSurfaceInfo>;
 using CustomPropertyInfos = InfoVector<DataModel::Objects::IConstCustomPropertyInfo>;
 using ChangedFlags = Containers::IVector<Core::IDirty>;
 
+// The groups of a filter's outputs that a refresh publishes, as bits.
+enum OutputGroup : std::uint32_t
+{
+    kPrivateOutputsGroup = 1u << 0,
+    kOutputStringsGroup = 1u << 1,
+    kOutputCurvesGroup = 1u << 2,
+    kOutputSurfacesGroup = 1u << 3,
+    kOutputCustomPropertiesGroup = 1u << 4,
+    kAllOutputGroups = (1u << 5) - 1
+};
+
 // The DSP filter that the plug-in internals, the bypass manager and the format
 // wrappers drive. Threads: Process, ProcessSilentInput and NeedsProcessing run
 // on the audio thread and must not allocate, lock or block; the set-up,
@@ -101,6 +112,12 @@ public:
     virtual IOutputDataSync* GetOutputChangedFlag() = 0;
     virtual void ComputeOutputData() = 0;
     virtual void UpdateOutputData() = 0;
+    // Which of `groups` (OutputGroup bits) may have changed since they were
+    // last taken; the answered groups are cleared. A refresh reads one flag
+    // per group and leaves the groups that did not change unread. Called by
+    // the thread that publishes the outputs, any thread; never locks. A
+    // filter that does not follow its changes answers every group asked.
+    virtual std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) = 0;
 
     virtual const ParamInfos& GetOutputParamsInfos() const = 0;
     virtual const Containers::IConstValueVector<double>& GetOutputParamsValues() const = 0;

@@ -41,6 +41,27 @@ auto FilterOutputs(DSP::IFilter& filter, const CAudioPluginInternalsBase::Output
     return std::pair{&filter.GetOutputCustomPropertiesValues(), &filter.GetOutputCustomPropertiesChanged()};
 }
 
+// The output group of the kind that objects hold.
+constexpr std::uint32_t GroupOf(const CAudioPluginInternalsBase::OutputStrings&)
+{
+    return DSP::kOutputStringsGroup;
+}
+
+constexpr std::uint32_t GroupOf(const CAudioPluginInternalsBase::OutputCurves&)
+{
+    return DSP::kOutputCurvesGroup;
+}
+
+constexpr std::uint32_t GroupOf(const CAudioPluginInternalsBase::OutputSurfaces&)
+{
+    return DSP::kOutputSurfacesGroup;
+}
+
+constexpr std::uint32_t GroupOf(const CAudioPluginInternalsBase::OutputCustomProperties&)
+{
+    return DSP::kOutputCustomPropertiesGroup;
+}
+
 } // namespace
 
 bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
@@ -57,6 +78,8 @@ bool CAudioPluginInternalsBase::HasOutputObjects() const
 
 void CAudioPluginInternalsBase::CopyPrivateOutputs()
 {
+    if (m_privateOutputs.empty() || m_filter->TakeChangedOutputGroups(DSP::kPrivateOutputsGroup) == 0)
+        return;
     const auto& values = m_filter->GetPrivateOutputParamsValues();
     const std::size_t count = std::min<std::size_t>(m_privateOutputs.size(), values.GetCount());
     for (std::size_t i = 0; i < count; ++i)
@@ -97,7 +120,18 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
         return true;
     m_filter->UpdateOutputData();
     DSP::IFilter& filter = *m_filter;
-    ForEachOutputKind([&filter](auto& objects, std::vector<unsigned char>& marks) {
+    // One read of the filter's flag per group; the groups that did not
+    // change are not looked at, here nor for their notifications below.
+    std::uint32_t asked = 0;
+    ForEachOutputKind([&asked](auto& objects, std::vector<unsigned char>&) {
+        if (objects.GetCount() > 0)
+            asked |= GroupOf(objects);
+    });
+    const std::uint32_t changedGroups = filter.TakeChangedOutputGroups(asked);
+    std::uint32_t marked = 0;
+    ForEachOutputKind([&filter, changedGroups, &marked](auto& objects, std::vector<unsigned char>& marks) {
+        if ((changedGroups & GroupOf(objects)) == 0)
+            return;
         const auto [values, changed] = FilterOutputs(filter, objects);
         const std::int32_t count = std::min(objects.GetCount(), changed->GetCount());
         for (std::int32_t i = 0; i < count; ++i)
@@ -110,11 +144,16 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
             using Kind = typename std::remove_reference_t<decltype(object)>::Kind;
             object.Refer(OutputValue<Kind>(object.GetInfo(), ValueAt(*values, i)));
             marks[static_cast<std::size_t>(i)] = 1;
+            marked |= GroupOf(objects);
         }
     });
     m_outputsLock.Unlock();
+    if (marked == 0)
+        return true;
     // Observers may read the output objects from their handlers.
-    ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
+    ForEachOutputKind([marked](auto& objects, std::vector<unsigned char>& marks) {
+        if ((marked & GroupOf(objects)) == 0)
+            return;
         for (std::int32_t i = 0; i < objects.GetCount(); ++i)
         {
             if (marks[static_cast<std::size_t>(i)] == 0)

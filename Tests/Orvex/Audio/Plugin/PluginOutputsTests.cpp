@@ -217,6 +217,68 @@ TEST_F(PluginInternals, OnlyOutputsTheFilterFlaggedAreAnnounced)
     }
 }
 
+// A refresh reads the flags of the groups the filter answers as changed
+// only: a flag set in another group stays set and unpublished until its
+// group is answered.
+TEST_F(PluginInternals, OutputGroupsAnsweredUnchangedAreLeftUnread)
+{
+    COfflinePluginDriver& d = Driver(WithOutputObjects());
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    struct Case
+    {
+        const char* what;
+        std::uint32_t group;
+        std::size_t event; // in the event order: strings, curve 0, curve 1, surface, custom property
+        Orvex::Core::IDirty* (*flag)(Orvex::Audio::DSP::IFilter&);
+    };
+    const Case cases[] = {
+        {"curve 1", Orvex::Audio::DSP::kOutputCurvesGroup, 2,
+         [](Orvex::Audio::DSP::IFilter& f) { return f.GetOutputCurvesChanged().GetAt(1); }},
+        {"the surface", Orvex::Audio::DSP::kOutputSurfacesGroup, 3,
+         [](Orvex::Audio::DSP::IFilter& f) { return f.GetOutputSurfacesChanged().GetAt(0); }},
+        {"the custom property", Orvex::Audio::DSP::kOutputCustomPropertiesGroup, 4,
+         [](Orvex::Audio::DSP::IFilter& f) { return f.GetOutputCustomPropertiesChanged().GetAt(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto& filter = *d.filter;
+        Orvex::Core::IDirty* flag = c.flag(filter);
+        flag->SetDirty();
+        COutputEvents events(in);
+        filter.changedGroups = Orvex::Audio::DSP::kAllOutputGroups & ~c.group;
+        ASSERT_TRUE(in.SyncOutputs(true));
+        EXPECT_EQ(0, events.Counts()[c.event]);
+        EXPECT_TRUE(flag->IsDirty());
+        filter.changedGroups = c.group;
+        ASSERT_TRUE(in.SyncOutputs(true));
+        EXPECT_EQ(1, events.Counts()[c.event]);
+        EXPECT_FALSE(flag->IsDirty());
+    }
+    d.filter->changedGroups = Orvex::Audio::DSP::kAllOutputGroups;
+}
+
+// A private output that changed reaches its object only in a refresh whose
+// filter answers the private group as changed.
+TEST_F(PluginInternals, PrivateOutputsWaitForTheirGroupToBeAnsweredChanged)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.privateOutputs = 1;
+    COfflinePluginDriver& d = Driver(options);
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    auto& object = *in.GetPrivateOutputs()[0];
+    d.filter->SetPrivateValue(0, 7.0);
+    d.filter->changedGroups = Orvex::Audio::DSP::kAllOutputGroups & ~Orvex::Audio::DSP::kPrivateOutputsGroup;
+    ASSERT_TRUE(in.SyncOutputs(true));
+    EXPECT_NE(7.0, object.GetValue());
+    d.filter->changedGroups = Orvex::Audio::DSP::kPrivateOutputsGroup;
+    ASSERT_TRUE(in.SyncOutputs(true));
+    EXPECT_EQ(7.0, object.GetValue());
+    d.filter->changedGroups = Orvex::Audio::DSP::kAllOutputGroups;
+}
+
 // The filter rewrites its output objects in place when it computes them: a
 // reader holding the outputs lock must never see that happen.
 TEST_F(PluginInternals, BusyOutputsLockLeavesTheFiltersOutputsAloneAndPending)

@@ -204,6 +204,10 @@ public:
     int inputParamsChangedCalls = 0;
     int computeOutputCalls = 0;
     int updateOutputDataCalls = 0;
+    // The output groups answered as changed (all by default, as a filter
+    // that does not follow its changes answers).
+    std::uint32_t changedGroups = DSP::kAllOutputGroups;
+    std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) override { return groups & changedGroups; }
     // Sets private output `index` until the next computing of the outputs.
     void SetPrivateValue(std::size_t index, double value) { m_privateValues.values.at(index) = value; }
     // Parameter 0 as the last block ends (after any ramp), NaN before.

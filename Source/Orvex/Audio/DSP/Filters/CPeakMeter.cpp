@@ -694,15 +694,22 @@ void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::
         return;
     const std::int64_t step = input.GetIncrement();
     const std::int32_t length = std::max(0, std::min(samplesCount, input.GetLength()));
-    const Ballistics ballistics = GetBallistics();
     for (std::int32_t start = 0; start < length; start += kRunLength)
     {
         const std::int32_t run = std::min(kRunLength, length - start);
         const float* first = samples + start * step;
         if (!MeterRun(first, step, run, channel))
-            for (std::int64_t k = 0; k < run; ++k)
-                StepMeterChannel(channel, first[k * step], ballistics);
+            MeterSamples(first, step, run, channel);
     }
+}
+
+// Kept out of MeterChannel: the block form usually applies, and the
+// per-sample loop's set-up would weigh on every run.
+__attribute__((noinline)) void CPeakMeter::MeterSamples(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
+{
+    const Ballistics ballistics = GetBallistics();
+    for (std::int64_t k = 0; k < length; ++k)
+        StepMeterChannel(channel, samples[k * step], ballistics);
 }
 
 // The per-sample ballistics of a run, computed from the run as a whole.

@@ -115,6 +115,7 @@ private:
                        std::int32_t samplesCount) const;
     void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
+    void MeterSamples(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
     // Powers of a coefficient, falling: element i is C^(kRunLength + kRunLanes - 1 - i).
     using Falls = std::array<double, kRunLength + kRunLanes>;
     // For each run layout (rows 4, 8, ... of each lane, at index rows / 4 - 1),
@@ -133,12 +134,10 @@ private:
     }
 
     CProcessInfo m_processInfo;
+    // What every block reads sits together here, ahead of the tables: a
+    // block after a sleep fetches a few lines of it, not one per member
+    // spread past 10 KB of tables.
     double m_releaseCoefficient = 0.0;
-    // Powers of the release and fall coefficients for the block form.
-    Falls m_releaseFalls{};
-    Falls m_holdFalls{};
-    LaneFalls m_releaseLaneFalls{};
-    LaneFalls m_holdLaneFalls{};
     double m_attackCoefficient = 0.0;
     std::int32_t m_peakHoldLength = 0;
     std::int32_t m_releaseLength = 0;
@@ -157,6 +156,12 @@ private:
     double m_peakMaxCeiling;
     bool m_privateOutputs;
     CParamsValues m_outputValues;
+    // Powers of the release and fall coefficients for the block form; a
+    // block reads the few rows of its own length.
+    Falls m_releaseFalls{};
+    Falls m_holdFalls{};
+    LaneFalls m_releaseLaneFalls{};
+    LaneFalls m_holdLaneFalls{};
 };
 
 } // namespace Orvex::Audio::DSP::Filters
