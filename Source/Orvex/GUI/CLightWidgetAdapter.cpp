@@ -4,6 +4,7 @@
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Orvex/GUI/IEnableEvent.h"
 #include "Orvex/GUI/ISizeEvent.h"
+#include "Orvex/GUI/LightWidgetArea.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 
 #include <cstddef>
@@ -30,11 +31,9 @@ ILightWidget* FindInVisibleWidget(ILightWidget& widget, const C2DPoint& point, A
         ILightWidget* const child = widget.GetChildAt(index);
         if (child == nullptr || !child->IsShown())
             continue;
-        const C2DPoint at = child->GetPosition();
-        const Core::C2DSize size = child->GetGraphics().GetSize();
-        // Strictly inside: a point on the left or top edge is outside.
-        if (point.x > at.x && point.x < at.x + size.width && point.y > at.y && point.y < at.y + size.height)
+        if (Private::ChildAreaHolds(*child, point))
         {
+            const C2DPoint at = child->GetPosition();
             if (ILightWidget* found = FindInVisibleWidget(*child, C2DPoint(point.x - at.x, point.y - at.y), accepts))
                 return found;
         }
@@ -90,10 +89,8 @@ CLightWidgetAdapter::CLightWidgetAdapter(ILightWidget* root, bool owned)
     : CWidgetEventsTarget(&CWidgetBase::GetEventsTarget()),
       m_root(root != nullptr ? root : new LightWidgets::CGraphicsLightWidget(nullptr, true),
              root != nullptr && !owned ? 0 : 1),
-      m_inputManager(*this, m_mouseTarget),
-      m_mouseTarget(*m_root.Get(), *this, m_inputManager),
-      m_keyboardTarget(m_inputManager),
-      m_sizeCommand(this, &CLightWidgetAdapter::OnRootSizeChanged),
+      m_inputManager(*this, m_mouseTarget), m_mouseTarget(*m_root.Get(), *this, m_inputManager),
+      m_keyboardTarget(m_inputManager), m_sizeCommand(this, &CLightWidgetAdapter::OnRootSizeChanged),
       m_enableCommand(this, &CLightWidgetAdapter::OnRootEnabledChanged)
 {
     SetBufferMode(kDIBBuffer);

@@ -40,9 +40,8 @@ class CFocusLogger
 {
 public:
     CFocusLogger(Log& log, ILightWidget& widget, std::string name)
-        : m_widget(widget), m_command([&log, &widget, name] {
-              log.push_back(name + (widget.HasFocus() ? " +focus" : " -focus"));
-          })
+        : m_widget(widget),
+          m_command([&log, &widget, name] { log.push_back(name + (widget.HasFocus() ? " +focus" : " -focus")); })
     {
         widget.GetFocusChangedEvent().Connect(m_command);
     }
@@ -182,8 +181,8 @@ TEST_F(LightWidgetAdapterTest, EventsReachNestedWidgetsInTheirOwnCoordinates)
     Send(W::WM_RBUTTONDBLCLK, W::MK_RBUTTON, 17, 16);
     // The window's own enter comes first, then the move itself.
     EXPECT_EQ(inner, (Log{"enter", "move", "hover", "double", "rdouble"}));
-    EXPECT_EQ(nested.handler.positions, (std::vector<C2DPoint>{C2DPoint(3, 2), C2DPoint(3, 2), C2DPoint(4, 2),
-                                                               C2DPoint(4, 3), C2DPoint(5, 3)}));
+    EXPECT_EQ(nested.handler.positions,
+              (std::vector<C2DPoint>{C2DPoint(3, 2), C2DPoint(3, 2), C2DPoint(4, 2), C2DPoint(4, 3), C2DPoint(5, 3)}));
     // Out of the nested widget into its parent: leave, then enter A.
     Send(W::WM_MOUSEMOVE, 0, 25, 25);
     EXPECT_EQ(inner.back(), "leave");
@@ -353,8 +352,12 @@ TEST_F(LightWidgetAdapterTest, TopmostChildWinsAndFallsThroughWhereItRefuses)
     const std::vector<Row> rows = {
         {"overlap", [] {}, {15, 5}, &top},
         {"top's hit test fails", [] {}, {25, 5}, &bottom},
-        {"left edge of top", [] {}, {10, 5}, &bottom},
-        {"top edge of bottom", [] {}, {5, 0}, nullptr},
+        {"left column of top", [] {}, {10, 5}, &top},
+        {"first pixel of bottom", [] {}, {0, 0}, &bottom},
+        {"top row of bottom", [] {}, {5, 0}, &bottom},
+        {"last pixel of bottom", [] {}, {29, 29}, &bottom},
+        {"past the right edge of bottom", [] {}, {30, 5}, nullptr},
+        {"past the bottom edges", [] {}, {15, 30}, nullptr},
         {"top disabled", [&] { top.SetEnabled(false); }, {15, 5}, &bottom},
         {"top insensitive", [&] { top.SetEnabled(true), top.SetMouseSensitive(false); }, {15, 5}, &bottom},
         {"top hidden", [&] { top.SetMouseSensitive(true), top.Show(false); }, {15, 5}, &bottom},

@@ -2,19 +2,19 @@
 
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamJoystick.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
-#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamLinearSlider.h"
-#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamToggleSwitch.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamPad.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamToggleSwitch.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/Keys.h"
 #include "Orvex/GUI/LightWidgetDoubles.h"
-#include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/CapturedImage.h"
+#include "Platform/Windowing/MessageIds.h"
 
 #include "Support/TimerTestDoubles.h"
 
@@ -38,10 +38,10 @@ using Orvex::Core::C2DSize;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleActionButton;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamButton;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamDropDownList;
-using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamLinearSlider;
-using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamKnob;
+using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamLinearSlider;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamPad;
+using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch;
 using Orvex::DataModel::Objects::CCaptureParam;
 using Orvex::DataModel::Objects::CParamInfo;
 
@@ -136,8 +136,7 @@ struct CPadAxis
 {
     explicit CPadAxis(double defaultValue)
     {
-        param.GetEditableInfo() =
-            CParamInfo(Orvex::DataModel::Objects::kParamReal, 0.0, 1.0, defaultValue);
+        param.GetEditableInfo() = CParamInfo(Orvex::DataModel::Objects::kParamReal, 0.0, 1.0, defaultValue);
         param.SetValue(0.3);
         writes.Reset();
     }
@@ -191,17 +190,36 @@ TEST_F(InvisiblePad, AClickLandsXAndYOnThePointYUpward)
     EXPECT_TRUE(ShowsNothing(pad));
 }
 
-TEST_F(InvisiblePad, APressOnTheTopLeftPixelWritesZeroAndOne)
+// Through the adapter, as a user's pointer comes: the left column and top
+// row belong to the pad, the column past its right edge does not.
+TEST_F(InvisiblePad, ClicksOnItsEdgePixels)
 {
-    // The adapter counts a widget's top and left edges as outside it: the
-    // press is brought to the pad's own handler.
-    Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_LBUTTONDOWN, W::MK_LBUTTON, PointParameter(0, 0));
-    const Orvex::GUI::CWin32MouseEvent press(native);
-    pad.GetMouseHandler().OnLeftButtonDown(press);
-    pad.GetMouseHandler().OnLeftButtonUp(press);
-    EXPECT_DOUBLE_EQ(x.param.GetValue(), 0.0);
-    EXPECT_DOUBLE_EQ(y.param.GetValue(), 1.0);
-    EXPECT_EQ(x.ends.Count(), 1);
+    struct Case
+    {
+        const char* name;
+        int px;
+        int py;
+        bool written;
+        double x;
+        double y;
+    };
+    const std::vector<Case> cases = {
+        {"top-left corner", 0, 0, true, 0.0, 1.0},
+        {"left column", 0, 50, true, 0.0, 0.5},
+        {"right column", 199, 50, true, 0.995, 0.5},
+        {"past the right edge", 200, 50, false, 0.0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        x.param.SetValue(0.25);
+        y.param.SetValue(0.25);
+        PointerTo(c.px, c.py);
+        Click();
+        EXPECT_DOUBLE_EQ(x.param.GetValue(), c.written ? c.x : 0.25);
+        EXPECT_DOUBLE_EQ(y.param.GetValue(), c.written ? c.y : 0.25);
+    }
+    EXPECT_EQ(x.ends.Count(), 3);
 }
 
 TEST_F(InvisiblePad, ADragGoesOnFromTheClickedPointOverTheSize)
