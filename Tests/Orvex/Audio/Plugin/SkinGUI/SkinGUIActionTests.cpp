@@ -5,10 +5,12 @@
 #include "Orvex/Audio/Plugin/SkinGUI/CLoadPresetAction.h"
 #include "Orvex/Audio/Plugin/SkinGUI/DataModel/Objects/TConstAsyncActionWrapper.h"
 #include "Orvex/Containers/CNamedAttributes.h"
+#include "Support/CQueueInvoker.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace SkinGUITest
@@ -59,8 +61,8 @@ struct CActionFixture
 
     Orvex::GUI::CFrameWindow window;
     CWork work;
-    TConstAsyncActionWrapper<CWork> action{&window.GetThreadInvoker(), &work, &CWork::Run, nullptr, nullptr,
-                                           &work.capture};
+    TConstAsyncActionWrapper<CWork> action{
+        &window.GetThreadInvoker(), &work, &CWork::Run, nullptr, nullptr, &work.capture};
     CCounter busyChanges;
     std::vector<bool> busySeen;
 };
@@ -228,6 +230,34 @@ TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
     action.Execute();
     HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(presets.loadedFiles.size(), 1U);
+    f.gui->SetConnections(nullptr);
+}
+
+// A skin reload queued before the load may free the action first: the
+// posted load owns what it needs and still loads (under AddressSanitizer a
+// load that reached back into the freed action fails here).
+TEST(SkinGUILoadPresetAction, ThePostedLoadOutlivesTheAction)
+{
+    CGUIFixture f;
+    CFakePresets presets;
+    Orvex::Audio::Plugin::CGUIConnections connections;
+    connections.presetsManager = &presets;
+    f.gui->SetConnections(&connections);
+    const std::string file = f.Write("p.preset", "x");
+    const auto attributes =
+        Attributes({{"file_path", "p.preset"}, {"root_path", f.folder.Text().c_str()}, {"load_context", "Init"}});
+    OrvexTest::CQueueInvoker invoker;
+    CEmptyModel model;
+    model.invoker = &invoker;
+    auto action = std::make_unique<Orvex::Audio::Plugin::CLoadPresetAction>(f.gui.get(), attributes);
+    ASSERT_TRUE(action->Connect(model));
+    action->Execute();
+    action.reset();
+    ASSERT_EQ(invoker.GetQueued(), 1U);
+    invoker.RunAll();
+    ASSERT_EQ(presets.loadedFiles.size(), 1U);
+    EXPECT_EQ(presets.loadedFiles[0], file);
+    EXPECT_EQ(presets.loadedContexts[0], "Init");
     f.gui->SetConnections(nullptr);
 }
 
