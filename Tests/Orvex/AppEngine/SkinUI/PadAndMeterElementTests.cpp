@@ -12,9 +12,9 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIStringEditableViewer.h"
 #include "Orvex/DataModel/GUIWidgets/CImageJoystickGraphics.h"
 #include "Orvex/DataModel/GUIWidgets/CParamScratchPad.h"
+#include "Orvex/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Orvex/DataModel/GUIWidgets/CScratchPadMouseControl.h"
 #include "Orvex/DataModel/GUIWidgets/CTextControlGraphics.h"
-#include "Orvex/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Orvex/DataModel/GUIWidgets/TGUISkinParamLinearMeterGraphics.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/CMultiFilmStripDrawer.h"
@@ -80,8 +80,7 @@ struct CPadSkin : CAppliedSkinFixture
 TEST(SkinUIPad, ClickPadWithOnlyXDisablesTheOtherAxes)
 {
     CPadSkin skin;
-    ASSERT_TRUE(skin.LoadFile(R"(<XYZ_PARAM_CLICK_PAD x_param_id="x"/>)"))
-        << ::testing::PrintToString(skin.Messages());
+    ASSERT_TRUE(skin.LoadFile(R"(<XYZ_PARAM_CLICK_PAD x_param_id="x"/>)")) << ::testing::PrintToString(skin.Messages());
     auto* pad = skin.Last<Widgets::CGUIInvisibleParamPad>();
     ASSERT_NE(pad, nullptr);
     EXPECT_TRUE(pad->GetX().IsEnabled());
@@ -232,7 +231,15 @@ TEST(SkinUIMeter, LinearMeterGivenWidthKeepsTheImageHeight)
     EXPECT_EQ(widgets.back()->GetSize(), C2DSize(12, 50));
     // The meter's value is read-only in the model.
     EXPECT_EQ(skin.Param("m.value"), nullptr);
-    EXPECT_NE(skin.ConstParam("m.value"), nullptr);
+    const auto* value = skin.ConstParam("m.value");
+    ASSERT_NE(value, nullptr);
+    // It reports the meter's own capture, as a control's value reports the
+    // control's, not one of its own.
+    auto* meter = dynamic_cast<Widgets::CGUIImageParamLinearMeter*>(widgets[widgets.size() - 2].get());
+    ASSERT_NE(meter, nullptr);
+    const Orvex::Core::IConstCapture& viewer = meter->GetViewer();
+    EXPECT_EQ(&value->GetBeginCaptureEvent(), &viewer.GetBeginCaptureEvent());
+    EXPECT_EQ(&value->GetEndCaptureEvent(), &viewer.GetEndCaptureEvent());
 }
 
 TEST(SkinUIParamText, WrapsOnlyWithAWidth)
