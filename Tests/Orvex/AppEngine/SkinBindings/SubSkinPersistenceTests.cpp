@@ -3,15 +3,17 @@
 #include "Orvex/AppEngine/SkinBindings/ISubSkinSource.h"
 #include "Orvex/AppEngine/SkinBindings/SubSkinSourcePolicy.h"
 
-#include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
+#include "Orvex/Serialization/CMemDataObject.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "SkinBindingsTestSupport.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +81,8 @@ TEST(SubSkinPersistentData, RoundTripsFileAndInlineSourcesThroughBothForms)
             EXPECT_EQ(back.GetSourceType(), original.GetSourceType());
             EXPECT_STREQ(back.GetSource(), original.GetSource());
             ASSERT_EQ(back.GetState().GetParams().size(), 1u);
-            EXPECT_EQ(back.GetState().GetParams().front().GetValue(), original.GetState().GetParams().front().GetValue());
+            EXPECT_EQ(back.GetState().GetParams().front().GetValue(),
+                      original.GetState().GetParams().front().GetValue());
             EXPECT_TRUE(back.IsEqual(original));
         }
 }
@@ -117,8 +120,8 @@ TEST(SubSkinPersistentData, ReadsOnlyKnownSourceTypesAndReportsPartialReads)
         std::int32_t type;
         bool read;
     } rows[] = {
-        {"string", true, true, 1, true},  {"file", true, true, 0, true},     {"String", true, true, 1, true},
-        {"other", true, true, 1, true},   {nullptr, true, true, 1, false},  {"file", false, true, 0, false},
+        {"string", true, true, 1, true}, {"file", true, true, 0, true},   {"String", true, true, 1, true},
+        {"other", true, true, 1, true},  {nullptr, true, true, 1, false}, {"file", false, true, 0, false},
         {"file", true, false, 0, false},
     };
     for (const auto& row : rows)
@@ -180,6 +183,49 @@ TEST(SubSkinSourcePolicy, LoadsOnlyWhatTheEnclosingSkinCould)
                   row.allowed)
             << row.source;
         EXPECT_EQ(resolved, row.resolved != nullptr ? row.resolved : "untouched") << row.source;
+    }
+}
+
+// The check follows links: one inside the skin folder that leads out of it
+// is refused, one that stays inside is taken at its real place, and a skin
+// folder reached through a link still holds its own files.
+TEST(SubSkinSourcePolicy, ChecksWhereLinksReallyLead)
+{
+    Halvane::Testing::ScopedTempFolder root;
+    namespace fs = std::filesystem;
+    const fs::path skin = root / "skin";
+    const fs::path outside = root / "outside";
+    fs::create_directories(skin / "pages");
+    fs::create_directories(outside);
+    root.WriteFile("skin/pages/a.velum", "<SKIN/>");
+    root.WriteFile("outside/evil.velum", "<SKIN/>");
+    fs::create_directory_symlink(outside, skin / "out");
+    fs::create_directory_symlink(skin / "pages", skin / "alias");
+    fs::create_symlink(outside / "evil.velum", skin / "evil.velum");
+    fs::create_directory_symlink(skin, root / "skin-link");
+    const std::string realPage = fs::canonical(skin / "pages" / "a.velum").string();
+    const struct
+    {
+        const char* folder;
+        const char* source;
+        bool allowed;
+        std::string resolved;
+    } rows[] = {
+        {"skin", "pages/a.velum", true, realPage},
+        {"skin", "alias/a.velum", true, realPage},
+        {"skin", "out/evil.velum", false, "untouched"},
+        {"skin", "evil.velum", false, "untouched"},
+        {"skin", "alias/../out/evil.velum", false, "untouched"},
+        {"skin-link", "pages/a.velum", true, realPage},
+    };
+    for (const auto& row : rows)
+    {
+        std::string resolved = "untouched";
+        const std::string folder = root / row.folder;
+        EXPECT_EQ(Orvex::AppEngine::IsAllowedSubSkinSource(0, row.source, folder.c_str(), nullptr, resolved),
+                  row.allowed)
+            << row.folder << " " << row.source;
+        EXPECT_EQ(resolved, row.resolved) << row.folder << " " << row.source;
     }
 }
 
