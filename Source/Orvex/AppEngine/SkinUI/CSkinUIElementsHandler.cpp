@@ -10,8 +10,6 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/DoubleToString.h"
 #include "Orvex/Core/IMessageLog.h"
-#include "Orvex/Graphics/DefaultFont.h"
-#include "Orvex/Graphics/IFontDescription.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
@@ -19,7 +17,10 @@
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/IWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Graphics/DefaultFont.h"
+#include "Orvex/Graphics/IFontDescription.h"
 #include "Orvex/Layout/CLayoutOptions.h"
+#include "Orvex/Layout/CTableLayoutCell.h"
 #include "Orvex/Layout/IGroupLayoutCell.h"
 #include "Orvex/Layout/ILayoutOptions.h"
 
@@ -101,7 +102,12 @@ void CSkinUIElementsHandler::SetDefaultState(const CHandlerState& state)
     m_defaults = std::make_unique<CHandlerState>(state);
     if (m_defaults->layoutCell != nullptr)
         m_defaults->layoutCell->SetInsertAfter(m_defaults->layoutCellPosition);
+    // Rows rebuilt later (a collection's count written at run time) go where
+    // the record was taken, not after whatever the table gained since.
+    if (m_defaults->table != nullptr)
+        m_defaults->table->SetInsertAfterRow(m_defaults->tablePosition);
     m_insertions.push_back(m_defaults->insertion);
+    m_last3DObject = m_defaults->last3DObject;
 }
 
 void CSkinUIElementsHandler::AddPostOpenCommand(Core::TIReturnCommand<bool>* command)
@@ -470,14 +476,10 @@ unsigned CSkinUIElementsHandler::ReadWindowStyle(const Containers::IConstNamedAt
         unsigned flag;
     };
     static const SFlag kFlags[] = {
-        {"enable_close", true, GUI::CWindow::kClosable},
-        {"enable_minimize", true, GUI::CWindow::kMinimizeBox},
-        {"enable_maximize", true, GUI::CWindow::kMaximizeBox},
-        {"enable_titlebar", true, GUI::CWindow::kOverlapped},
-        {"enable_sys_menu", true, GUI::CWindow::kSystemMenu},
-        {"enable_resize", false, GUI::CWindow::kResizable},
-        {"borderless", false, GUI::CWindow::kNoBorder},
-        {"floating", false, GUI::CWindow::kToolWindow},
+        {"enable_close", true, GUI::CWindow::kClosable},       {"enable_minimize", true, GUI::CWindow::kMinimizeBox},
+        {"enable_maximize", true, GUI::CWindow::kMaximizeBox}, {"enable_titlebar", true, GUI::CWindow::kOverlapped},
+        {"enable_sys_menu", true, GUI::CWindow::kSystemMenu},  {"enable_resize", false, GUI::CWindow::kResizable},
+        {"borderless", false, GUI::CWindow::kNoBorder},        {"floating", false, GUI::CWindow::kToolWindow},
     };
     unsigned flags = 0;
     for (const SFlag& entry : kFlags)
@@ -511,7 +513,8 @@ bool CSkinUIElementsHandler::ApplyWindowAttributes(GUI::IWindow& window,
     const char* title = attributes.GetAttribute("title");
     if (title != nullptr)
         window.SetTitle(title);
-    GetCurrentWindow()->AddCommand(new Core::TReturnCommand<CWindowController, bool>(controller, &CWindowController::OnOpen));
+    GetCurrentWindow()->AddCommand(
+        new Core::TReturnCommand<CWindowController, bool>(controller, &CWindowController::OnOpen));
     if (attributes.GetAttribute("h_position") != nullptr)
         controller->SetHPosition(attributes.GetDoubleValue("h_position", CWindowController::kNoPosition));
     if (attributes.GetAttribute("v_position") != nullptr)

@@ -5,6 +5,7 @@
 #include "Orvex/AppEngine/SkinBindings/C3DGLScriptObject.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
@@ -24,6 +25,7 @@
 #include "Orvex/Graphics/DataModel/GUIWidgets/I3DCurveSource.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/I3DSurfaceSource.h"
 #include "Orvex/Graphics/GUI/OpenGL/C3DCompositeObject.h"
+#include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
 
 #include <algorithm>
@@ -54,8 +56,8 @@ struct SViewpointProperty
     Core::IEventProvider& (COpenGLWidget::*changed)();
     double min;
     double max;
-    bool range;      // the "<name>.min", ".max" and ".default" attributes apply
-    bool transform;  // saved with the model state under persistent_viewpoint
+    bool range;     // the "<name>.min", ".max" and ".default" attributes apply
+    bool transform; // saved with the model state under persistent_viewpoint
 };
 
 const SViewpointProperty kViewpoint[] = {
@@ -125,10 +127,7 @@ private:
 class CSurfaceSource final : public Widgets3D::I3DSurfaceSource
 {
 public:
-    CSurfaceSource()
-        : m_x(m_viewer.GetXAxisConfig()), m_y(m_viewer.GetYAxisConfig()), m_z(m_viewer.GetZAxisConfig())
-    {
-    }
+    CSurfaceSource() : m_x(m_viewer.GetXAxisConfig()), m_y(m_viewer.GetYAxisConfig()), m_z(m_viewer.GetZAxisConfig()) {}
     DataModel::Controls::CSurfaceViewer& GetViewer() { return m_viewer; }
     Widgets3D::I3DAxisConfiguration& GetXConfiguration() override { return m_x; }
     Widgets3D::I3DAxisConfiguration& GetYConfiguration() override { return m_y; }
@@ -225,9 +224,42 @@ void ApplyViewpoint(COpenGLWidget& view, const Attributes& attributes)
 
 } // namespace
 
+namespace
+{
+
+// Takes a 3D object out of its parent when run and deletes it with itself.
+class CReleased3DObject final : public Core::ICommand
+{
+public:
+    CReleased3DObject(GUI::OpenGL::C3DObjectBase& parent, GUI::OpenGL::I3DObject& object)
+        : m_parent(parent), m_object(object)
+    {
+    }
+    ~CReleased3DObject() override
+    {
+        if (m_released)
+            delete &m_object;
+    }
+    CReleased3DObject(const CReleased3DObject&) = delete;
+    CReleased3DObject& operator=(const CReleased3DObject&) = delete;
+
+    void Execute() override
+    {
+        if (!m_released)
+            m_released = m_parent.ReleaseChild(&m_object);
+    }
+
+private:
+    GUI::OpenGL::C3DObjectBase& m_parent;
+    GUI::OpenGL::I3DObject& m_object;
+    bool m_released = false;
+};
+
+} // namespace
+
 GUI::OpenGL::I3DObject* CSkinUIElementsHandler::GetCurrent3DObject() const
 {
-    return m_3DObjects.empty() ? nullptr : m_3DObjects.back();
+    return m_3DObjects.empty() ? m_defaults->object3D : m_3DObjects.back();
 }
 
 void CSkinUIElementsHandler::Push3DObject(GUI::OpenGL::I3DObject* object)
@@ -270,8 +302,7 @@ bool CSkinUIElementsHandler::ExposeViewpoint(GUI::OpenGL::CGUI3DObjectViewer& vi
                                               : factory.SetupSubObjectInfo(info, attributes, property.name);
         Core::IEventProvider* changed = property.changed != nullptr ? &(owner.*property.changed)() : nullptr;
         Core::ICapture* capture = property.transform ? &view.GetNavigationCapture() : nullptr;
-        DataModel::ICaptureParam* param =
-            MakeValueWrapper(&owner, property.get, property.set, changed, capture, info);
+        DataModel::ICaptureParam* param = MakeValueWrapper(&owner, property.get, property.set, changed, capture, info);
         result = AddPropertyObject(fullId, param) && described && result;
         if (persistent && property.transform)
             result = GetModelInUse().AddPersistentObject(fullId.c_str(), nullptr, false) && result;
@@ -299,8 +330,7 @@ bool CSkinUIElementsHandler::HandleView3D(const Attributes& attributes)
     if (GetCurrent3DObject() != nullptr)
     {
         if (GetMessageLog() != nullptr)
-            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "Cannot instantiate a 3D viewer within another",
-                                        0);
+            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "Cannot instantiate a 3D viewer within another", 0);
         return false;
     }
     auto* root = new GUI::OpenGL::C3DCompositeObject();
@@ -365,6 +395,14 @@ bool CSkinUIElementsHandler::Add3DObject(GUI::OpenGL::I3DObject* object, const A
         before = index < base->GetChildCount() ? base->GetChild(index) : nullptr;
     }
     parent->AddChild(object, before);
+    // An object added to an enclosing build's tree (a collection item's) goes
+    // with this skin: out of the tree when it is disconnected, deleted after
+    // every disconnection of this skin ran.
+    if (parent == m_defaults->object3D)
+    {
+        if (auto* base = dynamic_cast<GUI::OpenGL::C3DObjectBase*>(parent))
+            GetSkinUI().AddAuxiliaryObject(new CReleased3DObject(*base, *object));
+    }
     Push3DObject(object);
     if (!m_3DObjectsPushed.empty())
         m_3DObjectsPushed.back() = true;
@@ -445,7 +483,7 @@ bool CSkinUIElementsHandler::HandleXYCurves3D(const Attributes& attributes)
     {
         if (Names(attributes, prefix, "curve_id"))
             ConnectByAttribute<DataModel::Controls::CCurveViewer, DataModel::IConstCaptureCurve>("curve_id", *viewer,
-                                                                                              attributes, prefix);
+                                                                                                 attributes, prefix);
     }
     result = ApplyOrientation(xViewer, attributes, "x_curve.") && result;
     result = ApplyOrientation(yViewer, attributes, "y_curve.") && result;
@@ -454,8 +492,8 @@ bool CSkinUIElementsHandler::HandleXYCurves3D(const Attributes& attributes)
     curves->SetPositionsCount(attributes.GetIntValue("positions_count", Widgets3D::C3DXYZCurves::kDefaultPositions));
 
     result = ExposeInteger(*this, attributes, "positions_count", curves, &Widgets3D::C3DXYZCurves::GetPositionsCount,
-                           &Widgets3D::C3DXYZCurves::SetPositionsCount,
-                           {0, std::numeric_limits<std::int32_t>::max()}, nullptr) &&
+                           &Widgets3D::C3DXYZCurves::SetPositionsCount, {0, std::numeric_limits<std::int32_t>::max()},
+                           nullptr) &&
              result;
     return result;
 }
@@ -470,8 +508,7 @@ bool CSkinUIElementsHandler::HandleGLObject3D(const Attributes& attributes)
     {
         // A skin made for a host with scripts still shows the rest.
         if (GetMessageLog() != nullptr)
-            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "no script engine available, cannot use script.",
-                                        0);
+            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "no script engine available, cannot use script.", 0);
         return true;
     }
     if (render == nullptr)

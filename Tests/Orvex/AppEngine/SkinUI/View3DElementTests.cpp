@@ -16,6 +16,7 @@
 #include "Platform/GL/WindowGL.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/CTestSubSkinLightWidget.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,8 +83,7 @@ struct CView3DFixture : CAppliedSkinFixture
 TEST(SkinUIView3D, WithoutTransformAttributesTheViewLooksFromDepthMinusTwo)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D width="40" height="30"/>)"))
-        << ::testing::PrintToString(fixture.Messages());
+    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D width="40" height="30"/>)")) << ::testing::PrintToString(fixture.Messages());
     ASSERT_EQ(fixture.Views().size(), 1U);
     const CGUI3DObjectViewer& view = *fixture.Views()[0];
     EXPECT_FLOAT_EQ(view.GetPositionX(), 0.0F);
@@ -120,8 +120,8 @@ TEST(SkinUIView3D, ViewpointPropertiesHaveTheirRanges)
         const char* property;
         double min;
         double max;
-    } rows[] = {{"x_ratio", 0, 1},          {"transform.rx", -180, 180}, {"transform.rz", -180, 180},
-                {"transform.tx", -10, 10},  {"transform.ty", -10, 10},   {"transform.tz", -20, 0}};
+    } rows[] = {{"x_ratio", 0, 1},         {"transform.rx", -180, 180}, {"transform.rz", -180, 180},
+                {"transform.tx", -10, 10}, {"transform.ty", -10, 10},   {"transform.tz", -20, 0}};
     for (const auto& row : rows)
     {
         CView3DFixture fixture;
@@ -153,8 +153,8 @@ TEST(SkinUIView3D, PersistentViewpointSavesAndRestoresTheRotation)
         << ::testing::PrintToString(fixture.Messages());
     CGUI3DObjectViewer& view = *fixture.Views().at(0);
     // The pre-parse referenced the whole transform: every part is made.
-    for (const char* id : {"v.transform.tx", "v.transform.ty", "v.transform.tz", "v.transform.rx", "v.transform.ry",
-                           "v.transform.rz"})
+    for (const char* id :
+         {"v.transform.tx", "v.transform.ty", "v.transform.tz", "v.transform.rx", "v.transform.ry", "v.transform.rz"})
         EXPECT_TRUE(fixture.Has(id)) << id;
     view.SetRotationX(45.0F);
     Orvex::AppEngine::CModelState state;
@@ -227,6 +227,50 @@ TEST(SkinUIView3D, ObjectsAreDrawnInDocumentOrder)
     fixture.ExpectLevelsClosed("objects");
 }
 
+// A collection's items build their 3D objects into the view around the
+// collection, in the collection's place among its siblings; an item that
+// goes takes its objects with it.
+TEST(SkinUIView3D, CollectionItemsBuildTheir3DObjectsInTheView)
+{
+    struct CFixture : Orvex::Testing::CTestSkinMakersFirst, CView3DFixture
+    {
+    } fixture;
+    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D>)"
+                               R"(<COLOR_SURFACE_3D low_color="#010000"/>)"
+                               R"(<COLLECTION id="c" count="2" exposed="true">)"
+                               R"(<COLOR_SURFACE_3D low_color="#02000$item_index$"/>)"
+                               R"(</COLLECTION>)"
+                               R"(<XY_CURVES_3D/>)"
+                               R"(</VIEW_3D>)"))
+        << ::testing::PrintToString(fixture.Messages());
+    EXPECT_FALSE(fixture.HasMessage("Cannot create 3D Object outside of a 3D Viewer"));
+    for (Orvex::Testing::CTestSkinItemHolder* holder : fixture.makers.holders)
+        EXPECT_TRUE(holder->reports.empty()) << "an item reported errors";
+    // The surfaces' low colours, "curves" for the curves.
+    const auto children = [&fixture] {
+        std::vector<std::string> names;
+        C3DObjectBase& root = fixture.Root();
+        for (std::size_t i = 0; i < root.GetChildCount(); ++i)
+        {
+            auto* surface = dynamic_cast<Widgets3D::C3DColorSurface*>(root.GetChild(i));
+            names.push_back(surface == nullptr ? "curves"
+                                               : std::to_string(surface->GetLowColor().r) + "." +
+                                                     std::to_string(surface->GetLowColor().b));
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(children(), (Names{"1.0", "2.0", "2.1", "curves"}));
+
+    auto* count = fixture.Find<Orvex::DataModel::ICaptureParam>("c.count");
+    ASSERT_NE(count, nullptr);
+    count->SetValue(1.0);
+    EXPECT_EQ(children(), (Names{"1.0", "2.0", "curves"}));
+    count->SetValue(3.0);
+    EXPECT_EQ(children(), (Names{"1.0", "2.0", "2.1", "2.2", "curves"}));
+    fixture.ExpectLevelsClosed("collection");
+}
+
 TEST(SkinUIView3D, ObjectsFollowTheModelObjectsTheyName)
 {
     CView3DFixture fixture;
@@ -251,8 +295,9 @@ TEST(SkinUIView3D, ObjectsFollowTheModelObjectsTheyName)
 TEST(SkinUIView3D, ColourSurfaceReadsTheModelSurfacesHeights)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(fixture.Load3D(R"skin(<FORMULA_SURFACE id="hills" formula="0.2 + 0.5*x*y" x_max="2" y_max="1" z_max="1"/>)skin"
-                               R"skin(<VIEW_3D><COLOR_SURFACE_3D surface_id="hills"/></VIEW_3D>)skin"))
+    ASSERT_TRUE(
+        fixture.Load3D(R"skin(<FORMULA_SURFACE id="hills" formula="0.2 + 0.5*x*y" x_max="2" y_max="1" z_max="1"/>)skin"
+                       R"skin(<VIEW_3D><COLOR_SURFACE_3D surface_id="hills"/></VIEW_3D>)skin"))
         << ::testing::PrintToString(fixture.Messages());
     auto& surface = dynamic_cast<Widgets3D::C3DColorSurface&>(*fixture.Root().GetChild(0));
     Widgets3D::I3DSurfaceSource* source = surface.GetSource();
@@ -293,8 +338,8 @@ TEST(SkinUIView3D, SurfaceColoursAndDrawStyle)
 TEST(SkinUIView3D, DrawStyleIsExposedFromWireframe)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D><COLOR_SURFACE_3D id="s" draw_style="wireframe"/></VIEW_3D>)",
-                               {"s.draw_style"}))
+    ASSERT_TRUE(
+        fixture.Load3D(R"(<VIEW_3D><COLOR_SURFACE_3D id="s" draw_style="wireframe"/></VIEW_3D>)", {"s.draw_style"}))
         << ::testing::PrintToString(fixture.Messages());
     Orvex::DataModel::ICaptureParam* style = fixture.Param("s.draw_style");
     ASSERT_NE(style, nullptr);
@@ -316,8 +361,8 @@ TEST(SkinUIView3D, DrawStyleIsExposedFromWireframe)
 TEST(SkinUIView3D, CurvesPositionsCountIsExposed)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D><XY_CURVES_3D id="c" positions_count="64"/></VIEW_3D>)",
-                               {"c.positions_count"}))
+    ASSERT_TRUE(
+        fixture.Load3D(R"(<VIEW_3D><XY_CURVES_3D id="c" positions_count="64"/></VIEW_3D>)", {"c.positions_count"}))
         << ::testing::PrintToString(fixture.Messages());
     auto& curves = dynamic_cast<Widgets3D::C3DXYZCurves&>(*fixture.Root().GetChild(0));
     EXPECT_EQ(curves.GetPositionsCount(), 64);
@@ -383,8 +428,9 @@ struct CShownView3DFixture : CView3DFixture
         Platform::Windowing::CapturedImage image;
         EXPECT_TRUE(system.CaptureWindow(host.window.GetNativeHandle(), image));
         const Orvex::Core::C2DSize size = view.GetSize();
-        return image.width > size.width / 2 && image.height > size.height / 2 ? image.At(size.width / 2, size.height / 2)
-                                                                              : 0;
+        return image.width > size.width / 2 && image.height > size.height / 2
+                   ? image.At(size.width / 2, size.height / 2)
+                   : 0;
     }
 };
 
