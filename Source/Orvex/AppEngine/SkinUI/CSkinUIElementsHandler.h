@@ -15,6 +15,7 @@
 
 namespace Orvex::Graphics
 {
+class CImageGraphics;
 class CSVGSourceGraphics;
 class CTextDrawer;
 class I2DGraphics;
@@ -533,6 +534,17 @@ private:
     // reported once per element (the text context and the cell applier both
     // read it) and answers false. A value that is not finite reads as 1.
     bool ReadElementScaling(const Containers::IConstNamedAttributes& attributes, double& scaling);
+    // The SKIN element's background_image, repeated or stretched as asked,
+    // as the skin widget's background; false without a picture. The
+    // auto-size flag becomes `repeat`; without it the natural size is the
+    // picture's, in markup pixels.
+    bool SetBackgroundPicture(ISkinWidget& skinWidget, const Containers::IConstNamedAttributes& attributes,
+                              bool& autoSize, Core::C2DSize& natural);
+    // The picture named by the attribute into the graphics (with its own
+    // alpha or its mouse mask), drawn repeated or stretched as `repeat` and
+    // `stretch` ask; false when no picture was loaded.
+    bool LoadPictureGraphics(Graphics::CImageGraphics& graphics, const Containers::IConstNamedAttributes& attributes,
+                             const char* name);
 
 public:
     // One row of the pre-parse table: the attributes an element refers to.

@@ -12,16 +12,18 @@
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/Objects/CAction.h"
-#include "Orvex/Graphics/C2DEmptyGraphics.h"
-#include "Orvex/Graphics/CColorDrawer.h"
 #include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
+#include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Orvex/Graphics/CColorDrawer.h"
+#include "Orvex/Graphics/CImageGraphics.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace Orvex::AppEngine
@@ -122,32 +124,19 @@ EndMember EndMemberOf(EEnd end)
 {
     switch (end)
     {
-    case EEnd::kNothing:
-        return &CSkinUIElementsHandler::EndNothing;
-    case EEnd::kLayout:
-        return &CSkinUIElementsHandler::EndLayout;
-    case EEnd::kWidget:
-        return &CSkinUIElementsHandler::EndWidget;
-    case EEnd::kWindow:
-        return &CSkinUIElementsHandler::EndWindow;
-    case EEnd::kTable:
-        return &CSkinUIElementsHandler::EndTable;
-    case EEnd::kTableRow:
-        return &CSkinUIElementsHandler::EndTableRow;
-    case EEnd::kInlineSVG:
-        return &CSkinUIElementsHandler::EndInlineSVG;
-    case EEnd::kMenuItem:
-        return &CSkinUIElementsHandler::EndMenuItem;
-    case EEnd::kPopupMenu:
-        return &CSkinUIElementsHandler::EndPopupMenu;
-    case EEnd::kCanvas:
-        return &CSkinUIElementsHandler::EndCanvas;
-    case EEnd::kView3D:
-        return &CSkinUIElementsHandler::EndView3D;
-    case EEnd::k3DObject:
-        return &CSkinUIElementsHandler::End3DObject;
-    case EEnd::kNone:
-        break;
+    case EEnd::kNothing: return &CSkinUIElementsHandler::EndNothing;
+    case EEnd::kLayout: return &CSkinUIElementsHandler::EndLayout;
+    case EEnd::kWidget: return &CSkinUIElementsHandler::EndWidget;
+    case EEnd::kWindow: return &CSkinUIElementsHandler::EndWindow;
+    case EEnd::kTable: return &CSkinUIElementsHandler::EndTable;
+    case EEnd::kTableRow: return &CSkinUIElementsHandler::EndTableRow;
+    case EEnd::kInlineSVG: return &CSkinUIElementsHandler::EndInlineSVG;
+    case EEnd::kMenuItem: return &CSkinUIElementsHandler::EndMenuItem;
+    case EEnd::kPopupMenu: return &CSkinUIElementsHandler::EndPopupMenu;
+    case EEnd::kCanvas: return &CSkinUIElementsHandler::EndCanvas;
+    case EEnd::kView3D: return &CSkinUIElementsHandler::EndView3D;
+    case EEnd::k3DObject: return &CSkinUIElementsHandler::End3DObject;
+    case EEnd::kNone: break;
     }
     return nullptr;
 }
@@ -209,7 +198,8 @@ const std::vector<Rule>& PreParseRules()
               "PARAM_TEXT_EDIT_BOX", "INVISIBLE_PARAM_BUTTON", "PARAM_TEXT_CONTROL", "PARAM_TOOLTIP",
               "SYSTEM_PARAM_CHECKBOX", "SYSTEM_PARAM_DROPDOWN_LIST"})
             rules.push_back({tag, kParam, {}, true});
-        for (const char* tag : {"XYZ_PARAM_SCRATCH_PAD", "XYZ_IMAGE_PARAM_JOYSTICK", "XYZ_PARAM_CLICK_PAD", "XY_PARAM_PAD"})
+        for (const char* tag :
+             {"XYZ_PARAM_SCRATCH_PAD", "XYZ_IMAGE_PARAM_JOYSTICK", "XYZ_PARAM_CLICK_PAD", "XY_PARAM_PAD"})
             rules.push_back({tag, {"x_param_id", "y_param_id", "z_param_id"}, {}, true});
         rules.push_back({"XY_ZOOM_SELECT_PAD",
                          {"x_param_id", "y_param_id", "x_zoom_param_id", "y_zoom_param_id", "x_offset_param_id",
@@ -220,7 +210,8 @@ const std::vector<Rule>& PreParseRules()
             rules.push_back({tag, {"param_info_id"}, {}, true});
         for (const char* tag : {"GRID", "GRID_3D"})
             rules.push_back({tag, {"param_info_id"}, {"x_", "y_", "z_"}, true});
-        for (const char* tag : {"CURVE_GRAPH", "CURVE_GRID", "CURVE_XSCALE", "CURVE_YSCALE", "CURVE_OVER_TIME_COLOR_MAP"})
+        for (const char* tag :
+             {"CURVE_GRAPH", "CURVE_GRID", "CURVE_XSCALE", "CURVE_YSCALE", "CURVE_OVER_TIME_COLOR_MAP"})
             rules.push_back({tag, {"curve_id"}, {}, true});
         for (const char* tag : {"XY_CURVES_GRAPH", "XY_CURVES_3D"})
             rules.push_back({tag, {"curve_id"}, {"x_", "y_"}, true});
@@ -308,8 +299,7 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
 
 // ---- Pre-parse ----
 
-void CSkinUIElementsHandler::AddReferencedAttribute(const Attributes& attributes, const char* name,
-                                                    const char* prefix)
+void CSkinUIElementsHandler::AddReferencedAttribute(const Attributes& attributes, const char* name, const char* prefix)
 {
     const std::string full = std::string(prefix != nullptr ? prefix : "") + name;
     const char* value = attributes.GetAttribute(full.c_str());
@@ -367,8 +357,8 @@ bool CSkinUIElementsHandler::PreParseView3D(const Attributes& attributes)
     const char* id = attributes.GetAttribute("id");
     if (id != nullptr && id[0] != '\0' && attributes.IsTrue("persistent_viewpoint"))
     {
-        for (const char* suffix : {".transform.tx", ".transform.ty", ".transform.tz", ".transform.rx",
-                                   ".transform.ry", ".transform.rz"})
+        for (const char* suffix :
+             {".transform.tx", ".transform.ty", ".transform.tz", ".transform.rx", ".transform.ry", ".transform.rz"})
             GetModelFactory().AddRequiredId((std::string(id) + suffix).c_str());
     }
     return PreParseCommon(attributes);
@@ -529,7 +519,7 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
     if (const char* priority = attributes.GetAttribute("refresh_priority"))
         skinWidget.SetRefreshPriority(std::strcmp(priority, "normal") == 0 ? 1
                                       : std::strcmp(priority, "high") == 0 ? 2
-                                                                            : 0);
+                                                                           : 0);
 
     bool hasRightClickAction = skinWidget.GetContextCommand() != nullptr;
     const char* rightClick = attributes.GetAttribute("right_click_action");
@@ -549,26 +539,37 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
             MakeSkinWidgetActionCommand(skinWidget, &ISkinWidget::AttachRightClickAction, nullptr));
     }
 
-    const char* color = attributes.GetAttribute("background_color");
-    if ((color == nullptr || color[0] == '\0') && (hosted || attributes.IsValueEqual("transparent", "true")))
-        skinWidget.SetBackgroundGraphics(new Graphics::C2DEmptyGraphics(true, true));
+    // A background picture without repeat fixes the skin's size to its own;
+    // tiled, the skin sizes to its content.
+    bool autoSize = true;
+    bool pictureSized = false;
+    Core::C2DSize natural;
+    if (!SetBackgroundPicture(skinWidget, attributes, autoSize, natural))
+    {
+        const char* color = attributes.GetAttribute("background_color");
+        if ((color == nullptr || color[0] == '\0') && (hosted || attributes.IsValueEqual("transparent", "true")))
+            skinWidget.SetBackgroundGraphics(new Graphics::C2DEmptyGraphics(true, true));
+        else
+            skinWidget.SetBackgroundGraphics(
+                new Graphics::CColorDrawer(attributes.GetColorValue("background_color", Core::CRGBColor()), true));
+    }
     else
-        skinWidget.SetBackgroundGraphics(
-            new Graphics::CColorDrawer(attributes.GetColorValue("background_color", Core::CRGBColor()), true));
-    const bool autoSize = true;
+        pictureSized = !autoSize;
 
     auto* native = dynamic_cast<GUI::CWidget*>(skinWidget.GetNativeWidget());
     GUI::ILightWidget* lightRoot = skinWidget.GetRootLightWidget();
     const int width = attributes.GetIntValue("width", -1);
     const int height = attributes.GetIntValue("height", -1);
-    Core::C2DSize natural;
     const Graphics::IConst2DSize* source =
         lightRoot != nullptr ? static_cast<const Graphics::IConst2DSize*>(lightRoot) : native;
     if (source != nullptr && (width != -1 || height != -1))
     {
-        const Core::C2DSize size = source->GetSize();
-        natural = Core::C2DSize(width != -1 ? width : ToMarkup(size.width, GetPixelScale()),
-                                height != -1 ? height : ToMarkup(size.height, GetPixelScale()));
+        // A given side replaces the picture's; without a picture, the other
+        // side is the host's as it stands.
+        const Core::C2DSize size = pictureSized ? natural
+                                                : Core::C2DSize(ToMarkup(source->GetSize().width, GetPixelScale()),
+                                                                ToMarkup(source->GetSize().height, GetPixelScale()));
+        natural = Core::C2DSize(width != -1 ? width : size.width, height != -1 ? height : size.height);
     }
     if (hosted)
         m_defaults->layoutCell->SetLayoutEnabled(false, false);
@@ -616,6 +617,24 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
     if (SkinVocabulary::ReadOpacity(attributes.GetAttribute("window.opacity"), opacity))
         skinWidget.SetWindowOpacity(opacity);
     return ExposeSkinWindowProperties(skinWidget, attributes) && result;
+}
+
+bool CSkinUIElementsHandler::SetBackgroundPicture(ISkinWidget& skinWidget, const Attributes& attributes, bool& autoSize,
+                                                  Core::C2DSize& natural)
+{
+    auto graphics = std::make_unique<Graphics::CImageGraphics>();
+    if (!LoadPictureGraphics(*graphics, attributes, "background_image"))
+        return false;
+    const bool repeat = attributes.IsTrue("repeat");
+    autoSize = repeat;
+    if (!repeat)
+    {
+        const Core::C2DSize pictureSize = graphics->GetImageSize();
+        natural =
+            Core::C2DSize(ToMarkup(pictureSize.width, GetPixelScale()), ToMarkup(pictureSize.height, GetPixelScale()));
+    }
+    skinWidget.SetBackgroundGraphics(graphics.release());
+    return true;
 }
 
 bool CSkinUIElementsHandler::FinishBuild()
