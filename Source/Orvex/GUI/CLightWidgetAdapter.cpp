@@ -89,8 +89,10 @@ CLightWidgetAdapter::CLightWidgetAdapter(ILightWidget* root, bool owned)
     : CWidgetEventsTarget(&CWidgetBase::GetEventsTarget()),
       m_root(root != nullptr ? root : new LightWidgets::CGraphicsLightWidget(nullptr, true),
              root != nullptr && !owned ? 0 : 1),
-      m_inputManager(*this, m_mouseTarget), m_mouseTarget(*m_root.Get(), *this, m_inputManager),
-      m_keyboardTarget(m_inputManager), m_sizeCommand(this, &CLightWidgetAdapter::OnRootSizeChanged),
+      m_inputManager(*this, m_mouseTarget),
+      m_mouseTarget(*m_root.Get(), *this, m_inputManager),
+      m_keyboardTarget(m_inputManager),
+      m_sizeCommand(this, &CLightWidgetAdapter::OnRootSizeChanged),
       m_enableCommand(this, &CLightWidgetAdapter::OnRootEnabledChanged)
 {
     SetBufferMode(kDIBBuffer);

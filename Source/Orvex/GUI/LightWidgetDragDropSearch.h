@@ -48,8 +48,8 @@ LightWidgetHit<T> FindLightWidgetObjectAt(ILightWidget& widget, const Core::C2DP
             if (child == nullptr || !child->IsShown() || !ChildAreaHolds(*child, point))
                 continue;
             const Core::C2DPoint origin = child->GetPosition();
-            LightWidgetHit<T> hit =
-                FindLightWidgetObjectAt<T>(*child, Core::C2DPoint(point.x - origin.x, point.y - origin.y), query);
+            LightWidgetHit<T> hit = FindLightWidgetObjectAt<T>(
+                *child, Core::C2DPoint(point.x - origin.x, point.y - origin.y), query);
             if (hit.object != nullptr)
                 return hit;
         }

@@ -40,8 +40,9 @@ class CFocusLogger
 {
 public:
     CFocusLogger(Log& log, ILightWidget& widget, std::string name)
-        : m_widget(widget),
-          m_command([&log, &widget, name] { log.push_back(name + (widget.HasFocus() ? " +focus" : " -focus")); })
+        : m_widget(widget), m_command([&log, &widget, name] {
+              log.push_back(name + (widget.HasFocus() ? " +focus" : " -focus"));
+          })
     {
         widget.GetFocusChangedEvent().Connect(m_command);
     }
@@ -181,8 +182,8 @@ TEST_F(LightWidgetAdapterTest, EventsReachNestedWidgetsInTheirOwnCoordinates)
     Send(W::WM_RBUTTONDBLCLK, W::MK_RBUTTON, 17, 16);
     // The window's own enter comes first, then the move itself.
     EXPECT_EQ(inner, (Log{"enter", "move", "hover", "double", "rdouble"}));
-    EXPECT_EQ(nested.handler.positions,
-              (std::vector<C2DPoint>{C2DPoint(3, 2), C2DPoint(3, 2), C2DPoint(4, 2), C2DPoint(4, 3), C2DPoint(5, 3)}));
+    EXPECT_EQ(nested.handler.positions, (std::vector<C2DPoint>{C2DPoint(3, 2), C2DPoint(3, 2), C2DPoint(4, 2),
+                                                               C2DPoint(4, 3), C2DPoint(5, 3)}));
     // Out of the nested widget into its parent: leave, then enter A.
     Send(W::WM_MOUSEMOVE, 0, 25, 25);
     EXPECT_EQ(inner.back(), "leave");

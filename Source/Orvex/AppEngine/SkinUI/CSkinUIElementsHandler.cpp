@@ -10,6 +10,8 @@
 #include "Orvex/Core/CCharString.h"
 #include "Orvex/Core/DoubleToString.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Orvex/Graphics/DefaultFont.h"
+#include "Orvex/Graphics/IFontDescription.h"
 #include "Orvex/GUI/CLightWidgetLayoutCell.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CWidgetLayoutCell.h"
@@ -17,8 +19,6 @@
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/IWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
-#include "Orvex/Graphics/DefaultFont.h"
-#include "Orvex/Graphics/IFontDescription.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 #include "Orvex/Layout/CTableLayoutCell.h"
 #include "Orvex/Layout/IGroupLayoutCell.h"
@@ -476,10 +476,14 @@ unsigned CSkinUIElementsHandler::ReadWindowStyle(const Containers::IConstNamedAt
         unsigned flag;
     };
     static const SFlag kFlags[] = {
-        {"enable_close", true, GUI::CWindow::kClosable},       {"enable_minimize", true, GUI::CWindow::kMinimizeBox},
-        {"enable_maximize", true, GUI::CWindow::kMaximizeBox}, {"enable_titlebar", true, GUI::CWindow::kOverlapped},
-        {"enable_sys_menu", true, GUI::CWindow::kSystemMenu},  {"enable_resize", false, GUI::CWindow::kResizable},
-        {"borderless", false, GUI::CWindow::kNoBorder},        {"floating", false, GUI::CWindow::kToolWindow},
+        {"enable_close", true, GUI::CWindow::kClosable},
+        {"enable_minimize", true, GUI::CWindow::kMinimizeBox},
+        {"enable_maximize", true, GUI::CWindow::kMaximizeBox},
+        {"enable_titlebar", true, GUI::CWindow::kOverlapped},
+        {"enable_sys_menu", true, GUI::CWindow::kSystemMenu},
+        {"enable_resize", false, GUI::CWindow::kResizable},
+        {"borderless", false, GUI::CWindow::kNoBorder},
+        {"floating", false, GUI::CWindow::kToolWindow},
     };
     unsigned flags = 0;
     for (const SFlag& entry : kFlags)
@@ -513,8 +517,7 @@ bool CSkinUIElementsHandler::ApplyWindowAttributes(GUI::IWindow& window,
     const char* title = attributes.GetAttribute("title");
     if (title != nullptr)
         window.SetTitle(title);
-    GetCurrentWindow()->AddCommand(
-        new Core::TReturnCommand<CWindowController, bool>(controller, &CWindowController::OnOpen));
+    GetCurrentWindow()->AddCommand(new Core::TReturnCommand<CWindowController, bool>(controller, &CWindowController::OnOpen));
     if (attributes.GetAttribute("h_position") != nullptr)
         controller->SetHPosition(attributes.GetDoubleValue("h_position", CWindowController::kNoPosition));
     if (attributes.GetAttribute("v_position") != nullptr)

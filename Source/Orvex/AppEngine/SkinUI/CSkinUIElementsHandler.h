@@ -52,7 +52,7 @@ namespace Orvex::DataModel::GUIWidgets
 {
 class CPushableImageWidgetGraphics;
 class CPushableWidgetState;
-} // namespace Orvex::DataModel::GUIWidgets
+}
 
 namespace Orvex::DataModel::Controls
 {
@@ -186,8 +186,8 @@ public:
     // The SKIN start: the host's settings, background, root container and
     // skin-wide objects. The flags tell the end which extra levels the root
     // container pushed.
-    bool StartSkin(ISkinWidget& skinWidget, const Containers::IConstNamedAttributes& attributes, bool& rootLayoutPushed,
-                   bool& rootWidgetPushed);
+    bool StartSkin(ISkinWidget& skinWidget, const Containers::IConstNamedAttributes& attributes,
+                   bool& rootLayoutPushed, bool& rootWidgetPushed);
     // The SKIN start of the pre-parse pass: PIXEL_SCALE_FACTOR and the
     // model's name.
     bool PreParseSkinStart(const Containers::IConstNamedAttributes& attributes);
@@ -227,8 +227,8 @@ public:
     // The pushes of the start handlers.
     bool PushLayoutCell(Layout::IGroupLayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
     bool AddLightWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
-                        bool mouseSensitiveDefault, const Core::C2DSize& naturalSize, bool autoWidth, bool autoHeight,
-                        bool sizeFlag, int owned);
+                        bool mouseSensitiveDefault, const Core::C2DSize& naturalSize, bool autoWidth,
+                        bool autoHeight, bool sizeFlag, int owned);
     bool PushNativeWidget(GUI::CWidget* widget, GUI::ILightWidget* lightContainer,
                           const Containers::IConstNamedAttributes& attributes, const Core::C2DSize& naturalSize,
                           bool autoWidth, bool autoHeight, bool sizeFlag, bool createIfNeeded, bool cellFlag);
@@ -279,8 +279,7 @@ public:
     // report on typing, its buffering and common attributes; then the box is
     // placed as a native control of "width" x "height" (100 x 20 unless
     // given). False when an applier or the placement failed.
-    bool ApplyTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box,
-                                    const Containers::IConstNamedAttributes& attributes);
+    bool ApplyTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box, const Containers::IConstNamedAttributes& attributes);
     Layout::CTableLayoutCell* GetCurrentTable() const;
     std::size_t GetTableDepth() const { return m_tables.size(); }
     bool HandleTable(const Containers::IConstNamedAttributes& attributes);
@@ -319,8 +318,7 @@ public:
     // A window's attributes for its content widget: "id" X becomes
     // "X.content", the window's own placement and visibility attributes go,
     // "mouse_sensitive" is "true".
-    static Containers::CNamedAttributes MakeWindowContentAttributes(
-        const Containers::IConstNamedAttributes& attributes);
+    static Containers::CNamedAttributes MakeWindowContentAttributes(const Containers::IConstNamedAttributes& attributes);
     // COLLECTION and FOREACH ends (their starts are the model factory's): the
     // recorded markup becomes the item factory of the waiting collection,
     // with the state here as where the first item goes. True without
@@ -428,7 +426,8 @@ public:
     // (default 10), "<id>.<prefix>value", and the control's captures
     // followed by the skin UI.
     bool ApplyParamControlAttributes(DataModel::Controls::CParamControl& control,
-                                     const Containers::IConstNamedAttributes& attributes, const char* prefix = nullptr);
+                                     const Containers::IConstNamedAttributes& attributes,
+                                     const char* prefix = nullptr);
     // A meter's viewer configuration and its read-only "<id>.value".
     bool ApplyMeterAttributes(DataModel::Controls::CParamViewer& meter,
                               const Containers::IConstNamedAttributes& attributes);
@@ -470,9 +469,9 @@ public:
     // handed to the setter as image, mask (may be null) and whether it
     // carries its own alpha; false, and the setter not called, when none was
     // found. The references are released after the call.
-    bool LoadSlotImage(
-        const Containers::IConstNamedAttributes& attributes, const std::vector<const char*>& nameParts,
-        const std::function<void(const Graphics::ISharedBitmap&, const Graphics::ISharedBitmap*, bool)>& setter);
+    bool LoadSlotImage(const Containers::IConstNamedAttributes& attributes, const std::vector<const char*>& nameParts,
+                       const std::function<void(const Graphics::ISharedBitmap&, const Graphics::ISharedBitmap*, bool)>&
+                           setter);
     // The warning of a pad without any axis id: the document's name, then
     // ", not connected to any parameter " and the axes.
     void WarnNotConnected(const char* axes);
@@ -545,7 +544,6 @@ private:
     // `stretch` ask; false when no picture was loaded.
     bool LoadPictureGraphics(Graphics::CImageGraphics& graphics, const Containers::IConstNamedAttributes& attributes,
                              const char* name);
-
 public:
     // One row of the pre-parse table: the attributes an element refers to.
     struct SPreParseRule;
@@ -641,7 +639,6 @@ private:
     // Refused POPUP_MENU elements still open: their ends keep the menu.
     int m_refusedPopupMenus = 0;
     std::vector<CMenuItemConnect*> m_menuItems;
-
 public:
     // Canvases and 3D views
     //

@@ -56,8 +56,8 @@ struct SViewpointProperty
     Core::IEventProvider& (COpenGLWidget::*changed)();
     double min;
     double max;
-    bool range;     // the "<name>.min", ".max" and ".default" attributes apply
-    bool transform; // saved with the model state under persistent_viewpoint
+    bool range;      // the "<name>.min", ".max" and ".default" attributes apply
+    bool transform;  // saved with the model state under persistent_viewpoint
 };
 
 const SViewpointProperty kViewpoint[] = {
@@ -127,7 +127,10 @@ private:
 class CSurfaceSource final : public Widgets3D::I3DSurfaceSource
 {
 public:
-    CSurfaceSource() : m_x(m_viewer.GetXAxisConfig()), m_y(m_viewer.GetYAxisConfig()), m_z(m_viewer.GetZAxisConfig()) {}
+    CSurfaceSource()
+        : m_x(m_viewer.GetXAxisConfig()), m_y(m_viewer.GetYAxisConfig()), m_z(m_viewer.GetZAxisConfig())
+    {
+    }
     DataModel::Controls::CSurfaceViewer& GetViewer() { return m_viewer; }
     Widgets3D::I3DAxisConfiguration& GetXConfiguration() override { return m_x; }
     Widgets3D::I3DAxisConfiguration& GetYConfiguration() override { return m_y; }
@@ -302,7 +305,8 @@ bool CSkinUIElementsHandler::ExposeViewpoint(GUI::OpenGL::CGUI3DObjectViewer& vi
                                               : factory.SetupSubObjectInfo(info, attributes, property.name);
         Core::IEventProvider* changed = property.changed != nullptr ? &(owner.*property.changed)() : nullptr;
         Core::ICapture* capture = property.transform ? &view.GetNavigationCapture() : nullptr;
-        DataModel::ICaptureParam* param = MakeValueWrapper(&owner, property.get, property.set, changed, capture, info);
+        DataModel::ICaptureParam* param =
+            MakeValueWrapper(&owner, property.get, property.set, changed, capture, info);
         result = AddPropertyObject(fullId, param) && described && result;
         if (persistent && property.transform)
             result = GetModelInUse().AddPersistentObject(fullId.c_str(), nullptr, false) && result;
@@ -330,7 +334,8 @@ bool CSkinUIElementsHandler::HandleView3D(const Attributes& attributes)
     if (GetCurrent3DObject() != nullptr)
     {
         if (GetMessageLog() != nullptr)
-            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "Cannot instantiate a 3D viewer within another", 0);
+            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "Cannot instantiate a 3D viewer within another",
+                                        0);
         return false;
     }
     auto* root = new GUI::OpenGL::C3DCompositeObject();
@@ -483,7 +488,7 @@ bool CSkinUIElementsHandler::HandleXYCurves3D(const Attributes& attributes)
     {
         if (Names(attributes, prefix, "curve_id"))
             ConnectByAttribute<DataModel::Controls::CCurveViewer, DataModel::IConstCaptureCurve>("curve_id", *viewer,
-                                                                                                 attributes, prefix);
+                                                                                              attributes, prefix);
     }
     result = ApplyOrientation(xViewer, attributes, "x_curve.") && result;
     result = ApplyOrientation(yViewer, attributes, "y_curve.") && result;
@@ -492,8 +497,8 @@ bool CSkinUIElementsHandler::HandleXYCurves3D(const Attributes& attributes)
     curves->SetPositionsCount(attributes.GetIntValue("positions_count", Widgets3D::C3DXYZCurves::kDefaultPositions));
 
     result = ExposeInteger(*this, attributes, "positions_count", curves, &Widgets3D::C3DXYZCurves::GetPositionsCount,
-                           &Widgets3D::C3DXYZCurves::SetPositionsCount, {0, std::numeric_limits<std::int32_t>::max()},
-                           nullptr) &&
+                           &Widgets3D::C3DXYZCurves::SetPositionsCount,
+                           {0, std::numeric_limits<std::int32_t>::max()}, nullptr) &&
              result;
     return result;
 }
@@ -508,7 +513,8 @@ bool CSkinUIElementsHandler::HandleGLObject3D(const Attributes& attributes)
     {
         // A skin made for a host with scripts still shows the rest.
         if (GetMessageLog() != nullptr)
-            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "no script engine available, cannot use script.", 0);
+            GetMessageLog()->LogMessage(Core::IMessageLog::kError, "no script engine available, cannot use script.",
+                                        0);
         return true;
     }
     if (render == nullptr)

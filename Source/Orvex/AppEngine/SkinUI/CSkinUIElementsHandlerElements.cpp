@@ -12,13 +12,13 @@
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
 #include "Orvex/DataModel/AppEngine/ISkinModelExposure.h"
 #include "Orvex/DataModel/Objects/CAction.h"
+#include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Orvex/Graphics/CColorDrawer.h"
+#include "Orvex/Graphics/CImageGraphics.h"
 #include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/ILightWidget.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
-#include "Orvex/Graphics/C2DEmptyGraphics.h"
-#include "Orvex/Graphics/CColorDrawer.h"
-#include "Orvex/Graphics/CImageGraphics.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 
 #include <algorithm>
@@ -124,19 +124,32 @@ EndMember EndMemberOf(EEnd end)
 {
     switch (end)
     {
-    case EEnd::kNothing: return &CSkinUIElementsHandler::EndNothing;
-    case EEnd::kLayout: return &CSkinUIElementsHandler::EndLayout;
-    case EEnd::kWidget: return &CSkinUIElementsHandler::EndWidget;
-    case EEnd::kWindow: return &CSkinUIElementsHandler::EndWindow;
-    case EEnd::kTable: return &CSkinUIElementsHandler::EndTable;
-    case EEnd::kTableRow: return &CSkinUIElementsHandler::EndTableRow;
-    case EEnd::kInlineSVG: return &CSkinUIElementsHandler::EndInlineSVG;
-    case EEnd::kMenuItem: return &CSkinUIElementsHandler::EndMenuItem;
-    case EEnd::kPopupMenu: return &CSkinUIElementsHandler::EndPopupMenu;
-    case EEnd::kCanvas: return &CSkinUIElementsHandler::EndCanvas;
-    case EEnd::kView3D: return &CSkinUIElementsHandler::EndView3D;
-    case EEnd::k3DObject: return &CSkinUIElementsHandler::End3DObject;
-    case EEnd::kNone: break;
+    case EEnd::kNothing:
+        return &CSkinUIElementsHandler::EndNothing;
+    case EEnd::kLayout:
+        return &CSkinUIElementsHandler::EndLayout;
+    case EEnd::kWidget:
+        return &CSkinUIElementsHandler::EndWidget;
+    case EEnd::kWindow:
+        return &CSkinUIElementsHandler::EndWindow;
+    case EEnd::kTable:
+        return &CSkinUIElementsHandler::EndTable;
+    case EEnd::kTableRow:
+        return &CSkinUIElementsHandler::EndTableRow;
+    case EEnd::kInlineSVG:
+        return &CSkinUIElementsHandler::EndInlineSVG;
+    case EEnd::kMenuItem:
+        return &CSkinUIElementsHandler::EndMenuItem;
+    case EEnd::kPopupMenu:
+        return &CSkinUIElementsHandler::EndPopupMenu;
+    case EEnd::kCanvas:
+        return &CSkinUIElementsHandler::EndCanvas;
+    case EEnd::kView3D:
+        return &CSkinUIElementsHandler::EndView3D;
+    case EEnd::k3DObject:
+        return &CSkinUIElementsHandler::End3DObject;
+    case EEnd::kNone:
+        break;
     }
     return nullptr;
 }
@@ -198,8 +211,7 @@ const std::vector<Rule>& PreParseRules()
               "PARAM_TEXT_EDIT_BOX", "INVISIBLE_PARAM_BUTTON", "PARAM_TEXT_CONTROL", "PARAM_TOOLTIP",
               "SYSTEM_PARAM_CHECKBOX", "SYSTEM_PARAM_DROPDOWN_LIST"})
             rules.push_back({tag, kParam, {}, true});
-        for (const char* tag :
-             {"XYZ_PARAM_SCRATCH_PAD", "XYZ_IMAGE_PARAM_JOYSTICK", "XYZ_PARAM_CLICK_PAD", "XY_PARAM_PAD"})
+        for (const char* tag : {"XYZ_PARAM_SCRATCH_PAD", "XYZ_IMAGE_PARAM_JOYSTICK", "XYZ_PARAM_CLICK_PAD", "XY_PARAM_PAD"})
             rules.push_back({tag, {"x_param_id", "y_param_id", "z_param_id"}, {}, true});
         rules.push_back({"XY_ZOOM_SELECT_PAD",
                          {"x_param_id", "y_param_id", "x_zoom_param_id", "y_zoom_param_id", "x_offset_param_id",
@@ -210,8 +222,7 @@ const std::vector<Rule>& PreParseRules()
             rules.push_back({tag, {"param_info_id"}, {}, true});
         for (const char* tag : {"GRID", "GRID_3D"})
             rules.push_back({tag, {"param_info_id"}, {"x_", "y_", "z_"}, true});
-        for (const char* tag :
-             {"CURVE_GRAPH", "CURVE_GRID", "CURVE_XSCALE", "CURVE_YSCALE", "CURVE_OVER_TIME_COLOR_MAP"})
+        for (const char* tag : {"CURVE_GRAPH", "CURVE_GRID", "CURVE_XSCALE", "CURVE_YSCALE", "CURVE_OVER_TIME_COLOR_MAP"})
             rules.push_back({tag, {"curve_id"}, {}, true});
         for (const char* tag : {"XY_CURVES_GRAPH", "XY_CURVES_3D"})
             rules.push_back({tag, {"curve_id"}, {"x_", "y_"}, true});
@@ -299,7 +310,8 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
 
 // ---- Pre-parse ----
 
-void CSkinUIElementsHandler::AddReferencedAttribute(const Attributes& attributes, const char* name, const char* prefix)
+void CSkinUIElementsHandler::AddReferencedAttribute(const Attributes& attributes, const char* name,
+                                                    const char* prefix)
 {
     const std::string full = std::string(prefix != nullptr ? prefix : "") + name;
     const char* value = attributes.GetAttribute(full.c_str());
@@ -357,8 +369,8 @@ bool CSkinUIElementsHandler::PreParseView3D(const Attributes& attributes)
     const char* id = attributes.GetAttribute("id");
     if (id != nullptr && id[0] != '\0' && attributes.IsTrue("persistent_viewpoint"))
     {
-        for (const char* suffix :
-             {".transform.tx", ".transform.ty", ".transform.tz", ".transform.rx", ".transform.ry", ".transform.rz"})
+        for (const char* suffix : {".transform.tx", ".transform.ty", ".transform.tz", ".transform.rx",
+                                   ".transform.ry", ".transform.rz"})
             GetModelFactory().AddRequiredId((std::string(id) + suffix).c_str());
     }
     return PreParseCommon(attributes);
@@ -519,7 +531,7 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
     if (const char* priority = attributes.GetAttribute("refresh_priority"))
         skinWidget.SetRefreshPriority(std::strcmp(priority, "normal") == 0 ? 1
                                       : std::strcmp(priority, "high") == 0 ? 2
-                                                                           : 0);
+                                                                            : 0);
 
     bool hasRightClickAction = skinWidget.GetContextCommand() != nullptr;
     const char* rightClick = attributes.GetAttribute("right_click_action");

@@ -3,9 +3,9 @@
 #include "Orvex/AppEngine/CSkinParser.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
 #include "Orvex/Core/IMessageLog.h"
-#include "Orvex/GUI/LightWidgets/CBitmapLightWidget.h"
 #include "Orvex/Graphics/CImageGraphics.h"
 #include "Orvex/Graphics/ISharedBitmap.h"
+#include "Orvex/GUI/LightWidgets/CBitmapLightWidget.h"
 
 #include "Platform/Raster/PrivateFonts.h"
 
@@ -83,8 +83,8 @@ bool CSkinUIElementsHandler::HandleLoadFont(const Attributes& attributes)
     if (added || attributes.IsValueEqual("ignore_missing", "true"))
         return true;
     if (GetMessageLog() != nullptr)
-        GetMessageLog()->LogMessage(Core::IMessageLog::kError,
-                                    ("Could not load font " + std::string(path.get())).c_str(), 0);
+        GetMessageLog()->LogMessage(Core::IMessageLog::kError, ("Could not load font " + std::string(path.get())).c_str(),
+                                    0);
     return false;
 }
 

@@ -38,7 +38,8 @@ namespace ViewerAttributes
 
 std::int32_t ReadResetModifier(const Attributes& attributes, const char* prefix)
 {
-    return attributes.IsValueEqual(Named(prefix, "reset_modifier_key").c_str(), "ctrl") ? kCtrlModifier : kAltModifier;
+    return attributes.IsValueEqual(Named(prefix, "reset_modifier_key").c_str(), "ctrl") ? kCtrlModifier
+                                                                                         : kAltModifier;
 }
 
 bool ReadReverseMouseWheel(const Attributes& attributes, const char* prefix)
@@ -53,8 +54,8 @@ bool ReadFineEditDialogEnabled(const Attributes& attributes, const char* prefix)
 
 std::uint32_t ReadWheelEndCaptureDelay(const Attributes& attributes, const char* prefix)
 {
-    const int delay = attributes.GetIntValue(Named(prefix, "mouse_wheel_end_capture_delay_ms").c_str(),
-                                             kDefaultWheelEndCaptureDelayMs);
+    const int delay =
+        attributes.GetIntValue(Named(prefix, "mouse_wheel_end_capture_delay_ms").c_str(), kDefaultWheelEndCaptureDelayMs);
     return delay > 0 ? static_cast<std::uint32_t>(delay) : 0U;
 }
 
@@ -130,11 +131,12 @@ bool CSkinUIElementsHandler::ExposeControlValue(DataModel::Controls::CParamContr
     using Control = DataModel::Controls::CParamControl;
     // A real value: a position between the ends must survive a write
     // through the model (an integer description would round it to 0 or 1).
-    DataModel::Objects::CParamInfo info(DataModel::Objects::kParamReal, 0, 1, control.GetNormalizedValue(), id.c_str());
+    DataModel::Objects::CParamInfo info(DataModel::Objects::kParamReal, 0, 1, control.GetNormalizedValue(),
+                                        id.c_str());
     const bool described = GetModelFactory().SetupSubObjectInfo(info, attributes, "value");
     DataModel::ICaptureParam* value = MakeValueWrapper<Control, double, double>(
-        &control, &Control::GetNormalizedValue, &Control::SetNormalizedValue, &control.GetNormalizedValueChangedEvent(),
-        static_cast<Core::ICapture*>(&control), info);
+        &control, &Control::GetNormalizedValue, &Control::SetNormalizedValue,
+        &control.GetNormalizedValueChangedEvent(), static_cast<Core::ICapture*>(&control), info);
     return AddPropertyObject(id, value) && described;
 }
 

@@ -3,8 +3,8 @@
 #include "Orvex/AppEngine/SkinBindings/ISubSkinSource.h"
 #include "Orvex/AppEngine/SkinBindings/SubSkinSourcePolicy.h"
 
-#include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "SkinBindingsTestSupport.h"
 #include "Support/ScopedTempFolder.h"
@@ -81,8 +81,7 @@ TEST(SubSkinPersistentData, RoundTripsFileAndInlineSourcesThroughBothForms)
             EXPECT_EQ(back.GetSourceType(), original.GetSourceType());
             EXPECT_STREQ(back.GetSource(), original.GetSource());
             ASSERT_EQ(back.GetState().GetParams().size(), 1u);
-            EXPECT_EQ(back.GetState().GetParams().front().GetValue(),
-                      original.GetState().GetParams().front().GetValue());
+            EXPECT_EQ(back.GetState().GetParams().front().GetValue(), original.GetState().GetParams().front().GetValue());
             EXPECT_TRUE(back.IsEqual(original));
         }
 }
@@ -120,8 +119,8 @@ TEST(SubSkinPersistentData, ReadsOnlyKnownSourceTypesAndReportsPartialReads)
         std::int32_t type;
         bool read;
     } rows[] = {
-        {"string", true, true, 1, true}, {"file", true, true, 0, true},   {"String", true, true, 1, true},
-        {"other", true, true, 1, true},  {nullptr, true, true, 1, false}, {"file", false, true, 0, false},
+        {"string", true, true, 1, true},  {"file", true, true, 0, true},     {"String", true, true, 1, true},
+        {"other", true, true, 1, true},   {nullptr, true, true, 1, false},  {"file", false, true, 0, false},
         {"file", true, false, 0, false},
     };
     for (const auto& row : rows)

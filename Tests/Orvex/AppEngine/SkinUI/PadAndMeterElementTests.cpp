@@ -12,9 +12,9 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIStringEditableViewer.h"
 #include "Orvex/DataModel/GUIWidgets/CImageJoystickGraphics.h"
 #include "Orvex/DataModel/GUIWidgets/CParamScratchPad.h"
-#include "Orvex/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Orvex/DataModel/GUIWidgets/CScratchPadMouseControl.h"
 #include "Orvex/DataModel/GUIWidgets/CTextControlGraphics.h"
+#include "Orvex/DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "Orvex/DataModel/GUIWidgets/TGUISkinParamLinearMeterGraphics.h"
 #include "Orvex/Graphics/CImageCatalog.h"
 #include "Orvex/Graphics/CMultiFilmStripDrawer.h"
@@ -80,7 +80,8 @@ struct CPadSkin : CAppliedSkinFixture
 TEST(SkinUIPad, ClickPadWithOnlyXDisablesTheOtherAxes)
 {
     CPadSkin skin;
-    ASSERT_TRUE(skin.LoadFile(R"(<XYZ_PARAM_CLICK_PAD x_param_id="x"/>)")) << ::testing::PrintToString(skin.Messages());
+    ASSERT_TRUE(skin.LoadFile(R"(<XYZ_PARAM_CLICK_PAD x_param_id="x"/>)"))
+        << ::testing::PrintToString(skin.Messages());
     auto* pad = skin.Last<Widgets::CGUIInvisibleParamPad>();
     ASSERT_NE(pad, nullptr);
     EXPECT_TRUE(pad->GetX().IsEnabled());

@@ -1,12 +1,12 @@
 #include "SkinUITestSupport.h"
 
 #include "Orvex/AppEngine/SkinModel/ICustomAction.h"
-#include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/AppEngine/SkinUI/CSkinUICollectionItemFactory.h"
+#include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/DataModel/ICollection.h"
+#include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/DataModel/ParamCaptureKind.h"
 #include "Orvex/GUI/ILightWidget.h"
-#include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Support/CTestSubSkinLightWidget.h"
 
 #include <algorithm>
@@ -176,8 +176,7 @@ TEST(SkinCollections, ItemsUseTheActionTypesOfTheEnclosingSkin)
     CCollectionFixture f;
     std::vector<std::string> made;
     f.Handler().GetModelFactory().AddCustomActionFactory("Mark", new CRecordingActionFactory(made), true);
-    ASSERT_TRUE(
-        f.Load(R"(<SKIN><COLLECTION id="x" count="2"><ACTION id="$item_id$.act" type="Mark"/></COLLECTION></SKIN>)"));
+    ASSERT_TRUE(f.Load(R"(<SKIN><COLLECTION id="x" count="2"><ACTION id="$item_id$.act" type="Mark"/></COLLECTION></SKIN>)"));
     // Also the prototype's (in the pre-parse too); one for each item.
     for (const char* id : {"x[0].act", "x[1].act"})
         EXPECT_EQ(std::count(made.begin(), made.end(), id), 1) << id << ::testing::PrintToString(made);

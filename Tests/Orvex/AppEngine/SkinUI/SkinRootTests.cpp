@@ -1,14 +1,16 @@
+
+
 #include "PictureFiles.h"
 #include "SkinUITestSupport.h"
 
 #include "../ModelFactory/ActionsTestSupport.h"
 
-#include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/CColorDrawer.h"
 #include "Orvex/Graphics/CImageGraphics.h"
-#include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/IDrawSurface.h"
+#include "Orvex/GUI/CLightWidgetAdapter.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <cairo.h>

@@ -83,7 +83,8 @@ struct CView3DFixture : CAppliedSkinFixture
 TEST(SkinUIView3D, WithoutTransformAttributesTheViewLooksFromDepthMinusTwo)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D width="40" height="30"/>)")) << ::testing::PrintToString(fixture.Messages());
+    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D width="40" height="30"/>)"))
+        << ::testing::PrintToString(fixture.Messages());
     ASSERT_EQ(fixture.Views().size(), 1U);
     const CGUI3DObjectViewer& view = *fixture.Views()[0];
     EXPECT_FLOAT_EQ(view.GetPositionX(), 0.0F);
@@ -120,8 +121,8 @@ TEST(SkinUIView3D, ViewpointPropertiesHaveTheirRanges)
         const char* property;
         double min;
         double max;
-    } rows[] = {{"x_ratio", 0, 1},         {"transform.rx", -180, 180}, {"transform.rz", -180, 180},
-                {"transform.tx", -10, 10}, {"transform.ty", -10, 10},   {"transform.tz", -20, 0}};
+    } rows[] = {{"x_ratio", 0, 1},          {"transform.rx", -180, 180}, {"transform.rz", -180, 180},
+                {"transform.tx", -10, 10},  {"transform.ty", -10, 10},   {"transform.tz", -20, 0}};
     for (const auto& row : rows)
     {
         CView3DFixture fixture;
@@ -153,8 +154,8 @@ TEST(SkinUIView3D, PersistentViewpointSavesAndRestoresTheRotation)
         << ::testing::PrintToString(fixture.Messages());
     CGUI3DObjectViewer& view = *fixture.Views().at(0);
     // The pre-parse referenced the whole transform: every part is made.
-    for (const char* id :
-         {"v.transform.tx", "v.transform.ty", "v.transform.tz", "v.transform.rx", "v.transform.ry", "v.transform.rz"})
+    for (const char* id : {"v.transform.tx", "v.transform.ty", "v.transform.tz", "v.transform.rx", "v.transform.ry",
+                           "v.transform.rz"})
         EXPECT_TRUE(fixture.Has(id)) << id;
     view.SetRotationX(45.0F);
     Orvex::AppEngine::CModelState state;
@@ -295,9 +296,8 @@ TEST(SkinUIView3D, ObjectsFollowTheModelObjectsTheyName)
 TEST(SkinUIView3D, ColourSurfaceReadsTheModelSurfacesHeights)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(
-        fixture.Load3D(R"skin(<FORMULA_SURFACE id="hills" formula="0.2 + 0.5*x*y" x_max="2" y_max="1" z_max="1"/>)skin"
-                       R"skin(<VIEW_3D><COLOR_SURFACE_3D surface_id="hills"/></VIEW_3D>)skin"))
+    ASSERT_TRUE(fixture.Load3D(R"skin(<FORMULA_SURFACE id="hills" formula="0.2 + 0.5*x*y" x_max="2" y_max="1" z_max="1"/>)skin"
+                               R"skin(<VIEW_3D><COLOR_SURFACE_3D surface_id="hills"/></VIEW_3D>)skin"))
         << ::testing::PrintToString(fixture.Messages());
     auto& surface = dynamic_cast<Widgets3D::C3DColorSurface&>(*fixture.Root().GetChild(0));
     Widgets3D::I3DSurfaceSource* source = surface.GetSource();
@@ -338,8 +338,8 @@ TEST(SkinUIView3D, SurfaceColoursAndDrawStyle)
 TEST(SkinUIView3D, DrawStyleIsExposedFromWireframe)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(
-        fixture.Load3D(R"(<VIEW_3D><COLOR_SURFACE_3D id="s" draw_style="wireframe"/></VIEW_3D>)", {"s.draw_style"}))
+    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D><COLOR_SURFACE_3D id="s" draw_style="wireframe"/></VIEW_3D>)",
+                               {"s.draw_style"}))
         << ::testing::PrintToString(fixture.Messages());
     Orvex::DataModel::ICaptureParam* style = fixture.Param("s.draw_style");
     ASSERT_NE(style, nullptr);
@@ -361,8 +361,8 @@ TEST(SkinUIView3D, DrawStyleIsExposedFromWireframe)
 TEST(SkinUIView3D, CurvesPositionsCountIsExposed)
 {
     CView3DFixture fixture;
-    ASSERT_TRUE(
-        fixture.Load3D(R"(<VIEW_3D><XY_CURVES_3D id="c" positions_count="64"/></VIEW_3D>)", {"c.positions_count"}))
+    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D><XY_CURVES_3D id="c" positions_count="64"/></VIEW_3D>)",
+                               {"c.positions_count"}))
         << ::testing::PrintToString(fixture.Messages());
     auto& curves = dynamic_cast<Widgets3D::C3DXYZCurves&>(*fixture.Root().GetChild(0));
     EXPECT_EQ(curves.GetPositionsCount(), 64);
@@ -428,9 +428,8 @@ struct CShownView3DFixture : CView3DFixture
         Platform::Windowing::CapturedImage image;
         EXPECT_TRUE(system.CaptureWindow(host.window.GetNativeHandle(), image));
         const Orvex::Core::C2DSize size = view.GetSize();
-        return image.width > size.width / 2 && image.height > size.height / 2
-                   ? image.At(size.width / 2, size.height / 2)
-                   : 0;
+        return image.width > size.width / 2 && image.height > size.height / 2 ? image.At(size.width / 2, size.height / 2)
+                                                                              : 0;
     }
 };
 

@@ -2,19 +2,19 @@
 
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamJoystick.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
-#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamLinearSlider.h"
-#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamPad.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamToggleSwitch.h"
+#include "Orvex/DataModel/GUIWidgets/CGUIInvisibleParamPad.h"
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/GUI/CWin32MouseEvent.h"
 #include "Orvex/GUI/CWin32NativeEvent.h"
 #include "Orvex/GUI/Keys.h"
 #include "Orvex/GUI/LightWidgetDoubles.h"
-#include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/MessageIds.h"
+#include "Platform/Windowing/CapturedImage.h"
 
 #include "Support/TimerTestDoubles.h"
 
@@ -38,10 +38,10 @@ using Orvex::Core::C2DSize;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleActionButton;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamButton;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamDropDownList;
-using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamKnob;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamLinearSlider;
-using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamPad;
 using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamToggleSwitch;
+using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamKnob;
+using Orvex::DataModel::GUIWidgets::CGUIInvisibleParamPad;
 using Orvex::DataModel::Objects::CCaptureParam;
 using Orvex::DataModel::Objects::CParamInfo;
 
@@ -136,7 +136,8 @@ struct CPadAxis
 {
     explicit CPadAxis(double defaultValue)
     {
-        param.GetEditableInfo() = CParamInfo(Orvex::DataModel::Objects::kParamReal, 0.0, 1.0, defaultValue);
+        param.GetEditableInfo() =
+            CParamInfo(Orvex::DataModel::Objects::kParamReal, 0.0, 1.0, defaultValue);
         param.SetValue(0.3);
         writes.Reset();
     }

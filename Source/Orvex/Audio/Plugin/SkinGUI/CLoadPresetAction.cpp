@@ -14,7 +14,8 @@ namespace Orvex::Audio::Plugin
 namespace
 {
 
-Core::CCharString Attribute(const Containers::IConstNamedAttributes& attributes, const char* name, const char* fallback)
+Core::CCharString Attribute(const Containers::IConstNamedAttributes& attributes, const char* name,
+                            const char* fallback)
 {
     const char* value = attributes.GetAttribute(name);
     return Core::CCharString(value != nullptr ? value : fallback);
@@ -98,8 +99,8 @@ bool CLoadPresetAction::Connect(AppEngine::IAppModelConnect& model)
     bool connected = true;
     if (!m_filePathStringId.IsEmpty())
     {
-        m_pathString = AppEngine::GetModelObject<DataModel::IConstCaptureString>(model, m_filePathStringId.GetString(),
-                                                                                 GetListener(), "string");
+        m_pathString = AppEngine::GetModelObject<DataModel::IConstCaptureString>(
+            model, m_filePathStringId.GetString(), GetListener(), "string");
         connected = m_pathString != nullptr;
     }
     m_invoker = model.GetThreadInvoker();

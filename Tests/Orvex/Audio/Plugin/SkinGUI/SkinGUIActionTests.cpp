@@ -61,8 +61,8 @@ struct CActionFixture
 
     Orvex::GUI::CFrameWindow window;
     CWork work;
-    TConstAsyncActionWrapper<CWork> action{
-        &window.GetThreadInvoker(), &work, &CWork::Run, nullptr, nullptr, &work.capture};
+    TConstAsyncActionWrapper<CWork> action{&window.GetThreadInvoker(), &work, &CWork::Run, nullptr, nullptr,
+                                           &work.capture};
     CCounter busyChanges;
     std::vector<bool> busySeen;
 };
