@@ -204,13 +204,27 @@ TEST(SkinGUILoadPresetAction, AnUnknownPathStringFailsToConnect)
     EXPECT_TRUE(direct.Connect(model));
 }
 
-TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
+// A plug-in GUI whose connections hold a presets manager that records what
+// it is asked to load.
+struct CPresetLoadFixture
 {
+    CPresetLoadFixture()
+    {
+        connections.presetsManager = &presets;
+        f.gui->SetConnections(&connections);
+    }
+    ~CPresetLoadFixture() { f.gui->SetConnections(nullptr); }
+
     CGUIFixture f;
     CFakePresets presets;
     Orvex::Audio::Plugin::CGUIConnections connections;
-    connections.presetsManager = &presets;
-    f.gui->SetConnections(&connections);
+};
+
+TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
+{
+    CPresetLoadFixture fixture;
+    CGUIFixture& f = fixture.f;
+    CFakePresets& presets = fixture.presets;
     std::filesystem::create_directories(f.folder / "a");
     std::filesystem::create_directories(f.folder / "b");
     const std::string second = f.Write("b/p.preset", "x");
@@ -230,7 +244,6 @@ TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
     action.Execute();
     HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(presets.loadedFiles.size(), 1U);
-    f.gui->SetConnections(nullptr);
 }
 
 // A skin reload queued before the load may free the action first: the
@@ -238,11 +251,9 @@ TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
 // load that reached back into the freed action fails here).
 TEST(SkinGUILoadPresetAction, ThePostedLoadOutlivesTheAction)
 {
-    CGUIFixture f;
-    CFakePresets presets;
-    Orvex::Audio::Plugin::CGUIConnections connections;
-    connections.presetsManager = &presets;
-    f.gui->SetConnections(&connections);
+    CPresetLoadFixture fixture;
+    CGUIFixture& f = fixture.f;
+    CFakePresets& presets = fixture.presets;
     const std::string file = f.Write("p.preset", "x");
     const auto attributes =
         Attributes({{"file_path", "p.preset"}, {"root_path", f.folder.Text().c_str()}, {"load_context", "Init"}});
@@ -258,7 +269,6 @@ TEST(SkinGUILoadPresetAction, ThePostedLoadOutlivesTheAction)
     ASSERT_EQ(presets.loadedFiles.size(), 1U);
     EXPECT_EQ(presets.loadedFiles[0], file);
     EXPECT_EQ(presets.loadedContexts[0], "Init");
-    f.gui->SetConnections(nullptr);
 }
 
 } // namespace
