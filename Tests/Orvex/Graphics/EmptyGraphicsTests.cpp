@@ -1,6 +1,7 @@
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
 
 #include "GraphicsTestSupport.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
 
 #include <gtest/gtest.h>
