@@ -41,7 +41,10 @@ public:
     double Reach() const
     {
         const double half = m_style != nullptr ? std::ceil(m_style->lineWidth / 2.0) : 0.0;
-        return half >= 1.0 && half < kMaxReach ? half + 1.0 : half >= kMaxReach ? kMaxReach : 1.0;
+        // Also for a line width that is not a number.
+        if (!(half >= 1.0))
+            return 1.0;
+        return half < kMaxReach ? half + 1.0 : kMaxReach;
     }
 
     // `pixel` counts from the axis start: the left edge for X, the bottom
