@@ -4,6 +4,7 @@
 #include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Orvex/GUI/IEnableEvent.h"
 #include "Orvex/GUI/ISizeEvent.h"
+#include "Orvex/GUI/LightWidgetArea.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 
 #include <cstddef>
@@ -30,11 +31,9 @@ ILightWidget* FindInVisibleWidget(ILightWidget& widget, const C2DPoint& point, A
         ILightWidget* const child = widget.GetChildAt(index);
         if (child == nullptr || !child->IsShown())
             continue;
-        const C2DPoint at = child->GetPosition();
-        const Core::C2DSize size = child->GetGraphics().GetSize();
-        // Strictly inside: a point on the left or top edge is outside.
-        if (point.x > at.x && point.x < at.x + size.width && point.y > at.y && point.y < at.y + size.height)
+        if (Private::ChildAreaHolds(*child, point))
         {
+            const C2DPoint at = child->GetPosition();
             if (ILightWidget* found = FindInVisibleWidget(*child, C2DPoint(point.x - at.x, point.y - at.y), accepts))
                 return found;
         }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Orvex/Core/C2DPoint.h"
-#include "Orvex/Core/C2DSize.h"
-#include "Orvex/DataModel/Graphics/I2DGraphics.h"
 #include "Orvex/GUI/ILightWidget.h"
+#include "Orvex/GUI/LightWidgetArea.h"
 
 #include <memory>
 
@@ -19,18 +18,6 @@ struct LightWidgetHit
     T* object = nullptr;
     Core::C2DPoint local;
 };
-
-// Whether the child's rectangle holds the point strictly inside: a point on
-// an edge misses it, as in hit testing.
-inline bool StrictlyInside(ILightWidget& child, const Core::C2DPoint& point)
-{
-    const Core::C2DPoint origin = child.GetPosition();
-    const Core::C2DSize size = child.GetGraphics().GetSize();
-    const long long x = point.x;
-    const long long y = point.y;
-    return x > origin.x && y > origin.y && x < static_cast<long long>(origin.x) + size.width &&
-           y < static_cast<long long>(origin.y) + size.height;
-}
 
 // Whether the candidate is the widget or lies inside its subtree.
 inline bool IsInLightSubtree(ILightWidget* candidate, const ILightWidget* widget)
@@ -58,7 +45,7 @@ LightWidgetHit<T> FindLightWidgetObjectAt(ILightWidget& widget, const Core::C2DP
         for (children->Last(); !children->IsDone(); children->Previous())
         {
             ILightWidget* child = children->GetValue();
-            if (child == nullptr || !child->IsShown() || !StrictlyInside(*child, point))
+            if (child == nullptr || !child->IsShown() || !ChildAreaHolds(*child, point))
                 continue;
             const Core::C2DPoint origin = child->GetPosition();
             LightWidgetHit<T> hit = FindLightWidgetObjectAt<T>(

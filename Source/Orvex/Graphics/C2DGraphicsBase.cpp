@@ -7,10 +7,11 @@ namespace Orvex::Graphics
 
 void C2DGraphicsBase::SetSize(const Core::C2DSize& size)
 {
-    const Core::C2DSize clamped(std::max(0, size.width), std::max(0, size.height));
-    if (clamped == m_size)
+    // The request is compared, not the clamped size: a negative request is
+    // never the stored size and always notifies.
+    if (size == m_size)
         return;
-    m_size = clamped;
+    m_size = Core::C2DSize(std::max(0, size.width), std::max(0, size.height));
     m_sizeChanged.Notify();
 }
 

@@ -22,7 +22,8 @@ public:
 
     Core::C2DSize GetSize() const override { return m_size; }
     Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
-    // Negative parts become 0; the size event fires when the size changed.
+    // Negative parts become 0; the size event fires when the request differs
+    // from the stored size, so a negative request always notifies.
     void SetSize(const Core::C2DSize& size) override;
     Core::TIArgEventProvider<const Core::C2DRectangle&>& GetRedrawEvent() override { return m_redraw; }
     bool SetOpacity(double) override { return false; }

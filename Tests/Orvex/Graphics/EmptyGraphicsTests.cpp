@@ -1,6 +1,7 @@
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
 
 #include "GraphicsTestSupport.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/Graphics/CairoDrawSurface.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,37 @@ TEST(EmptyGraphics, DrawsNothingAndNeverAsksForARedraw)
             EXPECT_EQ(OrvexTest::SurfacePixel(image.get(), x, y), 0u) << x << "," << y;
     EXPECT_EQ(redraws, 0);
     graphics.GetRedrawEvent().DisconnectAll(&counter);
+}
+
+// Negative extents are stored as 0; the request, not the clamped size, is
+// compared with the stored one, so a repeated negative request notifies
+// again while a request equal to the stored size does not.
+TEST(EmptyGraphics, SetSizeClampsAndComparesTheRequestWithTheStoredSize)
+{
+    struct SStep
+    {
+        C2DSize request;
+        C2DSize stored;
+        int notifications; // so far
+    };
+    const SStep steps[] = {
+        {{-5, 10}, {0, 10}, 1}, {{-5, 10}, {0, 10}, 2}, {{0, 10}, {0, 10}, 2},
+        {{3, -1}, {3, 0}, 3},   {{3, 0}, {3, 0}, 3},    {{7, 8}, {7, 8}, 4},
+    };
+    C2DEmptyGraphics graphics;
+    struct CCount : Orvex::Core::ICommand
+    {
+        void Execute() override { ++count; }
+        int count = 0;
+    } changes;
+    graphics.GetSizeChangedEvent().Connect(changes);
+    for (const SStep& step : steps)
+    {
+        graphics.SetSize(step.request);
+        EXPECT_EQ(graphics.GetSize(), step.stored) << step.request.width << "x" << step.request.height;
+        EXPECT_EQ(changes.count, step.notifications) << step.request.width << "x" << step.request.height;
+    }
+    graphics.GetSizeChangedEvent().DisconnectAll(&changes);
 }
 
 } // namespace

@@ -244,9 +244,12 @@ void CWindowController::Place(bool keepOnScreen)
 void CWindowController::OnClosed()
 {
     // Everything the window opened goes with its native window and is made
-    // again at the next show.
+    // again at the next show. The window itself waits for the enclosing list
+    // to open it again: a show before that (a model write while the skin's
+    // main window is gone) makes no native window of its own.
     m_openList.Reset();
     m_openList.SetOpen(false);
+    m_opened = false;
     m_positioned = false;
     m_followVisibility = true;
 }

@@ -1,6 +1,7 @@
 #include "Orvex/AppEngine/SkinBindings/SubSkinSourcePolicy.h"
 
 #include "Orvex/AppEngine/SkinBindings/DragDropConnectSupport.h"
+#include "Platform/OS/FileSystem.h"
 
 #include <algorithm>
 #include <vector>
@@ -60,10 +61,17 @@ bool IsAllowedSubSkinSource(std::int32_t sourceType, const char* source, const c
     std::string normalised;
     if (!NormaliseAbsolutePath(path, normalised))
         return false;
-    const std::string prefix = folder == "/" ? folder : folder + "/";
-    if (normalised.compare(0, prefix.size(), prefix) != 0 || normalised.size() == prefix.size())
+    // Checked where the path really leads: by text alone, a link inside the
+    // folder ("pages" -> "/etc") would pass. Both sides are resolved, so a
+    // skin folder reached through a link still holds its own files.
+    std::string real;
+    std::string realFolder;
+    if (!Platform::OS::ResolvePath(path.c_str(), real) || !Platform::OS::ResolvePath(folder.c_str(), realFolder))
         return false;
-    resolved = normalised;
+    const std::string prefix = realFolder == "/" ? realFolder : realFolder + "/";
+    if (real.compare(0, prefix.size(), prefix) != 0 || real.size() == prefix.size())
+        return false;
+    resolved = real;
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "Orvex/GUI/IWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Orvex/Layout/CLayoutOptions.h"
+#include "Orvex/Layout/CTableLayoutCell.h"
 #include "Orvex/Layout/IGroupLayoutCell.h"
 #include "Orvex/Layout/ILayoutOptions.h"
 
@@ -101,7 +102,12 @@ void CSkinUIElementsHandler::SetDefaultState(const CHandlerState& state)
     m_defaults = std::make_unique<CHandlerState>(state);
     if (m_defaults->layoutCell != nullptr)
         m_defaults->layoutCell->SetInsertAfter(m_defaults->layoutCellPosition);
+    // Rows rebuilt later (a collection's count written at run time) go where
+    // the record was taken, not after whatever the table gained since.
+    if (m_defaults->table != nullptr)
+        m_defaults->table->SetInsertAfterRow(m_defaults->tablePosition);
     m_insertions.push_back(m_defaults->insertion);
+    m_last3DObject = m_defaults->last3DObject;
 }
 
 void CSkinUIElementsHandler::AddPostOpenCommand(Core::TIReturnCommand<bool>* command)

@@ -15,6 +15,7 @@
 
 namespace Orvex::Graphics
 {
+class CImageGraphics;
 class CSVGSourceGraphics;
 class CTextDrawer;
 class I2DGraphics;
@@ -44,6 +45,7 @@ namespace Orvex::Layout
 {
 class CBaseGroupLayoutCell;
 class CTableLayoutCell;
+class ITableLayoutRow;
 } // namespace Orvex::Layout
 
 namespace Orvex::DataModel::GUIWidgets
@@ -119,6 +121,12 @@ public:
         Core::CRGBColor textColor;
         bool lightMode = true;
         Layout::CTableLayoutCell* table = nullptr;
+        // The table's current row: the next row goes after it.
+        Layout::ITableLayoutRow* tablePosition = nullptr;
+        // The 3D view or object that receives new 3D objects, and the last
+        // one finished in it: the next one is placed after that.
+        GUI::OpenGL::I3DObject* object3D = nullptr;
+        GUI::OpenGL::I3DObject* last3DObject = nullptr;
     };
 
     // How an element's end closes what its start opened.
@@ -525,6 +533,17 @@ private:
     // reported once per element (the text context and the cell applier both
     // read it) and answers false. A value that is not finite reads as 1.
     bool ReadElementScaling(const Containers::IConstNamedAttributes& attributes, double& scaling);
+    // The SKIN element's background_image, repeated or stretched as asked,
+    // as the skin widget's background; false without a picture. The
+    // auto-size flag becomes `repeat`; without it the natural size is the
+    // picture's, in markup pixels.
+    bool SetBackgroundPicture(ISkinWidget& skinWidget, const Containers::IConstNamedAttributes& attributes,
+                              bool& autoSize, Core::C2DSize& natural);
+    // The picture named by the attribute into the graphics (with its own
+    // alpha or its mouse mask), drawn repeated or stretched as `repeat` and
+    // `stretch` ask; false when no picture was loaded.
+    bool LoadPictureGraphics(Graphics::CImageGraphics& graphics, const Containers::IConstNamedAttributes& attributes,
+                             const char* name);
 public:
     // One row of the pre-parse table: the attributes an element refers to.
     struct SPreParseRule;

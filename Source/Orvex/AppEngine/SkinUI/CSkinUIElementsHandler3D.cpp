@@ -5,6 +5,7 @@
 #include "Orvex/AppEngine/SkinBindings/C3DGLScriptObject.h"
 #include "Orvex/AppEngine/SkinUI/SkinAttributeVocabularies.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IMessageLog.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/AppEngine/ISkinModel.h"
@@ -24,6 +25,7 @@
 #include "Orvex/Graphics/DataModel/GUIWidgets/I3DCurveSource.h"
 #include "Orvex/Graphics/DataModel/GUIWidgets/I3DSurfaceSource.h"
 #include "Orvex/Graphics/GUI/OpenGL/C3DCompositeObject.h"
+#include "Orvex/Graphics/GUI/OpenGL/C3DObjectBase.h"
 #include "Orvex/Graphics/GUI/OpenGL/CGUI3DObjectViewer.h"
 
 #include <algorithm>
@@ -225,9 +227,42 @@ void ApplyViewpoint(COpenGLWidget& view, const Attributes& attributes)
 
 } // namespace
 
+namespace
+{
+
+// Takes a 3D object out of its parent when run and deletes it with itself.
+class CReleased3DObject final : public Core::ICommand
+{
+public:
+    CReleased3DObject(GUI::OpenGL::C3DObjectBase& parent, GUI::OpenGL::I3DObject& object)
+        : m_parent(parent), m_object(object)
+    {
+    }
+    ~CReleased3DObject() override
+    {
+        if (m_released)
+            delete &m_object;
+    }
+    CReleased3DObject(const CReleased3DObject&) = delete;
+    CReleased3DObject& operator=(const CReleased3DObject&) = delete;
+
+    void Execute() override
+    {
+        if (!m_released)
+            m_released = m_parent.ReleaseChild(&m_object);
+    }
+
+private:
+    GUI::OpenGL::C3DObjectBase& m_parent;
+    GUI::OpenGL::I3DObject& m_object;
+    bool m_released = false;
+};
+
+} // namespace
+
 GUI::OpenGL::I3DObject* CSkinUIElementsHandler::GetCurrent3DObject() const
 {
-    return m_3DObjects.empty() ? nullptr : m_3DObjects.back();
+    return m_3DObjects.empty() ? m_defaults->object3D : m_3DObjects.back();
 }
 
 void CSkinUIElementsHandler::Push3DObject(GUI::OpenGL::I3DObject* object)
@@ -365,6 +400,14 @@ bool CSkinUIElementsHandler::Add3DObject(GUI::OpenGL::I3DObject* object, const A
         before = index < base->GetChildCount() ? base->GetChild(index) : nullptr;
     }
     parent->AddChild(object, before);
+    // An object added to an enclosing build's tree (a collection item's) goes
+    // with this skin: out of the tree when it is disconnected, deleted after
+    // every disconnection of this skin ran.
+    if (parent == m_defaults->object3D)
+    {
+        if (auto* base = dynamic_cast<GUI::OpenGL::C3DObjectBase*>(parent))
+            GetSkinUI().AddAuxiliaryObject(new CReleased3DObject(*base, *object));
+    }
     Push3DObject(object);
     if (!m_3DObjectsPushed.empty())
         m_3DObjectsPushed.back() = true;

@@ -14,6 +14,7 @@
 #include "Orvex/DataModel/Objects/CAction.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
 #include "Orvex/Graphics/CColorDrawer.h"
+#include "Orvex/Graphics/CImageGraphics.h"
 #include "Orvex/GUI/CGenericWindow.h"
 #include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/ILightWidget.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace Orvex::AppEngine
@@ -549,26 +551,37 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
             MakeSkinWidgetActionCommand(skinWidget, &ISkinWidget::AttachRightClickAction, nullptr));
     }
 
-    const char* color = attributes.GetAttribute("background_color");
-    if ((color == nullptr || color[0] == '\0') && (hosted || attributes.IsValueEqual("transparent", "true")))
-        skinWidget.SetBackgroundGraphics(new Graphics::C2DEmptyGraphics(true, true));
+    // A background picture without repeat fixes the skin's size to its own;
+    // tiled, the skin sizes to its content.
+    bool autoSize = true;
+    bool pictureSized = false;
+    Core::C2DSize natural;
+    if (!SetBackgroundPicture(skinWidget, attributes, autoSize, natural))
+    {
+        const char* color = attributes.GetAttribute("background_color");
+        if ((color == nullptr || color[0] == '\0') && (hosted || attributes.IsValueEqual("transparent", "true")))
+            skinWidget.SetBackgroundGraphics(new Graphics::C2DEmptyGraphics(true, true));
+        else
+            skinWidget.SetBackgroundGraphics(
+                new Graphics::CColorDrawer(attributes.GetColorValue("background_color", Core::CRGBColor()), true));
+    }
     else
-        skinWidget.SetBackgroundGraphics(
-            new Graphics::CColorDrawer(attributes.GetColorValue("background_color", Core::CRGBColor()), true));
-    const bool autoSize = true;
+        pictureSized = !autoSize;
 
     auto* native = dynamic_cast<GUI::CWidget*>(skinWidget.GetNativeWidget());
     GUI::ILightWidget* lightRoot = skinWidget.GetRootLightWidget();
     const int width = attributes.GetIntValue("width", -1);
     const int height = attributes.GetIntValue("height", -1);
-    Core::C2DSize natural;
     const Graphics::IConst2DSize* source =
         lightRoot != nullptr ? static_cast<const Graphics::IConst2DSize*>(lightRoot) : native;
     if (source != nullptr && (width != -1 || height != -1))
     {
-        const Core::C2DSize size = source->GetSize();
-        natural = Core::C2DSize(width != -1 ? width : ToMarkup(size.width, GetPixelScale()),
-                                height != -1 ? height : ToMarkup(size.height, GetPixelScale()));
+        // A given side replaces the picture's; without a picture, the other
+        // side is the host's as it stands.
+        const Core::C2DSize size = pictureSized ? natural
+                                                : Core::C2DSize(ToMarkup(source->GetSize().width, GetPixelScale()),
+                                                                ToMarkup(source->GetSize().height, GetPixelScale()));
+        natural = Core::C2DSize(width != -1 ? width : size.width, height != -1 ? height : size.height);
     }
     if (hosted)
         m_defaults->layoutCell->SetLayoutEnabled(false, false);
@@ -616,6 +629,24 @@ bool CSkinUIElementsHandler::StartSkin(ISkinWidget& skinWidget, const Attributes
     if (SkinVocabulary::ReadOpacity(attributes.GetAttribute("window.opacity"), opacity))
         skinWidget.SetWindowOpacity(opacity);
     return ExposeSkinWindowProperties(skinWidget, attributes) && result;
+}
+
+bool CSkinUIElementsHandler::SetBackgroundPicture(ISkinWidget& skinWidget, const Attributes& attributes, bool& autoSize,
+                                                  Core::C2DSize& natural)
+{
+    auto graphics = std::make_unique<Graphics::CImageGraphics>();
+    if (!LoadPictureGraphics(*graphics, attributes, "background_image"))
+        return false;
+    const bool repeat = attributes.IsTrue("repeat");
+    autoSize = repeat;
+    if (!repeat)
+    {
+        const Core::C2DSize pictureSize = graphics->GetImageSize();
+        natural =
+            Core::C2DSize(ToMarkup(pictureSize.width, GetPixelScale()), ToMarkup(pictureSize.height, GetPixelScale()));
+    }
+    skinWidget.SetBackgroundGraphics(graphics.release());
+    return true;
 }
 
 bool CSkinUIElementsHandler::FinishBuild()

@@ -17,14 +17,12 @@ namespace Orvex::AppEngine
 
 using Attributes = Containers::IConstNamedAttributes;
 
-bool CSkinUIElementsHandler::HandleImage(const Attributes& attributes)
+bool CSkinUIElementsHandler::LoadPictureGraphics(Graphics::CImageGraphics& graphics, const Attributes& attributes,
+                                                 const char* name)
 {
-    PushTextContext(attributes, false);
-    auto* widget = new GUI::LightWidgets::CBitmapLightWidget();
-    Graphics::CImageGraphics& graphics = widget->GetImageGraphics();
     Graphics::ISharedBitmap* loadedImage = nullptr;
     Graphics::ISharedBitmap* loadedMask = nullptr;
-    const int status = LoadImageAttribute(attributes, {"image"}, loadedImage, loadedMask);
+    const int status = LoadImageAttribute(attributes, {name}, loadedImage, loadedMask);
     // The graphics keep their own references; the loader's go here.
     const std::unique_ptr<Graphics::ISharedBitmap> image(loadedImage);
     const std::unique_ptr<Graphics::ISharedBitmap> mask(loadedMask);
@@ -34,13 +32,23 @@ bool CSkinUIElementsHandler::HandleImage(const Attributes& attributes)
             graphics.SetAlphaImage(*image, mask.get(), 255);
         else
             graphics.SetImage(*image, mask.get());
-        graphics.SizeToImage();
     }
-    const bool repeat = attributes.IsTrue("repeat");
-    if (repeat)
+    // Stretch after repeat: it wins when both are set.
+    if (attributes.IsTrue("repeat"))
         graphics.SetDrawMode(Graphics::CImageGraphics::kRepeat);
     if (attributes.IsTrue("stretch"))
         graphics.SetDrawMode(Graphics::CImageGraphics::kStretch);
+    return image != nullptr;
+}
+
+bool CSkinUIElementsHandler::HandleImage(const Attributes& attributes)
+{
+    PushTextContext(attributes, false);
+    auto* widget = new GUI::LightWidgets::CBitmapLightWidget();
+    Graphics::CImageGraphics& graphics = widget->GetImageGraphics();
+    if (LoadPictureGraphics(graphics, attributes, "image"))
+        graphics.SizeToImage();
+    const bool repeat = attributes.IsTrue("repeat");
 
     const double pixelScale = GetPixelScale();
     const Core::C2DSize imageSize = graphics.GetSize();

@@ -18,6 +18,7 @@
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
+#include "Orvex/Layout/CTableLayoutCell.h"
 #include "Orvex/Layout/IGroupLayoutCell.h"
 
 #include <atomic>
@@ -93,6 +94,7 @@ std::unique_ptr<CSkinUIElementsHandler::CHandlerState> CSkinUIElementsHandler::C
     state->layoutCell = GetCurrentLayoutCell();
     state->layoutCellPosition = state->layoutCell != nullptr ? state->layoutCell->GetInsertAfter() : nullptr;
     state->table = GetCurrentTable();
+    state->tablePosition = state->table != nullptr ? state->table->GetInsertAfterRow() : nullptr;
     const CWidgetLevel& top = TopLevel();
     state->level.window = top.window;
     state->level.nativeParent = top.nativeParent;
@@ -104,6 +106,8 @@ std::unique_ptr<CSkinUIElementsHandler::CHandlerState> CSkinUIElementsHandler::C
     state->fontSizeMode = GetCurrentFontSizeMode();
     state->textColor = GetCurrentTextColor();
     state->lightMode = m_defaults->lightMode;
+    state->object3D = GetCurrent3DObject();
+    state->last3DObject = m_last3DObject;
     return state;
 }
 
@@ -112,8 +116,13 @@ std::unique_ptr<CSkinUIElementsHandler::CHandlerState> CSkinUIElementsHandler::C
     auto state = std::make_unique<CHandlerState>(*m_defaults);
     if (!m_insertions.empty())
         state->insertion = m_insertions.back();
+    // After what this item finished: its last 3D object, its last cell and
+    // its last table row.
+    state->last3DObject = m_last3DObject;
     if (state->layoutCell != nullptr)
         state->layoutCellPosition = state->layoutCell->GetInsertAfter();
+    if (state->table != nullptr)
+        state->tablePosition = state->table->GetInsertAfterRow();
     return state;
 }
 

@@ -194,8 +194,11 @@ bool CSkinUIElementsHandler::ApplyMeterAttributes(DataModel::Controls::CParamVie
     using Meter = DataModel::Controls::CParamViewer;
     const DataModel::Objects::CParamInfo info(DataModel::Objects::kParamReal, 0, 1, meter.GetNormalizedValue(),
                                               id.c_str());
-    const DataModel::IConstCaptureParam* value = MakeValueWrapper<Meter, double>(
-        &meter, &Meter::GetNormalizedValue, &meter.GetNormalizedValueChangedEvent(), nullptr, info);
+    // The meter's own capture, which mirrors its parameter's: "<id>.value"
+    // shows the gestures on the parameter it displays.
+    const DataModel::IConstCaptureParam* value =
+        MakeValueWrapper<Meter, double>(&meter, &Meter::GetNormalizedValue, &meter.GetNormalizedValueChangedEvent(),
+                                        static_cast<const Core::IConstCapture*>(&meter), info);
     return AddPropertyObject(id, value) && configured;
 }
 

@@ -79,6 +79,15 @@ std::uint32_t CColorCellBuffer::Pixel(const Controls::CColorGradient& gradient, 
            (PremultipliedChannel(green, alpha) << 8) | PremultipliedChannel(blue, alpha);
 }
 
+std::uint32_t CColorCellBuffer::Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha)
+{
+    const auto premultiplied = [alpha](std::uint8_t channel) {
+        return (static_cast<std::uint32_t>(channel) * alpha + 127u) / 255u;
+    };
+    return (static_cast<std::uint32_t>(alpha) << 24) | (premultiplied(red) << 16) | (premultiplied(green) << 8) |
+           premultiplied(blue);
+}
+
 std::uint8_t CColorCellBuffer::AlphaOf(double opacity)
 {
     const double held = std::isnan(opacity) ? 1.0 : std::clamp(opacity, 0.0, 1.0);

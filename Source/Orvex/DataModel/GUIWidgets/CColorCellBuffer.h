@@ -59,6 +59,9 @@ public:
     // to 0..1 (NaN reads 0), the channels premultiplied by the alpha, as
     // cairo's ARGB32 stores them.
     static std::uint32_t Pixel(const Controls::CColorGradient& gradient, double t, std::uint8_t alpha);
+    // The word of byte channels with the alpha byte, the channels
+    // premultiplied by the alpha (rounded), as cairo's ARGB32 stores them.
+    static std::uint32_t Word(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     // trunc(opacity x 255 + 0.5), the opacity held to 0..1 (NaN reads 1).
     static std::uint8_t AlphaOf(double opacity);
 

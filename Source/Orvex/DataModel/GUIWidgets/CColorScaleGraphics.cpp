@@ -74,12 +74,19 @@ void CColorScaleGraphics::Draw(Graphics::IDrawSurface& surface)
     const double range = info->GetMax() - min;
     const double step = 1.0 / (count - 1.0);
     std::uint32_t* row = m_buffer.Row(0);
+    // The byte colour of each sample, its channels truncated; t goes to the
+    // gradient as it comes. Where its hue leaves the six sectors the gradient
+    // writes nothing and the sample keeps the colour before it.
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
     for (std::int32_t i = 0; i < samples; ++i)
     {
         const double position = vertical ? 1.0 - i * step : i * step;
         const double value = m_axis->PositionToValue(position);
         const double t = range == 0.0 ? value - min : (value - min) / range;
-        const std::uint32_t pixel = CColorCellBuffer::Pixel(m_gradient, t, alpha);
+        m_gradient.GetColor(t, red, green, blue);
+        const std::uint32_t pixel = CColorCellBuffer::Word(red, green, blue, alpha);
         if (vertical)
             *m_buffer.Row(i) = pixel;
         else

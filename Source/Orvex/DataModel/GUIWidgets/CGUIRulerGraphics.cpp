@@ -1,6 +1,7 @@
 #include "Orvex/DataModel/GUIWidgets/CGUIRulerGraphics.h"
 
 #include "Orvex/DataModel/Controls/IParamViewerConfig.h"
+#include "Orvex/DataModel/GUIWidgets/AxisLattice.h"
 #include "Orvex/Graphics/IDrawSurface.h"
 #include "Orvex/Graphics/IDrawTransform.h"
 
@@ -121,20 +122,39 @@ void CGUIRulerGraphics::Draw(Graphics::IDrawSurface& surface)
         m_labelDrawer.Draw(surface);
     };
 
-    SetLabelValue(origin);
-    if (vertical && m_centerLabels)
-        transform.Translate(0.0, -std::trunc(m_labelDrawer.GetSize().height / 2.0));
-    drawLabelAt(origin);
     // Multiples of the step from the origin, skipping those that lie more
     // than a step outside the axis, so a far origin costs no walk.
     const double upper = 1.0 + step / 2.0;
     const double lower = -step / 2.0;
-    double first = std::ceil((lower - origin) / step);
-    for (double k = first > 1.0 ? first : 1.0; origin + k * step <= upper; k += 1.0)
-        drawLabelAt(origin + k * step);
-    first = std::ceil((origin - upper) / step);
-    for (double k = first > 1.0 ? first : 1.0; origin - k * step >= lower; k += 1.0)
-        drawLabelAt(origin - k * step);
+    const std::int64_t maxSteps = AxisLattice::MaxSteps(vertical ? height : width);
+    const auto walk = [&](double from, std::int64_t least, int direction) {
+        const double edge = direction > 0 ? lower : upper;
+        std::int64_t k = AxisLattice::IndexAtLeast(std::ceil((edge - from) * direction / step), least);
+        for (const std::int64_t last = k + maxSteps; k < last; ++k)
+        {
+            const double position = from + direction * static_cast<double>(k) * step;
+            if (direction > 0 ? !(position <= upper) : !(position >= lower))
+                return;
+            drawLabelAt(position);
+        }
+    };
+
+    const AxisLattice::CLattice lattice = AxisLattice::Anchor(origin, step);
+    // A label more than the ruler's length off it cannot show, and text that
+    // far out overflows the rasteriser's fixed-point coordinates.
+    const bool originShown = !lattice.moved && origin >= -1.0 && origin <= 2.0;
+    SetLabelValue(originShown ? origin : origin < 0.0 ? lower : upper);
+    if (vertical && m_centerLabels)
+        transform.Translate(0.0, -std::trunc(m_labelDrawer.GetSize().height / 2.0));
+    if (originShown)
+        drawLabelAt(origin);
+    if (!lattice.moved)
+    {
+        walk(origin, 1, +1);
+        walk(origin, 1, -1);
+    }
+    else // every visible position lies on the side that faces the axis
+        walk(lattice.origin, AxisLattice::kLeastMovedIndex, origin < 0.0 ? +1 : -1);
     surface.RestoreState();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/C2DPoint.h"
 #include "Orvex/DataModel/Controls/IParamViewerConfig.h"
+#include "Orvex/DataModel/GUIWidgets/AxisLattice.h"
 #include "Orvex/Graphics/DrawingFunctions.h"
 #include "Orvex/Graphics/IDrawSettings.h"
 #include "Orvex/Graphics/IDrawSurface.h"
@@ -36,10 +37,25 @@ public:
         m_surface.GetSettings().SetLineWidth(style.lineWidth);
     }
 
+    // How far outside the widget a line of the current style still shows.
+    double Reach() const
+    {
+        const double half = m_style != nullptr ? std::ceil(m_style->lineWidth / 2.0) : 0.0;
+        // Also for a line width that is not a number.
+        if (!(half >= 1.0))
+            return 1.0;
+        return half < kMaxReach ? half + 1.0 : kMaxReach;
+    }
+
     // `pixel` counts from the axis start: the left edge for X, the bottom
-    // edge for Y (rows then count down from the top).
+    // edge for Y (rows then count down from the top). A line that cannot
+    // show is not stroked: far out, its coordinates would overflow the
+    // rasteriser's fixed point and land anywhere.
     void Line(bool xAxis, double pixel)
     {
+        const double reach = Reach();
+        if (!(pixel >= -reach && pixel <= (xAxis ? m_width : m_height) + reach))
+            return;
         const auto at = static_cast<std::int32_t>(pixel);
         if (xAxis)
             Graphics::DrawPixelLine(m_surface, Core::C2DPoint(at, 0), Core::C2DPoint(at, m_height));
@@ -49,6 +65,9 @@ public:
             Graphics::DrawPixelLine(m_surface, Core::C2DPoint(0, row), Core::C2DPoint(m_width, row));
         }
     }
+
+    // Keeps the bounds of Line within 32 bits for any widget size.
+    static constexpr double kMaxReach = 1 << 20;
 
 private:
     Graphics::IDrawSurface& m_surface;
@@ -92,34 +111,55 @@ struct CAxisWalk
                                               static_cast<double>(static_cast<float>(count) + 1.0f) * Last()) +
                           0.5);
     }
+
+    // The subdivision indices 1..count whose offsets can lie between `near`
+    // and `far` pixels: a step much longer than the widget holds far more
+    // subdivisions than show. Offsets grow by `spacing` per index, blurred
+    // by the single-precision index (a few parts in 2^24), hence the slack.
+    void SubdivisionsBetween(double near, double far, std::int32_t count, std::int64_t& from, std::int64_t& to) const
+    {
+        const double spacing = Step() * Last() / (static_cast<double>(count) + 1.0);
+        const double low = std::floor(near / spacing * (1.0 - 1e-6)) - 2.0;
+        const double high = std::ceil(far / spacing * (1.0 + 1e-6)) + 2.0;
+        from = low > 1.0 ? static_cast<std::int64_t>(std::fmin(low, count + 1.0)) : 1;
+        to = high < count ? static_cast<std::int64_t>(std::fmax(high, 0.0)) : count;
+    }
 };
 
 // The main lines on one side of the origin (direction +1 or -1), each after
 // its subdivision lines towards the origin, then the subdivisions past the
-// last main line. Positions are the origin plus a multiple of the step;
-// multiples that lie a step or more beyond the axis are skipped, so a far
-// origin costs no walk.
-void DrawSide(CGridPen& pen, const CAxisWalk& axis, int direction, const LineStyle& main, const LineStyle& subdiv)
+// last main line. Positions are `origin` plus a whole multiple of the step,
+// from `least` on; multiples that lie a step or more beyond the axis are
+// skipped, so a far origin costs no walk.
+void DrawSide(CGridPen& pen, const CAxisWalk& axis, double origin, std::int64_t least, int direction,
+              const LineStyle& main, const LineStyle& subdiv)
 {
     const double step = axis.Step();
     const std::int32_t subdivisions = axis.UsableSubdivisions();
     // The far end the walk starts from: -step (forward) or 1 + step (back).
     const double start = direction > 0 ? -step : 1.0 + step;
-    double first = std::floor((start - axis.origin) * direction / step);
-    if (!(first > 1.0))
-        first = 1.0;
+    const std::int64_t first = AxisLattice::IndexAtLeast(std::floor((start - origin) * direction / step), least);
     const auto drawSubdivisions = [&](double pixel, bool onlyInside) {
+        if (subdivisions == 0)
+            return;
         pen.Use(subdiv);
-        for (std::int32_t i = 1; i <= subdivisions; ++i)
+        // Offsets towards the origin that reach the widget from `pixel`.
+        const double toNear = direction > 0 ? pixel - axis.extent - pen.Reach() : -pen.Reach() - pixel;
+        const double toFar = direction > 0 ? pixel + pen.Reach() : axis.extent + pen.Reach() - pixel;
+        std::int64_t from = 1;
+        std::int64_t to = 0;
+        axis.SubdivisionsBetween(toNear, toFar, subdivisions, from, to);
+        for (std::int64_t i = from; i <= to; ++i)
         {
-            const double at = pixel - direction * axis.SubdivisionOffset(i, subdivisions);
+            const double at = pixel - direction * axis.SubdivisionOffset(static_cast<std::int32_t>(i), subdivisions);
             if (!onlyInside || axis.Inside(at))
                 pen.Line(axis.xAxis, at);
         }
     };
-    for (double k = first;; k += 1.0)
+    const std::int64_t last = first + AxisLattice::MaxSteps(axis.extent);
+    for (std::int64_t k = first; k < last; ++k)
     {
-        const double pixel = axis.PixelOf(axis.origin + direction * k * step);
+        const double pixel = axis.PixelOf(origin + direction * static_cast<double>(k) * step);
         const bool within = direction > 0 ? pixel < axis.extent : pixel >= 0.0;
         if (!within)
         {
@@ -130,6 +170,20 @@ void DrawSide(CGridPen& pen, const CAxisWalk& axis, int direction, const LineSty
         pen.Use(main);
         pen.Line(axis.xAxis, pixel);
     }
+}
+
+// Both sides of the origin; of a far origin only the side that faces the
+// axis, counted from the origin moved next to it.
+void DrawMainLines(CGridPen& pen, const CAxisWalk& axis, const LineStyle& main, const LineStyle& subdiv)
+{
+    const AxisLattice::CLattice lattice = AxisLattice::Anchor(axis.origin, axis.Step());
+    if (!lattice.moved)
+    {
+        DrawSide(pen, axis, axis.origin, 1, +1, main, subdiv);
+        DrawSide(pen, axis, axis.origin, 1, -1, main, subdiv);
+        return;
+    }
+    DrawSide(pen, axis, lattice.origin, AxisLattice::kLeastMovedIndex, axis.origin < 0.0 ? +1 : -1, main, subdiv);
 }
 
 // The zoomed positions count, one per pixel for a continuous axis.
@@ -269,10 +323,7 @@ void CGridGraphics::Draw(Graphics::IDrawSurface& surface)
     const bool xDrawn = m_xLinesEnabled && std::isfinite(xWalk.origin);
     const bool yDrawn = m_yLinesEnabled && std::isfinite(yWalk.origin);
     if (xDrawn && xWalk.HasMainLines())
-    {
-        DrawSide(pen, xWalk, +1, m_mainStyle, m_subdivStyle);
-        DrawSide(pen, xWalk, -1, m_mainStyle, m_subdivStyle);
-    }
+        DrawMainLines(pen, xWalk, m_mainStyle, m_subdivStyle);
     if (yDrawn && yWalk.positions > 1.0)
     {
         // Under the other horizontal lines, which cover it where they meet.
@@ -282,10 +333,7 @@ void CGridGraphics::Draw(Graphics::IDrawSurface& surface)
             pen.Line(false, yWalk.PixelOf(yWalk.origin));
         }
         if (yWalk.HasMainLines())
-        {
-            DrawSide(pen, yWalk, +1, m_mainStyle, m_subdivStyle);
-            DrawSide(pen, yWalk, -1, m_mainStyle, m_subdivStyle);
-        }
+            DrawMainLines(pen, yWalk, m_mainStyle, m_subdivStyle);
     }
     // Over everything else.
     if (xDrawn && xWalk.positions > 0.0 && xWalk.Inside(xWalk.PixelOf(xWalk.origin)))

@@ -117,6 +117,29 @@ TEST_F(FileDialogActionTest, RelativePathStartsInTheFirstRootWhoseFolderExists)
     EXPECT_EQ(Text(name), "");
 }
 
+// With the folder in both roots, the root that the index names is tried
+// before the others.
+TEST_F(FileDialogActionTest, RelativePathTriesTheIndexedRootFirst)
+{
+    std::filesystem::create_directories(temp.Path() / "A" / "sub");
+    struct Row
+    {
+        double index;
+        const char* root;
+    };
+    const Row rows[] = {{1.0, "B"}, {0.0, "A"}};
+    for (const Row& row : rows)
+    {
+        dialogs->Clear();
+        path.SetValue("sub/f.txt");
+        rootIndex.SetValue(row.index);
+        auto action = MakeOpen();
+        action->Execute();
+        ASSERT_EQ(dialogs->ShownCount(), 1u) << row.index;
+        EXPECT_EQ(dialogs->Shown()[0].fileName, temp / (std::string(row.root) + "/sub/f.txt")) << row.index;
+    }
+}
+
 TEST_F(FileDialogActionTest, ChoiceIsWrittenRelativeToTheRootThatHoldsIt)
 {
     struct Row

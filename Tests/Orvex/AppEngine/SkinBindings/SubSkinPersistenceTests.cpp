@@ -7,11 +7,13 @@
 #include "Orvex/DataModel/Objects/CEmptyDynamicPropertyValue.h"
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "SkinBindingsTestSupport.h"
+#include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +182,49 @@ TEST(SubSkinSourcePolicy, LoadsOnlyWhatTheEnclosingSkinCould)
                   row.allowed)
             << row.source;
         EXPECT_EQ(resolved, row.resolved != nullptr ? row.resolved : "untouched") << row.source;
+    }
+}
+
+// The check follows links: one inside the skin folder that leads out of it
+// is refused, one that stays inside is taken at its real place, and a skin
+// folder reached through a link still holds its own files.
+TEST(SubSkinSourcePolicy, ChecksWhereLinksReallyLead)
+{
+    Halvane::Testing::ScopedTempFolder root;
+    namespace fs = std::filesystem;
+    const fs::path skin = root / "skin";
+    const fs::path outside = root / "outside";
+    fs::create_directories(skin / "pages");
+    fs::create_directories(outside);
+    root.WriteFile("skin/pages/a.velum", "<SKIN/>");
+    root.WriteFile("outside/evil.velum", "<SKIN/>");
+    fs::create_directory_symlink(outside, skin / "out");
+    fs::create_directory_symlink(skin / "pages", skin / "alias");
+    fs::create_symlink(outside / "evil.velum", skin / "evil.velum");
+    fs::create_directory_symlink(skin, root / "skin-link");
+    const std::string realPage = fs::canonical(skin / "pages" / "a.velum").string();
+    const struct
+    {
+        const char* folder;
+        const char* source;
+        bool allowed;
+        std::string resolved;
+    } rows[] = {
+        {"skin", "pages/a.velum", true, realPage},
+        {"skin", "alias/a.velum", true, realPage},
+        {"skin", "out/evil.velum", false, "untouched"},
+        {"skin", "evil.velum", false, "untouched"},
+        {"skin", "alias/../out/evil.velum", false, "untouched"},
+        {"skin-link", "pages/a.velum", true, realPage},
+    };
+    for (const auto& row : rows)
+    {
+        std::string resolved = "untouched";
+        const std::string folder = root / row.folder;
+        EXPECT_EQ(Orvex::AppEngine::IsAllowedSubSkinSource(0, row.source, folder.c_str(), nullptr, resolved),
+                  row.allowed)
+            << row.folder << " " << row.source;
+        EXPECT_EQ(resolved, row.resolved) << row.folder << " " << row.source;
     }
 }
 

@@ -214,9 +214,21 @@ TEST_F(WindowControllerTest, ClosingResetsAndClosesTheListAndTheNextShowOpensItA
     EXPECT_FALSE(controller->GetOpenList().Execute());
     EXPECT_EQ(log.size(), 1u);
 
-    // Shown again: the native window is made anew and its entries run again.
+    // Closed, the window is no longer opened: showing it waits for the
+    // enclosing list to open it again, instead of making a window of its own
+    // at once (as a model write while the skin's main window is gone would).
+    EXPECT_FALSE(controller->IsOpened());
     Write("x.visible", 0);
     Write("x.visible", 1);
+    EXPECT_FALSE(window.HasNativeHandle());
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(Read("x.visible"), 1.0);
+
+    // Opened again, shown as the model asked: the native window is made anew
+    // and its entries run again.
+    skinList.Reset();
+    skinList.Execute();
+    EXPECT_TRUE(controller->IsOpened());
     EXPECT_TRUE(window.HasNativeHandle());
     EXPECT_TRUE(controller->GetOpenList().IsOpen());
     EXPECT_EQ(log.size(), 2u);

@@ -232,7 +232,15 @@ TEST(SkinUIMeter, LinearMeterGivenWidthKeepsTheImageHeight)
     EXPECT_EQ(widgets.back()->GetSize(), C2DSize(12, 50));
     // The meter's value is read-only in the model.
     EXPECT_EQ(skin.Param("m.value"), nullptr);
-    EXPECT_NE(skin.ConstParam("m.value"), nullptr);
+    const auto* value = skin.ConstParam("m.value");
+    ASSERT_NE(value, nullptr);
+    // It reports the meter's own capture, as a control's value reports the
+    // control's, not one of its own.
+    auto* meter = dynamic_cast<Widgets::CGUIImageParamLinearMeter*>(widgets[widgets.size() - 2].get());
+    ASSERT_NE(meter, nullptr);
+    const Orvex::Core::IConstCapture& viewer = meter->GetViewer();
+    EXPECT_EQ(&value->GetBeginCaptureEvent(), &viewer.GetBeginCaptureEvent());
+    EXPECT_EQ(&value->GetEndCaptureEvent(), &viewer.GetEndCaptureEvent());
 }
 
 TEST(SkinUIParamText, WrapsOnlyWithAWidth)

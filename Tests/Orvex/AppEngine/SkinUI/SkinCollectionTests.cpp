@@ -40,7 +40,6 @@ struct CCollectionFixture : Orvex::Testing::CTestSkinMakersFirst, CSkinUIFixture
         return object != nullptr ? static_cast<T*>(object->GetObject(Orvex::Runtime::TTypeTraits<T>::GetGUID()))
                                  : nullptr;
     }
-
 };
 
 const char* const kRowSkin = R"(<SKIN><ROW id="r">
@@ -196,6 +195,74 @@ public:
     }
     int relayouts = 0;
 };
+
+// The rows of a table from the top: the widths of the host root's light
+// children ordered by where the layout put them.
+std::vector<std::int32_t> RowWidths(CCollectionFixture& f)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    for (std::size_t i = 0; i < f.host.root->GetChildCount(); ++i)
+    {
+        Orvex::GUI::ILightWidget* widget = f.host.root->GetChildAt(i);
+        rows.emplace_back(widget->GetPosition().y, widget->GetSize().width);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::int32_t> widths;
+    for (const auto& row : rows)
+        widths.push_back(row.second);
+    return widths;
+}
+
+// Item rows stand where the collection stands in its table, before a static
+// row that follows it, also when a count written later rebuilds them: first
+// in the table and after a row.
+TEST(SkinCollections, ItemRowsOfATableStayWhereTheCollectionStands)
+{
+    const char* const collection = R"(<COLLECTION id="x" count="2" exposed="true">
+            <TABLE_ROW><WIDGET width="1$item_index$" height="5"/></TABLE_ROW>
+        </COLLECTION>)";
+    const std::string after = R"(<TABLE_ROW><WIDGET width="2" height="5"/></TABLE_ROW>)";
+    struct Case
+    {
+        const char* name;
+        std::string table;
+        std::vector<std::int32_t> before; // the static rows before the items
+    };
+    const Case cases[] = {
+        {"first", collection + after, {}},
+        {"after a row", R"(<TABLE_ROW><WIDGET width="1" height="5"/></TABLE_ROW>)" + (collection + after), {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCollectionFixture f;
+        ASSERT_TRUE(f.Load(("<SKIN><TABLE>" + c.table + "</TABLE></SKIN>").c_str()));
+        const auto rows = [&c](std::vector<std::int32_t> items) {
+            std::vector<std::int32_t> all = c.before;
+            all.insert(all.end(), items.begin(), items.end());
+            all.push_back(2);
+            return all;
+        };
+        EXPECT_EQ(RowWidths(f), rows({10, 11}));
+        auto* count = f.Find<Orvex::DataModel::ICaptureParam>("x.count");
+        ASSERT_NE(count, nullptr);
+        const struct
+        {
+            double count;
+            std::vector<std::int32_t> items;
+        } steps[] = {
+            {1.0, {10}},
+            {3.0, {10, 11, 12}},
+            {0.0, {}},
+            {2.0, {10, 11}},
+        };
+        for (const auto& step : steps)
+        {
+            count->SetValue(step.count);
+            EXPECT_EQ(RowWidths(f), rows(step.items)) << "count " << step.count;
+        }
+    }
+}
 
 // An update lays the items' cell out once at its end, and only when asked;
 // the cell's own switch comes back as it was.

@@ -1,10 +1,23 @@
+
+
+#include "PictureFiles.h"
 #include "SkinUITestSupport.h"
 
 #include "../ModelFactory/ActionsTestSupport.h"
 
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
+#include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/Graphics/CColorDrawer.h"
+#include "Orvex/Graphics/CImageGraphics.h"
+#include "Orvex/Graphics/IDrawSurface.h"
 #include "Orvex/GUI/CLightWidgetAdapter.h"
+#include "Support/ScopedTempFolder.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace SkinUITest
 {
@@ -35,6 +48,71 @@ TEST(SkinUIRoot, Background)
         {
             EXPECT_EQ(drawer->GetColor(), test.color) << test.skin;
         }
+    }
+}
+
+// The background picture drawn over the skin's size, pixel by pixel along
+// its first row: 'r' red, 'k' black, '?' anything else.
+std::string BackgroundRow(CSkinUIFixture& fixture)
+{
+    const Orvex::Core::C2DSize size = fixture.host.adapter->GetSize();
+    Orvex::Graphics::I2DGraphics* background = fixture.host.skinWidget.background.get();
+    if (background == nullptr || size.width <= 0 || size.height <= 0)
+        return "";
+    background->SetSize(size);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+    {
+        const std::unique_ptr<Orvex::Graphics::IDrawSurface> surface(Orvex::Graphics::CreateCairoDrawSurface(image));
+        background->Draw(*surface);
+    }
+    cairo_surface_flush(image);
+    std::string row;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+    for (int x = 0; x < size.width; ++x)
+        row += pixels[x] == 0xFFFF0000u ? 'r' : pixels[x] == 0xFF000000u ? 'k' : '?';
+    cairo_surface_destroy(image);
+    return row;
+}
+
+// A background picture: at its own size, fixing the skin's size to it; tiled
+// with repeat, the skin sizing to its content; stretched to the skin's size
+// with stretch (stretch winning over repeat); a given width replaces the
+// picture's. A picture that does not load
+// leaves the colour background.
+TEST(SkinUIRoot, BackgroundPicture)
+{
+    const struct
+    {
+        const char* attributes;
+        int drawMode; // -1: no picture
+        Orvex::Core::C2DSize size;
+        const char* row;
+    } cases[] = {
+        {R"(background_image="bg.png")", 0, {6, 4}, "rrrkkk"},
+        {R"(background_image="bg.png" repeat="true")", 1, {12, 5}, "rrrkkkrrrkkk"},
+        {R"(background_image="bg.png" stretch="true")", 2, {6, 4}, "rrrkkk"},
+        {R"(background_image="bg.png" stretch="true" width="12")", 2, {12, 4}, "rrrr....kkkk"},
+        {R"(background_image="bg.png" repeat="true" stretch="true")", 2, {12, 5}, "rrrr....kkkk"},
+        {R"(background_image="none.png")", -1, {12, 5}, "kkkkkkkkkkkk"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.attributes);
+        CSkinUIFixture fixture;
+        Halvane::Testing::ScopedTempFolder folder;
+        WritePng(folder / "bg.png", 6, 4, 0, 0, 3, 4, 1.0, 0.0, 0.0, true);
+        const std::string path = folder.WriteFile("skin.xml", std::string("<SKIN ") + test.attributes +
+                                                                  R"(><WIDGET width="12" height="5"/></SKIN>)");
+        fixture.factory.LoadSkinFile(path.c_str());
+        auto* picture = dynamic_cast<Orvex::Graphics::CImageGraphics*>(fixture.host.skinWidget.background.get());
+        EXPECT_EQ(picture != nullptr ? picture->GetDrawMode() : -1, test.drawMode);
+        EXPECT_EQ(fixture.host.adapter->GetSize(), test.size);
+        // '.' in the expected row: a stretched picture's filtering blends
+        // the columns where red meets black.
+        const std::string row = BackgroundRow(fixture);
+        ASSERT_EQ(row.size(), std::string(test.row).size()) << row;
+        for (std::size_t x = 0; x < row.size(); ++x)
+            EXPECT_TRUE(test.row[x] == '.' || test.row[x] == row[x]) << row;
     }
 }
 

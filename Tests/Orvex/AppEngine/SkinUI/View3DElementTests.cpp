@@ -16,6 +16,7 @@
 #include "Platform/GL/WindowGL.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/CTestSubSkinLightWidget.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -225,6 +226,50 @@ TEST(SkinUIView3D, ObjectsAreDrawnInDocumentOrder)
     EXPECT_EQ(second->GetChildCount(), 1U);
     EXPECT_NE(dynamic_cast<Widgets3D::C3DGrid*>(second->GetChild(0)), nullptr);
     fixture.ExpectLevelsClosed("objects");
+}
+
+// A collection's items build their 3D objects into the view around the
+// collection, in the collection's place among its siblings; an item that
+// goes takes its objects with it.
+TEST(SkinUIView3D, CollectionItemsBuildTheir3DObjectsInTheView)
+{
+    struct CFixture : Orvex::Testing::CTestSkinMakersFirst, CView3DFixture
+    {
+    } fixture;
+    ASSERT_TRUE(fixture.Load3D(R"(<VIEW_3D>)"
+                               R"(<COLOR_SURFACE_3D low_color="#010000"/>)"
+                               R"(<COLLECTION id="c" count="2" exposed="true">)"
+                               R"(<COLOR_SURFACE_3D low_color="#02000$item_index$"/>)"
+                               R"(</COLLECTION>)"
+                               R"(<XY_CURVES_3D/>)"
+                               R"(</VIEW_3D>)"))
+        << ::testing::PrintToString(fixture.Messages());
+    EXPECT_FALSE(fixture.HasMessage("Cannot create 3D Object outside of a 3D Viewer"));
+    for (Orvex::Testing::CTestSkinItemHolder* holder : fixture.makers.holders)
+        EXPECT_TRUE(holder->reports.empty()) << "an item reported errors";
+    // The surfaces' low colours, "curves" for the curves.
+    const auto children = [&fixture] {
+        std::vector<std::string> names;
+        C3DObjectBase& root = fixture.Root();
+        for (std::size_t i = 0; i < root.GetChildCount(); ++i)
+        {
+            auto* surface = dynamic_cast<Widgets3D::C3DColorSurface*>(root.GetChild(i));
+            names.push_back(surface == nullptr ? "curves"
+                                               : std::to_string(surface->GetLowColor().r) + "." +
+                                                     std::to_string(surface->GetLowColor().b));
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(children(), (Names{"1.0", "2.0", "2.1", "curves"}));
+
+    auto* count = fixture.Find<Orvex::DataModel::ICaptureParam>("c.count");
+    ASSERT_NE(count, nullptr);
+    count->SetValue(1.0);
+    EXPECT_EQ(children(), (Names{"1.0", "2.0", "curves"}));
+    count->SetValue(3.0);
+    EXPECT_EQ(children(), (Names{"1.0", "2.0", "2.1", "2.2", "curves"}));
+    fixture.ExpectLevelsClosed("collection");
 }
 
 TEST(SkinUIView3D, ObjectsFollowTheModelObjectsTheyName)

@@ -19,9 +19,12 @@
 #include "Orvex/Containers/IConstValueIterator.h"
 #include "Orvex/Core/TIArgCommand.h"
 #include "Orvex/Graphics/CTextDrawer.h"
+#include "Orvex/Graphics/CairoDrawSurface.h"
 #include "Orvex/GUI/LightWidgets/CGraphicsLightWidget.h"
 #include "Orvex/Graphics/C2DEmptyGraphics.h"
 #include "Support/ScopedTempFolder.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -337,6 +340,40 @@ TEST(SkinUIGrid, LineWidthsFollowTheMainOne)
     const Widgets::CGridGraphics& own = fixture.Widget<Widgets::CGUIGrid>(1).GetGridGraphics();
     EXPECT_DOUBLE_EQ(own.GetOriginStyle().lineWidth, 6.0);
     EXPECT_DOUBLE_EQ(own.GetSubdivStyle().lineWidth, 1.0);
+}
+
+// A skin that puts a grid's origin far off with x_offset="-1e14" and a large
+// zoom: the grid still draws, at most a line per pixel. Each stroke is
+// counted and a drawing that would never end fails at its budget.
+TEST(SkinUIGrid, AFarOffsetAndAHugeZoomStillDrawAGrid)
+{
+    struct CBoundedSurface : Orvex::Graphics::CairoDrawSurface
+    {
+        using CairoDrawSurface::CairoDrawSurface;
+        void StrokePath() override
+        {
+            if (++strokes > 1000)
+                throw std::length_error("the grid drew more lines than its widget has pixels");
+            CairoDrawSurface::StrokePath();
+        }
+        int strokes = 0;
+    };
+    CViewerFixture fixture;
+    ASSERT_TRUE(fixture.LoadViewers(R"(<PARAM id="i"/><GRID x_param_info_id="i" y_param_info_id="i")"
+                                    R"( x_offset="-1e14" x_zoom="1e9" y_offset="1e14" y_zoom="1e9")"
+                                    R"( width="120" height="90"/>)"));
+    Widgets::CGUIGrid& grid = fixture.Widget<Widgets::CGUIGrid>();
+    ASSERT_EQ(grid.GetGridGraphics().GetSize(), C2DSize(120, 90));
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 90);
+    cairo_t* context = cairo_create(image);
+    {
+        CBoundedSurface surface(context);
+        EXPECT_NO_THROW(grid.GetGridGraphics().Draw(surface));
+        EXPECT_GT(surface.strokes, 0);
+        EXPECT_LE(surface.strokes, 120 + 90 + 6);
+    }
+    cairo_destroy(context);
+    cairo_surface_destroy(image);
 }
 
 TEST(SkinUIGrid, AxesFollowTheirParameterDescriptions)

@@ -151,6 +151,33 @@ TEST(CParamViewerConfig, ZoomWindowShiftsByTheOffset)
     EXPECT_DOUBLE_EQ(config.PositionToValue(config.ValueToPosition(0.8, false)), 0.8);
 }
 
+// The shift follows both settings whichever was made last: an offset set
+// before the zoom, or a zoom changed after the offset, moves the window too.
+TEST(CParamViewerConfig, TheShiftFollowsZoomAndOffsetInEitherOrder)
+{
+    struct Case
+    {
+        const char* name;
+        void (*configure)(CParamViewerConfig&);
+        double position; // of the value 1.0 over 0..2
+    };
+    const Case cases[] = {
+        {"zoom 2, then offset 0.5", [](CParamViewerConfig& c) { c.SetZoom(2.0), c.SetOffset(0.5); }, 0.5},
+        {"offset 0.5, then zoom 2", [](CParamViewerConfig& c) { c.SetOffset(0.5), c.SetZoom(2.0); }, 0.5},
+        {"zoom 4, offset 0.5, zoom 2", [](CParamViewerConfig& c) { c.SetZoom(4.0), c.SetOffset(0.5), c.SetZoom(2.0); },
+         0.5},
+        {"offset 0.25, then zoom 3", [](CParamViewerConfig& c) { c.SetOffset(0.25), c.SetZoom(3.0); }, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        CParamInfo info(kParamReal, 0.0, 2.0, 0.0);
+        CParamViewerConfig config(&info);
+        c.configure(config);
+        EXPECT_DOUBLE_EQ(config.ValueToPosition(1.0, false), c.position) << c.name;
+        EXPECT_DOUBLE_EQ(config.PositionToValue(c.position), 1.0) << c.name;
+    }
+}
+
 TEST(CParamViewerConfig, ZoomBelowOneIsOneAndAnUnchangedZoomIsSilent)
 {
     CParamViewerConfig config;

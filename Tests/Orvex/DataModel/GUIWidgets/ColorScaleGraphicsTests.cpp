@@ -75,8 +75,8 @@ TEST(ColorScaleGraphics, OneSamplePerPixelOrPerPosition)
     CScale scale(100, 8);
     const auto samples = scale.Samples();
     ASSERT_EQ(samples.size(), 100u);
-    CColorGradient gradient;
-    EXPECT_EQ(samples[50], CColorCellBuffer::Pixel(gradient, 50.0 / 99.0, 255));
+    // 255 x 50 / 99 = 128.8: channels truncate.
+    EXPECT_EQ(samples[50], Word(255, 128, 128, 128));
     EXPECT_EQ(samples.front(), Word(255, 0, 0, 0));
     EXPECT_EQ(samples.back(), Word(255, 255, 255, 255));
     // A 1:1 stretch shows each sample in its own column.
@@ -86,8 +86,9 @@ TEST(ColorScaleGraphics, OneSamplePerPixelOrPerPosition)
     scale.scale.GetAxisConfig().SetPositionsCount(5);
     const auto five = scale.Samples();
     ASSERT_EQ(five.size(), 5u);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(five[i], CColorCellBuffer::Pixel(gradient, i / 4.0, 255)) << i;
+    const std::vector<std::uint32_t> expected = {Word(255, 0, 0, 0), Word(255, 63, 63, 63), Word(255, 127, 127, 127),
+                                                 Word(255, 191, 191, 191), Word(255, 255, 255, 255)};
+    EXPECT_EQ(five, expected);
 }
 
 TEST(ColorScaleGraphics, VerticalReversedAndLogarithmicBars)
@@ -149,9 +150,25 @@ TEST(ColorScaleGraphics, ColoursRunThroughTheHuesBetweenTheEnds)
     EXPECT_EQ((samples[1] >> 8) & 0xFF, samples[1] & 0xFF);
 }
 
-// Stored words are premultiplied (cairo's ARGB32), and the gradient only
-// ever sees t in 0..1.
-TEST(ColorScaleGraphics, WordsArePremultipliedAndTHeldToTheUnitRange)
+// The bar gives the gradient t as it comes: an axis zoomed and offset past
+// the range's end runs on along the hue line (red to blue through 4, 5, 6),
+// and where the hue leaves the six sectors a sample keeps the colour before
+// it. Channels truncate (127.5 reads 127).
+TEST(ColorScaleGraphics, TGoesUnclampedToTheGradient)
+{
+    CScale scale(5, 4);
+    scale.scale.GetAxisConfig().SetZoom(2.0);
+    scale.scale.GetAxisConfig().SetOffset(2.0); // t from 1 to 1.5
+    scale.Graphics().SetLowColor({255, 0, 0});
+    scale.Graphics().SetHighColor({0, 0, 255});
+    const std::vector<std::uint32_t> expected = {Word(255, 0, 0, 255), Word(255, 127, 0, 255), Word(255, 255, 0, 255),
+                                                 Word(255, 255, 0, 127), Word(255, 255, 0, 127)};
+    EXPECT_EQ(scale.Samples(), expected);
+}
+
+// The colour-map cells (not the bar) are premultiplied words of a gradient
+// that only ever sees t in 0..1.
+TEST(ColorScaleGraphics, CellWordsArePremultipliedAndTHeldToTheUnitRange)
 {
     CColorGradient gradient;
     EXPECT_EQ(CColorCellBuffer::Pixel(gradient, 1.0, 128), Word(128, 128, 128, 128));

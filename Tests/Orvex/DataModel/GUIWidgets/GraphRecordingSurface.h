@@ -15,6 +15,8 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ struct CSourceColor
     double alpha; // 1 for an opaque selection
 };
 
+struct CDrawingBudgetExceeded : std::exception
+{
+    const char* what() const noexcept override { return "more drawing than the budget allows"; }
+};
+
 class CRecordingGraphSurface final : public Orvex::Graphics::CairoDrawSurface
 {
 public:
@@ -52,11 +59,13 @@ public:
     Orvex::Graphics::IDrawPatternSelect& GetSource() override { return m_source; }
     void StrokePath() override
     {
+        Spend();
         drawings.push_back({false, m_path.steps, colors.size()});
         CairoDrawSurface::StrokePath();
     }
     void FillPath() override
     {
+        Spend();
         drawings.push_back({true, m_path.steps, colors.size()});
         CairoDrawSurface::FillPath();
     }
@@ -75,6 +84,7 @@ public:
     // Each text with the translations summed up to it.
     void WriteText(const char* text) override
     {
+        Spend();
         texts.push_back({text, offset});
         CairoDrawSurface::WriteText(text);
     }
@@ -85,6 +95,9 @@ public:
         Orvex::Core::CDoublePoint offset;
     };
 
+    // Strokes, fills and texts together beyond this many throw
+    // CDrawingBudgetExceeded: a drawing that would never end fails at once.
+    std::size_t budget = std::numeric_limits<std::size_t>::max();
     std::vector<CPathDrawing> drawings;
     std::vector<CWrittenText> texts;
     Orvex::Core::CDoublePoint offset;
@@ -92,6 +105,12 @@ public:
     std::vector<CSourceColor> colors;
 
 private:
+    void Spend()
+    {
+        if (drawings.size() + texts.size() >= budget)
+            throw CDrawingBudgetExceeded();
+    }
+
     class CRecordingSource final : public Orvex::Graphics::IDrawPatternSelect
     {
     public:
@@ -131,6 +150,23 @@ public:
     ~CGraphCanvas() { cairo_destroy(m_context); }
     CGraphCanvas(const CGraphCanvas&) = delete;
     CGraphCanvas& operator=(const CGraphCanvas&) = delete;
+
+    // Draws `graphics` allowed `budget` strokes, fills and texts; false when
+    // it wanted more (what it drew up to then stays recorded).
+    template <typename TGraphics>
+    bool DrawWithin(TGraphics& graphics, std::size_t budget)
+    {
+        surface.budget = budget;
+        try
+        {
+            graphics.Draw(surface);
+        }
+        catch (const CDrawingBudgetExceeded&)
+        {
+            return false;
+        }
+        return true;
+    }
 
     void Clip(double x, double y, double width, double height)
     {

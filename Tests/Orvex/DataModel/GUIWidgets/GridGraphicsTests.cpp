@@ -12,7 +12,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,11 +33,17 @@ using OrvexTest::Graphs::CGraphCanvas;
 
 // Lines as "<style><pixel>": m main, o origin, s subdivision; columns for
 // vertical lines, rows for horizontal ones, "x" or "y" before the style.
-std::vector<std::string> DrawnLines(CGUIGrid& grid)
+// A drawing of more than `budget` lines fails the test at once instead of
+// running on.
+std::vector<std::string> DrawnLines(CGUIGrid& grid, std::size_t budget = 10000)
 {
     const C2DSize size = grid.GetGridGraphics().GetSize();
     CGraphCanvas canvas(size.width, size.height);
-    grid.GetGridGraphics().Draw(canvas.surface);
+    if (!canvas.DrawWithin(grid.GetGridGraphics(), budget))
+    {
+        ADD_FAILURE() << "the grid drew more than " << budget << " lines";
+        return {};
+    }
     std::vector<std::string> lines;
     for (const auto& drawing : canvas.surface.drawings)
     {
@@ -166,6 +174,130 @@ TEST(GridGraphics, ExtraPixelsRedrawsAndHitTest)
     f.grid.GetYAxisConfig().SetReverse(true);
     graphics.SetOpacity(0.5);
     EXPECT_EQ(redraws.count, 2);
+}
+
+// Zoom and offset put the origin anywhere: origin = p * zoom - (zoom - 1) *
+// offset. An origin very far off the axis draws the lines of its lattice
+// that lie on the axis, the same as a near origin on the same lattice, and
+// a walk that could not advance from it (steps of 1 above 2^53) fails here
+// on its stroke budget.
+TEST(GridGraphics, AFarOriginDrawsTheLinesOfItsLatticeOnTheAxisOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool xAxis;
+        int subdivisions;
+        double farOffset; // with zoom 2 the origin lands at -offset
+        double nearOffset;
+    };
+    const double twoTo60 = std::ldexp(1.0, 60);
+    const Case cases[] = {
+        {"X, origin -2^60 as -2", true, 0, twoTo60, 2.0},
+        {"X, origin +2^60 as +3", true, 0, -twoTo60, -3.0},
+        {"X with subdivisions, origin -2^60 as -2", true, 2, twoTo60, 2.0},
+        {"X with subdivisions, origin +2^60 as +3", true, 2, -twoTo60, -3.0},
+        {"Y, origin -2^60 as -2", false, 1, twoTo60, 2.0},
+        {"Y, origin +2^60 as +3", false, 1, -twoTo60, -3.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&c](double offset) {
+            CGridFixture f(101, 81);
+            auto& graphics = f.grid.GetGridGraphics();
+            auto& axis = c.xAxis ? f.grid.GetXAxisConfig() : f.grid.GetYAxisConfig();
+            SetAxis(axis, c.xAxis ? f.xInfo : f.yInfo, 9, 0.0);
+            axis.SetZoom(2.0);
+            axis.SetOffset(offset);
+            (c.xAxis ? graphics.SetYLinesEnabled(false) : graphics.SetXLinesEnabled(false));
+            graphics.SetXSubdivCount(c.subdivisions);
+            graphics.SetYSubdivCount(c.subdivisions);
+            return DrawnLines(f.grid, 200);
+        };
+        const Lines near = draw(c.nearOffset);
+        ASSERT_GE(near.size(), 5u);
+        EXPECT_EQ(draw(c.farOffset), near);
+    }
+    // One spelled out: 5 positions a quarter apart, the origin far left.
+    CGridFixture f(101, 10);
+    SetAxis(f.grid.GetXAxisConfig(), f.xInfo, 9, 0.0);
+    f.grid.GetXAxisConfig().SetZoom(2.0);
+    f.grid.GetXAxisConfig().SetOffset(twoTo60);
+    f.grid.GetGridGraphics().SetYLinesEnabled(false);
+    EXPECT_EQ(DrawnLines(f.grid, 200), (Lines{"xm0", "xm25", "xm50", "xm75", "xm100"}));
+}
+
+// What a skin reaches with x_offset="-1e14" and a large zoom, on both axes
+// of a continuous and of a stepped axis whose positions zoom with it: the
+// drawing ends, with at most one line per pixel.
+TEST(GridGraphics, AnUnboundedZoomAndOffsetStillDrawAtMostALinePerPixel)
+{
+    struct Case
+    {
+        const char* name;
+        int positions;
+        bool positionsZoom;
+        double zoom;
+        double offset;
+        double defaultValue;
+    };
+    const Case cases[] = {
+        {"continuous, offset -1e14, zoom 1e9", -1, false, 1e9, -1e14, 0.0},
+        {"continuous, offset 1e14, zoom 1e9", -1, false, 1e9, 1e14, 0.3},
+        {"continuous, offset -1e14, zoom 1e250", -1, false, 1e250, -1e14, 0.7},
+        {"9 positions zoomed up to 2^31 - 1, zoom 1e9", 9, true, 1e9, -1e14, 0.0},
+        {"9 positions, offset 1e-3, zoom 2^53 + 2", 9, true, 9007199254740994.0, 1e-3, 0.5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CGridFixture f(120, 90);
+        for (auto* axis : {&f.grid.GetXAxisConfig(), &f.grid.GetYAxisConfig()})
+        {
+            CParamInfo& info = axis == &f.grid.GetXAxisConfig() ? f.xInfo : f.yInfo;
+            SetAxis(*axis, info, c.positions, c.defaultValue);
+            axis->SetPositionsZoomEnabled(c.positionsZoom);
+            axis->SetMaxPositionsZoom(2147483647);
+            axis->SetOffset(c.offset);
+            axis->SetZoom(c.zoom);
+        }
+        const Lines lines = DrawnLines(f.grid, 1000);
+        // Every column and row once, a line a step beyond each end at most,
+        // and nothing stroked that cannot show.
+        std::size_t columns = 0;
+        for (const std::string& line : lines)
+        {
+            const bool column = line[0] == 'x';
+            columns += column ? 1 : 0;
+            const int pixel = std::stoi(line.substr(2));
+            EXPECT_TRUE(pixel >= -2 && pixel <= (column ? 120 : 90) + 2) << line;
+        }
+        EXPECT_LE(columns, 120u + 3u);
+        EXPECT_LE(lines.size() - columns, 90u + 3u);
+    }
+}
+
+// A step far longer than the widget, with a subdivision every 1.24 pixels
+// of it: the ones that fall on the widget are drawn, each once.
+TEST(GridGraphics, OnlyTheSubdivisionsOnTheWidgetAreDrawn)
+{
+    CGridFixture f(100, 10);
+    SetAxis(f.grid.GetXAxisConfig(), f.xInfo, 2, 0.0);
+    auto& axis = f.grid.GetXAxisConfig();
+    axis.SetZoom(2e5);                 // a step of 2e5 widths
+    axis.SetOffset(1e5 / (2e5 - 1.0)); // the origin half a step left
+    f.grid.GetGridGraphics().SetYLinesEnabled(false);
+    f.grid.GetGridGraphics().SetXSubdivCount(16000000);
+    const Lines lines = DrawnLines(f.grid, 1000);
+    EXPECT_GE(lines.size(), 75u);
+    EXPECT_LE(lines.size(), 85u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const int pixel = std::stoi(lines[i].substr(2));
+        EXPECT_TRUE(lines[i][1] == 's' && pixel >= 0 && pixel < 100) << lines[i];
+        EXPECT_EQ(std::count(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines[i]), 0) << lines[i];
+    }
 }
 
 // Bare cairo stroking the same columns and rows on pixel centres.

@@ -191,17 +191,36 @@ TEST_F(InvisiblePad, AClickLandsXAndYOnThePointYUpward)
     EXPECT_TRUE(ShowsNothing(pad));
 }
 
-TEST_F(InvisiblePad, APressOnTheTopLeftPixelWritesZeroAndOne)
+// Through the adapter, as a user's pointer comes: the left column and top
+// row belong to the pad, the column past its right edge does not.
+TEST_F(InvisiblePad, ClicksOnItsEdgePixels)
 {
-    // The adapter counts a widget's top and left edges as outside it: the
-    // press is brought to the pad's own handler.
-    Orvex::GUI::CWin32NativeEvent native(W::WindowHandle(), W::WM_LBUTTONDOWN, W::MK_LBUTTON, PointParameter(0, 0));
-    const Orvex::GUI::CWin32MouseEvent press(native);
-    pad.GetMouseHandler().OnLeftButtonDown(press);
-    pad.GetMouseHandler().OnLeftButtonUp(press);
-    EXPECT_DOUBLE_EQ(x.param.GetValue(), 0.0);
-    EXPECT_DOUBLE_EQ(y.param.GetValue(), 1.0);
-    EXPECT_EQ(x.ends.Count(), 1);
+    struct Case
+    {
+        const char* name;
+        int px;
+        int py;
+        bool written;
+        double x;
+        double y;
+    };
+    const std::vector<Case> cases = {
+        {"top-left corner", 0, 0, true, 0.0, 1.0},
+        {"left column", 0, 50, true, 0.0, 0.5},
+        {"right column", 199, 50, true, 0.995, 0.5},
+        {"past the right edge", 200, 50, false, 0.0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        x.param.SetValue(0.25);
+        y.param.SetValue(0.25);
+        PointerTo(c.px, c.py);
+        Click();
+        EXPECT_DOUBLE_EQ(x.param.GetValue(), c.written ? c.x : 0.25);
+        EXPECT_DOUBLE_EQ(y.param.GetValue(), c.written ? c.y : 0.25);
+    }
+    EXPECT_EQ(x.ends.Count(), 3);
 }
 
 TEST_F(InvisiblePad, ADragGoesOnFromTheClickedPointOverTheSize)

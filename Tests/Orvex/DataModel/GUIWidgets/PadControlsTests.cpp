@@ -223,10 +223,9 @@ protected:
 
 TEST_F(XYPad, PointerPositionIsTheValueWithoutCapture)
 {
-    // The adapter takes a widget's left and top edge as outside it, so the
-    // corner pixel comes straight to the widget's own target.
-    Orvex::GUI::CWin32NativeEvent corner(W::WindowHandle(), W::WM_MOUSEMOVE, 0, PointParameter(0, 0));
-    pad.GetMouseTarget().OnMouseMove(Orvex::GUI::CWin32MouseEvent(corner));
+    // The corner pixel and the left column are the pad's, as the adapter
+    // brings the pointer.
+    PointerTo(0, 0);
     EXPECT_DOUBLE_EQ(x.param.GetValue(), 0.0);
     EXPECT_DOUBLE_EQ(y.param.GetValue(), 1.0);
 
@@ -239,6 +238,7 @@ TEST_F(XYPad, PointerPositionIsTheValueWithoutCapture)
     };
     const std::vector<Case> cases = {
         {50, 30, 0.5, 0.5},
+        {0, 30, 0.0, 0.5},
         {100, 60, 1.0, 0.0},
         {25, 15, 0.25, 0.75},
     };
@@ -250,8 +250,9 @@ TEST_F(XYPad, PointerPositionIsTheValueWithoutCapture)
         EXPECT_DOUBLE_EQ(y.param.GetValue(), c.y);
     }
     const int written = x.writes.Count();
-    PointerTo(120, 30);
-    EXPECT_EQ(x.writes.Count(), written) << "outside writes nothing";
+    PointerTo(101, 30);
+    PointerTo(50, 61);
+    EXPECT_EQ(x.writes.Count(), written) << "past the right or bottom edge writes nothing";
     EXPECT_DOUBLE_EQ(x.param.GetValue(), 0.25) << "the last position inside stays";
     EXPECT_EQ(x.begins.Count() + y.begins.Count(), 0);
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,11 +39,17 @@ struct CRulerFixture
         ruler.GetRulerGraphics().SetCenterLabels(false);
     }
 
-    Labels Draw()
+    // A drawing of more than `budget` labels fails the test at once instead
+    // of running on.
+    Labels Draw(std::size_t budget = 10000)
     {
         const C2DSize size = ruler.GetRulerGraphics().GetSize();
         CGraphCanvas canvas(size.width, size.height);
-        ruler.GetRulerGraphics().Draw(canvas.surface);
+        if (!canvas.DrawWithin(ruler.GetRulerGraphics(), budget))
+        {
+            ADD_FAILURE() << "the ruler drew more than " << budget << " labels";
+            return {};
+        }
         Labels labels;
         for (const auto& text : canvas.surface.texts)
             labels.emplace_back(text.text, ruler.GetRulerGraphics().IsVertical() ? text.offset.y : text.offset.x);
@@ -122,6 +129,77 @@ TEST(RulerGraphics, AnOriginThatIsNotFiniteDrawsNothing)
     f.ruler.GetAxisConfig().SetOffset(1e308);
     ASSERT_FALSE(std::isfinite(f.ruler.GetAxisConfig().GetDefaultPosition(false)));
     EXPECT_TRUE(f.Draw().empty());
+}
+
+// Zoom and offset put the origin anywhere (p * zoom - (zoom - 1) * offset):
+// an origin very far off the ruler labels the positions of its lattice that
+// lie on the ruler, where a near origin on the same lattice puts them, and a
+// walk that could not advance from it (steps of 1 above 2^53) fails here on
+// its label budget.
+TEST(RulerGraphics, AFarOriginLabelsItsLatticeOnTheRulerOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool vertical;
+        double farOffset; // with zoom 2 the origin lands at -offset
+        double nearOffset;
+    };
+    const double twoTo60 = std::ldexp(1.0, 60);
+    const Case cases[] = {
+        {"origin -2^60 as -2", false, twoTo60, 2.0},
+        {"origin +2^60 as +3", false, -twoTo60, -3.0},
+        {"vertical, origin -2^60 as -2", true, twoTo60, 2.0},
+        {"vertical, origin +2^60 as +3", true, -twoTo60, -3.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto places = [&c](double offset) {
+            CRulerFixture f(101, 101, 9, 0.0);
+            f.ruler.GetRulerGraphics().SetVertical(c.vertical ? 1 : 0);
+            f.ruler.GetAxisConfig().SetZoom(2.0);
+            f.ruler.GetAxisConfig().SetOffset(offset);
+            std::vector<double> at;
+            for (const auto& label : f.Draw(100))
+                at.push_back(label.second);
+            return at;
+        };
+        const std::vector<double> near = places(c.nearOffset);
+        EXPECT_EQ(near.size(), 5u);
+        EXPECT_EQ(places(c.farOffset), near);
+    }
+}
+
+// What a skin reaches with offset="-1e14" and a large zoom: the labels end,
+// at most one per pixel plus one at each end, all on the ruler.
+TEST(RulerGraphics, AnUnboundedZoomAndOffsetStillDrawAtMostALabelPerPixel)
+{
+    struct Case
+    {
+        const char* name;
+        int positions;
+        double zoom;
+        double offset;
+        double defaultValue;
+    };
+    const Case cases[] = {
+        {"continuous, offset -1e14, zoom 1e9", -1, 1e9, -1e14, 0.0},
+        {"continuous, offset 1e14, zoom 1e9", -1, 1e9, 1e14, 0.3},
+        {"continuous, offset -1e14, zoom 1e250", -1, 1e250, -1e14, 0.7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CRulerFixture f(60, 20, c.positions, c.defaultValue);
+        f.ruler.GetAxisConfig().SetOffset(c.offset);
+        f.ruler.GetAxisConfig().SetZoom(c.zoom);
+        const Labels labels = f.Draw(1000);
+        EXPECT_GT(labels.size(), 0u);
+        EXPECT_LE(labels.size(), 60u + 2u);
+        for (const auto& label : labels)
+            EXPECT_TRUE(label.second >= -1.0 && label.second <= 61.0) << label.first << " at " << label.second;
+    }
 }
 
 TEST(RulerGraphics, CentredLabelsMoveBackByHalfTheirWidth)

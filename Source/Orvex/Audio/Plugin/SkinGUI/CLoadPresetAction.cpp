@@ -3,6 +3,7 @@
 #include "Orvex/AppEngine/SkinModel/ModelObjectLookup.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
 #include "Orvex/Containers/IConstNamedAttributes.h"
+#include "Orvex/Core/ICommand.h"
 #include "Orvex/CoreUtilities/PathUtilities.h"
 #include "Orvex/System/FilesAndFolders.h"
 #include "Orvex/System/IThreadInvoker.h"
@@ -20,12 +21,54 @@ Core::CCharString Attribute(const Containers::IConstNamedAttributes& attributes,
     return Core::CCharString(value != nullptr ? value : fallback);
 }
 
+// A relative path tried against each root folder in order: the first
+// combination that exists, else the path unchanged.
+void ResolveAgainstRoots(Core::CCharString& path, const std::vector<Core::CCharString>& roots)
+{
+    if (roots.empty() || CoreUtilities::IsAbsolutePath(path.GetString()))
+        return;
+    for (const Core::CCharString& folder : roots)
+    {
+        Core::CCharString candidate = path;
+        if (CoreUtilities::MakeAbsolutePath(candidate, folder.GetString()) && System::FileExists(candidate.GetString()))
+        {
+            path = candidate;
+            return;
+        }
+    }
+}
+
+// One load, posted to the model's thread and owned by the invoker. It holds
+// everything the load needs: a skin reload queued before it may free the
+// action (and the skin's objects) before it runs.
+class CPendingPresetLoad final : public Core::ICommand
+{
+public:
+    CPendingPresetLoad(CAudioPluginSkinGUI& gui, const Core::CCharString& path, const Core::CCharString& context,
+                       const std::vector<Core::CCharString>& roots)
+        : m_gui(gui), m_path(path), m_context(context), m_roots(roots)
+    {
+    }
+
+    void Execute() override
+    {
+        ResolveAgainstRoots(m_path, m_roots);
+        m_gui.LoadPresetFile(m_path.GetString(), m_context.GetString());
+    }
+
+private:
+    CAudioPluginSkinGUI& m_gui;
+    Core::CCharString m_path;
+    Core::CCharString m_context;
+    std::vector<Core::CCharString> m_roots;
+};
+
 } // namespace
 
 CLoadPresetAction::CLoadPresetAction(CAudioPluginSkinGUI* gui, const Containers::IConstNamedAttributes& attributes)
-    : m_filePath(Attribute(attributes, "file_path", "")), m_loadContext(Attribute(attributes, "load_context", "Preset")),
-      m_filePathStringId(Attribute(attributes, "file_path_string_id", "")), m_loadCommand(this, &CLoadPresetAction::Load),
-      m_gui(gui)
+    : m_filePath(Attribute(attributes, "file_path", "")),
+      m_loadContext(Attribute(attributes, "load_context", "Preset")),
+      m_filePathStringId(Attribute(attributes, "file_path_string_id", "")), m_gui(gui)
 {
     Core::CCharString roots = Attribute(attributes, "root_path", "");
     CoreUtilities::NormalizePath(roots);
@@ -72,11 +115,16 @@ void CLoadPresetAction::Disconnect()
 
 void CLoadPresetAction::Execute()
 {
-    if (m_invoker != nullptr)
-        m_invoker->InvokeAsync(&m_loadCommand, false);
+    if (m_invoker == nullptr || m_gui == nullptr)
+        return;
+    // The path string is read now, on the thread that runs the action: the
+    // string belongs to the skin and may be gone when the load runs.
+    Core::CCharString path;
+    TakePath(path);
+    m_invoker->InvokeAsync(new CPendingPresetLoad(*m_gui, path, m_loadContext, m_rootFolders), true);
 }
 
-void CLoadPresetAction::ResolvePath(Core::CCharString& path) const
+void CLoadPresetAction::TakePath(Core::CCharString& path) const
 {
     path = m_filePath;
     if (m_pathString != nullptr)
@@ -85,26 +133,12 @@ void CLoadPresetAction::ResolvePath(Core::CCharString& path) const
         path = value != nullptr ? value : "";
     }
     CoreUtilities::NormalizePath(path);
-    if (m_rootFolders.empty() || CoreUtilities::IsAbsolutePath(path.GetString()))
-        return;
-    for (const Core::CCharString& folder : m_rootFolders)
-    {
-        Core::CCharString candidate = path;
-        if (CoreUtilities::MakeAbsolutePath(candidate, folder.GetString()) &&
-            System::FileExists(candidate.GetString()))
-        {
-            path = candidate;
-            return;
-        }
-    }
 }
 
-void CLoadPresetAction::Load()
+void CLoadPresetAction::ResolvePath(Core::CCharString& path) const
 {
-    Core::CCharString path;
-    ResolvePath(path);
-    if (m_gui != nullptr)
-        m_gui->LoadPresetFile(path.GetString(), m_loadContext.GetString());
+    TakePath(path);
+    ResolveAgainstRoots(path, m_rootFolders);
 }
 
 } // namespace Orvex::Audio::Plugin

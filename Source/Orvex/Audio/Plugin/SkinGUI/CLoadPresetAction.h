@@ -3,7 +3,6 @@
 #include "Orvex/AppEngine/SkinModel/CBaseCustomAction.h"
 #include "Orvex/AppEngine/SkinModel/CBaseCustomActionFactory.h"
 #include "Orvex/Core/CCharString.h"
-#include "Orvex/Core/TCommand.h"
 #include "Orvex/DataModel/StringCaptureKind.h"
 
 #include <vector>
@@ -20,7 +19,9 @@ class CAudioPluginSkinGUI;
 // The skin's "LoadPresetFile" action: loads a preset file named by its
 // attributes (file_path, or the string that file_path_string_id names, tried
 // against each root_path folder when relative) with its load_context
-// ("Preset" by default), posted to the model's thread. GUI thread.
+// ("Preset" by default), posted to the model's thread. GUI thread. The posted
+// load owns what it needs and never reaches back into the action, which a
+// skin reload may free before the load runs.
 class CLoadPresetAction : public AppEngine::CBaseCustomAction
 {
 public:
@@ -39,13 +40,13 @@ public:
     void ResolvePath(Core::CCharString& path) const;
 
 private:
-    void Load();
+    // The file path or the path string's current value, normalised.
+    void TakePath(Core::CCharString& path) const;
 
     Core::CCharString m_filePath;
     Core::CCharString m_loadContext;
     Core::CCharString m_filePathStringId;
     std::vector<Core::CCharString> m_rootFolders;
-    Core::TCommand<CLoadPresetAction> m_loadCommand;
     const DataModel::IConstCaptureString* m_pathString = nullptr;
     CAudioPluginSkinGUI* m_gui;
     System::IThreadInvoker* m_invoker = nullptr;

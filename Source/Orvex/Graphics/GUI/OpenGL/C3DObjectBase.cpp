@@ -80,4 +80,15 @@ void C3DObjectBase::AddChild(I3DObject* child, I3DObject* before)
     m_changed.Notify();
 }
 
+bool C3DObjectBase::ReleaseChild(I3DObject* child)
+{
+    const auto found = std::find(m_children.begin(), m_children.end(), child);
+    if (found == m_children.end())
+        return false;
+    m_children.erase(found);
+    child->GetChangedEvent().DisconnectAll(&m_relay);
+    m_changed.Notify();
+    return true;
+}
+
 } // namespace Orvex::GUI::OpenGL

@@ -30,6 +30,10 @@ public:
     void AddChild(I3DObject* child, I3DObject* before) override;
     Core::IEventProvider& GetChangedEvent() override { return m_changed; }
 
+    // Takes the child out of the drawing list without deleting it: the
+    // caller owns it again. False when it is not a child of this object.
+    bool ReleaseChild(I3DObject* child);
+
     std::size_t GetChildCount() const { return m_children.size(); }
     I3DObject* GetChild(std::size_t index) const { return m_children[index]; }
 

@@ -5,10 +5,12 @@
 #include "Orvex/Audio/Plugin/SkinGUI/CLoadPresetAction.h"
 #include "Orvex/Audio/Plugin/SkinGUI/DataModel/Objects/TConstAsyncActionWrapper.h"
 #include "Orvex/Containers/CNamedAttributes.h"
+#include "Support/CQueueInvoker.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace SkinGUITest
@@ -202,13 +204,27 @@ TEST(SkinGUILoadPresetAction, AnUnknownPathStringFailsToConnect)
     EXPECT_TRUE(direct.Connect(model));
 }
 
-TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
+// A plug-in GUI whose connections hold a presets manager that records what
+// it is asked to load.
+struct CPresetLoadFixture
 {
+    CPresetLoadFixture()
+    {
+        connections.presetsManager = &presets;
+        f.gui->SetConnections(&connections);
+    }
+    ~CPresetLoadFixture() { f.gui->SetConnections(nullptr); }
+
     CGUIFixture f;
     CFakePresets presets;
     Orvex::Audio::Plugin::CGUIConnections connections;
-    connections.presetsManager = &presets;
-    f.gui->SetConnections(&connections);
+};
+
+TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
+{
+    CPresetLoadFixture fixture;
+    CGUIFixture& f = fixture.f;
+    CFakePresets& presets = fixture.presets;
     std::filesystem::create_directories(f.folder / "a");
     std::filesystem::create_directories(f.folder / "b");
     const std::string second = f.Write("b/p.preset", "x");
@@ -228,7 +244,31 @@ TEST(SkinGUILoadPresetAction, LoadsThroughTheGUIOnTheModelThreadTryingEachRoot)
     action.Execute();
     HalvaneTests::DispatchPendingMessages();
     EXPECT_EQ(presets.loadedFiles.size(), 1U);
-    f.gui->SetConnections(nullptr);
+}
+
+// A skin reload queued before the load may free the action first: the
+// posted load owns what it needs and still loads (under AddressSanitizer a
+// load that reached back into the freed action fails here).
+TEST(SkinGUILoadPresetAction, ThePostedLoadOutlivesTheAction)
+{
+    CPresetLoadFixture fixture;
+    CGUIFixture& f = fixture.f;
+    CFakePresets& presets = fixture.presets;
+    const std::string file = f.Write("p.preset", "x");
+    const auto attributes =
+        Attributes({{"file_path", "p.preset"}, {"root_path", f.folder.Text().c_str()}, {"load_context", "Init"}});
+    OrvexTest::CQueueInvoker invoker;
+    CEmptyModel model;
+    model.invoker = &invoker;
+    auto action = std::make_unique<Orvex::Audio::Plugin::CLoadPresetAction>(f.gui.get(), attributes);
+    ASSERT_TRUE(action->Connect(model));
+    action->Execute();
+    action.reset();
+    ASSERT_EQ(invoker.GetQueued(), 1U);
+    invoker.RunAll();
+    ASSERT_EQ(presets.loadedFiles.size(), 1U);
+    EXPECT_EQ(presets.loadedFiles[0], file);
+    EXPECT_EQ(presets.loadedContexts[0], "Init");
 }
 
 } // namespace
