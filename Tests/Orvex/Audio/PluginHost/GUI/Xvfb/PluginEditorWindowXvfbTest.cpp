@@ -7,9 +7,9 @@
 // before) are kept to the headless cases (orvex_pluginhost_gui_debian_tests):
 // they draw from a thread of their own, which effEditClose joins, and when
 // effEditClose comes while that thread is drawing, the thread calls through
-// one of the plug-in's objects already freed (its first word is the
-// allocator's free-list link; ASan's SEGV near 0x285a is the same read), in
-// about one close in three on a loaded two-core machine, while our GUI
+// one of the plug-in's objects already freed (in a Release build its first
+// word is the allocator's free-list link; ASan reports a SEGV), in about a
+// quarter of the closes on a loaded two-core machine, while our GUI
 // thread waits in the plug-in's join. With the editor quiet for a moment
 // before the close, the same steps did not crash in 24 runs. A real host hits
 // it too, and nothing of ours is in that thread's way: the GUI thread gives the
