@@ -1,6 +1,7 @@
 // The leak checker told to let Debian's plug-in editors be, for the Xvfb
 // programs that open them: their libraries (and the fontconfig and cairo
-// data their editors load) keep allocations for the process's life.
+// data, or the GL driver's, their editors load) keep allocations for the
+// process's life.
 //
 // Included by exactly one source file of such a program: it defines the
 // program's leak-checker hooks.
@@ -8,7 +9,7 @@
 
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:lsp-plugins\nleak:liblsp\nleak:libfontconfig.so\nleak:ZamVerb.so\n";
+    return "leak:lsp-plugins\nleak:liblsp\nleak:libfontconfig.so\nleak:ZamVerb.so\nleak:ZamComp-vst.so\n";
 }
 
 // Debian's plug-ins are built without frame pointers: the fast unwinder stops

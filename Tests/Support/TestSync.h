@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace HalvaneTests
 {
@@ -42,6 +43,37 @@ private:
     std::condition_variable m_changed;
     bool m_set = false;
 };
+
+// The bound of a wait for something that is bound to happen: far above any
+// expected duration, even on a loaded two-core machine, so it only turns a
+// hang into a failure.
+constexpr std::chrono::seconds kGenerousWait{30};
+
+// Waits until `done` holds or `limit` passes: before each look runs
+// `between` (a pump of the GUI thread's messages, say), and between looks
+// sleeps a millisecond. Answers `done`. For an event of another thread that
+// a test cannot be told of otherwise; a test that can, waits on a CSignal.
+template <class Done, class Between>
+bool WaitUntil(Done&& done, Between&& between, std::chrono::milliseconds limit = kGenerousWait)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;)
+    {
+        between();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+template <class Done>
+bool WaitUntil(Done&& done, std::chrono::milliseconds limit = kGenerousWait)
+{
+    const auto nothing = [] {};
+    return WaitUntil(std::forward<Done>(done), nothing, limit);
+}
 
 // Aborts the test program when its scope outlives the limit, so a deadlock
 // fails loudly instead of hanging the run. The limit is far above any

@@ -10,6 +10,7 @@
 #include "Platform/Windowing/X11/X11Backend.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
+#include "Support/TestSync.h"
 #include "Support/XvfbServer.h"
 
 #include <chrono>
@@ -82,14 +83,10 @@ public:
     // The same for any client's X window.
     bool WaitViewable(::Window xid)
     {
-        for (int attempt = 0; attempt < 1000; ++attempt)
-        {
+        return WaitUntil([&] {
             XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable;
+        });
     }
 
     // Waits (bounded) until the X server gives the window the keyboard focus.
@@ -100,16 +97,12 @@ public:
         if (backend == nullptr)
             return false;
         const ::Window xid = backend->NativeWindow(window);
-        for (int attempt = 0; attempt < 1000; ++attempt)
-        {
+        return WaitUntil([&] {
             ::Window focused = 0;
             int revert = 0;
             XGetInputFocus(m_client, &focused, &revert);
-            if (focused == xid)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return focused == xid;
+        });
     }
 
     void PointerTo(int x, int y)

@@ -36,9 +36,10 @@ TEST_F(Timers, TimerTicksRepeatedlyUntilStopped)
 
     EXPECT_TRUE(m_system.StopTimer(window, 7));
     EXPECT_FALSE(m_system.StopTimer(window, 7));
-    std::this_thread::sleep_for(100ms); // ten periods
-    Message message;
-    EXPECT_FALSE(m_system.Peek(message, PeekMode::Remove));
+    // A marker due ten periods on comes first: the stopped timer ticks no more.
+    ASSERT_TRUE(m_system.StartTimer(window, 8, 100ms));
+    EXPECT_EQ(TakeNext(m_system).wParam, 8u);
+    EXPECT_TRUE(m_system.StopTimer(window, 8));
 }
 
 TEST_F(Timers, LateTimerIsPendingOnlyOnce)
@@ -118,13 +119,18 @@ TEST_F(Timers, PostedMessagesComeBeforeDueTimers)
 
 TEST_F(Timers, DestroyedWindowLosesItsTimers)
 {
+    Watchdog watchdog;
     Probe& probe = NewProbe();
     const WindowHandle window = Make(probe);
+    const WindowHandle marker = Make(probe);
     ASSERT_TRUE(m_system.StartTimer(window, 1, 10ms));
     ASSERT_TRUE(m_system.DestroyWindow(window));
-    std::this_thread::sleep_for(50ms);
-    Message message;
-    EXPECT_FALSE(m_system.Peek(message, PeekMode::Remove));
+    // Another window's timer, due five periods on, comes first.
+    ASSERT_TRUE(m_system.StartTimer(marker, 2, 50ms));
+    const Message message = TakeNext(m_system);
+    EXPECT_EQ(message.window, marker);
+    EXPECT_EQ(message.wParam, 2u);
+    EXPECT_TRUE(m_system.StopTimer(marker, 2));
     EXPECT_FALSE(m_system.StartTimer(window, 1, 10ms));
     EXPECT_FALSE(m_system.StopTimer(window, 1));
 }

@@ -85,16 +85,13 @@ protected:
 
     void WaitViewable(::Window xid)
     {
-        for (int attempt = 0; attempt < 1000; ++attempt)
+        if (!HalvaneTests::WaitUntil([&] {
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable;
+            }))
         {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
-            {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ADD_FAILURE() << "window never became viewable";
         }
-        ADD_FAILURE() << "window never became viewable";
     }
 
     // Presses or releases a key on the display and delivers until its key

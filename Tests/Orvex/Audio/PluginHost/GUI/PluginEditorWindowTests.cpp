@@ -16,6 +16,7 @@
 #include "Platform/Windowing/WindowSystem.h"
 
 #include "Support/CapturedPictureFixture.h"
+#include "Support/TestSync.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ protected:
     // event never comes.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto limit = std::chrono::steady_clock::now() + HalvaneTests::kGenerousWait;
         while (!done())
         {
             if (std::chrono::steady_clock::now() > limit)

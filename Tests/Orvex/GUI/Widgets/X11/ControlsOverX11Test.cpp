@@ -134,14 +134,11 @@ protected:
 
     void WaitViewable(::Window xid)
     {
-        for (int attempt = 0; attempt < 2000; ++attempt)
-        {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "window never became viewable";
+        if (!HalvaneTests::WaitUntil([&] {
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes(m_client, xid, &attributes) && attributes.map_state == IsViewable;
+            }))
+            ADD_FAILURE() << "window never became viewable";
     }
 
     // Delivers messages until the condition holds or ten seconds went by;
@@ -409,16 +406,12 @@ TEST_F(ControlsOverX11, TheFolderChooserTakesTheFocusAndGivesItBack)
     std::filesystem::create_directory(root / "sub");
     const ::Window ownerX = m_backend->NativeWindow(m_top);
     const auto focusIs = [this](::Window wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;)
-        {
+        return HalvaneTests::WaitUntil([&] {
             ::Window focus = 0;
             int revert = 0;
             XGetInputFocus(m_client, &focus, &revert);
-            if (focus == wanted || std::chrono::steady_clock::now() > deadline)
-                return focus == wanted;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return focus == wanted;
+        });
     };
     m_system.SetFocus(m_top);
     ASSERT_TRUE(focusIs(ownerX));

@@ -179,7 +179,7 @@ TEST_F(X11GLTest, TheViewsPixelsStayOnScreenAfterItsSwapAndAfterTheParentRepaint
     // GL draws over a connection of its own, which the server may serve
     // after ours: the picture is polled for, with a deadline.
     const auto shown = [&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + HalvaneTests::kGenerousWait;
         ::testing::AssertionResult same = ::testing::AssertionFailure();
         while (!(same = HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(display, expected.area), expected)) &&
                std::chrono::steady_clock::now() < deadline)

@@ -55,14 +55,13 @@ TEST(PluginSettingsDialogOnX11, RunsModallyAndClosesOnAClickOnOk)
     ASSERT_TRUE(dialog.Create(owner.Handle()));
     dialog.SelectPage(1);
     dialog.Show(true);
-    for (int pass = 0; pass < 50; ++pass)
-    {
-        W::Message queued;
-        while (system.Peek(queued, W::PeekMode::Remove))
-            system.Dispatch(queued);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(system.IsWindowVisible(dialog.GetNativeHandle()));
+    // The dialog's first messages are delivered until it shows.
+    ASSERT_TRUE(HalvaneTests::WaitUntil([&] { return system.IsWindowVisible(dialog.GetNativeHandle()); },
+                                        [&] {
+                                            W::Message queued;
+                                            while (system.Peek(queued, W::PeekMode::Remove))
+                                                system.Dispatch(queued);
+                                        }));
     ASSERT_TRUE(input.WaitViewable(dialog.GetNativeHandle()));
     ASSERT_TRUE(input.WaitViewable(dialog.GetOkButton().GetNativeHandle()));
     EXPECT_EQ(dialog.GetInputPane().GetParameterRowCount(), 2);

@@ -64,7 +64,7 @@ TEST(HostActionEditorOnX11, OpensAtItsStoredPlaceAsOnHeadlessAndAWindowManagerCl
         XWindowAttributes attributes;
         return XGetWindowAttributes(client, xid, &attributes) != 0 && attributes.map_state == IsViewable;
     };
-    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil(mapped, std::chrono::seconds(20)));
+    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil(mapped, HalvaneTests::kGenerousWait));
     int x = 0;
     int y = 0;
     ::Window child = 0;
@@ -78,8 +78,8 @@ TEST(HostActionEditorOnX11, OpensAtItsStoredPlaceAsOnHeadlessAndAWindowManagerCl
     HalvaneTests::ExpectWindowShowsPicture(client, window->GetNativeHandle(), VST3EditorWindowReference());
 
     HalvaneTests::SendWindowManagerClose(client, xid);
-    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return m.showEditor.GetValue() == 0.0; },
-                                                std::chrono::seconds(20)));
+    EXPECT_TRUE(
+        HalvaneTests::PumpMessagesUntil([&] { return m.showEditor.GetValue() == 0.0; }, HalvaneTests::kGenerousWait));
     EXPECT_FALSE(window->HasNativeHandle());
     EXPECT_EQ(action->GetEditorWindow(), window);
 

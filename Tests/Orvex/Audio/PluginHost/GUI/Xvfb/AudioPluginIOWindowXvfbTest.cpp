@@ -53,7 +53,7 @@ TEST(AudioPluginIOWindowOnX11, ShowsAsOnHeadless)
                 IOWindowReference());
             return captured == 0 && shown >= 0 && shown <= 1;
         },
-        std::chrono::seconds(10));
+        HalvaneTests::kGenerousWait);
     EXPECT_TRUE(same) << "capture " << captured << ", screen " << shown;
     scene.window.DestroyNative();
 }

@@ -1,5 +1,22 @@
-// The plug-in editor window on an X display: Debian's comp-delay-mono editor
-// (lsp-plugins-vst) inside it, as the X server shows it.
+// The plug-in editor window on an X display: a Debian plug-in's VST 2 editor
+// inside it, as the X server shows it.
+//
+// The editor is zam-plugins' ZamComp, whose editor (DPF, drawn with GLX)
+// runs on the host's thread alone, from effEditIdle, and is gone when
+// effEditClose returns. LSP's editors (lsp-plugins-vst 1.2.5, comp-delay-mono
+// before) are kept to the headless cases (orvex_pluginhost_gui_debian_tests):
+// they draw from a thread of their own, which effEditClose joins, and when
+// effEditClose comes while that thread is drawing, the thread calls through
+// one of the plug-in's objects already freed (in a Release build its first
+// word is the allocator's free-list link; ASan reports a SEGV), in about a
+// quarter of the closes on a loaded two-core machine, while our GUI
+// thread waits in the plug-in's join. With the editor quiet for a moment
+// before the close, the same steps did not crash in 24 runs. A real host hits
+// it too, and nothing of ours is in that thread's way: the GUI thread gives the
+// editor effEditIdle until effEditClose, our window and X connection live
+// until effEditClose has returned (the plug-in draws on an X connection of
+// its own), our X error traps keep working around its editor's life, and
+// the host answers audioMasterSizeWindow.
 #include "../HostedPluginDouble.h"
 #include "../PaintingEditorDouble.h"
 
@@ -36,7 +53,9 @@ namespace W = Platform::Windowing;
 using Orvex::Audio::PluginHost::CPluginEditorWindow;
 using Orvex::Core::C2DSize;
 
-const char* const kCompDelayMono = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
+const char* const kZamComp = "/usr/lib/vst/ZamComp-vst.so";
+// The size of ZamComp's editor, as its effEditGetRect gives it.
+const C2DSize kZamCompEditorSize(800, 107);
 
 class PluginEditorWindowOnX11 : public ::testing::Test
 {
@@ -92,20 +111,13 @@ protected:
     HalvaneTests::CTickWindow m_ticks;
 };
 
-TEST_F(PluginEditorWindowOnX11, ShowsCompDelayMonosEditorAndRemovesItWithTheWindow)
+TEST_F(PluginEditorWindowOnX11, ShowsZamCompsEditorAndRemovesItWithTheWindow)
 {
-    if (!std::filesystem::exists(kCompDelayMono))
-        GTEST_SKIP() << "lsp-plugins-vst is not installed (scripts/install-deps.sh installs it)";
-#if defined(__SANITIZE_THREAD__)
-    // At effEditClose the editor's own drawing thread, joined by the plug-in
-    // while nothing of ours runs, destroys a cairo surface with no reference
-    // left and aborts in about half the runs at ThreadSanitizer's pace. The case
-    // runs in the AddressSanitizer build.
-    GTEST_SKIP() << "comp-delay-mono's editor thread aborts in cairo at close under ThreadSanitizer";
-#endif
+    if (!std::filesystem::exists(kZamComp))
+        GTEST_SKIP() << "zam-plugins is not installed (scripts/install-deps.sh installs it)";
     HalvaneTests::CWatchdog watchdog;
     std::unique_ptr<Orvex::Audio::VSTHost::CVSTPluginAdapter> plugin(
-        Orvex::Audio::VSTHost::CreateVSTPluginAdapter(kCompDelayMono, 0));
+        Orvex::Audio::VSTHost::CreateVSTPluginAdapter(kZamComp, 0));
     ASSERT_NE(plugin, nullptr) << Platform::OS::GetLastErrorText();
     ASSERT_NE(plugin->GetEditor(), nullptr);
 
@@ -117,25 +129,23 @@ TEST_F(PluginEditorWindowOnX11, ShowsCompDelayMonosEditorAndRemovesItWithTheWind
     ASSERT_NE(xid, 0UL);
 
     // The window's idle timer lets the editor size itself and map its window.
-    const auto editorInside = [&] {
-        return window.GetClientSize() == C2DSize(812, 210) && ViewableChildOf(xid) != 0;
-    };
-    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil(editorInside, std::chrono::seconds(20)))
+    const auto editorInside = [&] { return window.GetClientSize() == kZamCompEditorSize && ViewableChildOf(xid) != 0; };
+    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil(editorInside, HalvaneTests::kGenerousWait))
         << "client " << window.GetClientSize().width << " x " << window.GetClientSize().height;
-    EXPECT_EQ(window.GetClientSize(), C2DSize(812, 210));
+    EXPECT_EQ(window.GetClientSize(), kZamCompEditorSize);
     EXPECT_NE(window.GetIdleTimer(), nullptr);
 
     // What the server shows over the client area is the editor's drawing,
     // not one flat colour; the window's own capture reads the same.
     const W::Rect client = ClientOnScreen(native);
-    ASSERT_EQ(client.Width(), 812);
-    ASSERT_EQ(client.Height(), 210);
+    ASSERT_EQ(client.Width(), kZamCompEditorSize.width);
+    ASSERT_EQ(client.Height(), kZamCompEditorSize.height);
     const auto painted = [&] {
         const HalvaneTests::CRootPicture shown = HalvaneTests::CaptureRoot(m_display, client);
         return !shown.pixels.empty() && std::any_of(shown.pixels.begin(), shown.pixels.end(),
                                                     [&](std::uint32_t pixel) { return pixel != shown.pixels[0]; });
     };
-    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil(painted, std::chrono::seconds(20)))
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil(painted, HalvaneTests::kGenerousWait))
         << "the client area shows one colour";
     W::CapturedImage capture;
     ASSERT_TRUE(m_system.CaptureWindow(native, capture));
@@ -153,7 +163,7 @@ TEST_F(PluginEditorWindowOnX11, ShowsCompDelayMonosEditorAndRemovesItWithTheWind
     const auto gone = [&] {
         return !IsOnScreen(DefaultRootWindow(m_display), xid) && !IsOnScreen(DefaultRootWindow(m_display), editorXid);
     };
-    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil(gone, std::chrono::seconds(10)))
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil(gone, HalvaneTests::kGenerousWait))
         << "our window or the editor's is still on the screen";
     window.SetEditor(nullptr, nullptr, W::WindowHandle());
 }
@@ -182,7 +192,7 @@ TEST_F(PluginEditorWindowOnX11, PaintingEditorShowsAsOnHeadless)
                 PaintingEditorWindowReference());
             return captured == 0 && shown >= 0 && shown <= 1;
         },
-        std::chrono::seconds(10));
+        HalvaneTests::kGenerousWait);
     EXPECT_TRUE(same) << "capture " << captured << ", screen " << shown;
     window.SetEditor(nullptr, nullptr, W::WindowHandle());
     EXPECT_FALSE(editor.GetView().HasNativeHandle());
