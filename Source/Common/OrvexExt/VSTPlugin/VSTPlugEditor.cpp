@@ -10,8 +10,10 @@
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace OrvexExt::VSTPlugin
@@ -114,10 +116,14 @@ bool VSTPlugEditor::getRect(ERect** rect)
         W::WindowSystem::Instance().IsWindow(m_dummyWindow))
         m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
     const Size size = GetSize();
+    // The host's fields are 16 bits wide: a larger size would wrap round.
+    const auto field = [](std::int32_t value) {
+        return static_cast<VstInt16>(std::clamp<std::int32_t>(value, 0, std::numeric_limits<VstInt16>::max()));
+    };
     m_rect.top = 0;
     m_rect.left = 0;
-    m_rect.bottom = static_cast<VstInt16>(size.height);
-    m_rect.right = static_cast<VstInt16>(size.width);
+    m_rect.bottom = field(size.height);
+    m_rect.right = field(size.width);
     if (rect != nullptr)
         *rect = &m_rect;
     return true;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace
@@ -26,11 +27,19 @@ namespace
 using OrvexExt::VSTPlugin::VSTPlugEditor;
 namespace W = Platform::Windowing;
 
-// A skin GUI that counts the host's idle notifications.
+// A skin GUI that counts the host's idle notifications, and reports a size of
+// the test's own when told (the skin's window cannot be made that large).
 struct CIdleCountingGUI : Orvex::Audio::Plugin::CAudioPluginSkinGUI
 {
     void Idle() override { ++idles; }
+    Orvex::Core::C2DSize& GetSize(Orvex::Core::C2DSize& size) override
+    {
+        if (reported.has_value())
+            return size = *reported;
+        return CAudioPluginSkinGUI::GetSize(size);
+    }
     int idles = 0;
+    std::optional<Orvex::Core::C2DSize> reported;
 };
 
 class VSTPlugEditorTest : public VSTTesting::VSTPlugTest
@@ -125,6 +134,36 @@ TEST_F(VSTPlugEditorTest, GetRectBeforeOpenReadsTheSkinBuiltInTheDummyWindow)
     EXPECT_EQ(gui->GetNativeHandle(), 0U);
 }
 
+// The host's rectangle has 16-bit fields: a larger skin is held at their
+// largest value instead of wrapping round to a small or negative size.
+TEST_F(VSTPlugEditorTest, GetRectHoldsAHugeSkinSizeInItsSixteenBitFields)
+{
+    MakeWithGUI();
+    GetRect();
+    struct Case
+    {
+        int width;
+        int height;
+        VstInt16 right;
+        VstInt16 bottom;
+    };
+    const Case cases[] = {
+        {32767, 32767, 32767, 32767},
+        {32768, 40000, 32767, 32767},
+        {65536 + 300, 200, 32767, 200},
+        {1000000, 70000, 32767, 32767},
+    };
+    for (const Case& row : cases)
+    {
+        gui->reported = Orvex::Core::C2DSize(row.width, row.height);
+        const ERect rect = GetRect();
+        EXPECT_EQ(rect.right, row.right) << row.width;
+        EXPECT_EQ(rect.bottom, row.bottom) << row.height;
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+    }
+}
+
 TEST_F(VSTPlugEditorTest, TheGUIHearsOfIdlenessOnTheFourthIdleOnceUntilASizeChangeOrAnOpen)
 {
     MakeWithGUI();
@@ -179,9 +218,15 @@ TEST_F(VSTPlugEditorTest, ASkinResizeAsksTheHostAndGrowsANamedHostsWindowByHand)
         // The size seen already: nothing more.
         gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 100, kHeight + 50));
         EXPECT_EQ(HostRect().Width(), after.Width());
+        // A second resize grows the window by the step from the first, not
+        // by the total since the open.
+        gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 150, kHeight + 80));
+        const W::Rect second = HostRect();
+        EXPECT_EQ(second.Width() - after.Width(), named ? 50 : 0);
+        EXPECT_EQ(second.Height() - after.Height(), named ? 30 : 0);
         editor.close();
         gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth, kHeight));
-        EXPECT_EQ(HostRect().Width(), after.Width()) << "closed: nothing";
+        EXPECT_EQ(HostRect().Width(), second.Width()) << "closed: nothing";
         hostWindow.DestroyNative();
     }
 }
