@@ -4,6 +4,7 @@
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/OS/ModulePath.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace OrvexExt::VSTPlugin
 {
@@ -154,6 +156,16 @@ void VSTPlugEditor::close()
 
 void VSTPlugEditor::idle()
 {
+    // A host may run the editor on a GUI thread of its own, not the one that
+    // made the effect (Ardour's VST 2 editor thread): its idle calls are the
+    // only turns that thread gives the editor's windows to paint and tick.
+    if (m_isOpen && m_gui != nullptr)
+    {
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        const W::WindowHandle window = Orvex::GUI::GetWindowOfNativeWord(m_gui->GetNativeHandle());
+        if (windows.IsWindow(window) && windows.OwnerThread(window) == std::this_thread::get_id())
+            CVSTPlug::RunThreadMessages();
+    }
     if (m_idleNotified)
         return;
     if (m_isOpen && m_idleCount > 2 && m_gui != nullptr)
