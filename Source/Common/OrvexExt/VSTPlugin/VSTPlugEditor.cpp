@@ -6,6 +6,7 @@
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/OS/ModulePath.h"
+#include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
@@ -76,9 +77,22 @@ VSTPlugEditor::~VSTPlugEditor()
         m_gui->GetSizeChangedEvent().DisconnectAll(m_sizeChangedCommand.get());
     m_sizeChangedCommand.reset();
     m_gui = nullptr;
+    RetireDummyWindow();
+}
+
+void VSTPlugEditor::RetireDummyWindow()
+{
     W::WindowSystem& windows = W::WindowSystem::Instance();
     if (windows.IsWindow(m_dummyWindow))
-        windows.DestroyWindow(m_dummyWindow);
+    {
+        // Only its owner thread destroys a window: another thread's dummy
+        // goes at that thread's next turn.
+        if (windows.OwnerThread(m_dummyWindow) == std::this_thread::get_id())
+            windows.DestroyWindow(m_dummyWindow);
+        else
+            windows.Post(m_dummyWindow, W::WM_CLOSE, 0, 0);
+    }
+    m_dummyWindow = W::WindowHandle();
 }
 
 bool VSTPlugEditor::IsCubaseOrNuendoName(const char* fileName)
@@ -113,10 +127,20 @@ VSTPlugEditor::Size VSTPlugEditor::GetSize() const
 bool VSTPlugEditor::getRect(ERect** rect)
 {
     // Asked before an open: the skin is built in the dummy window so that it
-    // has a size.
-    if (!m_isOpen && m_gui != nullptr && m_gui->GetNativeHandle() == 0 &&
-        W::WindowSystem::Instance().IsWindow(m_dummyWindow))
-        m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
+    // has a size. A window takes a parent of its own thread only, and a host
+    // may ask from a GUI thread other than the one that made the effect: the
+    // dummy is then made again on the asking thread.
+    if (!m_isOpen && m_gui != nullptr && m_gui->GetNativeHandle() == 0)
+    {
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        if (!windows.IsWindow(m_dummyWindow) || windows.OwnerThread(m_dummyWindow) != std::this_thread::get_id())
+        {
+            RetireDummyWindow();
+            m_dummyWindow = MakeDummyWindow();
+        }
+        if (windows.IsWindow(m_dummyWindow))
+            m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
+    }
     const Size size = GetSize();
     // The host's fields are 16 bits wide: a larger size would wrap round.
     const auto field = [](std::int32_t value) {

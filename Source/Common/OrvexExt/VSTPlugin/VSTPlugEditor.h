@@ -62,6 +62,8 @@ public:
 
 private:
     void OnGUISizeChanged();
+    // Lets the dummy window go (see getRect) and forgets it.
+    void RetireDummyWindow();
 
     Orvex::Audio::Plugin::IPluginGUI* m_gui;
     CVSTPlug& m_effect;

@@ -8,6 +8,8 @@
 #include "Orvex/GUI/CFrameWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/OS/ModulePath.h"
+#include "Platform/Windowing/HeadlessMessageBoxSink.h"
+#include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Support/FontconfigLeakHooks.h"
 #include "Support/PendingMessages.h"
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -162,6 +165,45 @@ TEST_F(VSTPlugEditorTest, GetRectHoldsAHugeSkinSizeInItsSixteenBitFields)
         EXPECT_EQ(rect.left, 0);
         EXPECT_EQ(rect.top, 0);
     }
+}
+
+// A host whose editor lives on a GUI thread of its own asks the size there
+// before the open: the skin is built in a dummy window of that thread (a
+// window takes a parent of its own thread only), without a box, and the open
+// moves it into the host's window.
+TEST_F(VSTPlugEditorTest, AHostGUIThreadOfItsOwnGetsTheSkinsSizeAndTheEditorWithoutABox)
+{
+    MakeWithGUI();
+    auto* boxes = dynamic_cast<W::HeadlessMessageBoxSink*>(&W::WindowSystem::Instance().Backend()->MessageBoxes());
+    ASSERT_NE(boxes, nullptr);
+    boxes->Clear();
+    auto* editor = static_cast<VSTPlugEditor*>(plug->getEditor());
+    ERect rect{};
+    bool dummyIsTheThreads = false;
+    bool inHostWindow = false;
+    std::thread editorThread([&] {
+        rect = GetRect();
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        dummyIsTheThreads = windows.OwnerThread(editor->GetDummyWindow()) == std::this_thread::get_id();
+        Orvex::GUI::CFrameWindow threadHost;
+        threadHost.SetSize(Orvex::Core::C2DSize(400, 300));
+        threadHost.Create(W::WindowHandle());
+        if (Dispatch(effEditOpen, 0, 0,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(threadHost.GetNativeHandle().Value()))) == 1)
+            inHostWindow = windows.Parent(W::WindowHandle::FromValue(gui->GetNativeHandle())) ==
+                           threadHost.GetNativeHandle();
+        Dispatch(effEditClose);
+        threadHost.DestroyNative();
+        windows.EndQueue();
+    });
+    editorThread.join();
+    EXPECT_EQ(rect.right, kWidth);
+    EXPECT_EQ(rect.bottom, kHeight);
+    EXPECT_TRUE(dummyIsTheThreads);
+    EXPECT_TRUE(inHostWindow);
+    EXPECT_EQ(boxes->ShownCount(), 0U) << (boxes->ShownCount() > 0 ? boxes->Shown()[0].text : std::string());
+    // The dummy the effect's thread made went at this thread's next turn.
+    HalvaneTests::DispatchPendingMessages();
 }
 
 TEST_F(VSTPlugEditorTest, TheGUIHearsOfIdlenessOnTheFourthIdleOnceUntilASizeChangeOrAnOpen)
