@@ -133,6 +133,11 @@ public:
     // On the instance's main thread: runs what was posted to it, then sends
     // the host notifications that wait.
     void RunMainThreadWork();
+    // The view the shared skin GUI was last opened through, or null: only it
+    // may close the GUI or resize its frame. The host's UI thread only; the
+    // pointer is never followed.
+    const void* GetEditorOwner() const { return m_editorOwner; }
+    void SetEditorOwner(const void* view) { m_editorOwner = view; }
 
 private:
     // A configuration's bus count on one side: its busses, or one implicit
@@ -198,6 +203,7 @@ private:
     float m_zeroSample = 0.0F;
     // A drain of the main thread's notifications is on its way there.
     std::atomic<bool> m_drainPosted{false};
+    const void* m_editorOwner = nullptr;
 };
 
 } // namespace OrvexExt::VST3Plugin

@@ -39,7 +39,7 @@ CVST3PlugEditor::~CVST3PlugEditor()
     m_gui.GetSizeChangedEvent().DisconnectAll(&m_resizeCommand);
     ReleaseRunLoop();
     m_attached = false;
-    m_gui.Close();
+    CloseIfOwner();
     if (m_nullWindow.HasNativeHandle())
         m_nullWindow.DestroyNative();
     m_plug.release();
@@ -85,6 +85,7 @@ tresult PLUGIN_API CVST3PlugEditor::attached(void* parent, Steinberg::FIDString 
         ReleaseRunLoop();
         return kResultFalse;
     }
+    m_plug.SetEditorOwner(this);
     m_gui.SetVisible(true);
     m_attached = true;
     const int wake = Platform::Windowing::WindowSystem::Instance().WakeDescriptor();
@@ -98,7 +99,7 @@ tresult PLUGIN_API CVST3PlugEditor::removed()
 {
     ReleaseRunLoop();
     m_attached = false;
-    m_gui.Close();
+    CloseIfOwner();
     return kResultOk;
 }
 
@@ -112,7 +113,8 @@ tresult PLUGIN_API CVST3PlugEditor::getSize(Steinberg::ViewRect* size)
     {
         if (!m_nullWindow.HasNativeHandle())
             m_nullWindow.Create(Platform::Windowing::WindowHandle());
-        m_gui.AttachToParent(static_cast<std::uintptr_t>(m_nullWindow.GetNativeHandle().Value()));
+        if (m_gui.AttachToParent(static_cast<std::uintptr_t>(m_nullWindow.GetNativeHandle().Value())))
+            m_plug.SetEditorOwner(this);
     }
     Orvex::Core::C2DSize guiSize;
     m_gui.GetSize(guiSize);
@@ -145,12 +147,24 @@ void CVST3PlugEditor::RunMainThreadWork()
 
 void CVST3PlugEditor::OnGUIResized()
 {
-    if (m_frame == nullptr)
+    // Another view's editor grew, not this one's.
+    if (m_frame == nullptr || m_plug.GetEditorOwner() != this)
         return;
     Orvex::Core::C2DSize guiSize;
     m_gui.GetSize(guiSize);
     Steinberg::ViewRect rect{0, 0, guiSize.width, guiSize.height};
     m_frame->resizeView(this, &rect);
+}
+
+void CVST3PlugEditor::CloseIfOwner()
+{
+    // All views of an instance share its GUI: a host that made a newer view
+    // (a size probe, a new editor window before the old view's last release)
+    // keeps the editor it shows when an older view goes.
+    if (m_plug.GetEditorOwner() != this)
+        return;
+    m_plug.SetEditorOwner(nullptr);
+    m_gui.Close();
 }
 
 void CVST3PlugEditor::ReleaseRunLoop()

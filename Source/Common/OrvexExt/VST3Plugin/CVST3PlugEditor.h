@@ -22,7 +22,9 @@ class CVST3Plug;
 // view (a host asking getSize first), the GUI opens in a hidden null window.
 //
 // Threads: every call comes on the host's UI thread, which is the GUI's
-// thread. While attached, the host's run loop wakes the view on the GUI's
+// thread. The instance's views share one GUI: a view closes it (removed, or
+// its last release) and resizes its frame only while the GUI was last opened
+// through it. While attached, the host's run loop wakes the view on the GUI's
 // message queue descriptor and on a timer; both run the instance's main
 // thread work (the GUI's messages among it) and go at removed. A handler
 // call, or a skin size change, after removed does nothing.
@@ -81,6 +83,8 @@ public:
 
 private:
     void OnGUIResized();
+    // Closes the GUI when it was last opened through this view.
+    void CloseIfOwner();
     void ReleaseRunLoop();
     void RunMainThreadWork();
 

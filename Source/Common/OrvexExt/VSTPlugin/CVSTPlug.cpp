@@ -328,6 +328,11 @@ void CVSTPlug::RunPostedWork()
     Orvex::GUI::CMainThreadInvoker* invoker = m_invoker.load(std::memory_order_acquire);
     if (invoker == nullptr || !invoker->IsCurrentThread())
         return;
+    RunThreadMessages();
+}
+
+void CVSTPlug::RunThreadMessages()
+{
     Platform::Windowing::WindowSystem& windows = Platform::Windowing::WindowSystem::Instance();
     Platform::Windowing::Message message;
     for (int i = 0; i < kMaxPostedPerCall && windows.Peek(message, Platform::Windowing::PeekMode::Remove); ++i)

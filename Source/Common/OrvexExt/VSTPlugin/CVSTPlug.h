@@ -147,6 +147,10 @@ public:
     bool IsBypassed() const { return m_bypassed.load(std::memory_order_relaxed); }
     std::int32_t GetPreparedBlockSize() const { return m_preparedBlockSize; }
 
+    // Runs up to kMaxPostedPerCall waiting messages of the calling thread's
+    // windows (the bound thread's posted work, an editor's paints and timers).
+    static void RunThreadMessages();
+
     // A version text as a number: 1.2.3 → 1230, 1.05 → 1050, 3 → 3000.
     static VstInt32 ParseVersionNumber(const char* text);
     // The host category of a product category.

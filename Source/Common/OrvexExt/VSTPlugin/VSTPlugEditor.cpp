@@ -4,15 +4,20 @@
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
 #include "Orvex/Core/IEventProvider.h"
 #include "Orvex/GUI/CWidgetAdapter.h"
+#include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/OS/ModulePath.h"
+#include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowClass.h"
 #include "Platform/Windowing/WindowCreateInfo.h"
 #include "Platform/Windowing/WindowStyles.h"
 #include "Platform/Windowing/WindowSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <thread>
 
 namespace OrvexExt::VSTPlugin
 {
@@ -72,9 +77,22 @@ VSTPlugEditor::~VSTPlugEditor()
         m_gui->GetSizeChangedEvent().DisconnectAll(m_sizeChangedCommand.get());
     m_sizeChangedCommand.reset();
     m_gui = nullptr;
+    RetireDummyWindow();
+}
+
+void VSTPlugEditor::RetireDummyWindow()
+{
     W::WindowSystem& windows = W::WindowSystem::Instance();
     if (windows.IsWindow(m_dummyWindow))
-        windows.DestroyWindow(m_dummyWindow);
+    {
+        // Only its owner thread destroys a window: another thread's dummy
+        // goes at that thread's next turn.
+        if (windows.OwnerThread(m_dummyWindow) == std::this_thread::get_id())
+            windows.DestroyWindow(m_dummyWindow);
+        else
+            windows.Post(m_dummyWindow, W::WM_CLOSE, 0, 0);
+    }
+    m_dummyWindow = W::WindowHandle();
 }
 
 bool VSTPlugEditor::IsCubaseOrNuendoName(const char* fileName)
@@ -109,15 +127,29 @@ VSTPlugEditor::Size VSTPlugEditor::GetSize() const
 bool VSTPlugEditor::getRect(ERect** rect)
 {
     // Asked before an open: the skin is built in the dummy window so that it
-    // has a size.
-    if (!m_isOpen && m_gui != nullptr && m_gui->GetNativeHandle() == 0 &&
-        W::WindowSystem::Instance().IsWindow(m_dummyWindow))
-        m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
+    // has a size. A window takes a parent of its own thread only, and a host
+    // may ask from a GUI thread other than the one that made the effect: the
+    // dummy is then made again on the asking thread.
+    if (!m_isOpen && m_gui != nullptr && m_gui->GetNativeHandle() == 0)
+    {
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        if (!windows.IsWindow(m_dummyWindow) || windows.OwnerThread(m_dummyWindow) != std::this_thread::get_id())
+        {
+            RetireDummyWindow();
+            m_dummyWindow = MakeDummyWindow();
+        }
+        if (windows.IsWindow(m_dummyWindow))
+            m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
+    }
     const Size size = GetSize();
+    // The host's fields are 16 bits wide: a larger size would wrap round.
+    const auto field = [](std::int32_t value) {
+        return static_cast<VstInt16>(std::clamp<std::int32_t>(value, 0, std::numeric_limits<VstInt16>::max()));
+    };
     m_rect.top = 0;
     m_rect.left = 0;
-    m_rect.bottom = static_cast<VstInt16>(size.height);
-    m_rect.right = static_cast<VstInt16>(size.width);
+    m_rect.bottom = field(size.height);
+    m_rect.right = field(size.width);
     if (rect != nullptr)
         *rect = &m_rect;
     return true;
@@ -148,6 +180,16 @@ void VSTPlugEditor::close()
 
 void VSTPlugEditor::idle()
 {
+    // A host may run the editor on a GUI thread of its own, not the one that
+    // made the effect (Ardour's VST 2 editor thread): its idle calls are the
+    // only turns that thread gives the editor's windows to paint and tick.
+    if (m_isOpen && m_gui != nullptr)
+    {
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        const W::WindowHandle window = Orvex::GUI::GetWindowOfNativeWord(m_gui->GetNativeHandle());
+        if (windows.IsWindow(window) && windows.OwnerThread(window) == std::this_thread::get_id())
+            CVSTPlug::RunThreadMessages();
+    }
     if (m_idleNotified)
         return;
     if (m_isOpen && m_idleCount > 2 && m_gui != nullptr)

@@ -25,7 +25,9 @@ class CVSTPlug;
 // that do not offer "sizeWindow" get their window resized by the editor.
 //
 // Threads: the host's GUI thread, as are the GUI's size-changed
-// notifications. An idle call or a size change after close does nothing.
+// notifications; it need not be the thread that made the effect: an idle
+// call on the thread that owns the open editor's windows runs their waiting
+// messages. An idle call or a size change after close does nothing.
 class VSTPlugEditor : public AEffEditor
 {
 public:
@@ -60,6 +62,8 @@ public:
 
 private:
     void OnGUISizeChanged();
+    // Lets the dummy window go (see getRect) and forgets it.
+    void RetireDummyWindow();
 
     Orvex::Audio::Plugin::IPluginGUI* m_gui;
     CVSTPlug& m_effect;

@@ -223,6 +223,77 @@ TEST_F(VST3ViewTest, ASkinResizeWithoutAFrameCallsNothing)
 // The host destroys its window before removed: the GUI's window went with
 // it, removed is harmless and the next getSize parks the GUI in the null
 // window again.
+// The views of an instance share its GUI. A host that makes a second view (a
+// size probe, or a new editor window before the old view's last release)
+// keeps the editor it shows when the older view goes, and only the view the
+// GUI was last opened through follows the skin's size.
+TEST_F(VST3ViewTest, AnOlderViewNeitherClosesNorResizesTheEditorOfANewerOne)
+{
+    MakePlugWithGUI();
+    struct Case
+    {
+        const char* name;
+        // The newer view is attached (else it only asks for the size).
+        bool newerAttached;
+    };
+    for (const Case& row : {Case{"a size probe released", false}, Case{"a newer editor attached", true}})
+    {
+        SCOPED_TRACE(row.name);
+        auto* older = static_cast<CVST3PlugEditor*>(CreateView());
+        ASSERT_NE(older, nullptr);
+        auto* olderFrame = new CRecordingFrame();
+        older->setFrame(olderFrame);
+        ASSERT_EQ(older->attached(HostParent(), Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultOk);
+
+        auto* newer = static_cast<CVST3PlugEditor*>(CreateView());
+        ASSERT_NE(newer, nullptr);
+        auto* newerFrame = new CRecordingFrame();
+        newer->setFrame(newerFrame);
+        Steinberg::ViewRect rect{};
+        ASSERT_EQ(newer->getSize(&rect), Steinberg::kResultOk);
+        EXPECT_EQ(rect.right, kWidth);
+        Orvex::GUI::CFrameWindow newerHost;
+        if (row.newerAttached)
+        {
+            newerHost.SetSize(Orvex::Core::C2DSize(400, 300));
+            newerHost.Create(W::WindowHandle());
+            ASSERT_EQ(newer->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(
+                                          newerHost.GetNativeHandle().Value())),
+                                      Steinberg::kPlatformTypeX11EmbedWindowID),
+                      Steinberg::kResultOk);
+            // The older view goes: removed, then its last release.
+            EXPECT_EQ(older->removed(), Steinberg::kResultOk);
+            older->release();
+            older = nullptr;
+        }
+        else
+        {
+            newer->release();
+            newer = nullptr;
+        }
+        CVST3PlugEditor* live = row.newerAttached ? newer : older;
+        CRecordingFrame* liveFrame = row.newerAttached ? newerFrame : olderFrame;
+        CRecordingFrame* goneFrame = row.newerAttached ? olderFrame : newerFrame;
+        ASSERT_TRUE(GUIWindow()) << "the live editor stays open";
+        EXPECT_TRUE(IsInside(GUIWindow(), row.newerAttached ? newerHost.GetNativeHandle() : host.GetNativeHandle()));
+
+        gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 30, kHeight + 20));
+        EXPECT_TRUE(goneFrame->resizes.empty()) << "the view that went resizes nothing";
+        ASSERT_EQ(liveFrame->resizes.size(), 1U);
+        EXPECT_EQ(liveFrame->resizes[0].right, kWidth + 30);
+
+        EXPECT_EQ(live->removed(), Steinberg::kResultOk);
+        EXPECT_EQ(gui->GetNativeHandle(), 0U) << "the live view closes it";
+        live->release();
+        gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth, kHeight));
+        olderFrame->release();
+        newerFrame->release();
+        if (newerHost.HasNativeHandle())
+            newerHost.DestroyNative();
+        HalvaneTests::DispatchPendingMessages();
+    }
+}
+
 TEST_F(VST3ViewTest, AHostWindowDestroyedBeforeRemovedLeavesTheGUIParkedInTheNullWindow)
 {
     MakePlugWithGUI();

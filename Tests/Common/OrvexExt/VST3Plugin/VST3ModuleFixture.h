@@ -109,9 +109,11 @@ inline bool UntilTheScriptRuns(const std::function<bool()>& step)
 class VST3ModuleTest : public Halvane::Testing::FilterFoldersTest
 {
 protected:
-    // An exported player named `name` in its own bundle, running `script`.
+    // An exported player named `name` in its own bundle, running `script`,
+    // stereo and mono unless `audio` gives its I/O.
     CPlayerPackageBuilder Export(const std::string& name, const std::string& script,
-                                 const PlayerIdentity& identity = {}, const std::string& version = "1.2.3")
+                                 const PlayerIdentity& identity = {}, const std::string& version = "1.2.3",
+                                 const Orvex::Audio::DSP::CProcessInfo* audio = nullptr)
     {
         const fs::path binary = Temp().Path() / (name + ".vst3") / "Contents" / "x86_64-linux";
         CPlayerPackageBuilder builder(binary, name);
@@ -126,7 +128,8 @@ protected:
         const Orvex::Audio::DSP::CIOConfiguration stereo(2, 2, "Stereo");
         const Orvex::Audio::DSP::CIOConfiguration mono(1, 1, "Mono");
         const Orvex::Audio::DSP::IIOConfiguration* list[] = {&stereo, &mono};
-        record.config.audioConfiguration = Orvex::Audio::DSP::CProcessInfo(2, list, 0);
+        record.config.audioConfiguration =
+            audio != nullptr ? *audio : Orvex::Audio::DSP::CProcessInfo(2, list, 0);
         EXPECT_TRUE(builder.WritePackage(record));
         return builder;
     }

@@ -1,6 +1,7 @@
 // The bundle as a VST3 host loads it: renamed copies beside exported
 // packages, driven by the test host over Vst3.h and the layer's helpers.
 #include "Common/OrvexExt/VST3Plugin/VST3ModuleFixture.h"
+#include "Filters/CHlvPlayerConfig.h"
 #include "Platform/OS/PluginModule.h"
 #include "Platform/PluginFormats/Vst3MemoryStream.h"
 
@@ -154,6 +155,55 @@ TEST_F(VST3ModuleTest, AGainPackageScalesTheHostsAudio)
                     << samples << " " << c << " " << k;
     }
     HostTearDown(instance);
+    factory->release();
+}
+
+// An export without an I/O configuration offers one to eight channels in and
+// out: a host's arrangement of any of these counts is one of them, accepted
+// as it stands, and the busses show it.
+TEST_F(VST3ModuleTest, AnExportOfUpToEightChannelsAcceptsEachCountAsTheHostArrangesIt)
+{
+    const Orvex::Audio::DSP::CProcessInfo upToEight = PluginsFilters::CHlvPlayerConfig().audioConfiguration;
+    Export("GainEight", kModuleScripts + "/gain.cxx", PlayerIdentity{}, "1.2.3", &upToEight);
+    CTestHostModule module(Bundle("GainEight"));
+    ASSERT_TRUE(module.IsLoaded());
+    Steinberg::IPluginFactory* factory = module.getFactory();
+    CTestHostInstance instance;
+    ASSERT_TRUE(main.Call([&] { return instance.Create(*factory); }));
+    main.Call([&] {
+        instance.component->initialize(nullptr);
+        Vst::BusInfo bus{};
+        EXPECT_EQ(Steinberg::kResultOk, instance.component->getBusInfo(Vst::kAudio, Vst::kInput, 0, bus));
+        EXPECT_EQ(bus.channelCount, 8) << "before a host arranges: all eight";
+        const struct
+        {
+            const char* name;
+            Vst::SpeakerArrangement arrangement;
+        } cases[] = {
+            {"mono", Vst::SpeakerArr::kMono},
+            {"stereo", Vst::SpeakerArr::kStereo},
+            {"five", 0x1F},
+            {"eight", 0xFF},
+        };
+        for (const auto& row : cases)
+        {
+            SCOPED_TRACE(row.name);
+            Vst::SpeakerArrangement in = row.arrangement;
+            Vst::SpeakerArrangement out = row.arrangement;
+            EXPECT_EQ(Steinberg::kResultOk, instance.processor->setBusArrangements(&in, 1, &out, 1));
+            for (const Vst::BusDirection direction : {Vst::kInput, Vst::kOutput})
+            {
+                EXPECT_EQ(Steinberg::kResultOk, instance.component->getBusInfo(Vst::kAudio, direction, 0, bus));
+                EXPECT_EQ(bus.channelCount, Vst::SpeakerArr::getChannelCount(row.arrangement));
+                Vst::SpeakerArrangement arranged = 0;
+                EXPECT_EQ(Steinberg::kResultOk, instance.processor->getBusArrangement(direction, 0, arranged));
+                EXPECT_EQ(arranged, row.arrangement);
+            }
+        }
+        instance.component->terminate();
+        instance.Release();
+        return 0;
+    });
     factory->release();
 }
 

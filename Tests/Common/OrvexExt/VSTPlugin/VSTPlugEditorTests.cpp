@@ -8,6 +8,8 @@
 #include "Orvex/GUI/CFrameWindow.h"
 #include "Orvex/GUI/WindowHelpers.h"
 #include "Platform/OS/ModulePath.h"
+#include "Platform/Windowing/HeadlessMessageBoxSink.h"
+#include "Platform/Windowing/IWindowBackend.h"
 #include "Platform/Windowing/WindowSystem.h"
 #include "Support/FontconfigLeakHooks.h"
 #include "Support/PendingMessages.h"
@@ -18,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -26,11 +30,19 @@ namespace
 using OrvexExt::VSTPlugin::VSTPlugEditor;
 namespace W = Platform::Windowing;
 
-// A skin GUI that counts the host's idle notifications.
+// A skin GUI that counts the host's idle notifications, and reports a size of
+// the test's own when told (the skin's window cannot be made that large).
 struct CIdleCountingGUI : Orvex::Audio::Plugin::CAudioPluginSkinGUI
 {
     void Idle() override { ++idles; }
+    Orvex::Core::C2DSize& GetSize(Orvex::Core::C2DSize& size) override
+    {
+        if (reported.has_value())
+            return size = *reported;
+        return CAudioPluginSkinGUI::GetSize(size);
+    }
     int idles = 0;
+    std::optional<Orvex::Core::C2DSize> reported;
 };
 
 class VSTPlugEditorTest : public VSTTesting::VSTPlugTest
@@ -125,6 +137,75 @@ TEST_F(VSTPlugEditorTest, GetRectBeforeOpenReadsTheSkinBuiltInTheDummyWindow)
     EXPECT_EQ(gui->GetNativeHandle(), 0U);
 }
 
+// The host's rectangle has 16-bit fields: a larger skin is held at their
+// largest value instead of wrapping round to a small or negative size.
+TEST_F(VSTPlugEditorTest, GetRectHoldsAHugeSkinSizeInItsSixteenBitFields)
+{
+    MakeWithGUI();
+    GetRect();
+    struct Case
+    {
+        int width;
+        int height;
+        VstInt16 right;
+        VstInt16 bottom;
+    };
+    const Case cases[] = {
+        {32767, 32767, 32767, 32767},
+        {32768, 40000, 32767, 32767},
+        {65536 + 300, 200, 32767, 200},
+        {1000000, 70000, 32767, 32767},
+    };
+    for (const Case& row : cases)
+    {
+        gui->reported = Orvex::Core::C2DSize(row.width, row.height);
+        const ERect rect = GetRect();
+        EXPECT_EQ(rect.right, row.right) << row.width;
+        EXPECT_EQ(rect.bottom, row.bottom) << row.height;
+        EXPECT_EQ(rect.left, 0);
+        EXPECT_EQ(rect.top, 0);
+    }
+}
+
+// A host whose editor lives on a GUI thread of its own asks the size there
+// before the open: the skin is built in a dummy window of that thread (a
+// window takes a parent of its own thread only), without a box, and the open
+// moves it into the host's window.
+TEST_F(VSTPlugEditorTest, AHostGUIThreadOfItsOwnGetsTheSkinsSizeAndTheEditorWithoutABox)
+{
+    MakeWithGUI();
+    auto* boxes = dynamic_cast<W::HeadlessMessageBoxSink*>(&W::WindowSystem::Instance().Backend()->MessageBoxes());
+    ASSERT_NE(boxes, nullptr);
+    boxes->Clear();
+    auto* editor = static_cast<VSTPlugEditor*>(plug->getEditor());
+    ERect rect{};
+    bool dummyIsTheThreads = false;
+    bool inHostWindow = false;
+    std::thread editorThread([&] {
+        rect = GetRect();
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        dummyIsTheThreads = windows.OwnerThread(editor->GetDummyWindow()) == std::this_thread::get_id();
+        Orvex::GUI::CFrameWindow threadHost;
+        threadHost.SetSize(Orvex::Core::C2DSize(400, 300));
+        threadHost.Create(W::WindowHandle());
+        if (Dispatch(effEditOpen, 0, 0,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(threadHost.GetNativeHandle().Value()))) == 1)
+            inHostWindow = windows.Parent(W::WindowHandle::FromValue(gui->GetNativeHandle())) ==
+                           threadHost.GetNativeHandle();
+        Dispatch(effEditClose);
+        threadHost.DestroyNative();
+        windows.EndQueue();
+    });
+    editorThread.join();
+    EXPECT_EQ(rect.right, kWidth);
+    EXPECT_EQ(rect.bottom, kHeight);
+    EXPECT_TRUE(dummyIsTheThreads);
+    EXPECT_TRUE(inHostWindow);
+    EXPECT_EQ(boxes->ShownCount(), 0U) << (boxes->ShownCount() > 0 ? boxes->Shown()[0].text : std::string());
+    // The dummy the effect's thread made went at this thread's next turn.
+    HalvaneTests::DispatchPendingMessages();
+}
+
 TEST_F(VSTPlugEditorTest, TheGUIHearsOfIdlenessOnTheFourthIdleOnceUntilASizeChangeOrAnOpen)
 {
     MakeWithGUI();
@@ -179,9 +260,15 @@ TEST_F(VSTPlugEditorTest, ASkinResizeAsksTheHostAndGrowsANamedHostsWindowByHand)
         // The size seen already: nothing more.
         gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 100, kHeight + 50));
         EXPECT_EQ(HostRect().Width(), after.Width());
+        // A second resize grows the window by the step from the first, not
+        // by the total since the open.
+        gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth + 150, kHeight + 80));
+        const W::Rect second = HostRect();
+        EXPECT_EQ(second.Width() - after.Width(), named ? 50 : 0);
+        EXPECT_EQ(second.Height() - after.Height(), named ? 30 : 0);
         editor.close();
         gui->GetSkinWidget().SetSize(Orvex::Core::C2DSize(kWidth, kHeight));
-        EXPECT_EQ(HostRect().Width(), after.Width()) << "closed: nothing";
+        EXPECT_EQ(HostRect().Width(), second.Width()) << "closed: nothing";
         hostWindow.DestroyNative();
     }
 }

@@ -24,7 +24,10 @@
 #include <memory>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
@@ -108,6 +111,42 @@ TEST_F(VSTEditorOnX11, TheEditorShowsInTheHostsWindowWhatItShowsHeadless)
         std::chrono::seconds(10));
     EXPECT_TRUE(same) << "the window's capture and the screen show the skin's colour";
     Dispatch(effEditClose);
+    XSync(m_client, False);
+    EXPECT_EQ(m_errors->Errors(), 0);
+}
+
+// As Ardour runs a VST 2 editor: a GUI thread of the host's own opens the
+// editor and idles it, neither on the thread that made the effect. Nothing
+// else turns that thread's messages: its idle calls paint. The bounded wait
+// is the host's idle loop itself, which stops once the screen shows the skin.
+TEST_F(VSTEditorOnX11, AnEditorOnAHostGUIThreadOfItsOwnPaintsOnItsIdleCalls)
+{
+    bool opened = false;
+    bool shown = false;
+    std::atomic<bool> done{false};
+    std::thread editorThread([&] {
+        opened = Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_host))) == 1;
+        const W::WindowHandle window = gui->GetSkinWidget().GetNativeHandle();
+        const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+        // The host's idle rhythm, until the screen shows the skin.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (opened && !shown && std::chrono::steady_clock::now() < deadline)
+        {
+            Dispatch(effEditIdle);
+            shown = HalvaneTests::WindowAndScreenShowColour(m_client, window, editor, kWidth, kHeight, kSkinColour);
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Dispatch(effEditClose);
+        W::WindowSystem::Instance().EndQueue();
+        done = true;
+    });
+    // The host's main thread goes on with its own loop meanwhile (the thread
+    // that made the effect owns the dummy window the size is asked in).
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return done.load(); }, std::chrono::seconds(30)));
+    editorThread.join();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shown) << "the window's capture and the screen show the skin's colour";
     XSync(m_client, False);
     EXPECT_EQ(m_errors->Errors(), 0);
 }
