@@ -1,5 +1,8 @@
-// Debian's comp-delay-mono editor (lsp-plugins-vst) opened through the editor
-// adapter in an X11 window of our window layer, on an Xvfb display.
+// Debian's ZamComp editor (zam-plugins) opened through the editor adapter in
+// an X11 window of our window layer, on an Xvfb display. ZamComp's editor
+// draws from effEditIdle only, with no thread of its own; comp-delay-mono's
+// (lsp-plugins) drawing thread may still run in a freed object when
+// effEditClose joins it, so its editor is not one to test our side with.
 #include "Orvex/Audio/VSTHost/CVSTEditorAdapter.h"
 #include "Orvex/Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Orvex/Core/ICommand.h"
@@ -28,7 +31,7 @@ using namespace Orvex::Audio::VSTHost;
 
 const bool g_editorX11Installed = HalvaneTests::InstallX11WindowBackend();
 
-const char* const kXvfbCompDelayMono = "/usr/lib/vst/lsp-plugins/comp-delay-mono.so";
+const char* const kXvfbZamComp = "/usr/lib/vst/ZamComp-vst.so";
 
 // Every size the editor announces, in order.
 class CEditorSizeRecorder : public Orvex::Core::ICommand
@@ -48,8 +51,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(g_editorX11Installed);
-        if (!std::filesystem::exists(kXvfbCompDelayMono))
-            GTEST_SKIP() << "lsp-plugins-vst is not installed (scripts/install-deps.sh installs it)";
+        if (!std::filesystem::exists(kXvfbZamComp))
+            GTEST_SKIP() << "zam-plugins is not installed (scripts/install-deps.sh installs it)";
         m_client = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
         ASSERT_NE(m_client, nullptr);
     }
@@ -83,7 +86,7 @@ protected:
     Display* m_client = nullptr;
 };
 
-TEST_F(DebianVST2EditorXvfbTest, CompDelayMonoEditorSizesItselfOnceAndLeavesOurWindowOnClose)
+TEST_F(DebianVST2EditorXvfbTest, ZamCompEditorGivesItsSizeOnceAndLeavesOurWindowOnClose)
 {
     HalvaneTests::CX11HostWindow host("DebianVST2EditorXvfbHost", 100, 100);
     ASSERT_TRUE(host.Handle());
@@ -91,7 +94,7 @@ TEST_F(DebianVST2EditorXvfbTest, CompDelayMonoEditorSizesItselfOnceAndLeavesOurW
     ASSERT_NE(hostXid, 0UL);
     ASSERT_TRUE(ChildrenOf(hostXid).empty());
 
-    std::unique_ptr<CVSTPluginAdapter> adapter(CreateVSTPluginAdapter(kXvfbCompDelayMono, 0));
+    std::unique_ptr<CVSTPluginAdapter> adapter(CreateVSTPluginAdapter(kXvfbZamComp, 0));
     ASSERT_NE(adapter, nullptr) << Platform::OS::GetLastErrorText();
     CVSTEditorAdapter* editor = adapter->GetEditorAdapter();
     ASSERT_NE(editor, nullptr);
@@ -99,12 +102,13 @@ TEST_F(DebianVST2EditorXvfbTest, CompDelayMonoEditorSizesItselfOnceAndLeavesOurW
     editor->GetSizeChangedEvent().Connect(sized);
 
     ASSERT_TRUE(adapter->GetEditor()->Open(hostXid, 0, 0));
-    const Orvex::Core::C2DSize ownSize(812, 210);
-    EXPECT_TRUE(IdleUntil(*editor, [&] { return !editor->IsPolling() && !ChildrenOf(hostXid).empty(); }))
-        << "the editor neither sized itself nor put its window into ours";
-    EXPECT_FALSE(editor->IsPolling());
+    const Orvex::Core::C2DSize ownSize(800, 107);
+    // ZamComp never asks for a size: its rectangle, read at the open and
+    // polled on idle calls, gives the size.
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return !ChildrenOf(hostXid).empty(); }))
+        << "the editor did not put its window into ours";
     EXPECT_EQ(editor->GetSize(), ownSize);
-    // More idle calls read no rectangle: the size stays as the editor set it.
+    // More idle calls announce nothing new: the size stays as the editor gave it.
     for (int i = 0; i < 10; ++i)
         editor->Idle();
     EXPECT_EQ(editor->GetSize(), ownSize);
