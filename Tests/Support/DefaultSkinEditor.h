@@ -114,10 +114,15 @@ public:
         return Halvane::Testing::RunUntilTheScriptRuns(*m_filter, [this] { Block(); });
     }
 
-    // Opens the editor in the window, as a host does.
+    // Opens the editor in the window and sizes the window to it, as a host
+    // does.
     bool Open()
     {
         const bool attached = m_gui->AttachToParent(static_cast<std::uintptr_t>(m_window.GetNativeHandle().Value()));
+        HalvaneTests::DispatchPendingMessages();
+        Orvex::Core::C2DSize size;
+        m_gui->GetSize(size);
+        m_window.SetSize(size);
         HalvaneTests::DispatchPendingMessages();
         return attached;
     }

@@ -478,8 +478,9 @@ Platform::Windowing::WindowHandle WindowTitled(const std::string& title)
     return Platform::Windowing::WindowHandle();
 }
 
-// The export window's labels read light on its dark ground, and it opens
-// beside the main window rather than over its Script button.
+// The export window's labels read light on its dark ground, and, centred
+// over the main window, it leaves the Script button free, with room for a
+// row more.
 TEST_F(ProgramEditorTest, TheExportWindowsLabelsAreLightAndItLeavesTheScriptButtonFree)
 {
     ASSERT_TRUE(editor.RunUntilTheScriptRuns());
@@ -515,9 +516,10 @@ TEST_F(ProgramEditorTest, TheExportWindowsLabelsAreLightAndItLeavesTheScriptButt
     system.ClientToScreen(editor.GUI().GetSkinWidget().GetNativeHandle(), origin);
     // The Script button: 12 + 96 + 8 from the left, 12 from the top.
     const Platform::Windowing::Rect button{origin.x + 116, origin.y + 12, origin.x + 206, origin.y + 34};
+    const int rowMore = 30;
     const bool overlaps = exportArea.left < button.right && button.left < exportArea.right &&
-                          exportArea.top < button.bottom && button.top < exportArea.bottom;
-    EXPECT_FALSE(overlaps) << "the export window covers the Script button";
+                          exportArea.top - rowMore / 2 < button.bottom && button.top < exportArea.bottom;
+    EXPECT_FALSE(overlaps) << "the export window covers the Script button: " << exportArea.left << "," << exportArea.top << " " << exportArea.right << "," << exportArea.bottom << " button " << button.left << "," << button.top;
     visible->SetValue(0.0);
     HalvaneTests::DispatchPendingMessages();
 }
