@@ -519,7 +519,9 @@ TEST_F(ProgramEditorTest, TheExportWindowsLabelsAreLightAndItLeavesTheScriptButt
     const int rowMore = 30;
     const bool overlaps = exportArea.left < button.right && button.left < exportArea.right &&
                           exportArea.top - rowMore / 2 < button.bottom && button.top < exportArea.bottom;
-    EXPECT_FALSE(overlaps) << "the export window covers the Script button: " << exportArea.left << "," << exportArea.top << " " << exportArea.right << "," << exportArea.bottom << " button " << button.left << "," << button.top;
+    EXPECT_FALSE(overlaps) << "the export window covers the Script button: " << exportArea.left << "," << exportArea.top
+                           << " " << exportArea.right << "," << exportArea.bottom << " button " << button.left << ","
+                           << button.top;
     visible->SetValue(0.0);
     HalvaneTests::DispatchPendingMessages();
 }

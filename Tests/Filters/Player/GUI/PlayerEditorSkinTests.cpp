@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,59 +20,80 @@ namespace
 
 namespace T = Halvane::Testing;
 
-class PlayerEditorSkinTest : public ::testing::Test
+// The gain package's player and its editor over the default skin.
+struct CGainEditor
 {
-protected:
-    PlayerEditorSkinTest()
+    CGainEditor(const std::filesystem::path& folder, bool ownParameters)
     {
-        T::CRenamablePlayer* player = T::MakeGainPlayer(temp.Path() / "export");
+        T::CRenamablePlayer* player = T::MakeGainPlayer(folder, ownParameters);
         EXPECT_NE(player, nullptr);
-        gain = player;
         if (player != nullptr)
             editor = std::make_unique<T::CDefaultSkinEditor>(
                 player,
                 PluginsFilters::MakePlayerSkinGUI(PluginsFilters::CPlayerGUIMaker::Instance(), *player,
                                                   player->GetCurrentScriptPath().GetString()),
-                temp.Path() / "export" / "Gain.so", "VST");
+                folder / "Gain.so", "VST");
     }
-
-    T::ScopedTempFolder temp;
-    PluginsFilters::CHalvaneFilter* gain = nullptr;
     std::unique_ptr<T::CDefaultSkinEditor> editor;
 };
 
 // No box, no script menu, export window or log: the player's name, its Gain
-// knob and the output meters.
-TEST_F(PlayerEditorSkinTest, ShowsThePlugInsControlsWithoutABox)
+// knob and the output meters; the knob and the value shown follow each other
+// in Gain's own range, whether the package offers the script's own
+// parameters (Gain after "Bypass", in its range) or generic ones (Gain after
+// the reserved ones, as a percentage).
+TEST(PlayerEditorSkin, ShowsThePlugInsControlsWithoutABox)
 {
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(editor->RunUntilTheScriptRuns());
-    ASSERT_TRUE(editor->Open());
-    EXPECT_EQ(editor->Boxes(), 0U) << editor->BoxTexts();
-    EXPECT_STREQ(editor->GUI().GetSkinWidget().GetLoadedPath(), editor->skinPath.c_str());
-    for (const char* id : {"script_menu", "export.run", "export_window.visible", "script_param1"})
-        EXPECT_FALSE(editor->Has(id)) << id;
-    EXPECT_TRUE(editor->Has("script_param0"));
-    EXPECT_EQ(editor->Widgets<Orvex::DataModel::GUIWidgets::CGUIImageParamLinearMeter>().size(), 2U);
+    struct Case
+    {
+        const char* name;
+        bool ownParameters;
+        const char* gainId;
+        // The plug-in parameter's value for a Gain of 1.
+        double unit;
+        const char* gainName;
+        // Cells: one per parameter the script declares, of all the filter's
+        // slots (1, or the first 8 of 48).
+        std::size_t knobs;
+    };
+    const Case cases[] = {
+        {"the script's own parameters", true, "dsp.input1", 1.0, "Gain", 1U},
+        {"generic parameters", false, "dsp.input8", 50.0, "Param 0", 8U},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        T::ScopedTempFolder temp;
+        CGainEditor made(temp.Path() / "export", c.ownParameters);
+        T::CDefaultSkinEditor* editor = made.editor.get();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->RunUntilTheScriptRuns());
+        ASSERT_TRUE(editor->Open());
+        EXPECT_EQ(editor->Boxes(), 0U) << editor->BoxTexts();
+        EXPECT_STREQ(editor->GUI().GetSkinWidget().GetLoadedPath(), editor->skinPath.c_str());
+        for (const char* id : {"script_menu", "export.run", "export_window.visible"})
+            EXPECT_FALSE(editor->Has(id)) << id;
+        EXPECT_TRUE(editor->Has("script_param0"));
+        EXPECT_EQ(editor->Widgets<Orvex::DataModel::GUIWidgets::CGUIImageParamLinearMeter>().size(), 2U);
 
-    ASSERT_TRUE(editor->BlocksUntil([&] { return editor->Value("dsp.private_output1") == 1.0; }));
-    const auto knobs = editor->Knobs();
-    ASSERT_EQ(knobs.size(), 1U);
-    auto* param = editor->Find<Orvex::DataModel::ICaptureParam>("dsp.input1");
-    ASSERT_NE(param, nullptr);
-    EXPECT_STREQ(param->GetInfo().GetName(), "Gain");
-    EXPECT_EQ(knobs[0]->GetBinding().GetParam(), param);
-    EXPECT_EQ(editor->Value("script_param_cell0.display"), 1.0);
+        ASSERT_TRUE(editor->BlocksUntil([&] { return editor->Value("dsp.private_output1") == 1.0; }));
+        auto* gain = editor->Find<Orvex::DataModel::ICaptureParam>(c.gainId);
+        ASSERT_NE(gain, nullptr);
+        EXPECT_STREQ(gain->GetInfo().GetName(), c.gainName);
+        const auto knobs = editor->Knobs();
+        ASSERT_EQ(knobs.size(), c.knobs);
+        EXPECT_EQ(knobs[0]->GetBinding().GetParam(), gain);
+        EXPECT_EQ(editor->Value("script_param_cell0.display"), 1.0);
 
-    // The knob and the value follow each other in the script's own range.
-    auto* shown = editor->Find<Orvex::DataModel::ICaptureParam>("script_param0");
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(editor->BlocksUntil([&] { return shown->GetValue() == 1.0; }));
-    shown->SetValue(0.25);
-    EXPECT_NEAR(param->GetValue(), 0.25, 1e-9);
-    EXPECT_EQ(editor->ValueText("script_param0"), "0.25");
-    editor->Picture("player-skin.png");
-    EXPECT_EQ(editor->Boxes(), 0U) << editor->BoxTexts();
+        auto* shown = editor->Find<Orvex::DataModel::ICaptureParam>("script_param0");
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(editor->BlocksUntil([&] { return shown->GetValue() * c.unit == gain->GetValue(); }));
+        shown->SetValue(0.25);
+        EXPECT_NEAR(gain->GetValue(), 0.25 * c.unit, 1e-9);
+        EXPECT_EQ(editor->ValueText("script_param0"), "0.25");
+        editor->Picture(c.ownParameters ? "player-skin.png" : "player-skin-generic.png");
+        EXPECT_EQ(editor->Boxes(), 0U) << editor->BoxTexts();
+    }
 }
 
 } // namespace
