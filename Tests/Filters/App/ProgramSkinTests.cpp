@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -461,6 +462,54 @@ TEST_F(ProgramEditorTest, ShowsTheScriptMenuAKnobPerParameterAndTheValueInTheScr
     EXPECT_NEAR(gain->GetValue(), 12.5, 1e-9);
     EXPECT_EQ(editor.ValueText("script_param0"), "0.25");
     editor.Picture("program-skin.png");
+    EXPECT_EQ(editor.Boxes(), 0U) << editor.BoxTexts();
+}
+
+// Each parameter by its kind: a switch for one of two steps, a knob
+// otherwise; a parameter of named values shows its name.
+TEST_F(ProgramEditorTest, ASwitchForAParameterOfTwoStepsAndTheNamesOfAnEnumeration)
+{
+    const std::filesystem::path scripts = UserFolder() / "Scripts";
+    std::filesystem::create_directories(scripts);
+    std::ofstream(scripts / "kinds.cxx") << "array<double> inputParameters(3);\n"
+                                            "array<string> inputParametersNames = {\"Level\", \"On\", \"Shape\"};\n"
+                                            "array<double> inputParametersMin = {0, 0, 0};\n"
+                                            "array<double> inputParametersMax = {10, 1, 2};\n"
+                                            "array<double> inputParametersDefault = {5, 1, 1};\n"
+                                            "array<int> inputParametersSteps = {0, 2, 3};\n"
+                                            "array<string> inputParametersEnums = {\"\", \"\", \"Sine;Square;Saw\"};\n"
+                                            "void processBlock(BlockData& data) {}\n";
+    ASSERT_TRUE(editor.RunUntilTheScriptRuns());
+    ASSERT_TRUE(editor.Open());
+    auto* path = editor.Find<Orvex::DataModel::ICaptureString>("dsp.input_string0");
+    ASSERT_NE(path, nullptr);
+    path->SetValue("%USER_SCRIPTS_PATH%/kinds.cxx");
+    ASSERT_TRUE(editor.BlocksUntil([&] { return editor.Value("dsp.private_output1") == 3.0; }));
+    // Written outside the menu's capture, the path loads the script without
+    // its defaults: every parameter at its minimum.
+    ASSERT_TRUE(editor.BlocksUntil([&] { return editor.ValueText("script_param2") == "Sine"; }))
+        << editor.ValueText("script_param2");
+    auto* shape = editor.Find<Orvex::DataModel::ICaptureParam>("script_param2");
+    ASSERT_NE(shape, nullptr);
+    shape->SetValue(2.0);
+    EXPECT_EQ(editor.ValueText("script_param2"), "Saw");
+    EXPECT_NEAR(editor.Value("dsp.input10"), 100.0, 1e-9);
+    struct Kind
+    {
+        int index;
+        double knob;
+        double toggle;
+    };
+    for (const Kind& kind : {Kind{0, 1.0, 0.0}, Kind{1, 0.0, 1.0}, Kind{2, 1.0, 0.0}})
+    {
+        SCOPED_TRACE(kind.index);
+        const std::string i = std::to_string(kind.index);
+        EXPECT_EQ(editor.Value(("script_param_cell" + i + ".display").c_str()), 1.0);
+        EXPECT_EQ(editor.Value(("script_param_knob" + i + ".display").c_str()), kind.knob);
+        EXPECT_EQ(editor.Value(("script_param_switch" + i + ".display").c_str()), kind.toggle);
+    }
+    EXPECT_EQ(editor.Value("script_param_cell3.display"), 0.0);
+    editor.Picture("program-skin-kinds.png");
     EXPECT_EQ(editor.Boxes(), 0U) << editor.BoxTexts();
 }
 
