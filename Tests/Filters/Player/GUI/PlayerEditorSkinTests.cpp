@@ -1,11 +1,9 @@
 // The program's default skin as an exported player's editor: the gain
 // package's player with the skin GUI its module makes, the skin in its data
 // folder as the export lays it out.
-#include "Filters/Player/GUI/CPlayerGUIMaker.h"
-#include "Filters/Player/GainPlayer.h"
-#include "Filters/Player/IPlayerGUIMaker.h"
+#include "GainEditor.h"
+
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamLinearMeter.h"
-#include "Support/DefaultSkinEditor.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +17,7 @@ namespace
 {
 
 namespace T = Halvane::Testing;
-
-// The gain package's player and its editor over the default skin.
-struct CGainEditor
-{
-    CGainEditor(const std::filesystem::path& folder, bool ownParameters)
-    {
-        T::CRenamablePlayer* player = T::MakeGainPlayer(folder, ownParameters);
-        EXPECT_NE(player, nullptr);
-        if (player != nullptr)
-            editor = std::make_unique<T::CDefaultSkinEditor>(
-                player,
-                PluginsFilters::MakePlayerSkinGUI(PluginsFilters::CPlayerGUIMaker::Instance(), *player,
-                                                  player->GetCurrentScriptPath().GetString()),
-                folder / "Gain.so", "VST");
-    }
-    std::unique_ptr<T::CDefaultSkinEditor> editor;
-};
+using PlayerEditorsTest::CGainEditor;
 
 // No box, no script menu, export window or log: the player's name, its Gain
 // knob and the output meters; the knob and the value shown follow each other
