@@ -292,8 +292,8 @@ endfunction()
 # halvane_add_data_folder(<target> <folder>): a target (built by default)
 # that lays out a Halvane program's data folder: Resources/dsp-scripts with
 # the repository's scripts, Resources/io-configs with the I/O configurations
-# the export window offers, Skins/default.xml, and Resources/bin with the
-# built players under their template names. The program and the tests that
+# the export window offers, Skins with the default skin and its pictures, and
+# Resources/bin with the built players under their template names. The program and the tests that
 # run its units as a program use one each, beside their executables.
 function(halvane_add_data_folder target folder)
     set(outputs)
@@ -307,10 +307,15 @@ function(halvane_add_data_folder target folder)
                 DEPENDS "${file}" VERBATIM)
         endforeach()
     endforeach()
-    set(skin ${PROJECT_SOURCE_DIR}/Resources/Skins/default.xml)
-    list(APPEND outputs "${folder}/Skins/default.xml")
-    add_custom_command(OUTPUT "${folder}/Skins/default.xml"
-        COMMAND ${CMAKE_COMMAND} -E copy ${skin} "${folder}/Skins/default.xml" DEPENDS ${skin} VERBATIM)
+    # The default skin and its pictures.
+    file(GLOB_RECURSE skins CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/Resources/Skins
+        ${PROJECT_SOURCE_DIR}/Resources/Skins/*)
+    foreach(skin IN LISTS skins)
+        list(APPEND outputs "${folder}/Skins/${skin}")
+        add_custom_command(OUTPUT "${folder}/Skins/${skin}"
+            COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/Resources/Skins/${skin} "${folder}/Skins/${skin}"
+            DEPENDS ${PROJECT_SOURCE_DIR}/Resources/Skins/${skin} VERBATIM)
+    endforeach()
     foreach(pair "vst2.linux.x64|HalvanePlayerVST" "vst3.linux.x64|HalvanePlayerVST3")
         string(REPLACE "|" ";" parts "${pair}")
         list(GET parts 0 id)

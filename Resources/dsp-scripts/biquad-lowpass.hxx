@@ -6,6 +6,7 @@ array<string> inputParametersUnits = {"Hz"};
 array<double> inputParametersMin = {20};
 array<double> inputParametersMax = {20000};
 array<double> inputParametersDefault = {1000};
+array<string> inputParametersFormats = {".0"};
 
 const double PI = 3.14159265358979323846;
 double b0, b1, b2, a1, a2;

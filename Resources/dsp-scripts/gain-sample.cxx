@@ -6,6 +6,7 @@ array<string> inputParametersNames = {"Gain"};
 array<double> inputParametersMin = {0};
 array<double> inputParametersMax = {2};
 array<double> inputParametersDefault = {1};
+array<string> inputParametersFormats = {".2"};
 
 void processSample(array<double>& ioSample)
 {

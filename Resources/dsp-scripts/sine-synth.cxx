@@ -8,6 +8,7 @@ array<string> inputParametersNames = {"Volume"};
 array<double> inputParametersMin = {0};
 array<double> inputParametersMax = {1};
 array<double> inputParametersDefault = {0.5};
+array<string> inputParametersFormats = {".2"};
 
 const double twoPi = 6.283185307179586;
 int note = -1;

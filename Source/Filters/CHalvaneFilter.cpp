@@ -18,6 +18,7 @@
 #include "Orvex/System/FilesAndFolders.h"
 #include "Orvex/System/SpecialFolders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -689,6 +690,16 @@ const Orvex::Containers::IConstValueVector<const char*>& CHalvaneFilter::GetOutp
 Orvex::Audio::DSP::ChangedFlags& CHalvaneFilter::GetOutputStringsChanged()
 {
     return m_outputStringsDirty;
+}
+
+CHalvaneFilter::ScriptSlots CHalvaneFilter::GetScriptSlots() const
+{
+    ScriptSlots slots;
+    slots.params = std::max(0, GetInputParamsInfos().GetCount() - m_reservedParamsCount);
+    slots.outParams = GetOutputParamsInfos().GetCount();
+    slots.strings = std::max(0, GetInputStringsInfos().GetCount() - 1);
+    slots.outStrings = kOutputStringsCount;
+    return slots;
 }
 
 double CHalvaneFilter::GetRawParamValue(std::int32_t index) const

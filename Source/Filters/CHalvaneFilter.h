@@ -339,6 +339,17 @@ public:
         std::int32_t i) const;
     // The generic parameters before script input parameter 0.
     std::int32_t GetReservedParamsCount() const { return m_reservedParamsCount; }
+    // The slots the filter offers a script, as a skin counts them: script
+    // input parameters (after the reserved ones), output parameters, input
+    // strings (after "Script File") and the script's output strings.
+    struct ScriptSlots
+    {
+        std::int32_t params = 0;
+        std::int32_t outParams = 0;
+        std::int32_t strings = 0;
+        std::int32_t outStrings = 0;
+    };
+    ScriptSlots GetScriptSlots() const;
     Orvex::DataModel::TICaptureObject<const char*, Orvex::DataModel::Objects::IConstStringInfo>* GetOutputDisplayName(
         std::int32_t j) const;
     Orvex::DataModel::TICaptureObject<double, Orvex::DataModel::Objects::IConstParamInfo>* GetInputStringPersistent(

@@ -66,6 +66,7 @@ void CHalvaneFilterLog::LogMessage(int type, const char* text, unsigned level)
     std::lock_guard<std::mutex> guard(m_lock);
     m_log.LogMessage(type, text, level);
     PublishState();
+    PublishStatus(type, false);
 }
 
 void CHalvaneFilterLog::Restart()
@@ -73,6 +74,17 @@ void CHalvaneFilterLog::Restart()
     std::lock_guard<std::mutex> guard(m_lock);
     m_log.Restart();
     PublishState();
+    PublishStatus(-1, true);
+}
+
+void CHalvaneFilterLog::PublishStatus(int type, bool restarted)
+{
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    m_lastMessage.Assign(m_log.GetLastMessage());
+    if (restarted)
+        m_firstError.Assign("");
+    else if (type == kError && m_firstError.IsEmpty())
+        m_firstError.Assign(m_log.GetLastMessage());
 }
 
 void CHalvaneFilterLog::Flush()
@@ -117,8 +129,14 @@ void CHalvaneFilterLog::Housekeep()
 
 Orvex::Core::CCharString CHalvaneFilterLog::GetLastMessage() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return Orvex::Core::CCharString(m_log.GetLastMessage());
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    return m_lastMessage;
+}
+
+Orvex::Core::CCharString CHalvaneFilterLog::GetFirstError() const
+{
+    std::lock_guard<std::mutex> guard(m_statusLock);
+    return m_firstError;
 }
 
 bool CHalvaneFilterLog::LogFromAudioThread(int type, const char* text)

@@ -18,11 +18,14 @@ namespace PluginsFilters
 // (raised until a new file could be created, so two filters never share one).
 //
 // Three threads use it: the thread that applies properties, the worker that
-// loads and runs scripts, and the audio thread. LogMessage and the queries
-// take one lock; the audio thread uses LogFromAudioThread, which never locks,
-// allocates or touches the file: its messages wait in preallocated room
-// until the worker drains them (DrainAudioMessages), and messages that find
-// the room full are counted as dropped.
+// loads and runs scripts, and the audio thread. LogMessage and the file work
+// take the file lock; the status texts (the last message, the section's
+// first error) are kept apart under a lock of their own that is never held
+// over file work, so that a refresh reading them does not miss a flush the
+// worker runs meanwhile. The audio thread uses LogFromAudioThread, which
+// never locks, allocates or touches the file: its messages wait in
+// preallocated room until the worker drains them (DrainAudioMessages), and
+// messages that find the room full are counted as dropped.
 class CHalvaneFilterLog : public Orvex::Core::IMessageLog
 {
 public:
@@ -61,20 +64,28 @@ public:
     // Drains the audio-thread messages, then flushes the file. Off the audio
     // thread (it writes the file): the filter posts it to its worker.
     void Housekeep();
-    // A copy, taken under the lock.
+    // Copies, taken under the status lock. The first error is the section's
+    // first error line ("" when it has none): the cause, where the lines
+    // after it (as "Error: failed to initialize script") only follow from it.
     Orvex::Core::CCharString GetLastMessage() const;
-    // Calls read(text) with the last message under the lock when the lock is
-    // free; false, without calling it, when another thread holds the lock.
-    // No copy and no wait: the way in for the audio thread's output pass.
+    Orvex::Core::CCharString GetFirstError() const;
+    // Calls read(text) with the status line under the status lock when that
+    // lock is free: the section's first error when it has one, else the last
+    // message. False, without calling it, while a writer updates them. File
+    // work never holds that lock. No copy and no wait: the way in for the
+    // audio thread's output pass.
     template <typename TRead>
-    bool TryReadLastMessage(TRead read) const
+    bool TryReadStatus(TRead read) const
     {
-        std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
+        std::unique_lock<std::mutex> guard(m_statusLock, std::try_to_lock);
         if (!guard.owns_lock())
             return false;
-        read(m_log.GetLastMessage());
+        read(m_firstError.IsEmpty() ? m_lastMessage.GetString() : m_firstError.GetString());
         return true;
     }
+    // Holds the file lock until the guard ends: nothing is logged, written or
+    // flushed meanwhile (a caller that reads the file whole holds it).
+    [[nodiscard]] std::unique_lock<std::mutex> HoldFile() const { return std::unique_lock<std::mutex>(m_lock); }
 
     // Audio thread only (one producer): queues the message without locking,
     // allocating or blocking. False when the room was full (counted).
@@ -105,12 +116,18 @@ private:
         char text[kAudioMessageLength] = {};
     };
 
-    // Under the lock, after each change of the file log: the seen types and
-    // the unflushed flag in the atomics that the lock-free queries read.
+    // Under the file lock, after each change of the file log: the seen types
+    // and the unflushed flag in the atomics that the lock-free queries read.
     void PublishState();
+    // Under the file lock: the status texts after a message or a restart.
+    void PublishStatus(int type, bool restarted);
 
+    // Order: the file lock, then the status lock.
     mutable std::mutex m_lock;
     Orvex::CoreUtilities::CFileMessageLog m_log;
+    mutable std::mutex m_statusLock;
+    Orvex::Core::CCharString m_lastMessage;
+    Orvex::Core::CCharString m_firstError;
     Orvex::Core::CCharString m_path;
 
     std::array<AudioMessage, kAudioMessageSlots> m_audioMessages;

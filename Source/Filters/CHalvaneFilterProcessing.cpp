@@ -897,8 +897,10 @@ void CHalvaneFilter::UpdateOutputData()
         return;
     }
     InstallScriptOutputStrings();
-    // A busy log keeps the status for the next pass.
-    m_log.TryReadLastMessage([this](const char* text) { SetOutputString(0, text); });
+    // The status lock is busy only while a message is being logged, never
+    // over the file work this refresh may just have posted; a busy one keeps
+    // the status for the next pass.
+    m_log.TryReadStatus([this](const char* text) { SetOutputString(0, text); });
     if (m_metadataChanged)
     {
         m_metadataChanged = false;

@@ -57,6 +57,33 @@ TEST_F(CHalvaneFilterLogTest, SectionsEmptyTheFileOnlyAfterWrittenLines)
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The status line is the section's first error, which names the cause, or,
+// without an error, the last message; a new section forgets the error.
+TEST_F(CHalvaneFilterLogTest, TheStatusIsTheSectionsFirstErrorElseItsLastMessage)
+{
+    CHalvaneFilterLog log;
+    ASSERT_TRUE(log.Open(Logs().c_str()));
+    const auto status = [&log] {
+        std::string text;
+        EXPECT_TRUE(log.TryReadStatus([&text](const char* line) { text = line; }));
+        return text;
+    };
+    log.LogMessage(2, "Loading", 0);
+    log.LogMessage(1, "Warning: w", 0);
+    EXPECT_EQ("Warning: w", status());
+    log.LogMessage(0, "Error: cause in x.cxx(3:4)", 0);
+    log.LogMessage(0, "Error: failed to initialize script", 0);
+    log.LogMessage(2, "after", 0);
+    EXPECT_EQ("Error: cause in x.cxx(3:4)", status());
+    EXPECT_STREQ("Error: cause in x.cxx(3:4)", log.GetFirstError().GetString());
+    EXPECT_STREQ("after", log.GetLastMessage().GetString());
+    log.Restart();
+    EXPECT_EQ("", status());
+    log.LogMessage(2, "Script successfully loaded", 0);
+    EXPECT_EQ("Script successfully loaded", status());
+    EXPECT_STREQ("", log.GetFirstError().GetString());
+}
+
 TEST_F(CHalvaneFilterLogTest, LogsMadeInOneMillisecondGetTheirOwnFiles)
 {
     std::vector<std::unique_ptr<CHalvaneFilterLog>> logs;

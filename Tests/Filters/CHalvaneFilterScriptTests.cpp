@@ -131,15 +131,21 @@ TEST_F(CHalvaneFilterScriptTest, FailedLoadsKeepTheFileNameLogAndPassAudioThroug
     WriteScript("broken.cxx", "void processBlock(BlockData& d) { this is not code }");
     WriteScript("empty.czz", "");
     WriteScript("refuses.cxx", "bool initialize() { return false; }");
+    // The status shows the load's first error line: for a script that does
+    // not compile, the compiler's, with the place in the file.
     struct Case
     {
         const char* file;
         const char* message;
+        const char* status;
+        const char* place;
     };
     const Case cases[] = {
-        {"broken.cxx", "Error: failed to initialize script"}, {"missing.czz", "Failed to decrypt source file"},
-        {"empty.czz", "Failed to decrypt source file"},       {"refuses.cxx", "Error: failed to initialize script"},
-        {"module.bin", "Error: failed to initialize script"},
+        {"broken.cxx", "Error: failed to initialize script", "Error: Expected ';' in ", "broken.cxx(1:52)"},
+        {"missing.czz", "Failed to decrypt source file", "Failed to decrypt source file", ""},
+        {"empty.czz", "Failed to decrypt source file", "Failed to decrypt source file", ""},
+        {"refuses.cxx", "Error: failed to initialize script", "Error: failed to initialize script", ""},
+        {"module.bin", "Error: failed to initialize script", "Error: failed to initialize script", ""},
     };
     for (const Case& c : cases)
     {
@@ -150,6 +156,9 @@ TEST_F(CHalvaneFilterScriptTest, FailedLoadsKeepTheFileNameLogAndPassAudioThroug
         EXPECT_NE(std::string::npos, log.find(c.message)) << log;
         EXPECT_NE(std::string::npos, log.find("Error: failed to initialize script")) << log;
         EXPECT_EQ(2, Status(*filter));
+        const std::string status = OutputString(*filter, 0);
+        EXPECT_EQ(0u, status.rfind(c.status, 0)) << status;
+        EXPECT_NE(std::string::npos, status.find(c.place)) << status;
         if (std::string(c.file) != "module.bin")
         {
             EXPECT_EQ(c.file, OutputString(*filter, 2)) << "the description stays the file name";

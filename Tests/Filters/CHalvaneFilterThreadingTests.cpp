@@ -398,6 +398,16 @@ protected:
         };
     }
 
+    // Holds the log's file lock on a thread of its own, as the worker's file
+    // work does while it writes; the returned function lets it go.
+    std::function<void()> HoldLogFile(CGate& gate)
+    {
+        return HoldOnThread(gate, [this, &gate] {
+            const auto file = filter->GetLog().HoldFile();
+            gate.Pass();
+        });
+    }
+
     std::string ScriptOutputString() const
     {
         const std::int32_t first = filter->GetOutputPositions().firstScriptOutputString;
@@ -474,9 +484,9 @@ TEST_F(CHalvaneFilterThreadingTest, OutputRefreshesAndQueriesRunOnTheCallingThre
 }
 
 // The log's file work is the worker's: a refresh block neither waits for the
-// log's lock (held here by a reader, as a writer on another thread holds it
-// while it writes the file) nor writes the audio thread's waiting messages
-// or flushes the file itself; the worker brings them to the log afterwards.
+// log's file lock (held here as a writer on another thread holds it while it
+// writes the file) nor writes the audio thread's waiting messages or flushes
+// the file itself; the worker brings them to the log afterwards.
 TEST_F(CHalvaneFilterThreadingTest, RefreshBlocksLeaveTheLogsFileWorkToTheWorker)
 {
     Build();
@@ -488,11 +498,7 @@ TEST_F(CHalvaneFilterThreadingTest, RefreshBlocksLeaveTheLogsFileWorkToTheWorker
     ASSERT_TRUE(log.NeedsHousekeeping());
 
     CGate logHeld;
-    logHeld.Close();
-    auto reader = std::async(std::launch::async, [&logHeld, &log] {
-        log.TryReadLastMessage([&logHeld](const char*) { logHeld.Pass(); });
-    });
-    ASSERT_TRUE(logHeld.WaitArrival());
+    const std::function<void()> release = HoldLogFile(logHeld);
     long allocations = 0;
     auto audio = std::async(std::launch::async, [this, &allocations] {
         OrvexTest::CThreadAllocationCounter counter;
@@ -502,8 +508,7 @@ TEST_F(CHalvaneFilterThreadingTest, RefreshBlocksLeaveTheLogsFileWorkToTheWorker
         allocations = counter.Count();
     });
     const bool ended = audio.wait_for(kBlockBound) == std::future_status::ready;
-    logHeld.Open();
-    reader.get();
+    release();
     audio.get();
     EXPECT_TRUE(ended) << "a refresh block waited for the log";
     if (OrvexTest::AllocationCountingAvailable())
@@ -523,6 +528,36 @@ TEST_F(CHalvaneFilterThreadingTest, RefreshBlocksLeaveTheLogsFileWorkToTheWorker
     EXPECT_FALSE(log.NeedsHousekeeping());
     EXPECT_STREQ("Information: last from the audio thread", log.GetLastMessage().GetString());
     EXPECT_FALSE(log.HasUnflushedOutput());
+}
+
+// The refresh right after a load shows the load's own message, also while
+// the file work that the refresh's output pass posted to the worker (or any
+// other) holds the log's file lock.
+TEST_F(CHalvaneFilterThreadingTest, TheRefreshAfterALoadShowsTheLoadsMessageWhileTheFileIsBusy)
+{
+    Build();
+    PluginsFilters::CHalvaneFilterLog& log = filter->GetLog();
+    const auto status = [this] {
+        const char* text = internals->GetOutputStrings().GetAt(0)->GetValue();
+        return std::string(text != nullptr ? text : "");
+    };
+    log.LogMessage(1, "Warning: before the reload", 0);
+    Block(false, true);
+    ASSERT_EQ("Warning: before the reload", status());
+
+    SetParam(kReload, 1.0);
+    Block();
+    Settle();
+    ASSERT_FALSE(filter->IsLoading());
+
+    CGate fileHeld;
+    const std::function<void()> release = HoldLogFile(fileHeld);
+    auto audio = std::async(std::launch::async, [this] { Block(false, true); });
+    const bool ended = audio.wait_for(kBlockBound) == std::future_status::ready;
+    release();
+    audio.get();
+    ASSERT_TRUE(ended) << "a refresh block waited for the log";
+    EXPECT_EQ("Script successfully loaded", status());
 }
 
 TEST_F(CHalvaneFilterThreadingTest, BlocksEndWhileTheGuardIsHeldAndTheirChangesReachTheScriptLater)

@@ -10,6 +10,8 @@ class IPluginGUI;
 namespace PluginsFilters
 {
 
+class CHalvaneFilter;
+
 // One skin constant that a player sets on its skin GUI.
 struct PlayerSkinConstant
 {
@@ -40,5 +42,15 @@ protected:
 IPlayerGUIMaker* GetPlayerGUIMaker();
 // Registers a maker (null removes it) and returns the previous one.
 IPlayerGUIMaker* SetPlayerGUIMaker(IPlayerGUIMaker* maker);
+
+// The skin GUI of a player's instance, made by `maker` with the player's
+// skin constants: SCRIPT_EDIT_MODE "false"; SCRIPT_PARAMS_COUNT,
+// SCRIPT_OUT_PARAMS_COUNT, SCRIPT_STRINGS_COUNT and SCRIPT_OUT_STRINGS_COUNT,
+// the script slots `player` offers (CHalvaneFilter::GetScriptSlots), which
+// count as the program's do; and SCRIPT_DATA_PATH, `scriptPath` without its
+// extension followed by "-data". A new GUI owned by the caller, or null. On
+// the thread that creates the instance.
+Orvex::Audio::Plugin::IPluginGUI* MakePlayerSkinGUI(IPlayerGUIMaker& maker, const CHalvaneFilter& player,
+                                                    const char* scriptPath);
 
 } // namespace PluginsFilters

@@ -3,6 +3,7 @@
 #include "Filters/App/HalvanePluginDefinition.h"
 
 #include "AppActionTest.h"
+#include "Filters/HalvaneFolders.h"
 #include "Orvex/AppEngine/SkinUI/ShownSkinSupport.h"
 #include "Orvex/CoreUtilities/ModuleDataFolders.h"
 #include "Orvex/DataModel/Objects/CCaptureParam.h"
@@ -13,12 +14,22 @@
 #include "Orvex/Runtime/CDynamicObject.h"
 #include "Platform/Windowing/CapturedImage.h"
 #include "Platform/Windowing/WindowSystem.h"
+#include "Support/DefaultSkinEditor.h"
 #include "Support/PendingMessages.h"
 
+#include "Support/CairoPictureShapes.h"
+#include "Support/CapturedPictureFixture.h"
+
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +38,148 @@ namespace
 {
 
 using Orvex::DataModel::Objects::CCaptureParam;
+
+// ---- The pictures of the default skin's controls ----
+// Drawn here; written into Resources/Skins/default with
+// HALVANE_REGENERATE_FIXTURES=1, and compared with the files otherwise.
+
+constexpr int kKnobSide = 48;
+constexpr int kKnobFrames = 65;
+constexpr int kSwitchWidth = 44;
+constexpr int kSwitchHeight = 24;
+constexpr int kMeterWidth = 10;
+constexpr int kMeterHeight = 96;
+
+using HalvaneTests::RoundedRectangle;
+using HalvaneTests::SetColour;
+
+struct SkinPicture
+{
+    const char* name;
+    int width;
+    int height;
+    std::function<void(cairo_t*)> draw;
+};
+
+// The knob's strip, frames from the minimum to the maximum top to bottom: a
+// value arc over a 270-degree track around a body with its pointer; the
+// switch's off and on frames; the meter's ground and its lit bar, green to
+// red upwards.
+std::vector<SkinPicture> SkinPictures()
+{
+    return {
+        {"knob.png", kKnobSide, kKnobSide * kKnobFrames,
+         [](cairo_t* context) {
+             const double centre = kKnobSide / 2.0;
+             const double start = 0.75 * M_PI;
+             for (int frame = 0; frame < kKnobFrames; ++frame)
+             {
+                 const double angle = start + 1.5 * M_PI * frame / (kKnobFrames - 1);
+                 const double y = centre + frame * kKnobSide;
+                 cairo_set_line_cap(context, CAIRO_LINE_CAP_ROUND);
+                 cairo_set_line_width(context, 4.0);
+                 SetColour(context, 0x151820);
+                 cairo_arc(context, centre, y, 19.0, start, start + 1.5 * M_PI);
+                 cairo_stroke(context);
+                 SetColour(context, 0x4FB3FF);
+                 cairo_arc(context, centre, y, 19.0, start, std::max(angle, start + 0.02));
+                 cairo_stroke(context);
+                 cairo_pattern_t* body = cairo_pattern_create_linear(0, y - 14.0, 0, y + 14.0);
+                 cairo_pattern_add_color_stop_rgb(body, 0, 0x5C / 255.0, 0x64 / 255.0, 0x74 / 255.0);
+                 cairo_pattern_add_color_stop_rgb(body, 1, 0x34 / 255.0, 0x39 / 255.0, 0x44 / 255.0);
+                 cairo_set_source(context, body);
+                 cairo_arc(context, centre, y, 14.0, 0, 2 * M_PI);
+                 cairo_fill(context);
+                 cairo_pattern_destroy(body);
+                 SetColour(context, 0x1A1D24);
+                 cairo_set_line_width(context, 1.0);
+                 cairo_arc(context, centre, y, 14.0, 0, 2 * M_PI);
+                 cairo_stroke(context);
+                 SetColour(context, 0xF2F4F8);
+                 cairo_set_line_width(context, 2.5);
+                 cairo_move_to(context, centre + 5.0 * std::cos(angle), y + 5.0 * std::sin(angle));
+                 cairo_line_to(context, centre + 12.0 * std::cos(angle), y + 12.0 * std::sin(angle));
+                 cairo_stroke(context);
+             }
+         }},
+        {"switch.png", kSwitchWidth, kSwitchHeight * 2,
+         [](cairo_t* context) {
+             for (const int frame : {0, 1})
+             {
+                 const double top = frame * kSwitchHeight;
+                 SetColour(context, frame == 0 ? 0x151820 : 0x4FB3FF);
+                 RoundedRectangle(context, 2, top + 2, kSwitchWidth - 4, kSwitchHeight - 4, (kSwitchHeight - 4) / 2.0);
+                 cairo_fill(context);
+                 SetColour(context, frame == 0 ? 0x8A93A3 : 0xFFFFFF);
+                 const double x = frame == 0 ? 12.0 : kSwitchWidth - 12.0;
+                 cairo_arc(context, x, top + kSwitchHeight / 2.0, 7.0, 0, 2 * M_PI);
+                 cairo_fill(context);
+             }
+         }},
+        {"meter.png", kMeterWidth, kMeterHeight,
+         [](cairo_t* context) {
+             SetColour(context, 0x151820);
+             RoundedRectangle(context, 0, 0, kMeterWidth, kMeterHeight, 2);
+             cairo_fill(context);
+         }},
+        {"meter_selected.png", kMeterWidth, kMeterHeight,
+         [](cairo_t* context) {
+             cairo_pattern_t* bar = cairo_pattern_create_linear(0, kMeterHeight, 0, 0);
+             cairo_pattern_add_color_stop_rgb(bar, 0.0, 0x46 / 255.0, 0xD1 / 255.0, 0x7A / 255.0);
+             cairo_pattern_add_color_stop_rgb(bar, 0.7, 0x9A / 255.0, 0xD1 / 255.0, 0x46 / 255.0);
+             cairo_pattern_add_color_stop_rgb(bar, 0.85, 0xE8 / 255.0, 0xC5 / 255.0, 0x47 / 255.0);
+             cairo_pattern_add_color_stop_rgb(bar, 1.0, 0xE5 / 255.0, 0x53 / 255.0, 0x4B / 255.0);
+             cairo_set_source(context, bar);
+             RoundedRectangle(context, 1, 1, kMeterWidth - 2, kMeterHeight - 2, 2);
+             cairo_fill(context);
+             cairo_pattern_destroy(bar);
+         }},
+    };
+}
+
+std::filesystem::path SkinPicturesFolder()
+{
+    return std::filesystem::path(HALVANE_SKIN_FILE).parent_path() / "default";
+}
+
+TEST(ProgramSkinPictures, TheFilesAreThePicturesDrawnHere)
+{
+    for (const SkinPicture& picture : SkinPictures())
+    {
+        SCOPED_TRACE(picture.name);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
+        cairo_t* context = cairo_create(surface);
+        picture.draw(context);
+        cairo_destroy(context);
+        const std::string path = (SkinPicturesFolder() / picture.name).string();
+        if (HalvaneTests::RegeneratingPictureFixtures())
+        {
+            std::filesystem::create_directories(SkinPicturesFolder());
+            EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+        }
+        cairo_surface_t* file = cairo_image_surface_create_from_png(path.c_str());
+        ASSERT_EQ(cairo_surface_status(file), CAIRO_STATUS_SUCCESS) << path;
+        EXPECT_EQ(cairo_image_surface_get_width(file), picture.width);
+        ASSERT_EQ(cairo_image_surface_get_height(file), picture.height);
+        cairo_surface_flush(surface);
+        cairo_surface_flush(file);
+        int largest = 0;
+        for (int y = 0; y < picture.height; ++y)
+        {
+            const auto* drawn = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                       y * cairo_image_surface_get_stride(surface));
+            const auto* read = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(file) +
+                                                                      y * cairo_image_surface_get_stride(file));
+            for (int x = 0; x < picture.width; ++x)
+                for (const int shift : {0, 8, 16, 24})
+                    largest = std::max(largest, std::abs(static_cast<int>((drawn[x] >> shift) & 0xFF) -
+                                                         static_cast<int>((read[x] >> shift) & 0xFF)));
+        }
+        EXPECT_LE(largest, 1);
+        cairo_surface_destroy(file);
+        cairo_surface_destroy(surface);
+    }
+}
 using Orvex::DataModel::Objects::CCaptureString;
 
 // The messages other than information.
@@ -43,9 +196,19 @@ class ProgramSkinTest : public Halvane::Testing::AppActionTest
 {
 protected:
     // The plug-in's objects the skin names: the script file, the first eight
-    // script parameters with their name and unit texts, status and log.
+    // script parameters with their texts, ranges and steps, the output
+    // meters, status and log; and the plug-in's constants the program's
+    // skin GUI defines (56 parameters with "Bypass", 358 private outputs,
+    // 16 output channels).
     void AddPluginObjects()
     {
+        auto& constants = fixture.Handler().GetModelFactory();
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"PLUGIN_INPUT_PARAMS_COUNT", "56"},
+                                          {"PLUGIN_PRIVATE_OUTPUT_PARAMS_COUNT", "358"},
+                                          {"PLUGIN_AUDIO_INPUTS_COUNT", "16"},
+                                          {"PLUGIN_AUDIO_OUTPUTS_COUNT", "16"},
+                                          {"PLUGIN_NAME", "Halvane"}})
+            constants.SetConstant(name, value);
         auto& model = fixture.host.model;
         const auto addString = [&](const std::string& id) {
             strings.emplace_back();
@@ -59,15 +222,25 @@ protected:
         params.back().GetEditableInfo().SetMax(64.0);
         paramsCount = &params.back();
         model.AddObject("dsp.private_output1", static_cast<Orvex::DataModel::ICaptureParam*>(paramsCount), nullptr, 0);
+        const auto addParam = [&](const std::string& id, double min, double max) {
+            params.emplace_back();
+            params.back().GetEditableInfo().SetMin(min);
+            params.back().GetEditableInfo().SetMax(max);
+            model.AddObject(id.c_str(), static_cast<Orvex::DataModel::ICaptureParam*>(&params.back()), nullptr, 0);
+        };
+        for (const int level : {323, 325})
+            addParam("dsp.private_output" + std::to_string(level), -60.0, 0.0);
         for (int i = 0; i < 8; ++i)
         {
             addString("dsp.output_string" + std::to_string(8 + 4 * i));
             names.push_back(&strings.back());
-            addString("dsp.output_string" + std::to_string(9 + 4 * i));
+            for (int k = 9; k < 12; ++k)
+                addString("dsp.output_string" + std::to_string(k + 4 * i));
             params.emplace_back();
             params.back().GetEditableInfo().SetMax(100.0);
             model.AddObject(("dsp.input" + std::to_string(8 + i)).c_str(),
                             static_cast<Orvex::DataModel::ICaptureParam*>(&params.back()), nullptr, 0);
+            addParam("dsp.private_output" + std::to_string(6 + 4 * i), -1.0, 999999999.0);
             for (int k = 3; k < 6; ++k)
             {
                 params.emplace_back();
@@ -157,9 +330,11 @@ TEST_F(ProgramSkinTest, ScriptParametersShowInTheScriptsOwnRange)
     auto* percent = static_cast<Orvex::DataModel::ICaptureParam*>(
         param("dsp.input8")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
     auto* low = static_cast<Orvex::DataModel::ICaptureParam*>(
-        param("dsp.private_output3")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+        param("dsp.private_output3")
+            ->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
     auto* high = static_cast<Orvex::DataModel::ICaptureParam*>(
-        param("dsp.private_output4")->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
+        param("dsp.private_output4")
+            ->GetObject(Orvex::Runtime::TTypeTraits<Orvex::DataModel::ICaptureParam>::GetGUID()));
     ASSERT_TRUE(shown != nullptr && percent != nullptr && low != nullptr && high != nullptr);
     // A script declaring 0 .. 2, as gain.cxx does.
     low->SetValue(0.0);
@@ -179,77 +354,48 @@ std::uint32_t Rgb(std::uint32_t pixel)
     return pixel & 0xFFFFFFu;
 }
 
-// The rows of the image, top first, in which a pixel of the colour starts a
-// run down the column: one per edit box the column crosses.
-std::vector<int> RunsDown(const Platform::Windowing::CapturedImage& image, int x, std::uint32_t colour)
+// The boxes of the colour in the image, by their top left corners (left to
+// right in rows, top first): pixels of the colour with neither a left nor an
+// upper neighbour of it, from which the colour runs 40 pixels right and 12
+// down (a glyph's hole inside a box does not).
+std::vector<std::pair<int, int>> Boxes(const Platform::Windowing::CapturedImage& image, std::uint32_t colour)
 {
-    std::vector<int> starts;
-    bool inside = false;
+    std::vector<std::pair<int, int>> corners;
+    const auto hit = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width && y < image.height && Rgb(image.At(x, y)) == colour;
+    };
     for (int y = 0; y < image.height; ++y)
-    {
-        const bool hit = Rgb(image.At(x, y)) == colour;
-        if (hit && !inside)
-            starts.push_back(y);
-        inside = hit;
-    }
-    return starts;
+        for (int x = 0; x < image.width; ++x)
+            if (hit(x, y) && !hit(x - 1, y) && !hit(x, y - 1) && hit(x + 40, y) && hit(x, y + 12))
+                corners.emplace_back(x, y);
+    return corners;
 }
 
-// The first column at which the row band holds a pixel other than the
-// background's.
-int FirstMarkedColumn(const Platform::Windowing::CapturedImage& image, int top, int bottom, std::uint32_t background)
-{
-    for (int x = 0; x < image.width; ++x)
-        for (int y = top; y < bottom && y < image.height; ++y)
-            if (Rgb(image.At(x, y)) != background)
-                return x;
-    return -1;
-}
-
-// The first column holding the colour in the row, or -1.
-int FirstColumnOf(const Platform::Windowing::CapturedImage& image, int y, std::uint32_t colour)
-{
-    for (int x = 0; x < image.width; ++x)
-        if (Rgb(image.At(x, y)) == colour)
-            return x;
-    return -1;
-}
-
-TEST_F(ProgramSkinTest, OnlyTheParametersTheScriptDeclaresHaveRowsAndTheirNamesStartAtTheLeftMargin)
+// A cell for each parameter the script declares (a knob, and the value's
+// box), four to a row, the first at the panel's left margin; none for the
+// others.
+TEST_F(ProgramSkinTest, OnlyTheParametersTheScriptDeclaresHaveCellsAndTheFirstStartsAtTheLeftMargin)
 {
     Build();
     for (std::size_t i = 0; i < names.size(); ++i)
         names[i]->SetValue(("Param " + std::to_string(i)).c_str());
-    const Platform::Windowing::CapturedImage none = Picture();
-    ASSERT_GT(none.width, 0);
-    const std::uint32_t background = Rgb(none.At(1, 1));
+    EXPECT_TRUE(Boxes(Picture(), kEditBoxColour).empty());
 
-    // Where three are declared: three rows, and the names beside the boxes
-    // sit at the skin's margin, as the other labels do.
     paramsCount->SetValue(3.0);
-    const Platform::Windowing::CapturedImage three = Picture();
-    int boxRow = -1;
-    for (int y = 0; y < three.height && boxRow < 0; ++y)
-        if (FirstColumnOf(three, y, kEditBoxColour) >= 0)
-            boxRow = y;
-    ASSERT_GE(boxRow, 0) << "no edit box shows";
-    // A column near the box's right end, past the value's text.
-    int boxColumn = FirstColumnOf(three, boxRow, kEditBoxColour);
-    while (boxColumn + 1 < three.width && Rgb(three.At(boxColumn + 1, boxRow)) == kEditBoxColour)
-        ++boxColumn;
-    boxColumn -= 3;
-    EXPECT_EQ(RunsDown(three, boxColumn, kEditBoxColour).size(), 3u);
-    const int nameColumn = FirstMarkedColumn(three, boxRow, boxRow + 12, background);
-    EXPECT_GE(nameColumn, 10);
-    EXPECT_LT(nameColumn, 20);
+    const std::vector<std::pair<int, int>> three = Boxes(Picture(), kEditBoxColour);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_GE(three[0].first, 20);
+    EXPECT_LT(three[0].first, 60);
+    EXPECT_EQ(three[1].second, three[0].second) << "one row";
     EXPECT_EQ(Complaints(fixture), "");
 
-    // None declared: no row at all.
     paramsCount->SetValue(0.0);
-    const Platform::Windowing::CapturedImage empty = Picture();
-    EXPECT_EQ(RunsDown(empty, boxColumn, kEditBoxColour).size(), 0u);
+    EXPECT_TRUE(Boxes(Picture(), kEditBoxColour).empty());
     paramsCount->SetValue(8.0);
-    EXPECT_EQ(RunsDown(Picture(), boxColumn, kEditBoxColour).size(), 8u);
+    const std::vector<std::pair<int, int>> eight = Boxes(Picture(), kEditBoxColour);
+    ASSERT_EQ(eight.size(), 8u);
+    EXPECT_EQ(eight[4].first, eight[0].first) << "the fifth starts the second row";
+    EXPECT_GT(eight[4].second, eight[0].second);
 }
 
 TEST_F(ProgramSkinTest, TheExportResultReadsAsTheExportsOutcome)
@@ -258,10 +404,8 @@ TEST_F(ProgramSkinTest, TheExportResultReadsAsTheExportsOutcome)
     Orvex::DataModel::ICaptureParam* result = Param("export.result");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->GetValue(), 0.0);
-    for (const auto& [value, expected] : {std::pair<double, const char*>{0, ""},
-                                          {1, "Failed"},
-                                          {2, "Succeeded with warnings"},
-                                          {3, "Succeeded"}})
+    for (const auto& [value, expected] :
+         {std::pair<double, const char*>{0, ""}, {1, "Failed"}, {2, "Succeeded with warnings"}, {3, "Succeeded"}})
     {
         char* text = nullptr;
         result->GetInfo().GetValueToText().ValueToText(value, &text);
@@ -323,6 +467,178 @@ TEST_F(ProgramSkinTest, TheExportWindowShowsTheExportsReason)
         for (int x = 0; x < after.width; ++x)
             changed += Rgb(before.At(x, y)) != Rgb(after.At(x, y)) ? 1 : 0;
     EXPECT_GT(changed, 20);
+}
+
+} // namespace
+
+namespace
+{
+
+// The program's own editor: its scripting filter and its skin GUI over the
+// program's skin, as the program makes them.
+class ProgramEditorTest : public Halvane::Testing::AppActionTest
+{
+protected:
+    ProgramEditorTest()
+        : editor(dynamic_cast<PluginsFilters::CHalvaneFilter*>(PluginsFilters::CreateHalvaneFilter()),
+                 PluginsFilters::CreateHalvaneSkinGUI(Adopt(PluginsFilters::GetFactoryScriptsFolder()).c_str()),
+                 temp.Path() / "bin" / "Halvane", "App")
+    {
+    }
+    static std::string Adopt(char* text)
+    {
+        const std::string adopted = text != nullptr ? text : "";
+        delete[] text;
+        return adopted;
+    }
+    // Chooses a factory script as the script menu does.
+    void Choose(const char* script)
+    {
+        auto* path = editor.Find<Orvex::DataModel::ICaptureString>("dsp.input_string0");
+        ASSERT_NE(path, nullptr);
+        path->SetValue((std::string("%FACTORY_SCRIPTS_PATH%/") + script).c_str());
+    }
+
+    Halvane::Testing::CDefaultSkinEditor editor;
+};
+
+TEST_F(ProgramEditorTest, ShowsTheScriptMenuAKnobPerParameterAndTheValueInTheScriptsFormat)
+{
+    ASSERT_TRUE(editor.RunUntilTheScriptRuns());
+    ASSERT_TRUE(editor.Open());
+    EXPECT_EQ(editor.Boxes(), 0U) << editor.BoxTexts();
+    EXPECT_STREQ(editor.GUI().GetSkinWidget().GetLoadedPath(), editor.skinPath.c_str());
+    for (const char* id : {"script_menu", "export.run", "export_window.visible"})
+        EXPECT_TRUE(editor.Has(id)) << id;
+
+    Choose("gain.cxx");
+    ASSERT_TRUE(editor.BlocksUntil([&] { return editor.Value("dsp.private_output1") == 1.0; }));
+    const auto knobs = editor.Knobs();
+    ASSERT_EQ(knobs.size(), 8U);
+    auto* gain = editor.Find<Orvex::DataModel::ICaptureParam>("dsp.input8");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(knobs[0]->GetBinding().GetParam(), gain);
+    EXPECT_EQ(editor.Value("script_param_cell0.display"), 1.0);
+    EXPECT_EQ(editor.Value("script_param_cell1.display"), 0.0);
+
+    // The value typed shows as the script declares it, two decimals.
+    auto* shown = editor.Find<Orvex::DataModel::ICaptureParam>("script_param0");
+    ASSERT_NE(shown, nullptr);
+    shown->SetValue(0.25);
+    EXPECT_NEAR(gain->GetValue(), 12.5, 1e-9);
+    EXPECT_EQ(editor.ValueText("script_param0"), "0.25");
+    editor.Picture("program-skin.png");
+    EXPECT_EQ(editor.Boxes(), 0U) << editor.BoxTexts();
+}
+
+// Each parameter by its kind: a switch for one of two steps, a knob
+// otherwise; a parameter of named values shows its name.
+TEST_F(ProgramEditorTest, ASwitchForAParameterOfTwoStepsAndTheNamesOfAnEnumeration)
+{
+    const std::filesystem::path scripts = UserFolder() / "Scripts";
+    std::filesystem::create_directories(scripts);
+    std::ofstream(scripts / "kinds.cxx") << "array<double> inputParameters(3);\n"
+                                            "array<string> inputParametersNames = {\"Level\", \"On\", \"Shape\"};\n"
+                                            "array<double> inputParametersMin = {0, 0, 0};\n"
+                                            "array<double> inputParametersMax = {10, 1, 2};\n"
+                                            "array<double> inputParametersDefault = {5, 1, 1};\n"
+                                            "array<int> inputParametersSteps = {0, 2, 3};\n"
+                                            "array<string> inputParametersEnums = {\"\", \"\", \"Sine;Square;Saw\"};\n"
+                                            "void processBlock(BlockData& data) {}\n";
+    ASSERT_TRUE(editor.RunUntilTheScriptRuns());
+    ASSERT_TRUE(editor.Open());
+    auto* path = editor.Find<Orvex::DataModel::ICaptureString>("dsp.input_string0");
+    ASSERT_NE(path, nullptr);
+    path->SetValue("%USER_SCRIPTS_PATH%/kinds.cxx");
+    ASSERT_TRUE(editor.BlocksUntil([&] { return editor.Value("dsp.private_output1") == 3.0; }));
+    // Written outside the menu's capture, the path loads the script without
+    // its defaults: every parameter at its minimum.
+    ASSERT_TRUE(editor.BlocksUntil([&] { return editor.ValueText("script_param2") == "Sine"; }))
+        << editor.ValueText("script_param2");
+    auto* shape = editor.Find<Orvex::DataModel::ICaptureParam>("script_param2");
+    ASSERT_NE(shape, nullptr);
+    shape->SetValue(2.0);
+    EXPECT_EQ(editor.ValueText("script_param2"), "Saw");
+    EXPECT_NEAR(editor.Value("dsp.input10"), 100.0, 1e-9);
+    struct Kind
+    {
+        int index;
+        double knob;
+        double toggle;
+    };
+    for (const Kind& kind : {Kind{0, 1.0, 0.0}, Kind{1, 0.0, 1.0}, Kind{2, 1.0, 0.0}})
+    {
+        SCOPED_TRACE(kind.index);
+        const std::string i = std::to_string(kind.index);
+        EXPECT_EQ(editor.Value(("script_param_cell" + i + ".display").c_str()), 1.0);
+        EXPECT_EQ(editor.Value(("script_param_knob" + i + ".display").c_str()), kind.knob);
+        EXPECT_EQ(editor.Value(("script_param_switch" + i + ".display").c_str()), kind.toggle);
+    }
+    EXPECT_EQ(editor.Value("script_param_cell3.display"), 0.0);
+    editor.Picture("program-skin-kinds.png");
+    EXPECT_EQ(editor.Boxes(), 0U) << editor.BoxTexts();
+}
+
+// The window as the windowing layer knows it by its title; a null handle
+// when no window has it.
+Platform::Windowing::WindowHandle WindowTitled(const std::string& title)
+{
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+    for (std::uint64_t value = 1; value < 100000; ++value)
+    {
+        const auto window = Platform::Windowing::WindowHandle::FromValue(value);
+        if (system.IsWindow(window) && system.GetWindowText(window) == title)
+            return window;
+    }
+    return Platform::Windowing::WindowHandle();
+}
+
+// The export window's labels read light on its dark ground, and, centred
+// over the main window, it leaves the Script button free, with room for a
+// row more.
+TEST_F(ProgramEditorTest, TheExportWindowsLabelsAreLightAndItLeavesTheScriptButtonFree)
+{
+    ASSERT_TRUE(editor.RunUntilTheScriptRuns());
+    ASSERT_TRUE(editor.Open());
+    auto* visible = editor.Find<Orvex::DataModel::ICaptureParam>("export_window.visible");
+    ASSERT_NE(visible, nullptr);
+    visible->SetValue(1.0);
+    HalvaneTests::DispatchPendingMessages();
+    Platform::Windowing::WindowSystem& system = Platform::Windowing::WindowSystem::Instance();
+    const Platform::Windowing::WindowHandle window = WindowTitled("Export Plug-ins");
+    ASSERT_TRUE(window);
+    system.UpdateWindow(window);
+    HalvaneTests::DispatchPendingMessages();
+    Platform::Windowing::CapturedImage image;
+    ASSERT_TRUE(system.CaptureWindow(window, image));
+    EXPECT_TRUE(HalvaneTests::WritePicture(image, std::string(HALVANE_TEST_BUILD_DIR) + "/export-window.png"));
+    // The "Name" label, the first row's: its darkest and lightest pixels.
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = 10; y < 30 && y < image.height; ++y)
+        for (int x = 10; x < 60 && x < image.width; ++x)
+        {
+            const int green = static_cast<int>((image.At(x, y) >> 8) & 0xFF);
+            lightest = std::max(lightest, green);
+            darkest = std::min(darkest, green);
+        }
+    EXPECT_GT(lightest, 0xC0) << "no light label text";
+    EXPECT_GE(darkest, 0x20) << "black text on the window's ground";
+
+    Platform::Windowing::Rect exportArea{};
+    ASSERT_TRUE(system.GetWindowRect(window, exportArea));
+    Platform::Windowing::Point origin{0, 0};
+    system.ClientToScreen(editor.GUI().GetSkinWidget().GetNativeHandle(), origin);
+    // The Script button: 12 + 96 + 8 from the left, 12 from the top.
+    const Platform::Windowing::Rect button{origin.x + 116, origin.y + 12, origin.x + 206, origin.y + 34};
+    const int rowMore = 30;
+    const bool overlaps = exportArea.left < button.right && button.left < exportArea.right &&
+                          exportArea.top - rowMore / 2 < button.bottom && button.top < exportArea.bottom;
+    EXPECT_FALSE(overlaps) << "the export window covers the Script button: " << exportArea.left << "," << exportArea.top
+                           << " " << exportArea.right << "," << exportArea.bottom << " button " << button.left << ","
+                           << button.top;
+    visible->SetValue(0.0);
+    HalvaneTests::DispatchPendingMessages();
 }
 
 } // namespace

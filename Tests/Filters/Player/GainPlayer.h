@@ -38,14 +38,14 @@ public:
 // The gain script's package under `folder` ("Gain data" beside where the
 // module would be), its own parameters alone, stereo (the default) or mono,
 // and a player over it (the caller takes it); null when the package does not
-// read.
-inline CRenamablePlayer* MakeGainPlayer(const std::filesystem::path& folder)
+// read. With `ownParameters` false the package offers generic parameters.
+inline CRenamablePlayer* MakeGainPlayer(const std::filesystem::path& folder, bool ownParameters = true)
 {
     const CPlayerPackageBuilder builder(folder, "Gain");
     builder.CopyScript(HALVANE_TEST_DATA_DIR "/../../Resources/dsp-scripts/gain.cxx");
     PluginsFilters::CHlvPlayerProject record = CPlayerPackageBuilder::Record();
-    record.config.useCustomParameters = true;
-    record.config.hideUnusedParameters = true;
+    record.config.useCustomParameters = ownParameters;
+    record.config.hideUnusedParameters = ownParameters;
     record.config.enableMeters = false;
     const Orvex::Audio::DSP::CIOConfiguration stereo(2, 2, "Stereo");
     const Orvex::Audio::DSP::CIOConfiguration mono(1, 1, "Mono");

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace PlayerModuleTests
@@ -192,13 +193,14 @@ TEST_F(PlayerModuleTest, APackageWithASkinAsksTheMakerOncePerDefinition)
     }
     EXPECT_STREQ("false", player.probe->GetMakerConstant("SCRIPT_EDIT_MODE"));
     EXPECT_EQ(builder.ScriptFolder() + "/default-data", player.probe->GetMakerConstant("SCRIPT_DATA_PATH"));
-    for (const char* count :
-         {"SCRIPT_PARAMS_COUNT", "SCRIPT_OUT_PARAMS_COUNT", "SCRIPT_STRINGS_COUNT", "SCRIPT_OUT_STRINGS_COUNT"})
-    {
-        const std::string text = player.probe->GetMakerConstant(count);
-        EXPECT_FALSE(text.empty()) << count;
-        EXPECT_EQ(std::string::npos, text.find_first_not_of("0123456789")) << count << ": " << text;
-    }
+    // The script's slots of a package of generic parameters, counted as the
+    // program counts them: the parameters after the reserved ones, the input
+    // strings after "Script File", the script's output strings.
+    for (const auto& [count, expected] : {std::pair<const char*, const char*>{"SCRIPT_PARAMS_COUNT", "48"},
+                                          {"SCRIPT_OUT_PARAMS_COUNT", "32"},
+                                          {"SCRIPT_STRINGS_COUNT", "16"},
+                                          {"SCRIPT_OUT_STRINGS_COUNT", "16"}})
+        EXPECT_STREQ(player.probe->GetMakerConstant(count), expected) << count;
 }
 
 TEST_F(PlayerModuleTest, ADamagedPackageIsReportedOnEveryCheck)

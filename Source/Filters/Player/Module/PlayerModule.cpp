@@ -12,10 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
-#include <locale>
-#include <sstream>
-#include <string>
 
 namespace PluginsFilters
 {
@@ -58,14 +54,6 @@ const ModuleState& State()
 }
 
 const bool g_stateBuiltAtLoad = (State(), true);
-
-std::string ToText(std::int32_t number)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << number;
-    return text.str();
-}
 
 } // namespace
 
@@ -125,28 +113,9 @@ Orvex::Audio::Plugin::IPluginGUI* CreatePlayerSkinGUI()
         IPlayerGUIMaker* maker = GetPlayerGUIMaker();
         if (!State().hasSkin || maker == nullptr)
             return nullptr;
-        std::string counts[4];
-        {
-            // Only for its slot counts.
-            const CHalvanePlayer probe(State().package);
-            counts[0] = ToText(probe.GetInputParamsInfos().GetCount());
-            counts[1] = ToText(probe.GetOutputParamsInfos().GetCount());
-            counts[2] = ToText(probe.GetInputStringsInfos().GetCount());
-            counts[3] = ToText(probe.GetOutputStringsInfos().GetCount());
-        }
-        CCharString dataPath;
-        dataPath.Attach(
-            Orvex::CoreUtilities::RemoveExtension(CHalvanePlayer::ResolveScriptPath(State().package).GetString()));
-        dataPath.Append("-data");
-        const PlayerSkinConstant constants[] = {
-            {"SCRIPT_EDIT_MODE", "false"},
-            {"SCRIPT_PARAMS_COUNT", counts[0].c_str()},
-            {"SCRIPT_OUT_PARAMS_COUNT", counts[1].c_str()},
-            {"SCRIPT_STRINGS_COUNT", counts[2].c_str()},
-            {"SCRIPT_OUT_STRINGS_COUNT", counts[3].c_str()},
-            {"SCRIPT_DATA_PATH", dataPath.GetString()},
-        };
-        return maker->CreatePlayerSkinGUI(constants, static_cast<std::int32_t>(std::size(constants)));
+        // A player over the package only for its slot counts.
+        return MakePlayerSkinGUI(*maker, CHalvanePlayer(State().package),
+                                 CHalvanePlayer::ResolveScriptPath(State().package).GetString());
     }
     catch (...)
     {

@@ -312,7 +312,7 @@ TEST_F(VSTModuleTest, AProgramChangeLoadsAPresetOfThePackage)
     const CEffect plug(loaded);
     ASSERT_NE(plug.effect, nullptr);
     plug.Start(64);
-    EXPECT_EQ("1.0", plug.Text(effGetParamDisplay, gain));
+    EXPECT_EQ("1.00", plug.Text(effGetParamDisplay, gain));
     CHostEvents events(1);
     events.Set(0, 0xC0, 0, 0, 0);
     plug.Dispatch(effProcessEvents, 0, 0, events.List());
@@ -321,7 +321,7 @@ TEST_F(VSTModuleTest, AProgramChangeLoadsAPresetOfThePackage)
     plug.Process(in, out, 64);
     EXPECT_TRUE(WaitUntil([&] {
         plug.Process(in, out, 64);
-        return plug.Text(effGetParamDisplay, gain) == "0.5";
+        return plug.Text(effGetParamDisplay, gain) == "0.50";
     }));
 }
 

@@ -10,6 +10,7 @@
 #include "Platform/Windowing/InputEvents.h"
 #include "Platform/Windowing/WindowSystem.h"
 
+#include "Support/CairoPictureShapes.h"
 #include "Support/CapturedPictureFixture.h"
 #include "Support/PendingMessages.h"
 
@@ -51,20 +52,8 @@ int LeftmostOf(const W::CapturedImage& image, int y, std::uint32_t colour)
 constexpr int kKnobFrames = 21;
 constexpr int kKnobSide = 32;
 
-void SetColour(cairo_t* context, std::uint32_t rgb)
-{
-    cairo_set_source_rgb(context, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-
-void RoundedRectangle(cairo_t* context, double x, double y, double width, double height, double radius)
-{
-    cairo_new_sub_path(context);
-    cairo_arc(context, x + width - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(context, x + width - radius, y + height - radius, radius, 0, M_PI / 2);
-    cairo_arc(context, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(context, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(context);
-}
+using HalvaneTests::RoundedRectangle;
+using HalvaneTests::SetColour;
 
 // A transparent width x height PNG in the demo folder, drawn by `draw`;
 // renamed into place, so that a test of another shard reading it meanwhile
@@ -163,8 +152,8 @@ void ExpectReference(const W::CapturedImage& image, bool panelShown)
     {
         ASSERT_TRUE(HalvaneTests::WritePicture(image, reference));
     }
-    const std::string copy = std::string(HALVANE_TEST_BUILD_DIR) + "/" +
-                             (panelShown ? "demo-skin.png" : "demo-skin-without-panel.png");
+    const std::string copy =
+        std::string(HALVANE_TEST_BUILD_DIR) + "/" + (panelShown ? "demo-skin.png" : "demo-skin-without-panel.png");
     EXPECT_TRUE(HalvaneTests::WritePicture(image, copy)) << copy;
     EXPECT_EQ(HalvaneTests::LargestChannelDifference(image, reference), 0) << reference;
 }

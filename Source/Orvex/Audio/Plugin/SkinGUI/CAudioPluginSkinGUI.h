@@ -268,6 +268,14 @@ private:
     Core::TCommand<CAudioPluginSkinGUI> m_stateReportCommand;
     bool m_useGlobalSkin = true;
     Core::CCharString m_skinPath;
+    // The skin files of a load that failed with all its fallbacks, as they
+    // were then, until a skin loads or the user chooses one.
+    struct FailedSkin
+    {
+        Core::CCharString path;
+        std::string stamp;
+    };
+    std::vector<FailedSkin> m_failedSkins;
     double m_zoom = 1.0;
     std::atomic<double> m_scale{1.0};
     Core::CCharString m_dataFolder;

@@ -48,6 +48,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace Orvex::Audio::Plugin
 {
@@ -82,6 +83,21 @@ public:
 bool Exists(const std::string& path)
 {
     return !path.empty() && System::FileExists(path.c_str());
+}
+
+// What a skin file was when it failed: its size and last change, so that
+// an edited file is tried again. Empty for a file that cannot be read.
+std::string SkinFileStamp(const Core::CCharString& path)
+{
+    std::error_code error;
+    const std::filesystem::path file(path.GetString());
+    const auto size = std::filesystem::file_size(file, error);
+    if (error)
+        return {};
+    const auto changed = std::filesystem::last_write_time(file, error);
+    if (error)
+        return {};
+    return std::to_string(size) + ":" + std::to_string(changed.time_since_epoch().count());
 }
 
 bool IsRequired(AppEngine::ISkinModelExposure* required, const char* name)
@@ -645,31 +661,63 @@ bool CAudioPluginSkinGUI::LoadSkin()
         GetDefaultSkinPath(m_skinPath);
         m_useGlobalSkin = true;
     }
+    // The skins that failed with all their fallbacks are not tried again by
+    // the reloads that follow on their own (a new scale, a restored state,
+    // the editor opened again): each would bring the same boxes and dialog
+    // back onto the host's GUI thread. The user's own choice of a skin
+    // clears them.
+    for (const FailedSkin& failed : m_failedSkins)
+        if (failed.path == m_skinPath && failed.stamp == SkinFileStamp(m_skinPath))
+            return false;
+    const Core::CCharString requested(m_skinPath);
     if (RegisterActions())
+    {
+        m_failedSkins.clear();
         return true;
-    ShowBox("Error", "Could not load skin. Please choose a valid skin file or cancel to load default.", true);
-    bool result = RunSkinChooser(Core::CCharString(m_skinPath));
+    }
+    Core::CCharString factory;
+    GetFactoryDefaultSkinPath(factory);
+    // When the factory default itself failed there is nothing to choose
+    // between it and: no chooser, and no second attempt at the same file.
+    bool result = false;
+    if (!(requested == factory))
+    {
+        ShowBox("Error", "Could not load skin. Please choose a valid skin file or cancel to load default.", true);
+        result = RunSkinChooser(requested);
+    }
     if (!result)
     {
+        std::vector<Core::CCharString> tried{requested};
+        const auto tryOnce = [this, &tried] {
+            for (const Core::CCharString& path : tried)
+                if (path == m_skinPath)
+                    return false;
+            tried.push_back(m_skinPath);
+            return RegisterActions();
+        };
         bool loaded = false;
         if (!m_useGlobalSkin)
         {
             m_useGlobalSkin = true;
             GetDefaultSkinPath(m_skinPath);
-            loaded = RegisterActions();
+            loaded = tryOnce();
         }
         if (!loaded)
         {
-            GetFactoryDefaultSkinPath(m_skinPath);
-            loaded = RegisterActions();
+            m_skinPath = factory;
+            loaded = tryOnce();
         }
         if (!loaded)
         {
+            m_failedSkins.clear();
+            for (const Core::CCharString& path : tried)
+                m_failedSkins.push_back(FailedSkin{path, SkinFileStamp(path)});
             ShowBox("Error", "Could not load factory default skin. Please reinstall the software.", true);
             return false;
         }
         result = true;
     }
+    m_failedSkins.clear();
     Core::CCharString global;
     GetDefaultSkinPath(global);
     if (m_useGlobalSkin && !(global == m_skinPath))
@@ -700,6 +748,7 @@ void CAudioPluginSkinGUI::SetPresetSkinPath(const char* path)
 
 void CAudioPluginSkinGUI::ChooseSkinFile(const char* path)
 {
+    m_failedSkins.clear();
     m_skinPath = path;
     m_useGlobalSkin = false;
     if (!LoadSkin())
@@ -713,6 +762,7 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 {
     if (m_useGlobalSkin)
         return;
+    m_failedSkins.clear();
     m_useGlobalSkin = true;
     Core::CCharString global(m_skinPath);
     GetDefaultSkinPath(global);
@@ -725,6 +775,7 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
 
 void CAudioPluginSkinGUI::LoadSkinChoice()
 {
+    m_failedSkins.clear();
     const Core::CCharString rememberedPath(m_skinPath);
     const bool rememberedGlobal = m_useGlobalSkin;
     m_useGlobalSkin = false;

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace SkinGUITest
 {
@@ -101,6 +103,56 @@ TEST(SkinGUISkins, AFailingGlobalSkinAndACancelledChooserStoreTheFactorySkinAsGl
         told = told || (box.title == "Error" &&
                         box.text == "Could not load skin. Please choose a valid skin file or cancel to load default.");
     EXPECT_TRUE(told);
+}
+
+// When even the factory default skin fails, the editor tells so once and
+// stays empty: the reloads that follow (a new scale, the editor closed and
+// opened again, a restored state) try that skin no more, so no round of
+// boxes and choosers comes back onto the host's GUI thread. A failing
+// factory default itself offers no chooser: there is nothing else to load.
+TEST(SkinGUISkins, AFailingFactoryDefaultTellsOnceAndTheReloadsAfterItStaySilent)
+{
+    const std::string factoryFailed = "Could not load factory default skin. Please reinstall the software.";
+    const std::string chooseAnother = "Could not load skin. Please choose a valid skin file or cancel to load default.";
+    struct Case
+    {
+        const char* name;
+        bool ownSkin;
+        std::vector<std::string> boxes;
+        std::size_t dialogs;
+    };
+    const Case cases[] = {
+        {"the global skin is the factory default", false, {factoryFailed}, 0U},
+        {"the preset has a failing skin of its own", true, {chooseAnother, factoryFailed}, 1U},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CSkinFixture f;
+        WriteAt(f.paths.defaultSkin, kBrokenSkin);
+        f.Connect();
+        if (c.ownSkin)
+            f.gui->SetPresetSkinPath(WriteAt(f.paths.userSkins + "own.xml", kBrokenSkin).c_str());
+        f.Attach();
+        f.gui->SetScale(2.0);
+        HalvaneTests::DispatchPendingMessages();
+        f.gui->Close();
+        f.Attach();
+        const auto shown = f.boxes->Shown();
+        std::vector<std::string> texts;
+        for (const auto& box : shown)
+            texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        EXPECT_EQ(f.dialogs->ShownCount(), c.dialogs);
+        EXPECT_EQ(f.LoadedPath(), "");
+
+        // A mended factory default is tried again when the editor opens next.
+        WriteAt(f.paths.defaultSkin, kSkin);
+        f.gui->Close();
+        f.Attach();
+        EXPECT_EQ(f.LoadedPath(), f.factorySkin);
+        EXPECT_EQ(f.boxes->ShownCount(), c.boxes.size());
+    }
 }
 
 TEST(SkinGUISkins, TheChooserLoadsTheChosenSkin)
