@@ -100,13 +100,14 @@ X11Connection::~X11Connection()
     return DefaultRootWindow(m_display);
 }
 
-void X11Connection::StartReader(EventHandler handler)
+void X11Connection::StartReader(EventHandler handler, BatchHandler batchDone)
 {
     if (m_reader.joinable())
     {
         return;
     }
     m_handler = std::move(handler);
+    m_batchDone = std::move(batchDone);
     m_reader = std::thread([this] {
         m_readerId.store(std::this_thread::get_id());
         ReaderLoop();
@@ -152,6 +153,15 @@ void X11Connection::ReaderLoop()
                 m_handler(event);
             }
         }
+        if (m_batchDone && !events.empty())
+        {
+            m_batchDone();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_passMutex);
+            ++m_passes;
+        }
+        m_passDone.notify_all();
         if (!events.empty())
         {
             // The handler may have made round trips that queued more events.
@@ -166,6 +176,24 @@ void X11Connection::ReaderLoop()
             }
         }
     }
+}
+
+bool X11Connection::WaitUntilHandled(std::chrono::milliseconds patience)
+{
+    if (!m_reader.joinable() || IsReaderThread() || m_broken.load())
+    {
+        return false;
+    }
+    // After the round trip Xlib holds every earlier event; the reader's pass
+    // in progress may have begun before, the one after it has not.
+    XSync(m_display, False);
+    std::unique_lock<std::mutex> lock(m_passMutex);
+    const std::uint64_t wanted = m_passes + 2;
+    lock.unlock();
+    Wake();
+    lock.lock();
+    return m_passDone.wait_for(lock, patience, [&] { return m_passes >= wanted || m_broken.load(); }) &&
+           !m_broken.load();
 }
 
 Atom X11Connection::InternAtom(const char* name)
