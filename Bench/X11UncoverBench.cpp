@@ -6,13 +6,13 @@
 // started with its own settings folders) and, in the same run and iteration
 // by iteration, for its peer: a plain Xlib window of the same size that
 // repaints itself whole with cairo on each exposure.
+#include "Support/ProgramOnXvfb.h"
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/XlibIncludes.h"
 
 #define Bool int
 #define Status int
-#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #undef Bool
 #undef Status
@@ -24,23 +24,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -51,15 +42,8 @@ using UncoverClock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kQuietSpell{100};
 // Nothing is measured past this: a window that never settles.
 constexpr std::chrono::milliseconds kUncoverGiveUp{2000};
-constexpr std::chrono::seconds kProgramStartPatience{30};
 
-struct ScreenArea
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+using HalvaneBench::ScreenArea;
 
 // The observer: another client, as the one whose window covered ours.
 class UncoverObserver
@@ -273,158 +257,6 @@ private:
     std::thread m_thread;
 };
 
-std::string WindowName(::Display* display, ::Window window)
-{
-    char* name = nullptr;
-    std::string result;
-    if (XFetchName(display, window, &name) && name != nullptr)
-    {
-        result = name;
-        XFree(name);
-    }
-    return result;
-}
-
-// A viewable top-level window of that name, 0 when none.
-::Window FindTopLevel(::Display* display, const char* name, ScreenArea* area = nullptr)
-{
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    {
-        return 0;
-    }
-    for (unsigned index = 0; index < count && found == 0; ++index)
-    {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[index], &attributes) && attributes.map_state == IsViewable &&
-            WindowName(display, children[index]) == name)
-        {
-            found = children[index];
-            if (area != nullptr)
-            {
-                *area = ScreenArea{attributes.x, attributes.y, attributes.width, attributes.height};
-            }
-        }
-    }
-    XFree(children);
-    return found;
-}
-
-// The release program, started on the bench's display with settings and
-// documents folders of its own; its first-run question is answered "no".
-class RunningProgram
-{
-public:
-    explicit RunningProgram(::Display* display)
-    {
-        char self[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (length <= 0)
-        {
-            return;
-        }
-        std::string folder(self, static_cast<std::size_t>(length));
-        folder = folder.substr(0, folder.rfind('/'));
-        const std::string program = folder + "/../Halvane";
-        char temporary[] = "/tmp/halvane-uncover-XXXXXX";
-        if (mkdtemp(temporary) == nullptr)
-        {
-            return;
-        }
-        m_folder = temporary;
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            if (std::strncmp(*entry, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*entry, "XDG_DOCUMENTS_DIR=", 18) != 0)
-            {
-                environment.emplace_back(*entry);
-            }
-        }
-        environment.push_back("XDG_CONFIG_HOME=" + m_folder);
-        environment.push_back("XDG_DOCUMENTS_DIR=" + m_folder);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-        {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        std::string name = program;
-        char* argv[] = {name.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
-        {
-            m_pid = 0;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        if (m_pid == 0)
-        {
-            return;
-        }
-        const UncoverClock::time_point limit = UncoverClock::now() + kProgramStartPatience;
-        while (UncoverClock::now() < limit && m_window == 0)
-        {
-            // The question comes over the window: answered before measuring.
-            if (const ::Window box = FindTopLevel(display, "Configure Audio Interface?"))
-            {
-                XSetInputFocus(display, box, RevertToParent, CurrentTime);
-                const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
-                XTestFakeKeyEvent(display, escape, True, CurrentTime);
-                XTestFakeKeyEvent(display, escape, False, CurrentTime);
-                XSync(display, False);
-            }
-            else if (const ::Window window = FindTopLevel(display, "Halvane", &m_area))
-            {
-                // Shown and asked nothing (any more): measured from now.
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                if (FindTopLevel(display, "Configure Audio Interface?") == 0)
-                {
-                    m_window = window;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~RunningProgram()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-        if (!m_folder.empty())
-        {
-            const std::string command = m_folder;
-            char* argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), const_cast<char*>(command.c_str()),
-                            nullptr};
-            pid_t remover = 0;
-            if (posix_spawnp(&remover, "rm", nullptr, nullptr, argv, environ) == 0)
-            {
-                int status = 0;
-                waitpid(remover, &status, 0);
-            }
-        }
-    }
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    bool IsShown() const { return m_window != 0; }
-    const ScreenArea& Area() const { return m_area; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_folder;
-    ::Window m_window = 0;
-    ScreenArea m_area;
-};
-
 double Percentile(std::vector<double> samples, double fraction)
 {
     std::sort(samples.begin(), samples.end());
@@ -443,7 +275,7 @@ void BM_ProgramWindowUncoverToDamageEnd(benchmark::State& state)
         state.SkipWithError("no DAMAGE extension on the display");
         return;
     }
-    RunningProgram program(observer.Display());
+    HalvaneBench::RunningProgram program(observer.Display());
     if (!program.IsShown())
     {
         state.SkipWithError("the program's window did not show");
