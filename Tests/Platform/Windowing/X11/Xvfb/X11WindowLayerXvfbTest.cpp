@@ -557,6 +557,9 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
     XSync(m_client, False);
     XDestroyWindow(m_client, cover);
     XSync(m_client, False);
+    // Waited for on the other client's connection: a round trip on ours
+    // while the exposures come in could split them over two reads.
+    EXPECT_TRUE(Testing::PollUntil(screenShows));
     ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
     EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedFirst.area), expectedFirst, 0));
     EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedSecond.area), expectedSecond, 0));

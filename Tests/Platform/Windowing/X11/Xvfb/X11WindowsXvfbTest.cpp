@@ -509,22 +509,24 @@ TEST_F(X11WindowsTest, UncoveredWindowsComeBackFromTheBackBufferInOneCopyElseAre
 
         CoverAndUncover(m_client, Rect{onScreen.left - 10, onScreen.top - 10, onScreen.right + 10,
                                        onScreen.bottom + 10});
-        ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
+        // What the uncover brings is waited for without a round trip on the
+        // back end's connection, which could split the exposures over two
+        // reads; then everything is handled before the counts are read.
         if (c.painted)
         {
-            EXPECT_EQ(m_backend->ExposurePresents(window), presentsBefore + 1);
-            EXPECT_EQ(sink.Exposures(window), windowBefore);
-            EXPECT_EQ(sink.Exposures(child), childBefore);
             // The screen shows the whole picture again, the child's part too.
-            const HalvaneTests::CRootPicture shown = HalvaneTests::CaptureRoot(m_client, onScreen);
-            EXPECT_TRUE(AllPixelsAre(shown.pixels, 0xFF0000u));
+            EXPECT_TRUE(Testing::PollUntil(
+                [&] { return AllPixelsAre(HalvaneTests::CaptureRoot(m_client, onScreen).pixels, 0xFF0000u); }));
         }
         else
         {
-            EXPECT_EQ(m_backend->ExposurePresents(window), presentsBefore);
-            EXPECT_EQ(sink.Exposures(window), windowBefore + 1);
-            EXPECT_EQ(sink.Exposures(child), childBefore + 1);
+            EXPECT_TRUE(sink.WaitBeyond(window, windowBefore));
+            EXPECT_TRUE(sink.WaitBeyond(child, childBefore));
         }
+        ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
+        EXPECT_EQ(m_backend->ExposurePresents(window), presentsBefore + (c.painted ? 1 : 0));
+        EXPECT_EQ(sink.Exposures(window), windowBefore + (c.painted ? 0 : 1));
+        EXPECT_EQ(sink.Exposures(child), childBefore + (c.painted ? 0 : 1));
     }
 }
 
