@@ -5,7 +5,7 @@
 // same 20 s. Also the wake-ups per second (the scheduler's run count of all
 // threads), which is what an idle program should keep near zero.
 #include "Support/ProgramOnXvfb.h"
-#include "Support/XvfbServer.h"
+#include "Support/XvfbBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -170,26 +170,7 @@ BENCHMARK(BM_IdleProgramWithSkinShownOver20s)->UseManualTime()->Iterations(1)->U
 
 int main(int argc, char** argv)
 {
-    if (!HalvaneTests::CXvfbServer::IsInstalled())
-    {
-        std::fprintf(stderr, "Xvfb is not installed (scripts/install-deps.sh installs it): idle benchmark skipped\n");
-        return 0;
-    }
-    HalvaneTests::CXvfbServer server;
-    if (!server.Start())
-    {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    setenv("DISPLAY", server.DisplayName().c_str(), 1);
     // No audio server is wanted: the engine must not start one.
     setenv("JACK_NO_START_SERVER", "1", 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return HalvaneBench::RunBenchmarksOnXvfb(argc, argv, "idle benchmark");
 }

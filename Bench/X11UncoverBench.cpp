@@ -7,7 +7,7 @@
 // by iteration, for its peer: a plain Xlib window of the same size that
 // repaints itself whole with cairo on each exposure.
 #include "Support/ProgramOnXvfb.h"
-#include "Support/XvfbServer.h"
+#include "Support/XvfbBenchMain.h"
 
 #include "Platform/Windowing/X11/XlibIncludes.h"
 
@@ -329,25 +329,7 @@ BENCHMARK(BM_ProgramWindowUncoverToDamageEnd)->UseManualTime()->Iterations(60)->
 
 int main(int argc, char** argv)
 {
-    if (!HalvaneTests::CXvfbServer::IsInstalled())
-    {
-        std::fprintf(stderr, "Xvfb is not installed (scripts/install-deps.sh installs it): uncover benchmarks skipped\n");
-        return 0;
-    }
-    HalvaneTests::CXvfbServer server;
-    if (!server.Start())
-    {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    setenv("DISPLAY", server.DisplayName().c_str(), 1);
+    // The plain window is shown and hidden from the measuring thread.
     XInitThreads();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return HalvaneBench::RunBenchmarksOnXvfb(argc, argv, "uncover benchmarks");
 }
