@@ -28,8 +28,9 @@ class X11Connection
 {
 public:
     using EventHandler = std::function<void(XEvent& event)>;
-    // Runs after the events read together (all the socket held) were handed
-    // on, so work that one event of many would ask for is done once.
+    // Runs after a batch of events was handed on: those read until a read
+    // found nothing more (a handler's round trip may queue more), so work
+    // that each event of many would ask for is done once.
     using BatchHandler = std::function<void()>;
 
     // Null when the display cannot be opened (name null: $DISPLAY).
@@ -111,8 +112,8 @@ private:
     std::thread m_reader;
     std::atomic<std::thread::id> m_readerId{};
     int m_wakePipe[2] = {-1, -1};
-    // Counts the reader's passes (each drains what Xlib holds), for
-    // WaitUntilHandled.
+    // Counts the times the reader found nothing more to read (its batch
+    // handler done), for WaitUntilHandled.
     std::mutex m_passMutex;
     std::condition_variable m_passDone;
     std::uint64_t m_passes = 0;

@@ -531,9 +531,14 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
                HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedSecond.area), expectedSecond,
                                           0);
     };
-    // The first showing's exposures may still come: all are handled (and
-    // any paint they asked for done) before the cover.
-    PumpUntil([&] { return m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience) && screenShows(); });
+    // The first showing's exposures may still come: all are handled and
+    // every paint asked for is done before the cover.
+    PumpUntil([&] {
+        Rect pending;
+        return std::none_of(painted.begin(), painted.end(),
+                            [&](WindowHandle window) { return m_system.GetUpdateRect(window, pending); }) &&
+               m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience) && screenShows();
+    });
     CapturedImage captured;
     ASSERT_TRUE(m_system.CaptureWindow(top, captured));
     EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedFirst.area),
@@ -548,15 +553,7 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
     const std::size_t paintsBefore = probe.Count(WM_PAINT);
     const std::uint64_t firstBefore = m_backend->ExposurePresents(top);
     const std::uint64_t secondBefore = m_backend->ExposurePresents(second);
-    const ::Window cover =
-        XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 890, 90, 120, 140, 0, 0, 0x00FFFF);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(m_client, cover, CWOverrideRedirect, &attributes);
-    XMapRaised(m_client, cover);
-    XSync(m_client, False);
-    XDestroyWindow(m_client, cover);
-    XSync(m_client, False);
+    Testing::CoverAndUncover(m_client, Rect{890, 90, 1010, 230});
     // Waited for on the other client's connection: a round trip on ours
     // while the exposures come in could split them over two reads.
     EXPECT_TRUE(Testing::PollUntil(screenShows));
@@ -1059,6 +1056,66 @@ TEST_F(X11WindowLayerTest, AnEmbeddedWindowIsWhereTheScreenShowsItAndFollowsItsH
 
     m_system.DestroyWindow(editor);
     XDestroyWindow(m_client, frame);
+    XSync(m_client, False);
+}
+
+// An editor embedded in another client's host window, as a plug-in's editor
+// is: uncovered, it shows its whole picture again, its child's part too,
+// with one copy from its back buffer and without asking anyone to paint, so
+// no host call needs to come first.
+TEST_F(X11WindowLayerTest, AnUncoveredEmbeddedEditorComesBackInOneCopyWithoutPainting)
+{
+    const LayerForeignHost host = MakeLayerForeignHost(m_client, Point{300, 200}, Point{37, 23});
+    ASSERT_TRUE(Testing::WaitViewable(m_client, host.host));
+    Probe& probe = NewProbe();
+    const WindowHandle editor = MakeAt(probe, Rect{0, 0, 160, 120}, {}, kLayerPaintedClass);
+    const WindowHandle knob = MakeAt(probe, Rect{20, 15, 80, 55}, editor, kLayerPaintedClass);
+    LayerPainters()[editor] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.2, 0.6, 0.3);
+        cairo_paint(cr);
+    };
+    LayerPainters()[knob] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.2);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_arc(cr, 30, 20, 12, 0, 6.3);
+        cairo_fill(cr);
+    };
+    ASSERT_TRUE(m_backend->EmbedInHost(editor, host.host));
+    PumpUntil([&] {
+        Point origin{0, 0};
+        m_system.ClientToScreen(editor, origin);
+        return origin == Point{337, 223};
+    });
+    m_system.InvalidateRect(editor, nullptr, false);
+    m_system.InvalidateRect(knob, nullptr, false);
+    const HalvaneTests::CRootPicture expected = LayerComposed(m_system, editor, {knob});
+    ASSERT_EQ(expected.area, (Rect{337, 223, 497, 343}));
+    const auto screenShows = [&] {
+        return static_cast<bool>(
+            HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected, 0));
+    };
+    // Every paint asked for is done, and what the embedding brought handled.
+    PumpUntil([&] {
+        Rect pending;
+        return !m_system.GetUpdateRect(editor, pending) && !m_system.GetUpdateRect(knob, pending) &&
+               m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience) && screenShows();
+    });
+
+    const std::size_t paintsBefore = probe.Count(WM_PAINT);
+    const std::uint64_t presentsBefore = m_backend->ExposurePresents(editor);
+    Testing::CoverAndUncover(m_client, Rect{290, 190, 730, 530});
+    EXPECT_TRUE(Testing::PollUntil(screenShows));
+    ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
+    EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected, 0));
+    EXPECT_EQ(m_backend->ExposurePresents(editor), presentsBefore + 1);
+    Message message;
+    while (m_system.Peek(message, PeekMode::Remove))
+    {
+        m_system.Dispatch(message);
+    }
+    EXPECT_EQ(probe.Count(WM_PAINT), paintsBefore);
+    XDestroyWindow(m_client, host.top);
     XSync(m_client, False);
 }
 

@@ -452,22 +452,6 @@ bool AllPixelsAre(const std::vector<std::uint32_t>& pixels, std::uint32_t colour
            std::all_of(pixels.begin(), pixels.end(), [colour](std::uint32_t pixel) { return pixel == colour; });
 }
 
-// Another client's window over the area, then gone: every X window of ours
-// under it is exposed at once.
-void CoverAndUncover(::Display* client, const Rect& area)
-{
-    const ::Window cover = XCreateSimpleWindow(client, DefaultRootWindow(client), area.left, area.top,
-                                               static_cast<unsigned>(area.Width()),
-                                               static_cast<unsigned>(area.Height()), 0, 0, 0x0000FF);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(client, cover, CWOverrideRedirect, &attributes);
-    XMapRaised(client, cover);
-    XSync(client, False);
-    XDestroyWindow(client, cover);
-    XSync(client, False);
-}
-
 // An uncovered window and its child: a back buffer that holds the picture
 // shows it again with one copy for the whole tree, asking nobody to paint;
 // a window never painted is told, once per X window however many parts.
@@ -507,7 +491,7 @@ TEST_F(X11WindowsTest, UncoveredWindowsComeBackFromTheBackBufferInOneCopyElseAre
         const int childBefore = sink.Exposures(child);
         const std::uint64_t presentsBefore = m_backend->ExposurePresents(window);
 
-        CoverAndUncover(m_client, Rect{onScreen.left - 10, onScreen.top - 10, onScreen.right + 10,
+        Testing::CoverAndUncover(m_client, Rect{onScreen.left - 10, onScreen.top - 10, onScreen.right + 10,
                                        onScreen.bottom + 10});
         // What the uncover brings is waited for without a round trip on the
         // back end's connection, which could split the exposures over two
