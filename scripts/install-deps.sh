@@ -14,6 +14,7 @@ libeigen3-dev libboost-dev libutfcpp-dev
 libsamplerate0-dev libcpp-httplib-dev portaudio19-dev libportmidi-dev jackd2 libjack-jackd2-dev
 libglew-dev libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libx11-dev libxcursor-dev libxrandr-dev libxtst-dev xvfb xauth
 lsp-plugins-vst zam-plugins
+libxdamage-dev
 locales python3
 "
 

@@ -191,10 +191,15 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
     }
     std::unique_ptr<X11Backend> backend(new X11Backend(std::move(connection)));
     X11Backend* raw = backend.get();
-    raw->m_connection->StartReader([raw](XEvent& event) {
-        std::lock_guard<std::mutex> handling(raw->m_handling);
-        raw->HandleEvent(event);
-    });
+    raw->m_connection->StartReader(
+        [raw](XEvent& event) {
+            std::lock_guard<std::mutex> handling(raw->m_handling);
+            raw->HandleEvent(event);
+        },
+        [raw] {
+            std::lock_guard<std::mutex> handling(raw->m_handling);
+            raw->FlushExposures();
+        });
     return backend;
 }
 
@@ -507,6 +512,7 @@ bool X11Backend::SetNativeGeometry(WindowHandle window, int x, int y, int width,
     XMoveResizeWindow(m_connection->Display(), found->second.xid, at.x, at.y, static_cast<unsigned>(std::max(width, 1)),
                       static_cast<unsigned>(std::max(height, 1)));
     XUnlockDisplay(m_connection->Display());
+    found->second.origin = at;
     if (found->second.paint)
     {
         found->second.paint->Resize(width, height);
@@ -882,6 +888,86 @@ void X11Backend::HandleXEmbed(WindowHandle window, const XClientMessageEvent& me
     sink->FocusChanged(window, focused);
 }
 
+void X11Backend::FlushExposures()
+{
+    if (m_exposed.empty())
+    {
+        return;
+    }
+    std::vector<PendingExposure> exposed;
+    exposed.swap(m_exposed);
+    // Per top-level window, the parts its buffer shows again (in its X
+    // window's coordinates); per window, what it must paint itself.
+    std::vector<std::pair<NativeRecord*, RectList>> restored;
+    std::vector<std::pair<WindowHandle, Rect>> told;
+    IX11EventSink* sink = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sink = &SinkLocked();
+        for (const PendingExposure& part : exposed)
+        {
+            const auto found = m_windows.find(part.window);
+            if (found == m_windows.end() || found->second.gone)
+            {
+                continue;
+            }
+            NativeRecord* top = &found->second;
+            Point offset{0, 0};
+            while (!top->topLevel && top->parent)
+            {
+                const auto parent = m_windows.find(top->parent);
+                if (parent == m_windows.end())
+                {
+                    break;
+                }
+                offset.x += top->origin.x;
+                offset.y += top->origin.y;
+                top = &parent->second;
+            }
+            const bool restorable = top->topLevel && top->paint && top->paint->IsPainted();
+            if (restorable)
+            {
+                auto entry = std::find_if(restored.begin(), restored.end(),
+                                          [top](const auto& candidate) { return candidate.first == top; });
+                if (entry == restored.end())
+                {
+                    entry = restored.insert(restored.end(), {top, RectList{}});
+                }
+                entry->second.push_back(part.rect.Offset(offset.x, offset.y));
+            }
+            if (!restorable || found->second.drawsItself)
+            {
+                auto entry = std::find_if(told.begin(), told.end(),
+                                          [&part](const auto& candidate) { return candidate.first == part.window; });
+                if (entry == told.end())
+                {
+                    told.emplace_back(part.window, part.rect);
+                }
+                else
+                {
+                    entry->second = BoundingRect(RectList{entry->second, part.rect});
+                }
+            }
+        }
+        for (auto& [top, parts] : restored)
+        {
+            top->paint->Present(parts);
+            ++top->exposurePresents;
+        }
+    }
+    for (const auto& [window, rect] : told)
+    {
+        sink->Exposed(window, rect.left, rect.top, rect.Width(), rect.Height());
+    }
+}
+
+std::uint64_t X11Backend::ExposurePresents(WindowHandle topLevel) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_windows.find(topLevel);
+    return found == m_windows.end() ? 0 : found->second.exposurePresents;
+}
+
 void X11Backend::HandleEvent(XEvent& event)
 {
     // Drag and drop first: its selection is not the clipboard's.
@@ -976,31 +1062,11 @@ void X11Backend::HandleEvent(XEvent& event)
     }
     case Expose:
     {
+        // An uncovered window brings one exposure per X window of its tree:
+        // they are shown again together once the batch is read.
         const XExposeEvent& expose = event.xexpose;
-        // A child shows its part of the top-level window's buffer.
-        NativeRecord* top = &record;
-        while (!top->topLevel && top->parent)
-        {
-            const auto parent = m_windows.find(top->parent);
-            if (parent == m_windows.end())
-            {
-                break;
-            }
-            top = &parent->second;
-        }
-        if (top->paint && top->paint->IsPainted())
-        {
-            int x = expose.x;
-            int y = expose.y;
-            ::Window unused = 0;
-            if (top == &record ||
-                XTranslateCoordinates(display, record.xid, top->xid, expose.x, expose.y, &x, &y, &unused))
-            {
-                top->paint->Present(x, y, expose.width, expose.height);
-            }
-        }
-        lock.unlock();
-        sink.Exposed(window, expose.x, expose.y, expose.width, expose.height);
+        m_exposed.push_back(PendingExposure{
+            window, Rect{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height}});
         break;
     }
     case ConfigureNotify:
@@ -1179,6 +1245,7 @@ void X11Backend::ReparentNative(WindowHandle window, WindowHandle parent)
     }
     X11Connection::ErrorTrap trap(*m_connection);
     XReparentWindow(m_connection->Display(), found->second.xid, newParent->second.xid, 0, 0);
+    found->second.origin = Point{0, 0};
     if (!trap.Failed())
     {
         found->second.parent = parent;

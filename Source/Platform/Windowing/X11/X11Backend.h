@@ -154,6 +154,12 @@ public:
     // reparented; a reparenting to the root ends the embedding.
     bool EmbedInHost(WindowHandle window, unsigned long hostWindow);
 
+    // How many times the exposed parts of a top-level window (its children
+    // included) were shown again from its back buffer: once per batch of
+    // exposures however many of its X windows they name. For tests and
+    // benchmarks.
+    std::uint64_t ExposurePresents(WindowHandle topLevel) const;
+
     // Where an X window lies in its X parent; false when it is gone.
     bool NativeGeometry(unsigned long xid, int& x, int& y, int& width, int& height);
 
@@ -213,6 +219,21 @@ private:
         // placed: the children's X windows sit in the window rectangle, so
         // they move when it does (a menu bar or scroll bar comes or goes).
         Point clientOffset;
+        // Where the X window lies in its X parent as we last put it (a
+        // child's): exposures find their place in the top-level's buffer
+        // without asking the server.
+        Point origin;
+        // How many times exposures were restored from the back buffer (a
+        // top-level's).
+        std::uint64_t exposurePresents = 0;
+    };
+
+    // A part of a window the server asked to show again, in the window's
+    // own coordinates; kept until the events read with it are handled.
+    struct PendingExposure
+    {
+        WindowHandle window;
+        Rect rect;
     };
 
     // One window of a top-level tree as it is composed into the back buffer.
@@ -251,6 +272,11 @@ private:
     // window: recorded as imported, watched for its destruction.
     bool ImportNative(WindowHandle window, const WindowCreateInfo& info);
     void HandleEvent(XEvent& event);
+    // After each batch of events: every top-level window whose back buffer
+    // holds its picture shows its exposed parts again with one copy; only
+    // what the buffer cannot restore (a window never painted, one that
+    // draws itself) is told to the sink, once per window. Reader thread.
+    void FlushExposures();
     // What a move, reparenting or destruction of a window above embedded
     // windows changes: the embedded windows now elsewhere on the screen,
     // with their rectangles. Reader thread, m_mutex held.
@@ -283,6 +309,8 @@ private:
 
     // Held by the reader while it handles an event.
     std::mutex m_handling;
+    // The exposures of the batch being read; m_handling held.
+    std::vector<PendingExposure> m_exposed;
     mutable std::mutex m_mutex;
     IX11EventSink* m_sink = nullptr;
     std::unordered_map<WindowHandle, NativeRecord> m_windows;

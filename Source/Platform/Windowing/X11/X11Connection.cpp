@@ -17,6 +17,8 @@ namespace
 constexpr std::size_t kKeptErrors = 256;
 // A safety net only: round trips of other threads wake the reader at once.
 constexpr int kReaderPollMilliseconds = 100;
+// At most this many reads make one batch of events.
+constexpr int kMaxBatchPasses = 16;
 
 std::mutex& ConnectionsMutex()
 {
@@ -100,13 +102,14 @@ X11Connection::~X11Connection()
     return DefaultRootWindow(m_display);
 }
 
-void X11Connection::StartReader(EventHandler handler)
+void X11Connection::StartReader(EventHandler handler, BatchHandler batchDone)
 {
     if (m_reader.joinable())
     {
         return;
     }
     m_handler = std::move(handler);
+    m_batchDone = std::move(batchDone);
     m_reader = std::thread([this] {
         m_readerId.store(std::this_thread::get_id());
         ReaderLoop();
@@ -133,6 +136,8 @@ void X11Connection::Wake()
 void X11Connection::ReaderLoop()
 {
     std::vector<XEvent> events;
+    // Passes with events since the batch handler last ran.
+    int batchPasses = 0;
     while (!m_stopping.load() && !m_broken.load())
     {
         events.clear();
@@ -154,9 +159,28 @@ void X11Connection::ReaderLoop()
         }
         if (!events.empty())
         {
-            // The handler may have made round trips that queued more events.
+            batchPasses += 1;
+        }
+        // The batch goes on while events keep coming: what a handler's round
+        // trip or a second write of the server brought belongs to it. A
+        // stream that never pauses still ends a batch now and then.
+        if (batchPasses > 0 && (events.empty() || batchPasses >= kMaxBatchPasses))
+        {
+            batchPasses = 0;
+            if (m_batchDone)
+            {
+                m_batchDone();
+            }
+        }
+        if (!events.empty())
+        {
             continue;
         }
+        {
+            std::lock_guard<std::mutex> lock(m_passMutex);
+            ++m_passes;
+        }
+        m_passDone.notify_all();
         pollfd descriptors[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         if (poll(descriptors, 2, kReaderPollMilliseconds) > 0 && (descriptors[1].revents & POLLIN) != 0)
         {
@@ -166,6 +190,36 @@ void X11Connection::ReaderLoop()
             }
         }
     }
+}
+
+bool X11Connection::WaitUntilHandled(std::chrono::milliseconds patience)
+{
+    if (!m_reader.joinable() || IsReaderThread() || m_broken.load())
+    {
+        return false;
+    }
+    // After the round trip Xlib holds every earlier event. The reader counts
+    // the times it found nothing more to read; the next such time may have
+    // looked before the round trip was back, the one after it has not.
+    XSync(m_display, False);
+    std::unique_lock<std::mutex> lock(m_passMutex);
+    const std::uint64_t wanted = m_passes + 2;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (m_passes < wanted && !m_broken.load())
+    {
+        lock.unlock();
+        Wake();
+        lock.lock();
+        if (m_passDone.wait_until(lock, deadline, [&] { return m_passes >= wanted || m_broken.load(); }))
+        {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            return false;
+        }
+    }
+    return !m_broken.load();
 }
 
 Atom X11Connection::InternAtom(const char* name)

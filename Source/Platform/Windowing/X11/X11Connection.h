@@ -3,6 +3,8 @@
 #include "Platform/Windowing/X11/XlibIncludes.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,6 +28,10 @@ class X11Connection
 {
 public:
     using EventHandler = std::function<void(XEvent& event)>;
+    // Runs after a batch of events was handed on: those read until a read
+    // found nothing more (a handler's round trip may queue more), so work
+    // that each event of many would ask for is done once.
+    using BatchHandler = std::function<void()>;
 
     // Null when the display cannot be opened (name null: $DISPLAY).
     static std::unique_ptr<X11Connection> Open(const char* displayName);
@@ -39,14 +45,18 @@ public:
     ::Display* Display() const { return m_display; }
     ::Window Root() const;
 
-    // Starts the reader thread; once. The handler runs on it, never with the
+    // Starts the reader thread; once. The handlers run on it, never with the
     // display locked.
-    void StartReader(EventHandler handler);
+    void StartReader(EventHandler handler, BatchHandler batchDone = {});
     // Stops the reader thread and waits for it; not from the reader itself.
     void StopReader();
     // Any thread. Makes the reader look for events that another thread's
     // round trip has already queued inside Xlib.
     void Wake();
+    // Any thread but the reader: returns true once every event the server
+    // sent before the call has been handed on, the batch handler included;
+    // false when the patience ran out first or the reader does not run.
+    bool WaitUntilHandled(std::chrono::milliseconds patience);
     // True when the reader thread is the calling thread.
     bool IsReaderThread() const { return std::this_thread::get_id() == m_readerId.load(); }
     // The server went away: every later call is in vain.
@@ -98,9 +108,15 @@ private:
 
     ::Display* m_display = nullptr;
     EventHandler m_handler;
+    BatchHandler m_batchDone;
     std::thread m_reader;
     std::atomic<std::thread::id> m_readerId{};
     int m_wakePipe[2] = {-1, -1};
+    // Counts the times the reader found nothing more to read (its batch
+    // handler done), for WaitUntilHandled.
+    std::mutex m_passMutex;
+    std::condition_variable m_passDone;
+    std::uint64_t m_passes = 0;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_broken{false};
     std::atomic<std::uint64_t> m_errorCount{0};

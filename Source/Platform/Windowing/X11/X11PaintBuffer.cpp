@@ -54,39 +54,58 @@ void X11PaintBuffer::Resize(int width, int height)
 
 void X11PaintBuffer::Present(int x, int y, int width, int height)
 {
+    Present(RectList{Rect{x, y, x + width, y + height}});
+}
+
+void X11PaintBuffer::Present(const RectList& parts)
+{
     cairo_surface_flush(m_surface);
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min(x + width, m_width);
-    const int bottom = std::min(y + height, m_height);
-    if (right <= left || bottom <= top)
+    const Rect buffer{0, 0, m_width, m_height};
+    RectList shown;
+    for (const Rect& part : parts)
+    {
+        const Rect inside = part.Intersect(buffer);
+        if (!inside.IsEmpty())
+        {
+            shown.push_back(inside);
+        }
+    }
+    if (shown.empty())
     {
         return;
     }
-    Region shown = nullptr;
-    if (!m_selfDrawn.empty())
+    const Rect bounds = BoundingRect(shown);
+    // One part and nothing to leave out: the copy's own rectangle clips.
+    Region clip = nullptr;
+    if (shown.size() > 1 || !m_selfDrawn.empty())
     {
-        shown = XCreateRegion();
-        XRectangle whole{static_cast<short>(left), static_cast<short>(top), static_cast<unsigned short>(right - left),
-                         static_cast<unsigned short>(bottom - top)};
-        XUnionRectWithRegion(&whole, shown, shown);
-        Region place = XCreateRegion();
-        for (const Rect& rect : m_selfDrawn)
+        clip = XCreateRegion();
+        for (const Rect& rect : shown)
         {
-            XRectangle cut{static_cast<short>(rect.left), static_cast<short>(rect.top),
-                           static_cast<unsigned short>(rect.Width()), static_cast<unsigned short>(rect.Height())};
-            XUnionRectWithRegion(&cut, place, place);
+            XRectangle part{static_cast<short>(rect.left), static_cast<short>(rect.top),
+                            static_cast<unsigned short>(rect.Width()), static_cast<unsigned short>(rect.Height())};
+            XUnionRectWithRegion(&part, clip, clip);
         }
-        XSubtractRegion(shown, place, shown);
-        XDestroyRegion(place);
-        XSetRegion(m_display, m_gc, shown);
+        if (!m_selfDrawn.empty())
+        {
+            Region place = XCreateRegion();
+            for (const Rect& rect : m_selfDrawn)
+            {
+                XRectangle cut{static_cast<short>(rect.left), static_cast<short>(rect.top),
+                               static_cast<unsigned short>(rect.Width()), static_cast<unsigned short>(rect.Height())};
+                XUnionRectWithRegion(&cut, place, place);
+            }
+            XSubtractRegion(clip, place, clip);
+            XDestroyRegion(place);
+        }
+        XSetRegion(m_display, m_gc, clip);
     }
-    XCopyArea(m_display, m_pixmap, m_window, m_gc, left, top, static_cast<unsigned>(right - left),
-              static_cast<unsigned>(bottom - top), left, top);
-    if (shown != nullptr)
+    XCopyArea(m_display, m_pixmap, m_window, m_gc, bounds.left, bounds.top, static_cast<unsigned>(bounds.Width()),
+              static_cast<unsigned>(bounds.Height()), bounds.left, bounds.top);
+    if (clip != nullptr)
     {
         XSetClipMask(m_display, m_gc, kXNone);
-        XDestroyRegion(shown);
+        XDestroyRegion(clip);
     }
     XFlush(m_display);
 }

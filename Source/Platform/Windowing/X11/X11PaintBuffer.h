@@ -45,6 +45,8 @@ public:
     void SetSelfDrawn(const std::vector<Rect>& places);
 
     void Present(int x, int y, int width, int height);
+    // Copies the parts (window coordinates) to the window with one request.
+    void Present(const RectList& parts);
 
 private:
     void Allocate(int width, int height);

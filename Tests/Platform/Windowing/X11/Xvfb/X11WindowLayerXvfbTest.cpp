@@ -419,16 +419,60 @@ TEST_F(X11WindowLayerTest, PaintComesAfterPostsAndBeforeTimers)
               (std::vector<MessageId>{WM_APP + 3, WM_PAINT, WM_TIMER}));
 }
 
-// A window with two children, painted through the window layer on the
-// display, read back from the screen, equals the same drawing composed off
-// screen the way the headless back end composes, also after another window
-// covered ours and went away.
+// The same drawing composed off screen, as the headless back end does: the
+// top-level window, then its children at their places, as the screen would
+// show it over the top-level's client area.
+HalvaneTests::CRootPicture LayerComposed(WindowSystem& system, WindowHandle top,
+                                         std::initializer_list<WindowHandle> children)
+{
+    Rect topClient;
+    Point topOrigin{0, 0};
+    system.GetClientRect(top, topClient);
+    system.ClientToScreen(top, topOrigin);
+    cairo_surface_t* reference =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, topClient.Width(), topClient.Height());
+    std::vector<WindowHandle> windows{top};
+    windows.insert(windows.end(), children);
+    for (const WindowHandle window : windows)
+    {
+        Rect client;
+        Point origin{0, 0};
+        system.GetClientRect(window, client);
+        system.ClientToScreen(window, origin);
+        cairo_surface_t* view = cairo_surface_create_for_rectangle(
+            reference, origin.x - topOrigin.x, origin.y - topOrigin.y, client.Width(), client.Height());
+        LayerDraw(window, view, RectList{client});
+        cairo_surface_destroy(view);
+    }
+    cairo_surface_flush(reference);
+    HalvaneTests::CRootPicture picture;
+    picture.area = Rect{topOrigin.x, topOrigin.y, topOrigin.x + topClient.Width(), topOrigin.y + topClient.Height()};
+    const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(reference));
+    const int stride = cairo_image_surface_get_stride(reference) / 4;
+    for (int row = 0; row < picture.area.Height(); ++row)
+    {
+        for (int column = 0; column < picture.area.Width(); ++column)
+        {
+            picture.pixels.push_back(data[row * stride + column] & 0xFFFFFFu);
+        }
+    }
+    cairo_surface_destroy(reference);
+    return picture;
+}
+
+// Two windows with children, painted through the window layer on the
+// display, read back from the screen, equal the same drawing composed off
+// screen the way the headless back end composes; also after another window
+// covered both and went away, when each top-level window shows its whole
+// tree again with one copy from its back buffer and no window paints again.
 TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCoverAndUncover)
 {
     Probe& probe = NewProbe();
     const WindowHandle top = MakeAt(probe, Rect{900, 100, 980, 160}, {}, kLayerPaintedClass);
     const WindowHandle left = MakeAt(probe, Rect{5, 5, 35, 45}, top, kLayerPaintedClass);
     const WindowHandle right = MakeAt(probe, Rect{40, 10, 75, 55}, top, kLayerPaintedClass);
+    const WindowHandle second = MakeAt(probe, Rect{900, 170, 950, 220}, {}, kLayerPaintedClass);
+    const WindowHandle inner = MakeAt(probe, Rect{10, 10, 40, 30}, second, kLayerPaintedClass);
     LayerPainters()[top] = [](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
         cairo_paint(cr);
@@ -449,77 +493,82 @@ TEST_F(X11WindowLayerTest, ScreenshotEqualsTheOffScreenCompositionAlsoAfterCover
         cairo_rectangle(cr, 5, 5, 20, 30);
         cairo_fill(cr);
     };
-    const auto paintsDone = [&](std::size_t count) {
-        return [&probe, count, top, left] {
-            std::size_t painted[3] = {};
-            for (const Received& received : probe.Log())
+    LayerPainters()[second] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+    };
+    LayerPainters()[inner] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.9, 0.6, 0.1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_rectangle(cr, 4, 4, 10, 6);
+        cairo_fill(cr);
+    };
+    const std::vector<WindowHandle> painted{top, left, right, second, inner};
+    const auto paintsDone = [&probe, &painted] {
+        for (const WindowHandle window : painted)
+        {
+            const auto log = probe.Log();
+            if (std::none_of(log.begin(), log.end(),
+                             [window](const Received& r) { return r.window == window && r.id == WM_PAINT; }))
             {
-                if (received.id == WM_PAINT)
-                {
-                    painted[received.window == top ? 0 : received.window == left ? 1 : 2] += 1;
-                }
+                return false;
             }
-            return painted[0] >= count && painted[1] >= count && painted[2] >= count;
-        };
+        }
+        return true;
     };
-    m_system.InvalidateRect(top, nullptr, false);
-    m_system.InvalidateRect(left, nullptr, false);
-    m_system.InvalidateRect(right, nullptr, false);
-    PumpUntil(paintsDone(1));
-
-    // The same drawing composed off screen, as the headless back end does:
-    // the parent, then its children at their places.
-    cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 80, 60);
-    for (const WindowHandle window : {top, left, right})
+    for (const WindowHandle window : painted)
     {
-        Rect client;
-        Point origin{0, 0};
-        Point topOrigin{0, 0};
-        ASSERT_TRUE(m_system.GetClientRect(window, client));
-        ASSERT_TRUE(m_system.ClientToScreen(window, origin));
-        ASSERT_TRUE(m_system.ClientToScreen(top, topOrigin));
-        cairo_surface_t* view = cairo_surface_create_for_rectangle(
-            reference, origin.x - topOrigin.x, origin.y - topOrigin.y, client.Width(), client.Height());
-        LayerDraw(window, view, RectList{client});
-        cairo_surface_destroy(view);
+        m_system.InvalidateRect(window, nullptr, false);
     }
-    cairo_surface_flush(reference);
-    CapturedImage expected;
-    expected.width = 80;
-    expected.height = 60;
-    const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(reference));
-    const int stride = cairo_image_surface_get_stride(reference) / 4;
-    for (int row = 0; row < expected.height; ++row)
-    {
-        expected.pixels.insert(expected.pixels.end(), data + row * stride, data + row * stride + expected.width);
-    }
-    cairo_surface_destroy(reference);
-    ASSERT_EQ(expected.width, 80);
+    PumpUntil(paintsDone);
 
-    const auto capturedEquals = [&] {
-        XSync(m_backend->Connection().Display(), False);
-        CapturedImage shown;
-        return m_system.CaptureWindow(top, shown) && shown.width == expected.width &&
-               shown.height == expected.height && shown.pixels == expected.pixels;
+    const HalvaneTests::CRootPicture expectedFirst = LayerComposed(m_system, top, {left, right});
+    const HalvaneTests::CRootPicture expectedSecond = LayerComposed(m_system, second, {inner});
+    ASSERT_EQ(expectedFirst.area.Width(), 80);
+    const auto screenShows = [&] {
+        return HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedFirst.area), expectedFirst, 0) &&
+               HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedSecond.area), expectedSecond,
+                                          0);
     };
-    EXPECT_TRUE(capturedEquals());
+    // The first showing's exposures may still come: all are handled and
+    // every paint asked for is done before the cover.
+    PumpUntil([&] {
+        Rect pending;
+        return std::none_of(painted.begin(), painted.end(),
+                            [&](WindowHandle window) { return m_system.GetUpdateRect(window, pending); }) &&
+               m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience) && screenShows();
+    });
+    CapturedImage captured;
+    ASSERT_TRUE(m_system.CaptureWindow(top, captured));
+    EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedFirst.area),
+                                           HalvaneTests::CRootPicture{expectedFirst.area, [&] {
+                                               std::vector<std::uint32_t> rgb;
+                                               for (const std::uint32_t pixel : captured.pixels)
+                                                   rgb.push_back(pixel & 0xFFFFFFu);
+                                               return rgb;
+                                           }()},
+                                           0));
 
     const std::size_t paintsBefore = probe.Count(WM_PAINT);
-    const ::Window cover =
-        XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 890, 90, 120, 90, 0, 0, 0x00FFFF);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(m_client, cover, CWOverrideRedirect, &attributes);
-    XMapRaised(m_client, cover);
-    XSync(m_client, False);
-    XDestroyWindow(m_client, cover);
-    XSync(m_client, False);
-    // Each exposed window is painted again. A late exposure of the first
-    // showing may be among the paints counted, so the picture is what is
-    // waited for: what the cover left on the screen goes only when all three
-    // have painted.
-    PumpUntil([&] { return probe.Count(WM_PAINT) >= paintsBefore + 3 && capturedEquals(); });
-    EXPECT_TRUE(capturedEquals());
+    const std::uint64_t firstBefore = m_backend->ExposurePresents(top);
+    const std::uint64_t secondBefore = m_backend->ExposurePresents(second);
+    Testing::CoverAndUncover(m_client, Rect{890, 90, 1010, 230});
+    // Waited for on the other client's connection: a round trip on ours
+    // while the exposures come in could split them over two reads.
+    EXPECT_TRUE(Testing::PollUntil(screenShows));
+    ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
+    EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedFirst.area), expectedFirst, 0));
+    EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expectedSecond.area), expectedSecond, 0));
+    EXPECT_EQ(m_backend->ExposurePresents(top), firstBefore + 1);
+    EXPECT_EQ(m_backend->ExposurePresents(second), secondBefore + 1);
+    // Nothing was asked to paint: pumping what is queued brings no paint.
+    Message message;
+    while (m_system.Peek(message, PeekMode::Remove))
+    {
+        m_system.Dispatch(message);
+    }
+    EXPECT_EQ(probe.Count(WM_PAINT), paintsBefore);
 }
 
 // A window manager (here another client) that moves or sizes a top-level
@@ -1007,6 +1056,66 @@ TEST_F(X11WindowLayerTest, AnEmbeddedWindowIsWhereTheScreenShowsItAndFollowsItsH
 
     m_system.DestroyWindow(editor);
     XDestroyWindow(m_client, frame);
+    XSync(m_client, False);
+}
+
+// An editor embedded in another client's host window, as a plug-in's editor
+// is: uncovered, it shows its whole picture again, its child's part too,
+// with one copy from its back buffer and without asking anyone to paint, so
+// no host call needs to come first.
+TEST_F(X11WindowLayerTest, AnUncoveredEmbeddedEditorComesBackInOneCopyWithoutPainting)
+{
+    const LayerForeignHost host = MakeLayerForeignHost(m_client, Point{300, 200}, Point{37, 23});
+    ASSERT_TRUE(Testing::WaitViewable(m_client, host.host));
+    Probe& probe = NewProbe();
+    const WindowHandle editor = MakeAt(probe, Rect{0, 0, 160, 120}, {}, kLayerPaintedClass);
+    const WindowHandle knob = MakeAt(probe, Rect{20, 15, 80, 55}, editor, kLayerPaintedClass);
+    LayerPainters()[editor] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.2, 0.6, 0.3);
+        cairo_paint(cr);
+    };
+    LayerPainters()[knob] = [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.2);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_arc(cr, 30, 20, 12, 0, 6.3);
+        cairo_fill(cr);
+    };
+    ASSERT_TRUE(m_backend->EmbedInHost(editor, host.host));
+    PumpUntil([&] {
+        Point origin{0, 0};
+        m_system.ClientToScreen(editor, origin);
+        return origin == Point{337, 223};
+    });
+    m_system.InvalidateRect(editor, nullptr, false);
+    m_system.InvalidateRect(knob, nullptr, false);
+    const HalvaneTests::CRootPicture expected = LayerComposed(m_system, editor, {knob});
+    ASSERT_EQ(expected.area, (Rect{337, 223, 497, 343}));
+    const auto screenShows = [&] {
+        return static_cast<bool>(
+            HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected, 0));
+    };
+    // Every paint asked for is done, and what the embedding brought handled.
+    PumpUntil([&] {
+        Rect pending;
+        return !m_system.GetUpdateRect(editor, pending) && !m_system.GetUpdateRect(knob, pending) &&
+               m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience) && screenShows();
+    });
+
+    const std::size_t paintsBefore = probe.Count(WM_PAINT);
+    const std::uint64_t presentsBefore = m_backend->ExposurePresents(editor);
+    Testing::CoverAndUncover(m_client, Rect{290, 190, 730, 530});
+    EXPECT_TRUE(Testing::PollUntil(screenShows));
+    ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
+    EXPECT_TRUE(HalvaneTests::PicturesNear(HalvaneTests::CaptureRoot(m_client, expected.area), expected, 0));
+    EXPECT_EQ(m_backend->ExposurePresents(editor), presentsBefore + 1);
+    Message message;
+    while (m_system.Peek(message, PeekMode::Remove))
+    {
+        m_system.Dispatch(message);
+    }
+    EXPECT_EQ(probe.Count(WM_PAINT), paintsBefore);
+    XDestroyWindow(m_client, host.top);
     XSync(m_client, False);
 }
 

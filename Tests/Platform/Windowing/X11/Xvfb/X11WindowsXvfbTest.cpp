@@ -6,6 +6,7 @@
 #include "Platform/Windowing/X11/X11InputTranslation.h"
 
 #include "Platform/Windowing/WindowingTestSupport.h"
+#include "Support/X11RootCapture.h"
 #include "Support/XvfbServer.h"
 
 #include "Platform/Windowing/X11/Xvfb/XTestIncludes.h"
@@ -451,50 +452,66 @@ bool AllPixelsAre(const std::vector<std::uint32_t>& pixels, std::uint32_t colour
            std::all_of(pixels.begin(), pixels.end(), [colour](std::uint32_t pixel) { return pixel == colour; });
 }
 
-TEST_F(X11WindowsTest, BackBufferCoversChildrenAndRestoresExposedParts)
+// An uncovered window and its child: a back buffer that holds the picture
+// shows it again with one copy for the whole tree, asking nobody to paint;
+// a window never painted is told, once per X window however many parts.
+TEST_F(X11WindowsTest, UncoveredWindowsComeBackFromTheBackBufferInOneCopyElseAreToldOnce)
 {
-    ExposureSink sink;
-    const SinkInstalled installed(*m_backend, sink);
-    Probe& probe = NewProbe();
-    const WindowHandle window = MakeShown(probe, 300, 300, 64, 48);
-    const WindowHandle child = MakeShown(NewProbe(), 10, 10, 20, 20, window);
+    struct Case
+    {
+        const char* name;
+        bool painted;
+    };
+    const Case cases[] = {{"painted before", true}, {"never painted", false}};
+    int x = 300;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExposureSink sink;
+        const SinkInstalled installed(*m_backend, sink);
+        const WindowHandle window = MakeShown(NewProbe(), x, 300, 64, 48);
+        const WindowHandle child = MakeShown(NewProbe(), 10, 10, 20, 20, window);
+        const Rect onScreen{x, 300, x + 64, 300 + 48};
+        x += 100;
 
-    X11PaintBuffer* buffer = m_backend->PaintBuffer(window);
-    ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(m_backend->PaintBuffer(child), nullptr);
-    cairo_t* cr = cairo_create(buffer->Surface());
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    ASSERT_TRUE(m_backend->Present(window, 0, 0, 64, 48));
-    XSync(m_backend->Connection().Display(), False);
+        X11PaintBuffer* buffer = m_backend->PaintBuffer(window);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(m_backend->PaintBuffer(child), nullptr);
+        if (c.painted)
+        {
+            cairo_t* cr = cairo_create(buffer->Surface());
+            cairo_set_source_rgb(cr, 1, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            ASSERT_TRUE(m_backend->Present(window, 0, 0, 64, 48));
+        }
+        // What the first showing brought is handled before the count starts.
+        ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
+        const int windowBefore = sink.Exposures(window);
+        const int childBefore = sink.Exposures(child);
+        const std::uint64_t presentsBefore = m_backend->ExposurePresents(window);
 
-    int width = 0;
-    int height = 0;
-    EXPECT_TRUE(AllPixelsAre(m_backend->CaptureNative(window, width, height), 0xFFFF0000u));
-    EXPECT_EQ(width, 64);
-    EXPECT_EQ(height, 48);
-
-    // Another client covers the window, then goes away.
-    const int windowBefore = sink.Exposures(window);
-    const int childBefore = sink.Exposures(child);
-    const ::Window cover =
-        XCreateSimpleWindow(m_client, DefaultRootWindow(m_client), 290, 290, 100, 100, 0, 0, 0x0000FF);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(m_client, cover, CWOverrideRedirect, &attributes);
-    XMapRaised(m_client, cover);
-    XSync(m_client, False);
-    XDestroyWindow(m_client, cover);
-    XSync(m_client, False);
-    EXPECT_TRUE(sink.WaitBeyond(window, windowBefore));
-    EXPECT_TRUE(sink.WaitBeyond(child, childBefore));
-    // The last exposed parts may still be on their way; each is restored
-    // before its exposure is told, so the picture settles soon.
-    EXPECT_TRUE(Testing::PollUntil([&] {
-        XSync(m_backend->Connection().Display(), False);
-        return AllPixelsAre(m_backend->CaptureNative(window, width, height), 0xFFFF0000u);
-    }));
+        Testing::CoverAndUncover(m_client, Rect{onScreen.left - 10, onScreen.top - 10, onScreen.right + 10,
+                                       onScreen.bottom + 10});
+        // What the uncover brings is waited for without a round trip on the
+        // back end's connection, which could split the exposures over two
+        // reads; then everything is handled before the counts are read.
+        if (c.painted)
+        {
+            // The screen shows the whole picture again, the child's part too.
+            EXPECT_TRUE(Testing::PollUntil(
+                [&] { return AllPixelsAre(HalvaneTests::CaptureRoot(m_client, onScreen).pixels, 0xFF0000u); }));
+        }
+        else
+        {
+            EXPECT_TRUE(sink.WaitBeyond(window, windowBefore));
+            EXPECT_TRUE(sink.WaitBeyond(child, childBefore));
+        }
+        ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
+        EXPECT_EQ(m_backend->ExposurePresents(window), presentsBefore + (c.painted ? 1 : 0));
+        EXPECT_EQ(sink.Exposures(window), windowBefore + (c.painted ? 0 : 1));
+        EXPECT_EQ(sink.Exposures(child), childBefore + (c.painted ? 0 : 1));
+    }
 }
 
 TEST_F(X11WindowsTest, AWindowAnotherClientMakesInsideOursIsReported)

@@ -90,4 +90,21 @@ inline void SendXEmbed(::Display* display, ::Window embedded, long opcode)
     XSync(display, False);
 }
 
+// Another client's window over the area (screen coordinates), then gone:
+// every X window of ours under it is exposed at once.
+inline void CoverAndUncover(::Display* client, const Rect& area)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x00FFFF;
+    const ::Window cover =
+        XCreateWindow(client, DefaultRootWindow(client), area.left, area.top, static_cast<unsigned>(area.Width()),
+                      static_cast<unsigned>(area.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(client, cover);
+    XSync(client, False);
+    XDestroyWindow(client, cover);
+    XSync(client, False);
+}
+
 } // namespace Platform::Windowing::X11::Testing
