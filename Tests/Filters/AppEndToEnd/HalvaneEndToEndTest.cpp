@@ -374,6 +374,37 @@ TEST_F(HalvaneEndToEndTest, OnJackTheGainTheUserTypesScalesTheSound)
     RunFirstTimeOnJack(loop, true);
 }
 
+// A first start on a server of another rate than the engine's default: the
+// engine takes the server's rate, and a Cancel on the first-run box leaves it
+// running.
+TEST_F(HalvaneEndToEndTest, OnAJackServerAt48kHzTheFirstStartRunsAtItsRateAndCancelLeavesItRunning)
+{
+    HalvaneTests::CJackDummyServer server;
+    ASSERT_TRUE(server.Start("halvane_e2e", 48000));
+    CJackLoop loop;
+    ASSERT_TRUE(loop.Open());
+    CProgram program(m_folder);
+    ASSERT_TRUE(program.Started());
+    AnswerTheBox(XK_Escape);
+    const std::optional<ScreenRect> main = m_screen->WaitTopLevel("Halvane", kWindowWait);
+    ASSERT_TRUE(main.has_value()) << "no \"Halvane\" window";
+    EXPECT_FALSE(m_screen->FindTopLevel(kPreferencesTitle).has_value()) << "Cancel opened the preferences";
+    EXPECT_TRUE(WaitFor([&] { return loop.ConnectTo("Halvane"); }, kWindowWait))
+        << "no \"Halvane:\" ports on the server after Cancel";
+    EXPECT_NEAR(loop.WaitForLevelDb(-12.0, 0.5, kSoundWait), -12.0, 0.5) << "the sound does not pass";
+
+    const std::optional<ScreenRect> preferences = OpenPreferences(*main);
+    ASSERT_TRUE(preferences.has_value()) << "Ctrl+P opened no preferences";
+    EXPECT_TRUE(ShowsText(*preferences, "Audio Engine Is Running", kWindowWait))
+        << "the preferences do not show the engine running";
+    EXPECT_TRUE(ShowsText(*preferences, "48000 Hz", kWindowWait)) << "the preferences do not show 48000 Hz";
+    ClosePreferences();
+
+    CloseAndExpectCleanExit(program, *main);
+    const std::string setup = Halvane::Testing::ReadWholeFile(SetupFile(m_folder));
+    EXPECT_EQ(AttributeOf(setup, "sampleRate"), "48000") << setup;
+}
+
 TEST_F(HalvaneEndToEndTest, WithoutAServerItRunsOnAndClosesCleanly)
 {
     m_environment.Set("JACK_DEFAULT_SERVER", "halvane_e2e_none_" + std::to_string(getpid()));
@@ -388,6 +419,8 @@ TEST_F(HalvaneEndToEndTest, WithoutAServerItRunsOnAndClosesCleanly)
     EXPECT_TRUE(program.Running());
     EXPECT_TRUE(ShowsText(*preferences, "Audio Engine Is NOT Running", kWindowWait))
         << "the preferences do not show the engine stopped";
+    // And why: no driver type has a device that opens here.
+    EXPECT_TRUE(ShowsText(*preferences, "The audio", kWindowWait)) << "the preferences do not say why";
     ClosePreferences();
 
     CloseAndExpectCleanExit(program, *main);
