@@ -403,6 +403,8 @@ TEST_F(HalvaneEndToEndTest, OnAJackServerAt48kHzTheFirstStartRunsAtItsRateAndCan
     CloseAndExpectCleanExit(program, *main);
     const std::string setup = Halvane::Testing::ReadWholeFile(SetupFile(m_folder));
     EXPECT_EQ(AttributeOf(setup, "sampleRate"), "48000") << setup;
+    // ALSA's probing complaints went to the log, not to the terminal.
+    EXPECT_EQ(ProgramErrors().find("ALSA lib"), std::string::npos) << ProgramErrors();
 }
 
 TEST_F(HalvaneEndToEndTest, WithoutAServerItRunsOnAndClosesCleanly)
