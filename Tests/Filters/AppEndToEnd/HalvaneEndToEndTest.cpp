@@ -415,6 +415,8 @@ TEST_F(HalvaneEndToEndTest, WithoutAServerItRunsOnAndClosesCleanly)
     AnswerTheBox(XK_Escape);
     const std::optional<ScreenRect> main = m_screen->WaitTopLevel("Halvane", kWindowWait);
     ASSERT_TRUE(main.has_value()) << "no \"Halvane\" window";
+    // The status line says why the engine does not run.
+    EXPECT_TRUE(ShowsText(*main, "The audio", kWindowWait)) << "the status line does not say why";
 
     const std::optional<ScreenRect> preferences = OpenPreferences(*main);
     ASSERT_TRUE(preferences.has_value()) << "Ctrl+P opened no preferences";

@@ -330,31 +330,30 @@ double CAudioMIDIEngine::ChooseSampleRate(const IO::IAudioSubSystem& subSystem) 
 
 std::string CAudioMIDIEngine::DescribeOpenFailure(const IO::IAudioSubSystem* subSystem) const
 {
+    // Short enough for the program's status line; the preferences, where the
+    // user mends it, show the same.
     if (m_session != nullptr)
         return std::string();
     if (subSystem == nullptr)
-        return m_subSystemName.empty()
-                   ? std::string("No audio driver type is chosen: choose one in the Audio/MIDI Preferences.")
-                   : "The audio driver type " + Quoted(m_subSystemName.c_str()) +
-                         " is not available: choose another in the Audio/MIDI Preferences.";
+        return m_subSystemName.empty() ? std::string("No audio driver type is chosen.")
+                                       : "The audio driver type " + Quoted(m_subSystemName.c_str()) +
+                                             " is not available.";
     if (m_inputDevice == nullptr && m_outputDevice == nullptr)
         return subSystem->GetDevices().GetCount() == 0
-                   ? "The audio driver type " + Quoted(subSystem->GetName()) +
-                         " has no audio device: choose another in the Audio/MIDI Preferences."
-                   : "No audio device of " + Quoted(subSystem->GetName()) +
-                         " is chosen: choose one in the Audio/MIDI Preferences.";
+                   ? "The audio driver type " + Quoted(subSystem->GetName()) + " has no audio device."
+                   : "No audio device of " + Quoted(subSystem->GetName()) + " is chosen.";
     const IO::IAudioDevice* device = m_outputDevice != nullptr ? m_outputDevice : m_inputDevice;
     if (!subSystem->IsFormatSupported(m_inputDevice, m_outputDevice, m_sampleRate))
     {
         std::string text = "The audio device " + Quoted(device->GetName()) + " does not run at " + RateText(m_sampleRate);
         if (device->GetDefaultSampleRate() > 0.0)
             text += " (it runs at " + RateText(device->GetDefaultSampleRate()) + ")";
-        return text + ": choose another rate in the Audio/MIDI Preferences.";
+        return text + ".";
     }
     char blockSize[16];
     std::snprintf(blockSize, sizeof blockSize, "%d", static_cast<int>(m_blockSize));
-    return "The audio device " + Quoted(device->GetName()) + " could not be opened at " + RateText(m_sampleRate) +
-           " with blocks of " + blockSize + " samples.";
+    return "The audio device " + Quoted(device->GetName()) + " did not open at " + RateText(m_sampleRate) +
+           " in blocks of " + blockSize + ".";
 }
 
 void CAudioMIDIEngine::Close()

@@ -73,8 +73,7 @@ TEST_F(EngineRate, ARateChosenStaysAndTheEngineSaysWhyTheDeviceRefusesIt)
     e.Start();
     EXPECT_EQ(e.GetSession(), nullptr);
     EXPECT_EQ(e.GetSampleRate(), 44100.0);
-    EXPECT_STREQ(e.GetStatusText(), "The audio device \"system\" does not run at 44100 Hz (it runs at 48000 Hz): "
-                                    "choose another rate in the Audio/MIDI Preferences.");
+    EXPECT_STREQ(e.GetStatusText(), "The audio device \"system\" does not run at 44100 Hz (it runs at 48000 Hz).");
 
     // Choosing the device's rate runs it and clears the reason.
     e.SetSampleRate(48000.0);
@@ -108,13 +107,10 @@ struct StatusCase
 TEST_F(EngineStatus, AnEngineThatDoesNotRunSaysWhy)
 {
     const StatusCase cases[] = {
-        {"no such driver type",
-         "The audio driver type \"ALSA\" is not available: choose another in the Audio/MIDI Preferences."},
-        {"a driver type without devices",
-         "The audio driver type \"ALSA\" has no audio device: choose another in the Audio/MIDI Preferences."},
-        {"no device chosen", "No audio device of \"Fake\" is chosen: choose one in the Audio/MIDI Preferences."},
-        {"a session that does not open",
-         "The audio device \"system\" could not be opened at 44100 Hz with blocks of 256 samples."},
+        {"no such driver type", "The audio driver type \"ALSA\" is not available."},
+        {"a driver type without devices", "The audio driver type \"ALSA\" has no audio device."},
+        {"no device chosen", "No audio device of \"Fake\" is chosen."},
+        {"a session that does not open", "The audio device \"system\" did not open at 44100 Hz in blocks of 256."},
         {"a session that does not start", "The audio device \"system\" did not start."},
     };
     for (const StatusCase& c : cases)

@@ -216,7 +216,7 @@ TEST_F(GeneralPane, RestartStopsOpensAndStartsAndTheStatusFollows)
     };
     const Case cases[] = {
         {true, 0.0, "Audio Engine Is NOT Running",
-         "The audio device \"Fake Input Output\" could not be opened at 44100 Hz with blocks of 256 samples.",
+         "The audio device \"Fake Input Output\" did not open at 44100 Hz in blocks of 256.",
          "Estimated I/O Latency: 0.0 ms"},
         {false, 0.005, "Audio Engine Is Running", "", "Estimated I/O Latency: 10.0 ms"},
     };
