@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Filters/AppEndToEnd/Waiting.h"
+#include "Support/X11TestDisplay.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -166,18 +167,7 @@ public:
     }
 
     // The window manager's close: WM_DELETE_WINDOW.
-    void AskToClose(::Window window)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XSync(m_display, False);
-    }
+    void AskToClose(::Window window) { HalvaneTests::SendWindowManagerClose(m_display, window); }
 
 private:
     ::Display* m_display = nullptr;
