@@ -169,8 +169,7 @@ protected:
     // shows the text, once it does within the limit.
     bool ShowsTextIn(const ScreenRect& area, const std::string& text, std::chrono::milliseconds limit)
     {
-        return WaitFor([&] { return PictureShowsText(m_screen->Picture(area), area.width, area.height, text); },
-                       limit);
+        return WaitFor([&] { return PictureShowsText(m_screen->Picture(area), area.width, area.height, text); }, limit);
     }
 
     // Whether a rectangle of the screen shows something other than one

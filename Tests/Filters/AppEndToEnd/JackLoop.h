@@ -44,8 +44,8 @@ public:
         m_rate = jack_get_sample_rate(m_client);
         for (int c = 0; c < 2; ++c)
         {
-            m_out[c] = jack_port_register(m_client, ("out_" + std::to_string(c + 1)).c_str(),
-                                          JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+            m_out[c] = jack_port_register(m_client, ("out_" + std::to_string(c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                          JackPortIsOutput, 0);
             m_in[c] = jack_port_register(m_client, ("in_" + std::to_string(c + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
                                          JackPortIsInput, 0);
         }

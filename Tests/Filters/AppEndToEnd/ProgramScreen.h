@@ -154,9 +154,9 @@ public:
     {
         XSync(m_display, False);
         std::vector<std::uint32_t> pixels;
-        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y,
-                                  static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y, static_cast<unsigned>(area.width),
+                      static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
         if (image == nullptr)
             return pixels;
         for (int row = 0; row < area.height; ++row)

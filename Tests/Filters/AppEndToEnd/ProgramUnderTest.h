@@ -47,7 +47,8 @@ public:
         // Under the sanitizers: what the system libraries keep to the end
         // (fontconfig's caches, PortMidi's device name, AngelScript's
         // thread data) is theirs; any other leak still fails the exit.
-        home.WriteFile("leaks.supp", "leak:libfontconfig.so\nleak:libportmidi.so\nleak:asCThreadManager::GetLocalData\n");
+        home.WriteFile("leaks.supp",
+                       "leak:libfontconfig.so\nleak:libportmidi.so\nleak:asCThreadManager::GetLocalData\n");
         m_environment.Set("LSAN_OPTIONS", "suppressions=" + (home / "leaks.supp"));
         const std::string errors = home / "program-errors.txt";
         posix_spawn_file_actions_t actions;
@@ -71,10 +72,7 @@ public:
     CProgram& operator=(const CProgram&) = delete;
 
     bool Started() const { return m_pid > 0; }
-    bool Running()
-    {
-        return m_pid > 0 && waitpid(m_pid, &m_status, WNOHANG) == 0;
-    }
+    bool Running() { return m_pid > 0 && waitpid(m_pid, &m_status, WNOHANG) == 0; }
     // The exit code once it ended within the limit; nothing otherwise.
     std::optional<int> WaitExit(std::chrono::milliseconds limit)
     {

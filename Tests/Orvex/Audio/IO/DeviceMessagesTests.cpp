@@ -61,7 +61,8 @@ TEST_F(DeviceMessages, AlsasErrorsGoToTheDeviceLogOnceTheAudioSystemStarts)
     ASSERT_GE(IO::DrainDeviceMessages(log), 1U);
     bool found = false;
     for (const std::string& text : log.texts)
-        found = found || (text.find("ALSA lib") == 0 && text.find("Unknown PCM halvane_no_such_pcm") != std::string::npos);
+        found =
+            found || (text.find("ALSA lib") == 0 && text.find("Unknown PCM halvane_no_such_pcm") != std::string::npos);
     EXPECT_TRUE(found) << (log.texts.empty() ? std::string() : log.texts.front());
     for (const int type : log.types)
         EXPECT_EQ(type, Orvex::Core::IMessageLog::kWarning);

@@ -1,8 +1,8 @@
 #include "Common/OrvexExt/StandAlonePlugin/Application/CPluginApplication.h"
 
 #include "Common/OrvexExt/StandAlonePlugin/Preferences/CPrefsWindow.h"
-#include "Orvex/Audio/IO/DeviceMessages.h"
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
+#include "Orvex/Audio/IO/DeviceMessages.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternals.h"
 #include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/CPluginPresets.h"

@@ -323,7 +323,8 @@ double CAudioMIDIEngine::ChooseSampleRate(const IO::IAudioSubSystem& subSystem) 
         return m_sampleRate;
     double nearest = m_sampleRate;
     for (const double rate : kUsualSampleRates)
-        if (supported(rate) && (!supported(nearest) || std::fabs(rate - m_sampleRate) < std::fabs(nearest - m_sampleRate)))
+        if (supported(rate) &&
+            (!supported(nearest) || std::fabs(rate - m_sampleRate) < std::fabs(nearest - m_sampleRate)))
             nearest = rate;
     return nearest;
 }
@@ -335,9 +336,9 @@ std::string CAudioMIDIEngine::DescribeOpenFailure(const IO::IAudioSubSystem* sub
     if (m_session != nullptr)
         return std::string();
     if (subSystem == nullptr)
-        return m_subSystemName.empty() ? std::string("No audio driver type is chosen.")
-                                       : "The audio driver type " + Quoted(m_subSystemName.c_str()) +
-                                             " is not available.";
+        return m_subSystemName.empty()
+                   ? std::string("No audio driver type is chosen.")
+                   : "The audio driver type " + Quoted(m_subSystemName.c_str()) + " is not available.";
     if (m_inputDevice == nullptr && m_outputDevice == nullptr)
         return subSystem->GetDevices().GetCount() == 0
                    ? "The audio driver type " + Quoted(subSystem->GetName()) + " has no audio device."
@@ -345,7 +346,8 @@ std::string CAudioMIDIEngine::DescribeOpenFailure(const IO::IAudioSubSystem* sub
     const IO::IAudioDevice* device = m_outputDevice != nullptr ? m_outputDevice : m_inputDevice;
     if (!subSystem->IsFormatSupported(m_inputDevice, m_outputDevice, m_sampleRate))
     {
-        std::string text = "The audio device " + Quoted(device->GetName()) + " does not run at " + RateText(m_sampleRate);
+        std::string text =
+            "The audio device " + Quoted(device->GetName()) + " does not run at " + RateText(m_sampleRate);
         if (device->GetDefaultSampleRate() > 0.0)
             text += " (it runs at " + RateText(device->GetDefaultSampleRate()) + ")";
         return text + ".";
@@ -383,9 +385,9 @@ void CAudioMIDIEngine::StartRunning()
     {
         const bool started = m_session->Start() || m_session->IsRunning();
         const IO::IAudioDevice* device = m_outputDevice != nullptr ? m_outputDevice : m_inputDevice;
-        m_statusText = started ? std::string()
-                               : "The audio device " + Quoted(device != nullptr ? device->GetName() : nullptr) +
-                                     " did not start.";
+        m_statusText =
+            started ? std::string()
+                    : "The audio device " + Quoted(device != nullptr ? device->GetName() : nullptr) + " did not start.";
     }
     m_runningChanged.Notify();
 }

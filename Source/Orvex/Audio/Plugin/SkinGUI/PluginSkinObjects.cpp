@@ -261,8 +261,8 @@ void AddEngineObjects(const SRegistration& r, IAudioEngineControl* engine)
     if (r.Exposed("dsp.engine_status"))
     {
         // Why the engine does not run; it changes where the running state does.
-        using Text = DataModel::TConstCaptureValueWrapper<IAudioEngineControl, O::IConstStringInfo, O::CStringInfo,
-                                                          const char*>;
+        using Text =
+            DataModel::TConstCaptureValueWrapper<IAudioEngineControl, O::IConstStringInfo, O::CStringInfo, const char*>;
         auto* status = new Text(engine, &IAudioEngineControl::GetStatusText, &engine->GetRunningChangedEvent());
         status->GetEditableInfo().SetName("DSP Status");
         r.model.AddObject("dsp.engine_status", static_cast<const DataModel::IConstCaptureString*>(status), r.exposure,
