@@ -90,7 +90,7 @@ protected:
             ADD_FAILURE() << "the window has no focus";
             return std::nullopt;
         }
-        CtrlKey(XK_p);
+        m_input->CtrlKey(XK_p);
         return m_screen->WaitTopLevel(kPreferencesTitle, kWindowWait);
     }
 
@@ -115,18 +115,6 @@ protected:
             closed = WaitFor([&] { return !m_screen->FindTopLevel(kPreferencesTitle); }, std::chrono::seconds(4));
         }
         EXPECT_TRUE(closed) << "\"Ok\" did not close the preferences";
-    }
-
-    void CtrlKey(KeySym key)
-    {
-        ::Display* display = m_screen->Display();
-        const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-        const KeyCode code = XKeysymToKeycode(display, key);
-        XTestFakeKeyEvent(display, control, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        XTestFakeKeyEvent(display, control, False, CurrentTime);
-        XSync(display, False);
     }
 
     // The skin's windows inside the main window: its buttons (22 high) and
