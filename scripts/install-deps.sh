@@ -11,7 +11,7 @@ libcairo2-dev libpixman-1-dev libpng-dev zlib1g-dev librsvg2-dev
 libfontconfig-dev libfreetype-dev fonts-dejavu-core
 angelscript-dev libantlr3c-dev antlr3 libxbyak-dev
 libeigen3-dev libboost-dev libutfcpp-dev
-libsamplerate0-dev libcpp-httplib-dev portaudio19-dev libportmidi-dev jackd2 libjack-jackd2-dev
+libsamplerate0-dev libcpp-httplib-dev portaudio19-dev libasound2-dev libportmidi-dev jackd2 libjack-jackd2-dev
 libglew-dev libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libx11-dev libxcursor-dev libxrandr-dev libxtst-dev xvfb xauth
 lsp-plugins-vst zam-plugins
 libxdamage-dev

@@ -165,6 +165,7 @@ public:
         return supportedRates.empty() ||
                std::find(supportedRates.begin(), supportedRates.end(), sampleRate) != supportedRates.end();
     }
+    double GetDefaultSampleRate() const override { return defaultRate; }
     Orvex::Audio::IO::IAudioSession* OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
                                                  std::int32_t outputChannels) const override;
     Orvex::Serialization::ISerializable* GetConfiguration() const override { return nullptr; }
@@ -172,6 +173,8 @@ public:
 
     // Empty: every rate.
     std::vector<double> supportedRates;
+    // 0: the device names no rate of its own.
+    double defaultRate = 0.0;
     // Channel names by index; a channel past the list has none.
     std::vector<std::string> inputNames;
     std::vector<std::string> outputNames;

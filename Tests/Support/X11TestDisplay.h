@@ -134,6 +134,15 @@ public:
         Stroke(symbol);
         XSync(m_client, False);
     }
+    // The key with Ctrl held (a menu's accelerator).
+    void CtrlKey(KeySym symbol)
+    {
+        const KeyCode control = XKeysymToKeycode(m_client, XK_Control_L);
+        XTestFakeKeyEvent(m_client, control, True, CurrentTime);
+        Stroke(symbol);
+        XTestFakeKeyEvent(m_client, control, False, CurrentTime);
+        XSync(m_client, False);
+    }
 
 private:
     void Stroke(KeySym symbol)

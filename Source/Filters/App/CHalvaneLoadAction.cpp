@@ -292,7 +292,9 @@ void CHalvaneLoadAction::OnLoadScriptDialog()
     Orvex::GUI::Dialogs::CFileOpenDialog dialog;
     dialog.SetTitle("Open DSP Script file");
     dialog.SetFileMustExist(true);
-    dialog.AddFilter("dsp scripts", "*.*");
+    dialog.SetInitialFolder(LoadDialogFolder().GetString());
+    // What the script menu lists: scripts, and native modules by their file.
+    dialog.AddFilter("dsp scripts", "*.cxx;*.x64");
     char* chosen = nullptr;
     if (!dialog.Show(m_widget->GetNativeHandle(), &chosen) || chosen == nullptr)
     {
@@ -307,6 +309,26 @@ void CHalvaneLoadAction::OnLoadScriptDialog()
     }
     Paths::ToForwardSlashes(path);
     SetScriptPath(path.GetString());
+}
+
+CCharString CHalvaneLoadAction::LoadDialogFolder() const
+{
+    if (m_scriptPath != nullptr)
+    {
+        CCharString folder = ExpandMacros(Actions::ReadString(m_scriptPath));
+        Paths::NormalizePath(folder);
+        folder.Attach(Paths::GetFolderPath(folder.GetString()));
+        Paths::RemoveTrailingBackslashes(folder);
+        if (!folder.IsEmpty() && Orvex::System::IsFolder(folder.GetString()))
+            return folder;
+    }
+    CCharString user(m_userFolder);
+    Paths::RemoveTrailingBackslashes(user);
+    if (Orvex::System::IsFolder(user.GetString()))
+        return user;
+    CCharString factory(m_factoryFolder);
+    Paths::RemoveTrailingBackslashes(factory);
+    return factory;
 }
 
 void CHalvaneLoadAction::OnSaveScriptAsDialog()

@@ -78,6 +78,9 @@ private:
     void OnScriptPathChanged();
     // The stored path with its macros replaced by the folders.
     Orvex::Core::CCharString ExpandMacros(const char* path) const;
+    // Where "Load Script..." opens: the current script's folder, else the
+    // user's scripts folder, else the factory one (no trailing '/').
+    Orvex::Core::CCharString LoadDialogFolder() const;
     // A sub-menu named after the folder: its sub-folders, then its scripts;
     // a greyed "(None)" when it holds neither.
     Orvex::GUI::IMenu* MakeFolderMenu(const Folder& folder);

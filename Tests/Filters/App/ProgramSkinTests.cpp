@@ -216,7 +216,15 @@ protected:
         };
         addString("dsp.input_string0");
         addString("dsp.output_string0");
+        filterStatus = &strings.back();
         addString("dsp.output_string5");
+        // The program's engine: its state and why it does not run.
+        addString("dsp.engine_status");
+        engineStatus = &strings.back();
+        params.emplace_back();
+        params.back().GetEditableInfo().SetMax(1.0);
+        engineRunning = &params.back();
+        model.AddObject("dsp.running", static_cast<Orvex::DataModel::ICaptureParam*>(engineRunning), nullptr, 0);
         // "In Params Count": as a script without parameters leaves it.
         params.emplace_back();
         params.back().GetEditableInfo().SetMax(64.0);
@@ -302,6 +310,9 @@ protected:
     std::deque<CCaptureParam> params;
     std::vector<CCaptureString*> names;
     CCaptureParam* paramsCount = nullptr;
+    CCaptureString* filterStatus = nullptr;
+    CCaptureString* engineStatus = nullptr;
+    CCaptureParam* engineRunning = nullptr;
     std::deque<Orvex::DataModel::Objects::CAction> actions;
     Orvex::GUI::CWidget skinWidget;
     SkinUITest::CSkinUIFixture fixture;
@@ -396,6 +407,31 @@ TEST_F(ProgramSkinTest, OnlyTheParametersTheScriptDeclaresHaveCellsAndTheFirstSt
     ASSERT_EQ(eight.size(), 8u);
     EXPECT_EQ(eight[4].first, eight[0].first) << "the fifth starts the second row";
     EXPECT_GT(eight[4].second, eight[0].second);
+}
+
+// The status line shows the script's status while the engine runs, and why
+// the engine does not run otherwise.
+TEST_F(ProgramSkinTest, TheStatusLineSaysWhyTheEngineDoesNotRun)
+{
+    Build();
+    filterStatus->SetValue("");
+    engineStatus->SetValue("");
+    engineRunning->SetValue(1.0);
+    const Platform::Windowing::CapturedImage blank = Picture();
+    ASSERT_GT(blank.width, 0);
+
+    engineStatus->SetValue("The audio device \"system\" does not run at 44100 Hz (it runs at 48000 Hz).");
+    EXPECT_EQ(Picture().pixels, blank.pixels) << "the engine's reason shows while it runs";
+    engineRunning->SetValue(0.0);
+    EXPECT_NE(Picture().pixels, blank.pixels) << "the engine's reason does not show while it does not run";
+
+    // Not running, the reason stands over the script's stale status.
+    engineStatus->SetValue("");
+    filterStatus->SetValue("Loading script file");
+    EXPECT_EQ(Picture().pixels, blank.pixels) << "the script's status shows while the engine does not run";
+    engineRunning->SetValue(1.0);
+    EXPECT_NE(Picture().pixels, blank.pixels) << "the script's status does not show while the engine runs";
+    EXPECT_EQ(Complaints(fixture), "");
 }
 
 TEST_F(ProgramSkinTest, TheExportResultReadsAsTheExportsOutcome)

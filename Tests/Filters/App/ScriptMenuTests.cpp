@@ -3,10 +3,11 @@
 #include "AppActionTest.h"
 #include "Orvex/Audio/Plugin/SkinGUI/FakePluginFolders.h"
 #include "Orvex/DataModel/Objects/CCaptureString.h"
-#include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/CPopupMenu.h"
+#include "Orvex/GUI/CWidget.h"
 #include "Orvex/GUI/IWidget.h"
 #include "Orvex/Runtime/CDynamicObject.h"
+#include "Platform/Windowing/FileDialogPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,43 @@ TEST_F(ScriptMenuTest, FailedCopyTellsTheUserAndKeepsThePath)
     EXPECT_EQ(boxes->Shown()[0].text,
               "Failed to copy script file. Please check that you have write access to this location.");
     EXPECT_STREQ(path.GetValue(), "%FACTORY_SCRIPTS_PATH%/gain.cxx");
+}
+
+// "Load Script..." opens beside the current script, else in the user's
+// scripts, and lists only what the menu would: scripts and native modules.
+TEST_F(ScriptMenuTest, LoadDialogOpensBesideTheCurrentScriptAndListsOnlyScripts)
+{
+    const std::string elsewhere = temp.WriteFile("elsewhere.cxx", "// x");
+    struct Case
+    {
+        std::string current;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"%FACTORY_SCRIPTS_PATH%/Delays/echo.cxx", (Factory() / "Delays").string()},
+        {"%USER_SCRIPTS_PATH%/mine.cxx", User().string()},
+        {elsewhere, temp.Path().string()},
+        {"", User().string()},
+        {(temp.Path() / "gone" / "old.cxx").string(), User().string()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.current);
+        path.SetValue(c.current.c_str());
+        auto action = MakeMenu();
+        dialogs->Clear();
+        dialogs->SetAnswer(Platform::Windowing::FileDialogAnswer{});
+        action->OnLoadScriptDialog();
+        ASSERT_EQ(dialogs->ShownCount(), 1u);
+        const auto request = dialogs->Shown()[0];
+        EXPECT_EQ(request.initialDirectory, c.folder);
+        EXPECT_EQ(request.filters, (std::vector<std::pair<std::string, std::string>>{{"dsp scripts", "*.cxx;*.x64"}}));
+        EXPECT_STREQ(path.GetValue(), c.current.c_str()) << "a cancelled dialog changed the script";
+    }
+    EXPECT_TRUE(Platform::Windowing::MatchesFilterPatterns("gain.cxx", "*.cxx;*.x64"));
+    EXPECT_TRUE(Platform::Windowing::MatchesFilterPatterns("comp.x64", "*.cxx;*.x64"));
+    for (const char* other : {"dsplog-46.txt", "Halvane.log", "jackd.pid", "gain.hxx"})
+        EXPECT_FALSE(Platform::Windowing::MatchesFilterPatterns(other, "*.cxx;*.x64")) << other;
 }
 
 TEST_F(ScriptMenuTest, LoadedModuleIsStoredAbsoluteAsABinPath)

@@ -60,6 +60,8 @@ public:
     bool HasControlPanel() const override { return true; }
     void ShowControlPanel(Platform::Windowing::WindowHandle parentWindow) const override;
     bool IsSampleRateSupported(double) const override { return true; }
+    // Any rate: the stream is resampled at the far end.
+    double GetDefaultSampleRate() const override { return 0.0; }
     // A network audio session over this device from the installed maker.
     IAudioSession* OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
                                std::int32_t outputChannels) const override;

@@ -44,6 +44,9 @@ public:
     virtual void ShowControlPanel(Platform::Windowing::WindowHandle parentWindow) const = 0;
     // Whether the device can run at that rate used for input and output.
     virtual bool IsSampleRateSupported(double sampleRate) const = 0;
+    // The rate the device runs at when nothing asks for another (a JACK
+    // server's own rate, which no client can change); 0 when it names none.
+    virtual double GetDefaultSampleRate() const = 0;
     // As IAudioSubSystem::OpenSession with this device for input and output.
     virtual IAudioSession* OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
                                        std::int32_t outputChannels) const = 0;

@@ -31,6 +31,11 @@ bool CAudioDevice::IsSampleRateSupported(double sampleRate) const
     return CAudioSession::IsFormatSupported(this, this, sampleRate);
 }
 
+double CAudioDevice::GetDefaultSampleRate() const
+{
+    return m_info != nullptr && m_info->defaultSampleRate > 0.0 ? m_info->defaultSampleRate : 0.0;
+}
+
 IO::IAudioSession* CAudioDevice::OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
                                              std::int32_t outputChannels) const
 {

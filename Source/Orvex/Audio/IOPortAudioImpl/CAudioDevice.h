@@ -26,6 +26,8 @@ public:
     bool HasControlPanel() const override { return false; }
     void ShowControlPanel(Platform::Windowing::WindowHandle) const override {}
     bool IsSampleRateSupported(double sampleRate) const override;
+    // PortAudio's default rate of the device (the server's under JACK).
+    double GetDefaultSampleRate() const override;
     IO::IAudioSession* OpenSession(double sampleRate, std::int32_t blockSize, std::int32_t inputChannels,
                                    std::int32_t outputChannels) const override;
     Serialization::ISerializable* GetConfiguration() const override { return nullptr; }

@@ -2,6 +2,7 @@
 
 #include "Orvex/Audio/IO/AudioSystemInstance.h"
 #include "Orvex/Audio/IO/CNetworkAudioSubSystem.h"
+#include "Orvex/Audio/IO/DeviceMessages.h"
 #include "Orvex/Audio/IOPortAudioImpl/PortAudioFunctions.h"
 #include "Orvex/System/CModuleInfo.h"
 
@@ -20,6 +21,9 @@ bool CAudioSystem::Initialize()
 {
     if (m_initialized)
         return true;
+    // ALSA reports every device PortAudio probes and does not find on the
+    // terminal; those messages go to the device layer's log instead.
+    IO::RouteAlsaMessagesToDeviceLog();
     // Only the JACK host API reads it, while PortAudio initialises.
     if (!m_clientName.empty())
         PortAudio().jackSetClientName(m_clientName.c_str());

@@ -20,6 +20,10 @@ public:
     virtual void SetRunning(bool running) = 0;
     // True while an audio session is open and running.
     virtual bool IsRunning() const = 0;
+    // Why the engine does not run, for the user ("" while it runs as asked);
+    // it changes only where the running-state event follows. The text lives
+    // until the next change.
+    virtual const char* GetStatusText() const = 0;
     virtual Core::IEventProvider& GetRunningChangedEvent() = 0;
     // Null when the engine has no transport.
     virtual ITransportControl* GetTransportControl() = 0;

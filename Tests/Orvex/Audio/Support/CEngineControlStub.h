@@ -13,6 +13,7 @@ class CEngineControlStub : public Orvex::Audio::Plugin::IAudioEngineControl
 public:
     void SetRunning(bool running) override { m_running = running; }
     bool IsRunning() const override { return m_running; }
+    const char* GetStatusText() const override { return ""; }
     Orvex::Core::IEventProvider& GetRunningChangedEvent() override { return m_runningChanged; }
     Orvex::Audio::Plugin::ITransportControl* GetTransportControl() override { return nullptr; }
 

@@ -2,11 +2,13 @@
 
 #include "Common/OrvexExt/StandAlonePlugin/Preferences/CPrefsWindow.h"
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
+#include "Orvex/Audio/IO/DeviceMessages.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternals.h"
 #include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Audio/Plugin/CPluginPresets.h"
 #include "Orvex/Audio/Plugin/IMIDIController.h"
 #include "Orvex/Audio/Plugin/IPluginGUI.h"
+#include "Orvex/Core/IMessageLog.h"
 #include "Orvex/GUI/CMenu.h"
 #include "Orvex/GUI/CMessageBox.h"
 #include "Orvex/GUI/IApplication.h"
@@ -14,8 +16,10 @@
 #include "Platform/Windowing/MessageIds.h"
 #include "Platform/Windowing/WindowSystem.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace OrvexExt::StandAlonePlugin
 {
@@ -26,6 +30,7 @@ namespace
 namespace Plugin = Orvex::Audio::Plugin;
 
 constexpr const char* kPresetExtension = ".preset";
+constexpr const char* kDeviceLogFile = "audio-devices-log.txt";
 constexpr double kDefaultOutputDataRate = 50.0;
 // Bounds the messages handled before the first-run box: what one show and
 // its paints bring, with room to spare.
@@ -82,6 +87,38 @@ void HandleWaitingMessages()
         system.Dispatch(message);
     }
 }
+
+// The audio drivers' own messages, appended to a file beside the settings.
+class CDeviceLogFile : public Orvex::Core::IMessageLog
+{
+public:
+    explicit CDeviceLogFile(const char* settingsPath)
+    {
+        const std::string settings = settingsPath != nullptr ? settingsPath : "";
+        const std::size_t slash = settings.rfind('/');
+        if (slash != std::string::npos)
+            m_path = settings.substr(0, slash + 1) + kDeviceLogFile;
+    }
+    ~CDeviceLogFile() override
+    {
+        if (m_file != nullptr)
+            std::fclose(m_file);
+    }
+    CDeviceLogFile(const CDeviceLogFile&) = delete;
+    CDeviceLogFile& operator=(const CDeviceLogFile&) = delete;
+
+    void LogMessage(int, const char* text, unsigned) override
+    {
+        if (m_file == nullptr && !m_path.empty())
+            m_file = std::fopen(m_path.c_str(), "a");
+        if (m_file != nullptr)
+            std::fprintf(m_file, "%s\n", text != nullptr ? text : "");
+    }
+
+private:
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+};
 
 } // namespace
 
@@ -176,6 +213,7 @@ bool CPluginApplication::Init(Orvex::GUI::IApplication& application)
     m_mainWindow.Show(true);
     m_engine.Open();
     m_engine.Start();
+    LogDeviceMessages();
     if (!loaded)
     {
         HandleWaitingMessages();
@@ -197,12 +235,19 @@ int CPluginApplication::Exit()
 {
     m_prefsWindow->SaveSettings();
     m_engine.Stop();
+    LogDeviceMessages();
     m_prefsWindow->DestroyNative();
     m_mainWindow.DestroyNative();
     if (m_application != nullptr)
         m_application->SetMainMenu(nullptr);
     m_mainMenu.reset();
     return 0;
+}
+
+void CPluginApplication::LogDeviceMessages()
+{
+    CDeviceLogFile log(m_prefsWindow->GetSettingsPath());
+    Orvex::Audio::IO::DrainDeviceMessages(log);
 }
 
 bool CPluginApplication::OpenFile(const char* path)

@@ -29,7 +29,8 @@ class CPrefsWindow;
 // Ctrl+Shift+Z, Audio/MIDI Preferences Ctrl+P) and the preferences. Init
 // shows the window and starts the engine, offering to configure the audio
 // interface when no settings were stored; OpenFile loads ".preset" files;
-// Exit saves the settings. GUI thread only.
+// Exit saves the settings. What the audio drivers say on their own goes to
+// "audio-devices-log.txt" beside the settings file. GUI thread only.
 class CPluginApplication : public virtual Orvex::GUI::IApplicationHandler
 {
 public:
@@ -76,6 +77,10 @@ private:
     Orvex::Serialization::IHistoryManager& History();
     void OnUndoStateChanged();
     void OnRedoStateChanged();
+    // What the audio drivers said on their own (ALSA while PortAudio probes
+    // its devices) goes to "audio-devices-log.txt" beside the settings file,
+    // not to the terminal.
+    void LogDeviceMessages();
 
     CAudioMIDIEngine m_engine;
     std::unique_ptr<Orvex::Audio::Plugin::IPluginGUI> m_gui;

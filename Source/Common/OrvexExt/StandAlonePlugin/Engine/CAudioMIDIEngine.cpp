@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace OrvexExt::StandAlonePlugin
@@ -97,6 +98,22 @@ const IO::IAudioDevice* ResolveDevice(const IO::IAudioSubSystem& subSystem, std:
     index = fallbackIndex;
     name = fallback->GetName() != nullptr ? fallback->GetName() : "";
     return fallback;
+}
+
+// The rates a device is asked for when it names none of its own, in the
+// order the preferences list them.
+constexpr double kUsualSampleRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 192000.0};
+
+std::string RateText(double sampleRate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f Hz", sampleRate);
+    return text;
+}
+
+std::string Quoted(const char* name)
+{
+    return std::string("\"") + (name != nullptr ? name : "") + "\"";
 }
 
 void ResizeFlags(std::vector<bool>& flags, std::int32_t count, bool value)
@@ -252,8 +269,10 @@ void CAudioMIDIEngine::Open()
             m_inputDeviceName = m_inputDevice->GetName();
         if (m_outputDevice != nullptr && m_outputDevice->GetName() != nullptr)
             m_outputDeviceName = m_outputDevice->GetName();
+        m_sampleRate = ChooseSampleRate(*subSystem);
         m_session.reset(subSystem->OpenSession(m_inputDevice, m_outputDevice, m_sampleRate, m_blockSize, -1, -1));
     }
+    m_statusText = DescribeOpenFailure(subSystem);
 
     if (m_session != nullptr)
     {
@@ -289,6 +308,56 @@ void CAudioMIDIEngine::Open()
     m_callback.Attach(nullptr);
 }
 
+double CAudioMIDIEngine::ChooseSampleRate(const IO::IAudioSubSystem& subSystem) const
+{
+    if (m_sampleRateChosen)
+        return m_sampleRate;
+    const auto supported = [&](double rate) {
+        return rate > 0.0 && subSystem.IsFormatSupported(m_inputDevice, m_outputDevice, rate);
+    };
+    // A JACK server dictates its rate: the devices name it.
+    for (const IO::IAudioDevice* device : {m_outputDevice, m_inputDevice})
+        if (device != nullptr && supported(device->GetDefaultSampleRate()))
+            return ClampSampleRate(device->GetDefaultSampleRate());
+    if (supported(m_sampleRate))
+        return m_sampleRate;
+    double nearest = m_sampleRate;
+    for (const double rate : kUsualSampleRates)
+        if (supported(rate) &&
+            (!supported(nearest) || std::fabs(rate - m_sampleRate) < std::fabs(nearest - m_sampleRate)))
+            nearest = rate;
+    return nearest;
+}
+
+std::string CAudioMIDIEngine::DescribeOpenFailure(const IO::IAudioSubSystem* subSystem) const
+{
+    // Short enough for the program's status line; the preferences, where the
+    // user mends it, show the same.
+    if (m_session != nullptr)
+        return std::string();
+    if (subSystem == nullptr)
+        return m_subSystemName.empty()
+                   ? std::string("No audio driver type is chosen.")
+                   : "The audio driver type " + Quoted(m_subSystemName.c_str()) + " is not available.";
+    if (m_inputDevice == nullptr && m_outputDevice == nullptr)
+        return subSystem->GetDevices().GetCount() == 0
+                   ? "The audio driver type " + Quoted(subSystem->GetName()) + " has no audio device."
+                   : "No audio device of " + Quoted(subSystem->GetName()) + " is chosen.";
+    const IO::IAudioDevice* device = m_outputDevice != nullptr ? m_outputDevice : m_inputDevice;
+    if (!subSystem->IsFormatSupported(m_inputDevice, m_outputDevice, m_sampleRate))
+    {
+        std::string text =
+            "The audio device " + Quoted(device->GetName()) + " does not run at " + RateText(m_sampleRate);
+        if (device->GetDefaultSampleRate() > 0.0)
+            text += " (it runs at " + RateText(device->GetDefaultSampleRate()) + ")";
+        return text + ".";
+    }
+    char blockSize[16];
+    std::snprintf(blockSize, sizeof blockSize, "%d", static_cast<int>(m_blockSize));
+    return "The audio device " + Quoted(device->GetName()) + " did not open at " + RateText(m_sampleRate) +
+           " in blocks of " + blockSize + ".";
+}
+
 void CAudioMIDIEngine::Close()
 {
     m_running = false;
@@ -311,8 +380,15 @@ void CAudioMIDIEngine::StartRunning()
     m_running = true;
     if (m_processor != nullptr)
         m_processor->Start();
+    // Without a session the reason it did not open stands.
     if (m_session != nullptr)
-        m_session->Start();
+    {
+        const bool started = m_session->Start() || m_session->IsRunning();
+        const IO::IAudioDevice* device = m_outputDevice != nullptr ? m_outputDevice : m_inputDevice;
+        m_statusText =
+            started ? std::string()
+                    : "The audio device " + Quoted(device != nullptr ? device->GetName() : nullptr) + " did not start.";
+    }
     m_runningChanged.Notify();
 }
 
@@ -325,7 +401,10 @@ void CAudioMIDIEngine::Stop()
 {
     m_running = false;
     if (m_session != nullptr)
+    {
         m_session->Stop();
+        m_statusText.clear();
+    }
     if (m_processor != nullptr)
         m_processor->Stop();
     m_runningChanged.Notify();
@@ -423,10 +502,14 @@ void CAudioMIDIEngine::SetSampleRate(double sampleRate)
 {
     sampleRate = ClampSampleRate(sampleRate);
     if (sampleRate == m_sampleRate)
+    {
+        m_sampleRateChosen = true;
         return;
+    }
     const CReopen state = BeginChange();
     Close();
     m_sampleRate = sampleRate;
+    m_sampleRateChosen = true;
     EndChange(state);
 }
 

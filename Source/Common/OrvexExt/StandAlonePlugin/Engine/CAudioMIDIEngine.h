@@ -41,6 +41,11 @@ namespace OrvexExt::StandAlonePlugin
 // drives the processor through its audio callback, and owns the transport
 // with a MIDI tap tempo. Settings are stored with Serialize / DeSerialize.
 //
+// Until a rate is chosen (by the settings file or SetSampleRate), Open takes
+// the rate the devices run at: a JACK server's own, else the nearest of the
+// usual rates they accept. An engine whose session does not open or start
+// says why (GetStatusText).
+//
 // Every operation belongs to the GUI thread, except OnMIDIInput (the audio
 // thread, through the callback). Block sizes are kept from kMinBlockSize to
 // kMaxBlockSize and rates from kMinSampleRate to kMaxSampleRate (non-finite
@@ -112,6 +117,13 @@ public:
     const char* GetOutputDeviceName() const { return m_outputDeviceName.c_str(); }
     std::int32_t GetBufferSize() const { return m_blockSize; }
     double GetSampleRate() const { return m_sampleRate; }
+    // Whether the rate was chosen (read from the settings or set), rather
+    // than taken from the devices.
+    bool IsSampleRateChosen() const { return m_sampleRateChosen; }
+    // Why the audio session is not open or did not start, for the user; ""
+    // when it is open and started or stopped as asked. The text lives until
+    // the next Open, Start or Stop.
+    const char* GetStatusText() const { return m_statusText.c_str(); }
     double GetTempo() const;
     std::int32_t GetTimeSigTop() const;
     std::int32_t GetTimeSigBottom() const;
@@ -172,6 +184,11 @@ private:
         bool wasRunning = false;
         bool reopen = false;
     };
+    // The rate for a session of the devices: the stored one once chosen,
+    // else the devices' own or the nearest usual rate they accept.
+    double ChooseSampleRate(const Orvex::Audio::IO::IAudioSubSystem& subSystem) const;
+    // Why no session opened; "" when one did.
+    std::string DescribeOpenFailure(const Orvex::Audio::IO::IAudioSubSystem* subSystem) const;
     CReopen BeginChange();
     void EndChange(const CReopen& state);
     void StartRunning();
@@ -200,6 +217,8 @@ private:
     std::int32_t m_outputDeviceIndex = -1;
     std::int32_t m_blockSize = kDefaultBlockSize;
     double m_sampleRate = kDefaultSampleRate;
+    bool m_sampleRateChosen = false;
+    std::string m_statusText;
     Orvex::Audio::Plugin::CMIDIActionTriggerSetting m_tapTempoSetting;
     std::int32_t m_midiInputsMode = kMIDIAll;
     std::vector<bool> m_midiInputFlags;

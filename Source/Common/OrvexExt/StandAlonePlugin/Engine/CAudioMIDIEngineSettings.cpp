@@ -176,7 +176,10 @@ bool CAudioMIDIEngine::DeSerialize(const Orvex::Serialization::IReadDataStream& 
         all = false;
     double sampleRate = m_sampleRate;
     if (stream.ReadDouble("sampleRate", sampleRate))
+    {
         m_sampleRate = ClampSampleRate(sampleRate);
+        m_sampleRateChosen = true;
+    }
     else
         all = false;
 

@@ -15,6 +15,11 @@ bool CEngineControl::IsRunning() const
     return m_engine.IsAudioRunning();
 }
 
+const char* CEngineControl::GetStatusText() const
+{
+    return m_engine.GetStatusText();
+}
+
 Orvex::Core::IEventProvider& CEngineControl::GetRunningChangedEvent()
 {
     return m_engine.GetRunningChangedEvent();

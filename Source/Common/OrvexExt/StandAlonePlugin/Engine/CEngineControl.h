@@ -23,6 +23,8 @@ public:
 
     void SetRunning(bool running) override;
     bool IsRunning() const override;
+    // GUI thread, as the engine's own.
+    const char* GetStatusText() const override;
     Orvex::Core::IEventProvider& GetRunningChangedEvent() override;
     Orvex::Audio::Plugin::ITransportControl* GetTransportControl() override { return this; }
 

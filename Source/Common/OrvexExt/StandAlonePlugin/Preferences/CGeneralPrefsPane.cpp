@@ -20,6 +20,7 @@
 #include "Orvex/GUI/CWidgetLayoutCell.h"
 #include "Orvex/GUI/LightWidgets/CTextLightWidget.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Graphics/CTextDrawer.h"
 #include "Orvex/Layout/CGroupLayoutCell.h"
 #include "Orvex/Layout/CLayoutOptions.h"
 
@@ -217,6 +218,7 @@ bool CGeneralPrefsPane::OnCreate(const Orvex::GUI::IWindowCreateEvent& event)
     m_root->AddCell(PrefsLayout::Space(10), Layout::CLayoutOptions(), 1);
     AddStatusText(*m_root, m_engineState, "Audio Engine Is {text_value}");
     m_engineStateHost = m_links.back().get();
+    m_engineReason = &AddReasonText(*m_root);
     AddStatusText(*m_root, m_latency, "Estimated I/O Latency: {value} {unit}");
     m_latencyHost = m_links.back().get();
     AddWidget(*m_root, m_restartButton, kBottomButtonWidth, PrefsLayout::LeftAligned(), 0.0F);
@@ -249,6 +251,7 @@ void CGeneralPrefsPane::ReleaseLayout()
     m_tempoBox = nullptr;
     m_bufferSizeBox = nullptr;
     m_engineStateHost = nullptr;
+    m_engineReason = nullptr;
     m_latencyHost = nullptr;
     m_rowLabels.clear();
     m_links.clear();
@@ -317,6 +320,27 @@ void CGeneralPrefsPane::AddStatusText(Layout::IGroupLayoutCell& group,
     group.AddCell(new Orvex::GUI::CWidgetLayoutCell(host.get(), 0, 0, 0, Layout::kLayoutVertical),
                   PrefsLayout::LeftAligned(), 1);
     m_links.push_back(std::move(host));
+}
+
+Orvex::GUI::LightWidgets::CTextLightWidget& CGeneralPrefsPane::AddReasonText(Layout::IGroupLayoutCell& group)
+{
+    // Two lines of the status lines' width keep their room while the engine
+    // runs, so the page keeps its size when a reason comes or goes.
+    auto* label = PrefsLayout::MakeLabel(m_engine.GetStatusText(), kStatusWidth);
+    Orvex::Graphics::CTextDrawer& drawer = label->GetTextDrawer();
+    Orvex::Graphics::CTextFormat format = drawer.GetTextFormat();
+    format.flags = Orvex::Graphics::CTextFormat::kWordBreak;
+    format.verticalAlignment = PrefsLayout::kAlignStart;
+    drawer.SetTextFormat(format);
+    drawer.SetAutoSizeWH(false, false);
+    drawer.SetSize(C2DSize(kStatusWidth, 2 * kStatusHeight));
+    auto host = std::make_unique<Orvex::GUI::CLightWidgetAdapter>(label, true);
+    host->SetSize(C2DSize(kStatusWidth, 2 * kStatusHeight));
+    host->Create(*this);
+    group.AddCell(new Orvex::GUI::CWidgetLayoutCell(host.get(), 0, 0, 0, Layout::kLayoutVertical),
+                  PrefsLayout::LeftAligned(), 1);
+    m_links.push_back(std::move(host));
+    return *label;
 }
 
 void CGeneralPrefsPane::BuildConfigurationRow(Layout::IGroupLayoutCell& root)
@@ -548,6 +572,8 @@ void CGeneralPrefsPane::OnConfigurationChanged()
 
 void CGeneralPrefsPane::NotifyStatusChanged()
 {
+    if (m_engineReason != nullptr)
+        m_engineReason->GetTextValue().SetValue(m_engine.GetStatusText());
     m_statusEvent.Notify();
 }
 
@@ -638,6 +664,11 @@ const char* CGeneralPrefsPane::GetInputDeviceLabelText() const
 const char* CGeneralPrefsPane::GetEngineStateText() const
 {
     return StatusTextOf(m_engineStateHost);
+}
+
+const char* CGeneralPrefsPane::GetEngineReasonText() const
+{
+    return m_engineReason != nullptr ? m_engineReason->GetTextValue().GetValue() : "";
 }
 
 const char* CGeneralPrefsPane::GetLatencyText() const

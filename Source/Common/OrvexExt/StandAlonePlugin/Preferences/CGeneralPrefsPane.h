@@ -120,6 +120,8 @@ public:
     Orvex::GUI::CWidget* GetBufferSizeBox() const { return m_bufferSizeBox; }
     // The texts of the state and latency lines ("" while no window exists).
     const char* GetEngineStateText() const;
+    // Why the engine does not run ("" while it runs), under its state.
+    const char* GetEngineReasonText() const;
     const char* GetLatencyText() const;
     // Every row label built, in order (for the rows' presence).
     std::vector<const char*> GetRowLabels() const;
@@ -164,6 +166,8 @@ private:
                                          const char* format, int width);
     void AddStatusText(Orvex::Layout::IGroupLayoutCell& group, const Orvex::DataModel::IConstCaptureParam& param,
                        const char* templateText);
+    // The engine's reason for not running, in two lines' room.
+    Orvex::GUI::LightWidgets::CTextLightWidget& AddReasonText(Orvex::Layout::IGroupLayoutCell& group);
     void BuildConfigurationRow(Orvex::Layout::IGroupLayoutCell& root);
     void BuildDriverTypeRow(Orvex::Layout::IGroupLayoutCell& root);
     void BuildDeviceRows(Orvex::Layout::IGroupLayoutCell& root);
@@ -240,6 +244,7 @@ private:
     Orvex::GUI::CWidget* m_tempoBox = nullptr;
     Orvex::GUI::CWidget* m_bufferSizeBox = nullptr;
     Orvex::GUI::CWidget* m_engineStateHost = nullptr;
+    Orvex::GUI::LightWidgets::CTextLightWidget* m_engineReason = nullptr;
     Orvex::GUI::CWidget* m_latencyHost = nullptr;
     std::vector<Orvex::GUI::LightWidgets::CTextLightWidget*> m_rowLabels;
 };

@@ -3,6 +3,7 @@
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
 #include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/AppEngine/SkinUI/ICustomWidgetFactory.h"
+#include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
 #include "Orvex/Audio/Plugin/IAudioPluginDataPath.h"
 #include "Orvex/Audio/Plugin/IAudioPluginModel.h"
 #include "Orvex/Audio/Plugin/IConnectNotify.h"
@@ -473,7 +474,22 @@ void CAudioPluginSkinGUI::OpenSkinsWebPage()
 
 void CAudioPluginSkinGUI::OpenProductWebPage()
 {
-    Platform::OS::OpenWithDesktop("https://www.tollan-audio.com");
+    // No update server answers for this product: the user learns what is
+    // installed and where a newer version would come from, rather than
+    // nothing at all (a browser that does not start says nothing).
+    ShowBox("Check for Updates", GetUpdateCheckText().c_str(), false);
+}
+
+std::string CAudioPluginSkinGUI::GetUpdateCheckText() const
+{
+    const DSP::IConstFilterProductInfo* product = m_connections.GetProductInfo();
+    const char* name = product != nullptr ? product->GetName() : nullptr;
+    const char* version = product != nullptr ? product->GetVersion() : nullptr;
+    std::string text = name != nullptr && *name != '\0' ? name : "This plug-in";
+    text += version != nullptr && *version != '\0' ? std::string(" version ") + version + " is installed."
+                                                   : std::string(" is installed; its version is not known.");
+    return text + "\n\nThis copy cannot check for updates: there is no update server to ask. "
+                  "Look for a newer version where you got this one.";
 }
 
 void CAudioPluginSkinGUI::OpenUserManual()

@@ -71,6 +71,8 @@ public:
     // Own operations; GUI thread.
     virtual void ShowAbout();
     virtual void OpenSkinsWebPage();
+    // "Check for Updates": a box with the installed version and the word
+    // that no update server answers here.
     virtual void OpenProductWebPage();
     virtual void OpenUserManual();
     virtual void ShowSkinMenu();
@@ -169,6 +171,8 @@ public:
     AppEngine::CGUISkinAboutDialog* GetOpenAboutDialog() const { return m_openAboutDialog; }
     // The text the About box shows, title and body.
     void GetAboutText(std::string& title, std::string& body) const;
+    // The text "Check for Updates" shows.
+    std::string GetUpdateCheckText() const;
 
 private:
     using AsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;

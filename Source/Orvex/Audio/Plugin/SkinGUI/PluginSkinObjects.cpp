@@ -24,7 +24,9 @@
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/CStringInfo.h"
 #include "Orvex/DataModel/Serialization/ObjectPersistence.h"
+#include "Orvex/DataModel/StringCaptureKind.h"
 #include "Orvex/DataModelProxies/ModelObjectsExposure.h"
 #include "Orvex/DataModelProxies/TCaptureObjectTimerProxy.h"
 #include "Orvex/DataModelProxies/TCaptureValueWrapper.h"
@@ -255,6 +257,16 @@ void AddEngineObjects(const SRegistration& r, IAudioEngineControl* engine)
         AddConstParam(r, "dsp.running",
                       new Wrapper(engine, &IAudioEngineControl::IsRunning, &engine->GetRunningChangedEvent()),
                       Described(O::kParamBoolean, 0.0, 1.0, "DSP Running"), r.poll);
+    }
+    if (r.Exposed("dsp.engine_status"))
+    {
+        // Why the engine does not run; it changes where the running state does.
+        using Text =
+            DataModel::TConstCaptureValueWrapper<IAudioEngineControl, O::IConstStringInfo, O::CStringInfo, const char*>;
+        auto* status = new Text(engine, &IAudioEngineControl::GetStatusText, &engine->GetRunningChangedEvent());
+        status->GetEditableInfo().SetName("DSP Status");
+        r.model.AddObject("dsp.engine_status", static_cast<const DataModel::IConstCaptureString*>(status), r.exposure,
+                          1);
     }
     ITransportControl* transport = engine->GetTransportControl();
     if (transport == nullptr || !r.ExposedBelow("dsp.transport"))

@@ -2,6 +2,7 @@
 // settings, the files named on the command line, the Edit menu and its exit.
 #include "PluginApplicationSupport.h"
 
+#include "Orvex/Audio/IO/DeviceMessages.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/CPluginPresets.h"
 #include "Orvex/Audio/Plugin/SkinGUI/ICustomPluginGUI.h"
@@ -81,6 +82,23 @@ TEST_F(PluginApplication, ADeviceThatCannotOpenStillLetsTheProgramStart)
     EXPECT_FALSE(app.GetEngine().IsAudioRunning());
     EXPECT_EQ(Boxes().ShownCount(), 1U);
     EXPECT_EQ(app.Exit(), 0);
+}
+
+// ALSA's complaints while the devices are probed (and any later) go to a
+// file beside the settings, not to the terminal.
+TEST_F(PluginApplication, WhatTheAudioDriversSayGoesToTheLogBesideTheSettings)
+{
+    const std::string logPath =
+        std::filesystem::path(SettingsPath()).replace_filename("audio-devices-log.txt").string();
+    Orvex::Audio::IO::KeepDeviceMessage("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM cards.pcm.front");
+    CPluginApplication& app = Start();
+    EXPECT_EQ(Halvane::Testing::ReadWholeFile(logPath),
+              "ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM cards.pcm.front\n");
+    Orvex::Audio::IO::KeepDeviceMessage("ALSA lib seq_hw.c:466:(snd_seq_hw_open) open /dev/snd/seq failed");
+    EXPECT_EQ(app.Exit(), 0);
+    EXPECT_EQ(Halvane::Testing::ReadWholeFile(logPath),
+              "ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM cards.pcm.front\n"
+              "ALSA lib seq_hw.c:466:(snd_seq_hw_open) open /dev/snd/seq failed\n");
 }
 
 TEST_F(PluginApplication, StoredSettingsAreUsedWithoutAskingAndADamagedFileAsks)

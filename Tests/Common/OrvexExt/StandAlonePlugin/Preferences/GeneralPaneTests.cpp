@@ -203,6 +203,7 @@ TEST_F(GeneralPane, RestartStopsOpensAndStartsAndTheStatusFollows)
     MakeEngine();
     CGeneralPrefsPane& page = Open();
     EXPECT_STREQ(page.GetEngineStateText(), "Audio Engine Is Running");
+    EXPECT_STREQ(page.GetEngineReasonText(), "");
     EXPECT_STREQ(page.GetLatencyText(), "Estimated I/O Latency: 0.0 ms");
 
     struct Case
@@ -210,11 +211,14 @@ TEST_F(GeneralPane, RestartStopsOpensAndStartsAndTheStatusFollows)
         bool fails;
         double latency;
         const char* state;
+        const char* reason;
         const char* latencyText;
     };
     const Case cases[] = {
-        {true, 0.0, "Audio Engine Is NOT Running", "Estimated I/O Latency: 0.0 ms"},
-        {false, 0.005, "Audio Engine Is Running", "Estimated I/O Latency: 10.0 ms"},
+        {true, 0.0, "Audio Engine Is NOT Running",
+         "The audio device \"Fake Input Output\" did not open at 44100 Hz in blocks of 256.",
+         "Estimated I/O Latency: 0.0 ms"},
+        {false, 0.005, "Audio Engine Is Running", "", "Estimated I/O Latency: 10.0 ms"},
     };
     for (const Case& c : cases)
     {
@@ -229,6 +233,7 @@ TEST_F(GeneralPane, RestartStopsOpensAndStartsAndTheStatusFollows)
         EXPECT_GE(processor->stops, stops + (c.fails ? 0 : 1));
         EXPECT_EQ(engine->IsAudioRunning(), !c.fails);
         EXPECT_STREQ(page.GetEngineStateText(), c.state);
+        EXPECT_STREQ(page.GetEngineReasonText(), c.reason);
         EXPECT_STREQ(page.GetLatencyText(), c.latencyText);
     }
 }

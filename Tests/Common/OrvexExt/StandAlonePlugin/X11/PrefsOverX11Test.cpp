@@ -97,16 +97,7 @@ TEST_F(PrefsOnX11, CtrlPInTheMainWindowOpensThePreferences)
         m_system.SetFocus(main);
         ASSERT_TRUE(m_input.WaitFocused(main));
 
-        ::Display* keys = XOpenDisplay(HalvaneTests::CXvfbEnvironment::Display());
-        ASSERT_NE(keys, nullptr);
-        const KeyCode control = XKeysymToKeycode(keys, XK_Control_L);
-        const KeyCode p = XKeysymToKeycode(keys, XK_p);
-        XTestFakeKeyEvent(keys, control, True, CurrentTime);
-        XTestFakeKeyEvent(keys, p, True, CurrentTime);
-        XTestFakeKeyEvent(keys, p, False, CurrentTime);
-        XTestFakeKeyEvent(keys, control, False, CurrentTime);
-        XSync(keys, False);
-        XCloseDisplay(keys);
+        m_input.CtrlKey(XK_p);
 
         // The application's own loop translates the shortcut; it ends once
         // the preferences are open (or the watchdog fires).

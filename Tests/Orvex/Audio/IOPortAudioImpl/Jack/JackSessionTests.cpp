@@ -135,6 +135,17 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A client cannot change a JACK server's rate: the device names it, and a
+// first start takes it from there.
+TEST_F(JackServerTest, TheDeviceNamesTheServersRateAndRefusesAnother)
+{
+    const IAudioDevice* device = JackDevice();
+    ASSERT_NE(device, nullptr) << "no JACK device of 2 inputs and 2 outputs";
+    EXPECT_DOUBLE_EQ(device->GetDefaultSampleRate(), 48000.0);
+    EXPECT_TRUE(device->IsSampleRateSupported(48000.0));
+    EXPECT_FALSE(device->IsSampleRateSupported(44100.0));
+}
+
 TEST_F(JackServerTest, SessionRunsInChunksOfTheBlockSizeOnTheJackClock)
 {
     const IAudioDevice* device = JackDevice();

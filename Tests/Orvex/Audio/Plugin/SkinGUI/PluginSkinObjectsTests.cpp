@@ -93,10 +93,12 @@ class CFakeEngine : public P::IAudioEngineControl
 public:
     void SetRunning(bool value) override { running = value; }
     bool IsRunning() const override { return running; }
+    const char* GetStatusText() const override { return status.c_str(); }
     Orvex::Core::IEventProvider& GetRunningChangedEvent() override { return runningChanged; }
     P::ITransportControl* GetTransportControl() override { return transport; }
 
     bool running = false;
+    std::string status;
     P::ITransportControl* transport = nullptr;
     Orvex::Core::CEventProvider runningChanged;
 };
@@ -217,6 +219,13 @@ struct SModel
         return entry != nullptr ? static_cast<Orvex::DataModel::ICaptureParam*>(entry->GetObject(TypeGUID::ICaptureParam))
                                 : nullptr;
     }
+    const Orvex::DataModel::IConstCaptureString* ConstString(const std::string& id) const
+    {
+        Orvex::Runtime::IDynamicObject* entry = Entry(id);
+        return entry != nullptr ? static_cast<const Orvex::DataModel::IConstCaptureString*>(
+                                      entry->GetObject(TypeGUID::IConstCaptureString))
+                                : nullptr;
+    }
     std::string Text(const std::string& id, double value) const
     {
         char* text = nullptr;
@@ -301,6 +310,7 @@ TEST(PluginSkinObjects, EngineObjectsNeedTheEngineAndTheTransport)
         SHost host(plugin, c.engine, c.transport);
         SModel m(plugin);
         EXPECT_EQ(m.ConstParam("dsp.running") != nullptr, c.running);
+        EXPECT_EQ(m.ConstString("dsp.engine_status") != nullptr, c.running);
         for (const char* id : {"dsp.transport.playing", "dsp.transport.position", "dsp.transport.bpm",
                                "dsp.transport.timesig.top", "dsp.transport.timesig.bottom"})
             EXPECT_EQ(m.Param(id) != nullptr, c.transportObjects) << id;
@@ -313,6 +323,25 @@ TEST(PluginSkinObjects, EngineObjectsNeedTheEngineAndTheTransport)
         // dsp.running is read-only.
         EXPECT_EQ(m.Param("dsp.running"), nullptr);
     }
+}
+
+// The program's status line says why its engine does not run.
+TEST(PluginSkinObjects, TheEngineStatusReadsTheEnginesReasonAndFollowsTheRunningState)
+{
+    SPlugin plugin;
+    SHost host(plugin, true, false);
+    SModel m(plugin);
+    const Orvex::DataModel::IConstCaptureString* status = m.ConstString("dsp.engine_status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_STREQ(status->GetValue(), "");
+    CCountingCommand heard;
+    status->GetValueChangedEvent().Connect(heard);
+    host.engine.status = "The audio device \"system\" does not run at 44100 Hz (it runs at 48000 Hz).";
+    host.engine.runningChanged.Notify();
+    EXPECT_GE(heard.count, 1);
+    EXPECT_STREQ(status->GetValue(), host.engine.status.c_str());
+    EXPECT_STREQ(status->GetInfo().GetName(), "DSP Status");
+    status->GetValueChangedEvent().DisconnectAll(&heard);
 }
 
 TEST(PluginSkinObjects, ExposureFilterDecidesObjectAndPausedSubObjectApart)
@@ -487,6 +516,7 @@ public:
     Orvex::Core::IEventProvider& GetTimeSignatureChangedEvent() override { return m_event; }
     void SetRunning(bool) override {}
     bool IsRunning() const override { return true; }
+    const char* GetStatusText() const override { return ""; }
     Orvex::Core::IEventProvider& GetRunningChangedEvent() override { return m_event; }
     P::ITransportControl* GetTransportControl() override { return this; }
     double GetAverageLoad() const override { return load.load(); }

@@ -56,5 +56,42 @@ TEST(SkinGUIAbout, TheTextNamesTheProductAndTheSkin)
     }
 }
 
+// No update server answers here: the action says what is installed and so,
+// rather than leave the user waiting for a browser.
+TEST(SkinGUIAbout, CheckForUpdatesSaysTheVersionAndThatNoCheckIsPossible)
+{
+    struct SCase
+    {
+        bool product;
+        const char* name;
+        const char* version;
+        const char* first;
+    };
+    const SCase cases[] = {
+        {true, "Halvane", "1.0.0", "Halvane version 1.0.0 is installed."},
+        {true, "Halvane", "", "Halvane is installed; its version is not known."},
+        {false, nullptr, nullptr, "This plug-in is installed; its version is not known."},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        CGUIFixture f;
+        Orvex::Audio::DSP::CFilterProductInfo product("Tollan Audio", c.name, c.version);
+        Orvex::Audio::Plugin::CGUIConnections connections;
+        if (c.product)
+            connections.productInfo = &product;
+        f.gui->SetConnections(&connections);
+        ASSERT_TRUE(f.AttachWith("<SKIN/>"));
+        f.gui->FindAction("Check for Updates")->Execute();
+        HalvaneTests::DispatchPendingMessages();
+        ASSERT_EQ(f.Boxes(), 1U);
+        EXPECT_EQ(f.boxes->Shown()[0].title, "Check for Updates");
+        EXPECT_EQ(f.boxes->Shown()[0].text, std::string(c.first) +
+                                                "\n\nThis copy cannot check for updates: there is no update "
+                                                "server to ask. Look for a newer version where you got this one.");
+        f.gui->SetConnections(nullptr);
+    }
+}
+
 } // namespace
 } // namespace SkinGUITest
