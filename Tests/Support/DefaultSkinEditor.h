@@ -9,6 +9,7 @@
 #include "Filters/ScriptReadiness.h"
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
+#include "Orvex/Audio/Support/CEngineControlStub.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "Orvex/GUI/CFrameWindow.h"
@@ -63,6 +64,12 @@ public:
         Orvex::Audio::Plugin::PluginDefinition definition;
         definition.filter = filter;
         definition.gui = gui;
+        // The program always runs over its audio engine, a player never.
+        if (std::string(hostKind) == "App")
+        {
+            m_engine.SetRunning(true);
+            definition.SetEngineControl(&m_engine);
+        }
         internals = std::make_unique<Orvex::Audio::Plugin::CAudioPluginInternalsBase>(definition, *m_settings, hostKind,
                                                                                       &m_timers);
         m_hostInputs = std::make_unique<OrvexTest::Audio::CHostParams>(internals->GetInputParamsInfos());
@@ -238,6 +245,7 @@ private:
     PluginsFilters::CHalvaneFilter* m_filter;
     std::unique_ptr<Orvex::Audio::Plugin::CAudioPluginSkinGUI> m_gui;
     OrvexTest::CManualTimerProvider m_timers;
+    OrvexTest::CEngineControlStub m_engine;
     std::unique_ptr<OrvexTest::Audio::CDriverSettings> m_settings;
     std::unique_ptr<OrvexTest::Audio::CHostParams> m_hostInputs;
     std::unique_ptr<OrvexTest::Audio::CHostParams> m_hostOutputs;
