@@ -559,6 +559,10 @@ private:
     Orvex::Core::CCharString m_factoryScriptsFolder;
     Orvex::Core::CCharString m_userScriptsFolder;
     Orvex::Core::CCharString m_currentScriptPath;
+    // The "Script File" text that the current path was loaded from, before
+    // its macros were resolved: the same text names the same file, so it
+    // loads nothing again.
+    Orvex::Core::CCharString m_loadedScriptText;
     Orvex::Core::CCharString m_vendorName;
     Orvex::Core::CCharString m_productName;
     bool m_enableMeters = true;

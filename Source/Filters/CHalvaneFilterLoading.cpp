@@ -69,6 +69,7 @@ void CHalvaneFilter::LoadScript()
     m_metadataChanged = true;
     m_countsChanged = true;
     bool native = false;
+    m_loadedScriptText = m_currentScriptPath;
     const CCharString resolved = ResolveScriptPath(native);
     if (std::strcmp(resolved.GetString(), m_currentScriptPath.GetString()) != 0)
         m_currentScriptPath = resolved;

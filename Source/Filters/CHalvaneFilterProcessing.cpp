@@ -197,8 +197,11 @@ void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& pr
             }
         }
         const char* text = GetScriptFileFromProperties(properties);
-        if ((IsFlagged(properties, DSP::kFilterStrings, 0) || m_currentScriptPath.IsEmpty()) &&
-            std::strcmp(text, m_currentScriptPath.GetString()) != 0)
+        // The path is stored resolved: a text with macros that resolved to it
+        // is the same script.
+        const bool sameScript = std::strcmp(text, m_currentScriptPath.GetString()) == 0 ||
+                                (!m_currentScriptPath.IsEmpty() && std::strcmp(text, m_loadedScriptText.GetString()) == 0);
+        if ((IsFlagged(properties, DSP::kFilterStrings, 0) || m_currentScriptPath.IsEmpty()) && !sameScript)
             reload = true;
         if (reload)
             m_currentScriptPath.Assign(text);
