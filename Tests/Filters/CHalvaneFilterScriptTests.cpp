@@ -790,6 +790,15 @@ TEST_F(CHalvaneFilterScriptTest, AScriptLoadsAgainOnlyWhenItsFileOrItsSetupChang
         {"another sample rate", [](CHalvaneFilter& filter) { Prepare(filter, 2, 2, 16, 96000.0); }, 1},
         {"another block size", [](CHalvaneFilter& filter) { Prepare(filter, 2, 2, 32); }, 1},
         {"another channel layout", [](CHalvaneFilter& filter) { Prepare(filter, 1, 2, 16); }, 1},
+        // The script waits for the setup with a block size.
+        {"a provisional setup without a block size, then another",
+         [this](CHalvaneFilter& filter) {
+             Prepare(filter, 2, 2, -1, 44100.0);
+             Apply(filter, [](auto& properties) { SetParam(properties, kReserved, 20.0); });
+             EXPECT_FALSE(filter.IsInitialized()) << "not run for the provisional setup";
+             Prepare(filter, 2, 2, 16, 96000.0);
+         },
+         1},
         {"another file", [this](CHalvaneFilter& filter) { Load(filter, "%FACTORY_SCRIPTS_PATH%/other.cxx"); }, 1},
         // On, then off with the next set: each turn of the toggle reloads.
         {"Reload", [this](CHalvaneFilter& filter) { Reload(filter); }, 2},
