@@ -440,7 +440,10 @@ private:
     std::int32_t ScriptParamsCount() const;
     bool IsScriptRunnable() const;
     void Fold(bool ok);
-    void ApplyPropertiesLocked(const Orvex::Audio::DSP::IConstFilterProperties& properties, bool& reload);
+    // `setupLoadMayWait`: a load that only a new processing setup asks for
+    // waits while that setup's block size is unknown (`deferred` tells).
+    void ApplyPropertiesLocked(const Orvex::Audio::DSP::IConstFilterProperties& properties, bool& reload,
+                               bool setupLoadMayWait = false, bool* deferred = nullptr);
     void ReplaceInputStrings(const Orvex::Audio::DSP::IConstFilterProperties& properties);
     void ReleaseInputStrings();
     bool PassThroughBlock(const Orvex::Audio::DSP::FilterProcessData& data);
@@ -477,7 +480,9 @@ private:
     void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
     bool SetOutputString(std::int32_t index, const char* text);
     // The load's steps around the implementation's Load.
-    Orvex::Core::CCharString ResolveScriptPath(bool& native) const;
+    Orvex::Core::CCharString ResolveScriptPath(const char* requested, bool& native) const;
+    // Whether a "Script File" text names the file that was loaded last.
+    bool NamesLoadedScript(const char* text) const;
     void FindCompanions(const Orvex::Core::CCharString& resolved);
     void PublishLoadedScript();
     // Under the guard and the outputs lock: the script output strings that
@@ -570,6 +575,12 @@ private:
     Orvex::Core::CCharString m_factoryScriptsFolder;
     Orvex::Core::CCharString m_userScriptsFolder;
     Orvex::Core::CCharString m_currentScriptPath;
+    // The "Script File" text that the current path was loaded from, before
+    // its macros were resolved: the same text names the same file, so it
+    // loads nothing again.
+    Orvex::Core::CCharString m_loadedScriptText;
+    // The resolved path of the last load.
+    Orvex::Core::CCharString m_loadedScriptPath;
     Orvex::Core::CCharString m_vendorName;
     Orvex::Core::CCharString m_productName;
     bool m_enableMeters = true;

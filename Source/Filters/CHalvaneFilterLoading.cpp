@@ -31,15 +31,25 @@ std::string TakeString(char* owned)
 
 } // namespace
 
-CCharString CHalvaneFilter::ResolveScriptPath(bool& native) const
+CCharString CHalvaneFilter::ResolveScriptPath(const char* requested, bool& native) const
 {
-    CCharString resolved(ExpandScriptPathMacros(m_currentScriptPath.GetString(), m_factoryScriptsFolder.GetString(),
+    CCharString resolved(ExpandScriptPathMacros(requested, m_factoryScriptsFolder.GetString(),
                                                 m_userScriptsFolder.GetString()),
                          true);
     native = IsNativeModulePath(resolved.GetString());
     if (native)
         resolved = GetNativeModuleFilePath(resolved.GetString());
     return resolved;
+}
+
+bool CHalvaneFilter::NamesLoadedScript(const char* text) const
+{
+    if (m_loadedScriptPath.IsEmpty())
+        return false;
+    if (std::strcmp(text, m_loadedScriptText.GetString()) == 0)
+        return true;
+    bool native = false;
+    return std::strcmp(ResolveScriptPath(text, native).GetString(), m_loadedScriptPath.GetString()) == 0;
 }
 
 void CHalvaneFilter::FindCompanions(const CCharString& resolved)
@@ -69,7 +79,9 @@ void CHalvaneFilter::LoadScript()
     m_metadataChanged = true;
     m_countsChanged = true;
     bool native = false;
-    const CCharString resolved = ResolveScriptPath(native);
+    m_loadedScriptText = m_currentScriptPath;
+    const CCharString resolved = ResolveScriptPath(m_currentScriptPath.GetString(), native);
+    m_loadedScriptPath = resolved;
     if (std::strcmp(resolved.GetString(), m_currentScriptPath.GetString()) != 0)
         m_currentScriptPath = resolved;
     FindCompanions(resolved);

@@ -162,7 +162,11 @@ void CHalvaneFilter::ApplyProperties(const DSP::IConstFilterProperties& properti
     }
     bool reload = false;
     TakeSkippedProperties(reload);
-    ApplyPropertiesLocked(properties, reload);
+    // Hosts and wrappers often set a provisional setup, without a block
+    // size, before the one they run with: the script waits for that one
+    // rather than being built for both. A block never waits for it.
+    bool deferred = false;
+    ApplyPropertiesLocked(properties, reload, m_metadata.maxBlockSize < 1, &deferred);
     if (reload)
     {
         m_loading.store(true);
@@ -177,10 +181,12 @@ void CHalvaneFilter::ApplyProperties(const DSP::IConstFilterProperties& properti
         // handed over yet.
         EnsureScriptInitialized();
     }
-    m_firstLoadWaits = false;
+    // The first load that runs is the one that waits.
+    m_firstLoadWaits = m_firstLoadWaits && deferred;
 }
 
-void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& properties, bool& reload)
+void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& properties, bool& reload,
+                                           bool setupLoadMayWait, bool* deferred)
 {
     const auto& params = properties.GetParamValues();
     const bool paramsChanged = DSP::IsKindDirty(properties, DSP::kFilterParams);
@@ -197,9 +203,19 @@ void CHalvaneFilter::ApplyPropertiesLocked(const DSP::IConstFilterProperties& pr
             }
         }
         const char* text = GetScriptFileFromProperties(properties);
-        if ((IsFlagged(properties, DSP::kFilterStrings, 0) || m_currentScriptPath.IsEmpty()) &&
-            std::strcmp(text, m_currentScriptPath.GetString()) != 0)
-            reload = true;
+        // The path is stored resolved: a text with macros that resolved to it
+        // is the same script.
+        const bool sameScript = std::strcmp(text, m_currentScriptPath.GetString()) == 0 ||
+                                (!m_currentScriptPath.IsEmpty() && std::strcmp(text, m_loadedScriptText.GetString()) == 0);
+        if ((IsFlagged(properties, DSP::kFilterStrings, 0) || m_currentScriptPath.IsEmpty()) && !sameScript)
+        {
+            const bool onlyTheSetup = !reload && m_currentScriptPath.IsEmpty() && m_layoutStale.load() &&
+                                      setupLoadMayWait && NamesLoadedScript(text);
+            if (onlyTheSetup && deferred != nullptr)
+                *deferred = true;
+            else
+                reload = true;
+        }
         if (reload)
             m_currentScriptPath.Assign(text);
 

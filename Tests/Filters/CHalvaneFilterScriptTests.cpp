@@ -761,6 +761,77 @@ TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplic
     EXPECT_EQ(1u, Count(LogText(*filter), "Loading script file: ")) << "a new section";
 }
 
+// A filter that counts its script loads (each makes an implementation).
+class CCountedLoadFilter : public CHalvaneFilter
+{
+public:
+    explicit CCountedLoadFilter(const FilterSetup& setup) : CHalvaneFilter(setup, 2, 2) {}
+    int Loads() const { return m_loads; }
+
+protected:
+    IDSPScriptImpl* CreateScriptImpl(const char* path) override
+    {
+        ++m_loads;
+        return CHalvaneFilter::CreateScriptImpl(path);
+    }
+
+private:
+    int m_loads = 0;
+};
+
+// A script is built again only when the file asked for, or what the script
+// sees of the processing setup, changed, or when "Reload" asks for it.
+TEST_F(CHalvaneFilterScriptTest, AScriptLoadsAgainOnlyWhenItsFileOrItsSetupChanged)
+{
+    WriteScript("other.cxx", "void processBlock(BlockData& d) {}");
+    struct Case
+    {
+        const char* name;
+        std::function<void(CHalvaneFilter&)> change;
+        int loads;
+    };
+    const Case cases[] = {
+        {"the same text with macros again",
+         [this](CHalvaneFilter& filter) { Load(filter, "%FACTORY_SCRIPTS_PATH%/gain.cxx"); }, 0},
+        {"the resolved path of the same file", [this](CHalvaneFilter& filter) { Load(filter, Factory() + "/gain.cxx"); },
+         0},
+        {"the same processing setup again", [](CHalvaneFilter& filter) { Prepare(filter, 2, 2, 16); }, 0},
+        {"another sample rate", [](CHalvaneFilter& filter) { Prepare(filter, 2, 2, 16, 96000.0); }, 1},
+        {"another block size", [](CHalvaneFilter& filter) { Prepare(filter, 2, 2, 32); }, 1},
+        {"another channel layout", [](CHalvaneFilter& filter) { Prepare(filter, 1, 2, 16); }, 1},
+        // The script waits for the setup with a block size.
+        {"a provisional setup without a block size, then another",
+         [this](CHalvaneFilter& filter) {
+             Prepare(filter, 2, 2, -1, 44100.0);
+             Apply(filter, [](auto& properties) { SetParam(properties, kReserved, 20.0); });
+             EXPECT_FALSE(filter.IsInitialized()) << "not run for the provisional setup";
+             Prepare(filter, 2, 2, 16, 96000.0);
+         },
+         1},
+        {"another file", [this](CHalvaneFilter& filter) { Load(filter, "%FACTORY_SCRIPTS_PATH%/other.cxx"); }, 1},
+        // On, then off with the next set: each turn of the toggle reloads.
+        {"Reload", [this](CHalvaneFilter& filter) { Reload(filter); }, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCountedLoadFilter filter(ScriptSetup());
+        Prepare(filter, 2, 2, 16);
+        Load(filter, "%FACTORY_SCRIPTS_PATH%/gain.cxx");
+        // The host's next sets flag "Script File" again, unchanged.
+        Load(filter, "%FACTORY_SCRIPTS_PATH%/gain.cxx");
+        ASSERT_EQ(1, filter.Loads());
+        c.change(filter);
+        // A parameter moves; whatever that started has ended before the
+        // next application returns.
+        Apply(filter, [](auto& properties) { SetParam(properties, kReserved, 10.0); });
+        Apply(filter, [](auto&) {});
+        EXPECT_EQ(1 + c.loads, filter.Loads());
+        EXPECT_TRUE(filter.IsScriptOk()) << LogText(filter);
+        EXPECT_TRUE(filter.IsInitialized());
+    }
+}
+
 TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRuns)
 {
     PluginsFilters::CHalvaneStandalone standalone(ScriptSetup());

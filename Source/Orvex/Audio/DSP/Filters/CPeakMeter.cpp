@@ -143,24 +143,30 @@ HALVANE_METER_INLINE void StepQuad(const float* lane, std::int32_t rows, const R
     best = line > best ? line : best;
 }
 
-// The lanes' sums and best lines (in `sums`) joined into the run's.
+// The lanes' sums and best lines (in `sums`) joined into the run's. The
+// results are kept in locals until the end: as far as the compiler knows,
+// `sums` may overlap `laneFalls`, and it would store and reload each of them
+// at every lane.
 inline void JoinLanes(const double* largest, const double* laneFalls, double gain, RunSums& sums)
 {
-    sums.largest = 0.0;
+    double largestValue = 0.0;
     // A NaN or an infinity among the samples leaves a running sum that is
     // not finite (an infinity times a fall that underflowed to 0 is NaN).
     double zero = 0.0;
-    sums.offset = 0.0;
-    sums.latest = -std::numeric_limits<double>::infinity();
+    double offset = 0.0;
+    double latest = -std::numeric_limits<double>::infinity();
     for (std::int32_t lane = 0; lane < kLanes; ++lane)
     {
-        sums.largest = std::max(sums.largest, largest[lane]);
+        largestValue = std::max(largestValue, largest[lane]);
         const double total = sums.laneSums[lane];
         zero += total * 0.0;
         const double fall = laneFalls[lane];
-        sums.latest = std::max(sums.latest, fall * sums.laneBests[lane] - sums.offset);
-        sums.offset += gain * (fall * total);
+        latest = std::max(latest, fall * sums.laneBests[lane] - offset);
+        offset += gain * (fall * total);
     }
+    sums.largest = largestValue;
+    sums.offset = offset;
+    sums.latest = latest;
     sums.finite = zero == 0.0;
 }
 
