@@ -1,0 +1,293 @@
+// The road from the program to a host: on a JACK server at 48 kHz with no
+// saved set-up, Factory Scripts > gain chosen from the script menu, exported
+// through the program's own export window (a new GUID, a destination typed,
+// the stereo I/O configuration it offers), and the written VST 2 and VST3
+// players loaded by our own hosts as a real host drives them. An export
+// whose script file went reports its failure and the reason in the window.
+#include "Filters/AppEndToEnd/ProgramFixture.h"
+
+#include "Filters/AppEndToEnd/JackLoop.h"
+#include "Orvex/Audio/DSP/CAudioStream.h"
+#include "Orvex/Audio/DSP/CAudioStreams.h"
+#include "Orvex/Audio/DSP/FilterProcessData.h"
+#include "Orvex/Audio/DSP/IIOConfiguration.h"
+#include "Orvex/Audio/DSP/ProcessingSetup.h"
+#include "Orvex/Audio/VST3Host/CVST3PluginAdapter.h"
+#include "Orvex/Audio/VSTHost/CVSTPluginAdapter.h"
+#include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
+#include "Orvex/Serialization/CMemDataObject.h"
+#include "Platform/OS/PluginModule.h"
+#include "Support/JackDummyServer.h"
+#include "Support/TimerTestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace HalvaneEndToEnd;
+namespace DSP = Orvex::Audio::DSP;
+namespace fs = std::filesystem;
+using Orvex::Audio::Plugin::IAudioPlugin;
+
+inline constexpr const char* kExportTitle = "Export Plug-ins";
+// An export builds and checks two players: slow under the sanitizers.
+inline constexpr auto kExportWait = std::chrono::seconds(90);
+constexpr std::int32_t kBlock = 256;
+constexpr double kRate = 48000.0;
+
+float Sample(std::int32_t channel, std::int32_t k)
+{
+    return static_cast<float>(0.5 * std::sin(0.05 * k + channel));
+}
+
+// One stereo block through the plug-in: whether output k is input k times
+// the gain on both channels.
+bool PlaysGain(IAudioPlugin& plugin, double gain)
+{
+    std::vector<std::vector<float>> buffers(4, std::vector<float>(static_cast<std::size_t>(kBlock), 0.3F));
+    std::vector<DSP::CAudioStream> streams;
+    for (std::int32_t c = 0; c < 4; ++c)
+    {
+        for (std::int32_t k = 0; c < 2 && k < kBlock; ++k)
+            buffers[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = Sample(c, k);
+        streams.emplace_back(buffers[static_cast<std::size_t>(c)].data(), kBlock);
+    }
+    DSP::CAudioStreams inputs(2, streams.data());
+    DSP::CAudioStreams outputs(2, streams.data() + 2);
+    DSP::FilterProcessData data;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    data.samplesCount = kBlock;
+    plugin.GetProcessor()->Process(data);
+    for (std::int32_t c = 0; c < 2; ++c)
+        for (std::int32_t k = 0; k < kBlock; ++k)
+            if (std::abs(buffers[static_cast<std::size_t>(c + 2)][static_cast<std::size_t>(k)] - gain * Sample(c, k)) >
+                1e-5)
+                return false;
+    return true;
+}
+
+// Blocks until one plays the gain: the script loads in the background.
+bool SettlesOnGain(IAudioPlugin& plugin, double gain)
+{
+    return WaitFor([&] { return PlaysGain(plugin, gain); }, kWindowWait);
+}
+
+// Prepared at the server's rate for stereo, as a host with a stereo track
+// asks, and started.
+void StartStereo(IAudioPlugin& plugin)
+{
+    DSP::ProcessingSetup setup;
+    setup.maxBlockSize = kBlock;
+    setup.inputsCount = 2;
+    setup.outputsCount = 2;
+    plugin.GetProcessor()->Prepare(kRate, setup);
+    plugin.GetProcessor()->Start();
+}
+
+std::int32_t FindParam(IAudioPlugin& plugin, const char* name)
+{
+    auto& parameters = plugin.GetProcessor()->GetParameters();
+    for (std::int32_t i = 0; i < parameters.GetCount(); ++i)
+        if (std::strcmp(parameters.GetAt(i)->GetInfo().GetName(), name) == 0)
+            return i;
+    return -1;
+}
+
+// One written player as our host loads it.
+struct WrittenPlayer
+{
+    const char* name;
+    // Its file under the destination's Linux folder.
+    const char* file;
+    std::function<IAudioPlugin*(const std::string& path)> load;
+    // The host's value of Gain for a gain: a VST 2 host sees the position
+    // over the range 0..2, a VST3 host the value.
+    double (*gainValue)(double gain);
+};
+
+class ExportRoadEndToEndTest : public CProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        CProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_server.Start("halvane_e2e", 48000));
+        ASSERT_TRUE(m_loop.Open());
+        // Our host checks nothing in a child first: the players are the
+        // ones under test here, in process.
+        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
+    }
+    void TearDown() override
+    {
+        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("");
+        CProgramFixture::TearDown();
+    }
+
+    // The program on its first start, the box answered with Cancel; the
+    // engine on the server at its rate.
+    std::optional<ScreenRect> StartAt48kHz()
+    {
+        const std::optional<ScreenRect> none;
+        AnswerTheBox(XK_Escape);
+        const std::optional<ScreenRect> main = m_screen->WaitTopLevel("Halvane", kWindowWait);
+        if (!main)
+        {
+            ADD_FAILURE() << "no \"Halvane\" window";
+            return none;
+        }
+        EXPECT_TRUE(WaitFor([&] { return m_loop.ConnectTo("Halvane"); }, kWindowWait))
+            << "no \"Halvane:\" ports on the server";
+        const std::optional<ScreenRect> preferences = OpenPreferences(*main);
+        if (!preferences)
+        {
+            ADD_FAILURE() << "Ctrl+P opened no preferences";
+            return none;
+        }
+        EXPECT_TRUE(ShowsText(*preferences, "48000 Hz", kWindowWait)) << "the engine does not run at 48000 Hz";
+        ClosePreferences();
+        return main;
+    }
+
+    // The export window from the main window's "Export plug-ins...".
+    std::optional<ScreenRect> OpenExportWindow(const ScreenRect& main)
+    {
+        if (!ClickText(main, "Export plug-ins..."))
+        {
+            ADD_FAILURE() << "the window shows no \"Export plug-ins...\"";
+            return std::nullopt;
+        }
+        return m_screen->WaitTopLevel(kExportTitle, kWindowWait);
+    }
+
+    // A destination typed into its box (the sixth, below the GUID's), and
+    // Export pressed.
+    void ExportTo(const ScreenRect& window, const fs::path& destination)
+    {
+        const std::vector<ScreenRect> boxes = WaitSkinControls(window, 20);
+        ASSERT_GE(boxes.size(), 6U) << "the export window has no destination box";
+        TypeInto(boxes[5], destination.string());
+        ASSERT_TRUE(ClickButton(window, "Export")) << "no \"Export\" button";
+    }
+
+    std::vector<WrittenPlayer> Players()
+    {
+        return {{"VST 2", "My Plug-in VST.so",
+                 [](const std::string& path) -> IAudioPlugin* {
+                     return Orvex::Audio::VSTHost::CreateVSTPluginAdapter(path.c_str(), 0);
+                 },
+                 [](double gain) { return gain / 2.0; }},
+                {"VST3", "My Plug-in VST3.vst3",
+                 [this](const std::string& path) -> IAudioPlugin* {
+                     using Orvex::Audio::VST3Host::CVST3PluginAdapter;
+                     CVST3PluginAdapter::CVST3ShellIterator classes(path.c_str());
+                     classes.First();
+                     if (classes.IsDone())
+                         return nullptr;
+                     const Steinberg::FUID classID = Steinberg::FUID::fromTUID(classes.classInfo.cid);
+                     classes.SetDone();
+                     return CVST3PluginAdapter::Create(path.c_str(), classID, &m_timers);
+                 },
+                 [](double gain) { return gain; }}};
+    }
+
+    HalvaneTests::CJackDummyServer m_server;
+    CJackLoop m_loop;
+    OrvexTest::CManualTimerProvider m_timers;
+};
+
+TEST_F(ExportRoadEndToEndTest, GainChosenFromTheMenuExportsStereoPlayersThatPlayAndRestoreInOurHosts)
+{
+    const fs::path destination = m_folder / "exported";
+    {
+        CProgram program(m_folder);
+        ASSERT_TRUE(program.Started());
+        const std::optional<ScreenRect> main = StartAt48kHz();
+        ASSERT_TRUE(main.has_value());
+        ChooseScript(*main, {"Factory Scripts", "gain"});
+        ASSERT_TRUE(ShowsText(*main, "gain.cxx", kWindowWait)) << "the window does not show \"gain.cxx\"";
+
+        const std::optional<ScreenRect> window = OpenExportWindow(*main);
+        ASSERT_TRUE(window.has_value()) << "no \"" << kExportTitle << "\" window";
+        EXPECT_TRUE(ShowsText(*window, "Stereo", kWindowWait)) << "the I/O configuration is not \"Stereo\"";
+        const std::vector<ScreenRect> boxes = WaitSkinControls(*window, 20);
+        ASSERT_GE(boxes.size(), 5U);
+        const std::vector<std::uint32_t> emptyGuid = m_screen->Picture(boxes[4]);
+        ASSERT_TRUE(ClickButton(*window, "New GUID")) << "no \"New GUID\" button";
+        EXPECT_TRUE(WaitFor([&] { return m_screen->Picture(boxes[4]) != emptyGuid; }, kWindowWait))
+            << "\"New GUID\" wrote nothing into the GUID's box";
+        ExportTo(*window, destination);
+        EXPECT_TRUE(ShowsText(*window, "Succeeded", kExportWait)) << "the window does not say \"Succeeded\"";
+        EXPECT_FALSE(ShowsText(*window, "warnings", std::chrono::milliseconds(0))) << "the export had warnings";
+        CloseAndExpectCleanExit(program, *main);
+    }
+
+    for (const WrittenPlayer& player : Players())
+    {
+        SCOPED_TRACE(player.name);
+        const std::string path = (destination / "Linux-x86_64" / player.file).string();
+        ASSERT_TRUE(fs::exists(path)) << path << " was not written";
+        Orvex::Serialization::CMemDataObject state;
+        {
+            std::unique_ptr<IAudioPlugin> plugin(player.load(path));
+            ASSERT_NE(plugin, nullptr) << Platform::OS::GetLastErrorText();
+            const DSP::IIOConfiguration& io = plugin->GetProcessor()->GetIOConfiguration();
+            EXPECT_EQ(io.GetInputs().GetCount(), 2);
+            EXPECT_EQ(io.GetOutputs().GetCount(), 2);
+            const std::int32_t gain = FindParam(*plugin, "Gain");
+            ASSERT_GE(gain, 0);
+            StartStereo(*plugin);
+            EXPECT_TRUE(SettlesOnGain(*plugin, 1.0)) << "the default gain does not pass the sound";
+            plugin->GetProcessor()->SetParameter(gain, player.gainValue(0.5));
+            EXPECT_TRUE(SettlesOnGain(*plugin, 0.5)) << "the gain set does not scale outputs 1-2";
+            ASSERT_TRUE(plugin->SerializeTo(state));
+            plugin->GetProcessor()->Stop();
+        }
+        std::unique_ptr<IAudioPlugin> restored(player.load(path));
+        ASSERT_NE(restored, nullptr) << Platform::OS::GetLastErrorText();
+        StartStereo(*restored);
+        ASSERT_TRUE(restored->DeSerializeFrom(state));
+        EXPECT_NEAR(restored->GetProcessor()->GetParameters().GetAt(FindParam(*restored, "Gain"))->GetValue(),
+                    player.gainValue(0.5), 1e-6);
+        EXPECT_TRUE(SettlesOnGain(*restored, 0.5)) << "the restored state does not play the gain";
+        restored->GetProcessor()->Stop();
+    }
+}
+
+TEST_F(ExportRoadEndToEndTest, AnExportWhoseScriptFileWentSaysItFailedAndWhy)
+{
+    // A user script, chosen from the menu and then gone before the export.
+    const fs::path scripts = m_folder / "home/Documents/Tollan Audio/Halvane/Scripts";
+    fs::create_directories(scripts);
+    fs::copy_file(fs::path(HALVANE_SCRIPTS_DIR) / "gain.cxx", scripts / "mygain.cxx");
+    CProgram program(m_folder);
+    ASSERT_TRUE(program.Started());
+    const std::optional<ScreenRect> main = StartAt48kHz();
+    ASSERT_TRUE(main.has_value());
+    ChooseScript(*main, {"mygain"});
+    ASSERT_TRUE(ShowsText(*main, "mygain.cxx", kWindowWait)) << "the window does not show \"mygain.cxx\"";
+    fs::remove(scripts / "mygain.cxx");
+
+    const std::optional<ScreenRect> window = OpenExportWindow(*main);
+    ASSERT_TRUE(window.has_value()) << "no \"" << kExportTitle << "\" window";
+    ExportTo(*window, m_folder / "exported");
+    EXPECT_TRUE(ShowsText(*window, "Failed", kExportWait)) << "the window does not say \"Failed\"";
+    EXPECT_TRUE(ShowsText(*window, "No plug-in built", kWindowWait)) << "the window does not say why";
+    EXPECT_FALSE(fs::exists(m_folder / "exported/Linux-x86_64/My Plug-in VST.so"));
+    CloseAndExpectCleanExit(program, *main);
+}
+
+} // namespace
