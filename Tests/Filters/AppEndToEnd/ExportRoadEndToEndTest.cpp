@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -234,6 +235,10 @@ TEST_F(ExportRoadEndToEndTest, GainChosenFromTheMenuExportsStereoPlayersThatPlay
         EXPECT_FALSE(ShowsText(*window, "warnings", std::chrono::milliseconds(0))) << "the export had warnings";
         CloseAndExpectCleanExit(program, *main);
     }
+    // What a user would take to a real host, kept where asked for a try by
+    // hand (the case's own folder goes with it).
+    if (const char* keep = std::getenv("HALVANE_E2E_KEEP_EXPORT"))
+        fs::copy(destination, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
     for (const WrittenPlayer& player : Players())
     {
