@@ -7,16 +7,10 @@
 #include "Filters/AppEndToEnd/ProgramFixture.h"
 
 #include "Filters/AppEndToEnd/JackLoop.h"
-#include "Orvex/Audio/DSP/CAudioStream.h"
-#include "Orvex/Audio/DSP/CAudioStreams.h"
-#include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/IIOConfiguration.h"
-#include "Orvex/Audio/DSP/ProcessingSetup.h"
-#include "Orvex/Audio/VST3Host/CVST3PluginAdapter.h"
-#include "Orvex/Audio/VSTHost/CVSTPluginAdapter.h"
-#include "Orvex/Audio/VSTHost/VSTLoadCheck.h"
 #include "Orvex/Serialization/CMemDataObject.h"
 #include "Platform/OS/PluginModule.h"
+#include "Support/ExportedPlayerHosting.h"
 #include "Support/JackDummyServer.h"
 #include "Support/TimerTestDoubles.h"
 
@@ -40,71 +34,18 @@ using namespace HalvaneEndToEnd;
 namespace DSP = Orvex::Audio::DSP;
 namespace fs = std::filesystem;
 using Orvex::Audio::Plugin::IAudioPlugin;
-
-inline constexpr const char* kExportTitle = "Export Plug-ins";
-// An export builds and checks two players: slow under the sanitizers.
-inline constexpr auto kExportWait = std::chrono::seconds(90);
-constexpr std::int32_t kBlock = 256;
-constexpr double kRate = 48000.0;
-
-float Sample(std::int32_t channel, std::int32_t k)
-{
-    return static_cast<float>(0.5 * std::sin(0.05 * k + channel));
-}
-
-// One stereo block through the plug-in: whether output k is input k times
-// the gain on both channels.
-bool PlaysGain(IAudioPlugin& plugin, double gain)
-{
-    std::vector<std::vector<float>> buffers(4, std::vector<float>(static_cast<std::size_t>(kBlock), 0.3F));
-    std::vector<DSP::CAudioStream> streams;
-    for (std::int32_t c = 0; c < 4; ++c)
-    {
-        for (std::int32_t k = 0; c < 2 && k < kBlock; ++k)
-            buffers[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = Sample(c, k);
-        streams.emplace_back(buffers[static_cast<std::size_t>(c)].data(), kBlock);
-    }
-    DSP::CAudioStreams inputs(2, streams.data());
-    DSP::CAudioStreams outputs(2, streams.data() + 2);
-    DSP::FilterProcessData data;
-    data.inputs = &inputs;
-    data.outputs = &outputs;
-    data.samplesCount = kBlock;
-    plugin.GetProcessor()->Process(data);
-    for (std::int32_t c = 0; c < 2; ++c)
-        for (std::int32_t k = 0; k < kBlock; ++k)
-            if (std::abs(buffers[static_cast<std::size_t>(c + 2)][static_cast<std::size_t>(k)] - gain * Sample(c, k)) >
-                1e-5)
-                return false;
-    return true;
-}
+using namespace HalvaneTests::ExportedPlayers;
 
 // Blocks until one plays the gain: the script loads in the background.
 bool SettlesOnGain(IAudioPlugin& plugin, double gain)
 {
-    return WaitFor([&] { return PlaysGain(plugin, gain); }, kWindowWait);
+    return WaitFor([&] { return PlaysStereoGain(plugin, gain); }, kWindowWait);
 }
 
-// Prepared at the server's rate for stereo, as a host with a stereo track
-// asks, and started.
-void StartStereo(IAudioPlugin& plugin)
-{
-    DSP::ProcessingSetup setup;
-    setup.maxBlockSize = kBlock;
-    setup.inputsCount = 2;
-    setup.outputsCount = 2;
-    plugin.GetProcessor()->Prepare(kRate, setup);
-    plugin.GetProcessor()->Start();
-}
-
-std::int32_t FindParam(IAudioPlugin& plugin, const char* name)
-{
-    auto& parameters = plugin.GetProcessor()->GetParameters();
-    for (std::int32_t i = 0; i < parameters.GetCount(); ++i)
-        if (std::strcmp(parameters.GetAt(i)->GetInfo().GetName(), name) == 0)
-            return i;
-    return -1;
-}
+inline constexpr const char* kExportTitle = "Export Plug-ins";
+// An export builds and checks two players: slow under the sanitizers.
+inline constexpr auto kExportWait = std::chrono::seconds(90);
+constexpr double kRate = 48000.0;
 
 // One written player as our host loads it.
 struct WrittenPlayer
@@ -130,11 +71,11 @@ protected:
         ASSERT_TRUE(m_loop.Open());
         // Our host checks nothing in a child first: the players are the
         // ones under test here, in process.
-        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("-");
+        SkipTheLoadCheck(true);
     }
     void TearDown() override
     {
-        Orvex::Audio::VSTHost::SetVSTLoadCheckProgram("");
+        SkipTheLoadCheck(false);
         CProgramFixture::TearDown();
     }
 
@@ -186,22 +127,9 @@ protected:
 
     std::vector<WrittenPlayer> Players()
     {
-        return {{"VST 2", "My Plug-in VST.so",
-                 [](const std::string& path) -> IAudioPlugin* {
-                     return Orvex::Audio::VSTHost::CreateVSTPluginAdapter(path.c_str(), 0);
-                 },
+        return {{"VST 2", "My Plug-in VST.so", [](const std::string& path) { return LoadVST2(path); },
                  [](double gain) { return gain / 2.0; }},
-                {"VST3", "My Plug-in VST3.vst3",
-                 [this](const std::string& path) -> IAudioPlugin* {
-                     using Orvex::Audio::VST3Host::CVST3PluginAdapter;
-                     CVST3PluginAdapter::CVST3ShellIterator classes(path.c_str());
-                     classes.First();
-                     if (classes.IsDone())
-                         return nullptr;
-                     const Steinberg::FUID classID = Steinberg::FUID::fromTUID(classes.classInfo.cid);
-                     classes.SetDone();
-                     return CVST3PluginAdapter::Create(path.c_str(), classID, &m_timers);
-                 },
+                {"VST3", "My Plug-in VST3.vst3", [this](const std::string& path) { return LoadVST3(path, m_timers); },
                  [](double gain) { return gain; }}};
     }
 
@@ -254,7 +182,7 @@ TEST_F(ExportRoadEndToEndTest, GainChosenFromTheMenuExportsStereoPlayersThatPlay
             EXPECT_EQ(io.GetOutputs().GetCount(), 2);
             const std::int32_t gain = FindParam(*plugin, "Gain");
             ASSERT_GE(gain, 0);
-            StartStereo(*plugin);
+            StartStereo(*plugin, kRate);
             EXPECT_TRUE(SettlesOnGain(*plugin, 1.0)) << "the default gain does not pass the sound";
             plugin->GetProcessor()->SetParameter(gain, player.gainValue(0.5));
             EXPECT_TRUE(SettlesOnGain(*plugin, 0.5)) << "the gain set does not scale outputs 1-2";
@@ -263,7 +191,7 @@ TEST_F(ExportRoadEndToEndTest, GainChosenFromTheMenuExportsStereoPlayersThatPlay
         }
         std::unique_ptr<IAudioPlugin> restored(player.load(path));
         ASSERT_NE(restored, nullptr) << Platform::OS::GetLastErrorText();
-        StartStereo(*restored);
+        StartStereo(*restored, kRate);
         ASSERT_TRUE(restored->DeSerializeFrom(state));
         EXPECT_NEAR(restored->GetProcessor()->GetParameters().GetAt(FindParam(*restored, "Gain"))->GetValue(),
                     player.gainValue(0.5), 1e-6);
