@@ -171,6 +171,45 @@ protected:
             limit);
     }
 
+    // The text of a window clicked at its middle, once the window shows it;
+    // false when it never does.
+    bool ClickText(const ScreenRect& window, const std::string& text)
+    {
+        std::optional<TextPlace> place;
+        WaitFor(
+            [&] {
+                place = FindText(m_screen->Picture(window), window.width, window.height, text);
+                return place.has_value();
+            },
+            kWindowWait);
+        if (!place)
+            return false;
+        m_input->Click(window.x + place->x + place->width / 2, window.y + place->y + place->height / 2);
+        return true;
+    }
+
+    // The button of a window (a child window of the buttons' height) that
+    // reads the label, clicked once it shows; false when none does.
+    bool ClickButton(const ScreenRect& window, const std::string& label)
+    {
+        std::optional<ScreenRect> button;
+        WaitFor(
+            [&] {
+                for (const ScreenRect& child : SkinControls(window, 22))
+                    if (PictureShowsExactly(m_screen->Picture(child), child.width, child.height, label))
+                    {
+                        button = child;
+                        return true;
+                    }
+                return false;
+            },
+            kWindowWait);
+        if (!button)
+            return false;
+        m_input->Click(button->x + button->width / 2, button->y + button->height / 2);
+        return true;
+    }
+
     // The menu bar shows over the strip above the skin, its ground there.
     void ExpectMenuBar(const ScreenRect& main)
     {
