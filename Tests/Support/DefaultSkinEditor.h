@@ -226,6 +226,10 @@ public:
         return image;
     }
 
+    // The host's own parameter object of plug-in parameter `index`.
+    Orvex::DataModel::ICaptureParam* HostInput(std::int32_t index) { return m_hostInputs->GetAt(index); }
+    Platform::Windowing::WindowHandle Window() const { return m_window.GetNativeHandle(); }
+
     std::size_t Boxes() const { return boxes != nullptr ? boxes->ShownCount() : 0; }
     std::string BoxTexts() const
     {

@@ -4,6 +4,8 @@
 #include "GainEditor.h"
 
 #include "Orvex/DataModel/GUIWidgets/CGUIImageParamLinearMeter.h"
+#include "Support/FunctionCommand.h"
+#include "Support/PendingMessages.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,63 @@ TEST(PlayerEditorSkin, ShowsThePlugInsControlsWithoutABox)
         editor->Picture(c.ownParameters ? "player-skin.png" : "player-skin-generic.png");
         EXPECT_EQ(editor->Boxes(), 0U) << editor->BoxTexts();
     }
+}
+
+// A drag on the Gain knob reaches the host as one gesture: one begin, the
+// values, one end, and the plug-in's Gain at the value the host holds.
+TEST(PlayerEditorSkin, ADragOnTheGainKnobReachesTheHostAsOneGesture)
+{
+    namespace W = Platform::Windowing;
+    T::ScopedTempFolder temp;
+    CGainEditor made(temp.Path() / "export", true);
+    T::CDefaultSkinEditor* editor = made.editor.get();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->RunUntilTheScriptRuns());
+    ASSERT_TRUE(editor->Open());
+    const auto knobs = editor->Knobs();
+    ASSERT_EQ(knobs.size(), 1U);
+    Orvex::DataModel::ICaptureParam* host = editor->HostInput(1);
+    ASSERT_NE(host, nullptr);
+    const double before = host->GetValue();
+    int begins = 0;
+    int ends = 0;
+    HalvaneTests::CFunctionCommand begun([&] { ++begins; });
+    HalvaneTests::CFunctionCommand ended([&] { ++ends; });
+    host->GetBeginCaptureEvent().Connect(begun);
+    host->GetEndCaptureEvent().Connect(ended);
+
+    W::WindowSystem& system = W::WindowSystem::Instance();
+    system.SetActiveWindow(editor->Window());
+    const Orvex::Core::C2DPoint at = knobs[0]->GetScreenPosition();
+    const W::Point start{static_cast<int>(at.x) + 20, static_cast<int>(at.y) + 20};
+    std::uint32_t time = 1000;
+    system.InputPointerMove(start, time);
+    HalvaneTests::DispatchPendingMessages();
+    system.InputPointerButton(start, W::PointerButton::Left, true, time += 10);
+    HalvaneTests::DispatchPendingMessages();
+    for (int step = 1; step <= 6; ++step)
+    {
+        system.InputPointerMove(W::Point{start.x, start.y - 8 * step}, time += 10);
+        HalvaneTests::DispatchPendingMessages();
+        editor->Block();
+    }
+    system.InputPointerButton(W::Point{start.x, start.y - 48}, W::PointerButton::Left, false, time += 10);
+    EXPECT_TRUE(editor->BlocksUntil([&] { return ends > 0; })) << "no end of the gesture reached the host";
+    // A few more refreshes: nothing more comes.
+    for (int i = 0; i < 10; ++i)
+    {
+        editor->Block();
+        HalvaneTests::DispatchPendingMessages();
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NE(host->GetValue(), before);
+    auto* gain = editor->Find<Orvex::DataModel::ICaptureParam>("dsp.input1");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_TRUE(editor->BlocksUntil([&] { return gain->GetValue() == host->GetValue(); }));
+    host->GetBeginCaptureEvent().DisconnectAll(&begun);
+    host->GetEndCaptureEvent().DisconnectAll(&ended);
+    EXPECT_EQ(editor->Boxes(), 0U) << editor->BoxTexts();
 }
 
 } // namespace
