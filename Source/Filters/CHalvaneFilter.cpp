@@ -610,10 +610,18 @@ void CHalvaneFilter::Finish()
     m_blockEndValues.assign(rangeValues, 0.0);
     const std::int32_t meterChannels = m_positions.inputMeterChannels + m_positions.outputMeterChannels;
     m_meterLevels = std::make_unique<std::atomic<double>[]>(static_cast<std::size_t>(2 * meterChannels));
+    m_meterLevelsPublished = std::make_unique<double[]>(static_cast<std::size_t>(2 * meterChannels));
     for (std::int32_t i = 0; i < 2 * meterChannels; ++i)
+    {
         m_meterLevels[static_cast<std::size_t>(i)].store(0.0);
+        // Nothing published yet: the first output pass converts every level.
+        m_meterLevelsPublished[static_cast<std::size_t>(i)] = std::numeric_limits<double>::quiet_NaN();
+    }
     if (m_outputValues.GetCount() != kOutputParamsCount)
+    {
         m_outputValues = Orvex::Audio::DSP::CParamsValues(kOutputParamsCount);
+        m_changedOutputGroups.fetch_or(Orvex::Audio::DSP::kOutputParamsGroup, std::memory_order_release);
+    }
 
     OpenLog();
 

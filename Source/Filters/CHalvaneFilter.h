@@ -477,6 +477,11 @@ private:
     void PublishMeters();
     // Writes a private output, marking its group when the value changes.
     void SetPrivateOutput(std::int32_t index, double value);
+    void SetOutputValue(std::int32_t index, double value);
+    // Writes value i of a followed output group and marks the group when the
+    // value changed.
+    void SetFollowedValue(Orvex::Audio::DSP::CParamsValues& values, std::int32_t index, double value,
+                          std::uint32_t group);
     void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
     bool SetOutputString(std::int32_t index, const char* text);
     // The load's steps around the implementation's Load.
@@ -541,6 +546,9 @@ private:
     // hold per meter channel (inputs first) here, linear, for the output
     // passes to convert to dB.
     std::unique_ptr<std::atomic<double>[]> m_meterLevels;
+    // The levels the output pass last turned into decibels (output path
+    // only): a level that holds still is not converted again.
+    std::unique_ptr<double[]> m_meterLevelsPublished;
     std::atomic<bool> m_resetMeters{false};
     Orvex::Core::CCharString m_documentationPath;
     Orvex::Core::CCharString m_guiPath;
@@ -588,6 +596,9 @@ private:
 
     bool m_reloadToggle = false;
     bool m_metadataChanged = false;
+    // The log's status version that output string 0 shows (output path
+    // only; 0: none).
+    std::uint32_t m_statusVersionShown = 0;
     bool m_countsChanged = false;
     std::atomic<bool> m_metersActive{true};
     bool m_firstLoadWaits = true;

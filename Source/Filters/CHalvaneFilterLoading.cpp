@@ -192,6 +192,7 @@ void CHalvaneFilter::AdjustCountsCommand()
     const std::int32_t outputs = m_scriptImpl->GetOutputParametersCount();
     GetEditableOutputParams().GetStorage().SetSize(outputs, true);
     m_outputValues = Orvex::Audio::DSP::CParamsValues(outputs);
+    m_changedOutputGroups.fetch_or(Orvex::Audio::DSP::kOutputParamsGroup, std::memory_order_release);
 }
 
 } // namespace PluginsFilters

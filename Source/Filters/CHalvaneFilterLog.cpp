@@ -85,6 +85,10 @@ void CHalvaneFilterLog::PublishStatus(int type, bool restarted)
         m_firstError.Assign("");
     else if (type == kError && m_firstError.IsEmpty())
         m_firstError.Assign(m_log.GetLastMessage());
+    std::uint32_t next = m_statusVersion.load(std::memory_order_relaxed) + 1;
+    if (next == 0)
+        next = 1;
+    m_statusVersion.store(next, std::memory_order_release);
 }
 
 void CHalvaneFilterLog::Flush()

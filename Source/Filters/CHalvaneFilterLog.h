@@ -83,6 +83,9 @@ public:
         read(m_firstError.IsEmpty() ? m_lastMessage.GetString() : m_firstError.GetString());
         return true;
     }
+    // Any thread, no lock: moves on whenever the status line may have
+    // changed, so a reader that saw this version can leave the line alone.
+    std::uint32_t GetStatusVersion() const { return m_statusVersion.load(std::memory_order_acquire); }
     // Holds the file lock until the guard ends: nothing is logged, written or
     // flushed meanwhile (a caller that reads the file whole holds it).
     [[nodiscard]] std::unique_lock<std::mutex> HoldFile() const { return std::unique_lock<std::mutex>(m_lock); }
@@ -128,6 +131,8 @@ private:
     mutable std::mutex m_statusLock;
     Orvex::Core::CCharString m_lastMessage;
     Orvex::Core::CCharString m_firstError;
+    // Never 0, so a reader can start from 0 ("nothing seen").
+    std::atomic<std::uint32_t> m_statusVersion{1};
     Orvex::Core::CCharString m_path;
 
     std::array<AudioMessage, kAudioMessageSlots> m_audioMessages;

@@ -789,17 +789,28 @@ void CHalvaneFilter::OutputPassCommand()
 
 void CHalvaneFilter::SetPrivateOutput(std::int32_t index, double value)
 {
-    const double given = m_privateOutputValues.GetValue(index);
+    SetFollowedValue(m_privateOutputValues, index, value, DSP::kPrivateOutputsGroup);
+}
+
+void CHalvaneFilter::SetOutputValue(std::int32_t index, double value)
+{
+    SetFollowedValue(m_outputValues, index, value, DSP::kOutputParamsGroup);
+}
+
+void CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t index, double value,
+                                      std::uint32_t group)
+{
+    const double given = values.GetValue(index);
     // A NaN equals only a NaN.
     if (value == given || (std::isnan(value) && std::isnan(given)))
         return;
-    m_privateOutputValues.SetValue(index, value);
-    m_changedOutputGroups.fetch_or(DSP::kPrivateOutputsGroup, std::memory_order_release);
+    values.SetValue(index, value);
+    m_changedOutputGroups.fetch_or(group, std::memory_order_release);
 }
 
 std::uint32_t CHalvaneFilter::TakeChangedOutputGroups(std::uint32_t groups)
 {
-    constexpr std::uint32_t kFollowed = DSP::kPrivateOutputsGroup | DSP::kOutputStringsGroup;
+    constexpr std::uint32_t kFollowed = DSP::kPrivateOutputsGroup | DSP::kOutputStringsGroup | DSP::kOutputParamsGroup;
     // A plain read first: most refreshes find nothing to take, and a locked
     // exchange would cost every one of them.
     std::uint32_t changed = m_changedOutputGroups.load(std::memory_order_acquire) & groups & kFollowed;
@@ -812,7 +823,7 @@ void CHalvaneFilter::PublishCounts()
 {
     m_countsChanged = false;
     for (std::int32_t j = 0; j < m_outputValues.GetCount(); ++j)
-        m_outputValues.SetValue(j, 0.0);
+        SetOutputValue(j, 0.0);
     IDSPScriptImpl* impl = m_scriptImpl.get();
     SetPrivateOutput(1, impl != nullptr ? impl->GetInputParametersCount() : 0);
     SetPrivateOutput(2, impl != nullptr ? impl->GetOutputParametersCount() : 0);
@@ -856,28 +867,33 @@ void CHalvaneFilter::PublishOutputValues()
                 value = s == 0.0 ? f : std::clamp(f + (value - declaration.min) / s, std::min(f, g), std::max(f, g));
             }
         }
-        m_outputValues.SetValue(i, value);
+        SetOutputValue(i, value);
     }
     for (std::int32_t i = count; i < m_outputValues.GetCount(); ++i)
-        m_outputValues.SetValue(i, 0.0);
+        SetOutputValue(i, 0.0);
 }
 
 void CHalvaneFilter::PublishMeters()
 {
     // The filter's meters keep the default range.
     const DSP::Filters::PeakMeterSettings range;
-    const auto decibels = [this, &range](std::int32_t index) {
-        return DSP::Filters::CPeakMeter::ToDecibels(
-            m_meterLevels[static_cast<std::size_t>(index)].load(std::memory_order_relaxed), range.floor,
-            range.peakCeiling);
+    // A level that did not move since the last pass gives the decibels
+    // published then.
+    const auto publish = [this, &range](std::int32_t index, std::int32_t at) {
+        const double level = m_meterLevels[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+        double& published = m_meterLevelsPublished[static_cast<std::size_t>(index)];
+        if (level == published)
+            return;
+        published = level;
+        SetPrivateOutput(at, DSP::Filters::CPeakMeter::ToDecibels(level, range.floor, range.peakCeiling));
     };
     const std::int32_t inputs = m_positions.inputMeterChannels;
     for (std::int32_t c = 0; c < inputs + m_positions.outputMeterChannels; ++c)
     {
         const std::int32_t at =
             c < inputs ? m_positions.firstInputLevel + 2 * c : m_positions.firstOutputLevel + 2 * (c - inputs);
-        SetPrivateOutput(at, decibels(2 * c));
-        SetPrivateOutput(at + 1, decibels(2 * c + 1));
+        publish(2 * c, at);
+        publish(2 * c + 1, at + 1);
     }
 }
 
@@ -910,13 +926,19 @@ void CHalvaneFilter::UpdateOutputData()
     if (m_loading.load())
     {
         SetOutputString(0, "Loading script file");
+        // The status line goes back over this text once the load is done.
+        m_statusVersionShown = 0;
         return;
     }
     InstallScriptOutputStrings();
     // The status lock is busy only while a message is being logged, never
     // over the file work this refresh may just have posted; a busy one keeps
-    // the status for the next pass.
-    m_log.TryReadStatus([this](const char* text) { SetOutputString(0, text); });
+    // the status for the next pass. A status that did not change since it
+    // was shown is not read again.
+    const std::uint32_t statusVersion = m_log.GetStatusVersion();
+    if (statusVersion != m_statusVersionShown &&
+        m_log.TryReadStatus([this](const char* text) { SetOutputString(0, text); }))
+        m_statusVersionShown = statusVersion;
     if (m_metadataChanged)
     {
         m_metadataChanged = false;

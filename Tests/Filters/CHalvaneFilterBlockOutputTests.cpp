@@ -150,6 +150,45 @@ TEST_F(CHalvaneFilterBlockOutputTest, OutputValuesAreMappedAndHeldInTheirRange)
     }
 }
 
+// An output pass marks the output parameters' group only when one of their
+// values moved; the mark stays until taken, so a change followed by passes
+// that change nothing is still answered.
+TEST_F(CHalvaneFilterBlockOutputTest, OutputParametersAreAnsweredChangedOnlyWhenAValueMoved)
+{
+    WriteScript("halves.cxx", "array<double> outputParameters(1);"
+                              "array<double> outputParametersMin = {0};"
+                              "array<double> outputParametersMax = {100};"
+                              "int passes = 0;"
+                              "void processBlock(BlockData& d) {}"
+                              "void computeOutputData() { passes++; outputParameters[0] = passes / 2; }");
+    auto filter = Loaded("halves.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    constexpr std::uint32_t kGroup = Orvex::Audio::DSP::kOutputParamsGroup;
+    Run(*filter, 8);
+    filter->ComputeOutputData();
+    filter->TakeChangedOutputGroups(kGroup);
+    double last = filter->GetOutputParamsValues().GetValue(0);
+    int moved = 0;
+    int held = 0;
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        filter->ComputeOutputData();
+        const double value = filter->GetOutputParamsValues().GetValue(0);
+        EXPECT_EQ(value != last, filter->TakeChangedOutputGroups(kGroup) == kGroup)
+            << "pass " << pass << ": " << last << " then " << value;
+        ++(value != last ? moved : held);
+        last = value;
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(held, 0);
+    // Two passes, one of which moves the value, then one take.
+    filter->ComputeOutputData();
+    filter->ComputeOutputData();
+    EXPECT_NE(last, filter->GetOutputParamsValues().GetValue(0));
+    EXPECT_EQ(kGroup, filter->TakeChangedOutputGroups(kGroup));
+    EXPECT_EQ(0u, filter->TakeChangedOutputGroups(kGroup));
+}
+
 // A declaration without a range is shown on the generic 0..100 (%) scale, its
 // default too; one with a range keeps its own numbers.
 TEST_F(CHalvaneFilterBlockOutputTest, DeclaredDefaultsArePublishedOnTheirScale)

@@ -57,7 +57,10 @@ enum OutputGroup : std::uint32_t
     kOutputCurvesGroup = 1u << 2,
     kOutputSurfacesGroup = 1u << 3,
     kOutputCustomPropertiesGroup = 1u << 4,
-    kAllOutputGroups = (1u << 5) - 1
+    // The output parameter values (GetOutputParamsValues), which a refresh
+    // copies into the host's output parameters.
+    kOutputParamsGroup = 1u << 5,
+    kAllOutputGroups = (1u << 6) - 1
 };
 
 // The DSP filter that the plug-in internals, the bypass manager and the format

@@ -250,6 +250,7 @@ void CAudioPluginInternalsBase::Shutdown()
     // The host's parameters may outlive the instance (a VST3 controller the
     // host still holds).
     WatchHostInputs(false);
+    WatchHostOutputs(false);
     ForEachInputObject([this](auto& object) { object.GetValueChangedEvent().DisconnectAll(&m_stateChangedForwarder); });
     WatchParamDescriptions(false);
     DisconnectInputCustomProperties();

@@ -412,6 +412,10 @@ private:
     // Connects (or disconnects) the generation to the value-changed events of
     // the host's input parameters.
     void WatchHostInputs(bool watch);
+    // Any thread, inside a host output's write: neither locks nor allocates.
+    void NoteOutputParamWritten() { m_hostOutputsGeneration.fetch_add(1, std::memory_order_release); }
+    // The same for the host's output parameters and their generation.
+    void WatchHostOutputs(bool watch);
     void MarkParamDescriptionsChanged() { m_paramDescriptionsChanged.store(1); }
     // Connects (or disconnects) the flag to the change events of every input
     // and output parameter description of the filter.
@@ -511,6 +515,17 @@ private:
     bool m_rampMoving = false;
     Core::TCommand<CAudioPluginInternalsBase> m_inputParamWrittenCommand{
         this, &CAudioPluginInternalsBase::NoteInputParamWritten};
+    // Moves on with every change of a host output parameter, the output
+    // update's own writes included. The output update (under the processing
+    // lock) copies the filter's values into the host outputs only when they
+    // changed or this moved since its last copy (kept in
+    // m_copiedOutputsGeneration; m_hostOutputsCopied is false until the
+    // first copy after a connection or a setup).
+    std::atomic<std::uint32_t> m_hostOutputsGeneration{0};
+    std::uint32_t m_copiedOutputsGeneration = 0;
+    bool m_hostOutputsCopied = false;
+    Core::TCommand<CAudioPluginInternalsBase> m_outputParamWrittenCommand{
+        this, &CAudioPluginInternalsBase::NoteOutputParamWritten};
     Core::ICommand* m_hostStateChanged = nullptr;
     // Set by the host's connection, which may come after the idle timer has
     // started reading it on its own thread.

@@ -272,9 +272,20 @@ void CAudioPluginInternalsBase::CopyHostOutputParams()
 {
     if (m_hostOutputs == nullptr || m_filter == nullptr)
         return;
+    // The host objects are looked at only when the filter's values changed,
+    // another writer changed a host object since the last look, or some
+    // output is automated (each refresh writes it): each object is a cache
+    // miss of its own on a block that wakes from a sleep.
+    const bool valuesChanged = m_filter->TakeChangedOutputGroups(DSP::kOutputParamsGroup) != 0;
+    const std::uint32_t generation = m_hostOutputsGeneration.load(std::memory_order_acquire);
+    if (!valuesChanged && m_hostOutputsCopied && generation == m_copiedOutputsGeneration &&
+        !m_midiMapping->IsAnyOutputAutomated())
+        return;
+    m_hostOutputsCopied = true;
     const auto& values = m_filter->GetOutputParamsValues();
     const auto& settings = m_midiController.GetOutputCCSettings();
     const std::int32_t count = std::min(values.GetCount(), m_hostOutputs->GetCount());
+    std::uint32_t ownChanges = 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
         const double value = values.GetValue(i);
@@ -282,15 +293,23 @@ void CAudioPluginInternalsBase::CopyHostOutputParams()
         // Most outputs hold still between refreshes. A value the output
         // already holds changes nothing unless the output is automated (its
         // write tells the host, and may begin a gesture); a NaN is always
-        // written. Skipping the rest keeps the refresh block short.
-        if (value == output.GetValue())
+        // written.
+        const double held = output.GetValue();
+        if (value == held)
         {
             const IMIDICCSetting* setting = settings.GetAt(i);
             if (setting == nullptr || !setting->IsAutomationEnabled())
                 continue;
         }
         output.SetValue(value);
+        const double now = output.GetValue();
+        if (now != held && !(std::isnan(now) && std::isnan(held)))
+            ++ownChanges;
     }
+    // The look's own changes moved the generation too. Anything beyond them
+    // was another writer during the look: the next refresh looks again.
+    const std::uint32_t after = m_hostOutputsGeneration.load(std::memory_order_acquire);
+    m_copiedOutputsGeneration = after - generation == ownChanges ? after : generation;
 }
 
 void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
@@ -373,6 +392,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
     m_bypassManager.SetCrossfadeTime(kBypassCrossfadeMs);
     m_valuesPushed = false;
     m_hadSamples = false;
+    m_hostOutputsCopied = false;
     {
         // The sets were sized again: every value is compared anew.
         const Lock parameters(m_parametersLock);

@@ -18,7 +18,10 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
         m_inputParamsScanned = false;
     }
     WatchHostInputs(true);
+    WatchHostOutputs(false);
     m_hostOutputs = outputs;
+    m_hostOutputsCopied = false;
+    WatchHostOutputs(true);
     m_hostStateChanged = stateChanged;
     m_midiMapping->SetHostInputParams(inputs);
     FillConnectionsRecord();
@@ -38,18 +41,34 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
     m_guiNotify = guiNotify;
 }
 
+namespace
+{
+
+// Connects (or disconnects) command to the value-changed events of params.
+void WatchParams(CAudioPluginInternalsBase::HostParams* params, Core::ICommand& command, bool watch)
+{
+    if (params == nullptr)
+        return;
+    for (std::int32_t i = 0; i < params->GetCount(); ++i)
+    {
+        Core::IEventProvider& changed = params->GetAt(i)->GetValueChangedEvent();
+        if (watch)
+            changed.Connect(command);
+        else
+            changed.DisconnectAll(&command);
+    }
+}
+
+} // namespace
+
 void CAudioPluginInternalsBase::WatchHostInputs(bool watch)
 {
-    if (m_hostInputs == nullptr)
-        return;
-    for (std::int32_t i = 0; i < m_hostInputs->GetCount(); ++i)
-    {
-        Core::IEventProvider& changed = m_hostInputs->GetAt(i)->GetValueChangedEvent();
-        if (watch)
-            changed.Connect(m_inputParamWrittenCommand);
-        else
-            changed.DisconnectAll(&m_inputParamWrittenCommand);
-    }
+    WatchParams(m_hostInputs, m_inputParamWrittenCommand, watch);
+}
+
+void CAudioPluginInternalsBase::WatchHostOutputs(bool watch)
+{
+    WatchParams(m_hostOutputs, m_outputParamWrittenCommand, watch);
 }
 
 void CAudioPluginInternalsBase::FillConnectionsRecord()

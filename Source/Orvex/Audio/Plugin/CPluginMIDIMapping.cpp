@@ -73,6 +73,7 @@ CPluginMIDIMapping::CPluginMIDIMapping(CMIDIController& controller, CMIDIProgram
     }
     ReadSettings(m_blockSettings);
     m_sharedSettings = m_blockSettings;
+    m_anyOutputAutomated.store(ReadAnyOutputAutomated());
     // The curves' shared functions are made on first use; make them here so
     // the block never does.
     for (int code = 0; code < kCurveCodes; ++code)
@@ -129,14 +130,30 @@ void CPluginMIDIMapping::ReadSettings(SettingsCopy& copy) const
     };
     readCC(controller.GetInputCCSettings(), copy.inputs);
     readCC(controller.GetOutputCCSettings(), copy.outputs);
+    copy.anyOutputEnabled =
+        std::any_of(copy.outputs.begin(), copy.outputs.end(), [](const CCMapEntry& entry) { return entry.enabled; });
     ReadEvent(controller.GetNextPresetSetting(), copy.next);
     ReadEvent(controller.GetPrevPresetSetting(), copy.previous);
+}
+
+bool CPluginMIDIMapping::ReadAnyOutputAutomated() const
+{
+    const IMIDIController& controller = m_controller;
+    const IMIDIController::ConstCCSettings& settings = controller.GetOutputCCSettings();
+    for (std::int32_t i = 0; i < settings.GetCount(); ++i)
+    {
+        const IMIDICCSetting* setting = settings.GetAt(i);
+        if (setting != nullptr && setting->IsAutomationEnabled())
+            return true;
+    }
+    return false;
 }
 
 void CPluginMIDIMapping::UpdateSettings()
 {
     m_settingsLock.Lock();
     ReadSettings(m_sharedSettings);
+    m_anyOutputAutomated.store(ReadAnyOutputAutomated(), std::memory_order_release);
     m_settingsChanged.store(true, std::memory_order_release);
     m_settingsLock.Unlock();
 }
@@ -148,6 +165,7 @@ void CPluginMIDIMapping::TakeSharedSettings()
     // Same sizes on both sides: the element copies do not allocate.
     std::copy(m_sharedSettings.inputs.begin(), m_sharedSettings.inputs.end(), m_blockSettings.inputs.begin());
     std::copy(m_sharedSettings.outputs.begin(), m_sharedSettings.outputs.end(), m_blockSettings.outputs.begin());
+    m_blockSettings.anyOutputEnabled = m_sharedSettings.anyOutputEnabled;
     m_blockSettings.next = m_sharedSettings.next;
     m_blockSettings.previous = m_sharedSettings.previous;
     m_settingsChanged.store(false, std::memory_order_relaxed);
@@ -367,6 +385,9 @@ void CPluginMIDIMapping::SendOutputParamMessages(const Containers::IConstValueVe
                                                  MIDI::IMIDITarget& target)
 {
     TakeLastSentReset();
+    TakeSharedSettings();
+    if (!m_blockSettings.anyOutputEnabled)
+        return;
     MIDI::CMIDIEvent message;
     const std::int32_t count =
         std::min(outputValues.GetCount(), static_cast<std::int32_t>(m_blockSettings.outputs.size()));

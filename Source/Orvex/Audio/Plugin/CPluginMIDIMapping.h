@@ -90,6 +90,9 @@ public:
     void SendInputParamMessages(MIDI::IMIDITarget& target);
     // Audio thread, on an output refresh: the same for the outputs.
     void SendOutputParamMessages(const Containers::IConstValueVector<double>& outputValues, MIDI::IMIDITarget& target);
+    // Any thread: whether some output parameter's setting has automation on,
+    // as of the last settings update. Neither locks nor allocates.
+    bool IsAnyOutputAutomated() const { return m_anyOutputAutomated.load(std::memory_order_acquire); }
 
     // Audio thread. The conversions through the block's copy of the settings.
     double CCValueToParamValue(std::int32_t input, std::int32_t ccValue) const;
@@ -124,11 +127,15 @@ private:
     {
         std::vector<CCMapEntry> inputs;
         std::vector<CCMapEntry> outputs;
+        // Some entry of `outputs` is enabled: a refresh without one sends
+        // nothing and reads no entry.
+        bool anyOutputEnabled = false;
         TriggerEntry next;
         TriggerEntry previous;
     };
 
     void ReadSettings(SettingsCopy& copy) const;
+    bool ReadAnyOutputAutomated() const;
     void TakeSharedSettings();
     static bool Matches(const TriggerEntry& entry, std::int32_t channel, std::int32_t number);
     static void FillMessage(std::int32_t channel, std::int32_t number, std::uint32_t value, MIDI::IMIDIEvent& out);
@@ -156,6 +163,7 @@ private:
     System::CCriticalSection m_settingsLock;
     SettingsCopy m_sharedSettings;
     std::atomic<bool> m_settingsChanged{false};
+    std::atomic<bool> m_anyOutputAutomated{false};
     Core::TCommand<CPluginMIDIMapping> m_onSettingChanged{this, &CPluginMIDIMapping::UpdateSettings};
 
     // The last control change received: sequence number in the high half,

@@ -4,6 +4,7 @@
 #include "Common/OrvexExt/AAXPlugin/CAAXTransportInfo.h"
 #include "Orvex/Audio/Plugin/CMIDIController.h"
 #include "Orvex/Audio/Plugin/IMIDICCSetting.h"
+#include "Orvex/Audio/Support/OutputRefreshRoad.h"
 #include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,21 @@ TEST_F(AAXRenderTest, TheFiltersNotesGoToTheOutputNode)
     Render(*context, 64);
     context->context.midiOutput = nullptr;
     Render(*context, 64);
+}
+
+// The outputs reach the host and the editor at the refresh rate, only when
+// the filter has something new; a refresh that finds an editor reading them
+// is left for a later render instead of waiting for the lock.
+TEST_F(AAXRenderTest, OutputRefreshesPublishWhatChangedAndABusyLockDefersThem)
+{
+    Shape shape;
+    shape.filter = OrvexTest::Audio::OutputRefreshShape(shape.filter);
+    Make(shape);
+    auto context = Context(2, 2, 64);
+    for (std::size_t c = 0; c < 2; ++c)
+        for (std::size_t k = 0; k < 64; ++k)
+            context->input[c][k] = static_cast<float>(0.5 * std::sin(0.03 * static_cast<double>(k + 1)));
+    OrvexTest::Audio::CheckOutputRefreshRoad(plug->GetInternals(), *filter, [&] { Render(*context, 64); });
 }
 
 TEST_F(AAXRenderTest, RendersAllocateNothing)

@@ -4,6 +4,7 @@
 #include "Common/OrvexExt/VST3Plugin/VST3PlugFixture.h"
 #include "Orvex/Audio/DSP/CProcessInfo.h"
 #include "Orvex/Audio/MIDI/MIDIEventFields.h"
+#include "Orvex/Audio/Support/OutputRefreshRoad.h"
 
 #include <cmath>
 
@@ -146,6 +147,18 @@ TEST_F(VST3PlugTest, BuffersTheHostLeavesOutReadSilenceAndWriteAside)
         std::fill(channel.begin(), channel.end(), 9.0F);
     ASSERT_EQ(Steinberg::kResultOk, plug->process(idle.Block(64)));
     EXPECT_EQ(9.0F, idle.out[0][5]);
+}
+
+// The outputs reach the host and the editor at the refresh rate, only when
+// the filter has something new; a refresh that finds an editor reading them
+// is left for a later block instead of waiting for the lock.
+TEST_F(VST3PlugTest, OutputRefreshesPublishWhatChangedAndABusyLockDefersThem)
+{
+    MakePlug(OrvexTest::Audio::OutputRefreshShape(DefaultShape()));
+    Activate(64);
+    CHostBlock block(64);
+    block.FillSine(64);
+    OrvexTest::Audio::CheckOutputRefreshRoad(plug->GetInternals(), *filter, [&] { plug->process(block.Block(64)); });
 }
 
 TEST_F(VST3PlugTest, AFilterWithoutOutputsPassesTheHostsAudioThrough)

@@ -5,6 +5,7 @@
 #include "Common/OrvexExt/VSTPlugin/VSTPlugFixture.h"
 #include "Orvex/Audio/Plugin/CMIDICCSetting.h"
 #include "Orvex/Audio/Plugin/CMIDIController.h"
+#include "Orvex/Audio/Support/OutputRefreshRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,19 @@ TEST_F(VSTPlugTest, AutomatedOutputsRunAGestureThatSuspendEnds)
     const auto ends = host.Calls(audioMasterEndEdit);
     ASSERT_EQ(1u, ends.size());
     EXPECT_EQ(3, ends[0].index);
+}
+
+// The outputs reach the host and the editor at the refresh rate, only when
+// the filter has something new; a refresh that finds an editor reading them
+// is left for a later block instead of waiting for the lock.
+TEST_F(VSTPlugTest, OutputRefreshesPublishWhatChangedAndABusyLockDefersThem)
+{
+    Shape shape;
+    shape.filter = OrvexTest::Audio::OutputRefreshShape(shape.filter);
+    Make(shape);
+    Start(64);
+    CHostBuffers buffers(2, 64);
+    OrvexTest::Audio::CheckOutputRefreshRoad(plug->GetInternals(), *filter, [&] { Process(buffers, 64); });
 }
 
 TEST_F(VSTPlugTest, AChunkLoadIsNotReportedAsAutomation)

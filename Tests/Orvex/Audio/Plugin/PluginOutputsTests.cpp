@@ -1,5 +1,6 @@
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 
+#include "Orvex/Audio/Support/OutputRefreshRoad.h"
 #include "Orvex/Audio/Support/PluginInternalsFixture.h"
 #include "Orvex/Core/TScopedLock.h"
 #include "Support/ScopedAllocationCounter.h"
@@ -19,6 +20,7 @@ using Orvex::Audio::Plugin::CAudioPluginInternalsBase;
 using OrvexTest::CScopedAllocationCounter;
 using OrvexTest::Audio::CCounter;
 using OrvexTest::Audio::COfflinePluginDriver;
+using OrvexTest::Audio::COutputsLockHolder;
 using OrvexTest::Audio::PluginInternals;
 using OrvexTest::CaptureTest::CIntPropertyValue;
 using OutputsLock = Orvex::Core::TScopedLock<Orvex::System::CCriticalSection>;
@@ -103,34 +105,6 @@ private:
 
     CAudioPluginInternalsBase& m_in;
     CCounter m_counters[5];
-};
-
-// Holds the outputs lock on another thread while it lives, as a GUI that
-// reads several outputs at once does.
-class COutputsReader
-{
-public:
-    explicit COutputsReader(CAudioPluginInternalsBase& in)
-        : m_thread([this, &in] {
-              const OutputsLock outputs(in.GetOutputsLock());
-              m_held.Set();
-              m_release.Wait();
-          })
-    {
-        m_held.Wait();
-    }
-    ~COutputsReader()
-    {
-        m_release.Set();
-        m_thread.join();
-    }
-    COutputsReader(const COutputsReader&) = delete;
-    COutputsReader& operator=(const COutputsReader&) = delete;
-
-private:
-    HalvaneTests::CSignal m_held;
-    HalvaneTests::CSignal m_release;
-    std::thread m_thread;
 };
 
 TEST_F(PluginInternals, OutputObjectsTakeEachRefreshOfTheFilterAndAnnounceItOnce)
@@ -292,7 +266,7 @@ TEST_F(PluginInternals, BusyOutputsLockLeavesTheFiltersOutputsAloneAndPending)
     const double hostOutput = (*d.hostOutputs)[0].GetValue();
 
     {
-        const COutputsReader reader(in);
+        const COutputsLockHolder reader(in);
         const int refreshes = d.outputRefreshes;
         for (int block = 0; block < 8; ++block)
             d.Block(256);
@@ -326,7 +300,7 @@ TEST_F(PluginInternals, IdleUpdatesRetryPendingOutputsAndComputeThem)
         d.TickTimers();
     const int computed = d.filter->computeOutputCalls;
     {
-        const COutputsReader reader(in);
+        const COutputsLockHolder reader(in);
         d.TickTimers();
         EXPECT_TRUE(in.AreOutputsPending());
         EXPECT_EQ(d.filter->computeOutputCalls, computed);
@@ -507,6 +481,56 @@ TEST_F(PluginInternals, HostOutputObjectsAreWrittenWhenChangedOrAutomated)
         EXPECT_EQ(step.writes, written.count - before);
         EXPECT_EQ(value, object.GetValue());
     }
+    object.GetValueWrittenEvent().DisconnectAll(&written);
+}
+
+// A refresh looks at the host output objects only when the filter answers
+// its output parameters as changed, when another writer changed an object
+// since the last look, or while an output is automated; the look's own
+// writes are not another writer's. The filter's value moves before every
+// refresh.
+TEST_F(PluginInternals, HostOutputObjectsAreLookedAtOnlyWhenSomethingMayHaveChanged)
+{
+    COfflinePluginDriver& d = Driver();
+    CAudioPluginInternalsBase& in = *d.internals;
+    d.Setup(48000.0, 256);
+    auto& object = (*d.hostOutputs)[0];
+    CCounter written;
+    object.GetValueWrittenEvent().Connect(written);
+    struct Step
+    {
+        const char* what;
+        bool answered;    // the filter answers the output parameters as changed
+        bool overwritten; // another writer changes the object before the refresh
+        bool automated;
+        bool looked;      // the object shows the filter's value afterwards
+    };
+    const Step steps[] = {
+        {"answered changed", true, false, false, true},
+        {"answered unchanged", false, false, false, false},
+        {"changed by another writer", false, true, false, true},
+        {"the refresh after its own write", false, false, false, false},
+        {"automated", false, false, true, true},
+        {"answered changed again", true, false, false, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        in.GetMIDIController().GetOutputCCSettings().GetAt(0)->SetAutomationEnabled(step.automated);
+        ++d.filter->processCalls;
+        constexpr std::uint32_t kParams = Orvex::Audio::DSP::kOutputParamsGroup;
+        d.filter->changedGroups = step.answered ? Orvex::Audio::DSP::kAllOutputGroups
+                                                : Orvex::Audio::DSP::kAllOutputGroups & ~kParams;
+        if (step.overwritten)
+            object.SetValue(object.GetValue() + 0.5);
+        const double held = object.GetValue();
+        const int before = written.runs;
+        in.RunOutputUpdate();
+        const double value = d.filter->GetOutputParamsValues().GetValue(0);
+        EXPECT_EQ(step.looked ? value : held, object.GetValue());
+        EXPECT_EQ(step.looked ? 1 : 0, written.runs - before);
+    }
+    d.filter->changedGroups = Orvex::Audio::DSP::kAllOutputGroups;
     object.GetValueWrittenEvent().DisconnectAll(&written);
 }
 
