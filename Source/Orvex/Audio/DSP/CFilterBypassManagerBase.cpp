@@ -120,15 +120,20 @@ void CFilterBypassManagerBase::SetBypass(bool bypassed)
     m_steady = 0;
 }
 
-bool CFilterBypassManagerBase::PrepareBlock(FilterProcessData& copy, CDummyMidiTarget& dummy)
+void CFilterBypassManagerBase::FollowLatency()
 {
-    const bool additive = m_filter->AddsInputToOutput();
     const std::int32_t latency = DryPathLatency(*m_filter);
     if (latency != m_latency)
     {
         m_latency = latency;
         SetCrossfadeTime(m_crossfadeTime);
     }
+}
+
+bool CFilterBypassManagerBase::PrepareBlock(FilterProcessData& copy, CDummyMidiTarget& dummy)
+{
+    const bool additive = m_filter->AddsInputToOutput();
+    FollowLatency();
     if (!m_active && copy.midiOutput != nullptr && m_filter->ProducesMIDIOutput())
     {
         if (copy.midiInput != nullptr)
@@ -257,6 +262,16 @@ void CFilterBypassManagerBase::Process(const FilterProcessData& data)
         m_filter->Process(data);
         return;
     }
+    if (m_steady != 0 && m_active)
+    {
+        // The filter alone: the dry path only keeps its delay lines fed, so
+        // that a bypass later plays the input in time.
+        FollowLatency();
+        if (m_latency > 0)
+            DelayIntoLines(data.inputs, data.samplesCount);
+        m_filter->Process(data);
+        return;
+    }
     FilterProcessData copy = data;
     CDummyMidiTarget dummy;
     const bool additive = PrepareBlock(copy, dummy);
@@ -264,11 +279,6 @@ void CFilterBypassManagerBase::Process(const FilterProcessData& data)
     const ConstStreamVector& dry = PrepareDryStreams(copy.inputs, n);
     if (m_steady != 0)
     {
-        if (m_active)
-        {
-            m_filter->Process(copy);
-            return;
-        }
         ResizeWet(GetOutputsCount(), n);
         FilterProcessData wet = copy;
         wet.inputs = nullptr;

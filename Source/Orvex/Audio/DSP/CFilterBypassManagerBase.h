@@ -57,6 +57,8 @@ public:
     std::int32_t GetLatency() const { return m_latency; }
 
 private:
+    // Takes the filter's latency for the dry path when it changed.
+    void FollowLatency();
     // Steps shared by both process calls: latency check, MIDI routing while
     // bypassed, silent inputs sized to the block. Answers whether the filter
     // adds its input to its output.

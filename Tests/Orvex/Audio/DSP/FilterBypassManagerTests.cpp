@@ -220,6 +220,23 @@ TEST_F(BypassTest, BypassedDryPathIsDelayedByTheLatency)
     EXPECT_EQ(SamplesOf(out3->GetStream(0)), (std::vector<float>{0, 0, 2, 0}));
 }
 
+// While the filter plays, the dry path's delay lines still take the input:
+// a bypass right after plays the samples from before it, in time.
+TEST_F(BypassTest, TheDryPathKeepsTheInputsHistoryWhileTheFilterPlays)
+{
+    latency = 3;
+    filterGain = 2.0F;
+    Prepare(48000.0, 8, 1, 1);
+    // No fade: the switch is at once.
+    manager.SetCrossfadeTime(0.0);
+    for (int block = 0; block < 3; ++block)
+        Run(8);
+    manager.SetBypass(true);
+    const auto out = Run(8);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_FLOAT_EQ(out->GetStream(0).GetSamples()[k], Signal(0, 24 + k - latency)) << k;
+}
+
 TEST_F(BypassTest, LatencyChangeKeepsTheMostRecentHistory)
 {
     latency = 4;

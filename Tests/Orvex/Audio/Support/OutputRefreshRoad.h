@@ -161,7 +161,9 @@ void CheckOutputRefreshRoad(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in,
         EXPECT_NE(host, hostOutput.GetValue());
     }
     if (OrvexTest::AllocationCountingAvailable())
+    {
         EXPECT_EQ(0, allocations);
+    }
     hostOutput.GetValueChangedEvent().DisconnectAll(&hostChanges);
     privateOutput.GetValueWrittenEvent().DisconnectAll(&privateWrites);
 }
