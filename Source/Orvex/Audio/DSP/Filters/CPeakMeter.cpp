@@ -40,6 +40,19 @@ bool IsNegligible(double value)
     return std::fabs(value) < 0x1p-1021;
 }
 
+// A run's samples with `pad` zeros in front, in `padded` unless they lie
+// one after the other with no zeros to add.
+const float* PadRun(const float* samples, std::int64_t step, std::int32_t length, std::int32_t pad, float* padded)
+{
+    if (pad == 0 && step == 1)
+        return samples;
+    for (std::int32_t t = 0; t < pad; ++t)
+        padded[t] = 0.0F;
+    for (std::int32_t k = 0; k < length; ++k)
+        padded[pad + k] = samples[k * step];
+    return padded;
+}
+
 // Truncation to a sample count, held inside the int32 range (NaN gives 0).
 std::int32_t ToSamples(double value)
 {
@@ -256,6 +269,36 @@ HALVANE_METER_INLINE double FallSumIn(const FallRun& run)
 
 #if defined(__x86_64__)
 #define HALVANE_METER_OCTO __attribute__((target("avx512f,avx512dq")))
+#define HALVANE_METER_WIDE __attribute__((target("avx2,fma")))
+
+// Four rows of the eight lanes from row `row`, as magnitudes on floats,
+// turned over in each half at once: byRow[k] holds row k of lanes 0 to 3
+// below and of lanes 4 to 7 above. `largest` takes their largest, at half
+// the width of the doubles (a float's largest converts exactly).
+// AVX alone, which both other copies' targets take in.
+__attribute__((target("avx"))) HALVANE_METER_INLINE void LoadRowsOfEight(const float* padded, std::int32_t rows, std::int32_t row,
+                                                             __m256& largest, __m256 (&byRow)[kRowStep])
+{
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const float* const upperLanes = padded + 4 * rows;
+    __m256 f[kRowStep];
+    for (std::int32_t k = 0; k < kRowStep; ++k)
+        f[k] = _mm256_and_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
+                                                  _mm_loadu_ps(upperLanes + k * rows + row), 1),
+                             magnitude);
+    const __m256 f01 = f[0] > f[1] ? f[0] : f[1];
+    const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
+    const __m256 f03 = f01 > f23 ? f01 : f23;
+    largest = f03 > largest ? f03 : largest;
+    const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
+    const __m256 t1 = _mm256_unpacklo_ps(f[2], f[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(f[0], f[1]);
+    const __m256 t3 = _mm256_unpackhi_ps(f[2], f[3]);
+    byRow[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+    byRow[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+    byRow[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+    byRow[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
 
 // The lanes moved up by 1, 2 or 4 places, zeros coming in.
 template <int kBy>
@@ -295,43 +338,23 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double LargestLane(const __m512d& values
 HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const double* rowFalls,
                                    const double* laneFalls, double gain, RunSums& sums)
 {
-    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m512d gains = _mm512_set1_pd(gain);
     // Some of g++ 12's operations pass an undefined register that its own
     // -Wuninitialized reports: the conversion is the masked one, and the
     // rest are vector expressions (a ?: of a greater-than is the max).
     const __m512d zero = _mm512_setzero_pd();
-    // The magnitudes and their largest are taken on the floats, at half the
-    // width of the doubles (a float's largest converts exactly).
     __m256 largest = _mm256_setzero_ps();
     __m512d running = zero;
     __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::max());
-    const float* const upperLanes = padded + 4 * rows;
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
-        __m256 f[kRowStep];
-        for (std::int32_t k = 0; k < kRowStep; ++k)
-            f[k] = _mm256_and_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
-                                                      _mm_loadu_ps(upperLanes + k * rows + row), 1),
-                                 magnitude);
-        const __m256 f01 = f[0] > f[1] ? f[0] : f[1];
-        const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
-        const __m256 f03 = f01 > f23 ? f01 : f23;
-        largest = f03 > largest ? f03 : largest;
-        // Turned over on the floats, in each half at once: row k of lanes
-        // 0 to 3 below and of lanes 4 to 7 above, then widened.
-        const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
-        const __m256 t1 = _mm256_unpacklo_ps(f[2], f[3]);
-        const __m256 t2 = _mm256_unpackhi_ps(f[0], f[1]);
-        const __m256 t3 = _mm256_unpackhi_ps(f[2], f[3]);
-        const __m512d w0 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0x44)) * _mm512_set1_pd(rowFalls[row]);
-        const __m512d w1 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0xEE)) * _mm512_set1_pd(rowFalls[row + 1]);
-        const __m512d w2 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0x44)) * _mm512_set1_pd(rowFalls[row + 2]);
-        const __m512d w3 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0xEE)) * _mm512_set1_pd(rowFalls[row + 3]);
+        // Each row widened: lanes 0 to 3 below, 4 to 7 above.
+        __m256 byRow[kRowStep];
+        LoadRowsOfEight(padded, rows, row, largest, byRow);
+        const __m512d w0 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[0]) * _mm512_set1_pd(rowFalls[row]);
+        const __m512d w1 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[1]) * _mm512_set1_pd(rowFalls[row + 1]);
+        const __m512d w2 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[2]) * _mm512_set1_pd(rowFalls[row + 2]);
+        const __m512d w3 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[3]) * _mm512_set1_pd(rowFalls[row + 3]);
         // The four rows' lines measured from the running sum before them,
         // which moves all four by the same amount: it is taken off their
         // largest only.
@@ -373,10 +396,91 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
 std::atomic<std::int32_t> g_vectorWidth{512};
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,fma"))) void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
-                                                    const double* laneFalls, double gain, RunSums& sums)
+// A quad's lanes moved up by one place, a zero coming in.
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256d ShiftedByOne(const __m256d& values)
 {
-    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+    return _mm256_blend_pd(_mm256_permute4x64_pd(values, 0x93), _mm256_setzero_pd(), 0x1);
+}
+
+// The running sum through a quad's lanes.
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256d SumThroughQuad(const __m256d& values)
+{
+    const __m256d through = values + ShiftedByOne(values);
+    return through + _mm256_permute2f128_pd(through, through, 0x08);
+}
+
+HALVANE_METER_WIDE HALVANE_METER_INLINE double LargestOfQuad(const __m256d& values)
+{
+    const __m256d half = _mm256_permute2f128_pd(values, values, 0x01);
+    const __m256d two = values > half ? values : half;
+    const __m256d one = _mm256_permute_pd(two, 0x5);
+    return (two > one ? two : one)[0];
+}
+
+// The sums for processors with AVX2 and FMA: the steps of SumRunOcto on two
+// quads of lanes. The magnitudes, their largest and the rows' turn-over are
+// taken on eight floats at once (lanes k and k + 4 side by side), half the
+// work of taking them on the doubles; the lanes are joined in the registers.
+HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
+                                   const double* laneFalls, double gain, RunSums& sums)
+{
+    const __m256d gains = _mm256_set1_pd(gain);
+    const __m256d zero = _mm256_setzero_pd();
+    __m256 largest = _mm256_setzero_ps();
+    __m256d running[2] = {zero, zero};
+    __m256d best[2] = {_mm256_set1_pd(-std::numeric_limits<double>::max()),
+                       _mm256_set1_pd(-std::numeric_limits<double>::max())};
+    for (std::int32_t row = 0; row < rows; row += kRowStep)
+    {
+        __m256 byRow[kRowStep];
+        LoadRowsOfEight(padded, rows, row, largest, byRow);
+        for (std::int32_t quad = 0; quad < 2; ++quad)
+        {
+            __m256d w[kRowStep];
+            for (std::int32_t k = 0; k < kRowStep; ++k)
+                w[k] =
+                    _mm256_cvtps_pd(quad == 0 ? _mm256_castps256_ps128(byRow[k]) : _mm256_extractf128_ps(byRow[k], 1)) *
+                    _mm256_broadcast_sd(rowFalls + row + k);
+            // The four rows' lines measured from the running sum before
+            // them, which moves all four by the same amount: it is taken
+            // off their largest only.
+            const __m256d before = running[quad];
+            const __m256d q1 = w[0] + w[1];
+            const __m256d q2 = q1 + w[2];
+            const __m256d q3 = q1 + (w[2] + w[3]);
+            running[quad] = before + q3;
+            const __m256d l0 = _mm256_fnmadd_pd(gains, w[0], w[0]);
+            const __m256d l1 = _mm256_fnmadd_pd(gains, q1, w[1]);
+            const __m256d l2 = _mm256_fnmadd_pd(gains, q2, w[2]);
+            const __m256d l3 = _mm256_fnmadd_pd(gains, q3, w[3]);
+            const __m256d l01 = l0 > l1 ? l0 : l1;
+            const __m256d l23 = l2 > l3 ? l2 : l3;
+            const __m256d line = _mm256_fnmadd_pd(gains, before, l01 > l23 ? l01 : l23);
+            best[quad] = line > best[quad] ? line : best[quad];
+        }
+    }
+    _mm256_storeu_pd(sums.laneSums, running[0]);
+    _mm256_storeu_pd(sums.laneSums + 4, running[1]);
+    _mm256_storeu_pd(sums.laneBests, best[0]);
+    _mm256_storeu_pd(sums.laneBests + 4, best[1]);
+
+    // The release's sums of the lanes before each lane, through both quads.
+    const __m256d falls[2] = {_mm256_loadu_pd(laneFalls), _mm256_loadu_pd(laneFalls + 4)};
+    const __m256d scaled[2] = {gains * (falls[0] * running[0]), gains * (falls[1] * running[1])};
+    const __m256d lower = SumThroughQuad(scaled[0]);
+    const __m256d carried = _mm256_permute4x64_pd(lower, 0xFF);
+    const __m256d upper = carried + SumThroughQuad(scaled[1]);
+    const __m256d latest0 = falls[0] * best[0] - (lower - scaled[0]);
+    const __m256d latest1 = falls[1] * best[1] - (upper - scaled[1]);
+    sums.latest = LargestOfQuad(latest0 > latest1 ? latest0 : latest1);
+    sums.offset = _mm256_permute4x64_pd(upper, 0xFF)[0];
+    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    sums.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
+    // A NaN or an infinity among the samples leaves a running sum that is
+    // not finite (an infinity times a fall that underflowed to 0 is NaN).
+    const __m256d finite0 = _mm256_cmp_pd(running[0] * zero, zero, _CMP_EQ_OQ);
+    const __m256d finite1 = _mm256_cmp_pd(running[1] * zero, zero, _CMP_EQ_OQ);
+    sums.finite = _mm256_movemask_pd(_mm256_and_pd(finite0, finite1)) == 0xF;
 }
 
 __attribute__((target("avx2,fma"))) double FallSumWide(const FallRun& run)
@@ -389,6 +493,95 @@ const bool kWideSums = [] {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }();
 const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+#endif
+
+// The longest run that the sparse form takes (see SparseEnvelope); longer
+// runs go through the lanes.
+constexpr std::int32_t kSparseLength = 64;
+// Samples taken at once by the sparse form, one vector of floats.
+constexpr std::int32_t kGroupLength = 8;
+
+// What the sparse form takes from a run.
+struct SparseRun
+{
+    double envelope; // after the run
+    double largest;  // the largest magnitude
+};
+
+#if defined(__x86_64__)
+HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
+{
+    const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(values), _mm256_extractf128_pd(values, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
+}
+
+// The envelope through a short run with the lines of the block form (see
+// MeterRun) taken only where a sample may attack. Through a run of n samples
+// the envelope never falls below R^n times its value at the start, so a
+// sample at or below that attacks nowhere: its line lies under the
+// envelope's and leaves the largest line unchanged. The rest is the
+// release's sum, each sample times its fall to the run's end, summed
+// straight along the samples: no lanes to turn over or join, which do not
+// pay back over a short run. `padded`: zeros, then the run's `length`
+// samples, kGroupLength * groups in all; `falls[i]`: the fall from padded
+// sample i to the end. Returns false for a sample that is not finite.
+HALVANE_METER_WIDE bool SparseEnvelope(const float* padded, std::int32_t groups, double lowest, double gain,
+                                       const double* falls, SparseRun& run)
+{
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256d none = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    // The bound as a float no larger than it.
+    float threshold = static_cast<float>(lowest);
+    if (static_cast<double>(threshold) > lowest)
+        threshold = std::nextafter(threshold, 0.0F);
+    const __m256 thresholds = _mm256_set1_ps(threshold);
+    __m256 largest = _mm256_setzero_ps();
+    __m256d sums[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+    __m256d best = none;
+    for (std::int32_t group = 0; group < groups; ++group)
+    {
+        const std::int32_t k = group * kGroupLength;
+        const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + k), magnitude);
+        largest = v > largest ? v : largest;
+        const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+        const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+        const __m256d w0 = low * _mm256_loadu_pd(falls + k);
+        const __m256d w1 = high * _mm256_loadu_pd(falls + k + 4);
+        const __m256 attacks = _mm256_cmp_ps(v, thresholds, _CMP_GT_OQ);
+        if (_mm256_movemask_ps(attacks) != 0)
+        {
+            // The lines of the group's samples that may attack, each
+            // measured from the release's sum through it.
+            const __m256d gains = _mm256_set1_pd(gain);
+            const __m256d before = _mm256_set1_pd(SumOfQuad(sums[0] + sums[1]));
+            const __m256d through0 = SumThroughQuad(w0);
+            const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
+            const __m256d line0 = _mm256_fnmadd_pd(gains, before + through0, w0);
+            const __m256d line1 = _mm256_fnmadd_pd(gains, before + through1, w1);
+            // The float mask widened: each 32-bit lane's sign copied to 64.
+            const __m256d attacks0 =
+                _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(_mm256_castps_si256(attacks))));
+            const __m256d attacks1 =
+                _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extractf128_si256(_mm256_castps_si256(attacks), 1)));
+            const __m256d lines0 = _mm256_blendv_pd(none, line0, attacks0);
+            const __m256d lines1 = _mm256_blendv_pd(none, line1, attacks1);
+            const __m256d lines = lines0 > lines1 ? lines0 : lines1;
+            best = lines > best ? lines : best;
+        }
+        sums[0] += w0;
+        sums[1] += w1;
+    }
+    const __m256d sum = sums[0] + sums[1];
+    // A NaN or an infinity among the samples leaves a sum that is not
+    // finite (an infinity times a fall that underflowed to 0 is NaN).
+    if (_mm256_movemask_pd(_mm256_cmp_pd(sum * _mm256_setzero_pd(), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
+        return false;
+    const double latest = LargestOfQuad(best);
+    run.envelope = gain * SumOfQuad(sum) + (latest > lowest ? latest : lowest);
+    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    run.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
+    return true;
+}
 #endif
 
 // Kept out of MeterRun, whose registers and frame the inlined copy would
@@ -576,6 +769,8 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
     FillFalls(m_releaseFalls, m_releaseLaneFalls, m_releaseCoefficient);
+    // A slow release leaves few samples of a span that may attack.
+    m_sparseEnvelope = ReleaseFall(kSparseLength) >= kSparseSpanFall;
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
@@ -764,34 +959,53 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     if (holdMayRunOut && m_meterHoldLength < length)
         return false;
 
-    // The run's samples, padded in front with zeros to whole rows of four
-    // in each lane: a zero there is an attack of nothing before the run,
-    // which changes no result.
-    constexpr std::int32_t kPerRowStep = kRunLanes * kRowStep;
-    const std::int32_t rows = (length + kPerRowStep - 1) / kPerRowStep * kRowStep;
-    const std::int32_t pad = rows * kRunLanes - length;
-    float padded[kRunLength];
-    const float* source = samples;
-    if (pad != 0 || step != 1)
-    {
-        for (std::int32_t t = 0; t < pad; ++t)
-            padded[t] = 0.0F;
-        for (std::int32_t k = 0; k < length; ++k)
-            padded[pad + k] = samples[k * step];
-        source = padded;
-    }
-
     const double release = m_releaseCoefficient;
     const double gain = 1.0 - release;
-    const auto layout = static_cast<std::size_t>(rows / kRowStep - 1);
-    const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
-    RunSums sums;
-    SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
-    if (!sums.finite)
-        return false;
-    const double peak = sums.largest;
-
     const double e0 = channel.envelope;
+    // A meter that may fall within the run needs the lanes' envelopes.
+    const bool holdFalls = holdMayRunOut && channel.holdValue != 0.0;
+    float padded[kRunLength];
+    const float* source = nullptr;
+    std::int32_t rows = 0;
+    std::int32_t pad = 0;
+    std::size_t layout = 0;
+    RunSums sums;
+    double peak = 0.0;
+    double ending = 0.0;
+#if defined(__x86_64__)
+    if (length <= kSparseLength && m_sparseEnvelope && !holdFalls && kWideSums &&
+        g_vectorWidth.load(std::memory_order_relaxed) >= 256)
+    {
+        // Padded in front with zeros to whole groups: a zero there is an
+        // attack of nothing before the run, which changes no result.
+        const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
+        pad = groups * kGroupLength - length;
+        source = PadRun(samples, step, length, pad, padded);
+        SparseRun run;
+        const double* falls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(pad + length));
+        if (!SparseEnvelope(source, groups, ReleaseFall(length) * e0, gain, falls, run))
+            return false;
+        peak = run.largest;
+        ending = run.envelope;
+    }
+    else
+#endif
+    {
+        // The run's samples, padded in front with zeros to whole rows of
+        // four in each lane, as above.
+        constexpr std::int32_t kPerRowStep = kRunLanes * kRowStep;
+        rows = (length + kPerRowStep - 1) / kPerRowStep * kRowStep;
+        pad = rows * kRunLanes - length;
+        source = PadRun(samples, step, length, pad, padded);
+        layout = static_cast<std::size_t>(rows / kRowStep - 1);
+        const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
+        SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
+        if (!sums.finite)
+            return false;
+        peak = sums.largest;
+        ending = sums.offset + std::max(ReleaseFall(length) * e0, sums.latest);
+    }
+
     const double v1 = std::fabs(static_cast<double>(samples[0]));
     double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
     if (IsNegligible(first))
@@ -818,7 +1032,7 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
         holdValue = largest;
         counter = length - 1 - at;
     }
-    else if (holdMayRunOut && holdValue != 0.0)
+    else if (holdFalls)
     {
         // The meter falls for the last `falling` samples; the envelope stays
         // below its lowest value there, with a margin for rounding.
@@ -848,7 +1062,7 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     double envelope = first;
     if (length > 1)
     {
-        envelope = sums.offset + std::max(ReleaseFall(length) * e0, sums.latest);
+        envelope = ending;
         if (IsNegligible(envelope))
             envelope = 0.0;
     }

@@ -109,6 +109,9 @@ private:
     static constexpr std::int32_t kRunLength = 512;
     // Lanes of consecutive samples that the block form sums side by side.
     static constexpr std::int32_t kRunLanes = 8;
+    // The release over 64 samples at or above which runs take the sparse form:
+    // slower releases, about 30 ms and more at 48 kHz.
+    static constexpr double kSparseSpanFall = 0.9;
 
     Ballistics GetBallistics() const;
     void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
@@ -145,6 +148,8 @@ private:
     double m_riseCoefficient = 0.0;
     std::int32_t m_meterHoldLength = 0;
     std::int32_t m_fall20dBLength = 0;
+    // Runs take the sparse form of the envelope (see MeterRun).
+    bool m_sparseEnvelope = false;
     Core::TDynamicVector<Channel> m_channels;
     bool m_lastClipReset = false;
     bool m_lastMaxReset = false;
