@@ -522,47 +522,57 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
 // envelope's and leaves the largest line unchanged. The rest is the
 // release's sum, each sample times its fall to the run's end, summed
 // straight along the samples: no lanes to turn over or join, which do not
-// pay back over a short run. `padded`: zeros, then the run's `length`
-// samples, kGroupLength * groups in all; `falls[i]`: the fall from padded
-// sample i to the end. Returns false for a sample that is not finite.
-HALVANE_METER_WIDE bool SparseEnvelope(const float* padded, std::int32_t groups, double lowest, double gain,
-                                       const double* falls, SparseRun& run)
+// pay back over a short run. Measured from the end, the envelope is the
+// larger of the release's sum plus R^n e_0 and, for each sample k,
+// R^(n-k) v_k plus the release's sum after k: the groups run from the last
+// to the first, each group's falls its successor's times R^8, so a run
+// reads no table. `padded`: zeros, then the run, `groups` groups in all;
+// `lowest`: R^n e_0; `lastFalls`: R^7 to R^0. Returns false for a sample
+// that is not finite.
+HALVANE_METER_WIDE HALVANE_METER_INLINE bool SparseEnvelope(const float* padded, std::int32_t groups, double lowest,
+                                                            double gain, const double* lastFalls, double groupFall,
+                                                            SparseRun& run)
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m256d none = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
-    // The bound as a float no larger than it.
+    // The bound as a float no larger than it: a float above a positive
+    // bound steps down by one in its last place.
     float threshold = static_cast<float>(lowest);
     if (static_cast<double>(threshold) > lowest)
-        threshold = std::nextafter(threshold, 0.0F);
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &threshold, sizeof bits);
+        --bits;
+        std::memcpy(&threshold, &bits, sizeof bits);
+    }
     const __m256 thresholds = _mm256_set1_ps(threshold);
+    const __m256d step = _mm256_set1_pd(groupFall);
+    __m256d falls[2] = {_mm256_loadu_pd(lastFalls), _mm256_loadu_pd(lastFalls + 4)};
     __m256 largest = _mm256_setzero_ps();
     __m256d sums[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
     __m256d best = none;
-    for (std::int32_t group = 0; group < groups; ++group)
+    for (std::int32_t group = groups - 1; group >= 0; --group)
     {
-        const std::int32_t k = group * kGroupLength;
-        const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + k), magnitude);
+        const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + group * kGroupLength), magnitude);
         largest = v > largest ? v : largest;
-        const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
-        const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-        const __m256d w0 = low * _mm256_loadu_pd(falls + k);
-        const __m256d w1 = high * _mm256_loadu_pd(falls + k + 4);
+        const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v)) * falls[0];
+        const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)) * falls[1];
         const __m256 attacks = _mm256_cmp_ps(v, thresholds, _CMP_GT_OQ);
         if (_mm256_movemask_ps(attacks) != 0)
         {
-            // The lines of the group's samples that may attack, each
-            // measured from the release's sum through it.
+            // The lines of the group's samples that may attack, each with
+            // the release's sum after it.
             const __m256d gains = _mm256_set1_pd(gain);
-            const __m256d before = _mm256_set1_pd(SumOfQuad(sums[0] + sums[1]));
+            const __m256d later = _mm256_set1_pd(SumOfQuad(sums[0] + sums[1]));
             const __m256d through0 = SumThroughQuad(w0);
             const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
-            const __m256d line0 = _mm256_fnmadd_pd(gains, before + through0, w0);
-            const __m256d line1 = _mm256_fnmadd_pd(gains, before + through1, w1);
-            // The float mask widened: each 32-bit lane's sign copied to 64.
-            const __m256d attacks0 =
-                _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(_mm256_castps_si256(attacks))));
-            const __m256d attacks1 =
-                _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extractf128_si256(_mm256_castps_si256(attacks), 1)));
+            const __m256d total = _mm256_permute4x64_pd(through1, 0xFF);
+            const __m256d line0 = _mm256_fmadd_pd(gains, later + (total - through0), w0);
+            const __m256d line1 = _mm256_fmadd_pd(gains, later + (total - through1), w1);
+            // The float mask widened: each 32-bit lane's bits copied to 64.
+            const __m256i mask = _mm256_castps_si256(attacks);
+            const __m256d attacks0 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
+            const __m256d attacks1 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extractf128_si256(mask, 1)));
             const __m256d lines0 = _mm256_blendv_pd(none, line0, attacks0);
             const __m256d lines1 = _mm256_blendv_pd(none, line1, attacks1);
             const __m256d lines = lines0 > lines1 ? lines0 : lines1;
@@ -570,6 +580,8 @@ HALVANE_METER_WIDE bool SparseEnvelope(const float* padded, std::int32_t groups,
         }
         sums[0] += w0;
         sums[1] += w1;
+        falls[0] *= step;
+        falls[1] *= step;
     }
     const __m256d sum = sums[0] + sums[1];
     // A NaN or an infinity among the samples leaves a sum that is not
@@ -577,7 +589,8 @@ HALVANE_METER_WIDE bool SparseEnvelope(const float* padded, std::int32_t groups,
     if (_mm256_movemask_pd(_mm256_cmp_pd(sum * _mm256_setzero_pd(), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
         return false;
     const double latest = LargestOfQuad(best);
-    run.envelope = gain * SumOfQuad(sum) + (latest > lowest ? latest : lowest);
+    const double released = gain * SumOfQuad(sum) + lowest;
+    run.envelope = latest > released ? latest : released;
     const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
     run.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
     return true;
@@ -661,6 +674,87 @@ inline void StepMeterChannel(TChannel& channel, float sample, const TBallistics&
     if (IsNegligible(channel.holdValue))
         channel.holdValue = 0.0;
 }
+
+// A run measured by a block form, from the run's largest magnitude `peak`
+// and the envelope at its end `ending`, into the channel: the hold meter,
+// the maximum and the clip flag take the per-sample steps exactly. `holding`:
+// the samples before the hold runs out; `fall(holdValue, largest, fallen)`
+// measures a hold meter that runs out and falls within the run (when
+// `holdFalls`), false where the block form cannot. Returns false, changing
+// nothing, when the run needs the per-sample form.
+template <typename TChannel, typename TFall>
+HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std::int64_t step, std::int32_t length,
+                                    double release, std::int32_t meterHold, std::int64_t holding, bool holdFalls,
+                                    double peak, double ending, TFall fall)
+{
+    const double e0 = channel.envelope;
+    const double v1 = std::fabs(static_cast<double>(samples[0]));
+    double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
+    if (IsNegligible(first))
+        first = 0.0;
+    const double largest = std::max(first, peak);
+
+    const std::int64_t holdCounter = channel.holdCounter;
+    double holdValue = channel.holdValue;
+    std::int64_t counter = std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, meterHold));
+    if (largest > holdValue)
+    {
+        // The hold restarts where the envelope first reaches its largest
+        // value, unless the meter may fall before the envelope first rises
+        // above it.
+        std::int32_t at = 0;
+        if (peak > first)
+        {
+            at = 1;
+            while (std::fabs(static_cast<double>(samples[at * step])) != peak)
+                ++at;
+        }
+        if (at > holding)
+            return false;
+        holdValue = largest;
+        counter = length - 1 - at;
+    }
+    else if (holdFalls)
+    {
+        double fallen = 0.0;
+        if (!fall(holdValue, largest, fallen))
+            return false;
+        holdValue = IsNegligible(fallen) ? 0.0 : fallen;
+    }
+
+    double envelope = first;
+    if (length > 1)
+        envelope = IsNegligible(ending) ? 0.0 : ending;
+    channel.envelope = envelope;
+    channel.holdValue = holdValue;
+    channel.holdCounter = static_cast<std::int32_t>(counter);
+    channel.maximum = std::max(channel.maximum, largest);
+    channel.clipped = channel.clipped || peak > 1.0;
+    return true;
+}
+
+#if defined(__x86_64__)
+// A run of up to kSparseLength samples through the sparse form, start to
+// end in one function: the form and the ballistics from `form`, which a
+// block reads whole.
+template <typename TChannel, typename TForm>
+HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, std::int64_t step, std::int32_t length,
+                                      std::int64_t holding, TChannel& channel)
+{
+    // Padded in front with zeros to whole groups: a zero there is an attack
+    // of nothing before the run, which changes no result.
+    float padded[kSparseLength + kGroupLength];
+    const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
+    const std::int32_t pad = groups * kGroupLength - length;
+    const float* source = PadRun(samples, step, length, pad, padded);
+    SparseRun run;
+    if (!SparseEnvelope(source, groups, form.lengthFalls[length] * channel.envelope, 1.0 - form.release,
+                        form.lastFalls, form.groupFall, run))
+        return false;
+    return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
+                     run.envelope, [](double, double, double&) { return false; });
+}
+#endif
 
 CParamInfo MakeInput(const char* name, double max, double defaultValue, const char* unit)
 {
@@ -769,11 +863,21 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
     FillFalls(m_releaseFalls, m_releaseLaneFalls, m_releaseCoefficient);
-    // A slow release leaves few samples of a span that may attack.
-    m_sparseEnvelope = ReleaseFall(kSparseLength) >= kSparseSpanFall;
+    // A slow release leaves few samples of a short run that may attack.
+    static_assert(sizeof m_shortForm.lastFalls == kGroupLength * sizeof(double) &&
+                      sizeof m_shortForm.lengthFalls == (kSparseLength + 1) * sizeof(double),
+                  "the short form's tables are laid out for these");
+    m_shortForm.enabled = ReleaseFall(kSparseLength) >= kSparseSpanFall;
+    m_shortForm.release = m_releaseCoefficient;
+    for (std::int32_t k = 0; k < kGroupLength; ++k)
+        m_shortForm.lastFalls[k] = ReleaseFall(kGroupLength - 1 - k);
+    m_shortForm.groupFall = ReleaseFall(kGroupLength);
+    for (std::int32_t k = 0; k <= kSparseLength; ++k)
+        m_shortForm.lengthFalls[k] = ReleaseFall(k);
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
+    m_shortForm.meterHold = m_meterHoldLength;
     const double speed = value(kHoldResetSpeed) * 0.05 / sr;
     if (speed != 0.0)
     {
@@ -887,8 +991,9 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
 }
 
 // One channel in runs of kRunLength samples: each run through the block form
-// when it applies, else sample by sample.
-void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
+// when it applies, else sample by sample. Inlined into DoProcess, its one
+// caller: a call per channel and block does not pay back over short blocks.
+HALVANE_METER_INLINE void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
 {
     const float* samples = input.GetSamples();
     if (samples == nullptr)
@@ -959,81 +1064,34 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     if (holdMayRunOut && m_meterHoldLength < length)
         return false;
 
-    const double release = m_releaseCoefficient;
-    const double gain = 1.0 - release;
-    const double e0 = channel.envelope;
     // A meter that may fall within the run needs the lanes' envelopes.
     const bool holdFalls = holdMayRunOut && channel.holdValue != 0.0;
-    float padded[kRunLength];
-    const float* source = nullptr;
-    std::int32_t rows = 0;
-    std::int32_t pad = 0;
-    std::size_t layout = 0;
-    RunSums sums;
-    double peak = 0.0;
-    double ending = 0.0;
 #if defined(__x86_64__)
-    if (length <= kSparseLength && m_sparseEnvelope && !holdFalls && kWideSums &&
+    if (length <= kSparseLength && m_shortForm.enabled && !holdFalls && kWideSums &&
         g_vectorWidth.load(std::memory_order_relaxed) >= 256)
-    {
-        // Padded in front with zeros to whole groups: a zero there is an
-        // attack of nothing before the run, which changes no result.
-        const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
-        pad = groups * kGroupLength - length;
-        source = PadRun(samples, step, length, pad, padded);
-        SparseRun run;
-        const double* falls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(pad + length));
-        if (!SparseEnvelope(source, groups, ReleaseFall(length) * e0, gain, falls, run))
-            return false;
-        peak = run.largest;
-        ending = run.envelope;
-    }
-    else
+        return MeterShortRun(m_shortForm, samples, step, length, holding, channel);
 #endif
-    {
-        // The run's samples, padded in front with zeros to whole rows of
-        // four in each lane, as above.
-        constexpr std::int32_t kPerRowStep = kRunLanes * kRowStep;
-        rows = (length + kPerRowStep - 1) / kPerRowStep * kRowStep;
-        pad = rows * kRunLanes - length;
-        source = PadRun(samples, step, length, pad, padded);
-        layout = static_cast<std::size_t>(rows / kRowStep - 1);
-        const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
-        SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
-        if (!sums.finite)
-            return false;
-        peak = sums.largest;
-        ending = sums.offset + std::max(ReleaseFall(length) * e0, sums.latest);
-    }
 
-    const double v1 = std::fabs(static_cast<double>(samples[0]));
-    double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
-    if (IsNegligible(first))
-        first = 0.0;
-    const double largest = std::max(first, peak);
+    // The run's samples, padded in front with zeros to whole rows of four
+    // in each lane: a zero there is an attack of nothing before the run,
+    // which changes no result.
+    constexpr std::int32_t kPerRowStep = kRunLanes * kRowStep;
+    const std::int32_t rows = (length + kPerRowStep - 1) / kPerRowStep * kRowStep;
+    const std::int32_t pad = rows * kRunLanes - length;
+    float padded[kRunLength];
+    const float* source = PadRun(samples, step, length, pad, padded);
 
-    double holdValue = channel.holdValue;
-    std::int64_t counter =
-        std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, m_meterHoldLength));
-    if (largest > holdValue)
-    {
-        // The hold restarts where the envelope first reaches its largest
-        // value, unless the meter may fall before the envelope first rises
-        // above it.
-        std::int32_t at = 0;
-        if (peak > first)
-        {
-            at = 1;
-            while (std::fabs(static_cast<double>(samples[at * step])) != peak)
-                ++at;
-        }
-        if (at > holding)
-            return false;
-        holdValue = largest;
-        counter = length - 1 - at;
-    }
-    else if (holdFalls)
-    {
+    const double release = m_releaseCoefficient;
+    const double gain = 1.0 - release;
+    const auto layout = static_cast<std::size_t>(rows / kRowStep - 1);
+    const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
+    RunSums sums;
+    SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
+    if (!sums.finite)
+        return false;
+    const double e0 = channel.envelope;
+    const double ending = sums.offset + std::max(ReleaseFall(length) * e0, sums.latest);
+    const auto fall = [&](double holdValue, double largest, double& fallen) {
         // The meter falls for the last `falling` samples; the envelope stays
         // below its lowest value there, with a margin for rounding.
         const auto falling = static_cast<std::int32_t>(length - holding);
@@ -1054,24 +1112,11 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
         run.rowFalls = m_holdFalls.data() + (m_holdFalls.size() - static_cast<std::size_t>(rows));
         run.laneFalls = m_holdLaneFalls[layout].data();
         run.from = pad + static_cast<std::int32_t>(holding);
-        holdValue = HoldFall(falling) * holdValue + (1.0 - m_fallCoefficient) * FallSum(run);
-        if (IsNegligible(holdValue))
-            holdValue = 0.0;
-    }
-
-    double envelope = first;
-    if (length > 1)
-    {
-        envelope = ending;
-        if (IsNegligible(envelope))
-            envelope = 0.0;
-    }
-    channel.envelope = envelope;
-    channel.holdValue = holdValue;
-    channel.holdCounter = static_cast<std::int32_t>(counter);
-    channel.maximum = std::max(channel.maximum, largest);
-    channel.clipped = channel.clipped || peak > 1.0;
-    return true;
+        fallen = HoldFall(falling) * holdValue + (1.0 - m_fallCoefficient) * FallSum(run);
+        return true;
+    };
+    return FinishRun(channel, samples, step, length, release, m_meterHoldLength, holding, holdFalls, sums.largest,
+                     ending, fall);
 }
 
 void CPeakMeter::DoProcess(const FilterProcessData& data)

@@ -109,8 +109,8 @@ private:
     static constexpr std::int32_t kRunLength = 512;
     // Lanes of consecutive samples that the block form sums side by side.
     static constexpr std::int32_t kRunLanes = 8;
-    // The release over 64 samples at or above which runs take the sparse form:
-    // slower releases, about 30 ms and more at 48 kHz.
+    // The release over 64 samples at or above which short runs take the
+    // sparse form: releases of about 30 ms and more at 48 kHz.
     static constexpr double kSparseSpanFall = 0.9;
 
     Ballistics GetBallistics() const;
@@ -148,8 +148,20 @@ private:
     double m_riseCoefficient = 0.0;
     std::int32_t m_meterHoldLength = 0;
     std::int32_t m_fall20dBLength = 0;
-    // Runs take the sparse form of the envelope (see MeterRun).
-    bool m_sparseEnvelope = false;
+    // What a run of up to 64 samples reads beside its channel's state (see
+    // MeterShortRun), in one record: a block after a sleep fetches a few
+    // lines of it.
+    struct ShortForm
+    {
+        double lastFalls[8] = {}; // R^7 to R^0
+        double groupFall = 0.0;   // R^8
+        double release = 0.0;
+        std::int32_t meterHold = 0;
+        // The release is slow enough for the sparse form.
+        bool enabled = false;
+        double lengthFalls[65] = {}; // R^0 to R^64
+    };
+    ShortForm m_shortForm;
     Core::TDynamicVector<Channel> m_channels;
     bool m_lastClipReset = false;
     bool m_lastMaxReset = false;
