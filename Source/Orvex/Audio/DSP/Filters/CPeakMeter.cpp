@@ -595,6 +595,61 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE bool SparseEnvelope(const float* padded,
     run.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
     return true;
 }
+
+// The sum of the lanes, by halving (g++ 12's reduction passes an undefined
+// register that its own -Wuninitialized reports).
+HALVANE_METER_OCTO HALVANE_METER_INLINE double SumOfLanes(const __m512d& values)
+{
+    const __m512d half = values + __builtin_shufflevector(values, values, 4, 5, 6, 7, 0, 1, 2, 3);
+    const __m512d quarter = half + __builtin_shufflevector(half, half, 2, 3, 0, 1, 6, 7, 4, 5);
+    return quarter[0] + quarter[1];
+}
+
+// SparseEnvelope on processors with AVX-512: a group's eight samples in one
+// register of doubles, the attacks a mask from a compare with the bound
+// itself, no float bound to step down and no mask to widen.
+HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* padded, std::int32_t groups,
+                                                                double lowest, double gain, const double* lastFalls,
+                                                                double groupFall, SparseRun& run)
+{
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d lowests = _mm512_set1_pd(lowest);
+    const __m512d step = _mm512_set1_pd(groupFall);
+    __m512d falls = _mm512_loadu_pd(lastFalls);
+    __m256 largest = _mm256_setzero_ps();
+    __m512d sums = zero;
+    __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::infinity());
+    for (std::int32_t group = groups - 1; group >= 0; --group)
+    {
+        const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + group * kGroupLength), magnitude);
+        largest = v > largest ? v : largest;
+        const __m512d wide = _mm512_mask_cvtps_pd(zero, 0xFF, v);
+        const __m512d w = wide * falls;
+        const __mmask8 attacks = _mm512_cmp_pd_mask(wide, lowests, _CMP_GT_OQ);
+        if (attacks != 0)
+        {
+            // The lines of the group's samples that may attack, each with
+            // the release's sum after it.
+            const __m512d through = SumThroughLanes(w);
+            const __m512d total = __builtin_shufflevector(through, through, 7, 7, 7, 7, 7, 7, 7, 7);
+            const __m512d later = _mm512_set1_pd(SumOfLanes(sums));
+            const __m512d lines = _mm512_fmadd_pd(_mm512_set1_pd(gain), later + (total - through), w);
+            best = _mm512_mask_max_pd(best, attacks, lines, best);
+        }
+        sums += w;
+        falls *= step;
+    }
+    // A NaN or an infinity among the samples leaves a sum that is not
+    // finite (an infinity times a fall that underflowed to 0 is NaN).
+    if (_mm512_cmp_pd_mask(sums * zero, zero, _CMP_EQ_OQ) != 0xFF)
+        return false;
+    const double latest = LargestLane(best);
+    const double released = gain * SumOfLanes(sums) + lowest;
+    run.envelope = latest > released ? latest : released;
+    run.largest = LargestLane(_mm512_mask_cvtps_pd(zero, 0xFF, largest));
+    return true;
+}
 #endif
 
 // Kept out of MeterRun, whose registers and frame the inlined copy would
@@ -750,6 +805,23 @@ HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, s
     SparseRun run;
     if (!SparseEnvelope(source, groups, form.lengthFalls[length] * channel.envelope, 1.0 - form.release,
                         form.lastFalls, form.groupFall, run))
+        return false;
+    return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
+                     run.envelope, [](double, double, double&) { return false; });
+}
+
+// MeterShortRun through SparseEnvelopeOcto.
+template <typename TChannel, typename TForm>
+HALVANE_METER_OCTO bool MeterShortRunOcto(const TForm& form, const float* samples, std::int64_t step,
+                                          std::int32_t length, std::int64_t holding, TChannel& channel)
+{
+    float padded[kSparseLength + kGroupLength];
+    const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
+    const std::int32_t pad = groups * kGroupLength - length;
+    const float* source = PadRun(samples, step, length, pad, padded);
+    SparseRun run;
+    if (!SparseEnvelopeOcto(source, groups, form.lengthFalls[length] * channel.envelope, 1.0 - form.release,
+                            form.lastFalls, form.groupFall, run))
         return false;
     return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
                      run.envelope, [](double, double, double&) { return false; });
@@ -1067,9 +1139,14 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     // A meter that may fall within the run needs the lanes' envelopes.
     const bool holdFalls = holdMayRunOut && channel.holdValue != 0.0;
 #if defined(__x86_64__)
-    if (length <= kSparseLength && m_shortForm.enabled && !holdFalls && kWideSums &&
-        g_vectorWidth.load(std::memory_order_relaxed) >= 256)
-        return MeterShortRun(m_shortForm, samples, step, length, holding, channel);
+    if (length <= kSparseLength && m_shortForm.enabled && !holdFalls)
+    {
+        const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
+        if (kOctoSums && width >= 512)
+            return MeterShortRunOcto(m_shortForm, samples, step, length, holding, channel);
+        if (kWideSums && width >= 256)
+            return MeterShortRun(m_shortForm, samples, step, length, holding, channel);
+    }
 #endif
 
     // The run's samples, padded in front with zeros to whole rows of four
