@@ -1081,13 +1081,31 @@ HALVANE_METER_INLINE void CPeakMeter::MeterChannel(const IAudioStream& input, Ch
     }
 }
 
+// A run that the block form does not take, sample by sample only where it
+// must: mostly a hold that runs out within the run while the envelope
+// reaches the falling meter, as a steady tone does every meter hold. The
+// samples before the hold runs out and the rest after the hold restarts
+// are runs of their own, each tried once in the block form.
 // Kept out of MeterChannel: the block form usually applies, and the
 // per-sample loop's set-up would weigh on every run.
 __attribute__((noinline)) void CPeakMeter::MeterSamples(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
 {
     const Ballistics ballistics = GetBallistics();
-    for (std::int64_t k = 0; k < length; ++k)
+    std::int32_t k = 0;
+    const std::int64_t holding = static_cast<std::int64_t>(m_meterHoldLength) - channel.holdCounter;
+    if (holding > 0 && holding < length && MeterRun(samples, step, static_cast<std::int32_t>(holding), channel))
+        k = static_cast<std::int32_t>(holding);
+    bool restarted = false;
+    for (; k < length; ++k)
+    {
         StepMeterChannel(channel, samples[k * step], ballistics);
+        if (!restarted && channel.holdCounter == 0 && k + 1 < length)
+        {
+            restarted = true;
+            if (MeterRun(samples + (k + 1) * step, step, length - k - 1, channel))
+                return;
+        }
+    }
 }
 
 // The per-sample ballistics of a run, computed from the run as a whole.

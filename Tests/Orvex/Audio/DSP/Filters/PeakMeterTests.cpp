@@ -372,6 +372,14 @@ float BurstTestSignal(int c, int k)
     return static_cast<float>(level * std::exp(-(k % 2400) / decay) * noise);
 }
 
+// A steady tone, of its own pitch per channel: the hold runs out at the
+// same level that the envelope keeps reaching, so the envelope catches the
+// meter within the block where it starts to fall.
+float ToneTestSignal(int c, int k)
+{
+    return 0.5F * std::sin((0.01F + 0.003F * static_cast<float>(c)) * static_cast<float>(k));
+}
+
 // The levels agree to rounding: the meter may sum a run of samples in another
 // order than one at a time. A hold or fall that starts a sample early or late
 // moves the hold value by far more than this.
@@ -465,6 +473,10 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         {"bursts, slow release, blocks of 37", {0, 0, 3000, 6, 60, 0, 0}, 2, 37, -1, BurstTestSignal, 96000},
         {"bursts, meter hold shorter than a run", {0, 0, 400, 2, 60, 0, 0}, 2, 512, -1, BurstTestSignal, 96000},
         {"bursts, a meter that never falls", {0, 0, 400, 10, 0, 0, 0}, 2, 256, -1, BurstTestSignal, 96000},
+        {"a steady tone caught as its hold runs out, blocks of 512", {0, 0, 400, 30, 15, 0, 0}, 2, 512, -1,
+         ToneTestSignal, 48000},
+        {"a steady tone caught as its hold runs out, blocks of 64", {0, 0, 400, 30, 15, 0, 0}, 3, 64, -1,
+         ToneTestSignal, 48000},
     };
     ForEveryVectorWidth([&] {
         for (const Case& c : cases)
