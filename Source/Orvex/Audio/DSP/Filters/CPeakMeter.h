@@ -148,9 +148,16 @@ private:
     double m_riseCoefficient = 0.0;
     std::int32_t m_meterHoldLength = 0;
     std::int32_t m_fall20dBLength = 0;
+    Core::TDynamicVector<Channel> m_channels;
+    bool m_lastClipReset = false;
+    bool m_lastMaxReset = false;
+    bool m_onlyWhenObserved;
+    double m_floor;
+    // The floor as a linear level, for the silent-input test of each block.
+    double m_floorLevel;
     // What a run of up to 64 samples reads beside its channel's state (see
-    // MeterShortRun), in one record: a block after a sleep fetches a few
-    // lines of it.
+    // MeterShortRun), in one record after the members above: a block after
+    // a sleep fetches a few lines of it, the table of run lengths last.
     struct ShortForm
     {
         double lastFalls[8] = {}; // R^7 to R^0
@@ -162,13 +169,6 @@ private:
         double lengthFalls[65] = {}; // R^0 to R^64
     };
     ShortForm m_shortForm;
-    Core::TDynamicVector<Channel> m_channels;
-    bool m_lastClipReset = false;
-    bool m_lastMaxReset = false;
-    bool m_onlyWhenObserved;
-    double m_floor;
-    // The floor as a linear level, for the silent-input test of each block.
-    double m_floorLevel;
     double m_peakCeiling;
     double m_peakMaxCeiling;
     bool m_privateOutputs;
