@@ -40,6 +40,19 @@ bool IsNegligible(double value)
     return std::fabs(value) < 0x1p-1021;
 }
 
+// A run's samples with `pad` zeros in front, in `padded` unless they lie
+// one after the other with no zeros to add.
+const float* PadRun(const float* samples, std::int64_t step, std::int32_t length, std::int32_t pad, float* padded)
+{
+    if (pad == 0 && step == 1)
+        return samples;
+    for (std::int32_t t = 0; t < pad; ++t)
+        padded[t] = 0.0F;
+    for (std::int32_t k = 0; k < length; ++k)
+        padded[pad + k] = samples[k * step];
+    return padded;
+}
+
 // Truncation to a sample count, held inside the int32 range (NaN gives 0).
 std::int32_t ToSamples(double value)
 {
@@ -256,6 +269,36 @@ HALVANE_METER_INLINE double FallSumIn(const FallRun& run)
 
 #if defined(__x86_64__)
 #define HALVANE_METER_OCTO __attribute__((target("avx512f,avx512dq")))
+#define HALVANE_METER_WIDE __attribute__((target("avx2,fma")))
+
+// Four rows of the eight lanes from row `row`, as magnitudes on floats,
+// turned over in each half at once: byRow[k] holds row k of lanes 0 to 3
+// below and of lanes 4 to 7 above. `largest` takes their largest, at half
+// the width of the doubles (a float's largest converts exactly).
+// AVX alone, which both other copies' targets take in.
+__attribute__((target("avx"))) HALVANE_METER_INLINE void LoadRowsOfEight(const float* padded, std::int32_t rows, std::int32_t row,
+                                                             __m256& largest, __m256 (&byRow)[kRowStep])
+{
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const float* const upperLanes = padded + 4 * rows;
+    __m256 f[kRowStep];
+    for (std::int32_t k = 0; k < kRowStep; ++k)
+        f[k] = _mm256_and_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
+                                                  _mm_loadu_ps(upperLanes + k * rows + row), 1),
+                             magnitude);
+    const __m256 f01 = f[0] > f[1] ? f[0] : f[1];
+    const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
+    const __m256 f03 = f01 > f23 ? f01 : f23;
+    largest = f03 > largest ? f03 : largest;
+    const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
+    const __m256 t1 = _mm256_unpacklo_ps(f[2], f[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(f[0], f[1]);
+    const __m256 t3 = _mm256_unpackhi_ps(f[2], f[3]);
+    byRow[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+    byRow[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+    byRow[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+    byRow[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
 
 // The lanes moved up by 1, 2 or 4 places, zeros coming in.
 template <int kBy>
@@ -295,43 +338,23 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double LargestLane(const __m512d& values
 HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const double* rowFalls,
                                    const double* laneFalls, double gain, RunSums& sums)
 {
-    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m512d gains = _mm512_set1_pd(gain);
     // Some of g++ 12's operations pass an undefined register that its own
     // -Wuninitialized reports: the conversion is the masked one, and the
     // rest are vector expressions (a ?: of a greater-than is the max).
     const __m512d zero = _mm512_setzero_pd();
-    // The magnitudes and their largest are taken on the floats, at half the
-    // width of the doubles (a float's largest converts exactly).
     __m256 largest = _mm256_setzero_ps();
     __m512d running = zero;
     __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::max());
-    const float* const upperLanes = padded + 4 * rows;
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
-        __m256 f[kRowStep];
-        for (std::int32_t k = 0; k < kRowStep; ++k)
-            f[k] = _mm256_and_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
-                                                      _mm_loadu_ps(upperLanes + k * rows + row), 1),
-                                 magnitude);
-        const __m256 f01 = f[0] > f[1] ? f[0] : f[1];
-        const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
-        const __m256 f03 = f01 > f23 ? f01 : f23;
-        largest = f03 > largest ? f03 : largest;
-        // Turned over on the floats, in each half at once: row k of lanes
-        // 0 to 3 below and of lanes 4 to 7 above, then widened.
-        const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
-        const __m256 t1 = _mm256_unpacklo_ps(f[2], f[3]);
-        const __m256 t2 = _mm256_unpackhi_ps(f[0], f[1]);
-        const __m256 t3 = _mm256_unpackhi_ps(f[2], f[3]);
-        const __m512d w0 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0x44)) * _mm512_set1_pd(rowFalls[row]);
-        const __m512d w1 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t0, t1, 0xEE)) * _mm512_set1_pd(rowFalls[row + 1]);
-        const __m512d w2 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0x44)) * _mm512_set1_pd(rowFalls[row + 2]);
-        const __m512d w3 =
-            _mm512_mask_cvtps_pd(zero, 0xFF, _mm256_shuffle_ps(t2, t3, 0xEE)) * _mm512_set1_pd(rowFalls[row + 3]);
+        // Each row widened: lanes 0 to 3 below, 4 to 7 above.
+        __m256 byRow[kRowStep];
+        LoadRowsOfEight(padded, rows, row, largest, byRow);
+        const __m512d w0 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[0]) * _mm512_set1_pd(rowFalls[row]);
+        const __m512d w1 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[1]) * _mm512_set1_pd(rowFalls[row + 1]);
+        const __m512d w2 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[2]) * _mm512_set1_pd(rowFalls[row + 2]);
+        const __m512d w3 = _mm512_mask_cvtps_pd(zero, 0xFF, byRow[3]) * _mm512_set1_pd(rowFalls[row + 3]);
         // The four rows' lines measured from the running sum before them,
         // which moves all four by the same amount: it is taken off their
         // largest only.
@@ -373,10 +396,91 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
 std::atomic<std::int32_t> g_vectorWidth{512};
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,fma"))) void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
-                                                    const double* laneFalls, double gain, RunSums& sums)
+// A quad's lanes moved up by one place, a zero coming in.
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256d ShiftedByOne(const __m256d& values)
 {
-    SumRunIn(padded, rows, rowFalls, laneFalls, gain, sums);
+    return _mm256_blend_pd(_mm256_permute4x64_pd(values, 0x93), _mm256_setzero_pd(), 0x1);
+}
+
+// The running sum through a quad's lanes.
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256d SumThroughQuad(const __m256d& values)
+{
+    const __m256d through = values + ShiftedByOne(values);
+    return through + _mm256_permute2f128_pd(through, through, 0x08);
+}
+
+HALVANE_METER_WIDE HALVANE_METER_INLINE double LargestOfQuad(const __m256d& values)
+{
+    const __m256d half = _mm256_permute2f128_pd(values, values, 0x01);
+    const __m256d two = values > half ? values : half;
+    const __m256d one = _mm256_permute_pd(two, 0x5);
+    return (two > one ? two : one)[0];
+}
+
+// The sums for processors with AVX2 and FMA: the steps of SumRunOcto on two
+// quads of lanes. The magnitudes, their largest and the rows' turn-over are
+// taken on eight floats at once (lanes k and k + 4 side by side), half the
+// work of taking them on the doubles; the lanes are joined in the registers.
+HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
+                                   const double* laneFalls, double gain, RunSums& sums)
+{
+    const __m256d gains = _mm256_set1_pd(gain);
+    const __m256d zero = _mm256_setzero_pd();
+    __m256 largest = _mm256_setzero_ps();
+    __m256d running[2] = {zero, zero};
+    __m256d best[2] = {_mm256_set1_pd(-std::numeric_limits<double>::max()),
+                       _mm256_set1_pd(-std::numeric_limits<double>::max())};
+    for (std::int32_t row = 0; row < rows; row += kRowStep)
+    {
+        __m256 byRow[kRowStep];
+        LoadRowsOfEight(padded, rows, row, largest, byRow);
+        for (std::int32_t quad = 0; quad < 2; ++quad)
+        {
+            __m256d w[kRowStep];
+            for (std::int32_t k = 0; k < kRowStep; ++k)
+                w[k] =
+                    _mm256_cvtps_pd(quad == 0 ? _mm256_castps256_ps128(byRow[k]) : _mm256_extractf128_ps(byRow[k], 1)) *
+                    _mm256_broadcast_sd(rowFalls + row + k);
+            // The four rows' lines measured from the running sum before
+            // them, which moves all four by the same amount: it is taken
+            // off their largest only.
+            const __m256d before = running[quad];
+            const __m256d q1 = w[0] + w[1];
+            const __m256d q2 = q1 + w[2];
+            const __m256d q3 = q1 + (w[2] + w[3]);
+            running[quad] = before + q3;
+            const __m256d l0 = _mm256_fnmadd_pd(gains, w[0], w[0]);
+            const __m256d l1 = _mm256_fnmadd_pd(gains, q1, w[1]);
+            const __m256d l2 = _mm256_fnmadd_pd(gains, q2, w[2]);
+            const __m256d l3 = _mm256_fnmadd_pd(gains, q3, w[3]);
+            const __m256d l01 = l0 > l1 ? l0 : l1;
+            const __m256d l23 = l2 > l3 ? l2 : l3;
+            const __m256d line = _mm256_fnmadd_pd(gains, before, l01 > l23 ? l01 : l23);
+            best[quad] = line > best[quad] ? line : best[quad];
+        }
+    }
+    _mm256_storeu_pd(sums.laneSums, running[0]);
+    _mm256_storeu_pd(sums.laneSums + 4, running[1]);
+    _mm256_storeu_pd(sums.laneBests, best[0]);
+    _mm256_storeu_pd(sums.laneBests + 4, best[1]);
+
+    // The release's sums of the lanes before each lane, through both quads.
+    const __m256d falls[2] = {_mm256_loadu_pd(laneFalls), _mm256_loadu_pd(laneFalls + 4)};
+    const __m256d scaled[2] = {gains * (falls[0] * running[0]), gains * (falls[1] * running[1])};
+    const __m256d lower = SumThroughQuad(scaled[0]);
+    const __m256d carried = _mm256_permute4x64_pd(lower, 0xFF);
+    const __m256d upper = carried + SumThroughQuad(scaled[1]);
+    const __m256d latest0 = falls[0] * best[0] - (lower - scaled[0]);
+    const __m256d latest1 = falls[1] * best[1] - (upper - scaled[1]);
+    sums.latest = LargestOfQuad(latest0 > latest1 ? latest0 : latest1);
+    sums.offset = _mm256_permute4x64_pd(upper, 0xFF)[0];
+    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    sums.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
+    // A NaN or an infinity among the samples leaves a running sum that is
+    // not finite (an infinity times a fall that underflowed to 0 is NaN).
+    const __m256d finite0 = _mm256_cmp_pd(running[0] * zero, zero, _CMP_EQ_OQ);
+    const __m256d finite1 = _mm256_cmp_pd(running[1] * zero, zero, _CMP_EQ_OQ);
+    sums.finite = _mm256_movemask_pd(_mm256_and_pd(finite0, finite1)) == 0xF;
 }
 
 __attribute__((target("avx2,fma"))) double FallSumWide(const FallRun& run)
@@ -389,6 +493,163 @@ const bool kWideSums = [] {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }();
 const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+#endif
+
+// The longest run that the sparse form takes (see SparseEnvelope); longer
+// runs go through the lanes.
+constexpr std::int32_t kSparseLength = 64;
+// Samples taken at once by the sparse form, one vector of floats.
+constexpr std::int32_t kGroupLength = 8;
+
+// What the sparse form takes from a run.
+struct SparseRun
+{
+    double envelope; // after the run
+    double largest;  // the largest magnitude
+};
+
+#if defined(__x86_64__)
+HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
+{
+    const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(values), _mm256_extractf128_pd(values, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
+}
+
+// The envelope through a short run with the lines of the block form (see
+// MeterRun) taken only where a sample may attack. Through a run of n samples
+// the envelope never falls below R^n times its value at the start, so a
+// sample at or below that attacks nowhere: its line lies under the
+// envelope's and leaves the largest line unchanged. The rest is the
+// release's sum, each sample times its fall to the run's end, summed
+// straight along the samples: no lanes to turn over or join, which do not
+// pay back over a short run. Measured from the end, the envelope is the
+// larger of the release's sum plus R^n e_0 and, for each sample k,
+// R^(n-k) v_k plus the release's sum after k: the groups run from the last
+// to the first, each group's falls its successor's times R^8, so a run
+// reads no table. `padded`: zeros, then the run, `groups` groups in all;
+// `lowest`: R^n e_0; `lastFalls`: R^7 to R^0. Returns false for a sample
+// that is not finite.
+HALVANE_METER_WIDE HALVANE_METER_INLINE bool SparseEnvelope(const float* padded, std::int32_t groups, double lowest,
+                                                            double gain, const double* lastFalls, double groupFall,
+                                                            SparseRun& run)
+{
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256d none = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    // The bound as a float no larger than it: a float above a positive
+    // bound steps down by one in its last place.
+    float threshold = static_cast<float>(lowest);
+    if (static_cast<double>(threshold) > lowest)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &threshold, sizeof bits);
+        --bits;
+        std::memcpy(&threshold, &bits, sizeof bits);
+    }
+    const __m256 thresholds = _mm256_set1_ps(threshold);
+    const __m256d step = _mm256_set1_pd(groupFall);
+    __m256d falls[2] = {_mm256_loadu_pd(lastFalls), _mm256_loadu_pd(lastFalls + 4)};
+    __m256 largest = _mm256_setzero_ps();
+    __m256d sums[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+    __m256d best = none;
+    for (std::int32_t group = groups - 1; group >= 0; --group)
+    {
+        const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + group * kGroupLength), magnitude);
+        largest = v > largest ? v : largest;
+        const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v)) * falls[0];
+        const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)) * falls[1];
+        const __m256 attacks = _mm256_cmp_ps(v, thresholds, _CMP_GT_OQ);
+        if (_mm256_movemask_ps(attacks) != 0)
+        {
+            // The lines of the group's samples that may attack, each with
+            // the release's sum after it.
+            const __m256d gains = _mm256_set1_pd(gain);
+            const __m256d later = _mm256_set1_pd(SumOfQuad(sums[0] + sums[1]));
+            const __m256d through0 = SumThroughQuad(w0);
+            const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
+            const __m256d total = _mm256_permute4x64_pd(through1, 0xFF);
+            const __m256d line0 = _mm256_fmadd_pd(gains, later + (total - through0), w0);
+            const __m256d line1 = _mm256_fmadd_pd(gains, later + (total - through1), w1);
+            // The float mask widened: each 32-bit lane's bits copied to 64.
+            const __m256i mask = _mm256_castps_si256(attacks);
+            const __m256d attacks0 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
+            const __m256d attacks1 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extractf128_si256(mask, 1)));
+            const __m256d lines0 = _mm256_blendv_pd(none, line0, attacks0);
+            const __m256d lines1 = _mm256_blendv_pd(none, line1, attacks1);
+            const __m256d lines = lines0 > lines1 ? lines0 : lines1;
+            best = lines > best ? lines : best;
+        }
+        sums[0] += w0;
+        sums[1] += w1;
+        falls[0] *= step;
+        falls[1] *= step;
+    }
+    const __m256d sum = sums[0] + sums[1];
+    // A NaN or an infinity among the samples leaves a sum that is not
+    // finite (an infinity times a fall that underflowed to 0 is NaN).
+    if (_mm256_movemask_pd(_mm256_cmp_pd(sum * _mm256_setzero_pd(), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
+        return false;
+    const double latest = LargestOfQuad(best);
+    const double released = gain * SumOfQuad(sum) + lowest;
+    run.envelope = latest > released ? latest : released;
+    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    run.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
+    return true;
+}
+
+// The sum of the lanes, by halving (g++ 12's reduction passes an undefined
+// register that its own -Wuninitialized reports).
+HALVANE_METER_OCTO HALVANE_METER_INLINE double SumOfLanes(const __m512d& values)
+{
+    const __m512d half = values + __builtin_shufflevector(values, values, 4, 5, 6, 7, 0, 1, 2, 3);
+    const __m512d quarter = half + __builtin_shufflevector(half, half, 2, 3, 0, 1, 6, 7, 4, 5);
+    return quarter[0] + quarter[1];
+}
+
+// SparseEnvelope on processors with AVX-512: a group's eight samples in one
+// register of doubles, the attacks a mask from a compare with the bound
+// itself, no float bound to step down and no mask to widen.
+HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* padded, std::int32_t groups,
+                                                                double lowest, double gain, const double* lastFalls,
+                                                                double groupFall, SparseRun& run)
+{
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d lowests = _mm512_set1_pd(lowest);
+    const __m512d step = _mm512_set1_pd(groupFall);
+    __m512d falls = _mm512_loadu_pd(lastFalls);
+    __m256 largest = _mm256_setzero_ps();
+    __m512d sums = zero;
+    __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::infinity());
+    for (std::int32_t group = groups - 1; group >= 0; --group)
+    {
+        const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + group * kGroupLength), magnitude);
+        largest = v > largest ? v : largest;
+        const __m512d wide = _mm512_mask_cvtps_pd(zero, 0xFF, v);
+        const __m512d w = wide * falls;
+        const __mmask8 attacks = _mm512_cmp_pd_mask(wide, lowests, _CMP_GT_OQ);
+        if (attacks != 0)
+        {
+            // The lines of the group's samples that may attack, each with
+            // the release's sum after it.
+            const __m512d through = SumThroughLanes(w);
+            const __m512d total = __builtin_shufflevector(through, through, 7, 7, 7, 7, 7, 7, 7, 7);
+            const __m512d later = _mm512_set1_pd(SumOfLanes(sums));
+            const __m512d lines = _mm512_fmadd_pd(_mm512_set1_pd(gain), later + (total - through), w);
+            best = _mm512_mask_max_pd(best, attacks, lines, best);
+        }
+        sums += w;
+        falls *= step;
+    }
+    // A NaN or an infinity among the samples leaves a sum that is not
+    // finite (an infinity times a fall that underflowed to 0 is NaN).
+    if (_mm512_cmp_pd_mask(sums * zero, zero, _CMP_EQ_OQ) != 0xFF)
+        return false;
+    const double latest = LargestLane(best);
+    const double released = gain * SumOfLanes(sums) + lowest;
+    run.envelope = latest > released ? latest : released;
+    run.largest = LargestLane(_mm512_mask_cvtps_pd(zero, 0xFF, largest));
+    return true;
+}
 #endif
 
 // Kept out of MeterRun, whose registers and frame the inlined copy would
@@ -468,6 +729,104 @@ inline void StepMeterChannel(TChannel& channel, float sample, const TBallistics&
     if (IsNegligible(channel.holdValue))
         channel.holdValue = 0.0;
 }
+
+// A run measured by a block form, from the run's largest magnitude `peak`
+// and the envelope at its end `ending`, into the channel: the hold meter,
+// the maximum and the clip flag take the per-sample steps exactly. `holding`:
+// the samples before the hold runs out; `fall(holdValue, largest, fallen)`
+// measures a hold meter that runs out and falls within the run (when
+// `holdFalls`), false where the block form cannot. Returns false, changing
+// nothing, when the run needs the per-sample form.
+template <typename TChannel, typename TFall>
+HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std::int64_t step, std::int32_t length,
+                                    double release, std::int32_t meterHold, std::int64_t holding, bool holdFalls,
+                                    double peak, double ending, TFall fall)
+{
+    const double e0 = channel.envelope;
+    const double v1 = std::fabs(static_cast<double>(samples[0]));
+    double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
+    if (IsNegligible(first))
+        first = 0.0;
+    const double largest = std::max(first, peak);
+
+    const std::int64_t holdCounter = channel.holdCounter;
+    double holdValue = channel.holdValue;
+    std::int64_t counter = std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, meterHold));
+    if (largest > holdValue)
+    {
+        // The hold restarts where the envelope first reaches its largest
+        // value, unless the meter may fall before the envelope first rises
+        // above it.
+        std::int32_t at = 0;
+        if (peak > first)
+        {
+            at = 1;
+            while (std::fabs(static_cast<double>(samples[at * step])) != peak)
+                ++at;
+        }
+        if (at > holding)
+            return false;
+        holdValue = largest;
+        counter = length - 1 - at;
+    }
+    else if (holdFalls)
+    {
+        double fallen = 0.0;
+        if (!fall(holdValue, largest, fallen))
+            return false;
+        holdValue = IsNegligible(fallen) ? 0.0 : fallen;
+    }
+
+    double envelope = first;
+    if (length > 1)
+        envelope = IsNegligible(ending) ? 0.0 : ending;
+    channel.envelope = envelope;
+    channel.holdValue = holdValue;
+    channel.holdCounter = static_cast<std::int32_t>(counter);
+    channel.maximum = std::max(channel.maximum, largest);
+    channel.clipped = channel.clipped || peak > 1.0;
+    return true;
+}
+
+#if defined(__x86_64__)
+// A run of up to kSparseLength samples through the sparse form, start to
+// end in one function: the form and the ballistics from `form`, which a
+// block reads whole.
+template <typename TChannel, typename TForm>
+HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, std::int64_t step, std::int32_t length,
+                                      std::int64_t holding, TChannel& channel)
+{
+    // Padded in front with zeros to whole groups: a zero there is an attack
+    // of nothing before the run, which changes no result.
+    float padded[kSparseLength + kGroupLength];
+    const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
+    const std::int32_t pad = groups * kGroupLength - length;
+    const float* source = PadRun(samples, step, length, pad, padded);
+    SparseRun run;
+    if (!SparseEnvelope(source, groups, form.lengthFalls[length] * channel.envelope, 1.0 - form.release,
+                        form.lastFalls, form.groupFall, run))
+        return false;
+    return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
+                     run.envelope, [](double, double, double&) { return false; });
+}
+
+// MeterShortRun through SparseEnvelopeOcto.
+template <typename TChannel, typename TForm>
+HALVANE_METER_OCTO bool MeterShortRunOcto(const TForm& form, const float* samples, std::int64_t step,
+                                          std::int32_t length, std::int64_t holding, TChannel& channel)
+{
+    float padded[kSparseLength + kGroupLength];
+    const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
+    const std::int32_t pad = groups * kGroupLength - length;
+    const float* source = PadRun(samples, step, length, pad, padded);
+    SparseRun run;
+    if (!SparseEnvelopeOcto(source, groups, form.lengthFalls[length] * channel.envelope, 1.0 - form.release,
+                            form.lastFalls, form.groupFall, run))
+        return false;
+    return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
+                     run.envelope, [](double, double, double&) { return false; });
+}
+#endif
 
 CParamInfo MakeInput(const char* name, double max, double defaultValue, const char* unit)
 {
@@ -576,9 +935,21 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
     FillFalls(m_releaseFalls, m_releaseLaneFalls, m_releaseCoefficient);
+    // A slow release leaves few samples of a short run that may attack.
+    static_assert(sizeof m_shortForm.lastFalls == kGroupLength * sizeof(double) &&
+                      sizeof m_shortForm.lengthFalls == (kSparseLength + 1) * sizeof(double),
+                  "the short form's tables are laid out for these");
+    m_shortForm.enabled = ReleaseFall(kSparseLength) >= kSparseSpanFall;
+    m_shortForm.release = m_releaseCoefficient;
+    for (std::int32_t k = 0; k < kGroupLength; ++k)
+        m_shortForm.lastFalls[k] = ReleaseFall(kGroupLength - 1 - k);
+    m_shortForm.groupFall = ReleaseFall(kGroupLength);
+    for (std::int32_t k = 0; k <= kSparseLength; ++k)
+        m_shortForm.lengthFalls[k] = ReleaseFall(k);
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
+    m_shortForm.meterHold = m_meterHoldLength;
     const double speed = value(kHoldResetSpeed) * 0.05 / sr;
     if (speed != 0.0)
     {
@@ -692,8 +1063,9 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
 }
 
 // One channel in runs of kRunLength samples: each run through the block form
-// when it applies, else sample by sample.
-void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
+// when it applies, else sample by sample. Inlined into DoProcess, its one
+// caller: a call per channel and block does not pay back over short blocks.
+HALVANE_METER_INLINE void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
 {
     const float* samples = input.GetSamples();
     if (samples == nullptr)
@@ -709,13 +1081,31 @@ void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::
     }
 }
 
+// A run that the block form does not take, sample by sample only where it
+// must: mostly a hold that runs out within the run while the envelope
+// reaches the falling meter, as a steady tone does every meter hold. The
+// samples before the hold runs out and the rest after the hold restarts
+// are runs of their own, each tried once in the block form.
 // Kept out of MeterChannel: the block form usually applies, and the
 // per-sample loop's set-up would weigh on every run.
 __attribute__((noinline)) void CPeakMeter::MeterSamples(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
 {
     const Ballistics ballistics = GetBallistics();
-    for (std::int64_t k = 0; k < length; ++k)
+    std::int32_t k = 0;
+    const std::int64_t holding = static_cast<std::int64_t>(m_meterHoldLength) - channel.holdCounter;
+    if (holding > 0 && holding < length && MeterRun(samples, step, static_cast<std::int32_t>(holding), channel))
+        k = static_cast<std::int32_t>(holding);
+    bool restarted = false;
+    for (; k < length; ++k)
+    {
         StepMeterChannel(channel, samples[k * step], ballistics);
+        if (!restarted && channel.holdCounter == 0 && k + 1 < length)
+        {
+            restarted = true;
+            if (MeterRun(samples + (k + 1) * step, step, length - k - 1, channel))
+                return;
+        }
+    }
 }
 
 // The per-sample ballistics of a run, computed from the run as a whole.
@@ -764,6 +1154,19 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     if (holdMayRunOut && m_meterHoldLength < length)
         return false;
 
+    // A meter that may fall within the run needs the lanes' envelopes.
+    const bool holdFalls = holdMayRunOut && channel.holdValue != 0.0;
+#if defined(__x86_64__)
+    if (length <= kSparseLength && m_shortForm.enabled && !holdFalls)
+    {
+        const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
+        if (kOctoSums && width >= 512)
+            return MeterShortRunOcto(m_shortForm, samples, step, length, holding, channel);
+        if (kWideSums && width >= 256)
+            return MeterShortRun(m_shortForm, samples, step, length, holding, channel);
+    }
+#endif
+
     // The run's samples, padded in front with zeros to whole rows of four
     // in each lane: a zero there is an attack of nothing before the run,
     // which changes no result.
@@ -771,15 +1174,7 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     const std::int32_t rows = (length + kPerRowStep - 1) / kPerRowStep * kRowStep;
     const std::int32_t pad = rows * kRunLanes - length;
     float padded[kRunLength];
-    const float* source = samples;
-    if (pad != 0 || step != 1)
-    {
-        for (std::int32_t t = 0; t < pad; ++t)
-            padded[t] = 0.0F;
-        for (std::int32_t k = 0; k < length; ++k)
-            padded[pad + k] = samples[k * step];
-        source = padded;
-    }
+    const float* source = PadRun(samples, step, length, pad, padded);
 
     const double release = m_releaseCoefficient;
     const double gain = 1.0 - release;
@@ -789,37 +1184,9 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
     if (!sums.finite)
         return false;
-    const double peak = sums.largest;
-
     const double e0 = channel.envelope;
-    const double v1 = std::fabs(static_cast<double>(samples[0]));
-    double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
-    if (IsNegligible(first))
-        first = 0.0;
-    const double largest = std::max(first, peak);
-
-    double holdValue = channel.holdValue;
-    std::int64_t counter =
-        std::min<std::int64_t>(holdCounter + length, std::max<std::int64_t>(holdCounter, m_meterHoldLength));
-    if (largest > holdValue)
-    {
-        // The hold restarts where the envelope first reaches its largest
-        // value, unless the meter may fall before the envelope first rises
-        // above it.
-        std::int32_t at = 0;
-        if (peak > first)
-        {
-            at = 1;
-            while (std::fabs(static_cast<double>(samples[at * step])) != peak)
-                ++at;
-        }
-        if (at > holding)
-            return false;
-        holdValue = largest;
-        counter = length - 1 - at;
-    }
-    else if (holdMayRunOut && holdValue != 0.0)
-    {
+    const double ending = sums.offset + std::max(ReleaseFall(length) * e0, sums.latest);
+    const auto fall = [&](double holdValue, double largest, double& fallen) {
         // The meter falls for the last `falling` samples; the envelope stays
         // below its lowest value there, with a margin for rounding.
         const auto falling = static_cast<std::int32_t>(length - holding);
@@ -840,24 +1207,11 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
         run.rowFalls = m_holdFalls.data() + (m_holdFalls.size() - static_cast<std::size_t>(rows));
         run.laneFalls = m_holdLaneFalls[layout].data();
         run.from = pad + static_cast<std::int32_t>(holding);
-        holdValue = HoldFall(falling) * holdValue + (1.0 - m_fallCoefficient) * FallSum(run);
-        if (IsNegligible(holdValue))
-            holdValue = 0.0;
-    }
-
-    double envelope = first;
-    if (length > 1)
-    {
-        envelope = sums.offset + std::max(ReleaseFall(length) * e0, sums.latest);
-        if (IsNegligible(envelope))
-            envelope = 0.0;
-    }
-    channel.envelope = envelope;
-    channel.holdValue = holdValue;
-    channel.holdCounter = static_cast<std::int32_t>(counter);
-    channel.maximum = std::max(channel.maximum, largest);
-    channel.clipped = channel.clipped || peak > 1.0;
-    return true;
+        fallen = HoldFall(falling) * holdValue + (1.0 - m_fallCoefficient) * FallSum(run);
+        return true;
+    };
+    return FinishRun(channel, samples, step, length, release, m_meterHoldLength, holding, holdFalls, sums.largest,
+                     ending, fall);
 }
 
 void CPeakMeter::DoProcess(const FilterProcessData& data)

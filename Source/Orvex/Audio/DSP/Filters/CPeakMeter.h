@@ -109,6 +109,9 @@ private:
     static constexpr std::int32_t kRunLength = 512;
     // Lanes of consecutive samples that the block form sums side by side.
     static constexpr std::int32_t kRunLanes = 8;
+    // The release over 64 samples at or above which short runs take the
+    // sparse form: releases of about 30 ms and more at 48 kHz.
+    static constexpr double kSparseSpanFall = 0.9;
 
     Ballistics GetBallistics() const;
     void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
@@ -152,6 +155,20 @@ private:
     double m_floor;
     // The floor as a linear level, for the silent-input test of each block.
     double m_floorLevel;
+    // What a run of up to 64 samples reads beside its channel's state (see
+    // MeterShortRun), in one record after the members above: a block after
+    // a sleep fetches a few lines of it, the table of run lengths last.
+    struct ShortForm
+    {
+        double lastFalls[8] = {}; // R^7 to R^0
+        double groupFall = 0.0;   // R^8
+        double release = 0.0;
+        std::int32_t meterHold = 0;
+        // The release is slow enough for the sparse form.
+        bool enabled = false;
+        double lengthFalls[65] = {}; // R^0 to R^64
+    };
+    ShortForm m_shortForm;
     double m_peakCeiling;
     double m_peakMaxCeiling;
     bool m_privateOutputs;

@@ -5,6 +5,7 @@
 #include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,14 @@ class PeakMeterTest : public ::testing::Test
 {
 protected:
     void Prepare(CPeakMeter& meter) { meter.SetProcessingSetup(48000.0, Initializing()); }
+
+    // Prepares the meter with every input parameter from `values`.
+    void Prepare(CPeakMeter& meter, const double (&values)[CPeakMeter::kParamsCount])
+    {
+        Prepare(meter);
+        for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
+            SetParam(meter, i, values[i]);
+    }
 
     // One block of `n` samples where sample `at` (the last by default) is `value`.
     void Feed(CPeakMeter& meter, float value, int n = 64, int at = 63)
@@ -363,6 +372,14 @@ float BurstTestSignal(int c, int k)
     return static_cast<float>(level * std::exp(-(k % 2400) / decay) * noise);
 }
 
+// A steady tone, of its own pitch per channel: the hold runs out at the
+// same level that the envelope keeps reaching, so the envelope catches the
+// meter within the block where it starts to fall.
+float ToneTestSignal(int c, int k)
+{
+    return 0.5F * std::sin((0.01F + 0.003F * static_cast<float>(c)) * static_cast<float>(k));
+}
+
 // The levels agree to rounding: the meter may sum a run of samples in another
 // order than one at a time. A hold or fall that starts a sample early or late
 // moves the hold value by far more than this.
@@ -373,6 +390,51 @@ bool SameLevel(double expected, double actual)
     if (expected == actual)
         return true;
     return std::fabs(expected - actual) <= 1e-12 + 1e-9 * std::fabs(expected);
+}
+
+// Runs `body` once for every copy of the block form's arithmetic that the
+// processor has, the widest last restored.
+template <typename TBody>
+void ForEveryVectorWidth(TBody body)
+{
+    struct WidthGuard
+    {
+        ~WidthGuard() { CPeakMeter::LimitVectorWidth(512); }
+    } guard;
+    for (const std::int32_t width : {512, 256, 0})
+    {
+        CPeakMeter::LimitVectorWidth(width);
+        SCOPED_TRACE("vector width " + std::to_string(width));
+        body();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// Feeds `blocks` blocks of `signal` to the meter and the model side by side,
+// block i of blockSize(i) samples, and checks every level after every block.
+template <typename TSignal, typename TBlockSize>
+void ExpectTheModelsLevels(CPeakMeter& meter, CPlainMeterModel& model, int channels, TSignal signal, int blocks,
+                           TBlockSize blockSize)
+{
+    int position = 0;
+    for (int block = 0; block < blocks; ++block)
+    {
+        const int n = blockSize(block);
+        const int start = position;
+        auto in = MakeStreams(channels, n, [start, signal](int channel, int k) { return signal(channel, start + k); });
+        auto out = MakeZeroStreams(0, n);
+        meter.Process(MakeBlock(in.get(), out.get(), n));
+        for (int k = 0; k < n; ++k)
+            for (int channel = 0; channel < channels; ++channel)
+                model.Feed(channel, signal(channel, start + k));
+        position += n;
+        for (int channel = 0; channel < channels; ++channel)
+            for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
+                ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
+                    << "block " << block << " of " << n << " samples, channel " << channel << " output " << kind
+                    << ": " << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
+    }
 }
 
 TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
@@ -411,48 +473,28 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         {"bursts, slow release, blocks of 37", {0, 0, 3000, 6, 60, 0, 0}, 2, 37, -1, BurstTestSignal, 96000},
         {"bursts, meter hold shorter than a run", {0, 0, 400, 2, 60, 0, 0}, 2, 512, -1, BurstTestSignal, 96000},
         {"bursts, a meter that never falls", {0, 0, 400, 10, 0, 0, 0}, 2, 256, -1, BurstTestSignal, 96000},
+        {"a steady tone caught as its hold runs out, blocks of 512", {0, 0, 400, 30, 15, 0, 0}, 2, 512, -1,
+         ToneTestSignal, 48000},
+        {"a steady tone caught as its hold runs out, blocks of 64", {0, 0, 400, 30, 15, 0, 0}, 3, 64, -1,
+         ToneTestSignal, 48000},
     };
-    // Every copy of the block form's arithmetic that the processor has.
-    struct WidthGuard
-    {
-        ~WidthGuard() { CPeakMeter::LimitVectorWidth(512); }
-    } guard;
-    for (const std::int32_t width : {512, 256, 0})
-    {
-        CPeakMeter::LimitVectorWidth(width);
-        SCOPED_TRACE("vector width " + std::to_string(width));
+    ForEveryVectorWidth([&] {
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
             CPeakMeter meter(Settings(c.channels, false));
-            Prepare(meter);
-            for (int i = 0; i < CPeakMeter::kParamsCount; ++i)
-                SetParam(meter, i, c.values[i]);
+            Prepare(meter, c.values);
             CPlainMeterModel model(c.values, 48000.0, c.channels);
             const int zeroChannel = c.zeroChannel;
             const auto source = c.signal;
             const auto signal = [zeroChannel, source](int channel, int k) {
                 return channel == zeroChannel ? 0.0F : source(channel, k);
             };
-            int position = 0;
-            for (int block = 0; block < c.samples / c.blockLength + 1; ++block)
-            {
-                const int start = position;
-                auto in = MakeStreams(c.channels, c.blockLength,
-                                      [start, signal](int channel, int k) { return signal(channel, start + k); });
-                auto out = MakeZeroStreams(0, c.blockLength);
-                meter.Process(MakeBlock(in.get(), out.get(), c.blockLength));
-                for (int k = 0; k < c.blockLength; ++k)
-                    for (int channel = 0; channel < c.channels; ++channel)
-                        model.Feed(channel, signal(channel, start + k));
-                position += c.blockLength;
-                for (int channel = 0; channel < c.channels; ++channel)
-                    for (const auto kind :
-                         {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
-                        ASSERT_TRUE(SameLevel(model.Level(channel, kind), meter.GetLinearLevel(channel, kind)))
-                            << "block " << block << " channel " << channel << " output " << kind << ": "
-                            << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
-            }
+            const int length = c.blockLength;
+            ExpectTheModelsLevels(meter, model, c.channels, signal, c.samples / length + 1,
+                                  [length](int) { return length; });
+            if (::testing::Test::HasFatalFailure())
+                return;
             // The dB outputs are the linear levels through the public conversion.
             meter.ComputeOutputData();
             for (int channel = 0; channel < c.channels; ++channel)
@@ -461,7 +503,85 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
                           PeakMeterBits(CPeakMeter::ToDecibels(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold),
                                                                -60.0, 0.0)));
         }
-    }
+    });
+}
+
+// A slow rise to full scale and back, over 1200 samples: every sample of the
+// rise attacks the envelope.
+float RampTestSignal(int c, int k)
+{
+    const int phase = (k + 101 * c) % 2400;
+    const float level = static_cast<float>(phase < 1200 ? phase : 2400 - phase) / 1200.0F;
+    return (k % 2 == 0 ? 1.0F : -1.0F) * level;
+}
+
+// A quiet hum under rare loud clicks, the clicks one sample long.
+float ClickTestSignal(int c, int k)
+{
+    if ((k + 13 * c) % 997 == 0)
+        return c % 2 == 0 ? 0.9F : -0.7F;
+    return 0.01F * std::sin(0.05F * static_cast<float>(k + c));
+}
+
+// Blocks of many sizes in turn, odd ones and ones shorter than a vector
+// among them, against the plain per-sample ballistics: a block's form (the
+// short-run form, the lanes, the per-sample steps) must not show in the
+// levels.
+TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsOverBlocksOfEverySize)
+{
+    struct Case
+    {
+        const char* name;
+        double values[CPeakMeter::kParamsCount];
+        int channels;
+        float (*signal)(int, int);
+    };
+    const Case cases[] = {
+        {"defaults, mixed signal", {0, 0, 400, 1500, 15, 0, 0}, 2, PeakMeterTestSignal},
+        {"defaults, bursts, five channels", {0, 0, 400, 1500, 15, 0, 0}, 5, BurstTestSignal},
+        {"defaults, a slow rise and fall", {0, 0, 400, 1500, 15, 0, 0}, 3, RampTestSignal},
+        {"defaults, clicks over a hum", {0, 0, 400, 1500, 15, 0, 0}, 1, ClickTestSignal},
+        {"slow release, short meter hold, bursts", {0, 0, 3000, 5, 60, 0, 0}, 2, BurstTestSignal},
+        {"release at the short-run form's edge, clicks", {0, 0, 30, 20, 60, 0, 0}, 4, ClickTestSignal},
+        {"fast release, a slow rise and fall", {0, 0, 5, 2, 60, 0, 0}, 2, RampTestSignal},
+        {"meter hold shorter than a block, mixed signal", {0, 0, 400, 1, 30, 0, 0}, 3, PeakMeterTestSignal},
+    };
+    const int sizes[] = {64, 1, 7, 8, 9, 63, 65, 3, 512, 31, 33, 2, 127, 129, 5, 600, 16, 17, 48, 57};
+    ForEveryVectorWidth([&] {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CPeakMeter meter(Settings(c.channels, false));
+            Prepare(meter, c.values);
+            CPlainMeterModel model(c.values, 48000.0, c.channels);
+            ExpectTheModelsLevels(meter, model, c.channels, c.signal, 670, [&sizes](int block) {
+                return sizes[static_cast<std::size_t>(block) % (sizeof sizes / sizeof sizes[0])];
+            });
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    });
+}
+
+// Blocks of the sizes that hosts use and odd ones, through every form of the
+// meter, on the heap not once.
+TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
+{
+    HALVANE_REQUIRE_ALLOCATION_COUNTING();
+    CPeakMeter meter(Settings(3, false));
+    Prepare(meter);
+    SetParam(meter, CPeakMeter::kMeterHold, 2.0);
+    std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> blocks;
+    const int sizes[] = {64, 7, 65, 1, 512, 600, 33};
+    for (const int n : sizes)
+        blocks.push_back(MakeStreams(3, n, [n](int c, int k) { return BurstTestSignal(c, k * 37 + n); }));
+    auto out = MakeZeroStreams(0, 600);
+    OrvexTest::CScopedAllocationCounter counter;
+    for (int round = 0; round < 40; ++round)
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            meter.Process(MakeBlock(blocks[i].get(), out.get(), sizes[i]));
+    counter.Stop();
+    EXPECT_EQ(counter.Count(), 0);
 }
 
 TEST_F(PeakMeterTest, LinearLevelsOutsideTheChannelsReadZero)
