@@ -2,13 +2,11 @@
 
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TCommand.h"
-#include "Orvex/Core/TSingletonInstance.h"
 #include "Orvex/System/CCriticalSection.h"
-#include "Orvex/System/CWakeRelay.h"
+#include "Orvex/System/CQuietTimer.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
 namespace Orvex::Core
 {
@@ -33,22 +31,18 @@ namespace Orvex::DataModel
 // allocates nothing. Everything else belongs to the timer provider's thread.
 // The target and the timer provider must outlive the proxy.
 //
-// Given a resume invoker, a proxy that found nothing to publish for
-// kQuietTicksBeforeParking ticks in a row stops its timer (it parks), so an
-// idle skin wakes nobody. The target's next change then also rings a wake
-// relay (a flag store and a futex wake, still no lock and no allocation), and
-// the relay's thread posts the resume to the invoker, which publishes at once
-// and starts the timer again: the change reaches the readers well within one
-// refresh period. A polling proxy never parks: nothing tells it of a change.
-class CTimerProxyCore : private System::CWakeRelay::CClient
+// Given a resume invoker, a proxy with nothing to publish for a second stops
+// its timer, and the target's next change resumes it at once (see
+// CQuietTimer), still without a lock or an allocation on the changing thread.
+// A polling proxy never stops: nothing tells it of a change.
+class CTimerProxyCore : private System::CQuietTimer::IOwner
 {
 public:
     static constexpr std::int32_t kDefaultRefreshTimeMs = 50;
-    // One second at the default period.
-    static constexpr std::int32_t kQuietTicksBeforeParking = 20;
+    static constexpr std::int32_t kQuietTicksBeforeParking = System::CQuietTimer::kQuietTicksBeforeParking;
 
-    // Connects to the target's begin-capture, end-capture and value-changed
-    // events (in that order) and starts the timer.
+    // Starts the timer and connects to the target's begin-capture,
+    // end-capture and value-changed events (in that order).
     CTimerProxyCore(const Core::IConstCapture& targetCapture, const Core::IValueChangedEventProvider& targetValue,
                     System::ITimerProvider& timerProvider);
     virtual ~CTimerProxyCore();
@@ -66,22 +60,21 @@ public:
 
     // A period of 0 or less keeps the current timer: a timer that fires on
     // every pass of the loop is never what a skin asks for. Also resumes a
-    // parked proxy.
+    // stopped timer.
     void RestartTimer(std::int32_t milliseconds);
-    std::int32_t GetRefreshTimeMs() const { return m_refreshTime.load(); }
+    std::int32_t GetRefreshTimeMs() const { return m_timer.GetPeriodMs(); }
 
-    // Lets the proxy park once quiet; the invoker runs on the timer
-    // provider's thread and outlives the proxy. Set by the creator right
-    // after construction, on the timer provider's thread; null (the default)
-    // keeps the timer running always.
-    void SetResumeInvoker(System::IThreadInvoker* invoker);
+    // Lets the timer stop while the target is quiet; the invoker runs on the
+    // timer provider's thread and outlives the proxy. Set by the creator
+    // right after construction; null (the default) keeps the timer running.
+    void SetResumeInvoker(System::IThreadInvoker* invoker) { m_timer.SetResumeInvoker(invoker); }
     // Whether the timer is stopped until the target's next change. Any thread.
-    bool IsParked() const { return m_parked.load(); }
+    bool IsParked() const { return m_timer.IsParked(); }
 
 protected:
     bool IsActive() const { return m_active.load(); }
     // Whether a tick may have something to publish without a change event
-    // of the target (a polling proxy): such a proxy never parks.
+    // of the target (a polling proxy).
     virtual bool TicksWithoutChanges() const { return false; }
 
     Core::CEventProvider& ValueChangedEvent() const { return m_valueChanged; }
@@ -108,47 +101,31 @@ protected:
     void StoreUpdatesEnabled(bool enabled);
 
 private:
-    struct SResumeLink;
-    class CResumeCommand;
-    using RelayInstance = Core::TSingletonInstance<System::CWakeRelay, CTimerProxyCore, System::CCriticalSection>;
-
-    // The flag first, then the parked test: Park stores parked before it
-    // tests the flags, so one of the two sides sees the other.
+    // The flag first, then the wake (see CQuietTimer::Wake).
     void OnTargetValueChanged()
     {
         m_dirty.store(true);
-        RingIfParked();
+        m_timer.Wake();
     }
     void OnTargetBeginCapture()
     {
         m_targetCaptured.store(true);
-        RingIfParked();
+        m_timer.Wake();
     }
     void OnTargetEndCapture()
     {
         m_targetCaptured.store(false);
-        RingIfParked();
+        m_timer.Wake();
     }
-    // Any thread: asks the relay for one resume of a parked proxy.
-    void RingIfParked()
+    // A capture transition, or a change with updates on; a paused proxy
+    // publishes nothing, and is woken when it resumes, as one whose updates
+    // come back on.
+    bool HasWork() const override
     {
-        if (m_parked.load() && !m_rung.exchange(true))
-            m_relay.load()->Ring(*this);
+        return TicksWithoutChanges() ||
+               (IsActive() && (m_captured.load() != m_targetCaptured.load() || (m_dirty.load() && AreUpdatesEnabled())));
     }
-    // Whether a tick may publish something: a capture transition, or a change
-    // with updates on. A paused proxy publishes nothing; it is rung when it
-    // resumes, as one whose updates come back on.
-    bool HasPublishableChanges() const
-    {
-        return IsActive() && (m_captured.load() != m_targetCaptured.load() || (m_dirty.load() && AreUpdatesEnabled()));
-    }
-    void Tick();
-    // On the timer's thread, from inside its tick.
-    void Park();
-    // On the resume invoker's thread.
-    void Resume();
-    // The relay's thread.
-    void OnWake() override;
+    void OnTick() override { OnTimer(); }
 
     mutable Core::CEventProvider m_valueChanged;
     mutable Core::CEventProvider m_beginCapture;
@@ -158,27 +135,14 @@ private:
     std::atomic<bool> m_targetCaptured{false};
     const Core::IConstCapture& m_targetCapture;
     const Core::IValueChangedEventProvider& m_targetValue;
-    System::ITimerProvider& m_timerProvider;
-    Core::ICommand* m_timerCommand = nullptr;
     Core::TCommand<CTimerProxyCore> m_onBeginCapture{this, &CTimerProxyCore::OnTargetBeginCapture};
     Core::TCommand<CTimerProxyCore> m_onEndCapture{this, &CTimerProxyCore::OnTargetEndCapture};
     Core::TCommand<CTimerProxyCore> m_onValueChanged{this, &CTimerProxyCore::OnTargetValueChanged};
     std::atomic<bool> m_active{true};
-    std::atomic<std::int32_t> m_refreshTime{kDefaultRefreshTimeMs};
     System::CCriticalSection m_lock;
     std::atomic<bool> m_updatesEnabled{true};
-    // Parking; the counter and the command's registration belong to the
-    // timer's thread.
-    std::int32_t m_quietTicks = 0;
-    std::atomic<bool> m_parked{false};
-    std::atomic<bool> m_rung{false};
-    System::IThreadInvoker* m_resumeInvoker = nullptr;
-    RelayInstance m_relayHandle;
-    // Set once; read by the timer's thread and by the target's handlers.
-    std::atomic<System::CWakeRelay*> m_relay{nullptr};
-    // Shared with the resumes posted to the invoker, which may run after the
-    // proxy went.
-    std::shared_ptr<SResumeLink> m_resumeLink;
+    // Last: it starts ticking as it is built.
+    System::CQuietTimer m_timer;
 };
 
 } // namespace Orvex::DataModel

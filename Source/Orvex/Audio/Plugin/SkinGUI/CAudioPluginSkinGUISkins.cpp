@@ -287,6 +287,8 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         if (IMIDIController* controller = m_connections.GetMIDIController())
             m_midiProxy = std::make_unique<CConstMIDICCMessageTimerProxy>(controller->GetLastCCMessage(),
                                                                           m_skinWidget.GetTimerProvider());
+        if (m_midiProxy != nullptr)
+            m_midiProxy->SetResumeInvoker(&m_skinWidget.GetThreadInvoker());
         IPresetsManager* presets = m_connections.GetPresetsManager();
         if (presets != nullptr)
         {

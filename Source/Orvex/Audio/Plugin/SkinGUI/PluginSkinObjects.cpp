@@ -511,7 +511,7 @@ void AddMIDIObjects(const SRegistration& r, const IPluginGUIConnections& connect
     if (controllerInfo != nullptr && r.Exposed("dsp.controller"))
         r.model.AddMetadata("dsp.controller", controllerInfo->GetMetadata(), r.exposure);
 
-    auto* last = r.Own(new CConstMIDICCMessageTimerProxy(controller->GetLastCCMessage(), r.timers));
+    auto* last = r.Own(r.Quiet(new CConstMIDICCMessageTimerProxy(controller->GetLastCCMessage(), r.timers)));
     auto* entry = new Runtime::CDynamicObject();
     AddRefreshTimeObject(*entry, *last);
     r.model.GetObjectsDictionary().AddObject("midi.last_message", entry, 1);
