@@ -293,6 +293,7 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         if (presets != nullptr)
         {
             presets->GetPresetChangedEvent().Connect(m_presetInfoRefresher.get());
+            m_presetInfoRefresher->SetResumeInvoker(&m_skinWidget.GetThreadInvoker());
             m_connectedPresets = presets;
             RefreshCurrentPresetInfo();
         }
