@@ -3,6 +3,7 @@
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/System/CCriticalSection.h"
+#include "Orvex/System/CQuietTimer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,8 +16,9 @@ class IValueChangedEventProvider;
 
 namespace Orvex::System
 {
+class IThreadInvoker;
 class ITimerProvider;
-}
+} // namespace Orvex::System
 
 namespace Orvex::DataModel
 {
@@ -28,13 +30,19 @@ namespace Orvex::DataModel
 // for script values): each stores one atomic flag, takes no lock and
 // allocates nothing. Everything else belongs to the timer provider's thread.
 // The target and the timer provider must outlive the proxy.
-class CTimerProxyCore
+//
+// Given a resume invoker, a proxy with nothing to publish for a second stops
+// its timer, and the target's next change resumes it at once (see
+// CQuietTimer), still without a lock or an allocation on the changing thread.
+// A polling proxy never stops: nothing tells it of a change.
+class CTimerProxyCore : private System::CQuietTimer::IOwner
 {
 public:
     static constexpr std::int32_t kDefaultRefreshTimeMs = 50;
+    static constexpr std::int32_t kQuietTicksBeforeParking = System::CQuietTimer::kQuietTicksBeforeParking;
 
-    // Connects to the target's begin-capture, end-capture and value-changed
-    // events (in that order) and starts the timer.
+    // Starts the timer and connects to the target's begin-capture,
+    // end-capture and value-changed events (in that order).
     CTimerProxyCore(const Core::IConstCapture& targetCapture, const Core::IValueChangedEventProvider& targetValue,
                     System::ITimerProvider& timerProvider);
     virtual ~CTimerProxyCore();
@@ -51,12 +59,23 @@ public:
     bool IsPaused() const { return !m_active.load(); }
 
     // A period of 0 or less keeps the current timer: a timer that fires on
-    // every pass of the loop is never what a skin asks for.
+    // every pass of the loop is never what a skin asks for. Also resumes a
+    // stopped timer.
     void RestartTimer(std::int32_t milliseconds);
-    std::int32_t GetRefreshTimeMs() const { return m_refreshTime.load(); }
+    std::int32_t GetRefreshTimeMs() const { return m_timer.GetPeriodMs(); }
+
+    // Lets the timer stop while the target is quiet; the invoker runs on the
+    // timer provider's thread and outlives the proxy. Set by the creator
+    // right after construction; null (the default) keeps the timer running.
+    void SetResumeInvoker(System::IThreadInvoker* invoker) { m_timer.SetResumeInvoker(invoker); }
+    // Whether the timer is stopped until the target's next change. Any thread.
+    bool IsParked() const { return m_timer.IsParked(); }
 
 protected:
     bool IsActive() const { return m_active.load(); }
+    // Whether a tick may have something to publish without a change event
+    // of the target (a polling proxy).
+    virtual bool TicksWithoutChanges() const { return false; }
 
     Core::CEventProvider& ValueChangedEvent() const { return m_valueChanged; }
     Core::CEventProvider& BeginCaptureEvent() const { return m_beginCapture; }
@@ -82,10 +101,31 @@ protected:
     void StoreUpdatesEnabled(bool enabled);
 
 private:
-    void OnTargetValueChanged() { m_dirty.store(true); }
-    void OnTargetBeginCapture() { m_targetCaptured.store(true); }
-    void OnTargetEndCapture() { m_targetCaptured.store(false); }
-    void Tick() { OnTimer(); }
+    // The flag first, then the wake (see CQuietTimer::Wake).
+    void OnTargetValueChanged()
+    {
+        m_dirty.store(true);
+        m_timer.Wake();
+    }
+    void OnTargetBeginCapture()
+    {
+        m_targetCaptured.store(true);
+        m_timer.Wake();
+    }
+    void OnTargetEndCapture()
+    {
+        m_targetCaptured.store(false);
+        m_timer.Wake();
+    }
+    // A capture transition, or a change with updates on; a paused proxy
+    // publishes nothing, and is woken when it resumes, as one whose updates
+    // come back on.
+    bool HasWork() const override
+    {
+        return TicksWithoutChanges() ||
+               (IsActive() && (m_captured.load() != m_targetCaptured.load() || (m_dirty.load() && AreUpdatesEnabled())));
+    }
+    void OnTick() override { OnTimer(); }
 
     mutable Core::CEventProvider m_valueChanged;
     mutable Core::CEventProvider m_beginCapture;
@@ -95,15 +135,14 @@ private:
     std::atomic<bool> m_targetCaptured{false};
     const Core::IConstCapture& m_targetCapture;
     const Core::IValueChangedEventProvider& m_targetValue;
-    System::ITimerProvider& m_timerProvider;
-    Core::ICommand* m_timerCommand = nullptr;
     Core::TCommand<CTimerProxyCore> m_onBeginCapture{this, &CTimerProxyCore::OnTargetBeginCapture};
     Core::TCommand<CTimerProxyCore> m_onEndCapture{this, &CTimerProxyCore::OnTargetEndCapture};
     Core::TCommand<CTimerProxyCore> m_onValueChanged{this, &CTimerProxyCore::OnTargetValueChanged};
     std::atomic<bool> m_active{true};
-    std::atomic<std::int32_t> m_refreshTime{kDefaultRefreshTimeMs};
     System::CCriticalSection m_lock;
     std::atomic<bool> m_updatesEnabled{true};
+    // Last: it starts ticking as it is built.
+    System::CQuietTimer m_timer;
 };
 
 } // namespace Orvex::DataModel

@@ -6,6 +6,7 @@
 #include "Orvex/System/CThread.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Orvex::System
@@ -49,6 +50,9 @@ struct CMessageLoop::STimerRecord
 
 namespace
 {
+
+// The distinct periods of the due timers looked at for keeping in step.
+constexpr std::size_t kStepPeriods = 8;
 
 std::int64_t PeriodTicks(std::int32_t periodMs)
 {
@@ -361,11 +365,36 @@ std::int32_t CMessageLoop::ScheduleTimers()
     std::int64_t best = 0;
     {
         Lock guard(m_timerLock);
+        // A timer whose period is a multiple or a divisor of a due timer's
+        // runs with it when it is less than half a period away, once: the two
+        // then stay in step, and timers of one period started apart (or of
+        // 50 and 100 ms) wake the thread once per period, not once each.
+        std::int64_t duePeriods[kStepPeriods] = {};
+        std::size_t dueCount = 0;
+        for (auto& entry : m_timers)
+        {
+            // A timer of period 0 runs on every pass and pulls nothing along.
+            const STimerRecord& record = *entry.second;
+            if (record.period == 0 || record.period - record.watch.GetElapsedTicks() > 0)
+                continue;
+            if (dueCount < kStepPeriods &&
+                std::find(duePeriods, duePeriods + dueCount, record.period) == duePeriods + dueCount)
+                duePeriods[dueCount++] = record.period;
+        }
+        // Less than half the shorter period away: a timer of twice a due
+        // one's period is pulled to the nearest of its runs only.
+        const auto inStep = [&](const STimerRecord& record, std::int64_t remaining) {
+            return record.period != 0 &&
+                   std::any_of(duePeriods, duePeriods + dueCount, [&record, remaining](std::int64_t period) {
+                       return (record.period % period == 0 || period % record.period == 0) &&
+                              2 * remaining < std::min(period, record.period);
+                   });
+        };
         for (auto& entry : m_timers)
         {
             STimerRecord& record = *entry.second;
             std::int64_t remaining = record.period - record.watch.GetElapsedTicks();
-            if (remaining <= 0)
+            if (remaining <= 0 || inStep(record, remaining))
             {
                 // Stopped at zero until it runs, so it is queued only once.
                 record.watch.StopAtZero();
@@ -387,8 +416,10 @@ std::int32_t CMessageLoop::ScheduleTimers()
         return -1;
     const std::int64_t ticks = std::max<std::int64_t>(best - scan.GetElapsedTicks(), 0);
     // Multiplied in double: ticks of the longest periods times 1000 overflow
-    // 64 bits.
-    const double milliseconds = static_cast<double>(ticks) * 1000.0 / static_cast<double>(scan.GetFrequency()) + 0.5;
+    // 64 bits. Rounded up: a wait that ends before the timer is due only
+    // spins through passes that find nothing to run.
+    const double milliseconds =
+        std::ceil(static_cast<double>(ticks) * 1000.0 / static_cast<double>(scan.GetFrequency()));
     if (milliseconds >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return std::numeric_limits<std::int32_t>::max();
     return std::max(static_cast<std::int32_t>(milliseconds), 0);

@@ -1,7 +1,5 @@
 #include "Orvex/System/CTimerCommandAdapter.h"
 
-#include "Orvex/System/ITimerProvider.h"
-
 namespace Orvex::System
 {
 
@@ -13,23 +11,16 @@ constexpr std::int32_t kDefaultRefreshMs = 50;
 } // namespace
 
 CTimerCommandAdapter::CTimerCommandAdapter(ITimerProvider* provider, Core::ICommand* command, bool owned)
-    : m_provider(provider), m_command(command, owned ? 1 : 0), m_timerCommand(nullptr), m_refreshMs(kDefaultRefreshMs)
+    : m_command(command, owned ? 1 : 0), m_timer(*this, provider, kDefaultRefreshMs)
 {
-    RegisterTimer();
 }
 
-CTimerCommandAdapter::~CTimerCommandAdapter()
-{
-    if (m_provider != nullptr)
-        m_provider->StopTimer(m_timerCommand, true);
-    else
-        delete m_timerCommand;
-    m_command.Release();
-}
+CTimerCommandAdapter::~CTimerCommandAdapter() = default;
 
 void CTimerCommandAdapter::Execute()
 {
     m_pending.store(true);
+    m_timer.Wake();
 }
 
 void CTimerCommandAdapter::OnTimer()
@@ -43,20 +34,7 @@ void CTimerCommandAdapter::OnTimer()
 
 void CTimerCommandAdapter::SetRefreshTime(std::int32_t milliseconds)
 {
-    if (m_provider != nullptr)
-        m_provider->StopTimer(m_timerCommand, true);
-    else
-        delete m_timerCommand;
-    m_timerCommand = nullptr;
-    m_refreshMs = milliseconds;
-    RegisterTimer();
-}
-
-void CTimerCommandAdapter::RegisterTimer()
-{
-    m_timerCommand = new TimerCommand(this, &CTimerCommandAdapter::OnTimer);
-    if (m_provider != nullptr)
-        m_provider->StartTimer(m_refreshMs, m_timerCommand);
+    m_timer.Restart(milliseconds);
 }
 
 } // namespace Orvex::System

@@ -2,8 +2,8 @@
 
 #include "Orvex/Core/ICommand.h"
 #include "Orvex/Core/IRefreshTime.h"
-#include "Orvex/Core/TCommand.h"
 #include "Orvex/Core/TOwnership.h"
+#include "Orvex/System/CQuietTimer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,11 +11,16 @@
 namespace Orvex::System
 {
 
+class IThreadInvoker;
 class ITimerProvider;
 
 // Coalesces requests into at most one run per refresh period: Execute only
 // marks the wrapped command pending, and the next timer tick runs it once.
-class CTimerCommandAdapter : public virtual Core::ICommand, public virtual Core::IRefreshTime
+// Given a resume invoker, the timer stops while no request comes and the
+// next request runs the command at once (see CQuietTimer).
+class CTimerCommandAdapter : public virtual Core::ICommand,
+                             public virtual Core::IRefreshTime,
+                             private CQuietTimer::IOwner
 {
 public:
     // Registers a 50 ms timer with the provider (not owned, may be null; it
@@ -37,18 +42,21 @@ public:
     // Re-registers the timer with the new period. The provider's thread or
     // the owner's, as the provider allows.
     void SetRefreshTime(std::int32_t milliseconds) override;
-    std::int32_t GetRefreshTime() override { return m_refreshMs; }
+    std::int32_t GetRefreshTime() override { return m_timer.GetPeriodMs(); }
+
+    // Lets the timer stop while no request comes; the invoker runs on the
+    // provider's thread and outlives the adapter. Right after construction.
+    void SetResumeInvoker(IThreadInvoker* invoker) { m_timer.SetResumeInvoker(invoker); }
+    bool IsParked() const { return m_timer.IsParked(); }
 
 private:
-    using TimerCommand = Core::TCommand<CTimerCommandAdapter>;
-
-    void RegisterTimer();
+    bool HasWork() const override { return m_pending.load(); }
+    void OnTick() override { OnTimer(); }
 
     std::atomic<bool> m_pending{false};
-    ITimerProvider* m_provider;
     Core::TOwnership<Core::ICommand> m_command;
-    TimerCommand* m_timerCommand;
-    std::int32_t m_refreshMs;
+    // Last: it starts ticking as it is built.
+    CQuietTimer m_timer;
 };
 
 } // namespace Orvex::System

@@ -26,6 +26,13 @@ bool CWaitableEvent::Wait(std::int32_t milliseconds)
     {
         m_changed.wait(lock, signalled);
     }
+    else if (milliseconds == 0)
+    {
+        // A look, not a wait: a wait on a deadline already past still enters
+        // the kernel and gives up the CPU, once per pass of a message loop
+        // that has a timer due.
+        result = m_signalled;
+    }
     else
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -297,6 +297,65 @@ TEST_F(CMessageLoopTimers, APeriodCountsFromTheStartOfThePreviousRun)
     loop->StopTimer(&timer, false);
 }
 
+// Timers of one period started apart share one wake-up per period: the later
+// one runs early once, with the first, and stays in step.
+TEST_F(CMessageLoopTimers, TimersOfOnePeriodFallIntoStep)
+{
+    CFunctionCommand first;
+    CFunctionCommand second;
+    loop->StartTimer(100, &first);
+    CFakeClock::AdvanceMs(40);
+    loop->StartTimer(100, &second);
+    Settle(*loop);
+    CFakeClock::AdvanceMs(60);
+    ASSERT_TRUE(WaitUntil([&] { return first.runs == 1 && second.runs == 1; }));
+    for (int period = 2; period <= 3; ++period)
+    {
+        CFakeClock::AdvanceMs(99);
+        Settle(*loop);
+        EXPECT_EQ(first.runs + second.runs, 2 * (period - 1));
+        CFakeClock::AdvanceMs(1);
+        ASSERT_TRUE(WaitUntil([&] { return first.runs == period && second.runs == period; }));
+    }
+    loop->StopTimer(&first, false);
+    loop->StopTimer(&second, false);
+}
+
+// A timer of twice the period joins the shorter one's runs; one of an
+// unrelated period keeps its own time.
+TEST_F(CMessageLoopTimers, OnlyTimersOfMultiplePeriodsRunEarly)
+{
+    CFunctionCommand fast;
+    CFunctionCommand twice;
+    CFunctionCommand unrelated;
+    loop->StartTimer(100, &fast);
+    CFakeClock::AdvanceMs(30);
+    loop->StartTimer(200, &twice);
+    loop->StartTimer(250, &unrelated);
+    Settle(*loop);
+    // At 100 the fast one is due: the 200 ms one (130 away) is not pulled.
+    CFakeClock::AdvanceMs(70);
+    ASSERT_TRUE(WaitUntil([&] { return fast.runs == 1; }));
+    Settle(*loop);
+    EXPECT_EQ(twice.runs + unrelated.runs, 0);
+    // At 200 it is 30 ms away and joins; the 250 ms one, 80 ms away, waits.
+    CFakeClock::AdvanceMs(100);
+    ASSERT_TRUE(WaitUntil([&] { return fast.runs == 2 && twice.runs == 1; }));
+    Settle(*loop);
+    EXPECT_EQ(unrelated.runs, 0);
+    CFakeClock::AdvanceMs(80);
+    ASSERT_TRUE(WaitUntil([&] { return unrelated.runs == 1; }));
+    // From now on the 200 ms one runs with every second fast run.
+    CFakeClock::AdvanceMs(20);
+    ASSERT_TRUE(WaitUntil([&] { return fast.runs == 3; }));
+    Settle(*loop);
+    EXPECT_EQ(twice.runs, 1);
+    CFakeClock::AdvanceMs(100);
+    ASSERT_TRUE(WaitUntil([&] { return fast.runs == 4 && twice.runs == 2; }));
+    for (CFunctionCommand* timer : {&fast, &twice, &unrelated})
+        loop->StopTimer(timer, false);
+}
+
 TEST_F(CMessageLoopTimers, ALateTimerRunsOnceAtOnceWithoutCatchingUp)
 {
     // A 100 ms timer whose first run blocks for 350 ms.

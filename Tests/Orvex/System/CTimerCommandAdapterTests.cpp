@@ -3,6 +3,7 @@
 #include "Orvex/System/CEvent.h"
 #include "Orvex/System/CMessageLoop.h"
 #include "Orvex/System/ThreadTestCommands.h"
+#include "Support/CLockedQueueInvoker.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,45 @@ TEST(CTimerCommandAdapter, RequestsFromManyThreadsRunOnTheProviderThread)
     }
     EXPECT_TRUE(onLoop);
     EXPECT_GE(command.runs, 1);
+}
+
+// The preset display's refresher: quiet, it stops its timer; the next
+// request, from any thread, runs the command at once on the consumer's
+// thread and the timer comes back for the requests after it.
+TEST(CTimerCommandAdapter, AQuietAdapterStopsItsTimerAndTheNextRequestRunsAtOnce)
+{
+    CManualTimerProvider provider;
+    OrvexTest::CLockedQueueInvoker consumer;
+    CFunctionCommand command;
+    CTimerCommandAdapter adapter(&provider, &command, false);
+    adapter.SetResumeInvoker(&consumer);
+    for (int tick = 0; tick < Orvex::System::CQuietTimer::kQuietTicksBeforeParking && !adapter.IsParked(); ++tick)
+        provider.TickAll();
+    ASSERT_TRUE(adapter.IsParked());
+    EXPECT_TRUE(provider.timers.empty());
+
+    std::thread requester([&] { adapter.Execute(); });
+    requester.join();
+    ASSERT_TRUE(consumer.WaitForPosts(1)) << "the request rang no resume";
+    EXPECT_EQ(command.runs, 0) << "nothing runs on the requesting thread";
+    consumer.RunAll();
+    EXPECT_EQ(command.runs, 1);
+    EXPECT_FALSE(adapter.IsParked());
+    ASSERT_EQ(provider.timers.size(), 1u);
+    EXPECT_EQ(provider.timers[0].periodMs, 50);
+    provider.TickAll();
+    EXPECT_EQ(command.runs, 1) << "the request is not run twice";
+}
+
+TEST(CTimerCommandAdapter, WithoutAResumeInvokerTheTimerNeverStops)
+{
+    CManualTimerProvider provider;
+    CFunctionCommand command;
+    CTimerCommandAdapter adapter(&provider, &command, false);
+    for (int tick = 0; tick < 3 * Orvex::System::CQuietTimer::kQuietTicksBeforeParking; ++tick)
+        provider.TickAll();
+    EXPECT_FALSE(adapter.IsParked());
+    EXPECT_EQ(provider.timers.size(), 1u);
 }
 
 } // namespace CTimerCommandAdapterTests

@@ -44,6 +44,8 @@ public:
     void Close() override;
     bool SetScale(double) override { return false; }
     std::int32_t Idle() override { return 0; }
+    // The view runs on the host's run loop.
+    bool WantsIdle() const override { return false; }
     Core::C2DSize GetSize() const override { return m_size; }
     Core::IEventProvider& GetSizeChangedEvent() const override { return m_sizeChanged; }
 

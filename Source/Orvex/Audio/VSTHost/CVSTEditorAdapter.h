@@ -29,6 +29,8 @@ public:
     void Close() override;
     bool SetScale(double) override { return false; }
     std::int32_t Idle() override;
+    // A VST 2 editor draws and animates only inside the host's idle calls.
+    bool WantsIdle() const override { return true; }
 
     // From the host callback.
     void SetSizeFromPlugin(std::int32_t width, std::int32_t height);

@@ -43,6 +43,7 @@ public:
     void SetPolling(bool poll) { m_poll.store(poll); }
 
 protected:
+    bool TicksWithoutChanges() const override { return m_poll.load(); }
     // Whether the number differs from the cached one (NaN rule above).
     bool DiffersFromCache(double value) const;
     void StoreCache(double value) { m_cache = value; }

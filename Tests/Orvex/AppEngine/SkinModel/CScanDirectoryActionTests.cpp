@@ -1,7 +1,7 @@
-#include "CLockedQueueInvoker.h"
 #include "ModelActionTestSupport.h"
 
 #include "Orvex/AppEngine/SkinModel/ModelActions/CScanDirectoryAction.h"
+#include "Support/CLockedQueueInvoker.h"
 #include "Support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>

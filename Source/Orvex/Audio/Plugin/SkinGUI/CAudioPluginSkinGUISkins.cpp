@@ -287,10 +287,13 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         if (IMIDIController* controller = m_connections.GetMIDIController())
             m_midiProxy = std::make_unique<CConstMIDICCMessageTimerProxy>(controller->GetLastCCMessage(),
                                                                           m_skinWidget.GetTimerProvider());
+        if (m_midiProxy != nullptr)
+            m_midiProxy->SetResumeInvoker(&m_skinWidget.GetThreadInvoker());
         IPresetsManager* presets = m_connections.GetPresetsManager();
         if (presets != nullptr)
         {
             presets->GetPresetChangedEvent().Connect(m_presetInfoRefresher.get());
+            m_presetInfoRefresher->SetResumeInvoker(&m_skinWidget.GetThreadInvoker());
             m_connectedPresets = presets;
             RefreshCurrentPresetInfo();
         }
@@ -308,7 +311,11 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         }
         if (presets != nullptr && factory.AddCustomActionFactory("LoadPresetFile", new CLoadPresetActionFactory(this), true))
             m_registeredFactories.push_back("LoadPresetFile");
-        if (Core::ICommand* tick = m_connections.GetGUITickCommand())
+        // Without a main-thread option the tick has nothing to do, ever: no
+        // timer then, so an idle GUI is not woken for it.
+        const PluginOptions options = m_connections.GetOptions();
+        if (Core::ICommand* tick = m_connections.GetGUITickCommand();
+            tick != nullptr && (options.customPropertyUpdatesOnMainThread || options.programChangesOnMainThread))
             m_skinWidget.GetTimerSource().StartTimer(100, tick);
         const IAudioPluginDataPath* paths = m_connections.GetDataPaths();
         m_plainActions[kUserManualAction]->SetEnabled(paths != nullptr && Exists(paths->GetManualFilePath() != nullptr

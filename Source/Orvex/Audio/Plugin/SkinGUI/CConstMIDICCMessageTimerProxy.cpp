@@ -2,7 +2,6 @@
 
 #include "Orvex/Core/TCommand.h"
 #include "Orvex/System/ITimerProvider.h"
-#include "Orvex/System/StartMemberTimer.h"
 
 namespace Orvex::Audio::Plugin
 {
@@ -32,7 +31,7 @@ MIDICCValues CConstMIDICCMessageTimerProxy::Unpack(std::uint64_t word)
 
 CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(IConstMIDICCMessage& source,
                                                              System::ITimerProvider& timerProvider)
-    : m_source(source), m_timerProvider(timerProvider)
+    : m_source(source), m_timer(*this, &timerProvider, kDefaultRefreshTimeMs)
 {
     StoreSourceMessage();
     m_latched.store(m_stored.load());
@@ -42,8 +41,6 @@ CConstMIDICCMessageTimerProxy::CConstMIDICCMessageTimerProxy(IConstMIDICCMessage
     m_changedHook =
         new Core::TCommand<CConstMIDICCMessageTimerProxy>(this, &CConstMIDICCMessageTimerProxy::OnSourceChanged);
     m_source.GetChangedEvent().Connect(m_changedHook);
-    m_tickCommand =
-        System::StartMemberTimer(m_timerProvider, m_refreshTime, this, &CConstMIDICCMessageTimerProxy::Tick);
 }
 
 CConstMIDICCMessageTimerProxy::~CConstMIDICCMessageTimerProxy()
@@ -51,15 +48,11 @@ CConstMIDICCMessageTimerProxy::~CConstMIDICCMessageTimerProxy()
     // The source's locked events wait for a hook running on its thread.
     m_source.GetReceivedEvent().Disconnect(m_receivedHook, true);
     m_source.GetChangedEvent().Disconnect(m_changedHook, true);
-    m_timerProvider.StopTimer(m_tickCommand, true);
 }
 
 void CConstMIDICCMessageTimerProxy::SetRefreshTime(std::int32_t milliseconds)
 {
-    m_refreshTime = milliseconds;
-    m_timerProvider.StopTimer(m_tickCommand, true);
-    m_tickCommand =
-        System::StartMemberTimer(m_timerProvider, m_refreshTime, this, &CConstMIDICCMessageTimerProxy::Tick);
+    m_timer.Restart(milliseconds);
 }
 
 void CConstMIDICCMessageTimerProxy::StoreSourceMessage()
@@ -72,16 +65,18 @@ void CConstMIDICCMessageTimerProxy::StoreSourceMessage()
 void CConstMIDICCMessageTimerProxy::OnSourceReceived()
 {
     StoreSourceMessage();
-    m_receivedPending.store(true, std::memory_order_release);
+    m_receivedPending.store(true);
+    m_timer.Wake();
 }
 
 void CConstMIDICCMessageTimerProxy::OnSourceChanged()
 {
     StoreSourceMessage();
-    m_changedPending.store(true, std::memory_order_release);
+    m_changedPending.store(true);
+    m_timer.Wake();
 }
 
-void CConstMIDICCMessageTimerProxy::Tick()
+void CConstMIDICCMessageTimerProxy::OnTick()
 {
     // Flags first: a message stored after them is latched now and announced
     // by the next tick, which at worst repeats it.

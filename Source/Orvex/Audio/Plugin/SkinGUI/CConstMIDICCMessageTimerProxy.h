@@ -3,6 +3,7 @@
 #include "Orvex/Audio/Plugin/IConstMIDICCMessage.h"
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/IRefreshTime.h"
+#include "Orvex/System/CQuietTimer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,8 +15,9 @@ class ICommand;
 
 namespace Orvex::System
 {
+class IThreadInvoker;
 class ITimerProvider;
-}
+} // namespace Orvex::System
 
 namespace Orvex::Audio::Plugin
 {
@@ -31,7 +33,9 @@ namespace Orvex::Audio::Plugin
 // getters answer one message, the same one throughout a notification: a
 // learn step never pairs one message's channel with the next one's number.
 // The source and the timer provider must outlive the proxy.
-class CConstMIDICCMessageTimerProxy : public virtual IConstMIDICCMessage, public virtual Core::IRefreshTime
+class CConstMIDICCMessageTimerProxy : public virtual IConstMIDICCMessage,
+                                      public virtual Core::IRefreshTime,
+                                      private System::CQuietTimer::IOwner
 {
 public:
     static constexpr std::int32_t kDefaultRefreshTimeMs = 50;
@@ -51,7 +55,12 @@ public:
 
     // Restarts the timer with the period, also when it is unchanged.
     void SetRefreshTime(std::int32_t milliseconds) override;
-    std::int32_t GetRefreshTime() override { return m_refreshTime; }
+    std::int32_t GetRefreshTime() override { return m_timer.GetPeriodMs(); }
+
+    // Lets the timer stop while no message comes (see CQuietTimer); the
+    // invoker runs on the timer provider's thread. Right after construction.
+    void SetResumeInvoker(System::IThreadInvoker* invoker) { m_timer.SetResumeInvoker(invoker); }
+    bool IsParked() const { return m_timer.IsParked(); }
 
     // Channel, number and value in one word; each keeps its low 16 bits,
     // which hold every MIDI number.
@@ -63,7 +72,8 @@ private:
     void StoreSourceMessage();
     void OnSourceReceived();
     void OnSourceChanged();
-    void Tick();
+    bool HasWork() const override { return m_receivedPending.load() || m_changedPending.load(); }
+    void OnTick() override;
 
     Core::CEventProvider m_changed;
     Core::CEventProvider m_received;
@@ -74,11 +84,9 @@ private:
     // Written by the tick only.
     std::atomic<std::uint64_t> m_latched{0};
     IConstMIDICCMessage& m_source;
-    System::ITimerProvider& m_timerProvider;
     Core::ICommand* m_receivedHook = nullptr;
     Core::ICommand* m_changedHook = nullptr;
-    Core::ICommand* m_tickCommand = nullptr;
-    std::int32_t m_refreshTime = kDefaultRefreshTimeMs;
+    System::CQuietTimer m_timer;
 };
 
 } // namespace Orvex::Audio::Plugin

@@ -77,6 +77,8 @@ struct SRegistration
     Core::ICommand* changed;
     Core::ICommand* changedExceptTriggers;
     bool poll;
+    // The model's thread: where a quiet proxy resumes (see CTimerProxyCore).
+    System::IThreadInvoker* invoker;
 
     bool Exposed(const std::string& id) const { return exposure == nullptr || exposure->IsExposed(id.c_str()); }
     // False when nothing under id can be exposed: its sub-objects are skipped.
@@ -90,6 +92,14 @@ struct SRegistration
     {
         AppEngine::GiveOwnership(model, object);
         return object;
+    }
+
+    // A proxy that may park while its target does not change.
+    template <typename TProxy>
+    TProxy* Quiet(TProxy* proxy) const
+    {
+        proxy->SetResumeInvoker(invoker);
+        return proxy;
     }
 
     void Connect(Core::IEventProvider& event, Core::ICommand* command) const
@@ -109,9 +119,8 @@ struct SRegistration
     // "<id>.paused": 1 while the proxy's refresh is suspended.
     void AddPaused(const std::string& id, DataModel::CTimerProxyCore& proxy) const
     {
-        using Paused =
-            DataModel::TCaptureValueWrapper<DataModel::CTimerProxyCore, O::IConstParamInfo, O::CParamInfo, bool, bool,
-                                            bool>;
+        using Paused = DataModel::TCaptureValueWrapper<DataModel::CTimerProxyCore, O::IConstParamInfo, O::CParamInfo,
+                                                       bool, bool, bool>;
         const std::string pausedId = id + ".paused";
         if (!ExposedBelow(id) || !Exposed(pausedId))
             return;
@@ -135,7 +144,7 @@ void AddConstParam(const SRegistration& r, const char* id, TWrapper* wrapper, co
 {
     wrapper->GetEditableInfo() = info;
     r.Own(wrapper);
-    auto* proxy = new O::CConstCaptureParamTimerProxy(*wrapper, r.timers);
+    auto* proxy = r.Quiet(new O::CConstCaptureParamTimerProxy(*wrapper, r.timers));
     proxy->SetPolling(poll);
     r.model.AddObject(id, static_cast<AppEngine::IConstParamTimerProxy*>(proxy), r.exposure, 1);
 }
@@ -147,7 +156,7 @@ O::CCaptureParamTimerProxy* AddParam(const SRegistration& r, const char* id, TWr
 {
     wrapper->GetEditableInfo() = info;
     r.Own(wrapper);
-    auto* proxy = new O::CCaptureParamTimerProxy(*wrapper, r.timers);
+    auto* proxy = r.Quiet(new O::CCaptureParamTimerProxy(*wrapper, r.timers));
     proxy->SetPolling(poll);
     r.model.AddObject(id, static_cast<AppEngine::IParamTimerProxy*>(proxy), r.exposure, 1);
     return proxy;
@@ -206,10 +215,9 @@ void AddSetupObjects(const SRegistration& r, const IPluginGUIConnections& connec
     {
         using Wrapper = DataModel::TCaptureValueWrapper<IIOConfigurationSelection, O::IConstParamInfo, O::CParamInfo,
                                                         std::int32_t, std::int32_t>;
-        const O::CParamInfo info =
-            Described(O::kParamInteger, -1.0, description->GetIOConfigurations().GetCount() - 1.0,
-                      "DSP Audio I/O Config", nullptr,
-                      new O::CEnumToText(IOConfigurationNames(*description).c_str(), -1));
+        const O::CParamInfo info = Described(
+            O::kParamInteger, -1.0, description->GetIOConfigurations().GetCount() - 1.0, "DSP Audio I/O Config",
+            nullptr, new O::CEnumToText(IOConfigurationNames(*description).c_str(), -1));
         auto* wrapper = new Wrapper(selection, &IIOConfigurationSelection::GetSelectedIOConfiguration,
                                     &IIOConfigurationSelection::SetSelectedIOConfiguration);
         // The selection has no event: always polled.
@@ -240,7 +248,8 @@ void AddSetupObjects(const SRegistration& r, const IPluginGUIConnections& connec
     for (const SCount& count : counts)
         AddAtomicParam(r, count.id, count.value, Described(O::kParamInteger, 0.0, count.max, count.name));
 
-    if (ICustomPropertyFactory* state = connections.GetCustomPropertyFactory(); state != nullptr && r.Exposed("dsp.state"))
+    if (ICustomPropertyFactory* state = connections.GetCustomPropertyFactory();
+        state != nullptr && r.Exposed("dsp.state"))
     {
         if (DataModel::ICaptureCustomProperty* property = state->CreateCustomProperty())
             r.model.AddObject("dsp.state", property, r.exposure, 1);
@@ -253,7 +262,8 @@ void AddEngineObjects(const SRegistration& r, IAudioEngineControl* engine)
         return;
     if (r.Exposed("dsp.running"))
     {
-        using Wrapper = DataModel::TConstCaptureValueWrapper<IAudioEngineControl, O::IConstParamInfo, O::CParamInfo, bool>;
+        using Wrapper =
+            DataModel::TConstCaptureValueWrapper<IAudioEngineControl, O::IConstParamInfo, O::CParamInfo, bool>;
         AddConstParam(r, "dsp.running",
                       new Wrapper(engine, &IAudioEngineControl::IsRunning, &engine->GetRunningChangedEvent()),
                       Described(O::kParamBoolean, 0.0, 1.0, "DSP Running"), r.poll);
@@ -331,13 +341,13 @@ void AddParamFamily(const SRegistration& r, const char* prefix, bool input, TIte
             continue;
         if (!input)
         {
-            auto* proxy = new O::CConstCaptureParamTimerProxy(*param, r.timers);
+            auto* proxy = r.Quiet(new O::CConstCaptureParamTimerProxy(*param, r.timers));
             proxy->SetPolling(r.poll);
             r.model.AddObject(id.c_str(), static_cast<AppEngine::IConstParamTimerProxy*>(proxy), r.exposure, 1);
             r.AddPaused(id, *proxy);
             continue;
         }
-        auto* proxy = new O::CCaptureParamTimerProxy(*param, r.timers);
+        auto* proxy = r.Quiet(new O::CCaptureParamTimerProxy(*param, r.timers));
         proxy->SetPolling(r.poll);
         r.model.AddObject(id.c_str(), static_cast<AppEngine::IParamTimerProxy*>(proxy), r.exposure, 1);
         r.ConnectChanges(proxy->GetValueChangedEvent(), param->GetInfo().GetValueType() == O::kParamTrigger);
@@ -373,13 +383,13 @@ void AddInputFamily(const SRegistration& r, const char* prefix, void* objects)
         auto* object = r.Own(new TPluginObject<T, IInfo>(*element));
         if (showReadOnly)
         {
-            auto* proxy = new DataModel::TConstCaptureObjectTimerProxy<T, IInfo>(*object, r.timers, element);
+            auto* proxy = r.Quiet(new DataModel::TConstCaptureObjectTimerProxy<T, IInfo>(*object, r.timers, element));
             r.model.AddObject(id.c_str(), static_cast<DataModel::TIConstCaptureObjectTimerProxy<T, IInfo>*>(proxy),
                               r.exposure, 1);
         }
         if (!showWritable)
             continue;
-        auto* proxy = new DataModel::TCaptureObjectTimerProxy<T, IInfo>(*object, r.timers, element);
+        auto* proxy = r.Quiet(new DataModel::TCaptureObjectTimerProxy<T, IInfo>(*object, r.timers, element));
         r.model.AddObject(writableId.c_str(), static_cast<DataModel::TICaptureObjectTimerProxy<T, IInfo>*>(proxy),
                           r.exposure, 1);
         r.ConnectChanges(proxy->GetValueChangedEvent(), false);
@@ -404,7 +414,7 @@ void AddOutputFamily(const SRegistration& r, const char* prefix, const void* obj
             continue;
         Element* element = collection->GetElement(i);
         auto* object = r.Own(new TConstPluginObject<T, IInfo>(*element));
-        auto* proxy = new DataModel::TConstCaptureObjectTimerProxy<T, IInfo>(*object, r.timers, element);
+        auto* proxy = r.Quiet(new DataModel::TConstCaptureObjectTimerProxy<T, IInfo>(*object, r.timers, element));
         r.model.AddObject(id.c_str(), static_cast<DataModel::TIConstCaptureObjectTimerProxy<T, IInfo>*>(proxy),
                           r.exposure, 1);
         r.AddPaused(id, *proxy);
@@ -474,7 +484,8 @@ void AddMIDISettings(const SRegistration& r, const char* prefix, IMIDIController
             r.ConnectChanges(proxy->GetValueChangedEvent(), false);
             r.Connect(proxy->GetValueChangedEvent(), midiChanged);
         };
-        add(id + ".channel", new Event(event, &IMIDIEventSetting::GetChannel, &IMIDIEventSetting::SetChannel, &changedEvent),
+        add(id + ".channel",
+            new Event(event, &IMIDIEventSetting::GetChannel, &IMIDIEventSetting::SetChannel, &changedEvent),
             Described(O::kParamInteger, 0.0, 16.0, (name + " Channel").c_str(), nullptr,
                       new O::CParamValueToText("%.0f")));
         add(id + ".cc", new Event(event, &IMIDIEventSetting::GetNumber, &IMIDIEventSetting::SetNumber, &changedEvent),
@@ -500,13 +511,12 @@ void AddMIDIObjects(const SRegistration& r, const IPluginGUIConnections& connect
     if (controllerInfo != nullptr && r.Exposed("dsp.controller"))
         r.model.AddMetadata("dsp.controller", controllerInfo->GetMetadata(), r.exposure);
 
-    auto* last = r.Own(new CConstMIDICCMessageTimerProxy(controller->GetLastCCMessage(), r.timers));
+    auto* last = r.Own(r.Quiet(new CConstMIDICCMessageTimerProxy(controller->GetLastCCMessage(), r.timers)));
     auto* entry = new Runtime::CDynamicObject();
     AddRefreshTimeObject(*entry, *last);
     r.model.GetObjectsDictionary().AddObject("midi.last_message", entry, 1);
-    using Message =
-        DataModel::TConstCaptureValueWrapper<CConstMIDICCMessageTimerProxy, O::IConstParamInfo, O::CParamInfo,
-                                             std::int32_t>;
+    using Message = DataModel::TConstCaptureValueWrapper<CConstMIDICCMessageTimerProxy, O::IConstParamInfo,
+                                                         O::CParamInfo, std::int32_t>;
     struct SMessagePart
     {
         const char* id;
@@ -550,7 +560,7 @@ void RegisterPluginObjects(const IPluginGUIConnections& connections, AppEngine::
     System::ITimerProvider* timers = model.GetTimerProvider();
     if (timers == nullptr)
         return;
-    const SRegistration r{model, exposure, *timers, changed, changedExceptTriggers, poll};
+    const SRegistration r{model, exposure, *timers, changed, changedExceptTriggers, poll, model.GetThreadInvoker()};
     if (r.ExposedBelow("dsp"))
     {
         AddSetupObjects(r, connections);
@@ -614,7 +624,7 @@ void DefinePluginConstants(const IPluginGUIConnections& connections, Containers:
 bool AddRefreshTimeObject(Runtime::CDynamicObject& object, Core::IRefreshTime& refreshTime)
 {
     return object.AddInterfaceUnderLastingKey<Core::IRefreshTime>(&refreshTime, 0,
-                                                                   Runtime::GUIDs::TypeGUID::IRefreshTime);
+                                                                  Runtime::GUIDs::TypeGUID::IRefreshTime);
 }
 
 } // namespace Orvex::Audio::Plugin

@@ -118,7 +118,7 @@ void CPluginEditorWindow::OnWindowCreated()
 {
     if (m_editor != nullptr && m_editor->Open(GUI::GetNativeWindowWord(GetNativeHandle()), 0, 0))
         OnEditorSizeChanged();
-    if (m_idleTimer == nullptr)
+    if (m_idleTimer == nullptr && m_editor != nullptr && m_editor->WantsIdle())
         m_idleTimer = System::StartMemberTimer(GetTimerProvider(), kIdlePeriodMs, this, &CPluginEditorWindow::OnIdle);
 }
 

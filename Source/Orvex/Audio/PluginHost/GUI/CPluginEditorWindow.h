@@ -24,7 +24,7 @@ namespace Orvex::Audio::PluginHost
 // follows the editor's size: the standalone's main window and the windows of
 // hosted plug-ins' editors. The editor opens when the native window is made
 // and closes when it goes; while it is shown, a 50 ms timer on the GUI thread
-// gives it idle time. Keys reach the owner object when there is one. The
+// gives it idle time when it wants any. Keys reach the owner object when there is one. The
 // close and move notifications are the window's own (GetClosedByUserEvent,
 // GetMoveEvent). GUI thread only.
 class CPluginEditorWindow : public GUI::CFrameWindow

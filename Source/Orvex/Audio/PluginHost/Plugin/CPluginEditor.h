@@ -24,6 +24,7 @@ public:
     bool SetScale(double scale) override;
     // The GUI keeps its own timers.
     std::int32_t Idle() override { return 0; }
+    bool WantsIdle() const override { return false; }
 
 private:
     IPluginGUI& m_gui;

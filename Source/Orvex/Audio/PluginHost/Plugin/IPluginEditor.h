@@ -21,8 +21,12 @@ public:
     virtual void Close() = 0;
     // True when the editor takes the zoom factor; hosted editors answer false.
     virtual bool SetScale(double scale) = 0;
-    // Called periodically by the window that shows the editor.
+    // Called periodically by the window that shows the editor, when
+    // WantsIdle answers true.
     virtual std::int32_t Idle() = 0;
+    // False for an editor whose Idle does nothing: its window then keeps no
+    // timer, and an idle program is not woken for it.
+    virtual bool WantsIdle() const = 0;
 };
 
 } // namespace Orvex::Audio::Plugin

@@ -8,6 +8,7 @@
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/ICommand.h"
 
+#include "Support/CLockedQueueInvoker.h"
 #include "Support/TimerTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,30 @@ TEST_F(MIDIMessageProxy, LearnerBehindTheProxyLearnsOnTheTick)
     timers.TickAll();
     EXPECT_EQ(setting.GetNumber(), 74);
     EXPECT_EQ(setting.GetChannel(), 3);
+}
+
+// With no message for a second the proxy stops its timer; the next message,
+// published on the internals' thread, is announced as soon as the GUI thread
+// runs the resume, without waiting for a tick.
+TEST_F(MIDIMessageProxy, AMessageAfterAQuietSpellIsAnnouncedAtOnce)
+{
+    OrvexTest::CLockedQueueInvoker gui;
+    proxy->SetResumeInvoker(&gui);
+    for (int tick = 0; tick < Orvex::System::CQuietTimer::kQuietTicksBeforeParking && !proxy->IsParked(); ++tick)
+        timers.TickAll();
+    ASSERT_TRUE(proxy->IsParked());
+    EXPECT_TRUE(timers.timers.empty());
+
+    std::thread internals([&] { message.SetMessage(MIDICCValues{2, 7, 100}, false); });
+    internals.join();
+    ASSERT_TRUE(gui.WaitForPosts(1)) << "the message rang no resume";
+    EXPECT_TRUE(log.empty());
+    gui.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"received", "changed"}));
+    EXPECT_EQ(proxy->GetNumber(), 7);
+    EXPECT_FALSE(proxy->IsParked());
+    ASSERT_EQ(timers.timers.size(), 1U);
+    EXPECT_EQ(timers.timers[0].periodMs, 50);
 }
 
 // The internals' timer thread publishes while the GUI ticks the proxy with a

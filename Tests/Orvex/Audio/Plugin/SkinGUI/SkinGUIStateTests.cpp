@@ -1,8 +1,10 @@
 #include "FakePluginFolders.h"
 #include "SkinGUITestSupport.h"
 
+#include "Orvex/Audio/Plugin/CGUIConnections.h"
 #include "Orvex/Containers/CNamedAttributes.h"
 #include "Orvex/Serialization/CMemDataObject.h"
+#include "Orvex/System/CTimerSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,43 @@ TEST(SkinGUIState, ReadingOffTheGUIThreadAppliesLater)
     std::thread([&] { f.gui->DeSerializeFrom(zoomed); }).join();
     f.gui.reset();
     HalvaneTests::DispatchPendingMessages();
+}
+
+// The internals' GUI tick has work only with a main-thread option; without
+// one the GUI runs no timer for it, so an idle GUI is not woken ten times a
+// second for nothing.
+TEST(SkinGUIConnections, TheGUITickRunsOnlyWhenAMainThreadOptionGivesItWork)
+{
+    struct SCase
+    {
+        const char* name;
+        bool customProperties;
+        bool programChanges;
+        bool ticks;
+    };
+    const SCase cases[] = {
+        {"neither option", false, false, false},
+        {"custom properties on the main thread", true, false, true},
+        {"program changes on the main thread", false, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CGUIFixture f;
+        CCounter tick;
+        Orvex::Audio::Plugin::CGUIConnections connections;
+        connections.guiTickCommand = &tick;
+        connections.options.customPropertyUpdatesOnMainThread = c.customProperties;
+        connections.options.programChangesOnMainThread = c.programChanges;
+        f.gui->SetConnections(&connections);
+        auto& serializer = dynamic_cast<Orvex::System::CTimerSerializer&>(f.gui->GetSkinWidget().GetTimerSource());
+        // A second of base ticks, whatever the base period.
+        if (serializer.GetBasePeriod() > 0)
+            for (int elapsed = 0; elapsed < 1000; elapsed += serializer.GetBasePeriod())
+                serializer.Execute();
+        EXPECT_EQ(tick.count > 0, c.ticks) << tick.count << " ticks";
+        f.gui->SetConnections(nullptr);
+    }
 }
 
 } // namespace

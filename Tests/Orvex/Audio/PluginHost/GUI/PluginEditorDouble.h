@@ -42,6 +42,7 @@ public:
         ++idles;
         return 0;
     }
+    bool WantsIdle() const override { return wantsIdle; }
 
     // The editor resizing itself.
     void Resize(Orvex::Core::C2DSize size)
@@ -53,6 +54,7 @@ public:
     int opens = 0;
     int closes = 0;
     int idles = 0;
+    bool wantsIdle = true;
     // Opens up to this count fail.
     int failingOpens = 0;
     std::uintptr_t openedIn = 0;

@@ -262,6 +262,22 @@ TEST_F(PluginEditorWindowTest, IdleRunsEvery50MsOnTheWindowsTimer)
     EXPECT_TRUE(PumpUntil([&] { return m_editor.idles >= before + 3; }));
 }
 
+// Our own editor and a VST3 view do nothing in Idle: the window keeps no
+// timer for them, also over a new native window.
+TEST_F(PluginEditorWindowTest, AnEditorThatWantsNoIdleGetsNoTimer)
+{
+    m_editor.wantsIdle = false;
+    CPluginEditorWindow window;
+    ASSERT_TRUE(window.SetEditor(&m_editor, &m_plugin, W::WindowHandle()));
+    EXPECT_EQ(window.GetIdleTimer(), nullptr);
+    EXPECT_EQ(TimersOf(window).GetTimerCount(), 0U);
+    window.DestroyNative();
+    ASSERT_TRUE(window.Create(W::WindowHandle()));
+    EXPECT_EQ(m_editor.opens, 2);
+    EXPECT_EQ(window.GetIdleTimer(), nullptr);
+    EXPECT_EQ(TimersOf(window).GetTimerCount(), 0U);
+}
+
 TEST_F(PluginEditorWindowTest, DestroyingTheWindowClosesTheEditorFirstAndStopsTheTimer)
 {
     CPluginEditorWindow window;
