@@ -99,6 +99,13 @@ public:
     bool Init(Core::IMessageLog* log);
     // Releases everything Init made; the generator keeps its sequence.
     void Reset();
+    // Discards the module and the snippets' module, with the script objects
+    // they made, and keeps the rest of Init's work: the engine with all that
+    // is registered on it, the context and the JIT. The next sections then
+    // build over the same registrations, which cost far more than a small
+    // script's build. Release the snippets and calls of the old module first.
+    // False without an engine.
+    bool DiscardScripts();
 
     // Adds "OpenGL", "Ov::Graphics" or "Ov::GUI" on first request, through
     // the registrar of the library that provides it. True once added; false

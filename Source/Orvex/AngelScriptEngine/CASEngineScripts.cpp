@@ -83,6 +83,26 @@ bool CASEngine::StartModule()
     return m_module != nullptr;
 }
 
+bool CASEngine::DiscardScripts()
+{
+    if (m_engine == nullptr || m_context == nullptr)
+        return false;
+    m_context->Unprepare();
+    if (m_module != nullptr)
+        m_module->Discard();
+    m_module = nullptr;
+    if (asIScriptModule* local = m_engine->GetModule(kLocalScriptName, asGM_ONLY_IF_EXISTS))
+        local->Discard();
+    // The old scripts' objects go now, not at some later collection that
+    // the next script would pay for.
+    m_engine->GarbageCollect(asGC_FULL_CYCLE);
+    // A builder of its own for the next module: nothing of the old module's
+    // includes or metadata carries over.
+    delete m_builder;
+    m_builder = new CScriptBuilder();
+    return true;
+}
+
 bool CASEngine::AddSectionFromFile(const char* path, Core::IMessageLog* log)
 {
     const CLogScope scope(*this, log);

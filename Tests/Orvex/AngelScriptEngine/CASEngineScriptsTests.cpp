@@ -205,6 +205,46 @@ TEST_P(CASEngineScriptsTest, ResetFreesBytecodeHeldByAScriptGlobal)
     EXPECT_TRUE(engine.Init(nullptr));
 }
 
+// A new script over the same engine: the old module's functions, globals
+// and objects are gone (an object's destructor runs at the discard), what
+// was registered stays, and the next build sees none of the old script.
+TEST_P(CASEngineScriptsTest, DiscardScriptsKeepsTheRegistrationsForTheNextScript)
+{
+    int gone = 0;
+    ASSERT_TRUE(engine.RegisterGlobalProperty("int gone", &gone, &log));
+    ASSERT_TRUE(engine.AddSectionFromMemory("old",
+                                            "class Witness { ~Witness() { gone++; } }\n"
+                                            "Witness@ witness = Witness();\n"
+                                            "int counter = 41; int bump() { return ++counter; }\n"
+                                            "bytecode@ kept = compile(\"counter = 0;\");\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    ASSERT_TRUE(engine.Execute("bump(); eval(\"1\");", &log)) << AllMessages();
+    AngelScript::asIScriptEngine* before = engine.GetScriptEngine();
+
+    ASSERT_TRUE(engine.DiscardScripts());
+    EXPECT_EQ(1, gone) << "the old script's objects went with it";
+    EXPECT_EQ(before, engine.GetScriptEngine());
+    EXPECT_EQ(nullptr, engine.GetModule());
+    ASSERT_TRUE(engine.AddSectionFromMemory("new", "int counter = 1; int bump() { return counter += 10; }", &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    EXPECT_TRUE(Check("return bump() == 11 && gone == 1;"));
+    EXPECT_TRUE(Check("dictionary d; d.set(\"k\", 2); return string(\"ab\").length() == 2 && d.exists(\"k\");"));
+    EXPECT_EQ(log.CountMessages(0), 0) << AllMessages();
+
+    // A second and a third discard, one with a failed build between.
+    ASSERT_TRUE(engine.DiscardScripts());
+    ASSERT_TRUE(engine.AddSectionFromMemory("broken", "int f() { return missing; }", &log));
+    EXPECT_FALSE(engine.Build(&log));
+    EXPECT_GT(log.CountMessages(0), 0);
+    ASSERT_TRUE(engine.DiscardScripts());
+    EXPECT_FALSE(engine.Execute("f();", nullptr));
+    EXPECT_TRUE(Check("return gone == 1;"));
+
+    engine.Reset();
+    EXPECT_FALSE(engine.DiscardScripts()) << "no engine";
+}
+
 TEST_P(CASEngineScriptsTest, CommandsRunTheirScriptOnceItIsSet)
 {
     CASCommand command(nullptr, 1, &log);
