@@ -174,7 +174,10 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
 
 bool CHalvaneFilter::CASImpl::Register()
 {
-    m_registered = m_engine.Init(m_log) && RegisterGlobals();
+    // The filter registers and compiles only through the wrapper, which can
+    // then leave the rarely used add-ons until a script names them.
+    m_registered =
+        m_engine.Init(m_log, Orvex::AngelScriptEngine::CASEngine::Registration::kOnDemand) && RegisterGlobals();
     if (!m_registered)
         return false;
     AngelScript::asIScriptEngine* engine = m_engine.GetScriptEngine();

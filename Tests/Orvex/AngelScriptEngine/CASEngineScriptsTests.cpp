@@ -7,13 +7,18 @@
 
 #include <angelscript/scriptarray.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
 
 using Orvex::AngelScriptEngine::CASCommand;
+using Orvex::AngelScriptEngine::CASEngine;
 using Orvex::AngelScriptEngine::IASScript;
+using Orvex::CoreUtilities::CMemMessageLog;
 
 class CASEngineScriptsTest : public OrvexTest::ScriptEngineTest
 {
@@ -243,6 +248,101 @@ TEST_P(CASEngineScriptsTest, DiscardScriptsKeepsTheRegistrationsForTheNextScript
 
     engine.Reset();
     EXPECT_FALSE(engine.DiscardScripts()) << "no engine";
+}
+
+// An engine that registers the rarely used add-ons on demand: each is there
+// by the time a section, an included file, a snippet (one that a running
+// script compiles too) or a property declaration names it, with what it needs;
+// the scripts run as on an engine with everything.
+TEST_P(CASEngineScriptsTest, OnDemandAddOnsAreThereWhenATextNamesThem)
+{
+    const Halvane::Testing::ScopedTempFolder folder;
+    folder.WriteFile("halvane_uses_dictionary.cxx",
+                     "bool stored() { dictionary d; d.set(\"k\", 1); return d.exists(\"k\"); }\n");
+    const std::string including = folder.WriteFile(
+        "halvane_includes.cxx", "#include \"halvane_uses_dictionary.cxx\"\nbool check() { return stored(); }\n");
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> types;
+        std::function<bool(CASEngine&, CMemMessageLog&)> use;
+    };
+    const auto section = [](const char* code) {
+        return [code](CASEngine& lean, CMemMessageLog& messages) {
+            bool result = false;
+            return lean.AddSectionFromMemory("s", code, &messages) && lean.Build(&messages) &&
+                   lean.ExecuteTyped("return check();", &result, AngelScript::asTYPEID_BOOL, &messages) && result;
+        };
+    };
+    const auto snippet = [](const char* code) {
+        return [code](CASEngine& lean, CMemMessageLog& messages) {
+            bool result = false;
+            return lean.ExecuteTyped(code, &result, AngelScript::asTYPEID_BOOL, &messages) && result;
+        };
+    };
+    const Case cases[] = {
+        {"datetime", {"datetime"}, snippet("datetime now; return now.year >= 2000;")},
+        {"file", {"file"}, snippet("file f; return f.open(\"/nonexistent/x\", \"r\") < 0;")},
+        {"filesystem needs datetime",
+         {"filesystem", "datetime"},
+         snippet("filesystem fs; return fs.getCurrentPath() != \"\";")},
+        {"ref", {"ref"}, snippet("ref@ r = null; return r is null;")},
+        {"dictionary",
+         {"dictionary", "dictionaryValue"},
+         section("bool check() { dictionary d = {{\"a\", 1}}; return d.getSize() == 1; }")},
+        {"XmlNode needs dictionary",
+         {"XmlNode", "dictionary"},
+         snippet("XmlNode@ n = XmlParse(\"<a b='1'/>\"); return n !is null;")},
+        {"the UTF-8 iterator",
+         {"utf8::iterator"},
+         snippet("utf8::iterator i(\"ab\"); return utf8::isValid(\"ab\") && utf8::length(\"ab\") == 2;")},
+        {"StopWatch",
+         {"StopWatch"},
+         snippet("StopWatch@ w = StopWatch(); w.Start(); w.Stop(); return w.elapsed >= 0;")},
+        {"an included file",
+         {"dictionary"},
+         [&including](CASEngine& lean, CMemMessageLog& messages) {
+             bool result = false;
+             return lean.AddSectionFromFile(including.c_str(), &messages) && lean.Build(&messages) &&
+                    lean.ExecuteTyped("return check();", &result, AngelScript::asTYPEID_BOOL, &messages) && result;
+         }},
+        {"a snippet that a running script compiles",
+         {"datetime"},
+         section("bool check() { return exec(\"datetime d; d.setDate(2020, 1, 2);\"); }")},
+        {"a property declaration",
+         {"dictionary"},
+         [](CASEngine& lean, CMemMessageLog& messages) {
+             static void* none = nullptr;
+             return lean.RegisterGlobalProperty("dictionary@ shared", &none, &messages);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CASEngine lean;
+        CMemMessageLog messages;
+        ASSERT_TRUE(lean.Init(&messages, CASEngine::Registration::kOnDemand));
+        AngelScript::asIScriptEngine* script = lean.GetScriptEngine();
+        for (const char* type : c.types)
+            EXPECT_EQ(nullptr, script->GetTypeInfoByDecl(type)) << type << " is registered before it is named";
+        ASSERT_NE(nullptr, script->GetTypeInfoByName("string"));
+        ASSERT_NE(nullptr, script->GetTypeInfoByName("any"));
+        EXPECT_TRUE(c.use(lean, messages));
+        for (const char* type : c.types)
+            EXPECT_NE(nullptr, script->GetTypeInfoByDecl(type)) << type;
+        for (std::int32_t i = 0; i < messages.GetMessageCount(); ++i)
+            EXPECT_NE(0, messages.GetMessageType(i)) << messages.GetMessageText(i);
+    }
+
+    // A framework namespace may use any of them: all are registered first.
+    CASEngine lean;
+    ASSERT_TRUE(lean.Init(nullptr, CASEngine::Registration::kOnDemand));
+    CASEngine::SetNamespaceRegistrar("Ov::Graphics", [](CASEngine&) {});
+    EXPECT_TRUE(lean.RequireNamespace("Ov::Graphics"));
+    CASEngine::SetNamespaceRegistrar("Ov::Graphics", nullptr);
+    for (const char* type :
+         {"datetime", "file", "filesystem", "ref", "dictionary", "XmlNode", "utf8::iterator", "StopWatch"})
+        EXPECT_NE(nullptr, lean.GetScriptEngine()->GetTypeInfoByDecl(type)) << type;
 }
 
 TEST_P(CASEngineScriptsTest, CommandsRunTheirScriptOnceItIsSet)
