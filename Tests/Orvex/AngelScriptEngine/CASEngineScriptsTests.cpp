@@ -306,6 +306,20 @@ TEST_P(CASEngineScriptsTest, OnDemandAddOnsAreThereWhenATextNamesThem)
              return lean.AddSectionFromFile(including.c_str(), &messages) && lean.Build(&messages) &&
                     lean.ExecuteTyped("return check();", &result, AngelScript::asTYPEID_BOOL, &messages) && result;
          }},
+        {"a funcdef only",
+         {"dictionary"},
+         section("funcdef bool Test(dictionary@);\n"
+                 "bool isNone(dictionary@ d) { return d is null; }\n"
+                 "bool check() { Test@ t = isNone; return t(null); }")},
+        {"a cast only",
+         {"dictionary", "ref"},
+         section("bool check() { ref r; return cast<dictionary>(r) is null; }")},
+        {"a global's template argument",
+         {"datetime"},
+         section("array<datetime> stamps(2);\nbool check() { return stamps.length() == 2; }")},
+        {"a class member",
+         {"file"},
+         section("class Log { file f; }\nbool check() { Log l; return l.f.getSize() < 0; }")},
         {"a snippet that a running script compiles",
          {"datetime"},
          section("bool check() { return exec(\"datetime d; d.setDate(2020, 1, 2);\"); }")},
@@ -332,6 +346,27 @@ TEST_P(CASEngineScriptsTest, OnDemandAddOnsAreThereWhenATextNamesThem)
             EXPECT_NE(nullptr, script->GetTypeInfoByDecl(type)) << type;
         for (std::int32_t i = 0; i < messages.GetMessageCount(); ++i)
             EXPECT_NE(0, messages.GetMessageType(i)) << messages.GetMessageText(i);
+    }
+
+    // A name that no add-on declares still fails with the compiler's own
+    // message naming it, and registers nothing.
+    for (const char* name : {"dictionry", "Datetime"})
+    {
+        const std::string wrong = name;
+        SCOPED_TRACE(wrong);
+        CASEngine lean;
+        CMemMessageLog messages;
+        ASSERT_TRUE(lean.Init(&messages, CASEngine::Registration::kOnDemand));
+        const std::string code = "bool check() { " + wrong + " d; return true; }";
+        EXPECT_FALSE(lean.AddSectionFromMemory("s", code.c_str(), &messages) && lean.Build(&messages));
+        bool named = false;
+        for (std::int32_t i = 0; i < messages.GetMessageCount(); ++i)
+            named = named || (messages.GetMessageType(i) == 0 &&
+                              std::string(messages.GetMessageText(i)).find("'" + wrong + "' is not a data type") !=
+                                  std::string::npos);
+        EXPECT_TRUE(named) << wrong;
+        EXPECT_EQ(nullptr, lean.GetScriptEngine()->GetTypeInfoByName("dictionary"));
+        EXPECT_EQ(nullptr, lean.GetScriptEngine()->GetTypeInfoByName("datetime"));
     }
 
     // A framework namespace may use any of them: all are registered first.
