@@ -910,6 +910,20 @@ TEST_F(CHalvaneFilterScriptTest, ReloadsOverTheKeptEngineStartAfresh)
         }
         else
             EXPECT_EQ(std::string::npos, log.find("Error")) << log;
+        if (step.ok && OrvexTest::AllocationCountingAvailable())
+        {
+            // What the load resized over the kept engine is ready before the
+            // blocks: they allocate nothing.
+            auto in = MakeStreams(step.inputs, 16, [](int c, int k) { return 0.01 * (k + c); });
+            auto zero = MakeZeroStreams(2, 16);
+            auto block = MakeBlock(in.get(), zero.get(), 16);
+            filter.Process(block);
+            OrvexTest::CScopedAllocationCounter counter;
+            for (int i = 0; i < 8; ++i)
+                filter.Process(block);
+            counter.Stop();
+            EXPECT_EQ(0, counter.Count());
+        }
     }
     EXPECT_EQ(1, filter.Implementations()) << "every load after the first reused the engine";
     EXPECT_EQ(7, filter.Loads());
