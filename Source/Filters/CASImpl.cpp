@@ -101,16 +101,41 @@ CHalvaneFilter::CASImpl::CASImpl(ScriptMetadata& metadata) : m_metadata(metadata
 CHalvaneFilter::CASImpl::~CASImpl()
 {
     Run(m_shutdown.get());
+    ReleaseScript();
+    if (m_ioSample != nullptr)
+        m_ioSample->Release();
+    m_timer.SetContext(nullptr);
+    m_engine.Reset();
+}
+
+void CHalvaneFilter::CASImpl::ReleaseScript()
+{
     for (Statement* statement :
          {&m_processBlock, &m_processSample, &m_computeOutputData, &m_updateInputParameters, &m_updateForBlock,
           &m_reset, &m_getTailSize, &m_getLatency, &m_wantSilence, &m_shutdown})
         statement->reset();
-    for (CScriptArray* array : {m_ioSample, m_blockData.samples, m_beginParams, m_endParams})
-        if (array != nullptr)
-            array->Release();
+    for (CScriptArray** array : {&m_blockData.samples, &m_beginParams, &m_endParams})
+        if (*array != nullptr)
+        {
+            (*array)->Release();
+            *array = nullptr;
+        }
+    m_blockData.beginParamValues = m_blockData.endParamValues = nullptr;
+    m_hasBlockData = false;
+    m_inputMidi.SetLength(0);
+    m_outputMidi.SetLength(0);
     m_inputParameters = m_inputStrings = m_outputParameters = m_outputStrings = m_outputStringsMaxLengths = nullptr;
-    m_timer.SetContext(nullptr);
-    m_engine.Reset();
+    m_aborted = false;
+    m_sampleBlock = false;
+}
+
+bool CHalvaneFilter::CASImpl::Unload()
+{
+    if (!m_registered)
+        return false;
+    Run(m_shutdown.get());
+    ReleaseScript();
+    return m_engine.DiscardScripts();
 }
 
 std::int32_t CHalvaneFilter::CASImpl::Length(const CScriptArray* array)
@@ -130,17 +155,7 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
     m_scriptFilePath = m_metadata.scriptFilePath.GetString();
     m_scriptDataPath = m_metadata.scriptDataPath.GetString();
     m_userDocumentsPath = m_metadata.userDocumentsPath.GetString();
-    bool ok = m_engine.Init(&log) && RegisterGlobals();
-    if (ok)
-    {
-        AngelScript::asIScriptEngine* engine = m_engine.GetScriptEngine();
-        engine->SetEngineProperty(AngelScript::asEP_MAX_CALL_STACK_SIZE, HalvaneSettings::kScriptCallStackLimit);
-        engine->SetEngineProperty(AngelScript::asEP_MAX_STACK_SIZE, HalvaneSettings::kScriptStackBytesLimit);
-        // Global initialisers are script code too: they run below, on the
-        // context that stops runaway calls.
-        engine->SetEngineProperty(AngelScript::asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
-        m_timer.SetContext(m_engine.GetContext());
-    }
+    bool ok = m_registered || Register();
     if (ok)
     {
         ok = AddSource(path) && m_engine.Build(&log) && InitializeGlobals() && PrepareProcessing() && RunInitialize();
@@ -155,6 +170,30 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
     ReadDeclarations(m_metadata.inputDeclarations, "input", 'C');
     ReadDeclarations(m_metadata.outputDeclarations, "output", 'V');
     return ok;
+}
+
+bool CHalvaneFilter::CASImpl::Register()
+{
+    // The filter registers and compiles only through the wrapper, which can
+    // then leave the rarely used add-ons until a script names them.
+    m_registered =
+        m_engine.Init(m_log, Orvex::AngelScriptEngine::CASEngine::Registration::kOnDemand) && RegisterGlobals();
+    if (!m_registered)
+        return false;
+    AngelScript::asIScriptEngine* engine = m_engine.GetScriptEngine();
+    engine->SetEngineProperty(AngelScript::asEP_MAX_CALL_STACK_SIZE, HalvaneSettings::kScriptCallStackLimit);
+    engine->SetEngineProperty(AngelScript::asEP_MAX_STACK_SIZE, HalvaneSettings::kScriptStackBytesLimit);
+    // Global initialisers are script code too: they run below, on the
+    // context that stops runaway calls.
+    engine->SetEngineProperty(AngelScript::asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
+    m_timer.SetContext(m_engine.GetContext());
+    return true;
+}
+
+bool CHalvaneFilter::CASImpl::RegisterOnce(const char* declaration, const char* name, void* address)
+{
+    return m_engine.GetScriptEngine()->GetGlobalPropertyIndexByName(name) >= 0 ||
+           m_engine.RegisterGlobalProperty(declaration, address, m_log);
 }
 
 bool CHalvaneFilter::CASImpl::RegisterGlobals()
@@ -206,10 +245,16 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     const auto channels = static_cast<AngelScript::asUINT>(ChannelCount());
     if (module->GetFunctionByDecl("void processSample(array<double>&)") != nullptr)
     {
+        // Registered at the array's own address: a later load sizes the
+        // same array.
         double zero = 0.0;
-        m_ioSample = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), channels, &zero);
-        if (m_ioSample == nullptr || !m_engine.RegisterGlobalProperty("array<double> __ioSample", m_ioSample, m_log))
+        if (m_ioSample == nullptr)
+            m_ioSample = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"), channels, &zero);
+        if (m_ioSample == nullptr || !RegisterOnce("array<double> __ioSample", "__ioSample", m_ioSample))
             return false;
+        m_ioSample->Resize(channels);
+        for (AngelScript::asUINT channel = 0; channel < channels; ++channel)
+            *static_cast<double*>(m_ioSample->At(channel)) = zero;
         // The per-frame call runs the script's function itself, with no
         // snippet frame around it.
         m_processSample = Statement(m_engine.PrepareCall("void processSample(array<double>&)", m_ioSample, m_log));
@@ -231,7 +276,7 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     m_endParams = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"));
     m_blockData.beginParamValues = m_beginParams;
     m_blockData.endParamValues = m_endParams;
-    if (!m_engine.RegisterGlobalProperty("BlockData __ioBlockData", &m_blockData, m_log))
+    if (!RegisterOnce("BlockData __ioBlockData", "__ioBlockData", &m_blockData))
         return false;
     m_hasBlockData = true;
     m_processBlock = Statement(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log));
@@ -278,7 +323,7 @@ void CHalvaneFilter::CASImpl::PrepareStatements()
     m_updateInputParameters = Prepare("void updateInputParameters()", "updateInputParameters();");
     if (m_engine.GetModule()->GetFunctionByDecl("void updateInputParametersForBlock(const TransportInfo@)") !=
             nullptr &&
-        m_engine.RegisterGlobalProperty("TransportInfo@ __transportInfo", &m_transportHandle, m_log))
+        RegisterOnce("TransportInfo@ __transportInfo", "__transportInfo", &m_transportHandle))
     {
         m_transportHandle = &m_metadata.transport;
         m_updateForBlock = Prepare("void updateInputParametersForBlock(const TransportInfo@)",

@@ -46,6 +46,9 @@ public:
     ~CASImpl() override;
 
     bool Load(const char* path, Orvex::Core::IMessageLog& log) override;
+    // Runs the script's shutdown and discards the script, keeping the engine
+    // with what this implementation registered on it for the next Load.
+    bool Unload() override;
     bool IsScriptEngineCode() const override { return true; }
     bool HasProcessBlock() const override { return m_processBlock != nullptr; }
     bool HasProcessSample() const override { return m_processSample != nullptr; }
@@ -81,7 +84,15 @@ private:
     using Statement = std::unique_ptr<Orvex::AngelScriptEngine::IASScript>;
 
     static std::int32_t Length(const AngelScript::CScriptArray* array);
+    // The engine with everything that every script of this implementation
+    // sees; made by the first Load only.
+    bool Register();
     bool RegisterGlobals();
+    // A property registered by a load stays registered, at the same address,
+    // for the later loads over the kept engine.
+    bool RegisterOnce(const char* declaration, const char* name, void* address);
+    // Releases what a load made for its script, except the engine.
+    void ReleaseScript();
     bool AddSource(const char* path);
     bool PrepareProcessing();
     bool InitializeGlobals();
@@ -122,6 +133,7 @@ private:
     ScriptMetadata& m_metadata;
     char m_scriptKey[kScriptKeyLength] = {};
     Orvex::AngelScriptEngine::CASEngine m_engine;
+    bool m_registered = false;
     Orvex::Core::IMessageLog* m_log = nullptr;
     // The script's string globals; the paths are fixed for a load.
     std::string m_scriptFilePath;

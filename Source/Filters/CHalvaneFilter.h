@@ -160,6 +160,10 @@ public:
     {
     public:
         virtual bool Load(const char* path, Orvex::Core::IMessageLog& log) = 0;
+        // Ends the loaded script as the destructor would and keeps the rest
+        // for the next script's Load; false when this implementation cannot
+        // load again (it is replaced then).
+        virtual bool Unload() { return false; }
         virtual bool IsScriptEngineCode() const = 0;
         virtual bool HasProcessBlock() const = 0;
         virtual bool HasProcessSample() const = 0;
@@ -379,7 +383,8 @@ protected:
     // implementation deleted, a new one made for the current path and loaded.
     virtual void LoadScript();
     // The implementation for the path; null when none can run it. The
-    // script loading builds CASImpl and CNativeImpl here.
+    // script loading builds CASImpl and CNativeImpl here, and asks only when
+    // the loaded implementation cannot load the next script itself.
     virtual IDSPScriptImpl* CreateScriptImpl(const char* path);
     // The script file that a property set names: its "Script File" text ("" for
     // none). A filter bound to one script answers that script whatever the set

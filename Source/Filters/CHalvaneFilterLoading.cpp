@@ -86,7 +86,11 @@ void CHalvaneFilter::LoadScript()
         m_currentScriptPath = resolved;
     FindCompanions(resolved);
 
-    DeleteScriptImpl();
+    // A script engine's registrations cost more than most scripts' builds:
+    // an implementation that can load again keeps them for the next script.
+    const bool kept = !native && m_scriptImpl != nullptr && m_scriptImpl->Unload();
+    if (!kept)
+        DeleteScriptImpl();
     m_scriptOk.store(false);
     m_initialized.store(false);
     m_log.Restart();
@@ -95,7 +99,8 @@ void CHalvaneFilter::LoadScript()
     m_log.LogMessage(2, ((native ? "Loading native script file: " : "Loading script file: ") + path).c_str(), 0);
     m_metadata.binarySource = native;
     m_metadata.realTimeLog = &m_log.GetRealTimeLog();
-    m_scriptImpl.reset(CreateScriptImpl(path.c_str()));
+    if (!kept)
+        m_scriptImpl.reset(CreateScriptImpl(path.c_str()));
     const bool ok = m_scriptImpl != nullptr && m_scriptImpl->Load(path.c_str(), m_log);
     m_scriptOk.store(ok);
     if (!ok)

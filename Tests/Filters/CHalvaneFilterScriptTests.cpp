@@ -18,8 +18,10 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -761,22 +763,29 @@ TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplic
     EXPECT_EQ(1u, Count(LogText(*filter), "Loading script file: ")) << "a new section";
 }
 
-// A filter that counts its script loads (each makes an implementation).
+// A filter that counts its script loads and the implementations they made.
 class CCountedLoadFilter : public CHalvaneFilter
 {
 public:
     explicit CCountedLoadFilter(const FilterSetup& setup) : CHalvaneFilter(setup, 2, 2) {}
     int Loads() const { return m_loads; }
+    int Implementations() const { return m_implementations; }
 
 protected:
-    IDSPScriptImpl* CreateScriptImpl(const char* path) override
+    void LoadScript() override
     {
         ++m_loads;
+        CHalvaneFilter::LoadScript();
+    }
+    IDSPScriptImpl* CreateScriptImpl(const char* path) override
+    {
+        ++m_implementations;
         return CHalvaneFilter::CreateScriptImpl(path);
     }
 
 private:
     int m_loads = 0;
+    int m_implementations = 0;
 };
 
 // A script is built again only when the file asked for, or what the script
@@ -830,6 +839,117 @@ TEST_F(CHalvaneFilterScriptTest, AScriptLoadsAgainOnlyWhenItsFileOrItsSetupChang
         EXPECT_TRUE(filter.IsScriptOk()) << LogText(filter);
         EXPECT_TRUE(filter.IsInitialized());
     }
+}
+
+// A script that loads again over the engine its implementation keeps starts
+// afresh: the old script's shutdown runs first, none of its globals or
+// objects remain, what a load registers follows the new script and layout,
+// and a script that does not compile fails with the compiler's messages.
+TEST_F(CHalvaneFilterScriptTest, ReloadsOverTheKeptEngineStartAfresh)
+{
+    WriteScript("count.cxx", "int blocks = 0;\n"
+                             "void processBlock(BlockData& d) {\n"
+                             "    blocks++;\n"
+                             "    for (uint c = 0; c < d.samples.length(); ++c) d.samples[c][0] = blocks;\n"
+                             "}");
+    WriteScript("frames.cxx", "int frames = 0;\n"
+                              "void processSample(array<double>& io) {\n"
+                              "    frames++;\n"
+                              "    for (uint c = 0; c < io.length(); ++c) io[c] = frames * 10 + c;\n"
+                              "}");
+    WriteScript("broken.cxx", "void processBlock(BlockData& d) { undeclared = 1; }");
+    WriteScript("blocks.cxx", "void updateInputParametersForBlock(const TransportInfo@ t) {}\n"
+                              "void processBlock(BlockData& d) { d.samples[d.samples.length() - 1][0] = 7; }");
+    CCountedLoadFilter filter(ScriptSetup());
+    Prepare(filter, 2, 2, 16);
+    Load(filter, "%FACTORY_SCRIPTS_PATH%/count.cxx");
+    ASSERT_TRUE(filter.IsScriptOk()) << LogText(filter);
+    for (int k = 0; k < 3; ++k)
+        Run(filter, 2, 2, 16);
+
+    // A reload for the new rate: the block counter starts again.
+    Prepare(filter, 2, 2, 16, 96000.0);
+    Apply(filter, [](auto& properties) { SetParam(properties, kReserved, 10.0); });
+    // That load did not wait: the next application is behind it.
+    Apply(filter, [](auto&) {});
+    ASSERT_TRUE(filter.IsScriptOk()) << LogText(filter);
+    EXPECT_FLOAT_EQ(1.0f, Samples(Run(filter, 2, 2, 16)->GetStream(1), 16)[0]);
+
+    struct Step
+    {
+        const char* script;
+        int inputs;
+        bool ok;
+        float frame0channel0;
+        int lastChannel;
+        float lastChannelFrame0;
+    };
+    const Step steps[] = {
+        // From a block script to a frame script, on another layout: the
+        // frame array has the new channel count.
+        {"frames.cxx", 1, true, 10.0f, 1, 11.0f},   {"broken.cxx", 2, false, In(0, 0), 1, In(1, 0)},
+        {"blocks.cxx", 2, true, In(0, 0), 1, 7.0f}, {"frames.cxx", 2, true, 10.0f, 1, 11.0f},
+        {"count.cxx", 2, true, 1.0f, 1, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.script);
+        Prepare(filter, step.inputs, 2, 16);
+        Load(filter, std::string("%FACTORY_SCRIPTS_PATH%/") + step.script);
+        Apply(filter, [](auto&) {});
+        EXPECT_EQ(step.ok, filter.IsScriptOk()) << LogText(filter);
+        const auto out = Run(filter, step.inputs, 2, 16);
+        EXPECT_FLOAT_EQ(step.frame0channel0, Samples(out->GetStream(0), 16)[0]);
+        EXPECT_FLOAT_EQ(step.lastChannelFrame0, Samples(out->GetStream(step.lastChannel), 16)[0]);
+        const std::string log = LogText(filter);
+        if (!step.ok)
+        {
+            EXPECT_NE(std::string::npos, log.find("Error: No matching symbol 'undeclared'")) << log;
+            EXPECT_NE(std::string::npos, log.find("broken.cxx(1:")) << log;
+            EXPECT_NE(std::string::npos, log.find("Error: failed to initialize script")) << log;
+        }
+        else
+            EXPECT_EQ(std::string::npos, log.find("Error")) << log;
+        if (step.ok && OrvexTest::AllocationCountingAvailable())
+        {
+            // What the load resized over the kept engine is ready before the
+            // blocks: they allocate nothing.
+            auto in = MakeStreams(step.inputs, 16, [](int c, int k) { return 0.01 * (k + c); });
+            auto zero = MakeZeroStreams(2, 16);
+            auto block = MakeBlock(in.get(), zero.get(), 16);
+            filter.Process(block);
+            OrvexTest::CScopedAllocationCounter counter;
+            for (int i = 0; i < 8; ++i)
+                filter.Process(block);
+            counter.Stop();
+            EXPECT_EQ(0, counter.Count());
+        }
+    }
+    EXPECT_EQ(1, filter.Implementations()) << "every load after the first reused the engine";
+    EXPECT_EQ(7, filter.Loads());
+}
+
+// The old script ends before the next one loads over the kept engine: its
+// shutdown runs and the objects its globals held are destroyed.
+TEST_F(CHalvaneFilterScriptTest, AReloadEndsTheOldScriptFirst)
+{
+    WriteScript("witness.cxx",
+                "void Mark(const string &in text) {\n"
+                "    file f;\n"
+                "    if (f.open(scriptFilePath + \".marks\", \"a\") >= 0) { f.writeString(text); f.close(); }\n"
+                "}\n"
+                "class Witness { ~Witness() { Mark(\"witness gone;\"); } }\n"
+                "Witness@ witness = Witness();\n"
+                "void shutdown() { Mark(\"shutdown;\"); }\n"
+                "void processBlock(BlockData& d) {}");
+    auto filter = Loaded("witness.cxx", 2, 2, 16);
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    Load(*filter, "%FACTORY_SCRIPTS_PATH%/gain.cxx");
+    Apply(*filter, [](auto&) {});
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    std::ifstream file(Factory() + "/witness.cxx.marks");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("shutdown;witness gone;", text);
 }
 
 TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRuns)

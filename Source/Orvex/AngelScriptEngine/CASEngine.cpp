@@ -5,6 +5,7 @@
 #include "Orvex/AngelScriptEngine/CASLogScope.h"
 #include "Orvex/AngelScriptEngine/CScriptStopWatch.h"
 #include "Orvex/AngelScriptEngine/CScriptXmlNode.h"
+#include "Orvex/AngelScriptEngine/CSectionCallbackBuilder.h"
 #include "Orvex/AngelScriptEngine/CUTF8Iterator.h"
 #include "Orvex/AngelScriptEngine/CallingConvention.h"
 #include "Orvex/Core/IMessageLog.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace Orvex::AngelScriptEngine
 {
@@ -83,6 +85,52 @@ void PrepareLibraryOnce()
     (void)hold;
 }
 
+// The add-ons and bindings an on-demand engine registers when a text first
+// names one of them (any word as a part of a longer one too: a comment or
+// a longer name costs a registration, never a missing type). Entry k is bit
+// k of the pending set; `needs` are the bits registered before it.
+struct OnDemandAddOn
+{
+    const char* words[4];
+    unsigned needs;
+    void (*registrar)(asIScriptEngine* engine);
+};
+
+// The entries' order in the table.
+enum OnDemandIndex : unsigned
+{
+    kDateTimeIndex,
+    kFileIndex,
+    kFileSystemIndex,
+    kRefIndex,
+    kDictionaryIndex,
+    kXmlNodeIndex,
+    kUTF8Index,
+    kStopWatchIndex,
+    kOnDemandCount
+};
+
+constexpr unsigned kDateTimeBit = 1U << kDateTimeIndex;
+constexpr unsigned kDictionaryBit = 1U << kDictionaryIndex;
+
+const OnDemandAddOn kOnDemandAddOns[kOnDemandCount] = {
+    {{"datetime"}, 0, [](asIScriptEngine* engine) { RegisterOptionalAddOn(engine, OptionalAddOn::kDateTime); }},
+    {{"file"}, 0, [](asIScriptEngine* engine) { RegisterOptionalAddOn(engine, OptionalAddOn::kFile); }},
+    {{"filesystem"},
+     kDateTimeBit,
+     [](asIScriptEngine* engine) { RegisterOptionalAddOn(engine, OptionalAddOn::kFileSystem); }},
+    {{"ref"}, 0, [](asIScriptEngine* engine) { RegisterOptionalAddOn(engine, OptionalAddOn::kRef); }},
+    {{"dictionary"}, 0, [](asIScriptEngine* engine) { RegisterOptionalAddOn(engine, OptionalAddOn::kDictionary); }},
+    // Its nodes' attributes are a dictionary.
+    {{"Xml"}, kDictionaryBit, &RegisterXmlNodeAPI},
+    // All in the namespace "utf8".
+    {{"utf8"}, 0, &RegisterUTF8API},
+    {{"StopWatch"}, 0, &RegisterStopWatchAPI},
+};
+
+constexpr unsigned kAllOnDemand = (1U << kOnDemandCount) - 1;
+static_assert(kOnDemandCount < 32, "one bit per on-demand add-on");
+
 } // namespace
 
 void CASEngine::SetNamespaceRegistrar(const char* name, NamespaceRegistrar registrar)
@@ -113,7 +161,7 @@ CASEngine::~CASEngine()
     Reset();
 }
 
-bool CASEngine::Init(Core::IMessageLog* log)
+bool CASEngine::Init(Core::IMessageLog* log, Registration registration)
 {
     const CLogScope scope(*this, log);
     Reset();
@@ -146,10 +194,18 @@ bool CASEngine::Init(Core::IMessageLog* log)
     if (accessorMode < 0)
         return false;
 
-    RegisterStandardAddOns(m_engine);
-    RegisterXmlNodeAPI(m_engine);
-    RegisterUTF8API(m_engine);
-    RegisterStopWatchAPI(m_engine);
+    if (registration == Registration::kOnDemand)
+    {
+        RegisterCoreAddOns(m_engine);
+        m_pendingAddOns = kAllOnDemand;
+    }
+    else
+    {
+        RegisterStandardAddOns(m_engine);
+        RegisterXmlNodeAPI(m_engine);
+        RegisterUTF8API(m_engine);
+        RegisterStopWatchAPI(m_engine);
+    }
     m_anyTypeId = m_engine->GetTypeIdByDecl("any@");
     m_stringTypeId = m_engine->GetTypeIdByDecl("string");
     RegisterGlobalFunctions();
@@ -160,8 +216,56 @@ bool CASEngine::Init(Core::IMessageLog* log)
     if (m_context == nullptr)
         return false;
     m_context->SetExceptionCallback(asFUNCTION(OnException), this, asCALL_CDECL);
-    m_builder = new CScriptBuilder();
+    MakeBuilder();
     return true;
+}
+
+void CASEngine::MakeBuilder()
+{
+    delete m_builder;
+    m_builder = new CSectionCallbackBuilder();
+    // The sections pass by the add-ons they name on their way to the module,
+    // included files too.
+    if (m_pendingAddOns != 0)
+        m_builder->SetSectionCallback(&OnSection, this);
+}
+
+int CASEngine::OnSection(const char* text, std::size_t length, const char* sectionName, int lineOffset,
+                         CSectionCallbackBuilder& /*builder*/, void* wrapper)
+{
+    auto& self = *static_cast<CASEngine*>(wrapper);
+    self.RegisterNamedAddOns(text, length);
+    return self.m_module != nullptr ? self.m_module->AddScriptSection(sectionName, text, length, lineOffset) : -1;
+}
+
+void CASEngine::RegisterNamedAddOns(const char* text, std::size_t length)
+{
+    if (m_pendingAddOns == 0 || m_engine == nullptr || text == nullptr)
+        return;
+    const std::string_view view(text, length);
+    for (unsigned index = 0; index < kOnDemandCount; ++index)
+    {
+        if ((m_pendingAddOns & (1U << index)) == 0)
+            continue;
+        for (const char* word : kOnDemandAddOns[index].words)
+            if (word != nullptr && view.find(word) != std::string_view::npos)
+            {
+                RegisterPendingAddOn(index);
+                break;
+            }
+    }
+}
+
+void CASEngine::RegisterPendingAddOn(unsigned index)
+{
+    const unsigned bit = 1U << index;
+    if ((m_pendingAddOns & bit) == 0)
+        return;
+    m_pendingAddOns &= ~bit;
+    for (unsigned need = 0; need < kOnDemandCount; ++need)
+        if ((kOnDemandAddOns[index].needs & (1U << need)) != 0)
+            RegisterPendingAddOn(need);
+    kOnDemandAddOns[index].registrar(m_engine);
 }
 
 void CASEngine::RegisterGlobalFunctions()
@@ -211,6 +315,7 @@ void CASEngine::Reset()
     delete m_jitCompiler;
     m_jitCompiler = nullptr;
     m_module = nullptr;
+    m_pendingAddOns = 0;
     m_openGLRegistered = false;
     m_graphicsRegistered = false;
     m_guiRegistered = false;
@@ -238,6 +343,9 @@ bool CASEngine::RequireNamespace(const char* name)
         const NamespaceRegistrar registrar = FindRegistrar(name);
         if (registrar == nullptr)
             return false;
+        // A framework namespace may use any of them.
+        for (unsigned index = 0; index < kOnDemandCount; ++index)
+            RegisterPendingAddOn(index);
         registrar(*this);
         *flag = true;
     }
@@ -247,7 +355,10 @@ bool CASEngine::RequireNamespace(const char* name)
 bool CASEngine::RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log)
 {
     const CLogScope scope(*this, log);
-    return m_engine != nullptr && declaration != nullptr && m_engine->RegisterGlobalProperty(declaration, address) >= 0;
+    if (m_engine == nullptr || declaration == nullptr)
+        return false;
+    RegisterNamedAddOns(declaration, std::strlen(declaration));
+    return m_engine->RegisterGlobalProperty(declaration, address) >= 0;
 }
 
 void CASEngine::CollectGarbageStep()

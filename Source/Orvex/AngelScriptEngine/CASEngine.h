@@ -4,6 +4,7 @@
 #include "Orvex/AngelScriptEngine/MT19937.h"
 #include "Orvex/Core/IRefCountItem.h"
 
+#include <cstddef>
 #include <string>
 
 namespace AngelScript
@@ -13,7 +14,6 @@ class asIScriptEngine;
 class asIScriptFunction;
 class asIScriptModule;
 class CScriptAny;
-class CScriptBuilder;
 struct asSMessageInfo;
 } // namespace AngelScript
 
@@ -29,6 +29,8 @@ class asCJITCompiler;
 
 namespace Orvex::AngelScriptEngine
 {
+
+class CSectionCallbackBuilder;
 
 // The shared item behind the script type "bytecode": a compiled script with a
 // reference count that starts at 1.
@@ -93,12 +95,32 @@ public:
     CASEngine& operator=(const CASEngine&) = delete;
     virtual ~CASEngine();
 
+    // What Init registers: everything at once, or the rarely used add-ons
+    // and bindings (datetime, file, filesystem, ref, dictionary, the XML
+    // node, the UTF-8 iterator, the stop watch) only when a section, snippet
+    // or property declaration that this wrapper is given first names one of
+    // them, before it is built. Scripts see the same either way; an engine
+    // whose users register or compile through GetScriptEngine() directly
+    // needs everything.
+    enum class Registration
+    {
+        kEverything,
+        kOnDemand
+    };
+
     // (Re)creates the engine with its properties, add-ons, framework bindings
     // and global functions, its context and its script builder; everything of
     // a previous Init is discarded. True when all three exist.
-    bool Init(Core::IMessageLog* log);
+    bool Init(Core::IMessageLog* log, Registration registration = Registration::kEverything);
     // Releases everything Init made; the generator keeps its sequence.
     void Reset();
+    // Discards the module and the snippets' module, with the script objects
+    // they made, and keeps the rest of Init's work: the engine with all that
+    // is registered on it, the context and the JIT. The next sections then
+    // build over the same registrations, which cost far more than a small
+    // script's build. Release the snippets and calls of the old module first.
+    // False without an engine.
+    bool DiscardScripts();
 
     // Adds "OpenGL", "Ov::Graphics" or "Ov::GUI" on first request, through
     // the registrar of the library that provides it. True once added; false
@@ -168,6 +190,13 @@ private:
     friend class CLogScope;
 
     bool StartModule();
+    // Registers each on-demand add-on that the text names, with what it
+    // needs first; then nothing more is pending for those.
+    void RegisterNamedAddOns(const char* text, std::size_t length);
+    void RegisterPendingAddOn(unsigned index);
+    void MakeBuilder();
+    static int OnSection(const char* text, std::size_t length, const char* sectionName, int lineOffset,
+                         CSectionCallbackBuilder& builder, void* wrapper);
     AngelScript::asIScriptFunction* CompileSnippet(const char* code, int returnTypeId,
                                                    AngelScript::asIScriptModule* module, const char* sectionName,
                                                    int line);
@@ -184,7 +213,9 @@ private:
     AngelScript::asIScriptEngine* m_engine = nullptr;
     AngelScript::asIScriptContext* m_context = nullptr;
     AngelScript::asIScriptModule* m_module = nullptr;
-    AngelScript::CScriptBuilder* m_builder = nullptr;
+    CSectionCallbackBuilder* m_builder = nullptr;
+    // Bits of the on-demand add-ons not registered yet.
+    unsigned m_pendingAddOns = 0;
     Platform::AngelScriptJIT::asCJITCompiler* m_jitCompiler = nullptr;
     Core::IMessageLog* m_log = nullptr;
     bool m_openGLRegistered = false;

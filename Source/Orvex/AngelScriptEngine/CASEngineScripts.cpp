@@ -3,6 +3,7 @@
 
 #include "Orvex/AngelScriptEngine/AngelScriptAddOns.h"
 #include "Orvex/AngelScriptEngine/CASLogScope.h"
+#include "Orvex/AngelScriptEngine/CSectionCallbackBuilder.h"
 #include "Orvex/Core/OwnedPtr.h"
 #include "Orvex/Core/RefCountItem.h"
 
@@ -79,8 +80,29 @@ bool CASEngine::StartModule()
         return true;
     if (m_engine == nullptr || m_builder == nullptr || m_builder->StartNewModule(m_engine, "") < 0)
         return false;
-    m_module = m_builder->GetModule();
+    // The engine's own module: the builder's may be the section callback's
+    // stand-in.
+    m_module = m_engine->GetModule("", asGM_ONLY_IF_EXISTS);
     return m_module != nullptr;
+}
+
+bool CASEngine::DiscardScripts()
+{
+    if (m_engine == nullptr || m_context == nullptr)
+        return false;
+    m_context->Unprepare();
+    if (m_module != nullptr)
+        m_module->Discard();
+    m_module = nullptr;
+    if (asIScriptModule* local = m_engine->GetModule(kLocalScriptName, asGM_ONLY_IF_EXISTS))
+        local->Discard();
+    // The old scripts' objects go now, not at some later collection that
+    // the next script would pay for.
+    m_engine->GarbageCollect(asGC_FULL_CYCLE);
+    // A builder of its own for the next module: nothing of the old module's
+    // includes or metadata carries over.
+    MakeBuilder();
+    return true;
 }
 
 bool CASEngine::AddSectionFromFile(const char* path, Core::IMessageLog* log)
@@ -105,6 +127,8 @@ bool CASEngine::Build(Core::IMessageLog* log)
 asIScriptFunction* CASEngine::CompileSnippet(const char* code, int returnTypeId, asIScriptModule* module,
                                              const char* sectionName, int line)
 {
+    if (code != nullptr)
+        RegisterNamedAddOns(code, std::strlen(code));
     std::string text = returnTypeId == 0 ? "void" : m_engine->GetTypeDeclaration(returnTypeId, true);
     text += " _LocalScript_() {\n";
     text += code != nullptr ? code : "";

@@ -29,26 +29,55 @@ void ForceGenericConvention(bool force)
     g_forceGeneric.store(force);
 }
 
+namespace
+{
+
+void RegisterString(AngelScript::asIScriptEngine* engine, bool generic)
+{
+    const std::lock_guard<std::mutex> lock(g_addOnRegistration);
+    generic ? AngelScript::RegisterStdString_Generic(engine) : AngelScript::RegisterStdString(engine);
+}
+
+} // namespace
+
 void RegisterStandardAddOns(AngelScript::asIScriptEngine* engine)
+{
+    RegisterCoreAddOns(engine);
+    for (const OptionalAddOn addOn : {OptionalAddOn::kDateTime, OptionalAddOn::kFile, OptionalAddOn::kFileSystem,
+                                      OptionalAddOn::kRef, OptionalAddOn::kDictionary})
+        RegisterOptionalAddOn(engine, addOn);
+}
+
+void RegisterCoreAddOns(AngelScript::asIScriptEngine* engine)
 {
     using namespace AngelScript;
     const bool generic = UseGenericConvention();
     // The array, string utilities, datetime and exception add-ons choose
     // their convention from the library options only.
-    {
-        const std::lock_guard<std::mutex> lock(g_addOnRegistration);
-        generic ? RegisterStdString_Generic(engine) : RegisterStdString(engine);
-    }
+    RegisterString(engine, generic);
     RegisterScriptArray(engine, true);
     RegisterStdStringUtils(engine);
     generic ? RegisterScriptMath_Generic(engine) : RegisterScriptMath(engine);
-    RegisterScriptDateTime(engine);
-    generic ? RegisterScriptFile_Generic(engine) : RegisterScriptFile(engine);
-    generic ? RegisterScriptFileSystem_Generic(engine) : RegisterScriptFileSystem(engine);
-    generic ? RegisterScriptHandle_Generic(engine) : RegisterScriptHandle(engine);
     generic ? RegisterScriptAny_Generic(engine) : RegisterScriptAny(engine);
-    generic ? RegisterScriptDictionary_Generic(engine) : RegisterScriptDictionary(engine);
     RegisterExceptionRoutines(engine);
+}
+
+void RegisterOptionalAddOn(AngelScript::asIScriptEngine* engine, OptionalAddOn addOn)
+{
+    using namespace AngelScript;
+    const bool generic = UseGenericConvention();
+    switch (addOn)
+    {
+    case OptionalAddOn::kDateTime: RegisterScriptDateTime(engine); break;
+    case OptionalAddOn::kFile: generic ? RegisterScriptFile_Generic(engine) : RegisterScriptFile(engine); break;
+    case OptionalAddOn::kFileSystem:
+        generic ? RegisterScriptFileSystem_Generic(engine) : RegisterScriptFileSystem(engine);
+        break;
+    case OptionalAddOn::kRef: generic ? RegisterScriptHandle_Generic(engine) : RegisterScriptHandle(engine); break;
+    case OptionalAddOn::kDictionary:
+        generic ? RegisterScriptDictionary_Generic(engine) : RegisterScriptDictionary(engine);
+        break;
+    }
 }
 
 int RegisterFunction(AngelScript::asIScriptEngine* engine, const char* declaration,

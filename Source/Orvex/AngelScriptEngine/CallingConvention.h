@@ -16,12 +16,27 @@ bool UseGenericConvention();
 // while no engine is being initialised.
 void ForceGenericConvention(bool force);
 
-// Registers the standard add-ons in the order every engine has them: string,
-// array (the default array type), string utilities, math, datetime, file,
-// filesystem, ref, any, dictionary and the exception routines, each in the
-// chosen convention where the add-on offers both. Results are not checked:
-// an add-on that fails reports through the engine's message callback.
+// Registers the standard add-ons in the order every engine has them: the
+// core below, then datetime, file, filesystem, ref and dictionary, each in
+// the chosen convention where the add-on offers both. Results are not
+// checked: an add-on that fails reports through the engine's message
+// callback.
 void RegisterStandardAddOns(AngelScript::asIScriptEngine* engine);
+
+// The same add-ons in two parts, for engines that add the rarely used ones
+// only when a script names them: the core (string, array, string utilities,
+// math, any and the exception routines), then each optional one alone.
+// Filesystem needs datetime registered first.
+enum class OptionalAddOn
+{
+    kDateTime,
+    kFile,
+    kFileSystem,
+    kRef,
+    kDictionary
+};
+void RegisterCoreAddOns(AngelScript::asIScriptEngine* engine);
+void RegisterOptionalAddOn(AngelScript::asIScriptEngine* engine, OptionalAddOn addOn);
 
 // Registrations given both forms of a binding: the native function with its
 // convention, and its generic adapter. They answer the engine's result.

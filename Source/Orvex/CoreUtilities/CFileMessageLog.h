@@ -48,6 +48,9 @@ public:
 
 private:
     void CloseFile();
+    // Empties the open file in place and writes on from its start; false
+    // when there is none or it cannot be emptied.
+    bool EmptyOpenFile();
 
     Core::CCharString m_lastMessage;
     Core::CCharString m_filePath;

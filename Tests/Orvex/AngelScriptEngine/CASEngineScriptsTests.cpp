@@ -7,13 +7,18 @@
 
 #include <angelscript/scriptarray.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
 
 using Orvex::AngelScriptEngine::CASCommand;
+using Orvex::AngelScriptEngine::CASEngine;
 using Orvex::AngelScriptEngine::IASScript;
+using Orvex::CoreUtilities::CMemMessageLog;
 
 class CASEngineScriptsTest : public OrvexTest::ScriptEngineTest
 {
@@ -203,6 +208,176 @@ TEST_P(CASEngineScriptsTest, ResetFreesBytecodeHeldByAScriptGlobal)
     EXPECT_TRUE(Check("return kept !is null && exec(kept);"));
     engine.Reset();
     EXPECT_TRUE(engine.Init(nullptr));
+}
+
+// A new script over the same engine: the old module's functions, globals
+// and objects are gone (an object's destructor runs at the discard), what
+// was registered stays, and the next build sees none of the old script.
+TEST_P(CASEngineScriptsTest, DiscardScriptsKeepsTheRegistrationsForTheNextScript)
+{
+    int gone = 0;
+    ASSERT_TRUE(engine.RegisterGlobalProperty("int gone", &gone, &log));
+    ASSERT_TRUE(engine.AddSectionFromMemory("old",
+                                            "class Witness { ~Witness() { gone++; } }\n"
+                                            "Witness@ witness = Witness();\n"
+                                            "int counter = 41; int bump() { return ++counter; }\n"
+                                            "bytecode@ kept = compile(\"counter = 0;\");\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    ASSERT_TRUE(engine.Execute("bump(); eval(\"1\");", &log)) << AllMessages();
+    AngelScript::asIScriptEngine* before = engine.GetScriptEngine();
+
+    ASSERT_TRUE(engine.DiscardScripts());
+    EXPECT_EQ(1, gone) << "the old script's objects went with it";
+    EXPECT_EQ(before, engine.GetScriptEngine());
+    EXPECT_EQ(nullptr, engine.GetModule());
+    ASSERT_TRUE(engine.AddSectionFromMemory("new", "int counter = 1; int bump() { return counter += 10; }", &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    EXPECT_TRUE(Check("return bump() == 11 && gone == 1;"));
+    EXPECT_TRUE(Check("dictionary d; d.set(\"k\", 2); return string(\"ab\").length() == 2 && d.exists(\"k\");"));
+    EXPECT_EQ(log.CountMessages(0), 0) << AllMessages();
+
+    // A second and a third discard, one with a failed build between.
+    ASSERT_TRUE(engine.DiscardScripts());
+    ASSERT_TRUE(engine.AddSectionFromMemory("broken", "int f() { return missing; }", &log));
+    EXPECT_FALSE(engine.Build(&log));
+    EXPECT_GT(log.CountMessages(0), 0);
+    ASSERT_TRUE(engine.DiscardScripts());
+    EXPECT_FALSE(engine.Execute("f();", nullptr));
+    EXPECT_TRUE(Check("return gone == 1;"));
+
+    engine.Reset();
+    EXPECT_FALSE(engine.DiscardScripts()) << "no engine";
+}
+
+// An engine that registers the rarely used add-ons on demand: each is there
+// by the time a section, an included file, a snippet (one that a running
+// script compiles too) or a property declaration names it, with what it needs;
+// the scripts run as on an engine with everything.
+TEST_P(CASEngineScriptsTest, OnDemandAddOnsAreThereWhenATextNamesThem)
+{
+    const Halvane::Testing::ScopedTempFolder folder;
+    folder.WriteFile("halvane_uses_dictionary.cxx",
+                     "bool stored() { dictionary d; d.set(\"k\", 1); return d.exists(\"k\"); }\n");
+    const std::string including = folder.WriteFile(
+        "halvane_includes.cxx", "#include \"halvane_uses_dictionary.cxx\"\nbool check() { return stored(); }\n");
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> types;
+        std::function<bool(CASEngine&, CMemMessageLog&)> use;
+    };
+    const auto section = [](const char* code) {
+        return [code](CASEngine& lean, CMemMessageLog& messages) {
+            bool result = false;
+            return lean.AddSectionFromMemory("s", code, &messages) && lean.Build(&messages) &&
+                   lean.ExecuteTyped("return check();", &result, AngelScript::asTYPEID_BOOL, &messages) && result;
+        };
+    };
+    const auto snippet = [](const char* code) {
+        return [code](CASEngine& lean, CMemMessageLog& messages) {
+            bool result = false;
+            return lean.ExecuteTyped(code, &result, AngelScript::asTYPEID_BOOL, &messages) && result;
+        };
+    };
+    const Case cases[] = {
+        {"datetime", {"datetime"}, snippet("datetime now; return now.year >= 2000;")},
+        {"file", {"file"}, snippet("file f; return f.open(\"/nonexistent/x\", \"r\") < 0;")},
+        {"filesystem needs datetime",
+         {"filesystem", "datetime"},
+         snippet("filesystem fs; return fs.getCurrentPath() != \"\";")},
+        {"ref", {"ref"}, snippet("ref@ r = null; return r is null;")},
+        {"dictionary",
+         {"dictionary", "dictionaryValue"},
+         section("bool check() { dictionary d = {{\"a\", 1}}; return d.getSize() == 1; }")},
+        {"XmlNode needs dictionary",
+         {"XmlNode", "dictionary"},
+         snippet("XmlNode@ n = XmlParse(\"<a b='1'/>\"); return n !is null;")},
+        {"the UTF-8 iterator",
+         {"utf8::iterator"},
+         snippet("utf8::iterator i(\"ab\"); return utf8::isValid(\"ab\") && utf8::length(\"ab\") == 2;")},
+        {"StopWatch",
+         {"StopWatch"},
+         snippet("StopWatch@ w = StopWatch(); w.Start(); w.Stop(); return w.elapsed >= 0;")},
+        {"an included file",
+         {"dictionary"},
+         [&including](CASEngine& lean, CMemMessageLog& messages) {
+             bool result = false;
+             return lean.AddSectionFromFile(including.c_str(), &messages) && lean.Build(&messages) &&
+                    lean.ExecuteTyped("return check();", &result, AngelScript::asTYPEID_BOOL, &messages) && result;
+         }},
+        {"a funcdef only",
+         {"dictionary"},
+         section("funcdef bool Test(dictionary@);\n"
+                 "bool isNone(dictionary@ d) { return d is null; }\n"
+                 "bool check() { Test@ t = isNone; return t(null); }")},
+        {"a cast only",
+         {"dictionary", "ref"},
+         section("bool check() { ref r; return cast<dictionary>(r) is null; }")},
+        {"a global's template argument",
+         {"datetime"},
+         section("array<datetime> stamps(2);\nbool check() { return stamps.length() == 2; }")},
+        {"a class member",
+         {"file"},
+         section("class Log { file f; }\nbool check() { Log l; return l.f.getSize() < 0; }")},
+        {"a snippet that a running script compiles",
+         {"datetime"},
+         section("bool check() { return exec(\"datetime d; d.setDate(2020, 1, 2);\"); }")},
+        {"a property declaration",
+         {"dictionary"},
+         [](CASEngine& lean, CMemMessageLog& messages) {
+             static void* none = nullptr;
+             return lean.RegisterGlobalProperty("dictionary@ shared", &none, &messages);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CASEngine lean;
+        CMemMessageLog messages;
+        ASSERT_TRUE(lean.Init(&messages, CASEngine::Registration::kOnDemand));
+        AngelScript::asIScriptEngine* script = lean.GetScriptEngine();
+        for (const char* type : c.types)
+            EXPECT_EQ(nullptr, script->GetTypeInfoByDecl(type)) << type << " is registered before it is named";
+        ASSERT_NE(nullptr, script->GetTypeInfoByName("string"));
+        ASSERT_NE(nullptr, script->GetTypeInfoByName("any"));
+        EXPECT_TRUE(c.use(lean, messages));
+        for (const char* type : c.types)
+            EXPECT_NE(nullptr, script->GetTypeInfoByDecl(type)) << type;
+        for (std::int32_t i = 0; i < messages.GetMessageCount(); ++i)
+            EXPECT_NE(0, messages.GetMessageType(i)) << messages.GetMessageText(i);
+    }
+
+    // A name that no add-on declares still fails with the compiler's own
+    // message naming it, and registers nothing.
+    for (const char* name : {"dictionry", "Datetime"})
+    {
+        const std::string wrong = name;
+        SCOPED_TRACE(wrong);
+        CASEngine lean;
+        CMemMessageLog messages;
+        ASSERT_TRUE(lean.Init(&messages, CASEngine::Registration::kOnDemand));
+        const std::string code = "bool check() { " + wrong + " d; return true; }";
+        EXPECT_FALSE(lean.AddSectionFromMemory("s", code.c_str(), &messages) && lean.Build(&messages));
+        bool named = false;
+        for (std::int32_t i = 0; i < messages.GetMessageCount(); ++i)
+            named = named || (messages.GetMessageType(i) == 0 &&
+                              std::string(messages.GetMessageText(i)).find("'" + wrong + "' is not a data type") !=
+                                  std::string::npos);
+        EXPECT_TRUE(named) << wrong;
+        EXPECT_EQ(nullptr, lean.GetScriptEngine()->GetTypeInfoByName("dictionary"));
+        EXPECT_EQ(nullptr, lean.GetScriptEngine()->GetTypeInfoByName("datetime"));
+    }
+
+    // A framework namespace may use any of them: all are registered first.
+    CASEngine lean;
+    ASSERT_TRUE(lean.Init(nullptr, CASEngine::Registration::kOnDemand));
+    CASEngine::SetNamespaceRegistrar("Ov::Graphics", [](CASEngine&) {});
+    EXPECT_TRUE(lean.RequireNamespace("Ov::Graphics"));
+    CASEngine::SetNamespaceRegistrar("Ov::Graphics", nullptr);
+    for (const char* type :
+         {"datetime", "file", "filesystem", "ref", "dictionary", "XmlNode", "utf8::iterator", "StopWatch"})
+        EXPECT_NE(nullptr, lean.GetScriptEngine()->GetTypeInfoByDecl(type)) << type;
 }
 
 TEST_P(CASEngineScriptsTest, CommandsRunTheirScriptOnceItIsSet)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace Orvex::CoreUtilities
@@ -89,6 +90,14 @@ TEST(CFileMessageLogTest, RestartTruncatesOnlyAfterAMessage)
     log.Restart();
     EXPECT_EQ(ReadWholeFile(path), "written by someone else\n");
     EXPECT_FALSE(log.HasMessages(2));
+
+    // A file removed meanwhile is made again.
+    log.LogMessage(2, "before removal", 0);
+    std::filesystem::remove(path);
+    log.Restart();
+    log.LogMessage(2, "after removal", 0);
+    log.Flush();
+    EXPECT_EQ(ReadWholeFile(path), "after removal\n");
 }
 
 TEST(CFileMessageLogTest, SetFilePathSwitchesFilesAndAnEmptyPathStopsWriting)
