@@ -8,8 +8,9 @@
 // thread does for a period (libjack's wake-up, for the engine PortAudio's
 // layer, the engine and the processor), none of the other threads' work.
 // Reports "engine_us" and "bare_us" (medians per period over all stretches),
-// their 99th percentiles, "ratio" (engine / bare) and "added_share" (the
-// median difference over the period's duration).
+// their 99th percentiles, "ratio" (engine / bare), "added_share" (the
+// median difference over the period's duration) and "p99_added_share" (the
+// difference of the 99th percentiles over the period's duration).
 #include "Common/OrvexExt/StandAlonePlugin/Engine/CAudioMIDIEngine.h"
 #include "Common/OrvexExt/StandAlonePlugin/Engine/RecordingProcessor.h"
 #include "Orvex/Audio/IO/AudioSystemInstance.h"
@@ -200,13 +201,16 @@ void BM_EngineThroughJackAgainstBareClient(benchmark::State& state)
 
     const double engine = Quantile(enginePeriods, 0.5);
     const double bare = Quantile(barePeriods, 0.5);
+    const double engineP99 = Quantile(enginePeriods, 0.99);
+    const double bareP99 = Quantile(barePeriods, 0.99);
     const double period = static_cast<double>(kJackBenchPeriod) / kJackBenchRate;
     state.counters["engine_us"] = engine * 1e6;
     state.counters["bare_us"] = bare * 1e6;
-    state.counters["engine_p99_us"] = Quantile(enginePeriods, 0.99) * 1e6;
-    state.counters["bare_p99_us"] = Quantile(barePeriods, 0.99) * 1e6;
+    state.counters["engine_p99_us"] = engineP99 * 1e6;
+    state.counters["bare_p99_us"] = bareP99 * 1e6;
     state.counters["ratio"] = bare > 0.0 ? engine / bare : 0.0;
     state.counters["added_share"] = (engine - bare) / period;
+    state.counters["p99_added_share"] = (engineP99 - bareP99) / period;
 }
 
 BENCHMARK(BM_EngineThroughJackAgainstBareClient)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -426,7 +426,8 @@ BENCHMARK(FilterOverheadBench)->UseRealTime();
 
 // Blocks at a device's pace: Process of 64-sample stereo blocks, each at the
 // start of its period at 48 kHz (the thread sleeps until then), around an
-// empty script (range 0) or the example gain (range 1), meters on, against
+// empty script (range 0) or the example gain (range 1), meters on (range(1)
+// 1; the empty script with them off shows the filter's share alone), against
 // the native gain over the same block at the same pace, the two alternated
 // period by period in the same run. A block that comes after a sleep finds
 // colder caches and a thread that has to be woken, which back-to-back
@@ -437,7 +438,8 @@ void PacedFilterBench(benchmark::State& state)
 {
     constexpr int n = 64;
     const bool gain = state.range(0) != 0;
-    const LoadedFilter loaded(gain ? std::filesystem::path(kSources + kForms[0].file) : EmptyScript(), n, true, true);
+    const bool meters = state.range(1) != 0;
+    const LoadedFilter loaded(gain ? std::filesystem::path(kSources + kForms[0].file) : EmptyScript(), n, true, meters);
     if (!loaded.filter->IsScriptOk())
     {
         state.SkipWithError("the script did not load");
@@ -474,9 +476,15 @@ void PacedFilterBench(benchmark::State& state)
     state.counters["native_p99_us"] = nativeP99 * 1e6;
     state.counters["mean_ratio"] = nativeBlocks.Mean() > 0.0 ? process.Mean() / nativeBlocks.Mean() : 0.0;
     state.counters["p99_ratio"] = nativeP99 > 0.0 ? p99 / nativeP99 : 0.0;
-    state.SetLabel(gain ? "gain.cxx JIT" : "empty script");
+    state.SetLabel(std::string(gain ? "gain.cxx JIT" : "empty script") + (meters ? "" : ", meters off"));
 }
-BENCHMARK(PacedFilterBench)->Arg(0)->Arg(1)->ArgName("gain")->Iterations(1500)->UseRealTime();
+BENCHMARK(PacedFilterBench)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->ArgNames({"gain", "meters"})
+    ->Iterations(1500)
+    ->UseRealTime();
 
 // The gain script's Process with the peak meters on against the same script
 // with them off, batches alternated in one run ("ratio": on / off), each also

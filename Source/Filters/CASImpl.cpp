@@ -29,11 +29,10 @@ namespace
 constexpr std::uint32_t kMidiQueueCapacity = 2048;
 constexpr std::size_t kInputStringCapacity = 512;
 
-// Zero, denormals, infinities and NaNs would poison the host's mix: they go
-// out as silence.
-// Normal samples pass; zeros, subnormals, infinities and NaNs go out as 0.
-// Written as one select, so the block loops below vectorise.
-float FlushToOutput(double value)
+// Normal samples pass; zeros, subnormals, infinities and NaNs, which would
+// poison the host's mix, go out as 0. Written as one select, so the block
+// loops below vectorise.
+[[gnu::always_inline]] inline float FlushToOutput(double value)
 {
     const float sample = static_cast<float>(value);
     const float magnitude = std::fabs(sample);
@@ -41,38 +40,66 @@ float FlushToOutput(double value)
                                                                                                             : 0.0f;
 }
 
-// The block's contiguous copies also get an AVX2 build, chosen when the
-// program loads on a processor that has it: twice the samples per step.
-// Not under ThreadSanitizer: the loader runs the choosing code before the
-// sanitizer's runtime is up, and instrumented it crashes.
-#if defined(__SANITIZE_THREAD__)
-#define HALVANE_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define HALVANE_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && defined(__linux__) &&                          \
-    !defined(HALVANE_THREAD_SANITIZER)
-#define HALVANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define HALVANE_AVX2_CLONES
-#endif
-
-HALVANE_AVX2_CLONES void WidenBlockSamples(const float* source, double* target, AngelScript::asUINT frames)
+[[gnu::always_inline]] inline void WidenSamples(const float* source, double* target, AngelScript::asUINT frames)
 {
     for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
         target[frame] = static_cast<double>(source[frame]);
 }
 
-HALVANE_AVX2_CLONES void NarrowBlockSamples(const double* source, float* target, AngelScript::asUINT frames)
+[[gnu::always_inline]] inline void NarrowSamples(const double* source, float* target, AngelScript::asUINT frames)
 {
     for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
         target[frame] = FlushToOutput(source[frame]);
 }
 
-#undef HALVANE_AVX2_CLONES
-#undef HALVANE_THREAD_SANITIZER
+[[gnu::hot]] void WidenSamplesPlain(const float* source, double* target, AngelScript::asUINT frames)
+{
+    WidenSamples(source, target, frames);
+}
+
+[[gnu::hot]] void NarrowSamplesPlain(const double* source, float* target, AngelScript::asUINT frames)
+{
+    NarrowSamples(source, target, frames);
+}
+
+// The block's contiguous copies also get an AVX2 build, twice the samples
+// per step, chosen once when the library loads. They are called through a
+// pointer, not an ifunc: so they sit with the block's other hot code, and a
+// block needs no lookup through the procedure linkage table.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HALVANE_AVX2_BUILD 1
+[[gnu::hot]] __attribute__((target("avx2"))) void WidenSamplesAvx2(const float* source, double* target,
+                                                                   AngelScript::asUINT frames)
+{
+    WidenSamples(source, target, frames);
+}
+
+[[gnu::hot]] __attribute__((target("avx2"))) void NarrowSamplesAvx2(const double* source, float* target,
+                                                                    AngelScript::asUINT frames)
+{
+    NarrowSamples(source, target, frames);
+}
+#endif
+
+struct SampleConverters
+{
+    void (*widen)(const float*, double*, AngelScript::asUINT);
+    void (*narrow)(const double*, float*, AngelScript::asUINT);
+};
+
+SampleConverters ChooseSampleConverters()
+{
+#if defined(HALVANE_AVX2_BUILD)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return {&WidenSamplesAvx2, &NarrowSamplesAvx2};
+#endif
+    return {&WidenSamplesPlain, &NarrowSamplesPlain};
+}
+
+#undef HALVANE_AVX2_BUILD
+
+const SampleConverters kSampleConverters = ChooseSampleConverters();
 
 // A thread that runs block calls (the host's audio thread) is not ours: the
 // script library's data for it goes when the thread ends.
@@ -138,7 +165,7 @@ bool CHalvaneFilter::CASImpl::Unload()
     return m_engine.DiscardScripts();
 }
 
-std::int32_t CHalvaneFilter::CASImpl::Length(const CScriptArray* array)
+[[gnu::hot]] std::int32_t CHalvaneFilter::CASImpl::Length(const CScriptArray* array)
 {
     return array != nullptr ? static_cast<std::int32_t>(array->GetSize()) : 0;
 }
@@ -468,7 +495,8 @@ CHalvaneFilter::CASImpl::Statement CHalvaneFilter::CASImpl::Prepare(const char* 
     return Statement(m_engine.CompileTypedFunction(code, returnTypeId, m_log));
 }
 
-bool CHalvaneFilter::CASImpl::Run(Orvex::AngelScriptEngine::IASScript* statement, Limit limit, bool audioPath)
+[[gnu::hot]] bool CHalvaneFilter::CASImpl::Run(Orvex::AngelScriptEngine::IASScript* statement, Limit limit,
+                                               bool audioPath)
 {
     return Execute(statement, nullptr, 0, limit, audioPath);
 }
@@ -485,8 +513,8 @@ bool CHalvaneFilter::CASImpl::RunQuery(Orvex::AngelScriptEngine::IASScript* stat
     return Execute(statement, value, typeId, Limit::kOther, true);
 }
 
-bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId,
-                                      Limit limit, bool audioPath)
+[[gnu::hot]] bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value,
+                                                   int typeId, Limit limit, bool audioPath)
 {
     if (statement == nullptr)
         return true;
@@ -517,7 +545,7 @@ bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* state
     return ok;
 }
 
-bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
+[[gnu::hot]] bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
 {
     if (!m_aborted)
         return false;
@@ -532,7 +560,7 @@ bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
     return true;
 }
 
-void CHalvaneFilter::CASImpl::Arm(Limit limit)
+[[gnu::hot]] void CHalvaneFilter::CASImpl::Arm(Limit limit)
 {
     if (limit == Limit::kKeep)
         return;
@@ -542,7 +570,7 @@ void CHalvaneFilter::CASImpl::Arm(Limit limit)
     m_timer.SetDeadline(m_limitMilliseconds);
 }
 
-void CHalvaneFilter::CASImpl::StopTimer()
+[[gnu::hot]] void CHalvaneFilter::CASImpl::StopTimer()
 {
     if (!m_timer.Stop())
         return;
@@ -640,78 +668,26 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     return Run(m_updateForBlock.get(), Limit::kBlock, true);
 }
 
-bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProcessData& data)
+[[gnu::hot]] bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProcessData& data)
 {
     CThreadScriptData::Keep();
     if (!m_hasBlockData)
+    {
+        CopyDryInput(data, 0);
         return true;
-    if (m_metadata.blockBeginParamValues != nullptr && m_metadata.blockEndParamValues != nullptr)
-    {
-        const std::int32_t params =
-            std::min(Length(m_beginParams), static_cast<std::int32_t>(m_metadata.inputDeclarations.size()));
-        for (std::int32_t i = 0; i < params; ++i)
-        {
-            const auto index = static_cast<AngelScript::asUINT>(i);
-            *static_cast<double*>(m_beginParams->At(index)) = m_metadata.blockBeginParamValues[i];
-            *static_cast<double*>(m_endParams->At(index)) = m_metadata.blockEndParamValues[i];
-        }
     }
-    else
-    {
-        const std::int32_t params = std::min(Length(m_inputParameters), Length(m_beginParams));
-        for (std::int32_t i = 0; i < params; ++i)
-        {
-            const auto index = static_cast<AngelScript::asUINT>(i);
-            const double value = *static_cast<const double*>(m_inputParameters->At(index));
-            *static_cast<double*>(m_beginParams->At(index)) = value;
-            *static_cast<double*>(m_endParams->At(index)) = value;
-        }
-    }
+    CopyBlockParams();
     const auto frames = static_cast<AngelScript::asUINT>(std::max(data.samplesCount, 0));
     m_blockData.samplesToProcess = frames;
-    const std::int32_t arrays = Length(m_blockData.samples);
-    const std::int32_t inputs = data.inputs != nullptr ? std::min(data.inputs->GetCount(), arrays) : 0;
-    for (std::int32_t channel = 0; channel < arrays; ++channel)
-    {
-        auto* samples = static_cast<CScriptArray*>(m_blockData.samples->At(static_cast<AngelScript::asUINT>(channel)));
-        // Resizing to the same length still checks the size limit each time.
-        if (samples->GetSize() != frames)
-            samples->Resize(frames);
-        if (channel >= inputs)
-            continue;
-        const Orvex::Audio::DSP::IAudioStream* stream = data.inputs->GetAt(channel);
-        const float* source = stream->GetSamples();
-        const std::int32_t stride = stream->GetIncrement();
-        auto* target = static_cast<double*>(samples->GetBuffer());
-        // A contiguous stream gets a loop the compiler vectorises.
-        if (stride == 1)
-            WidenBlockSamples(source, target, frames);
-        else
-            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
-                target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
-    }
+    WidenInputs(data, frames);
     if (data.midiInput != nullptr)
         CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
     const bool ok = Run(m_processBlock.get(), Limit::kBlock, true);
-    if (ok && data.outputs != nullptr)
-    {
-        const std::int32_t outputs = std::min(data.outputs->GetCount(), arrays);
-        for (std::int32_t channel = 0; channel < outputs; ++channel)
-        {
-            auto* samples =
-                static_cast<CScriptArray*>(m_blockData.samples->At(static_cast<AngelScript::asUINT>(channel)));
-            Orvex::Audio::DSP::IAudioStream* stream = data.outputs->GetAt(channel);
-            float* target = stream->GetWriteSamples();
-            const std::int32_t stride = stream->GetIncrement();
-            const auto* source = static_cast<const double*>(samples->GetBuffer());
-            if (stride == 1)
-                NarrowBlockSamples(source, target, frames);
-            else
-                for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
-                    target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);
-        }
-    }
+    // What the script did not write (all of it when the call failed) carries
+    // the dry input.
+    const std::int32_t written = ok ? NarrowOutputs(data, frames) : 0;
+    CopyDryInput(data, written);
     // What the script sent before it failed still goes out.
     if (data.midiOutput != nullptr)
         for (std::uint32_t i = 0; i < m_outputMidi.GetLength(); ++i)
@@ -725,6 +701,84 @@ bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProces
     m_inputMidi.SetLength(0);
     m_outputMidi.SetLength(0);
     return ok;
+}
+
+[[gnu::hot]] void CHalvaneFilter::CASImpl::CopyBlockParams()
+{
+    // Through the arrays' buffers: one call per array, not two per value.
+    auto* begin = static_cast<double*>(m_beginParams->GetBuffer());
+    auto* end = static_cast<double*>(m_endParams->GetBuffer());
+    if (m_metadata.blockBeginParamValues != nullptr && m_metadata.blockEndParamValues != nullptr)
+    {
+        const std::int32_t params = std::min({Length(m_beginParams), Length(m_endParams),
+                                              static_cast<std::int32_t>(m_metadata.inputDeclarations.size())});
+        std::copy_n(m_metadata.blockBeginParamValues, params, begin);
+        std::copy_n(m_metadata.blockEndParamValues, params, end);
+        return;
+    }
+    const std::int32_t params = std::min({Length(m_inputParameters), Length(m_beginParams), Length(m_endParams)});
+    if (params <= 0)
+        return;
+    const auto* values = static_cast<const double*>(m_inputParameters->GetBuffer());
+    std::copy_n(values, params, begin);
+    std::copy_n(values, params, end);
+}
+
+[[gnu::hot]] void CHalvaneFilter::CASImpl::WidenInputs(const Orvex::Audio::DSP::FilterProcessData& data,
+                                                       AngelScript::asUINT frames)
+{
+    CScriptArray* channels = m_blockData.samples;
+    const std::int32_t arrays = Length(channels);
+    const std::int32_t inputs = data.inputs != nullptr ? std::min(data.inputs->GetCount(), arrays) : 0;
+    for (std::int32_t channel = 0; channel < arrays; ++channel)
+    {
+        auto* samples = static_cast<CScriptArray*>(channels->At(static_cast<AngelScript::asUINT>(channel)));
+        // Resizing to the same length still checks the size limit each time.
+        if (samples->GetSize() != frames)
+            samples->Resize(frames);
+        if (channel >= inputs)
+            continue;
+        const Orvex::Audio::DSP::IAudioStream* stream = data.inputs->GetAt(channel);
+        const float* source = stream->GetSamples();
+        const std::int32_t stride = stream->GetIncrement();
+        auto* target = static_cast<double*>(samples->GetBuffer());
+        // A contiguous stream gets a loop the compiler vectorises.
+        if (stride == 1)
+            kSampleConverters.widen(source, target, frames);
+        else
+            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+                target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
+    }
+}
+
+[[gnu::hot]] std::int32_t CHalvaneFilter::CASImpl::NarrowOutputs(const Orvex::Audio::DSP::FilterProcessData& data,
+                                                                 AngelScript::asUINT frames)
+{
+    if (data.outputs == nullptr)
+        return 0;
+    // The script may have replaced, shortened or emptied its arrays: read
+    // them afresh, and only as far as they reach.
+    CScriptArray* channels = m_blockData.samples;
+    const std::int32_t outputs = std::min(data.outputs->GetCount(), Length(channels));
+    for (std::int32_t channel = 0; channel < outputs; ++channel)
+    {
+        auto* samples = static_cast<CScriptArray*>(channels->At(static_cast<AngelScript::asUINT>(channel)));
+        if (samples == nullptr || samples->GetSize() < frames)
+        {
+            CopyDryInput(data, channel, channel + 1);
+            continue;
+        }
+        Orvex::Audio::DSP::IAudioStream* stream = data.outputs->GetAt(channel);
+        float* target = stream->GetWriteSamples();
+        const std::int32_t stride = stream->GetIncrement();
+        const auto* source = static_cast<const double*>(samples->GetBuffer());
+        if (stride == 1)
+            kSampleConverters.narrow(source, target, frames);
+        else
+            for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
+                target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);
+    }
+    return outputs;
 }
 
 void CHalvaneFilter::CASImpl::CopyMidiInput(

@@ -49,11 +49,11 @@ public:
     // Runs the script's shutdown and discards the script, keeping the engine
     // with what this implementation registered on it for the next Load.
     bool Unload() override;
-    bool IsScriptEngineCode() const override { return true; }
-    bool HasProcessBlock() const override { return m_processBlock != nullptr; }
-    bool HasProcessSample() const override { return m_processSample != nullptr; }
+    [[gnu::hot]] bool IsScriptEngineCode() const override { return true; }
+    [[gnu::hot]] bool HasProcessBlock() const override { return m_processBlock != nullptr; }
+    [[gnu::hot]] bool HasProcessSample() const override { return m_processSample != nullptr; }
     bool HasComputeOutputData() const override { return m_computeOutputData != nullptr; }
-    bool HasUpdateInputParametersForBlock() const override { return m_updateForBlock != nullptr; }
+    [[gnu::hot]] bool HasUpdateInputParametersForBlock() const override { return m_updateForBlock != nullptr; }
     bool HasReset() const override { return m_reset != nullptr; }
     bool HasGetTailSize() const override { return m_getTailSize != nullptr; }
     bool HasGetLatency() const override { return m_getLatency != nullptr; }
@@ -76,7 +76,10 @@ public:
     bool wantSilence(bool& silence) override;
     bool computeOutputData() override;
     bool updateInputParametersForBlock() override;
+    // Writes every output: the script's samples, or the dry input where the
+    // call failed or the script's arrays do not reach.
     bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) override;
+    [[gnu::hot]] bool WritesEveryOutput() const override { return true; }
     bool ClearIOSample() override;
     bool processSample(const SampleFrameChannels& frame) override;
 
@@ -129,6 +132,12 @@ private:
     void ReadDeclarations(std::vector<ParamDeclaration>& declarations, const char* prefix, char namePrefix) const;
     std::int32_t ChannelCount() const;
     void CopyMidiInput(const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events);
+    // processBlock's steps: the parameters' start and end values, the input
+    // samples into the script's arrays, and the arrays into the outputs as
+    // far as they reach (the number of outputs handled).
+    void CopyBlockParams();
+    void WidenInputs(const Orvex::Audio::DSP::FilterProcessData& data, std::uint32_t frames);
+    std::int32_t NarrowOutputs(const Orvex::Audio::DSP::FilterProcessData& data, std::uint32_t frames);
 
     ScriptMetadata& m_metadata;
     char m_scriptKey[kScriptKeyLength] = {};

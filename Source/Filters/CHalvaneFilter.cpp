@@ -120,7 +120,7 @@ void SetCollectionCount(TCollection& collection, std::int32_t count)
 // ---------------------------------------------------------------------------
 // TransportCache
 
-bool CHalvaneFilter::TransportCache::Update(const Orvex::Audio::DSP::ITransportInfo* transport)
+[[gnu::hot]] bool CHalvaneFilter::TransportCache::Update(const Orvex::Audio::DSP::ITransportInfo* transport)
 {
     const bool hadTransport = m_source != nullptr;
     m_source = transport;

@@ -193,7 +193,11 @@ public:
         virtual bool wantSilence(bool& silence) = 0;
         virtual bool computeOutputData() = 0;
         virtual bool updateInputParametersForBlock() = 0;
+        // When WritesEveryOutput is true, processBlock leaves no output as it
+        // found it (each carries the script's samples or the dry input), so
+        // the filter does not copy the dry input first.
         virtual bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) = 0;
+        virtual bool WritesEveryOutput() const { return false; }
         virtual bool ClearIOSample() = 0;
         virtual bool processSample(const SampleFrameChannels& frame) = 0;
         // Runs the script's shutdown when it has one.
@@ -470,6 +474,10 @@ private:
     void UpdateInputsCommand();
     void BlockCommand();
     void ProcessSamples(const Orvex::Audio::DSP::FilterProcessData& data);
+    // Audio thread: the dry input into the outputs from `firstOutput` up to
+    // `endOutput` (excluded), output i taking input min(i, last input).
+    static void CopyDryInput(const Orvex::Audio::DSP::FilterProcessData& data, std::int32_t firstOutput,
+                             std::int32_t endOutput = INT32_MAX);
     void ResetCommand();
     void TailCommand();
     void LatencyCommand();
@@ -536,6 +544,9 @@ private:
     std::int32_t m_intResult = 0;
     bool m_boolResult = false;
     bool m_transportChanged = false;
+    // Audio thread: whether the block's command wrote every output, so that
+    // the dry input need not go there.
+    bool m_outputsWritten = false;
     const Orvex::Audio::DSP::ITransportInfo* m_currentTransport = nullptr;
     Orvex::Audio::DSP::StringItem* m_inputStringItems[kInputStringsCount] = {};
     std::vector<double> m_blockEndValues;

@@ -72,7 +72,7 @@ private:
     CHalvaneFilter& m_filter;
 };
 
-void CHalvaneFilter::RunLocked(Orvex::Core::ICommand& command)
+[[gnu::hot]] void CHalvaneFilter::RunLocked(Orvex::Core::ICommand& command)
 {
     if (!m_onCallingThread && m_scriptImpl != nullptr && m_scriptImpl->IsScriptEngineCode())
         m_worker->Invoke(&command, false);
@@ -80,7 +80,7 @@ void CHalvaneFilter::RunLocked(Orvex::Core::ICommand& command)
         command.Execute();
 }
 
-void CHalvaneFilter::Fold(bool ok)
+[[gnu::hot]] void CHalvaneFilter::Fold(bool ok)
 {
     if (!ok)
         m_scriptOk.store(false);
@@ -129,7 +129,7 @@ bool CHalvaneFilter::IsScriptRunnable() const
     return !m_loading.load() && !m_layoutStale.load() && m_scriptOk.load() && m_scriptImpl != nullptr;
 }
 
-bool CHalvaneFilter::EnsureScriptInitialized()
+[[gnu::hot]] bool CHalvaneFilter::EnsureScriptInitialized()
 {
     if (m_initialized.load())
         return true;
@@ -300,7 +300,7 @@ void CHalvaneFilter::KeepSkippedProperties(const DSP::IConstFilterProperties& pr
     m_hasSkippedProperties = true;
 }
 
-void CHalvaneFilter::TakeSkippedProperties(bool& reload)
+[[gnu::hot]] void CHalvaneFilter::TakeSkippedProperties(bool& reload)
 {
     if (!m_hasSkippedProperties)
         return;
@@ -430,13 +430,10 @@ void CHalvaneFilter::ResetCommand()
 // ---------------------------------------------------------------------------
 // Blocks
 
-void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
+[[gnu::hot]] void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
 {
     const ScopedFlushDenormals flush;
-    // Whatever happens below, a block that the script does not write carries
-    // the dry input.
-    if (data.inputs != nullptr && data.outputs != nullptr)
-        DSP::CopyStreams(*data.inputs, *data.outputs, data.samplesCount);
+    m_outputsWritten = false;
     if (m_metersActive && m_inputMeter != nullptr && data.inputs != nullptr && data.outputs != nullptr)
     {
         DSP::FilterProcessData measured;
@@ -458,13 +455,16 @@ void CHalvaneFilter::DoProcess(const DSP::FilterProcessData& data)
         KeepSkippedProperties(data.propertyChanges->GetCurrentProperties());
         KeepSkippedProperties(data.propertyChanges->GetNextProperties());
     }
+    // Whatever happened above, a block that the script did not write
+    // carries the dry input.
+    if (!m_outputsWritten)
+        CopyDryInput(data, 0);
     if (!processed)
         ForwardMidi(data);
-
     MeasureOutputs(data);
 }
 
-void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
+[[gnu::hot]] void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
 {
     // A locked exchange on every block would wait for the block's stores to
     // drain: the flag is read plainly first and exchanged only when set.
@@ -507,7 +507,7 @@ void CHalvaneFilter::MeasureOutputs(const DSP::FilterProcessData& data)
     publish(m_outputMeter.get(), m_positions.inputMeterChannels, m_positions.outputMeterChannels);
 }
 
-bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
+[[gnu::hot]] bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
 {
     // The block's script calls run here, on the thread that called Process:
     // handing them to the worker cost more than most blocks' work.
@@ -551,7 +551,7 @@ bool CHalvaneFilter::PassThroughBlock(const DSP::FilterProcessData& data)
     return processed;
 }
 
-void CHalvaneFilter::ApplyBlockStart(const DSP::FilterProcessData& data)
+[[gnu::hot]] void CHalvaneFilter::ApplyBlockStart(const DSP::FilterProcessData& data)
 {
     if (data.propertyChanges == nullptr)
         return;
@@ -566,10 +566,13 @@ void CHalvaneFilter::ApplyBlockStart(const DSP::FilterProcessData& data)
     m_metadata.blockEndParamValues = m_blockEndValues.data();
 }
 
-void CHalvaneFilter::BlockCommand()
+[[gnu::hot]] void CHalvaneFilter::BlockCommand()
 {
     const DSP::FilterProcessData& data = *m_block;
     const std::int32_t n = std::max(data.samplesCount, 0);
+    // Every way below writes every output, the dry input where the script
+    // leaves one as it is.
+    m_outputsWritten = true;
     if (!m_scriptOk.load())
     {
         if (data.outputs != nullptr)
@@ -581,9 +584,16 @@ void CHalvaneFilter::BlockCommand()
     m_transportChanged = false;
 
     if (m_scriptImpl->HasProcessSample())
+    {
+        CopyDryInput(data, 0);
         ProcessSamples(data);
+    }
     else if (m_scriptImpl->HasProcessBlock())
+    {
+        if (!m_scriptImpl->WritesEveryOutput())
+            CopyDryInput(data, 0);
         Fold(m_scriptImpl->processBlock(data));
+    }
     else
     {
         if (data.inputs != nullptr && data.outputs != nullptr)
@@ -592,6 +602,24 @@ void CHalvaneFilter::BlockCommand()
     }
     if (!m_scriptOk.load())
         m_log.LogFromAudioThread(0, "Error: processing script failed");
+}
+
+[[gnu::hot]] void CHalvaneFilter::CopyDryInput(const DSP::FilterProcessData& data, std::int32_t firstOutput,
+                                               std::int32_t endOutput)
+{
+    if (data.inputs == nullptr || data.outputs == nullptr)
+        return;
+    const std::int32_t inputs = data.inputs->GetCount();
+    const std::int32_t outputs = std::min(data.outputs->GetCount(), endOutput);
+    if (inputs < 1)
+        return;
+    for (std::int32_t i = std::max(firstOutput, 0); i < outputs; ++i)
+    {
+        const DSP::IAudioStream* input = data.inputs->GetAt(std::min(i, inputs - 1));
+        DSP::IAudioStream* output = data.outputs->GetAt(i);
+        if (input != nullptr && output != nullptr)
+            DSP::CopySamples(*input, *output, data.samplesCount);
+    }
 }
 
 void CHalvaneFilter::ProcessSamples(const DSP::FilterProcessData& data)

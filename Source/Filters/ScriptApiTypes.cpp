@@ -193,7 +193,7 @@ void DenominatorGeneric(asIScriptGeneric* generic)
 
 } // namespace
 
-void MidiQueue::SetLength(std::uint32_t length)
+[[gnu::hot]] void MidiQueue::SetLength(std::uint32_t length)
 {
     // resize value-initialises new events (zero bytes, time stamp 0) and
     // keeps the storage when shrinking.

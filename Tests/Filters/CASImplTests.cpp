@@ -482,16 +482,64 @@ TEST_F(CASImplTest, ChannelArraysTakeEachBlocksLength)
     }
 }
 
-// A throwing block reports failure and leaves the outputs alone.
+// A throwing block reports failure, and its outputs carry the dry input
+// whatever the script wrote into its arrays.
 TEST_F(CASImplTest, AThrowingBlockFails)
 {
     CASImpl impl(m_metadata);
-    ASSERT_TRUE(
-        impl.Load(WriteScript("void processBlock(BlockData& data) { array<int> a; a[1] = 0; }").c_str(), m_log));
+    ASSERT_TRUE(impl.Load(WriteScript("void processBlock(BlockData& data) {"
+                                      "  data.samples[0][0] = 5; array<int> a; a[1] = 0; }")
+                              .c_str(),
+                          m_log));
     auto in = MakeStreams(kChannels, 4, [](int, int) { return 1.0f; });
     auto out = MakeStreams(kChannels, 4, [](int, int) { return 7.0f; });
     EXPECT_FALSE(impl.processBlock(MakeBlock(in.get(), out.get(), 4)));
-    EXPECT_EQ(out->GetStream(0).GetSamples()[0], 7.0f);
+    for (int c = 0; c < kChannels; ++c)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(out->GetStream(c).GetSamples()[k], 1.0f) << c << " " << k;
+}
+
+// A script may shorten, empty or drop its channel arrays during a block:
+// the outputs they no longer cover carry the dry input, this block and the
+// next, and nothing reads past what the arrays hold.
+TEST_F(CASImplTest, OutputsTheArraysNoLongerCoverCarryTheDryInput)
+{
+    struct Case
+    {
+        const char* name;
+        const char* change;
+        float first;
+        float second;
+    };
+    const Case cases[] = {
+        {"shortened", "data.samples[0].resize(2);", 1.0f, 12.0f},
+        {"emptied", "data.samples[0].resize(0);", 1.0f, 12.0f},
+        {"list shortened", "data.samples.resize(1);", 11.0f, 2.0f},
+        {"list emptied", "data.samples.resize(0);", 1.0f, 2.0f},
+        {"list dropped", "@data.samples = null;", 1.0f, 2.0f},
+    };
+    for (const Case& test : cases)
+    {
+        const std::string script = std::string("void processBlock(BlockData& data) {"
+                                               "  if (data.samples is null) return;"
+                                               "  for (uint c = 0; c < data.samples.length(); ++c)"
+                                               "    for (uint i = 0; i < data.samplesToProcess; ++i)"
+                                               "      data.samples[c][i] = data.samples[c][i] + 10;") +
+                                   test.change + " }";
+        CASImpl impl(m_metadata);
+        ASSERT_TRUE(impl.Load(WriteScript(script.c_str()).c_str(), m_log)) << Messages();
+        for (int block = 0; block < 2; ++block)
+        {
+            auto in = MakeStreams(kChannels, kFrames, [](int c, int) { return 1.0f + static_cast<float>(c); });
+            auto out = MakeZeroStreams(kChannels, kFrames);
+            ASSERT_TRUE(impl.processBlock(MakeBlock(in.get(), out.get(), kFrames))) << test.name << Messages();
+            for (int k = 0; k < kFrames; ++k)
+            {
+                ASSERT_EQ(out->GetStream(0).GetSamples()[k], test.first) << test.name << " block " << block;
+                ASSERT_EQ(out->GetStream(1).GetSamples()[k], test.second) << test.name << " block " << block;
+            }
+        }
+    }
 }
 
 // Events leave as 3-byte events that still carry all four data bytes, both

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace Orvex::AngelScriptEngine
 {
@@ -29,6 +30,11 @@ constexpr std::int64_t kNever = INT64_MAX;
 constexpr std::int64_t kAbortAgainNanoseconds = 10'000'000;
 // How long a thread's CPU clock reading stands in for a fresh one.
 constexpr std::int64_t kCpuReadingLifetimeNanoseconds = 10'000'000;
+// How often the watchdog reads the CPU clock of a timer whose owner keeps
+// setting deadlines: often enough that the owner finds a reading younger
+// than its lifetime, with room for the watchdog's own wake-up delay.
+constexpr std::int64_t kReadingRefreshNanoseconds = 7'000'000;
+constexpr std::int64_t kNoReading = INT64_MIN;
 
 std::int64_t NowNanoseconds()
 {
@@ -79,8 +85,20 @@ struct CScriptCallTimer::Slot
     std::atomic<Platform::OS::ThreadCpuClock> cpuClock{0};
     std::atomic<AngelScript::asIScriptContext*> context{nullptr};
     std::atomic<bool> fired{false};
-    // The watchdog's own: when it last aborted this call.
+    // When the owner last set a deadline: while deadlines keep coming, the
+    // watchdog keeps a fresh reading of the owner's CPU clock in the slot,
+    // so that the owner's calls need no system call of their own.
+    std::atomic<std::int64_t> lastSet{kNoReading};
+    // The watchdog's last reading, under a sequence count that is odd while
+    // the watchdog writes it; its time was read before the clock.
+    std::atomic<std::uint32_t> readingSequence{0};
+    std::atomic<std::int64_t> readingCpu{-1};
+    std::atomic<std::int64_t> readingTime{kNoReading};
+    std::atomic<Platform::OS::ThreadCpuClock> readingClock{0};
+    // The watchdog's own: when it last aborted this call, when it last read
+    // the slot's CPU clock.
     std::int64_t lastAbort = 0;
+    std::int64_t lastReading = kNoReading;
 };
 
 namespace
@@ -233,6 +251,33 @@ private:
         return now + kAbortAgainNanoseconds;
     }
 
+    // Reads the CPU clock of a slot whose owner set a deadline since the
+    // last reading, once the last reading is old enough; the earliest time
+    // the slot needs this again.
+    static std::int64_t Refresh(Slot& slot, std::int64_t now)
+    {
+        if (StateOf(slot.state.load(std::memory_order_relaxed)) == kFree ||
+            slot.lastSet.load(std::memory_order_relaxed) <= slot.lastReading)
+            return kNever;
+        if (slot.lastReading != kNoReading && slot.lastReading + kReadingRefreshNanoseconds > now)
+            return slot.lastReading + kReadingRefreshNanoseconds;
+        const Platform::OS::ThreadCpuClock clock = slot.cpuClock.load(std::memory_order_relaxed);
+        // The time before the clock: the reading was taken no earlier.
+        const std::int64_t time = NowNanoseconds();
+        const std::int64_t cpu = Platform::OS::ReadThreadCpuNanoseconds(clock);
+        const std::uint32_t sequence = slot.readingSequence.load(std::memory_order_relaxed);
+        // Release stores after the odd count: a reader that sees any of them
+        // sees the count changed. No fence, which ThreadSanitizer cannot
+        // follow.
+        slot.readingSequence.store(sequence + 1, std::memory_order_relaxed);
+        slot.readingCpu.store(cpu, std::memory_order_release);
+        slot.readingTime.store(time, std::memory_order_release);
+        slot.readingClock.store(clock, std::memory_order_release);
+        slot.readingSequence.store(sequence + 2, std::memory_order_release);
+        slot.lastReading = time;
+        return time + kReadingRefreshNanoseconds;
+    }
+
     void Run()
     {
         {
@@ -251,7 +296,7 @@ private:
             std::int64_t earliest = kNever;
             for (SlotBlock* block = &m_first; block != nullptr; block = block->next.load())
                 for (Slot& slot : block->slots)
-                    earliest = std::min(earliest, Check(slot, now));
+                    earliest = std::min({earliest, Check(slot, now), Refresh(slot, now)});
             m_sleepUntil.store(earliest);
             if (m_stop.load())
                 break;
@@ -288,33 +333,67 @@ void CScriptCallTimer::SetContext(AngelScript::asIScriptContext* context)
 }
 
 // The calling thread's CPU clock, looked up once per thread.
-Platform::OS::ThreadCpuClock CallingThreadCpuClock()
+[[gnu::hot]] Platform::OS::ThreadCpuClock CallingThreadCpuClock()
 {
     thread_local const Platform::OS::ThreadCpuClock clock = Platform::OS::GetCurrentThreadCpuClock();
     return clock;
 }
 
-void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
+static_assert(std::is_same_v<Platform::OS::ThreadCpuClock, std::int32_t>, "the header names the clock type");
+
+[[gnu::hot]] bool CScriptCallTimer::TakeWatchdogReading(std::int32_t clock)
+{
+    const std::uint32_t before = m_slot->readingSequence.load(std::memory_order_acquire);
+    // Acquire loads: the count's second load cannot come before them.
+    const std::int64_t cpu = m_slot->readingCpu.load(std::memory_order_acquire);
+    const std::int64_t time = m_slot->readingTime.load(std::memory_order_acquire);
+    const Platform::OS::ThreadCpuClock readingClock = m_slot->readingClock.load(std::memory_order_acquire);
+    const std::uint32_t after = m_slot->readingSequence.load(std::memory_order_relaxed);
+    // Only a reading of the clock that the owner read itself before, and
+    // younger than that reading, replaces it: a timer's first deadline on a
+    // thread comes from a reading of its own, exact to the moment.
+    if (before != after || (before & 1u) != 0 || readingClock != clock || cpu < 0 ||
+        static_cast<std::int64_t>(clock) != m_cpuReadingClock || time <= m_cpuReadingTime)
+        return false;
+    m_cpuReading = cpu;
+    m_cpuReadingTime = time;
+    m_cpuReadingClock = static_cast<std::int64_t>(clock);
+    return true;
+}
+
+[[gnu::hot]] void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
 {
     const std::int64_t limit = static_cast<std::int64_t>(milliseconds) * 1'000'000;
     const std::int64_t now = NowNanoseconds();
     const Platform::OS::ThreadCpuClock clock = CallingThreadCpuClock();
-    if (static_cast<std::int64_t>(clock) != m_cpuReadingClock ||
-        now - m_cpuReadingTime >= kCpuReadingLifetimeNanoseconds)
+    const auto fresh = [&] {
+        return static_cast<std::int64_t>(clock) == m_cpuReadingClock &&
+               now - m_cpuReadingTime < kCpuReadingLifetimeNanoseconds;
+    };
+    if (!fresh() && !(TakeWatchdogReading(clock) && fresh()))
     {
         m_cpuReading = Platform::OS::ReadThreadCpuNanoseconds(clock);
         m_cpuReadingTime = now;
         m_cpuReadingClock = static_cast<std::int64_t>(clock);
+        // Deadlines that come faster than a reading lives: the watchdog is
+        // asked to take the readings over from the next Start on.
+        if (now - m_lastSet < kCpuReadingLifetimeNanoseconds)
+            m_readingWanted = true;
     }
+    m_lastSet = now;
     // Since the reading the thread has used at most the real time that
-    // passed: counting all of it never moves the deadline earlier.
-    const std::int64_t cpuNow = m_cpuReading < 0 ? m_cpuReading : m_cpuReading + (now - m_cpuReadingTime);
+    // passed: counting all of it never moves the deadline earlier. A
+    // watchdog's reading may be younger than `now`; it then bounds the
+    // thread's CPU time at `now` as it stands.
+    const std::int64_t cpuNow =
+        m_cpuReading < 0 ? m_cpuReading : m_cpuReading + std::max<std::int64_t>(0, now - m_cpuReadingTime);
     // Plain stores: the slot is not running, and Start's store of its state
     // publishes them to the watchdog. The watchdog may see an idle slot's
     // old deadline meanwhile, which only wakes it early.
     m_slot->cpuClock.store(clock, std::memory_order_relaxed);
     m_slot->cpuDeadline.store(cpuNow + limit, std::memory_order_relaxed);
     m_slot->deadline.store(now + limit, std::memory_order_relaxed);
+    m_slot->lastSet.store(now, std::memory_order_relaxed);
 }
 
 bool CScriptCallTimer::HasExpired() const
@@ -330,7 +409,7 @@ bool CScriptCallTimer::HasExpired() const
     return now >= deadline && SlotBudgetSpent(*m_slot, now, deadline);
 }
 
-void CScriptCallTimer::Start()
+[[gnu::hot]] void CScriptCallTimer::Start()
 {
     // Published by the state's store below, which the watchdog reads first.
     m_slot->fired.store(false, std::memory_order_relaxed);
@@ -342,10 +421,14 @@ void CScriptCallTimer::Start()
     // sees the call running or the call sees the watchdog's sleep and wakes
     // it.
     m_slot->state.store(WithState(word + (std::uint64_t{1} << kCallShift), kRunning));
-    CWatchdog::Instance().Started(m_slot->deadline.load(std::memory_order_relaxed));
+    // Asked to take over the readings, the watchdog is woken now unless it
+    // wakes before the deadline anyway.
+    const std::int64_t deadline = m_slot->deadline.load(std::memory_order_relaxed);
+    CWatchdog::Instance().Started(m_readingWanted ? std::min(deadline, m_lastSet) : deadline);
+    m_readingWanted = false;
 }
 
-bool CScriptCallTimer::Stop()
+[[gnu::hot]] bool CScriptCallTimer::Stop()
 {
     for (;;)
     {

@@ -40,7 +40,10 @@ public:
     // consecutive calls can share it; they run on the thread that set it.
     // The CPU clock is read again only when the thread's last reading is
     // older than a few milliseconds; the deadline then comes later by at
-    // most that age, never earlier.
+    // most that age, never earlier. While deadlines come faster than that
+    // (one per audio block), the watchdog reads the thread's clock every few
+    // milliseconds, and SetDeadline takes its reading instead of making a
+    // system call of its own.
     void SetDeadline(std::int32_t milliseconds);
     // Whether the deadline has passed. Cheap until at least `milliseconds`
     // of real time have passed; only then is the CPU clock read.
@@ -63,12 +66,18 @@ public:
     struct Slot;
 
 private:
+    // Takes the watchdog's last reading of `clock` when it is younger than
+    // the owner's own of the same clock; false when there is none.
+    bool TakeWatchdogReading(std::int32_t clock);
+
     Slot* m_slot;
     // The last reading of a thread's CPU clock, owned by the calling thread:
     // reading that clock is a system call, too dear for every audio block.
     std::int64_t m_cpuReading = 0;
     std::int64_t m_cpuReadingTime = 0;
     std::int64_t m_cpuReadingClock = -1;
+    std::int64_t m_lastSet = INT64_MIN / 2;
+    bool m_readingWanted = false;
 };
 
 } // namespace Orvex::AngelScriptEngine

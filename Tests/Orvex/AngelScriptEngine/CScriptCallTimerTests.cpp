@@ -156,6 +156,37 @@ TEST(CScriptCallTimerTest, ADeadlineFromAnEarlierReadingIsNeverEarly)
     EXPECT_TRUE(engine.Fired());
 }
 
+// Deadlines set faster than a reading of the CPU clock lives (one per audio
+// block) take the watchdog's readings of the thread's clock: a deadline set
+// on one of them still never cuts the call's limit short, whether the
+// reading is older or younger than the moment the deadline is set.
+TEST(CScriptCallTimerTest, DeadlinesOnTheWatchdogsReadingsAreNeverEarly)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptFunction* count = engine.Function("void count()");
+    for (int round = 0; round < 3; ++round)
+    {
+        // Blocks of about a millisecond of the thread's own time, for longer
+        // than the watchdog takes to read the clock a few times.
+        const Clock::time_point blocksEnd = Clock::now() + std::chrono::milliseconds(40);
+        while (Clock::now() < blocksEnd)
+        {
+            engine.Timer().SetDeadline(5000);
+            ASSERT_EQ(AngelScript::asEXECUTION_FINISHED, engine.Run(count));
+            const std::int64_t busyUntil = CallTimerTestThreadCpu() + 1'000'000;
+            while (CallTimerTestThreadCpu() < busyUntil)
+            {
+            }
+        }
+        engine.Timer().SetDeadline(30);
+        const std::int64_t start = CallTimerTestThreadCpu();
+        EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+        EXPECT_GE(CallTimerTestThreadCpu() - start, 30'000'000) << round;
+        EXPECT_TRUE(engine.Fired());
+    }
+}
+
 // Another timer's overdue calls, until the watchdog has aborted one: it has
 // then finished whatever it was doing with the other timers.
 void WaitForAWatchdogScan()

@@ -78,7 +78,7 @@ void CAudioStream::PerformClear() const
     m_clearPending = false;
 }
 
-float* CAudioStream::GetWriteSamples()
+[[gnu::hot]] float* CAudioStream::GetWriteSamples()
 {
     if (m_clearPending)
         PerformClear();
@@ -86,7 +86,7 @@ float* CAudioStream::GetWriteSamples()
     return m_buffer != nullptr ? m_buffer + m_offset : nullptr;
 }
 
-const float* CAudioStream::GetSamples() const
+[[gnu::hot]] const float* CAudioStream::GetSamples() const
 {
     if (m_clearPending)
         PerformClear();

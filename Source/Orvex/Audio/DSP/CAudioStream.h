@@ -24,9 +24,9 @@ public:
 
     float* GetWriteSamples() override;
     const float* GetSamples() const override;
-    std::int32_t GetLength() const override { return m_length; }
-    std::int32_t GetIncrement() const override { return m_increment; }
-    bool IsSilent() const override { return m_silent; }
+    [[gnu::hot]] std::int32_t GetLength() const override { return m_length; }
+    [[gnu::hot]] std::int32_t GetIncrement() const override { return m_increment; }
+    [[gnu::hot]] bool IsSilent() const override { return m_silent; }
     void SetSilent(bool silent) override;
 
     // Points the stream at another buffer (freeing an owned one first).
