@@ -198,7 +198,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
         },
         [raw] {
             std::lock_guard<std::mutex> handling(raw->m_handling);
-            raw->FlushExposures();
+            return raw->FlushExposures();
         });
     return backend;
 }
@@ -888,12 +888,35 @@ void X11Backend::HandleXEmbed(WindowHandle window, const XClientMessageEvent& me
     sink->FocusChanged(window, focused);
 }
 
-void X11Backend::FlushExposures()
+bool X11Backend::FlushExposures()
 {
     if (m_exposed.empty())
     {
-        return;
+        return true;
     }
+    // A loaded server may send one window's series over several writes: the
+    // rest is waited for, so the window is shown again, or told, once. A
+    // window gone meanwhile ends its series; a second is a safety net only.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_openExposures.erase(std::remove_if(m_openExposures.begin(), m_openExposures.end(),
+                                             [this](::Window xid) { return m_byNative.count(xid) == 0; }),
+                              m_openExposures.end());
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_openExposures.empty())
+    {
+        if (!m_exposureWaitSince)
+        {
+            m_exposureWaitSince = now;
+        }
+        if (now - *m_exposureWaitSince < std::chrono::seconds(1))
+        {
+            return false;
+        }
+    }
+    m_openExposures.clear();
+    m_exposureWaitSince.reset();
     std::vector<PendingExposure> exposed;
     exposed.swap(m_exposed);
     // Per top-level window, the parts its buffer shows again (in its X
@@ -959,6 +982,7 @@ void X11Backend::FlushExposures()
     {
         sink->Exposed(window, rect.left, rect.top, rect.Width(), rect.Height());
     }
+    return true;
 }
 
 std::uint64_t X11Backend::ExposurePresents(WindowHandle topLevel) const
@@ -1067,6 +1091,15 @@ void X11Backend::HandleEvent(XEvent& event)
         const XExposeEvent& expose = event.xexpose;
         m_exposed.push_back(PendingExposure{
             window, Rect{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height}});
+        const auto open = std::find(m_openExposures.begin(), m_openExposures.end(), expose.window);
+        if (expose.count > 0 && open == m_openExposures.end())
+        {
+            m_openExposures.push_back(expose.window);
+        }
+        else if (expose.count == 0 && open != m_openExposures.end())
+        {
+            m_openExposures.erase(open);
+        }
         break;
     }
     case ConfigureNotify:
