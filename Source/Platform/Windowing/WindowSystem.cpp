@@ -370,6 +370,24 @@ void* WindowSystem::SetUserData(WindowHandle window, void* data)
     return data;
 }
 
+bool WindowSystem::SetBackground(WindowHandle window, std::uint32_t colour)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        WindowRecord* record = FindOwnLocked(window);
+        if (record == nullptr)
+        {
+            return false;
+        }
+        if (record->background == colour)
+        {
+            return true;
+        }
+        record->background = colour;
+    }
+    return InvalidateRect(window, nullptr, true);
+}
+
 WindowProcedure WindowSystem::Procedure(WindowHandle window) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

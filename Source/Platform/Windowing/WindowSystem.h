@@ -128,6 +128,12 @@ public:
     void* UserData(WindowHandle window) const;
     void* SetUserData(WindowHandle window, void* data);
 
+    // Owner thread. The colour WM_ERASEBKGND's default fills this window's
+    // update area with (0x00BBGGRR, or kNoBackground), in place of its
+    // class's; a change repaints the window. False for a handle that is not a
+    // window of the calling thread.
+    bool SetBackground(WindowHandle window, std::uint32_t colour);
+
     // Owner thread. Replaces the window's procedure (to wrap it) and returns
     // the previous one; null and no change when the handle is not a window of
     // the calling thread or the procedure is null.

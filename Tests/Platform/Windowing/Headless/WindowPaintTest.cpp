@@ -133,6 +133,30 @@ TEST_F(WindowPaint, CaptureComposesVisibleChildrenInZOrderClippedToTheParent)
     EXPECT_TRUE(m_system.IsWindow(lower));
 }
 
+TEST_F(WindowPaint, AWindowsOwnBackgroundReplacesItsClassesAndRepaintsIt)
+{
+    Probe& probe = NewProbe();
+    const char* red = FilledClass("HalvaneTestRed", kRed);
+    const WindowHandle window = MakeFilled(probe, red, Rect{0, 0, 30, 20}, {});
+    const WindowHandle sibling = MakeFilled(probe, red, Rect{40, 0, 70, 20}, {});
+    Pump();
+    CapturedImage image;
+    ASSERT_TRUE(m_system.CaptureWindow(window, image));
+    ASSERT_EQ(image.At(29, 19), 0xFFFF0000u);
+
+    // Its colour alone; the class and the other window of it keep theirs.
+    EXPECT_TRUE(m_system.SetBackground(window, kBlue));
+    Pump();
+    ASSERT_TRUE(m_system.CaptureWindow(window, image));
+    EXPECT_EQ(image.At(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(image.At(29, 19), 0xFF0000FFu);
+    ASSERT_TRUE(m_system.CaptureWindow(sibling, image));
+    EXPECT_EQ(image.At(0, 0), 0xFFFF0000u);
+
+    EXPECT_FALSE(m_system.SetBackground(WindowHandle(), kBlue));
+    EXPECT_FALSE(m_system.SetBackground(WindowHandle::FromValue(~0ull), kBlue));
+}
+
 TEST_F(WindowPaint, BeginPaintHandsTheSurfaceAndRegionAndErasesWithTheClassBackground)
 {
     Probe& probe = NewProbe();

@@ -1,6 +1,7 @@
 #include "Orvex/Audio/Plugin/SkinGUI/CAudioPluginSkinGUI.h"
 
 #include "Orvex/AppEngine/ModelFactory/CSkinModelFactory.h"
+#include "Orvex/AppEngine/SkinHost/CInternalSkinLightWidget.h"
 #include "Orvex/AppEngine/SkinModel/ICustomActionFactory.h"
 #include "Orvex/AppEngine/SkinUI/ICustomWidgetFactory.h"
 #include "Orvex/Audio/DSP/IConstFilterProductInfo.h"
@@ -17,6 +18,7 @@
 #include "Orvex/GUI/CWidgetAdapter.h"
 #include "Orvex/GUI/CWidgetBase.h"
 #include "Orvex/GUI/WindowHelpers.h"
+#include "Orvex/Graphics/CColorDrawer.h"
 #include "Orvex/System/FilesAndFolders.h"
 #include "Platform/OS/ShellOpen.h"
 #include "Platform/Windowing/WindowClass.h"
@@ -38,6 +40,10 @@ namespace
 {
 
 using Guard = CModelLockGuard;
+
+// What the window embedded in a host's shows beside a skin without a
+// background colour of its own: the dialogs' face (0x00BBGGRR).
+constexpr std::uint32_t kEmbedDefaultBackground = 0xF0F0F0;
 
 // The menu texts of the seven asynchronous and thirteen plain actions, in
 // their construction order; the main-menu action has none.
@@ -211,7 +217,13 @@ GUI::CWidgetBase* CAudioPluginSkinGUI::ParentWidgetOf(std::uintptr_t parent)
     {
         static const char* const kEmbedClass = "HalvanePluginEditorEmbed";
         if (!windows.IsWindowClassRegistered(kEmbedClass))
-            windows.RegisterWindowClass(W::WindowClass{kEmbedClass, &W::WindowSystem::DefaultProcedure});
+        {
+            // A background, so that what the host shows beside the skin is
+            // painted; each window takes its skin's colour.
+            W::WindowClass embedClass{kEmbedClass, &W::WindowSystem::DefaultProcedure};
+            embedClass.background = kEmbedDefaultBackground;
+            windows.RegisterWindowClass(embedClass);
+        }
         const Core::C2DSize size = m_skinWidget.GetSize();
         W::WindowCreateInfo info;
         info.className = kEmbedClass;
@@ -226,8 +238,26 @@ GUI::CWidgetBase* CAudioPluginSkinGUI::ParentWidgetOf(std::uintptr_t parent)
         DestroyEmbedWindow();
         return nullptr;
     }
+    PaintEmbedBackground();
     windows.ShowWindow(m_embedWindow, true);
     return GUI::GetWidgetAdapter(m_embedWindow);
+}
+
+void CAudioPluginSkinGUI::PaintEmbedBackground()
+{
+    if (m_embedWindow.IsNull())
+        return;
+    std::uint32_t colour = kEmbedDefaultBackground;
+    // The skin's own background colour, when its root is filled with one.
+    auto* root = dynamic_cast<AppEngine::CInternalSkinLightWidget*>(m_skinWidget.GetRootLightWidget());
+    if (root != nullptr)
+        if (const auto* fill = dynamic_cast<const Graphics::CColorDrawer*>(root->GetGraphicsWrapper().GetInnerGraphics()))
+        {
+            const Core::CRGBColor rgb = fill->GetColor();
+            colour = static_cast<std::uint32_t>(rgb.red) | (static_cast<std::uint32_t>(rgb.green) << 8) |
+                     (static_cast<std::uint32_t>(rgb.blue) << 16);
+        }
+    W::WindowSystem::Instance().SetBackground(m_embedWindow, colour);
 }
 
 void CAudioPluginSkinGUI::DestroyEmbedWindow()
@@ -332,6 +362,7 @@ void CAudioPluginSkinGUI::OnSkinSizeChanged()
         const Core::C2DSize size = m_skinWidget.GetSize();
         W::WindowSystem::Instance().SetWindowPos(m_embedWindow, W::WindowHandle(), 0, 0, size.width, size.height,
                                                  W::SWP_NOMOVE | W::SWP_NOZORDER | W::SWP_NOACTIVATE);
+        PaintEmbedBackground();
     }
     m_refreshPending = true;
     if (m_skinWidget.HasNativeHandle() && m_loadFinished)

@@ -268,6 +268,9 @@ private:
     // none.
     GUI::CWidgetBase* ParentWidgetOf(std::uintptr_t parent);
     void DestroyEmbedWindow();
+    // The window embedded in a host's shows the skin's background colour
+    // where the host makes it larger than the skin.
+    void PaintEmbedBackground();
 
     Core::TCommand<CAudioPluginSkinGUI> m_stateReportCommand;
     bool m_useGlobalSkin = true;

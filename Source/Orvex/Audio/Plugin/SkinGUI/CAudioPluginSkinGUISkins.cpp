@@ -624,6 +624,7 @@ bool CAudioPluginSkinGUI::RegisterActions()
         ResolveParent(m_parent);
         result = m_skinWidget.HasNativeHandle();
     }
+    PaintEmbedBackground();
     m_loadFinished = true;
     FlushPendingRefresh();
     return result;

@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <thread>
 
@@ -159,6 +164,151 @@ TEST_F(PluginSkinGUIInForeignWindow, ShowsTheHeadlessPictureInsideAndLeavesTheHo
     XSync(m_client, False);
     EXPECT_EQ(m_errors->Errors(), 0);
 }
+
+// A host that makes the editor's window wider than its skin (as Ardour
+// does to fit its own window): the strip beside the skin shows the skin's
+// background colour, or the window layer's face colour beside a skin that
+// fills itself with none, on the screen, and not what nobody painted.
+struct WidenedStripCase
+{
+    const char* name;
+    // The SKIN element's background attribute.
+    std::string backgroundAttribute;
+    std::uint32_t shown;
+};
+
+class PluginSkinGUIWidenedByTheHost : public PluginSkinGUIInForeignWindow,
+                                      public ::testing::WithParamInterface<WidenedStripCase>
+{
+protected:
+    // Shows the editor in the host, waits for its skin on the screen, then
+    // widens our window in the host to the host's width: that window.
+    ::Window ShowWidened()
+    {
+        std::ofstream(data + "/Skins/default.xml")
+            << "<SKIN " << GetParam().backgroundAttribute
+            << "><IMAGE_PARAM_KNOB param_id=\"level\" image=\"knob.png\" images_count=\"2\"/></SKIN>";
+        Start();
+        if (!gui->AttachToParent(static_cast<std::uintptr_t>(m_host)))
+            return 0;
+        const auto editor = static_cast<::Window>(gui->GetNativeHandle());
+        if (editor == 0 || !m_input.WaitViewable(editor))
+            return 0;
+        GUI().GetSize(m_skinSize);
+        EXPECT_GT(m_skinSize.width, 0);
+        EXPECT_LT(m_skinSize.width, kHostWidth - 20) << "no room for a strip in the host's window";
+        // Our window that the host holds: the editor's ancestor right under it.
+        const std::vector<::Window> ancestors = Ancestors(editor);
+        const auto host = std::find(ancestors.begin(), ancestors.end(), m_host);
+        if (host == ancestors.end())
+            return 0;
+        const ::Window embedded = host == ancestors.begin() ? editor : *(host - 1);
+        EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] {
+            const HalvaneTests::CRootPicture skin =
+                HalvaneTests::CaptureRoot(m_client, ScreenRect(embedded, m_skinSize.width, m_skinSize.height));
+            return !skin.pixels.empty() &&
+                   std::count(skin.pixels.begin(), skin.pixels.end(), kHostBackground) == 0;
+        })) << "the skin does not show";
+        XResizeWindow(m_client, embedded, kHostWidth, static_cast<unsigned>(m_skinSize.height));
+        XSync(m_client, False);
+        return embedded;
+    }
+
+    W::Rect Whole(::Window embedded) { return ScreenRect(embedded, kHostWidth, m_skinSize.height); }
+
+    // The strip's pixels on the screen that are not the expected colour
+    // (-1 when the server gave no picture), and one of them.
+    std::ptrdiff_t StripOthers(::Window embedded, std::uint32_t& sample)
+    {
+        const W::Rect whole = Whole(embedded);
+        const W::Rect strip{whole.left + m_skinSize.width, whole.top, whole.right, whole.bottom};
+        const HalvaneTests::CRootPicture shown = HalvaneTests::CaptureRoot(m_client, strip);
+        if (shown.pixels.empty())
+            return -1;
+        const std::uint32_t expected = GetParam().shown;
+        const auto other = [expected](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != expected; };
+        const auto first = std::find_if(shown.pixels.begin(), shown.pixels.end(), other);
+        sample = first == shown.pixels.end() ? expected : (*first & 0xFFFFFF);
+        return std::count_if(shown.pixels.begin(), shown.pixels.end(), other);
+    }
+
+    Orvex::Core::C2DSize m_skinSize;
+};
+
+TEST_P(PluginSkinGUIWidenedByTheHost, PaintsTheStripBesideTheSkin)
+{
+    const ::Window embedded = ShowWidened();
+    ASSERT_NE(embedded, 0u) << "the editor does not show inside the host";
+    std::ptrdiff_t others = -1;
+    std::uint32_t sample = 0;
+    const bool painted = HalvaneTests::PumpMessagesUntil([&] { return (others = StripOthers(embedded, sample)) == 0; });
+    EXPECT_TRUE(painted) << others << " pixels of the strip are not the background, one of them 0x" << std::hex
+                         << sample;
+    XSync(m_client, False);
+    EXPECT_EQ(m_errors->Errors(), 0);
+}
+
+// Covered by another client's window and uncovered while the host makes no
+// call into the editor (no message of ours runs): the whole window, skin and
+// strip, shows again what it showed before, with nothing of the cover and
+// nothing unpainted left.
+TEST_P(PluginSkinGUIWidenedByTheHost, ComesBackWholeWhenACoverGoesWithoutACallFromTheHost)
+{
+    const ::Window embedded = ShowWidened();
+    ASSERT_NE(embedded, 0u) << "the editor does not show inside the host";
+    std::uint32_t sample = 0;
+    ASSERT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return StripOthers(embedded, sample) == 0; }))
+        << "the strip is not painted, one pixel 0x" << std::hex << sample;
+    // Whatever else was asked for is done before the picture is taken.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    HalvaneTests::PumpMessagesUntil([&] { return std::chrono::steady_clock::now() >= settled; });
+    const W::Rect whole = Whole(embedded);
+    const HalvaneTests::CRootPicture before = HalvaneTests::CaptureRoot(m_client, whole);
+    ASSERT_FALSE(before.pixels.empty());
+
+    constexpr std::uint32_t kCover = 0x00FFFF;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = kCover;
+    const ::Window cover = XCreateWindow(m_client, DefaultRootWindow(m_client), whole.left - 10, whole.top - 10,
+                                         static_cast<unsigned>(whole.Width() + 20),
+                                         static_cast<unsigned>(whole.Height() + 20), 0, CopyFromParent, InputOutput,
+                                         CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(m_client, cover);
+    XSync(m_client, False);
+    ASSERT_TRUE(HalvaneTests::WaitUntil([&] {
+        const HalvaneTests::CRootPicture covered = HalvaneTests::CaptureRoot(m_client, whole);
+        return !covered.pixels.empty() &&
+               std::count(covered.pixels.begin(), covered.pixels.end(), kCover) ==
+                   static_cast<std::ptrdiff_t>(covered.pixels.size());
+    })) << "the cover does not show";
+    XDestroyWindow(m_client, cover);
+    XSync(m_client, False);
+
+    std::ptrdiff_t differing = -1;
+    std::ptrdiff_t coverLeft = -1;
+    const bool back = HalvaneTests::WaitUntil([&] {
+        const HalvaneTests::CRootPicture after = HalvaneTests::CaptureRoot(m_client, whole);
+        if (after.pixels.size() != before.pixels.size())
+            return false;
+        coverLeft = std::count(after.pixels.begin(), after.pixels.end(), kCover);
+        differing = 0;
+        for (std::size_t index = 0; index < after.pixels.size(); ++index)
+            differing += after.pixels[index] != before.pixels[index] ? 1 : 0;
+        return differing == 0;
+    });
+    EXPECT_TRUE(back) << differing << " pixels differ from the picture before the cover, " << coverLeft
+                      << " of them the cover's";
+    EXPECT_EQ(StripOthers(embedded, sample), 0) << "one pixel 0x" << std::hex << sample;
+    XSync(m_client, False);
+    EXPECT_EQ(m_errors->Errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, PluginSkinGUIWidenedByTheHost,
+    ::testing::Values(WidenedStripCase{"TheSkinsColour", "background_color=\"#204060\"", 0x204060},
+                      WidenedStripCase{"TheFaceColourBesideATransparentSkin", "transparent=\"true\"", 0xF0F0F0}),
+    [](const ::testing::TestParamInfo<WidenedStripCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace SkinGUITest
