@@ -8,7 +8,7 @@
 //   walk's time.
 #include "Support/AllocationCounting.h"
 
-#include "Orvex/AppEngine/SkinModel/CLockedQueueInvoker.h"
+#include "Support/CLockedQueueInvoker.h"
 #include "Orvex/AppEngine/SkinModel/ModelActionTestSupport.h"
 #include "Orvex/AppEngine/SkinModel/ModelActions/CPCADataPropertyValue.h"
 #include "Orvex/AppEngine/SkinModel/ModelActions/CPCSynthesizeAction.h"
