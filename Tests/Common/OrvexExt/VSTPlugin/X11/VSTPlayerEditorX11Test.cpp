@@ -60,6 +60,12 @@ public:
     }
     void Close() override { Dispatch(effEditClose); }
     void Idle() { Dispatch(effEditIdle); }
+    // The host's automation of Gain (0..1), as from its audio thread.
+    void SetGain(float position)
+    {
+        AEffect* effect = m_plug->getAeffect();
+        effect->setParameter(effect, m_gain, position);
+    }
     OrvexExt::VSTPlugin::VSTPlugEditor* Editor() const
     {
         return static_cast<OrvexExt::VSTPlugin::VSTPlugEditor*>(m_plug->getEditor());
@@ -210,12 +216,34 @@ TEST_P(VST2EditorInAForeignHost, ADragShowsOnTheScreenWithTheHostNeverIdling)
 
 // The host closes while the editor's thread handles a stream of drag
 // motion and paints, from the thread that made the effect or from a GUI
-// thread of its own (Ardour's shape), over and over: each close returns
-// with the editor's windows gone, the host's window is destroyed at once
-// after some, and no X error reaches the host.
+// thread of its own (Ardour's shape), over and over, with its audio thread
+// automating Gain and running blocks all the while: each close returns with
+// the editor's windows gone, the host's window is destroyed at once after
+// some, and no X error reaches the host.
 TEST_P(VST2EditorInAForeignHost, ACloseWhileTheEditorPaintsIsSafe)
 {
     constexpr int kRounds = 12;
+    std::atomic<bool> audioDone{false};
+    std::thread audio([&] {
+        Channels in = m_in;
+        Channels out = m_out;
+        for (int block = 0; !audioDone.load(); ++block)
+        {
+            Host().SetGain(static_cast<float>(block % 100) / 100.0F);
+            m_player->Process(in, out);
+            std::this_thread::yield();
+        }
+    });
+    struct AudioJoin
+    {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~AudioJoin()
+        {
+            done = true;
+            thread.join();
+        }
+    } audioJoin{audioDone, audio};
     for (int round = 0; round < kRounds; ++round)
     {
         SCOPED_TRACE(round);
