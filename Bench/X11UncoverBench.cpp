@@ -7,15 +7,10 @@
 // by iteration, for its peer: a plain Xlib window of the same size that
 // repaints itself whole with cairo on each exposure.
 #include "Support/ProgramOnXvfb.h"
+#include "Support/RootDamageWatch.h"
 #include "Support/XvfbBenchMain.h"
 
 #include "Platform/Windowing/X11/XlibIncludes.h"
-
-#define Bool int
-#define Status int
-#include <X11/extensions/Xdamage.h>
-#undef Bool
-#undef Status
 
 #include <benchmark/benchmark.h>
 #include <cairo-xlib.h>
@@ -36,7 +31,7 @@
 namespace
 {
 
-using UncoverClock = std::chrono::steady_clock;
+using UncoverClock = HalvaneBench::RootDamageWatch::Clock;
 
 // The damage is over when nothing changed in the area for this long.
 constexpr std::chrono::milliseconds kQuietSpell{100};
@@ -49,31 +44,11 @@ using HalvaneBench::ScreenArea;
 class UncoverObserver
 {
 public:
-    UncoverObserver() : m_display(XOpenDisplay(nullptr))
-    {
-        int error = 0;
-        if (m_display == nullptr || !XDamageQueryExtension(m_display, &m_damageEvent, &error))
-        {
-            return;
-        }
-        m_damage = XDamageCreate(m_display, DefaultRootWindow(m_display), XDamageReportRawRectangles);
-        XSync(m_display, False);
-    }
-    ~UncoverObserver()
-    {
-        if (m_display != nullptr)
-        {
-            if (m_damage != 0)
-            {
-                XDamageDestroy(m_display, m_damage);
-            }
-            XCloseDisplay(m_display);
-        }
-    }
+    UncoverObserver() : m_display(m_damage.Display()) {}
     UncoverObserver(const UncoverObserver&) = delete;
     UncoverObserver& operator=(const UncoverObserver&) = delete;
 
-    bool IsReady() const { return m_damage != 0; }
+    bool IsReady() const { return m_damage.IsReady(); }
     ::Display* Display() const { return m_display; }
 
     // Covers the area, waits until the cover's own damage is over, then
@@ -112,40 +87,21 @@ private:
         const UncoverClock::time_point giveUp = since + kUncoverGiveUp;
         for (;;)
         {
-            while (XPending(m_display) > 0)
-            {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type != m_damageEvent + XDamageNotify)
-                {
-                    continue;
-                }
-                const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                const XRectangle& r = damage.area;
-                if (r.x < area.x + area.width && r.x + r.width > area.x && r.y < area.y + area.height &&
-                    r.y + r.height > area.y)
-                {
-                    last = UncoverClock::now();
-                }
-            }
-            const UncoverClock::time_point now = UncoverClock::now();
-            if (now - last >= kQuietSpell)
+            const std::optional<UncoverClock::time_point> next = m_damage.NextDamage(area, last + kQuietSpell);
+            if (!next)
             {
                 return last;
             }
-            if (now > giveUp)
+            last = *next;
+            if (last > giveUp)
             {
                 return std::nullopt;
             }
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kQuietSpell - (now - last));
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&descriptor, 1, static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
         }
     }
 
+    HalvaneBench::RootDamageWatch m_damage;
     ::Display* m_display;
-    int m_damageEvent = 0;
-    Damage m_damage = 0;
 };
 
 // The peer: a plain Xlib window that paints its whole picture with cairo on
@@ -257,14 +213,6 @@ private:
     std::thread m_thread;
 };
 
-double Percentile(std::vector<double> samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    const std::size_t index =
-        std::min(samples.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(samples.size())));
-    return samples[index];
-}
-
 // Each iteration uncovers the program's window, then the plain window of
 // the same size; the iteration's time is the program's.
 void BM_ProgramWindowUncoverToDamageEnd(benchmark::State& state)
@@ -310,16 +258,7 @@ void BM_ProgramWindowUncoverToDamageEnd(benchmark::State& state)
         plain.push_back(*peer_);
         state.SetIterationTime(*program_);
     }
-    const double oursMedian = Percentile(ours, 0.5);
-    const double plainMedian = Percentile(plain, 0.5);
-    const double oursP99 = Percentile(ours, 0.99);
-    const double plainP99 = Percentile(plain, 0.99);
-    state.counters["median ms"] = oursMedian * 1e3;
-    state.counters["p99 ms"] = oursP99 * 1e3;
-    state.counters["plain median ms"] = plainMedian * 1e3;
-    state.counters["plain p99 ms"] = plainP99 * 1e3;
-    state.counters["ratio median"] = plainMedian > 0.0 ? oursMedian / plainMedian : 0.0;
-    state.counters["ratio p99"] = plainP99 > 0.0 ? oursP99 / plainP99 : 0.0;
+    HalvaneBench::ReportBesidePlain(state, ours, plain);
     state.counters["width"] = area.width;
     state.counters["height"] = area.height;
 }
