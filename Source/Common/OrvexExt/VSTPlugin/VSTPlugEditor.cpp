@@ -58,14 +58,17 @@ W::WindowHandle MakeDummyWindow()
     return window;
 }
 
+bool IsX11()
+{
+    const W::IWindowBackend* backend = W::WindowSystem::Instance().Backend();
+    return backend != nullptr && std::strcmp(backend->Name(), "x11") == 0;
+}
+
 // Another X client's window (a foreign host's), not one of ours: nothing of
 // that client turns our windows' messages but its calls into the effect.
 bool IsForeignXWindow(std::uintptr_t parent)
 {
-    W::WindowSystem& windows = W::WindowSystem::Instance();
-    const W::IWindowBackend* backend = windows.Backend();
-    return parent != 0 && backend != nullptr && std::strcmp(backend->Name(), "x11") == 0 &&
-           Orvex::GUI::GetWindowOfNativeWord(parent).IsNull();
+    return parent != 0 && IsX11() && Orvex::GUI::GetWindowOfNativeWord(parent).IsNull();
 }
 
 } // namespace
@@ -89,9 +92,10 @@ VSTPlugEditor::~VSTPlugEditor()
     {
         // The GUI's windows go on their own thread, before the GUI does.
         Orvex::Audio::Plugin::IPluginGUI* gui = m_gui;
-        if (m_isOpen && gui != nullptr)
+        if ((m_isOpen || m_parkedOnThread) && gui != nullptr)
             m_thread->Run([gui] { gui->Close(); }, CVSTEditorThread::Late::kKeep);
         m_isOpen = false;
+        m_parkedOnThread = false;
         m_thread.reset();
     }
     if (m_sizeChangedCommand != nullptr && m_gui != nullptr)
@@ -148,14 +152,14 @@ VSTPlugEditor::Size VSTPlugEditor::GetSize() const
 bool VSTPlugEditor::getRect(ERect** rect)
 {
     Size size{m_rect.right, m_rect.bottom};
-    if (m_thread != nullptr && (m_isOpen || !RetireEditorThread()))
+    if (m_isOpen && m_thread != nullptr)
     {
         // The size is the editor thread's to read; a thread that did not
-        // answer in time (or still holds the windows of an earlier close)
-        // leaves the last size given.
-        if (m_isOpen)
-            m_thread->Run([this, &size] { size = GetSize(); });
+        // answer in time leaves the last size given.
+        m_thread->Run([this, &size] { size = GetSize(); });
     }
+    else if (!m_isOpen && m_gui != nullptr && IsX11())
+        ParkOnEditorThread(size);
     else
     {
         // Asked before an open: the skin is built in the dummy window so
@@ -188,16 +192,72 @@ bool VSTPlugEditor::getRect(ERect** rect)
     return true;
 }
 
+void VSTPlugEditor::ParkOnEditorThread(Size& size)
+{
+    // On X11 the skin asked for its size is parked in a dummy window of an
+    // editor thread: in another client's window (the usual open) it then
+    // only moves into the host's window, on the thread that will run it.
+    // A thread of an earlier close that has not ended yet, or a skin still
+    // on another thread, leaves the last size given.
+    if (m_thread != nullptr && !m_parkedOnThread && !RetireEditorThread())
+        return;
+    if (m_thread == nullptr && m_gui->GetNativeHandle() != 0)
+    {
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        const W::WindowHandle parked = Orvex::GUI::GetWindowOfNativeWord(m_gui->GetNativeHandle());
+        if (windows.IsWindow(parked) && windows.OwnerThread(parked) != std::this_thread::get_id())
+            return;
+        m_gui->Close();
+    }
+    if (m_thread == nullptr)
+    {
+        auto thread = std::make_unique<CVSTEditorThread>();
+        if (!thread->IsRunning())
+            return;
+        m_thread = std::move(thread);
+    }
+    // From here the thread may hold the skin's windows, answered in time or
+    // not.
+    m_parkedOnThread = true;
+    m_thread->Run([this, &size] {
+        if (m_gui->GetNativeHandle() == 0)
+        {
+            W::WindowSystem& windows = W::WindowSystem::Instance();
+            if (!windows.IsWindow(m_dummyWindow) || windows.OwnerThread(m_dummyWindow) != std::this_thread::get_id())
+            {
+                RetireDummyWindow();
+                m_dummyWindow = MakeDummyWindow();
+            }
+            if (windows.IsWindow(m_dummyWindow))
+                m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
+        }
+        size = GetSize();
+    });
+}
+
 bool VSTPlugEditor::open(void* ptr)
 {
     const auto parent = reinterpret_cast<std::uintptr_t>(ptr);
-    if (!RetireEditorThread())
-        return false;
+    // Opened again without a close: the windows of the first open go.
+    if (m_isOpen)
+        close();
+    const bool foreign = m_gui != nullptr && IsForeignXWindow(parent);
+    if (m_thread != nullptr && !(foreign && m_parkedOnThread))
+    {
+        // A window of ours: the parked skin comes back to be built on this
+        // thread.
+        Orvex::Audio::Plugin::IPluginGUI* gui = m_gui;
+        if (m_parkedOnThread && gui != nullptr)
+            m_thread->Run([gui] { gui->Close(); }, CVSTEditorThread::Late::kKeep);
+        m_parkedOnThread = false;
+        if (!RetireEditorThread())
+            return false;
+    }
     {
         const std::lock_guard<std::mutex> lock(m_pendingSizeLock);
         m_sizePending = false;
     }
-    if (m_gui != nullptr && IsForeignXWindow(parent))
+    if (foreign)
     {
         if (!OpenOnEditorThread(parent))
             return false;
@@ -217,17 +277,23 @@ bool VSTPlugEditor::open(void* ptr)
 
 bool VSTPlugEditor::OpenOnEditorThread(std::uintptr_t parent)
 {
-    // A skin parked in the dummy window (the size asked first) has its
-    // windows on this thread: it is built again on the editor thread.
-    W::WindowSystem& windows = W::WindowSystem::Instance();
-    if (m_gui->GetNativeHandle() != 0)
+    if (m_thread == nullptr)
     {
-        const W::WindowHandle parked = Orvex::GUI::GetWindowOfNativeWord(m_gui->GetNativeHandle());
-        if (windows.IsWindow(parked) && windows.OwnerThread(parked) != std::this_thread::get_id())
-            return false;
-        m_gui->Close();
+        // No size asked first on this thread's side: a skin parked in a
+        // dummy window of the calling thread is built again on the editor
+        // thread.
+        W::WindowSystem& windows = W::WindowSystem::Instance();
+        if (m_gui->GetNativeHandle() != 0)
+        {
+            const W::WindowHandle parked = Orvex::GUI::GetWindowOfNativeWord(m_gui->GetNativeHandle());
+            if (windows.IsWindow(parked) && windows.OwnerThread(parked) != std::this_thread::get_id())
+                return false;
+            m_gui->Close();
+        }
+        m_thread = std::make_unique<CVSTEditorThread>();
     }
-    m_thread = std::make_unique<CVSTEditorThread>();
+    // The skin parked on the thread moves into the host's window there.
+    m_parkedOnThread = false;
     bool attached = false;
     const bool ran = m_thread->IsRunning() && m_thread->Run([this, parent, &attached] {
         attached = m_gui->AttachToParent(parent) && m_gui->GetNativeHandle() != 0;
@@ -238,8 +304,14 @@ bool VSTPlugEditor::OpenOnEditorThread(std::uintptr_t parent)
     });
     if (ran && attached)
         return true;
-    // Nothing of the GUI is left on the thread: the work did not run, or
-    // closed what it made.
+    // Nothing of the GUI is left on the thread: the work closed what it
+    // made, or, withdrawn, leaves a parked skin to go when the thread is
+    // free.
+    if (!ran && m_thread->IsRunning())
+    {
+        Orvex::Audio::Plugin::IPluginGUI* gui = m_gui;
+        m_thread->Run([gui] { gui->Close(); }, CVSTEditorThread::Late::kKeep);
+    }
     m_thread.reset();
     return false;
 }
@@ -264,9 +336,10 @@ void VSTPlugEditor::close()
         // thread held past the patience (a message box) destroys them when
         // it is free and is waited for at the next open or size question.
         Orvex::Audio::Plugin::IPluginGUI* gui = m_gui;
-        if (m_isOpen && gui != nullptr)
+        if ((m_isOpen || m_parkedOnThread) && gui != nullptr)
             m_thread->Run([gui] { gui->Close(); }, CVSTEditorThread::Late::kKeep);
         m_isOpen = false;
+        m_parkedOnThread = false;
         RetireEditorThread();
     }
     else if (m_gui != nullptr)

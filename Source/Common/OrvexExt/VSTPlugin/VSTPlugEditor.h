@@ -34,8 +34,11 @@ class CVSTEditorThread;
 // to an editor thread of the plug-in's own (CVSTEditorThread), which runs
 // their messages between host calls; open, close, getRect and the GUI's idle
 // notification run there and are waited for, and a size the skin reaches
-// there is told to the host from its own thread at its next idle call. An
-// idle call or a size change after close does nothing.
+// there is told to the host from its own thread at its next idle call. On
+// X11 the size asked before an open parks the skin on such a thread, so
+// that an open in a foreign window moves it rather than building it again;
+// an open in a window of ours takes it back to the calling thread. An idle
+// call or a size change after close does nothing.
 class VSTPlugEditor : public AEffEditor
 {
 public:
@@ -82,6 +85,10 @@ private:
     void TellHostOfPendingSize();
     // Opens in another client's X window on an editor thread of its own.
     bool OpenOnEditorThread(std::uintptr_t parent);
+    // Asked the size before an open on X11: the skin is built in a dummy
+    // window of an editor thread; the size it has (unchanged when the
+    // thread is busy or an earlier one has not ended).
+    void ParkOnEditorThread(Size& size);
     // Lets an editor thread left from an earlier close end; false when it
     // still has not within the patience (its windows are still its own).
     bool RetireEditorThread();
@@ -102,6 +109,8 @@ private:
     // While the editor sits in another client's X window, and after a close
     // until that thread has ended.
     std::unique_ptr<CVSTEditorThread> m_thread;
+    // Closed, with the skin in a dummy window of m_thread (see getRect).
+    bool m_parkedOnThread = false;
     std::mutex m_pendingSizeLock;
     bool m_sizePending = false;
     Size m_pendingSize;

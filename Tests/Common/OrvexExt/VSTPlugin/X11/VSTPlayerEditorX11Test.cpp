@@ -60,6 +60,11 @@ public:
     }
     void Close() override { Dispatch(effEditClose); }
     void Idle() { Dispatch(effEditIdle); }
+    bool AskSize()
+    {
+        ERect* rect = nullptr;
+        return Dispatch(effEditGetRect, 0, 0, &rect) == 1 && rect != nullptr && rect->right > 0;
+    }
     // The host's automation of Gain (0..1), as from its audio thread.
     void SetGain(float position)
     {
@@ -212,6 +217,24 @@ TEST_P(VST2EditorInAForeignHost, ADragShowsOnTheScreenWithTheHostNeverIdling)
     m_player->Close();
     EXPECT_FALSE(Host().Editor()->RunsOnEditorThread());
     EXPECT_EQ(m_gui->GetNativeHandle(), 0U) << "the close returned with the windows gone";
+}
+
+// The skin built for the size the host asks before the open is the one its
+// window shows: it moves there on the editor thread rather than being built
+// again. (A skin destroyed just after it was made leaves the window layer's
+// reader with news of windows already gone, and that reader's failed
+// requests can fail a request the open makes at the same time.)
+TEST_P(VST2EditorInAForeignHost, TheSkinBuiltForTheSizeIsTheOneTheHostsWindowShows)
+{
+    ASSERT_TRUE(Host().AskSize());
+    const W::WindowHandle parked = m_gui->GetSkinWidget().GetNativeHandle();
+    ASSERT_FALSE(parked.IsNull());
+    const ::Window skin = OpenInForeignWindow();
+    ASSERT_NE(skin, 0U);
+    EXPECT_EQ(m_gui->GetSkinWidget().GetNativeHandle(), parked);
+    EXPECT_TRUE(ScreenShowsTheSkin(skin));
+    m_player->Close();
+    EXPECT_FALSE(W::WindowSystem::Instance().IsWindow(parked));
 }
 
 // The host closes while the editor's thread handles a stream of drag
