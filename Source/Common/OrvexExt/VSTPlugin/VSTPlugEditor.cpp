@@ -241,6 +241,7 @@ bool VSTPlugEditor::open(void* ptr)
     // Opened again without a close: the windows of the first open go.
     if (m_isOpen)
         close();
+    systemWindow = ptr;
     const bool foreign = m_gui != nullptr && IsForeignXWindow(parent);
     if (m_thread != nullptr && !(foreign && m_parkedOnThread))
     {
@@ -268,7 +269,6 @@ bool VSTPlugEditor::open(void* ptr)
         m_gui->SetVisible(true);
         m_lastSize = GetSize();
     }
-    systemWindow = ptr;
     m_idleNotified = false;
     m_isOpen = true;
     m_idleCount = 0;
@@ -344,7 +344,6 @@ void VSTPlugEditor::close()
     }
     else if (m_gui != nullptr)
         m_gui->Close();
-    systemWindow = nullptr;
     m_isOpen = false;
     m_idleNotified = false;
 }
