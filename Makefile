@@ -54,7 +54,7 @@ run: deps build/release/build.ninja
 	build/release/Halvane
 
 bench: deps build/release/build.ninja
-	$(CMAKE) --build build/release -j $(JOBS) --target halvane_bench halvane_network_bench halvane_engine_bench halvane_vsthost_bench halvane_x11_bench halvane_vst3host_bench halvane_script_bench halvane_lightwidget_bench halvane_controls_bench halvane_bindings_bench halvane_skinbindings_bench halvane_skincontrols_bench halvane_engine_jack_bench halvane_modelread_bench halvane_player_bench halvane_skinui_bench halvane_skinhost_bench halvane_hostedparamlistener_bench halvane_x11uncover_bench halvane_editor_uncover_bench halvane_idle_bench
+	$(CMAKE) --build build/release -j $(JOBS) --target halvane_bench halvane_network_bench halvane_engine_bench halvane_vsthost_bench halvane_x11_bench halvane_vst3host_bench halvane_script_bench halvane_lightwidget_bench halvane_controls_bench halvane_bindings_bench halvane_skinbindings_bench halvane_skincontrols_bench halvane_engine_jack_bench halvane_modelread_bench halvane_player_bench halvane_skinui_bench halvane_skinhost_bench halvane_hostedparamlistener_bench halvane_x11uncover_bench halvane_editor_uncover_bench halvane_idle_bench halvane_vst2editor_bench
 	build/release/Bench/halvane_bench
 	build/release/Bench/halvane_network_bench
 	build/release/Bench/halvane_engine_bench
@@ -76,6 +76,7 @@ bench: deps build/release/build.ninja
 	build/release/Bench/halvane_x11uncover_bench
 	build/release/Bench/halvane_editor_uncover_bench
 	build/release/Bench/halvane_idle_bench
+	build/release/Bench/halvane_vst2editor_bench
 
 build/tsan/build.ninja: | deps
 	$(CMAKE) -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -6,16 +6,9 @@
 // on each exposure, measured in the same run, iteration by iteration.
 #pragma once
 
-// ScreenArea.
-#include "ProgramOnXvfb.h"
+#include "RootDamageWatch.h"
 
 #include "Platform/Windowing/X11/XlibIncludes.h"
-
-#define Bool int
-#define Status int
-#include <X11/extensions/Xdamage.h>
-#undef Bool
-#undef Status
 
 #include <benchmark/benchmark.h>
 #include <cairo-xlib.h>
@@ -34,7 +27,7 @@
 namespace HalvaneBench
 {
 
-using UncoverClock = std::chrono::steady_clock;
+using UncoverClock = RootDamageWatch::Clock;
 
 // The damage is over when nothing changed in the area for this long.
 constexpr std::chrono::milliseconds kQuietSpell{100};
@@ -45,31 +38,11 @@ constexpr std::chrono::milliseconds kUncoverGiveUp{2000};
 class UncoverObserver
 {
 public:
-    UncoverObserver() : m_display(XOpenDisplay(nullptr))
-    {
-        int error = 0;
-        if (m_display == nullptr || !XDamageQueryExtension(m_display, &m_damageEvent, &error))
-        {
-            return;
-        }
-        m_damage = XDamageCreate(m_display, DefaultRootWindow(m_display), XDamageReportRawRectangles);
-        XSync(m_display, False);
-    }
-    ~UncoverObserver()
-    {
-        if (m_display != nullptr)
-        {
-            if (m_damage != 0)
-            {
-                XDamageDestroy(m_display, m_damage);
-            }
-            XCloseDisplay(m_display);
-        }
-    }
+    UncoverObserver() : m_display(m_damage.Display()) {}
     UncoverObserver(const UncoverObserver&) = delete;
     UncoverObserver& operator=(const UncoverObserver&) = delete;
 
-    bool IsReady() const { return m_damage != 0; }
+    bool IsReady() const { return m_damage.IsReady(); }
     ::Display* Display() const { return m_display; }
 
     // Covers the area, waits until the cover's own damage is over, then
@@ -133,40 +106,21 @@ private:
         const UncoverClock::time_point giveUp = since + kUncoverGiveUp;
         for (;;)
         {
-            while (XPending(m_display) > 0)
-            {
-                XEvent event;
-                XNextEvent(m_display, &event);
-                if (event.type != m_damageEvent + XDamageNotify)
-                {
-                    continue;
-                }
-                const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                const XRectangle& r = damage.area;
-                if (r.x < area.x + area.width && r.x + r.width > area.x && r.y < area.y + area.height &&
-                    r.y + r.height > area.y)
-                {
-                    last = UncoverClock::now();
-                }
-            }
-            const UncoverClock::time_point now = UncoverClock::now();
-            if (now - last >= kQuietSpell)
+            const std::optional<UncoverClock::time_point> next = m_damage.NextDamage(area, last + kQuietSpell);
+            if (!next)
             {
                 return last;
             }
-            if (now > giveUp)
+            last = *next;
+            if (last > giveUp)
             {
                 return std::nullopt;
             }
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kQuietSpell - (now - last));
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            poll(&descriptor, 1, static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
         }
     }
 
+    RootDamageWatch m_damage;
     ::Display* m_display;
-    int m_damageEvent = 0;
-    Damage m_damage = 0;
 };
 
 // The peer: a plain Xlib window that paints its whole picture with cairo on
@@ -278,15 +232,6 @@ private:
     std::thread m_thread;
 };
 
-inline double Percentile(std::vector<double> samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    const std::size_t index =
-        std::min(samples.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(samples.size())));
-    return samples[index];
-}
-
-
 // Each iteration uncovers the measured window's area, then the plain window
 // of the same size over it; the iteration's time is the measured window's.
 // Counters: "median ms", "p99 ms", their plain peers and ratios, the
@@ -324,16 +269,7 @@ inline void MeasureUncoverAgainstPlainWindow(benchmark::State& state, UncoverObs
         plain.push_back(*peered);
         state.SetIterationTime(*measured);
     }
-    const double oursMedian = Percentile(ours, 0.5);
-    const double plainMedian = Percentile(plain, 0.5);
-    const double oursP99 = Percentile(ours, 0.99);
-    const double plainP99 = Percentile(plain, 0.99);
-    state.counters["median ms"] = oursMedian * 1e3;
-    state.counters["p99 ms"] = oursP99 * 1e3;
-    state.counters["plain median ms"] = plainMedian * 1e3;
-    state.counters["plain p99 ms"] = plainP99 * 1e3;
-    state.counters["ratio median"] = plainMedian > 0.0 ? oursMedian / plainMedian : 0.0;
-    state.counters["ratio p99"] = plainP99 > 0.0 ? oursP99 / plainP99 : 0.0;
+    ReportBesidePlain(state, ours, plain);
     // Most of the cover's pixels left after any uncover: 0 when the window
     // repainted its whole area each time.
     state.counters["cover px left"] = static_cast<double>(coverLeft);

@@ -79,6 +79,21 @@ void CVSTParamAdapter::SetFromHost(float position)
     StoreQuietly(value);
 }
 
+void CVSTParamAdapter::StoreValue(double value)
+{
+    m_waitingValue.store(value);
+    m_valueWaiting.store(true);
+    // Sequentially consistent throughout: a writer letting go looks for a
+    // value left meanwhile, and the one that left it sees the flag free or
+    // its value taken.
+    while (m_valueWaiting.load() && !m_writing.test_and_set())
+    {
+        while (m_valueWaiting.exchange(false))
+            CMTCaptureParam::StoreValue(m_waitingValue.load());
+        m_writing.clear();
+    }
+}
+
 void CVSTParamAdapter::SetValue(double value)
 {
     if (m_output && m_host.IsUpdatingBlockOutputs())

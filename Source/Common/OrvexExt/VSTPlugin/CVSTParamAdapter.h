@@ -65,8 +65,8 @@ public:
     // The plug-in's write: tells the host when in a gesture (automation),
     // else only stores.
     void SetValue(double value) override;
-    // Stores without telling the host.
-    void StoreQuietly(double value) { CMTCaptureParam::StoreValue(value); }
+    // Stores without telling the host. Any thread; never waits.
+    void StoreQuietly(double value) { StoreValue(value); }
     float GetPosition() const { return static_cast<float>(ValueToPosition(GetValue())); }
     double ValueToPosition(double value) const;
     double PositionToValue(double position) const;
@@ -88,6 +88,14 @@ public:
         kKinds
     };
 
+protected:
+    // Every store of the adapter. The host's thread and its audio thread
+    // (setParameter) and the editor's thread (a drag) may write at once: one
+    // writer at a time reaches the capture parameter, and a write that finds
+    // another under way leaves its value to that writer, which stores it
+    // before it lets go. No writer ever waits; the latest value stays.
+    void StoreValue(double value) override;
+
 private:
     class CNotification;
     void Notify(Kind kind);
@@ -102,6 +110,9 @@ private:
     std::atomic<bool> m_notifyHost{true};
     std::atomic<float> m_pendingPosition{0.0F};
     std::unique_ptr<CNotification> m_notifications[kKinds];
+    std::atomic_flag m_writing = ATOMIC_FLAG_INIT;
+    std::atomic<double> m_waitingValue{0.0};
+    std::atomic<bool> m_valueWaiting{false};
 };
 
 // The adapters of one side (inputs or outputs), as the internals' host

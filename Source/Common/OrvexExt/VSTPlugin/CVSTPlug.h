@@ -61,7 +61,8 @@ struct VSTPlugEnvironment
 // audio thread calls processEvents and processReplacing, which never
 // allocate, never wait for another thread and never call the host's I/O
 // notifications; the internals' timer thread runs the idle check every
-// 100 ms.
+// 100 ms; an editor in another X client's window has its windows on an
+// editor thread of its own (see VSTPlugEditor).
 class CVSTPlug : public AudioEffectX, public virtual Orvex::Serialization::ISerializable, private IVSTParamHost
 {
 public:

@@ -116,9 +116,9 @@ TEST_F(VSTEditorOnX11, TheEditorShowsInTheHostsWindowWhatItShowsHeadless)
 }
 
 // As Ardour runs a VST 2 editor: a GUI thread of the host's own opens the
-// editor and idles it, neither on the thread that made the effect. Nothing
-// else turns that thread's messages: its idle calls paint. The bounded wait
-// is the host's idle loop itself, which stops once the screen shows the skin.
+// editor and idles it, neither on the thread that made the effect. The
+// editor paints all the same (on its own editor thread). The bounded wait is
+// the host's idle loop itself, which stops once the screen shows the skin.
 TEST_F(VSTEditorOnX11, AnEditorOnAHostGUIThreadOfItsOwnPaintsOnItsIdleCalls)
 {
     bool opened = false;
@@ -157,11 +157,14 @@ TEST_F(VSTEditorOnX11, AHostWindowDestroyedBeforeCloseLeavesNoXErrorAndTheEditor
     const auto editor = static_cast<::Window>(gui->GetNativeHandle());
     ASSERT_NE(editor, 0U);
     ASSERT_TRUE(m_input.WaitViewable(editor));
+    const W::WindowHandle skin = gui->GetSkinWidget().GetNativeHandle();
     XDestroyWindow(m_client, m_host);
     XSync(m_client, False);
     m_host = 0;
-    // The editor's windows went with the host's.
-    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return gui->GetNativeHandle() == 0; }, std::chrono::seconds(10)));
+    // The editor's windows went with the host's (on the editor's thread:
+    // only whether the window still lives is asked from here).
+    EXPECT_TRUE(HalvaneTests::PumpMessagesUntil([&] { return !W::WindowSystem::Instance().IsWindow(skin); },
+                                                std::chrono::seconds(10)));
     for (int i = 0; i < 5; ++i)
         Dispatch(effEditIdle);
     Dispatch(effEditClose);
