@@ -369,6 +369,13 @@ void X11Backend::OnWindowDestroyed(WindowHandle window)
         record = std::move(found->second);
         m_windows.erase(found);
         m_byNative.erase(record.xid);
+        // Kept for a while: the reader may still read notices about it.
+        constexpr std::size_t kKeptDestroyed = 64;
+        m_destroyedHere.push_back(record.xid);
+        if (m_destroyedHere.size() > kKeptDestroyed)
+        {
+            m_destroyedHere.pop_front();
+        }
         if (record.embedded)
         {
             m_ancestry.Forget(window, false);
@@ -1234,7 +1241,11 @@ void X11Backend::HandleEvent(XEvent& event)
     case CreateNotify:
     {
         const ::Window created = event.xcreatewindow.window;
-        if (event.xcreatewindow.parent != record.xid || m_byNative.count(created) != 0)
+        // A window made and destroyed here before its notice was read is
+        // no foreign child: asking the server about it would only fail.
+        const bool destroyedHere =
+            std::find(m_destroyedHere.begin(), m_destroyedHere.end(), created) != m_destroyedHere.end();
+        if (event.xcreatewindow.parent != record.xid || destroyedHere || m_byNative.count(created) != 0)
         {
             break;
         }

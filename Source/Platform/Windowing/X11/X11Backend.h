@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -322,6 +323,8 @@ private:
     IX11EventSink* m_sink = nullptr;
     std::unordered_map<WindowHandle, NativeRecord> m_windows;
     std::unordered_map<::Window, WindowHandle> m_byNative;
+    // The X windows this back end destroyed last, newest at the back.
+    std::deque<::Window> m_destroyedHere;
     // The windows above our embedded windows. m_mutex held.
     X11HostAncestry m_ancestry;
     // The X window we last gave the keyboard focus until the server confirms

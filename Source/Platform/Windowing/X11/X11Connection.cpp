@@ -277,11 +277,12 @@ void X11Connection::OnIOErrorExit(::Display*, void* connection)
     static_cast<X11Connection*>(connection)->m_broken.store(true);
 }
 
-int X11Connection::TakeErrorSince(unsigned long first)
+int X11Connection::TakeErrorBetween(unsigned long first, unsigned long end)
 {
     std::lock_guard<std::mutex> lock(m_errorsMutex);
-    const auto found = std::find_if(m_errors.begin(), m_errors.end(),
-                                    [first](const RecordedError& error) { return error.serial >= first; });
+    const auto found = std::find_if(m_errors.begin(), m_errors.end(), [first, end](const RecordedError& error) {
+        return error.serial >= first && error.serial < end;
+    });
     if (found == m_errors.end())
     {
         return 0;
@@ -314,6 +315,8 @@ bool X11Connection::ErrorTrap::Failed()
     }
     if (m_errorCode == 0)
     {
+        // Requests other threads make after this point are not ours.
+        const unsigned long end = NextRequest(m_connection.m_display);
         XSync(m_connection.m_display, False);
         // The reader thread may have read our error off the connection and
         // still be in the error handler when the round trip is back: Xlib
@@ -322,7 +325,7 @@ bool X11Connection::ErrorTrap::Failed()
         XLockDisplay(m_connection.m_display);
         XUnlockDisplay(m_connection.m_display);
         m_connection.Wake();
-        m_errorCode = m_connection.TakeErrorSince(m_firstSerial);
+        m_errorCode = m_connection.TakeErrorBetween(m_firstSerial, end);
     }
     return m_errorCode != 0;
 }

@@ -104,8 +104,8 @@ private:
     static int OnIOError(::Display* display);
     static void OnIOErrorExit(::Display* display, void* connection);
     void ReaderLoop();
-    // The first error recorded for a serial at or after `first`; 0 if none.
-    int TakeErrorSince(unsigned long first);
+    // The first error recorded for a serial in [first, end); 0 if none.
+    int TakeErrorBetween(unsigned long first, unsigned long end);
 
     ::Display* m_display = nullptr;
     EventHandler m_handler;
