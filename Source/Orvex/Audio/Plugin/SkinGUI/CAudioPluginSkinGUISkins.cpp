@@ -311,11 +311,7 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         }
         if (presets != nullptr && factory.AddCustomActionFactory("LoadPresetFile", new CLoadPresetActionFactory(this), true))
             m_registeredFactories.push_back("LoadPresetFile");
-        // Without a main-thread option the tick has nothing to do, ever: no
-        // timer then, so an idle GUI is not woken for it.
-        const PluginOptions options = m_connections.GetOptions();
-        if (Core::ICommand* tick = m_connections.GetGUITickCommand();
-            tick != nullptr && (options.customPropertyUpdatesOnMainThread || options.programChangesOnMainThread))
+        if (Core::ICommand* tick = m_connections.GetGUITickCommand())
             m_skinWidget.GetTimerSource().StartTimer(100, tick);
         const IAudioPluginDataPath* paths = m_connections.GetDataPaths();
         m_plainActions[kUserManualAction]->SetEnabled(paths != nullptr && Exists(paths->GetManualFilePath() != nullptr

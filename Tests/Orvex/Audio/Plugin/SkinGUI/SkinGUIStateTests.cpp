@@ -208,10 +208,10 @@ TEST(SkinGUIState, ReadingOffTheGUIThreadAppliesLater)
     HalvaneTests::DispatchPendingMessages();
 }
 
-// The internals' GUI tick has work only with a main-thread option; without
-// one the GUI runs no timer for it, so an idle GUI is not woken ten times a
-// second for nothing.
-TEST(SkinGUIConnections, TheGUITickRunsOnlyWhenAMainThreadOptionGivesItWork)
+// The internals' GUI tick runs with or without a main-thread option: its
+// first run binds the internals' main-thread invoker to the GUI's thread,
+// and the editor's gestures reach the host through that invoker.
+TEST(SkinGUIConnections, TheGUITickRunsWhateverTheMainThreadOptions)
 {
     struct SCase
     {
@@ -221,7 +221,7 @@ TEST(SkinGUIConnections, TheGUITickRunsOnlyWhenAMainThreadOptionGivesItWork)
         bool ticks;
     };
     const SCase cases[] = {
-        {"neither option", false, false, false},
+        {"neither option", false, false, true},
         {"custom properties on the main thread", true, false, true},
         {"program changes on the main thread", false, true, true},
     };
