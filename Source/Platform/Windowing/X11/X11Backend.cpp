@@ -369,12 +369,17 @@ void X11Backend::OnWindowDestroyed(WindowHandle window)
         record = std::move(found->second);
         m_windows.erase(found);
         m_byNative.erase(record.xid);
-        // Kept for a while: the reader may still read notices about it.
+        // Kept for a while: the reader may still read notices about it. An
+        // imported window's number is another client's, which the server may
+        // give to a later client.
         constexpr std::size_t kKeptDestroyed = 64;
-        m_destroyedHere.push_back(record.xid);
-        if (m_destroyedHere.size() > kKeptDestroyed)
+        if (!record.imported)
         {
-            m_destroyedHere.pop_front();
+            m_destroyedHere.push_back(record.xid);
+            if (m_destroyedHere.size() > kKeptDestroyed)
+            {
+                m_destroyedHere.pop_front();
+            }
         }
         if (record.embedded)
         {
