@@ -198,7 +198,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName)
         },
         [raw] {
             std::lock_guard<std::mutex> handling(raw->m_handling);
-            return raw->FlushExposures();
+            raw->FlushExposures();
         });
     return backend;
 }
@@ -900,35 +900,12 @@ void X11Backend::HandleXEmbed(WindowHandle window, const XClientMessageEvent& me
     sink->FocusChanged(window, focused);
 }
 
-bool X11Backend::FlushExposures()
+void X11Backend::FlushExposures()
 {
     if (m_exposed.empty())
     {
-        return true;
+        return;
     }
-    // A loaded server may send one window's series over several writes: the
-    // rest is waited for, so the window is shown again, or told, once. A
-    // window gone meanwhile ends its series; a second is a safety net only.
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_openExposures.erase(std::remove_if(m_openExposures.begin(), m_openExposures.end(),
-                                             [this](::Window xid) { return m_byNative.count(xid) == 0; }),
-                              m_openExposures.end());
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_openExposures.empty())
-    {
-        if (!m_exposureWaitSince)
-        {
-            m_exposureWaitSince = now;
-        }
-        if (now - *m_exposureWaitSince < std::chrono::seconds(1))
-        {
-            return false;
-        }
-    }
-    m_openExposures.clear();
-    m_exposureWaitSince.reset();
     std::vector<PendingExposure> exposed;
     exposed.swap(m_exposed);
     // Per top-level window, the parts its buffer shows again (in its X
@@ -994,7 +971,6 @@ bool X11Backend::FlushExposures()
     {
         sink->Exposed(window, rect.left, rect.top, rect.Width(), rect.Height());
     }
-    return true;
 }
 
 std::uint64_t X11Backend::ExposurePresents(WindowHandle topLevel) const
@@ -1103,15 +1079,6 @@ void X11Backend::HandleEvent(XEvent& event)
         const XExposeEvent& expose = event.xexpose;
         m_exposed.push_back(PendingExposure{
             window, Rect{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height}});
-        const auto open = std::find(m_openExposures.begin(), m_openExposures.end(), expose.window);
-        if (expose.count > 0 && open == m_openExposures.end())
-        {
-            m_openExposures.push_back(expose.window);
-        }
-        else if (expose.count == 0 && open != m_openExposures.end())
-        {
-            m_openExposures.erase(open);
-        }
         break;
     }
     case ConfigureNotify:

@@ -13,12 +13,10 @@
 #include "Platform/Windowing/X11/X11MessageBoxSink.h"
 #include "Platform/Windowing/X11/X11PaintBuffer.h"
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -278,9 +276,8 @@ private:
     // After each batch of events: every top-level window whose back buffer
     // holds its picture shows its exposed parts again with one copy; only
     // what the buffer cannot restore (a window never painted, one that
-    // draws itself) is told to the sink, once per window. False while a
-    // window's series of exposures is not all read yet. Reader thread.
-    bool FlushExposures();
+    // draws itself) is told to the sink, once per window. Reader thread.
+    void FlushExposures();
     // What a move, reparenting or destruction of a window above embedded
     // windows changes: the embedded windows now elsewhere on the screen,
     // with their rectangles. Reader thread, m_mutex held.
@@ -315,10 +312,6 @@ private:
     std::mutex m_handling;
     // The exposures of the batch being read; m_handling held.
     std::vector<PendingExposure> m_exposed;
-    // Windows whose series of exposures has more to come (the last one read
-    // said so), and since when a batch end waits for them; m_handling held.
-    std::vector<::Window> m_openExposures;
-    std::optional<std::chrono::steady_clock::time_point> m_exposureWaitSince;
     mutable std::mutex m_mutex;
     IX11EventSink* m_sink = nullptr;
     std::unordered_map<WindowHandle, NativeRecord> m_windows;

@@ -166,7 +166,11 @@ void X11Connection::ReaderLoop()
         // stream that never pauses still ends a batch now and then.
         if (batchPasses > 0 && (events.empty() || batchPasses >= kMaxBatchPasses))
         {
-            batchPasses = !m_batchDone || m_batchDone() ? 0 : 1;
+            batchPasses = 0;
+            if (m_batchDone)
+            {
+                m_batchDone();
+            }
         }
         if (!events.empty())
         {

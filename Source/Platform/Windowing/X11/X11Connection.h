@@ -30,9 +30,8 @@ public:
     using EventHandler = std::function<void(XEvent& event)>;
     // Runs after a batch of events was handed on: those read until a read
     // found nothing more (a handler's round trip may queue more), so work
-    // that each event of many would ask for is done once. False keeps the
-    // batch open: it is asked again after the next read.
-    using BatchHandler = std::function<bool()>;
+    // that each event of many would ask for is done once.
+    using BatchHandler = std::function<void()>;
 
     // Null when the display cannot be opened (name null: $DISPLAY).
     static std::unique_ptr<X11Connection> Open(const char* displayName);

@@ -525,38 +525,6 @@ TEST_F(X11WindowsTest, UncoveredWindowsComeBackFromTheBackBufferInOneCopyElseAre
     }
 }
 
-// A window's series of exposures that reaches us over several reads (the
-// first parts say more follow) is told once, when its last part is read.
-TEST_F(X11WindowsTest, AnExposureSeriesSplitOverReadsIsToldOnceWhenItEnds)
-{
-    ExposureSink sink;
-    const SinkInstalled installed(*m_backend, sink);
-    const WindowHandle window = MakeShown(NewProbe(), 700, 300, 64, 48);
-    ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
-    const int before = sink.Exposures(window);
-    const auto sendPart = [&](int y, int count) {
-        XEvent event{};
-        event.xexpose.type = Expose;
-        event.xexpose.window = static_cast<::Window>(m_backend->NativeWindow(window));
-        event.xexpose.x = 0;
-        event.xexpose.y = y;
-        event.xexpose.width = 64;
-        event.xexpose.height = 8;
-        event.xexpose.count = count;
-        XSendEvent(m_client, event.xexpose.window, False, ExposureMask, &event);
-        XSync(m_client, False);
-    };
-    sendPart(0, 2);
-    ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
-    sendPart(8, 1);
-    ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
-    EXPECT_EQ(sink.Exposures(window), before);
-    sendPart(16, 0);
-    EXPECT_TRUE(sink.WaitBeyond(window, before));
-    ASSERT_TRUE(m_backend->Connection().WaitUntilHandled(Testing::kXvfbPatience));
-    EXPECT_EQ(sink.Exposures(window), before + 1);
-}
-
 TEST_F(X11WindowsTest, AWindowAnotherClientMakesInsideOursIsReported)
 {
     ExposureSink sink;
