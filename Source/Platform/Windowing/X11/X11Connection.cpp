@@ -1,5 +1,17 @@
 #include "Platform/Windowing/X11/X11Connection.h"
 
+// The extension writers' interface declares the wire-to-event hook; Xlib's
+// Bool and Status, which the window layer's header above withdraws, return
+// for it alone.
+#define Bool int
+#define Status int
+#include <X11/Xlibint.h>
+#undef Bool
+#undef Status
+#ifdef None
+#undef None
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -73,8 +85,44 @@ std::unique_ptr<X11Connection> X11Connection::Open(const char* displayName)
 X11Connection::X11Connection(::Display* display) : m_display(display)
 {
     XSetIOErrorExitHandler(display, &X11Connection::OnIOErrorExit, this);
-    std::lock_guard<std::mutex> lock(ConnectionsMutex());
-    Connections()[display] = this;
+    {
+        std::lock_guard<std::mutex> lock(ConnectionsMutex());
+        Connections()[display] = this;
+    }
+    // Generic events come as cookies, through a conversion of their own.
+    for (int type = KeyPress; type < LASTEvent; ++type)
+    {
+        if (type != GenericEvent)
+        {
+            m_wireToEvent[type] = XESetWireToEvent(display, type, &X11Connection::OnWireToEvent);
+        }
+    }
+}
+
+int X11Connection::OnWireToEvent(::Display* display, XEvent* event, ::_xEvent* wire)
+{
+    const int type = wire->u.u.type & 0x7F;
+    X11Connection* connection = nullptr;
+    WireToEvent convert = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(ConnectionsMutex());
+        const auto found = Connections().find(display);
+        if (found != Connections().end() && type < LASTEvent)
+        {
+            connection = found->second;
+            convert = connection->m_wireToEvent[type];
+        }
+    }
+    if (convert == nullptr)
+    {
+        return 0;
+    }
+    const int converted = convert(display, event, wire);
+    if (converted != 0 && !connection->IsReaderThread())
+    {
+        connection->Wake();
+    }
+    return converted;
 }
 
 X11Connection::~X11Connection()

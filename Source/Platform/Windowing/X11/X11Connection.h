@@ -13,6 +13,9 @@
 #include <string>
 #include <thread>
 
+// Xlib's wire form of an event (X11/Xproto.h).
+struct _xEvent;
+
 namespace Platform::Windowing::X11
 {
 
@@ -102,11 +105,18 @@ private:
     static int OnError(::Display* display, XErrorEvent* error);
     static int OnIOError(::Display* display);
     static void OnIOErrorExit(::Display* display, void* connection);
+    // Xlib's conversion of each core event read off the wire, wherever it
+    // runs: another thread's round trip that reads events into Xlib's queue
+    // leaves the socket empty, so it wakes the reader.
+    using WireToEvent = int (*)(::Display*, XEvent*, ::_xEvent*);
+    static int OnWireToEvent(::Display* display, XEvent* event, ::_xEvent* wire);
     void ReaderLoop();
     // The first error recorded for a serial in [first, end); 0 if none.
     int TakeErrorBetween(unsigned long first, unsigned long end);
 
     ::Display* m_display = nullptr;
+    // Xlib's own conversions of the core event types, called by ours.
+    WireToEvent m_wireToEvent[LASTEvent] = {};
     EventHandler m_handler;
     BatchHandler m_batchDone;
     std::thread m_reader;
