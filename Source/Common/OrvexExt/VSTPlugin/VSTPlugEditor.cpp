@@ -166,17 +166,8 @@ bool VSTPlugEditor::getRect(ERect** rect)
         // that it has a size. A window takes a parent of its own thread
         // only, and a host may ask from a GUI thread other than the one that
         // made the effect: the dummy is then made again on the asking thread.
-        if (!m_isOpen && m_gui != nullptr && m_gui->GetNativeHandle() == 0)
-        {
-            W::WindowSystem& windows = W::WindowSystem::Instance();
-            if (!windows.IsWindow(m_dummyWindow) || windows.OwnerThread(m_dummyWindow) != std::this_thread::get_id())
-            {
-                RetireDummyWindow();
-                m_dummyWindow = MakeDummyWindow();
-            }
-            if (windows.IsWindow(m_dummyWindow))
-                m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
-        }
+        if (!m_isOpen && m_gui != nullptr)
+            AttachToDummyWindow();
         size = GetSize();
     }
     // The host's fields are 16 bits wide: a larger size would wrap round.
@@ -220,19 +211,23 @@ void VSTPlugEditor::ParkOnEditorThread(Size& size)
     // not.
     m_parkedOnThread = true;
     m_thread->Run([this, &size] {
-        if (m_gui->GetNativeHandle() == 0)
-        {
-            W::WindowSystem& windows = W::WindowSystem::Instance();
-            if (!windows.IsWindow(m_dummyWindow) || windows.OwnerThread(m_dummyWindow) != std::this_thread::get_id())
-            {
-                RetireDummyWindow();
-                m_dummyWindow = MakeDummyWindow();
-            }
-            if (windows.IsWindow(m_dummyWindow))
-                m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
-        }
+        AttachToDummyWindow();
         size = GetSize();
     });
+}
+
+void VSTPlugEditor::AttachToDummyWindow()
+{
+    if (m_gui->GetNativeHandle() != 0)
+        return;
+    W::WindowSystem& windows = W::WindowSystem::Instance();
+    if (!windows.IsWindow(m_dummyWindow) || windows.OwnerThread(m_dummyWindow) != std::this_thread::get_id())
+    {
+        RetireDummyWindow();
+        m_dummyWindow = MakeDummyWindow();
+    }
+    if (windows.IsWindow(m_dummyWindow))
+        m_gui->AttachToParent(static_cast<std::uintptr_t>(m_dummyWindow.Value()));
 }
 
 bool VSTPlugEditor::open(void* ptr)

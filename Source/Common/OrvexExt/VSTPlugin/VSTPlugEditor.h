@@ -89,6 +89,10 @@ private:
     // window of an editor thread; the size it has (unchanged when the
     // thread is busy or an earlier one has not ended).
     void ParkOnEditorThread(Size& size);
+    // The skin not yet in a window goes into the dummy window, made again on
+    // the calling thread when another thread made it (a window takes a
+    // parent of its own thread only).
+    void AttachToDummyWindow();
     // Lets an editor thread left from an earlier close end; false when it
     // still has not within the patience (its windows are still its own).
     bool RetireEditorThread();
