@@ -315,6 +315,9 @@ public:
     }
 
     // Polls the output string (refreshing it) until it reads `expected`.
+    // Each poll runs an empty block, as a host's next period would: settings
+    // that found the connection task's queue busy wait for a block to reach
+    // it, and an empty one sends nothing.
     bool WaitForSendingTo(const std::string& expected)
     {
         const auto end = std::chrono::steady_clock::now() + kSendTestWait;
@@ -322,6 +325,7 @@ public:
         {
             if (SendingTo() == expected)
                 return true;
+            Block(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
