@@ -29,7 +29,9 @@ public:
         m_count = count;
     }
 
-    std::int32_t GetCount() const override
+    // Hot: an audio block asks for its streams through these, and they then
+    // share the block's code pages.
+    [[gnu::hot]] std::int32_t GetCount() const override
     {
         if (m_array == nullptr || m_first < 0)
             return 0;
@@ -37,12 +39,12 @@ public:
         return m_count < 0 ? available : std::min(m_count, available);
     }
 
-    TItf* GetAt(std::int32_t index) override
+    [[gnu::hot]] TItf* GetAt(std::int32_t index) override
     {
         return IsValid(index) ? static_cast<TItf*>(&(*m_array)[m_first + index]) : nullptr;
     }
 
-    const TItf* GetAt(std::int32_t index) const override
+    [[gnu::hot]] const TItf* GetAt(std::int32_t index) const override
     {
         return IsValid(index) ? static_cast<const TItf*>(&(*m_array)[m_first + index]) : nullptr;
     }
