@@ -387,7 +387,7 @@ bool CScriptCallTimer::TakeWatchdogReading(std::int32_t clock)
     return true;
 }
 
-bool CScriptCallTimer::IsReadingFresh(std::int32_t clock, std::int64_t now) const
+inline bool CScriptCallTimer::IsReadingFresh(std::int32_t clock, std::int64_t now) const
 {
     return static_cast<std::int64_t>(clock) == m_cpuReadingClock &&
            now - m_cpuReadingTime < kCpuReadingLifetimeNanoseconds;

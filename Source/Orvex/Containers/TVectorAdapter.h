@@ -31,13 +31,7 @@ public:
 
     // Hot: an audio block asks for its streams through these, and they then
     // share the block's code pages.
-    [[gnu::hot]] std::int32_t GetCount() const override
-    {
-        if (m_array == nullptr || m_first < 0)
-            return 0;
-        const std::int32_t available = std::max<std::int32_t>(0, m_array->GetCount() - m_first);
-        return m_count < 0 ? available : std::min(m_count, available);
-    }
+    [[gnu::hot]] std::int32_t GetCount() const override { return Count(); }
 
     [[gnu::hot]] TItf* GetAt(std::int32_t index) override
     {
@@ -50,7 +44,17 @@ public:
     }
 
 private:
-    bool IsValid(std::int32_t index) const { return index >= 0 && index < GetCount(); }
+    std::int32_t Count() const
+    {
+        if (m_array == nullptr || m_first < 0)
+            return 0;
+        const std::int32_t available = std::max<std::int32_t>(0, m_array->GetCount() - m_first);
+        return m_count < 0 ? available : std::min(m_count, available);
+    }
+
+    // Not through the virtual GetCount: a look-up then loads no vtable entry
+    // of its own.
+    bool IsValid(std::int32_t index) const { return index >= 0 && index < Count(); }
 
     TArray* m_array;
     std::int32_t m_first;
