@@ -324,7 +324,7 @@ bool CHalvaneFilter::CASImpl::InitializeGlobals()
         ok = false;
     }
     StopTimer();
-    if (ReportStopped(m_log))
+    if (m_aborted && ReportStopped(m_log))
         ok = false;
     if (!ok)
         m_log->LogMessage(0, "Error: the script's global variables could not be initialized", 0);
@@ -540,15 +540,13 @@ bool CHalvaneFilter::CASImpl::RunQuery(Orvex::AngelScriptEngine::IASScript* stat
         }
         StopTimer();
     }
-    if (ReportStopped(log))
+    if (__builtin_expect(m_aborted, 0) && ReportStopped(log))
         ok = false;
     return ok;
 }
 
-[[gnu::hot]] bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
+bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
 {
-    if (!m_aborted)
-        return false;
     m_aborted = false;
     if (log != nullptr)
     {
@@ -572,7 +570,7 @@ bool CHalvaneFilter::CASImpl::RunQuery(Orvex::AngelScriptEngine::IASScript* stat
 
 [[gnu::hot]] void CHalvaneFilter::CASImpl::StopTimer()
 {
-    if (!m_timer.Stop())
+    if (__builtin_expect(!m_timer.Stop(), 1))
         return;
     // Stopped, even when the call ended just as the watchdog aborted it: the
     // context may still hold that abort, which the next Prepare would keep
@@ -683,11 +681,21 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     if (data.midiInput != nullptr)
         CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
-    const bool ok = Run(m_processBlock.get(), Limit::kBlock, true);
+    const bool ok = Execute(m_processBlock.get(), nullptr, 0, Limit::kBlock, true);
     // What the script did not write (all of it when the call failed) carries
     // the dry input.
-    const std::int32_t written = ok ? NarrowOutputs(data, frames) : 0;
-    CopyDryInput(data, written);
+    const std::int32_t outputs = data.outputs != nullptr ? data.outputs->GetCount() : 0;
+    const std::int32_t written = ok ? NarrowOutputs(data, outputs, frames) : 0;
+    if (__builtin_expect(written < outputs, 0))
+        CopyDryInput(data, written);
+    // Most blocks carry no MIDI either way: the queues are left alone then.
+    if (__builtin_expect(m_inputMidi.GetLength() != 0 || m_outputMidi.GetLength() != 0, 0))
+        SendMidiOutput(data);
+    return ok;
+}
+
+void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProcessData& data)
+{
     // What the script sent before it failed still goes out.
     if (data.midiOutput != nullptr)
         for (std::uint32_t i = 0; i < m_outputMidi.GetLength(); ++i)
@@ -700,7 +708,6 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
         }
     m_inputMidi.SetLength(0);
     m_outputMidi.SetLength(0);
-    return ok;
 }
 
 [[gnu::hot]] void CHalvaneFilter::CASImpl::CopyBlockParams()
@@ -727,12 +734,17 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
 [[gnu::hot]] void CHalvaneFilter::CASImpl::WidenInputs(const Orvex::Audio::DSP::FilterProcessData& data,
                                                        AngelScript::asUINT frames)
 {
+    // The channels' arrays straight from the outer array's buffer: one call
+    // into the array library for all of them, not two per channel.
     CScriptArray* channels = m_blockData.samples;
     const std::int32_t arrays = Length(channels);
+    if (arrays <= 0)
+        return;
+    auto* const* samplesOf = static_cast<CScriptArray* const*>(channels->GetBuffer());
     const std::int32_t inputs = data.inputs != nullptr ? std::min(data.inputs->GetCount(), arrays) : 0;
     for (std::int32_t channel = 0; channel < arrays; ++channel)
     {
-        auto* samples = static_cast<CScriptArray*>(channels->At(static_cast<AngelScript::asUINT>(channel)));
+        CScriptArray* samples = samplesOf[channel];
         // Resizing to the same length still checks the size limit each time.
         if (samples->GetSize() != frames)
             samples->Resize(frames);
@@ -743,7 +755,7 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
         const std::int32_t stride = stream->GetIncrement();
         auto* target = static_cast<double*>(samples->GetBuffer());
         // A contiguous stream gets a loop the compiler vectorises.
-        if (stride == 1)
+        if (__builtin_expect(stride == 1, 1))
             kSampleConverters.widen(source, target, frames);
         else
             for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
@@ -752,18 +764,19 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
 }
 
 [[gnu::hot]] std::int32_t CHalvaneFilter::CASImpl::NarrowOutputs(const Orvex::Audio::DSP::FilterProcessData& data,
-                                                                 AngelScript::asUINT frames)
+                                                                 std::int32_t outputsCount, AngelScript::asUINT frames)
 {
-    if (data.outputs == nullptr)
-        return 0;
     // The script may have replaced, shortened or emptied its arrays: read
     // them afresh, and only as far as they reach.
     CScriptArray* channels = m_blockData.samples;
-    const std::int32_t outputs = std::min(data.outputs->GetCount(), Length(channels));
+    const std::int32_t outputs = std::min(outputsCount, Length(channels));
+    if (outputs <= 0)
+        return 0;
+    auto* const* samplesOf = static_cast<CScriptArray* const*>(channels->GetBuffer());
     for (std::int32_t channel = 0; channel < outputs; ++channel)
     {
-        auto* samples = static_cast<CScriptArray*>(channels->At(static_cast<AngelScript::asUINT>(channel)));
-        if (samples == nullptr || samples->GetSize() < frames)
+        CScriptArray* samples = samplesOf[channel];
+        if (__builtin_expect(samples == nullptr || samples->GetSize() < frames, 0))
         {
             CopyDryInput(data, channel, channel + 1);
             continue;
@@ -772,7 +785,7 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
         float* target = stream->GetWriteSamples();
         const std::int32_t stride = stream->GetIncrement();
         const auto* source = static_cast<const double*>(samples->GetBuffer());
-        if (stride == 1)
+        if (__builtin_expect(stride == 1, 1))
             kSampleConverters.narrow(source, target, frames);
         else
             for (AngelScript::asUINT frame = 0; frame < frames; ++frame)

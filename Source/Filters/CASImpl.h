@@ -121,8 +121,9 @@ private:
     void Arm(Limit limit);
     // Ends the watchdog's guard of a call; an abort marks the call stopped.
     void StopTimer();
-    // Logs that the last call ran out of time and was stopped; true then.
-    bool ReportStopped(Orvex::Core::IMessageLog* log);
+    // Logs that the last call ran out of time and was stopped (m_aborted);
+    // true. Rare, so out of line: the caller checks m_aborted.
+    [[gnu::cold, gnu::noinline]] bool ReportStopped(Orvex::Core::IMessageLog* log);
     void ReadStringLists();
     void* FindVariable(const char* declaration) const;
     // "array<type> <prefix>Parameters<field>", or null.
@@ -133,11 +134,15 @@ private:
     std::int32_t ChannelCount() const;
     void CopyMidiInput(const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& events);
     // processBlock's steps: the parameters' start and end values, the input
-    // samples into the script's arrays, and the arrays into the outputs as
-    // far as they reach (the number of outputs handled).
+    // samples into the script's arrays, the arrays into the first
+    // `outputsCount` outputs as far as they reach (the number of outputs
+    // handled), and the MIDI the script sent, out of line as most blocks
+    // have none, which also empties both queues.
     void CopyBlockParams();
     void WidenInputs(const Orvex::Audio::DSP::FilterProcessData& data, std::uint32_t frames);
-    std::int32_t NarrowOutputs(const Orvex::Audio::DSP::FilterProcessData& data, std::uint32_t frames);
+    std::int32_t NarrowOutputs(const Orvex::Audio::DSP::FilterProcessData& data, std::int32_t outputsCount,
+                               std::uint32_t frames);
+    [[gnu::noinline]] void SendMidiOutput(const Orvex::Audio::DSP::FilterProcessData& data);
 
     ScriptMetadata& m_metadata;
     char m_scriptKey[kScriptKeyLength] = {};

@@ -472,7 +472,8 @@ private:
     void ApplyBlockStart(const Orvex::Audio::DSP::FilterProcessData& data);
     // Commands run through the engine guard.
     void UpdateInputsCommand();
-    void BlockCommand();
+    // A block's script calls, always on the calling thread under the guard.
+    void RunBlock(const Orvex::Audio::DSP::FilterProcessData& data);
     void ProcessSamples(const Orvex::Audio::DSP::FilterProcessData& data);
     // Audio thread: the dry input into the outputs from `firstOutput` up to
     // `endOutput` (excluded), output i taking input min(i, last input).
@@ -527,7 +528,6 @@ private:
     bool m_onCallingThread = false;
     ScriptMetadata m_metadata;
     Orvex::Core::TCommand<CHalvaneFilter> m_updateInputsCommand{this, &CHalvaneFilter::UpdateInputsCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_blockCommand{this, &CHalvaneFilter::BlockCommand};
     Orvex::Core::TCommand<CHalvaneFilter> m_resetCommand{this, &CHalvaneFilter::ResetCommand};
     Orvex::Core::TCommand<CHalvaneFilter> m_tailCommand{this, &CHalvaneFilter::TailCommand};
     Orvex::Core::TCommand<CHalvaneFilter> m_latencyCommand{this, &CHalvaneFilter::LatencyCommand};
@@ -539,7 +539,6 @@ private:
     // waited for: the log's file work happens on the worker.
     Orvex::Core::TCommand<CHalvaneFilterLog> m_logHousekeepingCommand{&m_log, &CHalvaneFilterLog::Housekeep};
     // Arguments and results of the commands; only touched under m_handOver.
-    const Orvex::Audio::DSP::FilterProcessData* m_block = nullptr;
     std::int32_t m_rampRows = 0;
     std::int32_t m_intResult = 0;
     bool m_boolResult = false;

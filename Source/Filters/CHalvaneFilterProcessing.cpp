@@ -532,9 +532,9 @@ void CHalvaneFilter::ResetCommand()
     bool processed = false;
     if (EnsureScriptInitialized() && m_scriptOk.load() && m_scriptImpl != nullptr && !m_layoutStale.load())
     {
-        m_block = &data;
-        RunLocked(m_blockCommand);
-        m_block = nullptr;
+        // On the calling thread (the scope above), where a command would run
+        // directly anyway: called as it is, without the indirect calls.
+        RunBlock(data);
         processed = true;
     }
     m_metadata.blockBeginParamValues = nullptr;
@@ -566,9 +566,8 @@ void CHalvaneFilter::ResetCommand()
     m_metadata.blockEndParamValues = m_blockEndValues.data();
 }
 
-[[gnu::hot]] void CHalvaneFilter::BlockCommand()
+[[gnu::hot]] void CHalvaneFilter::RunBlock(const DSP::FilterProcessData& data)
 {
-    const DSP::FilterProcessData& data = *m_block;
     const std::int32_t n = std::max(data.samplesCount, 0);
     // Every way below writes every output, the dry input where the script
     // leaves one as it is.

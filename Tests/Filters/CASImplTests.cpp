@@ -392,6 +392,15 @@ TEST_F(CASImplTest, ProcessBlockCarriesMidi)
     block.midiInput = nullptr;
     EXPECT_TRUE(impl.processBlock(block)) << Messages();
     EXPECT_EQ(output.events.size(), 2u);
+    // What a script sends in a block without a MIDI output goes nowhere, not
+    // out with a later block's.
+    block.midiInput = &input.GetBlockEvents();
+    block.midiOutput = nullptr;
+    EXPECT_TRUE(impl.processBlock(block)) << Messages();
+    block.midiInput = nullptr;
+    block.midiOutput = &output;
+    EXPECT_TRUE(impl.processBlock(block)) << Messages();
+    EXPECT_EQ(output.events.size(), 2u);
 }
 
 TEST_F(CASImplTest, QueriesAndOutputs)

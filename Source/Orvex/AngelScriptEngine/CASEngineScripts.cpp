@@ -51,7 +51,8 @@ CASEngine::CASScript::~CASScript()
         m_function->Release();
 }
 
-bool CASEngine::CASScript::Execute(Core::IMessageLog* log)
+// A block's call runs these three: hot, they share its code pages.
+[[gnu::hot]] bool CASEngine::CASScript::Execute(Core::IMessageLog* log)
 {
     const CLogScope scope(m_engine, log);
     return Run(nullptr, 0) == asEXECUTION_FINISHED;
@@ -67,7 +68,7 @@ bool CASEngine::CASScript::ExecuteTyped(void* storage, int returnTypeId, Core::I
     return typeMatches && result == asEXECUTION_FINISHED;
 }
 
-int CASEngine::CASScript::Run(void* storage, int returnTypeId)
+[[gnu::hot]] int CASEngine::CASScript::Run(void* storage, int returnTypeId)
 {
     if (m_function == nullptr || m_engine.m_context == nullptr)
         return -1;
@@ -204,7 +205,7 @@ int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
     return result;
 }
 
-int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage, int returnTypeId,
+[[gnu::hot]] int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage, int returnTypeId,
                             void* argument)
 {
     // A script running on this context that calls back into the wrapper

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <memory>
@@ -17,13 +16,13 @@
 #include <thread>
 #include <type_traits>
 
+#include <time.h>
+
 namespace Orvex::AngelScriptEngine
 {
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kNever = INT64_MAX;
 // How often the watchdog aborts again a call that goes on past its deadline.
@@ -36,9 +35,13 @@ constexpr std::int64_t kCpuReadingLifetimeNanoseconds = 10'000'000;
 constexpr std::int64_t kReadingRefreshNanoseconds = 7'000'000;
 constexpr std::int64_t kNoReading = INT64_MIN;
 
-std::int64_t NowNanoseconds()
+// The clock steady_clock reads, asked directly: a block's deadline then
+// costs no trip through the C++ library on the way to the C library's.
+inline std::int64_t NowNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
 enum SlotState : std::uint64_t
@@ -77,21 +80,29 @@ constexpr std::uint64_t WithState(std::uint64_t word, SlotState state)
 // CPU time never runs faster than real time: before `deadline` (real time)
 // the budget cannot be spent, and only past it is the CPU clock read, which
 // then moves `deadline` on by what is left of the budget.
-struct CScriptCallTimer::Slot
+//
+// What every call of the owner touches shares one cache line; the
+// watchdog's readings and its own bookkeeping, which it writes every few
+// milliseconds, sit on the next, so the owner's line is not taken away from
+// it between blocks.
+struct alignas(64) CScriptCallTimer::Slot
 {
     std::atomic<std::uint64_t> state{kFree};
     std::atomic<std::int64_t> deadline{kNever};
     std::atomic<std::int64_t> cpuDeadline{kNever};
-    std::atomic<Platform::OS::ThreadCpuClock> cpuClock{0};
-    std::atomic<AngelScript::asIScriptContext*> context{nullptr};
-    std::atomic<bool> fired{false};
     // When the owner last set a deadline: while deadlines keep coming, the
     // watchdog keeps a fresh reading of the owner's CPU clock in the slot,
     // so that the owner's calls need no system call of their own.
     std::atomic<std::int64_t> lastSet{kNoReading};
+    std::atomic<AngelScript::asIScriptContext*> context{nullptr};
+    // The watchdog's announced wake-up, which Start compares its deadline
+    // with: reached from here, the watchdog's own object is not looked up.
+    const std::atomic<std::int64_t>* watchdogSleepUntil = nullptr;
+    std::atomic<Platform::OS::ThreadCpuClock> cpuClock{0};
+    std::atomic<bool> fired{false};
     // The watchdog's last reading, under a sequence count that is odd while
     // the watchdog writes it; its time was read before the clock.
-    std::atomic<std::uint32_t> readingSequence{0};
+    alignas(64) std::atomic<std::uint32_t> readingSequence{0};
     std::atomic<std::int64_t> readingCpu{-1};
     std::atomic<std::int64_t> readingTime{kNoReading};
     std::atomic<Platform::OS::ThreadCpuClock> readingClock{0};
@@ -183,6 +194,7 @@ public:
                     slot.deadline.store(kNever);
                     slot.context.store(nullptr);
                     slot.fired.store(false);
+                    slot.watchdogSleepUntil = &m_sleepUntil;
                     // The call count goes on: no call of the slot's next
                     // owner has the number of one of the last owner's.
                     slot.state.store(WithState(word, kIdle));
@@ -191,6 +203,7 @@ public:
         }
         auto* added = new SlotBlock;
         Slot& slot = added->slots[0];
+        slot.watchdogSleepUntil = &m_sleepUntil;
         slot.state.store(kIdle);
         last->next.store(added);
         return &slot;
@@ -203,22 +216,14 @@ public:
         slot->state.store(WithState(slot->state.load(), kFree));
     }
 
-    // A call starts with this deadline: wake the watchdog when it would
-    // sleep past it.
-    void Started(std::int64_t deadline)
-    {
-        if (deadline < m_sleepUntil.load())
-            Wake();
-    }
-
-private:
-    CWatchdog() = default;
-
     void Wake()
     {
         m_wakeWord.fetch_add(1);
         Platform::OS::FutexWakeOne(m_wakeWord);
     }
+
+private:
+    CWatchdog() = default;
 
     // The earliest time the slot needs the watchdog, aborting it when due.
     static std::int64_t Check(Slot& slot, std::int64_t now)
@@ -332,16 +337,37 @@ void CScriptCallTimer::SetContext(AngelScript::asIScriptContext* context)
     m_slot->context.store(context);
 }
 
-// The calling thread's CPU clock, looked up once per thread.
-[[gnu::hot]] Platform::OS::ThreadCpuClock CallingThreadCpuClock()
+namespace
 {
-    thread_local const Platform::OS::ThreadCpuClock clock = Platform::OS::GetCurrentThreadCpuClock();
-    return clock;
+
+// The calling thread's CPU clock, looked up once per thread. Constant
+// initialised, so that reading it costs no initialisation check of the
+// thread's variables; 0, the real-time clock, is never a thread's CPU clock
+// nor the stand-in when that clock is missing.
+thread_local Platform::OS::ThreadCpuClock t_callingThreadCpuClock = 0;
+
+[[gnu::cold, gnu::noinline]] Platform::OS::ThreadCpuClock LookUpCallingThreadCpuClock()
+{
+    t_callingThreadCpuClock = Platform::OS::GetCurrentThreadCpuClock();
+    return t_callingThreadCpuClock;
 }
+
+inline Platform::OS::ThreadCpuClock CallingThreadCpuClock()
+{
+    const Platform::OS::ThreadCpuClock clock = t_callingThreadCpuClock;
+    return __builtin_expect(clock != 0, 1) ? clock : LookUpCallingThreadCpuClock();
+}
+
+[[gnu::cold, gnu::noinline]] void WakeWatchdog()
+{
+    CWatchdog::Instance().Wake();
+}
+
+} // namespace
 
 static_assert(std::is_same_v<Platform::OS::ThreadCpuClock, std::int32_t>, "the header names the clock type");
 
-[[gnu::hot]] bool CScriptCallTimer::TakeWatchdogReading(std::int32_t clock)
+bool CScriptCallTimer::TakeWatchdogReading(std::int32_t clock)
 {
     const std::uint32_t before = m_slot->readingSequence.load(std::memory_order_acquire);
     // Acquire loads: the count's second load cannot come before them.
@@ -361,25 +387,33 @@ static_assert(std::is_same_v<Platform::OS::ThreadCpuClock, std::int32_t>, "the h
     return true;
 }
 
+inline bool CScriptCallTimer::IsReadingFresh(std::int32_t clock, std::int64_t now) const
+{
+    return static_cast<std::int64_t>(clock) == m_cpuReadingClock &&
+           now - m_cpuReadingTime < kCpuReadingLifetimeNanoseconds;
+}
+
+void CScriptCallTimer::RenewCpuReading(std::int32_t clock, std::int64_t now)
+{
+    if (TakeWatchdogReading(clock) && IsReadingFresh(clock, now))
+        return;
+    m_cpuReading = Platform::OS::ReadThreadCpuNanoseconds(clock);
+    m_cpuReadingTime = now;
+    m_cpuReadingClock = static_cast<std::int64_t>(clock);
+    // Deadlines that come faster than a reading lives: the watchdog is
+    // asked to take the readings over from the next Start on.
+    if (now - m_lastSet < kCpuReadingLifetimeNanoseconds)
+        m_readingWanted = true;
+}
+
 [[gnu::hot]] void CScriptCallTimer::SetDeadline(std::int32_t milliseconds)
 {
     const std::int64_t limit = static_cast<std::int64_t>(milliseconds) * 1'000'000;
     const std::int64_t now = NowNanoseconds();
     const Platform::OS::ThreadCpuClock clock = CallingThreadCpuClock();
-    const auto fresh = [&] {
-        return static_cast<std::int64_t>(clock) == m_cpuReadingClock &&
-               now - m_cpuReadingTime < kCpuReadingLifetimeNanoseconds;
-    };
-    if (!fresh() && !(TakeWatchdogReading(clock) && fresh()))
-    {
-        m_cpuReading = Platform::OS::ReadThreadCpuNanoseconds(clock);
-        m_cpuReadingTime = now;
-        m_cpuReadingClock = static_cast<std::int64_t>(clock);
-        // Deadlines that come faster than a reading lives: the watchdog is
-        // asked to take the readings over from the next Start on.
-        if (now - m_lastSet < kCpuReadingLifetimeNanoseconds)
-            m_readingWanted = true;
-    }
+    // A block's reading is mostly fresh: renewing it is out of line.
+    if (__builtin_expect(!IsReadingFresh(clock, now), 0))
+        RenewCpuReading(clock, now);
     m_lastSet = now;
     // Since the reading the thread has used at most the real time that
     // passed: counting all of it never moves the deadline earlier. A
@@ -417,30 +451,35 @@ bool CScriptCallTimer::HasExpired() const
     const std::uint64_t word = m_slot->state.load(std::memory_order_relaxed);
     // Sequentially consistent, the one full barrier of a call: the
     // watchdog announces its sleep before it scans, and this store comes
-    // before the read of that announcement in Started, so either the scan
-    // sees the call running or the call sees the watchdog's sleep and wakes
-    // it.
+    // before the read of that announcement below, so either the scan sees
+    // the call running or the call sees the watchdog's sleep and wakes it.
     m_slot->state.store(WithState(word + (std::uint64_t{1} << kCallShift), kRunning));
     // Asked to take over the readings, the watchdog is woken now unless it
     // wakes before the deadline anyway.
     const std::int64_t deadline = m_slot->deadline.load(std::memory_order_relaxed);
-    CWatchdog::Instance().Started(m_readingWanted ? std::min(deadline, m_lastSet) : deadline);
+    const std::int64_t wakeBy = m_readingWanted ? std::min(deadline, m_lastSet) : deadline;
     m_readingWanted = false;
+    if (__builtin_expect(wakeBy < m_slot->watchdogSleepUntil->load(), 0))
+        WakeWatchdog();
 }
 
 [[gnu::hot]] bool CScriptCallTimer::Stop()
 {
     for (;;)
     {
-        std::uint64_t word = m_slot->state.load();
-        if (StateOf(word) == kRunning && m_slot->state.compare_exchange_weak(word, WithState(word, kIdle)))
+        // Acquire: a call the watchdog aborted is seen with its flag set.
+        // No other thread needs this call's end in a total order.
+        std::uint64_t word = m_slot->state.load(std::memory_order_acquire);
+        if (StateOf(word) == kRunning &&
+            m_slot->state.compare_exchange_weak(word, WithState(word, kIdle), std::memory_order_acq_rel,
+                                                std::memory_order_acquire))
             break;
         if (StateOf(word) == kIdle)
             break;
         // Aborting: the watchdog is between its two stores.
         Platform::OS::SpinPause();
     }
-    return m_slot->fired.load();
+    return m_slot->fired.load(std::memory_order_acquire);
 }
 
 } // namespace Orvex::AngelScriptEngine

@@ -69,6 +69,11 @@ private:
     // Takes the watchdog's last reading of `clock` when it is younger than
     // the owner's own of the same clock; false when there is none.
     bool TakeWatchdogReading(std::int32_t clock);
+    // Whether the owner's reading is of `clock` and young enough at `now`.
+    bool IsReadingFresh(std::int32_t clock, std::int64_t now) const;
+    // A reading young enough: the watchdog's when it has one, else the
+    // owner's own. Rare (every few milliseconds at most), so out of line.
+    [[gnu::cold, gnu::noinline]] void RenewCpuReading(std::int32_t clock, std::int64_t now);
 
     Slot* m_slot;
     // The last reading of a thread's CPU clock, owned by the calling thread:

@@ -29,7 +29,22 @@ public:
         m_count = count;
     }
 
-    std::int32_t GetCount() const override
+    // Hot: an audio block asks for its streams through these, and they then
+    // share the block's code pages.
+    [[gnu::hot]] std::int32_t GetCount() const override { return Count(); }
+
+    [[gnu::hot]] TItf* GetAt(std::int32_t index) override
+    {
+        return IsValid(index) ? static_cast<TItf*>(&(*m_array)[m_first + index]) : nullptr;
+    }
+
+    [[gnu::hot]] const TItf* GetAt(std::int32_t index) const override
+    {
+        return IsValid(index) ? static_cast<const TItf*>(&(*m_array)[m_first + index]) : nullptr;
+    }
+
+private:
+    std::int32_t Count() const
     {
         if (m_array == nullptr || m_first < 0)
             return 0;
@@ -37,18 +52,9 @@ public:
         return m_count < 0 ? available : std::min(m_count, available);
     }
 
-    TItf* GetAt(std::int32_t index) override
-    {
-        return IsValid(index) ? static_cast<TItf*>(&(*m_array)[m_first + index]) : nullptr;
-    }
-
-    const TItf* GetAt(std::int32_t index) const override
-    {
-        return IsValid(index) ? static_cast<const TItf*>(&(*m_array)[m_first + index]) : nullptr;
-    }
-
-private:
-    bool IsValid(std::int32_t index) const { return index >= 0 && index < GetCount(); }
+    // Not through the virtual GetCount: a look-up then loads no vtable entry
+    // of its own.
+    bool IsValid(std::int32_t index) const { return index >= 0 && index < Count(); }
 
     TArray* m_array;
     std::int32_t m_first;

@@ -115,7 +115,8 @@ bool CBaseCoreDSPFilter::NeedsProcessing(const FilterProcessData& data)
     return data.midiInput != nullptr && ProcessesMIDIWhenSilent() && data.midiInput->GetCount() > 0;
 }
 
-void CBaseCoreDSPFilter::Process(const FilterProcessData& data)
+// Every block of every filter: hot, with the blocks' other code.
+[[gnu::hot]] void CBaseCoreDSPFilter::Process(const FilterProcessData& data)
 {
     m_tailCounter = 0;
     m_active = m_active || data.samplesCount > 0;
