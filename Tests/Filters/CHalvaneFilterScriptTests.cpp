@@ -748,6 +748,38 @@ TEST_F(CHalvaneFilterScriptTest, SilenceAndTailFollowTheScript)
     }
 }
 
+// Only a script's latency query reports latency: the host's delay lines
+// need room only for a script that has one, or one that is still coming.
+TEST_F(CHalvaneFilterScriptTest, TheLatencyBoundFollowsTheLoadedScript)
+{
+    WriteScript("late.cxx", "int getLatency() { return 12; } void processBlock(BlockData& d) {}");
+    WriteScript("broken.cxx", "int getLatency() { this is not code }");
+    struct Case
+    {
+        const char* script;
+        int bound;
+    };
+    const Case cases[] = {{"gain.cxx", 0}, {"late.cxx", -1}, {"broken.cxx", 0}, {"gain-sample.cxx", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        auto filter = Loaded(c.script);
+        EXPECT_EQ(c.bound, filter->GetLatencyBound());
+    }
+    const CHalvaneFilter unloaded(ScriptSetup(), 2, 2);
+    EXPECT_EQ(-1, unloaded.GetLatencyBound()) << "no load has told yet";
+
+    std::promise<void> release;
+    CHeldLoadFilter filter(ScriptSetup(), release.get_future().share());
+    Prepare(filter, 2, 2, 16);
+    filter.RequestLoad("%FACTORY_SCRIPTS_PATH%/gain.cxx", false);
+    EXPECT_EQ(-1, filter.GetLatencyBound()) << "a load runs";
+    release.set_value();
+    Apply(filter, [](auto&) {});
+    EXPECT_FALSE(filter.IsLoading());
+    EXPECT_EQ(0, filter.GetLatencyBound());
+}
+
 TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplication)
 {
     WriteScript("rate.cxx", "void processBlock(BlockData& d) { d.samples[0][0] = sampleRate / 100000; }");
