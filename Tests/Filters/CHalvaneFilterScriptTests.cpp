@@ -795,6 +795,47 @@ TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplic
     EXPECT_EQ(1u, Count(LogText(*filter), "Loading script file: ")) << "a new section";
 }
 
+// The set-up's load of the same text takes the first load's build back: the
+// globals start over for the new set-up and the build's warning is still
+// reported; a text edited in between is built anew.
+TEST_F(CHalvaneFilterScriptTest, ASetUpsLoadOfTheSameTextStartsItOverAndAnEditedOneIsBuilt)
+{
+    const auto script = [](const char* level) {
+        return std::string("uint wrapped = -1; double level = ") + level +
+               "; int blocks = 0;\n"
+               "void processBlock(BlockData& d) { d.samples[0][0] = level * sampleRate / 100000 + blocks++; }";
+    };
+    WriteScript("level.cxx", script("1"));
+    auto filter = Loaded("level.cxx", 2, 2, 16);
+    EXPECT_FLOAT_EQ(0.48f, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+    EXPECT_FLOAT_EQ(1.48f, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+    filter->ComputeOutputData();
+    EXPECT_EQ(1, Status(*filter)) << "loaded with a warning\n" << LogText(*filter);
+
+    // Each a new set-up: the rate changes.
+    struct Case
+    {
+        const char* level;
+        double rate;
+        float first;
+    };
+    const Case cases[] = {{"1", 96000.0, 0.96f}, {"3", 48000.0, 1.44f}, {"3", 96000.0, 2.88f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        WriteScript("level.cxx", script(c.level));
+        Prepare(*filter, 2, 2, 16, c.rate);
+        // A parameter's change is what the host's next application brings.
+        Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 10.0); });
+        Apply(*filter, [](auto&) {});
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        EXPECT_FLOAT_EQ(c.first, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+        filter->ComputeOutputData();
+        EXPECT_EQ(1, Status(*filter)) << LogText(*filter);
+        EXPECT_NE(std::string::npos, LogText(*filter).find("Warning: ")) << LogText(*filter);
+    }
+}
+
 // A filter that counts its script loads and the implementations they made.
 class CCountedLoadFilter : public CHalvaneFilter
 {
