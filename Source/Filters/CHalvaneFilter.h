@@ -288,7 +288,8 @@ public:
     std::int32_t GetTailSize() const override;
     std::int32_t GetLatency() const override;
     // Only a script's latency query reports latency: 0 while the loaded
-    // script has none, any (-1) while a load runs.
+    // script has none, any (-1) while a load runs. Any thread: it reads two
+    // flags and never locks.
     std::int32_t GetLatencyBound() const override;
     // The output pass: the script's computeOutputData, counts and ranges
     // after a load, output parameters, status and meters. Any thread, the
