@@ -162,7 +162,7 @@ bool CHalvaneFilter::CASImpl::Unload()
         return false;
     Run(m_shutdown.get());
     ReleaseScript();
-    return m_engine.DiscardScripts();
+    return m_engine.SetScriptsAside();
 }
 
 [[gnu::hot]] std::int32_t CHalvaneFilter::CASImpl::Length(const CScriptArray* array)
@@ -179,13 +179,29 @@ std::int32_t CHalvaneFilter::CASImpl::ChannelCount() const
 bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& log)
 {
     m_log = &log;
+    std::string source;
+    const bool enciphered = IsEnciphered(path);
+    const bool readable = !enciphered || ReadEncipheredScript(path, m_scriptKey, source);
+    const char* code = enciphered ? source.c_str() : nullptr;
+    // The host's set-up loads the script again over the kept engine: the
+    // same text builds the same module, so the one set aside is taken back.
+    // Before the paths change: a script that does not come back ends with
+    // its own.
+    const bool resumed = m_registered && readable && m_engine.ResumeScripts(path, code, m_log);
+    if (m_registered && !resumed)
+        m_engine.DiscardScripts();
     m_scriptFilePath = m_metadata.scriptFilePath.GetString();
     m_scriptDataPath = m_metadata.scriptDataPath.GetString();
     m_userDocumentsPath = m_metadata.userDocumentsPath.GetString();
     bool ok = m_registered || Register();
+    if (ok && !readable)
+    {
+        m_log->LogMessage(0, "Failed to decrypt source file", 0);
+        ok = false;
+    }
     if (ok)
     {
-        ok = AddSource(path) && m_engine.Build(&log) && InitializeGlobals() && PrepareProcessing() && RunInitialize();
+        ok = (resumed || BuildSource(path, code)) && InitializeGlobals() && PrepareProcessing() && RunInitialize();
         if (ok)
         {
             PrepareStatements();
@@ -201,6 +217,7 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
 
 bool CHalvaneFilter::CASImpl::Register()
 {
+    m_typeIds.clear();
     // The filter registers and compiles only through the wrapper, which can
     // then leave the rarely used add-ons until a script names them.
     m_registered =
@@ -251,18 +268,17 @@ bool CHalvaneFilter::CASImpl::RegisterGlobals()
     return ok;
 }
 
-bool CHalvaneFilter::CASImpl::AddSource(const char* path)
+bool CHalvaneFilter::CASImpl::IsEnciphered(const char* path)
 {
     const std::size_t length = std::strlen(path);
-    if (length < 4 || std::strcmp(path + length - 4, ".czz") != 0)
-        return m_engine.AddSectionFromFile(path, m_log);
-    std::string source;
-    if (!ReadEncipheredScript(path, m_scriptKey, source))
-    {
-        m_log->LogMessage(0, "Failed to decrypt source file", 0);
-        return false;
-    }
-    return m_engine.AddSectionFromMemory(path, source.c_str(), m_log);
+    return length >= 4 && std::strcmp(path + length - 4, ".czz") == 0;
+}
+
+bool CHalvaneFilter::CASImpl::BuildSource(const char* path, const char* code)
+{
+    const bool added =
+        code != nullptr ? m_engine.AddSectionFromMemory(path, code, m_log) : m_engine.AddSectionFromFile(path, m_log);
+    return added && m_engine.Build(m_log);
 }
 
 bool CHalvaneFilter::CASImpl::PrepareProcessing()
@@ -481,8 +497,29 @@ void* CHalvaneFilter::CASImpl::FindVariable(const char* declaration) const
     AngelScript::asIScriptModule* module = m_engine.GetModule();
     if (module == nullptr)
         return nullptr;
-    const int index = module->GetGlobalVarIndexByDecl(declaration);
-    return index >= 0 ? module->GetAddressOfGlobalVar(static_cast<AngelScript::asUINT>(index)) : nullptr;
+    // By name, then the type: a load looks up some thirty variables of a
+    // handful of types, and parsing each declaration cost more than the rest
+    // of the look-up. A constant is not the variable asked for.
+    const char* space = std::strrchr(declaration, ' ');
+    if (space == nullptr)
+        return nullptr;
+    const int index = module->GetGlobalVarIndexByName(space + 1);
+    int typeId = 0;
+    bool isConst = false;
+    const auto at = static_cast<AngelScript::asUINT>(index);
+    if (index < 0 || module->GetGlobalVar(at, nullptr, nullptr, &typeId, &isConst) < 0 || isConst)
+        return nullptr;
+    return typeId == TypeIdOf(std::string(declaration, space)) ? module->GetAddressOfGlobalVar(at) : nullptr;
+}
+
+int CHalvaneFilter::CASImpl::TypeIdOf(const std::string& type) const
+{
+    for (const auto& [known, typeId] : m_typeIds)
+        if (known == type)
+            return typeId;
+    const int typeId = m_engine.GetScriptEngine()->GetTypeIdByDecl(type.c_str());
+    m_typeIds.emplace_back(type, typeId);
+    return typeId;
 }
 
 CHalvaneFilter::CASImpl::Statement CHalvaneFilter::CASImpl::Prepare(const char* declaration, const char* code,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AngelScript
@@ -46,8 +47,9 @@ public:
     ~CASImpl() override;
 
     bool Load(const char* path, Orvex::Core::IMessageLog& log) override;
-    // Runs the script's shutdown and discards the script, keeping the engine
-    // with what this implementation registered on it for the next Load.
+    // Runs the script's shutdown and sets the script aside, keeping the
+    // engine with what this implementation registered on it for the next
+    // Load, which takes the script back when its text is the same.
     bool Unload() override;
     [[gnu::hot]] bool IsScriptEngineCode() const override { return true; }
     [[gnu::hot]] bool HasProcessBlock() const override { return m_processBlock != nullptr; }
@@ -96,7 +98,10 @@ private:
     bool RegisterOnce(const char* declaration, const char* name, void* address);
     // Releases what a load made for its script, except the engine.
     void ReleaseScript();
-    bool AddSource(const char* path);
+    // ".czz": the text is enciphered with the script key.
+    static bool IsEnciphered(const char* path);
+    // Builds the file, or the text (named by the path) when given.
+    bool BuildSource(const char* path, const char* code);
     bool PrepareProcessing();
     bool InitializeGlobals();
     bool RunInitialize();
@@ -126,6 +131,8 @@ private:
     [[gnu::cold, gnu::noinline]] bool ReportStopped(Orvex::Core::IMessageLog* log);
     void ReadStringLists();
     void* FindVariable(const char* declaration) const;
+    // The engine's id of a type, parsed once per engine.
+    int TypeIdOf(const std::string& type) const;
     // "array<type> <prefix>Parameters<field>", or null.
     const AngelScript::CScriptArray* FindList(const char* type, const char* prefix, const char* field) const;
     // Names, ranges, units, enumerations and formats; missing entries take
@@ -148,6 +155,7 @@ private:
     char m_scriptKey[kScriptKeyLength] = {};
     Orvex::AngelScriptEngine::CASEngine m_engine;
     bool m_registered = false;
+    mutable std::vector<std::pair<std::string, int>> m_typeIds;
     Orvex::Core::IMessageLog* m_log = nullptr;
     // The script's string globals; the paths are fixed for a load.
     std::string m_scriptFilePath;

@@ -287,6 +287,10 @@ public:
     // -1: endless. The script's tail plus the output meter's.
     std::int32_t GetTailSize() const override;
     std::int32_t GetLatency() const override;
+    // Only a script's latency query reports latency: 0 while the loaded
+    // script has none, any (-1) while a load runs. Any thread: it reads two
+    // flags and never locks.
+    std::int32_t GetLatencyBound() const override;
     // The output pass: the script's computeOutputData, counts and ranges
     // after a load, output parameters, status and meters. Any thread, the
     // audio thread among them: it only tries the engine guard and, when that
@@ -579,6 +583,9 @@ private:
     // The last answers, for queries that find the guard busy.
     std::atomic<std::int32_t> m_lastTail{0};
     std::atomic<std::int32_t> m_lastLatency{0};
+    // Whether the last load brought a script that reports latency; until a
+    // load tells, it may.
+    std::atomic<bool> m_scriptReportsLatency{true};
     std::atomic<bool> m_lastSilence{false};
 
     std::int32_t m_maxInputParamsCount = 0;

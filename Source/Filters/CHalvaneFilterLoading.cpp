@@ -103,6 +103,7 @@ void CHalvaneFilter::LoadScript()
         m_scriptImpl.reset(CreateScriptImpl(path.c_str()));
     const bool ok = m_scriptImpl != nullptr && m_scriptImpl->Load(path.c_str(), m_log);
     m_scriptOk.store(ok);
+    m_scriptReportsLatency.store(ok && m_scriptImpl->HasGetLatency());
     if (!ok)
         m_log.LogMessage(0, "Error: failed to initialize script", 0);
     else
@@ -118,9 +119,17 @@ void CHalvaneFilter::LoadScript()
 void CHalvaneFilter::AbandonLoad()
 {
     DeleteScriptImpl();
+    m_scriptReportsLatency.store(false);
     m_scriptOk.store(false);
     m_initialized.store(false);
     m_loading.store(false);
+}
+
+std::int32_t CHalvaneFilter::GetLatencyBound() const
+{
+    // A script loaded later with a latency of its own is reported to the
+    // host as soon as it runs, and the host's new set-up asks again.
+    return m_loading.load() || m_scriptReportsLatency.load() ? -1 : 0;
 }
 
 const char* CHalvaneFilter::GetScriptFileFromProperties(

@@ -212,6 +212,13 @@ TEST_F(CASImplTest, ReadsTheScriptTextsAndKeepsTheDefaultName)
     EXPECT_STREQ(m_metadata.name.GetString(), "default name");
     EXPECT_STREQ(m_metadata.author.GetString(), "");
     EXPECT_STREQ(m_metadata.description.GetString(), "");
+    // Nor is a constant one, or one of a namespace.
+    CASImpl hidden(m_metadata);
+    ASSERT_TRUE(hidden.Load(
+        WriteScript("const string name = \"Fixed\"; namespace other { string author = \"Them\"; }").c_str(), m_log))
+        << Messages();
+    EXPECT_STREQ(m_metadata.name.GetString(), "default name");
+    EXPECT_STREQ(m_metadata.author.GetString(), "");
 }
 
 TEST_F(CASImplTest, ReadsParameterDeclarations)

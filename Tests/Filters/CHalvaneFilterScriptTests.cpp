@@ -748,6 +748,38 @@ TEST_F(CHalvaneFilterScriptTest, SilenceAndTailFollowTheScript)
     }
 }
 
+// Only a script's latency query reports latency: the host's delay lines
+// need room only for a script that has one, or one that is still coming.
+TEST_F(CHalvaneFilterScriptTest, TheLatencyBoundFollowsTheLoadedScript)
+{
+    WriteScript("late.cxx", "int getLatency() { return 12; } void processBlock(BlockData& d) {}");
+    WriteScript("broken.cxx", "int getLatency() { this is not code }");
+    struct Case
+    {
+        const char* script;
+        int bound;
+    };
+    const Case cases[] = {{"gain.cxx", 0}, {"late.cxx", -1}, {"broken.cxx", 0}, {"gain-sample.cxx", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        auto filter = Loaded(c.script);
+        EXPECT_EQ(c.bound, filter->GetLatencyBound());
+    }
+    const CHalvaneFilter unloaded(ScriptSetup(), 2, 2);
+    EXPECT_EQ(-1, unloaded.GetLatencyBound()) << "no load has told yet";
+
+    std::promise<void> release;
+    CHeldLoadFilter filter(ScriptSetup(), release.get_future().share());
+    Prepare(filter, 2, 2, 16);
+    filter.RequestLoad("%FACTORY_SCRIPTS_PATH%/gain.cxx", false);
+    EXPECT_EQ(-1, filter.GetLatencyBound()) << "a load runs";
+    release.set_value();
+    Apply(filter, [](auto&) {});
+    EXPECT_FALSE(filter.IsLoading());
+    EXPECT_EQ(0, filter.GetLatencyBound());
+}
+
 TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplication)
 {
     WriteScript("rate.cxx", "void processBlock(BlockData& d) { d.samples[0][0] = sampleRate / 100000; }");
@@ -761,6 +793,47 @@ TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplic
     Apply(*filter, [](auto&) {});
     EXPECT_FLOAT_EQ(0.96f, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
     EXPECT_EQ(1u, Count(LogText(*filter), "Loading script file: ")) << "a new section";
+}
+
+// The set-up's load of the same text takes the first load's build back: the
+// globals start over for the new set-up and the build's warning is still
+// reported; a text edited in between is built anew.
+TEST_F(CHalvaneFilterScriptTest, ASetUpsLoadOfTheSameTextStartsItOverAndAnEditedOneIsBuilt)
+{
+    const auto script = [](const char* level) {
+        return std::string("uint wrapped = -1; double level = ") + level +
+               "; int blocks = 0;\n"
+               "void processBlock(BlockData& d) { d.samples[0][0] = level * sampleRate / 100000 + blocks++; }";
+    };
+    WriteScript("level.cxx", script("1"));
+    auto filter = Loaded("level.cxx", 2, 2, 16);
+    EXPECT_FLOAT_EQ(0.48f, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+    EXPECT_FLOAT_EQ(1.48f, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+    filter->ComputeOutputData();
+    EXPECT_EQ(1, Status(*filter)) << "loaded with a warning\n" << LogText(*filter);
+
+    // Each a new set-up: the rate changes.
+    struct Case
+    {
+        const char* level;
+        double rate;
+        float first;
+    };
+    const Case cases[] = {{"1", 96000.0, 0.96f}, {"3", 48000.0, 1.44f}, {"3", 96000.0, 2.88f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        WriteScript("level.cxx", script(c.level));
+        Prepare(*filter, 2, 2, 16, c.rate);
+        // A parameter's change is what the host's next application brings.
+        Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 10.0); });
+        Apply(*filter, [](auto&) {});
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        EXPECT_FLOAT_EQ(c.first, Samples(Run(*filter, 2, 2, 16)->GetStream(0), 16)[0]);
+        filter->ComputeOutputData();
+        EXPECT_EQ(1, Status(*filter)) << LogText(*filter);
+        EXPECT_NE(std::string::npos, LogText(*filter).find("Warning: ")) << LogText(*filter);
+    }
 }
 
 // A filter that counts its script loads and the implementations they made.

@@ -225,9 +225,17 @@ void CASEngine::MakeBuilder()
     delete m_builder;
     m_builder = new CSectionCallbackBuilder();
     // The sections pass by the add-ons they name on their way to the module,
-    // included files too.
-    if (m_pendingAddOns != 0)
-        m_builder->SetSectionCallback(&OnSection, this);
+    // included files too, and are recorded for a later load of the same.
+    m_builder->SetSectionCallback(&OnSection, this);
+}
+
+void CASEngine::RecordSectionInto(std::string& record, const char* text, std::size_t length, const char* sectionName,
+                                  int lineOffset)
+{
+    const std::string name = sectionName != nullptr ? sectionName : "";
+    record += std::to_string(name.size()) + ':' + name + ':' + std::to_string(lineOffset) + ':' +
+              std::to_string(length) + ':';
+    record.append(text, length);
 }
 
 int CASEngine::OnSection(const char* text, std::size_t length, const char* sectionName, int lineOffset,
@@ -235,7 +243,10 @@ int CASEngine::OnSection(const char* text, std::size_t length, const char* secti
 {
     auto& self = *static_cast<CASEngine*>(wrapper);
     self.RegisterNamedAddOns(text, length);
-    return self.m_module != nullptr ? self.m_module->AddScriptSection(sectionName, text, length, lineOffset) : -1;
+    if (self.m_module == nullptr)
+        return -1;
+    RecordSectionInto(self.m_sections, text, length, sectionName, lineOffset);
+    return self.m_module->AddScriptSection(sectionName, text, length, lineOffset);
 }
 
 void CASEngine::RegisterNamedAddOns(const char* text, std::size_t length)
@@ -315,6 +326,8 @@ void CASEngine::Reset()
     delete m_jitCompiler;
     m_jitCompiler = nullptr;
     m_module = nullptr;
+    m_moduleBuilt = false;
+    m_moduleAside = false;
     m_pendingAddOns = 0;
     m_openGLRegistered = false;
     m_graphicsRegistered = false;
@@ -395,12 +408,12 @@ int CASEngine::RunShellCommand(const std::string& command, std::string* output)
 
 void CASEngine::OnMessage(const asSMessageInfo* message, void* wrapper)
 {
-    Core::IMessageLog* log = static_cast<CASEngine*>(wrapper)->m_log;
-    if (log == nullptr)
+    auto& self = *static_cast<CASEngine*>(wrapper);
+    if (self.m_log == nullptr && self.m_capture == nullptr)
         return;
     if (message == nullptr)
     {
-        log->LogMessage(Core::IMessageLog::kInformation, "Unknown Error", 0);
+        self.Report(Core::IMessageLog::kInformation, "Unknown Error");
         return;
     }
     std::string text;
@@ -419,7 +432,20 @@ void CASEngine::OnMessage(const asSMessageInfo* message, void* wrapper)
     if (message->section != nullptr && message->section[0] != '\0')
         text += " in " + std::string(message->section) + "(" + std::to_string(message->row) + ":" +
                 std::to_string(message->col) + ")";
-    log->LogMessage(type, text.c_str(), 0);
+    self.Report(type, text);
+}
+
+void CASEngine::Report(int type, const std::string& text)
+{
+    if (m_capture != nullptr)
+    {
+        m_capture->emplace_back(type, text);
+        return;
+    }
+    if (m_recordBuild)
+        m_buildMessages.emplace_back(type, text);
+    if (m_log != nullptr)
+        m_log->LogMessage(type, text.c_str(), 0);
 }
 
 void CASEngine::OnException(asIScriptContext* context, void* wrapper)

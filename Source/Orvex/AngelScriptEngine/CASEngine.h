@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace AngelScript
 {
@@ -121,6 +123,18 @@ public:
     // script's build. Release the snippets and calls of the old module first.
     // False without an engine.
     bool DiscardScripts();
+    // As DiscardScripts, but the module built last is set aside (its
+    // globals as its run left them) for ResumeScripts; without a built
+    // module it is discarded. False without an engine.
+    bool SetScriptsAside();
+    // Takes the module set aside back when the sections of the file at
+    // `path` (or of `code`, named `path`), with their includes, are the ones
+    // it was built from and nothing was registered since it was set aside:
+    // a build of the same text over the same registrations would give the
+    // same module. Its messages are logged again, as a build would; its
+    // globals are to be reset. Otherwise the module set aside is discarded
+    // and the sections are to be added and built as usual; false then.
+    bool ResumeScripts(const char* path, const char* code, Core::IMessageLog* log);
 
     // Adds "OpenGL", "Ov::Graphics" or "Ov::GUI" on first request, through
     // the registrar of the library that provides it. True once added; false
@@ -135,7 +149,7 @@ public:
     // The one context that every run uses; null before Init.
     AngelScript::asIScriptContext* GetContext() const { return m_context; }
     // The module that sections are built into; null before the first section.
-    AngelScript::asIScriptModule* GetModule() const { return m_module; }
+    AngelScript::asIScriptModule* GetModule() const { return m_moduleAside ? nullptr : m_module; }
 
     // Automatic garbage collection is off: users call these where the cost
     // may fall. Nothing without an engine.
@@ -182,6 +196,10 @@ public:
     BytecodeItem* CompileFunctionItem(const std::string& code);
     BytecodeItem* CompileExpression(const std::string& code);
 
+    // Appends a section to a record of sections, each one unambiguous.
+    static void RecordSectionInto(std::string& record, const char* text, std::size_t length, const char* sectionName,
+                                  int lineOffset);
+
     int GetAnyTypeId() const { return m_anyTypeId; }
     int GetStringTypeId() const { return m_stringTypeId; }
 
@@ -190,6 +208,16 @@ private:
     friend class CLogScope;
 
     bool StartModule();
+    // What a build resolves names against: what is registered on the engine.
+    struct Registrations
+    {
+        unsigned counts[6] = {};
+        unsigned pendingAddOns = 0;
+        bool operator==(const Registrations& other) const;
+    };
+    Registrations CountRegistrations() const;
+    void DropAsideModule();
+    void Report(int type, const std::string& text);
     // Registers each on-demand add-on that the text names, with what it
     // needs first; then nothing more is pending for those.
     void RegisterNamedAddOns(const char* text, std::size_t length);
@@ -216,6 +244,18 @@ private:
     CSectionCallbackBuilder* m_builder = nullptr;
     // Bits of the on-demand add-ons not registered yet.
     unsigned m_pendingAddOns = 0;
+    // The sections added to the module since it started, in one text, and
+    // those the built module came from.
+    std::string m_sections;
+    std::string m_builtSections;
+    bool m_moduleBuilt = false;
+    bool m_moduleAside = false;
+    Registrations m_asideRegistrations;
+    // The messages of the last build, for a module taken back; while set,
+    // messages go to m_capture instead of the log.
+    std::vector<std::pair<int, std::string>> m_buildMessages;
+    std::vector<std::pair<int, std::string>>* m_capture = nullptr;
+    bool m_recordBuild = false;
     Platform::AngelScriptJIT::asCJITCompiler* m_jitCompiler = nullptr;
     Core::IMessageLog* m_log = nullptr;
     bool m_openGLRegistered = false;

@@ -7,7 +7,9 @@
 #include "Orvex/Core/OwnedPtr.h"
 #include "Orvex/Core/RefCountItem.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace Orvex::AngelScriptEngine
 {
@@ -18,6 +20,15 @@ namespace
 {
 
 constexpr const char* kLocalScriptName = "_LocalScript_";
+// Where a module set aside compares the sections a load would add.
+constexpr const char* kReadingModuleName = "_Reading_";
+
+int KeepSection(const char* text, std::size_t length, const char* sectionName, int lineOffset,
+                CSectionCallbackBuilder& /*builder*/, void* record)
+{
+    CASEngine::RecordSectionInto(*static_cast<std::string*>(record), text, length, sectionName, lineOffset);
+    return 0;
+}
 
 using BytecodeItemImpl = Core::RefCountItem<IASScript&, Core::OwnedPtr<IASScript>>;
 
@@ -77,8 +88,11 @@ bool CASEngine::CASScript::ExecuteTyped(void* storage, int returnTypeId, Core::I
 
 bool CASEngine::StartModule()
 {
+    DropAsideModule();
     if (m_module != nullptr)
         return true;
+    m_sections.clear();
+    m_moduleBuilt = false;
     if (m_engine == nullptr || m_builder == nullptr || m_builder->StartNewModule(m_engine, "") < 0)
         return false;
     // The engine's own module: the builder's may be the section callback's
@@ -95,6 +109,8 @@ bool CASEngine::DiscardScripts()
     if (m_module != nullptr)
         m_module->Discard();
     m_module = nullptr;
+    m_moduleBuilt = false;
+    m_moduleAside = false;
     if (asIScriptModule* local = m_engine->GetModule(kLocalScriptName, asGM_ONLY_IF_EXISTS))
         local->Discard();
     // The old scripts' objects go now, not at some later collection that
@@ -106,23 +122,121 @@ bool CASEngine::DiscardScripts()
     return true;
 }
 
+bool CASEngine::SetScriptsAside()
+{
+    if (!m_moduleBuilt || m_moduleAside)
+        return DiscardScripts();
+    if (m_engine == nullptr || m_context == nullptr)
+        return false;
+    m_context->Unprepare();
+    if (asIScriptModule* local = m_engine->GetModule(kLocalScriptName, asGM_ONLY_IF_EXISTS))
+        local->Discard();
+    m_engine->GarbageCollect(asGC_FULL_CYCLE);
+    m_moduleAside = true;
+    m_asideRegistrations = CountRegistrations();
+    MakeBuilder();
+    return true;
+}
+
+bool CASEngine::ResumeScripts(const char* path, const char* code, Core::IMessageLog* log)
+{
+    if (!m_moduleAside || path == nullptr)
+        return false;
+    const CLogScope scope(*this, log);
+    // Registrations made after the build, before the module was set aside
+    // (the user's own properties, add-ons a snippet named), are names its
+    // sections did not use: a build now would resolve the same.
+    bool same = false;
+    std::vector<std::pair<int, std::string>> messages;
+    if (CountRegistrations() == m_asideRegistrations)
+    {
+        std::string sections;
+        CSectionCallbackBuilder reader;
+        reader.SetSectionCallback(&KeepSection, &sections);
+        m_capture = &messages;
+        if (reader.StartNewModule(m_engine, kReadingModuleName) >= 0)
+        {
+            const int added =
+                code != nullptr ? reader.AddSectionFromMemory(path, code) : reader.AddSectionFromFile(path);
+            same = added >= 0 && !reader.SectionFailed() && sections == m_builtSections;
+        }
+        m_capture = nullptr;
+        if (asIScriptModule* reading = m_engine->GetModule(kReadingModuleName, asGM_ONLY_IF_EXISTS))
+            reading->Discard();
+    }
+    if (!same)
+    {
+        DropAsideModule();
+        return false;
+    }
+    m_moduleAside = false;
+    MakeBuilder();
+    for (const auto& [type, text] : messages)
+        Report(type, text);
+    for (const auto& [type, text] : m_buildMessages)
+        Report(type, text);
+    return true;
+}
+
+void CASEngine::DropAsideModule()
+{
+    if (!m_moduleAside)
+        return;
+    m_moduleAside = false;
+    m_moduleBuilt = false;
+    if (m_module != nullptr)
+        m_module->Discard();
+    m_module = nullptr;
+    m_engine->GarbageCollect(asGC_FULL_CYCLE);
+}
+
+bool CASEngine::Registrations::operator==(const Registrations& other) const
+{
+    return std::equal(std::begin(counts), std::end(counts), std::begin(other.counts)) &&
+           pendingAddOns == other.pendingAddOns;
+}
+
+CASEngine::Registrations CASEngine::CountRegistrations() const
+{
+    Registrations registrations;
+    if (m_engine == nullptr)
+        return registrations;
+    registrations.counts[0] = m_engine->GetGlobalFunctionCount();
+    registrations.counts[1] = m_engine->GetGlobalPropertyCount();
+    registrations.counts[2] = m_engine->GetObjectTypeCount();
+    registrations.counts[3] = m_engine->GetEnumCount();
+    registrations.counts[4] = m_engine->GetTypedefCount();
+    registrations.counts[5] = m_engine->GetFuncdefCount();
+    registrations.pendingAddOns = m_pendingAddOns;
+    return registrations;
+}
+
 bool CASEngine::AddSectionFromFile(const char* path, Core::IMessageLog* log)
 {
     const CLogScope scope(*this, log);
-    return path != nullptr && StartModule() && m_builder->AddSectionFromFile(path) >= 0;
+    return path != nullptr && StartModule() && m_builder->GetModule() != nullptr &&
+           m_builder->AddSectionFromFile(path) >= 0;
 }
 
 bool CASEngine::AddSectionFromMemory(const char* sectionName, const char* code, Core::IMessageLog* log, int lineOffset)
 {
     const CLogScope scope(*this, log);
-    return sectionName != nullptr && code != nullptr && StartModule() &&
+    return sectionName != nullptr && code != nullptr && StartModule() && m_builder->GetModule() != nullptr &&
            m_builder->AddSectionFromMemory(sectionName, code, 0, lineOffset) >= 0;
 }
 
 bool CASEngine::Build(Core::IMessageLog* log)
 {
     const CLogScope scope(*this, log);
-    return StartModule() && m_builder->BuildModule() >= 0;
+    if (!StartModule() || m_builder->GetModule() == nullptr)
+        return false;
+    m_buildMessages.clear();
+    m_recordBuild = true;
+    m_moduleBuilt = m_builder->BuildModule() >= 0;
+    m_recordBuild = false;
+    if (m_moduleBuilt)
+        m_builtSections = m_sections;
+    return m_moduleBuilt;
 }
 
 asIScriptFunction* CASEngine::CompileSnippet(const char* code, int returnTypeId, asIScriptModule* module,

@@ -407,6 +407,85 @@ TEST_P(CASEngineScriptsTest, SectionsFromFilesFollowIncludes)
     EXPECT_FALSE(engine.AddSectionFromFile((folder / "halvane_missing.cxx").c_str(), &log));
 }
 
+// A module set aside comes back only for the sections it was built from
+// (the file and what it includes, or the same text) over the same
+// registrations; then it logs its build's messages again and its globals
+// start over once reset. Anything else builds anew.
+TEST_P(CASEngineScriptsTest, ASetAsideModuleComesBackOnlyForTheSameSections)
+{
+    const Halvane::Testing::ScopedTempFolder folder;
+    const std::string part = folder.WriteFile("halvane_part.cxx", "int step() { return 1; }\n");
+    // The unsigned constant from a negative one is the build's warning.
+    const std::string text = "#include \"halvane_part.cxx\"\nint counter = 0; uint wrapped = -1;\n"
+                             "int bump() { return counter += step(); }\n";
+    const std::string main = folder.WriteFile("halvane_main.cxx", text);
+    int registered = 0;
+    struct Case
+    {
+        const char* change;
+        std::function<void()> between;
+        bool resumed;
+    };
+    const Case cases[] = {
+        {"none", [] {}, true},
+        {"the file", [&] { folder.WriteFile("halvane_main.cxx", text + "int more;\n"); }, false},
+        {"an included file", [&] { folder.WriteFile("halvane_part.cxx", "int step() { return 2; }\n"); }, false},
+        {"a registration", [&] { ASSERT_TRUE(engine.RegisterGlobalProperty("int registered", &registered, &log)); },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        folder.WriteFile("halvane_main.cxx", text);
+        folder.WriteFile("halvane_part.cxx", "int step() { return 1; }\n");
+        ASSERT_TRUE(engine.DiscardScripts());
+        const std::int32_t before = log.CountMessages(1);
+        ASSERT_TRUE(engine.AddSectionFromFile(main.c_str(), &log)) << AllMessages();
+        ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+        ASSERT_TRUE(engine.GetModule()->ResetGlobalVars(engine.GetContext()) >= 0);
+        EXPECT_TRUE(Check("bump(); return bump() >= 2;"));
+        const std::int32_t warnings = log.CountMessages(1) - before;
+        ASSERT_GT(warnings, 0) << AllMessages();
+
+        ASSERT_TRUE(engine.SetScriptsAside());
+        EXPECT_EQ(nullptr, engine.GetModule()) << "set aside, not in use";
+        c.between();
+        EXPECT_EQ(c.resumed, engine.ResumeScripts(main.c_str(), nullptr, &log));
+        if (!c.resumed)
+        {
+            EXPECT_EQ(nullptr, engine.GetModule());
+            ASSERT_TRUE(engine.AddSectionFromFile(main.c_str(), &log)) << AllMessages();
+            ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+        }
+        EXPECT_EQ(before + 2 * warnings, log.CountMessages(1)) << "the build's warning again\n" << AllMessages();
+        ASSERT_NE(nullptr, engine.GetModule());
+        ASSERT_TRUE(engine.GetModule()->ResetGlobalVars(engine.GetContext()) >= 0);
+        const int step = std::string(c.change) == "an included file" ? 2 : 1;
+        EXPECT_TRUE(Check("return bump() == " + std::to_string(step) + ";"));
+    }
+
+    // The same text from memory; a discard leaves nothing to take back, and
+    // a failed build is never set aside.
+    const char* seven = "int seven() { return 7; }";
+    const char* broken = "int f() { return missing; }";
+    const auto setAside = [&](const char* code) {
+        const bool built = engine.AddSectionFromMemory("text", code, &log) && engine.Build(&log);
+        EXPECT_TRUE(engine.SetScriptsAside());
+        return built;
+    };
+    ASSERT_TRUE(engine.DiscardScripts());
+    ASSERT_TRUE(setAside(seven));
+    EXPECT_FALSE(engine.ResumeScripts("text", "int seven() { return 8; }", &log));
+    ASSERT_TRUE(setAside(seven));
+    EXPECT_TRUE(engine.ResumeScripts("text", seven, &log));
+    EXPECT_TRUE(Check("return seven() == 7;"));
+    ASSERT_TRUE(engine.SetScriptsAside());
+    ASSERT_TRUE(engine.DiscardScripts());
+    EXPECT_FALSE(engine.ResumeScripts("text", seven, &log));
+    EXPECT_FALSE(setAside(broken));
+    EXPECT_FALSE(engine.ResumeScripts("text", broken, &log));
+}
+
 HALVANE_BOTH_CONVENTIONS(CASEngineScriptsTest);
 
 } // namespace

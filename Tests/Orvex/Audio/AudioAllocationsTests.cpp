@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -167,10 +168,14 @@ TEST(AudioAllocationsTest, PeakMeterAndDelayDoNotAllocate)
 TEST(AudioAllocationsTest, BypassManagerDoesNotAllocateOncePrepared)
 {
     HALVANE_REQUIRE_ALLOCATION_COUNTING();
-    for (const int latency : {0, 64})
+    // The delay lines have room for the limit, or for a bound that the
+    // latency then goes beyond.
+    const std::pair<int, int> cases[] = {{0, -1}, {64, -1}, {0, 0}, {64, 64}};
+    for (const auto& [latency, bound] : cases)
     {
         CTestFilter filter(2, 2);
         filter.latency = latency;
+        filter.latencyBound = bound;
         filter.tail = -1;
         CFilterBypassManager manager;
         manager.Prepare(&filter, 48000.0, kBlock);
@@ -200,7 +205,7 @@ TEST(AudioAllocationsTest, BypassManagerDoesNotAllocateOncePrepared)
             midiOut.Clear();
         }
         counter.Stop();
-        EXPECT_EQ(counter.Count(), 0) << latency;
+        EXPECT_EQ(counter.Count(), 0) << latency << " " << bound;
     }
 }
 

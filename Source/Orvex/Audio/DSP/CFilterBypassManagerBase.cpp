@@ -36,6 +36,16 @@ std::int32_t DryPathLatency(const IFilter& filter)
     return std::min(std::max(filter.GetLatency(), 0), CFilterBypassManagerBase::kLatencyLimit);
 }
 
+// Most filters never report latency (a script without its query): room for
+// the limit would be a quarter megabyte per channel of untouched heap.
+std::int32_t LatencyRoom(const IFilter& filter, std::int32_t latency)
+{
+    const std::int32_t bound = filter.GetLatencyBound();
+    if (bound < 0)
+        return CFilterBypassManagerBase::kLatencyLimit;
+    return std::min(std::max(bound, latency), CFilterBypassManagerBase::kLatencyLimit);
+}
+
 } // namespace
 
 bool MixDryWet(const ConstStreamVector& dry, const ConstStreamVector& wet, StreamVector& outputs, std::int32_t n,
@@ -66,6 +76,8 @@ void CFilterBypassManagerBase::Prepare(IFilter* filter, double sampleRate, std::
         m_filter->SetBypass(!m_active);
     m_sampleRate = sampleRate;
     m_latency = m_filter != nullptr ? DryPathLatency(*m_filter) : 0;
+    m_room = m_filter != nullptr ? LatencyRoom(*m_filter, m_latency) : 0;
+    m_dryLatency = m_latency;
     const std::int32_t inputs = GetInputsCount();
     const std::int32_t channels = std::max(inputs, GetOutputsCount());
     m_wetBuffers->GetStorage().SetSize(channels, false);
@@ -75,9 +87,8 @@ void CFilterBypassManagerBase::Prepare(IFilter* filter, double sampleRate, std::
         wet.SetLength(std::max(maxBlockSize, 0));
     for (CDynamicAudioStream& line : m_delayLines.GetStorage())
     {
-        // Room for the longest latency first: a later change only moves the
-        // length within it.
-        line.SetLength(kLatencyLimit + std::max(maxBlockSize, 0));
+        // The room first: a later change only moves the length within it.
+        line.SetLength(m_room + std::max(maxBlockSize, 0));
         line.SetLength(m_latency + std::max(maxBlockSize, 0));
     }
     SilenceStreams(m_delayLines);
@@ -126,6 +137,7 @@ void CFilterBypassManagerBase::FollowLatency()
     if (latency != m_latency)
     {
         m_latency = latency;
+        m_dryLatency = std::min(latency, m_room);
         SetCrossfadeTime(m_crossfadeTime);
     }
 }
@@ -148,7 +160,7 @@ bool CFilterBypassManagerBase::PrepareBlock(FilterProcessData& copy, CDummyMidiT
 
 void CFilterBypassManagerBase::DelayIntoLines(const ConstStreamVector* source, std::int32_t n)
 {
-    const std::int32_t latency = m_latency;
+    const std::int32_t latency = m_dryLatency;
     for (std::int32_t i = 0; i < m_delayLines.GetCount(); ++i)
     {
         CDynamicAudioStream& line = m_delayLines.GetStorage()[i];
@@ -182,7 +194,7 @@ void CFilterBypassManagerBase::DelayIntoLines(const ConstStreamVector* source, s
 
 const ConstStreamVector& CFilterBypassManagerBase::PrepareDryStreams(const ConstStreamVector* source, std::int32_t n)
 {
-    if (m_latency > 0)
+    if (m_dryLatency > 0)
     {
         DelayIntoLines(source, n);
         source = &m_delayLines;
@@ -267,7 +279,7 @@ void CFilterBypassManagerBase::Process(const FilterProcessData& data)
         // The filter alone: the dry path only keeps its delay lines fed, so
         // that a bypass later plays the input in time.
         FollowLatency();
-        if (m_latency > 0)
+        if (m_dryLatency > 0)
             DelayIntoLines(data.inputs, data.samplesCount);
         m_filter->Process(data);
         return;

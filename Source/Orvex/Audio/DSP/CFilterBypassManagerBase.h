@@ -25,9 +25,12 @@ using DynamicStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStream, IA
 //
 // Process, ProcessSilentInput and SetBypass run on the audio thread; once
 // Prepare has sized the buffers for the largest block and the delay lines for
-// the latency limit besides, they neither allocate nor lock, whatever latency
-// the filter reports between blocks. Prepare and SetCrossfadeTime run in the
-// processing set-up, which the owner keeps apart from the blocks.
+// the latency the filter can report until its next set-up (its bound, else
+// the latency limit), they neither allocate nor lock, whatever latency the
+// filter reports between blocks. A latency beyond that room is reported as
+// it is, so the host sets the processing up again, and the dry path holds at
+// the room until then. Prepare and SetCrossfadeTime run in the processing
+// set-up, which the owner keeps apart from the blocks.
 class CFilterBypassManagerBase
 {
 public:
@@ -55,6 +58,8 @@ public:
     float GetGain() const { return m_gain; }
     float GetGainStep() const { return m_gainStep; }
     std::int32_t GetLatency() const { return m_latency; }
+    // The latency the dry path has room for, from the last Prepare.
+    std::int32_t GetLatencyRoom() const { return m_room; }
 
 private:
     // Takes the filter's latency for the dry path when it changed.
@@ -84,6 +89,9 @@ private:
     DynamicStreams m_delayLines;
     Containers::TVectorMapper<IAudioStream> m_dryMapper;
     std::int32_t m_latency = 0;
+    std::int32_t m_room = 0;
+    // The dry path's delay: the latency within the room.
+    std::int32_t m_dryLatency = 0;
     bool m_lastSilentAnswer = false;
 };
 

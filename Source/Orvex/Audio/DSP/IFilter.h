@@ -94,6 +94,10 @@ public:
     // Samples; negative for an endless tail.
     virtual std::int32_t GetTailSize() const = 0;
     virtual std::int32_t GetLatency() const = 0;
+    // The most latency the filter can report until its next processing set-up,
+    // for the room of its owner's latency-compensated paths; negative: any.
+    // Asked in the set-up, off the audio thread.
+    virtual std::int32_t GetLatencyBound() const { return -1; }
     // Whether a block with silent inputs still needs processing.
     virtual bool NeedsProcessing(const FilterProcessData& data) = 0;
     virtual void Process(const FilterProcessData& data) = 0;

@@ -270,6 +270,59 @@ TEST_F(BypassTest, LatencyBeyondTheLimitIsHeldAtTheLimit)
     EXPECT_EQ(manager.GetLatency(), CFilterBypassManager::kLatencyLimit);
 }
 
+TEST_F(BypassTest, TheDelayLinesHaveRoomForWhatTheFilterCanReport)
+{
+    struct Case
+    {
+        int bound;
+        int latency;
+        int room;
+    };
+    constexpr int kLimit = CFilterBypassManager::kLatencyLimit;
+    // Without a bound, the limit; a bound below the latency reported already
+    // leaves room for that latency.
+    const Case cases[] = {{-1, 0, kLimit}, {0, 0, 0}, {500, 0, 500}, {10, 40, 40}, {kLimit * 2, 0, kLimit}};
+    for (const Case& c : cases)
+    {
+        latency = c.latency;
+        filter = std::make_unique<CTestFilter>(1, 1);
+        Configure();
+        filter->latencyBound = c.bound;
+        manager.Prepare(filter.get(), 48000.0, 8);
+        EXPECT_EQ(manager.GetLatencyRoom(), c.room) << c.bound << " " << c.latency;
+        EXPECT_EQ(manager.GetLatency(), c.latency) << c.bound << " " << c.latency;
+    }
+}
+
+// A latency the filter did not foresee is reported at once (the host then
+// sets the processing up again); the dry path holds at its room until that
+// set-up, and is in time with the filter after it.
+TEST_F(BypassTest, ALatencyBeyondTheRoomIsFollowedFromTheNextSetUp)
+{
+    const auto impulse = [this](int at) {
+        auto in = MakeStreams(1, 8, [at](int, int k) { return k == at ? 1.0F : 0.0F; });
+        auto out = MakeZeroStreams(1, 8);
+        FilterProcessData block = MakeBlock(in.get(), out.get(), 8);
+        manager.Process(block);
+        return SamplesOf(out->GetStream(0));
+    };
+    filter = std::make_unique<CTestFilter>(1, 1);
+    filter->latencyBound = 2;
+    manager.Prepare(filter.get(), 48000.0, 8);
+    manager.SetBypass(true);
+    // Within the room: followed at once.
+    filter->latency = 2;
+    EXPECT_EQ(impulse(0), (std::vector<float>{0, 0, 1, 0, 0, 0, 0, 0}));
+    filter->latency = 5;
+    EXPECT_EQ(impulse(0), (std::vector<float>{0, 0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(manager.GetLatency(), 5);
+    manager.Prepare(filter.get(), 48000.0, 8);
+    EXPECT_EQ(manager.GetLatencyRoom(), 5);
+    EXPECT_EQ(impulse(1), (std::vector<float>{0, 0, 0, 0, 0, 0, 1, 0}));
+    filter->latency = 3;
+    EXPECT_EQ(impulse(0), (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 0}));
+}
+
 TEST_F(BypassTest, MonoInputFeedsEveryOutputWhenBypassed)
 {
     Prepare(48000.0, 8, 1, 2);

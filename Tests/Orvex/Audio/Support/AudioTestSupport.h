@@ -115,6 +115,7 @@ public:
     const DSP::IProcessInfo* GetProcessInfo() const override { return &m_processInfo; }
     std::int32_t GetTailSize() const override { return tail; }
     std::int32_t GetLatency() const override { return latency; }
+    std::int32_t GetLatencyBound() const override { return latencyBound; }
     bool HandlesBypass(const DSP::FilterProcessData&) const override { return handlesBypass; }
     bool ProducesMIDIOutput() const override { return producesMIDI; }
     void SetBypass(bool bypassed) override
@@ -129,6 +130,8 @@ public:
 
     std::int32_t tail = 0;
     std::int32_t latency = 0;
+    // Negative: any latency may come.
+    std::int32_t latencyBound = -1;
     bool wantsSilence = false;
     bool midiWhenSilent = false;
     bool handlesBypass = false;
