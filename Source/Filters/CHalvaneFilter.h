@@ -287,9 +287,10 @@ public:
     // -1: endless. The script's tail plus the output meter's.
     std::int32_t GetTailSize() const override;
     std::int32_t GetLatency() const override;
-    // Only a script's latency query reports latency: 0 while the loaded
-    // script has none, any (-1) while a load runs. Any thread: it reads two
-    // flags and never locks.
+    // A filter that runs only one script (RunsOneScript): 0 while that
+    // script has no latency query, any (-1) while a load runs. Any other:
+    // any, since a script loaded while blocks run may bring latency before
+    // the host sets up again. Any thread: it reads two flags and never locks.
     std::int32_t GetLatencyBound() const override;
     // The output pass: the script's computeOutputData, counts and ranges
     // after a load, output parameters, status and meters. Any thread, the
@@ -398,6 +399,8 @@ protected:
     // none). A filter bound to one script answers that script whatever the set
     // says, so that presets and states never change it.
     virtual const char* GetScriptFileFromProperties(const Orvex::Audio::DSP::IConstFilterProperties& properties) const;
+    // True for a filter whose every load runs the same script.
+    virtual bool RunsOneScript() const { return false; }
     // Ends a load on the worker without a script: the previous implementation
     // goes, no script runs (blocks carry the dry input) and loading is over.
     void AbandonLoad();

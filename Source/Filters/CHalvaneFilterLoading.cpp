@@ -127,8 +127,10 @@ void CHalvaneFilter::AbandonLoad()
 
 std::int32_t CHalvaneFilter::GetLatencyBound() const
 {
-    // A script loaded later with a latency of its own is reported to the
-    // host as soon as it runs, and the host's new set-up asks again.
+    // Room for the dry path is reserved at set-up only; another script that
+    // brings latency while blocks run would find none until the next one.
+    if (!RunsOneScript())
+        return -1;
     return m_loading.load() || m_scriptReportsLatency.load() ? -1 : 0;
 }
 

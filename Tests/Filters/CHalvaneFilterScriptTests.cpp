@@ -748,8 +748,28 @@ TEST_F(CHalvaneFilterScriptTest, SilenceAndTailFollowTheScript)
     }
 }
 
+// A filter that always runs the same script, as a player does.
+class COneScriptFilter : public CHalvaneFilter
+{
+public:
+    using CHalvaneFilter::CHalvaneFilter;
+
+protected:
+    bool RunsOneScript() const override { return true; }
+};
+
+class COneScriptHeldLoadFilter : public CHeldLoadFilter
+{
+public:
+    using CHeldLoadFilter::CHeldLoadFilter;
+
+protected:
+    bool RunsOneScript() const override { return true; }
+};
+
 // Only a script's latency query reports latency: the host's delay lines
-// need room only for a script that has one, or one that is still coming.
+// need room only for a script that has one, or one that is still coming,
+// and only where no other script can come while blocks run.
 TEST_F(CHalvaneFilterScriptTest, TheLatencyBoundFollowsTheLoadedScript)
 {
     WriteScript("late.cxx", "int getLatency() { return 12; } void processBlock(BlockData& d) {}");
@@ -763,14 +783,17 @@ TEST_F(CHalvaneFilterScriptTest, TheLatencyBoundFollowsTheLoadedScript)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.script);
-        auto filter = Loaded(c.script);
-        EXPECT_EQ(c.bound, filter->GetLatencyBound());
+        COneScriptFilter filter(ScriptSetup(), 2, 2);
+        Prepare(filter, 2, 2, 64);
+        Load(filter, std::string("%FACTORY_SCRIPTS_PATH%/") + c.script);
+        EXPECT_EQ(c.bound, filter.GetLatencyBound());
+        EXPECT_EQ(-1, Loaded(c.script)->GetLatencyBound()) << "a filter that may load another script";
     }
-    const CHalvaneFilter unloaded(ScriptSetup(), 2, 2);
+    const COneScriptFilter unloaded(ScriptSetup(), 2, 2);
     EXPECT_EQ(-1, unloaded.GetLatencyBound()) << "no load has told yet";
 
     std::promise<void> release;
-    CHeldLoadFilter filter(ScriptSetup(), release.get_future().share());
+    COneScriptHeldLoadFilter filter(ScriptSetup(), release.get_future().share());
     Prepare(filter, 2, 2, 16);
     filter.RequestLoad("%FACTORY_SCRIPTS_PATH%/gain.cxx", false);
     EXPECT_EQ(-1, filter.GetLatencyBound()) << "a load runs";

@@ -64,6 +64,7 @@ protected:
     // Reads the package again first; a package that no longer reads leaves
     // the filter without a script. On the worker.
     void LoadScript() override;
+    bool RunsOneScript() const override { return true; }
 
 private:
     Orvex::Core::CCharString m_scriptFolder;
