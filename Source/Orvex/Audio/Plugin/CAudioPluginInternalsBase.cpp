@@ -235,12 +235,11 @@ void CAudioPluginInternalsBase::StartTimers()
     // provider of the caller's parks them only when it is an invoker too.
     System::IThreadInvoker* resumes =
         m_loopThread != nullptr ? m_loopThread : dynamic_cast<System::IThreadInvoker*>(m_timers);
-    const auto start = [this, resumes](std::unique_ptr<System::CQuietTimer>& holder,
-                                       std::atomic<System::CQuietTimer*>& timer, CTimerOwner& owner,
-                                       std::int32_t periodMs) {
-        holder = std::make_unique<System::CQuietTimer>(owner, m_timers, periodMs);
+    const auto start = [this, resumes](std::optional<CTimer>& holder, std::atomic<System::CQuietTimer*>& timer,
+                                       CTimerOwner& owner, std::int32_t periodMs) {
+        holder.emplace(owner, m_timers, periodMs);
         holder->SetResumeInvoker(resumes);
-        timer.store(holder.get());
+        timer.store(&*holder);
     };
     if (HasNonParamInputs())
         start(m_sweepTimerHolder, m_sweepTimer, m_sweepOwner, kCustomPropertyTimerMs);

@@ -46,6 +46,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -696,9 +697,15 @@ private:
                              &CAudioPluginInternalsBase::OnCustomPropertyTimer};
     CTimerOwner m_presetOwner{*this, &CAudioPluginInternalsBase::PresetTimerHasWork,
                               &CAudioPluginInternalsBase::OnPresetTimer};
-    std::unique_ptr<System::CQuietTimer> m_idleTimerHolder;
-    std::unique_ptr<System::CQuietTimer> m_sweepTimerHolder;
-    std::unique_ptr<System::CQuietTimer> m_presetTimerHolder;
+    // Final, so its end by the holder below is known to be the whole object.
+    class CTimer final : public System::CQuietTimer
+    {
+    public:
+        using CQuietTimer::CQuietTimer;
+    };
+    std::optional<CTimer> m_idleTimerHolder;
+    std::optional<CTimer> m_sweepTimerHolder;
+    std::optional<CTimer> m_presetTimerHolder;
     Core::TCommand<CAudioPluginInternalsBase> m_guiTickCommand{this, &CAudioPluginInternalsBase::OnGUITick};
     Core::TCommand<CAudioPluginInternalsBase> m_guiTickWork{this, &CAudioPluginInternalsBase::RunGUITick};
     Core::TCommand<CAudioPluginInternalsBase> m_customPropertyRefreshCommand{

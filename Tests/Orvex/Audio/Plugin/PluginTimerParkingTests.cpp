@@ -143,7 +143,7 @@ TEST_F(PluginTimerParking, AnInputChangedWhileParkedReachesTheFilterAndTheOutput
     }
 }
 
-TEST_F(PluginTimerParking, MIDIWhileParkedReachesMIDILearnAndTheBlockNeitherAllocatesNorLocks)
+TEST_F(PluginTimerParking, MIDIWhileParkedReachesMIDILearnAndItsBlockAllocatesNothing)
 {
     COfflinePluginDriver& d = Start();
     d.Setup();
