@@ -239,11 +239,12 @@ TEST(SkinGUIConnections, TheGUITickRunsWhateverTheMainThreadOptions)
         connections.options.programChangesOnMainThread = c.programChanges;
         f.gui->SetConnections(&connections);
         auto& serializer = dynamic_cast<Orvex::System::CTimerSerializer&>(f.gui->GetSkinWidget().GetTimerSource());
-        // Seconds of base ticks, whatever the base period.
+        // Seconds of base ticks, whatever the base period; none once no
+        // timer is left.
         const auto run = [&serializer](int milliseconds) {
-            if (serializer.GetBasePeriod() > 0)
-                for (int elapsed = 0; elapsed < milliseconds; elapsed += serializer.GetBasePeriod())
-                    serializer.Execute();
+            for (int elapsed = 0; elapsed < milliseconds && serializer.GetBasePeriod() > 0;
+                 elapsed += serializer.GetBasePeriod())
+                serializer.Execute();
         };
         run(1000);
         EXPECT_EQ(tick.count > 0, c.ticks) << tick.count << " ticks";
