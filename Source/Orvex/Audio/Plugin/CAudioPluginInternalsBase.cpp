@@ -17,6 +17,7 @@
 #include "Orvex/System/CPausePoints.h"
 #include "Orvex/System/CThread.h"
 #include "Orvex/System/GUI/CMainThreadInvoker.h"
+#include "Orvex/System/IThreadInvoker.h"
 #include "Orvex/System/ITimerProvider.h"
 
 #include <cmath>
@@ -211,10 +212,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
             for (std::int32_t i = 0; i < m_inputCustomProperties.GetCount(); ++i)
                 m_inputCustomProperties.GetElement(i)->SetOwnerThread(thread);
         }
-        m_timers->StartTimer(kCustomPropertyTimerMs, &m_customPropertyCommand);
     }
-    m_timers->StartTimer(kIdleTimerMs, &m_idleCommand);
-    m_timers->StartTimer(kPresetTimerMs, &m_presetCommand);
+    StartTimers();
 
     if (std::strcmp(m_hostKindName, kSelfBuiltinHost) != 0)
         m_midiMapping->SetProgramChangeChannel(defaults.GetProgramChangeChannel());
@@ -230,6 +229,35 @@ CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
     defaults.GetMIDIOutForInputParamsChangedEvent().DisconnectAll(&m_midiOutDefaultCommand);
 }
 
+void CAudioPluginInternalsBase::StartTimers()
+{
+    // The shared message-loop thread runs the resumes of parked timers; a
+    // provider of the caller's parks them only when it is an invoker too.
+    System::IThreadInvoker* resumes =
+        m_loopThread != nullptr ? m_loopThread : dynamic_cast<System::IThreadInvoker*>(m_timers);
+    const auto start = [this, resumes](std::optional<CTimer>& holder, std::atomic<System::CQuietTimer*>& timer,
+                                       CTimerOwner& owner, std::int32_t periodMs) {
+        holder.emplace(owner, m_timers, periodMs);
+        holder->SetResumeInvoker(resumes);
+        timer.store(&*holder);
+    };
+    if (HasNonParamInputs())
+        start(m_sweepTimerHolder, m_sweepTimer, m_sweepOwner, kCustomPropertyTimerMs);
+    start(m_idleTimerHolder, m_idleTimer, m_idleOwner, kIdleTimerMs);
+    start(m_presetTimerHolder, m_presetTimer, m_presetOwner, kPresetTimerMs);
+}
+
+void CAudioPluginInternalsBase::StopTimers()
+{
+    // The wakes of other threads find no timer first.
+    m_sweepTimer.store(nullptr);
+    m_idleTimer.store(nullptr);
+    m_presetTimer.store(nullptr);
+    m_sweepTimerHolder.reset();
+    m_idleTimerHolder.reset();
+    m_presetTimerHolder.reset();
+}
+
 void CAudioPluginInternalsBase::Shutdown()
 {
     if (m_shutDown)
@@ -237,9 +265,7 @@ void CAudioPluginInternalsBase::Shutdown()
     // No value loading in the background reaches the instance any more.
     m_delayLoadHandlers.clear();
     // Timers next: after this no timer thread touches the instance.
-    m_timers->StopTimer(&m_customPropertyCommand, false);
-    m_timers->StopTimer(&m_idleCommand, false);
-    m_timers->StopTimer(&m_presetCommand, false);
+    StopTimers();
     // The main thread ends what it runs for the instance (a preset load, a GUI
     // tick); what it has not begun yet is turned away, and the work still
     // queued is dropped with the invoker.

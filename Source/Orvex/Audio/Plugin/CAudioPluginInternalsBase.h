@@ -40,11 +40,13 @@
 #include "Orvex/System/CMTEventProvider.h"
 #include "Orvex/System/CMessageLoopThread.h"
 #include "Orvex/System/CPreciseCPUWatch.h"
+#include "Orvex/System/CQuietTimer.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -269,14 +271,19 @@ public:
     // neither allocates nor locks.
     bool TakeParamDescriptionsChanged();
 
-    // The idle housekeeping timer (every 50 ms on the timer thread).
+    // The idle housekeeping timer (every 50 ms on the timer thread). Once the
+    // blocks stopped and the idle updates took in every change, it parks;
+    // a block, a set-up or an input written resumes it.
     void OnIdleTimer();
     // The input sweep timer: releases input values nobody holds any more.
+    // It parks while no input holds a retired value; an input's change
+    // resumes it.
     void OnCustomPropertyTimer();
     // The preset timer (every 50 ms on the timer thread): publishes the last
     // control change received for MIDI learn and, unless the options keep
     // program changes for the main thread, applies the pending program
-    // change and preset steps.
+    // change and preset steps. It parks while no MIDI arrives; a block with
+    // MIDI input resumes it.
     void OnPresetTimer();
     // The main thread's share when the options keep program changes for it.
     void ApplyPendingPresetChanges() { m_presets->ApplyPendingChanges(); }
@@ -405,10 +412,22 @@ private:
     void StopWatch();
     void UpdateLoad(std::int32_t samplesCount);
     void ComputeSlopeLimits(double sampleRate);
-    void ForwardStateChanged() { m_stateChanged.Notify(); }
+    void ForwardStateChanged()
+    {
+        // An input object's change (or the model's, or the GUI's): the idle
+        // update takes it in and the sweep releases the value it replaced.
+        m_inputsTouched.store(true);
+        WakeTimer(m_idleTimer);
+        WakeTimer(m_sweepTimer);
+        m_stateChanged.Notify();
+    }
     // Any thread, inside a host input's write (its value-changed event):
     // neither locks nor allocates.
-    void NoteInputParamWritten() { m_inputParamsGeneration.fetch_add(1, std::memory_order_release); }
+    void NoteInputParamWritten()
+    {
+        m_inputParamsGeneration.fetch_add(1, std::memory_order_release);
+        WakeTimer(m_idleTimer);
+    }
     // Connects (or disconnects) the generation to the value-changed events of
     // the host's input parameters.
     void WatchHostInputs(bool watch);
@@ -422,6 +441,19 @@ private:
     void WatchParamDescriptions(bool watch);
     // The GUI tick's work, inside the main-thread gate.
     void RunGUITick();
+    // Starts the quiet timers on m_timers; Shutdown stops them.
+    void StartTimers();
+    void StopTimers();
+    // What each quiet timer asks before parking (see CQuietTimer::IOwner).
+    bool IdleTimerHasWork() const;
+    bool PresetTimerHasWork() const { return m_midiReceived.load(); }
+    bool HasRetiredInputs() const;
+    // Any thread, the audio thread included: neither locks nor allocates.
+    static void WakeTimer(const std::atomic<System::CQuietTimer*>& timer)
+    {
+        if (System::CQuietTimer* running = timer.load())
+            running->Wake();
+    }
     void FillConnectionsRecord();
     void OnIOConfigurationChanged();
     // Releases what the input objects retired; the custom properties only
@@ -592,7 +624,59 @@ private:
     std::atomic<bool> m_stateRead{false};
     std::atomic<bool> m_outputsPending{false};
     std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_activity{true};
+    // Set by the blocks and set-ups (and cleared by the idle timer):
+    // setting it resumes the idle timer, so they need nothing more.
+    class CActivityFlag
+    {
+    public:
+        explicit CActivityFlag(const std::atomic<System::CQuietTimer*>& timer) : m_timer(timer) {}
+        CActivityFlag& operator=(bool value)
+        {
+            m_value.store(value);
+            if (value)
+                WakeTimer(m_timer);
+            return *this;
+        }
+        bool exchange(bool value) { return m_value.exchange(value); }
+        bool load() const { return m_value.load(); }
+
+    private:
+        std::atomic<bool> m_value{true};
+        const std::atomic<System::CQuietTimer*>& m_timer;
+    };
+    // A quiet timer's owner made of two member functions of the instance.
+    class CTimerOwner final : public System::CQuietTimer::IOwner
+    {
+    public:
+        using HasWorkFunction = bool (CAudioPluginInternalsBase::*)() const;
+        using TickFunction = void (CAudioPluginInternalsBase::*)();
+        CTimerOwner(CAudioPluginInternalsBase& internals, HasWorkFunction hasWork, TickFunction tick)
+            : m_internals(internals), m_hasWork(hasWork), m_tick(tick)
+        {
+        }
+        bool HasWork() const override { return (m_internals.*m_hasWork)(); }
+        void OnTick() override { (m_internals.*m_tick)(); }
+
+    private:
+        CAudioPluginInternalsBase& m_internals;
+        HasWorkFunction m_hasWork;
+        TickFunction m_tick;
+    };
+    // The quiet timers (null before they start and after Shutdown), read by
+    // the wakes of any thread.
+    std::atomic<System::CQuietTimer*> m_idleTimer{nullptr};
+    std::atomic<System::CQuietTimer*> m_presetTimer{nullptr};
+    std::atomic<System::CQuietTimer*> m_sweepTimer{nullptr};
+    CActivityFlag m_activity{m_idleTimer};
+    // A block had MIDI input the preset timer has not looked at yet.
+    std::atomic<bool> m_midiReceived{false};
+    // An input object changed since the idle timer last looked.
+    std::atomic<bool> m_inputsTouched{false};
+    // The idle updates owe the outputs a refresh: an input changed since the
+    // last one.
+    std::atomic<bool> m_idleRefreshOwed{true};
+    // The input generation the idle timer saw last.
+    std::atomic<std::uint32_t> m_idleSeenGeneration{0};
     std::atomic<bool> m_prepared{false};
     std::atomic<bool> m_readingState{false};
     std::atomic<bool> m_shutDown{false};
@@ -607,10 +691,21 @@ private:
         m_loopThreadHandle;
     System::CMessageLoopThread* m_loopThread = nullptr;
     System::ITimerProvider* m_timers = nullptr;
-    Core::TCommand<CAudioPluginInternalsBase> m_idleCommand{this, &CAudioPluginInternalsBase::OnIdleTimer};
-    Core::TCommand<CAudioPluginInternalsBase> m_customPropertyCommand{
-        this, &CAudioPluginInternalsBase::OnCustomPropertyTimer};
-    Core::TCommand<CAudioPluginInternalsBase> m_presetCommand{this, &CAudioPluginInternalsBase::OnPresetTimer};
+    CTimerOwner m_idleOwner{*this, &CAudioPluginInternalsBase::IdleTimerHasWork,
+                            &CAudioPluginInternalsBase::OnIdleTimer};
+    CTimerOwner m_sweepOwner{*this, &CAudioPluginInternalsBase::HasRetiredInputs,
+                             &CAudioPluginInternalsBase::OnCustomPropertyTimer};
+    CTimerOwner m_presetOwner{*this, &CAudioPluginInternalsBase::PresetTimerHasWork,
+                              &CAudioPluginInternalsBase::OnPresetTimer};
+    // Final, so its end by the holder below is known to be the whole object.
+    class CTimer final : public System::CQuietTimer
+    {
+    public:
+        using CQuietTimer::CQuietTimer;
+    };
+    std::optional<CTimer> m_idleTimerHolder;
+    std::optional<CTimer> m_sweepTimerHolder;
+    std::optional<CTimer> m_presetTimerHolder;
     Core::TCommand<CAudioPluginInternalsBase> m_guiTickCommand{this, &CAudioPluginInternalsBase::OnGUITick};
     Core::TCommand<CAudioPluginInternalsBase> m_guiTickWork{this, &CAudioPluginInternalsBase::RunGUITick};
     Core::TCommand<CAudioPluginInternalsBase> m_customPropertyRefreshCommand{

@@ -79,6 +79,11 @@ void CAudioPluginInternalsBase::BeginBlock()
 void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
 {
     m_midiMapping->HandleBlockEvents(events);
+    if (events.GetCount() > 0)
+    {
+        m_midiReceived.store(true);
+        WakeTimer(m_presetTimer);
+    }
 }
 
 void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
@@ -470,6 +475,8 @@ void CAudioPluginInternalsBase::OnIdleTimer()
         {
             m_idleTicks = 0;
             m_processingActive = false;
+            // The idle updates refresh the outputs the blocks left.
+            m_idleRefreshOwed.store(true);
             m_processing.Unlock();
         }
     }
@@ -483,13 +490,35 @@ void CAudioPluginInternalsBase::OnIdleTimer()
         m_processing.Unlock();
         return;
     }
+    // Read before the update: a change made during it shows next tick.
+    const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
+    if (m_inputsTouched.exchange(false) || generation != m_idleSeenGeneration.load())
+        m_idleRefreshOwed.store(true);
+    m_idleSeenGeneration.store(generation);
     AfterProcess(static_cast<std::int32_t>(m_sampleRate * 0.05));
+    const bool refreshing = m_outputRefreshFlag->IsDue();
     Update();
+    if (refreshing && !m_outputsPending)
+        m_idleRefreshOwed.store(false);
     m_processing.Unlock();
+}
+
+bool CAudioPluginInternalsBase::IdleTimerHasWork() const
+{
+    // Nothing runs before a set-up and the host connection; while the blocks
+    // run or stop, the ticks count the time until the idle updates take over.
+    if (!m_prepared || m_guiNotify.load() == nullptr)
+        return false;
+    if (m_activity.load() || m_processingActive)
+        return true;
+    return m_idleRefreshOwed.load() || m_outputsPending.load() || m_inputsTouched.load() ||
+           m_inputParamsGeneration.load(std::memory_order_acquire) != m_idleSeenGeneration.load();
 }
 
 void CAudioPluginInternalsBase::OnPresetTimer()
 {
+    // Cleared first: MIDI arriving from now on is seen by the next tick.
+    m_midiReceived.store(false);
     m_midiMapping->PublishReceivedMessage();
     // Nothing happens while no main thread runs the invoker.
     if (m_options.programChangesOnMainThread)

@@ -117,6 +117,17 @@ void CAudioPluginInternalsBase::SweepRetiredInputs(bool customProperties)
         sweep(m_inputCustomProperties);
 }
 
+bool CAudioPluginInternalsBase::HasRetiredInputs() const
+{
+    const auto any = [](const auto& objects) {
+        for (std::int32_t i = 0; i < objects.GetCount(); ++i)
+            if (objects.GetElement(i)->GetRetiredCount() != 0)
+                return true;
+        return false;
+    };
+    return any(m_inputStrings) || any(m_inputCurves) || any(m_inputSurfaces) || any(m_inputCustomProperties);
+}
+
 void CAudioPluginInternalsBase::RefreshCustomProperties()
 {
     const std::uint32_t thread = System::CThread::GetCurrentThreadId();

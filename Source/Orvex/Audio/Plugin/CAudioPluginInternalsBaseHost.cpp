@@ -39,6 +39,8 @@ void CAudioPluginInternalsBase::FillGUIConnections(HostParams* inputs, HostParam
         });
     }
     m_guiNotify = guiNotify;
+    // The idle timer has work only for a connected instance.
+    WakeTimer(m_idleTimer);
 }
 
 namespace

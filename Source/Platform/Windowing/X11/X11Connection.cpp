@@ -27,8 +27,12 @@ namespace
 {
 
 constexpr std::size_t kKeptErrors = 256;
-// A safety net only: round trips of other threads wake the reader at once.
+// A safety net only: events that other threads' round trips bring into
+// Xlib's queue wake the reader at once. An event read together with a reply
+// may still wait inside Xlib for the next look, so the reader looks again
+// after this while events come, and ever less often while none do.
 constexpr int kReaderPollMilliseconds = 100;
+constexpr int kReaderQuietPollMilliseconds = 3200;
 // At most this many reads make one batch of events.
 constexpr int kMaxBatchPasses = 16;
 
@@ -186,6 +190,7 @@ void X11Connection::ReaderLoop()
     std::vector<XEvent> events;
     // Passes with events since the batch handler last ran.
     int batchPasses = 0;
+    int pollMilliseconds = kReaderPollMilliseconds;
     while (!m_stopping.load() && !m_broken.load())
     {
         events.clear();
@@ -222,6 +227,7 @@ void X11Connection::ReaderLoop()
         }
         if (!events.empty())
         {
+            pollMilliseconds = kReaderPollMilliseconds;
             continue;
         }
         {
@@ -230,7 +236,13 @@ void X11Connection::ReaderLoop()
         }
         m_passDone.notify_all();
         pollfd descriptors[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        if (poll(descriptors, 2, kReaderPollMilliseconds) > 0 && (descriptors[1].revents & POLLIN) != 0)
+        const int ready = poll(descriptors, 2, pollMilliseconds);
+        if (ready == 0)
+        {
+            // Parenthesised: Xlib's interface defines min as a macro.
+            pollMilliseconds = (std::min)(2 * pollMilliseconds, kReaderQuietPollMilliseconds);
+        }
+        if (ready > 0 && (descriptors[1].revents & POLLIN) != 0)
         {
             char drain[64];
             while (read(m_wakePipe[0], drain, sizeof(drain)) > 0)

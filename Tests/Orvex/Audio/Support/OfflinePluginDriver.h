@@ -422,6 +422,9 @@ public:
         // Not owned; null runs the instance without a GUI.
         Plugin::IPluginGUI* gui = nullptr;
         Plugin::IAudioEngineControl* host = nullptr;
+        // Not owned; null ticks the driver's own. One that is an invoker too
+        // lets the instance's timers park.
+        CManualTimerProvider* timers = nullptr;
     };
 
     // settings: the module's static settings (see CDriverSettings); they
@@ -435,8 +438,9 @@ public:
         definition.options = options.plugin;
         definition.gui = options.gui;
         definition.host = options.host;
+        m_timers = options.timers != nullptr ? options.timers : &timers;
         internals =
-            std::make_unique<Plugin::CAudioPluginInternalsBase>(definition, settings, options.hostKind, &timers);
+            std::make_unique<Plugin::CAudioPluginInternalsBase>(definition, settings, options.hostKind, m_timers);
         hostInputs = std::make_unique<CHostParams>(internals->GetInputParamsInfos());
         hostOutputs = std::make_unique<CHostParams>(internals->GetOutputParamsInfos());
         if (options.connect)
@@ -526,7 +530,7 @@ public:
             internals->Shutdown();
     }
     // One pass of every timer of the instance.
-    void TickTimers() { timers.TickAll(); }
+    void TickTimers() { m_timers->TickAll(); }
 
     const DSP::IAudioStream& Output(std::int32_t channel) { return m_outputs->GetStream(channel); }
 
@@ -556,6 +560,7 @@ private:
     };
 
     Options m_options;
+    CManualTimerProvider* m_timers = &timers;
     GuiNotify m_guiNotify{guiNotifications};
     std::unique_ptr<Orvex::Audio::CAudioData> m_inputs;
     std::unique_ptr<Orvex::Audio::CAudioData> m_outputs;

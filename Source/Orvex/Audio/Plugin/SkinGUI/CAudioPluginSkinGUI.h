@@ -322,6 +322,11 @@ private:
                            std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& offers);
     Core::TCommand<CAudioPluginSkinGUI> m_refreshCommand;
     std::unique_ptr<System::CTimerCommandAdapter> m_presetInfoRefresher;
+    // Ticks the connections' GUI tick on this GUI's thread.
+    void StartGUITick(Core::ICommand& tick);
+    // Runs the plug-in's GUI tick once on this GUI's thread, when nothing
+    // keeps it ticking.
+    std::unique_ptr<System::CTimerCommandAdapter> m_guiTickOnce;
     Core::CEventProvider m_presetNameChangedEvent;
     Core::CEventProvider m_presetPathChangedEvent;
     Core::CCharString m_presetName;

@@ -69,6 +69,8 @@ using GUIString = DataModel::TCaptureValueWrapper<CAudioPluginSkinGUI, O::IConst
                                                   const char*, const char*>;
 
 constexpr std::int32_t kOwnedByModel = 1;
+// The plug-in's GUI tick, when it keeps ticking.
+constexpr std::int32_t kGUITickMs = 100;
 
 // "global" where no data folder holds a global model: a factory of nothing.
 class CNoGlobalObjects : public Runtime::INamedObjectsFactory
@@ -259,6 +261,7 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
     m_undoAction.reset();
     ReleaseControlSetupActions();
     m_midiProxy.reset();
+    m_guiTickOnce.reset();
     if (Core::ICommand* tick = m_connections.GetGUITickCommand())
         m_skinWidget.GetTimerSource().StopTimer(tick, false);
 
@@ -312,13 +315,30 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         if (presets != nullptr && factory.AddCustomActionFactory("LoadPresetFile", new CLoadPresetActionFactory(this), true))
             m_registeredFactories.push_back("LoadPresetFile");
         if (Core::ICommand* tick = m_connections.GetGUITickCommand())
-            m_skinWidget.GetTimerSource().StartTimer(100, tick);
+            StartGUITick(*tick);
         const IAudioPluginDataPath* paths = m_connections.GetDataPaths();
         m_plainActions[kUserManualAction]->SetEnabled(paths != nullptr && Exists(paths->GetManualFilePath() != nullptr
                                                                              ? paths->GetManualFilePath()
                                                                              : ""));
     }
     GetDefaultSkinPath(m_skinPath);
+}
+
+void CAudioPluginSkinGUI::StartGUITick(Core::ICommand& tick)
+{
+    // The first tick makes this thread the plug-in's main thread. The ticks
+    // after it only stand in for a main thread that cannot take posted
+    // work, which matters only when the options keep work for it.
+    const PluginOptions options = m_connections.GetOptions();
+    System::ITimerProvider& timers = m_skinWidget.GetTimerSource();
+    if (options.customPropertyUpdatesOnMainThread || options.programChangesOnMainThread)
+    {
+        timers.StartTimer(kGUITickMs, &tick);
+        return;
+    }
+    m_guiTickOnce = std::make_unique<System::CTimerCommandAdapter>(&timers, &tick, false);
+    m_guiTickOnce->SetResumeInvoker(&m_skinWidget.GetThreadInvoker());
+    m_guiTickOnce->Execute();
 }
 
 // --- Offering to a skin ------------------------------------------------------

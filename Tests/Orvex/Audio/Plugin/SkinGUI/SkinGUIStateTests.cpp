@@ -210,7 +210,9 @@ TEST(SkinGUIState, ReadingOffTheGUIThreadAppliesLater)
 
 // The internals' GUI tick runs with or without a main-thread option: its
 // first run binds the internals' main-thread invoker to the GUI's thread,
-// and the editor's gestures reach the host through that invoker.
+// and the editor's gestures reach the host through that invoker. Without
+// an option nothing is left for the ticks after it, and none follows; with
+// one the ticks stand in for a main thread that takes no posted work.
 TEST(SkinGUIConnections, TheGUITickRunsWhateverTheMainThreadOptions)
 {
     struct SCase
@@ -219,11 +221,12 @@ TEST(SkinGUIConnections, TheGUITickRunsWhateverTheMainThreadOptions)
         bool customProperties;
         bool programChanges;
         bool ticks;
+        bool keepsTicking;
     };
     const SCase cases[] = {
-        {"neither option", false, false, true},
-        {"custom properties on the main thread", true, false, true},
-        {"program changes on the main thread", false, true, true},
+        {"neither option", false, false, true, false},
+        {"custom properties on the main thread", true, false, true, true},
+        {"program changes on the main thread", false, true, true, true},
     };
     for (const SCase& c : cases)
     {
@@ -236,11 +239,20 @@ TEST(SkinGUIConnections, TheGUITickRunsWhateverTheMainThreadOptions)
         connections.options.programChangesOnMainThread = c.programChanges;
         f.gui->SetConnections(&connections);
         auto& serializer = dynamic_cast<Orvex::System::CTimerSerializer&>(f.gui->GetSkinWidget().GetTimerSource());
-        // A second of base ticks, whatever the base period.
-        if (serializer.GetBasePeriod() > 0)
-            for (int elapsed = 0; elapsed < 1000; elapsed += serializer.GetBasePeriod())
+        // Seconds of base ticks, whatever the base period; none once no
+        // timer is left.
+        const auto run = [&serializer](int milliseconds) {
+            for (int elapsed = 0; elapsed < milliseconds && serializer.GetBasePeriod() > 0;
+                 elapsed += serializer.GetBasePeriod())
                 serializer.Execute();
+        };
+        run(1000);
         EXPECT_EQ(tick.count > 0, c.ticks) << tick.count << " ticks";
+        const int firstSecond = tick.count;
+        run(3000);
+        EXPECT_EQ(tick.count > firstSecond, c.keepsTicking) << firstSecond << " then " << tick.count << " ticks";
+        if (!c.keepsTicking)
+            EXPECT_EQ(tick.count, 1);
         f.gui->SetConnections(nullptr);
     }
 }
