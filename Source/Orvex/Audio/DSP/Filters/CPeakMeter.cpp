@@ -495,7 +495,7 @@ const bool kWideSums = [] {
 const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
 
-// The longest run that the sparse form takes (see SparseEnvelope); longer
+// The longest run that the sparse form takes (see SparseSums); longer
 // runs go through the lanes.
 constexpr std::int32_t kSparseLength = 64;
 // Samples taken at once by the sparse form, one vector of floats.
@@ -515,8 +515,8 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
     return _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
 }
 
-// The envelope through a short run with the lines of the block form (see
-// MeterRun) taken only where a sample may attack. Through a run of n samples
+// The sparse form: the envelope through a short run with the lines of the
+// block form (see MeterRun) taken only where a sample may attack. Through a run of n samples
 // the envelope never falls below R^n times its value at the start, so a
 // sample at or below that attacks nowhere: its line lies under the
 // envelope's and leaves the largest line unchanged. The rest is the
@@ -528,12 +528,10 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
 // to the first. Each group reads its falls from the short form's table, a
 // few lines beside the channel's state: falls carried from group to group
 // by a product would chain every group's sum to the one before.
-// `padded`: zeros, then the run, `groups` groups in all; `lowest`: R^n e_0;
-// `falls[j]`: the fall of padded sample j to the run's end. Returns false
-// for a sample that is not finite.
-// The sparse form's state through one run, taken group by group from the
-// last: a pair of channels steps side by side in one loop, each chain
-// running while the other's waits.
+// Its state through one run, taken group by group from the last: a pair of
+// channels steps side by side in one loop, each chain running while the
+// other's waits. `padded`: zeros, then the run; `lowest`: R^n e_0;
+// `falls[j]`: the fall of padded sample j to the run's end.
 struct SparseSums
 {
     const float* padded;
@@ -574,13 +572,17 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::
     const __m256 v = _mm256_and_ps(_mm256_loadu_ps(state.padded + group * kGroupLength), magnitude);
     state.largest = v > state.largest ? v : state.largest;
     const double* groupFalls = state.falls + group * kGroupLength;
-    const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v)) * _mm256_loadu_pd(groupFalls);
-    const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)) * _mm256_loadu_pd(groupFalls + 4);
+    const __m256d v0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    const __m256d v1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    const __m256d falls0 = _mm256_loadu_pd(groupFalls);
+    const __m256d falls1 = _mm256_loadu_pd(groupFalls + 4);
     const __m256 attacks = _mm256_cmp_ps(v, state.thresholds, _CMP_GT_OQ);
     if (_mm256_movemask_ps(attacks) != 0)
     {
         // The lines of the group's samples that may attack, each with the
         // release's sum after it.
+        const __m256d w0 = v0 * falls0;
+        const __m256d w1 = v1 * falls1;
         const __m256d none = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
         const __m256d gains = _mm256_set1_pd(gain);
         const __m256d later = _mm256_set1_pd(SumOfQuad(state.sums[0] + state.sums[1]));
@@ -598,8 +600,9 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::
         const __m256d lines = lines0 > lines1 ? lines0 : lines1;
         state.best = lines > state.best ? lines : state.best;
     }
-    state.sums[0] += w0;
-    state.sums[1] += w1;
+    // Elsewhere the products go straight into the sums.
+    state.sums[0] = _mm256_fmadd_pd(v0, falls0, state.sums[0]);
+    state.sums[1] = _mm256_fmadd_pd(v1, falls1, state.sums[1]);
 }
 
 // Returns false for a sample that is not finite.
@@ -619,16 +622,6 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE bool EndSparse(const SparseSums& state, 
     return true;
 }
 
-HALVANE_METER_WIDE HALVANE_METER_INLINE bool SparseEnvelope(const float* padded, std::int32_t groups, double lowest,
-                                                            double gain, const double* falls, SparseRun& run)
-{
-    SparseSums state;
-    StartSparse(padded, lowest, falls, state);
-    for (std::int32_t group = groups - 1; group >= 0; --group)
-        StepSparse(state, group, gain);
-    return EndSparse(state, gain, run);
-}
-
 // The sum of the lanes, by halving (g++ 12's reduction passes an undefined
 // register that its own -Wuninitialized reports).
 HALVANE_METER_OCTO HALVANE_METER_INLINE double SumOfLanes(const __m512d& values)
@@ -638,7 +631,7 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double SumOfLanes(const __m512d& values)
     return quarter[0] + quarter[1];
 }
 
-// SparseEnvelope on processors with AVX-512: a group's eight samples in one
+// The sparse form on processors with AVX-512: a group's eight samples in one
 // register of doubles, the attacks a mask from a compare with the bound
 // itself, no float bound to step down and no mask to widen.
 HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* padded, std::int32_t groups,
@@ -819,35 +812,47 @@ HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std
 }
 
 #if defined(__x86_64__)
-// A run of up to kSparseLength samples through the sparse form, start to
-// end in one function: the form and the ballistics from `form`, which a
-// block reads whole.
-template <typename TChannel, typename TForm>
-HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, std::int64_t step, std::int32_t length,
-                                      std::int64_t holding, TChannel& channel)
-{
-    // Padded in front with zeros to whole groups: a zero there is an attack
-    // of nothing before the run, which changes no result.
-    float padded[kSparseLength + kGroupLength];
-    const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
-    const std::int32_t pad = groups * kGroupLength - length;
-    const float* source = PadRun(samples, step, length, pad, padded);
-    SparseRun run;
-    if (!SparseEnvelope(source, groups, form.falls[kSparseLength - length] * channel.envelope, 1.0 - form.release,
-                        form.falls + (kSparseLength + 1 - groups * kGroupLength), run))
-        return false;
-    return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
-                     run.envelope, [](double, double, double&) { return false; });
-}
-
-// A channel's run for the sparse form of a pair: its samples and the
-// samples before its hold runs out.
+// A channel's run for the sparse form: its samples and the samples before
+// its hold runs out.
 struct ShortRun
 {
     const float* samples;
     std::int64_t step;
     std::int64_t holding;
 };
+
+// The sparse form's sums of a run of `length` samples into the channel.
+// Returns false, changing nothing, when the run needs the per-sample form.
+template <typename TChannel, typename TForm>
+HALVANE_METER_WIDE HALVANE_METER_INLINE bool FinishShortRun(const TForm& form, const SparseSums& state,
+                                                            const ShortRun& source, std::int32_t length,
+                                                            TChannel& channel)
+{
+    SparseRun run;
+    return EndSparse(state, 1.0 - form.release, run) &&
+           FinishRun(channel, source.samples, source.step, length, form.release, form.meterHold, source.holding,
+                     false, run.largest, run.envelope, [](double, double, double&) { return false; });
+}
+
+// A run of up to kSparseLength samples through the sparse form, start to
+// end in one function: the form and the ballistics from `form`, which a
+// block reads whole. Padded in front with zeros to whole groups: a zero
+// there is an attack of nothing before the run, which changes no result.
+template <typename TChannel, typename TForm>
+HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, std::int64_t step, std::int32_t length,
+                                      std::int64_t holding, TChannel& channel)
+{
+    float padded[kSparseLength + kGroupLength];
+    const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
+    const std::int32_t pad = groups * kGroupLength - length;
+    const double gain = 1.0 - form.release;
+    SparseSums state;
+    StartSparse(PadRun(samples, step, length, pad, padded), form.falls[kSparseLength - length] * channel.envelope,
+                form.falls + (kSparseLength + 1 - groups * kGroupLength), state);
+    for (std::int32_t group = groups - 1; group >= 0; --group)
+        StepSparse(state, group, gain);
+    return FinishShortRun(form, state, ShortRun{samples, step, holding}, length, channel);
+}
 
 // MeterShortRun for two channels' runs of the same length, side by side in
 // one loop (see SparseSums). `taken[i]`: channel i's run was measured; a run
@@ -873,15 +878,8 @@ HALVANE_METER_WIDE void MeterShortRunPair(const TForm& form, const ShortRun (&ru
         StepSparse(first, group, gain);
         StepSparse(second, group, gain);
     }
-    const SparseSums* states[2] = {&first, &second};
-    for (std::int32_t i = 0; i < 2; ++i)
-    {
-        SparseRun run;
-        taken[i] = EndSparse(*states[i], gain, run) &&
-                   FinishRun(*channels[i], runs[i].samples, runs[i].step, length, form.release, form.meterHold,
-                             runs[i].holding, false, run.largest, run.envelope,
-                             [](double, double, double&) { return false; });
-    }
+    taken[0] = FinishShortRun(form, first, runs[0], length, *channels[0]);
+    taken[1] = FinishShortRun(form, second, runs[1], length, *channels[1]);
 }
 
 // MeterShortRun through SparseEnvelopeOcto.
@@ -1133,7 +1131,7 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
 }
 
 // A stream's samples for the block, none when it has no buffer.
-CPeakMeter::Run CPeakMeter::GetRun(const IAudioStream& input, std::int32_t samplesCount)
+HALVANE_METER_INLINE CPeakMeter::Run CPeakMeter::GetRun(const IAudioStream& input, std::int32_t samplesCount)
 {
     Run run;
     run.samples = input.GetSamples();
@@ -1343,36 +1341,7 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
     if (data.propertyChanges != nullptr)
         ApplyProperties(data.propertyChanges->GetCurrentProperties());
     if (!m_onlyWhenObserved || data.outputsObserved != 0)
-    {
-        // The block form needs an instant attack and no peak hold (the
-        // defaults); other ballistics go sample by sample. Either way the
-        // channels go two at once.
-        const bool blockForm = m_attackCoefficient == 0.0 && m_peakHoldLength == 0;
-        const IAudioStream* pending[2] = {};
-        Channel* pendingChannels[2] = {};
-        std::int32_t count = 0;
-        for (std::int32_t i = 0; i < channels; ++i)
-        {
-            const IAudioStream* input = data.inputs->GetAt(i);
-            Channel& channel = m_channels[i];
-            if (input == nullptr ||
-                (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && input->IsSilent()))
-                continue;
-            pending[count] = input;
-            pendingChannels[count] = &channel;
-            if (++count < 2)
-                continue;
-            if (blockForm)
-                MeterPair(pending, pendingChannels, data.samplesCount);
-            else
-                MeterChannels(pending, pendingChannels, count, data.samplesCount);
-            count = 0;
-        }
-        if (count > 0 && blockForm)
-            MeterChannel(GetRun(*pending[0], data.samplesCount), *pendingChannels[0]);
-        else if (count > 0)
-            MeterChannels(pending, pendingChannels, count, data.samplesCount);
-    }
+        MeterBlock(*data.inputs, channels, data.samplesCount);
     else
     {
         for (Channel& channel : m_channels)
@@ -1383,6 +1352,46 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
     }
     if (data.propertyChanges != nullptr)
         ApplyProperties(data.propertyChanges->GetNextProperties());
+}
+
+void CPeakMeter::Measure(const ConstStreamVector& inputs, std::int32_t samplesCount)
+{
+    const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
+    if (inputs.GetCount() >= channels)
+        MeterBlock(inputs, channels, samplesCount);
+}
+
+HALVANE_METER_INLINE void CPeakMeter::MeterBlock(const ConstStreamVector& inputs, std::int32_t channels,
+                                                 std::int32_t samplesCount)
+{
+    // The block form needs an instant attack and no peak hold (the
+    // defaults); other ballistics go sample by sample. Either way the
+    // channels go two at once.
+    const bool blockForm = m_attackCoefficient == 0.0 && m_peakHoldLength == 0;
+    const IAudioStream* pending[2] = {};
+    Channel* pendingChannels[2] = {};
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < channels; ++i)
+    {
+        const IAudioStream* input = inputs.GetAt(i);
+        Channel& channel = m_channels[i];
+        if (input == nullptr ||
+            (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && input->IsSilent()))
+            continue;
+        pending[count] = input;
+        pendingChannels[count] = &channel;
+        if (++count < 2)
+            continue;
+        if (blockForm)
+            MeterPair(pending, pendingChannels, samplesCount);
+        else
+            MeterChannels(pending, pendingChannels, count, samplesCount);
+        count = 0;
+    }
+    if (count > 0 && blockForm)
+        MeterChannel(GetRun(*pending[0], samplesCount), *pendingChannels[0]);
+    else if (count > 0)
+        MeterChannels(pending, pendingChannels, count, samplesCount);
 }
 
 double CPeakMeter::ToDecibels(double value, double floor, double ceiling)

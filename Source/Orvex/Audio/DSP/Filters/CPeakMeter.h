@@ -75,6 +75,11 @@ public:
             return 0.0;
         }
     }
+    // One block of `inputs` measured as Process measures it, for an owner
+    // that drives the meter from its own block on the audio thread: no
+    // property changes, no output buffers and none of the base filter's
+    // bookkeeping of tails and activity.
+    void Measure(const ConstStreamVector& inputs, std::int32_t samplesCount);
     // The meter's conversion of a linear level to dB within floor..ceiling.
     static double ToDecibels(double value, double floor, double ceiling);
     // The widest vector arithmetic that every meter's block form may use, in
@@ -114,6 +119,7 @@ private:
     static constexpr double kSparseSpanFall = 0.9;
 
     Ballistics GetBallistics() const;
+    void MeterBlock(const ConstStreamVector& inputs, std::int32_t channels, std::int32_t samplesCount);
     void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
                        std::int32_t samplesCount) const;
     // A channel's samples for a block.
