@@ -80,6 +80,8 @@ HALVANE_METER_INLINE void LoadMagnitudes(const float* at, Quad& magnitudes)
 }
 
 constexpr std::int32_t kLanes = 8;
+// Rows of each lane in the longest run that the block form takes.
+constexpr std::int32_t kMostRows = 64;
 // Rows that SumRun takes at once from each lane.
 constexpr std::int32_t kRowStep = 4;
 
@@ -430,17 +432,25 @@ HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const
     __m256d running[2] = {zero, zero};
     __m256d best[2] = {_mm256_set1_pd(-std::numeric_limits<double>::max()),
                        _mm256_set1_pd(-std::numeric_limits<double>::max())};
+    // The rows turned over first, into a row of eight floats each: the
+    // sums then convert each half straight from memory, and their loop
+    // keeps its running sums and best lines in registers.
+    float byRows[kMostRows * kLanes];
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
         __m256 byRow[kRowStep];
         LoadRowsOfEight(padded, rows, row, largest, byRow);
+        for (std::int32_t k = 0; k < kRowStep; ++k)
+            _mm256_storeu_ps(byRows + (row + k) * kLanes, byRow[k]);
+    }
+    for (std::int32_t row = 0; row < rows; row += kRowStep)
+    {
         for (std::int32_t quad = 0; quad < 2; ++quad)
         {
             __m256d w[kRowStep];
             for (std::int32_t k = 0; k < kRowStep; ++k)
-                w[k] =
-                    _mm256_cvtps_pd(quad == 0 ? _mm256_castps256_ps128(byRow[k]) : _mm256_extractf128_ps(byRow[k], 1)) *
-                    _mm256_broadcast_sd(rowFalls + row + k);
+                w[k] = _mm256_cvtps_pd(_mm_loadu_ps(byRows + (row + k) * kLanes + 4 * quad)) *
+                       _mm256_broadcast_sd(rowFalls + row + k);
             // The four rows' lines measured from the running sum before
             // them, which moves all four by the same amount: it is taken
             // off their largest only.
@@ -1268,7 +1278,7 @@ void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* ch
 
 bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
 {
-    static_assert(kRunLanes == kLanes && kRunLength % (kLanes * kRowStep) == 0,
+    static_assert(kRunLanes == kLanes && kRunLength % (kLanes * kRowStep) == 0 && kRunLength <= kMostRows * kLanes,
                   "the block form's sums are laid out for these");
     constexpr double kLargest = std::numeric_limits<double>::max();
     const std::int64_t holding = GetBlockHolding(channel, length);
