@@ -1254,7 +1254,8 @@ void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* ch
     const Run runs[2] = {GetRun(*inputs[0], samplesCount), GetRun(*inputs[1], samplesCount)};
 #if defined(__x86_64__)
     const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
-    if (kWideSums && width >= 256 && !(kOctoSums && width >= 512) && runs[0].length == runs[1].length)
+    if (kWideSums && width >= 256 && !(kOctoSums && width >= 512) && m_shortForm.enabled &&
+        runs[0].length <= kSparseLength && runs[0].length == runs[1].length)
     {
         const std::int32_t length = runs[0].length;
         const ShortRun shortRuns[2] = {{runs[0].samples, runs[0].step, GetBlockHolding(*channels[0], length)},
