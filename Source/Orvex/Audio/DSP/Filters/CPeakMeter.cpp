@@ -549,7 +549,9 @@ struct SparseSums
     double lowest;
     __m256 thresholds;
     __m256 largest;
-    __m256d sums[2];
+    // The release's sum, both halves of each group into one quad: a pair's
+    // states then fit the registers.
+    __m256d sum;
     __m256d best;
 };
 
@@ -571,8 +573,7 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StartSparse(const float* padded, do
     state.lowest = lowest;
     state.thresholds = _mm256_set1_ps(threshold);
     state.largest = _mm256_setzero_ps();
-    state.sums[0] = _mm256_setzero_pd();
-    state.sums[1] = _mm256_setzero_pd();
+    state.sum = _mm256_setzero_pd();
     state.best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
 }
 
@@ -595,7 +596,7 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::
         const __m256d w1 = v1 * falls1;
         const __m256d none = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
         const __m256d gains = _mm256_set1_pd(gain);
-        const __m256d later = _mm256_set1_pd(SumOfQuad(state.sums[0] + state.sums[1]));
+        const __m256d later = _mm256_set1_pd(SumOfQuad(state.sum));
         const __m256d through0 = SumThroughQuad(w0);
         const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
         const __m256d total = _mm256_permute4x64_pd(through1, 0xFF);
@@ -611,14 +612,14 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::
         state.best = lines > state.best ? lines : state.best;
     }
     // Elsewhere the products go straight into the sums.
-    state.sums[0] = _mm256_fmadd_pd(v0, falls0, state.sums[0]);
-    state.sums[1] = _mm256_fmadd_pd(v1, falls1, state.sums[1]);
+    // One addition carries from group to group.
+    state.sum += _mm256_fmadd_pd(v0, falls0, v1 * falls1);
 }
 
 // Returns false for a sample that is not finite.
 HALVANE_METER_WIDE HALVANE_METER_INLINE bool EndSparse(const SparseSums& state, double gain, SparseRun& run)
 {
-    const __m256d sum = state.sums[0] + state.sums[1];
+    const __m256d sum = state.sum;
     // A NaN or an infinity among the samples leaves a sum that is not
     // finite (an infinity times a fall that underflowed to 0 is NaN).
     if (_mm256_movemask_pd(_mm256_cmp_pd(sum * _mm256_setzero_pd(), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
