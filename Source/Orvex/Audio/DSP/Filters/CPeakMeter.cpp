@@ -540,8 +540,11 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
 // by a product would chain every group's sum to the one before.
 // Its state through one run, taken group by group from the last: a pair of
 // channels steps side by side in one loop, each chain running while the
-// other's waits. `padded`: zeros, then the run; `lowest`: R^n e_0;
-// `falls[j]`: the fall of padded sample j to the run's end.
+// other's waits. The loop only marks the groups where a sample may attack,
+// and their lines are taken after it: a branch per group, which a host's
+// other work between blocks leaves the processor unable to foresee, would
+// cost more than the loop. `padded`: zeros, then the run; `lowest`:
+// R^n e_0; `falls[j]`: the fall of padded sample j to the run's end.
 struct SparseSums
 {
     const float* padded;
@@ -553,21 +556,23 @@ struct SparseSums
     // states then fit the registers.
     __m256d sum;
     __m256d best;
+    // A byte per group, the samples that may attack.
+    std::uint64_t attacks;
+    // The release's sum after each group.
+    __m256d later[kSparseLength / kGroupLength];
 };
 
 HALVANE_METER_WIDE HALVANE_METER_INLINE void StartSparse(const float* padded, double lowest, const double* falls,
                                                          SparseSums& state)
 {
     // The bound as a float no larger than it: a float above a positive
-    // bound steps down by one in its last place.
+    // bound steps down by one in its last place (without a branch, which
+    // goes either way from block to block).
     float threshold = static_cast<float>(lowest);
-    if (static_cast<double>(threshold) > lowest)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &threshold, sizeof bits);
-        --bits;
-        std::memcpy(&threshold, &bits, sizeof bits);
-    }
+    std::uint32_t bits;
+    std::memcpy(&bits, &threshold, sizeof bits);
+    bits -= static_cast<std::uint32_t>(static_cast<double>(threshold) > lowest);
+    std::memcpy(&threshold, &bits, sizeof bits);
     state.padded = padded;
     state.falls = falls;
     state.lowest = lowest;
@@ -575,45 +580,52 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StartSparse(const float* padded, do
     state.largest = _mm256_setzero_ps();
     state.sum = _mm256_setzero_pd();
     state.best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    state.attacks = 0;
 }
 
-HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::int32_t group, double gain)
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256 GroupMagnitudes(const SparseSums& state, std::int32_t group)
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-    const __m256 v = _mm256_and_ps(_mm256_loadu_ps(state.padded + group * kGroupLength), magnitude);
+    return _mm256_and_ps(_mm256_loadu_ps(state.padded + group * kGroupLength), magnitude);
+}
+
+HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::int32_t group)
+{
+    const __m256 v = GroupMagnitudes(state, group);
     state.largest = v > state.largest ? v : state.largest;
     const double* groupFalls = state.falls + group * kGroupLength;
     const __m256d v0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
     const __m256d v1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-    const __m256d falls0 = _mm256_loadu_pd(groupFalls);
-    const __m256d falls1 = _mm256_loadu_pd(groupFalls + 4);
-    const __m256 attacks = _mm256_cmp_ps(v, state.thresholds, _CMP_GT_OQ);
-    if (_mm256_movemask_ps(attacks) != 0)
+    const auto attacks = static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_cmp_ps(v, state.thresholds, _CMP_GT_OQ)));
+    state.attacks |= attacks << (group * kGroupLength);
+    state.later[group] = state.sum;
+    // One addition carries from group to group.
+    state.sum += _mm256_fmadd_pd(v0, _mm256_loadu_pd(groupFalls), v1 * _mm256_loadu_pd(groupFalls + 4));
+}
+
+// The lines of the marked groups' samples, each with the release's sum after
+// it. The group's other samples' lines lie under the envelope's and change
+// no result, so all eight are taken.
+HALVANE_METER_WIDE HALVANE_METER_INLINE void TakeSparseLines(SparseSums& state, double gain)
+{
+    const __m256d gains = _mm256_set1_pd(gain);
+    for (std::uint64_t marked = state.attacks; marked != 0;)
     {
-        // The lines of the group's samples that may attack, each with the
-        // release's sum after it.
-        const __m256d w0 = v0 * falls0;
-        const __m256d w1 = v1 * falls1;
-        const __m256d none = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
-        const __m256d gains = _mm256_set1_pd(gain);
-        const __m256d later = _mm256_set1_pd(SumOfQuad(state.sum));
+        const auto group = static_cast<std::int32_t>(__builtin_ctzll(marked) / kGroupLength);
+        marked &= ~(std::uint64_t{0xFF} << (group * kGroupLength));
+        const __m256 v = GroupMagnitudes(state, group);
+        const double* groupFalls = state.falls + group * kGroupLength;
+        const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v)) * _mm256_loadu_pd(groupFalls);
+        const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)) * _mm256_loadu_pd(groupFalls + 4);
+        const __m256d later = _mm256_set1_pd(SumOfQuad(state.later[group]));
         const __m256d through0 = SumThroughQuad(w0);
         const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
         const __m256d total = _mm256_permute4x64_pd(through1, 0xFF);
         const __m256d line0 = _mm256_fmadd_pd(gains, later + (total - through0), w0);
         const __m256d line1 = _mm256_fmadd_pd(gains, later + (total - through1), w1);
-        // The float mask widened: each 32-bit lane's bits copied to 64.
-        const __m256i mask = _mm256_castps_si256(attacks);
-        const __m256d attacks0 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
-        const __m256d attacks1 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extractf128_si256(mask, 1)));
-        const __m256d lines0 = _mm256_blendv_pd(none, line0, attacks0);
-        const __m256d lines1 = _mm256_blendv_pd(none, line1, attacks1);
-        const __m256d lines = lines0 > lines1 ? lines0 : lines1;
+        const __m256d lines = line0 > line1 ? line0 : line1;
         state.best = lines > state.best ? lines : state.best;
     }
-    // Elsewhere the products go straight into the sums.
-    // One addition carries from group to group.
-    state.sum += _mm256_fmadd_pd(v0, falls0, v1 * falls1);
 }
 
 // Returns false for a sample that is not finite.
@@ -778,7 +790,9 @@ HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std
 {
     const double e0 = channel.envelope;
     const double v1 = std::fabs(static_cast<double>(samples[0]));
-    double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
+    // Released toward a sample above it, the envelope stays below the
+    // sample: the larger of the two is the step, taken without a branch.
+    double first = std::max(v1, (e0 - v1) * release + v1);
     if (IsNegligible(first))
         first = 0.0;
     const double largest = std::max(first, peak);
@@ -861,7 +875,8 @@ HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, s
     StartSparse(PadRun(samples, step, length, pad, padded), form.falls[kSparseLength - length] * channel.envelope,
                 form.falls + (kSparseLength + 1 - groups * kGroupLength), state);
     for (std::int32_t group = groups - 1; group >= 0; --group)
-        StepSparse(state, group, gain);
+        StepSparse(state, group);
+    TakeSparseLines(state, gain);
     return FinishShortRun(form, state, ShortRun{samples, step, holding}, length, channel);
 }
 
@@ -886,9 +901,11 @@ HALVANE_METER_WIDE void MeterShortRunPair(const TForm& form, const ShortRun (&ru
                 second);
     for (std::int32_t group = groups - 1; group >= 0; --group)
     {
-        StepSparse(first, group, gain);
-        StepSparse(second, group, gain);
+        StepSparse(first, group);
+        StepSparse(second, group);
     }
+    TakeSparseLines(first, gain);
+    TakeSparseLines(second, gain);
     taken[0] = FinishShortRun(form, first, runs[0], length, *channels[0]);
     taken[1] = FinishShortRun(form, second, runs[1], length, *channels[1]);
 }
