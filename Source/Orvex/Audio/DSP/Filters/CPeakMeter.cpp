@@ -526,8 +526,9 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
 }
 
 // The sparse form: the envelope through a short run with the lines of the
-// block form (see MeterRun) taken only where a sample may attack. Through a run of n samples
-// the envelope never falls below R^n times its value at the start, so a
+// block form (see MeterRun) taken only where a sample may attack. Through a
+// run of n samples the envelope never falls below R^n times its value at
+// the start, so a
 // sample at or below that attacks nowhere: its line lies under the
 // envelope's and leaves the largest line unchanged. The rest is the
 // release's sum, each sample times its fall to the run's end, summed
@@ -538,6 +539,7 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
 // to the first. Each group reads its falls from the short form's table, a
 // few lines beside the channel's state: falls carried from group to group
 // by a product would chain every group's sum to the one before.
+//
 // Its state through one run, taken group by group from the last: a pair of
 // channels steps side by side in one loop, each chain running while the
 // other's waits. The loop only marks the groups where a sample may attack,
@@ -639,8 +641,7 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE bool EndSparse(const SparseSums& state, 
     const double latest = LargestOfQuad(state.best);
     const double released = gain * SumOfQuad(sum) + state.lowest;
     run.envelope = latest > released ? latest : released;
-    const __m128 largest4 =
-        _mm_max_ps(_mm256_castps256_ps128(state.largest), _mm256_extractf128_ps(state.largest, 1));
+    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(state.largest), _mm256_extractf128_ps(state.largest, 1));
     run.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
     return true;
 }
@@ -657,9 +658,8 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double SumOfLanes(const __m512d& values)
 // The sparse form on processors with AVX-512: a group's eight samples in one
 // register of doubles, the attacks a mask from a compare with the bound
 // itself, no float bound to step down and no mask to widen.
-HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* padded, std::int32_t groups,
-                                                                double lowest, double gain, const double* falls,
-                                                                SparseRun& run)
+HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* padded, std::int32_t groups, double lowest,
+                                                                double gain, const double* falls, SparseRun& run)
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m512d zero = _mm512_setzero_pd();
@@ -855,8 +855,8 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE bool FinishShortRun(const TForm& form, c
 {
     SparseRun run;
     return EndSparse(state, 1.0 - form.release, run) &&
-           FinishRun(channel, source.samples, source.step, length, form.release, form.meterHold, source.holding,
-                     false, run.largest, run.envelope, [](double, double, double&) { return false; });
+           FinishRun(channel, source.samples, source.step, length, form.release, form.meterHold, source.holding, false,
+                     run.largest, run.envelope, [](double, double, double&) { return false; });
 }
 
 // A run of up to kSparseLength samples through the sparse form, start to
@@ -920,8 +920,8 @@ HALVANE_METER_OCTO bool MeterShortRunOcto(const TForm& form, const float* sample
     const std::int32_t pad = groups * kGroupLength - length;
     const float* source = PadRun(samples, step, length, pad, padded);
     SparseRun run;
-    if (!SparseEnvelopeOcto(source, groups, form.falls[kSparseLength - length] * channel.envelope,
-                            1.0 - form.release, form.falls + (kSparseLength + 1 - groups * kGroupLength), run))
+    if (!SparseEnvelopeOcto(source, groups, form.falls[kSparseLength - length] * channel.envelope, 1.0 - form.release,
+                            form.falls + (kSparseLength + 1 - groups * kGroupLength), run))
         return false;
     return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
                      run.envelope, [](double, double, double&) { return false; });
@@ -1250,7 +1250,8 @@ HALVANE_METER_INLINE std::int64_t CPeakMeter::GetBlockHolding(const Channel& cha
         length > kRunLength || !(channel.envelope <= kLargest) || !(channel.holdValue <= kLargest))
         return -1;
     // Samples of the run before the hold runs out, when it does.
-    const std::int64_t holding = std::max<std::int64_t>(0, static_cast<std::int64_t>(m_meterHoldLength) - channel.holdCounter);
+    const std::int64_t holding =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(m_meterHoldLength) - channel.holdCounter);
     if (holding < length && m_meterHoldLength < length)
         return -1;
     return holding;
@@ -1266,8 +1267,7 @@ HALVANE_METER_INLINE bool CPeakMeter::TakesShortForm(const Channel& channel, std
 // A pair of channels, the sparse form taking both runs side by side when it
 // applies to both (the copy with AVX2: the AVX-512 copy goes one channel at
 // a time).
-void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* channels,
-                           std::int32_t samplesCount) const
+void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t samplesCount) const
 {
     const Run runs[2] = {GetRun(*inputs[0], samplesCount), GetRun(*inputs[1], samplesCount)};
 #if defined(__x86_64__)

@@ -589,7 +589,8 @@ TEST_F(PeakMeterTest, MeasureGivesTheLevelsOfProcess)
                 const int n = sizes[static_cast<std::size_t>(block) % (sizeof sizes / sizeof sizes[0])];
                 const int start = position;
                 const auto signal = c.signal;
-                auto in = MakeStreams(c.channels, n, [start, signal](int channel, int k) { return signal(channel, start + k); });
+                auto in = MakeStreams(c.channels, n,
+                                      [start, signal](int channel, int k) { return signal(channel, start + k); });
                 auto out = MakeZeroStreams(0, n);
                 processed.Process(MakeBlock(in.get(), out.get(), n));
                 measured.Measure(in->GetStreams(), n);
