@@ -434,14 +434,10 @@ void CHalvaneFilter::ResetCommand()
 {
     const ScopedFlushDenormals flush;
     m_outputsWritten = false;
+    // The meters are measured directly (they take no property changes):
+    // the base filter's steps around a Process cost more than a short block.
     if (m_metersActive && m_inputMeter != nullptr && data.inputs != nullptr && data.outputs != nullptr)
-    {
-        DSP::FilterProcessData measured;
-        measured.inputs = data.inputs;
-        measured.outputs = data.outputs;
-        measured.samplesCount = data.samplesCount;
-        m_inputMeter->Process(measured);
-    }
+        m_inputMeter->Measure(*data.inputs, data.samplesCount);
 
     // The audio thread never waits for another thread's hand-over: when the
     // guard is busy (a load, a query, a command, an output pass) the block
@@ -478,13 +474,7 @@ void CHalvaneFilter::ResetCommand()
             }
     const bool active = m_metersActive.load();
     if (active && m_outputMeter != nullptr && data.outputs != nullptr)
-    {
-        DSP::FilterProcessData measured;
-        measured.inputs = AsInputs(data.outputs);
-        measured.outputs = data.outputs;
-        measured.samplesCount = data.samplesCount;
-        m_outputMeter->Process(measured);
-    }
+        m_outputMeter->Measure(*AsInputs(data.outputs), data.samplesCount);
     // Linear levels: the dB conversion is left to the output pass that reads
     // them, off the audio thread. A meter that is off reads 0, the floor.
     const auto publish = [this, active](const DSP::Filters::CPeakMeter* meter, std::int32_t first,

@@ -80,6 +80,8 @@ HALVANE_METER_INLINE void LoadMagnitudes(const float* at, Quad& magnitudes)
 }
 
 constexpr std::int32_t kLanes = 8;
+// Rows of each lane in the longest run that the block form takes.
+constexpr std::int32_t kMostRows = 64;
 // Rows that SumRun takes at once from each lane.
 constexpr std::int32_t kRowStep = 4;
 
@@ -430,17 +432,25 @@ HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const
     __m256d running[2] = {zero, zero};
     __m256d best[2] = {_mm256_set1_pd(-std::numeric_limits<double>::max()),
                        _mm256_set1_pd(-std::numeric_limits<double>::max())};
+    // The rows turned over first, into a row of eight floats each: the
+    // sums then convert each half straight from memory, and their loop
+    // keeps its running sums and best lines in registers.
+    float byRows[kMostRows * kLanes];
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
         __m256 byRow[kRowStep];
         LoadRowsOfEight(padded, rows, row, largest, byRow);
+        for (std::int32_t k = 0; k < kRowStep; ++k)
+            _mm256_storeu_ps(byRows + (row + k) * kLanes, byRow[k]);
+    }
+    for (std::int32_t row = 0; row < rows; row += kRowStep)
+    {
         for (std::int32_t quad = 0; quad < 2; ++quad)
         {
             __m256d w[kRowStep];
             for (std::int32_t k = 0; k < kRowStep; ++k)
-                w[k] =
-                    _mm256_cvtps_pd(quad == 0 ? _mm256_castps256_ps128(byRow[k]) : _mm256_extractf128_ps(byRow[k], 1)) *
-                    _mm256_broadcast_sd(rowFalls + row + k);
+                w[k] = _mm256_cvtps_pd(_mm_loadu_ps(byRows + (row + k) * kLanes + 4 * quad)) *
+                       _mm256_broadcast_sd(rowFalls + row + k);
             // The four rows' lines measured from the running sum before
             // them, which moves all four by the same amount: it is taken
             // off their largest only.
@@ -495,7 +505,7 @@ const bool kWideSums = [] {
 const bool kOctoSums = kWideSums && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
 
-// The longest run that the sparse form takes (see SparseEnvelope); longer
+// The longest run that the sparse form takes (see SparseSums); longer
 // runs go through the lanes.
 constexpr std::int32_t kSparseLength = 64;
 // Samples taken at once by the sparse form, one vector of floats.
@@ -515,9 +525,10 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
     return _mm_cvtsd_f64(_mm_add_sd(half, _mm_unpackhi_pd(half, half)));
 }
 
-// The envelope through a short run with the lines of the block form (see
-// MeterRun) taken only where a sample may attack. Through a run of n samples
-// the envelope never falls below R^n times its value at the start, so a
+// The sparse form: the envelope through a short run with the lines of the
+// block form (see MeterRun) taken only where a sample may attack. Through a
+// run of n samples the envelope never falls below R^n times its value at
+// the start, so a
 // sample at or below that attacks nowhere: its line lies under the
 // envelope's and leaves the largest line unchanged. The rest is the
 // release's sum, each sample times its fall to the run's end, summed
@@ -525,73 +536,112 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double SumOfQuad(const __m256d& values)
 // pay back over a short run. Measured from the end, the envelope is the
 // larger of the release's sum plus R^n e_0 and, for each sample k,
 // R^(n-k) v_k plus the release's sum after k: the groups run from the last
-// to the first, each group's falls its successor's times R^8, so a run
-// reads no table. `padded`: zeros, then the run, `groups` groups in all;
-// `lowest`: R^n e_0; `lastFalls`: R^7 to R^0. Returns false for a sample
-// that is not finite.
-HALVANE_METER_WIDE HALVANE_METER_INLINE bool SparseEnvelope(const float* padded, std::int32_t groups, double lowest,
-                                                            double gain, const double* lastFalls, double groupFall,
-                                                            SparseRun& run)
+// to the first. Each group reads its falls from the short form's table, a
+// few lines beside the channel's state: falls carried from group to group
+// by a product would chain every group's sum to the one before.
+//
+// Its state through one run, taken group by group from the last: a pair of
+// channels steps side by side in one loop, each chain running while the
+// other's waits. The loop only marks the groups where a sample may attack,
+// and their lines are taken after it: a branch per group, which a host's
+// other work between blocks leaves the processor unable to foresee, would
+// cost more than the loop. `padded`: zeros, then the run; `lowest`:
+// R^n e_0; `falls[j]`: the fall of padded sample j to the run's end.
+struct SparseSums
+{
+    const float* padded;
+    const double* falls;
+    double lowest;
+    __m256 thresholds;
+    __m256 largest;
+    // The release's sum, both halves of each group into one quad: a pair's
+    // states then fit the registers.
+    __m256d sum;
+    __m256d best;
+    // A byte per group, the samples that may attack.
+    std::uint64_t attacks;
+    // The release's sum after each group.
+    __m256d later[kSparseLength / kGroupLength];
+};
+
+HALVANE_METER_WIDE HALVANE_METER_INLINE void StartSparse(const float* padded, double lowest, const double* falls,
+                                                         SparseSums& state)
+{
+    // The bound as a float no larger than it: a float above a positive
+    // bound steps down by one in its last place (without a branch, which
+    // goes either way from block to block).
+    float threshold = static_cast<float>(lowest);
+    std::uint32_t bits;
+    std::memcpy(&bits, &threshold, sizeof bits);
+    bits -= static_cast<std::uint32_t>(static_cast<double>(threshold) > lowest);
+    std::memcpy(&threshold, &bits, sizeof bits);
+    state.padded = padded;
+    state.falls = falls;
+    state.lowest = lowest;
+    state.thresholds = _mm256_set1_ps(threshold);
+    state.largest = _mm256_setzero_ps();
+    state.sum = _mm256_setzero_pd();
+    state.best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    state.attacks = 0;
+}
+
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256 GroupMagnitudes(const SparseSums& state, std::int32_t group)
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-    const __m256d none = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
-    // The bound as a float no larger than it: a float above a positive
-    // bound steps down by one in its last place.
-    float threshold = static_cast<float>(lowest);
-    if (static_cast<double>(threshold) > lowest)
+    return _mm256_and_ps(_mm256_loadu_ps(state.padded + group * kGroupLength), magnitude);
+}
+
+HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::int32_t group)
+{
+    const __m256 v = GroupMagnitudes(state, group);
+    state.largest = v > state.largest ? v : state.largest;
+    const double* groupFalls = state.falls + group * kGroupLength;
+    const __m256d v0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    const __m256d v1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    const auto attacks = static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_cmp_ps(v, state.thresholds, _CMP_GT_OQ)));
+    state.attacks |= attacks << (group * kGroupLength);
+    state.later[group] = state.sum;
+    // One addition carries from group to group.
+    state.sum += _mm256_fmadd_pd(v0, _mm256_loadu_pd(groupFalls), v1 * _mm256_loadu_pd(groupFalls + 4));
+}
+
+// The lines of the marked groups' samples, each with the release's sum after
+// it. The group's other samples' lines lie under the envelope's and change
+// no result, so all eight are taken.
+HALVANE_METER_WIDE HALVANE_METER_INLINE void TakeSparseLines(SparseSums& state, double gain)
+{
+    const __m256d gains = _mm256_set1_pd(gain);
+    for (std::uint64_t marked = state.attacks; marked != 0;)
     {
-        std::uint32_t bits;
-        std::memcpy(&bits, &threshold, sizeof bits);
-        --bits;
-        std::memcpy(&threshold, &bits, sizeof bits);
+        const auto group = static_cast<std::int32_t>(__builtin_ctzll(marked) / kGroupLength);
+        marked &= ~(std::uint64_t{0xFF} << (group * kGroupLength));
+        const __m256 v = GroupMagnitudes(state, group);
+        const double* groupFalls = state.falls + group * kGroupLength;
+        const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v)) * _mm256_loadu_pd(groupFalls);
+        const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)) * _mm256_loadu_pd(groupFalls + 4);
+        const __m256d later = _mm256_set1_pd(SumOfQuad(state.later[group]));
+        const __m256d through0 = SumThroughQuad(w0);
+        const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
+        const __m256d total = _mm256_permute4x64_pd(through1, 0xFF);
+        const __m256d line0 = _mm256_fmadd_pd(gains, later + (total - through0), w0);
+        const __m256d line1 = _mm256_fmadd_pd(gains, later + (total - through1), w1);
+        const __m256d lines = line0 > line1 ? line0 : line1;
+        state.best = lines > state.best ? lines : state.best;
     }
-    const __m256 thresholds = _mm256_set1_ps(threshold);
-    const __m256d step = _mm256_set1_pd(groupFall);
-    __m256d falls[2] = {_mm256_loadu_pd(lastFalls), _mm256_loadu_pd(lastFalls + 4)};
-    __m256 largest = _mm256_setzero_ps();
-    __m256d sums[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
-    __m256d best = none;
-    for (std::int32_t group = groups - 1; group >= 0; --group)
-    {
-        const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + group * kGroupLength), magnitude);
-        largest = v > largest ? v : largest;
-        const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v)) * falls[0];
-        const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)) * falls[1];
-        const __m256 attacks = _mm256_cmp_ps(v, thresholds, _CMP_GT_OQ);
-        if (_mm256_movemask_ps(attacks) != 0)
-        {
-            // The lines of the group's samples that may attack, each with
-            // the release's sum after it.
-            const __m256d gains = _mm256_set1_pd(gain);
-            const __m256d later = _mm256_set1_pd(SumOfQuad(sums[0] + sums[1]));
-            const __m256d through0 = SumThroughQuad(w0);
-            const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
-            const __m256d total = _mm256_permute4x64_pd(through1, 0xFF);
-            const __m256d line0 = _mm256_fmadd_pd(gains, later + (total - through0), w0);
-            const __m256d line1 = _mm256_fmadd_pd(gains, later + (total - through1), w1);
-            // The float mask widened: each 32-bit lane's bits copied to 64.
-            const __m256i mask = _mm256_castps_si256(attacks);
-            const __m256d attacks0 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(mask)));
-            const __m256d attacks1 = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm256_extractf128_si256(mask, 1)));
-            const __m256d lines0 = _mm256_blendv_pd(none, line0, attacks0);
-            const __m256d lines1 = _mm256_blendv_pd(none, line1, attacks1);
-            const __m256d lines = lines0 > lines1 ? lines0 : lines1;
-            best = lines > best ? lines : best;
-        }
-        sums[0] += w0;
-        sums[1] += w1;
-        falls[0] *= step;
-        falls[1] *= step;
-    }
-    const __m256d sum = sums[0] + sums[1];
+}
+
+// Returns false for a sample that is not finite.
+HALVANE_METER_WIDE HALVANE_METER_INLINE bool EndSparse(const SparseSums& state, double gain, SparseRun& run)
+{
+    const __m256d sum = state.sum;
     // A NaN or an infinity among the samples leaves a sum that is not
     // finite (an infinity times a fall that underflowed to 0 is NaN).
     if (_mm256_movemask_pd(_mm256_cmp_pd(sum * _mm256_setzero_pd(), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
         return false;
-    const double latest = LargestOfQuad(best);
-    const double released = gain * SumOfQuad(sum) + lowest;
+    const double latest = LargestOfQuad(state.best);
+    const double released = gain * SumOfQuad(sum) + state.lowest;
     run.envelope = latest > released ? latest : released;
-    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
+    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(state.largest), _mm256_extractf128_ps(state.largest, 1));
     run.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
     return true;
 }
@@ -605,18 +655,15 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE double SumOfLanes(const __m512d& values)
     return quarter[0] + quarter[1];
 }
 
-// SparseEnvelope on processors with AVX-512: a group's eight samples in one
+// The sparse form on processors with AVX-512: a group's eight samples in one
 // register of doubles, the attacks a mask from a compare with the bound
 // itself, no float bound to step down and no mask to widen.
-HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* padded, std::int32_t groups,
-                                                                double lowest, double gain, const double* lastFalls,
-                                                                double groupFall, SparseRun& run)
+HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* padded, std::int32_t groups, double lowest,
+                                                                double gain, const double* falls, SparseRun& run)
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m512d zero = _mm512_setzero_pd();
     const __m512d lowests = _mm512_set1_pd(lowest);
-    const __m512d step = _mm512_set1_pd(groupFall);
-    __m512d falls = _mm512_loadu_pd(lastFalls);
     __m256 largest = _mm256_setzero_ps();
     __m512d sums = zero;
     __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::infinity());
@@ -625,7 +672,7 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* pad
         const __m256 v = _mm256_and_ps(_mm256_loadu_ps(padded + group * kGroupLength), magnitude);
         largest = v > largest ? v : largest;
         const __m512d wide = _mm512_mask_cvtps_pd(zero, 0xFF, v);
-        const __m512d w = wide * falls;
+        const __m512d w = wide * _mm512_loadu_pd(falls + group * kGroupLength);
         const __mmask8 attacks = _mm512_cmp_pd_mask(wide, lowests, _CMP_GT_OQ);
         if (attacks != 0)
         {
@@ -638,7 +685,6 @@ HALVANE_METER_OCTO HALVANE_METER_INLINE bool SparseEnvelopeOcto(const float* pad
             best = _mm512_mask_max_pd(best, attacks, lines, best);
         }
         sums += w;
-        falls *= step;
     }
     // A NaN or an infinity among the samples leaves a sum that is not
     // finite (an infinity times a fall that underflowed to 0 is NaN).
@@ -744,7 +790,9 @@ HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std
 {
     const double e0 = channel.envelope;
     const double v1 = std::fabs(static_cast<double>(samples[0]));
-    double first = v1 > e0 ? v1 : (e0 - v1) * release + v1;
+    // Released toward a sample above it, the envelope stays below the
+    // sample: the larger of the two is the step, taken without a branch.
+    double first = std::max(v1, (e0 - v1) * release + v1);
     if (IsNegligible(first))
         first = 0.0;
     const double largest = std::max(first, peak);
@@ -789,25 +837,77 @@ HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std
 }
 
 #if defined(__x86_64__)
+// A channel's run for the sparse form: its samples and the samples before
+// its hold runs out.
+struct ShortRun
+{
+    const float* samples;
+    std::int64_t step;
+    std::int64_t holding;
+};
+
+// The sparse form's sums of a run of `length` samples into the channel.
+// Returns false, changing nothing, when the run needs the per-sample form.
+template <typename TChannel, typename TForm>
+HALVANE_METER_WIDE HALVANE_METER_INLINE bool FinishShortRun(const TForm& form, const SparseSums& state,
+                                                            const ShortRun& source, std::int32_t length,
+                                                            TChannel& channel)
+{
+    SparseRun run;
+    return EndSparse(state, 1.0 - form.release, run) &&
+           FinishRun(channel, source.samples, source.step, length, form.release, form.meterHold, source.holding, false,
+                     run.largest, run.envelope, [](double, double, double&) { return false; });
+}
+
 // A run of up to kSparseLength samples through the sparse form, start to
 // end in one function: the form and the ballistics from `form`, which a
-// block reads whole.
+// block reads whole. Padded in front with zeros to whole groups: a zero
+// there is an attack of nothing before the run, which changes no result.
 template <typename TChannel, typename TForm>
 HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, std::int64_t step, std::int32_t length,
                                       std::int64_t holding, TChannel& channel)
 {
-    // Padded in front with zeros to whole groups: a zero there is an attack
-    // of nothing before the run, which changes no result.
     float padded[kSparseLength + kGroupLength];
     const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
     const std::int32_t pad = groups * kGroupLength - length;
-    const float* source = PadRun(samples, step, length, pad, padded);
-    SparseRun run;
-    if (!SparseEnvelope(source, groups, form.lengthFalls[length] * channel.envelope, 1.0 - form.release,
-                        form.lastFalls, form.groupFall, run))
-        return false;
-    return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
-                     run.envelope, [](double, double, double&) { return false; });
+    const double gain = 1.0 - form.release;
+    SparseSums state;
+    StartSparse(PadRun(samples, step, length, pad, padded), form.falls[kSparseLength - length] * channel.envelope,
+                form.falls + (kSparseLength + 1 - groups * kGroupLength), state);
+    for (std::int32_t group = groups - 1; group >= 0; --group)
+        StepSparse(state, group);
+    TakeSparseLines(state, gain);
+    return FinishShortRun(form, state, ShortRun{samples, step, holding}, length, channel);
+}
+
+// MeterShortRun for two channels' runs of the same length, side by side in
+// one loop (see SparseSums). `taken[i]`: channel i's run was measured; a run
+// that the form cannot take is left as it was.
+template <typename TChannel, typename TForm>
+HALVANE_METER_WIDE void MeterShortRunPair(const TForm& form, const ShortRun (&runs)[2], std::int32_t length,
+                                          TChannel* const* channels, bool (&taken)[2])
+{
+    float padded[2][kSparseLength + kGroupLength];
+    const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
+    const std::int32_t pad = groups * kGroupLength - length;
+    const double gain = 1.0 - form.release;
+    const double fall = form.falls[kSparseLength - length];
+    const double* falls = form.falls + (kSparseLength + 1 - groups * kGroupLength);
+    SparseSums first;
+    SparseSums second;
+    StartSparse(PadRun(runs[0].samples, runs[0].step, length, pad, padded[0]), fall * channels[0]->envelope, falls,
+                first);
+    StartSparse(PadRun(runs[1].samples, runs[1].step, length, pad, padded[1]), fall * channels[1]->envelope, falls,
+                second);
+    for (std::int32_t group = groups - 1; group >= 0; --group)
+    {
+        StepSparse(first, group);
+        StepSparse(second, group);
+    }
+    TakeSparseLines(first, gain);
+    TakeSparseLines(second, gain);
+    taken[0] = FinishShortRun(form, first, runs[0], length, *channels[0]);
+    taken[1] = FinishShortRun(form, second, runs[1], length, *channels[1]);
 }
 
 // MeterShortRun through SparseEnvelopeOcto.
@@ -820,8 +920,8 @@ HALVANE_METER_OCTO bool MeterShortRunOcto(const TForm& form, const float* sample
     const std::int32_t pad = groups * kGroupLength - length;
     const float* source = PadRun(samples, step, length, pad, padded);
     SparseRun run;
-    if (!SparseEnvelopeOcto(source, groups, form.lengthFalls[length] * channel.envelope, 1.0 - form.release,
-                            form.lastFalls, form.groupFall, run))
+    if (!SparseEnvelopeOcto(source, groups, form.falls[kSparseLength - length] * channel.envelope, 1.0 - form.release,
+                            form.falls + (kSparseLength + 1 - groups * kGroupLength), run))
         return false;
     return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
                      run.envelope, [](double, double, double&) { return false; });
@@ -936,16 +1036,12 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
     FillFalls(m_releaseFalls, m_releaseLaneFalls, m_releaseCoefficient);
     // A slow release leaves few samples of a short run that may attack.
-    static_assert(sizeof m_shortForm.lastFalls == kGroupLength * sizeof(double) &&
-                      sizeof m_shortForm.lengthFalls == (kSparseLength + 1) * sizeof(double),
-                  "the short form's tables are laid out for these");
+    static_assert(sizeof m_shortForm.falls == (kSparseLength + 1) * sizeof(double),
+                  "the short form's table is laid out for this");
     m_shortForm.enabled = ReleaseFall(kSparseLength) >= kSparseSpanFall;
     m_shortForm.release = m_releaseCoefficient;
-    for (std::int32_t k = 0; k < kGroupLength; ++k)
-        m_shortForm.lastFalls[k] = ReleaseFall(kGroupLength - 1 - k);
-    m_shortForm.groupFall = ReleaseFall(kGroupLength);
     for (std::int32_t k = 0; k <= kSparseLength; ++k)
-        m_shortForm.lengthFalls[k] = ReleaseFall(k);
+        m_shortForm.falls[k] = ReleaseFall(kSparseLength - k);
     m_attackCoefficient = attack != 0.0 ? std::exp(-kLn10 / attack) : 0.0;
 
     m_meterHoldLength = ToSamples(value(kMeterHold) * sr * 0.001);
@@ -1062,16 +1158,24 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
         *channels[1] = second;
 }
 
-// One channel in runs of kRunLength samples: each run through the block form
-// when it applies, else sample by sample. Inlined into DoProcess, its one
-// caller: a call per channel and block does not pay back over short blocks.
-HALVANE_METER_INLINE void CPeakMeter::MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const
+// A stream's samples for the block, none when it has no buffer.
+HALVANE_METER_INLINE CPeakMeter::Run CPeakMeter::GetRun(const IAudioStream& input, std::int32_t samplesCount)
 {
-    const float* samples = input.GetSamples();
-    if (samples == nullptr)
-        return;
-    const std::int64_t step = input.GetIncrement();
-    const std::int32_t length = std::max(0, std::min(samplesCount, input.GetLength()));
+    Run run;
+    run.samples = input.GetSamples();
+    run.step = input.GetIncrement();
+    run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, input.GetLength())) : 0;
+    return run;
+}
+
+// One channel in runs of kRunLength samples: each run through the block form
+// when it applies, else sample by sample. Inlined into its callers: a call
+// per channel and block does not pay back over short blocks.
+HALVANE_METER_INLINE void CPeakMeter::MeterChannel(const Run& input, Channel& channel) const
+{
+    const float* samples = input.samples;
+    const std::int64_t step = input.step;
+    const std::int32_t length = input.length;
     for (std::int32_t start = 0; start < length; start += kRunLength)
     {
         const std::int32_t run = std::min(kRunLength, length - start);
@@ -1139,25 +1243,69 @@ __attribute__((noinline)) void CPeakMeter::MeterSamples(const float* samples, st
 // rounding (the sums run in another order); the hold value, maximum, clip
 // flag and both counters take the per-sample steps exactly.
 // Returns false, changing nothing, when the run needs the per-sample form.
-bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
+HALVANE_METER_INLINE std::int64_t CPeakMeter::GetBlockHolding(const Channel& channel, std::int32_t length) const
 {
     constexpr double kLargest = std::numeric_limits<double>::max();
-    static_assert(kRunLanes == kLanes && kRunLength % (kLanes * kRowStep) == 0,
-                  "the block form's sums are laid out for these");
     if (m_attackCoefficient != 0.0 || m_peakHoldLength != 0 || channel.peakCounter != 0 || length <= 0 ||
         length > kRunLength || !(channel.envelope <= kLargest) || !(channel.holdValue <= kLargest))
-        return false;
-    const std::int64_t holdCounter = channel.holdCounter;
+        return -1;
     // Samples of the run before the hold runs out, when it does.
-    const std::int64_t holding = std::max<std::int64_t>(0, m_meterHoldLength - holdCounter);
-    const bool holdMayRunOut = holding < length;
-    if (holdMayRunOut && m_meterHoldLength < length)
-        return false;
+    const std::int64_t holding =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(m_meterHoldLength) - channel.holdCounter);
+    if (holding < length && m_meterHoldLength < length)
+        return -1;
+    return holding;
+}
 
+HALVANE_METER_INLINE bool CPeakMeter::TakesShortForm(const Channel& channel, std::int32_t length,
+                                                     std::int64_t holding) const
+{
     // A meter that may fall within the run needs the lanes' envelopes.
-    const bool holdFalls = holdMayRunOut && channel.holdValue != 0.0;
+    return length <= kSparseLength && m_shortForm.enabled && !(holding < length && channel.holdValue != 0.0);
+}
+
+// A pair of channels, the sparse form taking both runs side by side when it
+// applies to both (the copy with AVX2: the AVX-512 copy goes one channel at
+// a time).
+void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t samplesCount) const
+{
+    const Run runs[2] = {GetRun(*inputs[0], samplesCount), GetRun(*inputs[1], samplesCount)};
 #if defined(__x86_64__)
-    if (length <= kSparseLength && m_shortForm.enabled && !holdFalls)
+    const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
+    if (kWideSums && width >= 256 && !(kOctoSums && width >= 512) && m_shortForm.enabled &&
+        runs[0].length <= kSparseLength && runs[0].length == runs[1].length)
+    {
+        const std::int32_t length = runs[0].length;
+        const ShortRun shortRuns[2] = {{runs[0].samples, runs[0].step, GetBlockHolding(*channels[0], length)},
+                                       {runs[1].samples, runs[1].step, GetBlockHolding(*channels[1], length)}};
+        if (shortRuns[0].holding >= 0 && shortRuns[1].holding >= 0 &&
+            TakesShortForm(*channels[0], length, shortRuns[0].holding) &&
+            TakesShortForm(*channels[1], length, shortRuns[1].holding))
+        {
+            bool taken[2];
+            MeterShortRunPair(m_shortForm, shortRuns, length, channels, taken);
+            for (std::int32_t i = 0; i < 2; ++i)
+                if (!taken[i])
+                    MeterSamples(runs[i].samples, runs[i].step, length, *channels[i]);
+            return;
+        }
+    }
+#endif
+    MeterChannel(runs[0], *channels[0]);
+    MeterChannel(runs[1], *channels[1]);
+}
+
+bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
+{
+    static_assert(kRunLanes == kLanes && kRunLength % (kLanes * kRowStep) == 0 && kRunLength <= kMostRows * kLanes,
+                  "the block form's sums are laid out for these");
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const std::int64_t holding = GetBlockHolding(channel, length);
+    if (holding < 0)
+        return false;
+    const bool holdFalls = holding < length && channel.holdValue != 0.0;
+#if defined(__x86_64__)
+    if (TakesShortForm(channel, length, holding))
     {
         const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
         if (kOctoSums && width >= 512)
@@ -1222,36 +1370,7 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
     if (data.propertyChanges != nullptr)
         ApplyProperties(data.propertyChanges->GetCurrentProperties());
     if (!m_onlyWhenObserved || data.outputsObserved != 0)
-    {
-        // The block form needs an instant attack and no peak hold (the
-        // defaults); other ballistics go sample by sample, two channels at once.
-        const bool blockForm = m_attackCoefficient == 0.0 && m_peakHoldLength == 0;
-        const IAudioStream* pending[2] = {};
-        Channel* pendingChannels[2] = {};
-        std::int32_t count = 0;
-        for (std::int32_t i = 0; i < channels; ++i)
-        {
-            const IAudioStream* input = data.inputs->GetAt(i);
-            Channel& channel = m_channels[i];
-            if (input == nullptr ||
-                (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && input->IsSilent()))
-                continue;
-            if (blockForm)
-            {
-                MeterChannel(*input, channel, data.samplesCount);
-                continue;
-            }
-            pending[count] = input;
-            pendingChannels[count] = &channel;
-            if (++count == 2)
-            {
-                MeterChannels(pending, pendingChannels, count, data.samplesCount);
-                count = 0;
-            }
-        }
-        if (count > 0)
-            MeterChannels(pending, pendingChannels, count, data.samplesCount);
-    }
+        MeterBlock(*data.inputs, channels, data.samplesCount);
     else
     {
         for (Channel& channel : m_channels)
@@ -1262,6 +1381,46 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
     }
     if (data.propertyChanges != nullptr)
         ApplyProperties(data.propertyChanges->GetNextProperties());
+}
+
+void CPeakMeter::Measure(const ConstStreamVector& inputs, std::int32_t samplesCount)
+{
+    const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
+    if (inputs.GetCount() >= channels)
+        MeterBlock(inputs, channels, samplesCount);
+}
+
+HALVANE_METER_INLINE void CPeakMeter::MeterBlock(const ConstStreamVector& inputs, std::int32_t channels,
+                                                 std::int32_t samplesCount)
+{
+    // The block form needs an instant attack and no peak hold (the
+    // defaults); other ballistics go sample by sample. Either way the
+    // channels go two at once.
+    const bool blockForm = m_attackCoefficient == 0.0 && m_peakHoldLength == 0;
+    const IAudioStream* pending[2] = {};
+    Channel* pendingChannels[2] = {};
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < channels; ++i)
+    {
+        const IAudioStream* input = inputs.GetAt(i);
+        Channel& channel = m_channels[i];
+        if (input == nullptr ||
+            (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && input->IsSilent()))
+            continue;
+        pending[count] = input;
+        pendingChannels[count] = &channel;
+        if (++count < 2)
+            continue;
+        if (blockForm)
+            MeterPair(pending, pendingChannels, samplesCount);
+        else
+            MeterChannels(pending, pendingChannels, count, samplesCount);
+        count = 0;
+    }
+    if (count > 0 && blockForm)
+        MeterChannel(GetRun(*pending[0], samplesCount), *pendingChannels[0]);
+    else if (count > 0)
+        MeterChannels(pending, pendingChannels, count, samplesCount);
 }
 
 double CPeakMeter::ToDecibels(double value, double floor, double ceiling)

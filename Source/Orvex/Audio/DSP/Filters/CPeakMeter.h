@@ -75,6 +75,11 @@ public:
             return 0.0;
         }
     }
+    // One block of `inputs` measured as Process measures it, for an owner
+    // that drives the meter from its own block on the audio thread: no
+    // property changes, no output buffers and none of the base filter's
+    // bookkeeping of tails and activity.
+    void Measure(const ConstStreamVector& inputs, std::int32_t samplesCount);
     // The meter's conversion of a linear level to dB within floor..ceiling.
     static double ToDecibels(double value, double floor, double ceiling);
     // The widest vector arithmetic that every meter's block form may use, in
@@ -114,9 +119,23 @@ private:
     static constexpr double kSparseSpanFall = 0.9;
 
     Ballistics GetBallistics() const;
+    void MeterBlock(const ConstStreamVector& inputs, std::int32_t channels, std::int32_t samplesCount);
     void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
                        std::int32_t samplesCount) const;
-    void MeterChannel(const IAudioStream& input, Channel& channel, std::int32_t samplesCount) const;
+    // A channel's samples for a block.
+    struct Run
+    {
+        const float* samples;
+        std::int64_t step;
+        std::int32_t length;
+    };
+    static Run GetRun(const IAudioStream& input, std::int32_t samplesCount);
+    void MeterChannel(const Run& input, Channel& channel) const;
+    void MeterPair(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t samplesCount) const;
+    // The samples of a run before the channel's hold runs out, or -1 when
+    // the block form cannot take the run.
+    std::int64_t GetBlockHolding(const Channel& channel, std::int32_t length) const;
+    bool TakesShortForm(const Channel& channel, std::int32_t length, std::int64_t holding) const;
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
     void MeterSamples(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
     // Powers of a coefficient, falling: element i is C^(kRunLength + kRunLanes - 1 - i).
@@ -157,16 +176,16 @@ private:
     double m_floorLevel;
     // What a run of up to 64 samples reads beside its channel's state (see
     // MeterShortRun), in one record after the members above: a block after
-    // a sleep fetches a few lines of it, the table of run lengths last.
+    // a sleep fetches a few lines of it, the table of falls last.
     struct ShortForm
     {
-        double lastFalls[8] = {}; // R^7 to R^0
-        double groupFall = 0.0;   // R^8
         double release = 0.0;
         std::int32_t meterHold = 0;
         // The release is slow enough for the sparse form.
         bool enabled = false;
-        double lengthFalls[65] = {}; // R^0 to R^64
+        // R^64 down to R^0: a run's falls to its end are the table's tail,
+        // the run's own fall R^n at index 64 - n.
+        double falls[65] = {};
     };
     ShortForm m_shortForm;
     double m_peakCeiling;

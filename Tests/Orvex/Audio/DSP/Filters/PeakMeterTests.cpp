@@ -523,20 +523,22 @@ float ClickTestSignal(int c, int k)
     return 0.01F * std::sin(0.05F * static_cast<float>(k + c));
 }
 
+// Ballistics and a signal over some channels.
+struct BallisticsCase
+{
+    const char* name;
+    double values[CPeakMeter::kParamsCount];
+    int channels;
+    float (*signal)(int, int);
+};
+
 // Blocks of many sizes in turn, odd ones and ones shorter than a vector
 // among them, against the plain per-sample ballistics: a block's form (the
 // short-run form, the lanes, the per-sample steps) must not show in the
 // levels.
 TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsOverBlocksOfEverySize)
 {
-    struct Case
-    {
-        const char* name;
-        double values[CPeakMeter::kParamsCount];
-        int channels;
-        float (*signal)(int, int);
-    };
-    const Case cases[] = {
+    const BallisticsCase cases[] = {
         {"defaults, mixed signal", {0, 0, 400, 1500, 15, 0, 0}, 2, PeakMeterTestSignal},
         {"defaults, bursts, five channels", {0, 0, 400, 1500, 15, 0, 0}, 5, BurstTestSignal},
         {"defaults, a slow rise and fall", {0, 0, 400, 1500, 15, 0, 0}, 3, RampTestSignal},
@@ -548,7 +550,7 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsOverBlocksOfEverySize)
     };
     const int sizes[] = {64, 1, 7, 8, 9, 63, 65, 3, 512, 31, 33, 2, 127, 129, 5, 600, 16, 17, 48, 57};
     ForEveryVectorWidth([&] {
-        for (const Case& c : cases)
+        for (const BallisticsCase& c : cases)
         {
             SCOPED_TRACE(c.name);
             CPeakMeter meter(Settings(c.channels, false));
@@ -563,8 +565,54 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsOverBlocksOfEverySize)
     });
 }
 
+// An owner that measures blocks directly reads the levels that Process
+// gives, through every form of the meter; too few streams measure nothing.
+TEST_F(PeakMeterTest, MeasureGivesTheLevelsOfProcess)
+{
+    const BallisticsCase cases[] = {
+        {"defaults, a pair and one alone", {0, 0, 400, 1500, 15, 0, 0}, 3, BurstTestSignal},
+        {"a short meter hold, mixed signal", {0, 0, 400, 20, 15, 0, 0}, 2, PeakMeterTestSignal},
+        {"slow attack and a peak hold", {5, 2, 50, 10, 60, 0, 0}, 2, PeakMeterTestSignal},
+    };
+    const int sizes[] = {64, 7, 512, 65, 1, 600, 33};
+    ForEveryVectorWidth([&] {
+        for (const BallisticsCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CPeakMeter processed(Settings(c.channels, false));
+            CPeakMeter measured(Settings(c.channels, false));
+            Prepare(processed, c.values);
+            Prepare(measured, c.values);
+            int position = 0;
+            for (int block = 0; block < 300; ++block)
+            {
+                const int n = sizes[static_cast<std::size_t>(block) % (sizeof sizes / sizeof sizes[0])];
+                const int start = position;
+                const auto signal = c.signal;
+                auto in = MakeStreams(c.channels, n,
+                                      [start, signal](int channel, int k) { return signal(channel, start + k); });
+                auto out = MakeZeroStreams(0, n);
+                processed.Process(MakeBlock(in.get(), out.get(), n));
+                measured.Measure(in->GetStreams(), n);
+                position += n;
+                for (int channel = 0; channel < c.channels; ++channel)
+                    for (const auto kind :
+                         {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
+                        ASSERT_EQ(PeakMeterBits(processed.GetLinearLevel(channel, kind)),
+                                  PeakMeterBits(measured.GetLinearLevel(channel, kind)))
+                            << "block " << block << ", channel " << channel << " output " << kind;
+            }
+        }
+    });
+    CPeakMeter meter(Settings(3, false));
+    Prepare(meter);
+    auto two = MakeStreams(2, 64, [](int, int) { return 0.5F; });
+    meter.Measure(two->GetStreams(), 64);
+    EXPECT_EQ(meter.GetLinearLevel(0, CPeakMeter::kPeak), 0.0);
+}
+
 // Blocks of the sizes that hosts use and odd ones, through every form of the
-// meter, on the heap not once.
+// meter and through Measure, on the heap not once.
 TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
 {
     HALVANE_REQUIRE_ALLOCATION_COUNTING();
@@ -579,7 +627,10 @@ TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
     OrvexTest::CScopedAllocationCounter counter;
     for (int round = 0; round < 40; ++round)
         for (std::size_t i = 0; i < blocks.size(); ++i)
+        {
             meter.Process(MakeBlock(blocks[i].get(), out.get(), sizes[i]));
+            meter.Measure(blocks[i]->GetStreams(), sizes[i]);
+        }
     counter.Stop();
     EXPECT_EQ(counter.Count(), 0);
 }
