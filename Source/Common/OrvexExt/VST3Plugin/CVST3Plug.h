@@ -164,10 +164,14 @@ private:
     void GatherParameterChanges(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count,
                                 bool last);
     void GatherInputEvents(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last);
-    void FillStreams(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool outputs);
+    // config: the filter's current I/O configuration (or null), looked up
+    // once by the caller for the slice.
+    void FillStreams(Steinberg::Vst::ProcessData& data, const Orvex::Audio::DSP::IIOConfiguration* config,
+                     std::int32_t offset, std::int32_t count, bool outputs);
     void SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges, std::int32_t count);
     void PassThrough(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count);
-    void ZeroExtraOutputs(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count);
+    void ZeroExtraOutputs(Steinberg::Vst::ProcessData& data, const Orvex::Audio::DSP::IIOConfiguration* config,
+                          std::int32_t offset, std::int32_t count);
     // Silence in every host output channel (a block that cannot run).
     static void SilenceOutputs(Steinberg::Vst::ProcessData& data);
 

@@ -216,10 +216,9 @@ void CVST3Plug::GatherInputEvents(Vst::ProcessData& data, std::int32_t offset, s
     }
 }
 
-void CVST3Plug::FillStreams(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool outputs)
+void CVST3Plug::FillStreams(Vst::ProcessData& data, const DSP::IIOConfiguration* config, std::int32_t offset,
+                            std::int32_t count, bool outputs)
 {
-    DSP::IFilter* filter = m_internals.GetFilter();
-    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
     std::vector<DSP::CAudioStream>& streams = outputs ? m_outputStreams : m_inputStreams;
     const std::vector<BusRecord>& records = outputs ? m_outputBuses : m_inputBuses;
     Vst::AudioBusBuffers* host = outputs ? data.outputs : data.inputs;
@@ -294,10 +293,9 @@ void CVST3Plug::PassThrough(Vst::ProcessData& data, std::int32_t offset, std::in
     }
 }
 
-void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, std::int32_t offset, std::int32_t count)
+void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, const DSP::IIOConfiguration* config, std::int32_t offset,
+                                 std::int32_t count)
 {
-    DSP::IFilter* filter = m_internals.GetFilter();
-    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
     const std::int32_t buses = std::min(BusCountOf(config, true), data.numOutputs);
     for (std::int32_t j = 0; j < buses; ++j)
     {
@@ -348,8 +346,12 @@ void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::i
     in.HandleMIDIEvents(m_midiInput.GetBlockEvents());
     in.TickParamCountdowns(count);
 
-    FillStreams(data, offset, count, false);
-    FillStreams(data, offset, count, true);
+    // The configuration is a chain of virtual lookups: once for the streams,
+    // once after the filter ran (it may have changed it).
+    DSP::IFilter* filter = in.GetFilter();
+    const DSP::IIOConfiguration* streamsConfig = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
+    FillStreams(data, streamsConfig, offset, count, false);
+    FillStreams(data, streamsConfig, offset, count, true);
     DSP::CAudioStreams inputs(static_cast<std::int32_t>(m_inputStreams.size()), m_inputStreams.data());
     DSP::CAudioStreams outputs(static_cast<std::int32_t>(m_outputStreams.size()), m_outputStreams.data());
     const DSP::CFilterPropertiesVariations* changes = in.GetBlockParamValues(count);
@@ -378,14 +380,13 @@ void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::i
 
     SendOutputs(target, data.outputParameterChanges != nullptr, count);
 
-    DSP::IFilter* filter = in.GetFilter();
     const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
     if (config == nullptr || config->GetOutputs().GetCount() == 0)
         PassThrough(data, offset, count);
     if (filter != nullptr)
         m_tailSamples = filter->GetTailSize();
     MarkLatency(in.GetBypassManager().GetLatency());
-    ZeroExtraOutputs(data, offset, count);
+    ZeroExtraOutputs(data, config, offset, count);
     in.EndBlock(count);
 }
 

@@ -229,8 +229,10 @@ public:
     // The block's property changes, or null when nothing changed or the
     // parameters lock was busy (the changes then reach the next block).
     const DSP::CFilterPropertiesVariations* GetBlockParamValues(std::int32_t samplesCount);
-    // Whether the host's "Bypass" parameter asks for bypass. The parameter is
-    // read when the parameters lock is free, else the last answer stands.
+    // Whether the host's "Bypass" parameter asks for bypass. Audio thread;
+    // neither waits nor allocates. The parameter is read again only after a
+    // host input moved (or the inputs were replaced), and only when the
+    // parameters lock is free; else the last answer stands.
     bool IsBypassRequested();
     void AfterProcess(std::int32_t samplesCount);
     void CommitBlockParamValues();
@@ -428,6 +430,9 @@ private:
     // with customProperties (else their sweep is the main thread's).
     void SweepRetiredInputs(bool customProperties);
     bool HasOutputObjects() const;
+    // GetBlockParamValuesForAllSlots inside a hold of the parameters lock
+    // that the caller took.
+    DSP::CFilterProperties* GatherBlockParamValues();
     // The output objects take the filter's changed output values; compute
     // first runs the filter's ComputeOutputData. The computing and the copy
     // share one hold of the outputs lock (waited for when forced, else only
@@ -587,6 +592,11 @@ private:
 
     bool m_filterHasInternalState = false;
     bool m_bypassRequested = false;
+    // What the last read of the bypass parameter saw: the generation, read
+    // before the value, and the host inputs it read from (audio thread only).
+    bool m_bypassRead = false;
+    std::uint32_t m_bypassGeneration = 0;
+    const HostParams* m_bypassInputs = nullptr;
     bool m_hadSamples = false;
     bool m_valuesPushed = false;
     std::atomic<bool> m_stateRead{false};

@@ -90,9 +90,18 @@ void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target,
 
 bool CAudioPluginInternalsBase::IsBypassRequested()
 {
+    // Every write of a host input moves the generation after storing its
+    // value: while it holds still the parameter, its lock and its adapter are
+    // not touched (each a cache miss of its own on a block after a sleep).
+    const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
+    if (m_bypassRead && generation == m_bypassGeneration && m_bypassInputs == m_hostInputs)
+        return m_bypassRequested;
     if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0 && m_parametersLock.TryLock())
     {
         m_bypassRequested = m_hostInputs->GetAt(0)->GetValue() > 0.5;
+        m_bypassGeneration = generation;
+        m_bypassInputs = m_hostInputs;
+        m_bypassRead = true;
         m_parametersLock.Unlock();
     }
     return m_bypassRequested;
@@ -149,12 +158,17 @@ void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
 
 DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlots()
 {
+    const Lock parameters(m_parametersLock);
+    return GatherBlockParamValues();
+}
+
+DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
+{
     if (m_filter == nullptr)
         return nullptr;
     DSP::CFilterProperties& next = m_variations.GetNext();
     bool changed = false;
     {
-        const Lock parameters(m_parametersLock);
         // Read before the scan and kept after it: a write that lands during
         // the scan moves the generation past the one kept, so the next call
         // scans again. A slope-limited ramp still on its way needs the scan
@@ -206,7 +220,7 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
     const DSP::CFilterPropertiesVariations* result = nullptr;
     if (m_parametersLock.TryLock())
     {
-        DSP::CFilterProperties* next = GetBlockParamValuesForAllSlots();
+        DSP::CFilterProperties* next = GatherBlockParamValues();
         if (!m_hadSamples && m_filter != nullptr)
         {
             // The first block after a setup hands the filter the whole set.
@@ -233,7 +247,9 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
             // A ramp on its way always shows as a change: none is left.
             m_rampMoving = false;
         }
-        if (m_stateRead.exchange(false) && m_filter != nullptr)
+        // A plain read first: a state is seldom read, and the exchange would
+        // write the flag's line every block.
+        if (m_stateRead.load(std::memory_order_relaxed) && m_stateRead.exchange(false) && m_filter != nullptr)
             m_filter->OnInputParamsChanged();
         m_parametersLock.Unlock();
     }
@@ -244,7 +260,9 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
 
 void CAudioPluginInternalsBase::AfterProcess(std::int32_t samplesCount)
 {
-    if (m_filter != nullptr && m_filter->GetOutputChangedFlag() == nullptr)
+    // The refresh counts samples only when the filter has no flag of its own
+    // (then the refresh flag is the counter itself).
+    if (m_filter != nullptr && m_outputRefreshFlag == &m_outputRefreshCounter)
         m_outputRefreshCounter.Advance(samplesCount);
     TickParamCountdowns(samplesCount);
 }

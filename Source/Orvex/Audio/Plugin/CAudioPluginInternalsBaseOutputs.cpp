@@ -188,7 +188,7 @@ void CAudioPluginInternalsBase::ApplyPropertiesNow()
     DSP::CFilterProperties* next = nullptr;
     {
         const Lock parameters(m_parametersLock);
-        next = GetBlockParamValuesForAllSlots();
+        next = GatherBlockParamValues();
     }
     if (next != nullptr)
     {
