@@ -278,13 +278,11 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = m_internals;
     internals.BeginBlock();
     internals.TickParamCountdowns(n);
-    const CAAXPluginParamAdapter* bypass = m_inputs.Find(0);
-    internals.GetBypassManager().SetBypass(bypass != nullptr && bypass->GetValue() > 0.5);
+    internals.GetBypassManager().SetBypass(internals.IsBypassRequested());
 
-    const DSP::IIOConfiguration* configuration = CurrentConfiguration();
-    const std::int32_t total =
-        std::min(configuration != nullptr ? configuration->GetInputs().GetCount() : 0,
-                 static_cast<std::int32_t>(m_inputStreams.size()));
+    const Orvex::Audio::Plugin::CAudioPluginInternalsBase::BlockIO& io = internals.GetBlockIO();
+    const DSP::IIOConfiguration* configuration = io.configuration;
+    const std::int32_t total = std::min(io.inputs, static_cast<std::int32_t>(m_inputStreams.size()));
     std::int32_t main = total;
     std::int32_t side = 0;
     if (configuration != nullptr && configuration->GetInputBusses().GetCount() > 1)
@@ -320,8 +318,7 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
     for (; k < total; ++k)
         readFrom(m_inputStreams[static_cast<std::size_t>(k)], nullptr);
 
-    const std::int32_t cOut = std::min(configuration != nullptr ? configuration->GetOutputs().GetCount() : 0,
-                                       static_cast<std::int32_t>(m_outputStreams.size()));
+    const std::int32_t cOut = std::min(io.outputs, static_cast<std::int32_t>(m_outputStreams.size()));
     for (std::int32_t c = 0; c < cOut; ++c)
     {
         float* channel = c < m_usableOutputs ? ChannelAt(outputs, c, offset) : nullptr;
@@ -355,7 +352,7 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
         internals.CommitBlockParamValues();
     internals.PublishOutputs();
 
-    const std::int32_t configurationOutputs = configuration != nullptr ? configuration->GetOutputs().GetCount() : 0;
+    const std::int32_t configurationOutputs = io.outputs;
     if (configurationOutputs == 0)
     {
         for (std::int32_t c = 0; c < m_usableOutputs; ++c)

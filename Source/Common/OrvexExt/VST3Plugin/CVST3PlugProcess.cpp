@@ -346,12 +346,9 @@ void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::i
     in.HandleMIDIEvents(m_midiInput.GetBlockEvents());
     in.TickParamCountdowns(count);
 
-    // The configuration is a chain of virtual lookups: once for the streams,
-    // once after the filter ran (it may have changed it).
-    DSP::IFilter* filter = in.GetFilter();
-    const DSP::IIOConfiguration* streamsConfig = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
-    FillStreams(data, streamsConfig, offset, count, false);
-    FillStreams(data, streamsConfig, offset, count, true);
+    const Orvex::Audio::Plugin::CAudioPluginInternalsBase::BlockIO& io = in.GetBlockIO();
+    FillStreams(data, io.configuration, offset, count, false);
+    FillStreams(data, io.configuration, offset, count, true);
     DSP::CAudioStreams inputs(static_cast<std::int32_t>(m_inputStreams.size()), m_inputStreams.data());
     DSP::CAudioStreams outputs(static_cast<std::int32_t>(m_outputStreams.size()), m_outputStreams.data());
     const DSP::CFilterPropertiesVariations* changes = in.GetBlockParamValues(count);
@@ -380,13 +377,12 @@ void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::i
 
     SendOutputs(target, data.outputParameterChanges != nullptr, count);
 
-    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
-    if (config == nullptr || config->GetOutputs().GetCount() == 0)
+    if (io.outputs == 0)
         PassThrough(data, offset, count);
-    if (filter != nullptr)
+    if (DSP::IFilter* filter = in.GetFilter())
         m_tailSamples = filter->GetTailSize();
     MarkLatency(in.GetBypassManager().GetLatency());
-    ZeroExtraOutputs(data, config, offset, count);
+    ZeroExtraOutputs(data, io.configuration, offset, count);
     in.EndBlock(count);
 }
 

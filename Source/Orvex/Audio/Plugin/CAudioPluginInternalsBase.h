@@ -51,6 +51,7 @@
 namespace Orvex::Audio::DSP
 {
 class IFilter;
+class IIOConfiguration;
 class IConstFilterProductInfo;
 } // namespace Orvex::Audio::DSP
 
@@ -234,6 +235,19 @@ public:
     // host input moved (or the inputs were replaced), and only when the
     // parameters lock is free; else the last answer stands.
     bool IsBypassRequested();
+    // The filter's I/O configuration (null without one) and its input and
+    // output counts, as of the last setup.
+    struct BlockIO
+    {
+        const DSP::IIOConfiguration* configuration = nullptr;
+        std::int32_t inputs = 0;
+        std::int32_t outputs = 0;
+    };
+    // Audio thread, inside a block (BeginBlock holds the processing lock,
+    // under which a setup changes the configuration); never allocates. The
+    // lookup is a chain of virtual calls over scattered objects, so it runs
+    // once per setup. Valid until EndBlock.
+    const BlockIO& GetBlockIO();
     void AfterProcess(std::int32_t samplesCount);
     void CommitBlockParamValues();
     DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
@@ -592,6 +606,9 @@ private:
 
     bool m_filterHasInternalState = false;
     bool m_bypassRequested = false;
+    // GetBlockIO's answer; looked up again after a setup.
+    BlockIO m_blockIO;
+    bool m_blockIOKnown = false;
     // What the last read of the bypass parameter saw: the generation, read
     // before the value, and the host inputs it read from (audio thread only).
     bool m_bypassRead = false;

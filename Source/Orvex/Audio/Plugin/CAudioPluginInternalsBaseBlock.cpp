@@ -107,6 +107,22 @@ bool CAudioPluginInternalsBase::IsBypassRequested()
     return m_bypassRequested;
 }
 
+const CAudioPluginInternalsBase::BlockIO& CAudioPluginInternalsBase::GetBlockIO()
+{
+    static const BlockIO kNone;
+    if (m_filter == nullptr)
+        return kNone;
+    if (!m_blockIOKnown)
+    {
+        const DSP::IIOConfiguration* configuration = m_filter->GetIOConfiguration();
+        m_blockIO.configuration = configuration;
+        m_blockIO.inputs = configuration != nullptr ? configuration->GetInputs().GetCount() : 0;
+        m_blockIO.outputs = configuration != nullptr ? configuration->GetOutputs().GetCount() : 0;
+        m_blockIOKnown = true;
+    }
+    return m_blockIO;
+}
+
 void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
 {
     if (m_options.dspLoadMeter)
@@ -394,6 +410,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
             else
                 m_filter->SetProcessingSetup(sampleRate, local);
         }
+        m_blockIOKnown = false;
         const DSP::IIOConfiguration* current = m_filter->GetIOConfiguration();
         m_inputsCount =
             local.inputsCount != -1 ? local.inputsCount : (current != nullptr ? current->GetInputs().GetCount() : 0);
