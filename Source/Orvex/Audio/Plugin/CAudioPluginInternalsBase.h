@@ -443,7 +443,10 @@ private:
     // Releases what the input objects retired; the custom properties only
     // with customProperties (else their sweep is the main thread's).
     void SweepRetiredInputs(bool customProperties);
-    bool HasOutputObjects() const;
+    // The output groups that hold objects (strings, curves, surfaces, custom
+    // properties); any thread, no lock. The objects are made with the
+    // internals and never change in number, so the groups are gathered once.
+    std::uint32_t OutputObjectGroups();
     // GetBlockParamValuesForAllSlots inside a hold of the parameters lock
     // that the caller took.
     DSP::CFilterProperties* GatherBlockParamValues();
@@ -606,6 +609,8 @@ private:
 
     bool m_filterHasInternalState = false;
     bool m_bypassRequested = false;
+    // OutputObjectGroups' answer, -1 until first asked.
+    std::atomic<std::int32_t> m_outputObjectGroups{-1};
     // GetBlockIO's answer; looked up again after a setup.
     BlockIO m_blockIO;
     bool m_blockIOKnown = false;

@@ -68,11 +68,25 @@ void CAudioPluginInternalsBase::StopWatch()
         m_loadWatch.Stop();
 }
 
+namespace
+{
+
+// Sets a flag that other threads clear: a flag already set is only read, as a
+// write (a locked exchange for a sequentially consistent store) would take
+// its line from the clearing thread's cache with every block.
+void Raise(std::atomic<bool>& flag)
+{
+    if (!flag.load(std::memory_order_relaxed))
+        flag.store(true);
+}
+
+} // namespace
+
 void CAudioPluginInternalsBase::BeginBlock()
 {
-    m_activity = true;
+    Raise(m_activity);
     m_processing.Lock();
-    m_processingActive = true;
+    Raise(m_processingActive);
     StartWatch();
 }
 
@@ -132,7 +146,7 @@ void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
             UpdateLoad(samplesCount);
     }
     m_processing.Unlock();
-    m_activity = true;
+    Raise(m_activity);
 }
 
 void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
