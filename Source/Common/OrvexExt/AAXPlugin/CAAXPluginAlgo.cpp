@@ -121,8 +121,8 @@ bool CAAXMIDITarget::ReceiveEvents(const Orvex::Containers::IConstVector<Orvex::
 }
 
 CAAXPluginAlgo::CAAXPluginAlgo(Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals,
-                               CAAXPluginParamsAdapter& inputs, CAAXPluginConstParamsAdapter& outputs)
-    : m_internals(internals), m_inputs(inputs), m_outputs(outputs)
+                               CAAXPluginConstParamsAdapter& outputs)
+    : m_internals(internals), m_outputs(outputs)
 {
 }
 
@@ -132,12 +132,6 @@ void CAAXPluginAlgo::SetChannelCounts(std::int32_t hostInputs, std::int32_t host
 {
     m_hostInputs = std::max(hostInputs, 0);
     m_hostOutputs = std::max(hostOutputs, 0);
-}
-
-const DSP::IIOConfiguration* CAAXPluginAlgo::CurrentConfiguration() const
-{
-    const DSP::IFilter* filter = m_internals.GetFilter();
-    return filter != nullptr ? filter->GetIOConfiguration() : nullptr;
 }
 
 void CAAXPluginAlgo::Prepare(double sampleRate, AAX_IController* controller, const AAX_ITransport* transport)

@@ -74,8 +74,7 @@ private:
 class CAAXPluginAlgo : public IAAXOutputAutomation
 {
 public:
-    CAAXPluginAlgo(Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals, CAAXPluginParamsAdapter& inputs,
-                   CAAXPluginConstParamsAdapter& outputs);
+    CAAXPluginAlgo(Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals, CAAXPluginConstParamsAdapter& outputs);
     ~CAAXPluginAlgo();
     CAAXPluginAlgo(const CAAXPluginAlgo&) = delete;
     CAAXPluginAlgo& operator=(const CAAXPluginAlgo&) = delete;
@@ -104,10 +103,8 @@ private:
                   std::int32_t n, const CAAXMIDIEventList& midi, AAX_IMIDINode* midiOut);
     void FlushOutputs(AAX_IMIDINode* node);
     void ReportLatency();
-    const Orvex::Audio::DSP::IIOConfiguration* CurrentConfiguration() const;
 
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& m_internals;
-    CAAXPluginParamsAdapter& m_inputs;
     CAAXPluginConstParamsAdapter& m_outputs;
     std::int32_t m_hostInputs = 0;
     std::int32_t m_hostOutputs = 0;
