@@ -277,13 +277,16 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
     const Orvex::Audio::Plugin::CAudioPluginInternalsBase::BlockIO& io = internals.GetBlockIO();
     const DSP::IIOConfiguration* configuration = io.configuration;
     const std::int32_t total = std::min(io.inputs, static_cast<std::int32_t>(m_inputStreams.size()));
-    std::int32_t main = total;
-    std::int32_t side = 0;
-    if (configuration != nullptr && configuration->GetInputBusses().GetCount() > 1)
+    if (!m_inputSplit.known || m_inputSplit.configuration != configuration)
     {
-        main = std::min(ChannelsOf(configuration->GetInputBusses(), 0), total);
-        side = ChannelsOf(configuration->GetInputBusses(), 1);
+        m_inputSplit.busses = configuration != nullptr && configuration->GetInputBusses().GetCount() > 1;
+        m_inputSplit.main = m_inputSplit.busses ? ChannelsOf(configuration->GetInputBusses(), 0) : 0;
+        m_inputSplit.side = m_inputSplit.busses ? ChannelsOf(configuration->GetInputBusses(), 1) : 0;
+        m_inputSplit.configuration = configuration;
+        m_inputSplit.known = true;
     }
+    const std::int32_t main = m_inputSplit.busses ? std::min(m_inputSplit.main, total) : total;
+    const std::int32_t side = m_inputSplit.side;
     // The host's input array holds the main inputs, then the side-chain
     // channel: an index outside it reads silence.
     const std::int32_t hostChannels = m_hostInputs + (m_sideChain ? 1 : 0);

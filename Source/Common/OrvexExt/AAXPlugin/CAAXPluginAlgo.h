@@ -110,6 +110,19 @@ private:
     std::int32_t m_hostOutputs = 0;
     std::int32_t m_usableOutputs = 0;
     bool m_sideChain = false;
+    // The main and side-chain channels of the configuration that slices run
+    // with (the main ones before they are held to the streams), taken from it
+    // again only when a slice finds another configuration (after a setup):
+    // its busses are virtual lookups over scattered objects. Audio thread.
+    struct InputSplit
+    {
+        const Orvex::Audio::DSP::IIOConfiguration* configuration = nullptr;
+        bool known = false;
+        bool busses = false;
+        std::int32_t main = 0;
+        std::int32_t side = 0;
+    };
+    InputSplit m_inputSplit;
     std::int32_t m_chosen = -1;
     std::int32_t m_inputTotal = 0;
     std::int32_t m_outputTotal = 0;
