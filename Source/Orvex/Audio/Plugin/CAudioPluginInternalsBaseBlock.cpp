@@ -198,44 +198,41 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
         return nullptr;
     DSP::CFilterProperties& next = m_variations.GetNext();
     bool changed = false;
+    // Read before the scan and kept after it: a write that lands during
+    // the scan moves the generation past the one kept, so the next call
+    // scans again. A slope-limited ramp still on its way needs the scan
+    // to move its next value on, with or without writes.
+    const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
+    const bool scan = !m_inputParamsScanned || generation != m_scannedGeneration || m_rampMoving;
+    if (m_hostInputs != nullptr && scan)
     {
-        // Read before the scan and kept after it: a write that lands during
-        // the scan moves the generation past the one kept, so the next call
-        // scans again. A slope-limited ramp still on its way needs the scan
-        // to move its next value on, with or without writes.
-        const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
-        const bool scan = !m_inputParamsScanned || generation != m_scannedGeneration || m_rampMoving;
-        if (m_hostInputs != nullptr && scan)
+        m_scannedGeneration = generation;
+        m_inputParamsScanned = true;
+        auto& values = next.GetParamValues();
+        auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
+        const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
+        for (std::int32_t i = 0; i < count; ++i)
         {
-            m_scannedGeneration = generation;
-            m_inputParamsScanned = true;
-            auto& values = next.GetParamValues();
-            auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
-            const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
-            for (std::int32_t i = 0; i < count; ++i)
-            {
-                const double value = m_hostInputs->GetAt(i + 1)->GetValue();
-                const double old = values.GetValue(i);
-                // A NaN equals only a NaN.
-                const bool same = value == old || (std::isnan(value) && std::isnan(old));
-                if (same)
-                    continue;
-                values.SetValue(i, value);
-                dirty.GetAt(i)->SetDirty();
-                changed = true;
-            }
+            const double value = m_hostInputs->GetAt(i + 1)->GetValue();
+            const double old = values.GetValue(i);
+            // A NaN equals only a NaN.
+            const bool same = value == old || (std::isnan(value) && std::isnan(old));
+            if (same)
+                continue;
+            values.SetValue(i, value);
+            dirty.GetAt(i)->SetDirty();
+            changed = true;
         }
-        changed = GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) ||
-                  changed;
-        changed =
-            GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
-        changed =
-            GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
-            changed;
-        changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
-                                     next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
-                  changed;
     }
+    changed =
+        GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) || changed;
+    changed =
+        GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
+    changed = GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
+              changed;
+    changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
+                                 next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
+              changed;
     if (!m_valuesPushed)
     {
         // The whole set is new to the filter.

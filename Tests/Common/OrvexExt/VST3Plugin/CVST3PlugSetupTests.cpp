@@ -106,7 +106,8 @@ TEST_F(VST3PlugSetupTest, BlocksAfterANewArrangementRunWithItsConfiguration)
         const char* name;
         Vst::SpeakerArrangement arrangement;
         std::int32_t channels;
-    } steps[] = {{"mono", Vst::SpeakerArr::kMono, 1}, {"stereo", Vst::SpeakerArr::kStereo, 2},
+    } steps[] = {{"mono", Vst::SpeakerArr::kMono, 1},
+                 {"stereo", Vst::SpeakerArr::kStereo, 2},
                  {"mono again", Vst::SpeakerArr::kMono, 1}};
     for (const auto& step : steps)
     {

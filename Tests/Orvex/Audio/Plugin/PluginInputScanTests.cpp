@@ -296,8 +296,7 @@ TEST_F(PluginInputScan, TheBypassIsReadAgainOnlyAfterAHostInputMoved)
              in.FillGUIConnections(others.get(), outputs.get(), nullptr, nullptr);
          },
          false},
-        {"the first inputs again",
-         [&] { in.FillGUIConnections(inputs.get(), outputs.get(), nullptr, nullptr); }, true},
+        {"the first inputs again", [&] { in.FillGUIConnections(inputs.get(), outputs.get(), nullptr, nullptr); }, true},
     };
     for (const auto& s : steps)
     {

@@ -64,8 +64,7 @@ private:
 class COutputsLockHolder : public CLockHolder
 {
 public:
-    explicit COutputsLockHolder(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in)
-        : CLockHolder(in.GetOutputsLock())
+    explicit COutputsLockHolder(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in) : CLockHolder(in.GetOutputsLock())
     {
     }
 };
