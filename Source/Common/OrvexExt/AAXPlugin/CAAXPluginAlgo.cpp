@@ -121,8 +121,8 @@ bool CAAXMIDITarget::ReceiveEvents(const Orvex::Containers::IConstVector<Orvex::
 }
 
 CAAXPluginAlgo::CAAXPluginAlgo(Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals,
-                               CAAXPluginParamsAdapter& inputs, CAAXPluginConstParamsAdapter& outputs)
-    : m_internals(internals), m_inputs(inputs), m_outputs(outputs)
+                               CAAXPluginConstParamsAdapter& outputs)
+    : m_internals(internals), m_outputs(outputs)
 {
 }
 
@@ -132,12 +132,6 @@ void CAAXPluginAlgo::SetChannelCounts(std::int32_t hostInputs, std::int32_t host
 {
     m_hostInputs = std::max(hostInputs, 0);
     m_hostOutputs = std::max(hostOutputs, 0);
-}
-
-const DSP::IIOConfiguration* CAAXPluginAlgo::CurrentConfiguration() const
-{
-    const DSP::IFilter* filter = m_internals.GetFilter();
-    return filter != nullptr ? filter->GetIOConfiguration() : nullptr;
 }
 
 void CAAXPluginAlgo::Prepare(double sampleRate, AAX_IController* controller, const AAX_ITransport* transport)
@@ -278,20 +272,21 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = m_internals;
     internals.BeginBlock();
     internals.TickParamCountdowns(n);
-    const CAAXPluginParamAdapter* bypass = m_inputs.Find(0);
-    internals.GetBypassManager().SetBypass(bypass != nullptr && bypass->GetValue() > 0.5);
+    internals.GetBypassManager().SetBypass(internals.IsBypassRequested());
 
-    const DSP::IIOConfiguration* configuration = CurrentConfiguration();
-    const std::int32_t total =
-        std::min(configuration != nullptr ? configuration->GetInputs().GetCount() : 0,
-                 static_cast<std::int32_t>(m_inputStreams.size()));
-    std::int32_t main = total;
-    std::int32_t side = 0;
-    if (configuration != nullptr && configuration->GetInputBusses().GetCount() > 1)
+    const Orvex::Audio::Plugin::CAudioPluginInternalsBase::BlockIO& io = internals.GetBlockIO();
+    const DSP::IIOConfiguration* configuration = io.configuration;
+    const std::int32_t total = std::min(io.inputs, static_cast<std::int32_t>(m_inputStreams.size()));
+    if (!m_inputSplit.known || m_inputSplit.configuration != configuration)
     {
-        main = std::min(ChannelsOf(configuration->GetInputBusses(), 0), total);
-        side = ChannelsOf(configuration->GetInputBusses(), 1);
+        m_inputSplit.busses = configuration != nullptr && configuration->GetInputBusses().GetCount() > 1;
+        m_inputSplit.main = m_inputSplit.busses ? ChannelsOf(configuration->GetInputBusses(), 0) : 0;
+        m_inputSplit.side = m_inputSplit.busses ? ChannelsOf(configuration->GetInputBusses(), 1) : 0;
+        m_inputSplit.configuration = configuration;
+        m_inputSplit.known = true;
     }
+    const std::int32_t main = m_inputSplit.busses ? std::min(m_inputSplit.main, total) : total;
+    const std::int32_t side = m_inputSplit.side;
     // The host's input array holds the main inputs, then the side-chain
     // channel: an index outside it reads silence.
     const std::int32_t hostChannels = m_hostInputs + (m_sideChain ? 1 : 0);
@@ -320,8 +315,7 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
     for (; k < total; ++k)
         readFrom(m_inputStreams[static_cast<std::size_t>(k)], nullptr);
 
-    const std::int32_t cOut = std::min(configuration != nullptr ? configuration->GetOutputs().GetCount() : 0,
-                                       static_cast<std::int32_t>(m_outputStreams.size()));
+    const std::int32_t cOut = std::min(io.outputs, static_cast<std::int32_t>(m_outputStreams.size()));
     for (std::int32_t c = 0; c < cOut; ++c)
     {
         float* channel = c < m_usableOutputs ? ChannelAt(outputs, c, offset) : nullptr;
@@ -355,7 +349,7 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
         internals.CommitBlockParamValues();
     internals.PublishOutputs();
 
-    const std::int32_t configurationOutputs = configuration != nullptr ? configuration->GetOutputs().GetCount() : 0;
+    const std::int32_t configurationOutputs = io.outputs;
     if (configurationOutputs == 0)
     {
         for (std::int32_t c = 0; c < m_usableOutputs; ++c)

@@ -74,8 +74,7 @@ private:
 class CAAXPluginAlgo : public IAAXOutputAutomation
 {
 public:
-    CAAXPluginAlgo(Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals, CAAXPluginParamsAdapter& inputs,
-                   CAAXPluginConstParamsAdapter& outputs);
+    CAAXPluginAlgo(Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals, CAAXPluginConstParamsAdapter& outputs);
     ~CAAXPluginAlgo();
     CAAXPluginAlgo(const CAAXPluginAlgo&) = delete;
     CAAXPluginAlgo& operator=(const CAAXPluginAlgo&) = delete;
@@ -104,15 +103,26 @@ private:
                   std::int32_t n, const CAAXMIDIEventList& midi, AAX_IMIDINode* midiOut);
     void FlushOutputs(AAX_IMIDINode* node);
     void ReportLatency();
-    const Orvex::Audio::DSP::IIOConfiguration* CurrentConfiguration() const;
 
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& m_internals;
-    CAAXPluginParamsAdapter& m_inputs;
     CAAXPluginConstParamsAdapter& m_outputs;
     std::int32_t m_hostInputs = 0;
     std::int32_t m_hostOutputs = 0;
     std::int32_t m_usableOutputs = 0;
     bool m_sideChain = false;
+    // The main and side-chain channels of the configuration that slices run
+    // with (the main ones before they are held to the streams), taken from it
+    // again only when a slice finds another configuration (after a setup):
+    // its busses are virtual lookups over scattered objects. Audio thread.
+    struct InputSplit
+    {
+        const Orvex::Audio::DSP::IIOConfiguration* configuration = nullptr;
+        bool known = false;
+        bool busses = false;
+        std::int32_t main = 0;
+        std::int32_t side = 0;
+    };
+    InputSplit m_inputSplit;
     std::int32_t m_chosen = -1;
     std::int32_t m_inputTotal = 0;
     std::int32_t m_outputTotal = 0;

@@ -72,8 +72,8 @@ const char* ChunkText(const AAX_SPlugInChunk* chunk, std::int32_t recordBytes, s
 
 CAAXPluginParameters::CAAXPluginParameters(const Orvex::Audio::Plugin::PluginDefinition& definition,
                                            const Environment& environment)
-    : m_gui(definition.gui), m_internals(MakeAAXInternals(definition, environment)),
-      m_algo(*m_internals, m_inputs, m_outputs), m_chunkID(environment.chunkID), m_options(environment.options)
+    : m_gui(definition.gui), m_internals(MakeAAXInternals(definition, environment)), m_algo(*m_internals, m_outputs),
+      m_chunkID(environment.chunkID), m_options(environment.options)
 {
     m_inputs.Attach(m_internals->GetInputParamsInfos(), nullptr, "");
     m_outputs.Attach(m_internals->GetOutputParamsInfos(), nullptr, kOutputPrefix);

@@ -104,6 +104,8 @@ CVST3Plug::CVST3Plug(const Orvex::Audio::Plugin::PluginDefinition& definition,
     }
     m_inputBuses.resize(static_cast<std::size_t>(std::max(inputBusses, 1)));
     m_outputBuses.resize(static_cast<std::size_t>(std::max(outputBusses, 1)));
+    m_blockBuses.channels[0].assign(m_inputBuses.size(), 0);
+    m_blockBuses.channels[1].assign(m_outputBuses.size(), 0);
     DSP::IFilter* filter = m_internals.GetFilter();
     const DSP::IProcessInfo* processInfo = filter != nullptr ? filter->GetProcessInfo() : nullptr;
     const std::int32_t defaultConfig = processInfo != nullptr ? processInfo->GetDefaultIOConfiguration() : -1;

@@ -164,10 +164,26 @@ private:
     void GatherParameterChanges(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count,
                                 bool last);
     void GatherInputEvents(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last);
-    void FillStreams(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool outputs);
+    // The bus layout of the configuration that blocks run with, per side
+    // (inputs, outputs): its bus count and each bus's channels. Taken from
+    // the configuration again only when a block finds another one (after a
+    // setup), so that blocks make none of its virtual lookups; sized with the
+    // bus records, which hold the most busses of any configuration.
+    struct BlockBuses
+    {
+        const Orvex::Audio::DSP::IIOConfiguration* config = nullptr;
+        bool known = false;
+        std::int32_t count[2] = {0, 0};
+        std::vector<std::int32_t> channels[2];
+    };
+    // Audio thread, inside a block; never allocates.
+    const BlockBuses& BlockBusesOf(const Orvex::Audio::DSP::IIOConfiguration* config);
+    void FillStreams(Steinberg::Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+                     std::int32_t count, bool outputs);
     void SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges, std::int32_t count);
     void PassThrough(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count);
-    void ZeroExtraOutputs(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count);
+    void ZeroExtraOutputs(Steinberg::Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+                          std::int32_t count);
     // Silence in every host output channel (a block that cannot run).
     static void SilenceOutputs(Steinberg::Vst::ProcessData& data);
 
@@ -177,6 +193,7 @@ private:
     std::atomic<std::int32_t> m_latencyChanged{0};
     std::vector<BusRecord> m_inputBuses;
     std::vector<BusRecord> m_outputBuses;
+    BlockBuses m_blockBuses;
     std::vector<Orvex::Audio::DSP::CAudioStream> m_inputStreams;
     std::vector<Orvex::Audio::DSP::CAudioStream> m_outputStreams;
     std::vector<std::vector<float>> m_scratchOutputs;

@@ -216,10 +216,27 @@ void CVST3Plug::GatherInputEvents(Vst::ProcessData& data, std::int32_t offset, s
     }
 }
 
-void CVST3Plug::FillStreams(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool outputs)
+const CVST3Plug::BlockBuses& CVST3Plug::BlockBusesOf(const DSP::IIOConfiguration* config)
 {
-    DSP::IFilter* filter = m_internals.GetFilter();
-    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
+    if (m_blockBuses.known && m_blockBuses.config == config)
+        return m_blockBuses;
+    for (const bool outputs : {false, true})
+    {
+        std::vector<std::int32_t>& channels = m_blockBuses.channels[outputs ? 1 : 0];
+        const std::int32_t count = std::min(BusCountOf(config, outputs), static_cast<std::int32_t>(channels.size()));
+        m_blockBuses.count[outputs ? 1 : 0] = count;
+        for (std::int32_t b = 0; b < count; ++b)
+            channels[static_cast<std::size_t>(b)] = BusChannelsOf(config, outputs, b);
+    }
+    m_blockBuses.config = config;
+    m_blockBuses.known = true;
+    return m_blockBuses;
+}
+
+void CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset, std::int32_t count,
+                            bool outputs)
+{
+    const std::size_t side = outputs ? 1 : 0;
     std::vector<DSP::CAudioStream>& streams = outputs ? m_outputStreams : m_inputStreams;
     const std::vector<BusRecord>& records = outputs ? m_outputBuses : m_inputBuses;
     Vst::AudioBusBuffers* host = outputs ? data.outputs : data.inputs;
@@ -243,11 +260,10 @@ void CVST3Plug::FillStreams(Vst::ProcessData& data, std::int32_t offset, std::in
             stream.SetSilent(true);
         }
     };
-    const std::int32_t buses =
-        std::min({BusCountOf(config, outputs), hostBuses, static_cast<std::int32_t>(records.size())});
-    for (std::int32_t b = 0; b < buses && slot < slots; ++b)
+    const std::int32_t used = std::min({buses.count[side], hostBuses, static_cast<std::int32_t>(records.size())});
+    for (std::int32_t b = 0; b < used && slot < slots; ++b)
     {
-        const std::int32_t channels = BusChannelsOf(config, outputs, b);
+        const std::int32_t channels = buses.channels[side][static_cast<std::size_t>(b)];
         const Vst::AudioBusBuffers& bus = host[b];
         const bool usable = records[static_cast<std::size_t>(b)].hostActive && bus.channelBuffers32 != nullptr;
         for (std::int32_t c = 0; c < channels && slot < slots; ++c, ++slot)
@@ -294,17 +310,16 @@ void CVST3Plug::PassThrough(Vst::ProcessData& data, std::int32_t offset, std::in
     }
 }
 
-void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, std::int32_t offset, std::int32_t count)
+void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+                                 std::int32_t count)
 {
-    DSP::IFilter* filter = m_internals.GetFilter();
-    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
-    const std::int32_t buses = std::min(BusCountOf(config, true), data.numOutputs);
-    for (std::int32_t j = 0; j < buses; ++j)
+    const std::int32_t used = std::min(buses.count[1], data.numOutputs);
+    for (std::int32_t j = 0; j < used; ++j)
     {
         Vst::AudioBusBuffers& bus = data.outputs[j];
         if (bus.channelBuffers32 == nullptr)
             continue;
-        for (int32 c = BusChannelsOf(config, true, j); c < bus.numChannels; ++c)
+        for (int32 c = buses.channels[1][static_cast<std::size_t>(j)]; c < bus.numChannels; ++c)
         {
             if (bus.channelBuffers32[c] != nullptr)
                 std::fill(bus.channelBuffers32[c] + offset, bus.channelBuffers32[c] + offset + count, 0.0F);
@@ -348,8 +363,10 @@ void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::i
     in.HandleMIDIEvents(m_midiInput.GetBlockEvents());
     in.TickParamCountdowns(count);
 
-    FillStreams(data, offset, count, false);
-    FillStreams(data, offset, count, true);
+    const Orvex::Audio::Plugin::CAudioPluginInternalsBase::BlockIO& io = in.GetBlockIO();
+    const BlockBuses& buses = BlockBusesOf(io.configuration);
+    FillStreams(data, buses, offset, count, false);
+    FillStreams(data, buses, offset, count, true);
     DSP::CAudioStreams inputs(static_cast<std::int32_t>(m_inputStreams.size()), m_inputStreams.data());
     DSP::CAudioStreams outputs(static_cast<std::int32_t>(m_outputStreams.size()), m_outputStreams.data());
     const DSP::CFilterPropertiesVariations* changes = in.GetBlockParamValues(count);
@@ -378,14 +395,12 @@ void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::i
 
     SendOutputs(target, data.outputParameterChanges != nullptr, count);
 
-    DSP::IFilter* filter = in.GetFilter();
-    const DSP::IIOConfiguration* config = filter != nullptr ? filter->GetIOConfiguration() : nullptr;
-    if (config == nullptr || config->GetOutputs().GetCount() == 0)
+    if (io.outputs == 0)
         PassThrough(data, offset, count);
-    if (filter != nullptr)
+    if (DSP::IFilter* filter = in.GetFilter())
         m_tailSamples = filter->GetTailSize();
     MarkLatency(in.GetBypassManager().GetLatency());
-    ZeroExtraOutputs(data, offset, count);
+    ZeroExtraOutputs(data, buses, offset, count);
     in.EndBlock(count);
 }
 

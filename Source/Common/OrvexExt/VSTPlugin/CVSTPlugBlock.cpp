@@ -105,16 +105,13 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n, const C
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
     internals.BeginBlock();
     internals.TickParamCountdowns(n);
-    const CVSTParamAdapter* bypass = m_inputParams->Find(0);
-    const bool bypassed = bypass != nullptr && bypass->GetValue() > 0.5;
+    const bool bypassed = internals.IsBypassRequested();
     m_bypassed.store(bypassed, std::memory_order_relaxed);
     internals.GetBypassManager().SetBypass(bypassed);
 
-    const DSP::IIOConfiguration* configuration = CurrentIOConfiguration();
-    const std::int32_t cIn =
-        std::min(configuration != nullptr ? configuration->GetInputs().GetCount() : 0, m_inputStreamsCount);
-    const std::int32_t cOut =
-        std::min(configuration != nullptr ? configuration->GetOutputs().GetCount() : 0, m_outputStreamsCount);
+    const Orvex::Audio::Plugin::CAudioPluginInternalsBase::BlockIO& io = internals.GetBlockIO();
+    const std::int32_t cIn = std::min(io.inputs, m_inputStreamsCount);
+    const std::int32_t cOut = std::min(io.outputs, m_outputStreamsCount);
 
     bool silent = true;
     for (std::int32_t k = 0; k < cIn; ++k)

@@ -53,6 +53,7 @@
 namespace Orvex::Audio::DSP
 {
 class IFilter;
+class IIOConfiguration;
 class IConstFilterProductInfo;
 } // namespace Orvex::Audio::DSP
 
@@ -231,9 +232,24 @@ public:
     // The block's property changes, or null when nothing changed or the
     // parameters lock was busy (the changes then reach the next block).
     const DSP::CFilterPropertiesVariations* GetBlockParamValues(std::int32_t samplesCount);
-    // Whether the host's "Bypass" parameter asks for bypass. The parameter is
-    // read when the parameters lock is free, else the last answer stands.
+    // Whether the host's "Bypass" parameter asks for bypass. Audio thread;
+    // neither waits nor allocates. The parameter is read again only after a
+    // host input moved (or the inputs were replaced), and only when the
+    // parameters lock is free; else the last answer stands.
     bool IsBypassRequested();
+    // The filter's I/O configuration (null without one) and its input and
+    // output counts, as of the last setup.
+    struct BlockIO
+    {
+        const DSP::IIOConfiguration* configuration = nullptr;
+        std::int32_t inputs = 0;
+        std::int32_t outputs = 0;
+    };
+    // Audio thread, inside a block (BeginBlock holds the processing lock,
+    // under which a setup changes the configuration); never allocates. The
+    // lookup is a chain of virtual calls over scattered objects, so it runs
+    // once per setup. Valid until EndBlock.
+    const BlockIO& GetBlockIO();
     void AfterProcess(std::int32_t samplesCount);
     void CommitBlockParamValues();
     DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
@@ -459,7 +475,13 @@ private:
     // Releases what the input objects retired; the custom properties only
     // with customProperties (else their sweep is the main thread's).
     void SweepRetiredInputs(bool customProperties);
-    bool HasOutputObjects() const;
+    // The output groups that hold objects (strings, curves, surfaces, custom
+    // properties); any thread, no lock. The objects are made with the
+    // internals and never change in number, so the groups are gathered once.
+    std::uint32_t OutputObjectGroups();
+    // GetBlockParamValuesForAllSlots inside a hold of the parameters lock
+    // that the caller took.
+    DSP::CFilterProperties* GatherBlockParamValues();
     // The output objects take the filter's changed output values; compute
     // first runs the filter's ComputeOutputData. The computing and the copy
     // share one hold of the outputs lock (waited for when forced, else only
@@ -619,6 +641,16 @@ private:
 
     bool m_filterHasInternalState = false;
     bool m_bypassRequested = false;
+    // OutputObjectGroups' answer, -1 until first asked.
+    std::atomic<std::int32_t> m_outputObjectGroups{-1};
+    // GetBlockIO's answer; looked up again after a setup.
+    BlockIO m_blockIO;
+    bool m_blockIOKnown = false;
+    // What the last read of the bypass parameter saw: the generation, read
+    // before the value, and the host inputs it read from (audio thread only).
+    bool m_bypassRead = false;
+    std::uint32_t m_bypassGeneration = 0;
+    const HostParams* m_bypassInputs = nullptr;
     bool m_hadSamples = false;
     bool m_valuesPushed = false;
     std::atomic<bool> m_stateRead{false};

@@ -68,11 +68,25 @@ void CAudioPluginInternalsBase::StopWatch()
         m_loadWatch.Stop();
 }
 
+namespace
+{
+
+// Sets a flag that other threads clear: a flag already set is only read, as a
+// write (a locked exchange for a sequentially consistent store) would take
+// its line from the clearing thread's cache with every block.
+void Raise(std::atomic<bool>& flag)
+{
+    if (!flag.load(std::memory_order_relaxed))
+        flag.store(true);
+}
+
+} // namespace
+
 void CAudioPluginInternalsBase::BeginBlock()
 {
-    m_activity = true;
+    Raise(m_activity);
     m_processing.Lock();
-    m_processingActive = true;
+    Raise(m_processingActive);
     StartWatch();
 }
 
@@ -95,12 +109,37 @@ void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target,
 
 bool CAudioPluginInternalsBase::IsBypassRequested()
 {
+    // Every write of a host input moves the generation after storing its
+    // value: while it holds still the parameter, its lock and its adapter are
+    // not touched (each a cache miss of its own on a block after a sleep).
+    const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
+    if (m_bypassRead && generation == m_bypassGeneration && m_bypassInputs == m_hostInputs)
+        return m_bypassRequested;
     if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0 && m_parametersLock.TryLock())
     {
         m_bypassRequested = m_hostInputs->GetAt(0)->GetValue() > 0.5;
+        m_bypassGeneration = generation;
+        m_bypassInputs = m_hostInputs;
+        m_bypassRead = true;
         m_parametersLock.Unlock();
     }
     return m_bypassRequested;
+}
+
+const CAudioPluginInternalsBase::BlockIO& CAudioPluginInternalsBase::GetBlockIO()
+{
+    static const BlockIO kNone;
+    if (m_filter == nullptr)
+        return kNone;
+    if (!m_blockIOKnown)
+    {
+        const DSP::IIOConfiguration* configuration = m_filter->GetIOConfiguration();
+        m_blockIO.configuration = configuration;
+        m_blockIO.inputs = configuration != nullptr ? configuration->GetInputs().GetCount() : 0;
+        m_blockIO.outputs = configuration != nullptr ? configuration->GetOutputs().GetCount() : 0;
+        m_blockIOKnown = true;
+    }
+    return m_blockIO;
 }
 
 void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
@@ -112,7 +151,7 @@ void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
             UpdateLoad(samplesCount);
     }
     m_processing.Unlock();
-    m_activity = true;
+    Raise(m_activity);
 }
 
 void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
@@ -154,49 +193,51 @@ void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
 
 DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlots()
 {
+    const Lock parameters(m_parametersLock);
+    return GatherBlockParamValues();
+}
+
+DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
+{
     if (m_filter == nullptr)
         return nullptr;
     DSP::CFilterProperties& next = m_variations.GetNext();
     bool changed = false;
+    // Read before the scan and kept after it: a write that lands during
+    // the scan moves the generation past the one kept, so the next call
+    // scans again. A slope-limited ramp still on its way needs the scan
+    // to move its next value on, with or without writes.
+    const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
+    const bool scan = !m_inputParamsScanned || generation != m_scannedGeneration || m_rampMoving;
+    if (m_hostInputs != nullptr && scan)
     {
-        const Lock parameters(m_parametersLock);
-        // Read before the scan and kept after it: a write that lands during
-        // the scan moves the generation past the one kept, so the next call
-        // scans again. A slope-limited ramp still on its way needs the scan
-        // to move its next value on, with or without writes.
-        const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
-        const bool scan = !m_inputParamsScanned || generation != m_scannedGeneration || m_rampMoving;
-        if (m_hostInputs != nullptr && scan)
+        m_scannedGeneration = generation;
+        m_inputParamsScanned = true;
+        auto& values = next.GetParamValues();
+        auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
+        const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
+        for (std::int32_t i = 0; i < count; ++i)
         {
-            m_scannedGeneration = generation;
-            m_inputParamsScanned = true;
-            auto& values = next.GetParamValues();
-            auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
-            const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
-            for (std::int32_t i = 0; i < count; ++i)
-            {
-                const double value = m_hostInputs->GetAt(i + 1)->GetValue();
-                const double old = values.GetValue(i);
-                // A NaN equals only a NaN.
-                const bool same = value == old || (std::isnan(value) && std::isnan(old));
-                if (same)
-                    continue;
-                values.SetValue(i, value);
-                dirty.GetAt(i)->SetDirty();
-                changed = true;
-            }
+            const double value = m_hostInputs->GetAt(i + 1)->GetValue();
+            const double old = values.GetValue(i);
+            // A NaN equals only a NaN.
+            const bool same = value == old || (std::isnan(value) && std::isnan(old));
+            if (same)
+                continue;
+            values.SetValue(i, value);
+            dirty.GetAt(i)->SetDirty();
+            changed = true;
         }
-        changed = GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) ||
-                  changed;
-        changed =
-            GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
-        changed =
-            GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
-            changed;
-        changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
-                                     next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
-                  changed;
     }
+    changed =
+        GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) || changed;
+    changed =
+        GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
+    changed = GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
+              changed;
+    changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
+                                 next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
+              changed;
     if (!m_valuesPushed)
     {
         // The whole set is new to the filter.
@@ -211,7 +252,7 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
     const DSP::CFilterPropertiesVariations* result = nullptr;
     if (m_parametersLock.TryLock())
     {
-        DSP::CFilterProperties* next = GetBlockParamValuesForAllSlots();
+        DSP::CFilterProperties* next = GatherBlockParamValues();
         if (!m_hadSamples && m_filter != nullptr)
         {
             // The first block after a setup hands the filter the whole set.
@@ -238,7 +279,9 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
             // A ramp on its way always shows as a change: none is left.
             m_rampMoving = false;
         }
-        if (m_stateRead.exchange(false) && m_filter != nullptr)
+        // A plain read first: a state is seldom read, and the exchange would
+        // write the flag's line every block.
+        if (m_stateRead.load(std::memory_order_relaxed) && m_stateRead.exchange(false) && m_filter != nullptr)
             m_filter->OnInputParamsChanged();
         m_parametersLock.Unlock();
     }
@@ -249,7 +292,9 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParam
 
 void CAudioPluginInternalsBase::AfterProcess(std::int32_t samplesCount)
 {
-    if (m_filter != nullptr && m_filter->GetOutputChangedFlag() == nullptr)
+    // The refresh counts samples only when the filter has no flag of its own
+    // (then the refresh flag is the counter itself).
+    if (m_filter != nullptr && m_outputRefreshFlag == &m_outputRefreshCounter)
         m_outputRefreshCounter.Advance(samplesCount);
     TickParamCountdowns(samplesCount);
 }
@@ -381,6 +426,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
             else
                 m_filter->SetProcessingSetup(sampleRate, local);
         }
+        m_blockIOKnown = false;
         const DSP::IIOConfiguration* current = m_filter->GetIOConfiguration();
         m_inputsCount =
             local.inputsCount != -1 ? local.inputsCount : (current != nullptr ? current->GetInputs().GetCount() : 0);

@@ -69,11 +69,20 @@ bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
     return PublishOutputObjects(forced, false);
 }
 
-bool CAudioPluginInternalsBase::HasOutputObjects() const
+std::uint32_t CAudioPluginInternalsBase::OutputObjectGroups()
 {
-    return m_outputStrings.GetCount() + m_outputCurves.GetCount() + m_outputSurfaces.GetCount() +
-               m_outputCustomProperties.GetCount() >
-           0;
+    std::int32_t groups = m_outputObjectGroups.load(std::memory_order_relaxed);
+    if (groups < 0)
+    {
+        std::uint32_t held = 0;
+        ForEachOutputKind([&held](auto& objects, std::vector<unsigned char>&) {
+            if (objects.GetCount() > 0)
+                held |= GroupOf(objects);
+        });
+        groups = static_cast<std::int32_t>(held);
+        m_outputObjectGroups.store(groups, std::memory_order_relaxed);
+    }
+    return static_cast<std::uint32_t>(groups);
 }
 
 void CAudioPluginInternalsBase::CopyPrivateOutputs()
@@ -100,7 +109,8 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
         return true;
     if (!compute)
         CopyPrivateOutputs();
-    const bool hasObjects = HasOutputObjects();
+    const std::uint32_t asked = OutputObjectGroups();
+    const bool hasObjects = asked != 0;
     if (hasObjects)
     {
         if (forced)
@@ -122,11 +132,6 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
     DSP::IFilter& filter = *m_filter;
     // One read of the filter's flag per group; the groups that did not
     // change are not looked at, here nor for their notifications below.
-    std::uint32_t asked = 0;
-    ForEachOutputKind([&asked](auto& objects, std::vector<unsigned char>&) {
-        if (objects.GetCount() > 0)
-            asked |= GroupOf(objects);
-    });
     const std::uint32_t changedGroups = filter.TakeChangedOutputGroups(asked);
     std::uint32_t marked = 0;
     ForEachOutputKind([&filter, changedGroups, &marked](auto& objects, std::vector<unsigned char>& marks) {
@@ -188,7 +193,7 @@ void CAudioPluginInternalsBase::ApplyPropertiesNow()
     DSP::CFilterProperties* next = nullptr;
     {
         const Lock parameters(m_parametersLock);
-        next = GetBlockParamValuesForAllSlots();
+        next = GatherBlockParamValues();
     }
     if (next != nullptr)
     {

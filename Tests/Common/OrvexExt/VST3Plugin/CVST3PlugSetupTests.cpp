@@ -73,6 +73,63 @@ TEST_F(VST3PlugSetupTest, ArrangementsChooseTheConfigurationThatFitsBest)
     }
 }
 
+// The test filter that keeps the number of input and output streams of its
+// last block.
+class CStreamCountingFilter : public OrvexTest::Audio::CTestFilter
+{
+public:
+    using CTestFilter::CTestFilter;
+
+    std::int32_t lastInputs = -1;
+    std::int32_t lastOutputs = -1;
+
+protected:
+    void DoProcess(const DSP::FilterProcessData& data) override
+    {
+        CTestFilter::DoProcess(data);
+        lastInputs = data.inputs != nullptr ? data.inputs->GetCount() : -1;
+        lastOutputs = data.outputs != nullptr ? data.outputs->GetCount() : -1;
+    }
+};
+
+// The blocks after a new arrangement run with the configuration it chose,
+// however many blocks ran with the one before.
+TEST_F(VST3PlugSetupTest, BlocksAfterANewArrangementRunWithItsConfiguration)
+{
+    const DSP::CIOConfiguration mono(1, 1, "Mono");
+    const DSP::CIOConfiguration stereo(2, 2, "Stereo");
+    const DSP::IIOConfiguration* list[] = {&mono, &stereo};
+    auto* counting = new CStreamCountingFilter(DSP::CProcessInfo(2, list, 1));
+    MakePlugOver(counting);
+    const struct
+    {
+        const char* name;
+        Vst::SpeakerArrangement arrangement;
+        std::int32_t channels;
+    } steps[] = {{"mono", Vst::SpeakerArr::kMono, 1},
+                 {"stereo", Vst::SpeakerArr::kStereo, 2},
+                 {"mono again", Vst::SpeakerArr::kMono, 1}};
+    for (const auto& step : steps)
+    {
+        plug->setProcessing(0);
+        plug->setActive(0);
+        Vst::SpeakerArrangement in = step.arrangement;
+        Vst::SpeakerArrangement out = step.arrangement;
+        ASSERT_EQ(Steinberg::kResultOk, plug->setBusArrangements(&in, 1, &out, 1)) << step.name;
+        Activate(64);
+        CHostBlock host(64, step.channels, step.channels);
+        for (int block = 0; block < 3; ++block)
+        {
+            host.FillSine(64, block * 64.0);
+            ASSERT_EQ(Steinberg::kResultOk, plug->process(host.Block(64))) << step.name;
+            EXPECT_EQ(step.channels, counting->lastInputs) << step.name;
+            EXPECT_EQ(step.channels, counting->lastOutputs) << step.name;
+            // Every host channel reaches the filter and comes back.
+            EXPECT_EQ(host.in, host.out) << step.name;
+        }
+    }
+}
+
 TEST_F(VST3PlugSetupTest, AnInstrumentStillOffersAnUnusedInput)
 {
     MakePlugOver(new OrvexTest::Audio::CTestFilter(0, 2));

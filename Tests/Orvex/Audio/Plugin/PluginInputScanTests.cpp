@@ -1,16 +1,20 @@
 // The block compares the host's input parameters with the filter's next
 // values only when one of them changed since the last comparison (or a ramp
-// still moves), and asks the input objects of a kind only when one of them
-// changed. These tests write in every way and at every moment a write can
-// come, and check that the filter gets each one.
+// still moves), asks the input objects of a kind only when one of them
+// changed, and reads the bypass parameter again only after a write. These
+// tests write in every way and at every moment a write can come, and check
+// that the filter (and the bypass) gets each one.
 #include "Orvex/Audio/Plugin/CAudioPluginInternalsBase.h"
 
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/Plugin/IMIDICCSetting.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
+#include "Orvex/Audio/Support/OutputRefreshRoad.h"
 #include "Orvex/Audio/Support/PluginInternalsFixture.h"
 #include "Orvex/DataModel/Objects/CMTCaptureParam.h"
 #include "Orvex/Serialization/CMemDataObject.h"
+#include "Support/AudioThreadAllocations.h"
+#include "Support/ScopedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -52,19 +56,36 @@ private:
     mutable std::atomic<bool> m_armed{false};
 };
 
+// A parameter that counts the reads of its value.
+class CCountingParam : public CMTCaptureParam
+{
+public:
+    double GetValue() const override
+    {
+        ++reads;
+        return CMTCaptureParam::GetValue();
+    }
+
+    mutable std::atomic<int> reads{0};
+};
+
 // Host input parameters as the players keep them: any thread writes them
-// while the block reads them. Input 2 is a CWriteOnReadParam.
+// while the block reads them. Input 0 (the bypass) is a CCountingParam,
+// input 2 a CWriteOnReadParam.
 class CPlayerLikeInputs : public OrvexTest::Audio::THostParams<CMTCaptureParam>
 {
 public:
     explicit CPlayerLikeInputs(const CAudioPluginInternalsBase::ParamInfos& infos)
         : THostParams(infos, [](std::int32_t index) -> std::unique_ptr<CMTCaptureParam> {
+              if (index == 0)
+                  return std::make_unique<CCountingParam>();
               if (index == 2)
                   return std::make_unique<CWriteOnReadParam>();
               return std::make_unique<CMTCaptureParam>();
           })
     {
     }
+    CCountingParam& Bypass() { return static_cast<CCountingParam&>((*this)[0]); }
     CWriteOnReadParam& Tripwire() { return static_cast<CWriteOnReadParam&>((*this)[2]); }
 };
 
@@ -225,6 +246,83 @@ TEST_F(PluginInputScan, WritesRacingTheBlocksFromAnotherThreadAllArrive)
     EXPECT_EQ(d.filter->blockEndParam, 2.0 + kWrites * 1e-4);
     d.Block(64);
     EXPECT_FALSE(d.filter->lastBlockHadChanges);
+}
+
+// The bypass parameter is read again after any write of a host input (and
+// only then), after the host inputs were replaced, and after a write that
+// found the parameters lock busy once the lock is free.
+TEST_F(PluginInputScan, TheBypassIsReadAgainOnlyAfterAHostInputMoved)
+{
+    COfflinePluginDriver& d = StartQuiet();
+    CAudioPluginInternalsBase& in = *d.internals;
+    CCountingParam& bypass = inputs->Bypass();
+    EXPECT_FALSE(in.IsBypassRequested());
+    // Asks the bypass twice: the first answer reads the parameter at most
+    // once, the second not at all.
+    const auto askTwice = [&](bool expected, const char* step) {
+        const int before = bypass.reads;
+        EXPECT_EQ(expected, in.IsBypassRequested()) << step;
+        const int after = bypass.reads;
+        EXPECT_LE(after - before, 1) << step;
+        EXPECT_EQ(expected, in.IsBypassRequested()) << step;
+        EXPECT_EQ(after, bypass.reads) << step << ": a quiet call read the parameter";
+    };
+    askTwice(false, "quiet");
+
+    std::unique_ptr<CPlayerLikeInputs> others;
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        bool expected;
+    } steps[] = {
+        {"bypass on", [&] { bypass.SetValue(1.0); }, true},
+        {"another input", [&] { (*inputs)[1].SetValue(4.0); }, true},
+        {"bypass off", [&] { bypass.SetValue(0.0); }, false},
+        {"written while the lock is busy",
+         [&] {
+             const OrvexTest::Audio::CLockHolder holder(in.GetParametersLock());
+             bypass.SetValue(1.0);
+             // The last answer stands while the lock is busy.
+             EXPECT_FALSE(in.IsBypassRequested());
+         },
+         true},
+        {"other host inputs",
+         [&] {
+             // Written before they are connected: no write moves the
+             // generation after the connection.
+             others = std::make_unique<CPlayerLikeInputs>(in.GetInputParamsInfos());
+             (*others)[0].SetValue(0.0);
+             in.FillGUIConnections(others.get(), outputs.get(), nullptr, nullptr);
+         },
+         false},
+        {"the first inputs again", [&] { in.FillGUIConnections(inputs.get(), outputs.get(), nullptr, nullptr); }, true},
+    };
+    for (const auto& s : steps)
+    {
+        s.act();
+        askTwice(s.expected, s.step);
+    }
+}
+
+// Blocks that follow bypass writes (each turning the bypass over) on the
+// audio thread allocate nothing.
+TEST_F(PluginInputScan, BlocksFollowingBypassWritesAllocateNothing)
+{
+    COfflinePluginDriver& d = StartQuiet();
+    int block = 0;
+    double written = 0.0;
+    const long allocations = OrvexTest::AudioThreadAllocations(
+        [&] {
+            written = (block++ / 3) % 2 == 0 ? 1.0 : 0.0;
+            inputs->Bypass().SetValue(written);
+            d.Block(64);
+        },
+        8, 48);
+    EXPECT_NE(allocations, -1) << "a block waited";
+    if (OrvexTest::AllocationCountingAvailable())
+        EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(written > 0.5, d.internals->IsBypassRequested());
 }
 
 } // namespace PluginInputScanTests

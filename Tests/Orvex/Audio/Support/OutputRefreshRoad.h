@@ -31,32 +31,42 @@ inline CPluginTestFilter::Shape OutputRefreshShape(CPluginTestFilter::Shape shap
     return shape;
 }
 
-// Holds the internals' outputs lock on a thread of its own while it lives,
-// as an editor that reads several outputs at once does.
-class COutputsLockHolder
+// Holds a lock on a thread of its own while it lives, as another thread
+// of the instance (an editor, the host's) does.
+class CLockHolder
 {
 public:
-    explicit COutputsLockHolder(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in)
-        : m_thread([this, &in] {
-              const Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> outputs(in.GetOutputsLock());
+    explicit CLockHolder(Orvex::System::CCriticalSection& lock)
+        : m_thread([this, &lock] {
+              const Orvex::Core::TScopedLock<Orvex::System::CCriticalSection> held(lock);
               m_held.Set();
               m_release.Wait();
           })
     {
         m_held.Wait();
     }
-    ~COutputsLockHolder()
+    ~CLockHolder()
     {
         m_release.Set();
         m_thread.join();
     }
-    COutputsLockHolder(const COutputsLockHolder&) = delete;
-    COutputsLockHolder& operator=(const COutputsLockHolder&) = delete;
+    CLockHolder(const CLockHolder&) = delete;
+    CLockHolder& operator=(const CLockHolder&) = delete;
 
 private:
     HalvaneTests::CSignal m_held;
     HalvaneTests::CSignal m_release;
     std::thread m_thread;
+};
+
+// The internals' outputs lock held, as an editor that reads several outputs
+// at once holds it.
+class COutputsLockHolder : public CLockHolder
+{
+public:
+    explicit COutputsLockHolder(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in) : CLockHolder(in.GetOutputsLock())
+    {
+    }
 };
 
 // Runs the player's blocks through `block` (one 64-sample block; the player
