@@ -669,6 +669,15 @@ private:
                 WakeTimer(m_timer);
             return *this;
         }
+        // As `= true`, but a flag already set is only read: the blocks raise
+        // it every time, and a store would take its line from the idle
+        // timer's thread. Whoever set it since the timer last cleared it
+        // woke the timer already.
+        void Raise()
+        {
+            if (!m_value.load(std::memory_order_relaxed))
+                *this = true;
+        }
         bool exchange(bool value) { return m_value.exchange(value); }
         bool load() const { return m_value.load(); }
 

@@ -84,7 +84,7 @@ void Raise(std::atomic<bool>& flag)
 
 void CAudioPluginInternalsBase::BeginBlock()
 {
-    Raise(m_activity);
+    m_activity.Raise();
     m_processing.Lock();
     Raise(m_processingActive);
     StartWatch();
@@ -151,7 +151,7 @@ void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
             UpdateLoad(samplesCount);
     }
     m_processing.Unlock();
-    Raise(m_activity);
+    m_activity.Raise();
 }
 
 void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
