@@ -5,6 +5,8 @@
 // memory, against the scripting filter's own over the same script.
 #include "PlayerBenchBaseline.h"
 #include "Common/OrvexExt/VSTPlugin/CVSTPlug.h"
+#include "Filters/Player/CHalvanePlayer.h"
+#include "Filters/Player/PlayerPackageBuilder.h"
 #include "Orvex/Audio/Plugin/PluginDefinition.h"
 
 #include <benchmark/benchmark.h>
@@ -86,10 +88,46 @@ std::uint64_t ResidentBytes()
     return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The gain script exported once into the bench's home as a stereo package;
+// its script folder, empty when the package does not read.
+const std::string& GainPackageScriptFolder()
+{
+    static const std::string folder = [] {
+        const Halvane::Testing::CPlayerPackageBuilder builder(HalvaneBench::PlayerBenchHome().root + "/players",
+                                                              "Gain");
+        builder.CopyScript(HALVANE_SOURCE_DIR "/Resources/dsp-scripts/gain.cxx");
+        PluginsFilters::CHlvPlayerProject record = Halvane::Testing::CPlayerPackageBuilder::Record();
+        // The script's own parameters, the generic ones kept, as the filter
+        // alone runs it.
+        record.config.useCustomParameters = true;
+        const Orvex::Audio::DSP::CIOConfiguration stereo(2, 2, "Stereo");
+        const Orvex::Audio::DSP::IIOConfiguration* list[] = {&stereo};
+        record.config.audioConfiguration = Orvex::Audio::DSP::CProcessInfo(1, list, 0);
+        PluginsFilters::CHlvPlayerProject loaded;
+        const bool ok = builder.WritePackage(record) &&
+                        PluginsFilters::CHalvanePlayer::LoadPackage(loaded, builder.ScriptFolder().c_str());
+        return ok ? builder.ScriptFolder() : std::string();
+    }();
+    return folder;
+}
+
+// The player filter of the package, as a player module makes it; null when
+// the package does not read.
+PluginsFilters::CHalvaneFilter* MakeGainPlayer()
+{
+    const std::string& folder = GainPackageScriptFolder();
+    PluginsFilters::CHlvPlayerProject package;
+    if (folder.empty() || !PluginsFilters::CHalvanePlayer::LoadPackage(package, folder.c_str()))
+        return nullptr;
+    return new PluginsFilters::CHalvanePlayer(package, folder.c_str());
+}
+
 struct PlayerInstance
 {
-    PlayerInstance() : filter(HalvaneBench::MakeGainPackageFilter())
+    PlayerInstance() : filter(MakeGainPlayer())
     {
+        if (filter == nullptr)
+            return;
         definition.filter = filter;
         OrvexExt::VSTPlugin::VSTPlugEnvironment environment{HalvaneBench::PlayerBenchHome().settings.get(), &timers};
         effect = std::make_unique<CVSTPlug>(&BenchHost, definition, environment);
@@ -122,7 +160,7 @@ void BM_PlayerInstance(benchmark::State& state)
         const HalvaneBench::CPlayerBlockBaseline firstFilter(64);
         if (!first.ready)
         {
-            state.SkipWithError("the gain script does not run in the player");
+            state.SkipWithError("the gain package does not read, or its script does not run in the player");
             return;
         }
     }
@@ -153,7 +191,7 @@ void BM_PlayerInstance(benchmark::State& state)
         filterHeap += static_cast<double>(HeapInUse() - filterHeapStart);
         for (const auto& player : players)
             if (!player->ready)
-                state.SkipWithError("the gain script does not run in the player");
+                state.SkipWithError("the gain package does not read, or its script does not run in the player");
         state.PauseTiming();
         players.clear();
         filters.clear();
