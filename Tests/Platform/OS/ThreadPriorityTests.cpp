@@ -175,9 +175,15 @@ TEST(ThreadPriority, UnprivilegedRaisesAreRefusedAndTheThreadRunsOn)
         ASSERT_EQ(SetThreadPriority(self, EThreadPriority::Idle), EThreadPriorityResult::Applied);
 
         const std::uint64_t niceLimit = SoftLimit(RLIMIT_NICE);
-        const int reachable = GetClosestAllowedNiceValue(GetProcessNiceValue(), 19, niceLimit);
-        const EThreadPriorityResult result = SetThreadPriority(self, EThreadPriority::Normal);
-        EXPECT_EQ(result, reachable == 19 ? EThreadPriorityResult::Refused : EThreadPriorityResult::Approximated);
+        // A process started at nice 19 has Normal at 19 too: no raise at all.
+        const int normal = GetScheduleForPriority(EThreadPriority::Normal, GetProcessNiceValue()).niceValue;
+        const int reachable = GetClosestAllowedNiceValue(normal, 19, niceLimit);
+        EThreadPriorityResult expected = EThreadPriorityResult::Approximated;
+        if (reachable == normal)
+            expected = EThreadPriorityResult::Applied;
+        else if (reachable == 19)
+            expected = EThreadPriorityResult::Refused;
+        EXPECT_EQ(SetThreadPriority(self, EThreadPriority::Normal), expected);
         EXPECT_EQ(ReadOwnSchedule().niceValue, reachable);
 
         if (SoftLimit(RLIMIT_RTPRIO) == 0)
