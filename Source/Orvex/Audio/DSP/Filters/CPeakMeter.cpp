@@ -1,5 +1,6 @@
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
 
+#include "Orvex/Audio/DSP/CAudioStream.h"
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/IConstFilterProperties.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -1162,6 +1164,17 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
 HALVANE_METER_INLINE CPeakMeter::Run CPeakMeter::GetRun(const IAudioStream& input, std::int32_t samplesCount)
 {
     Run run;
+    // The plain stream, which nearly every block has, read without its
+    // virtual calls: three of them per channel and block weigh on short
+    // blocks.
+    if (typeid(input) == typeid(CAudioStream))
+    {
+        const auto& plain = static_cast<const CAudioStream&>(input);
+        run.samples = plain.CAudioStream::GetSamples();
+        run.step = plain.CAudioStream::GetIncrement();
+        run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, plain.CAudioStream::GetLength())) : 0;
+        return run;
+    }
     run.samples = input.GetSamples();
     run.step = input.GetIncrement();
     run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, input.GetLength())) : 0;
