@@ -479,22 +479,18 @@ void CHalvaneFilter::ResetCommand()
     // them, off the audio thread. A meter that is off reads 0, the floor.
     const auto publish = [this, active](const DSP::Filters::CPeakMeter* meter, std::int32_t first,
                                         std::int32_t channels) {
-        if (channels <= 0)
-            return;
-        std::atomic<double>* levels = m_meterLevels.get() + 2 * first;
-        std::int32_t measured = 0;
-        if (active && meter != nullptr)
-            meter->ForEachLevel([levels, channels, &measured](std::int32_t c, double level, double hold) {
-                if (c >= channels)
-                    return;
-                levels[2 * c].store(level, std::memory_order_relaxed);
-                levels[2 * c + 1].store(hold, std::memory_order_relaxed);
-                measured = c + 1;
-            });
-        for (std::int32_t c = measured; c < channels; ++c)
+        const std::int32_t measured = active && meter != nullptr ? meter->GetInputsCount() : 0;
+        for (std::int32_t c = 0; c < channels; ++c)
         {
-            levels[2 * c].store(0.0, std::memory_order_relaxed);
-            levels[2 * c + 1].store(0.0, std::memory_order_relaxed);
+            double level = 0.0;
+            double hold = 0.0;
+            if (c < measured)
+            {
+                level = meter->GetLinearLevel(c, DSP::Filters::CPeakMeter::kPeak);
+                hold = meter->GetLinearLevel(c, DSP::Filters::CPeakMeter::kPeakHold);
+            }
+            m_meterLevels[static_cast<std::size_t>(2 * (first + c))].store(level, std::memory_order_relaxed);
+            m_meterLevels[static_cast<std::size_t>(2 * (first + c) + 1)].store(hold, std::memory_order_relaxed);
         }
     };
     publish(m_inputMeter.get(), 0, m_positions.inputMeterChannels);

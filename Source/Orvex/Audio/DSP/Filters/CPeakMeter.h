@@ -75,18 +75,6 @@ public:
             return 0.0;
         }
     }
-    // Each channel's envelope and hold value as last processed (linear, as
-    // GetLinearLevel gives them), to `take(channel, peak, hold)`: an owner
-    // that publishes every channel's two levels per block reads them
-    // straight from the channel records, without a look-up per level.
-    template <typename TTake>
-    void ForEachLevel(TTake take) const
-    {
-        const std::int32_t count = m_channels.GetCount();
-        const Channel* channels = count > 0 ? &m_channels[0] : nullptr;
-        for (std::int32_t c = 0; c < count; ++c)
-            take(c, channels[c].envelope, channels[c].holdValue);
-    }
     // One block of `inputs` measured as Process measures it, for an owner
     // that drives the meter from its own block on the audio thread: no
     // property changes, no output buffers and none of the base filter's

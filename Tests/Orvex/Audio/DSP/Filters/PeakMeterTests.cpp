@@ -656,8 +656,7 @@ private:
 // The plain stream is read by the meter without its interface: each kind of
 // stream, a spaced and an offset one, and a lazy stream marked silent whose
 // samples are cleared only when read, give the levels of the same samples
-// in a plain stream; the levels that ForEachLevel hands out are the
-// channels' own.
+// in a plain stream.
 TEST_F(PeakMeterTest, EveryKindOfStreamGivesTheLevelsOfItsSamples)
 {
     constexpr int kLength = 64;
@@ -710,18 +709,12 @@ TEST_F(PeakMeterTest, EveryKindOfStreamGivesTheLevelsOfItsSamples)
                 meter.Measure(CStreamPointers({c.stream, &plain}), kLength);
                 reference.Measure(CStreamPointers({c.reference, &plain}), kLength);
             }
-            int visited = 0;
-            meter.ForEachLevel([&](std::int32_t channel, double peak, double hold) {
-                EXPECT_EQ(channel, visited++);
-                EXPECT_EQ(PeakMeterBits(peak), PeakMeterBits(reference.GetLinearLevel(channel, CPeakMeter::kPeak)));
-                EXPECT_EQ(PeakMeterBits(hold),
-                          PeakMeterBits(reference.GetLinearLevel(channel, CPeakMeter::kPeakHold)));
-                EXPECT_EQ(PeakMeterBits(peak), PeakMeterBits(meter.GetLinearLevel(channel, CPeakMeter::kPeak)));
-                EXPECT_EQ(PeakMeterBits(hold), PeakMeterBits(meter.GetLinearLevel(channel, CPeakMeter::kPeakHold)));
-            });
-            EXPECT_EQ(visited, 2);
-            EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(0, CPeakMeter::kPeakMax)),
-                      PeakMeterBits(reference.GetLinearLevel(0, CPeakMeter::kPeakMax)));
+            for (int channel = 0; channel < 2; ++channel)
+                for (const auto kind :
+                     {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
+                    EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(channel, kind)),
+                              PeakMeterBits(reference.GetLinearLevel(channel, kind)))
+                        << "channel " << channel << " output " << kind;
         }
     });
     // The cleared stream's samples were zeroed when the meter read them.
