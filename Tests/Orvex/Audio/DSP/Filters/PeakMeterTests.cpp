@@ -1,6 +1,7 @@
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
 
 #include "Orvex/Audio/DSP/CAudioStream.h"
+#include "Orvex/Audio/DSP/CAudioStreams.h"
 #include "Orvex/Audio/DSP/CDynamicAudioStream.h"
 #include "Orvex/Audio/DSP/CDynamicParamsValues.h"
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
@@ -653,7 +654,8 @@ private:
     std::vector<const IAudioStream*> m_streams;
 };
 
-// The plain stream is read by the meter without its interface: each kind of
+// The plain stream and the usual vectors of them are read by the meter
+// without their interfaces: each kind of
 // stream, a spaced and an offset one, and a lazy stream marked silent whose
 // samples are cleared only when read, give the levels of the same samples
 // in a plain stream.
@@ -719,6 +721,29 @@ TEST_F(PeakMeterTest, EveryKindOfStreamGivesTheLevelsOfItsSamples)
     });
     // The cleared stream's samples were zeroed when the meter read them.
     EXPECT_EQ(stale[0], 0.0F);
+
+    // The plug-in layers' vector of streams reads as any other; one with
+    // too few streams measures nothing.
+    CAudioStream pair[2] = {CAudioStream(samples.data(), kLength), CAudioStream(loud.data(), kLength)};
+    const CAudioStreams layers(2, pair);
+    const CAudioStreams single(1, pair);
+    CPeakMeter meter(Settings(2, false));
+    CPeakMeter reference(Settings(2, false));
+    Prepare(meter);
+    Prepare(reference);
+    meter.Measure(single, kLength);
+    EXPECT_EQ(meter.GetLinearLevel(0, CPeakMeter::kPeakMax), 0.0);
+    for (int block = 0; block < 3; ++block)
+    {
+        meter.Measure(layers, kLength);
+        reference.Measure(CStreamPointers({&pair[0], &pair[1]}), kLength);
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax})
+            EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(channel, kind)),
+                      PeakMeterBits(reference.GetLinearLevel(channel, kind)))
+                << "channel " << channel << " output " << kind;
+    EXPECT_GT(meter.GetLinearLevel(1, CPeakMeter::kPeakMax), 0.0);
 }
 
 TEST_F(PeakMeterTest, LinearLevelsOutsideTheChannelsReadZero)
