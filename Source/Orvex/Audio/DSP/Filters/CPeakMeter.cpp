@@ -1,9 +1,13 @@
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
 
+#include "Orvex/Audio/DSP/CAudioStream.h"
+#include "Orvex/Audio/DSP/CAudioStreams.h"
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/IConstFilterProperties.h"
 #include "Orvex/Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Orvex/Containers/TVectorAdapter.h"
+#include "Orvex/Core/TNCDynamicVector.h"
 #include "Orvex/DataModel/Objects/CEnumToText.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -983,6 +988,18 @@ void FillOutputs(CBaseCoreDSPFilter::ParamInfoCollection& outputs, const PeakMet
     }
 }
 
+// The type of the program's own blocks of plain streams (CAudioData's).
+using PlainStreamsView = Containers::TVectorAdapter<CAudioStream, IAudioStream, Core::TNCDynamicVector<CAudioStream>>;
+
+// True when `object` is exactly of type T. The type records are compared by
+// address only: a type that a module loaded apart holds twice merely takes
+// the caller's general path.
+template <typename T, typename TBase>
+bool IsExactly(const TBase& object)
+{
+    return &typeid(object) == &typeid(T);
+}
+
 } // namespace
 
 CPeakMeter::CPeakMeter(const PeakMeterSettings& settings)
@@ -1162,6 +1179,17 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
 HALVANE_METER_INLINE CPeakMeter::Run CPeakMeter::GetRun(const IAudioStream& input, std::int32_t samplesCount)
 {
     Run run;
+    // The plain stream, which nearly every block has, read without its
+    // virtual calls: three of them per channel and block weigh on short
+    // blocks.
+    if (IsExactly<CAudioStream>(input))
+    {
+        const auto& plain = static_cast<const CAudioStream&>(input);
+        run.samples = plain.CAudioStream::GetSamples();
+        run.step = plain.CAudioStream::GetIncrement();
+        run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, plain.CAudioStream::GetLength())) : 0;
+        return run;
+    }
     run.samples = input.GetSamples();
     run.step = input.GetIncrement();
     run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, input.GetLength())) : 0;
@@ -1362,35 +1390,31 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
                      ending, fall);
 }
 
-void CPeakMeter::DoProcess(const FilterProcessData& data)
-{
-    const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
-    if (data.inputs == nullptr || data.outputs == nullptr || data.inputs->GetCount() < channels)
-        return;
-    if (data.propertyChanges != nullptr)
-        ApplyProperties(data.propertyChanges->GetCurrentProperties());
-    if (!m_onlyWhenObserved || data.outputsObserved != 0)
-        MeterBlock(*data.inputs, channels, data.samplesCount);
-    else
-    {
-        for (Channel& channel : m_channels)
-        {
-            channel.envelope = 0.0;
-            channel.holdValue = 0.0;
-        }
-    }
-    if (data.propertyChanges != nullptr)
-        ApplyProperties(data.propertyChanges->GetNextProperties());
-}
-
 void CPeakMeter::Measure(const ConstStreamVector& inputs, std::int32_t samplesCount)
 {
     const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
-    if (inputs.GetCount() >= channels)
-        MeterBlock(inputs, channels, samplesCount);
+    // The plug-in layers' vector of streams and the program's own, read
+    // without their virtual calls: a count and a look-up per channel weigh
+    // on short blocks.
+    if (IsExactly<CAudioStreams>(inputs))
+    {
+        const auto& plain = static_cast<const CAudioStreams&>(inputs);
+        if (plain.CAudioStreams::GetCount() >= channels)
+            MeterBlock([&plain](std::int32_t i) { return plain.CAudioStreams::GetAt(i); }, channels, samplesCount);
+    }
+    else if (IsExactly<PlainStreamsView>(inputs))
+    {
+        const auto& plain = static_cast<const PlainStreamsView&>(inputs);
+        if (plain.PlainStreamsView::GetCount() >= channels)
+            MeterBlock([&plain](std::int32_t i) { return plain.PlainStreamsView::GetAt(i); }, channels,
+                       samplesCount);
+    }
+    else if (inputs.GetCount() >= channels)
+        MeterBlock([&inputs](std::int32_t i) { return inputs.GetAt(i); }, channels, samplesCount);
 }
 
-HALVANE_METER_INLINE void CPeakMeter::MeterBlock(const ConstStreamVector& inputs, std::int32_t channels,
+template <typename TStreams>
+HALVANE_METER_INLINE void CPeakMeter::MeterBlock(const TStreams& streams, std::int32_t channels,
                                                  std::int32_t samplesCount)
 {
     // The block form needs an instant attack and no peak hold (the
@@ -1402,7 +1426,7 @@ HALVANE_METER_INLINE void CPeakMeter::MeterBlock(const ConstStreamVector& inputs
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < channels; ++i)
     {
-        const IAudioStream* input = inputs.GetAt(i);
+        const IAudioStream* input = streams(i);
         Channel& channel = m_channels[i];
         if (input == nullptr ||
             (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && input->IsSilent()))
@@ -1421,6 +1445,27 @@ HALVANE_METER_INLINE void CPeakMeter::MeterBlock(const ConstStreamVector& inputs
         MeterChannel(GetRun(*pending[0], samplesCount), *pendingChannels[0]);
     else if (count > 0)
         MeterChannels(pending, pendingChannels, count, samplesCount);
+}
+
+void CPeakMeter::DoProcess(const FilterProcessData& data)
+{
+    const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
+    if (data.inputs == nullptr || data.outputs == nullptr || data.inputs->GetCount() < channels)
+        return;
+    if (data.propertyChanges != nullptr)
+        ApplyProperties(data.propertyChanges->GetCurrentProperties());
+    if (!m_onlyWhenObserved || data.outputsObserved != 0)
+        MeterBlock([&data](std::int32_t i) { return data.inputs->GetAt(i); }, channels, data.samplesCount);
+    else
+    {
+        for (Channel& channel : m_channels)
+        {
+            channel.envelope = 0.0;
+            channel.holdValue = 0.0;
+        }
+    }
+    if (data.propertyChanges != nullptr)
+        ApplyProperties(data.propertyChanges->GetNextProperties());
 }
 
 double CPeakMeter::ToDecibels(double value, double floor, double ceiling)

@@ -119,7 +119,9 @@ private:
     static constexpr double kSparseSpanFall = 0.9;
 
     Ballistics GetBallistics() const;
-    void MeterBlock(const ConstStreamVector& inputs, std::int32_t channels, std::int32_t samplesCount);
+    // `streams` reads a channel's stream by index, null past the block's.
+    template <typename TStreams>
+    void MeterBlock(const TStreams& streams, std::int32_t channels, std::int32_t samplesCount);
     void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
                        std::int32_t samplesCount) const;
     // A channel's samples for a block.

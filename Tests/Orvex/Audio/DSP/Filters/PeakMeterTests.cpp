@@ -1,5 +1,8 @@
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
 
+#include "Orvex/Audio/DSP/CAudioStream.h"
+#include "Orvex/Audio/DSP/CAudioStreams.h"
+#include "Orvex/Audio/DSP/CDynamicAudioStream.h"
 #include "Orvex/Audio/DSP/CDynamicParamsValues.h"
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
@@ -16,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -633,6 +637,113 @@ TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
         }
     counter.Stop();
     EXPECT_EQ(counter.Count(), 0);
+}
+
+// Streams of any kind behind the interface, for a meter's block.
+class CStreamPointers : public Orvex::Containers::IConstVector<IAudioStream>
+{
+public:
+    explicit CStreamPointers(std::vector<const IAudioStream*> streams) : m_streams(std::move(streams)) {}
+    std::int32_t GetCount() const override { return static_cast<std::int32_t>(m_streams.size()); }
+    const IAudioStream* GetAt(std::int32_t index) const override
+    {
+        return index >= 0 && index < GetCount() ? m_streams[static_cast<std::size_t>(index)] : nullptr;
+    }
+
+private:
+    std::vector<const IAudioStream*> m_streams;
+};
+
+// The plain stream and the usual vectors of them are read by the meter
+// without their interfaces: each kind of
+// stream, a spaced and an offset one, and a lazy stream marked silent whose
+// samples are cleared only when read, give the levels of the same samples
+// in a plain stream.
+TEST_F(PeakMeterTest, EveryKindOfStreamGivesTheLevelsOfItsSamples)
+{
+    constexpr int kLength = 64;
+    std::vector<float> samples(kLength);
+    std::vector<float> spaced(2 * kLength + 3, 9.0F);
+    for (int k = 0; k < kLength; ++k)
+    {
+        samples[static_cast<std::size_t>(k)] = BurstTestSignal(0, k);
+        spaced[static_cast<std::size_t>(3 + 2 * k)] = samples[static_cast<std::size_t>(k)];
+    }
+    std::vector<float> loud(kLength, 0.9F);
+    CAudioStream plain(samples.data(), kLength);
+    CAudioStream spacedStream(spaced.data(), kLength, 3, 2);
+    CDynamicAudioStream dynamic(kLength);
+    std::copy(samples.begin(), samples.end(), dynamic.GetWriteSamples());
+    std::vector<float> stale(kLength, 0.9F);
+    CAudioStream cleared(stale.data(), kLength);
+    cleared.SetLazyClear(true);
+    cleared.SetSilent(true);
+    std::vector<float> zeros(kLength, 0.0F);
+    CAudioStream zero(zeros.data(), kLength);
+
+    struct Case
+    {
+        const char* name;
+        const IAudioStream* stream;
+        const IAudioStream* reference;
+    };
+    const Case cases[] = {
+        {"spaced and offset", &spacedStream, &plain},
+        {"another kind of stream", &dynamic, &plain},
+        {"lazy and silent", &cleared, &zero},
+    };
+    ForEveryVectorWidth([&] {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            CPeakMeter meter(Settings(2, false));
+            CPeakMeter reference(Settings(2, false));
+            Prepare(meter);
+            Prepare(reference);
+            // A loud block first, so that the block under test starts
+            // above the floor and a silent stream is read, not skipped.
+            CAudioStream first(loud.data(), kLength);
+            const CStreamPointers warm({&first, &first});
+            meter.Measure(warm, kLength);
+            reference.Measure(warm, kLength);
+            for (int block = 0; block < 3; ++block)
+            {
+                meter.Measure(CStreamPointers({c.stream, &plain}), kLength);
+                reference.Measure(CStreamPointers({c.reference, &plain}), kLength);
+            }
+            for (int channel = 0; channel < 2; ++channel)
+                for (const auto kind :
+                     {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
+                    EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(channel, kind)),
+                              PeakMeterBits(reference.GetLinearLevel(channel, kind)))
+                        << "channel " << channel << " output " << kind;
+        }
+    });
+    // The cleared stream's samples were zeroed when the meter read them.
+    EXPECT_EQ(stale[0], 0.0F);
+
+    // The plug-in layers' vector of streams reads as any other; one with
+    // too few streams measures nothing.
+    CAudioStream pair[2] = {CAudioStream(samples.data(), kLength), CAudioStream(loud.data(), kLength)};
+    const CAudioStreams layers(2, pair);
+    const CAudioStreams single(1, pair);
+    CPeakMeter meter(Settings(2, false));
+    CPeakMeter reference(Settings(2, false));
+    Prepare(meter);
+    Prepare(reference);
+    meter.Measure(single, kLength);
+    EXPECT_EQ(meter.GetLinearLevel(0, CPeakMeter::kPeakMax), 0.0);
+    for (int block = 0; block < 3; ++block)
+    {
+        meter.Measure(layers, kLength);
+        reference.Measure(CStreamPointers({&pair[0], &pair[1]}), kLength);
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax})
+            EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(channel, kind)),
+                      PeakMeterBits(reference.GetLinearLevel(channel, kind)))
+                << "channel " << channel << " output " << kind;
+    EXPECT_GT(meter.GetLinearLevel(1, CPeakMeter::kPeakMax), 0.0);
 }
 
 TEST_F(PeakMeterTest, LinearLevelsOutsideTheChannelsReadZero)
