@@ -19,6 +19,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HALVANE_XVFB_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define HALVANE_XVFB_LEAK_CHECK 1
+#endif
+#endif
+#if defined(HALVANE_XVFB_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace HalvaneTests
 {
 
@@ -137,7 +148,18 @@ public:
         setenv("DISPLAY", m_server.DisplayName().c_str(), 1);
     }
 
-    void TearDown() override { m_server.Stop(); }
+    void TearDown() override
+    {
+#if defined(HALVANE_XVFB_LEAK_CHECK)
+        // The leak check, which otherwise runs at exit, runs while the
+        // process is still quiet: once the server is gone, the window back
+        // end's reader and the GL driver's threads wind down on their own, and
+        // the leak checker's tracer, stopping threads while they exit, has
+        // been seen to crash the process.
+        __lsan_do_leak_check();
+#endif
+        m_server.Stop();
+    }
 
     static const char* Display() { return std::getenv("DISPLAY"); }
 
