@@ -116,8 +116,6 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     m_midiControllerInfo.SetMetadata(&midiMetadata);
     m_undoHistory.SetMaxSteps(m_options.undoHistorySize);
 
-    m_midiMapping = std::make_unique<CPluginMIDIMapping>(m_midiController, m_programChange, m_inputParamsInfos,
-                                                         m_filter->GetOutputParamsInfos());
     ForEachOutputKind([](auto& objects, std::vector<unsigned char>& marks) {
         marks.assign(static_cast<std::size_t>(objects.GetCount()), 0);
     });
@@ -167,7 +165,10 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
     defaults.GetInputCCSettings(m_midiController.GetInputCCSettings());
     defaults.GetOutputCCSettings(m_midiController.GetOutputCCSettings());
     m_midiController.SetMIDIOutForInputParamsEnabled(defaults.IsMIDIOutForInputParamsEnabled());
-    m_midiMapping->UpdateSettings();
+    // Made once the defaults are in: the mapping rereads every setting at
+    // each setting's change, which over the defaults' copy was quadratic.
+    m_midiMapping = std::make_unique<CPluginMIDIMapping>(m_midiController, m_programChange, m_inputParamsInfos,
+                                                         m_filter->GetOutputParamsInfos());
     defaults.GetInputCCSettingsChangedEvent().Connect(m_inputCCDefaultsCommand);
     defaults.GetOutputCCSettingsChangedEvent().Connect(m_outputCCDefaultsCommand);
     defaults.GetMIDIOutForInputParamsChangedEvent().Connect(m_midiOutDefaultCommand);
