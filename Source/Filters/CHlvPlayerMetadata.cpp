@@ -161,6 +161,17 @@ CHlvPlayerMetadata::CHlvPlayerMetadata()
     Reset();
 }
 
+CHlvPlayerMetadata& CHlvPlayerMetadata::operator=(const CHlvPlayerMetadata& other)
+{
+    if (this != &other)
+    {
+        productInfo.CopyFrom(other.productInfo);
+        packageInfo.CopyFrom(other.packageInfo);
+        identification = other.identification;
+    }
+    return *this;
+}
+
 void CHlvPlayerMetadata::Reset()
 {
     productInfo.SetName("");

@@ -33,6 +33,9 @@ public:
     };
 
     CHlvPlayerMetadata();
+    CHlvPlayerMetadata(const CHlvPlayerMetadata& other) = default;
+    // Takes every text, code and identifier of the other.
+    CHlvPlayerMetadata& operator=(const CHlvPlayerMetadata& other);
 
     // Empty texts, category "Undefined", default identification.
     void Reset();

@@ -3,9 +3,12 @@
 #include "Orvex/Serialization/CXmlDataObject.h"
 #include "Orvex/Serialization/IReadDataStream.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,59 @@ namespace
 {
 
 constexpr const char* kRootName = "Root";
+
+// The records that the process's last package reads decoded, each with the
+// key and the enciphered bytes it came from. Every instance of a player reads
+// the same package at each of its script loads; a read of the same bytes
+// under the same key takes the record back instead of deciphering and
+// parsing again, and changed bytes or a changed script (its key) decode anew.
+// A failed read is never kept. Any thread.
+class CDecodedPackages
+{
+public:
+    bool Find(const char key[kKeyTextLength], const std::vector<std::uint8_t>& bytes, CHlvPlayerProject& record)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        for (const Entry& entry : m_entries)
+            if (std::memcmp(entry.key.data(), key, kKeyTextLength) == 0 && entry.bytes == bytes)
+            {
+                record = entry.record;
+                return true;
+            }
+        return false;
+    }
+
+    void Keep(const char key[kKeyTextLength], std::vector<std::uint8_t> bytes, const CHlvPlayerProject& record)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (m_entries.size() >= kCapacity)
+            m_entries.pop_front();
+        Entry& entry = m_entries.emplace_back();
+        std::memcpy(entry.key.data(), key, kKeyTextLength);
+        entry.bytes = std::move(bytes);
+        entry.record = record;
+    }
+
+private:
+    // A process runs a few players at most; older packages give way.
+    static constexpr std::size_t kCapacity = 8;
+
+    struct Entry
+    {
+        std::array<char, kKeyTextLength> key{};
+        std::vector<std::uint8_t> bytes;
+        CHlvPlayerProject record;
+    };
+
+    std::mutex m_lock;
+    std::deque<Entry> m_entries;
+};
+
+CDecodedPackages& DecodedPackages()
+{
+    static CDecodedPackages packages;
+    return packages;
+}
 
 } // namespace
 
@@ -65,7 +121,12 @@ bool CHlvPlayerProject::LoadFromFile(const char* packagePath, const char* script
     std::vector<std::uint8_t> bytes;
     if (!ReadBoundedFile(packagePath, bytes))
         return false;
-    return LoadFromCipherText(key, bytes.data(), bytes.size());
+    if (DecodedPackages().Find(key, bytes, *this))
+        return true;
+    if (!LoadFromCipherText(key, bytes.data(), bytes.size()))
+        return false;
+    DecodedPackages().Keep(key, std::move(bytes), *this);
+    return true;
 }
 
 bool CHlvPlayerProject::LoadFromCipherText(const char key[kKeyTextLength], const void* data, std::size_t size)

@@ -29,7 +29,8 @@ public:
     bool SaveToFile(const char* packagePath, const char* scriptPath, const char* binaryPath) const;
     // Reads plugin.dat with the same key. False for a missing, empty,
     // oversize or undecipherable file, text that is not XML, or an incomplete
-    // record (which keeps what was read).
+    // record (which keeps what was read). Bytes and key that the process has
+    // decoded before give that record back without decoding them again.
     bool LoadFromFile(const char* packagePath, const char* scriptPath, const char* binaryPath);
 
     // The two halves of LoadFromFile: the whole ciphertext, and the plain XML

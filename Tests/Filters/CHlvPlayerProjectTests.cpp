@@ -121,6 +121,58 @@ TEST_F(CHlvPlayerProjectTest, FullRecordRoundTripsThroughXmlAndThroughTheCiphere
     ExpectSame(written, fromFile);
 }
 
+// Reads of one package file repeat (each load of a player's script reads it):
+// every read gives the file's record as it is now, whatever the target held.
+TEST_F(CHlvPlayerProjectTest, EveryReadGivesTheFilesCurrentRecord)
+{
+    CHlvPlayerProject written;
+    Fill(written);
+    const std::string script = Temp().WriteFile("default.cxx", "void processSample() {}\n");
+    const std::string package = Temp() / "plugin.dat";
+    ASSERT_TRUE(written.SaveToFile(package.c_str(), script.c_str(), nullptr));
+
+    struct Case
+    {
+        const char* what;
+        // Changes the files between the first read and the second; false
+        // when the second read must fail.
+        std::function<bool(CHlvPlayerProject&)> change;
+    };
+    const Case cases[] = {
+        {"the same file again", [](CHlvPlayerProject&) { return true; }},
+        {"the package rewritten, same size",
+         [&](CHlvPlayerProject& expected) {
+             expected.metadata.productInfo.SetName("Echo Bax");
+             return expected.SaveToFile(package.c_str(), script.c_str(), nullptr);
+         }},
+        {"the script changed (another key)",
+         [&](CHlvPlayerProject&) {
+             Temp().WriteFile("default.cxx", "void processSample() {} \n");
+             return false;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(written.SaveToFile(package.c_str(), script.c_str(), nullptr));
+        CHlvPlayerProject first;
+        ASSERT_TRUE(first.LoadFromFile(package.c_str(), script.c_str(), nullptr));
+        ExpectSame(written, first);
+        CHlvPlayerProject expected;
+        Fill(expected);
+        const bool reads = c.change(expected);
+        // A target holding other values still ends as the file says.
+        CHlvPlayerProject second;
+        second.metadata.productInfo.SetName("Other");
+        second.metadata.identification.manufacturerReverseId = "org.other";
+        second.config.defaultOutputDataRate = 7.0;
+        EXPECT_EQ(reads, second.LoadFromFile(package.c_str(), script.c_str(), nullptr));
+        if (reads)
+            ExpectSame(expected, second);
+        Temp().WriteFile("default.cxx", "void processSample() {}\n");
+    }
+}
+
 TEST_F(CHlvPlayerProjectTest, GuidAndCodesUseTheirTextForms)
 {
     CHlvPlayerMetadata::Identification ids;
