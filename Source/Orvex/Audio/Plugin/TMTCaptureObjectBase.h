@@ -6,6 +6,7 @@
 #include "Orvex/System/CMTEventProvider.h"
 
 #include <atomic>
+#include <memory>
 
 namespace Orvex::Audio::Plugin
 {
@@ -24,24 +25,27 @@ public:
 
     const IInfo& GetInfo() const override { return m_info; }
     Core::IEventProvider& GetValueChangedEvent() const override { return m_valueChanged; }
-    Core::IEventProvider& GetBeginCaptureEvent() const override { return m_captureBegun; }
-    Core::IEventProvider& GetEndCaptureEvent() const override { return m_captureEnded; }
+    // Made on first request (allocates); the reference lives as the object.
+    Core::IEventProvider& GetBeginCaptureEvent() const override { return GetCaptureEvents().begun; }
+    Core::IEventProvider& GetEndCaptureEvent() const override { return GetCaptureEvents().ended; }
     bool IsCaptured() const override { return m_captured.load(); }
 
     // Any thread. Of two gestures beginning (or ending) together, only the one
-    // that flips the flag fires.
+    // that flips the flag fires. Events nobody asked for have no listener.
     void BeginCapture() override
     {
         if (m_captured.exchange(true))
             return;
-        m_captureBegun.Notify();
+        if (CaptureEvents* events = m_captureEvents.load(std::memory_order_acquire))
+            events->begun.Notify();
     }
 
     void EndCapture() override
     {
         if (!m_captured.exchange(false))
             return;
-        m_captureEnded.Notify();
+        if (CaptureEvents* events = m_captureEvents.load(std::memory_order_acquire))
+            events->ended.Notify();
     }
 
     void Lock() override
@@ -59,15 +63,34 @@ public:
 protected:
     // sharedLock: not owned, may be null.
     TMTCaptureObjectBase(const IInfo& info, Core::ILock* sharedLock) : m_sharedLock(sharedLock), m_info(info) {}
-    ~TMTCaptureObjectBase() override = default;
+    ~TMTCaptureObjectBase() override { delete m_captureEvents.load(); }
 
     Core::ILock* m_sharedLock;
     CInfo m_info;
     mutable System::CMTEventProvider m_valueChanged;
 
 private:
-    mutable System::CMTEventProvider m_captureBegun;
-    mutable System::CMTEventProvider m_captureEnded;
+    // A plug-in has hundreds of these objects, and only those a GUI shows
+    // ever get a gesture listener: the pair is made when first asked for.
+    struct CaptureEvents
+    {
+        System::CMTEventProvider begun;
+        System::CMTEventProvider ended;
+    };
+
+    CaptureEvents& GetCaptureEvents() const
+    {
+        CaptureEvents* events = m_captureEvents.load(std::memory_order_acquire);
+        if (events != nullptr)
+            return *events;
+        auto made = std::make_unique<CaptureEvents>();
+        // Of two threads asking first, the one that loses takes the other's.
+        if (m_captureEvents.compare_exchange_strong(events, made.get(), std::memory_order_acq_rel))
+            return *made.release();
+        return *events;
+    }
+
+    mutable std::atomic<CaptureEvents*> m_captureEvents{nullptr};
     std::atomic<bool> m_captured{false};
 };
 
