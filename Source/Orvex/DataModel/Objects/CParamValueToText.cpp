@@ -170,36 +170,59 @@ void CParamValueToText::CText::Assign(const char* text)
     m_text = m_own.GetString();
 }
 
-CParamValueToText::CParamValueToText(const char* format, bool engineeringPrefixes, const char* templateText)
-    : m_template(templateText != nullptr ? templateText : kDefaultTemplate), m_format(kDefaultFormat),
-      m_engineeringPrefixes(engineeringPrefixes),
-      m_significantDigits(-1), m_dropTrailingZeros(false), m_addSpaceAfterValue(false)
+CParamValueToText::SOptions::SOptions(const char* formatText, bool prefixes, const char* templateText)
+    : templateText(templateText != nullptr ? templateText : kDefaultTemplate),
+      format(IsSafeValueFormat(formatText) ? formatText : kDefaultFormat), engineeringPrefixes(prefixes)
 {
-    StoreFormat(format);
 }
 
-CParamValueToText::CParamValueToText(const CParamValueToText& other)
-    : IParamValueToText(), m_template(other.m_template), m_format(other.m_format), m_precision(other.m_precision),
-      m_engineeringPrefixes(other.m_engineeringPrefixes), m_significantDigits(other.m_significantDigits),
-      m_dropTrailingZeros(other.m_dropTrailingZeros), m_addSpaceAfterValue(other.m_addSpaceAfterValue)
+CParamValueToText::CParamValueToText(const char* format, bool engineeringPrefixes, const char* templateText)
+    : m_options(std::make_shared<SOptions>(format, engineeringPrefixes, templateText))
+{
+}
+
+CParamValueToText::CParamValueToText(const CParamValueToText& other) : IParamValueToText(), m_options(other.m_options)
 {
 }
 
 CParamValueToText::~CParamValueToText() = default;
 
+CParamValueToText::SOptions& CParamValueToText::EditOptions()
+{
+    // Shared options are only read, by any owner's thread: a change copies.
+    if (m_options.use_count() > 1)
+        m_options = std::make_shared<SOptions>(*m_options);
+    return *m_options;
+}
+
 void CParamValueToText::StoreFormat(const char* format)
 {
-    m_format.Assign(IsSafeValueFormat(format) ? format : kDefaultFormat);
+    EditOptions().format.Assign(IsSafeValueFormat(format) ? format : kDefaultFormat);
+}
+
+Core::IEventProvider& CParamValueToText::GetEventProvider()
+{
+    if (!m_changeEvent)
+        m_changeEvent = std::make_unique<Core::CEventProvider>();
+    return *m_changeEvent;
+}
+
+void CParamValueToText::NotifyChanged()
+{
+    // Nobody asked for the event: nobody listens.
+    if (m_changeEvent)
+        m_changeEvent->Notify();
 }
 
 Core::CCharString CParamValueToText::FormatNumber(double value) const
 {
+    const SOptions& options = *m_options;
     double x = value;
-    if (m_significantDigits > 0)
-        x = RoundToSignificantDigits(x, m_significantDigits);
+    if (options.significantDigits > 0)
+        x = RoundToSignificantDigits(x, options.significantDigits);
 
     const char* prefix = nullptr;
-    if (m_engineeringPrefixes && x > 0.0 && std::isfinite(x))
+    if (options.engineeringPrefixes && x > 0.0 && std::isfinite(x))
     {
         const int exponent = static_cast<int>(std::trunc(std::log10(x)));
         const int group = exponent / 3;
@@ -213,12 +236,12 @@ Core::CCharString CParamValueToText::FormatNumber(double value) const
 
     Core::CCharString text;
     // The format was checked when stored: one double conversion, bounded.
-    if (!text.Format(m_format.Get(), x))
+    if (!text.Format(options.format.Get(), x))
         text = "";
 
-    if (m_dropTrailingZeros)
-        DropTrailingZeros(text, m_significantDigits > 0 ? m_significantDigits : 0);
-    if (m_addSpaceAfterValue)
+    if (options.dropTrailingZeros)
+        DropTrailingZeros(text, options.significantDigits > 0 ? options.significantDigits : 0);
+    if (options.addSpaceAfterValue)
         text.Append(" ");
     if (prefix != nullptr)
         text.Append(prefix);
@@ -230,7 +253,7 @@ void CParamValueToText::ValueToText(double value, char** out) const
     if (out == nullptr)
         return;
     const Core::CCharString result = ExpandBraceTemplate(
-        m_template.Get(), [this, value](const char* token, std::int32_t tokenLength, Core::CCharString& text) {
+        m_options->templateText.Get(), [this, value](const char* token, std::int32_t tokenLength, Core::CCharString& text) {
             if (tokenLength != static_cast<std::int32_t>(sizeof(kValueToken) - 1) ||
                 std::strncmp(token, kValueToken, sizeof(kValueToken) - 1) != 0)
                 return false;
@@ -247,7 +270,7 @@ bool CParamValueToText::TextToValue(const char* text, double* out) const
     double value = 0.0;
     if (!CoreUtilities::ParseValue(text, &value, 2))
         return false;
-    if (m_engineeringPrefixes && *text != '\0')
+    if (m_options->engineeringPrefixes && *text != '\0')
     {
         const char* p = text;
         while (*p != '\0' && std::strchr("0123456789.,+- ", *p) != nullptr)
@@ -266,75 +289,76 @@ IParamValueToText* CParamValueToText::Clone() const
 void CParamValueToText::SetPrecision(const char* text)
 {
     const char* const precision = (text != nullptr && IsValidPrecision(text)) ? text : "";
-    if (m_precision == precision)
+    if (m_options->precision == precision)
         return;
-    m_precision = precision;
+    Core::CCharString& stored = EditOptions().precision;
+    stored = precision;
     Core::CCharString format;
-    if (m_precision.IsEmpty())
+    if (stored.IsEmpty())
         format = "%.1f";
     else
     {
         format = "%";
-        format.Append(m_precision);
+        format.Append(stored);
         format.Append("f");
     }
     StoreFormat(format.GetString());
-    m_changeEvent.Notify();
+    NotifyChanged();
 }
 
 void CParamValueToText::SetFormat(const char* format)
 {
-    const Core::CCharString previousFormat(m_format.Get());
-    StoreFormat(format);
-    const Core::CCharString stored(m_format.Get());
-    if (stored == previousFormat)
+    const Core::CCharString stored(IsSafeValueFormat(format) ? format : kDefaultFormat);
+    if (stored == m_options->format.Get())
         return;
+    StoreFormat(stored.GetString());
+    Core::CCharString& precision = EditOptions().precision;
     if (stored.GetLength() < 3)
-        m_precision = "";
+        precision = "";
     else
     {
-        m_precision.AssignSubString(stored, 1, stored.GetLength() - 2);
-        if (!IsValidPrecision(m_precision.GetString()))
-            m_precision = "";
+        precision.AssignSubString(stored, 1, stored.GetLength() - 2);
+        if (!IsValidPrecision(precision.GetString()))
+            precision = "";
     }
-    m_changeEvent.Notify();
+    NotifyChanged();
 }
 
 void CParamValueToText::SetSignificantDigits(std::int32_t digits)
 {
-    if (m_significantDigits == digits)
+    if (m_options->significantDigits == digits)
         return;
-    m_significantDigits = digits;
-    m_changeEvent.Notify();
+    EditOptions().significantDigits = digits;
+    NotifyChanged();
 }
 
 void CParamValueToText::SetValueSuffix(bool engineeringPrefixes)
 {
-    if (m_engineeringPrefixes == engineeringPrefixes)
+    if (m_options->engineeringPrefixes == engineeringPrefixes)
         return;
-    m_engineeringPrefixes = engineeringPrefixes;
-    m_changeEvent.Notify();
+    EditOptions().engineeringPrefixes = engineeringPrefixes;
+    NotifyChanged();
 }
 
 void CParamValueToText::SetDropTrailingZeros(bool drop)
 {
-    if (m_dropTrailingZeros == drop)
+    if (m_options->dropTrailingZeros == drop)
         return;
-    m_dropTrailingZeros = drop;
-    m_changeEvent.Notify();
+    EditOptions().dropTrailingZeros = drop;
+    NotifyChanged();
 }
 
 void CParamValueToText::SetAddSpaceAfterValue(bool addSpace)
 {
-    if (m_addSpaceAfterValue == addSpace)
+    if (m_options->addSpaceAfterValue == addSpace)
         return;
-    m_addSpaceAfterValue = addSpace;
-    m_changeEvent.Notify();
+    EditOptions().addSpaceAfterValue = addSpace;
+    NotifyChanged();
 }
 
 void CParamValueToText::SetTemplate(const char* templateText)
 {
-    m_template.Assign(templateText != nullptr ? templateText : kDefaultTemplate);
+    EditOptions().templateText.Assign(templateText != nullptr ? templateText : kDefaultTemplate);
 }
 
 } // namespace Orvex::DataModel::Objects

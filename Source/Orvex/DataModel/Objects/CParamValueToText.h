@@ -5,6 +5,7 @@
 #include "Orvex/DataModel/Objects/IParamValueToText.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Orvex::DataModel::Objects
 {
@@ -25,7 +26,9 @@ bool IsSafeValueFormat(const char* format);
 // engineering prefixes (k, M, G, T, m, u, n), significant digits, trailing-zero
 // removal and a space before the prefix. Numbers are written and read in the
 // classic "C" locale. Single-threaded; the option setters fire the change
-// event so that texts built from this converter can be rebuilt.
+// event so that texts built from this converter can be rebuilt. Copies share
+// their options until one of them changes an option: every parameter
+// description copy clones its converter, hundreds per plug-in instance.
 class CParamValueToText : public IParamValueToText
 {
 public:
@@ -61,16 +64,17 @@ public:
     // Not an option of the markup: no change event.
     void SetTemplate(const char* templateText);
 
-    const char* GetTemplate() const { return m_template.Get(); }
-    const char* GetFormat() const { return m_format.Get(); }
-    const char* GetPrecision() const { return m_precision.GetString(); }
-    bool GetValueSuffix() const { return m_engineeringPrefixes; }
-    std::int32_t GetSignificantDigits() const { return m_significantDigits; }
-    bool GetDropTrailingZeros() const { return m_dropTrailingZeros; }
-    bool GetAddSpaceAfterValue() const { return m_addSpaceAfterValue; }
+    const char* GetTemplate() const { return m_options->templateText.Get(); }
+    const char* GetFormat() const { return m_options->format.Get(); }
+    const char* GetPrecision() const { return m_options->precision.GetString(); }
+    bool GetValueSuffix() const { return m_options->engineeringPrefixes; }
+    std::int32_t GetSignificantDigits() const { return m_options->significantDigits; }
+    bool GetDropTrailingZeros() const { return m_options->dropTrailingZeros; }
+    bool GetAddSpaceAfterValue() const { return m_options->addSpaceAfterValue; }
 
-    // Fired once by each option setter that changes a stored value.
-    Core::IEventProvider& GetEventProvider() { return m_changeEvent; }
+    // Fired once by each option setter that changes a stored value. Made
+    // when first asked for (allocates).
+    Core::IEventProvider& GetEventProvider();
 
 private:
     // A text that is one of the few most converters use (kept as the
@@ -89,16 +93,27 @@ private:
         const char* m_text = "";
     };
 
-    void StoreFormat(const char* format);
+    struct SOptions
+    {
+        SOptions(const char* format, bool engineeringPrefixes, const char* templateText);
 
-    CText m_template;
-    CText m_format;
-    Core::CCharString m_precision;
-    bool m_engineeringPrefixes;
-    Core::CEventProvider m_changeEvent;
-    std::int32_t m_significantDigits;
-    bool m_dropTrailingZeros;
-    bool m_addSpaceAfterValue;
+        CText templateText;
+        CText format;
+        Core::CCharString precision;
+        bool engineeringPrefixes;
+        std::int32_t significantDigits = -1;
+        bool dropTrailingZeros = false;
+        bool addSpaceAfterValue = false;
+    };
+
+    // The options of this converter alone, copied first while shared.
+    SOptions& EditOptions();
+    void StoreFormat(const char* format);
+    void NotifyChanged();
+
+    // Never changed while shared.
+    std::shared_ptr<SOptions> m_options;
+    std::unique_ptr<Core::CEventProvider> m_changeEvent;
 };
 
 } // namespace Orvex::DataModel::Objects

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -263,6 +264,47 @@ TEST(ParamValueToText, CloneCopiesOptionsNotConnections)
     static_cast<CParamValueToText&>(*clone).SetValueSuffix(false);
     EXPECT_EQ(changes.count, 0);
     converter.GetEventProvider().DisconnectAll(&changes);
+}
+
+// Copies share their options until one changes: a change on either side,
+// through any setter, stays on that side.
+TEST(ParamValueToText, AChangeAfterACopyStaysWithTheConverterChanged)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CParamValueToText&)> change;
+        const char* changedText;
+        // The template is not an option of the markup: it fires nothing.
+        int events = 1;
+    };
+    const Case cases[] = {
+        {"precision", [](CParamValueToText& c) { c.SetPrecision(".1"); }, "[1500.0]"},
+        {"format", [](CParamValueToText& c) { c.SetFormat("%.0f"); }, "[1500]"},
+        {"significant digits", [](CParamValueToText& c) { c.SetSignificantDigits(1); }, "[2000.000]"},
+        {"engineering prefixes", [](CParamValueToText& c) { c.SetValueSuffix(true); }, "[1.500k]"},
+        {"trailing zeros", [](CParamValueToText& c) { c.SetDropTrailingZeros(true); }, "[1500]"},
+        {"space after the value", [](CParamValueToText& c) { c.SetAddSpaceAfterValue(true); }, "[1500.000 ]"},
+        {"template", [](CParamValueToText& c) { c.SetTemplate("<{value}>"); }, "<1500.000>", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool changeTheCopy : {true, false})
+        {
+            CParamValueToText original("%.3f", false, "[{value}]");
+            std::unique_ptr<IParamValueToText> copy(original.Clone());
+            CParamValueToText& changed = changeTheCopy ? static_cast<CParamValueToText&>(*copy) : original;
+            const IParamValueToText& other = changeTheCopy ? static_cast<const IParamValueToText&>(original) : *copy;
+            CCountingCommand changes;
+            changed.GetEventProvider().Connect(changes);
+            c.change(changed);
+            EXPECT_EQ(Text(changed, 1500.0), c.changedText);
+            EXPECT_EQ(Text(other, 1500.0), "[1500.000]");
+            EXPECT_EQ(changes.count, c.events);
+            changed.GetEventProvider().DisconnectAll(&changes);
+        }
+    }
 }
 
 TEST(ParamValueToTextWithOffThreshold, ShowsAndReadsOffText)
