@@ -24,10 +24,11 @@ public:
     TMTCaptureObjectBase& operator=(const TMTCaptureObjectBase&) = delete;
 
     const IInfo& GetInfo() const override { return m_info; }
-    Core::IEventProvider& GetValueChangedEvent() const override { return m_valueChanged; }
-    // Made on first request (allocates); the reference lives as the object.
-    Core::IEventProvider& GetBeginCaptureEvent() const override { return GetCaptureEvents().begun; }
-    Core::IEventProvider& GetEndCaptureEvent() const override { return GetCaptureEvents().ended; }
+    // The events are made on the first request of any (allocates); the
+    // references live as the object.
+    Core::IEventProvider& GetValueChangedEvent() const override { return GetEvents().valueChanged; }
+    Core::IEventProvider& GetBeginCaptureEvent() const override { return GetEvents().captureBegun; }
+    Core::IEventProvider& GetEndCaptureEvent() const override { return GetEvents().captureEnded; }
     bool IsCaptured() const override { return m_captured.load(); }
 
     // Any thread. Of two gestures beginning (or ending) together, only the one
@@ -36,16 +37,16 @@ public:
     {
         if (m_captured.exchange(true))
             return;
-        if (CaptureEvents* events = m_captureEvents.load(std::memory_order_acquire))
-            events->begun.Notify();
+        if (Events* events = m_events.load(std::memory_order_acquire))
+            events->captureBegun.Notify();
     }
 
     void EndCapture() override
     {
         if (!m_captured.exchange(false))
             return;
-        if (CaptureEvents* events = m_captureEvents.load(std::memory_order_acquire))
-            events->ended.Notify();
+        if (Events* events = m_events.load(std::memory_order_acquire))
+            events->captureEnded.Notify();
     }
 
     void Lock() override
@@ -63,34 +64,42 @@ public:
 protected:
     // sharedLock: not owned, may be null.
     TMTCaptureObjectBase(const IInfo& info, Core::ILock* sharedLock) : m_sharedLock(sharedLock), m_info(info) {}
-    ~TMTCaptureObjectBase() override { delete m_captureEvents.load(); }
+    ~TMTCaptureObjectBase() override { delete m_events.load(); }
+
+    // Any thread; fires the value-changed event when anybody asked for it.
+    void NotifyValueChanged() const
+    {
+        if (Events* events = m_events.load(std::memory_order_acquire))
+            events->valueChanged.Notify();
+    }
 
     Core::ILock* m_sharedLock;
     CInfo m_info;
-    mutable System::CMTEventProvider m_valueChanged;
 
 private:
-    // A plug-in has hundreds of these objects, and only those a GUI shows
-    // ever get a gesture listener: the pair is made when first asked for.
-    struct CaptureEvents
+    // A plug-in has hundreds of these objects (an output text per parameter
+    // field), and only those a GUI shows ever get a listener: the events are
+    // made when first asked for. Nobody asked, nobody listens.
+    struct Events
     {
-        System::CMTEventProvider begun;
-        System::CMTEventProvider ended;
+        System::CMTEventProvider valueChanged;
+        System::CMTEventProvider captureBegun;
+        System::CMTEventProvider captureEnded;
     };
 
-    CaptureEvents& GetCaptureEvents() const
+    Events& GetEvents() const
     {
-        CaptureEvents* events = m_captureEvents.load(std::memory_order_acquire);
+        Events* events = m_events.load(std::memory_order_acquire);
         if (events != nullptr)
             return *events;
-        auto made = std::make_unique<CaptureEvents>();
+        auto made = std::make_unique<Events>();
         // Of two threads asking first, the one that loses takes the other's.
-        if (m_captureEvents.compare_exchange_strong(events, made.get(), std::memory_order_acq_rel))
+        if (m_events.compare_exchange_strong(events, made.get(), std::memory_order_acq_rel))
             return *made.release();
         return *events;
     }
 
-    mutable std::atomic<CaptureEvents*> m_captureEvents{nullptr};
+    mutable std::atomic<Events*> m_events{nullptr};
     std::atomic<bool> m_captured{false};
 };
 

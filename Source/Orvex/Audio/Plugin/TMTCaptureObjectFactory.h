@@ -86,7 +86,7 @@ public:
         }
         this->Unlock();
         if (changed)
-            this->m_valueChanged.Notify();
+            this->NotifyValueChanged();
     }
 
     // Read and cleared by the internals under the shared lock.
@@ -95,7 +95,7 @@ public:
 
     const TIConstCaptureValueFactory<ValueType, IInfo>& GetCaptureObject() const override { return *this; }
     // Fires the value-changed event (after outputs were published).
-    void NotifyValueChanged() { this->m_valueChanged.Notify(); }
+    using TMTCaptureObjectBase<IInfo, CInfo>::NotifyValueChanged;
 
 private:
     using Stored = std::conditional_t<kIsText, char, std::remove_reference_t<ValueType>>;

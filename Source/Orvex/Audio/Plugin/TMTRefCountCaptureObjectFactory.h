@@ -185,7 +185,7 @@ private:
             Sweep();
         }
         if (made != nullptr)
-            this->m_valueChanged.Notify();
+            this->NotifyValueChanged();
     }
 
     void Sweep()

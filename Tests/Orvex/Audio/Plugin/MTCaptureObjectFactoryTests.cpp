@@ -12,6 +12,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace MTCaptureObjectFactoryTests
 {
@@ -135,6 +136,58 @@ TEST(MTCaptureObjectFactoryTest, CaptureEventsAndLockWithoutSharedLock)
     EXPECT_EQ(1, ended.counter.count);
     text.Lock();
     text.Unlock();
+}
+
+// The events are made when first asked for: threads asking at once share
+// one, and what they connect hears the object.
+TEST(MTCaptureObjectFactoryTest, EventsAskedForTogetherAreTheSame)
+{
+    CMTStringFactory text(CStringInfo("name"), nullptr);
+    constexpr int kThreads = 4;
+    std::atomic<int> waiting{kThreads};
+    Orvex::Core::IEventProvider* seen[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            seen[t] = t % 2 == 0 ? &text.GetValueChangedEvent() : &text.GetBeginCaptureEvent();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(seen[t % 2], seen[t]);
+    EXPECT_NE(seen[0], seen[1]);
+    CEventCount changed(*seen[0]);
+    CEventCount begun(*seen[1]);
+    text.SetValue("b");
+    text.BeginCapture();
+    EXPECT_EQ(1, changed.counter.count);
+    EXPECT_EQ(1, begun.counter.count);
+}
+
+// An object whose events nobody asked for stores, notifies and captures
+// without making them.
+TEST(MTCaptureObjectFactoryTest, UnheardObjectsMakeNoEvents)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    using COutputText =
+        Orvex::Audio::Plugin::TMTCaptureObjectFactory<Orvex::DataModel::Objects::IConstStringInfo, CStringInfo>;
+    const char* filterOutput = "level";
+    COutputText output(CStringInfo("out"), filterOutput, nullptr);
+    long allocations = 0;
+    {
+        OrvexTest::CScopedAllocationCounter counter;
+        output.NotifyValueChanged();
+        output.BeginCapture();
+        output.EndCapture();
+        output.Refer("peak");
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(0, allocations);
+    EXPECT_STREQ("peak", output.GetValue());
 }
 
 TEST(MTCaptureObjectFactoryTest, GatheringAllocatesNothing)
