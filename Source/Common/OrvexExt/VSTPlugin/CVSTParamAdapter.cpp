@@ -10,51 +10,42 @@ namespace OrvexExt::VSTPlugin
 
 namespace
 {
-// A notification's state: whether it is waiting in the invoker's queue, and
-// whether it still has something to tell when it runs.
 constexpr std::uint32_t kQueuedBit = 1U;
 constexpr std::uint32_t kArmedBit = 2U;
 constexpr int kLinearCurve = 6;
 } // namespace
 
-class CVSTParamAdapter::CNotification : public Orvex::Core::ICommand
+bool CVSTParamAdapter::CNotification::Arm()
 {
-public:
-    CNotification(CVSTParamAdapter& adapter, Kind kind) : m_adapter(adapter), m_kind(kind) {}
+    const std::uint32_t before = m_state.fetch_or(kQueuedBit | kArmedBit, std::memory_order_acq_rel);
+    return (before & kQueuedBit) == 0;
+}
 
-    // Arms the notification; true when it must be posted (it was not queued).
-    bool Arm()
-    {
-        const std::uint32_t before = m_state.fetch_or(kQueuedBit | kArmedBit, std::memory_order_acq_rel);
-        return (before & kQueuedBit) == 0;
-    }
-    // Takes back what it would tell; true when it was armed.
-    bool Disarm() { return (m_state.fetch_and(~kArmedBit, std::memory_order_acq_rel) & kArmedBit) != 0; }
-    // The post was refused: nothing waits.
-    void Unqueue() { m_state.store(0, std::memory_order_release); }
+bool CVSTParamAdapter::CNotification::Disarm()
+{
+    return (m_state.fetch_and(~kArmedBit, std::memory_order_acq_rel) & kArmedBit) != 0;
+}
 
-    void Execute() override
-    {
-        const std::uint32_t before = m_state.exchange(0, std::memory_order_acq_rel);
-        if ((before & kArmedBit) != 0)
-            m_adapter.Deliver(m_kind);
-    }
+void CVSTParamAdapter::CNotification::Unqueue()
+{
+    m_state.store(0, std::memory_order_release);
+}
 
-private:
-    CVSTParamAdapter& m_adapter;
-    Kind m_kind;
-    std::atomic<std::uint32_t> m_state{0};
-};
+void CVSTParamAdapter::CNotification::Execute()
+{
+    const std::uint32_t before = m_state.exchange(0, std::memory_order_acq_rel);
+    if ((before & kArmedBit) != 0)
+        m_adapter.Deliver(m_kind);
+}
 
 CVSTParamAdapter::CVSTParamAdapter(IVSTParamHost& host, const Orvex::DataModel::Objects::IConstParamInfo& info,
                                    VstInt32 vstIndex, bool output, std::int32_t slot)
-    : m_host(host), m_vstIndex(vstIndex), m_output(output), m_slot(slot)
+    : m_host(host), m_vstIndex(vstIndex), m_output(output), m_slot(slot),
+      m_notifications{{*this, kBegin}, {*this, kValue}, {*this, kEnd}}
 {
     GetEditableInfo() = Orvex::DataModel::Objects::CParamInfo(info);
     m_range = Orvex::DataModel::Objects::ParamMappingRange{info.GetMin(), info.GetMax(), kLinearCurve};
     LockedSetValue(info.GetDefault());
-    for (std::int32_t kind = 0; kind < kKinds; ++kind)
-        m_notifications[kind] = std::make_unique<CNotification>(*this, static_cast<Kind>(kind));
 }
 
 CVSTParamAdapter::~CVSTParamAdapter() = default;
@@ -120,7 +111,7 @@ void CVSTParamAdapter::BeginCapture()
     if (IsCaptured())
         return;
     // An end still waiting is withdrawn: the host sees one longer gesture.
-    if (!m_notifications[kEnd]->Disarm())
+    if (!m_notifications[kEnd].Disarm())
         Notify(kBegin);
     CMTCaptureParam::BeginCapture();
 }
@@ -141,7 +132,7 @@ bool CVSTParamAdapter::MustPost() const
 
 void CVSTParamAdapter::Notify(Kind kind)
 {
-    CNotification& notification = *m_notifications[kind];
+    CNotification& notification = m_notifications[kind];
     if (!MustPost())
     {
         // A notification of this kind still waiting has nothing left to say.

@@ -97,7 +97,30 @@ protected:
     void StoreValue(double value) override;
 
 private:
-    class CNotification;
+    // A notification's state: whether it is waiting in the invoker's queue,
+    // and whether it still has something to tell when it runs.
+    class CNotification : public Orvex::Core::ICommand
+    {
+    public:
+        CNotification(CVSTParamAdapter& adapter, Kind kind) : m_adapter(adapter), m_kind(kind) {}
+        CNotification(const CNotification&) = delete;
+        CNotification& operator=(const CNotification&) = delete;
+
+        // Arms the notification; true when it must be posted (it was not
+        // queued).
+        bool Arm();
+        // Takes back what it would tell; true when it was armed.
+        bool Disarm();
+        // The post was refused: nothing waits.
+        void Unqueue();
+        void Execute() override;
+
+    private:
+        CVSTParamAdapter& m_adapter;
+        Kind m_kind;
+        std::atomic<std::uint32_t> m_state{0};
+    };
+
     void Notify(Kind kind);
     void Deliver(Kind kind);
     bool MustPost() const;
@@ -109,7 +132,8 @@ private:
     Orvex::DataModel::Objects::ParamMappingRange m_range;
     std::atomic<bool> m_notifyHost{true};
     std::atomic<float> m_pendingPosition{0.0F};
-    std::unique_ptr<CNotification> m_notifications[kKinds];
+    // In place: a plug-in has one adapter per parameter.
+    CNotification m_notifications[kKinds];
     std::atomic_flag m_writing = ATOMIC_FLAG_INIT;
     std::atomic<double> m_waitingValue{0.0};
     std::atomic<bool> m_valueWaiting{false};
