@@ -321,7 +321,9 @@ TEST_F(PluginInputScan, BlocksFollowingBypassWritesAllocateNothing)
         8, 48);
     EXPECT_NE(allocations, -1) << "a block waited";
     if (OrvexTest::AllocationCountingAvailable())
+    {
         EXPECT_EQ(allocations, 0);
+    }
     EXPECT_EQ(written > 0.5, d.internals->IsBypassRequested());
 }
 

@@ -156,7 +156,9 @@ TEST_F(PluginTimerParking, MIDIWhileParkedReachesMIDILearnAndItsBlockAllocatesNo
         d.Block(256);
         counter.Stop();
         if (OrvexTest::AllocationCountingAvailable())
+        {
             EXPECT_EQ(counter.Count(), 0) << "the wakes of the audio thread allocate";
+        }
     }
     // The block woke the idle timer, its MIDI the preset timer.
     ASSERT_TRUE(RunResumes(2));
