@@ -176,7 +176,7 @@ HALVANE_METER_INLINE void StepQuad(const float* lane, std::int32_t rows, const R
 // results are kept in locals until the end: as far as the compiler knows,
 // `sums` may overlap `laneFalls`, and it would store and reload each of them
 // at every lane.
-inline void JoinLanes(const double* largest, const double* laneFalls, RunSums& sums)
+inline void JoinLanes(const double* largest, const double* laneFalls, double gain, RunSums& sums)
 {
     double largestValue = 0.0;
     // A NaN or an infinity among the samples leaves a running sum that is
@@ -191,8 +191,11 @@ inline void JoinLanes(const double* largest, const double* laneFalls, RunSums& s
         zero += total * 0.0;
         const double fall = laneFalls[lane];
         latest = std::max(latest, fall * sums.laneBests[lane] - offset);
-        offset += fall * total;
+        offset += gain * (fall * total);
     }
+    // Left times the release's gain, as the run's reader takes them.
+    for (std::int32_t lane = 0; lane < kLanes; ++lane)
+        sums.laneSums[lane] *= gain;
     sums.largest = largestValue;
     sums.offset = offset;
     sums.latest = latest;
@@ -230,10 +233,10 @@ HALVANE_METER_INLINE void SumRunIn(const float* padded, std::int32_t rows, const
     for (std::int32_t lane = 0; lane < kLanes; ++lane)
     {
         largestLanes[lane] = largest[lane % 4];
-        sums.laneSums[lane] = gain * running[lane / 4][lane % 4];
+        sums.laneSums[lane] = running[lane / 4][lane % 4];
         sums.laneBests[lane] = best[lane / 4][lane % 4];
     }
-    JoinLanes(largestLanes, laneFalls, sums);
+    JoinLanes(largestLanes, laneFalls, gain, sums);
 }
 
 // The hold meter's fall through a run in which the envelope stays below it.
