@@ -97,10 +97,19 @@ struct RunSums
     bool finite;    // every sample finite
     double offset;  // the release's sum over the run, Y
     double latest;  // max_k (R^(n-k) v_k - Y_k)
-    // Per lane, measured from the end of the lane: its release's sum (before
+    // Per lane, measured from the end of the lane: its release's sum (times
     // the release's gain) and its best line.
     double laneSums[kLanes];
     double laneBests[kLanes];
+};
+
+// The release's weights of a run's rows, from the run's first row: `line[r]`
+// is R^(rows-r), the weight of row r's sample in its own line, and `sum[r]`
+// is (1 - R) R^(rows-1-r), its weight in the release's sum.
+struct RowWeights
+{
+    const double* line;
+    const double* sum;
 };
 
 // The row falls of four consecutive rows and the release's gain, shared by
@@ -184,6 +193,9 @@ inline void JoinLanes(const double* largest, const double* laneFalls, double gai
         latest = std::max(latest, fall * sums.laneBests[lane] - offset);
         offset += gain * (fall * total);
     }
+    // Left times the release's gain, as the run's reader takes them.
+    for (std::int32_t lane = 0; lane < kLanes; ++lane)
+        sums.laneSums[lane] *= gain;
     sums.largest = largestValue;
     sums.offset = offset;
     sums.latest = latest;
@@ -281,10 +293,14 @@ HALVANE_METER_INLINE double FallSumIn(const FallRun& run)
 // Four rows of the eight lanes from row `row`, as magnitudes on floats,
 // turned over in each half at once: byRow[k] holds row k of lanes 0 to 3
 // below and of lanes 4 to 7 above. `largest` takes their largest, at half
-// the width of the doubles (a float's largest converts exactly).
-// AVX alone, which both other copies' targets take in.
-__attribute__((target("avx"))) HALVANE_METER_INLINE void LoadRowsOfEight(const float* padded, std::int32_t rows, std::int32_t row,
-                                                             __m256& largest, __m256 (&byRow)[kRowStep])
+// the width of the doubles (a float's largest converts exactly), as
+// integers: the bits of magnitudes order as their values, and the integer
+// maximum leaves the pipes that the doubles' arithmetic needs free (a NaN
+// comes out largest, and its run goes sample by sample anyway).
+// AVX2 alone, which both other copies' targets take in.
+__attribute__((target("avx2"))) HALVANE_METER_INLINE void LoadRowsOfEight(const float* padded, std::int32_t rows,
+                                                                          std::int32_t row, __m256i& largest,
+                                                                          __m256 (&byRow)[kRowStep])
 {
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const float* const upperLanes = padded + 4 * rows;
@@ -293,10 +309,9 @@ __attribute__((target("avx"))) HALVANE_METER_INLINE void LoadRowsOfEight(const f
         f[k] = _mm256_and_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(padded + k * rows + row)),
                                                   _mm_loadu_ps(upperLanes + k * rows + row), 1),
                              magnitude);
-    const __m256 f01 = f[0] > f[1] ? f[0] : f[1];
-    const __m256 f23 = f[2] > f[3] ? f[2] : f[3];
-    const __m256 f03 = f01 > f23 ? f01 : f23;
-    largest = f03 > largest ? f03 : largest;
+    const __m256i f01 = _mm256_max_epi32(_mm256_castps_si256(f[0]), _mm256_castps_si256(f[1]));
+    const __m256i f23 = _mm256_max_epi32(_mm256_castps_si256(f[2]), _mm256_castps_si256(f[3]));
+    largest = _mm256_max_epi32(largest, _mm256_max_epi32(f01, f23));
     const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
     const __m256 t1 = _mm256_unpacklo_ps(f[2], f[3]);
     const __m256 t2 = _mm256_unpackhi_ps(f[0], f[1]);
@@ -350,7 +365,7 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
     // -Wuninitialized reports: the conversion is the masked one, and the
     // rest are vector expressions (a ?: of a greater-than is the max).
     const __m512d zero = _mm512_setzero_pd();
-    __m256 largest = _mm256_setzero_ps();
+    __m256i largest = _mm256_setzero_si256();
     __m512d running = zero;
     __m512d best = _mm512_set1_pd(-std::numeric_limits<double>::max());
     for (std::int32_t row = 0; row < rows; row += kRowStep)
@@ -379,7 +394,7 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
         const __m512d line = _mm512_fnmadd_pd(gains, before, l01 > l23 ? l01 : l23);
         best = line > best ? line : best;
     }
-    _mm512_storeu_pd(sums.laneSums, running);
+    _mm512_storeu_pd(sums.laneSums, gains * running);
     _mm512_storeu_pd(sums.laneBests, best);
 
     // JoinLanes in the register: the release's sums of the lanes before
@@ -387,7 +402,7 @@ HALVANE_METER_OCTO void SumRunOcto(const float* padded, std::int32_t rows, const
     const __m512d falls = _mm512_loadu_pd(laneFalls);
     const __m512d scaled = gains * (falls * running);
     const __m512d through = SumThroughLanes(scaled);
-    sums.largest = LargestLane(_mm512_mask_cvtps_pd(zero, 0xFF, largest));
+    sums.largest = LargestLane(_mm512_mask_cvtps_pd(zero, 0xFF, _mm256_castsi256_ps(largest)));
     sums.latest = LargestLane(falls * best - (through - scaled));
     sums.offset = through[7];
     // A NaN or an infinity among the samples leaves a running sum that is
@@ -428,12 +443,16 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double LargestOfQuad(const __m256d& valu
 // quads of lanes. The magnitudes, their largest and the rows' turn-over are
 // taken on eight floats at once (lanes k and k + 4 side by side), half the
 // work of taking them on the doubles; the lanes are joined in the registers.
-HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const double* rowFalls,
-                                   const double* laneFalls, double gain, RunSums& sums)
+// The adds, maxima and conversions share two of the processor's pipes and
+// the multiplies two others, so each row's weights in its line and in the
+// release's sum come from tables (see RowWeights): each line and each step
+// of the running sum is then one fused multiply-add, and the adds' pipes
+// take only the lines' maxima and one addition per four rows.
+HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const RowWeights& weights,
+                                   const double* laneFalls, RunSums& sums)
 {
-    const __m256d gains = _mm256_set1_pd(gain);
     const __m256d zero = _mm256_setzero_pd();
-    __m256 largest = _mm256_setzero_ps();
+    __m256i largest = _mm256_setzero_si256();
     __m256d running[2] = {zero, zero};
     __m256d best[2] = {_mm256_set1_pd(-std::numeric_limits<double>::max()),
                        _mm256_set1_pd(-std::numeric_limits<double>::max())};
@@ -448,30 +467,34 @@ HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const
         for (std::int32_t k = 0; k < kRowStep; ++k)
             _mm256_storeu_ps(byRows + (row + k) * kLanes, byRow[k]);
     }
+    const double* lineWeights = weights.line;
+    const double* sumWeights = weights.sum;
     for (std::int32_t row = 0; row < rows; row += kRowStep)
     {
         for (std::int32_t quad = 0; quad < 2; ++quad)
         {
-            __m256d w[kRowStep];
+            __m256d v[kRowStep];
             for (std::int32_t k = 0; k < kRowStep; ++k)
-                w[k] = _mm256_cvtps_pd(_mm_loadu_ps(byRows + (row + k) * kLanes + 4 * quad)) *
-                       _mm256_broadcast_sd(rowFalls + row + k);
-            // The four rows' lines measured from the running sum before
-            // them, which moves all four by the same amount: it is taken
-            // off their largest only.
+                v[k] = _mm256_cvtps_pd(_mm_loadu_ps(byRows + (row + k) * kLanes + 4 * quad));
+            const double* line = lineWeights + row;
+            const double* sum = sumWeights + row;
+            // The four rows' lines less the running sum before them, which
+            // moves all four by the same amount: it is taken off their
+            // largest only. sum0 to sum3: the rows' running sums since it.
+            const __m256d sum0 = v[0] * _mm256_broadcast_sd(sum);
+            const __m256d line0 = v[0] * _mm256_broadcast_sd(line);
+            const __m256d line1 = _mm256_fmsub_pd(v[1], _mm256_broadcast_sd(line + 1), sum0);
+            const __m256d sum1 = _mm256_fmadd_pd(v[1], _mm256_broadcast_sd(sum + 1), sum0);
+            const __m256d line2 = _mm256_fmsub_pd(v[2], _mm256_broadcast_sd(line + 2), sum1);
+            const __m256d sum2 = _mm256_fmadd_pd(v[2], _mm256_broadcast_sd(sum + 2), sum1);
+            const __m256d line3 = _mm256_fmsub_pd(v[3], _mm256_broadcast_sd(line + 3), sum2);
+            const __m256d sum3 = _mm256_fmadd_pd(v[3], _mm256_broadcast_sd(sum + 3), sum2);
             const __m256d before = running[quad];
-            const __m256d q1 = w[0] + w[1];
-            const __m256d q2 = q1 + w[2];
-            const __m256d q3 = q1 + (w[2] + w[3]);
-            running[quad] = before + q3;
-            const __m256d l0 = _mm256_fnmadd_pd(gains, w[0], w[0]);
-            const __m256d l1 = _mm256_fnmadd_pd(gains, q1, w[1]);
-            const __m256d l2 = _mm256_fnmadd_pd(gains, q2, w[2]);
-            const __m256d l3 = _mm256_fnmadd_pd(gains, q3, w[3]);
-            const __m256d l01 = l0 > l1 ? l0 : l1;
-            const __m256d l23 = l2 > l3 ? l2 : l3;
-            const __m256d line = _mm256_fnmadd_pd(gains, before, l01 > l23 ? l01 : l23);
-            best[quad] = line > best[quad] ? line : best[quad];
+            running[quad] = before + sum3;
+            const __m256d l01 = line0 > line1 ? line0 : line1;
+            const __m256d l23 = line2 > line3 ? line2 : line3;
+            const __m256d lines = (l01 > l23 ? l01 : l23) - before;
+            best[quad] = lines > best[quad] ? lines : best[quad];
         }
     }
     _mm256_storeu_pd(sums.laneSums, running[0]);
@@ -481,7 +504,7 @@ HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const
 
     // The release's sums of the lanes before each lane, through both quads.
     const __m256d falls[2] = {_mm256_loadu_pd(laneFalls), _mm256_loadu_pd(laneFalls + 4)};
-    const __m256d scaled[2] = {gains * (falls[0] * running[0]), gains * (falls[1] * running[1])};
+    const __m256d scaled[2] = {falls[0] * running[0], falls[1] * running[1]};
     const __m256d lower = SumThroughQuad(scaled[0]);
     const __m256d carried = _mm256_permute4x64_pd(lower, 0xFF);
     const __m256d upper = carried + SumThroughQuad(scaled[1]);
@@ -489,8 +512,8 @@ HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const
     const __m256d latest1 = falls[1] * best[1] - (upper - scaled[1]);
     sums.latest = LargestOfQuad(latest0 > latest1 ? latest0 : latest1);
     sums.offset = _mm256_permute4x64_pd(upper, 0xFF)[0];
-    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(largest), _mm256_extractf128_ps(largest, 1));
-    sums.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
+    const __m128i largest4 = _mm_max_epi32(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
+    sums.largest = LargestOfQuad(_mm256_cvtps_pd(_mm_castsi128_ps(largest4)));
     // A NaN or an infinity among the samples leaves a running sum that is
     // not finite (an infinity times a fall that underflowed to 0 is NaN).
     const __m256d finite0 = _mm256_cmp_pd(running[0] * zero, zero, _CMP_EQ_OQ);
@@ -557,8 +580,10 @@ struct SparseSums
     const float* padded;
     const double* falls;
     double lowest;
-    __m256 thresholds;
-    __m256 largest;
+    // The bound and the largest magnitude as the bits of floats, compared as
+    // integers (see LoadRowsOfEight).
+    __m256i thresholds;
+    __m256i largest;
     // The release's sum, both halves of each group into one quad: a pair's
     // states then fit the registers.
     __m256d sum;
@@ -583,27 +608,35 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StartSparse(const float* padded, do
     state.padded = padded;
     state.falls = falls;
     state.lowest = lowest;
-    state.thresholds = _mm256_set1_ps(threshold);
-    state.largest = _mm256_setzero_ps();
+    state.thresholds = _mm256_castps_si256(_mm256_set1_ps(threshold));
+    state.largest = _mm256_setzero_si256();
     state.sum = _mm256_setzero_pd();
     state.best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
     state.attacks = 0;
 }
 
-HALVANE_METER_WIDE HALVANE_METER_INLINE __m256 GroupMagnitudes(const SparseSums& state, std::int32_t group)
+// A group's magnitudes as doubles, each half converted straight from memory:
+// a conversion from a register and the move of its upper half cost this
+// processor's pipes more than a second read of the samples.
+HALVANE_METER_WIDE HALVANE_METER_INLINE void GroupMagnitudes(const SparseSums& state, std::int32_t group, __m256d& lower,
+                                                             __m256d& upper)
 {
-    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-    return _mm256_and_ps(_mm256_loadu_ps(state.padded + group * kGroupLength), magnitude);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    const float* samples = state.padded + group * kGroupLength;
+    lower = _mm256_and_pd(_mm256_cvtps_pd(_mm_loadu_ps(samples)), magnitude);
+    upper = _mm256_and_pd(_mm256_cvtps_pd(_mm_loadu_ps(samples + 4)), magnitude);
 }
 
 HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::int32_t group)
 {
-    const __m256 v = GroupMagnitudes(state, group);
-    state.largest = v > state.largest ? v : state.largest;
+    const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state.padded + group * kGroupLength)),
+                                       _mm256_set1_epi32(0x7FFFFFFF));
+    state.largest = _mm256_max_epi32(v, state.largest);
     const double* groupFalls = state.falls + group * kGroupLength;
-    const __m256d v0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
-    const __m256d v1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-    const auto attacks = static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_cmp_ps(v, state.thresholds, _CMP_GT_OQ)));
+    __m256d v0;
+    __m256d v1;
+    GroupMagnitudes(state, group, v0, v1);
+    const auto attacks = static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, state.thresholds))));
     state.attacks |= attacks << (group * kGroupLength);
     state.later[group] = state.sum;
     // One addition carries from group to group.
@@ -620,10 +653,12 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void TakeSparseLines(SparseSums& state, 
     {
         const auto group = static_cast<std::int32_t>(__builtin_ctzll(marked) / kGroupLength);
         marked &= ~(std::uint64_t{0xFF} << (group * kGroupLength));
-        const __m256 v = GroupMagnitudes(state, group);
+        __m256d v0;
+        __m256d v1;
+        GroupMagnitudes(state, group, v0, v1);
         const double* groupFalls = state.falls + group * kGroupLength;
-        const __m256d w0 = _mm256_cvtps_pd(_mm256_castps256_ps128(v)) * _mm256_loadu_pd(groupFalls);
-        const __m256d w1 = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)) * _mm256_loadu_pd(groupFalls + 4);
+        const __m256d w0 = v0 * _mm256_loadu_pd(groupFalls);
+        const __m256d w1 = v1 * _mm256_loadu_pd(groupFalls + 4);
         const __m256d later = _mm256_set1_pd(SumOfQuad(state.later[group]));
         const __m256d through0 = SumThroughQuad(w0);
         const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
@@ -646,8 +681,8 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE bool EndSparse(const SparseSums& state, 
     const double latest = LargestOfQuad(state.best);
     const double released = gain * SumOfQuad(sum) + state.lowest;
     run.envelope = latest > released ? latest : released;
-    const __m128 largest4 = _mm_max_ps(_mm256_castps256_ps128(state.largest), _mm256_extractf128_ps(state.largest, 1));
-    run.largest = LargestOfQuad(_mm256_cvtps_pd(largest4));
+    const __m128i largest4 = _mm_max_epi32(_mm256_castsi256_si128(state.largest), _mm256_extracti128_si256(state.largest, 1));
+    run.largest = LargestOfQuad(_mm256_cvtps_pd(_mm_castsi128_ps(largest4)));
     return true;
 }
 
@@ -712,8 +747,8 @@ __attribute__((noinline)) void SumRunPlain(const float* padded, std::int32_t row
 }
 
 // The choice of copy, inlined into its caller: one call per run.
-inline void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, const double* laneFalls,
-                   double gain, RunSums& sums)
+inline void SumRun(const float* padded, std::int32_t rows, const double* rowFalls, const RowWeights& weights,
+                   const double* laneFalls, double gain, RunSums& sums)
 {
 #if defined(__x86_64__)
     const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
@@ -724,7 +759,7 @@ inline void SumRun(const float* padded, std::int32_t rows, const double* rowFall
     }
     if (kWideSums && width >= 256)
     {
-        SumRunWide(padded, rows, rowFalls, laneFalls, gain, sums);
+        SumRunWide(padded, rows, weights, laneFalls, sums);
         return;
     }
 #endif
@@ -1052,6 +1087,12 @@ void CPeakMeter::DoUpdateParams(const Containers::IConstValueVector<double>* val
     m_releaseLength = ToSamples(release);
     m_releaseCoefficient = release != 0.0 ? std::exp(-kLn10 / release) : 0.0;
     FillFalls(m_releaseFalls, m_releaseLaneFalls, m_releaseCoefficient);
+    for (std::int32_t row = 0; row < kRunRows; ++row)
+    {
+        const double fall = ReleaseFall(kRunRows - 1 - row);
+        m_releaseLineWeights[static_cast<std::size_t>(row)] = m_releaseCoefficient * fall;
+        m_releaseSumWeights[static_cast<std::size_t>(row)] = (1.0 - m_releaseCoefficient) * fall;
+    }
     // A slow release leaves few samples of a short run that may attack.
     static_assert(sizeof m_shortForm.falls == (kSparseLength + 1) * sizeof(double),
                   "the short form's table is laid out for this");
@@ -1357,7 +1398,9 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
     const auto layout = static_cast<std::size_t>(rows / kRowStep - 1);
     const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
     RunSums sums;
-    SumRun(source, rows, rowFalls, m_releaseLaneFalls[layout].data(), gain, sums);
+    const auto firstRow = static_cast<std::size_t>(kRunRows - rows);
+    SumRun(source, rows, rowFalls, RowWeights{m_releaseLineWeights.data() + firstRow, m_releaseSumWeights.data() + firstRow},
+           m_releaseLaneFalls[layout].data(), gain, sums);
     if (!sums.finite)
         return false;
     const double e0 = channel.envelope;
@@ -1376,7 +1419,7 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
         if (!(run.starts[0] <= kLargest))
             return false;
         for (std::int32_t lane = 1; lane < kRunLanes; ++lane)
-            run.starts[lane] = gain * sums.laneSums[lane - 1] +
+            run.starts[lane] = sums.laneSums[lane - 1] +
                                std::max(ReleaseFall(rows) * run.starts[lane - 1], sums.laneBests[lane - 1]);
         run.release = release;
         run.gain = gain;

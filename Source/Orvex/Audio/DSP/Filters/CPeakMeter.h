@@ -114,6 +114,7 @@ private:
     static constexpr std::int32_t kRunLength = 512;
     // Lanes of consecutive samples that the block form sums side by side.
     static constexpr std::int32_t kRunLanes = 8;
+    static constexpr std::int32_t kRunRows = kRunLength / kRunLanes;
     // The release over 64 samples at or above which short runs take the
     // sparse form: releases of about 30 ms and more at 48 kHz.
     static constexpr double kSparseSpanFall = 0.9;
@@ -146,6 +147,9 @@ private:
     // the falls from the end of each lane to the end of the run:
     // C^((kRunLanes - 1 - lane) rows).
     using LaneFalls = std::array<std::array<double, kRunLanes>, kRunLength / (4 * kRunLanes)>;
+    // The release's weights of the rows of the longest run (see RowWeights),
+    // a run of `rows` rows reading the last `rows`.
+    using RowWeightTable = std::array<double, kRunRows>;
     static void FillFalls(Falls& falls, LaneFalls& laneFalls, double coefficient);
     // R^power and F^power for power 0 to kRunLength.
     double ReleaseFall(std::int32_t power) const
@@ -199,6 +203,8 @@ private:
     Falls m_releaseFalls{};
     Falls m_holdFalls{};
     LaneFalls m_releaseLaneFalls{};
+    RowWeightTable m_releaseLineWeights{};
+    RowWeightTable m_releaseSumWeights{};
     LaneFalls m_holdLaneFalls{};
 };
 

@@ -242,6 +242,12 @@ public:
     CPlainMeterModel(const double (&values)[CPeakMeter::kParamsCount], double sr, int channels)
         : m_channels(static_cast<std::size_t>(channels))
     {
+        SetBallistics(values, sr);
+    }
+
+    // New ballistics from the next sample on, the channels' state kept.
+    void SetBallistics(const double (&values)[CPeakMeter::kParamsCount], double sr)
+    {
         constexpr double ln10 = 2.302585092994046;
         const auto samples = [](double value) {
             return !(value > 0.0) ? 0 : value >= 2147483647.0 ? INT32_MAX : static_cast<std::int32_t>(value);
@@ -565,6 +571,60 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsOverBlocksOfEverySize)
             });
             if (::testing::Test::HasFatalFailure())
                 return;
+        }
+    });
+}
+
+// Ballistics changed between blocks, the release among them, while a signal
+// runs through blocks of several sizes: the tables that every block form
+// reads must follow each change, the channels' state carrying over.
+TEST_F(PeakMeterTest, LevelsFollowBallisticsChangedBetweenBlocks)
+{
+    struct Change
+    {
+        int param;
+        double value;
+    };
+    const Change changes[] = {{CPeakMeter::kRelease, 30},    {CPeakMeter::kRelease, 3000},
+                              {CPeakMeter::kMeterHold, 20},  {CPeakMeter::kRelease, 5},
+                              {CPeakMeter::kHoldResetSpeed, 60}, {CPeakMeter::kRelease, 400},
+                              {CPeakMeter::kMeterHold, 1500}, {CPeakMeter::kRelease, 150}};
+    const int sizes[] = {512, 64, 300, 7, 128, 600, 33};
+    constexpr int kBlocksPerChange = 40;
+    const BallisticsCase cases[] = {
+        {"bursts", {0, 0, 400, 1500, 15, 0, 0}, 2, BurstTestSignal},
+        {"a steady tone", {0, 0, 400, 1500, 15, 0, 0}, 3, ToneTestSignal},
+        {"a slow rise and fall", {0, 0, 400, 1500, 15, 0, 0}, 2, RampTestSignal},
+    };
+    ForEveryVectorWidth([&] {
+        for (const BallisticsCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            double values[CPeakMeter::kParamsCount];
+            std::copy(std::begin(c.values), std::end(c.values), values);
+            CPeakMeter meter(Settings(c.channels, false));
+            Prepare(meter, values);
+            CPlainMeterModel model(values, 48000.0, c.channels);
+            int position = 0;
+            for (const Change& change : changes)
+            {
+                SCOPED_TRACE("parameter " + std::to_string(change.param) + " at " + std::to_string(change.value));
+                SetParam(meter, change.param, change.value);
+                values[change.param] = change.value;
+                model.SetBallistics(values, 48000.0);
+                const int start = position;
+                const auto signal = c.signal;
+                const auto blockSize = [&sizes](int block) {
+                    return sizes[static_cast<std::size_t>(block) % (sizeof sizes / sizeof sizes[0])];
+                };
+                ExpectTheModelsLevels(
+                    meter, model, c.channels, [start, signal](int channel, int k) { return signal(channel, start + k); },
+                    kBlocksPerChange, blockSize);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                for (int block = 0; block < kBlocksPerChange; ++block)
+                    position += blockSize(block);
+            }
         }
     });
 }
