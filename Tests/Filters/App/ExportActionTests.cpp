@@ -491,7 +491,9 @@ TEST_F(ExportActionTest, ShippedIOConfigurationsGiveThePlayersChannels)
             EXPECT_EQ(layout.GetOutputs().GetCount(), row.outputs) << row.file;
             EXPECT_EQ(layout.GetIOConfigurations().GetCount(), row.configurations) << row.file;
             if (row.configurations == 1)
+            {
                 EXPECT_EQ(layout.GetDefaultIOConfiguration(), 0) << row.file;
+            }
         }
     }
 }

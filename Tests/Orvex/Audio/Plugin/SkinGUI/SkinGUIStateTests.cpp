@@ -252,7 +252,9 @@ TEST(SkinGUIConnections, TheGUITickRunsWhateverTheMainThreadOptions)
         run(3000);
         EXPECT_EQ(tick.count > firstSecond, c.keepsTicking) << firstSecond << " then " << tick.count << " ticks";
         if (!c.keepsTicking)
+        {
             EXPECT_EQ(tick.count, 1);
+        }
         f.gui->SetConnections(nullptr);
     }
 }
