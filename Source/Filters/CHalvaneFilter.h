@@ -496,6 +496,9 @@ private:
     void PublishCounts();
     void PublishOutputValues();
     void PublishMeters();
+    // After the output meter was made or set up again (its tail changes only
+    // then).
+    void KeepOutputMeterTail();
     // Writes a private output, marking its group when the value changes.
     void SetPrivateOutput(std::int32_t index, double value);
     void SetOutputValue(std::int32_t index, double value);
@@ -586,9 +589,13 @@ private:
     // The last answers, for queries that find the guard busy.
     std::atomic<std::int32_t> m_lastTail{0};
     std::atomic<std::int32_t> m_lastLatency{0};
-    // Whether the last load brought a script that reports latency; until a
-    // load tells, it may.
+    // Whether the last load brought a script that reports latency (a tail);
+    // until a load tells, it may. Without them the queries answer from the
+    // values beside, without the guard or the script: the blocks ask both.
     std::atomic<bool> m_scriptReportsLatency{true};
+    std::atomic<bool> m_scriptReportsTail{true};
+    // The output meter's tail, kept with the meter (0 without one).
+    std::atomic<std::int32_t> m_outputMeterTail{0};
     std::atomic<bool> m_lastSilence{false};
 
     std::int32_t m_maxInputParamsCount = 0;
