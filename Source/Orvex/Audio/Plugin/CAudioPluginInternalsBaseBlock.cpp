@@ -22,20 +22,25 @@ using InternalsBase::Lock;
 constexpr double kBypassCrossfadeMs = 10.0;
 constexpr std::int32_t kIdleAfterMs = 1500;
 
-// Moves the changed items of one kind of input object into the next set.
-template <typename TFactories, typename TValues>
-bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
+// Moves the changed items of one kind of input object into the next set
+// (values(next) gives that kind's values). The next set is looked at only
+// when some item of the kind changed: each look is a cold line of its own on
+// a block after a sleep.
+template <typename TFactories, typename TValuesOf>
+bool GatherChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::int32_t kind, TValuesOf values)
 {
     if (!objects.TakeAnyChanged())
         return false;
+    auto& into = values(next);
+    Containers::IVector<Core::IDirty>& dirty = next.GetDirtyFlags(kind);
     bool changed = false;
-    const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
+    const std::int32_t count = std::min(objects.GetCount(), into.GetCount());
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto* item = objects.GetElement(i)->TakeChangedItem();
         if (item == nullptr)
             continue;
-        values.SetValue(i, item);
+        into.SetValue(i, item);
         // The vector took its own reference.
         item->Release();
         dirty.GetAt(i)->SetDirty();
@@ -229,14 +234,17 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
             changed = true;
         }
     }
-    changed =
-        GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) || changed;
-    changed =
-        GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
-    changed = GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
+    changed = GatherChangedItems(m_inputStrings, next, DSP::kFilterStrings,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetStringValues(); }) ||
               changed;
-    changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
-                                 next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
+    changed = GatherChangedItems(m_inputCurves, next, DSP::kFilterCurves,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetCurveValues(); }) ||
+              changed;
+    changed = GatherChangedItems(m_inputSurfaces, next, DSP::kFilterSurfaces,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetSurfaceValues(); }) ||
+              changed;
+    changed = GatherChangedItems(m_inputCustomProperties, next, DSP::kFilterCustomProperties,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetCustomPropertyValues(); }) ||
               changed;
     if (!m_valuesPushed)
     {
