@@ -97,12 +97,14 @@ void CAudioPluginInternalsBase::BeginBlock()
 
 void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
 {
+    // Most blocks bring no MIDI: the mapping is not looked at then (a reset
+    // of the last values sent waits for the block's sending, which takes it
+    // first).
+    if (events.GetCount() == 0)
+        return;
     m_midiMapping->HandleBlockEvents(events);
-    if (events.GetCount() > 0)
-    {
-        m_midiReceived.store(true);
-        WakeTimer(m_presetTimer);
-    }
+    m_midiReceived.store(true);
+    WakeTimer(m_presetTimer);
 }
 
 void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
