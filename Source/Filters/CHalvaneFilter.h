@@ -502,8 +502,8 @@ private:
     // Writes a private output, marking its group when the value changes.
     void SetPrivateOutput(std::int32_t index, double value);
     void SetOutputValue(std::int32_t index, double value);
-    // Writes value i of a followed output group and marks the group when the
-    // value changed.
+    // Output passes only: writes value i of a followed output group and
+    // marks the group for the pass's end when the value changed.
     void SetFollowedValue(Orvex::Audio::DSP::CParamsValues& values, std::int32_t index, double value,
                           std::uint32_t group);
     void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
@@ -611,6 +611,9 @@ private:
     // OutputGroup bits of the followed groups written since last taken; a
     // new filter (or a copy) has all of them to publish once.
     std::atomic<std::uint32_t> m_changedOutputGroups{Orvex::Audio::DSP::kAllOutputGroups};
+    // The groups an output pass changed so far; they join the ones above at
+    // its end.
+    std::uint32_t m_passChangedGroups = 0;
 
     Orvex::Core::CCharString m_factoryScriptsFolder;
     Orvex::Core::CCharString m_userScriptsFolder;

@@ -817,6 +817,12 @@ void CHalvaneFilter::ComputeOutputData()
             m_worker->TryPost(&m_logHousekeepingCommand);
     }
     PublishMeters();
+    // One locked change for the whole pass, after all its values are stored.
+    if (m_passChangedGroups != 0)
+    {
+        m_changedOutputGroups.fetch_or(m_passChangedGroups, std::memory_order_release);
+        m_passChangedGroups = 0;
+    }
 }
 
 void CHalvaneFilter::OutputPassCommand()
@@ -847,7 +853,7 @@ void CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t i
     if (value == given || (std::isnan(value) && std::isnan(given)))
         return;
     values.SetValue(index, value);
-    m_changedOutputGroups.fetch_or(group, std::memory_order_release);
+    m_passChangedGroups |= group;
 }
 
 std::uint32_t CHalvaneFilter::TakeChangedOutputGroups(std::uint32_t groups)
