@@ -23,14 +23,13 @@ constexpr double kBypassCrossfadeMs = 10.0;
 constexpr std::int32_t kIdleAfterMs = 1500;
 
 // Moves the changed items of one kind of input object into the next set
-// (values(next) gives that kind's values). The next set is looked at only
-// when some item of the kind changed: each look is a cold line of its own on
-// a block after a sleep.
+// (values(next) gives that kind's values); true when any moved. Out of the
+// blocks' way: most blocks move nothing, and the code they run stays on few
+// lines.
 template <typename TFactories, typename TValuesOf>
-bool GatherChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::int32_t kind, TValuesOf values)
+[[gnu::noinline]] bool MoveChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::int32_t kind,
+                                        TValuesOf values)
 {
-    if (!objects.TakeAnyChanged())
-        return false;
     auto& into = values(next);
     Containers::IVector<Core::IDirty>& dirty = next.GetDirtyFlags(kind);
     bool changed = false;
@@ -43,6 +42,38 @@ bool GatherChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::
         into.SetValue(i, item);
         // The vector took its own reference.
         item->Release();
+        dirty.GetAt(i)->SetDirty();
+        changed = true;
+    }
+    return changed;
+}
+
+// The next set is looked at only for a kind some item of which changed: each
+// look is a cold line of its own on a block after a sleep.
+template <typename TFactories, typename TValuesOf>
+bool GatherChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::int32_t kind, TValuesOf values)
+{
+    return objects.TakeAnyChanged() && MoveChangedItems(objects, next, kind, values);
+}
+
+// Compares the host's input values (after "Bypass") with the next set's,
+// taking the changed ones; true when any changed.
+[[gnu::noinline]] bool TakeChangedParams(const CAudioPluginInternalsBase::HostParams& hostInputs,
+                                         DSP::CFilterProperties& next)
+{
+    auto& values = next.GetParamValues();
+    auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
+    bool changed = false;
+    const std::int32_t count = std::min(values.GetCount(), hostInputs.GetCount() - 1);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const double value = hostInputs.GetAt(i + 1)->GetValue();
+        const double old = values.GetValue(i);
+        // A NaN equals only a NaN.
+        const bool same = value == old || (std::isnan(value) && std::isnan(old));
+        if (same)
+            continue;
+        values.SetValue(i, value);
         dirty.GetAt(i)->SetDirty();
         changed = true;
     }
@@ -220,21 +251,7 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
     {
         m_scannedGeneration = generation;
         m_inputParamsScanned = true;
-        auto& values = next.GetParamValues();
-        auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
-        const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
-        for (std::int32_t i = 0; i < count; ++i)
-        {
-            const double value = m_hostInputs->GetAt(i + 1)->GetValue();
-            const double old = values.GetValue(i);
-            // A NaN equals only a NaN.
-            const bool same = value == old || (std::isnan(value) && std::isnan(old));
-            if (same)
-                continue;
-            values.SetValue(i, value);
-            dirty.GetAt(i)->SetDirty();
-            changed = true;
-        }
+        changed = TakeChangedParams(*m_hostInputs, next);
     }
     changed = GatherChangedItems(m_inputStrings, next, DSP::kFilterStrings,
                                  [](DSP::CFilterProperties& set) -> auto& { return set.GetStringValues(); }) ||
