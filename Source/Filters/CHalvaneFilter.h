@@ -594,6 +594,12 @@ private:
     // values beside, without the guard or the script: the blocks ask both.
     std::atomic<bool> m_scriptReportsLatency{true};
     std::atomic<bool> m_scriptReportsTail{true};
+    // What the last load's implementation asks of the output passes (its
+    // output pass: computeOutputData or output parameters; its output
+    // strings), read by the passes only while no load runs: a pass that has
+    // nothing to run does not reach the implementation.
+    bool m_scriptHasOutputPass = false;
+    bool m_scriptHasOutputStrings = false;
     // The output meter's tail, kept with the meter (0 without one).
     std::atomic<std::int32_t> m_outputMeterTail{0};
     std::atomic<bool> m_lastSilence{false};

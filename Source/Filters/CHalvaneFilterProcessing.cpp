@@ -806,7 +806,7 @@ void CHalvaneFilter::ComputeOutputData()
         SetPrivateOutput(0, kLoading);
     else
     {
-        if (m_scriptImpl != nullptr || m_countsChanged)
+        if (m_scriptHasOutputPass || m_countsChanged)
             RunLocked(m_outputPassCommand);
         const std::int32_t status = !m_scriptOk.load() ? kError : m_log.HasMessages(1) ? kWarning : kRunning;
         SetPrivateOutput(0, status);
@@ -1017,7 +1017,7 @@ void CHalvaneFilter::UpdateOutputData()
             for (const auto& name : *names)
                 SetOutputString(at++, name.GetString());
     }
-    if (m_scriptImpl != nullptr && m_scriptImpl->HasOutputStrings())
+    if (m_scriptHasOutputStrings)
         RunLocked(m_outputStringsCommand);
 }
 
