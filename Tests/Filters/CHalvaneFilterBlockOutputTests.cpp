@@ -178,6 +178,8 @@ TEST_F(CHalvaneFilterBlockOutputTest, OutputPassesFollowEachLoadedScript)
     {
         SCOPED_TRACE(c.script);
         Load(*filter, std::string("%FACTORY_SCRIPTS_PATH%/") + c.script);
+        // A later load does not wait: the next application does.
+        Apply(*filter, [](auto&) {});
         ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
         Run(*filter, 8);
         for (int pass = 0; pass < 2; ++pass)
@@ -187,7 +189,9 @@ TEST_F(CHalvaneFilterBlockOutputTest, OutputPassesFollowEachLoadedScript)
         }
         EXPECT_DOUBLE_EQ(filter->GetOutputParamsValues().GetValue(0), c.value);
         if (c.text != nullptr)
+        {
             EXPECT_STREQ(filter->GetOutputStringsValues().GetValue(first), c.text);
+        }
     }
 }
 
