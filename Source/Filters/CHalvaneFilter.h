@@ -496,11 +496,14 @@ private:
     void PublishCounts();
     void PublishOutputValues();
     void PublishMeters();
+    // After the output meter was made or set up again (its tail changes only
+    // then).
+    void KeepOutputMeterTail();
     // Writes a private output, marking its group when the value changes.
     void SetPrivateOutput(std::int32_t index, double value);
     void SetOutputValue(std::int32_t index, double value);
-    // Writes value i of a followed output group and marks the group when the
-    // value changed.
+    // Output passes only: writes value i of a followed output group and
+    // marks the group for the pass's end when the value changed.
     void SetFollowedValue(Orvex::Audio::DSP::CParamsValues& values, std::int32_t index, double value,
                           std::uint32_t group);
     void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
@@ -586,9 +589,19 @@ private:
     // The last answers, for queries that find the guard busy.
     std::atomic<std::int32_t> m_lastTail{0};
     std::atomic<std::int32_t> m_lastLatency{0};
-    // Whether the last load brought a script that reports latency; until a
-    // load tells, it may.
+    // Whether the last load brought a script that reports latency (a tail);
+    // until a load tells, it may. Without them the queries answer from the
+    // values beside, without the guard or the script: the blocks ask both.
     std::atomic<bool> m_scriptReportsLatency{true};
+    std::atomic<bool> m_scriptReportsTail{true};
+    // What the last load's implementation asks of the output passes (its
+    // output pass: computeOutputData or output parameters; its output
+    // strings), read by the passes only while no load runs: a pass that has
+    // nothing to run does not reach the implementation.
+    bool m_scriptHasOutputPass = false;
+    bool m_scriptHasOutputStrings = false;
+    // The output meter's tail, kept with the meter (0 without one).
+    std::atomic<std::int32_t> m_outputMeterTail{0};
     std::atomic<bool> m_lastSilence{false};
 
     std::int32_t m_maxInputParamsCount = 0;
@@ -604,6 +617,9 @@ private:
     // OutputGroup bits of the followed groups written since last taken; a
     // new filter (or a copy) has all of them to publish once.
     std::atomic<std::uint32_t> m_changedOutputGroups{Orvex::Audio::DSP::kAllOutputGroups};
+    // The groups an output pass changed so far; they join the ones above at
+    // its end.
+    std::uint32_t m_passChangedGroups = 0;
 
     Orvex::Core::CCharString m_factoryScriptsFolder;
     Orvex::Core::CCharString m_userScriptsFolder;

@@ -104,6 +104,10 @@ void CHalvaneFilter::LoadScript()
     const bool ok = m_scriptImpl != nullptr && m_scriptImpl->Load(path.c_str(), m_log);
     m_scriptOk.store(ok);
     m_scriptReportsLatency.store(ok && m_scriptImpl->HasGetLatency());
+    m_scriptReportsTail.store(ok && m_scriptImpl->HasGetTailSize());
+    m_scriptHasOutputPass =
+        m_scriptImpl != nullptr && (m_scriptImpl->HasComputeOutputData() || m_scriptImpl->HasOutputParameters());
+    m_scriptHasOutputStrings = m_scriptImpl != nullptr && m_scriptImpl->HasOutputStrings();
     if (!ok)
         m_log.LogMessage(0, "Error: failed to initialize script", 0);
     else
@@ -120,6 +124,9 @@ void CHalvaneFilter::AbandonLoad()
 {
     DeleteScriptImpl();
     m_scriptReportsLatency.store(false);
+    m_scriptReportsTail.store(false);
+    m_scriptHasOutputPass = false;
+    m_scriptHasOutputStrings = false;
     m_scriptOk.store(false);
     m_initialized.store(false);
     m_loading.store(false);

@@ -404,6 +404,7 @@ void CHalvaneFilter::Prepare(const DSP::ProcessingSetup& setup, bool changed)
     };
     makeMeter(m_inputMeter, std::min(e, m_positions.inputMeterChannels));
     makeMeter(m_outputMeter, std::min(l, m_positions.outputMeterChannels));
+    KeepOutputMeterTail();
 
     // The loaded script was built for the old layout: it runs again only
     // after the reload that the next property application starts.
@@ -471,6 +472,7 @@ void CHalvaneFilter::ResetCommand()
                 DSP::ProcessingSetup meterSetup;
                 meterSetup.maxBlockSize = GetMaxBlockSize();
                 meter->SetProcessingSetup(GetSampleRate(), meterSetup);
+                KeepOutputMeterTail();
             }
     const bool active = m_metersActive.load();
     if (active && m_outputMeter != nullptr && data.outputs != nullptr)
@@ -676,9 +678,32 @@ void CHalvaneFilter::ProcessSamples(const DSP::FilterProcessData& data)
 // ---------------------------------------------------------------------------
 // Queries
 
+void CHalvaneFilter::KeepOutputMeterTail()
+{
+    m_outputMeterTail.store(m_outputMeter != nullptr ? m_outputMeter->GetTailSize() : 0);
+}
+
+namespace
+{
+
+// Keeps a query's answer for the calls that find the guard busy; written
+// only when it changed, as the blocks ask every time.
+std::int32_t KeepAnswer(std::atomic<std::int32_t>& last, std::int32_t answer)
+{
+    if (last.load(std::memory_order_relaxed) != answer)
+        last.store(answer);
+    return answer;
+}
+
+} // namespace
+
 std::int32_t CHalvaneFilter::GetTailSize() const
 {
     auto* self = const_cast<CHalvaneFilter*>(this);
+    // An initialised script without the query (or a load under way, which
+    // skips it) leaves only the meter's tail.
+    if (m_loading.load() || (m_initialized.load() && !m_scriptReportsTail.load()))
+        return KeepAnswer(self->m_lastTail, m_metersActive ? m_outputMeterTail.load() : 0);
     std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastTail.load();
@@ -690,10 +715,9 @@ std::int32_t CHalvaneFilter::GetTailSize() const
         self->RunLocked(self->m_tailCommand);
         tail = m_intResult;
     }
-    if (tail != -1 && m_metersActive && m_outputMeter != nullptr)
-        tail += m_outputMeter->GetTailSize();
-    self->m_lastTail.store(tail);
-    return tail;
+    if (tail != -1 && m_metersActive)
+        tail += m_outputMeterTail.load();
+    return KeepAnswer(self->m_lastTail, tail);
 }
 
 void CHalvaneFilter::TailCommand()
@@ -706,6 +730,8 @@ void CHalvaneFilter::TailCommand()
 std::int32_t CHalvaneFilter::GetLatency() const
 {
     auto* self = const_cast<CHalvaneFilter*>(this);
+    if (!m_scriptReportsLatency.load())
+        return KeepAnswer(self->m_lastLatency, 0);
     std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastLatency.load();
@@ -717,8 +743,7 @@ std::int32_t CHalvaneFilter::GetLatency() const
         self->RunLocked(self->m_latencyCommand);
         latency = m_intResult;
     }
-    self->m_lastLatency.store(latency);
-    return latency;
+    return KeepAnswer(self->m_lastLatency, latency);
 }
 
 void CHalvaneFilter::LatencyCommand()
@@ -781,7 +806,7 @@ void CHalvaneFilter::ComputeOutputData()
         SetPrivateOutput(0, kLoading);
     else
     {
-        if (m_scriptImpl != nullptr || m_countsChanged)
+        if (m_scriptHasOutputPass || m_countsChanged)
             RunLocked(m_outputPassCommand);
         const std::int32_t status = !m_scriptOk.load() ? kError : m_log.HasMessages(1) ? kWarning : kRunning;
         SetPrivateOutput(0, status);
@@ -792,6 +817,12 @@ void CHalvaneFilter::ComputeOutputData()
             m_worker->TryPost(&m_logHousekeepingCommand);
     }
     PublishMeters();
+    // One locked change for the whole pass, after all its values are stored.
+    if (m_passChangedGroups != 0)
+    {
+        m_changedOutputGroups.fetch_or(m_passChangedGroups, std::memory_order_release);
+        m_passChangedGroups = 0;
+    }
 }
 
 void CHalvaneFilter::OutputPassCommand()
@@ -822,7 +853,7 @@ void CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t i
     if (value == given || (std::isnan(value) && std::isnan(given)))
         return;
     values.SetValue(index, value);
-    m_changedOutputGroups.fetch_or(group, std::memory_order_release);
+    m_passChangedGroups |= group;
 }
 
 std::uint32_t CHalvaneFilter::TakeChangedOutputGroups(std::uint32_t groups)
@@ -986,7 +1017,7 @@ void CHalvaneFilter::UpdateOutputData()
             for (const auto& name : *names)
                 SetOutputString(at++, name.GetString());
     }
-    if (m_scriptImpl != nullptr && m_scriptImpl->HasOutputStrings())
+    if (m_scriptHasOutputStrings)
         RunLocked(m_outputStringsCommand);
 }
 

@@ -150,6 +150,51 @@ TEST_F(CHalvaneFilterBlockOutputTest, OutputValuesAreMappedAndHeldInTheirRange)
     }
 }
 
+// The output passes run what each loaded script asks of them, across loads
+// into one filter: a script's computeOutputData, output parameters and
+// output strings, none for a script without them (its load sets the output
+// parameters back to 0 once; a text it does not declare is not looked at).
+TEST_F(CHalvaneFilterBlockOutputTest, OutputPassesFollowEachLoadedScript)
+{
+    WriteScript("passes.cxx", "array<double> outputParameters(1);"
+                              "array<double> outputParametersMin = {0};"
+                              "array<double> outputParametersMax = {100};"
+                              "array<string> outputStrings(1);"
+                              "int passes = 0;"
+                              "void processBlock(BlockData& d) {}"
+                              "void computeOutputData() { passes++; outputParameters[0] = 10 * passes; "
+                              "outputStrings[0] = \"pass \" + passes; }");
+    struct Case
+    {
+        const char* script;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{"passes.cxx", 20.0, "pass 2"}, {"gain.cxx", 0.0, nullptr}, {"passes.cxx", 20.0, "pass 2"}};
+    auto filter = std::make_unique<CHalvaneFilter>(ScriptSetup(), 2, 2);
+    Prepare(*filter, 2, 2, 64);
+    const int first = filter->GetOutputPositions().firstScriptOutputString;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        Load(*filter, std::string("%FACTORY_SCRIPTS_PATH%/") + c.script);
+        // A later load does not wait: the next application does.
+        Apply(*filter, [](auto&) {});
+        ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+        Run(*filter, 8);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            filter->ComputeOutputData();
+            filter->UpdateOutputData();
+        }
+        EXPECT_DOUBLE_EQ(filter->GetOutputParamsValues().GetValue(0), c.value);
+        if (c.text != nullptr)
+        {
+            EXPECT_STREQ(filter->GetOutputStringsValues().GetValue(first), c.text);
+        }
+    }
+}
+
 // An output pass marks the output parameters' group only when one of their
 // values moved; the mark stays until taken, so a change followed by passes
 // that change nothing is still answered.

@@ -803,6 +803,54 @@ TEST_F(CHalvaneFilterScriptTest, TheLatencyBoundFollowsTheLoadedScript)
     EXPECT_EQ(0, filter.GetLatencyBound());
 }
 
+// The latency and tail queries ask a script that has them at every call: its
+// answers may change from one call to the next. A script without them, or
+// one that did not build, reports no latency and the output meter's tail
+// alone; loads of either kind follow one another in one filter.
+TEST_F(CHalvaneFilterScriptTest, TheLatencyAndTailQueriesFollowEachLoadedScript)
+{
+    WriteScript("moving.cxx", "int calls = 0; int getLatency() { return ++calls; }\n"
+                              "int getTailSize() { return 100 + calls; } void processBlock(BlockData& d) {}");
+    WriteScript("broken.cxx", "int getLatency() { this is not code }");
+    // The output meter's own tail at 48 kHz with its default ballistics.
+    constexpr int kMeterTail = 264000;
+    struct Case
+    {
+        const char* script;
+        bool asks;
+    };
+    const Case cases[] = {{"moving.cxx", true}, {"gain.cxx", false},   {"moving.cxx", true},
+                          {"broken.cxx", false}, {"moving.cxx", true}, {"gain-sample.cxx", false}};
+    CHalvaneFilter filter(ScriptSetup(), 2, 2);
+    Prepare(filter, 2, 2, 64);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        Load(filter, std::string("%FACTORY_SCRIPTS_PATH%/") + c.script);
+        Apply(filter, [](auto&) {});
+        ASSERT_FALSE(filter.IsLoading());
+        if (!c.asks)
+        {
+            for (int call = 0; call < 2; ++call)
+            {
+                EXPECT_EQ(0, filter.GetLatency());
+                EXPECT_EQ(kMeterTail, filter.GetTailSize());
+            }
+            continue;
+        }
+        ASSERT_TRUE(filter.IsInitialized());
+        const int first = filter.GetLatency();
+        EXPECT_GT(first, 0);
+        EXPECT_EQ(first + 1, filter.GetLatency()) << "asked again";
+        EXPECT_EQ(100 + first + 1 + kMeterTail, filter.GetTailSize());
+        EXPECT_EQ(first + 2, filter.GetLatency());
+        EXPECT_EQ(100 + first + 2 + kMeterTail, filter.GetTailSize());
+    }
+    // Meters off: a tail of the script's own, or none.
+    Apply(filter, [](auto& properties) { SetParam(properties, 1, 0.0); });
+    EXPECT_EQ(0, filter.GetTailSize());
+}
+
 TEST_F(CHalvaneFilterScriptTest, ASampleRateChangeReloadsAtTheNextPropertyApplication)
 {
     WriteScript("rate.cxx", "void processBlock(BlockData& d) { d.samples[0][0] = sampleRate / 100000; }");

@@ -171,6 +171,9 @@ private:
     // block size before the first preparation with one.
     std::int32_t GetSliceLimit() const { return m_preparedBlockSize > 0 ? m_preparedBlockSize : kDefaultBlockSize; }
     void RunBlock(float** inputs, float** outputs, std::int32_t sampleFrames, const CMIDIEventQueue& midi);
+    // A host block longer than the prepared size, as slices of that size
+    // (each with its events); kept apart from the usual block's code.
+    [[gnu::noinline]] void RunSlices(float** inputs, float** outputs, std::int32_t sampleFrames, std::int32_t limit);
     void SendOutputsToHost();
     void SendGatheredEvents();
     void ReportLatency();

@@ -65,6 +65,11 @@ void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sample
         m_midiIn.Clear();
         return;
     }
+    RunSlices(inputs, outputs, n, limit);
+}
+
+void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::int32_t limit)
+{
     // Longer than the filter was prepared for: slices of the prepared size,
     // each with the events that fall into it.
     const std::int32_t slices = (n + limit - 1) / limit;

@@ -487,6 +487,12 @@ private:
     // share one hold of the outputs lock (waited for when forced, else only
     // tried: false when busy, with nothing computed).
     bool PublishOutputObjects(bool forced, bool compute);
+    // Its two walks over the output kinds, out of line so that a refresh
+    // that finds no group changed runs little code: the slots of the changed
+    // groups take the filter's items inside the outputs lock (the groups
+    // marked come back), and the marked slots are announced after it.
+    [[gnu::noinline]] std::uint32_t ReferChangedOutputs(std::uint32_t changedGroups);
+    [[gnu::noinline]] void NotifyMarkedOutputs(std::uint32_t marked);
     void CopyPrivateOutputs();
     void CopyHostOutputParams();
     // Before the filter goes: every output object takes a copy of its value.

@@ -22,22 +22,58 @@ using InternalsBase::Lock;
 constexpr double kBypassCrossfadeMs = 10.0;
 constexpr std::int32_t kIdleAfterMs = 1500;
 
-// Moves the changed items of one kind of input object into the next set.
-template <typename TFactories, typename TValues>
-bool GatherChangedItems(TFactories& objects, TValues& values, Containers::IVector<Core::IDirty>& dirty)
+// Moves the changed items of one kind of input object into the next set
+// (values(next) gives that kind's values); true when any moved. Out of the
+// blocks' way: most blocks move nothing, and the code they run stays on few
+// lines.
+template <typename TFactories, typename TValuesOf>
+[[gnu::noinline]] bool MoveChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::int32_t kind,
+                                        TValuesOf values)
 {
-    if (!objects.TakeAnyChanged())
-        return false;
+    auto& into = values(next);
+    Containers::IVector<Core::IDirty>& dirty = next.GetDirtyFlags(kind);
     bool changed = false;
-    const std::int32_t count = std::min(objects.GetCount(), values.GetCount());
+    const std::int32_t count = std::min(objects.GetCount(), into.GetCount());
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto* item = objects.GetElement(i)->TakeChangedItem();
         if (item == nullptr)
             continue;
-        values.SetValue(i, item);
+        into.SetValue(i, item);
         // The vector took its own reference.
         item->Release();
+        dirty.GetAt(i)->SetDirty();
+        changed = true;
+    }
+    return changed;
+}
+
+// The next set is looked at only for a kind some item of which changed: each
+// look is a cold line of its own on a block after a sleep.
+template <typename TFactories, typename TValuesOf>
+bool GatherChangedItems(TFactories& objects, DSP::CFilterProperties& next, std::int32_t kind, TValuesOf values)
+{
+    return objects.TakeAnyChanged() && MoveChangedItems(objects, next, kind, values);
+}
+
+// Compares the host's input values (after "Bypass") with the next set's,
+// taking the changed ones; true when any changed.
+[[gnu::noinline]] bool TakeChangedParams(const CAudioPluginInternalsBase::HostParams& hostInputs,
+                                         DSP::CFilterProperties& next)
+{
+    auto& values = next.GetParamValues();
+    auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
+    bool changed = false;
+    const std::int32_t count = std::min(values.GetCount(), hostInputs.GetCount() - 1);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const double value = hostInputs.GetAt(i + 1)->GetValue();
+        const double old = values.GetValue(i);
+        // A NaN equals only a NaN.
+        const bool same = value == old || (std::isnan(value) && std::isnan(old));
+        if (same)
+            continue;
+        values.SetValue(i, value);
         dirty.GetAt(i)->SetDirty();
         changed = true;
     }
@@ -92,12 +128,14 @@ void CAudioPluginInternalsBase::BeginBlock()
 
 void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
 {
+    // Most blocks bring no MIDI: the mapping is not looked at then (a reset
+    // of the last values sent waits for the block's sending, which takes it
+    // first).
+    if (events.GetCount() == 0)
+        return;
     m_midiMapping->HandleBlockEvents(events);
-    if (events.GetCount() > 0)
-    {
-        m_midiReceived.store(true);
-        WakeTimer(m_presetTimer);
-    }
+    m_midiReceived.store(true);
+    WakeTimer(m_presetTimer);
 }
 
 void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
@@ -213,30 +251,19 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
     {
         m_scannedGeneration = generation;
         m_inputParamsScanned = true;
-        auto& values = next.GetParamValues();
-        auto& dirty = next.GetDirtyFlags(DSP::kFilterParams);
-        const std::int32_t count = std::min(values.GetCount(), m_hostInputs->GetCount() - 1);
-        for (std::int32_t i = 0; i < count; ++i)
-        {
-            const double value = m_hostInputs->GetAt(i + 1)->GetValue();
-            const double old = values.GetValue(i);
-            // A NaN equals only a NaN.
-            const bool same = value == old || (std::isnan(value) && std::isnan(old));
-            if (same)
-                continue;
-            values.SetValue(i, value);
-            dirty.GetAt(i)->SetDirty();
-            changed = true;
-        }
+        changed = TakeChangedParams(*m_hostInputs, next);
     }
-    changed =
-        GatherChangedItems(m_inputStrings, next.GetStringValues(), next.GetDirtyFlags(DSP::kFilterStrings)) || changed;
-    changed =
-        GatherChangedItems(m_inputCurves, next.GetCurveValues(), next.GetDirtyFlags(DSP::kFilterCurves)) || changed;
-    changed = GatherChangedItems(m_inputSurfaces, next.GetSurfaceValues(), next.GetDirtyFlags(DSP::kFilterSurfaces)) ||
+    changed = GatherChangedItems(m_inputStrings, next, DSP::kFilterStrings,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetStringValues(); }) ||
               changed;
-    changed = GatherChangedItems(m_inputCustomProperties, next.GetCustomPropertyValues(),
-                                 next.GetDirtyFlags(DSP::kFilterCustomProperties)) ||
+    changed = GatherChangedItems(m_inputCurves, next, DSP::kFilterCurves,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetCurveValues(); }) ||
+              changed;
+    changed = GatherChangedItems(m_inputSurfaces, next, DSP::kFilterSurfaces,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetSurfaceValues(); }) ||
+              changed;
+    changed = GatherChangedItems(m_inputCustomProperties, next, DSP::kFilterCustomProperties,
+                                 [](DSP::CFilterProperties& set) -> auto& { return set.GetCustomPropertyValues(); }) ||
               changed;
     if (!m_valuesPushed)
     {

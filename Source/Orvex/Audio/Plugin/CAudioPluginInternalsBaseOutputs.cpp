@@ -129,10 +129,19 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
     if (!hasObjects)
         return true;
     m_filter->UpdateOutputData();
-    DSP::IFilter& filter = *m_filter;
     // One read of the filter's flag per group; the groups that did not
     // change are not looked at, here nor for their notifications below.
-    const std::uint32_t changedGroups = filter.TakeChangedOutputGroups(asked);
+    const std::uint32_t changedGroups = m_filter->TakeChangedOutputGroups(asked);
+    const std::uint32_t marked = changedGroups != 0 ? ReferChangedOutputs(changedGroups) : 0;
+    m_outputsLock.Unlock();
+    if (marked != 0)
+        NotifyMarkedOutputs(marked);
+    return true;
+}
+
+std::uint32_t CAudioPluginInternalsBase::ReferChangedOutputs(std::uint32_t changedGroups)
+{
+    DSP::IFilter& filter = *m_filter;
     std::uint32_t marked = 0;
     ForEachOutputKind([&filter, changedGroups, &marked](auto& objects, std::vector<unsigned char>& marks) {
         if ((changedGroups & GroupOf(objects)) == 0)
@@ -152,9 +161,11 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
             marked |= GroupOf(objects);
         }
     });
-    m_outputsLock.Unlock();
-    if (marked == 0)
-        return true;
+    return marked;
+}
+
+void CAudioPluginInternalsBase::NotifyMarkedOutputs(std::uint32_t marked)
+{
     // Observers may read the output objects from their handlers.
     ForEachOutputKind([marked](auto& objects, std::vector<unsigned char>& marks) {
         if ((marked & GroupOf(objects)) == 0)
@@ -167,7 +178,6 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
             objects.GetElement(i)->NotifyValueChanged();
         }
     });
-    return true;
 }
 
 void CAudioPluginInternalsBase::KeepOutputCopies()

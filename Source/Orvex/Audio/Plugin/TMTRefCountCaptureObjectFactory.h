@@ -253,9 +253,11 @@ public:
     // has it to ask each one.
     bool TakeAnyChanged()
     {
-        const bool changed = m_anyChanged;
+        // A flag already clear is only read: the blocks ask every time.
+        if (!m_anyChanged)
+            return false;
         m_anyChanged = false;
-        return changed;
+        return true;
     }
 
 private:
