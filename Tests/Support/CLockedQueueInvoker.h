@@ -30,11 +30,11 @@ public:
 
     bool InvokeAsync(Orvex::Core::ICommand* command, bool deleteAfter) override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.emplace_back(command, deleteAfter);
-            ++m_posts;
-        }
+        // Notified under the lock, which the destructor takes: a poster still
+        // inside the notification keeps the invoker alive until it returns.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.emplace_back(command, deleteAfter);
+        ++m_posts;
         m_posted.notify_all();
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace Orvex::Core
 {
@@ -21,13 +22,45 @@ class TValueStorage
 public:
     using Operand = const T&;
 
+private:
+    static constexpr bool kWhole =
+        std::is_arithmetic_v<T> && (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+
+public:
     TValueStorage() : m_value() {}
     explicit TValueStorage(const T& value) : m_value(value) {}
 
-    T Get() const { return m_value; }
-    const T& GetOperand() const { return m_value; }
+    // A number is read and written whole, without ordering: objects whose
+    // value the audio thread publishes are read by timers on other threads.
+    T Get() const
+    {
+        if constexpr (kWhole)
+        {
+            T value;
+            __atomic_load(&m_value, &value, __ATOMIC_RELAXED);
+            return value;
+        }
+        else
+            return m_value;
+    }
+    std::conditional_t<kWhole, T, const T&> GetOperand() const
+    {
+        if constexpr (kWhole)
+            return Get();
+        else
+            return m_value;
+    }
     static const T& ToOperand(const T& value) { return value; }
-    void Store(const T& value) { m_value = value; }
+    void Store(const T& value)
+    {
+        if constexpr (kWhole)
+        {
+            T copy = value;
+            __atomic_store(&m_value, &copy, __ATOMIC_RELAXED);
+        }
+        else
+            m_value = value;
+    }
 
 private:
     T m_value;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -102,6 +103,28 @@ TEST(TValueTest, DoubleWritesNotifyByNaNAwareEquality)
         const double stored = value->GetValue();
         EXPECT_TRUE(FloatEquals(stored, c.write)) << c.name;
     }
+}
+
+// A number written on one thread (the audio thread publishing an output) is
+// read whole on another (a GUI timer): every read is one of the values
+// written, never a mix, and the thread checker sees no race.
+TEST(TValueTest, NumberReadOnAnotherThreadIsOneOfTheWrittenValues)
+{
+    TValue<double> value(0.0);
+    constexpr int kWrites = 20000;
+    std::thread writer([&] {
+        for (int i = 1; i <= kWrites; ++i)
+            value.SetValue(i % 2 == 0 ? 0.25 : -8.0e300);
+    });
+    bool torn = false;
+    for (int i = 0; i < kWrites; ++i)
+    {
+        const double read = value.GetValue();
+        torn = torn || !(read == 0.0 || read == 0.25 || read == -8.0e300);
+    }
+    writer.join();
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(value.GetValue(), 0.25);
 }
 
 TEST(TValueTest, NaNStoredByFirstAssignmentThenNumberNotifies)
