@@ -10,6 +10,7 @@
 #include "Orvex/Audio/MIDI/CMIDIEvent.h"
 #include "Orvex/Audio/MIDI/IMIDITarget.h"
 #include "Orvex/Core/IMessageLog.h"
+#include "Platform/AngelScriptJIT/JITNativeCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,15 +132,19 @@ CHalvaneFilter::CASImpl::~CASImpl()
     ReleaseScript();
     if (m_ioSample != nullptr)
         m_ioSample->Release();
-    m_timer.SetContext(nullptr);
+    Guard(nullptr);
     m_engine.Reset();
 }
 
 void CHalvaneFilter::CASImpl::ReleaseScript()
 {
-    for (Statement* statement :
-         {&m_processBlock, &m_processSample, &m_computeOutputData, &m_updateInputParameters, &m_updateForBlock,
-          &m_reset, &m_getTailSize, &m_getLatency, &m_wantSilence, &m_shutdown})
+    // The block call's context goes with it: the watchdog guards the
+    // engine's again.
+    Guard(m_engine.GetContext());
+    m_processBlock.reset();
+    m_blockContext = nullptr;
+    for (Statement* statement : {&m_processSample, &m_computeOutputData, &m_updateInputParameters, &m_updateForBlock,
+                                 &m_reset, &m_getTailSize, &m_getLatency, &m_wantSilence, &m_shutdown})
         statement->reset();
     for (CScriptArray** array : {&m_blockData.samples, &m_beginParams, &m_endParams})
         if (*array != nullptr)
@@ -148,6 +153,7 @@ void CHalvaneFilter::CASImpl::ReleaseScript()
             *array = nullptr;
         }
     m_blockData.beginParamValues = m_blockData.endParamValues = nullptr;
+    KeepBlockParams();
     m_hasBlockData = false;
     m_inputMidi.SetLength(0);
     m_outputMidi.SetLength(0);
@@ -179,6 +185,7 @@ std::int32_t CHalvaneFilter::CASImpl::ChannelCount() const
 bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& log)
 {
     m_log = &log;
+    m_audioLog = m_metadata.realTimeLog != nullptr ? m_metadata.realTimeLog : m_log;
     std::string source;
     const bool enciphered = IsEnciphered(path);
     const bool readable = !enciphered || ReadEncipheredScript(path, m_scriptKey, source);
@@ -230,7 +237,7 @@ bool CHalvaneFilter::CASImpl::Register()
     // Global initialisers are script code too: they run below, on the
     // context that stops runaway calls.
     engine->SetEngineProperty(AngelScript::asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
-    m_timer.SetContext(m_engine.GetContext());
+    Guard(m_engine.GetContext());
     return true;
 }
 
@@ -305,6 +312,9 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     }
     if (module->GetFunctionByDecl("void processBlock(BlockData&)") == nullptr)
         return true;
+    const Platform::AngelScriptJIT::ArrayLayout layout =
+        Platform::AngelScriptJIT::FindArrayLayout(engine->GetTypeInfoByDecl("array<double>"));
+    m_arrayLayout = {layout.valid, layout.bufferOffset, layout.lengthOffset, layout.dataOffset};
     m_blockData.samples = CScriptArray::Create(engine->GetTypeInfoByDecl("array<array<double>>"), channels);
     if (m_blockData.samples == nullptr)
         return false;
@@ -322,12 +332,16 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     if (!RegisterOnce("BlockData __ioBlockData", "__ioBlockData", &m_blockData))
         return false;
     m_hasBlockData = true;
-    m_processBlock = Statement(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log));
+    // A context of its own, kept prepared between blocks: the other calls
+    // in between (the output pass, the queries) leave it be.
+    m_processBlock = Call(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log, true));
+    m_blockContext = m_processBlock != nullptr ? m_processBlock->GetContext() : nullptr;
     return m_processBlock != nullptr;
 }
 
 bool CHalvaneFilter::CASImpl::InitializeGlobals()
 {
+    Guard(m_engine.GetContext());
     Arm(Limit::kOther);
     bool ok = false;
     m_timer.Start();
@@ -415,6 +429,15 @@ void CHalvaneFilter::CASImpl::LookUpArrays(bool loaded)
         m_beginParams->Resize(count);
         m_endParams->Resize(count);
     }
+    KeepBlockParams();
+}
+
+void CHalvaneFilter::CASImpl::KeepBlockParams()
+{
+    const bool arrays = m_hasBlockData && m_beginParams != nullptr && m_endParams != nullptr;
+    m_blockParamsCount = arrays ? std::min(Length(m_beginParams), Length(m_endParams)) : 0;
+    m_beginValues = m_blockParamsCount > 0 ? static_cast<double*>(m_beginParams->GetBuffer()) : nullptr;
+    m_endValues = m_blockParamsCount > 0 ? static_cast<double*>(m_endParams->GetBuffer()) : nullptr;
 }
 
 void CHalvaneFilter::CASImpl::ReadStringLists()
@@ -535,28 +558,39 @@ CHalvaneFilter::CASImpl::Statement CHalvaneFilter::CASImpl::Prepare(const char* 
 [[gnu::hot]] bool CHalvaneFilter::CASImpl::Run(Orvex::AngelScriptEngine::IASScript* statement, Limit limit,
                                                bool audioPath)
 {
-    return Execute(statement, nullptr, 0, limit, audioPath);
+    return Execute(statement, m_engine.GetContext(), nullptr, 0, limit, audioPath);
 }
 
 bool CHalvaneFilter::CASImpl::RunTyped(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId)
 {
-    return Execute(statement, value, typeId, Limit::kOther, false);
+    return Execute(statement, m_engine.GetContext(), value, typeId, Limit::kOther, false);
 }
 
 bool CHalvaneFilter::CASImpl::RunQuery(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId)
 {
-    // The queries run on whichever thread asked, the audio thread among them.
+    // The queries run on whichever thread asked, the audio thread among them,
+    // on the engine's context: the block call's stays as the block left it.
     CThreadScriptData::Keep();
-    return Execute(statement, value, typeId, Limit::kOther, true);
+    return Execute(statement, m_engine.GetContext(), value, typeId, Limit::kOther, true);
 }
 
-[[gnu::hot]] bool CHalvaneFilter::CASImpl::Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value,
-                                                   int typeId, Limit limit, bool audioPath)
+[[gnu::hot]] void CHalvaneFilter::CASImpl::Guard(AngelScript::asIScriptContext* context)
+{
+    if (context == m_guarded)
+        return;
+    m_guarded = context;
+    m_timer.SetContext(context);
+}
+
+template <typename TStatement>
+[[gnu::hot]] bool CHalvaneFilter::CASImpl::Execute(TStatement* statement, AngelScript::asIScriptContext* context,
+                                                   void* value, int typeId, Limit limit, bool audioPath)
 {
     if (statement == nullptr)
         return true;
+    Guard(context);
     Arm(limit);
-    Orvex::Core::IMessageLog* log = audioPath && m_metadata.realTimeLog != nullptr ? m_metadata.realTimeLog : m_log;
+    Orvex::Core::IMessageLog* log = audioPath ? m_audioLog : m_log;
     bool ok = false;
     // The frames of a block that has used up its time are stopped unrun.
     if (limit == Limit::kKeep && m_timer.HasExpired())
@@ -601,8 +635,12 @@ bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
         return;
     m_sampleBlock = false;
     m_limitMilliseconds =
-        limit == Limit::kBlock ? HalvaneSettings::kBlockCallLimitMilliseconds : HalvaneSettings::kCallLimitMilliseconds;
-    m_timer.SetDeadline(m_limitMilliseconds);
+        limit == Limit::kOther ? HalvaneSettings::kCallLimitMilliseconds : HalvaneSettings::kBlockCallLimitMilliseconds;
+    // A block's call reads no clock: the watchdog times it.
+    if (limit == Limit::kBlockCall)
+        m_timer.SetCallLimit(m_limitMilliseconds);
+    else
+        m_timer.SetDeadline(m_limitMilliseconds);
 }
 
 [[gnu::hot]] void CHalvaneFilter::CASImpl::StopTimer()
@@ -611,9 +649,12 @@ bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
         return;
     // Stopped, even when the call ended just as the watchdog aborted it: the
     // context may still hold that abort, which the next Prepare would keep
-    // after a finished run.
+    // after a finished run. The block call prepares its own context anew.
     m_aborted = true;
-    m_engine.GetContext()->Unprepare();
+    if (m_processBlock != nullptr && m_guarded == m_blockContext)
+        m_processBlock->Unprepare();
+    else if (m_guarded != nullptr)
+        m_guarded->Unprepare();
 }
 
 bool CHalvaneFilter::CASImpl::computeOutputData()
@@ -700,7 +741,7 @@ bool CHalvaneFilter::CASImpl::updateInputParameters()
 bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
 {
     CThreadScriptData::Keep();
-    return Run(m_updateForBlock.get(), Limit::kBlock, true);
+    return Run(m_updateForBlock.get(), Limit::kBlockCall, true);
 }
 
 [[gnu::hot]] bool CHalvaneFilter::CASImpl::processBlock(const Orvex::Audio::DSP::FilterProcessData& data)
@@ -718,7 +759,7 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     if (data.midiInput != nullptr)
         CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
-    const bool ok = Execute(m_processBlock.get(), nullptr, 0, Limit::kBlock, true);
+    const bool ok = Execute(m_processBlock.get(), m_blockContext, nullptr, 0, Limit::kBlockCall, true);
     // What the script did not write (all of it when the call failed) carries
     // the dry input.
     const std::int32_t outputs = data.outputs != nullptr ? data.outputs->GetCount() : 0;
@@ -749,48 +790,73 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
 
 [[gnu::hot]] void CHalvaneFilter::CASImpl::CopyBlockParams()
 {
-    // Through the arrays' buffers: one call per array, not two per value.
-    auto* begin = static_cast<double*>(m_beginParams->GetBuffer());
-    auto* end = static_cast<double*>(m_endParams->GetBuffer());
+    // Into the arrays' buffers as kept at load: a script without parameters
+    // touches neither array.
+    if (m_blockParamsCount <= 0)
+        return;
     if (m_metadata.blockBeginParamValues != nullptr && m_metadata.blockEndParamValues != nullptr)
     {
-        const std::int32_t params = std::min({Length(m_beginParams), Length(m_endParams),
-                                              static_cast<std::int32_t>(m_metadata.inputDeclarations.size())});
-        std::copy_n(m_metadata.blockBeginParamValues, params, begin);
-        std::copy_n(m_metadata.blockEndParamValues, params, end);
+        const std::int32_t params =
+            std::min(m_blockParamsCount, static_cast<std::int32_t>(m_metadata.inputDeclarations.size()));
+        std::copy_n(m_metadata.blockBeginParamValues, params, m_beginValues);
+        std::copy_n(m_metadata.blockEndParamValues, params, m_endValues);
         return;
     }
-    const std::int32_t params = std::min({Length(m_inputParameters), Length(m_beginParams), Length(m_endParams)});
+    // The script's own array, which it may have resized.
+    const std::int32_t params = std::min(static_cast<std::int32_t>(ElementsOf(m_inputParameters)), m_blockParamsCount);
     if (params <= 0)
         return;
-    const auto* values = static_cast<const double*>(m_inputParameters->GetBuffer());
-    std::copy_n(values, params, begin);
-    std::copy_n(values, params, end);
+    const auto* values = static_cast<const double*>(BufferOf(m_inputParameters));
+    std::copy_n(values, params, m_beginValues);
+    std::copy_n(values, params, m_endValues);
+}
+
+[[gnu::hot]] std::uint32_t CHalvaneFilter::CASImpl::ElementsOf(const CScriptArray* array) const
+{
+    if (array == nullptr)
+        return 0;
+    if (__builtin_expect(!m_arrayLayout.valid, 0))
+        return array->GetSize();
+    const char* buffer = nullptr;
+    std::memcpy(&buffer, reinterpret_cast<const char*>(array) + m_arrayLayout.buffer, sizeof(buffer));
+    std::uint32_t length = 0;
+    if (buffer != nullptr)
+        std::memcpy(&length, buffer + m_arrayLayout.length, sizeof(length));
+    return length;
+}
+
+[[gnu::hot]] void* CHalvaneFilter::CASImpl::BufferOf(CScriptArray* array) const
+{
+    if (__builtin_expect(!m_arrayLayout.valid, 0))
+        return array->GetBuffer();
+    char* buffer = nullptr;
+    std::memcpy(&buffer, reinterpret_cast<const char*>(array) + m_arrayLayout.buffer, sizeof(buffer));
+    return buffer != nullptr ? buffer + m_arrayLayout.data : nullptr;
 }
 
 [[gnu::hot]] void CHalvaneFilter::CASImpl::WidenInputs(const Orvex::Audio::DSP::FilterProcessData& data,
                                                        AngelScript::asUINT frames)
 {
-    // The channels' arrays straight from the outer array's buffer: one call
-    // into the array library for all of them, not two per channel.
+    // The channels' arrays straight from the outer array's buffer, read in
+    // place: no call into the array library unless a length changes.
     CScriptArray* channels = m_blockData.samples;
-    const std::int32_t arrays = Length(channels);
+    const auto arrays = static_cast<std::int32_t>(ElementsOf(channels));
     if (arrays <= 0)
         return;
-    auto* const* samplesOf = static_cast<CScriptArray* const*>(channels->GetBuffer());
+    auto* const* samplesOf = static_cast<CScriptArray* const*>(BufferOf(channels));
     const std::int32_t inputs = data.inputs != nullptr ? std::min(data.inputs->GetCount(), arrays) : 0;
     for (std::int32_t channel = 0; channel < arrays; ++channel)
     {
         CScriptArray* samples = samplesOf[channel];
         // Resizing to the same length still checks the size limit each time.
-        if (samples->GetSize() != frames)
+        if (ElementsOf(samples) != frames)
             samples->Resize(frames);
         if (channel >= inputs)
             continue;
         const Orvex::Audio::DSP::IAudioStream* stream = data.inputs->GetAt(channel);
         const float* source = stream->GetSamples();
         const std::int32_t stride = stream->GetIncrement();
-        auto* target = static_cast<double*>(samples->GetBuffer());
+        auto* target = static_cast<double*>(BufferOf(samples));
         // A contiguous stream gets a loop the compiler vectorises.
         if (__builtin_expect(stride == 1, 1))
             kSampleConverters.widen(source, target, frames);
@@ -806,14 +872,14 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     // The script may have replaced, shortened or emptied its arrays: read
     // them afresh, and only as far as they reach.
     CScriptArray* channels = m_blockData.samples;
-    const std::int32_t outputs = std::min(outputsCount, Length(channels));
+    const std::int32_t outputs = std::min(outputsCount, static_cast<std::int32_t>(ElementsOf(channels)));
     if (outputs <= 0)
         return 0;
-    auto* const* samplesOf = static_cast<CScriptArray* const*>(channels->GetBuffer());
+    auto* const* samplesOf = static_cast<CScriptArray* const*>(BufferOf(channels));
     for (std::int32_t channel = 0; channel < outputs; ++channel)
     {
         CScriptArray* samples = samplesOf[channel];
-        if (__builtin_expect(samples == nullptr || samples->GetSize() < frames, 0))
+        if (__builtin_expect(samples == nullptr || ElementsOf(samples) < frames, 0))
         {
             CopyDryInput(data, channel, channel + 1);
             continue;
@@ -821,7 +887,7 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
         Orvex::Audio::DSP::IAudioStream* stream = data.outputs->GetAt(channel);
         float* target = stream->GetWriteSamples();
         const std::int32_t stride = stream->GetIncrement();
-        const auto* source = static_cast<const double*>(samples->GetBuffer());
+        const auto* source = static_cast<const double*>(BufferOf(samples));
         if (__builtin_expect(stride == 1, 1))
             kSampleConverters.narrow(source, target, frames);
         else

@@ -87,6 +87,7 @@ public:
 
 private:
     using Statement = std::unique_ptr<Orvex::AngelScriptEngine::IASScript>;
+    using Call = std::unique_ptr<Orvex::AngelScriptEngine::CASEngine::CASScript>;
 
     static std::int32_t Length(const AngelScript::CScriptArray* array);
     // The engine with everything that every script of this implementation
@@ -109,11 +110,14 @@ private:
     void ReadTexts();
     void LookUpArrays(bool loaded);
     Statement Prepare(const char* declaration, const char* code, int returnTypeId = 0);
-    // How long the call may run: the block's limit, the others', or the time
-    // left of the block that the call belongs to.
+    // How long the call may run: the others' limit, the block's limit for
+    // the call alone (a block's calls) or for the calls that share it (the
+    // frames of a block), or the time left of the block that the call
+    // belongs to.
     enum class Limit
     {
         kOther,
+        kBlockCall,
         kBlock,
         kKeep
     };
@@ -122,7 +126,14 @@ private:
     // A query's call (tail, latency, silence): on any thread, reporting to
     // the real-time log.
     bool RunQuery(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId);
-    bool Execute(Orvex::AngelScriptEngine::IASScript* statement, void* value, int typeId, Limit limit, bool audioPath);
+    // Runs the statement, which runs on `context` (the engine's, or the
+    // block call's own), under the watchdog. The block call's is called as
+    // its own type, not through the interface's thunk.
+    template <typename TStatement>
+    bool Execute(TStatement* statement, AngelScript::asIScriptContext* context, void* value, int typeId, Limit limit,
+                 bool audioPath);
+    // The context that the watchdog aborts, from the next call on.
+    void Guard(AngelScript::asIScriptContext* context);
     void Arm(Limit limit);
     // Ends the watchdog's guard of a call; an abort marks the call stopped.
     void StopTimer();
@@ -146,28 +157,69 @@ private:
     // handled), and the MIDI the script sent, out of line as most blocks
     // have none, which also empties both queues.
     void CopyBlockParams();
+    // The parameters' arrays of the block are sized at load, and the script
+    // sees them as constant: their length and buffers are kept.
+    void KeepBlockParams();
     void WidenInputs(const Orvex::Audio::DSP::FilterProcessData& data, std::uint32_t frames);
+    // The block's arrays read in place, as the script JIT reads them: where
+    // the default array keeps its length and elements is the add-on's
+    // layout, the same for every array, looked at once on a live array.
+    // Without it, through the add-on's calls. A null array has no elements.
+    struct ArrayLayout
+    {
+        bool valid = false;
+        std::int32_t buffer = 0;
+        std::int32_t length = 0;
+        std::int32_t data = 0;
+    };
+    std::uint32_t ElementsOf(const AngelScript::CScriptArray* array) const;
+    void* BufferOf(AngelScript::CScriptArray* array) const;
     std::int32_t NarrowOutputs(const Orvex::Audio::DSP::FilterProcessData& data, std::int32_t outputsCount,
                                std::uint32_t frames);
     [[gnu::noinline]] void SendMidiOutput(const Orvex::Audio::DSP::FilterProcessData& data);
 
     ScriptMetadata& m_metadata;
-    char m_scriptKey[kScriptKeyLength] = {};
+    // What a block touches comes first, together, ahead of the engine
+    // wrapper, whose own hot members lead it.
+    Call m_processBlock;
+    Statement m_processSample;
+    Statement m_updateForBlock;
+    // The block call's own context, and the one that the watchdog aborts.
+    AngelScript::asIScriptContext* m_blockContext = nullptr;
+    AngelScript::asIScriptContext* m_guarded = nullptr;
+    Orvex::Core::IMessageLog* m_log = nullptr;
+    // The log of the calls on the audio path: the real-time log the filter
+    // gave for the load, else the load's.
+    Orvex::Core::IMessageLog* m_audioLog = nullptr;
+    ScriptApi::BlockData m_blockData;
+    double* m_beginValues = nullptr;
+    double* m_endValues = nullptr;
+    ArrayLayout m_arrayLayout;
+    std::int32_t m_blockParamsCount = 0;
+    std::int32_t m_limitMilliseconds = 0;
+    bool m_hasBlockData = false;
+    bool m_aborted = false;
+    // Between ClearIOSample and the next call of another kind: the frames of
+    // one block share its time.
+    bool m_sampleBlock = false;
+    AngelScript::CScriptArray* m_inputParameters = nullptr;
+    ScriptApi::MidiQueue m_inputMidi;
+    ScriptApi::MidiQueue m_outputMidi;
+    // The watchdog that aborts a call past its limit.
+    Orvex::AngelScriptEngine::CScriptCallTimer m_timer;
+
     Orvex::AngelScriptEngine::CASEngine m_engine;
+    char m_scriptKey[kScriptKeyLength] = {};
     bool m_registered = false;
     mutable std::vector<std::pair<std::string, int>> m_typeIds;
-    Orvex::Core::IMessageLog* m_log = nullptr;
     // The script's string globals; the paths are fixed for a load.
     std::string m_scriptFilePath;
     std::string m_scriptDataPath;
     std::string m_userDocumentsPath;
     const Orvex::Audio::DSP::ITransportInfo* m_transportHandle = nullptr;
 
-    Statement m_processBlock;
-    Statement m_processSample;
     Statement m_computeOutputData;
     Statement m_updateInputParameters;
-    Statement m_updateForBlock;
     Statement m_reset;
     Statement m_getTailSize;
     Statement m_getLatency;
@@ -175,26 +227,13 @@ private:
     Statement m_shutdown;
 
     AngelScript::CScriptArray* m_ioSample = nullptr;
-    ScriptApi::BlockData m_blockData;
-    ScriptApi::MidiQueue m_inputMidi;
-    ScriptApi::MidiQueue m_outputMidi;
     AngelScript::CScriptArray* m_beginParams = nullptr;
     AngelScript::CScriptArray* m_endParams = nullptr;
-    bool m_hasBlockData = false;
 
-    AngelScript::CScriptArray* m_inputParameters = nullptr;
     AngelScript::CScriptArray* m_inputStrings = nullptr;
     AngelScript::CScriptArray* m_outputParameters = nullptr;
     AngelScript::CScriptArray* m_outputStrings = nullptr;
     AngelScript::CScriptArray* m_outputStringsMaxLengths = nullptr;
-
-    // The watchdog that aborts a call past its limit.
-    Orvex::AngelScriptEngine::CScriptCallTimer m_timer;
-    std::int32_t m_limitMilliseconds = 0;
-    bool m_aborted = false;
-    // Between ClearIOSample and the next call of another kind: the frames of
-    // one block share its time.
-    bool m_sampleBlock = false;
 };
 
 } // namespace PluginsFilters

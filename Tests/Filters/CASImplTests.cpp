@@ -558,6 +558,80 @@ TEST_F(CASImplTest, OutputsTheArraysNoLongerCoverCarryTheDryInput)
     }
 }
 
+// The block call runs on a context of its own, kept prepared between
+// blocks: the queries and the output pass in between run on the engine's,
+// and every block still runs with its own samples.
+TEST_F(CASImplTest, CallsBetweenBlocksLeaveTheBlockCallBe)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> outputParameters = {0};"
+                                      "int blocks = 0;"
+                                      "int getTailSize() { return blocks; }"
+                                      "bool wantSilence() { return blocks % 2 == 0; }"
+                                      "void computeOutputData() { outputParameters[0] = blocks; }"
+                                      "void processBlock(BlockData& data) {"
+                                      "  ++blocks;"
+                                      "  for (uint c = 0; c < data.samples.length(); ++c)"
+                                      "    for (uint i = 0; i < data.samplesToProcess; ++i)"
+                                      "      data.samples[c][i] = data.samples[c][i] + blocks; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    for (int block = 1; block <= 4; ++block)
+    {
+        auto in = MakeStreams(kChannels, kFrames, [](int c, int k) { return 0.25f * static_cast<float>(k + c); });
+        auto out = MakeZeroStreams(kChannels, kFrames);
+        ASSERT_TRUE(impl.processBlock(MakeBlock(in.get(), out.get(), kFrames))) << Messages();
+        for (int c = 0; c < kChannels; ++c)
+            for (int k = 0; k < kFrames; ++k)
+                ASSERT_EQ(out->GetStream(c).GetSamples()[k], 0.25f * static_cast<float>(k + c) + block) << block;
+        std::int32_t tail = 0;
+        bool silence = false;
+        double value = 0.0;
+        ASSERT_TRUE(impl.getTailSize(tail) && impl.wantSilence(silence) && impl.computeOutputData());
+        ASSERT_TRUE(impl.GetOutputParameter(0, value));
+        EXPECT_EQ(tail, block);
+        EXPECT_EQ(silence, block % 2 == 0);
+        EXPECT_EQ(value, static_cast<double>(block));
+    }
+}
+
+// A block call past its limit is stopped and fails, its outputs carrying the
+// dry input, and the blocks after it run again. What the block runs through
+// the engine (exec) runs on the block call's context, so a runaway there is
+// stopped too.
+TEST_F(CASImplTest, ARunawayBlockIsStoppedAndTheNextBlocksRun)
+{
+    CASImpl impl(m_metadata);
+    ASSERT_TRUE(impl.Load(WriteScript("array<double> inputParameters(1);"
+                                      "void processBlock(BlockData& data) {"
+                                      "  if (inputParameters[0] == 1) while (true) {}"
+                                      "  if (inputParameters[0] == 2) exec(\"while (true) {}\");"
+                                      "  for (uint c = 0; c < data.samples.length(); ++c)"
+                                      "    for (uint i = 0; i < data.samplesToProcess; ++i)"
+                                      "      data.samples[c][i] = data.samples[c][i] * 2; }")
+                              .c_str(),
+                          m_log))
+        << Messages();
+    for (const double mode : {0.0, 1.0, 0.0, 2.0, 0.0})
+    {
+        SetParameters({mode}, impl);
+        auto in = MakeStreams(kChannels, kFrames, [](int, int) { return 0.25f; });
+        auto out = MakeZeroStreams(kChannels, kFrames);
+        EXPECT_EQ(impl.processBlock(MakeBlock(in.get(), out.get(), kFrames)), mode == 0.0) << mode << Messages();
+        const float expected = mode == 0.0 ? 0.5f : 0.25f;
+        for (int c = 0; c < kChannels; ++c)
+            for (int k = 0; k < kFrames; ++k)
+                ASSERT_EQ(out->GetStream(c).GetSamples()[k], expected) << mode;
+    }
+    const std::string messages = Messages();
+    std::size_t stopped = 0;
+    for (std::size_t at = messages.find("Error: script call stopped after 500 ms"); at != std::string::npos;
+         at = messages.find("Error: script call stopped after 500 ms", at + 1))
+        ++stopped;
+    EXPECT_EQ(stopped, 2u) << messages;
+}
+
 // Events leave as 3-byte events that still carry all four data bytes, both
 // those the script builds and those it passes on.
 TEST_F(CASImplTest, ScriptEventsKeepAllFourDataBytes)

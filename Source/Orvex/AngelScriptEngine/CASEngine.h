@@ -39,11 +39,13 @@ class CSectionCallbackBuilder;
 using BytecodeItem = Core::IRefCountItem<IASScript&>;
 
 // One AngelScript engine with what every script user needs around it: one
-// context that all runs share, one module, a script builder, the message log
-// that currently receives reports, and a random generator.
+// context that the runs share (a prepared call may have one of its own), one
+// module, a script builder, the message log that currently receives reports,
+// and a random generator.
 //
 // Every script user owns its own wrapper. A wrapper takes no lock: one thread
-// uses it at a time, and scripts that run scripts nest on its one context.
+// uses it at a time, and scripts that run scripts nest on the context of the
+// run that called.
 //
 // Log scope: every operation that takes a log makes a non-null log the
 // current log for the duration of the call (a null one leaves the current
@@ -55,28 +57,46 @@ class CASEngine
 public:
     // A compiled snippet. It borrows the wrapper: release it before the
     // wrapper's next Init or Reset.
-    class CASScript : public virtual IASScript
+    class CASScript final : public virtual IASScript
     {
     public:
         // Takes over one reference of the function. A non-null `argument`
         // is passed as the address of the function's one reference
-        // parameter on every run.
-        CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function, void* argument = nullptr);
+        // parameter on every run. A non-null `context` (the engine's) is
+        // the script's own, taken over: the script runs on it, prepared
+        // again for the next run as soon as a run has finished.
+        CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function, void* argument = nullptr,
+                  AngelScript::asIScriptContext* context = nullptr);
         CASScript(const CASScript&) = delete;
         CASScript& operator=(const CASScript&) = delete;
         ~CASScript() override;
 
-        // Both run on the wrapper's context (nested when a script is running
-        // on it); neither allocates once the function has run before.
+        // Both run on the script's own context, or else on the wrapper's;
+        // nested in the run of the wrapper's scripts that calls back into
+        // the wrapper, on that run's context. Neither allocates once the
+        // function has run before.
         bool Execute(Core::IMessageLog* log) override;
         bool ExecuteTyped(void* storage, int returnTypeId, Core::IMessageLog* log) override;
 
+        // The context that a run (not nested) goes on: its own, or the
+        // wrapper's.
+        AngelScript::asIScriptContext* GetContext() const;
+        // Drops what that context holds of a run, an abort request among
+        // it: for a run that was aborted from another thread, which may
+        // have come just after the run ended. The next run prepares anew.
+        void Unprepare();
+
     private:
         int Run(void* storage, int returnTypeId);
+        int RunOnOwnContext(void* storage, int returnTypeId);
+        bool PrepareOwnContext();
 
         AngelScript::asIScriptFunction* m_function;
         CASEngine& m_engine;
         void* m_argument;
+        AngelScript::asIScriptContext* m_ownContext;
+        // The own context is prepared for the next run.
+        bool m_prepared = false;
     };
 
     // Adds a framework namespace to an engine, once per Init. The library
@@ -172,7 +192,10 @@ public:
     // reference parameter (null: the function takes none). Unlike a snippet
     // that makes the call, it runs the function as the context's own, with
     // no script frame around it. Null when the module has no such function.
-    IASScript* PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log);
+    // With `ownContext`, the call has a context of its own, kept prepared
+    // between runs: a run is then the context's execution alone, and the
+    // other scripts' runs in between leave that preparation be.
+    CASScript* PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log, bool ownContext = false);
 
     // Run a snippet on the module and context; true when it ran to its end.
     bool Execute(const char* code, Core::IMessageLog* log);
@@ -232,6 +255,9 @@ private:
     int RunOnContext(AngelScript::asIScriptFunction* function, AngelScript::asIScriptContext* context, void* storage,
                      int returnTypeId, void* argument = nullptr);
     void CopyReturnValue(AngelScript::asIScriptContext* context, void* storage, int returnTypeId, int& result);
+    // Marks the context as the one a run of the wrapper is executing on,
+    // until the scope ends.
+    class CRunScope;
     void RegisterGlobalFunctions();
     bool* NamespaceFlag(const char* name);
 
@@ -240,6 +266,11 @@ private:
 
     AngelScript::asIScriptEngine* m_engine = nullptr;
     AngelScript::asIScriptContext* m_context = nullptr;
+    // The context that the innermost run of the wrapper's scripts is
+    // executing on, null between runs: a call back into the wrapper from a
+    // script nests on it. What a run touches sits together here.
+    AngelScript::asIScriptContext* m_running = nullptr;
+    Core::IMessageLog* m_log = nullptr;
     AngelScript::asIScriptModule* m_module = nullptr;
     CSectionCallbackBuilder* m_builder = nullptr;
     // Bits of the on-demand add-ons not registered yet.
@@ -257,7 +288,6 @@ private:
     std::vector<std::pair<int, std::string>>* m_capture = nullptr;
     bool m_recordBuild = false;
     Platform::AngelScriptJIT::asCJITCompiler* m_jitCompiler = nullptr;
-    Core::IMessageLog* m_log = nullptr;
     bool m_openGLRegistered = false;
     bool m_graphicsRegistered = false;
     bool m_guiRegistered = false;

@@ -51,18 +51,53 @@ BytecodeItem* MakeItem(IASScript* script)
 
 } // namespace
 
-CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function, void* argument)
-    : m_function(function), m_engine(engine), m_argument(argument)
+class CASEngine::CRunScope
 {
+public:
+    CRunScope(CASEngine& engine, asIScriptContext* context) : m_engine(engine), m_previous(engine.m_running)
+    {
+        m_engine.m_running = context;
+    }
+    ~CRunScope() { m_engine.m_running = m_previous; }
+    CRunScope(const CRunScope&) = delete;
+    CRunScope& operator=(const CRunScope&) = delete;
+
+private:
+    CASEngine& m_engine;
+    asIScriptContext* m_previous;
+};
+
+CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function, void* argument,
+                                asIScriptContext* context)
+    : m_function(function), m_engine(engine), m_argument(argument), m_ownContext(context)
+{
+    // Prepared now, where the script is made: the context's stack is
+    // reserved here rather than on the first run.
+    if (m_ownContext != nullptr)
+        m_prepared = PrepareOwnContext();
 }
 
 CASEngine::CASScript::~CASScript()
 {
+    if (m_ownContext != nullptr)
+        m_ownContext->Release();
     if (m_function != nullptr)
         m_function->Release();
 }
 
-// A block's call runs these three: hot, they share its code pages.
+asIScriptContext* CASEngine::CASScript::GetContext() const
+{
+    return m_ownContext != nullptr ? m_ownContext : m_engine.m_context;
+}
+
+void CASEngine::CASScript::Unprepare()
+{
+    m_prepared = false;
+    if (asIScriptContext* context = GetContext())
+        context->Unprepare();
+}
+
+// A block's call runs these: hot, they share its code pages.
 [[gnu::hot]] bool CASEngine::CASScript::Execute(Core::IMessageLog* log)
 {
     const CLogScope scope(m_engine, log);
@@ -81,9 +116,40 @@ bool CASEngine::CASScript::ExecuteTyped(void* storage, int returnTypeId, Core::I
 
 [[gnu::hot]] int CASEngine::CASScript::Run(void* storage, int returnTypeId)
 {
+    // A run from within a running script nests on that run's context.
+    if (m_ownContext != nullptr && m_engine.m_running == nullptr)
+        return RunOnOwnContext(storage, returnTypeId);
     if (m_function == nullptr || m_engine.m_context == nullptr)
         return -1;
     return m_engine.RunOnContext(m_function, m_engine.m_context, storage, returnTypeId, m_argument);
+}
+
+[[gnu::hot]] int CASEngine::CASScript::RunOnOwnContext(void* storage, int returnTypeId)
+{
+    if (!m_prepared && !PrepareOwnContext())
+        return -1;
+    m_prepared = false;
+    int result = 0;
+    {
+        const CRunScope running(m_engine, m_ownContext);
+        result = m_ownContext->Execute();
+    }
+    if (result != asEXECUTION_FINISHED)
+        return result;
+    if (storage != nullptr && returnTypeId != 0)
+        m_engine.CopyReturnValue(m_ownContext, storage, returnTypeId, result);
+    // The next run's preparation now, while the context and the function
+    // are in the cache: a run that comes after a pause then only executes.
+    m_prepared = PrepareOwnContext();
+    return result;
+}
+
+[[gnu::hot]] bool CASEngine::CASScript::PrepareOwnContext()
+{
+    // Preparing the function that the context ran last only resets its
+    // stack.
+    return m_function != nullptr && m_ownContext->Prepare(m_function) >= 0 &&
+           (m_argument == nullptr || m_ownContext->SetArgAddress(0, m_argument) >= 0);
 }
 
 bool CASEngine::StartModule()
@@ -294,7 +360,8 @@ IASScript* CASEngine::CompileTypedFunction(const char* code, int returnTypeId, C
     return function != nullptr ? new CASScript(*this, function) : nullptr;
 }
 
-IASScript* CASEngine::PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log)
+CASEngine::CASScript* CASEngine::PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log,
+                                             bool ownContext)
 {
     const CLogScope scope(*this, log);
     if (m_module == nullptr || m_context == nullptr || declaration == nullptr)
@@ -303,8 +370,16 @@ IASScript* CASEngine::PrepareCall(const char* declaration, void* argument, Core:
     const asUINT parameters = argument != nullptr ? 1 : 0;
     if (function == nullptr || function->GetParamCount() != parameters)
         return nullptr;
+    asIScriptContext* context = nullptr;
+    if (ownContext)
+    {
+        context = m_engine->CreateContext();
+        if (context == nullptr)
+            return nullptr;
+        context->SetExceptionCallback(asFUNCTION(OnException), this, asCALL_CDECL);
+    }
     function->AddRef();
-    return new CASScript(*this, function, argument);
+    return new CASScript(*this, function, argument, context);
 }
 
 int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
@@ -322,10 +397,16 @@ int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
 [[gnu::hot]] int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage, int returnTypeId,
                             void* argument)
 {
-    // A script running on this context that calls back into the wrapper
-    // nests: its state is kept and it resumes after the inner run. The
-    // thread-local look-up is made only for a context that is running.
-    const bool nested = context->GetState() == asEXECUTION_ACTIVE && asGetActiveContext() == context;
+    // A script of the wrapper that calls back into it nests: the run goes on
+    // the context that the script runs on, whose state is kept, and the
+    // script resumes after the inner run. Without a run of the wrapper's,
+    // the context may still run a script that its owner started on it
+    // directly (global initialisers): the thread-local look-up is made only
+    // for a context that is running.
+    const bool nested =
+        m_running != nullptr || (context->GetState() == asEXECUTION_ACTIVE && asGetActiveContext() == context);
+    if (m_running != nullptr)
+        context = m_running;
     if (nested && context->PushState() < 0)
         return -1;
     // Preparing the function the context ran last only resets its stack.
@@ -334,7 +415,10 @@ int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
         result = context->SetArgAddress(0, argument);
     if (result >= 0)
     {
-        result = context->Execute();
+        {
+            const CRunScope running(*this, context);
+            result = context->Execute();
+        }
         if (result == asEXECUTION_FINISHED && storage != nullptr && returnTypeId != 0)
             CopyReturnValue(context, storage, returnTypeId, result);
     }

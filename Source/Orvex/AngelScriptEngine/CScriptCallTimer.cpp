@@ -34,6 +34,10 @@ constexpr std::int64_t kCpuReadingLifetimeNanoseconds = 10'000'000;
 // than its lifetime, with room for the watchdog's own wake-up delay.
 constexpr std::int64_t kReadingRefreshNanoseconds = 7'000'000;
 constexpr std::int64_t kNoReading = INT64_MIN;
+// How often the watchdog looks at a timer under a call limit whose calls
+// keep coming, and for how long after the last call it came.
+constexpr std::int64_t kWatchNanoseconds = std::int64_t{CScriptCallTimer::kWatchMilliseconds} * 1'000'000;
+constexpr std::int64_t kWatchWindowNanoseconds = 1'000'000'000;
 
 // The clock steady_clock reads, asked directly: a block's deadline then
 // costs no trip through the C++ library on the way to the C library's.
@@ -81,12 +85,25 @@ constexpr std::uint64_t WithState(std::uint64_t word, SlotState state)
 // the budget cannot be spent, and only past it is the CPU clock read, which
 // then moves `deadline` on by what is left of the budget.
 //
+// A call limit (SetCallLimit) has no deadline from the owner: the watchdog
+// starts the call's clock when it first sees the call running, under the
+// call's number, and keeps that deadline of its own.
+//
 // What every call of the owner touches shares one cache line; the
 // watchdog's readings and its own bookkeeping, which it writes every few
 // milliseconds, sit on the next, so the owner's line is not taken away from
 // it between blocks.
 struct alignas(64) CScriptCallTimer::Slot
 {
+    // What the watchdog announces to the owners' Start: when it wakes next,
+    // and whether it looks at the timers under a call limit every
+    // kWatchNanoseconds meanwhile.
+    struct Announcement
+    {
+        std::atomic<std::int64_t> sleepUntil{kNever};
+        std::atomic<bool> watching{false};
+    };
+
     std::atomic<std::uint64_t> state{kFree};
     std::atomic<std::int64_t> deadline{kNever};
     std::atomic<std::int64_t> cpuDeadline{kNever};
@@ -95,10 +112,11 @@ struct alignas(64) CScriptCallTimer::Slot
     // so that the owner's calls need no system call of their own.
     std::atomic<std::int64_t> lastSet{kNoReading};
     std::atomic<AngelScript::asIScriptContext*> context{nullptr};
-    // The watchdog's announced wake-up, which Start compares its deadline
-    // with: reached from here, the watchdog's own object is not looked up.
-    const std::atomic<std::int64_t>* watchdogSleepUntil = nullptr;
+    // Reached from here, the watchdog's own object is not looked up.
+    const Announcement* watchdog = nullptr;
     std::atomic<Platform::OS::ThreadCpuClock> cpuClock{0};
+    // The call limit in milliseconds; 0 under a deadline.
+    std::atomic<std::int32_t> callLimit{0};
     std::atomic<bool> fired{false};
     // The watchdog's last reading, under a sequence count that is odd while
     // the watchdog writes it; its time was read before the clock.
@@ -110,7 +128,19 @@ struct alignas(64) CScriptCallTimer::Slot
     // the slot's CPU clock.
     std::int64_t lastAbort = 0;
     std::int64_t lastReading = kNoReading;
+    // Under a call limit: the number of the call last seen running, its
+    // deadline in real and in CPU time (negative: no CPU clock), the call
+    // count when the watchdog last looked and when it last saw it change.
+    // Left as they are for the slot's next owner, whose calls go on
+    // counting: none is taken for one the last owner ran.
+    std::uint64_t seenCall = ~std::uint64_t{0};
+    std::int64_t seenDeadline = kNever;
+    std::int64_t seenCpuDeadline = -1;
+    std::uint64_t lookedCall = 0;
+    std::int64_t lastCame = kNoReading;
 };
+
+static_assert(offsetof(CScriptCallTimer::Slot, readingSequence) == 64, "the owner's fields share one cache line");
 
 namespace
 {
@@ -194,7 +224,8 @@ public:
                     slot.deadline.store(kNever);
                     slot.context.store(nullptr);
                     slot.fired.store(false);
-                    slot.watchdogSleepUntil = &m_sleepUntil;
+                    slot.callLimit.store(0);
+                    slot.watchdog = &m_announcement;
                     // The call count goes on: no call of the slot's next
                     // owner has the number of one of the last owner's.
                     slot.state.store(WithState(word, kIdle));
@@ -203,7 +234,7 @@ public:
         }
         auto* added = new SlotBlock;
         Slot& slot = added->slots[0];
-        slot.watchdogSleepUntil = &m_sleepUntil;
+        slot.watchdog = &m_announcement;
         slot.state.store(kIdle);
         last->next.store(added);
         return &slot;
@@ -226,9 +257,13 @@ private:
     CWatchdog() = default;
 
     // The earliest time the slot needs the watchdog, aborting it when due.
-    static std::int64_t Check(Slot& slot, std::int64_t now)
+    static std::int64_t Check(Slot& slot, std::int64_t now, bool& watch)
     {
         const std::uint64_t word = slot.state.load();
+        // Written by the owner before its call's state: as read after it,
+        // the call's own.
+        if (StateOf(word) != kFree && slot.callLimit.load(std::memory_order_relaxed) > 0)
+            return CheckCallLimit(slot, now, word, watch);
         const std::int64_t deadline = slot.deadline.load();
         if (StateOf(word) == kIdle)
             // A later call sharing the deadline will not need a wake-up.
@@ -241,6 +276,61 @@ private:
             return due;
         if (!fired && !SlotBudgetSpent(slot, now, deadline))
             return slot.deadline.load();
+        return Abort(slot, now, word);
+    }
+
+    // A slot under a call limit: its calls' deadlines are the watchdog's
+    // own, from the first sight of each running call. `watch` is set while
+    // calls keep coming (one came within kWatchWindowNanoseconds), which
+    // the watchdog then looks for every kWatchNanoseconds.
+    static std::int64_t CheckCallLimit(Slot& slot, std::int64_t now, std::uint64_t word, bool& watch)
+    {
+        const std::uint64_t call = word >> kCallShift;
+        if (call != slot.lookedCall || slot.lastCame == kNoReading)
+        {
+            slot.lookedCall = call;
+            slot.lastCame = now;
+        }
+        if (StateOf(word) == kIdle)
+        {
+            watch = watch || now - slot.lastCame < kWatchWindowNanoseconds;
+            return kNever;
+        }
+        if (StateOf(word) != kRunning)
+            return kNever;
+        watch = true;
+        if (call != slot.seenCall)
+        {
+            // The call started at most kWatchNanoseconds ago (or when it
+            // woke the watchdog): its limit counts from now.
+            const std::int64_t limit = std::int64_t{slot.callLimit.load(std::memory_order_relaxed)} * 1'000'000;
+            const std::int64_t cpu = Platform::OS::ReadThreadCpuNanoseconds(slot.cpuClock.load());
+            slot.seenCall = call;
+            slot.seenDeadline = now + limit;
+            slot.seenCpuDeadline = cpu < 0 ? -1 : cpu + limit;
+            return slot.seenDeadline;
+        }
+        const bool fired = slot.fired.load();
+        const std::int64_t due = fired ? slot.lastAbort + kAbortAgainNanoseconds : slot.seenDeadline;
+        if (due > now)
+            return due;
+        if (!fired && slot.seenCpuDeadline >= 0)
+        {
+            // As for a deadline: the CPU budget decides, real time bounds it.
+            const std::int64_t used = Platform::OS::ReadThreadCpuNanoseconds(slot.cpuClock.load());
+            const std::int64_t left = used < 0 ? 0 : slot.seenCpuDeadline - used;
+            if (left > 0)
+            {
+                slot.seenDeadline = now + left;
+                return slot.seenDeadline;
+            }
+        }
+        return Abort(slot, now, word);
+    }
+
+    // Aborts the call that the slot's word `word` names, if it still runs.
+    static std::int64_t Abort(Slot& slot, std::int64_t now, std::uint64_t word)
+    {
         System::CPausePoints::Reach(System::EPausePoint::ScriptWatchdogAborts);
         // What was read above belongs to this call only if it still runs:
         // one that ended meanwhile is left alone, and the slot looked at
@@ -292,17 +382,22 @@ private:
         m_started.notify_all();
         while (!m_stop.load())
         {
-            // Announce a sleep without end before looking: a call that
-            // starts during the scan then wakes the watchdog, and a wake-up
-            // after the word was read ends the wait below at once.
-            m_sleepUntil.store(kNever);
+            // Announce a sleep without end, and no watch, before looking: a
+            // call that starts during the scan then wakes the watchdog, and
+            // a wake-up after the word was read ends the wait below at once.
+            m_announcement.sleepUntil.store(kNever);
+            m_announcement.watching.store(false);
             const std::uint32_t word = m_wakeWord.load();
             const std::int64_t now = NowNanoseconds();
             std::int64_t earliest = kNever;
+            bool watch = false;
             for (SlotBlock* block = &m_first; block != nullptr; block = block->next.load())
                 for (Slot& slot : block->slots)
-                    earliest = std::min({earliest, Check(slot, now), Refresh(slot, now)});
-            m_sleepUntil.store(earliest);
+                    earliest = std::min({earliest, Check(slot, now, watch), Refresh(slot, now)});
+            if (watch)
+                earliest = std::min(earliest, now + kWatchNanoseconds);
+            m_announcement.watching.store(watch);
+            m_announcement.sleepUntil.store(earliest);
             if (m_stop.load())
                 break;
             if (earliest == kNever)
@@ -315,7 +410,7 @@ private:
     std::mutex m_registration;
     SlotBlock m_first;
     std::atomic<std::uint32_t> m_wakeWord{0};
-    std::atomic<std::int64_t> m_sleepUntil{kNever};
+    Slot::Announcement m_announcement;
     std::atomic<bool> m_stop{false};
     std::mutex m_startMutex;
     std::condition_variable m_started;
@@ -334,7 +429,8 @@ CScriptCallTimer::~CScriptCallTimer()
 
 void CScriptCallTimer::SetContext(AngelScript::asIScriptContext* context)
 {
-    m_slot->context.store(context);
+    // Between calls: the next Start's store publishes it, as the deadline.
+    m_slot->context.store(context, std::memory_order_release);
 }
 
 namespace
@@ -428,10 +524,24 @@ void CScriptCallTimer::RenewCpuReading(std::int32_t clock, std::int64_t now)
     m_slot->cpuDeadline.store(cpuNow + limit, std::memory_order_relaxed);
     m_slot->deadline.store(now + limit, std::memory_order_relaxed);
     m_slot->lastSet.store(now, std::memory_order_relaxed);
+    m_slot->callLimit.store(0, std::memory_order_relaxed);
+    m_callLimit = false;
+}
+
+[[gnu::hot]] void CScriptCallTimer::SetCallLimit(std::int32_t milliseconds)
+{
+    // Plain stores, published by Start's as SetDeadline's are. No deadline:
+    // one left from SetDeadline would only wake the watchdog early.
+    m_slot->cpuClock.store(CallingThreadCpuClock(), std::memory_order_relaxed);
+    m_slot->callLimit.store(std::max<std::int32_t>(milliseconds, 1), std::memory_order_relaxed);
+    m_slot->deadline.store(kNever, std::memory_order_relaxed);
+    m_callLimit = true;
 }
 
 bool CScriptCallTimer::HasExpired() const
 {
+    if (m_callLimit)
+        return false;
     const std::int64_t deadline = m_slot->deadline.load();
     // Asked before every frame of a per-sample script: the kernel's coarse
     // clock first, which costs a few loads, and the precise one only once
@@ -454,12 +564,19 @@ bool CScriptCallTimer::HasExpired() const
     // before the read of that announcement below, so either the scan sees
     // the call running or the call sees the watchdog's sleep and wakes it.
     m_slot->state.store(WithState(word + (std::uint64_t{1} << kCallShift), kRunning));
+    // Under a call limit the watchdog is woken unless it watches anyway.
+    if (m_callLimit)
+    {
+        if (__builtin_expect(!m_slot->watchdog->watching.load(), 0))
+            WakeWatchdog();
+        return;
+    }
     // Asked to take over the readings, the watchdog is woken now unless it
     // wakes before the deadline anyway.
     const std::int64_t deadline = m_slot->deadline.load(std::memory_order_relaxed);
     const std::int64_t wakeBy = m_readingWanted ? std::min(deadline, m_lastSet) : deadline;
     m_readingWanted = false;
-    if (__builtin_expect(wakeBy < m_slot->watchdogSleepUntil->load(), 0))
+    if (__builtin_expect(wakeBy < m_slot->watchdog->sleepUntil.load(), 0))
         WakeWatchdog();
 }
 

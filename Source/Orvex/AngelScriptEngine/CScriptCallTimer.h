@@ -12,15 +12,17 @@ namespace Orvex::AngelScriptEngine
 
 // A time limit for the calls run on one script context, kept by the
 // process's one script watchdog: a thread, started with the first timer,
-// that sleeps until the earliest deadline of a running call and then calls
-// the context's Abort. The virtual machine and the script JIT both see the
+// that sleeps until the earliest deadline of a running call (and no longer
+// than a few milliseconds while calls under a call limit keep coming) and
+// then calls the context's Abort. The virtual machine and the script JIT both see the
 // abort at the next loop turn or function entry, so a runaway call ends as
 // an aborted run (asEXECUTION_ABORTED) instead of hanging its caller.
 //
 // Construction and destruction take the watchdog's registration lock and
 // may allocate: do them where the owner loads or unloads. SetDeadline,
-// HasExpired, Start and Stop never allocate and take no lock; they are
-// called by whichever thread runs the context's calls, one at a time.
+// SetCallLimit, HasExpired, Start and Stop never allocate and take no lock;
+// they are called by whichever thread runs the context's calls, one at a
+// time.
 class CScriptCallTimer
 {
 public:
@@ -45,8 +47,19 @@ public:
     // milliseconds, and SetDeadline takes its reading instead of making a
     // system call of its own.
     void SetDeadline(std::int32_t milliseconds);
-    // Whether the deadline has passed. Cheap until at least `milliseconds`
-    // of real time have passed; only then is the CPU clock read.
+    // A limit of `milliseconds` of the calling thread's CPU time for the
+    // next call alone, with no clock read here: the watchdog counts it from
+    // when it first sees the call running, so it is never shorter than
+    // SetDeadline's. Calls come one at a time on a thread, so while they
+    // keep coming the watchdog looks at the timer every few milliseconds
+    // (kWatchMilliseconds); after a pause, the next call's Start wakes it.
+    // A runaway call is then stopped that much later at most. Until the
+    // next SetDeadline or SetCallLimit every call has the limit of its own.
+    void SetCallLimit(std::int32_t milliseconds);
+    static constexpr std::int32_t kWatchMilliseconds = 10;
+    // Whether the deadline of SetDeadline has passed (false under
+    // SetCallLimit). Cheap until at least `milliseconds` of real time have
+    // passed; only then is the CPU clock read.
     bool HasExpired() const;
 
     // Brackets one call on the context: from Start until Stop, the watchdog
@@ -83,6 +96,8 @@ private:
     std::int64_t m_cpuReadingClock = -1;
     std::int64_t m_lastSet = INT64_MIN / 2;
     bool m_readingWanted = false;
+    // Under SetCallLimit: Start makes sure that the watchdog looks.
+    bool m_callLimit = false;
 };
 
 } // namespace Orvex::AngelScriptEngine

@@ -197,6 +197,104 @@ TEST_P(CASEngineScriptsTest, PreparedCallsRunTheFunctionOnItsArgumentWithoutAllo
     io->Release();
 }
 
+// A call with a context of its own runs there, is prepared again for its
+// next run as soon as a run has finished, and stays so while the wrapper's
+// other scripts run in between; a script exception is still reported.
+TEST_P(CASEngineScriptsTest, ACallWithItsOwnContextStaysPreparedBetweenRuns)
+{
+    ASSERT_TRUE(engine.AddSectionFromMemory("own",
+                                            "int calls = 0;\n"
+                                            "void scale(array<double>& io) { ++calls; io[0] *= 2; }\n"
+                                            "void fail(array<double>& io) { io[io.length()] = 1; }\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    AngelScript::CScriptArray* io =
+        AngelScript::CScriptArray::Create(engine.GetScriptEngine()->GetTypeInfoByDecl("array<double>"), 1);
+    ASSERT_NE(io, nullptr);
+    *static_cast<double*>(io->At(0)) = 1.5;
+
+    std::unique_ptr<CASEngine::CASScript> scale(engine.PrepareCall("void scale(array<double>&)", io, &log, true));
+    ASSERT_NE(scale, nullptr);
+    AngelScript::asIScriptContext* own = scale->GetContext();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, engine.GetContext());
+    // Prepared where it is made, and again after each run.
+    EXPECT_EQ(own->GetState(), AngelScript::asEXECUTION_PREPARED);
+    // The other scripts run on the wrapper's context.
+    std::unique_ptr<IASScript> other(engine.CompileFunction("calls += 0;", &log));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->Execute(&log));
+    {
+        OrvexTest::CScopedAllocationCounter counter;
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(scale->Execute(&log)) << AllMessages();
+            EXPECT_EQ(own->GetState(), AngelScript::asEXECUTION_PREPARED);
+            EXPECT_TRUE(other->Execute(&log));
+            EXPECT_EQ(own->GetState(), AngelScript::asEXECUTION_PREPARED);
+        }
+        counter.Stop();
+        if (OrvexTest::AllocationCountingAvailable())
+        {
+            EXPECT_EQ(counter.Count(), 0);
+        }
+    }
+    EXPECT_EQ(*static_cast<double*>(io->At(0)), 12.0);
+    EXPECT_TRUE(Check("return calls == 3;"));
+
+    // A run whose state is dropped (as after an abort) prepares anew.
+    scale->Unprepare();
+    EXPECT_EQ(own->GetState(), AngelScript::asEXECUTION_UNINITIALIZED);
+    EXPECT_TRUE(scale->Execute(&log));
+    EXPECT_EQ(*static_cast<double*>(io->At(0)), 24.0);
+
+    std::unique_ptr<CASEngine::CASScript> fail(engine.PrepareCall("void fail(array<double>&)", io, &log, true));
+    ASSERT_NE(fail, nullptr);
+    EXPECT_FALSE(fail->Execute(&log));
+    EXPECT_TRUE(LoggedError("Exception: Index out of bounds in own(3:")) << AllMessages();
+    // A failed run is left as it ended; the next one prepares anew.
+    EXPECT_FALSE(fail->Execute(&log));
+    EXPECT_TRUE(scale->Execute(&log));
+    EXPECT_TRUE(Check("return calls == 5;"));
+    io->Release();
+}
+
+// What a call on its own context runs through the wrapper (exec, eval, a
+// bytecode item) nests on that context: the call then resumes with its
+// locals, as on the wrapper's context.
+TEST_P(CASEngineScriptsTest, RunsFromACallOnItsOwnContextNestOnIt)
+{
+    ASSERT_TRUE(engine.AddSectionFromMemory("main",
+                                            "int shared = 0;\n"
+                                            "bytecode@ item = compile(\"int inner = 3;\");\n"
+                                            "void run(array<double>& io) {\n"
+                                            "  int local = 5;\n"
+                                            "  bool ok = exec(\"print(\\\"inner\\\");\") && exec(item);\n"
+                                            "  any@ a = eval(\"2 + 1\"); int64 v = 0; a.retrieve(v);\n"
+                                            "  io[0] = ok ? double(local + v) : -1.0;\n"
+                                            "}\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    ASSERT_TRUE(engine.GetModule()->ResetGlobalVars(engine.GetContext()) >= 0);
+    AngelScript::CScriptArray* io =
+        AngelScript::CScriptArray::Create(engine.GetScriptEngine()->GetTypeInfoByDecl("array<double>"), 1);
+    ASSERT_NE(io, nullptr);
+    std::unique_ptr<CASEngine::CASScript> run(engine.PrepareCall("void run(array<double>&)", io, &log, true));
+    ASSERT_NE(run, nullptr);
+    for (int i = 0; i < 2; ++i)
+    {
+        *static_cast<double*>(io->At(0)) = 0.0;
+        ASSERT_TRUE(run->Execute(&log)) << AllMessages();
+        EXPECT_EQ(*static_cast<double*>(io->At(0)), 8.0);
+        EXPECT_EQ(run->GetContext()->GetState(), AngelScript::asEXECUTION_PREPARED);
+        // The wrapper's context was not used.
+        EXPECT_NE(engine.GetContext()->GetState(), AngelScript::asEXECUTION_ACTIVE);
+    }
+    EXPECT_EQ(log.CountMessages(2), 2);
+    run.reset();
+    io->Release();
+}
+
 TEST_P(CASEngineScriptsTest, ResetFreesBytecodeHeldByAScriptGlobal)
 {
     // Leaks show in the sanitizer's leak report at exit.

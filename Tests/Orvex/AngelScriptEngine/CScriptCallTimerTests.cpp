@@ -283,6 +283,128 @@ TEST(CScriptCallTimerTest, TimeACallSpendsWaitingDoesNotCount)
     EXPECT_TRUE(engine.Timer().Stop());
 }
 
+// Under a call limit the owner reads no clock: the watchdog times each call
+// from when it first sees it running, so a runaway call is still stopped,
+// and a call that ends in time is not.
+TEST(CScriptCallTimerTest, ACallLimitStopsAnEndlessLoop)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    engine.Timer().SetCallLimit(50);
+    EXPECT_FALSE(engine.Timer().HasExpired());
+    const Clock::time_point start = Clock::now();
+    const std::int64_t cpuStart = CallTimerTestThreadCpu();
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+    EXPECT_GE(Milliseconds(Clock::now() - start), 50.0);
+    EXPECT_GE(CallTimerTestThreadCpu() - cpuStart, 50'000'000);
+    EXPECT_TRUE(engine.Fired());
+    EXPECT_FALSE(engine.Timer().HasExpired());
+    engine.Timer().SetCallLimit(5000);
+    EXPECT_EQ(AngelScript::asEXECUTION_FINISHED, engine.Run("void count()"));
+    EXPECT_FALSE(engine.Fired());
+    // A deadline again after the limit.
+    engine.Timer().SetDeadline(30);
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+    EXPECT_TRUE(engine.Fired());
+}
+
+// Each call has the limit of its own: calls that together run (and wait)
+// far longer than the limit are never stopped, while a runaway one among
+// them is, and never before it has used the limit itself.
+TEST(CScriptCallTimerTest, EachCallHasALimitOfItsOwn)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptFunction* count = engine.Function("void count()");
+    engine.Timer().SetCallLimit(20);
+    for (int round = 0; round < 3; ++round)
+    {
+        // Blocks of about a millisecond of the thread's own time between
+        // the calls, for longer than the limit and the watchdog's look.
+        const Clock::time_point blocksEnd = Clock::now() + std::chrono::milliseconds(60);
+        while (Clock::now() < blocksEnd)
+        {
+            ASSERT_EQ(AngelScript::asEXECUTION_FINISHED, engine.Run(count));
+            ASSERT_FALSE(engine.Fired());
+            const std::int64_t busyUntil = CallTimerTestThreadCpu() + 1'000'000;
+            while (CallTimerTestThreadCpu() < busyUntil)
+            {
+            }
+        }
+        const std::int64_t start = CallTimerTestThreadCpu();
+        EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+        EXPECT_GE(CallTimerTestThreadCpu() - start, 20'000'000) << round;
+        EXPECT_TRUE(engine.Fired());
+    }
+}
+
+// After a pause longer than the watchdog keeps looking for a timer's calls,
+// the next call's start wakes it.
+TEST(CScriptCallTimerTest, TheFirstCallAfterAPauseUnderACallLimitIsWatched)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    engine.Timer().SetCallLimit(30);
+    ASSERT_EQ(AngelScript::asEXECUTION_FINISHED, engine.Run("void count()"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
+    EXPECT_TRUE(engine.Fired());
+}
+
+// As under a deadline: time the call spends waiting does not count, and an
+// abort names the call the watchdog found overdue.
+TEST(CScriptCallTimerTest, TimeWaitingDoesNotCountUnderACallLimit)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+
+    engine.Timer().SetCallLimit(50);
+    engine.Timer().Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread other(WaitForAWatchdogScan);
+    other.join();
+    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+    EXPECT_FALSE(engine.Timer().Stop());
+
+    // The next call, which uses the time itself, is stopped.
+    engine.Timer().Start();
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+    while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
+    {
+    }
+    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
+    EXPECT_TRUE(engine.Timer().Stop());
+}
+
+TEST(CScriptCallTimerTest, ACallStartedAfterTheOverdueOneEndedIsNeverAbortedUnderACallLimit)
+{
+    HalvaneTests::CWatchdog hang;
+    CGuardedEngine engine;
+    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+
+    Orvex::Testing::CPausePointControl pauses;
+    pauses.HoldAt(Orvex::System::EPausePoint::ScriptWatchdogAborts);
+    engine.Timer().SetCallLimit(1);
+    engine.Timer().Start();
+    // The call's thread uses its time until the watchdog finds it overdue.
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(20);
+    while (!pauses.WaitReached(Orvex::System::EPausePoint::ScriptWatchdogAborts, std::chrono::seconds(0)) &&
+           Clock::now() < limit)
+    {
+    }
+    EXPECT_FALSE(engine.Timer().Stop());
+
+    engine.Timer().SetCallLimit(60000);
+    engine.Timer().Start();
+    pauses.Release(Orvex::System::EPausePoint::ScriptWatchdogAborts);
+    WaitForAWatchdogScan();
+    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+    EXPECT_FALSE(engine.Timer().Stop());
+}
+
 // More timers than one block of the watchdog's table: each aborts its own
 // context only.
 TEST(CScriptCallTimerTest, EachTimerAbortsItsOwnContext)
@@ -320,7 +442,10 @@ TEST(CScriptCallTimerTest, GuardingACallAllocatesNothing)
     OrvexTest::CScopedAllocationCounter allocations;
     for (int call = 0; call < 200; ++call)
     {
-        engine.Timer().SetDeadline(500);
+        if (call % 2 == 0)
+            engine.Timer().SetDeadline(500);
+        else
+            engine.Timer().SetCallLimit(500);
         engine.Run(count);
     }
     EXPECT_EQ(0, allocations.Count());
