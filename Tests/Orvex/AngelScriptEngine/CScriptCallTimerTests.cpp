@@ -251,36 +251,55 @@ TEST(CScriptCallTimerTest, ACallStartedAfterTheOverdueOneEndedIsNeverAborted)
 
 // The limit counts the calling thread's CPU time: a call that waits (as on a
 // busy machine, where its thread waits for a processor) past the limit in
-// real time is not stopped, as long as it has not used the time itself.
+// real time is not stopped, as long as it has not used the time itself;
+// under a deadline and under a call limit alike.
 TEST(CScriptCallTimerTest, TimeACallSpendsWaitingDoesNotCount)
 {
-    HalvaneTests::CWatchdog hang;
-    CGuardedEngine engine;
-    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
-    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
-
-    engine.Timer().SetDeadline(50);
-    engine.Timer().Start();
-    // A suspended call's thread uses no CPU time while it sleeps.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // Another thread's overdue call makes the watchdog scan every timer;
-    // once it has aborted that one, it has looked at this call past its
-    // deadline in real time.
-    std::thread other(WaitForAWatchdogScan);
-    other.join();
-    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
-    EXPECT_FALSE(engine.Timer().HasExpired());
-    EXPECT_FALSE(engine.Timer().Stop());
-
-    // Once the thread itself has used the time, the call is stopped.
-    engine.Timer().Start();
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
-    while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
+    struct Case
     {
+        const char* name;
+        bool callLimit;
+    };
+    for (const Case& c : {Case{"deadline", false}, Case{"call limit", true}})
+    {
+        SCOPED_TRACE(c.name);
+        HalvaneTests::CWatchdog hang;
+        CGuardedEngine engine;
+        AngelScript::asIScriptContext* context = engine.SuspendedSpin();
+        ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+
+        if (c.callLimit)
+            engine.Timer().SetCallLimit(50);
+        else
+            engine.Timer().SetDeadline(50);
+        engine.Timer().Start();
+        // A suspended call's thread uses no CPU time while it sleeps.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Another thread's overdue call makes the watchdog scan every timer;
+        // once it has aborted that one, it has looked at this call past its
+        // limit in real time.
+        std::thread other(WaitForAWatchdogScan);
+        other.join();
+        EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
+        if (!c.callLimit)
+        {
+            EXPECT_FALSE(engine.Timer().HasExpired());
+        }
+        EXPECT_FALSE(engine.Timer().Stop());
+
+        // Once the thread itself has used the time, the call is stopped.
+        engine.Timer().Start();
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
+        while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
+        {
+        }
+        EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
+        if (!c.callLimit)
+        {
+            EXPECT_TRUE(engine.Timer().HasExpired());
+        }
+        EXPECT_TRUE(engine.Timer().Stop());
     }
-    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
-    EXPECT_TRUE(engine.Timer().HasExpired());
-    EXPECT_TRUE(engine.Timer().Stop());
 }
 
 // Under a call limit the owner reads no clock: the watchdog times each call
@@ -349,33 +368,6 @@ TEST(CScriptCallTimerTest, TheFirstCallAfterAPauseUnderACallLimitIsWatched)
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, engine.Run("void spin()"));
     EXPECT_TRUE(engine.Fired());
-}
-
-// As under a deadline: time the call spends waiting does not count, and an
-// abort names the call the watchdog found overdue.
-TEST(CScriptCallTimerTest, TimeWaitingDoesNotCountUnderACallLimit)
-{
-    HalvaneTests::CWatchdog hang;
-    CGuardedEngine engine;
-    AngelScript::asIScriptContext* context = engine.SuspendedSpin();
-    ASSERT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
-
-    engine.Timer().SetCallLimit(50);
-    engine.Timer().Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::thread other(WaitForAWatchdogScan);
-    other.join();
-    EXPECT_EQ(AngelScript::asEXECUTION_SUSPENDED, context->GetState());
-    EXPECT_FALSE(engine.Timer().Stop());
-
-    // The next call, which uses the time itself, is stopped.
-    engine.Timer().Start();
-    const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
-    while (context->GetState() == AngelScript::asEXECUTION_SUSPENDED && Clock::now() < limit)
-    {
-    }
-    EXPECT_EQ(AngelScript::asEXECUTION_ABORTED, context->GetState());
-    EXPECT_TRUE(engine.Timer().Stop());
 }
 
 TEST(CScriptCallTimerTest, ACallStartedAfterTheOverdueOneEndedIsNeverAbortedUnderACallLimit)
