@@ -12,6 +12,7 @@
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/CSharedMetadata.h"
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
@@ -46,25 +47,38 @@ std::string Numbered(const char* prefix, std::int32_t index)
     return std::string(prefix) + " " + std::to_string(index);
 }
 
+// The converters of the generic descriptions: clones of one made once per
+// process, which share its options.
+Params::IParamValueToText* FormatText(const char* format)
+{
+    static const CParamValueToText oneDecimal("%.1f");
+    static const CParamValueToText whole("%.0f");
+    static const CParamValueToText level("%+.2f");
+    for (const CParamValueToText* made : {&oneDecimal, &whole, &level})
+        if (std::strcmp(made->GetFormat(), format) == 0)
+            return made->Clone();
+    return new CParamValueToText(format);
+}
+
 CParamInfo GenericPercent(const char* name)
 {
-    return CParamInfo(Params::kParamReal, 0.0, 100.0, 0.0, name, "%", nullptr, new CParamValueToText("%.1f"));
+    return CParamInfo(Params::kParamReal, 0.0, 100.0, 0.0, name, "%", nullptr, FormatText("%.1f"));
 }
 
 CParamInfo WideReal(const std::string& name, double defaultValue)
 {
     return CParamInfo(Params::kParamReal, -99999999.0, 99999999.0, defaultValue, name.c_str(), nullptr, nullptr,
-                      new CParamValueToText("%.1f"));
+                      FormatText("%.1f"));
 }
 
 CParamInfo Count(const char* name, std::int32_t max)
 {
-    return CParamInfo(Params::kParamInteger, 0.0, max, 0.0, name, nullptr, nullptr, new CParamValueToText("%.0f"));
+    return CParamInfo(Params::kParamInteger, 0.0, max, 0.0, name, nullptr, nullptr, FormatText("%.0f"));
 }
 
 CParamInfo Level(const char* name)
 {
-    return CParamInfo(Params::kParamReal, -60.0, 0.0, -60.0, name, "dB", nullptr, new CParamValueToText("%+.2f"));
+    return CParamInfo(Params::kParamReal, -60.0, 0.0, -60.0, name, "dB", nullptr, FormatText("%+.2f"));
 }
 
 // "display_name": the parameter's name as the default, not saved with presets.
@@ -79,17 +93,28 @@ CMTSharedMetadata* DisplayNameMetadata(const char* name)
     return metadata;
 }
 
-// "persistent" of an input string: Yes by default; the flag itself is not
-// saved with the string.
+// The description of an input string's "persistent" item, the same for every
+// filter: the item itself is not saved with the string, and the store that
+// says so is one that every copy of the description shares.
+const CParamInfo& PersistentItemInfo()
+{
+    static const CParamInfo info = [] {
+        auto inner = std::make_shared<CMTSharedMetadata>();
+        inner->AddPersistentParam(false);
+        CParamInfo made(Params::kParamBoolean, 0.0, 1.0, 1.0, "Persistent", nullptr, "Object not saved if false",
+                        new CEnumToText("No;Yes"));
+        made.SetMetadata(new Params::CSharedMetadata(inner), true);
+        return made;
+    }();
+    return info;
+}
+
+// "persistent" of an input string: Yes by default, a value of the filter's
+// own.
 CMTSharedMetadata* PersistentMetadata()
 {
-    CMTSharedMetadata inner;
-    inner.AddPersistentParam(false);
-    CParamInfo info(Params::kParamBoolean, 0.0, 1.0, 1.0, "Persistent", nullptr, "Object not saved if false",
-                    new CEnumToText("No;Yes"));
-    info.SetMetadata(&inner);
     auto* metadata = new CMTSharedMetadata();
-    metadata->AddParam("persistent", info);
+    metadata->AddParam("persistent", PersistentItemInfo());
     return metadata;
 }
 
