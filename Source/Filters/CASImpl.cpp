@@ -525,9 +525,9 @@ void CHalvaneFilter::CASImpl::ReadDeclarations(std::vector<ParamDeclaration>& de
         declaration.steps =
             i < Length(steps) ? *static_cast<const int*>(steps->At(static_cast<AngelScript::asUINT>(i))) : 0;
         const std::string* enumValues = text(enums, i);
-        declaration.enumValues.Assign(enumValues != nullptr ? enumValues->c_str() : "");
+        AssignDeclaredText(declaration.enumValues, enumValues != nullptr ? enumValues->c_str() : nullptr);
         const std::string* format = text(formats, i);
-        declaration.format.Assign(format != nullptr ? format->c_str() : "");
+        AssignDeclaredText(declaration.format, format != nullptr ? format->c_str() : nullptr);
     }
 }
 

@@ -143,16 +143,17 @@ void SetCollectionCount(TCollection& collection, std::int32_t count)
 }
 
 // Descriptions that every filter of one layout (the key) builds alike: built
-// by the first such filter under one lock, then shared read-only. They are
-// kept for the process's life (the layouts a process sees are few), so none
-// is ever freed while static objects end.
+// by the first such filter under one lock, then shared read-only. Kept while
+// the module is loaded (the layouts it sees are few); a static object, so a
+// plug-in module that its host unloads takes them with it, and a filter
+// still alive then keeps its own.
 template <typename TCollection, typename TBuild>
 std::shared_ptr<const TCollection> SharedDescriptions(const std::string& key, TBuild build)
 {
     static std::mutex lock;
-    static auto* const made = new std::map<std::string, std::shared_ptr<const TCollection>>();
+    static std::map<std::string, std::shared_ptr<const TCollection>> made;
     const std::lock_guard<std::mutex> guard(lock);
-    std::shared_ptr<const TCollection>& entry = (*made)[key];
+    std::shared_ptr<const TCollection>& entry = made[key];
     if (entry == nullptr)
     {
         auto collection = std::make_shared<TCollection>();
@@ -390,9 +391,18 @@ void CHalvaneFilter::LookUpMetadata()
         for (std::int32_t j = 0; j < outputs.GetCount(); ++j)
             m_outputDisplayNames.push_back(LookUpItem(outputs.GetAt(j), "display_name", Type::ICaptureString));
     }
+    // The persistent items are the filter's own stores' items, written only
+    // by its loads: no proxy is needed to reach them.
     const auto& strings = GetInputStringsInfos();
     for (std::int32_t k = 0; k < kInputStringsCount; ++k)
-        m_inputStringPersistent.push_back(LookUpItem(strings.GetAt(k + 1), "persistent", Type::ICaptureParam));
+    {
+        const Orvex::DataModel::IConstObjectInfo* info = strings.GetAt(k + 1);
+        auto* store = info != nullptr ? dynamic_cast<const CMTSharedMetadata*>(info->GetMetadata()) : nullptr;
+        MetadataReference reference;
+        if (store != nullptr)
+            reference.object = const_cast<CMTSharedMetadata*>(store)->GetParamItem("persistent");
+        m_inputStringPersistent.push_back(reference);
+    }
 }
 
 void CHalvaneFilter::ReleaseMetadata()
@@ -400,7 +410,7 @@ void CHalvaneFilter::ReleaseMetadata()
     for (auto* references : {&m_inputDisplayNames, &m_outputDisplayNames, &m_inputStringPersistent})
     {
         for (const MetadataReference& reference : *references)
-            if (reference.object != nullptr)
+            if (reference.object != nullptr && reference.store != nullptr)
                 reference.store->DestroyObject(reference.object, reference.interfaceGUID);
         references->clear();
     }

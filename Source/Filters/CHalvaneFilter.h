@@ -434,7 +434,8 @@ private:
     // passes fill, on the audio thread too.
     std::int32_t NewOutputTextRoom(std::int32_t index) const;
     void DeleteScriptImpl();
-    // One metadata item handed out by its store, given back at destruction.
+    // One metadata item handed out by its store, given back at destruction;
+    // without a store, a store's own item, which is not.
     struct MetadataReference
     {
         Orvex::Runtime::IClonableNamedObjectsFactory* store = nullptr;

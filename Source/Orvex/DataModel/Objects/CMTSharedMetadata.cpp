@@ -203,6 +203,15 @@ CMTCaptureString* CMTSharedMetadata::AddLockContext(const char* text)
     return AddString("lock_context", CStringInfo("Lock Context", "", text));
 }
 
+ICaptureParam* CMTSharedMetadata::GetParamItem(const char* name)
+{
+    Core::TScopedLock<Core::ILock> guard(m_invoker.GetLock());
+    Runtime::IDynamicObject* object = name != nullptr ? m_items.GetObject(name) : nullptr;
+    return object != nullptr
+               ? static_cast<ICaptureParam*>(object->GetObject(Runtime::TTypeTraits<ICaptureParam>::GetGUID()))
+               : nullptr;
+}
+
 void CMTSharedMetadata::AddFactory(const Runtime::IClonableNamedObjectsFactory& factory)
 {
     Core::TScopedLock<Core::ILock> guard(m_invoker.GetLock());
