@@ -684,7 +684,9 @@ std::int32_t CHalvaneFilter::NewOutputTextRoom(std::int32_t index) const
     const std::int32_t names = 8 + 4 * n + 4 * kOutputParamsCount;
     // A filter on the script's parameters has the descriptions of its
     // default script, whose texts these are: each gets exactly the room of
-    // its text. Without them (or when that script failed) any script may
+    // its text. Such filters are players, which load only that script again;
+    // another script with longer texts would make its output pass grow them.
+    // Without script parameters (or when that script failed) any script may
     // come: the usual room.
     if (!m_metadata.useScriptParameters || !m_scriptOk.load() || index < 8 ||
         index >= names + kInputStringsCount + kOutputStringsCount)
