@@ -30,6 +30,19 @@ namespace
 constexpr std::uint32_t kMidiQueueCapacity = 2048;
 constexpr std::size_t kInputStringCapacity = 512;
 
+// The queues reach script code only as BlockData's "inputMidiEvents" and
+// "outputMidiEvents", which a script must name, or through a snippet it
+// compiles while it runs, whose text may be made then. A script that does
+// neither never sees them: their room would go unused, and with none the
+// blocks hand it no events and take none back.
+bool ScriptMayReachMidiQueues(const Orvex::AngelScriptEngine::CASEngine& engine)
+{
+    for (const char* word : {"MidiEvents", "exec", "eval", "Eval", "compile"})
+        if (engine.BuiltSectionsContain(word))
+            return true;
+    return false;
+}
+
 // Normal samples pass; zeros, subnormals, infinities and NaNs, which would
 // poison the host's mix, go out as 0. Written as one select, so the block
 // loops below vectorise.
@@ -321,8 +334,11 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     for (AngelScript::asUINT channel = 0; channel < channels; ++channel)
         static_cast<CScriptArray*>(m_blockData.samples->At(channel))
             ->Reserve(static_cast<AngelScript::asUINT>(std::max(m_metadata.blockBufferLength, 0)));
-    m_inputMidi.Reserve(kMidiQueueCapacity);
-    m_outputMidi.Reserve(kMidiQueueCapacity);
+    if (ScriptMayReachMidiQueues(m_engine))
+    {
+        m_inputMidi.Reserve(kMidiQueueCapacity);
+        m_outputMidi.Reserve(kMidiQueueCapacity);
+    }
     m_blockData.inputMidiEvents = &m_inputMidi;
     m_blockData.outputMidiEvents = &m_outputMidi;
     m_beginParams = CScriptArray::Create(engine->GetTypeInfoByDecl("array<double>"));
@@ -509,9 +525,9 @@ void CHalvaneFilter::CASImpl::ReadDeclarations(std::vector<ParamDeclaration>& de
         declaration.steps =
             i < Length(steps) ? *static_cast<const int*>(steps->At(static_cast<AngelScript::asUINT>(i))) : 0;
         const std::string* enumValues = text(enums, i);
-        declaration.enumValues.Assign(enumValues != nullptr ? enumValues->c_str() : "");
+        AssignDeclaredText(declaration.enumValues, enumValues != nullptr ? enumValues->c_str() : nullptr);
         const std::string* format = text(formats, i);
-        declaration.format.Assign(format != nullptr ? format->c_str() : "");
+        AssignDeclaredText(declaration.format, format != nullptr ? format->c_str() : nullptr);
     }
 }
 

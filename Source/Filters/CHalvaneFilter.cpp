@@ -12,6 +12,7 @@
 #include "Orvex/DataModel/Objects/CMTSharedMetadata.h"
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
+#include "Orvex/DataModel/Objects/CSharedMetadata.h"
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 #include "Orvex/Runtime/TypeGUIDs.h"
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace PluginsFilters
@@ -44,25 +47,38 @@ std::string Numbered(const char* prefix, std::int32_t index)
     return std::string(prefix) + " " + std::to_string(index);
 }
 
+// The converters of the generic descriptions: clones of one made once per
+// process, which share its options.
+Params::IParamValueToText* FormatText(const char* format)
+{
+    static const CParamValueToText oneDecimal("%.1f");
+    static const CParamValueToText whole("%.0f");
+    static const CParamValueToText level("%+.2f");
+    for (const CParamValueToText* made : {&oneDecimal, &whole, &level})
+        if (std::strcmp(made->GetFormat(), format) == 0)
+            return made->Clone();
+    return new CParamValueToText(format);
+}
+
 CParamInfo GenericPercent(const char* name)
 {
-    return CParamInfo(Params::kParamReal, 0.0, 100.0, 0.0, name, "%", nullptr, new CParamValueToText("%.1f"));
+    return CParamInfo(Params::kParamReal, 0.0, 100.0, 0.0, name, "%", nullptr, FormatText("%.1f"));
 }
 
 CParamInfo WideReal(const std::string& name, double defaultValue)
 {
     return CParamInfo(Params::kParamReal, -99999999.0, 99999999.0, defaultValue, name.c_str(), nullptr, nullptr,
-                      new CParamValueToText("%.1f"));
+                      FormatText("%.1f"));
 }
 
 CParamInfo Count(const char* name, std::int32_t max)
 {
-    return CParamInfo(Params::kParamInteger, 0.0, max, 0.0, name, nullptr, nullptr, new CParamValueToText("%.0f"));
+    return CParamInfo(Params::kParamInteger, 0.0, max, 0.0, name, nullptr, nullptr, FormatText("%.0f"));
 }
 
 CParamInfo Level(const char* name)
 {
-    return CParamInfo(Params::kParamReal, -60.0, 0.0, -60.0, name, "dB", nullptr, new CParamValueToText("%+.2f"));
+    return CParamInfo(Params::kParamReal, -60.0, 0.0, -60.0, name, "dB", nullptr, FormatText("%+.2f"));
 }
 
 // "display_name": the parameter's name as the default, not saved with presets.
@@ -77,17 +93,28 @@ CMTSharedMetadata* DisplayNameMetadata(const char* name)
     return metadata;
 }
 
-// "persistent" of an input string: Yes by default; the flag itself is not
-// saved with the string.
+// The description of an input string's "persistent" item, the same for every
+// filter: the item itself is not saved with the string, and the store that
+// says so is one that every copy of the description shares.
+const CParamInfo& PersistentItemInfo()
+{
+    static const CParamInfo info = [] {
+        auto inner = std::make_shared<CMTSharedMetadata>();
+        inner->AddPersistentParam(false);
+        CParamInfo made(Params::kParamBoolean, 0.0, 1.0, 1.0, "Persistent", nullptr, "Object not saved if false",
+                        new CEnumToText("No;Yes"));
+        made.SetMetadata(new Params::CSharedMetadata(inner), true);
+        return made;
+    }();
+    return info;
+}
+
+// "persistent" of an input string: Yes by default, a value of the filter's
+// own.
 CMTSharedMetadata* PersistentMetadata()
 {
-    CMTSharedMetadata inner;
-    inner.AddPersistentParam(false);
-    CParamInfo info(Params::kParamBoolean, 0.0, 1.0, 1.0, "Persistent", nullptr, "Object not saved if false",
-                    new CEnumToText("No;Yes"));
-    info.SetMetadata(&inner);
     auto* metadata = new CMTSharedMetadata();
-    metadata->AddParam("persistent", info);
+    metadata->AddParam("persistent", PersistentItemInfo());
     return metadata;
 }
 
@@ -113,6 +140,27 @@ template <typename TCollection>
 void SetCollectionCount(TCollection& collection, std::int32_t count)
 {
     collection.GetStorage().SetSize(count, true);
+}
+
+// Descriptions that every filter of one layout (the key) builds alike: built
+// by the first such filter under one lock, then shared read-only. Kept while
+// the module is loaded (the layouts it sees are few); a static object, so a
+// plug-in module that its host unloads takes them with it, and a filter
+// still alive then keeps its own.
+template <typename TCollection, typename TBuild>
+std::shared_ptr<const TCollection> SharedDescriptions(const std::string& key, TBuild build)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const TCollection>> made;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::shared_ptr<const TCollection>& entry = made[key];
+    if (entry == nullptr)
+    {
+        auto collection = std::make_shared<TCollection>();
+        build(*collection);
+        entry = std::move(collection);
+    }
+    return entry;
 }
 
 } // namespace
@@ -274,7 +322,9 @@ CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std
     : CBaseCoreDSPFilter(other), m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
       m_loadCommand(this, &CHalvaneFilter::LoadScript), m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl),
       m_maxInputParamsCount(other.m_maxInputParamsCount), m_reservedParamsCount(other.m_reservedParamsCount),
-      m_positions(other.m_positions), m_rawParamValues(other.m_rawParamValues), m_outputValues(other.m_outputValues),
+      m_positions(other.m_positions), m_rawParamValues(other.m_rawParamValues),
+      m_privateOutputInfos(other.m_privateOutputInfos), m_outputStringInfos(other.m_outputStringInfos),
+      m_outputValues(other.m_outputValues),
       m_privateOutputValues(other.m_privateOutputValues), m_outputStringValues(other.m_outputStringValues),
       m_outputStringsDirty(other.m_outputStringsDirty), m_factoryScriptsFolder(other.m_factoryScriptsFolder),
       m_userScriptsFolder(other.m_userScriptsFolder), m_vendorName(other.m_vendorName),
@@ -294,8 +344,9 @@ CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std
     std::memcpy(m_metadata.scriptKey, other.m_metadata.scriptKey, kScriptKeyLength);
     if (other.m_processInfo)
         m_processInfo = std::make_unique<Orvex::Audio::DSP::CProcessInfo>(*other.m_processInfo);
+    const std::vector<std::int32_t> textRooms = other.OutputTextRooms();
     sourceGuard.unlock();
-    Finish();
+    Finish(&textRooms);
     // The copied processing setup is the clone's layout: its first load must
     // not see zero channels and no work room.
     Orvex::Audio::DSP::ProcessingSetup layout;
@@ -340,9 +391,18 @@ void CHalvaneFilter::LookUpMetadata()
         for (std::int32_t j = 0; j < outputs.GetCount(); ++j)
             m_outputDisplayNames.push_back(LookUpItem(outputs.GetAt(j), "display_name", Type::ICaptureString));
     }
+    // The persistent items are the filter's own stores' items, written only
+    // by its loads: no proxy is needed to reach them.
     const auto& strings = GetInputStringsInfos();
     for (std::int32_t k = 0; k < kInputStringsCount; ++k)
-        m_inputStringPersistent.push_back(LookUpItem(strings.GetAt(k + 1), "persistent", Type::ICaptureParam));
+    {
+        const Orvex::DataModel::IConstObjectInfo* info = strings.GetAt(k + 1);
+        auto* store = info != nullptr ? dynamic_cast<const CMTSharedMetadata*>(info->GetMetadata()) : nullptr;
+        MetadataReference reference;
+        if (store != nullptr)
+            reference.object = const_cast<CMTSharedMetadata*>(store)->GetParamItem("persistent");
+        m_inputStringPersistent.push_back(reference);
+    }
 }
 
 void CHalvaneFilter::ReleaseMetadata()
@@ -350,7 +410,7 @@ void CHalvaneFilter::ReleaseMetadata()
     for (auto* references : {&m_inputDisplayNames, &m_outputDisplayNames, &m_inputStringPersistent})
     {
         for (const MetadataReference& reference : *references)
-            if (reference.object != nullptr)
+            if (reference.object != nullptr && reference.store != nullptr)
                 reference.store->DestroyObject(reference.object, reference.interfaceGUID);
         references->clear();
     }
@@ -472,39 +532,41 @@ void CHalvaneFilter::DeclarePrivateOutputs()
     m_positions.sourceType = p - 1;
     m_positions.privateOutputsCount = p;
 
-    auto& privates = GetEditablePrivateOutputParams();
-    SetCollectionCount(privates, p);
     m_privateOutputValues = Orvex::Audio::DSP::CParamsValues(p);
-    auto& item = privates.GetStorage();
-    item[0] = CParamInfo(Params::kParamInteger, 0.0, 3.0, 0.0, "Status", nullptr, nullptr,
-                         new CEnumToText("Running;Warning;Error;Loading", 0));
-    item[1] = Count("In Params Count", n);
-    item[2] = Count("Out Params Count", kOutputParamsCount);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        item[3 + 4 * i] = WideReal(Numbered("Input Min", i), 0.0);
-        item[4 + 4 * i] = WideReal(Numbered("Input Max", i), 1.0);
-        item[5 + 4 * i] = WideReal(Numbered("Input Default", i), 0.0);
-        item[6 + 4 * i] =
-            CParamInfo(Params::kParamInteger, -1.0, 999999999.0, -1.0, Numbered("Input Steps", i).c_str());
-    }
-    for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
-    {
-        item[3 + 4 * n + 3 * j] = WideReal(Numbered("Output Min", j), 0.0);
-        item[4 + 4 * n + 3 * j] = WideReal(Numbered("Output Max", j), 1.0);
-        item[5 + 4 * n + 3 * j] = WideReal(Numbered("Output Default", j), 0.0);
-    }
-    const CParamInfo level = Level("Level");
-    const CParamInfo hold = Level("Level Hold");
-    for (std::int32_t c = 0; c < inMeters + outMeters; ++c)
-    {
-        item[levels + 2 * c] = level;
-        item[levels + 2 * c + 1] = hold;
-    }
-    item[p - 3] = Count("In Strings Count", kInputStringsCount);
-    item[p - 2] = Count("Out Strings Count", kOutputStringsCount);
-    item[p - 1] = CParamInfo(Params::kParamInteger, 0.0, 1.0, 0.0, "Source Type", nullptr, nullptr,
-                             new CEnumToText("text;binary"));
+    const std::string key = std::to_string(n) + ':' + std::to_string(inMeters) + ':' + std::to_string(outMeters);
+    m_privateOutputInfos = SharedDescriptions<ParamInfoCollection>(key, [&](ParamInfoCollection& privates) {
+        SetCollectionCount(privates, p);
+        auto& item = privates.GetStorage();
+        item[0] = CParamInfo(Params::kParamInteger, 0.0, 3.0, 0.0, "Status", nullptr, nullptr,
+                             new CEnumToText("Running;Warning;Error;Loading", 0));
+        item[1] = Count("In Params Count", n);
+        item[2] = Count("Out Params Count", kOutputParamsCount);
+        for (std::int32_t i = 0; i < n; ++i)
+        {
+            item[3 + 4 * i] = WideReal(Numbered("Input Min", i), 0.0);
+            item[4 + 4 * i] = WideReal(Numbered("Input Max", i), 1.0);
+            item[5 + 4 * i] = WideReal(Numbered("Input Default", i), 0.0);
+            item[6 + 4 * i] =
+                CParamInfo(Params::kParamInteger, -1.0, 999999999.0, -1.0, Numbered("Input Steps", i).c_str());
+        }
+        for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+        {
+            item[3 + 4 * n + 3 * j] = WideReal(Numbered("Output Min", j), 0.0);
+            item[4 + 4 * n + 3 * j] = WideReal(Numbered("Output Max", j), 1.0);
+            item[5 + 4 * n + 3 * j] = WideReal(Numbered("Output Default", j), 0.0);
+        }
+        const CParamInfo level = Level("Level");
+        const CParamInfo hold = Level("Level Hold");
+        for (std::int32_t c = 0; c < inMeters + outMeters; ++c)
+        {
+            item[levels + 2 * c] = level;
+            item[levels + 2 * c + 1] = hold;
+        }
+        item[p - 3] = Count("In Strings Count", kInputStringsCount);
+        item[p - 2] = Count("Out Strings Count", kOutputStringsCount);
+        item[p - 1] = CParamInfo(Params::kParamInteger, 0.0, 1.0, 0.0, "Source Type", nullptr, nullptr,
+                                 new CEnumToText("text;binary"));
+    });
 }
 
 void CHalvaneFilter::DeclareStrings(const FilterSetup& setup)
@@ -534,37 +596,49 @@ void CHalvaneFilter::DeclareStrings(const FilterSetup& setup)
     // allocation there.
     constexpr std::int32_t kStatusRoom = 1024;
     m_outputStringValues.GetStorage()[0].Reserve(kStatusRoom);
-    auto& outputs = GetEditableOutputStrings();
-    SetCollectionCount(outputs, s);
-    auto& out = outputs.GetStorage();
-    static const char* const kFixed[8][2] = {
-        {"Status", "Last Error Message"},
-        {nullptr, nullptr},
-        {"Description", "Script description"},
-        {"Author", "Script author"},
-        {"Script File", "Path to script file"},
-        {"Log File", "Path to log file"},
-        {"Documentation File", "Path to doc file for the script"},
-        {"GUI File", "Path to GUI file for the script"},
-    };
-    for (std::int32_t i = 0; i < 8; ++i)
-        out[i] = CStringInfo(kFixed[i][0], kFixed[i][1]);
-    static const char* const kParamFields[4] = {"Param Name", "Param Unit", "Param Enum Values", "Param Value Format"};
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t k = 0; k < 4; ++k)
-            out[8 + 4 * i + k] = CStringInfo((std::string("Input ") + kParamFields[k]).c_str());
-    for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
-        for (std::int32_t k = 0; k < 4; ++k)
-            out[8 + 4 * n + 4 * j + k] = CStringInfo((std::string("Output ") + kParamFields[k]).c_str());
-    for (std::int32_t k = 0; k < kInputStringsCount; ++k)
-        out[8 + 4 * n + 4 * kOutputParamsCount + k] = CStringInfo("Input String Name");
-    for (std::int32_t k = 0; k < kOutputStringsCount; ++k)
-        out[24 + 4 * n + 4 * kOutputParamsCount + k] = CStringInfo("Output String Name");
+    // The script's output string names are part of the layout: a filter over
+    // another script shares another set.
+    std::string key = std::to_string(n);
     for (std::int32_t k = 0; k < kOutputStringsCount; ++k)
     {
         const auto& name = m_metadata.outputStringNames[static_cast<std::size_t>(k)];
-        out[f + k] = CStringInfo(setup.useScriptParameters && !name.IsEmpty() ? name.GetString() : "Output String");
+        const char* text = setup.useScriptParameters && !name.IsEmpty() ? name.GetString() : "";
+        key += ':' + std::to_string(std::strlen(text)) + ':' + text;
     }
+    m_outputStringInfos = SharedDescriptions<StringInfoCollection>(key, [&](StringInfoCollection& outputs) {
+        SetCollectionCount(outputs, s);
+        auto& out = outputs.GetStorage();
+        static const char* const kFixed[8][2] = {
+            {"Status", "Last Error Message"},
+            {nullptr, nullptr},
+            {"Description", "Script description"},
+            {"Author", "Script author"},
+            {"Script File", "Path to script file"},
+            {"Log File", "Path to log file"},
+            {"Documentation File", "Path to doc file for the script"},
+            {"GUI File", "Path to GUI file for the script"},
+        };
+        for (std::int32_t i = 0; i < 8; ++i)
+            out[i] = CStringInfo(kFixed[i][0], kFixed[i][1]);
+        static const char* const kParamFields[4] = {"Param Name", "Param Unit", "Param Enum Values",
+                                                    "Param Value Format"};
+        for (std::int32_t i = 0; i < n; ++i)
+            for (std::int32_t k = 0; k < 4; ++k)
+                out[8 + 4 * i + k] = CStringInfo((std::string("Input ") + kParamFields[k]).c_str());
+        for (std::int32_t j = 0; j < kOutputParamsCount; ++j)
+            for (std::int32_t k = 0; k < 4; ++k)
+                out[8 + 4 * n + 4 * j + k] = CStringInfo((std::string("Output ") + kParamFields[k]).c_str());
+        for (std::int32_t k = 0; k < kInputStringsCount; ++k)
+            out[8 + 4 * n + 4 * kOutputParamsCount + k] = CStringInfo("Input String Name");
+        for (std::int32_t k = 0; k < kOutputStringsCount; ++k)
+            out[24 + 4 * n + 4 * kOutputParamsCount + k] = CStringInfo("Output String Name");
+        for (std::int32_t k = 0; k < kOutputStringsCount; ++k)
+        {
+            const auto& name = m_metadata.outputStringNames[static_cast<std::size_t>(k)];
+            out[f + k] =
+                CStringInfo(setup.useScriptParameters && !name.IsEmpty() ? name.GetString() : "Output String");
+        }
+    });
 }
 
 void CHalvaneFilter::ApplyDeclaration(const ParamDeclaration& declaration, CParamInfo& info)
@@ -601,7 +675,52 @@ void CHalvaneFilter::OpenLog()
     m_log.Open(logs.GetString());
 }
 
-void CHalvaneFilter::Finish()
+std::int32_t CHalvaneFilter::NewOutputTextRoom(std::int32_t index) const
+{
+    static constexpr std::int32_t kFixedRooms[8] = {1024, 256, 512, 200, 1024, 1024, 1024, 1024};
+    if (index >= 0 && index < 8)
+        return kFixedRooms[index];
+    const std::int32_t n = m_maxInputParamsCount;
+    const std::int32_t names = 8 + 4 * n + 4 * kOutputParamsCount;
+    // A filter on the script's parameters has the descriptions of its
+    // default script, whose texts these are: each gets exactly the room of
+    // its text. Such filters are players, which load only that script again;
+    // another script with longer texts would make its output pass grow them.
+    // Without script parameters (or when that script failed) any script may
+    // come: the usual room.
+    if (!m_metadata.useScriptParameters || !m_scriptOk.load() || index < 8 ||
+        index >= names + kInputStringsCount + kOutputStringsCount)
+        return 256;
+    const auto length = [](const CCharString& text) { return text.GetLength(); };
+    if (index >= names)
+    {
+        const std::int32_t k = index - names;
+        const auto& list = k < kInputStringsCount ? m_metadata.inputStringNames : m_metadata.outputStringNames;
+        const std::size_t at = static_cast<std::size_t>(k < kInputStringsCount ? k : k - kInputStringsCount);
+        return at < list.size() ? length(list[at]) : 0;
+    }
+    const std::int32_t field = index - 8;
+    const bool input = field < 4 * n;
+    const auto& declarations = input ? m_metadata.inputDeclarations : m_metadata.outputDeclarations;
+    const std::size_t at = static_cast<std::size_t>((input ? field : field - 4 * n) / 4);
+    if (at >= declarations.size())
+        return 0;
+    const ParamDeclaration& declaration = declarations[at];
+    const CCharString* texts[4] = {&declaration.name, &declaration.unit, &declaration.enumValues,
+                                   &declaration.format};
+    return length(*texts[field % 4]);
+}
+
+std::vector<std::int32_t> CHalvaneFilter::OutputTextRooms() const
+{
+    const auto& strings = m_outputStringValues.GetStorage();
+    std::vector<std::int32_t> rooms(static_cast<std::size_t>(strings.GetCount()));
+    for (std::int32_t i = 0; i < strings.GetCount(); ++i)
+        rooms[static_cast<std::size_t>(i)] = strings[i].GetMaxLength();
+    return rooms;
+}
+
+void CHalvaneFilter::Finish(const std::vector<std::int32_t>* textRooms)
 {
     const std::size_t rangeValues = static_cast<std::size_t>(m_maxInputParamsCount + m_reservedParamsCount);
     for (auto& values : m_scriptRangeValues)
@@ -629,12 +748,14 @@ void CHalvaneFilter::Finish()
     // warning, so they are reserved once here.
     auto& strings = m_outputStringValues.GetStorage();
     for (std::int32_t i = 0; i < strings.GetCount(); ++i)
-        strings[i].Reserve(256);
-    const std::pair<std::int32_t, std::int32_t> reserved[] = {{0, 1024}, {2, 512},  {3, 200}, {4, 1024},
-                                                              {5, 1024}, {6, 1024}, {7, 1024}};
-    for (const auto& [index, length] : reserved)
-        if (index < strings.GetCount())
-            strings[index].Reserve(length);
+    {
+        const std::int32_t room = textRooms != nullptr && static_cast<std::size_t>(i) < textRooms->size()
+                                      ? (*textRooms)[static_cast<std::size_t>(i)]
+                                      : NewOutputTextRoom(i);
+        // No room for no text: an empty text is never written over itself.
+        if (room > 0)
+            strings[i].Reserve(room);
+    }
     // Written into the reserved room (the vector's SetValue would shrink it).
     if (strings.GetCount() > 5)
         strings[5].Assign(m_log.GetFilePath());
@@ -678,6 +799,18 @@ const Orvex::Audio::DSP::IProcessInfo* CHalvaneFilter::GetProcessInfo() const
         return Orvex::Audio::DSP::CProcessInfo(9, list, 1);
     }();
     return &builtIn;
+}
+
+const Orvex::Audio::DSP::ParamInfos& CHalvaneFilter::GetPrivateOutputParamsInfos() const
+{
+    static const ParamInfoCollection none;
+    return m_privateOutputInfos != nullptr ? *m_privateOutputInfos : none;
+}
+
+const Orvex::Audio::DSP::StringInfos& CHalvaneFilter::GetOutputStringsInfos() const
+{
+    static const StringInfoCollection none;
+    return m_outputStringInfos != nullptr ? *m_outputStringInfos : none;
 }
 
 const Orvex::Containers::IConstValueVector<double>& CHalvaneFilter::GetOutputParamsValues() const

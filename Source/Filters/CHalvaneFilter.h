@@ -308,6 +308,12 @@ public:
     // changes a value marks its group); other groups are always answered.
     std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) override;
 
+    // The private outputs' and the output strings' descriptions are the same
+    // for every filter of the same layout: built once per process, shared
+    // read-only by all such filters and their copies, never changed.
+    // Empty until the constructor has declared them.
+    const Orvex::Audio::DSP::ParamInfos& GetPrivateOutputParamsInfos() const override;
+    const Orvex::Audio::DSP::StringInfos& GetOutputStringsInfos() const override;
     const Orvex::Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
     const Orvex::Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
     const Orvex::Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override;
@@ -419,9 +425,17 @@ private:
     void DeclarePrivateOutputs();
     void DeclareStrings(const FilterSetup& setup);
     void OpenLog();
-    void Finish();
+    // `textRooms`: the room of each output string (a copy takes its
+    // source's); null: the rooms a new filter gives them.
+    void Finish(const std::vector<std::int32_t>* textRooms = nullptr);
+    // The room each output string has now.
+    std::vector<std::int32_t> OutputTextRooms() const;
+    // What a new filter reserves for output string `index`, which the output
+    // passes fill, on the audio thread too.
+    std::int32_t NewOutputTextRoom(std::int32_t index) const;
     void DeleteScriptImpl();
-    // One metadata item handed out by its store, given back at destruction.
+    // One metadata item handed out by its store, given back at destruction;
+    // without a store, a store's own item, which is not.
     struct MetadataReference
     {
         Orvex::Runtime::IClonableNamedObjectsFactory* store = nullptr;
@@ -610,6 +624,8 @@ private:
     std::vector<double> m_rawParamValues;
     std::vector<double> m_scriptRangeValues[3];
 
+    std::shared_ptr<const ParamInfoCollection> m_privateOutputInfos;
+    std::shared_ptr<const StringInfoCollection> m_outputStringInfos;
     Orvex::Audio::DSP::CParamsValues m_outputValues;
     Orvex::Audio::DSP::CParamsValues m_privateOutputValues;
     Orvex::Audio::DSP::CDynamicStringsValues m_outputStringValues;

@@ -18,7 +18,12 @@ void ApplyDeclaredRange(CHalvaneFilter::ParamDeclaration& declaration, const dou
         declaration.max = 1.0;
         declaration.defaultValue = 0.0;
     }
-    declaration.unit.Assign(unit != nullptr ? unit : (declaration.hasRange ? "" : "%"));
+    AssignDeclaredText(declaration.unit, unit != nullptr ? unit : (declaration.hasRange ? "" : "%"));
+}
+
+void AssignDeclaredText(Orvex::Core::CCharString& target, const char* text)
+{
+    target.Assign(text != nullptr && text[0] != '\0' ? text : nullptr);
 }
 
 } // namespace PluginsFilters

@@ -12,4 +12,8 @@ namespace PluginsFilters
 void ApplyDeclaredRange(CHalvaneFilter::ParamDeclaration& declaration, const double* min, const double* max,
                         const double* defaultValue, const char* unit);
 
+// A declared text (null: none); an empty one keeps no buffer, as most of a
+// filter's declaration texts are.
+void AssignDeclaredText(Orvex::Core::CCharString& target, const char* text);
+
 } // namespace PluginsFilters

@@ -358,6 +358,61 @@ TEST_F(CHalvaneFilterScriptTest, ScriptParametersShapeTheFilter)
     }
 }
 
+// A filter on its script's parameters gives each declaration text the room of
+// its default script's: the output pass publishes them after the first load,
+// after a reload and in a copy without allocating, as it would on the audio
+// thread.
+TEST_F(CHalvaneFilterScriptTest, ScriptParameterTextsArePublishedWithoutAllocating)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocation counting needs a sanitizer build";
+    WriteScript("default.cxx", R"(
+        string name = "Texts";
+        string description = "Declares a text of every kind";
+        string author = "Nobody";
+        array<double> inputParameters(2);
+        array<string> inputParametersNames = {"Cutoff frequency of the low-pass filter", "Mode"};
+        array<string> inputParametersUnits = {"Hz", ""};
+        array<string> inputParametersEnums = {"", "Low;Band;High;Notch;All"};
+        array<string> inputParametersFormats = {".1", ""};
+        array<double> inputParametersMin = {20, 0};
+        array<double> inputParametersMax = {20000, 4};
+        array<double> outputParameters(1);
+        array<string> outputParametersNames = {"Level"};
+        array<string> outputParametersUnits = {"dB"};
+        array<string> inputStrings(1);
+        array<string> inputStringsNames = {"Preset Name"};
+        array<string> outputStringsNames = {"Message"};)");
+    CHalvaneFilter::FilterSetup setup = ScriptSetup();
+    setup.useScriptParameters = true;
+    CHalvaneFilter filter(setup, 2, 2);
+    ASSERT_TRUE(filter.IsScriptOk()) << LogText(filter);
+    Prepare(filter, 2, 2, 64);
+    const int at = 8;
+    const auto publish = [](CHalvaneFilter& target, const char* step) {
+        SCOPED_TRACE(step);
+        OrvexTest::CScopedAllocationCounter counter;
+        target.UpdateOutputData();
+        counter.Stop();
+        EXPECT_EQ(0, counter.Count());
+        EXPECT_EQ("Cutoff frequency of the low-pass filter", OutputString(target, at));
+        EXPECT_EQ("Hz", OutputString(target, at + 1));
+        EXPECT_EQ("Low;Band;High;Notch;All", OutputString(target, at + 6));
+        EXPECT_EQ(".1", OutputString(target, at + 3));
+        const int names = at + 4 * target.GetMaxInputParamsCount() + 4 * CHalvaneFilter::kOutputParamsCount;
+        EXPECT_EQ("Preset Name", OutputString(target, names));
+        EXPECT_EQ("Message", OutputString(target, names + CHalvaneFilter::kInputStringsCount));
+    };
+    publish(filter, "first load");
+    Reload(filter);
+    ASSERT_TRUE(filter.IsScriptOk()) << LogText(filter);
+    publish(filter, "reload");
+    const auto copy = std::make_unique<CHalvaneFilter>(filter);
+    Apply(*copy, [](auto&) {});
+    ASSERT_TRUE(copy->IsScriptOk()) << LogText(*copy);
+    publish(*copy, "copy");
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 

@@ -256,6 +256,25 @@ TEST_F(CHalvaneFilterTest, DeclaresNamesRangesDefaultsAndMetadata)
     EXPECT_STREQ("Output String", outputs.GetAt(375)->GetName());
 }
 
+// Filters of one layout, and copies, share one set of private output and
+// output string descriptions; another meter layout has its own.
+TEST_F(CHalvaneFilterTest, FiltersOfOneLayoutShareTheirOutputDescriptions)
+{
+    CHalvaneFilter first(StandaloneSetup(), 16, 16);
+    CHalvaneFilter second(StandaloneSetup(), 16, 16);
+    CHalvaneFilter other(StandaloneSetup(), 2, 1);
+    const CHalvaneFilter copy(first);
+    EXPECT_EQ(&first.GetPrivateOutputParamsInfos(), &second.GetPrivateOutputParamsInfos());
+    EXPECT_EQ(&first.GetPrivateOutputParamsInfos(), &copy.GetPrivateOutputParamsInfos());
+    EXPECT_EQ(&first.GetOutputStringsInfos(), &copy.GetOutputStringsInfos());
+    EXPECT_EQ(&first.GetOutputStringsInfos(), &other.GetOutputStringsInfos());
+    ASSERT_NE(&first.GetPrivateOutputParamsInfos(), &other.GetPrivateOutputParamsInfos());
+    const auto& positions = other.GetOutputPositions();
+    EXPECT_EQ(positions.privateOutputsCount, other.GetPrivateOutputParamsInfos().GetCount());
+    EXPECT_STREQ("Level", other.GetPrivateOutputParamsInfos().GetAt(positions.firstOutputLevel)->GetName());
+    EXPECT_STREQ("Source Type", other.GetPrivateOutputParamsInfos().GetAt(positions.sourceType)->GetName());
+}
+
 TEST_F(CHalvaneFilterTest, OutputStringsHaveTheirRoomReservedAtConstruction)
 {
     CHalvaneFilter filter(StandaloneSetup(), 16, 16);

@@ -365,6 +365,11 @@ bool CASEngine::RequireNamespace(const char* name)
     return true;
 }
 
+bool CASEngine::BuiltSectionsContain(std::string_view text) const
+{
+    return m_moduleBuilt && !m_moduleAside && m_builtSections.find(text) != std::string::npos;
+}
+
 bool CASEngine::RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log)
 {
     const CLogScope scope(*this, log);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,11 @@ public:
     AngelScript::asIScriptContext* GetContext() const { return m_context; }
     // The module that sections are built into; null before the first section.
     AngelScript::asIScriptModule* GetModule() const { return m_moduleAside ? nullptr : m_module; }
+
+    // True when the sections that the built module came from (included files
+    // too) hold `text` anywhere, inside a comment or a longer name as well.
+    // False while no module is built.
+    bool BuiltSectionsContain(std::string_view text) const;
 
     // Automatic garbage collection is off: users call these where the cost
     // may fall. Nothing without an engine.

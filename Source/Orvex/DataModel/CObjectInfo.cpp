@@ -1,6 +1,5 @@
 #include "Orvex/DataModel/CObjectInfo.h"
 
-#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/InfoText.h"
 
 #include <cstring>
@@ -19,34 +18,30 @@ const Runtime::IClonableNamedObjectsFactory* CloneMetadata(const Runtime::IClona
 } // namespace
 
 CObjectInfo::CObjectInfo(const char* name, const char* comment, const Runtime::IClonableNamedObjectsFactory* metadata)
-    : m_name(CoreUtilities::CopyString(name)), m_comment(CoreUtilities::CopyString(comment)),
-      m_metadata(CloneMetadata(metadata), 1)
+    : m_name(name), m_comment(comment), m_metadata(CloneMetadata(metadata), 1)
 {
 }
 
 CObjectInfo::CObjectInfo(const CObjectInfo& other) : CObjectInfo(static_cast<const IConstObjectInfo&>(other)) {}
 
-CObjectInfo::CObjectInfo(const IConstObjectInfo& other)
-    : m_name(CoreUtilities::CopyString(other.GetName())), m_comment(CoreUtilities::CopyString(other.GetComment())),
-      m_metadata(CloneMetadata(other.GetMetadata()), 1)
+CObjectInfo::CObjectInfo(const IConstObjectInfo& other) : m_metadata(CloneMetadata(other.GetMetadata()), 1)
 {
+    CopyNames(other);
 }
 
 CObjectInfo::~CObjectInfo()
 {
     m_metadata.Release();
-    delete[] m_comment;
-    delete[] m_name;
 }
 
 const char* CObjectInfo::GetName() const
 {
-    return InfoText::OrEmpty(m_name);
+    return InfoText::OrEmpty(m_name.Get());
 }
 
 const char* CObjectInfo::GetComment() const
 {
-    return InfoText::OrEmpty(m_comment);
+    return InfoText::OrEmpty(m_comment.Get());
 }
 
 const Runtime::IClonableNamedObjectsFactory* CObjectInfo::GetMetadata() const
@@ -61,13 +56,13 @@ Core::IEventProvider& CObjectInfo::GetEventProvider() const
 
 void CObjectInfo::SetName(const char* name)
 {
-    CoreUtilities::SetString(&m_name, name);
+    m_name.Set(name);
     Notify();
 }
 
 void CObjectInfo::SetComment(const char* comment)
 {
-    CoreUtilities::SetString(&m_comment, comment);
+    m_comment.Set(comment);
     Notify();
 }
 
@@ -109,16 +104,18 @@ CObjectInfo& CObjectInfo::operator=(const CObjectInfo& source)
 
 bool CObjectInfo::IsEqual(const IConstObjectInfo& other) const
 {
-    if (m_name == nullptr || m_comment == nullptr)
+    if (m_name.Get() == nullptr || m_comment.Get() == nullptr)
         return false;
-    return std::strcmp(other.GetName(), m_name) == 0 && std::strcmp(other.GetComment(), m_comment) == 0;
+    return std::strcmp(other.GetName(), m_name.Get()) == 0 && std::strcmp(other.GetComment(), m_comment.Get()) == 0;
 }
 
 void CObjectInfo::CopyNames(const IConstObjectInfo& source)
 {
-    // Copying from itself must not read freed texts: Replace copies first.
-    CoreUtilities::SetString(&m_name, source.GetName());
-    CoreUtilities::SetString(&m_comment, source.GetComment());
+    // Copying from itself must not read freed texts: Set copies first, and
+    // a shared text is taken before the held one is let go.
+    const auto* info = dynamic_cast<const CObjectInfo*>(&source);
+    m_name.CopyFrom(info != nullptr ? &info->m_name : nullptr, source.GetName());
+    m_comment.CopyFrom(info != nullptr ? &info->m_comment : nullptr, source.GetComment());
 }
 
 void CObjectInfo::CopyObjectInfo(const IConstObjectInfo& source)

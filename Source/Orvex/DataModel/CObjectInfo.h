@@ -2,6 +2,7 @@
 
 #include "Orvex/Core/CEventProvider.h"
 #include "Orvex/Core/TOwnership.h"
+#include "Orvex/DataModel/CSharedInfoText.h"
 #include "Orvex/DataModel/IObjectInfo.h"
 #include "Orvex/Runtime/IClonableNamedObjectsFactory.h"
 
@@ -9,7 +10,8 @@ namespace Orvex::DataModel
 {
 
 // The common part of every info: name, comment, metadata and the info-changed
-// event. Single-threaded; notifications run synchronously on the caller.
+// event. Single-threaded; notifications run synchronously on the caller. A
+// copy of another such info shares its texts (they never change in place).
 class CObjectInfo : public virtual IObjectInfo
 {
 public:
@@ -52,8 +54,9 @@ protected:
 
 private:
     mutable Core::CEventProvider m_infoChanged;
-    char* m_name = nullptr;
-    char* m_comment = nullptr;
+    // Null until given (a copy through the interfaces gets "").
+    CSharedInfoText m_name;
+    CSharedInfoText m_comment;
     Core::TOwnership<const Runtime::IClonableNamedObjectsFactory> m_metadata;
 };
 

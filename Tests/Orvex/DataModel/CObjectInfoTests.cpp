@@ -1,4 +1,6 @@
 #include "Orvex/DataModel/CObjectInfo.h"
+#include "Orvex/DataModel/Objects/CParamInfo.h"
+#include "Orvex/DataModel/Objects/CStringInfo.h"
 
 #include "Orvex/DataModel/InfoTestHelpers.h"
 
@@ -157,6 +159,69 @@ TEST(CObjectInfo, IsEqualComparesStoredTextsByteForByte)
         EXPECT_EQ(c.equal, info.IsEqual(other))
             << (c.name ? c.name : "null") << "/" << (c.comment ? c.comment : "null");
     }
+}
+
+// Copies of a description share its texts; each stays its own: a later set
+// on either side leaves the other as it was. Through the interfaces a
+// missing text reads as "", so a copy holds "" where its source held none,
+// whether the source shares its texts or not.
+TEST(CObjectInfo, CopiesShareTextsAndSetsStayTheirOwn)
+{
+    using Orvex::DataModel::Objects::CParamInfo;
+    using Orvex::DataModel::Objects::CStringInfo;
+    struct Source
+    {
+        const char* name;
+        const char* comment;
+    };
+    const Source sources[] = {{"Gain", "A comment"}, {"", ""}, {nullptr, nullptr}, {"Gain", nullptr}};
+    for (const Source& s : sources)
+    {
+        SCOPED_TRACE(std::string(s.name != nullptr ? s.name : "null") + "/" + (s.comment ? s.comment : "null"));
+        CStringInfo source(s.name, s.comment, s.name);
+        const CStringInfo byConstruction(source);
+        CStringInfo byCopy("old", "old", "old");
+        byCopy = source;
+        CStringInfo namesOnly("old", "old", "old");
+        namesOnly.AssignNames(source);
+        const CObjectInfo plain(static_cast<const IConstObjectInfo&>(source));
+        for (const IConstObjectInfo* copy : {static_cast<const IConstObjectInfo*>(&byConstruction),
+                                             static_cast<const IConstObjectInfo*>(&byCopy),
+                                             static_cast<const IConstObjectInfo*>(&namesOnly),
+                                             static_cast<const IConstObjectInfo*>(&plain)})
+        {
+            EXPECT_STREQ(source.GetName(), copy->GetName());
+            EXPECT_STREQ(source.GetComment(), copy->GetComment());
+            if (s.name != nullptr && s.name[0] != '\0')
+                EXPECT_EQ(source.GetName(), copy->GetName()) << "one shared text";
+            // The copy holds both texts, so it equals a description with the
+            // same ones.
+            EXPECT_TRUE(dynamic_cast<const CObjectInfo&>(*copy).IsEqual(
+                CObjectInfo(source.GetName(), source.GetComment())));
+        }
+        EXPECT_STREQ(source.GetDefault(), byConstruction.GetDefault());
+        EXPECT_STREQ(source.GetDefault(), byCopy.GetDefault());
+        EXPECT_STREQ("old", namesOnly.GetDefault());
+
+        source.SetName("Changed");
+        source.SetDefault("Changed");
+        EXPECT_STREQ(s.name != nullptr ? s.name : "", byConstruction.GetName());
+        EXPECT_STREQ(s.name != nullptr ? s.name : "", byCopy.GetDefault());
+        byCopy.SetComment("Own");
+        EXPECT_STREQ(s.comment != nullptr ? s.comment : "", byConstruction.GetComment());
+        EXPECT_STREQ(s.comment != nullptr ? s.comment : "", source.GetComment());
+    }
+
+    // A unit the same way; copying a description over itself keeps its texts.
+    CParamInfo param(Orvex::DataModel::Objects::kParamReal, 0.0, 1.0, 0.0, "Level", "dB", "Comment");
+    const CParamInfo copy(param);
+    EXPECT_EQ(param.GetUnit(), copy.GetUnit());
+    param.SetUnit("%");
+    EXPECT_STREQ("dB", copy.GetUnit());
+    param.CopyFrom(static_cast<const Orvex::DataModel::Objects::IConstParamInfo&>(param));
+    EXPECT_STREQ("%", param.GetUnit());
+    EXPECT_STREQ("Level", param.GetName());
+    EXPECT_STREQ("Comment", param.GetComment());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ bool EqualsIgnoringCase(const char* a, const char* b)
 } // namespace
 
 CEnumToText::CEnumToText(const char* names, std::int32_t firstValue)
-    : m_firstValue(firstValue), m_caseSensitive(false), m_outOfBoundsText(kDefaultOutOfBoundsText)
+    : m_firstValue(firstValue), m_caseSensitive(false)
 {
     SetNames(names, firstValue);
 }
@@ -43,26 +43,27 @@ void CEnumToText::ValueToText(double value, char** out) const
     // NaN and values outside the 32-bit range cannot index the names.
     if (!(rounded > -2147483649.0 && rounded < 2147483648.0))
     {
-        *out = m_outOfBoundsText.Duplicate();
+        *out = m_texts->outOfBounds.Duplicate();
         return;
     }
     const std::int64_t index =
         static_cast<std::int64_t>(static_cast<std::int32_t>(rounded)) - static_cast<std::int64_t>(m_firstValue);
-    if (index < 0 || index >= m_names.GetCount())
+    if (index < 0 || index >= m_texts->names.GetCount())
     {
-        *out = m_outOfBoundsText.Duplicate();
+        *out = m_texts->outOfBounds.Duplicate();
         return;
     }
-    *out = m_names.GetAt(static_cast<std::int32_t>(index)).Duplicate();
+    *out = m_texts->names.GetAt(static_cast<std::int32_t>(index)).Duplicate();
 }
 
 bool CEnumToText::TextToValue(const char* text, double* out) const
 {
     if (text == nullptr || out == nullptr)
         return false;
-    for (std::int32_t i = 0; i < m_names.GetCount(); ++i)
+    const NamesVector& names = m_texts->names;
+    for (std::int32_t i = 0; i < names.GetCount(); ++i)
     {
-        const char* const name = m_names.GetAt(i).GetString();
+        const char* const name = names.GetAt(i).GetString();
         const bool equal = m_caseSensitive ? std::strcmp(text, name) == 0 : EqualsIgnoringCase(text, name);
         if (equal)
         {
@@ -81,27 +82,32 @@ IParamValueToText* CEnumToText::Clone() const
 void CEnumToText::SetNames(const char* names, std::int32_t firstValue)
 {
     m_firstValue = firstValue;
-    m_names.SetSize(0, true);
-    if (names == nullptr || *names == '\0')
-        return;
-    const char* start = names;
-    while (true)
+    auto texts = std::make_shared<STexts>(
+        STexts{NamesVector(), m_texts != nullptr ? m_texts->outOfBounds : Core::CCharString(kDefaultOutOfBoundsText)});
+    if (names != nullptr && *names != '\0')
     {
-        const char* const separator = std::strchr(start, ';');
-        const std::size_t length =
-            separator != nullptr ? static_cast<std::size_t>(separator - start) : std::strlen(start);
-        Core::CCharString name;
-        name.Append(start, static_cast<std::int32_t>(length));
-        m_names.Add(name);
-        if (separator == nullptr)
-            break;
-        start = separator + 1;
+        const char* start = names;
+        while (true)
+        {
+            const char* const separator = std::strchr(start, ';');
+            const std::size_t length =
+                separator != nullptr ? static_cast<std::size_t>(separator - start) : std::strlen(start);
+            Core::CCharString name;
+            name.Append(start, static_cast<std::int32_t>(length));
+            texts->names.Add(name);
+            if (separator == nullptr)
+                break;
+            start = separator + 1;
+        }
     }
+    m_texts = std::move(texts);
 }
 
 void CEnumToText::SetOutOfBoundsText(const char* text)
 {
-    m_outOfBoundsText = text != nullptr ? text : "";
+    auto texts = std::make_shared<STexts>(*m_texts);
+    texts->outOfBounds = text != nullptr ? text : "";
+    m_texts = std::move(texts);
 }
 
 } // namespace Orvex::DataModel::Objects

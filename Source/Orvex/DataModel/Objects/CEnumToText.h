@@ -5,6 +5,7 @@
 #include "Orvex/DataModel/Objects/IParamValueToText.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Orvex::DataModel::Objects
 {
@@ -12,7 +13,9 @@ namespace Orvex::DataModel::Objects
 // Maps integer values to a list of names: first value -> first name, and so
 // on. Values outside the list show the out-of-bounds text ("Out Of Bounds" by
 // default). Texts are matched against the names (upper-cased unless case
-// sensitive), else read as an integer.
+// sensitive), else read as an integer. Copies share the names and the
+// out-of-bounds text until one of them sets its own: every description copy
+// clones its converter. Copies may be made on several threads at once.
 class CEnumToText : public IParamValueToText
 {
 public:
@@ -35,16 +38,22 @@ public:
     // A null text counts as "".
     void SetOutOfBoundsText(const char* text);
 
-    const NamesVector& GetNames() const { return m_names; }
+    const NamesVector& GetNames() const { return m_texts->names; }
     std::int32_t GetFirstValue() const { return m_firstValue; }
     bool IsCaseSensitive() const { return m_caseSensitive; }
-    const char* GetOutOfBoundsText() const { return m_outOfBoundsText.GetString(); }
+    const char* GetOutOfBoundsText() const { return m_texts->outOfBounds.GetString(); }
 
 private:
-    NamesVector m_names;
+    struct STexts
+    {
+        NamesVector names;
+        Core::CCharString outOfBounds;
+    };
+
+    // Never changed once made: a setter makes new ones.
+    std::shared_ptr<const STexts> m_texts;
     std::int32_t m_firstValue;
     bool m_caseSensitive;
-    Core::CCharString m_outOfBoundsText;
 };
 
 } // namespace Orvex::DataModel::Objects

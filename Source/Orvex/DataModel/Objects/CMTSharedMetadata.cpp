@@ -10,6 +10,8 @@
 #include "Orvex/Runtime/IDynamicObject.h"
 #include "Orvex/Runtime/TTypeTraits.h"
 
+#include <cstring>
+
 namespace Orvex::DataModel::Objects
 {
 
@@ -23,9 +25,16 @@ const CDynamicObjectBuilder& Builder()
     return builder;
 }
 
+// The standard items' converters are clones of one made once per process,
+// which share its names.
 CParamInfo BooleanInfo(double defaultValue, const char* name, const char* comment, const char* texts)
 {
-    return CParamInfo(kParamBoolean, 0.0, 1.0, defaultValue, name, "", comment, new CEnumToText(texts));
+    static const CEnumToText offOn("Off;On");
+    static const CEnumToText noYes("No;Yes");
+    IParamValueToText* names = std::strcmp(texts, "Off;On") == 0   ? offOn.Clone()
+                               : std::strcmp(texts, "No;Yes") == 0 ? noYes.Clone()
+                                                                   : new CEnumToText(texts);
+    return CParamInfo(kParamBoolean, 0.0, 1.0, defaultValue, name, "", comment, names);
 }
 
 // Copies one item of a source store when its object offers TWritable or
@@ -192,6 +201,15 @@ CMTCaptureString* CMTSharedMetadata::AddPersistenceContext(const char* text)
 CMTCaptureString* CMTSharedMetadata::AddLockContext(const char* text)
 {
     return AddString("lock_context", CStringInfo("Lock Context", "", text));
+}
+
+ICaptureParam* CMTSharedMetadata::GetParamItem(const char* name)
+{
+    Core::TScopedLock<Core::ILock> guard(m_invoker.GetLock());
+    Runtime::IDynamicObject* object = name != nullptr ? m_items.GetObject(name) : nullptr;
+    return object != nullptr
+               ? static_cast<ICaptureParam*>(object->GetObject(Runtime::TTypeTraits<ICaptureParam>::GetGUID()))
+               : nullptr;
 }
 
 void CMTSharedMetadata::AddFactory(const Runtime::IClonableNamedObjectsFactory& factory)

@@ -63,6 +63,11 @@ public:
     CMTCaptureString* AddPersistenceContext(const char* text);
     CMTCaptureString* AddLockContext(const char* text);
 
+    // The store's own writable parameter item of that name, for the owner of
+    // the store (no proxy: it notifies on the thread that writes it); it
+    // lives as long as the store. Null when the store has no such item.
+    ICaptureParam* GetParamItem(const char* name);
+
     // Appends a clone of the factory to the extra factories.
     void AddFactory(const Runtime::IClonableNamedObjectsFactory& factory);
 

@@ -1,6 +1,5 @@
 #include "Orvex/DataModel/Objects/CParamInfo.h"
 
-#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/InfoText.h"
 #include "Orvex/DataModel/Objects/CParamValueToText.h"
 
@@ -62,7 +61,7 @@ IParamValueToText* CParamInfo::CreateDefaultValueToText(int valueType)
 CParamInfo::CParamInfo(int valueType, double min, double max, double defaultValue, const char* name, const char* unit,
                        const char* comment, IParamValueToText* valueToText, IParamPositionMapper* positionMapper,
                        const Runtime::IClonableNamedObjectsFactory* metadata)
-    : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(CoreUtilities::CopyString(unit)), m_min(min),
+    : CObjectInfo(name, comment, metadata), m_valueType(valueType), m_unit(unit), m_min(min),
       m_max(max), m_default(defaultValue), m_linearMapper(valueType, min, max),
       m_valueToText(valueToText != nullptr ? valueToText : SharedDefaultValueToText(valueType),
                     valueToText != nullptr ? 1 : 0),
@@ -74,11 +73,12 @@ CParamInfo::CParamInfo(const CParamInfo& other) : CParamInfo(static_cast<const I
 
 CParamInfo::CParamInfo(const IConstParamInfo& other)
     : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_valueType(other.GetValueType()),
-      m_unit(CoreUtilities::CopyString(other.GetUnit())), m_min(other.GetMin()), m_max(other.GetMax()),
+      m_min(other.GetMin()), m_max(other.GetMax()),
       m_default(other.GetDefault()), m_linearMapper(m_valueType, m_min, m_max),
       m_valueToText(CopyOf(other.GetValueToText()), IsSharedDefault(other.GetValueToText()) ? 0 : 1),
       m_positionMapper(&m_linearMapper, 0)
 {
+    CopyUnit(other);
     if (IParamPositionMapper* custom = CloneCustomMapper(other))
         m_positionMapper.Set(custom, 1);
 }
@@ -87,7 +87,6 @@ CParamInfo::~CParamInfo()
 {
     m_positionMapper.Release();
     m_valueToText.Release();
-    delete[] m_unit;
 }
 
 CParamInfo& CParamInfo::operator=(const CParamInfo& source)
@@ -109,7 +108,7 @@ int CParamInfo::GetValueType() const
 
 const char* CParamInfo::GetUnit() const
 {
-    return InfoText::OrEmpty(m_unit);
+    return InfoText::OrEmpty(m_unit.Get());
 }
 
 const IParamValueToText& CParamInfo::GetValueToText() const
@@ -148,7 +147,7 @@ void CParamInfo::SetValueType(int valueType)
 
 void CParamInfo::SetUnit(const char* unit)
 {
-    CoreUtilities::SetString(&m_unit, unit);
+    m_unit.Set(unit);
     Notify();
 }
 
@@ -237,7 +236,7 @@ void CParamInfo::CopyParamFields(const IConstParamInfo& source)
     m_linearMapper.SetMin(m_min);
     m_valueType = source.GetValueType();
     m_linearMapper.SetValueType(m_valueType);
-    CoreUtilities::SetString(&m_unit, source.GetUnit());
+    CopyUnit(source);
     // Clones first: the source may be this info, whose strategies the Set
     // calls would delete.
     IParamValueToText* valueToText = CopyOf(source.GetValueToText());
@@ -247,6 +246,12 @@ void CParamInfo::CopyParamFields(const IConstParamInfo& source)
         m_positionMapper.Set(positionMapper, 1);
     else
         m_positionMapper.Set(&m_linearMapper, 0);
+}
+
+void CParamInfo::CopyUnit(const IConstParamInfo& source)
+{
+    const auto* info = dynamic_cast<const CParamInfo*>(&source);
+    m_unit.CopyFrom(info != nullptr ? &info->m_unit : nullptr, source.GetUnit());
 }
 
 IParamPositionMapper* CParamInfo::CloneCustomMapper(const IConstParamInfo& source)

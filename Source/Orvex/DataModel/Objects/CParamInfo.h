@@ -68,12 +68,13 @@ public:
 
 private:
     void CopyParamFields(const IConstParamInfo& source);
+    void CopyUnit(const IConstParamInfo& source);
     // A clone of the source's mapper, or null when the source is an info on
     // its embedded linear mapper.
     static IParamPositionMapper* CloneCustomMapper(const IConstParamInfo& source);
 
     int m_valueType;
-    char* m_unit = nullptr;
+    CSharedInfoText m_unit;
     double m_min;
     double m_max;
     double m_default;

@@ -1,27 +1,23 @@
 #include "Orvex/DataModel/Objects/CStringInfo.h"
 
-#include "Orvex/CoreUtilities/CStringUtilities.h"
 #include "Orvex/DataModel/InfoText.h"
 
 namespace Orvex::DataModel::Objects
 {
 
 CStringInfo::CStringInfo(const char* name, const char* comment, const char* defaultText)
-    : CObjectInfo(name, comment, nullptr), m_default(CoreUtilities::CopyString(defaultText))
+    : CObjectInfo(name, comment, nullptr), m_default(defaultText)
 {
 }
 
 CStringInfo::CStringInfo(const CStringInfo& other) : CStringInfo(static_cast<const IConstStringInfo&>(other)) {}
 
-CStringInfo::CStringInfo(const IConstStringInfo& other)
-    : CObjectInfo(static_cast<const IConstObjectInfo&>(other)), m_default(CoreUtilities::CopyString(other.GetDefault()))
+CStringInfo::CStringInfo(const IConstStringInfo& other) : CObjectInfo(static_cast<const IConstObjectInfo&>(other))
 {
+    CopyDefault(other);
 }
 
-CStringInfo::~CStringInfo()
-{
-    delete[] m_default;
-}
+CStringInfo::~CStringInfo() = default;
 
 CStringInfo& CStringInfo::operator=(const CStringInfo& source)
 {
@@ -37,12 +33,12 @@ CStringInfo& CStringInfo::operator=(const IConstStringInfo& source)
 
 const char* CStringInfo::GetDefault() const
 {
-    return InfoText::OrEmpty(m_default);
+    return InfoText::OrEmpty(m_default.Get());
 }
 
 void CStringInfo::SetDefault(const char* text)
 {
-    CoreUtilities::SetString(&m_default, text);
+    m_default.Set(text);
     Notify();
 }
 
@@ -54,8 +50,14 @@ void CStringInfo::CopyFrom(const IConstObjectInfo& source)
 void CStringInfo::CopyFrom(const IConstStringInfo& source)
 {
     CopyObjectInfo(source);
-    CoreUtilities::SetString(&m_default, source.GetDefault());
+    CopyDefault(source);
     Notify();
+}
+
+void CStringInfo::CopyDefault(const IConstStringInfo& source)
+{
+    const auto* info = dynamic_cast<const CStringInfo*>(&source);
+    m_default.CopyFrom(info != nullptr ? &info->m_default : nullptr, source.GetDefault());
 }
 
 } // namespace Orvex::DataModel::Objects

@@ -26,7 +26,9 @@ public:
     void CopyFrom(const IConstStringInfo& source) override;
 
 private:
-    char* m_default = nullptr;
+    void CopyDefault(const IConstStringInfo& source);
+
+    CSharedInfoText m_default;
 };
 
 } // namespace Orvex::DataModel::Objects

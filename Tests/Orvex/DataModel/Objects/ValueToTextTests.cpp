@@ -411,4 +411,36 @@ TEST(EnumToText, SplitsAtEverySeparator)
     EXPECT_EQ(Text(*clone, 10.0), "X");
 }
 
+// Copies share the names and the out-of-bounds text; a setter on one side
+// leaves the other as it was, whichever side sets.
+TEST(EnumToText, ACopyKeepsItsTextsWhenEitherSideSets)
+{
+    struct Case
+    {
+        bool setOnCopy;
+        bool names;
+    };
+    const Case cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.setOnCopy ? "copy" : "source") + (c.names ? " names" : " out of bounds"));
+        CEnumToText source("Off;On", 0);
+        source.SetOutOfBoundsText("None");
+        std::unique_ptr<IParamValueToText> copy(source.Clone());
+        CEnumToText& changed = c.setOnCopy ? static_cast<CEnumToText&>(*copy) : source;
+        const IParamValueToText& kept = c.setOnCopy ? static_cast<const IParamValueToText&>(source) : *copy;
+        if (c.names)
+            changed.SetNames("A;B;C", 5);
+        else
+            changed.SetOutOfBoundsText("Far");
+        EXPECT_EQ(Text(kept, 1.0), "On");
+        EXPECT_EQ(Text(kept, 7.0), "None");
+        EXPECT_EQ(Text(changed, c.names ? 7.0 : 1.0), c.names ? "C" : "On");
+        EXPECT_EQ(Text(changed, 9.0), c.names ? "None" : "Far");
+        double value = -1.0;
+        ASSERT_TRUE(kept.TextToValue("on", &value));
+        EXPECT_EQ(value, 1.0);
+    }
+}
+
 } // namespace
