@@ -143,6 +143,7 @@ void CHalvaneFilter::CASImpl::ReleaseScript()
     Guard(m_engine.GetContext());
     m_processBlock.reset();
     m_blockContext = nullptr;
+    m_blockCallDoesNothing = false;
     for (Statement* statement : {&m_processSample, &m_computeOutputData, &m_updateInputParameters, &m_updateForBlock,
                                  &m_reset, &m_getTailSize, &m_getLatency, &m_wantSilence, &m_shutdown})
         statement->reset();
@@ -336,6 +337,7 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     // in between (the output pass, the queries) leave it be.
     m_processBlock = Call(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log, true));
     m_blockContext = m_processBlock != nullptr ? m_processBlock->GetContext() : nullptr;
+    m_blockCallDoesNothing = m_processBlock != nullptr && m_processBlock->DoesNothing();
     return m_processBlock != nullptr;
 }
 
@@ -759,7 +761,10 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     if (data.midiInput != nullptr)
         CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
-    const bool ok = Execute(m_processBlock.get(), m_blockContext, nullptr, 0, Limit::kBlockCall, true);
+    // A call that would change nothing is not made: the outputs are the
+    // arrays as filled, as after the call.
+    const bool ok =
+        m_blockCallDoesNothing || Execute(m_processBlock.get(), m_blockContext, nullptr, 0, Limit::kBlockCall, true);
     // What the script did not write (all of it when the call failed) carries
     // the dry input.
     const std::int32_t outputs = data.outputs != nullptr ? data.outputs->GetCount() : 0;

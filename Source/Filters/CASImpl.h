@@ -198,6 +198,9 @@ private:
     std::int32_t m_blockParamsCount = 0;
     std::int32_t m_limitMilliseconds = 0;
     bool m_hasBlockData = false;
+    // The script's processBlock does nothing (CASScript::DoesNothing): the
+    // block's arrays are filled and read back, and the call left out.
+    bool m_blockCallDoesNothing = false;
     bool m_aborted = false;
     // Between ClearIOSample and the next call of another kind: the frames of
     // one block share its time.
