@@ -53,12 +53,13 @@ constexpr std::size_t kInputStringCapacity = 512;
         target[frame] = FlushToOutput(source[frame]);
 }
 
-[[gnu::hot]] void WidenSamplesPlain(const float* source, double* target, AngelScript::asUINT frames)
+// Only where the processor lacks AVX2: out of the blocks' hot code.
+void WidenSamplesPlain(const float* source, double* target, AngelScript::asUINT frames)
 {
     WidenSamples(source, target, frames);
 }
 
-[[gnu::hot]] void NarrowSamplesPlain(const double* source, float* target, AngelScript::asUINT frames)
+void NarrowSamplesPlain(const double* source, float* target, AngelScript::asUINT frames)
 {
     NarrowSamples(source, target, frames);
 }
@@ -82,13 +83,7 @@ constexpr std::size_t kInputStringCapacity = 512;
 }
 #endif
 
-struct SampleConverters
-{
-    void (*widen)(const float*, double*, AngelScript::asUINT);
-    void (*narrow)(const double*, float*, AngelScript::asUINT);
-};
-
-SampleConverters ChooseSampleConverters()
+CHalvaneFilter::CASImpl::SampleConverters ChooseSampleConverters()
 {
 #if defined(HALVANE_AVX2_BUILD)
     __builtin_cpu_init();
@@ -100,7 +95,13 @@ SampleConverters ChooseSampleConverters()
 
 #undef HALVANE_AVX2_BUILD
 
-const SampleConverters kSampleConverters = ChooseSampleConverters();
+// Chosen on first use, not during static initialisation, so that an
+// implementation made then still finds them.
+const CHalvaneFilter::CASImpl::SampleConverters& SampleConvertersForThisProcessor()
+{
+    static const CHalvaneFilter::CASImpl::SampleConverters converters = ChooseSampleConverters();
+    return converters;
+}
 
 // A thread that runs block calls (the host's audio thread) is not ours: the
 // script library's data for it goes when the thread ends.
@@ -121,7 +122,8 @@ public:
 
 } // namespace
 
-CHalvaneFilter::CASImpl::CASImpl(ScriptMetadata& metadata) : m_metadata(metadata)
+CHalvaneFilter::CASImpl::CASImpl(ScriptMetadata& metadata)
+    : m_metadata(metadata), m_converters(SampleConvertersForThisProcessor())
 {
     std::memcpy(m_scriptKey, metadata.scriptKey, sizeof(m_scriptKey));
 }
@@ -816,7 +818,8 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     std::copy_n(values, params, m_endValues);
 }
 
-[[gnu::hot]] std::uint32_t CHalvaneFilter::CASImpl::ElementsOf(const CScriptArray* array) const
+[[gnu::hot, gnu::always_inline]] inline std::uint32_t CHalvaneFilter::CASImpl::ElementsOf(
+    const CScriptArray* array) const
 {
     if (array == nullptr)
         return 0;
@@ -830,7 +833,7 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     return length;
 }
 
-[[gnu::hot]] void* CHalvaneFilter::CASImpl::BufferOf(CScriptArray* array) const
+[[gnu::hot, gnu::always_inline]] inline void* CHalvaneFilter::CASImpl::BufferOf(CScriptArray* array) const
 {
     if (__builtin_expect(!m_arrayLayout.valid, 0))
         return array->GetBuffer();
@@ -864,7 +867,7 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
         auto* target = static_cast<double*>(BufferOf(samples));
         // A contiguous stream gets a loop the compiler vectorises.
         if (__builtin_expect(stride == 1, 1))
-            kSampleConverters.widen(source, target, frames);
+            m_converters.widen(source, target, frames);
         else
             for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
                 target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
@@ -894,7 +897,7 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
         const std::int32_t stride = stream->GetIncrement();
         const auto* source = static_cast<const double*>(BufferOf(samples));
         if (__builtin_expect(stride == 1, 1))
-            kSampleConverters.narrow(source, target, frames);
+            m_converters.narrow(source, target, frames);
         else
             for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
                 target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);
