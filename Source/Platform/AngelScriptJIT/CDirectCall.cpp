@@ -139,10 +139,21 @@ bool CDirectCall::Set(asIScriptContext* context, asIScriptFunction* function, co
         registers->stackPointer != m_frame || registers->doProcessSuspend)
         return false;
     asDWORD* const variables = m_frame - m_variableDwords;
-    std::memcpy(m_frame, m_arguments, m_argumentDwords * sizeof(asDWORD));
+    // A few dwords each, copied here rather than by the library's memcpy and
+    // memset, whose code and tables a block after a pause finds cold (the
+    // barrier keeps the compiler from calling them anyway).
+    for (asUINT i = 0; i < m_argumentDwords; ++i)
+    {
+        m_frame[i] = m_arguments[i];
+        __asm__ __volatile__("" ::: "memory");
+    }
     // The VM clears the object variables; clearing them all is the same to
     // code that writes every other variable before reading it.
-    std::memset(variables, 0, m_variableDwords * sizeof(asDWORD));
+    for (asUINT i = 0; i < m_variableDwords; ++i)
+    {
+        variables[i] = 0;
+        __asm__ __volatile__("" ::: "memory");
+    }
     registers->programPointer = m_byteCode;
     registers->stackPointer = variables;
     m_code(registers, m_entry);
