@@ -66,12 +66,13 @@ bool ScriptMayReachMidiQueues(const Orvex::AngelScriptEngine::CASEngine& engine)
         target[frame] = FlushToOutput(source[frame]);
 }
 
-[[gnu::hot]] void WidenSamplesPlain(const float* source, double* target, AngelScript::asUINT frames)
+// Only where the processor lacks AVX2: out of the blocks' hot code.
+void WidenSamplesPlain(const float* source, double* target, AngelScript::asUINT frames)
 {
     WidenSamples(source, target, frames);
 }
 
-[[gnu::hot]] void NarrowSamplesPlain(const double* source, float* target, AngelScript::asUINT frames)
+void NarrowSamplesPlain(const double* source, float* target, AngelScript::asUINT frames)
 {
     NarrowSamples(source, target, frames);
 }
@@ -95,13 +96,7 @@ bool ScriptMayReachMidiQueues(const Orvex::AngelScriptEngine::CASEngine& engine)
 }
 #endif
 
-struct SampleConverters
-{
-    void (*widen)(const float*, double*, AngelScript::asUINT);
-    void (*narrow)(const double*, float*, AngelScript::asUINT);
-};
-
-SampleConverters ChooseSampleConverters()
+CHalvaneFilter::CASImpl::SampleConverters ChooseSampleConverters()
 {
 #if defined(HALVANE_AVX2_BUILD)
     __builtin_cpu_init();
@@ -113,7 +108,13 @@ SampleConverters ChooseSampleConverters()
 
 #undef HALVANE_AVX2_BUILD
 
-const SampleConverters kSampleConverters = ChooseSampleConverters();
+// Chosen on first use, not during static initialisation, so that an
+// implementation made then still finds them.
+const CHalvaneFilter::CASImpl::SampleConverters& SampleConvertersForThisProcessor()
+{
+    static const CHalvaneFilter::CASImpl::SampleConverters converters = ChooseSampleConverters();
+    return converters;
+}
 
 // A thread that runs block calls (the host's audio thread) is not ours: the
 // script library's data for it goes when the thread ends.
@@ -134,7 +135,8 @@ public:
 
 } // namespace
 
-CHalvaneFilter::CASImpl::CASImpl(ScriptMetadata& metadata) : m_metadata(metadata)
+CHalvaneFilter::CASImpl::CASImpl(ScriptMetadata& metadata)
+    : m_metadata(metadata), m_converters(SampleConvertersForThisProcessor())
 {
     std::memcpy(m_scriptKey, metadata.scriptKey, sizeof(m_scriptKey));
 }
@@ -156,6 +158,7 @@ void CHalvaneFilter::CASImpl::ReleaseScript()
     Guard(m_engine.GetContext());
     m_processBlock.reset();
     m_blockContext = nullptr;
+    m_blockCallDoesNothing = false;
     for (Statement* statement : {&m_processSample, &m_computeOutputData, &m_updateInputParameters, &m_updateForBlock,
                                  &m_reset, &m_getTailSize, &m_getLatency, &m_wantSilence, &m_shutdown})
         statement->reset();
@@ -352,6 +355,7 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     // in between (the output pass, the queries) leave it be.
     m_processBlock = Call(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log, true));
     m_blockContext = m_processBlock != nullptr ? m_processBlock->GetContext() : nullptr;
+    m_blockCallDoesNothing = m_processBlock != nullptr && m_processBlock->DoesNothing();
     return m_processBlock != nullptr;
 }
 
@@ -775,7 +779,10 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     if (data.midiInput != nullptr)
         CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
-    const bool ok = Execute(m_processBlock.get(), m_blockContext, nullptr, 0, Limit::kBlockCall, true);
+    // A call that would change nothing is not made: the outputs are the
+    // arrays as filled, as after the call.
+    const bool ok =
+        m_blockCallDoesNothing || Execute(m_processBlock.get(), m_blockContext, nullptr, 0, Limit::kBlockCall, true);
     // What the script did not write (all of it when the call failed) carries
     // the dry input.
     const std::int32_t outputs = data.outputs != nullptr ? data.outputs->GetCount() : 0;
@@ -827,7 +834,8 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     std::copy_n(values, params, m_endValues);
 }
 
-[[gnu::hot]] std::uint32_t CHalvaneFilter::CASImpl::ElementsOf(const CScriptArray* array) const
+[[gnu::hot, gnu::always_inline]] inline std::uint32_t CHalvaneFilter::CASImpl::ElementsOf(
+    const CScriptArray* array) const
 {
     if (array == nullptr)
         return 0;
@@ -841,7 +849,7 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     return length;
 }
 
-[[gnu::hot]] void* CHalvaneFilter::CASImpl::BufferOf(CScriptArray* array) const
+[[gnu::hot, gnu::always_inline]] inline void* CHalvaneFilter::CASImpl::BufferOf(CScriptArray* array) const
 {
     if (__builtin_expect(!m_arrayLayout.valid, 0))
         return array->GetBuffer();
@@ -875,7 +883,7 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
         auto* target = static_cast<double*>(BufferOf(samples));
         // A contiguous stream gets a loop the compiler vectorises.
         if (__builtin_expect(stride == 1, 1))
-            kSampleConverters.widen(source, target, frames);
+            m_converters.widen(source, target, frames);
         else
             for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
                 target[frame] = static_cast<double>(source[static_cast<std::ptrdiff_t>(frame) * stride]);
@@ -905,7 +913,7 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
         const std::int32_t stride = stream->GetIncrement();
         const auto* source = static_cast<const double*>(BufferOf(samples));
         if (__builtin_expect(stride == 1, 1))
-            kSampleConverters.narrow(source, target, frames);
+            m_converters.narrow(source, target, frames);
         else
             for (AngelScript::asUINT frame = 0; frame < frames; ++frame)
                 target[static_cast<std::ptrdiff_t>(frame) * stride] = FlushToOutput(source[frame]);

@@ -178,9 +178,20 @@ private:
                                std::uint32_t frames);
     [[gnu::noinline]] void SendMidiOutput(const Orvex::Audio::DSP::FilterProcessData& data);
 
+public:
+    // The block's contiguous sample copies, chosen for the processor once.
+    struct SampleConverters
+    {
+        void (*widen)(const float*, double*, std::uint32_t);
+        void (*narrow)(const double*, float*, std::uint32_t);
+    };
+
+private:
     ScriptMetadata& m_metadata;
     // What a block touches comes first, together, ahead of the engine
-    // wrapper, whose own hot members lead it.
+    // wrapper, whose own hot members lead it; the converters too, rather
+    // than a global on a page of its own.
+    SampleConverters m_converters;
     Call m_processBlock;
     Statement m_processSample;
     Statement m_updateForBlock;
@@ -198,6 +209,9 @@ private:
     std::int32_t m_blockParamsCount = 0;
     std::int32_t m_limitMilliseconds = 0;
     bool m_hasBlockData = false;
+    // The script's processBlock does nothing (CASScript::DoesNothing): the
+    // block's arrays are filled and read back, and the call left out.
+    bool m_blockCallDoesNothing = false;
     bool m_aborted = false;
     // Between ClearIOSample and the next call of another kind: the frames of
     // one block share its time.

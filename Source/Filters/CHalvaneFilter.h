@@ -570,6 +570,9 @@ private:
     // Audio thread: whether the block's command wrote every output, so that
     // the dry input need not go there.
     bool m_outputsWritten = false;
+    // Audio thread: the published levels are the zeros of meters that are
+    // off, and blocks leave them be until the meters are on again.
+    bool m_meterLevelsAtRest = false;
     const Orvex::Audio::DSP::ITransportInfo* m_currentTransport = nullptr;
     Orvex::Audio::DSP::StringItem* m_inputStringItems[kInputStringsCount] = {};
     std::vector<double> m_blockEndValues;

@@ -475,6 +475,10 @@ void CHalvaneFilter::ResetCommand()
                 KeepOutputMeterTail();
             }
     const bool active = m_metersActive.load();
+    // Meters that are off publish their zeros once, not every block.
+    if (!active && m_meterLevelsAtRest)
+        return;
+    m_meterLevelsAtRest = !active;
     if (active && m_outputMeter != nullptr && data.outputs != nullptr)
         m_outputMeter->Measure(*AsInputs(data.outputs), data.samplesCount);
     // Linear levels: the dB conversion is left to the output pass that reads

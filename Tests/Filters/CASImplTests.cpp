@@ -367,6 +367,39 @@ TEST_F(CASImplTest, ProcessBlockFlushesUnusableOutput)
     EXPECT_EQ(out->GetStream(1).GetSamples()[0], 1.0f);
 }
 
+// A processBlock that does nothing is not run: the outputs are what a block
+// function that only reads gives, the arrays' samples flushed as outputs,
+// for blocks of every length and channels the arrays do not cover.
+TEST_F(CASImplTest, AnEmptyBlockFunctionGivesWhatARunWouldGive)
+{
+    CASImpl empty(m_metadata);
+    ASSERT_TRUE(empty.Load(WriteScript("void processBlock(BlockData& data) {}").c_str(), m_log)) << Messages();
+    CASImpl reads(m_metadata);
+    ASSERT_TRUE(reads.Load(WriteScript("double seen = 0;"
+                                       "void processBlock(BlockData& data) { seen = data.samples[0][0]; }")
+                               .c_str(),
+                           m_log))
+        << Messages();
+    std::mt19937 random(7);
+    const float unusable[] = {1e-39f, std::numeric_limits<float>::infinity(), std::nanf(""), -0.0f};
+    for (const int frames : {kFrames, 5, 1, kFrames})
+    {
+        auto in = MakeStreams(kChannels + 1, frames, [&](int, int k) { return k < 4 ? unusable[k] : Noise(random); });
+        auto fromEmpty = MakeZeroStreams(kChannels + 1, frames);
+        auto fromReads = MakeZeroStreams(kChannels + 1, frames);
+        ASSERT_TRUE(empty.processBlock(MakeBlock(in.get(), fromEmpty.get(), frames))) << Messages();
+        ASSERT_TRUE(reads.processBlock(MakeBlock(in.get(), fromReads.get(), frames))) << Messages();
+        for (int c = 0; c < kChannels + 1; ++c)
+            for (int k = 0; k < frames; ++k)
+            {
+                const float expected = fromReads->GetStream(c).GetSamples()[k];
+                ASSERT_EQ(std::memcmp(&fromEmpty->GetStream(c).GetSamples()[k], &expected, sizeof(float)), 0)
+                    << frames << " " << c << " " << k;
+            }
+        EXPECT_EQ(fromEmpty->GetStream(0).GetSamples()[0], 0.0f);
+    }
+}
+
 // Input events reach the script in order; what the script pushes goes out,
 // also from a block that then throws, and the next block starts empty.
 TEST_F(CASImplTest, ProcessBlockCarriesMidi)

@@ -1195,11 +1195,31 @@ TEST_F(CHalvaneFilterScriptTest, MetersFollowTheBlocksUntilTheyAreSwitchedOff)
     EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(0, 63))), level(false, 0));
     EXPECT_NEAR(peak, level(true, 1), 0.5);
 
-    Apply(*filter, [](auto& properties) { SetParam(properties, 1, 0.0); });
-    Run(*filter, 2, 2, 64);
-    filter->ComputeOutputData();
-    EXPECT_EQ(-60.0, level(false, 1));
-    EXPECT_EQ(-60.0, level(true, 1));
+    // Off, on again and off again: the levels come back with the meters,
+    // and go to the floor each time they are switched off, for as many
+    // blocks as they stay off.
+    for (const bool on : {false, true, false})
+    {
+        Apply(*filter, [on](auto& properties) {
+            SetParam(properties, kReserved, 50.0);
+            SetParam(properties, 1, on ? 1.0 : 0.0);
+        });
+        for (int block = 0; block < 3; ++block)
+        {
+            Run(*filter, 2, 2, 64);
+            filter->ComputeOutputData();
+            if (on)
+            {
+                EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1)) << block;
+                EXPECT_NEAR(peak, level(true, 1), 0.5) << block;
+            }
+            else
+            {
+                EXPECT_EQ(-60.0, level(false, 1)) << block;
+                EXPECT_EQ(-60.0, level(true, 1)) << block;
+            }
+        }
+    }
 }
 
 TEST_F(CHalvaneFilterScriptTest, AClonePicksUpTheScriptAtItsFirstPropertyApplication)

@@ -3,6 +3,7 @@
 #include "Orvex/AngelScriptEngine/IASScript.h"
 #include "Orvex/AngelScriptEngine/MT19937.h"
 #include "Orvex/Core/IRefCountItem.h"
+#include "Platform/AngelScriptJIT/CDirectCall.h"
 
 #include <cstddef>
 #include <string>
@@ -65,7 +66,10 @@ public:
         // is passed as the address of the function's one reference
         // parameter on every run. A non-null `context` (the engine's) is
         // the script's own, taken over: the script runs on it, prepared
-        // again for the next run as soon as a run has finished.
+        // again for the next run as soon as a run has finished. On its own
+        // context, a function that the script JIT compiled is entered in
+        // its code directly, the context's Execute carrying on only where
+        // the code hands back (CDirectCall).
         CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function, void* argument = nullptr,
                   AngelScript::asIScriptContext* context = nullptr);
         CASScript(const CASScript&) = delete;
@@ -78,6 +82,14 @@ public:
         // function has run before.
         bool Execute(Core::IMessageLog* log) override;
         bool ExecuteTyped(void* storage, int returnTypeId, Core::IMessageLog* log) override;
+
+        // The function's byte code does nothing: entries for the JIT,
+        // suspend polls and its return alone. Running it changes nothing
+        // but the time, so a caller may leave the run out.
+        bool DoesNothing() const { return m_doesNothing; }
+        // Whether the runs on the own context enter the compiled code
+        // directly.
+        bool RunsDirectly() const { return m_direct.IsSet(); }
 
         // The context that a run (not nested) goes on: its own, or the
         // wrapper's.
@@ -98,6 +110,8 @@ public:
         AngelScript::asIScriptContext* m_ownContext;
         // The own context is prepared for the next run.
         bool m_prepared = false;
+        bool m_doesNothing = false;
+        Platform::AngelScriptJIT::CDirectCall m_direct;
     };
 
     // Adds a framework namespace to an engine, once per Init. The library

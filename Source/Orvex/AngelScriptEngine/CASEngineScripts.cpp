@@ -49,6 +49,24 @@ BytecodeItem* MakeItem(IASScript* script)
     return script != nullptr ? new BytecodeItemImpl(script) : nullptr;
 }
 
+// Entries for the JIT, suspend polls and a return: nothing that a run would
+// change, nothing that could fail.
+bool ByteCodeDoesNothing(asIScriptFunction* function)
+{
+    asUINT length = 0;
+    const asDWORD* bc = function != nullptr ? function->GetByteCode(&length) : nullptr;
+    if (bc == nullptr || length == 0)
+        return false;
+    for (asUINT pos = 0; pos < length;)
+    {
+        const auto op = static_cast<asEBCInstr>(*reinterpret_cast<const asBYTE*>(bc + pos));
+        if (op != asBC_JitEntry && op != asBC_SUSPEND && op != asBC_RET)
+            return false;
+        pos += static_cast<asUINT>(asBCTypeSize[asBCInfo[op].type]);
+    }
+    return true;
+}
+
 } // namespace
 
 class CASEngine::CRunScope
@@ -69,12 +87,20 @@ private:
 
 CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function, void* argument,
                                 asIScriptContext* context)
-    : m_function(function), m_engine(engine), m_argument(argument), m_ownContext(context)
+    : m_function(function), m_engine(engine), m_argument(argument), m_ownContext(context),
+      m_doesNothing(ByteCodeDoesNothing(function))
 {
     // Prepared now, where the script is made: the context's stack is
-    // reserved here rather than on the first run.
-    if (m_ownContext != nullptr)
+    // reserved here rather than on the first run. Learning the direct
+    // call's frame leaves the context to be prepared again.
+    if (m_ownContext == nullptr)
+        return;
+    m_prepared = PrepareOwnContext();
+    if (m_prepared && m_engine.m_jitCompiler != nullptr)
+    {
+        m_direct.Set(m_ownContext, m_function, *m_engine.m_jitCompiler);
         m_prepared = PrepareOwnContext();
+    }
 }
 
 CASEngine::CASScript::~CASScript()
@@ -128,10 +154,14 @@ bool CASEngine::CASScript::ExecuteTyped(void* storage, int returnTypeId, Core::I
 {
     if (!m_prepared && !PrepareOwnContext())
         return -1;
-    m_prepared = false;
     int result = 0;
     {
         const CRunScope running(m_engine, m_ownContext);
+        // A direct run that ends leaves the context prepared; one that
+        // hands back leaves it for Execute to carry on.
+        if (m_direct.Run())
+            return asEXECUTION_FINISHED;
+        m_prepared = false;
         result = m_ownContext->Execute();
     }
     if (result != asEXECUTION_FINISHED)

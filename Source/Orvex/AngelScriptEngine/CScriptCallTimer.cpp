@@ -407,10 +407,12 @@ private:
         }
     }
 
+    // What every call's Start reads first, beside the first slots: a call
+    // after a pause then finds its slot and the announcement on one page.
+    alignas(64) Slot::Announcement m_announcement;
     std::mutex m_registration;
     SlotBlock m_first;
     std::atomic<std::uint32_t> m_wakeWord{0};
-    Slot::Announcement m_announcement;
     std::atomic<bool> m_stop{false};
     std::mutex m_startMutex;
     std::condition_variable m_started;

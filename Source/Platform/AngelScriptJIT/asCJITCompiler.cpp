@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -84,6 +85,15 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
     for (const auto& [position, index] : entries)
         std::memcpy(bc + position + 1, &index, sizeof index);
     *output = reinterpret_cast<asJITFunction>(region);
+    try
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_functions[function] = *output;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The code still runs from the VM; only a direct call misses it.
+    }
     return asSUCCESS;
 }
 
@@ -98,6 +108,8 @@ void asCJITCompiler::ReleaseJITFunction(asJITFunction function)
             return;
         size = found->second;
         m_regions.erase(found);
+        for (auto entry = m_functions.begin(); entry != m_functions.end();)
+            entry = entry->second == function ? m_functions.erase(entry) : std::next(entry);
     }
     munmap(start, size);
 }
@@ -106,6 +118,13 @@ std::map<const void*, std::size_t> asCJITCompiler::GetCodeRegions() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_regions;
+}
+
+asJITFunction asCJITCompiler::GetCompiledFunction(const asIScriptFunction* function) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_functions.find(function);
+    return found != m_functions.end() ? found->second : nullptr;
 }
 
 } // namespace Platform::AngelScriptJIT

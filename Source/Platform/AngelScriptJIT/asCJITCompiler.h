@@ -52,11 +52,16 @@ public:
     unsigned GetOptions() const { return m_options; }
     // The code mappings alive now, by start address and length.
     std::map<const void*, std::size_t> GetCodeRegions() const;
+    // The code compiled for `function` and still alive, null when it runs
+    // on the virtual machine alone. Any thread; for a direct call's set-up
+    // (CDirectCall), not for every call: it takes the compiler's lock.
+    AngelScript::asJITFunction GetCompiledFunction(const AngelScript::asIScriptFunction* function) const;
 
 private:
     unsigned m_options;
     mutable std::mutex m_mutex;
     std::map<const void*, std::size_t> m_regions;
+    std::map<const AngelScript::asIScriptFunction*, AngelScript::asJITFunction> m_functions;
 };
 
 } // namespace Platform::AngelScriptJIT

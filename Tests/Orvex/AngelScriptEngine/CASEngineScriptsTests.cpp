@@ -259,6 +259,79 @@ TEST_P(CASEngineScriptsTest, ACallWithItsOwnContextStaysPreparedBetweenRuns)
     io->Release();
 }
 
+// On its own context, a call whose function the script JIT compiled is
+// entered in that code directly; with the JIT off it runs on the VM. The
+// results are the same, run after run, as the other calls see them.
+TEST_P(CASEngineScriptsTest, AJITCompiledCallOnItsOwnContextRunsDirectly)
+{
+    const bool was = CASEngine::IsScriptJITEnabled();
+    for (const bool jit : {true, false})
+    {
+        CASEngine::SetScriptJIT(jit);
+        CASEngine own;
+        ASSERT_TRUE(own.Init(&log));
+        ASSERT_TRUE(
+            own.AddSectionFromMemory("direct",
+                                     "double total = 0;\n"
+                                     "void scale(array<double>& io) {\n"
+                                     "  for (uint i = 0; i < io.length(); ++i) { io[i] *= 2; total += io[i]; }\n"
+                                     "}\n",
+                                     &log));
+        ASSERT_TRUE(own.Build(&log)) << AllMessages();
+        AngelScript::CScriptArray* io =
+            AngelScript::CScriptArray::Create(own.GetScriptEngine()->GetTypeInfoByDecl("array<double>"), 2);
+        ASSERT_NE(io, nullptr);
+        *static_cast<double*>(io->At(0)) = 1.0;
+        *static_cast<double*>(io->At(1)) = -0.5;
+        std::unique_ptr<CASEngine::CASScript> scale(own.PrepareCall("void scale(array<double>&)", io, &log, true));
+        ASSERT_NE(scale, nullptr);
+        EXPECT_EQ(scale->RunsDirectly(), jit && CASEngine::IsScriptJITEnabled());
+        EXPECT_FALSE(scale->DoesNothing());
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_TRUE(scale->Execute(&log)) << AllMessages();
+            EXPECT_EQ(scale->GetContext()->GetState(), AngelScript::asEXECUTION_PREPARED);
+        }
+        EXPECT_EQ(*static_cast<double*>(io->At(0)), 8.0);
+        EXPECT_EQ(*static_cast<double*>(io->At(1)), -4.0);
+        double total = 0.0;
+        ASSERT_TRUE(own.ExecuteTyped("return total;", &total, AngelScript::asTYPEID_DOUBLE, &log));
+        EXPECT_EQ(total, 2.0 + 4.0 + 8.0 - 1.0 - 2.0 - 4.0);
+        scale.reset();
+        io->Release();
+        own.Reset();
+    }
+    CASEngine::SetScriptJIT(was);
+}
+
+// A function of entries, suspend polls and a return does nothing; one
+// statement is enough to do something.
+TEST_P(CASEngineScriptsTest, AFunctionThatDoesNothingIsKnown)
+{
+    ASSERT_TRUE(engine.AddSectionFromMemory("nothing",
+                                            "int calls = 0;\n"
+                                            "void empty(array<double>& io) {}\n"
+                                            "void alsoEmpty(array<double>& io) { return; }\n"
+                                            "void counts(array<double>& io) { ++calls; }\n",
+                                            &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    AngelScript::CScriptArray* io =
+        AngelScript::CScriptArray::Create(engine.GetScriptEngine()->GetTypeInfoByDecl("array<double>"), 1);
+    ASSERT_NE(io, nullptr);
+    for (const auto& [declaration, nothing] : {std::pair<const char*, bool>{"void empty(array<double>&)", true},
+                                               {"void alsoEmpty(array<double>&)", true},
+                                               {"void counts(array<double>&)", false}})
+    {
+        std::unique_ptr<CASEngine::CASScript> call(engine.PrepareCall(declaration, io, &log, true));
+        ASSERT_NE(call, nullptr) << declaration;
+        EXPECT_EQ(call->DoesNothing(), nothing) << declaration;
+        // Run or not, the same.
+        EXPECT_TRUE(call->Execute(&log)) << declaration;
+    }
+    EXPECT_TRUE(Check("return calls == 1;"));
+    io->Release();
+}
+
 // What a call on its own context runs through the wrapper (exec, eval, a
 // bytecode item) nests on that context: the call then resumes with its
 // locals, as on the wrapper's context.
