@@ -140,7 +140,11 @@ void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<
 
 void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
 {
-    m_midiMapping->SendInputParamMessages(target);
+    // With MIDI out for the inputs off the mapping has no input to send, and
+    // a block without an output update leaves it alone (several lines of its
+    // own); a reset of the values last sent waits for its next sending.
+    if (m_midiController.IsMIDIOutForInputParamsEnabled())
+        m_midiMapping->SendInputParamMessages(target);
     if (outputsUpdated && m_filter != nullptr)
         m_midiMapping->SendOutputParamMessages(m_filter->GetOutputParamsValues(), target);
 }
@@ -253,6 +257,10 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
         m_inputParamsScanned = true;
         changed = TakeChangedParams(*m_hostInputs, next);
     }
+    // Cleared before the kinds are asked, under the lock their writers hold:
+    // a change from now on raises it again.
+    if (m_inputObjectsRaised.load(std::memory_order_relaxed))
+        m_inputObjectsRaised.store(false, std::memory_order_relaxed);
     changed = GatherChangedItems(m_inputStrings, next, DSP::kFilterStrings,
                                  [](DSP::CFilterProperties& set) -> auto& { return set.GetStringValues(); }) ||
               changed;
@@ -274,7 +282,34 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
     return changed ? &next : nullptr;
 }
 
+inline bool CAudioPluginInternalsBase::HasBlockParamWork() const
+{
+    // What the block alone writes needs no lock: set-ups and the idle
+    // updates change it only while they hold the processing lock, as the
+    // block does. The rest is written by other threads before they move the
+    // generation or raise the flag, both read with acquire order.
+    if (!m_hadSamples || !m_valuesPushed || m_rampMoving)
+        return true;
+    if (m_hostInputs != nullptr && (!m_inputParamsScanned ||
+                                    m_inputParamsGeneration.load(std::memory_order_acquire) != m_scannedGeneration))
+        return true;
+    return m_inputObjectsRaised.load(std::memory_order_acquire) || m_stateRead.load(std::memory_order_relaxed);
+}
+
 const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParamValues(std::int32_t samplesCount)
+{
+    // Most blocks find nothing written since the last: they leave the
+    // parameters lock, the next set and the input objects alone (each a
+    // cache miss of its own on a block after a sleep).
+    if (!HasBlockParamWork())
+    {
+        m_blockVariations = nullptr;
+        return nullptr;
+    }
+    return TakeBlockParamValues(samplesCount);
+}
+
+const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::TakeBlockParamValues(std::int32_t samplesCount)
 {
     const DSP::CFilterPropertiesVariations* result = nullptr;
     if (m_parametersLock.TryLock())
@@ -414,7 +449,7 @@ void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
 void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::ProcessingSetup& setup)
 {
     m_activity = true;
-    const Lock processing(m_processing);
+    const Core::TScopedLock<CProcessingLock> processing(m_processing);
     m_processingActive = true;
     StartWatch();
 
@@ -494,7 +529,7 @@ void CAudioPluginInternalsBase::StopFilter()
 {
     m_activity = true;
     {
-        const Lock processing(m_processing);
+        const Core::TScopedLock<CProcessingLock> processing(m_processing);
         m_processingActive = true;
         StartWatch();
         if (m_filter != nullptr)
