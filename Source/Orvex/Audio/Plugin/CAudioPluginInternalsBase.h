@@ -44,6 +44,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -575,10 +576,11 @@ private:
     };
 
     // The processing lock: re-entrant, as a set-up inside a hold of it takes
-    // it again, but over a plain mutex, whose uncontended lock is the first
-    // few instructions of the C library's (a recursive mutex's takes several
-    // more lines of code, each a cache miss on a block after a sleep). The
-    // owner is read without the lock: only the owner ever finds its own id.
+    // it again. An uncontended hold is one exchange on the flag below, which
+    // sits with what the blocks read (a mutex of the C library runs several
+    // lines of code and data of its own, each a cache miss on a block after
+    // a sleep); a thread that finds it held waits on a condition variable.
+    // The owner is read without the lock: only the owner finds its own id.
     class CProcessingLock
     {
     public:
@@ -590,7 +592,8 @@ private:
                 ++m_depth;
                 return;
             }
-            m_mutex.lock();
+            if (!Acquire())
+                WaitAndAcquire();
             Own(self);
         }
         bool TryLock()
@@ -601,7 +604,7 @@ private:
                 ++m_depth;
                 return true;
             }
-            if (!m_mutex.try_lock())
+            if (!Acquire())
                 return false;
             Own(self);
             return true;
@@ -612,19 +615,51 @@ private:
             if (--m_depth != 0)
                 return;
             m_owner.store(std::thread::id(), std::memory_order_relaxed);
-            m_mutex.unlock();
+            // Both sequentially consistent: a waiter counted after the load
+            // below finds the flag clear itself.
+            m_held.store(false);
+            if (m_waiters.load() != 0)
+                WakeWaiter();
         }
 
     private:
+        bool Acquire()
+        {
+            bool expected = false;
+            return m_held.compare_exchange_strong(expected, true);
+        }
         void Own(std::thread::id self)
         {
             m_owner.store(self, std::memory_order_relaxed);
             m_depth = 1;
         }
+        [[gnu::noinline]] void WaitAndAcquire()
+        {
+            std::unique_lock<std::mutex> room(m_waiting->mutex);
+            m_waiters.fetch_add(1);
+            m_waiting->woken.wait(room, [this] { return Acquire(); });
+            m_waiters.fetch_sub(1);
+        }
+        [[gnu::noinline]] void WakeWaiter()
+        {
+            // A waiter counted is inside its wait once the room is free.
+            {
+                const std::lock_guard<std::mutex> room(m_waiting->mutex);
+            }
+            m_waiting->woken.notify_one();
+        }
 
-        std::mutex m_mutex;
-        std::atomic<std::thread::id> m_owner{};
+        struct SWaitingRoom
+        {
+            std::mutex mutex;
+            std::condition_variable woken;
+        };
+        std::atomic<bool> m_held{false};
         std::int32_t m_depth = 0;
+        std::atomic<std::int32_t> m_waiters{0};
+        std::atomic<std::thread::id> m_owner{};
+        // Out of the blocks' lines; made with the instance.
+        std::unique_ptr<SWaitingRoom> m_waiting = std::make_unique<SWaitingRoom>();
     };
 
     DSP::IFilter* m_filter;
@@ -668,6 +703,9 @@ private:
     // block takes the lock to gather them only while it is set. Before the
     // objects, which raise it as they are made.
     std::atomic<bool> m_inputObjectsRaised{true};
+    // The block's MIDI went through the mapping since its gestures last ran
+    // out: only then may one count down.
+    std::atomic<bool> m_countdownsMayRun{false};
     // GetBlockIO's answer; looked up again after a setup.
     BlockIO m_blockIO;
     bool m_blockIOKnown = false;
@@ -675,6 +713,19 @@ private:
     DSP::IOutputDataSync* m_outputRefreshFlag;
     CActivityFlag m_activity{m_idleTimer};
     DSP::CFilterBypassManager m_bypassManager;
+    // What an output refresh reads besides, next to them.
+    HostParams* m_hostOutputs = nullptr;
+    // Moves on with every change of a host output parameter, the output
+    // update's own writes included. The output update (under the processing
+    // lock) copies the filter's values into the host outputs only when they
+    // changed or this moved since its last copy (kept in
+    // m_copiedOutputsGeneration; m_hostOutputsCopied is false until the
+    // first copy after a connection or a setup).
+    std::atomic<std::uint32_t> m_hostOutputsGeneration{0};
+    std::uint32_t m_copiedOutputsGeneration = 0;
+    bool m_hostOutputsCopied = false;
+    // OutputObjectGroups' answer, -1 until first asked.
+    std::atomic<std::int32_t> m_outputObjectGroups{-1};
     IPluginGUI* m_gui;
     CGUIConnections m_connections;
     CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo, ParamInfos>
@@ -693,18 +744,8 @@ private:
     mutable System::CCriticalSection m_outputsLock;
     mutable System::CCriticalSection m_filterStateLock;
 
-    HostParams* m_hostOutputs = nullptr;
     Core::TCommand<CAudioPluginInternalsBase> m_inputParamWrittenCommand{
         this, &CAudioPluginInternalsBase::NoteInputParamWritten};
-    // Moves on with every change of a host output parameter, the output
-    // update's own writes included. The output update (under the processing
-    // lock) copies the filter's values into the host outputs only when they
-    // changed or this moved since its last copy (kept in
-    // m_copiedOutputsGeneration; m_hostOutputsCopied is false until the
-    // first copy after a connection or a setup).
-    std::atomic<std::uint32_t> m_hostOutputsGeneration{0};
-    std::uint32_t m_copiedOutputsGeneration = 0;
-    bool m_hostOutputsCopied = false;
     Core::TCommand<CAudioPluginInternalsBase> m_outputParamWrittenCommand{
         this, &CAudioPluginInternalsBase::NoteOutputParamWritten};
     Core::ICommand* m_hostStateChanged = nullptr;
@@ -764,8 +805,6 @@ private:
     std::atomic<std::int32_t> m_outputBussesCount{0};
     std::atomic<std::int32_t> m_selectedIOConfig{-1};
 
-    // OutputObjectGroups' answer, -1 until first asked.
-    std::atomic<std::int32_t> m_outputObjectGroups{-1};
     // A quiet timer's owner made of two member functions of the instance.
     class CTimerOwner final : public System::CQuietTimer::IOwner
     {

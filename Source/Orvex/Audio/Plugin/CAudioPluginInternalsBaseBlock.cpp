@@ -134,6 +134,7 @@ void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<
     if (events.GetCount() == 0)
         return;
     m_midiMapping->HandleBlockEvents(events);
+    m_countdownsMayRun.store(true, std::memory_order_relaxed);
     m_midiReceived.store(true);
     WakeTimer(m_presetTimer);
 }
@@ -229,8 +230,13 @@ void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
 
 void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
 {
-    if (samplesCount > 0)
-        m_midiMapping->TickParamCountdowns(samplesCount);
+    // Twice a block: the mapping (a line of its own) is asked only while a
+    // gesture that the block's MIDI began may still count down.
+    if (samplesCount <= 0 || !m_countdownsMayRun.load(std::memory_order_relaxed))
+        return;
+    m_midiMapping->TickParamCountdowns(samplesCount);
+    if (!m_midiMapping->AreParamCountdownsRunning())
+        m_countdownsMayRun.store(false, std::memory_order_relaxed);
 }
 
 DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlots()
