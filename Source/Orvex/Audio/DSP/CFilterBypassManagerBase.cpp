@@ -118,11 +118,14 @@ void CFilterBypassManagerBase::SetCrossfadeTime(double milliseconds)
 
 void CFilterBypassManagerBase::SetBypass(bool bypassed)
 {
-    if (m_filter != nullptr)
-        m_filter->SetBypass(bypassed);
+    // Called with every block: the filter, told with Prepare and with every
+    // change, is left alone while nothing changes (a call through its table
+    // and a line of its own).
     const bool active = !bypassed;
     if (active == m_active)
         return;
+    if (m_filter != nullptr)
+        m_filter->SetBypass(bypassed);
     m_active = active;
     m_gainStep = -m_gainStep;
     if (m_gainStep == 0.0F || m_steady == 0 || !m_started)

@@ -76,11 +76,12 @@ void CAudioPluginInternalsBase::SetModelLoader(IPluginModelLoader* loader)
 
 CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& definition, IStaticSettings& settings,
                                                      const char* hostKindName, System::ITimerProvider* timers)
-    : m_filter(definition.filter), m_gui(definition.gui), m_options(definition.options), m_hostValue(definition.host),
-      m_staticSettings(settings), m_inputStrings(m_filter->GetInputStringsInfos(), &m_parametersLock),
-      m_inputCurves(m_filter->GetInputCurvesInfos(), &m_parametersLock),
-      m_inputSurfaces(m_filter->GetInputSurfacesInfos(), &m_parametersLock),
-      m_inputCustomProperties(m_filter->GetInputCustomPropertiesInfos(), &m_parametersLock),
+    : m_filter(definition.filter), m_options(definition.options), m_outputRefreshFlag(&m_outputRefreshCounter),
+      m_gui(definition.gui), m_hostValue(definition.host), m_staticSettings(settings),
+      m_inputStrings(m_filter->GetInputStringsInfos(), &m_parametersLock, &m_inputObjectsRaised),
+      m_inputCurves(m_filter->GetInputCurvesInfos(), &m_parametersLock, &m_inputObjectsRaised),
+      m_inputSurfaces(m_filter->GetInputSurfacesInfos(), &m_parametersLock, &m_inputObjectsRaised),
+      m_inputCustomProperties(m_filter->GetInputCustomPropertiesInfos(), &m_parametersLock, &m_inputObjectsRaised),
       m_outputStrings(
           m_filter->GetOutputStringsInfos(),
           OutputGetter<OutputStrings>(m_filter->GetOutputStringsInfos(), m_filter->GetOutputStringsValues()),
@@ -97,7 +98,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
                                                                     m_filter->GetOutputCustomPropertiesValues()),
                                &m_outputsLock),
       m_riseLimits(m_filter->GetInputParamsInfos().GetCount()),
-      m_fallLimits(m_filter->GetInputParamsInfos().GetCount()), m_outputRefreshFlag(&m_outputRefreshCounter),
+      m_fallLimits(m_filter->GetInputParamsInfos().GetCount()),
       m_midiController(m_filter->GetInputParamsInfos().GetCount() + 1, m_filter->GetOutputParamsInfos().GetCount()),
       m_undoHistory(this)
 {
@@ -291,7 +292,7 @@ void CAudioPluginInternalsBase::Shutdown()
     m_model->GetModelChangedEvent().DisconnectAll(&m_stateChangedForwarder);
     {
         // No block may run on a filter that is going away.
-        const Lock processing(m_processing);
+        const Core::TScopedLock<CProcessingLock> processing(m_processing);
         m_bypassManager.Prepare(nullptr, m_sampleRate, 0);
         m_variations.ReleaseItems();
         {

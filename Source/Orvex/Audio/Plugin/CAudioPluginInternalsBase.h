@@ -44,10 +44,13 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Orvex::Audio::DSP
@@ -482,6 +485,13 @@ private:
     // GetBlockParamValuesForAllSlots inside a hold of the parameters lock
     // that the caller took.
     DSP::CFilterProperties* GatherBlockParamValues();
+    // Audio thread, inside a block: whether the block may have something to
+    // gather (a host input or input object written, a ramp on its way, a set
+    // not yet handed over, a state read). Reads no lock.
+    bool HasBlockParamWork() const;
+    // GetBlockParamValues when there may be something to gather: out of
+    // line, so that the quiet blocks run little code.
+    [[gnu::noinline]] const DSP::CFilterPropertiesVariations* TakeBlockParamValues(std::int32_t samplesCount);
     // The output objects take the filter's changed output values; compute
     // first runs the filter's ComputeOutputData. The computing and the copy
     // share one hold of the outputs lock (waited for when forced, else only
@@ -535,37 +545,147 @@ private:
         each(m_inputCustomProperties);
     }
 
-    DSP::IFilter* m_filter;
-    IPluginGUI* m_gui;
-    CGUIConnections m_connections;
-    DSP::CFilterBypassManager m_bypassManager;
-    CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo, ParamInfos>
-        m_ownParams;
-    Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_inputParamsInfos;
-    PluginOptions m_options;
-    char m_hostKindName[256] = {};
-    IAudioEngineControl* m_hostValue;
-    IStaticSettings& m_staticSettings;
-    std::unique_ptr<IPluginModelLoader> m_nullLoader;
-    std::unique_ptr<CAudioPluginModel> m_model;
-    std::unique_ptr<DSP::IConstFilterProductInfo> m_productInfo;
+    // Set by the blocks and set-ups (and cleared by the idle timer):
+    // setting it resumes the idle timer, so they need nothing more.
+    class CActivityFlag
+    {
+    public:
+        explicit CActivityFlag(const std::atomic<System::CQuietTimer*>& timer) : m_timer(timer) {}
+        CActivityFlag& operator=(bool value)
+        {
+            m_value.store(value);
+            if (value)
+                WakeTimer(m_timer);
+            return *this;
+        }
+        // As `= true`, but a flag already set is only read: the blocks raise
+        // it every time, and a store would take its line from the idle
+        // timer's thread. Whoever set it since the timer last cleared it
+        // woke the timer already.
+        void Raise()
+        {
+            if (!m_value.load(std::memory_order_relaxed))
+                *this = true;
+        }
+        bool exchange(bool value) { return m_value.exchange(value); }
+        bool load() const { return m_value.load(); }
 
-    // Locks, in their order of taking (the presets lock apart).
-    System::CCriticalSection m_processing;
+    private:
+        std::atomic<bool> m_value{true};
+        const std::atomic<System::CQuietTimer*>& m_timer;
+    };
+
+    // The processing lock: re-entrant, as a set-up inside a hold of it takes
+    // it again. An uncontended hold is one exchange on the flag below, which
+    // sits with what the blocks read (a mutex of the C library runs several
+    // lines of code and data of its own, each a cache miss on a block after
+    // a sleep); a thread that finds it held waits on a condition variable.
+    // The owner is read without the lock: only the owner finds its own id.
+    class CProcessingLock
+    {
+    public:
+        void Lock()
+        {
+            const std::thread::id self = std::this_thread::get_id();
+            if (m_owner.load(std::memory_order_relaxed) == self)
+            {
+                ++m_depth;
+                return;
+            }
+            if (!Acquire())
+                WaitAndAcquire();
+            Own(self);
+        }
+        bool TryLock()
+        {
+            const std::thread::id self = std::this_thread::get_id();
+            if (m_owner.load(std::memory_order_relaxed) == self)
+            {
+                ++m_depth;
+                return true;
+            }
+            if (!Acquire())
+                return false;
+            Own(self);
+            return true;
+        }
+        // By the owner, as often as it took the lock.
+        void Unlock()
+        {
+            if (--m_depth != 0)
+                return;
+            m_owner.store(std::thread::id(), std::memory_order_relaxed);
+            // Both sequentially consistent: a waiter counted after the load
+            // below finds the flag clear itself.
+            m_held.store(false);
+            if (m_waiters.load() != 0)
+                WakeWaiter();
+        }
+
+    private:
+        bool Acquire()
+        {
+            bool expected = false;
+            return m_held.compare_exchange_strong(expected, true);
+        }
+        void Own(std::thread::id self)
+        {
+            m_owner.store(self, std::memory_order_relaxed);
+            m_depth = 1;
+        }
+        [[gnu::noinline]] void WaitAndAcquire()
+        {
+            std::unique_lock<std::mutex> room(m_waiting->mutex);
+            m_waiters.fetch_add(1);
+            m_waiting->woken.wait(room, [this] { return Acquire(); });
+            m_waiters.fetch_sub(1);
+        }
+        [[gnu::noinline]] void WakeWaiter()
+        {
+            // A waiter counted is inside its wait once the room is free.
+            {
+                const std::lock_guard<std::mutex> room(m_waiting->mutex);
+            }
+            m_waiting->woken.notify_one();
+        }
+
+        struct SWaitingRoom
+        {
+            std::mutex mutex;
+            std::condition_variable woken;
+        };
+        std::atomic<bool> m_held{false};
+        std::int32_t m_depth = 0;
+        std::atomic<std::int32_t> m_waiters{0};
+        std::atomic<std::thread::id> m_owner{};
+        // Out of the blocks' lines; made with the instance.
+        std::unique_ptr<SWaitingRoom> m_waiting = std::make_unique<SWaitingRoom>();
+    };
+
+    DSP::IFilter* m_filter;
+    // What every block reads comes first, on a few lines of its own: on a
+    // block after a sleep each line of the instance that it touches is a
+    // cache miss. The rest of the instance is for set-ups, state, presets,
+    // the GUI and the timers.
+    CProcessingLock m_processing;
     // Processing is active: set with every block and setup, cleared by the
     // idle timer after 1.5 s without one. Read by the timer without the lock.
     std::atomic<bool> m_processingActive{true};
-    mutable System::CCriticalSection m_parametersLock;
-    mutable System::CCriticalSection m_outputsLock;
-    mutable System::CCriticalSection m_filterStateLock;
-
+    PluginOptions m_options;
+    bool m_filterHasInternalState = false;
+    bool m_bypassRequested = false;
+    // What the last read of the bypass parameter saw: the generation, read
+    // before the value, and the host inputs it read from (audio thread only).
+    bool m_bypassRead = false;
+    std::uint32_t m_bypassGeneration = 0;
+    const HostParams* m_bypassInputs = nullptr;
     HostParams* m_hostInputs = nullptr;
-    HostParams* m_hostOutputs = nullptr;
     // Moves on with every change of a host input parameter, whoever makes it
     // (host, GUI, MIDI, presets, state), after the new value is stored. The
     // block compares the host inputs with the next set only when it moved
-    // since the last comparison (kept in m_scannedGeneration, under the
-    // parameters lock, like the two flags after it).
+    // since the last comparison (kept in m_scannedGeneration). It and the two
+    // flags after it are written under the parameters lock and the
+    // processing lock both, so the block reads them without the former.
     std::atomic<std::uint32_t> m_inputParamsGeneration{0};
     std::uint32_t m_scannedGeneration = 0;
     // False until the first comparison after a connection or a setup.
@@ -573,8 +693,28 @@ private:
     // The last block's variations left a slope-limited ramp short of its
     // target.
     bool m_rampMoving = false;
-    Core::TCommand<CAudioPluginInternalsBase> m_inputParamWrittenCommand{
-        this, &CAudioPluginInternalsBase::NoteInputParamWritten};
+    bool m_hadSamples = false;
+    bool m_valuesPushed = false;
+    std::atomic<bool> m_stateRead{false};
+    std::atomic<bool> m_outputsPending{false};
+    std::atomic<bool> m_connected{false};
+    // Raised by every change of an input string, curve, surface or custom
+    // property (under the parameters lock, after the object's own flags): the
+    // block takes the lock to gather them only while it is set. Before the
+    // objects, which raise it as they are made.
+    std::atomic<bool> m_inputObjectsRaised{true};
+    // The block's MIDI went through the mapping since its gestures last ran
+    // out: only then may one count down.
+    std::atomic<bool> m_countdownsMayRun{false};
+    // GetBlockIO's answer; looked up again after a setup.
+    BlockIO m_blockIO;
+    bool m_blockIOKnown = false;
+    const DSP::CFilterPropertiesVariations* m_blockVariations = nullptr;
+    DSP::IOutputDataSync* m_outputRefreshFlag;
+    CActivityFlag m_activity{m_idleTimer};
+    DSP::CFilterBypassManager m_bypassManager;
+    // What an output refresh reads besides, next to them.
+    HostParams* m_hostOutputs = nullptr;
     // Moves on with every change of a host output parameter, the output
     // update's own writes included. The output update (under the processing
     // lock) copies the filter's values into the host outputs only when they
@@ -584,6 +724,28 @@ private:
     std::atomic<std::uint32_t> m_hostOutputsGeneration{0};
     std::uint32_t m_copiedOutputsGeneration = 0;
     bool m_hostOutputsCopied = false;
+    // OutputObjectGroups' answer, -1 until first asked.
+    std::atomic<std::int32_t> m_outputObjectGroups{-1};
+    IPluginGUI* m_gui;
+    CGUIConnections m_connections;
+    CoreUtilities::TDynamicCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo, ParamInfos>
+        m_ownParams;
+    Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_inputParamsInfos;
+    char m_hostKindName[256] = {};
+    IAudioEngineControl* m_hostValue;
+    IStaticSettings& m_staticSettings;
+    std::unique_ptr<IPluginModelLoader> m_nullLoader;
+    std::unique_ptr<CAudioPluginModel> m_model;
+    std::unique_ptr<DSP::IConstFilterProductInfo> m_productInfo;
+
+    // Locks, in their order of taking after the processing lock (the
+    // presets lock apart).
+    mutable System::CCriticalSection m_parametersLock;
+    mutable System::CCriticalSection m_outputsLock;
+    mutable System::CCriticalSection m_filterStateLock;
+
+    Core::TCommand<CAudioPluginInternalsBase> m_inputParamWrittenCommand{
+        this, &CAudioPluginInternalsBase::NoteInputParamWritten};
     Core::TCommand<CAudioPluginInternalsBase> m_outputParamWrittenCommand{
         this, &CAudioPluginInternalsBase::NoteOutputParamWritten};
     Core::ICommand* m_hostStateChanged = nullptr;
@@ -617,9 +779,7 @@ private:
     DSP::CParamsValues m_riseLimits;
     DSP::CParamsValues m_fallLimits;
     DSP::COutputDataSync m_outputRefreshCounter;
-    DSP::IOutputDataSync* m_outputRefreshFlag;
     DSP::ProcessingSetup m_storedSetup{true, -1, 2, -1, -1, -1};
-    const DSP::CFilterPropertiesVariations* m_blockVariations = nullptr;
 
     // The mapping refers to the controller and the program-change state, the
     // presets to the program-change state: they go first.
@@ -645,52 +805,6 @@ private:
     std::atomic<std::int32_t> m_outputBussesCount{0};
     std::atomic<std::int32_t> m_selectedIOConfig{-1};
 
-    bool m_filterHasInternalState = false;
-    bool m_bypassRequested = false;
-    // OutputObjectGroups' answer, -1 until first asked.
-    std::atomic<std::int32_t> m_outputObjectGroups{-1};
-    // GetBlockIO's answer; looked up again after a setup.
-    BlockIO m_blockIO;
-    bool m_blockIOKnown = false;
-    // What the last read of the bypass parameter saw: the generation, read
-    // before the value, and the host inputs it read from (audio thread only).
-    bool m_bypassRead = false;
-    std::uint32_t m_bypassGeneration = 0;
-    const HostParams* m_bypassInputs = nullptr;
-    bool m_hadSamples = false;
-    bool m_valuesPushed = false;
-    std::atomic<bool> m_stateRead{false};
-    std::atomic<bool> m_outputsPending{false};
-    std::atomic<bool> m_connected{false};
-    // Set by the blocks and set-ups (and cleared by the idle timer):
-    // setting it resumes the idle timer, so they need nothing more.
-    class CActivityFlag
-    {
-    public:
-        explicit CActivityFlag(const std::atomic<System::CQuietTimer*>& timer) : m_timer(timer) {}
-        CActivityFlag& operator=(bool value)
-        {
-            m_value.store(value);
-            if (value)
-                WakeTimer(m_timer);
-            return *this;
-        }
-        // As `= true`, but a flag already set is only read: the blocks raise
-        // it every time, and a store would take its line from the idle
-        // timer's thread. Whoever set it since the timer last cleared it
-        // woke the timer already.
-        void Raise()
-        {
-            if (!m_value.load(std::memory_order_relaxed))
-                *this = true;
-        }
-        bool exchange(bool value) { return m_value.exchange(value); }
-        bool load() const { return m_value.load(); }
-
-    private:
-        std::atomic<bool> m_value{true};
-        const std::atomic<System::CQuietTimer*>& m_timer;
-    };
     // A quiet timer's owner made of two member functions of the instance.
     class CTimerOwner final : public System::CQuietTimer::IOwner
     {
@@ -714,7 +828,6 @@ private:
     std::atomic<System::CQuietTimer*> m_idleTimer{nullptr};
     std::atomic<System::CQuietTimer*> m_presetTimer{nullptr};
     std::atomic<System::CQuietTimer*> m_sweepTimer{nullptr};
-    CActivityFlag m_activity{m_idleTimer};
     // A block had MIDI input the preset timer has not looked at yet.
     std::atomic<bool> m_midiReceived{false};
     // An input object changed since the idle timer last looked.

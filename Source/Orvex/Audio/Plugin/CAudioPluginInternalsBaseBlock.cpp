@@ -134,13 +134,18 @@ void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<
     if (events.GetCount() == 0)
         return;
     m_midiMapping->HandleBlockEvents(events);
+    m_countdownsMayRun.store(true, std::memory_order_relaxed);
     m_midiReceived.store(true);
     WakeTimer(m_presetTimer);
 }
 
 void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
 {
-    m_midiMapping->SendInputParamMessages(target);
+    // With MIDI out for the inputs off the mapping has no input to send, and
+    // a block without an output update leaves it alone (several lines of its
+    // own); a reset of the values last sent waits for its next sending.
+    if (m_midiController.IsMIDIOutForInputParamsEnabled())
+        m_midiMapping->SendInputParamMessages(target);
     if (outputsUpdated && m_filter != nullptr)
         m_midiMapping->SendOutputParamMessages(m_filter->GetOutputParamsValues(), target);
 }
@@ -225,8 +230,13 @@ void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
 
 void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
 {
-    if (samplesCount > 0)
-        m_midiMapping->TickParamCountdowns(samplesCount);
+    // Twice a block: the mapping (a line of its own) is asked only while a
+    // gesture that the block's MIDI began may still count down.
+    if (samplesCount <= 0 || !m_countdownsMayRun.load(std::memory_order_relaxed))
+        return;
+    m_midiMapping->TickParamCountdowns(samplesCount);
+    if (!m_midiMapping->AreParamCountdownsRunning())
+        m_countdownsMayRun.store(false, std::memory_order_relaxed);
 }
 
 DSP::CFilterProperties* CAudioPluginInternalsBase::GetBlockParamValuesForAllSlots()
@@ -253,6 +263,10 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
         m_inputParamsScanned = true;
         changed = TakeChangedParams(*m_hostInputs, next);
     }
+    // Cleared before the kinds are asked, under the lock their writers hold:
+    // a change from now on raises it again.
+    if (m_inputObjectsRaised.load(std::memory_order_relaxed))
+        m_inputObjectsRaised.store(false, std::memory_order_relaxed);
     changed = GatherChangedItems(m_inputStrings, next, DSP::kFilterStrings,
                                  [](DSP::CFilterProperties& set) -> auto& { return set.GetStringValues(); }) ||
               changed;
@@ -274,7 +288,34 @@ DSP::CFilterProperties* CAudioPluginInternalsBase::GatherBlockParamValues()
     return changed ? &next : nullptr;
 }
 
+inline bool CAudioPluginInternalsBase::HasBlockParamWork() const
+{
+    // What the block alone writes needs no lock: set-ups and the idle
+    // updates change it only while they hold the processing lock, as the
+    // block does. The rest is written by other threads before they move the
+    // generation or raise the flag, both read with acquire order.
+    if (!m_hadSamples || !m_valuesPushed || m_rampMoving)
+        return true;
+    if (m_hostInputs != nullptr && (!m_inputParamsScanned ||
+                                    m_inputParamsGeneration.load(std::memory_order_acquire) != m_scannedGeneration))
+        return true;
+    return m_inputObjectsRaised.load(std::memory_order_acquire) || m_stateRead.load(std::memory_order_relaxed);
+}
+
 const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParamValues(std::int32_t samplesCount)
+{
+    // Most blocks find nothing written since the last: they leave the
+    // parameters lock, the next set and the input objects alone (each a
+    // cache miss of its own on a block after a sleep).
+    if (!HasBlockParamWork())
+    {
+        m_blockVariations = nullptr;
+        return nullptr;
+    }
+    return TakeBlockParamValues(samplesCount);
+}
+
+const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::TakeBlockParamValues(std::int32_t samplesCount)
 {
     const DSP::CFilterPropertiesVariations* result = nullptr;
     if (m_parametersLock.TryLock())
@@ -414,7 +455,7 @@ void CAudioPluginInternalsBase::ComputeSlopeLimits(double sampleRate)
 void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::ProcessingSetup& setup)
 {
     m_activity = true;
-    const Lock processing(m_processing);
+    const Core::TScopedLock<CProcessingLock> processing(m_processing);
     m_processingActive = true;
     StartWatch();
 
@@ -494,7 +535,7 @@ void CAudioPluginInternalsBase::StopFilter()
 {
     m_activity = true;
     {
-        const Lock processing(m_processing);
+        const Core::TScopedLock<CProcessingLock> processing(m_processing);
         m_processingActive = true;
         StartWatch();
         if (m_filter != nullptr)

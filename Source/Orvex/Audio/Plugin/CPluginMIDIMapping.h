@@ -85,6 +85,9 @@ public:
     // Audio thread (or the idle tick while no block runs): counts every
     // running gesture down by `samples` and ends those that run out.
     void TickParamCountdowns(std::int32_t samples);
+    // Whether a gesture is still counting down; only HandleMIDIEvent starts
+    // one.
+    bool AreParamCountdownsRunning() const { return m_countdownsRunning; }
     // Audio thread: a control change for every mapped input parameter whose
     // value moved since it was last sent, when MIDI out for inputs is on.
     void SendInputParamMessages(MIDI::IMIDITarget& target);

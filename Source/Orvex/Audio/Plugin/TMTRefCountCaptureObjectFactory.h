@@ -10,6 +10,7 @@
 #include "Orvex/System/CMTEventProvider.h"
 #include "Orvex/System/CThread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -38,10 +39,14 @@ public:
 
     // sharedLock: not owned, may be null (no locking). anyChanged (not
     // owned, may be null) is set with the changed flag, under the shared
-    // lock: a collection's mark that some element changed. The first value
-    // is the description's default; the object starts changed.
-    TMTRefCountCaptureObjectFactory(const IInfo& info, Core::ILock* sharedLock, bool* anyChanged = nullptr)
-        : TMTCaptureObjectBase<IInfo, CInfo>(info, sharedLock), m_anyChanged(anyChanged)
+    // lock: a collection's mark that some element changed. raised (not
+    // owned, may be null) is set after both, still under the shared lock,
+    // with release order: the mark of a reader that looks without taking
+    // the lock (the block, which takes it only when something changed). The
+    // first value is the description's default; the object starts changed.
+    TMTRefCountCaptureObjectFactory(const IInfo& info, Core::ILock* sharedLock, bool* anyChanged = nullptr,
+                                    std::atomic<bool>* raised = nullptr)
+        : TMTCaptureObjectBase<IInfo, CInfo>(info, sharedLock), m_anyChanged(anyChanged), m_raised(raised)
     {
         SetValue(Kind::GetDefault(this->m_info));
         m_changed = true;
@@ -176,6 +181,8 @@ private:
                 m_changed = true;
                 if (m_anyChanged != nullptr)
                     *m_anyChanged = true;
+                if (m_raised != nullptr)
+                    m_raised->store(true, std::memory_order_release);
             }
             const Core::TScopedLock<System::CCriticalSection> retiring(m_retireLock);
             if (former != nullptr)
@@ -212,6 +219,7 @@ private:
     bool m_ownerThreadSet = false;
     bool m_changed = true;
     bool* m_anyChanged;
+    std::atomic<bool>* m_raised;
 };
 
 // One input object per description of a kind, element i for description i,
@@ -224,10 +232,12 @@ public:
     using Element = TMTRefCountCaptureObjectFactory<IInfo, CInfo>;
     using Interface = typename Element::WriteInterface;
 
-    TMTRefCountCaptureObjectFactories(const Containers::IConstVector<IInfo>& infos, Core::ILock* sharedLock)
+    // raised: see the element's constructor (not owned, may be null).
+    TMTRefCountCaptureObjectFactories(const Containers::IConstVector<IInfo>& infos, Core::ILock* sharedLock,
+                                      std::atomic<bool>* raised = nullptr)
     {
         for (std::int32_t i = 0; i < infos.GetCount(); ++i)
-            m_elements.emplace_back(new Element(*infos.GetAt(i), sharedLock, &m_anyChanged));
+            m_elements.emplace_back(new Element(*infos.GetAt(i), sharedLock, &m_anyChanged, raised));
     }
     ~TMTRefCountCaptureObjectFactories() override
     {

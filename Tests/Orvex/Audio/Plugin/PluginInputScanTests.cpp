@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -112,6 +113,22 @@ protected:
             EXPECT_FALSE(d.filter->lastBlockHadChanges);
         }
         return d;
+    }
+
+    // Blocks of 64 while another thread, started before them, runs write;
+    // returns once both are done.
+    static void BlocksDuring(COfflinePluginDriver& d, int blocks, const std::function<void()>& write)
+    {
+        std::atomic<bool> started{false};
+        std::thread writer([&] {
+            started = true;
+            write();
+        });
+        while (!started)
+            std::this_thread::yield();
+        for (int block = 0; block < blocks; ++block)
+            d.Block(64);
+        writer.join();
     }
 
     // The instance lets go of the parameters before they go.
@@ -230,20 +247,32 @@ TEST_F(PluginInputScan, WritesRacingTheBlocksFromAnotherThreadAllArrive)
 {
     COfflinePluginDriver& d = StartQuiet();
     constexpr int kWrites = 2000;
-    std::atomic<bool> started{false};
-    std::thread host([&] {
-        started = true;
+    BlocksDuring(d, 200, [&] {
         for (int i = 1; i <= kWrites; ++i)
             (*inputs)[1].SetValue(i % 2 == 0 ? 2.0 + i * 1e-4 : 9.0 - i * 1e-4);
     });
-    while (!started)
-        std::this_thread::yield();
-    for (int block = 0; block < 200; ++block)
-        d.Block(64);
-    host.join();
     // Whatever block the last write fell beside, the next one carries it.
     d.Block(64);
     EXPECT_EQ(d.filter->blockEndParam, 2.0 + kWrites * 1e-4);
+    d.Block(64);
+    EXPECT_FALSE(d.filter->lastBlockHadChanges);
+}
+
+// A quiet block reads the input objects' mark without the parameters lock;
+// under ThreadSanitizer this shows that the mark orders the writes before
+// the block that gathers them.
+TEST_F(PluginInputScan, InputObjectWritesRacingTheBlocksFromAnotherThreadAllArrive)
+{
+    COfflinePluginDriver::Options options;
+    options.shape.strings = 2;
+    COfflinePluginDriver& d = StartQuiet(options);
+    constexpr int kWrites = 500;
+    BlocksDuring(d, 200, [&] {
+        for (int i = 1; i <= kWrites; ++i)
+            d.internals->GetInputStrings().GetAt(i % 2)->SetValue(std::to_string(i).c_str());
+    });
+    d.Block(64);
+    EXPECT_STREQ(d.filter->lastString.GetString(), std::to_string(kWrites).c_str());
     d.Block(64);
     EXPECT_FALSE(d.filter->lastBlockHadChanges);
 }

@@ -123,6 +123,44 @@ TEST_F(PluginInternals, ChangesFromTwoThreadsAreEachAnnouncedOnce)
     EXPECT_EQ(announced.runs.load(), 2 * kChangesPerThread);
 }
 
+// The processing lock: a thread that holds it takes it again (a set-up
+// inside a block's hold), and set-ups on another thread take turns with the
+// blocks, each waiting for the other.
+TEST_F(PluginInternals, SetUpsOnAnotherThreadTakeTurnsWithTheBlocks)
+{
+    HalvaneTests::CWatchdog watchdog;
+    COfflinePluginDriver& d = Driver();
+    d.Setup(48000.0, 64);
+    CAudioPluginInternalsBase& in = *d.internals;
+    Orvex::Audio::DSP::ProcessingSetup setup;
+    setup.maxBlockSize = 64;
+    setup.paramSlotsCount = 2;
+    in.BeginBlock();
+    in.PrepareProcessing(48000.0, setup);
+    in.EndBlock(0);
+
+    constexpr int kSetups = 200;
+    std::atomic<int> setups{0};
+    std::thread host([&] {
+        for (int i = 0; i < kSetups; ++i)
+        {
+            in.PrepareProcessing(48000.0, setup);
+            ++setups;
+        }
+    });
+    int blocks = 0;
+    while (setups.load() < kSetups)
+    {
+        d.Block(64);
+        ++blocks;
+    }
+    host.join();
+    const int calls = d.filter->processCalls;
+    d.Block(64);
+    EXPECT_EQ(d.filter->processCalls, calls + 1);
+    EXPECT_GT(blocks, 0);
+}
+
 // A GUI whose state loads can be held at their start, and which counts the
 // loads that began, those that began once `shutDown` was set, and those
 // that ended.
