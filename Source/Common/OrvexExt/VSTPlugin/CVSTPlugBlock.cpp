@@ -73,6 +73,7 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
     // Longer than the filter was prepared for: slices of the prepared size,
     // each with the events that fall into it.
     const std::int32_t slices = (n + limit - 1) / limit;
+    m_sliceMidi.Divide(limit, slices);
     for (std::int32_t slice = 0; slice < slices; ++slice)
     {
         const std::int32_t first = slice * limit;
@@ -87,24 +88,15 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
             float* channel = ChannelOf(outputs, k);
             m_sliceOutputs[static_cast<std::size_t>(k)] = channel != nullptr ? channel + first : nullptr;
         }
-        m_sliceMidi.Clear();
-        for (std::int32_t i = 0; i < m_midiIn.GetCount(); ++i)
-        {
-            Orvex::Audio::MIDI::CMIDIEvent event = m_midiIn[i];
-            const double time = event.GetTimeStamp();
-            const std::int32_t at = time > 0.0 ? static_cast<std::int32_t>(std::min(time, 2.0e9)) / limit : 0;
-            if (std::min(at, slices - 1) != slice)
-                continue;
-            event.SetTimeStamp(std::max(time - first, 0.0));
-            m_sliceMidi.Add(event);
-        }
+        m_sliceMidi.Select(slice);
         RunBlock(inputs != nullptr ? m_sliceInputs.get() : nullptr, outputs != nullptr ? m_sliceOutputs.get() : nullptr,
                  count, m_sliceMidi);
     }
     m_midiIn.Clear();
 }
 
-void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n, const CMIDIEventQueue& midi)
+void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
+                        const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& midi)
 {
     namespace DSP = Orvex::Audio::DSP;
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
@@ -187,8 +179,7 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n, const C
 
 void CVSTPlug::SendGatheredEvents()
 {
-    if (m_midiOut.GetCount() > 0)
-        sendVstEventsToHost(m_midiOut.GetEvents());
+    m_midiOut.Flush();
     m_midiOut.Clear();
 }
 
