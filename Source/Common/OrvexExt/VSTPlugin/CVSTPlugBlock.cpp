@@ -43,15 +43,9 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
     // the filter.
     const CVSTEventsView view(events, m_scratchInEvent);
     m_internals->HandleMIDIEvents(view);
-    Orvex::Audio::MIDI::CMIDIEvent queued;
     for (std::int32_t i = 0; i < view.GetCount(); ++i)
-    {
-        const VstMidiEvent* midi = CVSTEventsView::MidiAt(events, i);
-        if (midi == nullptr)
-            continue;
-        CVSTEventsView::Fill(*midi, queued);
-        m_midiIn.Add(queued);
-    }
+        if (const VstMidiEvent* midi = CVSTEventsView::MidiAt(events, i))
+            m_midiIn.Add(*midi);
     return 1;
 }
 

@@ -8,6 +8,18 @@
 namespace OrvexExt::VSTPlugin
 {
 
+namespace
+{
+
+// All four bytes: a three-byte event may carry a fourth.
+void CopyData(const VstMidiEvent& source, std::uint8_t* data)
+{
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<std::uint8_t>(source.midiData[i]);
+}
+
+} // namespace
+
 const VstMidiEvent* CVSTEventsView::MidiAt(const VstEvents* events, std::int32_t index)
 {
     if (events == nullptr || index < 0 || index >= events->numEvents)
@@ -22,11 +34,15 @@ const VstMidiEvent* CVSTEventsView::MidiAt(const VstEvents* events, std::int32_t
 
 void CVSTEventsView::Fill(const VstMidiEvent& source, Orvex::Audio::MIDI::CMIDIEvent& event)
 {
-    std::uint8_t* data = event.GetData();
-    for (int i = 0; i < 4; ++i)
-        data[i] = static_cast<std::uint8_t>(source.midiData[i]);
+    CopyData(source, event.GetData());
     event.SetSize(3);
     event.SetTimeStamp(static_cast<double>(source.deltaFrames));
+}
+
+void CQueuedMIDIEvent::Set(const VstMidiEvent& source)
+{
+    CopyData(source, m_data);
+    m_frames = source.deltaFrames;
 }
 
 const Orvex::Audio::MIDI::IConstMIDIEvent* CVSTEventsView::GetAt(std::int32_t index) const
@@ -45,14 +61,15 @@ CMIDISliceEvents::CMIDISliceEvents(CMIDIEventQueue& queue)
 
 void CMIDISliceEvents::Divide(std::int32_t limit, std::int32_t slices)
 {
+    constexpr std::int32_t kLatest = 2000000000;
     for (std::int32_t i = 0; i < m_queue.GetCount(); ++i)
     {
-        Orvex::Audio::MIDI::CMIDIEvent& event = m_queue[i];
-        const double time = event.GetTimeStamp();
-        const std::int32_t at = time > 0.0 ? static_cast<std::int32_t>(std::min(time, 2.0e9)) / limit : 0;
+        CQueuedMIDIEvent& event = m_queue[i];
+        const std::int32_t frames = event.GetFrames();
+        const std::int32_t at = frames > 0 ? std::min(frames, kLatest) / limit : 0;
         const std::int32_t slice = std::min(at, slices - 1);
         m_sliceOf[static_cast<std::size_t>(i)] = slice;
-        event.SetTimeStamp(std::max(time - slice * limit, 0.0));
+        event.SetFrames(std::max(frames - slice * limit, 0));
     }
     Select(0);
 }
@@ -60,8 +77,7 @@ void CMIDISliceEvents::Divide(std::int32_t limit, std::int32_t slices)
 void CMIDISliceEvents::Select(std::int32_t slice)
 {
     m_slice = slice;
-    m_count = static_cast<std::int32_t>(
-        std::count(m_sliceOf.get(), m_sliceOf.get() + m_queue.GetCount(), slice));
+    m_count = static_cast<std::int32_t>(std::count(m_sliceOf.get(), m_sliceOf.get() + m_queue.GetCount(), slice));
     m_readIndex = -1;
     m_readAt = -1;
 }

@@ -40,14 +40,30 @@ private:
     Orvex::Audio::MIDI::CMIDIEvent& m_scratch;
 };
 
-// A fixed-capacity queue of MIDI events made once: adding and clearing never
-// allocate.
+// A host event as the filter reads it: its four data bytes, size 3, at its
+// whole-frame offset. Held in 16 bytes, where a CMIDIEvent takes 24.
+class CQueuedMIDIEvent final : public Orvex::Audio::MIDI::IConstMIDIEvent
+{
+public:
+    std::int32_t GetSize() const override { return 3; }
+    const std::uint8_t* GetData() const override { return m_data; }
+    double GetTimeStamp() const override { return static_cast<double>(m_frames); }
+    std::int32_t GetFrames() const { return m_frames; }
+    void SetFrames(std::int32_t frames) { m_frames = frames; }
+    void Set(const VstMidiEvent& source);
+
+private:
+    std::uint8_t m_data[4] = {0, 0, 0, 0};
+    std::int32_t m_frames = 0;
+};
+
+// A fixed-capacity queue of the host's MIDI events made once: adding and
+// clearing never allocate.
 class CMIDIEventQueue : public Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>
 {
 public:
     explicit CMIDIEventQueue(std::int32_t capacity)
-        : m_events(std::make_unique<Orvex::Audio::MIDI::CMIDIEvent[]>(static_cast<std::size_t>(capacity))),
-          m_capacity(capacity)
+        : m_events(std::make_unique<CQueuedMIDIEvent[]>(static_cast<std::size_t>(capacity))), m_capacity(capacity)
     {
     }
     std::int32_t GetCount() const override { return m_count; }
@@ -56,23 +72,20 @@ public:
     {
         return index >= 0 && index < m_count ? &m_events[static_cast<std::size_t>(index)] : nullptr;
     }
-    const Orvex::Audio::MIDI::CMIDIEvent& operator[](std::int32_t index) const
-    {
-        return m_events[static_cast<std::size_t>(index)];
-    }
-    Orvex::Audio::MIDI::CMIDIEvent& operator[](std::int32_t index) { return m_events[static_cast<std::size_t>(index)]; }
+    const CQueuedMIDIEvent& operator[](std::int32_t index) const { return m_events[static_cast<std::size_t>(index)]; }
+    CQueuedMIDIEvent& operator[](std::int32_t index) { return m_events[static_cast<std::size_t>(index)]; }
     // False, dropping the event, when full.
-    bool Add(const Orvex::Audio::MIDI::CMIDIEvent& event)
+    bool Add(const VstMidiEvent& event)
     {
         if (m_count >= m_capacity)
             return false;
-        m_events[static_cast<std::size_t>(m_count++)] = event;
+        m_events[static_cast<std::size_t>(m_count++)].Set(event);
         return true;
     }
     void Clear() { m_count = 0; }
 
 private:
-    std::unique_ptr<Orvex::Audio::MIDI::CMIDIEvent[]> m_events;
+    std::unique_ptr<CQueuedMIDIEvent[]> m_events;
     std::int32_t m_capacity;
     std::int32_t m_count = 0;
 };

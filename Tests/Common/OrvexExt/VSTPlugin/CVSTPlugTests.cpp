@@ -216,11 +216,20 @@ TEST_F(VSTPlugTest, AHostNoteReachesTheFilterAsThreeBytesAtItsOffset)
     note.midiData[0] = static_cast<char>(0x90);
     note.midiData[1] = 69;
     note.midiData[2] = 100;
+    note.midiData[3] = 5;
     OrvexExt::VSTPlugin::CVSTEventsView::Fill(note, event);
-    EXPECT_EQ(3, event.GetSize());
-    EXPECT_EQ(17.0, event.GetTimeStamp());
-    EXPECT_EQ(0x90, event.GetData()[0]);
-    EXPECT_EQ(69, event.GetData()[1]);
+    // The block's queue holds the same event.
+    OrvexExt::VSTPlugin::CMIDIEventQueue queue(1);
+    ASSERT_TRUE(queue.Add(note));
+    EXPECT_FALSE(queue.Add(note));
+    for (const Orvex::Audio::MIDI::IConstMIDIEvent* read :
+         {static_cast<const Orvex::Audio::MIDI::IConstMIDIEvent*>(&event), queue.GetAt(0)})
+    {
+        EXPECT_EQ(3, read->GetSize());
+        EXPECT_EQ(17.0, read->GetTimeStamp());
+        const std::uint8_t bytes[4] = {0x90, 69, 100, 5};
+        EXPECT_EQ(0, std::memcmp(bytes, read->GetData(), 4));
+    }
 }
 
 TEST_F(VSTPlugTest, FilterMIDIOutputGoesToTheHostWithWholeOffsets)
