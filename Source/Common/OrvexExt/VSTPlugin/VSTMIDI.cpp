@@ -39,6 +39,8 @@ void CVSTEventsView::Fill(const VstMidiEvent& source, Orvex::Audio::MIDI::CMIDIE
     event.SetTimeStamp(static_cast<double>(source.deltaFrames));
 }
 
+static_assert(sizeof(CQueuedMIDIEvent) == 16, "a queued event is its interface and eight bytes");
+
 void CQueuedMIDIEvent::Set(const VstMidiEvent& source)
 {
     CopyData(source, m_data);

@@ -120,7 +120,8 @@ private:
     mutable std::int32_t m_readAt = -1;
 };
 
-// Where a full outgoing list goes before gathering goes on.
+// Where a full outgoing list goes before gathering goes on. Called on the
+// thread that gathers (the audio thread in a block): never allocates or waits.
 class IVSTEventsSink
 {
 public:
