@@ -63,7 +63,10 @@ struct VSTPlugEnvironment
 // notifications; the internals' timer thread runs the idle check every
 // 100 ms; an editor in another X client's window has its windows on an
 // editor thread of its own (see VSTPlugEditor).
-class CVSTPlug : public AudioEffectX, public virtual Orvex::Serialization::ISerializable, private IVSTParamHost
+class CVSTPlug : public AudioEffectX,
+                 public virtual Orvex::Serialization::ISerializable,
+                 private IVSTParamHost,
+                 private IVSTEventsSink
 {
 public:
     static constexpr std::int32_t kIdleTimerMs = 100;
@@ -165,12 +168,15 @@ private:
     bool IsUpdatingBlockOutputs() const override { return m_updatingBlockOutputs; }
     bool IsOutputAutomated(std::int32_t index) const override;
     Orvex::System::IThreadInvoker* GetNotificationInvoker() const override;
+    // IVSTEventsSink.
+    void SendEvents(VstEvents& events) override { sendVstEventsToHost(&events); }
 
     void Prepare(bool initialize);
     // The longest slice a block runs in: the prepared size, or the default
     // block size before the first preparation with one.
     std::int32_t GetSliceLimit() const { return m_preparedBlockSize > 0 ? m_preparedBlockSize : kDefaultBlockSize; }
-    void RunBlock(float** inputs, float** outputs, std::int32_t sampleFrames, const CMIDIEventQueue& midi);
+    void RunBlock(float** inputs, float** outputs, std::int32_t sampleFrames,
+                  const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& midi);
     // A host block longer than the prepared size, as slices of that size
     // (each with its events); kept apart from the usual block's code.
     [[gnu::noinline]] void RunSlices(float** inputs, float** outputs, std::int32_t sampleFrames, std::int32_t limit);
@@ -207,10 +213,10 @@ private:
     VstInt32 m_outputArrangement = -1;
     std::atomic<std::int32_t> m_ioChangedRequest{0};
     std::atomic<std::int32_t> m_tailSize{0};
-    CVSTOutputEvents m_midiOut;
+    CVSTOutputEvents m_midiOut{this};
     CMIDIEventQueue m_midiIn{kMaxBlockEvents};
     // The events of one slice of a block longer than the prepared size.
-    CMIDIEventQueue m_sliceMidi{kMaxBlockEvents};
+    CMIDISliceEvents m_sliceMidi{m_midiIn};
     std::unique_ptr<float*[]> m_sliceInputs;
     std::unique_ptr<float*[]> m_sliceOutputs;
     Orvex::Audio::MIDI::CMIDIEvent m_scratchInEvent;

@@ -43,15 +43,9 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
     // the filter.
     const CVSTEventsView view(events, m_scratchInEvent);
     m_internals->HandleMIDIEvents(view);
-    Orvex::Audio::MIDI::CMIDIEvent queued;
     for (std::int32_t i = 0; i < view.GetCount(); ++i)
-    {
-        const VstMidiEvent* midi = CVSTEventsView::MidiAt(events, i);
-        if (midi == nullptr)
-            continue;
-        CVSTEventsView::Fill(*midi, queued);
-        m_midiIn.Add(queued);
-    }
+        if (const VstMidiEvent* midi = CVSTEventsView::MidiAt(events, i))
+            m_midiIn.Add(*midi);
     return 1;
 }
 
@@ -73,6 +67,7 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
     // Longer than the filter was prepared for: slices of the prepared size,
     // each with the events that fall into it.
     const std::int32_t slices = (n + limit - 1) / limit;
+    m_sliceMidi.Divide(limit, slices);
     for (std::int32_t slice = 0; slice < slices; ++slice)
     {
         const std::int32_t first = slice * limit;
@@ -87,24 +82,15 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
             float* channel = ChannelOf(outputs, k);
             m_sliceOutputs[static_cast<std::size_t>(k)] = channel != nullptr ? channel + first : nullptr;
         }
-        m_sliceMidi.Clear();
-        for (std::int32_t i = 0; i < m_midiIn.GetCount(); ++i)
-        {
-            Orvex::Audio::MIDI::CMIDIEvent event = m_midiIn[i];
-            const double time = event.GetTimeStamp();
-            const std::int32_t at = time > 0.0 ? static_cast<std::int32_t>(std::min(time, 2.0e9)) / limit : 0;
-            if (std::min(at, slices - 1) != slice)
-                continue;
-            event.SetTimeStamp(std::max(time - first, 0.0));
-            m_sliceMidi.Add(event);
-        }
+        m_sliceMidi.Select(slice);
         RunBlock(inputs != nullptr ? m_sliceInputs.get() : nullptr, outputs != nullptr ? m_sliceOutputs.get() : nullptr,
                  count, m_sliceMidi);
     }
     m_midiIn.Clear();
 }
 
-void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n, const CMIDIEventQueue& midi)
+void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
+                        const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& midi)
 {
     namespace DSP = Orvex::Audio::DSP;
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
@@ -187,8 +173,7 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n, const C
 
 void CVSTPlug::SendGatheredEvents()
 {
-    if (m_midiOut.GetCount() > 0)
-        sendVstEventsToHost(m_midiOut.GetEvents());
+    m_midiOut.Flush();
     m_midiOut.Clear();
 }
 

@@ -4,10 +4,21 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <new>
 
 namespace OrvexExt::VSTPlugin
 {
+
+namespace
+{
+
+// All four bytes: a three-byte event may carry a fourth.
+void CopyData(const VstMidiEvent& source, std::uint8_t* data)
+{
+    for (int i = 0; i < 4; ++i)
+        data[i] = static_cast<std::uint8_t>(source.midiData[i]);
+}
+
+} // namespace
 
 const VstMidiEvent* CVSTEventsView::MidiAt(const VstEvents* events, std::int32_t index)
 {
@@ -23,11 +34,17 @@ const VstMidiEvent* CVSTEventsView::MidiAt(const VstEvents* events, std::int32_t
 
 void CVSTEventsView::Fill(const VstMidiEvent& source, Orvex::Audio::MIDI::CMIDIEvent& event)
 {
-    std::uint8_t* data = event.GetData();
-    for (int i = 0; i < 4; ++i)
-        data[i] = static_cast<std::uint8_t>(source.midiData[i]);
+    CopyData(source, event.GetData());
     event.SetSize(3);
     event.SetTimeStamp(static_cast<double>(source.deltaFrames));
+}
+
+static_assert(sizeof(CQueuedMIDIEvent) == 16, "a queued event is its interface and eight bytes");
+
+void CQueuedMIDIEvent::Set(const VstMidiEvent& source)
+{
+    CopyData(source, m_data);
+    m_frames = source.deltaFrames;
 }
 
 const Orvex::Audio::MIDI::IConstMIDIEvent* CVSTEventsView::GetAt(std::int32_t index) const
@@ -39,32 +56,84 @@ const Orvex::Audio::MIDI::IConstMIDIEvent* CVSTEventsView::GetAt(std::int32_t in
     return &m_scratch;
 }
 
-CVSTOutputEvents::CVSTOutputEvents() : m_records(std::make_unique<VstMidiEvent[]>(kMaxBlockEvents))
+CMIDISliceEvents::CMIDISliceEvents(CMIDIEventQueue& queue)
+    : m_queue(queue), m_sliceOf(std::make_unique<std::int32_t[]>(static_cast<std::size_t>(queue.GetCapacity())))
 {
-    // The list's record holds two pointers; room for the rest follows it.
-    const std::size_t bytes =
-        offsetof(VstEvents, events) + sizeof(VstEvent*) * static_cast<std::size_t>(kMaxBlockEvents);
-    m_list = static_cast<VstEvents*>(::operator new(bytes));
-    std::memset(static_cast<void*>(m_list), 0, bytes);
-    VstEvent** slots = m_list->events;
-    for (std::int32_t i = 0; i < kMaxBlockEvents; ++i)
-        slots[i] = reinterpret_cast<VstEvent*>(&m_records[static_cast<std::size_t>(i)]);
 }
 
-CVSTOutputEvents::~CVSTOutputEvents()
+void CMIDISliceEvents::Divide(std::int32_t limit, std::int32_t slices)
 {
-    ::operator delete(m_list);
+    constexpr std::int32_t kLatest = 2000000000;
+    for (std::int32_t i = 0; i < m_queue.GetCount(); ++i)
+    {
+        CQueuedMIDIEvent& event = m_queue[i];
+        const std::int32_t frames = event.GetFrames();
+        const std::int32_t at = frames > 0 ? std::min(frames, kLatest) / limit : 0;
+        const std::int32_t slice = std::min(at, slices - 1);
+        m_sliceOf[static_cast<std::size_t>(i)] = slice;
+        event.SetFrames(std::max(frames - slice * limit, 0));
+    }
+    Select(0);
+}
+
+void CMIDISliceEvents::Select(std::int32_t slice)
+{
+    m_slice = slice;
+    m_count = static_cast<std::int32_t>(std::count(m_sliceOf.get(), m_sliceOf.get() + m_queue.GetCount(), slice));
+    m_readIndex = -1;
+    m_readAt = -1;
+}
+
+const Orvex::Audio::MIDI::IConstMIDIEvent* CMIDISliceEvents::GetAt(std::int32_t index) const
+{
+    if (index < 0 || index >= m_count)
+        return nullptr;
+    // A read before the last one starts again from the front.
+    if (index < m_readIndex)
+    {
+        m_readIndex = -1;
+        m_readAt = -1;
+    }
+    while (m_readIndex < index)
+    {
+        ++m_readAt;
+        if (m_sliceOf[static_cast<std::size_t>(m_readAt)] == m_slice)
+            ++m_readIndex;
+    }
+    return m_queue.GetAt(m_readAt);
+}
+
+CVSTOutputEvents::CVSTOutputEvents(IVSTEventsSink* sink) : m_sink(sink)
+{
+    static_assert(offsetof(SList, more) == offsetof(VstEvents, events) + 2 * sizeof(VstEvent*),
+                  "the room's pointers follow the list's own two");
+    VstEvent** slots = m_list.head.events;
+    for (std::int32_t i = 0; i < kRoom; ++i)
+        slots[i] = reinterpret_cast<VstEvent*>(&m_records[i]);
+}
+
+void CVSTOutputEvents::Flush()
+{
+    if (m_list.head.numEvents > 0 && m_sink != nullptr)
+        m_sink->SendEvents(m_list.head);
+    m_list.head.numEvents = 0;
 }
 
 bool CVSTOutputEvents::Add(const Orvex::Audio::MIDI::IConstMIDIEvent& event)
 {
-    if (m_list->numEvents >= kMaxBlockEvents)
+    if (m_gathered >= kMaxBlockEvents)
         return false;
     const std::uint8_t* data = event.GetData();
     const std::int32_t size = std::min(event.GetSize(), 3);
     if (data == nullptr || size <= 0)
         return false;
-    VstMidiEvent& record = m_records[static_cast<std::size_t>(m_list->numEvents)];
+    if (m_list.head.numEvents >= kRoom)
+    {
+        if (m_sink == nullptr)
+            return false;
+        Flush();
+    }
+    VstMidiEvent& record = m_records[m_list.head.numEvents];
     std::memset(static_cast<void*>(&record), 0, sizeof(record));
     record.type = kVstMidiType;
     record.byteSize = static_cast<VstInt32>(sizeof(VstMidiEvent));
@@ -72,7 +141,8 @@ bool CVSTOutputEvents::Add(const Orvex::Audio::MIDI::IConstMIDIEvent& event)
     record.deltaFrames = std::isfinite(time) && std::abs(time) < 2.0e9 ? static_cast<VstInt32>(time) : 0;
     for (std::int32_t i = 0; i < size; ++i)
         record.midiData[i] = static_cast<char>(data[i]);
-    ++m_list->numEvents;
+    ++m_list.head.numEvents;
+    ++m_gathered;
     return true;
 }
 

@@ -255,4 +255,37 @@ TEST_F(VSTPlugHostInputTest, AThousandBlocksAllocateNothing)
     EXPECT_GE(host.Count(audioMasterAutomate), 1);
 }
 
+// A block longer than the prepared size, bypassed with more events than the
+// host list's room: slicing the events and handing them on allocate nothing.
+TEST_F(VSTPlugHostInputTest, SlicedBlocksForwardingEveryEventAllocateNothing)
+{
+    if (!OrvexTest::AllocationCountingAvailable())
+        GTEST_SKIP() << "allocations are counted in sanitizer builds only";
+    CVSTPlug& effect = Make();
+    Start(64);
+    filter->producesMIDI = true;
+    effect.setParameter(0, 1.0F);
+    CHostBuffers buffers(2, 1000);
+    CHostEvents events(OrvexExt::VSTPlugin::kMaxBlockEvents);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(OrvexExt::VSTPlugin::kMaxBlockEvents); ++i)
+        events.Set(i, 0x90, 60, 100, static_cast<VstInt32>((i * 37) % 1000));
+    Process(buffers, 1000);
+    host.Clear();
+    constexpr int kBlocks = 8;
+    long allocations = -1;
+    std::thread audio([&] {
+        OrvexTest::CThreadAllocationCounter counter;
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            effect.processEvents(events.List());
+            Process(buffers, 1000);
+        }
+        counter.Stop();
+        allocations = counter.Count();
+    });
+    audio.join();
+    EXPECT_EQ(0, allocations);
+    EXPECT_EQ(static_cast<std::size_t>(kBlocks * OrvexExt::VSTPlugin::kMaxBlockEvents), host.Midi().size());
+}
+
 } // namespace

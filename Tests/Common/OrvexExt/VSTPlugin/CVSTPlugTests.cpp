@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@ namespace
 {
 
 using namespace VSTTesting;
+using OrvexExt::VSTPlugin::CVSTEventsView;
 using OrvexExt::VSTPlugin::CVSTOutputEvents;
 using OrvexExt::VSTPlugin::CVSTTransportInfo;
 
@@ -214,11 +216,20 @@ TEST_F(VSTPlugTest, AHostNoteReachesTheFilterAsThreeBytesAtItsOffset)
     note.midiData[0] = static_cast<char>(0x90);
     note.midiData[1] = 69;
     note.midiData[2] = 100;
+    note.midiData[3] = 5;
     OrvexExt::VSTPlugin::CVSTEventsView::Fill(note, event);
-    EXPECT_EQ(3, event.GetSize());
-    EXPECT_EQ(17.0, event.GetTimeStamp());
-    EXPECT_EQ(0x90, event.GetData()[0]);
-    EXPECT_EQ(69, event.GetData()[1]);
+    // The block's queue holds the same event.
+    OrvexExt::VSTPlugin::CMIDIEventQueue queue(1);
+    ASSERT_TRUE(queue.Add(note));
+    EXPECT_FALSE(queue.Add(note));
+    for (const Orvex::Audio::MIDI::IConstMIDIEvent* read :
+         {static_cast<const Orvex::Audio::MIDI::IConstMIDIEvent*>(&event), queue.GetAt(0)})
+    {
+        EXPECT_EQ(3, read->GetSize());
+        EXPECT_EQ(17.0, read->GetTimeStamp());
+        const std::uint8_t bytes[4] = {0x90, 69, 100, 5};
+        EXPECT_EQ(0, std::memcmp(bytes, read->GetData(), 4));
+    }
 }
 
 TEST_F(VSTPlugTest, FilterMIDIOutputGoesToTheHostWithWholeOffsets)
@@ -230,7 +241,8 @@ TEST_F(VSTPlugTest, FilterMIDIOutputGoesToTheHostWithWholeOffsets)
     EXPECT_EQ(32, events.At(0).byteSize);
     // No data, no event.
     EXPECT_FALSE(events.Add(Orvex::Audio::MIDI::CMIDIEvent(0x90, 60, 100, 0.0, 0)));
-    for (int i = 1; i < OrvexExt::VSTPlugin::kMaxBlockEvents; ++i)
+    // Without a sink a full room takes no more.
+    for (int i = 1; i < CVSTOutputEvents::kRoom; ++i)
         ASSERT_TRUE(events.Add(Orvex::Audio::MIDI::CMIDIEvent(0x80, 60, 0)));
     EXPECT_FALSE(events.Add(Orvex::Audio::MIDI::CMIDIEvent(0x80, 61, 0)));
 
@@ -243,6 +255,98 @@ TEST_F(VSTPlugTest, FilterMIDIOutputGoesToTheHostWithWholeOffsets)
     const auto midi = host.Midi();
     ASSERT_FALSE(midi.empty());
     EXPECT_EQ(static_cast<char>(0x90), midi[0].midiData[0]);
+}
+
+// Collects what an outgoing list hands on, list by list.
+class CRecordingSink : public OrvexExt::VSTPlugin::IVSTEventsSink
+{
+public:
+    void SendEvents(VstEvents& events) override
+    {
+        lists.push_back(events.numEvents);
+        for (VstInt32 i = 0; i < events.numEvents; ++i)
+            sent.push_back(*reinterpret_cast<const VstMidiEvent*>(CVSTEventsView::MidiAt(&events, i)));
+    }
+    std::vector<VstInt32> lists;
+    std::vector<VstMidiEvent> sent;
+};
+
+TEST(VSTOutputEventsTest, AGatheringGoesOutInFullRoomsInOrderUpToTheBlockLimit)
+{
+    CRecordingSink sink;
+    CVSTOutputEvents events(&sink);
+    const auto note = [](int i) {
+        return Orvex::Audio::MIDI::CMIDIEvent(0x90, static_cast<std::uint8_t>(i % 128), 100, i);
+    };
+    for (int i = 0; i < OrvexExt::VSTPlugin::kMaxBlockEvents; ++i)
+        ASSERT_TRUE(events.Add(note(i))) << i;
+    EXPECT_FALSE(events.Add(note(0)));
+    events.Flush();
+    ASSERT_EQ(static_cast<std::size_t>(OrvexExt::VSTPlugin::kMaxBlockEvents), sink.sent.size());
+    for (const VstInt32 count : sink.lists)
+        EXPECT_EQ(CVSTOutputEvents::kRoom, count);
+    for (int i = 0; i < OrvexExt::VSTPlugin::kMaxBlockEvents; ++i)
+    {
+        ASSERT_EQ(i, sink.sent[static_cast<std::size_t>(i)].deltaFrames);
+        ASSERT_EQ(i % 128, sink.sent[static_cast<std::size_t>(i)].midiData[1]);
+    }
+    // An empty room sends nothing; a new gathering may send again.
+    events.Flush();
+    EXPECT_EQ(static_cast<std::size_t>(OrvexExt::VSTPlugin::kMaxBlockEvents / CVSTOutputEvents::kRoom),
+              sink.lists.size());
+    events.Clear();
+    EXPECT_TRUE(events.Add(note(1)));
+}
+
+// Bypassed, the filter hands its MIDI input on: every event the block
+// queued reaches the host once, in the queue's order, each slice's at its
+// offset in that slice.
+TEST_F(VSTPlugTest, ABypassedBlockForwardsEveryQueuedEventToTheHost)
+{
+    struct Case
+    {
+        VstInt32 prepared, frames;
+    };
+    for (const Case& c : {Case{512, 512}, Case{256, 1000}, Case{64, 1000}})
+    {
+        Make();
+        Start(c.prepared);
+        filter->producesMIDI = true;
+        plug->setParameter(0, 1.0F);
+        // More than a block queues, out of time order.
+        constexpr std::size_t kSent = 2100;
+        CHostEvents events(kSent);
+        std::vector<VstInt32> times;
+        for (std::size_t i = 0; i < kSent; ++i)
+        {
+            times.push_back(static_cast<VstInt32>((i * 7919) % static_cast<std::size_t>(c.frames)));
+            events.Set(i, 0x90, static_cast<std::uint8_t>(i % 128), static_cast<std::uint8_t>(i / 128), times.back());
+        }
+        Dispatch(effProcessEvents, 0, 0, events.List());
+        host.Clear();
+        CHostBuffers buffers(2, c.frames);
+        Process(buffers, c.frames);
+
+        // The reference: slice by slice, the queued events of each.
+        std::vector<std::size_t> order;
+        std::vector<VstInt32> offsets;
+        const VstInt32 slices = (c.frames + c.prepared - 1) / c.prepared;
+        for (VstInt32 slice = 0; slice < slices; ++slice)
+            for (std::size_t i = 0; i < static_cast<std::size_t>(OrvexExt::VSTPlugin::kMaxBlockEvents); ++i)
+                if (std::min(times[i] / c.prepared, slices - 1) == slice)
+                {
+                    order.push_back(i);
+                    offsets.push_back(times[i] - slice * c.prepared);
+                }
+        const auto midi = host.Midi();
+        ASSERT_EQ(order.size(), midi.size()) << c.prepared << "/" << c.frames;
+        for (std::size_t k = 0; k < order.size(); ++k)
+        {
+            ASSERT_EQ(static_cast<char>(order[k] % 128), midi[k].midiData[1]) << c.frames << " " << k;
+            ASSERT_EQ(static_cast<char>(order[k] / 128), midi[k].midiData[2]) << c.frames << " " << k;
+            ASSERT_EQ(offsets[k], midi[k].deltaFrames) << c.frames << " " << k;
+        }
+    }
 }
 
 TEST_F(VSTPlugTest, TheTransportFollowsTheHostsTimeInfo)
