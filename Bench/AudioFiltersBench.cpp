@@ -95,13 +95,39 @@ float SwellSignal(int c, int k)
     return static_cast<float>(swell * partials / 1.75 + 0.01 * std::sin(12345.678 * k + c));
 }
 
+// A kick every 12000 samples: a sine falling from 150 to 50 Hz, decaying
+// over about 50 ms.
+float KickSignal(int c, int k)
+{
+    const double t = (k % 12000) / 48000.0;
+    const double phase = 2.0 * M_PI * (50.0 * t + 100.0 * 0.02 * (1.0 - std::exp(-t / 0.02)));
+    return static_cast<float>((0.9 - 0.1 * c) * std::exp(-t / 0.05) * std::sin(phase));
+}
+
+// A steady 440 Hz tone running on through the blocks.
+float ToneSignal(int c, int k)
+{
+    return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 440.0 * k / 48000.0 + c));
+}
+
+// White noise at a steady level.
+float NoiseSignal(int c, int k)
+{
+    std::uint64_t x = static_cast<std::uint64_t>(k) * 8 + static_cast<std::uint64_t>(c) + 0x51ED;
+    x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDULL;
+    x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+    x ^= x >> 33;
+    return static_cast<float>(0.25 * (2.0 * static_cast<double>(x >> 11) * 0x1p-53 - 1.0));
+}
+
 // The peak meter (stereo, default ballistics) on blocks of range(0) samples
 // against a plain pass that takes each channel's absolute peak of the block;
 // range(1): the widest vector arithmetic the meter may use, in bits;
 // range(2): the signal. 0 is the same block of a slow sine every time, whose
-// blocks the meter's bounds take at little cost; 1 and 2 run through 64
-// consecutive blocks of noise bursts or of partials under a swell, whose
-// largest samples and envelopes fall anywhere in a block.
+// blocks the meter's bounds take at little cost; the others run through 64
+// consecutive blocks of noise bursts (1), partials under a swell (2), kicks
+// (3), a steady tone (4) or steady noise (5), whose largest samples and
+// envelopes fall anywhere in a block.
 void PeakMeterBench(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -114,7 +140,7 @@ void PeakMeterBench(benchmark::State& state)
     setup.initialize = true;
     setup.maxBlockSize = n;
     meter.SetProcessingSetup(48000.0, setup);
-    float (*const signals[])(int, int) = {Signal, BurstSignal, SwellSignal};
+    float (*const signals[])(int, int) = {Signal, BurstSignal, SwellSignal, KickSignal, ToneSignal, NoiseSignal};
     const auto signal = signals[state.range(2)];
     const int count = state.range(2) == 0 ? 1 : 64;
     std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> ins;
@@ -182,7 +208,7 @@ void DelayLineBench(benchmark::State& state)
 
 BENCHMARK(BypassManagerBench)->Arg(0)->Arg(1)->ArgName("fading");
 BENCHMARK(PeakMeterBench)
-    ->ArgsProduct({{64, 512}, {512, 256, 0}, {0, 1, 2}})
+    ->ArgsProduct({{64, 512}, {512, 256, 0}, {0, 1, 2, 3, 4, 5}})
     ->ArgNames({"samples", "vector_bits", "signal"});
 BENCHMARK(DelayLineBench);
 

@@ -633,13 +633,8 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void GroupMagnitudes(const SparseSums& s
 
 HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::int32_t group)
 {
-    // In two halves, as the caller may just have written them (see
-    // LoadMagnitudeHalves).
-    const float* at = state.padded + group * kGroupLength;
-    const __m256i both =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4)), 1);
-    const __m256i v = _mm256_and_si256(both, _mm256_set1_epi32(0x7FFFFFFF));
+    const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(state.padded + group * kGroupLength)),
+                                       _mm256_set1_epi32(0x7FFFFFFF));
     state.largest = _mm256_max_epi32(v, state.largest);
     const double* groupFalls = state.falls + group * kGroupLength;
     __m256d v0;
@@ -933,19 +928,6 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE __m256i LoadMagnitudeBits(const float* a
                             _mm256_set1_epi32(static_cast<int>(kMagnitudeBits)));
 }
 
-// The same from two loads of half the width. A host or the scripting filter
-// has often just written a short block's samples, a vector of four floats
-// at a time, and the processor hands each such store straight to a load of
-// the same four floats, but makes a load that spans two stores wait until
-// both reach the cache.
-HALVANE_METER_WIDE HALVANE_METER_INLINE __m256i LoadMagnitudeHalves(const float* at)
-{
-    const __m256i both =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4)), 1);
-    return _mm256_and_si256(both, _mm256_set1_epi32(static_cast<int>(kMagnitudeBits)));
-}
-
 // The samples' magnitudes converted straight from memory (see
 // GroupMagnitudes); the first length % 4 samples one by one.
 HALVANE_METER_HOT HALVANE_METER_WIDE double WeightedMagnitudesWide(const float* samples, const double* weights,
@@ -1007,17 +989,13 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE std::uint32_t LargestOfVector(const __m2
 }
 
 // The largest magnitudes of a block of 8 to 64 samples, lane by lane: eight
-// loads whose last ones overlap in a shorter block, with no loop. A run of
-// one block is read in halves (see LoadMagnitudeHalves); in a longer run
-// only the last stores can still be on their way.
-template <bool kHalves>
+// loads whose last ones overlap in a shorter block, with no loop.
 HALVANE_METER_WIDE HALVANE_METER_INLINE __m256i BlockMaxima(const float* at, std::int32_t length)
 {
     const std::int32_t last = length - 8;
     __m256i loads[8];
     for (std::int32_t j = 0; j < 8; ++j)
-        loads[j] =
-            kHalves ? LoadMagnitudeHalves(at + std::min(8 * j, last)) : LoadMagnitudeBits(at + std::min(8 * j, last));
+        loads[j] = LoadMagnitudeBits(at + std::min(8 * j, last));
     const __m256i a = _mm256_max_epu32(loads[0], loads[1]);
     const __m256i b = _mm256_max_epu32(loads[2], loads[3]);
     const __m256i c = _mm256_max_epu32(loads[4], loads[5]);
@@ -1038,20 +1016,14 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE std::uint32_t LargestMagnitudesIn(const 
     // Unrolled with the blocks' vectors in registers: an array of them
     // indexed by the block would be kept in memory.
     const std::int32_t first = starts[1] - starts[0];
-    if (blocks == 1)
-    {
-        largest[0] =
-            first < 8 ? LargestMagnitudePlain(samples, first) : LargestOfVector(BlockMaxima<true>(samples, first));
-        return largest[0];
-    }
     const __m256i head = first < 8 ? _mm256_set1_epi32(static_cast<int>(LargestMagnitudePlain(samples, first)))
-                                   : BlockMaxima<false>(samples, first);
+                                   : BlockMaxima(samples, first);
     __m256i maxima[kBoundBlocks];
     maxima[0] = head;
 #pragma GCC unroll 8
     for (std::int32_t block = 1; block < kBoundBlocks; ++block)
         maxima[block] =
-            block < blocks ? BlockMaxima<false>(samples + starts[block], kBoundBlockLength) : _mm256_setzero_si256();
+            block < blocks ? BlockMaxima(samples + starts[block], kBoundBlockLength) : _mm256_setzero_si256();
     // Lane k of the result: the largest of vector k, in three steps of
     // interleaving and maxima.
     __m256i quads[kBoundBlocks / 2];
@@ -1674,9 +1646,9 @@ HALVANE_METER_HOT bool CPeakMeter::MeterRun(const float* samples, std::int64_t s
             return MeterShortRun(m_shortForm, samples, step, length, holding, channel);
     }
 #endif
-    if (holdFalls || length <= kSparseLength || channel.skipBounds)
+    if (holdFalls || length <= kSparseLength || channel.boundsPause != 0)
     {
-        channel.skipBounds = false;
+        channel.boundsPause = static_cast<std::uint8_t>(channel.boundsPause - (channel.boundsPause != 0));
         return MeterLanesRun(samples, step, length, holding, holdFalls, channel);
     }
     BoundedRun run;
@@ -1687,39 +1659,6 @@ HALVANE_METER_HOT bool CPeakMeter::MeterRun(const float* samples, std::int64_t s
     MeterBoundedRuns(&run, 1);
     return run.taken;
 }
-
-#if defined(__x86_64__)
-// Two short runs that both end on a sample at or above the envelope (one
-// load per run, which the caller tests: the rest go straight to the sparse
-// form) may both end at their largest magnitude: that needs
-// their largest magnitudes only, and the sparse form's sums and lines are
-// not taken. Returns false, changing nothing, unless both end at their peak.
-HALVANE_METER_HOT bool CPeakMeter::MeterRisingPair(const ShortRun (&runs)[2], std::int32_t length,
-                                                   Channel* const* channels, bool (&taken)[2]) const
-{
-    float contiguous[2][kSparseLength];
-    const float* const sources[2] = {PadRun(runs[0].samples, runs[0].step, length, 0, contiguous[0]),
-                                     PadRun(runs[1].samples, runs[1].step, length, 0, contiguous[1])};
-    const std::int32_t starts[2] = {0, length};
-    std::uint32_t largest[2][kMostBlocks];
-    std::uint32_t peaks[2];
-    LargestMagnitudesPair(VectorCopy::kWide, sources, starts, 1, largest, peaks);
-    for (std::int32_t i = 0; i < 2; ++i)
-        if (peaks[i] >= kInfiniteBits || MagnitudeBits(sources[i][length - 1]) != peaks[i])
-            return false;
-    for (std::int32_t i = 0; i < 2; ++i)
-    {
-        const double peak = MagnitudeOfBits(peaks[i]);
-        const float* source = sources[i];
-        const std::uint32_t bits = peaks[i];
-        taken[i] = FinishRun(
-            *channels[i], source, length, m_releaseCoefficient, m_meterHoldLength, runs[i].holding, false, peak, peak,
-            [=] { return FirstMagnitude(VectorCopy::kWide, source, 0, length, bits); },
-            [](double, double, double&) { return false; });
-    }
-    return true;
-}
-#endif
 
 // Two channels' runs of one block together where both take the bounded
 // block form (see MeterBoundedRuns), else one by one.
@@ -1738,13 +1677,8 @@ HALVANE_METER_HOT void CPeakMeter::MeterPair(const IAudioStream* const* inputs, 
             TakesShortForm(*channels[0], length, shortRuns[0].holding) &&
             TakesShortForm(*channels[1], length, shortRuns[1].holding))
         {
-            // Both runs end on a sample at or above the envelope: both may
-            // end at their peak.
-            const bool rising = std::fabs(runs[0].samples[(length - 1) * runs[0].step]) >= channels[0]->envelope &&
-                                std::fabs(runs[1].samples[(length - 1) * runs[1].step]) >= channels[1]->envelope;
-            bool taken[2] = {false, false};
-            if (!rising || !MeterRisingPair(shortRuns, length, channels, taken))
-                MeterShortRunPair(m_shortForm, shortRuns, length, channels, taken);
+            bool taken[2];
+            MeterShortRunPair(m_shortForm, shortRuns, length, channels, taken);
             for (std::int32_t i = 0; i < 2; ++i)
                 if (!taken[i])
                     MeterSamples(runs[i].samples, runs[i].step, length, *channels[i]);
@@ -1759,7 +1693,7 @@ HALVANE_METER_HOT void CPeakMeter::MeterPair(const IAudioStream* const* inputs, 
         for (std::int32_t i = 0; i < 2 && both; ++i)
         {
             const std::int64_t holding = GetBlockHolding(*channels[i], length);
-            both = holding >= 0 && !(holding < length && channels[i]->holdValue != 0.0) && !channels[i]->skipBounds;
+            both = holding >= 0 && !(holding < length && channels[i]->holdValue != 0.0) && channels[i]->boundsPause == 0;
             bounded[i].source = PadRun(runs[i].samples, runs[i].step, length, 0, bounded[i].contiguous);
             bounded[i].length = length;
             bounded[i].holding = holding;
@@ -1872,10 +1806,10 @@ HALVANE_METER_HOT void CPeakMeter::MeterBoundedRuns(BoundedRun* runs, std::int32
                 chunks.largest[k] = largest[i][k];
                 before = std::max(before, largest[i][k]);
             }
-            bool whole = false;
-            if (!GetBoundedEnding(source, length, e0, chunks, ending, whole))
+            std::int32_t from = 0;
+            if (!GetBoundedEnding(source, length, e0, chunks, ending, from))
                 continue;
-            run.channel->skipBounds = whole;
+            NoteScan(*run.channel, from, length);
         }
         const std::uint32_t* blockPeaks = largest[i];
         const auto firstPeak = [&] {
@@ -1886,6 +1820,21 @@ HALVANE_METER_HOT void CPeakMeter::MeterBoundedRuns(BoundedRun* runs, std::int32
         };
         run.taken = FinishRun(*run.channel, source, length, m_releaseCoefficient, m_meterHoldLength, run.holding, false,
                               peak, ending, firstPeak, [](double, double, double&) { return false; });
+    }
+}
+
+// A scan that took at most two blocks costs clearly less than the lanes
+// over the run; one that went up to half the run about as much, and tells
+// nothing; one that went further costs more.
+void CPeakMeter::NoteScan(Channel& channel, std::int32_t from, std::int32_t length)
+{
+    if (from >= length - 2 * kBlockLength)
+        channel.boundsMisses = 0;
+    else if (2 * from < length)
+    {
+        channel.boundsMisses =
+            std::min<std::uint8_t>(static_cast<std::uint8_t>(channel.boundsMisses + 1), kMostBoundsMisses);
+        channel.boundsPause = static_cast<std::uint8_t>((1U << channel.boundsMisses) - 1);
     }
 }
 
@@ -1922,7 +1871,7 @@ HALVANE_METER_INLINE bool CPeakMeter::GetChunkEnding(const float* samples, std::
 }
 
 HALVANE_METER_HOT bool CPeakMeter::GetBoundedEnding(const float* source, std::int32_t length, double e0,
-                                                    const Chunks& chunks, double& ending, bool& whole) const
+                                                    const Chunks& chunks, double& ending, std::int32_t& from) const
 {
     const double blockFall = ReleaseFall(kBlockLength);
     // The largest line found, the release's sum of the samples after the
@@ -1958,7 +1907,7 @@ HALVANE_METER_HOT bool CPeakMeter::GetBoundedEnding(const float* source, std::in
                 continue;
         }
         const std::int32_t count = chunks.start[end] - start;
-        whole = start == 0 && end == chunks.blocks;
+        from = start;
         const double fall = ReleaseFall(length - chunks.start[end]);
         const double largest = MagnitudeOfBits(largestBits);
         double envelope = 0.0;

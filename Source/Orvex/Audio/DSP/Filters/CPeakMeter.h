@@ -103,10 +103,14 @@ private:
         std::int32_t holdCounter = 0;
         double holdValue = 0.0;
         bool holdClipped = false;
-        // The last run's bounds left nothing out (see GetBoundedEnding):
-        // the next run takes the lanes straight away, without them. A choice
-        // of form only; the levels agree to rounding either way.
-        bool skipBounds = false;
+        // The scans of the bounds in a row that went past two blocks from
+        // the run's end (see GetBoundedEnding), and the runs still to take
+        // the lanes straight away, without them: the pause doubles with each
+        // such scan up to kMostBoundsMisses, so a signal whose scans keep
+        // going far pays for one now and then only. A choice of form only;
+        // the levels agree to rounding either way.
+        std::uint8_t boundsMisses = 0;
+        std::uint8_t boundsPause = 0;
     };
 
     struct Ballistics;
@@ -152,8 +156,6 @@ private:
         std::int64_t step;
         std::int64_t holding;
     };
-    bool MeterRisingPair(const ShortRun (&runs)[2], std::int32_t length, Channel* const* channels,
-                         bool (&taken)[2]) const;
     // A run in which the hold meter does not fall, for the block form.
     struct BoundedRun
     {
@@ -171,12 +173,15 @@ private:
     // lines that can be the largest (see Chunks).
     static constexpr std::int32_t kBlockLength = 64;
     static constexpr std::int32_t kMostBlocks = kRunLength / kBlockLength;
+    static constexpr std::uint8_t kMostBoundsMisses = 4;
+    // Counts a scan of the bounds that stopped `from` the run's start.
+    static void NoteScan(Channel& channel, std::int32_t from, std::int32_t length);
     struct Chunks;
     // The envelope at the end of a run of `length` (2 or more) contiguous
     // finite samples from `e0`; false for sums that are not finite.
-    // `whole`: the scan took the whole run in one chunk.
+    // `from`: the start of the last chunk the scan took.
     bool GetBoundedEnding(const float* source, std::int32_t length, double e0, const Chunks& chunks, double& ending,
-                          bool& whole) const;
+                          std::int32_t& from) const;
     bool GetChunkEnding(const float* samples, std::int32_t count, double level, double& envelope,
                         double& released) const;
     double GetReleased(const float* samples, std::int32_t count, double start) const;

@@ -660,6 +660,21 @@ float FallsAndJumps(int channel, int block, int k, int length)
     return static_cast<float>(level) * (noise - std::floor(noise) - 0.5F) * 1.6F;
 }
 
+// Stretches of blocks whose largest sample comes early, over louder noise
+// than the envelope's fall through the block leaves out: the scan of the
+// bounds must take the whole run, block after block, until the meter pauses
+// its scans for longer and longer; then stretches whose largest sample comes
+// near the end, where a scan stops at once and the pauses end.
+float EarlyThenLatePeaks(int channel, int block, int k, int length)
+{
+    const bool early = block % 56 < 36;
+    const int at = early ? std::min(10 + channel, length - 2) : length - 20 - channel;
+    if (k == at)
+        return early ? 0.9F : -0.95F;
+    const auto noise = static_cast<float>(std::sin(12.9898 * (block * length + k) + 78.233 * channel) * 43758.5453);
+    return 0.6F * (noise - std::floor(noise) - 0.5F);
+}
+
 // The bounds of the block form leave out lines that cannot be the largest
 // and sums a shortcut stands for: the levels they give are the plain
 // ballistics' at every edge of those bounds, in every copy of the
@@ -684,6 +699,9 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsAtTheBoundsOfTheBlockForm)
         {"under the release, blocks of 64", {0, 0, 400, 1500, 15, 0, 0}, 64, 240, UnderTheRelease},
         {"falls and jumps, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 200, FallsAndJumps},
         {"falls and jumps, blocks of 300", {0, 0, 400, 50, 60, 0, 0}, 300, 200, FallsAndJumps},
+        {"early then late peaks, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 170, EarlyThenLatePeaks},
+        {"early then late peaks, blocks of 200", {0, 0, 400, 1500, 15, 0, 0}, 200, 170, EarlyThenLatePeaks},
+        {"early then late peaks, blocks of 129", {0, 0, 400, 50, 60, 0, 0}, 129, 170, EarlyThenLatePeaks},
     };
     ForEveryVectorWidth([&] {
         for (const BoundsCase& c : cases)
