@@ -1806,10 +1806,10 @@ HALVANE_METER_HOT void CPeakMeter::MeterBoundedRuns(BoundedRun* runs, std::int32
                 chunks.largest[k] = largest[i][k];
                 before = std::max(before, largest[i][k]);
             }
-            std::int32_t from = 0;
-            if (!GetBoundedEnding(source, length, e0, chunks, ending, from))
+            std::int32_t laned = 0;
+            if (!GetBoundedEnding(source, length, e0, chunks, ending, laned))
                 continue;
-            NoteScan(*run.channel, from, length);
+            NoteScan(*run.channel, laned, length);
         }
         const std::uint32_t* blockPeaks = largest[i];
         const auto firstPeak = [&] {
@@ -1823,19 +1823,18 @@ HALVANE_METER_HOT void CPeakMeter::MeterBoundedRuns(BoundedRun* runs, std::int32
     }
 }
 
-// A scan that took at most two blocks costs clearly less than the lanes
-// over the run; one that went up to half the run about as much, and tells
-// nothing; one that went further costs more.
-void CPeakMeter::NoteScan(Channel& channel, std::int32_t from, std::int32_t length)
+// A scan that took at most half the run through the lanes, the rest by the
+// plain sums, costs less than the lanes over the whole run; one that took
+// more costs about as much or more.
+void CPeakMeter::NoteScan(Channel& channel, std::int32_t laned, std::int32_t length)
 {
-    if (from >= length - 2 * kBlockLength)
-        channel.boundsMisses = 0;
-    else if (2 * from < length)
+    if (2 * laned <= length)
     {
-        channel.boundsMisses =
-            std::min<std::uint8_t>(static_cast<std::uint8_t>(channel.boundsMisses + 1), kMostBoundsMisses);
-        channel.boundsPause = static_cast<std::uint8_t>((1U << channel.boundsMisses) - 1);
+        channel.boundsMisses = 0;
+        return;
     }
+    channel.boundsMisses = std::min<std::uint8_t>(static_cast<std::uint8_t>(channel.boundsMisses + 1), kMostBoundsMisses);
+    channel.boundsPause = static_cast<std::uint8_t>((1U << channel.boundsMisses) - 1);
 }
 
 // The envelope after the first `count` samples of a run in which none of them
@@ -1871,7 +1870,7 @@ HALVANE_METER_INLINE bool CPeakMeter::GetChunkEnding(const float* samples, std::
 }
 
 HALVANE_METER_HOT bool CPeakMeter::GetBoundedEnding(const float* source, std::int32_t length, double e0,
-                                                    const Chunks& chunks, double& ending, std::int32_t& from) const
+                                                    const Chunks& chunks, double& ending, std::int32_t& laned) const
 {
     const double blockFall = ReleaseFall(kBlockLength);
     // The largest line found, the release's sum of the samples after the
@@ -1880,6 +1879,7 @@ HALVANE_METER_HOT bool CPeakMeter::GetBoundedEnding(const float* source, std::in
     double later = 0.0;
     std::uint32_t afterBits = 0;
     std::int32_t end = chunks.blocks;
+    laned = 0;
     for (std::int32_t chunk = 0;; ++chunk)
     {
         const std::int32_t first = std::max(0, chunks.blocks - kChunkEnds[chunk]);
@@ -1907,7 +1907,6 @@ HALVANE_METER_HOT bool CPeakMeter::GetBoundedEnding(const float* source, std::in
                 continue;
         }
         const std::int32_t count = chunks.start[end] - start;
-        from = start;
         const double fall = ReleaseFall(length - chunks.start[end]);
         const double largest = MagnitudeOfBits(largestBits);
         double envelope = 0.0;
@@ -1918,8 +1917,12 @@ HALVANE_METER_HOT bool CPeakMeter::GetBoundedEnding(const float* source, std::in
             released = GetReleased(source + start, count, 0.0);
             envelope = chunkFall * level + released;
         }
-        else if (!GetChunkEnding(source + start, count, level, envelope, released))
-            return false;
+        else
+        {
+            laned += count;
+            if (!GetChunkEnding(source + start, count, level, envelope, released))
+                return false;
+        }
         best = std::max(best, fall * envelope + later);
         later += fall * released;
         if (first == 0 || ReleaseFall(length - start) * bound + later <= best)

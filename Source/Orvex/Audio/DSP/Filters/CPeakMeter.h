@@ -103,8 +103,8 @@ private:
         std::int32_t holdCounter = 0;
         double holdValue = 0.0;
         bool holdClipped = false;
-        // The scans of the bounds in a row that went past two blocks from
-        // the run's end (see GetBoundedEnding), and the runs still to take
+        // The scans of the bounds in a row that took more than half the run
+        // through the lanes (see GetBoundedEnding), and the runs still to take
         // the lanes straight away, without them: the pause doubles with each
         // such scan up to kMostBoundsMisses, so a signal whose scans keep
         // going far pays for one now and then only. A choice of form only;
@@ -174,14 +174,15 @@ private:
     static constexpr std::int32_t kBlockLength = 64;
     static constexpr std::int32_t kMostBlocks = kRunLength / kBlockLength;
     static constexpr std::uint8_t kMostBoundsMisses = 4;
-    // Counts a scan of the bounds that stopped `from` the run's start.
-    static void NoteScan(Channel& channel, std::int32_t from, std::int32_t length);
+    // Counts a scan of the bounds that took `laned` samples of the run's
+    // `length` through the lanes.
+    static void NoteScan(Channel& channel, std::int32_t laned, std::int32_t length);
     struct Chunks;
     // The envelope at the end of a run of `length` (2 or more) contiguous
     // finite samples from `e0`; false for sums that are not finite.
-    // `from`: the start of the last chunk the scan took.
+    // `laned`: the samples of the chunks that the scan took through the lanes.
     bool GetBoundedEnding(const float* source, std::int32_t length, double e0, const Chunks& chunks, double& ending,
-                          std::int32_t& from) const;
+                          std::int32_t& laned) const;
     bool GetChunkEnding(const float* samples, std::int32_t count, double level, double& envelope,
                         double& released) const;
     double GetReleased(const float* samples, std::int32_t count, double start) const;
