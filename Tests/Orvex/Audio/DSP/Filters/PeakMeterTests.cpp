@@ -672,7 +672,7 @@ float EarlyThenLatePeaks(int channel, int block, int k, int length)
     if (k == at)
         return early ? 0.9F : -0.95F;
     const auto noise = static_cast<float>(std::sin(12.9898 * (block * length + k) + 78.233 * channel) * 43758.5453);
-    return 0.6F * (noise - std::floor(noise) - 0.5F);
+    return 1.76F * (noise - std::floor(noise) - 0.5F);
 }
 
 // The bounds of the block form leave out lines that cannot be the largest
