@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -67,9 +69,65 @@ void BypassManagerBench(benchmark::State& state)
         [&] { MemcpyBlock(*in, *out); }, 2 * kBlock);
 }
 
+// Noise bursts every 2400 samples, each of its own level and decay.
+float BurstSignal(int c, int k)
+{
+    const auto unit = [](std::uint64_t x) {
+        x += 0x9E3779B97F4A7C15ULL;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<double>((x ^ (x >> 31)) >> 11) * 0x1p-53;
+    };
+    const std::uint64_t burst = static_cast<std::uint64_t>(k / 2400) * 8 + static_cast<std::uint64_t>(c);
+    const double level = std::pow(10.0, -2.0 * unit(burst));
+    const double decay = 240.0 + 48000.0 * unit(burst * 77 + 1);
+    const double noise = 2.0 * unit(static_cast<std::uint64_t>(k) * 8 + static_cast<std::uint64_t>(c) + 99) - 1.0;
+    return static_cast<float>(level * std::exp(-(k % 2400) / decay) * noise);
+}
+
+// Three partials under a slow swell, with a little noise.
+float SwellSignal(int c, int k)
+{
+    const double t = k / 48000.0;
+    const double swell = 0.3 + 0.25 * std::sin(2.0 * M_PI * 0.7 * t + c);
+    const double partials = std::sin(2.0 * M_PI * 220.0 * t) + 0.5 * std::sin(2.0 * M_PI * 330.5 * t + c) +
+                            0.25 * std::sin(2.0 * M_PI * 1234.0 * t);
+    return static_cast<float>(swell * partials / 1.75 + 0.01 * std::sin(12345.678 * k + c));
+}
+
+// A kick every 12000 samples: a sine falling from 150 to 50 Hz, decaying
+// over about 50 ms.
+float KickSignal(int c, int k)
+{
+    const double t = (k % 12000) / 48000.0;
+    const double phase = 2.0 * M_PI * (50.0 * t + 100.0 * 0.02 * (1.0 - std::exp(-t / 0.02)));
+    return static_cast<float>((0.9 - 0.1 * c) * std::exp(-t / 0.05) * std::sin(phase));
+}
+
+// A steady 440 Hz tone running on through the blocks.
+float ToneSignal(int c, int k)
+{
+    return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 440.0 * k / 48000.0 + c));
+}
+
+// White noise at a steady level.
+float NoiseSignal(int c, int k)
+{
+    std::uint64_t x = static_cast<std::uint64_t>(k) * 8 + static_cast<std::uint64_t>(c) + 0x51ED;
+    x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDULL;
+    x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+    x ^= x >> 33;
+    return static_cast<float>(0.25 * (2.0 * static_cast<double>(x >> 11) * 0x1p-53 - 1.0));
+}
+
 // The peak meter (stereo, default ballistics) on blocks of range(0) samples
 // against a plain pass that takes each channel's absolute peak of the block;
-// range(1): the widest vector arithmetic the meter may use, in bits.
+// range(1): the widest vector arithmetic the meter may use, in bits;
+// range(2): the signal. 0 is the same block of a slow sine every time, whose
+// blocks the meter's bounds take at little cost; the others run through 64
+// consecutive blocks of noise bursts (1), partials under a swell (2), kicks
+// (3), a steady tone (4) or steady noise (5), whose largest samples and
+// envelopes fall anywhere in a block.
 void PeakMeterBench(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -82,15 +140,28 @@ void PeakMeterBench(benchmark::State& state)
     setup.initialize = true;
     setup.maxBlockSize = n;
     meter.SetProcessingSetup(48000.0, setup);
-    auto in = MakeStreams(2, n, Signal);
-    FilterProcessData block = MakeBlock(in.get(), in.get(), n);
+    float (*const signals[])(int, int) = {Signal, BurstSignal, SwellSignal, KickSignal, ToneSignal, NoiseSignal};
+    const auto signal = signals[state.range(2)];
+    const int count = state.range(2) == 0 ? 1 : 64;
+    std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> ins;
+    std::vector<FilterProcessData> blocks;
+    for (int b = 0; b < count; ++b)
+    {
+        ins.push_back(MakeStreams(2, n, [&](int c, int k) { return signal(c, b * n + k); }));
+        blocks.push_back(MakeBlock(ins.back().get(), ins.back().get(), n));
+    }
+    int current = 0;
     float peaks[2] = {0.0F, 0.0F};
     MeasureAgainstBaseline(
-        state, [&] { meter.Process(block); },
+        state,
+        [&] {
+            current = current + 1 < count ? current + 1 : 0;
+            meter.Process(blocks[static_cast<std::size_t>(current)]);
+        },
         [&] {
             for (int c = 0; c < 2; ++c)
             {
-                const float* x = in->GetStream(c).GetBuffer();
+                const float* x = ins[static_cast<std::size_t>(current)]->GetStream(c).GetBuffer();
                 float peak = 0.0F;
                 for (int k = 0; k < n; ++k)
                     peak = std::max(peak, std::fabs(x[k]));
@@ -136,7 +207,9 @@ void DelayLineBench(benchmark::State& state)
 }
 
 BENCHMARK(BypassManagerBench)->Arg(0)->Arg(1)->ArgName("fading");
-BENCHMARK(PeakMeterBench)->ArgsProduct({{64, 512}, {512, 256, 0}})->ArgNames({"samples", "vector_bits"});
+BENCHMARK(PeakMeterBench)
+    ->ArgsProduct({{64, 512}, {512, 256, 0}, {0, 1, 2, 3, 4, 5}})
+    ->ArgNames({"samples", "vector_bits", "signal"});
 BENCHMARK(DelayLineBench);
 
 } // namespace

@@ -74,6 +74,10 @@ using Quad = double __attribute__((vector_size(32)));
 using QuadBits = long long __attribute__((vector_size(32)));
 
 #define HALVANE_METER_INLINE inline __attribute__((always_inline))
+// The per-block paths sit with the scripting filter's and the hosts' other
+// hot code: between two blocks a host runs much else, and the meter's code
+// then comes back from fewer pages and lines.
+#define HALVANE_METER_HOT [[gnu::hot]]
 
 // Four consecutive samples' magnitudes. Written element by element, both
 // compilers make one conversion of it (g++ 12 splits a
@@ -448,8 +452,8 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE double LargestOfQuad(const __m256d& valu
 // release's sum come from tables (see RowWeights): each line and each step
 // of the running sum is then one fused multiply-add, and the adds' pipes
 // take only the lines' maxima and one addition per four rows.
-HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const RowWeights& weights,
-                                   const double* laneFalls, RunSums& sums)
+HALVANE_METER_HOT HALVANE_METER_WIDE void SumRunWide(const float* padded, std::int32_t rows, const RowWeights& weights,
+                                                     const double* laneFalls, RunSums& sums)
 {
     const __m256d zero = _mm256_setzero_pd();
     __m256i largest = _mm256_setzero_si256();
@@ -819,14 +823,15 @@ inline void StepMeterChannel(TChannel& channel, float sample, const TBallistics&
 // A run measured by a block form, from the run's largest magnitude `peak`
 // and the envelope at its end `ending`, into the channel: the hold meter,
 // the maximum and the clip flag take the per-sample steps exactly. `holding`:
-// the samples before the hold runs out; `fall(holdValue, largest, fallen)`
+// the samples before the hold runs out; `findPeak()` the first position,
+// past the first, of a sample at `peak`; `fall(holdValue, largest, fallen)`
 // measures a hold meter that runs out and falls within the run (when
 // `holdFalls`), false where the block form cannot. Returns false, changing
 // nothing, when the run needs the per-sample form.
-template <typename TChannel, typename TFall>
-HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std::int64_t step, std::int32_t length,
-                                    double release, std::int32_t meterHold, std::int64_t holding, bool holdFalls,
-                                    double peak, double ending, TFall fall)
+template <typename TChannel, typename TFind, typename TFall>
+HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std::int32_t length, double release,
+                                    std::int32_t meterHold, std::int64_t holding, bool holdFalls, double peak,
+                                    double ending, TFind findPeak, TFall fall)
 {
     const double e0 = channel.envelope;
     const double v1 = std::fabs(static_cast<double>(samples[0]));
@@ -845,13 +850,7 @@ HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std
         // The hold restarts where the envelope first reaches its largest
         // value, unless the meter may fall before the envelope first rises
         // above it.
-        std::int32_t at = 0;
-        if (peak > first)
-        {
-            at = 1;
-            while (std::fabs(static_cast<double>(samples[at * step])) != peak)
-                ++at;
-        }
+        const std::int32_t at = peak > first ? findPeak() : 0;
         if (at > holding)
             return false;
         holdValue = largest;
@@ -876,27 +875,317 @@ HALVANE_METER_INLINE bool FinishRun(TChannel& channel, const float* samples, std
     return true;
 }
 
+// The bounds of a run (see CPeakMeter::Chunks): the largest magnitudes of its
+// blocks, taken on the samples' bits as integers (see LoadRowsOfEight), and
+// the release's plain sums.
+constexpr std::uint32_t kMagnitudeBits = 0x7FFFFFFF;
+// A magnitude's bits at or above these are an infinity or a NaN.
+constexpr std::uint32_t kInfiniteBits = 0x7F800000;
+// The blocks of the largest magnitudes (CPeakMeter::kBlockLength and
+// kMostBlocks).
+constexpr std::int32_t kBoundBlockLength = 64;
+constexpr std::int32_t kBoundBlocks = 8;
+
+HALVANE_METER_INLINE std::uint32_t MagnitudeBits(float sample)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &sample, sizeof bits);
+    return bits & kMagnitudeBits;
+}
+
+HALVANE_METER_INLINE double MagnitudeOfBits(std::uint32_t bits)
+{
+    float magnitude;
+    std::memcpy(&magnitude, &bits, sizeof magnitude);
+    return static_cast<double>(magnitude);
+}
+
+std::uint32_t LargestMagnitudePlain(const float* samples, std::int32_t length)
+{
+    std::uint32_t largest = 0;
+    for (std::int32_t k = 0; k < length; ++k)
+        largest = std::max(largest, MagnitudeBits(samples[k]));
+    return largest;
+}
+
+// sum_k weights[k] |samples[k]|.
+double WeightedMagnitudesPlain(const float* samples, const double* weights, std::int32_t length)
+{
+    double sums[4] = {};
+    std::int32_t k = 0;
+    for (; k + 4 <= length; k += 4)
+        for (std::int32_t j = 0; j < 4; ++j)
+            sums[j] += weights[k + j] * std::fabs(static_cast<double>(samples[k + j]));
+    for (; k < length; ++k)
+        sums[0] += weights[k] * std::fabs(static_cast<double>(samples[k]));
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
 #if defined(__x86_64__)
-// A channel's run for the sparse form: its samples and the samples before
-// its hold runs out.
-struct ShortRun
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256i LoadMagnitudeBits(const float* at)
+{
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                            _mm256_set1_epi32(static_cast<int>(kMagnitudeBits)));
+}
+
+// The samples' magnitudes converted straight from memory (see
+// GroupMagnitudes); the first length % 4 samples one by one.
+HALVANE_METER_HOT HALVANE_METER_WIDE double WeightedMagnitudesWide(const float* samples, const double* weights,
+                                                                   std::int32_t length)
+{
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    double head = 0.0;
+    std::int32_t k = 0;
+    for (; k < length % 4; ++k)
+        head += weights[k] * std::fabs(static_cast<double>(samples[k]));
+    // Four sums side by side: each addition waits for the one before it.
+    __m256d sums[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    for (; k + 16 <= length; k += 16)
+        for (std::int32_t j = 0; j < 4; ++j)
+        {
+            const __m256d v = _mm256_and_pd(_mm256_cvtps_pd(_mm_loadu_ps(samples + k + 4 * j)), magnitude);
+            sums[j] = _mm256_fmadd_pd(v, _mm256_loadu_pd(weights + k + 4 * j), sums[j]);
+        }
+    for (std::int32_t j = 0; k < length; k += 4, ++j)
+    {
+        const __m256d v = _mm256_and_pd(_mm256_cvtps_pd(_mm_loadu_ps(samples + k)), magnitude);
+        sums[j] = _mm256_fmadd_pd(v, _mm256_loadu_pd(weights + k), sums[j]);
+    }
+    return head + SumOfQuad((sums[0] + sums[1]) + (sums[2] + sums[3]));
+}
+#endif
+
+// The largest magnitude of each block of a run, block k from starts[k] to
+// starts[k + 1], and of the whole run.
+std::uint32_t LargestMagnitudesPlain(const float* samples, const std::int32_t* starts, std::int32_t blocks,
+                                     std::uint32_t* largest)
+{
+    std::uint32_t total = 0;
+    for (std::int32_t k = 0; k < blocks; ++k)
+    {
+        largest[k] = LargestMagnitudePlain(samples + starts[k], starts[k + 1] - starts[k]);
+        total = std::max(total, largest[k]);
+    }
+    return total;
+}
+
+// The first position from `from` to `to` whose magnitude has these bits (one
+// has), past the run's first.
+std::int32_t FirstMagnitudePlain(const float* samples, std::int32_t from, std::int32_t to, std::uint32_t bits)
+{
+    std::int32_t at = std::max(from, 1);
+    while (at < to - 1 && MagnitudeBits(samples[at]) != bits)
+        ++at;
+    return at;
+}
+
+#if defined(__x86_64__)
+HALVANE_METER_WIDE HALVANE_METER_INLINE std::uint32_t LargestOfVector(const __m256i& values)
+{
+    __m128i four = _mm_max_epu32(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
+    four = _mm_max_epu32(four, _mm_shuffle_epi32(four, 0x4E));
+    four = _mm_max_epu32(four, _mm_shuffle_epi32(four, 0xB1));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(four));
+}
+
+// The largest magnitudes of a block of 8 to 64 samples, lane by lane: eight
+// loads whose last ones overlap in a shorter block, with no loop.
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256i BlockMaxima(const float* at, std::int32_t length)
+{
+    const std::int32_t last = length - 8;
+    __m256i loads[8];
+    for (std::int32_t j = 0; j < 8; ++j)
+        loads[j] = LoadMagnitudeBits(at + std::min(8 * j, last));
+    const __m256i a = _mm256_max_epu32(loads[0], loads[1]);
+    const __m256i b = _mm256_max_epu32(loads[2], loads[3]);
+    const __m256i c = _mm256_max_epu32(loads[4], loads[5]);
+    const __m256i d = _mm256_max_epu32(loads[6], loads[7]);
+    return _mm256_max_epu32(_mm256_max_epu32(a, b), _mm256_max_epu32(c, d));
+}
+
+// The blocks' largest magnitudes side by side, each block's vector of
+// maxima into one lane, and the largest of all: one pass over whole blocks
+// with no branch on the samples, and one turn-over of the eight vectors.
+// The first block may be short: its last loads overlap, and it goes sample
+// by sample when shorter than a vector.
+HALVANE_METER_WIDE HALVANE_METER_INLINE std::uint32_t LargestMagnitudesIn(const float* samples,
+                                                                          const std::int32_t* starts,
+                                                                          std::int32_t blocks, std::uint32_t* largest)
+{
+    static_assert(kBoundBlockLength == 64 && kBoundBlocks == 8, "the passes are written out for these");
+    // Unrolled with the blocks' vectors in registers: an array of them
+    // indexed by the block would be kept in memory.
+    const std::int32_t first = starts[1] - starts[0];
+    const __m256i head = first < 8 ? _mm256_set1_epi32(static_cast<int>(LargestMagnitudePlain(samples, first)))
+                                   : BlockMaxima(samples, first);
+    __m256i maxima[kBoundBlocks];
+    maxima[0] = head;
+#pragma GCC unroll 8
+    for (std::int32_t block = 1; block < kBoundBlocks; ++block)
+        maxima[block] =
+            block < blocks ? BlockMaxima(samples + starts[block], kBoundBlockLength) : _mm256_setzero_si256();
+    // Lane k of the result: the largest of vector k, in three steps of
+    // interleaving and maxima.
+    __m256i quads[kBoundBlocks / 2];
+    for (std::int32_t j = 0; j < kBoundBlocks / 2; ++j)
+        quads[j] = _mm256_max_epu32(_mm256_unpacklo_epi32(maxima[2 * j], maxima[2 * j + 1]),
+                                    _mm256_unpackhi_epi32(maxima[2 * j], maxima[2 * j + 1]));
+    const __m256i low =
+        _mm256_max_epu32(_mm256_unpacklo_epi64(quads[0], quads[1]), _mm256_unpackhi_epi64(quads[0], quads[1]));
+    const __m256i high =
+        _mm256_max_epu32(_mm256_unpacklo_epi64(quads[2], quads[3]), _mm256_unpackhi_epi64(quads[2], quads[3]));
+    const __m256i all =
+        _mm256_max_epu32(_mm256_permute2x128_si256(low, high, 0x20), _mm256_permute2x128_si256(low, high, 0x31));
+    // Stored lane by lane: the caller reads them at once, and a load of one
+    // lane of a wider store waits for the store to reach the cache.
+    const __m128i lower = _mm256_castsi256_si128(all);
+    const __m128i upper = _mm256_extracti128_si256(all, 1);
+    largest[0] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(lower));
+    largest[1] = static_cast<std::uint32_t>(_mm_extract_epi32(lower, 1));
+    largest[2] = static_cast<std::uint32_t>(_mm_extract_epi32(lower, 2));
+    largest[3] = static_cast<std::uint32_t>(_mm_extract_epi32(lower, 3));
+    largest[4] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(upper));
+    largest[5] = static_cast<std::uint32_t>(_mm_extract_epi32(upper, 1));
+    largest[6] = static_cast<std::uint32_t>(_mm_extract_epi32(upper, 2));
+    largest[7] = static_cast<std::uint32_t>(_mm_extract_epi32(upper, 3));
+    return LargestOfVector(all);
+}
+
+HALVANE_METER_HOT HALVANE_METER_WIDE std::uint32_t LargestMagnitudesWide(const float* samples,
+                                                                         const std::int32_t* starts,
+                                                                         std::int32_t blocks, std::uint32_t* largest)
+{
+    return LargestMagnitudesIn(samples, starts, blocks, largest);
+}
+
+// Two runs of the same layout in one stretch of code, each pass's chain of
+// maxima running while the other's waits.
+HALVANE_METER_HOT HALVANE_METER_WIDE void LargestMagnitudesPairWide(const float* const* samples,
+                                                                    const std::int32_t* starts, std::int32_t blocks,
+                                                                    std::uint32_t (*largest)[kBoundBlocks],
+                                                                    std::uint32_t* peaks)
+{
+    peaks[0] = LargestMagnitudesIn(samples[0], starts, blocks, largest[0]);
+    peaks[1] = LargestMagnitudesIn(samples[1], starts, blocks, largest[1]);
+}
+
+HALVANE_METER_HOT HALVANE_METER_WIDE std::int32_t FirstMagnitudeWide(const float* samples, std::int32_t from,
+                                                                     std::int32_t to, std::uint32_t bits)
+{
+    from = std::max(from, 1);
+    if (to - from < 8)
+        return FirstMagnitudePlain(samples, from, to, bits);
+    const __m256i wanted = _mm256_set1_epi32(static_cast<int>(bits));
+    for (std::int32_t k = from;; k = std::min(k + 8, to - 8))
+    {
+        const auto found = static_cast<std::uint32_t>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(LoadMagnitudeBits(samples + k), wanted))));
+        if (found != 0 || k == to - 8)
+            return k + (found != 0 ? __builtin_ctz(found) : 7);
+    }
+}
+#endif
+
+// The copy of the block form's arithmetic that a block takes.
+enum class VectorCopy
+{
+    kPlain,
+    kWide,
+    kOcto
+};
+
+HALVANE_METER_INLINE VectorCopy GetVectorCopy()
+{
+#if defined(__x86_64__)
+    const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
+    if (kOctoSums && width >= 512)
+        return VectorCopy::kOcto;
+    if (kWideSums && width >= 256)
+        return VectorCopy::kWide;
+#endif
+    return VectorCopy::kPlain;
+}
+
+// The bounds' passes in the copy of the block (AVX-512 adds nothing to them).
+HALVANE_METER_INLINE std::uint32_t LargestMagnitudes(VectorCopy copy, const float* samples, const std::int32_t* starts,
+                                                     std::int32_t blocks, std::uint32_t* largest)
+{
+#if defined(__x86_64__)
+    if (copy != VectorCopy::kPlain)
+        return LargestMagnitudesWide(samples, starts, blocks, largest);
+#endif
+    static_cast<void>(copy);
+    return LargestMagnitudesPlain(samples, starts, blocks, largest);
+}
+
+HALVANE_METER_INLINE void LargestMagnitudesPair(VectorCopy copy, const float* const* samples,
+                                                const std::int32_t* starts, std::int32_t blocks,
+                                                std::uint32_t (*largest)[kBoundBlocks], std::uint32_t* peaks)
+{
+#if defined(__x86_64__)
+    if (copy != VectorCopy::kPlain)
+    {
+        LargestMagnitudesPairWide(samples, starts, blocks, largest, peaks);
+        return;
+    }
+#endif
+    static_cast<void>(copy);
+    for (std::int32_t i = 0; i < 2; ++i)
+        peaks[i] = LargestMagnitudesPlain(samples[i], starts, blocks, largest[i]);
+}
+
+HALVANE_METER_INLINE std::int32_t FirstMagnitude(VectorCopy copy, const float* samples, std::int32_t from,
+                                                 std::int32_t to, std::uint32_t bits)
+{
+#if defined(__x86_64__)
+    if (copy != VectorCopy::kPlain)
+        return FirstMagnitudeWide(samples, from, to, bits);
+#endif
+    static_cast<void>(copy);
+    return FirstMagnitudePlain(samples, from, to, bits);
+}
+
+HALVANE_METER_INLINE double WeightedMagnitudes(VectorCopy copy, const float* samples, const double* weights,
+                                               std::int32_t length)
+{
+#if defined(__x86_64__)
+    if (copy != VectorCopy::kPlain)
+        return WeightedMagnitudesWide(samples, weights, length);
+#endif
+    static_cast<void>(copy);
+    return WeightedMagnitudesPlain(samples, weights, length);
+}
+
+#if defined(__x86_64__)
+// The first position, past the first, of a sample at `peak` among a run's
+// samples (one is).
+struct PeakFinder
 {
     const float* samples;
     std::int64_t step;
-    std::int64_t holding;
+    double peak;
+
+    std::int32_t operator()() const
+    {
+        std::int32_t at = 1;
+        while (std::fabs(static_cast<double>(samples[at * step])) != peak)
+            ++at;
+        return at;
+    }
 };
 
 // The sparse form's sums of a run of `length` samples into the channel.
 // Returns false, changing nothing, when the run needs the per-sample form.
-template <typename TChannel, typename TForm>
+// `source`: a CPeakMeter::ShortRun.
+template <typename TChannel, typename TForm, typename TRun>
 HALVANE_METER_WIDE HALVANE_METER_INLINE bool FinishShortRun(const TForm& form, const SparseSums& state,
-                                                            const ShortRun& source, std::int32_t length,
-                                                            TChannel& channel)
+                                                            const TRun& source, std::int32_t length, TChannel& channel)
 {
     SparseRun run;
     return EndSparse(state, 1.0 - form.release, run) &&
-           FinishRun(channel, source.samples, source.step, length, form.release, form.meterHold, source.holding, false,
-                     run.largest, run.envelope, [](double, double, double&) { return false; });
+           FinishRun(channel, source.samples, length, form.release, form.meterHold, source.holding, false, run.largest,
+                     run.envelope, PeakFinder{source.samples, source.step, run.largest},
+                     [](double, double, double&) { return false; });
 }
 
 // A run of up to kSparseLength samples through the sparse form, start to
@@ -904,8 +1193,8 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE bool FinishShortRun(const TForm& form, c
 // block reads whole. Padded in front with zeros to whole groups: a zero
 // there is an attack of nothing before the run, which changes no result.
 template <typename TChannel, typename TForm>
-HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, std::int64_t step, std::int32_t length,
-                                      std::int64_t holding, TChannel& channel)
+HALVANE_METER_HOT HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, std::int64_t step,
+                                                        std::int32_t length, std::int64_t holding, TChannel& channel)
 {
     float padded[kSparseLength + kGroupLength];
     const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
@@ -917,15 +1206,22 @@ HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const float* samples, s
     for (std::int32_t group = groups - 1; group >= 0; --group)
         StepSparse(state, group);
     TakeSparseLines(state, gain);
-    return FinishShortRun(form, state, ShortRun{samples, step, holding}, length, channel);
+    struct
+    {
+        const float* samples;
+        std::int64_t step;
+        std::int64_t holding;
+    } const source{samples, step, holding};
+    return FinishShortRun(form, state, source, length, channel);
 }
 
 // MeterShortRun for two channels' runs of the same length, side by side in
 // one loop (see SparseSums). `taken[i]`: channel i's run was measured; a run
 // that the form cannot take is left as it was.
-template <typename TChannel, typename TForm>
-HALVANE_METER_WIDE void MeterShortRunPair(const TForm& form, const ShortRun (&runs)[2], std::int32_t length,
-                                          TChannel* const* channels, bool (&taken)[2])
+template <typename TChannel, typename TForm, typename TRun>
+HALVANE_METER_HOT HALVANE_METER_WIDE void MeterShortRunPair(const TForm& form, const TRun (&runs)[2],
+                                                            std::int32_t length, TChannel* const* channels,
+                                                            bool (&taken)[2])
 {
     float padded[2][kSparseLength + kGroupLength];
     const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
@@ -963,8 +1259,8 @@ HALVANE_METER_OCTO bool MeterShortRunOcto(const TForm& form, const float* sample
     if (!SparseEnvelopeOcto(source, groups, form.falls[kSparseLength - length] * channel.envelope, 1.0 - form.release,
                             form.falls + (kSparseLength + 1 - groups * kGroupLength), run))
         return false;
-    return FinishRun(channel, samples, step, length, form.release, form.meterHold, holding, false, run.largest,
-                     run.envelope, [](double, double, double&) { return false; });
+    return FinishRun(channel, samples, length, form.release, form.meterHold, holding, false, run.largest, run.envelope,
+                     PeakFinder{samples, step, run.largest}, [](double, double, double&) { return false; });
 }
 #endif
 
@@ -1333,18 +1629,48 @@ HALVANE_METER_INLINE bool CPeakMeter::TakesShortForm(const Channel& channel, std
     return length <= kSparseLength && m_shortForm.enabled && !(holding < length && channel.holdValue != 0.0);
 }
 
-// A pair of channels, the sparse form taking both runs side by side when it
-// applies to both (the copy with AVX2: the AVX-512 copy goes one channel at
-// a time).
-void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t samplesCount) const
+HALVANE_METER_HOT bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length,
+                                            Channel& channel) const
+{
+    const std::int64_t holding = GetBlockHolding(channel, length);
+    if (holding < 0)
+        return false;
+    const bool holdFalls = holding < length && channel.holdValue != 0.0;
+#if defined(__x86_64__)
+    if (TakesShortForm(channel, length, holding))
+    {
+        const VectorCopy copy = GetVectorCopy();
+        if (copy == VectorCopy::kOcto)
+            return MeterShortRunOcto(m_shortForm, samples, step, length, holding, channel);
+        if (copy == VectorCopy::kWide)
+            return MeterShortRun(m_shortForm, samples, step, length, holding, channel);
+    }
+#endif
+    if (holdFalls || length <= kSparseLength || channel.boundsPause != 0)
+    {
+        channel.boundsPause = static_cast<std::uint8_t>(channel.boundsPause - (channel.boundsPause != 0));
+        return MeterLanesRun(samples, step, length, holding, holdFalls, channel);
+    }
+    BoundedRun run;
+    run.source = PadRun(samples, step, length, 0, run.contiguous);
+    run.length = length;
+    run.holding = holding;
+    run.channel = &channel;
+    MeterBoundedRuns(&run, 1);
+    return run.taken;
+}
+
+// Two channels' runs of one block together where both take the bounded
+// block form (see MeterBoundedRuns), else one by one.
+HALVANE_METER_HOT void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* channels,
+                                             std::int32_t samplesCount) const
 {
     const Run runs[2] = {GetRun(*inputs[0], samplesCount), GetRun(*inputs[1], samplesCount)};
+    const std::int32_t length = runs[0].length;
 #if defined(__x86_64__)
-    const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
-    if (kWideSums && width >= 256 && !(kOctoSums && width >= 512) && m_shortForm.enabled &&
-        runs[0].length <= kSparseLength && runs[0].length == runs[1].length)
+    const VectorCopy copy = GetVectorCopy();
+    if (copy == VectorCopy::kWide && m_shortForm.enabled && length <= kSparseLength && length == runs[1].length)
     {
-        const std::int32_t length = runs[0].length;
         const ShortRun shortRuns[2] = {{runs[0].samples, runs[0].step, GetBlockHolding(*channels[0], length)},
                                        {runs[1].samples, runs[1].step, GetBlockHolding(*channels[1], length)}};
         if (shortRuns[0].holding >= 0 && shortRuns[1].holding >= 0 &&
@@ -1360,30 +1686,262 @@ void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* ch
         }
     }
 #endif
+    if (length == runs[1].length && length > kSparseLength && length <= kRunLength)
+    {
+        BoundedRun bounded[2];
+        bool both = true;
+        for (std::int32_t i = 0; i < 2 && both; ++i)
+        {
+            const std::int64_t holding = GetBlockHolding(*channels[i], length);
+            both = holding >= 0 && !(holding < length && channels[i]->holdValue != 0.0) && channels[i]->boundsPause == 0;
+            bounded[i].source = PadRun(runs[i].samples, runs[i].step, length, 0, bounded[i].contiguous);
+            bounded[i].length = length;
+            bounded[i].holding = holding;
+            bounded[i].channel = channels[i];
+        }
+        if (both)
+        {
+            MeterBoundedRuns(bounded, 2);
+            for (std::int32_t i = 0; i < 2; ++i)
+                if (!bounded[i].taken)
+                    MeterSamples(runs[i].samples, runs[i].step, length, *channels[i]);
+            return;
+        }
+    }
     MeterChannel(runs[0], *channels[0]);
     MeterChannel(runs[1], *channels[1]);
 }
 
-bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const
+// The envelope at the end of a run is the largest of its lines, and most of
+// them cannot be the largest: the run is taken in chunks from its end, each
+// through the lanes, until no line before the chunks can be larger than the
+// largest line found in them. With the release's sum T_a of the samples from
+// a to the end, a line of a sample j < a is
+//     R^(n-a) m + T_a,
+// m a weighted mean of the samples from j to a - 1: R^(a-1-j) on sample j and
+// (1 - R) R^(a-1-i) on each sample i after it. The samples of the block just
+// before a are at most its largest magnitude M; for j before that block, the
+// samples from the block on weigh at least 1 - R^64, so m is at most
+// R^64 P + (1 - R^64) M, P the largest magnitude before the block. The line
+// of the envelope before the run is R^(n-a) (R^a e_0 + (1 - R^a) m) + T_a,
+// with m a mean of the samples before a. Once the largest of these bounds,
+// released to the end and plus T_a, is no larger than the largest line of the
+// chunks, that line is the envelope at the end. When the envelope is no
+// higher than the run's largest magnitude, the scan stops at the chunk of the
+// last sample at that magnitude at the latest (its line is above every line
+// before it); when that sample ends the run, the envelope ends there with no
+// chunk at all. An envelope that stays at or above every sample released
+// through the whole run is its release's plain sum.
+//
+// A chunk's lines are taken with the line of a level that the envelope
+// before the chunk is at or above (R^a e_0, and the block before the chunk's
+// largest magnitude released from the block's start): a line from there lies
+// under the envelope's. A chunk whose samples all lie at or below that level
+// released through it, or whose largest magnitude released to the end lies
+// under the largest line found, takes only the release's sum.
+struct CPeakMeter::Chunks
+{
+    // Block k holds the samples from start[k] to start[k + 1]; all but the
+    // first are kBlockLength long.
+    std::int32_t blocks;
+    std::int32_t start[kMostBlocks + 1];
+    // The largest magnitude of each block, and of the blocks before it, as
+    // the bits of floats (see LargestMagnitudes).
+    std::uint32_t largest[kMostBlocks];
+    std::uint32_t before[kMostBlocks];
+};
+
+namespace
+{
+// The chunks of the scan, from the end, in blocks: one, one more, two more
+// and the rest, so that a scan that goes far takes few long chunks.
+constexpr std::int32_t kChunkEnds[] = {1, 2, 4, 8};
+} // namespace
+
+HALVANE_METER_HOT void CPeakMeter::MeterBoundedRuns(BoundedRun* runs, std::int32_t count) const
+{
+    static_assert(kMostBlocks * kBlockLength == kRunLength && kBlockLength % (kLanes * kRowStep) == 0 &&
+                      kBlockLength == kBoundBlockLength && kMostBlocks == kBoundBlocks,
+                  "the blocks are laid out for these");
+    const VectorCopy copy = GetVectorCopy();
+    const std::int32_t length = runs[0].length;
+    Chunks chunks;
+    chunks.blocks = (length + kBlockLength - 1) / kBlockLength;
+    chunks.start[0] = 0;
+    for (std::int32_t k = 1; k <= chunks.blocks; ++k)
+        chunks.start[k] = length - (chunks.blocks - k) * kBlockLength;
+    std::uint32_t largest[2][kMostBlocks];
+    std::uint32_t peaks[2];
+    if (count == 2)
+    {
+        const float* const sources[2] = {runs[0].source, runs[1].source};
+        LargestMagnitudesPair(copy, sources, chunks.start, chunks.blocks, largest, peaks);
+    }
+    else
+        peaks[0] = LargestMagnitudes(copy, runs[0].source, chunks.start, chunks.blocks, largest[0]);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        BoundedRun& run = runs[i];
+        run.taken = false;
+        const std::uint32_t peakBits = peaks[i];
+        if (peakBits >= kInfiniteBits)
+            continue;
+        const double peak = MagnitudeOfBits(peakBits);
+        const double e0 = run.channel->envelope;
+        const float* source = run.source;
+        double ending = peak;
+        if (length == 1 || (e0 <= peak && MagnitudeBits(source[length - 1]) == peakBits))
+        {
+        }
+        else if (e0 > peak && ReleaseFall(length - 1) * e0 >= peak)
+        {
+            ending = GetReleased(source, length, e0);
+        }
+        else
+        {
+            std::uint32_t before = 0;
+            for (std::int32_t k = 0; k < chunks.blocks; ++k)
+            {
+                chunks.before[k] = before;
+                chunks.largest[k] = largest[i][k];
+                before = std::max(before, largest[i][k]);
+            }
+            std::int32_t laned = 0;
+            if (!GetBoundedEnding(source, length, e0, chunks, ending, laned))
+                continue;
+            NoteScan(*run.channel, laned, length);
+        }
+        const std::uint32_t* blockPeaks = largest[i];
+        const auto firstPeak = [&] {
+            std::int32_t block = 0;
+            while (blockPeaks[block] != peakBits)
+                ++block;
+            return FirstMagnitude(copy, source, chunks.start[block], chunks.start[block + 1], peakBits);
+        };
+        run.taken = FinishRun(*run.channel, source, length, m_releaseCoefficient, m_meterHoldLength, run.holding, false,
+                              peak, ending, firstPeak, [](double, double, double&) { return false; });
+    }
+}
+
+// A scan that took at most half the run through the lanes, the rest by the
+// plain sums, costs less than the lanes over the whole run; one that took
+// more costs about as much or more.
+void CPeakMeter::NoteScan(Channel& channel, std::int32_t laned, std::int32_t length)
+{
+    if (2 * laned <= length)
+    {
+        channel.boundsMisses = 0;
+        return;
+    }
+    channel.boundsMisses = std::min<std::uint8_t>(static_cast<std::uint8_t>(channel.boundsMisses + 1), kMostBoundsMisses);
+    channel.boundsPause = static_cast<std::uint8_t>((1U << channel.boundsMisses) - 1);
+}
+
+// The envelope after the first `count` samples of a run in which none of them
+// attacks: R^count e_0 plus the release's sum.
+HALVANE_METER_HOT double CPeakMeter::GetReleased(const float* samples, std::int32_t count, double start) const
+{
+    if (count == 0)
+        return start;
+    const double* falls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(count));
+    return ReleaseFall(count) * start +
+           (1.0 - m_releaseCoefficient) * WeightedMagnitudes(GetVectorCopy(), samples, falls, count);
+}
+
+// One chunk through the lanes: its envelope at its end from `level` before
+// it, and its release's sum.
+HALVANE_METER_INLINE bool CPeakMeter::GetChunkEnding(const float* samples, std::int32_t count, double level,
+                                                     double& envelope, double& released) const
+{
+    constexpr std::int32_t kPerRowStep = kRunLanes * kRowStep;
+    const std::int32_t rows = (count + kPerRowStep - 1) / kPerRowStep * kRowStep;
+    float padded[kRunLength];
+    const float* run = PadRun(samples, 1, count, rows * kRunLanes - count, padded);
+    const auto layout = static_cast<std::size_t>(rows / kRowStep - 1);
+    const double* rowFalls = m_releaseFalls.data() + (m_releaseFalls.size() - static_cast<std::size_t>(rows));
+    const auto firstRow = static_cast<std::size_t>(kRunRows - rows);
+    RunSums sums;
+    SumRun(run, rows, rowFalls,
+           RowWeights{m_releaseLineWeights.data() + firstRow, m_releaseSumWeights.data() + firstRow},
+           m_releaseLaneFalls[layout].data(), 1.0 - m_releaseCoefficient, sums);
+    envelope = sums.offset + std::max(ReleaseFall(count) * level, sums.latest);
+    released = sums.offset;
+    return sums.finite;
+}
+
+HALVANE_METER_HOT bool CPeakMeter::GetBoundedEnding(const float* source, std::int32_t length, double e0,
+                                                    const Chunks& chunks, double& ending, std::int32_t& laned) const
+{
+    const double blockFall = ReleaseFall(kBlockLength);
+    // The largest line found, the release's sum of the samples after the
+    // chunk, and the largest magnitude from the chunk to the end.
+    double best = 0.0;
+    double later = 0.0;
+    std::uint32_t afterBits = 0;
+    std::int32_t end = chunks.blocks;
+    laned = 0;
+    for (std::int32_t chunk = 0;; ++chunk)
+    {
+        const std::int32_t first = std::max(0, chunks.blocks - kChunkEnds[chunk]);
+        const std::int32_t start = chunks.start[first];
+        std::uint32_t largestBits = 0;
+        for (std::int32_t k = first; k < end; ++k)
+            largestBits = std::max(largestBits, chunks.largest[k]);
+        afterBits = std::max(afterBits, largestBits);
+        const double after = MagnitudeOfBits(afterBits);
+        const double startFall = ReleaseFall(start);
+        double level = startFall * e0;
+        double bound = 0.0;
+        if (first > 0)
+        {
+            const double last = MagnitudeOfBits(chunks.largest[first - 1]);
+            const double earlier = MagnitudeOfBits(chunks.before[first - 1]);
+            level = std::max(level, ReleaseFall(kBlockLength - 1) * last);
+            bound = std::max({last, blockFall * earlier + (1.0 - blockFall) * last,
+                              startFall * e0 + (1.0 - startFall) * std::max(last, earlier)});
+            // The scan cannot stop here unless a line from here on reaches
+            // the bound's: one of a sample no lower than the bound released
+            // to the end, or of the level when it is the bound. The chunk
+            // then joins the next.
+            if (after < ReleaseFall(length - start) * bound && level < bound)
+                continue;
+        }
+        const std::int32_t count = chunks.start[end] - start;
+        const double fall = ReleaseFall(length - chunks.start[end]);
+        const double largest = MagnitudeOfBits(largestBits);
+        double envelope = 0.0;
+        double released = 0.0;
+        const double chunkFall = ReleaseFall(count);
+        if (largest <= chunkFall * level || fall * largest + later <= best)
+        {
+            released = GetReleased(source + start, count, 0.0);
+            envelope = chunkFall * level + released;
+        }
+        else
+        {
+            laned += count;
+            if (!GetChunkEnding(source + start, count, level, envelope, released))
+                return false;
+        }
+        best = std::max(best, fall * envelope + later);
+        later += fall * released;
+        if (first == 0 || ReleaseFall(length - start) * bound + later <= best)
+            break;
+        end = first;
+    }
+    ending = best;
+    return true;
+}
+
+// The lanes over a whole run: short runs that the sparse form does not take,
+// and runs in which the hold meter runs out and falls (`holdFalls`), for
+// which the lanes give the envelope at every sample.
+HALVANE_METER_HOT bool CPeakMeter::MeterLanesRun(const float* samples, std::int64_t step, std::int32_t length,
+                                                 std::int64_t holding, bool holdFalls, Channel& channel) const
 {
     static_assert(kRunLanes == kLanes && kRunLength % (kLanes * kRowStep) == 0 && kRunLength <= kMostRows * kLanes,
                   "the block form's sums are laid out for these");
     constexpr double kLargest = std::numeric_limits<double>::max();
-    const std::int64_t holding = GetBlockHolding(channel, length);
-    if (holding < 0)
-        return false;
-    const bool holdFalls = holding < length && channel.holdValue != 0.0;
-#if defined(__x86_64__)
-    if (TakesShortForm(channel, length, holding))
-    {
-        const std::int32_t width = g_vectorWidth.load(std::memory_order_relaxed);
-        if (kOctoSums && width >= 512)
-            return MeterShortRunOcto(m_shortForm, samples, step, length, holding, channel);
-        if (kWideSums && width >= 256)
-            return MeterShortRun(m_shortForm, samples, step, length, holding, channel);
-    }
-#endif
-
     // The run's samples, padded in front with zeros to whole rows of four
     // in each lane: a zero there is an attack of nothing before the run,
     // which changes no result.
@@ -1429,11 +1987,18 @@ bool CPeakMeter::MeterRun(const float* samples, std::int64_t step, std::int32_t 
         fallen = HoldFall(falling) * holdValue + (1.0 - m_fallCoefficient) * FallSum(run);
         return true;
     };
-    return FinishRun(channel, samples, step, length, release, m_meterHoldLength, holding, holdFalls, sums.largest,
-                     ending, fall);
+    const double peak = sums.largest;
+    const auto findPeak = [=] {
+        std::int32_t at = 1;
+        while (std::fabs(static_cast<double>(samples[at * step])) != peak)
+            ++at;
+        return at;
+    };
+    return FinishRun(channel, samples, length, release, m_meterHoldLength, holding, holdFalls, peak, ending, findPeak,
+                     fall);
 }
 
-void CPeakMeter::Measure(const ConstStreamVector& inputs, std::int32_t samplesCount)
+HALVANE_METER_HOT void CPeakMeter::Measure(const ConstStreamVector& inputs, std::int32_t samplesCount)
 {
     const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
     // The plug-in layers' vector of streams and the program's own, read

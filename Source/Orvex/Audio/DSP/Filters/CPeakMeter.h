@@ -103,6 +103,14 @@ private:
         std::int32_t holdCounter = 0;
         double holdValue = 0.0;
         bool holdClipped = false;
+        // The scans of the bounds in a row that took more than half the run
+        // through the lanes (see GetBoundedEnding), and the runs still to take
+        // the lanes straight away, without them: the pause doubles with each
+        // such scan up to kMostBoundsMisses, so a signal whose scans keep
+        // going far pays for one now and then only. A choice of form only;
+        // the levels agree to rounding either way.
+        std::uint8_t boundsMisses = 0;
+        std::uint8_t boundsPause = 0;
     };
 
     struct Ballistics;
@@ -134,12 +142,52 @@ private:
     };
     static Run GetRun(const IAudioStream& input, std::int32_t samplesCount);
     void MeterChannel(const Run& input, Channel& channel) const;
-    void MeterPair(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t samplesCount) const;
     // The samples of a run before the channel's hold runs out, or -1 when
     // the block form cannot take the run.
     std::int64_t GetBlockHolding(const Channel& channel, std::int32_t length) const;
     bool TakesShortForm(const Channel& channel, std::int32_t length, std::int64_t holding) const;
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
+    void MeterPair(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t samplesCount) const;
+    // A short run's samples for the sparse form, and the samples before the
+    // channel's hold runs out.
+    struct ShortRun
+    {
+        const float* samples;
+        std::int64_t step;
+        std::int64_t holding;
+    };
+    // A run in which the hold meter does not fall, for the block form.
+    struct BoundedRun
+    {
+        const float* source; // contiguous: the stream's or `contiguous`
+        std::int32_t length;
+        std::int64_t holding;
+        Channel* channel;
+        // Set by MeterBoundedRuns: the run was measured; else nothing changed.
+        bool taken;
+        float contiguous[kRunLength];
+    };
+    // `count` (1 or 2) runs of the same length through the block form.
+    void MeterBoundedRuns(BoundedRun* runs, std::int32_t count) const;
+    // The blocks of a run from its end, whose largest magnitudes bound the
+    // lines that can be the largest (see Chunks).
+    static constexpr std::int32_t kBlockLength = 64;
+    static constexpr std::int32_t kMostBlocks = kRunLength / kBlockLength;
+    static constexpr std::uint8_t kMostBoundsMisses = 4;
+    // Counts a scan of the bounds that took `laned` samples of the run's
+    // `length` through the lanes.
+    static void NoteScan(Channel& channel, std::int32_t laned, std::int32_t length);
+    struct Chunks;
+    // The envelope at the end of a run of `length` (2 or more) contiguous
+    // finite samples from `e0`; false for sums that are not finite.
+    // `laned`: the samples of the chunks that the scan took through the lanes.
+    bool GetBoundedEnding(const float* source, std::int32_t length, double e0, const Chunks& chunks, double& ending,
+                          std::int32_t& laned) const;
+    bool GetChunkEnding(const float* samples, std::int32_t count, double level, double& envelope,
+                        double& released) const;
+    double GetReleased(const float* samples, std::int32_t count, double start) const;
+    bool MeterLanesRun(const float* samples, std::int64_t step, std::int32_t length, std::int64_t holding,
+                       bool holdFalls, Channel& channel) const;
     void MeterSamples(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
     // Powers of a coefficient, falling: element i is C^(kRunLength + kRunLanes - 1 - i).
     using Falls = std::array<double, kRunLength + kRunLanes>;

@@ -575,6 +575,155 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsOverBlocksOfEverySize)
     });
 }
 
+// The release coefficient of the meter and the model at 48 kHz.
+double ReleaseAt48k(double milliseconds)
+{
+    return std::exp(-2.302585092994046 / (milliseconds * 48.0));
+}
+
+// Signals built for the bounds of the block form: where a block's largest
+// magnitude lies, whether it ends the block, and where the envelope stands
+// against it decide how much of the block the meter takes lines of. Each
+// signal is defined block by block for blocks of `length` samples.
+struct BoundsCase
+{
+    const char* name;
+    double values[CPeakMeter::kParamsCount];
+    int length;
+    int blocks;
+    // Sample k of block `block` for channel `channel`.
+    float (*sample)(int channel, int block, int k, int length);
+};
+
+// Peaks at the edges of the meter's 64-sample blocks, counted from the end
+// of the block (the last sample, the first and last of each block before
+// it, the first sample), over a quieter tone, each a little lower or higher
+// than the one before.
+float EdgePeaks(int channel, int block, int k, int length)
+{
+    static const int kFromEnd[] = {1, 64, 65, 128, 129, 192, 256, 257, 384, 448, 449, 511, 512};
+    const int count = sizeof kFromEnd / sizeof kFromEnd[0];
+    const int at = length - kFromEnd[(block + 3 * channel) % count];
+    const float level = 0.5F + 0.02F * static_cast<float>((block * 7 + channel) % 11) - 0.1F;
+    if (k == at || (block % 5 == 0 && k == std::max(0, at - 200)))
+        return (k % 2 == 0 ? 1.0F : -1.0F) * level;
+    return 0.3F * std::sin(0.02F * static_cast<float>(block * length + k) + static_cast<float>(channel));
+}
+
+// Blocks that rise to their last sample, some with the same magnitude
+// earlier in the block, some whose last sample is just below the largest,
+// and now and then one that falls: a run's end at its peak, and runs near it.
+float RisesToTheEnd(int channel, int block, int k, int length)
+{
+    const float top = 0.2F + 0.05F * static_cast<float>(block % 13) + 0.01F * static_cast<float>(channel);
+    const float ramp = top * static_cast<float>(k + 1) / static_cast<float>(length);
+    switch ((block + channel) % 6)
+    {
+    case 1: return k == length / 2 ? -top : ramp;             // the same magnitude earlier
+    case 2: return k == length - 2 ? top * 1.0000001F : ramp; // just above, one before the end
+    case 3: return top - ramp;                                // falls
+    case 4: return k == length - 1 ? -top : ramp;             // a negative last sample
+    default: return ramp;
+    }
+}
+
+// A loud click, then blocks whose largest magnitude sits just at, above or
+// below the envelope released through the block: the blocks that no sample
+// attacks, and their neighbours.
+float UnderTheRelease(int channel, int block, int k, int length)
+{
+    if (block % 4 == 0)
+        return k == length - 1 ? 0.9F : 0.0F;
+    // The envelope at the start of the block, released through the block
+    // but for its last sample, as a float a step above or below.
+    const double release = ReleaseAt48k(400.0);
+    double envelope = 0.9;
+    for (int b = 1; b < block % 4; ++b)
+        envelope *= std::pow(release, length);
+    const auto bound = static_cast<float>(envelope * std::pow(release, length - 1));
+    const int steps[] = {-2, -1, 0, 1, 2, 40};
+    const int step = steps[(block / 4 + channel) % 6];
+    std::uint32_t bits;
+    std::memcpy(&bits, &bound, sizeof bits);
+    bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(bits) + step);
+    float level;
+    std::memcpy(&level, &bits, sizeof level);
+    return k == (block * 37 + channel * 11) % length ? level : level * 0.5F;
+}
+
+// Noise whose level falls block by block and then jumps: a scan that must
+// take the whole block several times running, then blocks it ends early.
+float FallsAndJumps(int channel, int block, int k, int length)
+{
+    const double level = std::pow(0.97, block % 9);
+    const auto noise = static_cast<float>(std::sin(12.9898 * (block * length + k) + 78.233 * channel) * 43758.5453);
+    return static_cast<float>(level) * (noise - std::floor(noise) - 0.5F) * 1.6F;
+}
+
+// Stretches of blocks whose largest sample comes early, over louder noise
+// than the envelope's fall through the block leaves out: the scan of the
+// bounds must take the whole run, block after block, until the meter pauses
+// its scans for longer and longer; then stretches whose largest sample comes
+// near the end, where a scan stops at once and the pauses end.
+float EarlyThenLatePeaks(int channel, int block, int k, int length)
+{
+    const bool early = block % 56 < 36;
+    const int at = early ? std::min(10 + channel, length - 2) : length - 20 - channel;
+    if (k == at)
+        return early ? 0.9F : -0.95F;
+    const auto noise = static_cast<float>(std::sin(12.9898 * (block * length + k) + 78.233 * channel) * 43758.5453);
+    return 1.76F * (noise - std::floor(noise) - 0.5F);
+}
+
+// The bounds of the block form leave out lines that cannot be the largest
+// and sums a shortcut stands for: the levels they give are the plain
+// ballistics' at every edge of those bounds, in every copy of the
+// arithmetic.
+TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsAtTheBoundsOfTheBlockForm)
+{
+    const BoundsCase cases[] = {
+        {"peaks at the block edges, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 240, EdgePeaks},
+        {"peaks at the block edges, blocks of 449", {0, 0, 400, 1500, 15, 0, 0}, 449, 240, EdgePeaks},
+        {"peaks at the block edges, blocks of 257", {0, 0, 400, 1500, 15, 0, 0}, 257, 240, EdgePeaks},
+        {"peaks at the block edges, blocks of 130", {0, 0, 400, 1500, 15, 0, 0}, 130, 240, EdgePeaks},
+        {"peaks at the block edges, blocks of 65", {0, 0, 400, 1500, 15, 0, 0}, 65, 240, EdgePeaks},
+        {"peaks at the block edges, fast release", {0, 0, 5, 20, 60, 0, 0}, 512, 240, EdgePeaks},
+        {"peaks at the block edges, slow release", {0, 0, 3000, 1500, 15, 0, 0}, 320, 240, EdgePeaks},
+        {"rises to the end, blocks of 64", {0, 0, 400, 1500, 15, 0, 0}, 64, 400, RisesToTheEnd},
+        {"rises to the end, blocks of 37", {0, 0, 400, 1500, 15, 0, 0}, 37, 400, RisesToTheEnd},
+        {"rises to the end, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 200, RisesToTheEnd},
+        {"rises to the end, blocks of 200", {0, 0, 400, 1500, 15, 0, 0}, 200, 200, RisesToTheEnd},
+        {"rises to the end, short meter hold", {0, 0, 400, 3, 60, 0, 0}, 64, 400, RisesToTheEnd},
+        {"under the release, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 240, UnderTheRelease},
+        {"under the release, blocks of 100", {0, 0, 400, 1500, 15, 0, 0}, 100, 240, UnderTheRelease},
+        {"under the release, blocks of 64", {0, 0, 400, 1500, 15, 0, 0}, 64, 240, UnderTheRelease},
+        {"falls and jumps, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 200, FallsAndJumps},
+        {"falls and jumps, blocks of 300", {0, 0, 400, 50, 60, 0, 0}, 300, 200, FallsAndJumps},
+        {"early then late peaks, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 170, EarlyThenLatePeaks},
+        {"early then late peaks, blocks of 200", {0, 0, 400, 1500, 15, 0, 0}, 200, 170, EarlyThenLatePeaks},
+        {"early then late peaks, blocks of 129", {0, 0, 400, 50, 60, 0, 0}, 129, 170, EarlyThenLatePeaks},
+    };
+    ForEveryVectorWidth([&] {
+        for (const BoundsCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            // A pair and one channel alone.
+            constexpr int kChannels = 3;
+            CPeakMeter meter(Settings(kChannels, false));
+            Prepare(meter, c.values);
+            CPlainMeterModel model(c.values, 48000.0, kChannels);
+            const int length = c.length;
+            const auto sample = c.sample;
+            ExpectTheModelsLevels(
+                meter, model, kChannels,
+                [length, sample](int channel, int k) { return sample(channel, k / length, k % length, length); },
+                c.blocks, [length](int) { return length; });
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    });
+}
+
 // Ballistics changed between blocks, the release among them, while a signal
 // runs through blocks of several sizes: the tables that every block form
 // reads must follow each change, the channels' state carrying over.
@@ -804,6 +953,50 @@ TEST_F(PeakMeterTest, EveryKindOfStreamGivesTheLevelsOfItsSamples)
                       PeakMeterBits(reference.GetLinearLevel(channel, kind)))
                 << "channel " << channel << " output " << kind;
     EXPECT_GT(meter.GetLinearLevel(1, CPeakMeter::kPeakMax), 0.0);
+}
+
+// Long blocks of spaced and offset streams take the block form's bounds as
+// plain streams do: the same levels, bit for bit.
+TEST_F(PeakMeterTest, SpacedStreamsOfLongBlocksGiveTheLevelsOfTheirSamples)
+{
+    for (const int length : {512, 300, 65})
+    {
+        SCOPED_TRACE("blocks of " + std::to_string(length));
+        ForEveryVectorWidth([&] {
+            CPeakMeter meter(Settings(2, false));
+            CPeakMeter reference(Settings(2, false));
+            Prepare(meter);
+            Prepare(reference);
+            for (int block = 0; block < 60; ++block)
+            {
+                std::vector<float> samples[2];
+                std::vector<float> spaced[2];
+                for (int c = 0; c < 2; ++c)
+                {
+                    spaced[c].assign(static_cast<std::size_t>(3 * length + 5), 7.0F);
+                    for (int k = 0; k < length; ++k)
+                    {
+                        const float value =
+                            block % 3 == 0 ? RisesToTheEnd(c, block, k, length) : EdgePeaks(c, block, k, length);
+                        samples[c].push_back(value);
+                        spaced[c][static_cast<std::size_t>(5 + 3 * k)] = value;
+                    }
+                }
+                CAudioStream plain[2] = {CAudioStream(samples[0].data(), length),
+                                         CAudioStream(samples[1].data(), length)};
+                CAudioStream stepped[2] = {CAudioStream(spaced[0].data(), length, 5, 3),
+                                           CAudioStream(spaced[1].data(), length, 5, 3)};
+                meter.Measure(CStreamPointers({&stepped[0], &stepped[1]}), length);
+                reference.Measure(CStreamPointers({&plain[0], &plain[1]}), length);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (const auto kind :
+                         {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax, CPeakMeter::kClipped})
+                        ASSERT_EQ(PeakMeterBits(meter.GetLinearLevel(channel, kind)),
+                                  PeakMeterBits(reference.GetLinearLevel(channel, kind)))
+                            << "block " << block << ", channel " << channel << " output " << kind;
+            }
+        });
+    }
 }
 
 TEST_F(PeakMeterTest, LinearLevelsOutsideTheChannelsReadZero)
