@@ -369,13 +369,16 @@ std::int32_t CMessageLoop::ScheduleTimers()
         // runs with it when it is less than half a period away, once: the two
         // then stay in step, and timers of one period started apart (or of
         // 50 and 100 ms) wake the thread once per period, not once each.
+        // Every timer read at one instant: a timer coming due during the scan
+        // would otherwise be queued without pulling the ones due with it.
+        const std::int64_t now = CPreciseCPUWatch::ReadCounter();
         std::int64_t duePeriods[kStepPeriods] = {};
         std::size_t dueCount = 0;
         for (auto& entry : m_timers)
         {
             // A timer of period 0 runs on every pass and pulls nothing along.
             const STimerRecord& record = *entry.second;
-            if (record.period == 0 || record.period - record.watch.GetElapsedTicks() > 0)
+            if (record.period == 0 || record.period - record.watch.GetElapsedTicksAt(now) > 0)
                 continue;
             if (dueCount < kStepPeriods &&
                 std::find(duePeriods, duePeriods + dueCount, record.period) == duePeriods + dueCount)
@@ -393,7 +396,7 @@ std::int32_t CMessageLoop::ScheduleTimers()
         for (auto& entry : m_timers)
         {
             STimerRecord& record = *entry.second;
-            std::int64_t remaining = record.period - record.watch.GetElapsedTicks();
+            std::int64_t remaining = record.period - record.watch.GetElapsedTicksAt(now);
             if (remaining <= 0 || inStep(record, remaining))
             {
                 // Stopped at zero until it runs, so it is queued only once.

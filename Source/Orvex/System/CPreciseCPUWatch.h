@@ -48,9 +48,13 @@ public:
 
     // Ticks since Start (running) or between Start and Stop, less the cost of
     // one counter read; never negative.
-    std::int64_t GetElapsedTicks() const
+    std::int64_t GetElapsedTicks() const { return GetElapsedTicksAt(m_running ? ReadCounter() : m_stop); }
+
+    // As GetElapsedTicks, a running watch read at `counter` (a ReadCounter
+    // value): watches compared with each other at one instant.
+    std::int64_t GetElapsedTicksAt(std::int64_t counter) const
     {
-        const std::int64_t elapsed = (m_running ? ReadCounter() : m_stop) - m_overhead - m_start;
+        const std::int64_t elapsed = (m_running ? counter : m_stop) - m_overhead - m_start;
         return elapsed > 0 ? elapsed : 0;
     }
 
