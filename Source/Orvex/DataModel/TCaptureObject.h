@@ -4,6 +4,7 @@
 #include "Orvex/Core/ILock.h"
 #include "Orvex/DataModel/TCaptureKind.h"
 #include "Orvex/DataModel/TICaptureObject.h"
+#include "Orvex/DataModel/TLazyObject.h"
 
 #include <atomic>
 
@@ -18,7 +19,9 @@ namespace Orvex::DataModel
 // kind's equality; the value-written event follows every SetValue, changed or
 // not. Events run synchronously on the writing thread, inside the lock when
 // there is one. The lock only serialises writes and the capture protocol; it
-// does not make reads safe.
+// does not make reads safe. The value-written and capture events are made on
+// their first request (which allocates): a write or a capture transition
+// before it has nobody to tell and allocates nothing.
 template <typename IInfo, typename CInfo, typename TEventProvider = Core::CEventProvider>
 class TCaptureObject : public virtual TICaptureObject<typename TCaptureKind<IInfo>::ValueType, IInfo>
 {
@@ -50,12 +53,12 @@ public:
     {
         LockGuard guard(m_lock);
         StoreValue(value);
-        m_valueWritten.Notify();
+        NotifyIfMade(m_valueWritten);
     }
 
     Core::IEventProvider& GetValueChangedEvent() const override { return m_value.GetValueChangedEvent(); }
-    Core::IEventProvider& GetBeginCaptureEvent() const override { return m_beginCapture; }
-    Core::IEventProvider& GetEndCaptureEvent() const override { return m_endCapture; }
+    Core::IEventProvider& GetBeginCaptureEvent() const override { return m_beginCapture.Get(); }
+    Core::IEventProvider& GetEndCaptureEvent() const override { return m_endCapture.Get(); }
     bool IsCaptured() const override { return m_captured; }
 
     void BeginCapture() override
@@ -63,7 +66,7 @@ public:
         LockGuard guard(m_lock);
         if (m_captured.exchange(true))
             return;
-        m_beginCapture.Notify();
+        NotifyIfMade(m_beginCapture);
     }
 
     void EndCapture() override
@@ -71,7 +74,7 @@ public:
         LockGuard guard(m_lock);
         if (!m_captured.exchange(false))
             return;
-        m_endCapture.Notify();
+        NotifyIfMade(m_endCapture);
     }
 
     const IInfo& GetInfo() const override { return m_info; }
@@ -83,7 +86,7 @@ public:
     bool SetValueFromString(const char* text) override { return Kind::SetValueFromString(*this, text); }
 
     // Fires after every SetValue, whether or not the value changed.
-    Core::IEventProvider& GetValueWrittenEvent() const { return m_valueWritten; }
+    Core::IEventProvider& GetValueWrittenEvent() const { return m_valueWritten.Get(); }
 
 protected:
     // The write hook of SetValue, called inside the lock.
@@ -92,9 +95,9 @@ protected:
     Holder& GetHolder() { return m_value; }
     const Holder& GetHolder() const { return m_value; }
     // For objects that announce their sources' captures without being
-    // captured themselves (formula objects).
-    TEventProvider& GetBeginCaptureProvider() const { return m_beginCapture; }
-    TEventProvider& GetEndCaptureProvider() const { return m_endCapture; }
+    // captured themselves (formula objects). Never allocate.
+    void NotifyBeginCapture() const { NotifyIfMade(m_beginCapture); }
+    void NotifyEndCapture() const { NotifyIfMade(m_endCapture); }
     Core::ILock* GetLock() const { return m_lock; }
 
 private:
@@ -120,9 +123,17 @@ private:
 
     CInfo m_info;
     Holder m_value;
-    mutable TEventProvider m_valueWritten;
-    mutable TEventProvider m_beginCapture;
-    mutable TEventProvider m_endCapture;
+    using LazyEvent = TLazyObject<TEventProvider>;
+
+    static void NotifyIfMade(const LazyEvent& event)
+    {
+        if (TEventProvider* provider = event.Find())
+            provider->Notify();
+    }
+
+    LazyEvent m_valueWritten;
+    LazyEvent m_beginCapture;
+    LazyEvent m_endCapture;
     // Atomic: other threads (proxies, timer proxies) read it without the lock.
     std::atomic<bool> m_captured{false};
     Core::ILock* m_lock;

@@ -2,6 +2,7 @@
 
 #include "Orvex/Audio/Plugin/MTCaptureValueKinds.h"
 #include "Orvex/Audio/Plugin/TICaptureObjectFactory.h"
+#include "Orvex/DataModel/TLazyObject.h"
 #include "Orvex/Core/ILock.h"
 #include "Orvex/System/CMTEventProvider.h"
 
@@ -26,9 +27,9 @@ public:
     const IInfo& GetInfo() const override { return m_info; }
     // The events are made on the first request of any (allocates); the
     // references live as the object.
-    Core::IEventProvider& GetValueChangedEvent() const override { return GetEvents().valueChanged; }
-    Core::IEventProvider& GetBeginCaptureEvent() const override { return GetEvents().captureBegun; }
-    Core::IEventProvider& GetEndCaptureEvent() const override { return GetEvents().captureEnded; }
+    Core::IEventProvider& GetValueChangedEvent() const override { return m_events.Get().valueChanged; }
+    Core::IEventProvider& GetBeginCaptureEvent() const override { return m_events.Get().captureBegun; }
+    Core::IEventProvider& GetEndCaptureEvent() const override { return m_events.Get().captureEnded; }
     bool IsCaptured() const override { return m_captured.load(); }
 
     // Any thread. Of two gestures beginning (or ending) together, only the one
@@ -37,7 +38,7 @@ public:
     {
         if (m_captured.exchange(true))
             return;
-        if (Events* events = m_events.load(std::memory_order_acquire))
+        if (Events* events = m_events.Find())
             events->captureBegun.Notify();
     }
 
@@ -45,7 +46,7 @@ public:
     {
         if (!m_captured.exchange(false))
             return;
-        if (Events* events = m_events.load(std::memory_order_acquire))
+        if (Events* events = m_events.Find())
             events->captureEnded.Notify();
     }
 
@@ -64,12 +65,12 @@ public:
 protected:
     // sharedLock: not owned, may be null.
     TMTCaptureObjectBase(const IInfo& info, Core::ILock* sharedLock) : m_sharedLock(sharedLock), m_info(info) {}
-    ~TMTCaptureObjectBase() override { delete m_events.load(); }
+    ~TMTCaptureObjectBase() override = default;
 
     // Any thread; fires the value-changed event when anybody asked for it.
     void NotifyValueChanged() const
     {
-        if (Events* events = m_events.load(std::memory_order_acquire))
+        if (Events* events = m_events.Find())
             events->valueChanged.Notify();
     }
 
@@ -87,19 +88,7 @@ private:
         System::CMTEventProvider captureEnded;
     };
 
-    Events& GetEvents() const
-    {
-        Events* events = m_events.load(std::memory_order_acquire);
-        if (events != nullptr)
-            return *events;
-        auto made = std::make_unique<Events>();
-        // Of two threads asking first, the one that loses takes the other's.
-        if (m_events.compare_exchange_strong(events, made.get(), std::memory_order_acq_rel))
-            return *made.release();
-        return *events;
-    }
-
-    mutable std::atomic<Events*> m_events{nullptr};
+    DataModel::TLazyObject<Events> m_events;
     std::atomic<bool> m_captured{false};
 };
 

@@ -38,8 +38,8 @@ public:
 protected:
     // For the formula objects derived from the adapter, which fire the events.
     Core::CEventProvider& GetValueChangedProvider() { return m_valueChanged; }
-    Core::CEventProvider& GetBeginCaptureProvider() { return m_beginCapture; }
-    Core::CEventProvider& GetEndCaptureProvider() { return m_endCapture; }
+    void NotifyBeginCapture() { m_beginCapture.Notify(); }
+    void NotifyEndCapture() { m_endCapture.Notify(); }
 
 private:
     CParamInfo m_info;

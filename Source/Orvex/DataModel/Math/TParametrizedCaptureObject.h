@@ -160,9 +160,9 @@ private:
         const std::int32_t before = m_captureCount;
         m_captureCount += step;
         if (before == 0 && m_captureCount == 1)
-            this->GetBeginCaptureProvider().Notify();
+            this->NotifyBeginCapture();
         else if (before == 1 && m_captureCount == 0)
-            this->GetEndCaptureProvider().Notify();
+            this->NotifyEndCapture();
     }
 
     void FireValueChanged()
