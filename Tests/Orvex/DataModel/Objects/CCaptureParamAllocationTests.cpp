@@ -86,7 +86,9 @@ TYPED_TEST(CaptureParamLazyEvents, EventsAskedForAfterWritesHearEveryLaterOne)
     OrvexTest::CaptureTest::CCountingCommand written;
     OrvexTest::CaptureTest::CCountingCommand begun;
     OrvexTest::CaptureTest::CCountingCommand ended;
+    OrvexTest::CaptureTest::CCountingCommand changed;
     param.GetValueWrittenEvent().Connect(written);
+    param.GetValueChangedEvent().Connect(changed);
     param.GetBeginCaptureEvent().Connect(begun);
     param.GetEndCaptureEvent().Connect(ended);
     // The same provider on every request.
@@ -102,6 +104,7 @@ TYPED_TEST(CaptureParamLazyEvents, EventsAskedForAfterWritesHearEveryLaterOne)
         param.EndCapture();
     }
     EXPECT_EQ(written.count, 6);
+    EXPECT_EQ(changed.count, 5); // 2 is a change after the first round
     EXPECT_EQ(begun.count, 3);
     EXPECT_EQ(ended.count, 3);
 }
