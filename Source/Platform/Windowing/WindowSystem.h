@@ -416,11 +416,15 @@ public:
     // ---- Input entry points (any thread; false when no window takes it) ----
 
     // Positions in screen coordinates; times in milliseconds of any one clock.
+    // `source`, when known, is the window the display gave a button or wheel
+    // to: its owner takes the input when no window lies at `screen` as the
+    // layer knows them yet (a move of it still queued), and routes it then.
     bool InputPointerMove(Point screen, std::uint32_t timeMs);
-    bool InputPointerButton(Point screen, PointerButton button, bool down, std::uint32_t timeMs);
+    bool InputPointerButton(Point screen, PointerButton button, bool down, std::uint32_t timeMs,
+                            WindowHandle source = {});
     // `delta` in WHEEL_DELTA units of 120 a notch, positive away from the user
     // (or to the right for `horizontal`).
-    bool InputPointerWheel(Point screen, int delta, bool horizontal, std::uint32_t timeMs);
+    bool InputPointerWheel(Point screen, int delta, bool horizontal, std::uint32_t timeMs, WindowHandle source = {});
     // The pointer left all of our windows.
     bool InputPointerLeave();
     bool InputKey(const KeyInput& key);
@@ -561,6 +565,9 @@ private:
     // Queues input for the owner of `target`.
     bool QueueInputLocked(WindowHandle target, RawInput&& input);
     WindowHandle TopLevelAtLocked(Point screen) const;
+    // Where pointer input goes first: the capture, else the window at `screen`,
+    // else `source`.
+    WindowHandle PointerTargetLocked(Point screen, WindowHandle source) const;
     // Routes the pointer input at the front of the caller's queue into
     // posted messages; false when none waits.
     bool CookPointerInput(Lock& lock, const QueuePtr& queue);

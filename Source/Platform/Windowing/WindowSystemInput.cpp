@@ -144,6 +144,16 @@ WindowHandle WindowSystem::TopLevelAtLocked(Point screen) const
     return {};
 }
 
+WindowHandle WindowSystem::PointerTargetLocked(Point screen, WindowHandle source) const
+{
+    if (m_capture)
+    {
+        return m_capture;
+    }
+    const WindowHandle under = TopLevelAtLocked(screen);
+    return under ? under : source;
+}
+
 bool WindowSystem::QueueInputLocked(WindowHandle target, RawInput&& input)
 {
     const WindowRecord* record = FindLocked(target);
@@ -213,7 +223,8 @@ bool WindowSystem::InputPointerMove(Point screen, std::uint32_t timeMs)
     return target && QueueInputLocked(target, std::move(input));
 }
 
-bool WindowSystem::InputPointerButton(Point screen, PointerButton button, bool down, std::uint32_t timeMs)
+bool WindowSystem::InputPointerButton(Point screen, PointerButton button, bool down, std::uint32_t timeMs,
+                                      WindowHandle source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cursorPos = screen;
@@ -240,11 +251,11 @@ bool WindowSystem::InputPointerButton(Point screen, PointerButton button, bool d
     input.down = down;
     input.timeMs = timeMs;
     input.modifiers = PointerModifiers(m_asyncKeys, m_buttons);
-    const WindowHandle target = m_capture ? m_capture : TopLevelAtLocked(screen);
-    return target && QueueInputLocked(target, std::move(input));
+    return QueueInputLocked(PointerTargetLocked(screen, source), std::move(input));
 }
 
-bool WindowSystem::InputPointerWheel(Point screen, int delta, bool horizontal, std::uint32_t timeMs)
+bool WindowSystem::InputPointerWheel(Point screen, int delta, bool horizontal, std::uint32_t timeMs,
+                                     WindowHandle source)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cursorPos = screen;
@@ -255,8 +266,7 @@ bool WindowSystem::InputPointerWheel(Point screen, int delta, bool horizontal, s
     input.horizontal = horizontal;
     input.timeMs = timeMs;
     input.modifiers = PointerModifiers(m_asyncKeys, m_buttons);
-    const WindowHandle target = m_capture ? m_capture : TopLevelAtLocked(screen);
-    return target && QueueInputLocked(target, std::move(input));
+    return QueueInputLocked(PointerTargetLocked(screen, source), std::move(input));
 }
 
 bool WindowSystem::InputPointerLeave()

@@ -94,12 +94,20 @@ public:
             system.InputPointerLeave();
             return;
         }
-        Rect rect;
-        if (!system.GetWindowRect(window, rect))
+        // The server's screen position, not the window's place as the layer
+        // knows it: a move of the window (into a host, say) may still wait
+        // in its owner's queue, ahead of this input, and the input is routed
+        // when taken, after it.
+        Point screen{pointer.rootX, pointer.rootY};
+        if (!pointer.hasRoot)
         {
-            return;
+            Rect rect;
+            if (!system.GetWindowRect(window, rect))
+            {
+                return;
+            }
+            screen = Point{rect.left + pointer.x, rect.top + pointer.y};
         }
-        const Point screen{rect.left + pointer.x, rect.top + pointer.y};
         const auto extra = (pointer.wParam >> 16) == XBUTTON1 ? PointerButton::Extra1 : PointerButton::Extra2;
         switch (pointer.message)
         {
@@ -107,24 +115,26 @@ public:
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL:
             system.InputPointerWheel(screen, static_cast<std::int16_t>(pointer.wParam >> 16),
-                                     pointer.message == WM_MOUSEHWHEEL, pointer.timeMs);
+                                     pointer.message == WM_MOUSEHWHEEL, pointer.timeMs, window);
             break;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
-            system.InputPointerButton(screen, PointerButton::Left, pointer.message == WM_LBUTTONDOWN, pointer.timeMs);
+            system.InputPointerButton(screen, PointerButton::Left, pointer.message == WM_LBUTTONDOWN, pointer.timeMs,
+                                      window);
             break;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
-            system.InputPointerButton(screen, PointerButton::Right, pointer.message == WM_RBUTTONDOWN, pointer.timeMs);
+            system.InputPointerButton(screen, PointerButton::Right, pointer.message == WM_RBUTTONDOWN, pointer.timeMs,
+                                      window);
             break;
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
             system.InputPointerButton(screen, PointerButton::Middle, pointer.message == WM_MBUTTONDOWN,
-                                      pointer.timeMs);
+                                      pointer.timeMs, window);
             break;
         case WM_XBUTTONDOWN:
         case WM_XBUTTONUP:
-            system.InputPointerButton(screen, extra, pointer.message == WM_XBUTTONDOWN, pointer.timeMs);
+            system.InputPointerButton(screen, extra, pointer.message == WM_XBUTTONDOWN, pointer.timeMs, window);
             break;
         default: break;
         }
@@ -1056,6 +1066,9 @@ void X11Backend::HandleEvent(XEvent& event)
             PointerInput placed = *input;
             placed.x = button.x;
             placed.y = button.y;
+            placed.rootX = button.x_root;
+            placed.rootY = button.y_root;
+            placed.hasRoot = true;
             placed.timeMs = static_cast<std::uint32_t>(button.time);
             sink.Pointer(window, placed);
         }
@@ -1067,6 +1080,9 @@ void X11Backend::HandleEvent(XEvent& event)
                                              event.xmotion.x, event.xmotion.y);
         input.x = event.xmotion.x;
         input.y = event.xmotion.y;
+        input.rootX = event.xmotion.x_root;
+        input.rootY = event.xmotion.y_root;
+        input.hasRoot = true;
         input.timeMs = static_cast<std::uint32_t>(event.xmotion.time);
         lock.unlock();
         sink.Pointer(window, input);

@@ -72,6 +72,10 @@ struct PointerInput
     // time of it in milliseconds (filled in by the back end).
     int x = 0;
     int y = 0;
+    // Where it happened on the screen, as the server saw it then.
+    int rootX = 0;
+    int rootY = 0;
+    bool hasRoot = false;
     std::uint32_t timeMs = 0;
 };
 

@@ -188,6 +188,54 @@ TEST_F(WindowInput, AForeignChildIsImportedOnTheOwnerThread)
         << "no window, no import";
 }
 
+// A window put into a host window elsewhere on the screen hears of its new
+// place only when its owner takes the move; a click the display gave it
+// before that, where it now lies, still reaches it there, and a button the
+// display names no window for is dropped as before.
+TEST_F(WindowInput, AClickOnAWindowWhoseMoveIsStillQueuedReachesItWhereItNowLies)
+{
+    struct Case
+    {
+        const char* what;
+        bool wheel;
+        bool withSource;
+    };
+    const Case cases[] = {
+        {"a click the display gave the window", false, true},
+        {"the wheel the display gave the window", true, true},
+        {"a click of no known window", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Probe& probe = NewProbe();
+        const WindowHandle window = MakeAt(probe, Rect{0, 0, 80, 20});
+        ASSERT_TRUE(m_system.InputNativeGeometry(window, Rect{400, 300, 480, 320}));
+        const Point at{440, 310};
+        const WindowHandle source = c.withSource ? window : WindowHandle();
+        const bool taken = c.wheel ? m_system.InputPointerWheel(at, WHEEL_DELTA, false, 0, source)
+                                   : m_system.InputPointerButton(at, PointerButton::Left, true, 0, source);
+        EXPECT_EQ(taken, c.withSource);
+        if (!c.wheel)
+        {
+            m_system.InputPointerButton(at, PointerButton::Left, false, 10, source);
+        }
+        Pump();
+        Rect rect;
+        ASSERT_TRUE(m_system.GetWindowRect(window, rect));
+        EXPECT_EQ(rect, (Rect{400, 300, 480, 320}));
+        const MessageId expected = c.wheel ? WM_MOUSEWHEEL : WM_LBUTTONDOWN;
+        const auto received = Only(probe.Log(), {expected});
+        ASSERT_EQ(received.size(), c.withSource ? 1u : 0u);
+        if (c.withSource)
+        {
+            // The wheel's position is the screen's, a click's the window's.
+            EXPECT_EQ(PointFromParam(received.front().lParam), c.wheel ? at : (Point{40, 10}));
+        }
+        m_system.DestroyWindow(window);
+    }
+}
+
 TEST_F(WindowInput, FocusMovesWithKillFocusBeforeSetFocus)
 {
     Probe& probe = NewProbe();
