@@ -1705,8 +1705,9 @@ HALVANE_METER_HOT bool CPeakMeter::MeterRun(const float* samples, std::int64_t s
 
 // Two channels' runs of one block together where both take the sparse form
 // (see MeterShortRunPair) or the bounded block form (see MeterBoundedRuns),
-// else one by one.
-HALVANE_METER_HOT void CPeakMeter::MeterPair(const Run (&runs)[2], Channel* const* channels) const
+// else one by one. Inlined into the block: a call per pair weighs on short
+// blocks, and the long runs' forms stay out of line.
+HALVANE_METER_INLINE void CPeakMeter::MeterPair(const Run (&runs)[2], Channel* const* channels) const
 {
     const std::int32_t length = runs[0].length;
 #if defined(__x86_64__)
