@@ -45,17 +45,26 @@ bool IsNegligible(double value)
     return std::fabs(value) < 0x1p-1021;
 }
 
-// A run's samples with `pad` zeros in front, in `padded` unless they lie
-// one after the other with no zeros to add.
-const float* PadRun(const float* samples, std::int64_t step, std::int32_t length, std::int32_t pad, float* padded)
+// A run's samples with `pad` zeros in front, in `padded`.
+__attribute__((noinline)) const float* CopyPaddedRun(const float* samples, std::int64_t step, std::int32_t length,
+                                                     std::int32_t pad, float* padded)
 {
-    if (pad == 0 && step == 1)
-        return samples;
     for (std::int32_t t = 0; t < pad; ++t)
         padded[t] = 0.0F;
     for (std::int32_t k = 0; k < length; ++k)
         padded[pad + k] = samples[k * step];
     return padded;
+}
+
+// A run's samples with `pad` zeros in front, in `padded` unless they lie
+// one after the other with no zeros to add. The copy is out of line: the
+// blocks of whole groups that most hosts send leave only the test in the
+// short forms' code.
+inline const float* PadRun(const float* samples, std::int64_t step, std::int32_t length, std::int32_t pad, float* padded)
+{
+    if (pad == 0 && step == 1)
+        return samples;
+    return CopyPaddedRun(samples, step, length, pad, padded);
 }
 
 // Truncation to a sample count, held inside the int32 range (NaN gives 0).
@@ -588,33 +597,32 @@ struct SparseSums
     // integers (see LoadRowsOfEight).
     __m256i thresholds;
     __m256i largest;
-    // The release's sum, both halves of each group into one quad: a pair's
-    // states then fit the registers.
-    __m256d sum;
+    // The release's sum, the lower and the upper half of each group apart:
+    // one fused multiply-add each per group.
+    __m256d sums[2];
     __m256d best;
     // A byte per group, the samples that may attack.
     std::uint64_t attacks;
-    // The release's sum after each group.
-    __m256d later[kSparseLength / kGroupLength];
+    // The release's sums after each group, as `sums`.
+    __m256d later[kSparseLength / kGroupLength][2];
 };
 
 HALVANE_METER_WIDE HALVANE_METER_INLINE void StartSparse(const float* padded, double lowest, const double* falls,
                                                          SparseSums& state)
 {
-    // The bound as a float no larger than it: a float above a positive
-    // bound steps down by one in its last place (without a branch, which
-    // goes either way from block to block).
-    float threshold = static_cast<float>(lowest);
-    std::uint32_t bits;
-    std::memcpy(&bits, &threshold, sizeof bits);
-    bits -= static_cast<std::uint32_t>(static_cast<double>(threshold) > lowest);
-    std::memcpy(&threshold, &bits, sizeof bits);
+    // The bound as a float no larger than it (to within the smallest
+    // float, far below any level the meter shows): lowered by more than a
+    // float's rounding first. A bound a little low only marks a few more
+    // groups, and the chain from the envelope to the loop's compares stays
+    // two operations long.
+    const float threshold = static_cast<float>(lowest * (1.0 - 0x1p-23));
     state.padded = padded;
     state.falls = falls;
     state.lowest = lowest;
     state.thresholds = _mm256_castps_si256(_mm256_set1_ps(threshold));
     state.largest = _mm256_setzero_si256();
-    state.sum = _mm256_setzero_pd();
+    state.sums[0] = _mm256_setzero_pd();
+    state.sums[1] = _mm256_setzero_pd();
     state.best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
     state.attacks = 0;
 }
@@ -642,9 +650,33 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void StepSparse(SparseSums& state, std::
     GroupMagnitudes(state, group, v0, v1);
     const auto attacks = static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, state.thresholds))));
     state.attacks |= attacks << (group * kGroupLength);
-    state.later[group] = state.sum;
-    // One addition carries from group to group.
-    state.sum += _mm256_fmadd_pd(v0, _mm256_loadu_pd(groupFalls), v1 * _mm256_loadu_pd(groupFalls + 4));
+    state.later[group][0] = state.sums[0];
+    state.later[group][1] = state.sums[1];
+    state.sums[0] = _mm256_fmadd_pd(v0, _mm256_loadu_pd(groupFalls), state.sums[0]);
+    state.sums[1] = _mm256_fmadd_pd(v1, _mm256_loadu_pd(groupFalls + 4), state.sums[1]);
+}
+
+// The sums of a quad's halves, each in both of its elements.
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256d SumsOfHalves(const __m256d& values)
+{
+    return values + _mm256_permute_pd(values, 0x5);
+}
+
+// The quad's total in every element.
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256d TotalOfQuad(const __m256d& values)
+{
+    const __m256d halves = SumsOfHalves(values);
+    return halves + _mm256_permute2f128_pd(halves, halves, 0x01);
+}
+
+// The sums within a quad after each of its elements, [b + c + d, c + d, d, 0]
+// for [a, b, c, d]: moves within each half and one across them, which keep
+// the chain from a marked group's load to its lines short (the lines wait
+// for the loop's marks).
+HALVANE_METER_WIDE HALVANE_METER_INLINE __m256d SumsAfter(const __m256d& values)
+{
+    const __m256d halves = SumsOfHalves(values);
+    return _mm256_unpackhi_pd(values, _mm256_setzero_pd()) + _mm256_permute2f128_pd(halves, halves, 0x81);
 }
 
 // The lines of the marked groups' samples, each with the release's sum after
@@ -663,12 +695,9 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void TakeSparseLines(SparseSums& state, 
         const double* groupFalls = state.falls + group * kGroupLength;
         const __m256d w0 = v0 * _mm256_loadu_pd(groupFalls);
         const __m256d w1 = v1 * _mm256_loadu_pd(groupFalls + 4);
-        const __m256d later = _mm256_set1_pd(SumOfQuad(state.later[group]));
-        const __m256d through0 = SumThroughQuad(w0);
-        const __m256d through1 = SumThroughQuad(w1) + _mm256_permute4x64_pd(through0, 0xFF);
-        const __m256d total = _mm256_permute4x64_pd(through1, 0xFF);
-        const __m256d line0 = _mm256_fmadd_pd(gains, later + (total - through0), w0);
-        const __m256d line1 = _mm256_fmadd_pd(gains, later + (total - through1), w1);
+        const __m256d later = TotalOfQuad(state.later[group][0] + state.later[group][1]);
+        const __m256d line0 = _mm256_fmadd_pd(gains, (later + TotalOfQuad(w1)) + SumsAfter(w0), w0);
+        const __m256d line1 = _mm256_fmadd_pd(gains, later + SumsAfter(w1), w1);
         const __m256d lines = line0 > line1 ? line0 : line1;
         state.best = lines > state.best ? lines : state.best;
     }
@@ -677,7 +706,7 @@ HALVANE_METER_WIDE HALVANE_METER_INLINE void TakeSparseLines(SparseSums& state, 
 // Returns false for a sample that is not finite.
 HALVANE_METER_WIDE HALVANE_METER_INLINE bool EndSparse(const SparseSums& state, double gain, SparseRun& run)
 {
-    const __m256d sum = state.sum;
+    const __m256d sum = state.sums[0] + state.sums[1];
     // A NaN or an infinity among the samples leaves a sum that is not
     // finite (an infinity times a fall that underflowed to 0 is NaN).
     if (_mm256_movemask_pd(_mm256_cmp_pd(sum * _mm256_setzero_pd(), _mm256_setzero_pd(), _CMP_EQ_OQ)) != 0xF)
@@ -1174,13 +1203,14 @@ struct PeakFinder
     }
 };
 
-// The sparse form's sums of a run of `length` samples into the channel.
-// Returns false, changing nothing, when the run needs the per-sample form.
-// `source`: a CPeakMeter::ShortRun.
+// The sparse form's sums of a run of `length` samples, with the lines of its
+// marked groups, into the channel. Returns false, changing nothing, when the
+// run needs the per-sample form. `source`: a CPeakMeter::ShortRun.
 template <typename TChannel, typename TForm, typename TRun>
-HALVANE_METER_WIDE HALVANE_METER_INLINE bool FinishShortRun(const TForm& form, const SparseSums& state,
-                                                            const TRun& source, std::int32_t length, TChannel& channel)
+HALVANE_METER_WIDE HALVANE_METER_INLINE bool FinishShortRun(const TForm& form, SparseSums& state, const TRun& source,
+                                                            std::int32_t length, TChannel& channel)
 {
+    TakeSparseLines(state, 1.0 - form.release);
     SparseRun run;
     return EndSparse(state, 1.0 - form.release, run) &&
            FinishRun(channel, source.samples, length, form.release, form.meterHold, source.holding, false, run.largest,
@@ -1199,13 +1229,11 @@ HALVANE_METER_HOT HALVANE_METER_WIDE bool MeterShortRun(const TForm& form, const
     float padded[kSparseLength + kGroupLength];
     const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
     const std::int32_t pad = groups * kGroupLength - length;
-    const double gain = 1.0 - form.release;
     SparseSums state;
     StartSparse(PadRun(samples, step, length, pad, padded), form.falls[kSparseLength - length] * channel.envelope,
                 form.falls + (kSparseLength + 1 - groups * kGroupLength), state);
     for (std::int32_t group = groups - 1; group >= 0; --group)
         StepSparse(state, group);
-    TakeSparseLines(state, gain);
     struct
     {
         const float* samples;
@@ -1226,7 +1254,6 @@ HALVANE_METER_HOT HALVANE_METER_WIDE void MeterShortRunPair(const TForm& form, c
     float padded[2][kSparseLength + kGroupLength];
     const std::int32_t groups = (length + kGroupLength - 1) / kGroupLength;
     const std::int32_t pad = groups * kGroupLength - length;
-    const double gain = 1.0 - form.release;
     const double fall = form.falls[kSparseLength - length];
     const double* falls = form.falls + (kSparseLength + 1 - groups * kGroupLength);
     SparseSums first;
@@ -1240,8 +1267,6 @@ HALVANE_METER_HOT HALVANE_METER_WIDE void MeterShortRunPair(const TForm& form, c
         StepSparse(first, group);
         StepSparse(second, group);
     }
-    TakeSparseLines(first, gain);
-    TakeSparseLines(second, gain);
     taken[0] = FinishShortRun(form, first, runs[0], length, *channels[0]);
     taken[1] = FinishShortRun(form, second, runs[1], length, *channels[1]);
 }
@@ -1329,6 +1354,23 @@ template <typename T, typename TBase>
 bool IsExactly(const TBase& object)
 {
     return &typeid(object) == &typeid(T);
+}
+
+// A stream of the two plain vectors, which hold CAudioStream objects
+// themselves, one after the other: read without looking at its type.
+const CAudioStream* AsPlainStream(const IAudioStream* stream)
+{
+    return static_cast<const CAudioStream*>(stream);
+}
+
+bool IsSilentStream(const CAudioStream& stream)
+{
+    return stream.CAudioStream::IsSilent();
+}
+
+bool IsSilentStream(const IAudioStream& stream)
+{
+    return stream.IsSilent();
 }
 
 } // namespace
@@ -1476,8 +1518,7 @@ CPeakMeter::Ballistics CPeakMeter::GetBallistics() const
 // Up to two channels at once, sample by sample: each envelope is a chain of
 // dependent operations, and two independent chains keep the processor busy
 // while either waits. Each channel's arithmetic is the same as alone.
-void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
-                               std::int32_t samplesCount) const
+void CPeakMeter::MeterChannels(const Run* runs, Channel* const* channels, std::int32_t count) const
 {
     const Ballistics ballistics = GetBallistics();
     const float* samples[2] = {};
@@ -1486,9 +1527,9 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
     Channel states[2];
     for (std::int32_t i = 0; i < count; ++i)
     {
-        samples[i] = inputs[i]->GetSamples();
-        steps[i] = inputs[i]->GetIncrement();
-        lengths[i] = samples[i] != nullptr ? std::max(0, std::min(samplesCount, inputs[i]->GetLength())) : 0;
+        samples[i] = runs[i].samples;
+        steps[i] = runs[i].step;
+        lengths[i] = runs[i].length;
         states[i] = *channels[i];
     }
     const std::int32_t common = count == 2 ? std::min(lengths[0], lengths[1]) : 0;
@@ -1512,21 +1553,23 @@ void CPeakMeter::MeterChannels(const IAudioStream* const* inputs, Channel* const
         *channels[1] = second;
 }
 
-// A stream's samples for the block, none when it has no buffer.
-HALVANE_METER_INLINE CPeakMeter::Run CPeakMeter::GetRun(const IAudioStream& input, std::int32_t samplesCount)
+// A stream's samples for the block, none when it has no buffer. The plain
+// stream, which nearly every block has, is read without its virtual calls:
+// three of them per channel and block weigh on short blocks.
+HALVANE_METER_INLINE CPeakMeter::Run CPeakMeter::GetRun(const CAudioStream& input, std::int32_t samplesCount)
 {
     Run run;
-    // The plain stream, which nearly every block has, read without its
-    // virtual calls: three of them per channel and block weigh on short
-    // blocks.
+    run.samples = input.CAudioStream::GetSamples();
+    run.step = input.CAudioStream::GetIncrement();
+    run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, input.CAudioStream::GetLength())) : 0;
+    return run;
+}
+
+HALVANE_METER_INLINE CPeakMeter::Run CPeakMeter::GetRun(const IAudioStream& input, std::int32_t samplesCount)
+{
     if (IsExactly<CAudioStream>(input))
-    {
-        const auto& plain = static_cast<const CAudioStream&>(input);
-        run.samples = plain.CAudioStream::GetSamples();
-        run.step = plain.CAudioStream::GetIncrement();
-        run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, plain.CAudioStream::GetLength())) : 0;
-        return run;
-    }
+        return GetRun(static_cast<const CAudioStream&>(input), samplesCount);
+    Run run;
     run.samples = input.GetSamples();
     run.step = input.GetIncrement();
     run.length = run.samples != nullptr ? std::max(0, std::min(samplesCount, input.GetLength())) : 0;
@@ -1660,12 +1703,12 @@ HALVANE_METER_HOT bool CPeakMeter::MeterRun(const float* samples, std::int64_t s
     return run.taken;
 }
 
-// Two channels' runs of one block together where both take the bounded
-// block form (see MeterBoundedRuns), else one by one.
-HALVANE_METER_HOT void CPeakMeter::MeterPair(const IAudioStream* const* inputs, Channel* const* channels,
-                                             std::int32_t samplesCount) const
+// Two channels' runs of one block together where both take the sparse form
+// (see MeterShortRunPair) or the bounded block form (see MeterBoundedRuns),
+// else one by one. Inlined into the block: a call per pair weighs on short
+// blocks, and the long runs' forms stay out of line.
+HALVANE_METER_INLINE void CPeakMeter::MeterPair(const Run (&runs)[2], Channel* const* channels) const
 {
-    const Run runs[2] = {GetRun(*inputs[0], samplesCount), GetRun(*inputs[1], samplesCount)};
     const std::int32_t length = runs[0].length;
 #if defined(__x86_64__)
     const VectorCopy copy = GetVectorCopy();
@@ -1686,6 +1729,14 @@ HALVANE_METER_HOT void CPeakMeter::MeterPair(const IAudioStream* const* inputs, 
         }
     }
 #endif
+    MeterLongPair(runs, channels);
+}
+
+// Kept out of MeterPair: the short blocks that the sparse form takes then
+// run through a small function with a small frame.
+__attribute__((noinline)) void CPeakMeter::MeterLongPair(const Run (&runs)[2], Channel* const* channels) const
+{
+    const std::int32_t length = runs[0].length;
     if (length == runs[1].length && length > kSparseLength && length <= kRunLength)
     {
         BoundedRun bounded[2];
@@ -2001,22 +2052,29 @@ HALVANE_METER_HOT bool CPeakMeter::MeterLanesRun(const float* samples, std::int6
 HALVANE_METER_HOT void CPeakMeter::Measure(const ConstStreamVector& inputs, std::int32_t samplesCount)
 {
     const std::int32_t channels = std::min(GetInputsCount(), m_channels.GetCount());
-    // The plug-in layers' vector of streams and the program's own, read
-    // without their virtual calls: a count and a look-up per channel weigh
-    // on short blocks.
+    if (channels <= 0)
+        return;
+    // The plug-in layers' vector of streams and the program's own hold their
+    // streams one after the other: read in place, without the virtual calls
+    // of a count and a look-up per channel, which weigh on short blocks, and
+    // through one copy of the block's code.
+    const CAudioStream* plain = nullptr;
     if (IsExactly<CAudioStreams>(inputs))
     {
-        const auto& plain = static_cast<const CAudioStreams&>(inputs);
-        if (plain.CAudioStreams::GetCount() >= channels)
-            MeterBlock([&plain](std::int32_t i) { return plain.CAudioStreams::GetAt(i); }, channels, samplesCount);
+        const auto& streams = static_cast<const CAudioStreams&>(inputs);
+        if (streams.CAudioStreams::GetCount() < channels)
+            return;
+        plain = AsPlainStream(streams.CAudioStreams::GetAt(0));
     }
     else if (IsExactly<PlainStreamsView>(inputs))
     {
-        const auto& plain = static_cast<const PlainStreamsView&>(inputs);
-        if (plain.PlainStreamsView::GetCount() >= channels)
-            MeterBlock([&plain](std::int32_t i) { return plain.PlainStreamsView::GetAt(i); }, channels,
-                       samplesCount);
+        const auto& streams = static_cast<const PlainStreamsView&>(inputs);
+        if (streams.PlainStreamsView::GetCount() < channels)
+            return;
+        plain = AsPlainStream(streams.PlainStreamsView::GetAt(0));
     }
+    if (plain != nullptr)
+        MeterBlock([plain](std::int32_t i) { return plain + i; }, channels, samplesCount);
     else if (inputs.GetCount() >= channels)
         MeterBlock([&inputs](std::int32_t i) { return inputs.GetAt(i); }, channels, samplesCount);
 }
@@ -2029,30 +2087,30 @@ HALVANE_METER_INLINE void CPeakMeter::MeterBlock(const TStreams& streams, std::i
     // defaults); other ballistics go sample by sample. Either way the
     // channels go two at once.
     const bool blockForm = m_attackCoefficient == 0.0 && m_peakHoldLength == 0;
-    const IAudioStream* pending[2] = {};
+    Run pending[2] = {};
     Channel* pendingChannels[2] = {};
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < channels; ++i)
     {
-        const IAudioStream* input = streams(i);
+        const auto* input = streams(i);
         Channel& channel = m_channels[i];
         if (input == nullptr ||
-            (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && input->IsSilent()))
+            (channel.envelope <= m_floorLevel && channel.holdValue <= m_floorLevel && IsSilentStream(*input)))
             continue;
-        pending[count] = input;
+        pending[count] = GetRun(*input, samplesCount);
         pendingChannels[count] = &channel;
         if (++count < 2)
             continue;
         if (blockForm)
-            MeterPair(pending, pendingChannels, samplesCount);
+            MeterPair(pending, pendingChannels);
         else
-            MeterChannels(pending, pendingChannels, count, samplesCount);
+            MeterChannels(pending, pendingChannels, count);
         count = 0;
     }
     if (count > 0 && blockForm)
-        MeterChannel(GetRun(*pending[0], samplesCount), *pendingChannels[0]);
+        MeterChannel(pending[0], *pendingChannels[0]);
     else if (count > 0)
-        MeterChannels(pending, pendingChannels, count, samplesCount);
+        MeterChannels(pending, pendingChannels, count);
 }
 
 void CPeakMeter::DoProcess(const FilterProcessData& data)

@@ -9,6 +9,11 @@
 #include <array>
 #include <cstdint>
 
+namespace Orvex::Audio::DSP
+{
+class CAudioStream;
+}
+
 namespace Orvex::Audio::DSP::Filters
 {
 
@@ -131,8 +136,6 @@ private:
     // `streams` reads a channel's stream by index, null past the block's.
     template <typename TStreams>
     void MeterBlock(const TStreams& streams, std::int32_t channels, std::int32_t samplesCount);
-    void MeterChannels(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t count,
-                       std::int32_t samplesCount) const;
     // A channel's samples for a block.
     struct Run
     {
@@ -140,6 +143,8 @@ private:
         std::int64_t step;
         std::int32_t length;
     };
+    void MeterChannels(const Run* runs, Channel* const* channels, std::int32_t count) const;
+    static Run GetRun(const CAudioStream& input, std::int32_t samplesCount);
     static Run GetRun(const IAudioStream& input, std::int32_t samplesCount);
     void MeterChannel(const Run& input, Channel& channel) const;
     // The samples of a run before the channel's hold runs out, or -1 when
@@ -147,7 +152,8 @@ private:
     std::int64_t GetBlockHolding(const Channel& channel, std::int32_t length) const;
     bool TakesShortForm(const Channel& channel, std::int32_t length, std::int64_t holding) const;
     bool MeterRun(const float* samples, std::int64_t step, std::int32_t length, Channel& channel) const;
-    void MeterPair(const IAudioStream* const* inputs, Channel* const* channels, std::int32_t samplesCount) const;
+    void MeterPair(const Run (&runs)[2], Channel* const* channels) const;
+    void MeterLongPair(const Run (&runs)[2], Channel* const* channels) const;
     // A short run's samples for the sparse form, and the samples before the
     // channel's hold runs out.
     struct ShortRun

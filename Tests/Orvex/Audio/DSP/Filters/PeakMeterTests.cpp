@@ -7,6 +7,8 @@
 #include "Orvex/Audio/DSP/CFilterProductInfo.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
+#include "Orvex/Containers/TVectorAdapter.h"
+#include "Orvex/Core/TNCDynamicVector.h"
 #include "Orvex/DataModel/Objects/IConstParamInfo.h"
 #include "Support/ScopedAllocationCounter.h"
 
@@ -931,28 +933,52 @@ TEST_F(PeakMeterTest, EveryKindOfStreamGivesTheLevelsOfItsSamples)
     // The cleared stream's samples were zeroed when the meter read them.
     EXPECT_EQ(stale[0], 0.0F);
 
-    // The plug-in layers' vector of streams reads as any other; one with
-    // too few streams measures nothing.
+    // The plug-in layers' vector of streams and a window into the program's
+    // own read as any other, from the window's first stream; one with too
+    // few streams measures nothing.
     CAudioStream pair[2] = {CAudioStream(samples.data(), kLength), CAudioStream(loud.data(), kLength)};
+    using ProgramStreams = Orvex::Core::TNCDynamicVector<CAudioStream>;
+    using ProgramView = Orvex::Containers::TVectorAdapter<CAudioStream, IAudioStream, ProgramStreams>;
+    ProgramStreams program(4);
+    std::vector<float> before(kLength, 0.7F);
+    program[0].SetBuffer(before.data(), 0, false);
+    program[0].SetLength(kLength);
+    for (int i = 0; i < 2; ++i)
+    {
+        program[i + 1].SetBuffer(i == 0 ? samples.data() : loud.data(), 0, false);
+        program[i + 1].SetLength(kLength);
+    }
     const CAudioStreams layers(2, pair);
     const CAudioStreams single(1, pair);
-    CPeakMeter meter(Settings(2, false));
-    CPeakMeter reference(Settings(2, false));
-    Prepare(meter);
-    Prepare(reference);
-    meter.Measure(single, kLength);
-    EXPECT_EQ(meter.GetLinearLevel(0, CPeakMeter::kPeakMax), 0.0);
-    for (int block = 0; block < 3; ++block)
+    const ProgramView window(&program, 1, 2);
+    const ProgramView lastOnly(&program, 3, 2);
+    const struct
     {
-        meter.Measure(layers, kLength);
-        reference.Measure(CStreamPointers({&pair[0], &pair[1]}), kLength);
+        const char* name;
+        const ConstStreamVector* streams;
+        const ConstStreamVector* tooFew;
+    } vectors[] = {{"the plug-in layers' vector", &layers, &single}, {"a window into the program's", &window, &lastOnly}};
+    for (const auto& v : vectors)
+    {
+        SCOPED_TRACE(v.name);
+        CPeakMeter meter(Settings(2, false));
+        CPeakMeter reference(Settings(2, false));
+        Prepare(meter);
+        Prepare(reference);
+        meter.Measure(*v.tooFew, kLength);
+        EXPECT_EQ(meter.GetLinearLevel(0, CPeakMeter::kPeakMax), 0.0);
+        for (int block = 0; block < 3; ++block)
+        {
+            meter.Measure(*v.streams, kLength);
+            reference.Measure(CStreamPointers({&pair[0], &pair[1]}), kLength);
+        }
+        for (int channel = 0; channel < 2; ++channel)
+            for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax})
+                EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(channel, kind)),
+                          PeakMeterBits(reference.GetLinearLevel(channel, kind)))
+                    << "channel " << channel << " output " << kind;
+        EXPECT_GT(meter.GetLinearLevel(1, CPeakMeter::kPeakMax), 0.0);
     }
-    for (int channel = 0; channel < 2; ++channel)
-        for (const auto kind : {CPeakMeter::kPeak, CPeakMeter::kPeakHold, CPeakMeter::kPeakMax})
-            EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(channel, kind)),
-                      PeakMeterBits(reference.GetLinearLevel(channel, kind)))
-                << "channel " << channel << " output " << kind;
-    EXPECT_GT(meter.GetLinearLevel(1, CPeakMeter::kPeakMax), 0.0);
 }
 
 // Long blocks of spaced and offset streams take the block form's bounds as
