@@ -66,6 +66,18 @@ bool ScriptMayReachMidiQueues(const Orvex::AngelScriptEngine::CASEngine& engine)
         target[frame] = FlushToOutput(source[frame]);
 }
 
+// A block's few parameter values, copied here rather than by the library's
+// memmove, whose code, linkage and tables a block after a pause finds cold
+// (the barrier keeps the compiler from calling it anyway).
+[[gnu::always_inline]] inline void CopyValues(const double* source, std::int32_t count, double* target)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        target[i] = source[i];
+        __asm__ __volatile__("" ::: "memory");
+    }
+}
+
 // Only where the processor lacks AVX2: out of the blocks' hot code.
 void WidenSamplesPlain(const float* source, double* target, AngelScript::asUINT frames)
 {
@@ -821,8 +833,8 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     {
         const std::int32_t params =
             std::min(m_blockParamsCount, static_cast<std::int32_t>(m_metadata.inputDeclarations.size()));
-        std::copy_n(m_metadata.blockBeginParamValues, params, m_beginValues);
-        std::copy_n(m_metadata.blockEndParamValues, params, m_endValues);
+        CopyValues(m_metadata.blockBeginParamValues, params, m_beginValues);
+        CopyValues(m_metadata.blockEndParamValues, params, m_endValues);
         return;
     }
     // The script's own array, which it may have resized.
@@ -830,8 +842,8 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     if (params <= 0)
         return;
     const auto* values = static_cast<const double*>(BufferOf(m_inputParameters));
-    std::copy_n(values, params, m_beginValues);
-    std::copy_n(values, params, m_endValues);
+    CopyValues(values, params, m_beginValues);
+    CopyValues(values, params, m_endValues);
 }
 
 [[gnu::hot, gnu::always_inline]] inline std::uint32_t CHalvaneFilter::CASImpl::ElementsOf(

@@ -37,7 +37,10 @@ namespace PluginsFilters
 // block's processing, or any other call) is stopped and fails like a script
 // exception, the script's stack is bounded, and no C++ exception leaves a
 // call.
-class CHalvaneFilter::CASImpl : public CHalvaneFilter::IDSPScriptImpl
+//
+// Aligned so that the members a block touches, which come first, never
+// straddle a page.
+class alignas(512) CHalvaneFilter::CASImpl final : public CHalvaneFilter::IDSPScriptImpl
 {
 public:
     explicit CASImpl(ScriptMetadata& metadata);
