@@ -365,10 +365,11 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     m_hasBlockData = true;
     // A context of its own, kept prepared between blocks: the other calls
     // in between (the output pass, the queries) leave it be.
-    m_processBlock = Call(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log, true));
-    m_blockContext = m_processBlock != nullptr ? m_processBlock->GetContext() : nullptr;
-    m_blockCallDoesNothing = m_processBlock != nullptr && m_processBlock->DoesNothing();
-    return m_processBlock != nullptr;
+    const bool prepared =
+        m_engine.PrepareCallIn(m_processBlock, "void processBlock(BlockData&)", &m_blockData, m_log, true);
+    m_blockContext = prepared ? m_processBlock->GetContext() : nullptr;
+    m_blockCallDoesNothing = prepared && m_processBlock->DoesNothing();
+    return prepared;
 }
 
 bool CHalvaneFilter::CASImpl::InitializeGlobals()
@@ -683,7 +684,7 @@ bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
     // context may still hold that abort, which the next Prepare would keep
     // after a finished run. The block call prepares its own context anew.
     m_aborted = true;
-    if (m_processBlock != nullptr && m_guarded == m_blockContext)
+    if (m_processBlock.has_value() && m_guarded == m_blockContext)
         m_processBlock->Unprepare();
     else if (m_guarded != nullptr)
         m_guarded->Unprepare();
@@ -793,8 +794,8 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     m_blockData.transport = data.transport;
     // A call that would change nothing is not made: the outputs are the
     // arrays as filled, as after the call.
-    const bool ok =
-        m_blockCallDoesNothing || Execute(m_processBlock.get(), m_blockContext, nullptr, 0, Limit::kBlockCall, true);
+    const bool ok = m_blockCallDoesNothing || Execute(m_processBlock.has_value() ? &*m_processBlock : nullptr,
+                                                      m_blockContext, nullptr, 0, Limit::kBlockCall, true);
     // What the script did not write (all of it when the call failed) carries
     // the dry input.
     const std::int32_t outputs = data.outputs != nullptr ? data.outputs->GetCount() : 0;
