@@ -66,6 +66,18 @@ bool ScriptMayReachMidiQueues(const Orvex::AngelScriptEngine::CASEngine& engine)
         target[frame] = FlushToOutput(source[frame]);
 }
 
+// A block's few parameter values, copied here rather than by the library's
+// memmove, whose code, linkage and tables a block after a pause finds cold
+// (the barrier keeps the compiler from calling it anyway).
+[[gnu::always_inline]] inline void CopyValues(const double* source, std::int32_t count, double* target)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        target[i] = source[i];
+        __asm__ __volatile__("" ::: "memory");
+    }
+}
+
 // Only where the processor lacks AVX2: out of the blocks' hot code.
 void WidenSamplesPlain(const float* source, double* target, AngelScript::asUINT frames)
 {
@@ -353,10 +365,11 @@ bool CHalvaneFilter::CASImpl::PrepareProcessing()
     m_hasBlockData = true;
     // A context of its own, kept prepared between blocks: the other calls
     // in between (the output pass, the queries) leave it be.
-    m_processBlock = Call(m_engine.PrepareCall("void processBlock(BlockData&)", &m_blockData, m_log, true));
-    m_blockContext = m_processBlock != nullptr ? m_processBlock->GetContext() : nullptr;
-    m_blockCallDoesNothing = m_processBlock != nullptr && m_processBlock->DoesNothing();
-    return m_processBlock != nullptr;
+    const bool prepared =
+        m_engine.PrepareCallIn(m_processBlock, "void processBlock(BlockData&)", &m_blockData, m_log, true);
+    m_blockContext = prepared ? m_processBlock->GetContext() : nullptr;
+    m_blockCallDoesNothing = prepared && m_processBlock->DoesNothing();
+    return prepared;
 }
 
 bool CHalvaneFilter::CASImpl::InitializeGlobals()
@@ -671,7 +684,7 @@ bool CHalvaneFilter::CASImpl::ReportStopped(Orvex::Core::IMessageLog* log)
     // context may still hold that abort, which the next Prepare would keep
     // after a finished run. The block call prepares its own context anew.
     m_aborted = true;
-    if (m_processBlock != nullptr && m_guarded == m_blockContext)
+    if (m_processBlock.has_value() && m_guarded == m_blockContext)
         m_processBlock->Unprepare();
     else if (m_guarded != nullptr)
         m_guarded->Unprepare();
@@ -781,8 +794,8 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     m_blockData.transport = data.transport;
     // A call that would change nothing is not made: the outputs are the
     // arrays as filled, as after the call.
-    const bool ok =
-        m_blockCallDoesNothing || Execute(m_processBlock.get(), m_blockContext, nullptr, 0, Limit::kBlockCall, true);
+    const bool ok = m_blockCallDoesNothing || Execute(m_processBlock.has_value() ? &*m_processBlock : nullptr,
+                                                      m_blockContext, nullptr, 0, Limit::kBlockCall, true);
     // What the script did not write (all of it when the call failed) carries
     // the dry input.
     const std::int32_t outputs = data.outputs != nullptr ? data.outputs->GetCount() : 0;
@@ -821,8 +834,8 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     {
         const std::int32_t params =
             std::min(m_blockParamsCount, static_cast<std::int32_t>(m_metadata.inputDeclarations.size()));
-        std::copy_n(m_metadata.blockBeginParamValues, params, m_beginValues);
-        std::copy_n(m_metadata.blockEndParamValues, params, m_endValues);
+        CopyValues(m_metadata.blockBeginParamValues, params, m_beginValues);
+        CopyValues(m_metadata.blockEndParamValues, params, m_endValues);
         return;
     }
     // The script's own array, which it may have resized.
@@ -830,8 +843,8 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     if (params <= 0)
         return;
     const auto* values = static_cast<const double*>(BufferOf(m_inputParameters));
-    std::copy_n(values, params, m_beginValues);
-    std::copy_n(values, params, m_endValues);
+    CopyValues(values, params, m_beginValues);
+    CopyValues(values, params, m_endValues);
 }
 
 [[gnu::hot, gnu::always_inline]] inline std::uint32_t CHalvaneFilter::CASImpl::ElementsOf(

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +38,10 @@ namespace PluginsFilters
 // block's processing, or any other call) is stopped and fails like a script
 // exception, the script's stack is bounded, and no C++ exception leaves a
 // call.
-class CHalvaneFilter::CASImpl : public CHalvaneFilter::IDSPScriptImpl
+//
+// Aligned so that the members a block touches, which come first, never
+// straddle a page.
+class alignas(1024) CHalvaneFilter::CASImpl final : public CHalvaneFilter::IDSPScriptImpl
 {
 public:
     explicit CASImpl(ScriptMetadata& metadata);
@@ -52,7 +56,7 @@ public:
     // Load, which takes the script back when its text is the same.
     bool Unload() override;
     [[gnu::hot]] bool IsScriptEngineCode() const override { return true; }
-    [[gnu::hot]] bool HasProcessBlock() const override { return m_processBlock != nullptr; }
+    [[gnu::hot]] bool HasProcessBlock() const override { return m_processBlock.has_value(); }
     [[gnu::hot]] bool HasProcessSample() const override { return m_processSample != nullptr; }
     bool HasComputeOutputData() const override { return m_computeOutputData != nullptr; }
     [[gnu::hot]] bool HasUpdateInputParametersForBlock() const override { return m_updateForBlock != nullptr; }
@@ -87,7 +91,6 @@ public:
 
 private:
     using Statement = std::unique_ptr<Orvex::AngelScriptEngine::IASScript>;
-    using Call = std::unique_ptr<Orvex::AngelScriptEngine::CASEngine::CASScript>;
 
     static std::int32_t Length(const AngelScript::CScriptArray* array);
     // The engine with everything that every script of this implementation
@@ -192,7 +195,8 @@ private:
     // wrapper, whose own hot members lead it; the converters too, rather
     // than a global on a page of its own.
     SampleConverters m_converters;
-    Call m_processBlock;
+    // The block call, kept here rather than on a heap block of its own.
+    std::optional<Orvex::AngelScriptEngine::CASEngine::CASScript> m_processBlock;
     Statement m_processSample;
     Statement m_updateForBlock;
     // The block call's own context, and the one that the watchdog aborts.

@@ -304,10 +304,10 @@ CHalvaneFilter::CHalvaneFilter(const FilterSetup& setup, std::int32_t inputMeter
 
 CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other) : CHalvaneFilter(other, other.LockForCopy()) {}
 
-std::unique_lock<std::mutex> CHalvaneFilter::LockForCopy() const
+std::unique_lock<CTryFirstMutex> CHalvaneFilter::LockForCopy() const
 {
     auto* self = const_cast<CHalvaneFilter*>(this);
-    std::unique_lock<std::mutex> guard(self->m_handOver);
+    std::unique_lock<CTryFirstMutex> guard(self->m_handOver);
     // A load started by a block writes the counts, flags and paths copied
     // below until it ends.
     if (m_loading.load())
@@ -318,19 +318,19 @@ std::unique_lock<std::mutex> CHalvaneFilter::LockForCopy() const
     return guard;
 }
 
-CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std::mutex> sourceGuard)
+CHalvaneFilter::CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<CTryFirstMutex> sourceGuard)
     : CBaseCoreDSPFilter(other), m_worker(std::make_unique<Orvex::System::CSingleThreadInvoker>(1.0f)),
       m_loadCommand(this, &CHalvaneFilter::LoadScript), m_deleteImplCommand(this, &CHalvaneFilter::DeleteScriptImpl),
+      m_metersActive(other.m_metersActive.load()), m_positions(other.m_positions),
       m_maxInputParamsCount(other.m_maxInputParamsCount), m_reservedParamsCount(other.m_reservedParamsCount),
-      m_positions(other.m_positions), m_rawParamValues(other.m_rawParamValues),
+      m_rawParamValues(other.m_rawParamValues),
       m_privateOutputInfos(other.m_privateOutputInfos), m_outputStringInfos(other.m_outputStringInfos),
       m_outputValues(other.m_outputValues),
       m_privateOutputValues(other.m_privateOutputValues), m_outputStringValues(other.m_outputStringValues),
       m_outputStringsDirty(other.m_outputStringsDirty), m_factoryScriptsFolder(other.m_factoryScriptsFolder),
       m_userScriptsFolder(other.m_userScriptsFolder), m_vendorName(other.m_vendorName),
       m_productName(other.m_productName), m_enableMeters(other.m_enableMeters), m_reloadToggle(other.m_reloadToggle),
-      m_metadataChanged(other.m_metadataChanged), m_countsChanged(other.m_countsChanged),
-      m_metersActive(other.m_metersActive.load())
+      m_metadataChanged(other.m_metadataChanged), m_countsChanged(other.m_countsChanged)
 {
     m_scriptOk.store(other.m_scriptOk.load());
     m_hideUnusedParameters = other.m_hideUnusedParameters;
@@ -859,7 +859,7 @@ void CHalvaneFilter::SetRawParamValue(std::int32_t index, double value)
 
 void CHalvaneFilter::RunOnWorker(Orvex::Core::ICommand& command)
 {
-    std::lock_guard<std::mutex> guard(m_handOver);
+    std::lock_guard<CTryFirstMutex> guard(m_handOver);
     m_worker->Invoke(&command, false);
 }
 
@@ -871,7 +871,7 @@ void CHalvaneFilter::WaitForWorker()
 
 void CHalvaneFilter::RunGuarded(Orvex::Core::ICommand& command)
 {
-    std::lock_guard<std::mutex> guard(m_handOver);
+    std::lock_guard<CTryFirstMutex> guard(m_handOver);
     // A load still running on the worker may be replacing the implementation:
     // wait for it before looking at it.
     Orvex::Core::TCommand<CHalvaneFilter> idle;
@@ -884,7 +884,7 @@ void CHalvaneFilter::RunGuarded(Orvex::Core::ICommand& command)
 
 void CHalvaneFilter::RequestLoad(const char* path, bool wait)
 {
-    std::lock_guard<std::mutex> guard(m_handOver);
+    std::lock_guard<CTryFirstMutex> guard(m_handOver);
     // An empty command waits for whatever the worker is still running.
     Orvex::Core::TCommand<CHalvaneFilter> idle;
     m_worker->Invoke(&idle, false);
@@ -900,6 +900,7 @@ void CHalvaneFilter::RequestLoad(const char* path, bool wait)
 
 void CHalvaneFilter::DeleteScriptImpl()
 {
+    m_engineScript = nullptr;
     m_scriptImpl.reset();
 }
 

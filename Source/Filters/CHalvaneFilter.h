@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Filters/CHalvaneFilterLog.h"
+#include "Filters/CTryFirstMutex.h"
 #include "Orvex/Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Orvex/Audio/DSP/CDynamicStringsValues.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
@@ -57,7 +58,10 @@ namespace PluginsFilters
 // guard: while a load, a query or a command holds it, a block passes through
 // and keeps its property changes for the next block that takes the guard, and
 // an output pass is left to a later one.
-class CHalvaneFilter : public Orvex::Audio::DSP::CBaseCoreDSPFilter
+//
+// Aligned so that what every block touches, the base filter's members and
+// the group after the guard, never straddles a page.
+class alignas(1024) CHalvaneFilter : public Orvex::Audio::DSP::CBaseCoreDSPFilter
 {
 public:
     static constexpr std::int32_t kReservedParamsCount = 7;
@@ -209,6 +213,12 @@ public:
     // What the filter and its script implementation share.
     struct ScriptMetadata
     {
+        // What the blocks read first, together.
+        TransportCache transport;
+        // processBlock's start and end parameter values in the script's
+        // ranges when the block carries property sets; null otherwise.
+        const double* blockBeginParamValues = nullptr;
+        const double* blockEndParamValues = nullptr;
         std::uint32_t audioInputsCount = 0;
         std::uint32_t audioOutputsCount = 0;
         std::uint32_t auxAudioInputsCount = 0;
@@ -218,7 +228,6 @@ public:
         std::int32_t maxBlockSize = 0;
         std::int32_t blockBufferLength = 0;
         double sampleRate = 0.0;
-        TransportCache transport;
         Orvex::Core::CCharString scriptFilePath;
         Orvex::Core::CCharString scriptDataPath;
         Orvex::Core::CCharString userDocumentsPath;
@@ -227,10 +236,6 @@ public:
         // The current texts of input strings 1 to 16 (null: empty), held by
         // the filter for the script's input update.
         const char* inputStringValues[kInputStringsCount] = {};
-        // processBlock's start and end parameter values in the script's
-        // ranges when the block carries property sets; null otherwise.
-        const double* blockBeginParamValues = nullptr;
-        const double* blockEndParamValues = nullptr;
         // Where audio-path calls report (script prints, run-time errors): a
         // log that never blocks. Null: the log given to Load.
         Orvex::Core::IMessageLog* realTimeLog = nullptr;
@@ -417,10 +422,10 @@ protected:
     void WaitForWorker();
 
 private:
-    CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<std::mutex> sourceGuard);
+    CHalvaneFilter(const CHalvaneFilter& other, std::unique_lock<CTryFirstMutex> sourceGuard);
     // The engine guard held after any load in progress: what a copy reads
     // stays still.
-    std::unique_lock<std::mutex> LockForCopy() const;
+    std::unique_lock<CTryFirstMutex> LockForCopy() const;
     void DeclareParameters(const FilterSetup& setup);
     void DeclarePrivateOutputs();
     void DeclareStrings(const FilterSetup& setup);
@@ -495,6 +500,8 @@ private:
     void UpdateInputsCommand();
     // A block's script calls, always on the calling thread under the guard.
     void RunBlock(const Orvex::Audio::DSP::FilterProcessData& data);
+    template <typename TImpl>
+    void RunBlockOn(TImpl& impl, const Orvex::Audio::DSP::FilterProcessData& data);
     void ProcessSamples(const Orvex::Audio::DSP::FilterProcessData& data);
     // Audio thread: the dry input into the outputs from `firstOutput` up to
     // `endOutput` (excluded), output i taking input min(i, last input).
@@ -538,10 +545,14 @@ private:
                                 const Orvex::Core::CCharString& product);
 
     std::unique_ptr<Orvex::System::CSingleThreadInvoker> m_worker;
-    std::mutex m_handOver;
+    CTryFirstMutex m_handOver;
     Orvex::Core::TCommand<CHalvaneFilter> m_loadCommand;
     Orvex::Core::TCommand<CHalvaneFilter> m_deleteImplCommand;
     std::unique_ptr<IDSPScriptImpl> m_scriptImpl;
+    // m_scriptImpl when it is a script engine implementation of this
+    // library's own, else null: the blocks call it as its own type, without
+    // its table of virtual functions, which a block after a pause finds cold.
+    CASImpl* m_engineScript = nullptr;
     std::atomic<bool> m_loading{false};
     std::atomic<bool> m_initialized{false};
     std::atomic<bool> m_scriptOk{false};
@@ -550,18 +561,8 @@ private:
     std::atomic<bool> m_layoutStale{false};
     // Only read and written under m_handOver.
     bool m_onCallingThread = false;
-    ScriptMetadata m_metadata;
-    Orvex::Core::TCommand<CHalvaneFilter> m_updateInputsCommand{this, &CHalvaneFilter::UpdateInputsCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_resetCommand{this, &CHalvaneFilter::ResetCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_tailCommand{this, &CHalvaneFilter::TailCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_latencyCommand{this, &CHalvaneFilter::LatencyCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_silenceCommand{this, &CHalvaneFilter::SilenceCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_outputPassCommand{this, &CHalvaneFilter::OutputPassCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_outputStringsCommand{this, &CHalvaneFilter::OutputStringsCommand};
-    Orvex::Core::TCommand<CHalvaneFilter> m_adjustCountsCommand{this, &CHalvaneFilter::AdjustCountsCommand};
-    // Posted by output passes, which run on the audio thread too, never
-    // waited for: the log's file work happens on the worker.
-    Orvex::Core::TCommand<CHalvaneFilterLog> m_logHousekeepingCommand{&m_log, &CHalvaneFilterLog::Housekeep};
+    // What every block reads or writes comes next, together, so that a
+    // block after a pause finds it on a few lines.
     // Arguments and results of the commands; only touched under m_handOver.
     std::int32_t m_rampRows = 0;
     std::int32_t m_intResult = 0;
@@ -574,6 +575,28 @@ private:
     // off, and blocks leave them be until the meters are on again.
     bool m_meterLevelsAtRest = false;
     const Orvex::Audio::DSP::ITransportInfo* m_currentTransport = nullptr;
+    bool m_hasSkippedProperties = false;
+    std::atomic<bool> m_resetMeters{false};
+    std::atomic<bool> m_metersActive{true};
+    std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_inputMeter;
+    std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_outputMeter;
+    // The meters run on the audio thread, which publishes their level and
+    // hold per meter channel (inputs first) here, linear, for the output
+    // passes to convert to dB.
+    std::unique_ptr<std::atomic<double>[]> m_meterLevels;
+    OutputPositions m_positions;
+    ScriptMetadata m_metadata;
+    Orvex::Core::TCommand<CHalvaneFilter> m_updateInputsCommand{this, &CHalvaneFilter::UpdateInputsCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_resetCommand{this, &CHalvaneFilter::ResetCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_tailCommand{this, &CHalvaneFilter::TailCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_latencyCommand{this, &CHalvaneFilter::LatencyCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_silenceCommand{this, &CHalvaneFilter::SilenceCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_outputPassCommand{this, &CHalvaneFilter::OutputPassCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_outputStringsCommand{this, &CHalvaneFilter::OutputStringsCommand};
+    Orvex::Core::TCommand<CHalvaneFilter> m_adjustCountsCommand{this, &CHalvaneFilter::AdjustCountsCommand};
+    // Posted by output passes, which run on the audio thread too, never
+    // waited for: the log's file work happens on the worker.
+    Orvex::Core::TCommand<CHalvaneFilterLog> m_logHousekeepingCommand{&m_log, &CHalvaneFilterLog::Housekeep};
     Orvex::Audio::DSP::StringItem* m_inputStringItems[kInputStringsCount] = {};
     std::vector<double> m_blockEndValues;
     std::vector<const float*> m_frameInputs;
@@ -582,21 +605,13 @@ private:
     std::vector<float*> m_frameOutputs;
     std::vector<std::int32_t> m_frameOutputStrides;
     std::vector<std::int32_t> m_frameOutputPositions;
-    std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_inputMeter;
-    std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_outputMeter;
-    // The meters run on the audio thread, which publishes their level and
-    // hold per meter channel (inputs first) here, linear, for the output
-    // passes to convert to dB.
-    std::unique_ptr<std::atomic<double>[]> m_meterLevels;
     // The levels the output pass last turned into decibels (output path
     // only): a level that holds still is not converted again.
     std::unique_ptr<double[]> m_meterLevelsPublished;
-    std::atomic<bool> m_resetMeters{false};
     Orvex::Core::CCharString m_documentationPath;
     Orvex::Core::CCharString m_guiPath;
     bool m_hideUnusedParameters = false;
     Orvex::Audio::DSP::CFilterProperties m_skippedProperties;
-    bool m_hasSkippedProperties = false;
     // Emptied script output strings with the room a load declared, made on
     // the worker and swapped in by the next UpdateOutputData; afterwards they
     // hold the replaced buffers until the next load.
@@ -623,7 +638,6 @@ private:
 
     std::int32_t m_maxInputParamsCount = 0;
     std::int32_t m_reservedParamsCount = kReservedParamsCount;
-    OutputPositions m_positions;
     std::vector<double> m_rawParamValues;
     std::vector<double> m_scriptRangeValues[3];
 
@@ -660,7 +674,6 @@ private:
     // only; 0: none).
     std::uint32_t m_statusVersionShown = 0;
     bool m_countsChanged = false;
-    std::atomic<bool> m_metersActive{true};
     bool m_firstLoadWaits = true;
 
     std::vector<MetadataReference> m_inputDisplayNames;

@@ -101,6 +101,7 @@ void CHalvaneFilter::LoadScript()
     m_metadata.realTimeLog = &m_log.GetRealTimeLog();
     if (!kept)
         m_scriptImpl.reset(CreateScriptImpl(path.c_str()));
+    m_engineScript = dynamic_cast<CASImpl*>(m_scriptImpl.get());
     const bool ok = m_scriptImpl != nullptr && m_scriptImpl->Load(path.c_str(), m_log);
     m_scriptOk.store(ok);
     m_scriptReportsLatency.store(ok && m_scriptImpl->HasGetLatency());

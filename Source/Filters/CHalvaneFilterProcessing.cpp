@@ -1,4 +1,5 @@
 #include "Filters/CHalvaneFilter.h"
+#include "Filters/CASImpl.h"
 #include "Filters/ScopedFlushDenormals.h"
 
 #include "Orvex/Audio/DSP/AudioStreamOperations.h"
@@ -153,7 +154,7 @@ void CHalvaneFilter::UpdateInputsCommand()
 
 void CHalvaneFilter::ApplyProperties(const DSP::IConstFilterProperties& properties)
 {
-    std::lock_guard<std::mutex> guard(m_handOver);
+    std::lock_guard<CTryFirstMutex> guard(m_handOver);
     // An earlier load that did not wait may still be running.
     if (m_loading.load())
     {
@@ -331,7 +332,7 @@ void CHalvaneFilter::SkipSilentSamples(std::int32_t samplesCount)
 
 void CHalvaneFilter::ApplyOutsideBlock(const DSP::IConstFilterProperties* properties)
 {
-    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    std::unique_lock<CTryFirstMutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock() || m_loading.load())
     {
         if (properties != nullptr)
@@ -364,7 +365,7 @@ void CHalvaneFilter::Prepare(const DSP::ProcessingSetup& setup, bool changed)
         setup.maxBlockSize == m_metadata.maxBlockSize && GetSampleRate() == m_metadata.sampleRate)
         return;
 
-    std::lock_guard<std::mutex> guard(m_handOver);
+    std::lock_guard<CTryFirstMutex> guard(m_handOver);
     // The script reads these values: no load or command may run meanwhile.
     Orvex::Core::TCommand<CHalvaneFilter> idle;
     m_worker->Invoke(&idle, false);
@@ -416,7 +417,7 @@ void CHalvaneFilter::Prepare(const DSP::ProcessingSetup& setup, bool changed)
 void CHalvaneFilter::Reset()
 {
     // A processing setup's reset: never on the audio thread.
-    std::lock_guard<std::mutex> guard(m_handOver);
+    std::lock_guard<CTryFirstMutex> guard(m_handOver);
     if (m_loading.load())
         return;
     if (EnsureScriptInitialized() && m_scriptImpl != nullptr && m_scriptImpl->HasReset())
@@ -443,7 +444,7 @@ void CHalvaneFilter::ResetCommand()
     // The audio thread never waits for another thread's hand-over: when the
     // guard is busy (a load, a query, a command, an output pass) the block
     // passes through and its property changes wait for the next block.
-    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    std::unique_lock<CTryFirstMutex> guard(m_handOver, std::try_to_lock);
     bool processed = false;
     if (guard.owns_lock() && !m_loading.load())
         processed = PassThroughBlock(data);
@@ -564,6 +565,15 @@ void CHalvaneFilter::ResetCommand()
 
 [[gnu::hot]] void CHalvaneFilter::RunBlock(const DSP::FilterProcessData& data)
 {
+    if (m_engineScript != nullptr)
+        RunBlockOn(*m_engineScript, data);
+    else
+        RunBlockOn(*m_scriptImpl, data);
+}
+
+template <typename TImpl>
+[[gnu::hot]] void CHalvaneFilter::RunBlockOn(TImpl& impl, const DSP::FilterProcessData& data)
+{
     const std::int32_t n = std::max(data.samplesCount, 0);
     // Every way below writes every output, the dry input where the script
     // leaves one as it is.
@@ -574,20 +584,20 @@ void CHalvaneFilter::ResetCommand()
             DSP::ClearStreams(*data.outputs, n);
         return;
     }
-    if (m_transportChanged && m_scriptImpl->HasUpdateInputParametersForBlock())
-        Fold(m_scriptImpl->updateInputParametersForBlock());
+    if (m_transportChanged && impl.HasUpdateInputParametersForBlock())
+        Fold(impl.updateInputParametersForBlock());
     m_transportChanged = false;
 
-    if (m_scriptImpl->HasProcessSample())
+    if (impl.HasProcessSample())
     {
         CopyDryInput(data, 0);
         ProcessSamples(data);
     }
-    else if (m_scriptImpl->HasProcessBlock())
+    else if (impl.HasProcessBlock())
     {
-        if (!m_scriptImpl->WritesEveryOutput())
+        if (!impl.WritesEveryOutput())
             CopyDryInput(data, 0);
-        Fold(m_scriptImpl->processBlock(data));
+        Fold(impl.processBlock(data));
     }
     else
     {
@@ -708,7 +718,7 @@ std::int32_t CHalvaneFilter::GetTailSize() const
     // skips it) leaves only the meter's tail.
     if (m_loading.load() || (m_initialized.load() && !m_scriptReportsTail.load()))
         return KeepAnswer(self->m_lastTail, m_metersActive ? m_outputMeterTail.load() : 0);
-    std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
+    std::unique_lock<CTryFirstMutex> guard(self->m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastTail.load();
     const CCallingThreadScope callingThread(*self);
@@ -736,7 +746,7 @@ std::int32_t CHalvaneFilter::GetLatency() const
     auto* self = const_cast<CHalvaneFilter*>(this);
     if (!m_scriptReportsLatency.load())
         return KeepAnswer(self->m_lastLatency, 0);
-    std::unique_lock<std::mutex> guard(self->m_handOver, std::try_to_lock);
+    std::unique_lock<CTryFirstMutex> guard(self->m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastLatency.load();
     const CCallingThreadScope callingThread(*self);
@@ -766,7 +776,7 @@ bool CHalvaneFilter::WantsSilentInput()
 {
     if (GetTailSize() < 0)
         return true;
-    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    std::unique_lock<CTryFirstMutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return m_lastSilence.load();
     const CCallingThreadScope callingThread(*this);
@@ -802,7 +812,7 @@ void CHalvaneFilter::ComputeOutputData()
     // a query or a command, nor hand the script's calls to the worker. A pass
     // that finds the guard busy changes nothing; what it would have published
     // (countsChanged, the meters) stays for the next one.
-    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    std::unique_lock<CTryFirstMutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return;
     const CCallingThreadScope callingThread(*this);
@@ -971,7 +981,7 @@ void CHalvaneFilter::UpdateOutputData()
 {
     // As ComputeOutputData: a busy guard leaves metadataChanged and the
     // script's strings for the next pass.
-    std::unique_lock<std::mutex> guard(m_handOver, std::try_to_lock);
+    std::unique_lock<CTryFirstMutex> guard(m_handOver, std::try_to_lock);
     if (!guard.owns_lock())
         return;
     const CCallingThreadScope callingThread(*this);

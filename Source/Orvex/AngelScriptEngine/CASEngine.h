@@ -6,6 +6,7 @@
 #include "Platform/AngelScriptJIT/CDirectCall.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -216,6 +217,11 @@ public:
     // between runs: a run is then the context's execution alone, and the
     // other scripts' runs in between leave that preparation be.
     CASScript* PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log, bool ownContext = false);
+    // The same script made in `slot` (emptied first) rather than on the
+    // heap, for a caller that keeps it beside what its runs touch. False,
+    // `slot` empty, where PrepareCall gives null.
+    bool PrepareCallIn(std::optional<CASScript>& slot, const char* declaration, void* argument, Core::IMessageLog* log,
+                       bool ownContext = false);
 
     // Run a snippet on the module and context; true when it ran to its end.
     bool Execute(const char* code, Core::IMessageLog* log);
@@ -247,6 +253,11 @@ public:
     int GetStringTypeId() const { return m_stringTypeId; }
 
 private:
+    // PrepareCall's checks and context; `place` makes the script, given
+    // the function (one reference taken), the argument and the context.
+    template <typename TPlace>
+    CASScript* MakeCall(const char* declaration, void* argument, Core::IMessageLog* log, bool ownContext,
+                        const TPlace& place);
     class CLogScope;
     friend class CLogScope;
 

@@ -390,8 +390,9 @@ IASScript* CASEngine::CompileTypedFunction(const char* code, int returnTypeId, C
     return function != nullptr ? new CASScript(*this, function) : nullptr;
 }
 
-CASEngine::CASScript* CASEngine::PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log,
-                                             bool ownContext)
+template <typename TPlace>
+CASEngine::CASScript* CASEngine::MakeCall(const char* declaration, void* argument, Core::IMessageLog* log,
+                                          bool ownContext, const TPlace& place)
 {
     const CLogScope scope(*this, log);
     if (m_module == nullptr || m_context == nullptr || declaration == nullptr)
@@ -409,7 +410,28 @@ CASEngine::CASScript* CASEngine::PrepareCall(const char* declaration, void* argu
         context->SetExceptionCallback(asFUNCTION(OnException), this, asCALL_CDECL);
     }
     function->AddRef();
-    return new CASScript(*this, function, argument, context);
+    return place(*this, function, argument, context);
+}
+
+CASEngine::CASScript* CASEngine::PrepareCall(const char* declaration, void* argument, Core::IMessageLog* log,
+                                             bool ownContext)
+{
+    const auto place = [](CASEngine& owner, asIScriptFunction* function, void* parameter,
+                          asIScriptContext* context) -> CASScript* {
+        return new CASScript(owner, function, parameter, context);
+    };
+    return MakeCall(declaration, argument, log, ownContext, place);
+}
+
+bool CASEngine::PrepareCallIn(std::optional<CASScript>& slot, const char* declaration, void* argument,
+                              Core::IMessageLog* log, bool ownContext)
+{
+    slot.reset();
+    const auto place = [&slot](CASEngine& owner, asIScriptFunction* function, void* parameter,
+                               asIScriptContext* context) -> CASScript* {
+        return &slot.emplace(owner, function, parameter, context);
+    };
+    return MakeCall(declaration, argument, log, ownContext, place) != nullptr;
 }
 
 int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
@@ -424,8 +446,8 @@ int CASEngine::ExecuteString(const char* code, void* storage, int returnTypeId)
     return result;
 }
 
-[[gnu::hot]] int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage, int returnTypeId,
-                            void* argument)
+[[gnu::hot]] int CASEngine::RunOnContext(asIScriptFunction* function, asIScriptContext* context, void* storage,
+                                         int returnTypeId, void* argument)
 {
     // A script of the wrapper that calls back into it nests: the run goes on
     // the context that the script runs on, whose state is kept, and the

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,41 @@ TEST_P(CASEngineScriptsTest, PreparedCallsRunTheFunctionOnItsArgumentWithoutAllo
     ASSERT_NE(fail, nullptr);
     EXPECT_FALSE(fail->Execute(&log));
     EXPECT_TRUE(LoggedError("Exception: Index out of bounds in calls(4:")) << AllMessages();
+    io->Release();
+}
+
+// A call made in the caller's slot is the same call as one made on the
+// heap; a declaration that finds none leaves the slot empty, whatever it held.
+TEST_P(CASEngineScriptsTest, ACallMadeInPlaceRunsAsOneOnTheHeapAndAFailureEmptiesTheSlot)
+{
+    ASSERT_TRUE(engine.AddSectionFromMemory("inplace", "void scale(array<double>& io) { io[0] *= 2; }\n", &log));
+    ASSERT_TRUE(engine.Build(&log)) << AllMessages();
+    AngelScript::CScriptArray* io =
+        AngelScript::CScriptArray::Create(engine.GetScriptEngine()->GetTypeInfoByDecl("array<double>"), 1);
+    ASSERT_NE(io, nullptr);
+    *static_cast<double*>(io->At(0)) = 1.5;
+
+    std::optional<CASEngine::CASScript> slot;
+    ASSERT_TRUE(engine.PrepareCallIn(slot, "void scale(array<double>&)", io, &log, true));
+    ASSERT_TRUE(slot.has_value());
+    ASSERT_NE(slot->GetContext(), nullptr);
+    EXPECT_NE(slot->GetContext(), engine.GetContext());
+    // The first run may allocate; the later ones do not.
+    ASSERT_TRUE(slot->Execute(&log)) << AllMessages();
+    {
+        OrvexTest::CScopedAllocationCounter counter;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(slot->Execute(&log)) << AllMessages();
+        counter.Stop();
+        if (OrvexTest::AllocationCountingAvailable())
+        {
+            EXPECT_EQ(counter.Count(), 0);
+        }
+    }
+    EXPECT_EQ(*static_cast<double*>(io->At(0)), 12.0);
+
+    EXPECT_FALSE(engine.PrepareCallIn(slot, "void missing(array<double>&)", io, &log, true));
+    EXPECT_FALSE(slot.has_value());
     io->Release();
 }
 
