@@ -15,6 +15,7 @@
 #include "MIDISettingsTestSupport.h"
 
 #include "Support/CapturedPictureFixture.h"
+#include "Support/ScopedTempFolder.h"
 
 #include "Orvex/GUI/Widgets/ControlWidgetFixture.h"
 
@@ -227,8 +228,8 @@ TEST_F(PluginSettingsDialog, BrowseStartsOnThePathOnlyWhenTheFileExists)
 {
     auto* sink = dynamic_cast<W::HeadlessFileDialogSink*>(&m_system.Backend()->FileDialogs());
     ASSERT_NE(sink, nullptr);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halvane-general-pane";
-    std::filesystem::create_directories(folder);
+    const Halvane::Testing::ScopedTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     const std::string existing = (folder / "skin.xml").string();
     std::ofstream(existing) << "<SKIN/>";
     CPluginSettingsDialog& dialog = Open(1, 1, true, true);
@@ -247,7 +248,6 @@ TEST_F(PluginSettingsDialog, BrowseStartsOnThePathOnlyWhenTheFileExists)
         // Cancelled: the path stays.
         EXPECT_EQ(m_skinPath.GetValue(), c.path);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PluginSettingsDialog, TheControlInputPaneIsTheReferencePicture)

@@ -7,6 +7,7 @@
 #include "Platform/Windowing/X11/X11Backend.h"
 
 #include "Support/CapturedPictureFixture.h"
+#include "Support/ScopedTempFolder.h"
 #include "Support/TestSync.h"
 #include "Support/TickWindow.h"
 #include "Support/X11HostWindow.h"
@@ -67,8 +68,8 @@ TEST(PluginSettingsDialogOnX11, RunsModallyAndClosesOnAClickOnOk)
     EXPECT_EQ(dialog.GetInputPane().GetParameterRowCount(), 2);
 
     // What the X server shows of the dialog is what the dialog composed.
-    const std::string composed =
-        (std::filesystem::temp_directory_path() / "halvane-settings-dialog-x11.png").string();
+    const Halvane::Testing::ScopedTempFolder temp;
+    const std::string composed = temp / "settings-dialog.png";
     auto* backend = static_cast<W::X11::X11Backend*>(system.Backend());
     // Timer messages keep the pump waking while it waits for the server.
     HalvaneTests::CTickWindow ticks;
@@ -92,7 +93,6 @@ TEST(PluginSettingsDialogOnX11, RunsModallyAndClosesOnAClickOnOk)
             return shown >= 0 && shown <= 1;
         },
         std::chrono::seconds(10));
-    std::filesystem::remove(composed);
     EXPECT_TRUE(same) << "largest channel difference on the screen " << shown;
 
     // The control input pane is what the headless back end draws.
