@@ -116,14 +116,9 @@ void CFilterBypassManagerBase::SetCrossfadeTime(double milliseconds)
     m_gainStep = static_cast<float>(m_active ? step : -step);
 }
 
-void CFilterBypassManagerBase::SetBypass(bool bypassed)
+void CFilterBypassManagerBase::ChangeBypass(bool bypassed)
 {
-    // Called with every block: the filter, told with Prepare and with every
-    // change, is left alone while nothing changes (a call through its table
-    // and a line of its own).
     const bool active = !bypassed;
-    if (active == m_active)
-        return;
     if (m_filter != nullptr)
         m_filter->SetBypass(bypassed);
     m_active = active;

@@ -47,7 +47,14 @@ public:
     // Attaches the filter (not owned; may be null) and sizes every buffer.
     void Prepare(IFilter* filter, double sampleRate, std::int32_t maxBlockSize);
     void SetCrossfadeTime(double milliseconds);
-    void SetBypass(bool bypassed);
+    // Called with every block: the filter, told with Prepare and with every
+    // change, is left alone while nothing changes (a call through its table
+    // and a line of its own).
+    void SetBypass(bool bypassed)
+    {
+        if (bypassed == m_active)
+            ChangeBypass(bypassed);
+    }
     void Process(const FilterProcessData& data);
     // A block whose inputs are silent; answers whether the filter still
     // produced output.
@@ -62,6 +69,7 @@ public:
     std::int32_t GetLatencyRoom() const { return m_room; }
 
 private:
+    [[gnu::noinline]] void ChangeBypass(bool bypassed);
     // Takes the filter's latency for the dry path when it changed.
     void FollowLatency();
     // Steps shared by both process calls: latency check, MIDI routing while
