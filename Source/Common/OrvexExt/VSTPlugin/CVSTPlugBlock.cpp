@@ -155,15 +155,8 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
     SendGatheredEvents();
     SendOutputsToHost();
 
-    if (cOut != 0)
-    {
-        for (std::int32_t k = cOut; k < m_numOutputsInUse; ++k)
-            FillZeros(ChannelOf(outputs, k), n);
-    }
-    else
-    {
-        PassThrough(inputs, outputs, n);
-    }
+    if (cOut == 0 || cOut < m_numOutputsInUse)
+        FillUnusedOutputs(inputs, outputs, n, cOut);
     if (const DSP::IFilter* filter = internals.GetFilter())
         m_tailSize = filter->GetTailSize();
     // Inside the block: see ReportLatency.
@@ -171,10 +164,15 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
     internals.EndBlock(n);
 }
 
-void CVSTPlug::SendGatheredEvents()
+void CVSTPlug::FillUnusedOutputs(float** inputs, float** outputs, std::int32_t n, std::int32_t written)
 {
-    m_midiOut.Flush();
-    m_midiOut.Clear();
+    if (written == 0)
+    {
+        PassThrough(inputs, outputs, n);
+        return;
+    }
+    for (std::int32_t k = written; k < m_numOutputsInUse; ++k)
+        FillZeros(ChannelOf(outputs, k), n);
 }
 
 void CVSTPlug::SendOutputsToHost()
@@ -190,13 +188,17 @@ void CVSTPlug::SendOutputsToHost()
         refresh.Reset();
     // A refresh that found the outputs busy is tried again.
     if (due || internals.AreOutputsPending())
-    {
-        m_updatingBlockOutputs = true;
-        internals.RunOutputUpdate();
-        m_updatingBlockOutputs = false;
-        internals.SendMIDIParamMessages(target, true);
-        SendGatheredEvents();
-    }
+        RefreshOutputsForHost(target);
+}
+
+void CVSTPlug::RefreshOutputsForHost(Orvex::Audio::MIDI::IMIDITarget& target)
+{
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
+    m_updatingBlockOutputs = true;
+    internals.RunOutputUpdate();
+    m_updatingBlockOutputs = false;
+    internals.SendMIDIParamMessages(target, true);
+    SendGatheredEvents();
 }
 
 // The effect record's latency is written only while the block lock is held
