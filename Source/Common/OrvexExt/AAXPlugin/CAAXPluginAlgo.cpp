@@ -349,29 +349,33 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
         internals.CommitBlockParamValues();
     internals.PublishOutputs();
 
-    const std::int32_t configurationOutputs = io.outputs;
-    if (configurationOutputs == 0)
-    {
-        for (std::int32_t c = 0; c < m_usableOutputs; ++c)
-        {
-            float* output = ChannelAt(outputs, c, offset);
-            const float* input = c < m_hostInputs ? ChannelAt(inputs, c, offset) : nullptr;
-            if (output == nullptr || output == input)
-                continue;
-            if (input != nullptr)
-                std::memmove(output, input, sizeof(float) * static_cast<std::size_t>(n));
-            else
-                Silence(output, n);
-        }
-    }
-    else
-    {
-        for (std::int32_t c = configurationOutputs; c < m_usableOutputs; ++c)
-            Silence(ChannelAt(outputs, c, offset), n);
-    }
+    if (io.outputs == 0 || io.outputs < m_usableOutputs)
+        FillUnusedOutputs(inputs, outputs, offset, n, io.outputs);
     FlushOutputs(midiOut);
     ReportLatency();
     internals.EndBlock(n);
+}
+
+void CAAXPluginAlgo::FillUnusedOutputs(float* const* inputs, float* const* outputs, std::int32_t offset, std::int32_t n,
+                                       std::int32_t written)
+{
+    if (written != 0)
+    {
+        for (std::int32_t c = written; c < m_usableOutputs; ++c)
+            Silence(ChannelAt(outputs, c, offset), n);
+        return;
+    }
+    for (std::int32_t c = 0; c < m_usableOutputs; ++c)
+    {
+        float* output = ChannelAt(outputs, c, offset);
+        const float* input = c < m_hostInputs ? ChannelAt(inputs, c, offset) : nullptr;
+        if (output == nullptr || output == input)
+            continue;
+        if (input != nullptr)
+            std::memmove(output, input, sizeof(float) * static_cast<std::size_t>(n));
+        else
+            Silence(output, n);
+    }
 }
 
 void CAAXPluginAlgo::FlushOutputs(AAX_IMIDINode* node)
