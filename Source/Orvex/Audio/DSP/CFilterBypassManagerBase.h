@@ -84,23 +84,25 @@ private:
     std::int32_t GetInputsCount() const;
     std::int32_t GetOutputsCount() const;
 
+    // What a steady block reads comes first, on as few lines as it takes:
+    // on a block after a sleep each of them is a cache miss.
     bool m_started = false;
-    DynamicStreams* m_wetBuffers;
-    double m_sampleRate = 0.0;
-    std::int32_t m_steady = 1;
-    float m_gain = 0.0F;
-    float m_gainStep = 0.0F;
-    double m_crossfadeTime = 0.0;
     bool m_active = true;
+    bool m_lastSilentAnswer = false;
+    std::int32_t m_steady = 1;
     IFilter* m_filter = nullptr;
-    CEmptyStreams m_silentInputs{1, 1};
-    DynamicStreams m_delayLines;
-    Containers::TVectorMapper<IAudioStream> m_dryMapper;
     std::int32_t m_latency = 0;
     std::int32_t m_room = 0;
     // The dry path's delay: the latency within the room.
     std::int32_t m_dryLatency = 0;
-    bool m_lastSilentAnswer = false;
+    float m_gain = 0.0F;
+    float m_gainStep = 0.0F;
+    DynamicStreams* m_wetBuffers;
+    double m_sampleRate = 0.0;
+    double m_crossfadeTime = 0.0;
+    CEmptyStreams m_silentInputs{1, 1};
+    DynamicStreams m_delayLines;
+    Containers::TVectorMapper<IAudioStream> m_dryMapper;
 };
 
 // The dry/wet mix of a fade: out = (1 - g^2) * dry + g * wet per sample, the
