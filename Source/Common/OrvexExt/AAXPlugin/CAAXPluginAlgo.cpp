@@ -199,7 +199,7 @@ void CAAXPluginAlgo::Prepare(double sampleRate, AAX_IController* controller, con
     ReportLatency();
 }
 
-void CAAXPluginAlgo::ReportLatency()
+[[gnu::hot]] void CAAXPluginAlgo::ReportLatency()
 {
     const std::int32_t latency = m_internals.GetBypassManager().GetLatency();
     if (m_controller == nullptr || latency == m_lastLatency)
@@ -208,7 +208,7 @@ void CAAXPluginAlgo::ReportLatency()
     m_controller->SetSignalLatency(latency);
 }
 
-void CAAXPluginAlgo::RenderInstance(const AAX_SPlayerRenderContext& context)
+[[gnu::hot]] void CAAXPluginAlgo::RenderInstance(const AAX_SPlayerRenderContext& context)
 {
     // Nothing to render from: no buffers, no length, or a negative one.
     if (context.bufferLength == nullptr || *context.bufferLength < 0 || context.inputs == nullptr ||
@@ -265,9 +265,9 @@ void CAAXPluginAlgo::RenderInstance(const AAX_SPlayerRenderContext& context)
     m_midi.Clear();
 }
 
-void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::int32_t sideIndex,
-                              std::int32_t offset, std::int32_t n, const CAAXMIDIEventList& midi,
-                              AAX_IMIDINode* midiOut)
+[[gnu::hot]] void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::int32_t sideIndex,
+                                           std::int32_t offset, std::int32_t n, const CAAXMIDIEventList& midi,
+                                           AAX_IMIDINode* midiOut)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = m_internals;
     internals.BeginBlock();
@@ -378,7 +378,7 @@ void CAAXPluginAlgo::FillUnusedOutputs(float* const* inputs, float* const* outpu
     }
 }
 
-void CAAXPluginAlgo::FlushOutputs(AAX_IMIDINode* node)
+[[gnu::hot]] void CAAXPluginAlgo::FlushOutputs(AAX_IMIDINode* node)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = m_internals;
     CAAXMIDITarget target(node);
@@ -425,7 +425,7 @@ void CAAXPluginAlgo::CopyOutputValues()
         m_outputs.Find(i)->SetValueFromPlugin(values.GetValue(i));
 }
 
-void RenderAudio(AAX_SPlayerRenderContext* const first[], const void* end)
+[[gnu::hot]] void RenderAudio(AAX_SPlayerRenderContext* const first[], const void* end)
 {
     if (first == nullptr)
         return;

@@ -11,7 +11,7 @@ namespace
 constexpr std::int32_t kLastFrameRateIndex = 7;
 } // namespace
 
-CAAXTransportInfo::CAAXTransportInfo(const AAX_ITransport* transport, double sampleRate)
+[[gnu::hot]] CAAXTransportInfo::CAAXTransportInfo(const AAX_ITransport* transport, double sampleRate)
     : m_transport(transport), m_sampleRate(sampleRate)
 {
 }
@@ -46,7 +46,7 @@ double CAAXTransportInfo::GetTickRate() const
     return m_tickRate;
 }
 
-double CAAXTransportInfo::GetTempo() const
+[[gnu::hot]] double CAAXTransportInfo::GetTempo() const
 {
     double tempo = 0.0;
     if (m_transport == nullptr || m_transport->GetCurrentTempo(&tempo) != AAX_SUCCESS)
@@ -54,7 +54,7 @@ double CAAXTransportInfo::GetTempo() const
     return tempo;
 }
 
-std::int32_t CAAXTransportInfo::GetTimeSignatureNumerator() const
+[[gnu::hot]] std::int32_t CAAXTransportInfo::GetTimeSignatureNumerator() const
 {
     std::int32_t numerator = 0;
     std::int32_t denominator = 0;
@@ -63,7 +63,7 @@ std::int32_t CAAXTransportInfo::GetTimeSignatureNumerator() const
     return numerator;
 }
 
-std::int32_t CAAXTransportInfo::GetTimeSignatureDenominator() const
+[[gnu::hot]] std::int32_t CAAXTransportInfo::GetTimeSignatureDenominator() const
 {
     std::int32_t numerator = 0;
     std::int32_t denominator = 0;
@@ -72,7 +72,7 @@ std::int32_t CAAXTransportInfo::GetTimeSignatureDenominator() const
     return denominator;
 }
 
-bool CAAXTransportInfo::IsPlaying() const
+[[gnu::hot]] bool CAAXTransportInfo::IsPlaying() const
 {
     bool playing = false;
     return m_transport != nullptr && m_transport->IsTransportPlaying(&playing) == AAX_SUCCESS && playing;
@@ -121,7 +121,7 @@ void CAAXTransportInfo::FetchBar() const
     });
 }
 
-void CAAXTransportInfo::FetchLoop() const
+[[gnu::hot]] void CAAXTransportInfo::FetchLoop() const
 {
     Ensure(m_loop, [this] {
         bool looping = false;
@@ -156,7 +156,7 @@ double CAAXTransportInfo::GetLastBarStartInQuarterNotes() const
     return m_bar.available ? m_barStart : 0.0;
 }
 
-bool CAAXTransportInfo::IsLooping() const
+[[gnu::hot]] bool CAAXTransportInfo::IsLooping() const
 {
     FetchLoop();
     return m_loop.available && m_looping;

@@ -89,7 +89,7 @@ void CVST3Plug::SilenceOutputs(Vst::ProcessData& data)
     }
 }
 
-Steinberg::tresult PLUGIN_API CVST3Plug::process(Vst::ProcessData& data)
+[[gnu::hot]] Steinberg::tresult PLUGIN_API CVST3Plug::process(Vst::ProcessData& data)
 {
     if (data.numSamples < 0 || data.numInputs < 0 || data.numOutputs < 0 ||
         (data.numInputs > 0 && data.inputs == nullptr) || (data.numOutputs > 0 && data.outputs == nullptr))
@@ -243,8 +243,8 @@ const CVST3Plug::BlockBuses& CVST3Plug::LookUpBlockBuses(const DSP::IIOConfigura
     return m_blockBuses;
 }
 
-bool CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset, std::int32_t count,
-                            bool outputs)
+[[gnu::hot]] bool CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+                                         std::int32_t count, bool outputs)
 {
     bool quiet = true;
     const std::size_t side = outputs ? 1 : 0;
@@ -329,8 +329,8 @@ void CVST3Plug::PassThrough(Vst::ProcessData& data, std::int32_t offset, std::in
     }
 }
 
-void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
-                                 std::int32_t count)
+[[gnu::hot]] void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+                                              std::int32_t count)
 {
     const std::int32_t used = std::min(buses.count[1], data.numOutputs);
     for (std::int32_t j = 0; j < used; ++j)
@@ -353,7 +353,8 @@ void CVST3Plug::ZeroBusChannels(Vst::AudioBusBuffers& bus, int32 first, std::int
     }
 }
 
-void CVST3Plug::SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges, std::int32_t count)
+[[gnu::hot]] void CVST3Plug::SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges,
+                                         std::int32_t count)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& in = m_internals;
     const bool refresh = in.GetOutputRefreshFlag().IsDue() || count == 0;
@@ -371,7 +372,7 @@ void CVST3Plug::SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTa
     in.SendMIDIParamMessages(target, refresh);
 }
 
-void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)
+[[gnu::hot]] void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& in = m_internals;
     in.BeginBlock();

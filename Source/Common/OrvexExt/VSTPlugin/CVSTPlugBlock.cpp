@@ -49,7 +49,7 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
     return 1;
 }
 
-void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+[[gnu::hot]] void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     const std::int32_t n = std::max<std::int32_t>(sampleFrames, 0);
     const std::int32_t limit = GetSliceLimit();
@@ -89,8 +89,8 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
     m_midiIn.Clear();
 }
 
-void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
-                        const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& midi)
+[[gnu::hot]] void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
+                                     const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& midi)
 {
     namespace DSP = Orvex::Audio::DSP;
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
@@ -175,7 +175,7 @@ void CVSTPlug::FillUnusedOutputs(float** inputs, float** outputs, std::int32_t n
         FillZeros(ChannelOf(outputs, k), n);
 }
 
-void CVSTPlug::SendOutputsToHost()
+[[gnu::hot]] void CVSTPlug::SendOutputsToHost()
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
     CVSTMIDITarget target(m_midiOut);
@@ -204,7 +204,7 @@ void CVSTPlug::RefreshOutputsForHost(Orvex::Audio::MIDI::IMIDITarget& target)
 // The effect record's latency is written only while the block lock is held
 // (here, by the idle refresh in OnOutputsChanged and by resume), so the
 // comparison and the write are one step and each change is announced once.
-void CVSTPlug::ReportLatency()
+[[gnu::hot]] void CVSTPlug::ReportLatency()
 {
     const VstInt32 latency = m_internals->GetBypassManager().GetLatency() + GetExtraLatency();
     if (latency == cEffect.initialDelay)

@@ -55,7 +55,7 @@ void CAudioStream::ReleaseBuffer()
     m_owned = false;
 }
 
-void CAudioStream::SetBuffer(float* buffer, std::int32_t offset, bool owned)
+[[gnu::hot]] void CAudioStream::SetBuffer(float* buffer, std::int32_t offset, bool owned)
 {
     if (buffer != m_buffer)
         ReleaseBuffer();
@@ -93,7 +93,7 @@ void CAudioStream::PerformClear() const
     return m_buffer != nullptr ? m_buffer + m_offset : nullptr;
 }
 
-void CAudioStream::SetSilent(bool silent)
+[[gnu::hot]] void CAudioStream::SetSilent(bool silent)
 {
     if (silent == m_silent)
         return;

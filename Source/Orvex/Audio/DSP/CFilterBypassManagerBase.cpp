@@ -129,7 +129,7 @@ void CFilterBypassManagerBase::ChangeBypass(bool bypassed)
     m_steady = 0;
 }
 
-void CFilterBypassManagerBase::FollowLatency()
+[[gnu::hot]] void CFilterBypassManagerBase::FollowLatency()
 {
     const std::int32_t latency = DryPathLatency(*m_filter);
     if (latency != m_latency)
@@ -260,7 +260,7 @@ void CFilterBypassManagerBase::MixFade(const ConstStreamVector& dry, StreamVecto
         m_steady = 1;
 }
 
-void CFilterBypassManagerBase::Process(const FilterProcessData& data)
+[[gnu::hot]] void CFilterBypassManagerBase::Process(const FilterProcessData& data)
 {
     if (data.samplesCount != 0)
         m_started = true;
@@ -315,7 +315,7 @@ void CFilterBypassManagerBase::Process(const FilterProcessData& data)
     MixFade(dry, copy.outputs, n, additive);
 }
 
-bool CFilterBypassManagerBase::ProcessSilentInput(const FilterProcessData& data)
+[[gnu::hot]] bool CFilterBypassManagerBase::ProcessSilentInput(const FilterProcessData& data)
 {
     if (m_filter == nullptr)
         return m_lastSilentAnswer;
