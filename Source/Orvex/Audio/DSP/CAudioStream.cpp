@@ -93,10 +93,8 @@ void CAudioStream::PerformClear() const
     return m_buffer != nullptr ? m_buffer + m_offset : nullptr;
 }
 
-[[gnu::hot]] void CAudioStream::SetSilent(bool silent)
+void CAudioStream::ChangeSilent(bool silent)
 {
-    if (silent == m_silent)
-        return;
     m_silent = silent;
     m_clearPending = silent;
     if (silent && !m_lazyClear)
