@@ -8,6 +8,7 @@
 // a render runs allocates (its recordings are reserved up front).
 #include "Platform/PluginFormats/AaxEffectParameters.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -331,6 +332,7 @@ public:
     }
     AAX_Result GetCurrentLoopPosition(bool* value, std::int64_t* start, std::int64_t* end) const override
     {
+        ++loopCalls;
         *value = looping;
         *start = loopStart;
         *end = loopEnd;
@@ -351,6 +353,7 @@ public:
     }
     AAX_Result GetCurrentTicksPerBeat(std::int32_t* value) const override
     {
+        ++tickRateCalls;
         *value = ticksPerBeat;
         return AAX_SUCCESS;
     }
@@ -377,6 +380,9 @@ public:
     std::int32_t ticksPerBeat = 960000;
     std::int32_t frameRate = 2;
     std::int32_t timeCodeOffset = 12;
+    // The calls of the two queries, from any thread.
+    mutable std::atomic<int> loopCalls{0};
+    mutable std::atomic<int> tickRateCalls{0};
 };
 
 class CAaxMIDINode final : public AAX_IMIDINode

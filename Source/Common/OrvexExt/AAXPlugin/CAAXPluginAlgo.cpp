@@ -199,7 +199,7 @@ void CAAXPluginAlgo::Prepare(double sampleRate, AAX_IController* controller, con
     ReportLatency();
 }
 
-void CAAXPluginAlgo::ReportLatency()
+[[gnu::hot]] void CAAXPluginAlgo::ReportLatency()
 {
     const std::int32_t latency = m_internals.GetBypassManager().GetLatency();
     if (m_controller == nullptr || latency == m_lastLatency)
@@ -208,7 +208,7 @@ void CAAXPluginAlgo::ReportLatency()
     m_controller->SetSignalLatency(latency);
 }
 
-void CAAXPluginAlgo::RenderInstance(const AAX_SPlayerRenderContext& context)
+[[gnu::hot]] void CAAXPluginAlgo::RenderInstance(const AAX_SPlayerRenderContext& context)
 {
     // Nothing to render from: no buffers, no length, or a negative one.
     if (context.bufferLength == nullptr || *context.bufferLength < 0 || context.inputs == nullptr ||
@@ -265,9 +265,9 @@ void CAAXPluginAlgo::RenderInstance(const AAX_SPlayerRenderContext& context)
     m_midi.Clear();
 }
 
-void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::int32_t sideIndex,
-                              std::int32_t offset, std::int32_t n, const CAAXMIDIEventList& midi,
-                              AAX_IMIDINode* midiOut)
+[[gnu::hot]] void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::int32_t sideIndex,
+                                           std::int32_t offset, std::int32_t n, const CAAXMIDIEventList& midi,
+                                           AAX_IMIDINode* midiOut)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = m_internals;
     internals.BeginBlock();
@@ -349,32 +349,36 @@ void CAAXPluginAlgo::RunSlice(float* const* inputs, float* const* outputs, std::
         internals.CommitBlockParamValues();
     internals.PublishOutputs();
 
-    const std::int32_t configurationOutputs = io.outputs;
-    if (configurationOutputs == 0)
-    {
-        for (std::int32_t c = 0; c < m_usableOutputs; ++c)
-        {
-            float* output = ChannelAt(outputs, c, offset);
-            const float* input = c < m_hostInputs ? ChannelAt(inputs, c, offset) : nullptr;
-            if (output == nullptr || output == input)
-                continue;
-            if (input != nullptr)
-                std::memmove(output, input, sizeof(float) * static_cast<std::size_t>(n));
-            else
-                Silence(output, n);
-        }
-    }
-    else
-    {
-        for (std::int32_t c = configurationOutputs; c < m_usableOutputs; ++c)
-            Silence(ChannelAt(outputs, c, offset), n);
-    }
+    if (io.outputs == 0 || io.outputs < m_usableOutputs)
+        FillUnusedOutputs(inputs, outputs, offset, n, io.outputs);
     FlushOutputs(midiOut);
     ReportLatency();
     internals.EndBlock(n);
 }
 
-void CAAXPluginAlgo::FlushOutputs(AAX_IMIDINode* node)
+void CAAXPluginAlgo::FillUnusedOutputs(float* const* inputs, float* const* outputs, std::int32_t offset, std::int32_t n,
+                                       std::int32_t written)
+{
+    if (written != 0)
+    {
+        for (std::int32_t c = written; c < m_usableOutputs; ++c)
+            Silence(ChannelAt(outputs, c, offset), n);
+        return;
+    }
+    for (std::int32_t c = 0; c < m_usableOutputs; ++c)
+    {
+        float* output = ChannelAt(outputs, c, offset);
+        const float* input = c < m_hostInputs ? ChannelAt(inputs, c, offset) : nullptr;
+        if (output == nullptr || output == input)
+            continue;
+        if (input != nullptr)
+            std::memmove(output, input, sizeof(float) * static_cast<std::size_t>(n));
+        else
+            Silence(output, n);
+    }
+}
+
+[[gnu::hot]] void CAAXPluginAlgo::FlushOutputs(AAX_IMIDINode* node)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = m_internals;
     CAAXMIDITarget target(node);
@@ -421,7 +425,7 @@ void CAAXPluginAlgo::CopyOutputValues()
         m_outputs.Find(i)->SetValueFromPlugin(values.GetValue(i));
 }
 
-void RenderAudio(AAX_SPlayerRenderContext* const first[], const void* end)
+[[gnu::hot]] void RenderAudio(AAX_SPlayerRenderContext* const first[], const void* end)
 {
     if (first == nullptr)
         return;

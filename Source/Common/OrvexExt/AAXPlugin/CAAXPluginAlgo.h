@@ -102,6 +102,11 @@ private:
     void RunSlice(float* const* inputs, float* const* outputs, std::int32_t sideIndex, std::int32_t offset,
                   std::int32_t n, const CAAXMIDIEventList& midi, AAX_IMIDINode* midiOut);
     void FlushOutputs(AAX_IMIDINode* node);
+    // Host outputs from `written` on, which the filter does not write: zeros,
+    // or the inputs when the filter has no outputs. Seldom needed, so kept
+    // out of the block's code.
+    [[gnu::cold]] [[gnu::noinline]] void FillUnusedOutputs(float* const* inputs, float* const* outputs,
+                                                           std::int32_t offset, std::int32_t n, std::int32_t written);
     void ReportLatency();
 
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& m_internals;

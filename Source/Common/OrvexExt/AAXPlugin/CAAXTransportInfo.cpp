@@ -1,6 +1,7 @@
 #include "Common/OrvexExt/AAXPlugin/CAAXTransportInfo.h"
 
 #include <cmath>
+#include <thread>
 
 namespace OrvexExt::AAXPlugin
 {
@@ -10,27 +11,42 @@ namespace
 constexpr std::int32_t kLastFrameRateIndex = 7;
 } // namespace
 
-CAAXTransportInfo::CAAXTransportInfo(const AAX_ITransport* transport, double sampleRate)
+[[gnu::hot]] CAAXTransportInfo::CAAXTransportInfo(const AAX_ITransport* transport, double sampleRate)
     : m_transport(transport), m_sampleRate(sampleRate)
 {
-    std::int32_t ticks = 0;
-    if (transport != nullptr && transport->GetCurrentTicksPerBeat(&ticks) == AAX_SUCCESS && ticks > 0)
-        m_tickRate = ticks;
 }
 
 template <typename Fetch>
 void CAAXTransportInfo::Ensure(Group& group, Fetch fetch) const
 {
-    if (group.fetched.load(std::memory_order_acquire))
+    constexpr std::uint8_t kFetching = 1;
+    constexpr std::uint8_t kFetched = 2;
+    if (group.state.load(std::memory_order_acquire) == kFetched)
         return;
-    const std::lock_guard<std::mutex> lock(m_lock);
-    if (group.fetched.load(std::memory_order_relaxed))
+    std::uint8_t expected = 0;
+    if (group.state.compare_exchange_strong(expected, kFetching, std::memory_order_acquire))
+    {
+        group.available = m_transport != nullptr && fetch();
+        group.state.store(kFetched, std::memory_order_release);
         return;
-    group.available = m_transport != nullptr && fetch();
-    group.fetched.store(true, std::memory_order_release);
+    }
+    while (group.state.load(std::memory_order_acquire) != kFetched)
+        std::this_thread::yield();
 }
 
-double CAAXTransportInfo::GetTempo() const
+double CAAXTransportInfo::GetTickRate() const
+{
+    Ensure(m_ticks, [this] {
+        std::int32_t ticks = 0;
+        if (m_transport->GetCurrentTicksPerBeat(&ticks) != AAX_SUCCESS || ticks <= 0)
+            return false;
+        m_tickRate = ticks;
+        return true;
+    });
+    return m_tickRate;
+}
+
+[[gnu::hot]] double CAAXTransportInfo::GetTempo() const
 {
     double tempo = 0.0;
     if (m_transport == nullptr || m_transport->GetCurrentTempo(&tempo) != AAX_SUCCESS)
@@ -38,7 +54,7 @@ double CAAXTransportInfo::GetTempo() const
     return tempo;
 }
 
-std::int32_t CAAXTransportInfo::GetTimeSignatureNumerator() const
+[[gnu::hot]] std::int32_t CAAXTransportInfo::GetTimeSignatureNumerator() const
 {
     std::int32_t numerator = 0;
     std::int32_t denominator = 0;
@@ -47,7 +63,7 @@ std::int32_t CAAXTransportInfo::GetTimeSignatureNumerator() const
     return numerator;
 }
 
-std::int32_t CAAXTransportInfo::GetTimeSignatureDenominator() const
+[[gnu::hot]] std::int32_t CAAXTransportInfo::GetTimeSignatureDenominator() const
 {
     std::int32_t numerator = 0;
     std::int32_t denominator = 0;
@@ -56,7 +72,7 @@ std::int32_t CAAXTransportInfo::GetTimeSignatureDenominator() const
     return denominator;
 }
 
-bool CAAXTransportInfo::IsPlaying() const
+[[gnu::hot]] bool CAAXTransportInfo::IsPlaying() const
 {
     bool playing = false;
     return m_transport != nullptr && m_transport->IsTransportPlaying(&playing) == AAX_SUCCESS && playing;
@@ -85,7 +101,7 @@ double CAAXTransportInfo::GetPositionInQuarterNotes() const
     std::int64_t ticks = 0;
     if (m_transport == nullptr || m_transport->GetCurrentTickPosition(&ticks) != AAX_SUCCESS)
         return 0.0;
-    return static_cast<double>(ticks) / m_tickRate;
+    return static_cast<double>(ticks) / GetTickRate();
 }
 
 void CAAXTransportInfo::FetchBar() const
@@ -98,13 +114,14 @@ void CAAXTransportInfo::FetchBar() const
         if (m_transport->GetCurrentTickPosition(&ticks) != AAX_SUCCESS ||
             m_transport->GetBarBeatPosition(&bars, &beats, &displayTicks, GetPositionInSamples()) != AAX_SUCCESS)
             return false;
-        const double beatTicks = std::trunc((beats - 1) * m_tickRate + 0.5);
-        m_barStart = (static_cast<double>(ticks) - beatTicks - static_cast<double>(displayTicks)) / m_tickRate;
+        const double tickRate = GetTickRate();
+        const double beatTicks = std::trunc((beats - 1) * tickRate + 0.5);
+        m_barStart = (static_cast<double>(ticks) - beatTicks - static_cast<double>(displayTicks)) / tickRate;
         return true;
     });
 }
 
-void CAAXTransportInfo::FetchLoop() const
+[[gnu::hot]] void CAAXTransportInfo::FetchLoop() const
 {
     Ensure(m_loop, [this] {
         bool looping = false;
@@ -113,8 +130,8 @@ void CAAXTransportInfo::FetchLoop() const
         if (m_transport->GetCurrentLoopPosition(&looping, &start, &end) != AAX_SUCCESS)
             return false;
         m_looping = looping;
-        m_loopStart = static_cast<double>(start) / m_tickRate;
-        m_loopEnd = static_cast<double>(end) / m_tickRate;
+        m_loopStart = static_cast<double>(start);
+        m_loopEnd = static_cast<double>(end);
         return true;
     });
 }
@@ -139,7 +156,7 @@ double CAAXTransportInfo::GetLastBarStartInQuarterNotes() const
     return m_bar.available ? m_barStart : 0.0;
 }
 
-bool CAAXTransportInfo::IsLooping() const
+[[gnu::hot]] bool CAAXTransportInfo::IsLooping() const
 {
     FetchLoop();
     return m_loop.available && m_looping;
@@ -148,13 +165,13 @@ bool CAAXTransportInfo::IsLooping() const
 double CAAXTransportInfo::GetLoopStartInQuarterNotes() const
 {
     FetchLoop();
-    return m_loop.available ? m_loopStart : 0.0;
+    return m_loop.available ? m_loopStart / GetTickRate() : 0.0;
 }
 
 double CAAXTransportInfo::GetLoopEndInQuarterNotes() const
 {
     FetchLoop();
-    return m_loop.available ? m_loopEnd : 0.0;
+    return m_loop.available ? m_loopEnd / GetTickRate() : 0.0;
 }
 
 std::int32_t CAAXTransportInfo::GetSMPTEFrameRate() const

@@ -4,14 +4,17 @@
 #include "Platform/PluginFormats/Aax.h"
 
 #include <atomic>
-#include <mutex>
+#include <cstdint>
 
 namespace OrvexExt::AAXPlugin
 {
 
 // The host's transport for one render call. Values the host does not give
-// (or without a transport) read as 0 or false. The bar, loop and time-code
-// groups are fetched once, on first use, under the snapshot's lock.
+// (or without a transport) read as 0 or false. The tick rate and the bar,
+// loop and time-code groups are fetched once, on first use: a block that asks
+// only the plain values makes no other host call. A reader on another thread
+// that finds a group being fetched waits for that fetch (a few host calls)
+// rather than for a lock, whose code a block after a sleep finds cold.
 class CAAXTransportInfo : public Orvex::Audio::DSP::ITransportInfo
 {
 public:
@@ -34,15 +37,16 @@ public:
     std::int32_t GetSMPTEFrameRate() const override;
     double GetSMPTEOffsetInFrames() const override;
 
-    double GetTickRate() const { return m_tickRate; }
+    double GetTickRate() const;
 
 private:
     struct Group
     {
-        std::atomic<bool> fetched{false};
+        // 0 not fetched, 1 being fetched, 2 fetched.
+        std::atomic<std::uint8_t> state{0};
         bool available = false;
     };
-    // Runs fetch once for the group, under the lock.
+    // Runs fetch once for the group, whichever reader comes first.
     template <typename Fetch>
     void Ensure(Group& group, Fetch fetch) const;
     void FetchBar() const;
@@ -51,12 +55,13 @@ private:
 
     const AAX_ITransport* m_transport;
     double m_sampleRate;
-    double m_tickRate = kDefaultTickRate;
-    mutable std::mutex m_lock;
+    mutable Group m_ticks;
+    mutable double m_tickRate = kDefaultTickRate;
     mutable Group m_bar;
     mutable double m_barStart = 0.0;
     mutable Group m_loop;
     mutable bool m_looping = false;
+    // In ticks: the loop flag alone needs no tick rate.
     mutable double m_loopStart = 0.0;
     mutable double m_loopEnd = 0.0;
     mutable Group m_timeCode;

@@ -516,7 +516,7 @@ void CVST3Plug::UpdateTailAndLatency()
     MarkLatency(filter->GetLatency());
 }
 
-void CVST3Plug::MarkLatency(std::int32_t latency)
+[[gnu::hot]] void CVST3Plug::MarkLatency(std::int32_t latency)
 {
     if (m_latencySamples.exchange(latency) != latency)
         m_latencyChanged.exchange(1);

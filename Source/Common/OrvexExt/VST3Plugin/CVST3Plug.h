@@ -164,6 +164,14 @@ private:
     void GatherParameterChanges(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count,
                                 bool last);
     void GatherInputEvents(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last);
+    // Most slices bring no MIDI: the list is left alone then.
+    void ClearMIDIInput()
+    {
+        if (!m_midiInputFilled)
+            return;
+        m_midiInput.Clear();
+        m_midiInputFilled = false;
+    }
     // The bus layout of the configuration that blocks run with, per side
     // (inputs, outputs): its bus count and each bus's channels. Taken from
     // the configuration again only when a block finds another one (after a
@@ -177,13 +185,26 @@ private:
         std::vector<std::int32_t> channels[2];
     };
     // Audio thread, inside a block; never allocates.
-    const BlockBuses& BlockBusesOf(const Orvex::Audio::DSP::IIOConfiguration* config);
-    void FillStreams(Steinberg::Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+    const BlockBuses& BlockBusesOf(const Orvex::Audio::DSP::IIOConfiguration* config)
+    {
+        return m_blockBuses.known && m_blockBuses.config == config ? m_blockBuses : LookUpBlockBuses(config);
+    }
+    [[gnu::noinline]] const BlockBuses& LookUpBlockBuses(const Orvex::Audio::DSP::IIOConfiguration* config);
+    // Answers, for the inputs, whether every one is silent (marked so by the
+    // host, or no sample above the silence threshold).
+    bool FillStreams(Steinberg::Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
                      std::int32_t count, bool outputs);
+    // A stream slot without a host channel: a scratch output, or a silent
+    // input. Seldom, so out of the block's code.
+    [[gnu::cold]] [[gnu::noinline]] void FillMissingStream(std::int32_t slot, std::int32_t count, bool outputs);
     void SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges, std::int32_t count);
     void PassThrough(Steinberg::Vst::ProcessData& data, std::int32_t offset, std::int32_t count);
     void ZeroExtraOutputs(Steinberg::Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
                           std::int32_t count);
+    // Zeros and marks silent the channels of an output bus from `first` on.
+    [[gnu::cold]] [[gnu::noinline]] static void ZeroBusChannels(Steinberg::Vst::AudioBusBuffers& bus,
+                                                                Steinberg::int32 first, std::int32_t offset,
+                                                                std::int32_t count);
     // Silence in every host output channel (a block that cannot run).
     static void SilenceOutputs(Steinberg::Vst::ProcessData& data);
 
@@ -213,6 +234,8 @@ private:
     std::int32_t m_symbolicSampleSize = Steinberg::Vst::kSample32;
     std::int32_t m_setupHandOvers = 0;
     Orvex::Audio::MIDI::CBufferMIDITarget m_midiInput{kMIDIInputCapacity};
+    // Something went into m_midiInput since it was last cleared.
+    bool m_midiInputFilled = true;
     Orvex::Audio::MIDI::CMIDIEvent m_scratchEvent;
     bool m_parameterEvents = false;
     bool m_active = false;

@@ -3,7 +3,6 @@
 #include "Common/OrvexExt/VST3Plugin/CVST3MIDITarget.h"
 #include "Common/OrvexExt/VST3Plugin/CVST3Plug.h"
 #include "Common/OrvexExt/VST3Plugin/CVST3TransportInfo.h"
-#include "Orvex/Audio/DSP/AudioStreamOperations.h"
 #include "Orvex/Audio/DSP/CAudioStreams.h"
 #include "Orvex/Audio/DSP/FilterProcessData.h"
 #include "Orvex/Audio/DSP/IBusInfo.h"
@@ -48,6 +47,17 @@ bool InSlice(int32 sampleOffset, std::int32_t offset, std::int32_t count, bool l
     return last || sampleOffset < offset + count;
 }
 
+// Up to this magnitude a sample counts as silence.
+constexpr float kSilence = 1e-10F;
+
+bool IsQuiet(const float* samples, std::int32_t count)
+{
+    for (std::int32_t k = 0; k < count; ++k)
+        if (std::fabs(samples[k]) > kSilence)
+            return false;
+    return true;
+}
+
 double SliceTime(int32 sampleOffset, std::int32_t offset, std::int32_t count)
 {
     const std::int32_t local = sampleOffset - offset;
@@ -79,7 +89,7 @@ void CVST3Plug::SilenceOutputs(Vst::ProcessData& data)
     }
 }
 
-Steinberg::tresult PLUGIN_API CVST3Plug::process(Vst::ProcessData& data)
+[[gnu::hot]] Steinberg::tresult PLUGIN_API CVST3Plug::process(Vst::ProcessData& data)
 {
     if (data.numSamples < 0 || data.numInputs < 0 || data.numOutputs < 0 ||
         (data.numInputs > 0 && data.inputs == nullptr) || (data.numOutputs > 0 && data.outputs == nullptr))
@@ -193,6 +203,7 @@ void CVST3Plug::GatherParameterChanges(Vst::ProcessData& data, std::int32_t offs
             }
             bytes[3] = 0;
             m_midiInput.ReceiveEvent(event);
+            m_midiInputFilled = true;
             m_parameterEvents = true;
         }
     }
@@ -213,13 +224,12 @@ void CVST3Plug::GatherInputEvents(Vst::ProcessData& data, std::int32_t offset, s
             continue;
         m_scratchEvent.SetTimeStamp(SliceTime(event.sampleOffset, offset, count));
         m_midiInput.ReceiveEvent(m_scratchEvent);
+        m_midiInputFilled = true;
     }
 }
 
-const CVST3Plug::BlockBuses& CVST3Plug::BlockBusesOf(const DSP::IIOConfiguration* config)
+const CVST3Plug::BlockBuses& CVST3Plug::LookUpBlockBuses(const DSP::IIOConfiguration* config)
 {
-    if (m_blockBuses.known && m_blockBuses.config == config)
-        return m_blockBuses;
     for (const bool outputs : {false, true})
     {
         std::vector<std::int32_t>& channels = m_blockBuses.channels[outputs ? 1 : 0];
@@ -233,9 +243,10 @@ const CVST3Plug::BlockBuses& CVST3Plug::BlockBusesOf(const DSP::IIOConfiguration
     return m_blockBuses;
 }
 
-void CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset, std::int32_t count,
-                            bool outputs)
+[[gnu::hot]] bool CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+                                         std::int32_t count, bool outputs)
 {
+    bool quiet = true;
     const std::size_t side = outputs ? 1 : 0;
     std::vector<DSP::CAudioStream>& streams = outputs ? m_outputStreams : m_inputStreams;
     const std::vector<BusRecord>& records = outputs ? m_outputBuses : m_inputBuses;
@@ -243,23 +254,6 @@ void CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std
     const std::int32_t hostBuses = outputs ? data.numOutputs : data.numInputs;
     const auto slots = static_cast<std::int32_t>(streams.size());
     std::int32_t slot = 0;
-    const auto missing = [&](std::int32_t index) {
-        DSP::CAudioStream& stream = streams[static_cast<std::size_t>(index)];
-        stream.SetLazyClear(false);
-        stream.SetLength(count);
-        if (outputs)
-        {
-            stream.SetBuffer(m_scratchOutputs[static_cast<std::size_t>(index)].data(), 0, false);
-            stream.SetIncrement(1);
-            stream.SetSilent(false);
-        }
-        else
-        {
-            stream.SetBuffer(&m_zeroSample, 0, false);
-            stream.SetIncrement(0);
-            stream.SetSilent(true);
-        }
-    };
     const std::int32_t used = std::min({buses.count[side], hostBuses, static_cast<std::int32_t>(records.size())});
     for (std::int32_t b = 0; b < used && slot < slots; ++b)
     {
@@ -271,7 +265,7 @@ void CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std
             float* buffer = usable && c < bus.numChannels ? bus.channelBuffers32[c] : nullptr;
             if (buffer == nullptr)
             {
-                missing(slot);
+                FillMissingStream(slot, count, outputs);
                 continue;
             }
             DSP::CAudioStream& stream = streams[static_cast<std::size_t>(slot)];
@@ -280,11 +274,36 @@ void CVST3Plug::FillStreams(Vst::ProcessData& data, const BlockBuses& buses, std
             stream.SetBuffer(buffer + offset, 0, false);
             stream.SetLength(count);
             stream.SetIncrement(1);
-            stream.SetSilent(c < 64 && (bus.silenceFlags & (1ull << c)) != 0);
+            const bool marked = c < 64 && (bus.silenceFlags & (1ull << c)) != 0;
+            stream.SetSilent(marked);
+            // Read here, while the channel is at hand, rather than again
+            // through the streams.
+            if (!outputs && !marked && quiet)
+                quiet = IsQuiet(buffer + offset, count);
         }
     }
     for (; slot < slots; ++slot)
-        missing(slot);
+        FillMissingStream(slot, count, outputs);
+    return quiet;
+}
+
+void CVST3Plug::FillMissingStream(std::int32_t slot, std::int32_t count, bool outputs)
+{
+    DSP::CAudioStream& stream = (outputs ? m_outputStreams : m_inputStreams)[static_cast<std::size_t>(slot)];
+    stream.SetLazyClear(false);
+    stream.SetLength(count);
+    if (outputs)
+    {
+        stream.SetBuffer(m_scratchOutputs[static_cast<std::size_t>(slot)].data(), 0, false);
+        stream.SetIncrement(1);
+        stream.SetSilent(false);
+    }
+    else
+    {
+        stream.SetBuffer(&m_zeroSample, 0, false);
+        stream.SetIncrement(0);
+        stream.SetSilent(true);
+    }
 }
 
 void CVST3Plug::PassThrough(Vst::ProcessData& data, std::int32_t offset, std::int32_t count)
@@ -310,26 +329,32 @@ void CVST3Plug::PassThrough(Vst::ProcessData& data, std::int32_t offset, std::in
     }
 }
 
-void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
-                                 std::int32_t count)
+[[gnu::hot]] void CVST3Plug::ZeroExtraOutputs(Vst::ProcessData& data, const BlockBuses& buses, std::int32_t offset,
+                                              std::int32_t count)
 {
     const std::int32_t used = std::min(buses.count[1], data.numOutputs);
     for (std::int32_t j = 0; j < used; ++j)
     {
         Vst::AudioBusBuffers& bus = data.outputs[j];
-        if (bus.channelBuffers32 == nullptr)
-            continue;
-        for (int32 c = buses.channels[1][static_cast<std::size_t>(j)]; c < bus.numChannels; ++c)
-        {
-            if (bus.channelBuffers32[c] != nullptr)
-                std::fill(bus.channelBuffers32[c] + offset, bus.channelBuffers32[c] + offset + count, 0.0F);
-            if (c < 64)
-                bus.silenceFlags |= 1ull << c;
-        }
+        const int32 first = buses.channels[1][static_cast<std::size_t>(j)];
+        if (bus.channelBuffers32 != nullptr && first < bus.numChannels)
+            ZeroBusChannels(bus, first, offset, count);
     }
 }
 
-void CVST3Plug::SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges, std::int32_t count)
+void CVST3Plug::ZeroBusChannels(Vst::AudioBusBuffers& bus, int32 first, std::int32_t offset, std::int32_t count)
+{
+    for (int32 c = first; c < bus.numChannels; ++c)
+    {
+        if (bus.channelBuffers32[c] != nullptr)
+            std::fill(bus.channelBuffers32[c] + offset, bus.channelBuffers32[c] + offset + count, 0.0F);
+        if (c < 64)
+            bus.silenceFlags |= 1ull << c;
+    }
+}
+
+[[gnu::hot]] void CVST3Plug::SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTakesOutputChanges,
+                                         std::int32_t count)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& in = m_internals;
     const bool refresh = in.GetOutputRefreshFlag().IsDue() || count == 0;
@@ -347,30 +372,33 @@ void CVST3Plug::SendOutputs(Orvex::Audio::MIDI::IMIDITarget& target, bool hostTa
     in.SendMIDIParamMessages(target, refresh);
 }
 
-void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)
+[[gnu::hot]] void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& in = m_internals;
     in.BeginBlock();
-    m_midiInput.Clear();
+    ClearMIDIInput();
     m_parameterEvents = false;
-    GatherParameterChanges(data, offset, count, last);
+    // Most blocks bring neither: the calls and their code are left out then.
+    if (data.inputParameterChanges != nullptr)
+        GatherParameterChanges(data, offset, count, last);
     in.GetBypassManager().SetBypass(in.IsBypassRequested());
-    GatherInputEvents(data, offset, count, last);
+    if (data.inputEvents != nullptr)
+        GatherInputEvents(data, offset, count, last);
     // Host events come sorted; parameter-made ones go ahead of host events
     // of the same time.
     if (m_parameterEvents)
         m_midiInput.Sort();
-    in.HandleMIDIEvents(m_midiInput.GetBlockEvents());
+    if (m_midiInputFilled)
+        in.HandleMIDIEvents(m_midiInput.GetBlockEvents());
     in.TickParamCountdowns(count);
 
     const Orvex::Audio::Plugin::CAudioPluginInternalsBase::BlockIO& io = in.GetBlockIO();
     const BlockBuses& buses = BlockBusesOf(io.configuration);
-    FillStreams(data, buses, offset, count, false);
+    const bool silent = FillStreams(data, buses, offset, count, false);
     FillStreams(data, buses, offset, count, true);
     DSP::CAudioStreams inputs(static_cast<std::int32_t>(m_inputStreams.size()), m_inputStreams.data());
     DSP::CAudioStreams outputs(static_cast<std::int32_t>(m_outputStreams.size()), m_outputStreams.data());
     const DSP::CFilterPropertiesVariations* changes = in.GetBlockParamValues(count);
-    const bool silent = DSP::AreBelow(inputs, 1e-10F);
 
     CVST3MIDITarget target(data.outputEvents, offset);
     CVST3TransportInfo transport(data.processContext);
@@ -391,7 +419,7 @@ void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::i
     if (changes != nullptr)
         in.CommitBlockParamValues();
     in.PublishOutputs();
-    m_midiInput.Clear();
+    ClearMIDIInput();
 
     SendOutputs(target, data.outputParameterChanges != nullptr, count);
 

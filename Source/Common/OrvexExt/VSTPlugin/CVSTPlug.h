@@ -181,7 +181,19 @@ private:
     // (each with its events); kept apart from the usual block's code.
     [[gnu::noinline]] void RunSlices(float** inputs, float** outputs, std::int32_t sampleFrames, std::int32_t limit);
     void SendOutputsToHost();
-    void SendGatheredEvents();
+    // The output update of a block whose refresh is due (or pending).
+    [[gnu::noinline]] void RefreshOutputsForHost(Orvex::Audio::MIDI::IMIDITarget& target);
+    // Outputs the filter does not write: zeros, or the input when it has no
+    // outputs. Seldom needed, so kept out of the block's code.
+    [[gnu::cold]] [[gnu::noinline]] void FillUnusedOutputs(float** inputs, float** outputs, std::int32_t n,
+                                                           std::int32_t written);
+    // What the block gathered goes to the host; most blocks gather nothing.
+    void SendGatheredEvents()
+    {
+        if (m_midiOut.GetCount() > 0)
+            m_midiOut.Flush();
+        m_midiOut.Clear();
+    }
     void ReportLatency();
     void RunPostedWork();
     void PostOrRun(Orvex::Core::ICommand& command);
@@ -205,16 +217,24 @@ private:
     std::unique_ptr<Orvex::Audio::DSP::CAudioStream[]> m_outputStreams;
     std::int32_t m_inputStreamsCount = 0;
     std::int32_t m_outputStreamsCount = 0;
-    std::unique_ptr<CVSTParamsAdapter> m_inputParams;
-    std::unique_ptr<CConstVSTParamsAdapter> m_outputParams;
+    // What every block reads next to each other: on a block after a sleep
+    // each line of the effect it touches is a cache miss.
     std::int32_t m_numInputsInUse = 0;
     std::int32_t m_numOutputsInUse = 0;
+    std::atomic<std::int32_t> m_tailSize{0};
+    bool m_hostSendsTimeInfo = false;
+    std::atomic<bool> m_updatingBlockOutputs{false};
+    std::int32_t m_preparedBlockSize = -1;
+    // What null host inputs read, and where null host outputs are written.
+    float m_zero = 0.0F;
+    std::vector<float> m_discard;
+    CMIDIEventQueue m_midiIn{kMaxBlockEvents};
+    std::unique_ptr<CVSTParamsAdapter> m_inputParams;
+    std::unique_ptr<CConstVSTParamsAdapter> m_outputParams;
     VstInt32 m_inputArrangement = -1;
     VstInt32 m_outputArrangement = -1;
     std::atomic<std::int32_t> m_ioChangedRequest{0};
-    std::atomic<std::int32_t> m_tailSize{0};
     CVSTOutputEvents m_midiOut{this};
-    CMIDIEventQueue m_midiIn{kMaxBlockEvents};
     // The events of one slice of a block longer than the prepared size.
     CMIDISliceEvents m_sliceMidi{m_midiIn};
     std::unique_ptr<float*[]> m_sliceInputs;
@@ -232,12 +252,6 @@ private:
     Orvex::Core::TCommand<CVSTPlug> m_idleCommand{this, &CVSTPlug::OnIdleTimer};
     Orvex::Core::TCommand<CVSTPlug> m_ioChangedCommand{this, &CVSTPlug::CallIOChanged};
     Orvex::Core::TCommand<CVSTPlug> m_updateDisplayCommand{this, &CVSTPlug::CallUpdateDisplay};
-    bool m_hostSendsTimeInfo = false;
-    std::atomic<bool> m_updatingBlockOutputs{false};
-    std::int32_t m_preparedBlockSize = -1;
-    // What null host inputs read, and where null host outputs are written.
-    float m_zero = 0.0F;
-    std::vector<float> m_discard;
     // The internals' main-thread invoker, bound to the thread that made the
     // effect; null once the effect is going away.
     std::atomic<Orvex::GUI::CMainThreadInvoker*> m_invoker{nullptr};

@@ -49,7 +49,7 @@ VstInt32 CVSTPlug::processEvents(VstEvents* events)
     return 1;
 }
 
-void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+[[gnu::hot]] void CVSTPlug::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     const std::int32_t n = std::max<std::int32_t>(sampleFrames, 0);
     const std::int32_t limit = GetSliceLimit();
@@ -89,8 +89,8 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
     m_midiIn.Clear();
 }
 
-void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
-                        const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& midi)
+[[gnu::hot]] void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
+                                     const Orvex::Containers::IConstVector<Orvex::Audio::MIDI::IConstMIDIEvent>& midi)
 {
     namespace DSP = Orvex::Audio::DSP;
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
@@ -155,15 +155,8 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
     SendGatheredEvents();
     SendOutputsToHost();
 
-    if (cOut != 0)
-    {
-        for (std::int32_t k = cOut; k < m_numOutputsInUse; ++k)
-            FillZeros(ChannelOf(outputs, k), n);
-    }
-    else
-    {
-        PassThrough(inputs, outputs, n);
-    }
+    if (cOut == 0 || cOut < m_numOutputsInUse)
+        FillUnusedOutputs(inputs, outputs, n, cOut);
     if (const DSP::IFilter* filter = internals.GetFilter())
         m_tailSize = filter->GetTailSize();
     // Inside the block: see ReportLatency.
@@ -171,13 +164,18 @@ void CVSTPlug::RunBlock(float** inputs, float** outputs, std::int32_t n,
     internals.EndBlock(n);
 }
 
-void CVSTPlug::SendGatheredEvents()
+void CVSTPlug::FillUnusedOutputs(float** inputs, float** outputs, std::int32_t n, std::int32_t written)
 {
-    m_midiOut.Flush();
-    m_midiOut.Clear();
+    if (written == 0)
+    {
+        PassThrough(inputs, outputs, n);
+        return;
+    }
+    for (std::int32_t k = written; k < m_numOutputsInUse; ++k)
+        FillZeros(ChannelOf(outputs, k), n);
 }
 
-void CVSTPlug::SendOutputsToHost()
+[[gnu::hot]] void CVSTPlug::SendOutputsToHost()
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
     CVSTMIDITarget target(m_midiOut);
@@ -190,19 +188,23 @@ void CVSTPlug::SendOutputsToHost()
         refresh.Reset();
     // A refresh that found the outputs busy is tried again.
     if (due || internals.AreOutputsPending())
-    {
-        m_updatingBlockOutputs = true;
-        internals.RunOutputUpdate();
-        m_updatingBlockOutputs = false;
-        internals.SendMIDIParamMessages(target, true);
-        SendGatheredEvents();
-    }
+        RefreshOutputsForHost(target);
+}
+
+void CVSTPlug::RefreshOutputsForHost(Orvex::Audio::MIDI::IMIDITarget& target)
+{
+    Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
+    m_updatingBlockOutputs = true;
+    internals.RunOutputUpdate();
+    m_updatingBlockOutputs = false;
+    internals.SendMIDIParamMessages(target, true);
+    SendGatheredEvents();
 }
 
 // The effect record's latency is written only while the block lock is held
 // (here, by the idle refresh in OnOutputsChanged and by resume), so the
 // comparison and the write are one step and each change is announced once.
-void CVSTPlug::ReportLatency()
+[[gnu::hot]] void CVSTPlug::ReportLatency()
 {
     const VstInt32 latency = m_internals->GetBypassManager().GetLatency() + GetExtraLatency();
     if (latency == cEffect.initialDelay)

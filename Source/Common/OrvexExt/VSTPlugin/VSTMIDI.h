@@ -169,10 +169,11 @@ private:
         VstEvent* more[kRoom - 2];
     };
 
-    SList m_list{};
-    VstMidiEvent m_records[kRoom]{};
+    // Before the room: a block clears the count with the list's head.
     IVSTEventsSink* m_sink;
     std::int32_t m_gathered = 0;
+    SList m_list{};
+    VstMidiEvent m_records[kRoom]{};
 };
 
 // The filter's MIDI output target of one block: writes into the effect's

@@ -55,7 +55,7 @@ void CAudioStream::ReleaseBuffer()
     m_owned = false;
 }
 
-void CAudioStream::SetBuffer(float* buffer, std::int32_t offset, bool owned)
+[[gnu::hot]] void CAudioStream::SetBuffer(float* buffer, std::int32_t offset, bool owned)
 {
     if (buffer != m_buffer)
         ReleaseBuffer();
@@ -93,10 +93,8 @@ void CAudioStream::PerformClear() const
     return m_buffer != nullptr ? m_buffer + m_offset : nullptr;
 }
 
-void CAudioStream::SetSilent(bool silent)
+void CAudioStream::ChangeSilent(bool silent)
 {
-    if (silent == m_silent)
-        return;
     m_silent = silent;
     m_clearPending = silent;
     if (silent && !m_lazyClear)

@@ -11,7 +11,9 @@ namespace Orvex::Audio::DSP
 // freed with delete[]). A non-lazy stream zeroes its samples as soon as it is
 // marked silent; a lazy one waits until they are next accessed. Marking it not
 // silent drops a pending clear without zeroing.
-class CAudioStream : public IAudioStream
+// Final: the players fill their streams every block, and calls on a known
+// final type skip the table (a line of its own on a block after a sleep).
+class CAudioStream final : public IAudioStream
 {
 public:
     explicit CAudioStream(float* buffer = nullptr, std::int32_t length = 0, std::int32_t offset = 0,
@@ -27,7 +29,12 @@ public:
     [[gnu::hot]] std::int32_t GetLength() const override { return m_length; }
     [[gnu::hot]] std::int32_t GetIncrement() const override { return m_increment; }
     [[gnu::hot]] bool IsSilent() const override { return m_silent; }
-    void SetSilent(bool silent) override;
+    // Most blocks set the mark a stream already has: nothing to do then.
+    void SetSilent(bool silent) override
+    {
+        if (silent != m_silent)
+            ChangeSilent(silent);
+    }
 
     // Points the stream at another buffer (freeing an owned one first).
     void SetBuffer(float* buffer, std::int32_t offset, bool owned);
@@ -46,6 +53,7 @@ public:
 private:
     void ReleaseBuffer();
     void PerformClear() const;
+    void ChangeSilent(bool silent);
 
     float* m_buffer;
     std::int32_t m_offset;

@@ -64,7 +64,9 @@ public:
     bool AddsInputToOutput() const override { return false; }
     bool ProducesMIDIOutput() const override { return false; }
     Serialization::ISerializable* GetInternalState() override { return nullptr; }
+    // A derived filter that gives UpdateOutputs work answers true below.
     void UpdateOutputs() override {}
+    bool UpdatesOutputs() const override { return false; }
     void OnInputParamsChanged() override {}
     IOutputDataSync* GetOutputChangedFlag() override { return nullptr; }
     // Changes are not followed here: every group may have changed.

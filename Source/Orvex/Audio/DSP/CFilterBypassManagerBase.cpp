@@ -116,14 +116,9 @@ void CFilterBypassManagerBase::SetCrossfadeTime(double milliseconds)
     m_gainStep = static_cast<float>(m_active ? step : -step);
 }
 
-void CFilterBypassManagerBase::SetBypass(bool bypassed)
+void CFilterBypassManagerBase::ChangeBypass(bool bypassed)
 {
-    // Called with every block: the filter, told with Prepare and with every
-    // change, is left alone while nothing changes (a call through its table
-    // and a line of its own).
     const bool active = !bypassed;
-    if (active == m_active)
-        return;
     if (m_filter != nullptr)
         m_filter->SetBypass(bypassed);
     m_active = active;
@@ -134,7 +129,7 @@ void CFilterBypassManagerBase::SetBypass(bool bypassed)
     m_steady = 0;
 }
 
-void CFilterBypassManagerBase::FollowLatency()
+[[gnu::hot]] void CFilterBypassManagerBase::FollowLatency()
 {
     const std::int32_t latency = DryPathLatency(*m_filter);
     if (latency != m_latency)
@@ -265,7 +260,7 @@ void CFilterBypassManagerBase::MixFade(const ConstStreamVector& dry, StreamVecto
         m_steady = 1;
 }
 
-void CFilterBypassManagerBase::Process(const FilterProcessData& data)
+[[gnu::hot]] void CFilterBypassManagerBase::Process(const FilterProcessData& data)
 {
     if (data.samplesCount != 0)
         m_started = true;
@@ -320,7 +315,7 @@ void CFilterBypassManagerBase::Process(const FilterProcessData& data)
     MixFade(dry, copy.outputs, n, additive);
 }
 
-bool CFilterBypassManagerBase::ProcessSilentInput(const FilterProcessData& data)
+[[gnu::hot]] bool CFilterBypassManagerBase::ProcessSilentInput(const FilterProcessData& data)
 {
     if (m_filter == nullptr)
         return m_lastSilentAnswer;

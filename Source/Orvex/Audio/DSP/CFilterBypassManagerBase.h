@@ -47,7 +47,14 @@ public:
     // Attaches the filter (not owned; may be null) and sizes every buffer.
     void Prepare(IFilter* filter, double sampleRate, std::int32_t maxBlockSize);
     void SetCrossfadeTime(double milliseconds);
-    void SetBypass(bool bypassed);
+    // Called with every block: the filter, told with Prepare and with every
+    // change, is left alone while nothing changes (a call through its table
+    // and a line of its own).
+    void SetBypass(bool bypassed)
+    {
+        if (bypassed == m_active)
+            ChangeBypass(bypassed);
+    }
     void Process(const FilterProcessData& data);
     // A block whose inputs are silent; answers whether the filter still
     // produced output.
@@ -62,6 +69,7 @@ public:
     std::int32_t GetLatencyRoom() const { return m_room; }
 
 private:
+    [[gnu::noinline]] void ChangeBypass(bool bypassed);
     // Takes the filter's latency for the dry path when it changed.
     void FollowLatency();
     // Steps shared by both process calls: latency check, MIDI routing while
@@ -76,23 +84,25 @@ private:
     std::int32_t GetInputsCount() const;
     std::int32_t GetOutputsCount() const;
 
+    // What a steady block reads comes first, on as few lines as it takes:
+    // on a block after a sleep each of them is a cache miss.
     bool m_started = false;
-    DynamicStreams* m_wetBuffers;
-    double m_sampleRate = 0.0;
-    std::int32_t m_steady = 1;
-    float m_gain = 0.0F;
-    float m_gainStep = 0.0F;
-    double m_crossfadeTime = 0.0;
     bool m_active = true;
+    bool m_lastSilentAnswer = false;
+    std::int32_t m_steady = 1;
     IFilter* m_filter = nullptr;
-    CEmptyStreams m_silentInputs{1, 1};
-    DynamicStreams m_delayLines;
-    Containers::TVectorMapper<IAudioStream> m_dryMapper;
     std::int32_t m_latency = 0;
     std::int32_t m_room = 0;
     // The dry path's delay: the latency within the room.
     std::int32_t m_dryLatency = 0;
-    bool m_lastSilentAnswer = false;
+    float m_gain = 0.0F;
+    float m_gainStep = 0.0F;
+    DynamicStreams* m_wetBuffers;
+    double m_sampleRate = 0.0;
+    double m_crossfadeTime = 0.0;
+    CEmptyStreams m_silentInputs{1, 1};
+    DynamicStreams m_delayLines;
+    Containers::TVectorMapper<IAudioStream> m_dryMapper;
 };
 
 // The dry/wet mix of a fade: out = (1 - g^2) * dry + g * wet per sample, the

@@ -114,6 +114,10 @@ public:
     // The filter's internal state, saved with the plug-in state; may be null.
     virtual Serialization::ISerializable* GetInternalState() = 0;
     virtual void UpdateOutputs() = 0;
+    // Whether UpdateOutputs has work to do: its owner calls it under a lock
+    // of its own every block, so an empty one is better not called at all.
+    // Asked once, when the owner takes the filter.
+    virtual bool UpdatesOutputs() const { return true; }
     virtual void OnInputParamsChanged() = 0;
     // The filter's own output refresh flag, or null.
     virtual IOutputDataSync* GetOutputChangedFlag() = 0;

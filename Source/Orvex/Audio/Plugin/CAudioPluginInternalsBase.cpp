@@ -180,6 +180,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const PluginDefinition& def
                                                  folders.user.c_str(), m_options.presetsHoldState);
     m_options.defaultPresetMode = m_presets->Start(m_options.defaultPresetMode);
     m_filterHasInternalState = m_filter->GetInternalState() != nullptr;
+    m_filterUpdatesOutputs = m_filterHasInternalState && m_filter->UpdatesOutputs();
 
     if (const DSP::IProcessInfo* process = m_filter->GetProcessInfo())
     {

@@ -229,9 +229,23 @@ public:
     // The input parameters as control changes (when MIDI out for inputs is
     // on) and, after an output update, the output parameters; only values
     // that moved since they were last sent or received.
-    void SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated);
+    void SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
+    {
+        // With MIDI out for the inputs off the mapping has no input to send,
+        // and a block without an output update leaves it alone (several lines
+        // of its own); a reset of the values last sent waits for its next
+        // sending.
+        if (m_midiController.IsMIDIOutForInputParamsEnabled() || (outputsUpdated && m_filter != nullptr))
+            SendMappedParamMessages(target, outputsUpdated);
+    }
     void EndBlock(std::int32_t samplesCount);
-    void TickParamCountdowns(std::int32_t samplesCount);
+    // Twice a block: the mapping (a line of its own) is asked only while a
+    // gesture that the block's MIDI began may still count down.
+    void TickParamCountdowns(std::int32_t samplesCount)
+    {
+        if (samplesCount > 0 && m_countdownsMayRun.load(std::memory_order_relaxed))
+            TickMappingCountdowns(samplesCount);
+    }
     // The block's property changes, or null when nothing changed or the
     // parameters lock was busy (the changes then reach the next block).
     const DSP::CFilterPropertiesVariations* GetBlockParamValues(std::int32_t samplesCount);
@@ -239,7 +253,17 @@ public:
     // neither waits nor allocates. The parameter is read again only after a
     // host input moved (or the inputs were replaced), and only when the
     // parameters lock is free; else the last answer stands.
-    bool IsBypassRequested();
+    bool IsBypassRequested()
+    {
+        // Every write of a host input moves the generation after storing its
+        // value: while it holds still the parameter, its lock and its adapter
+        // are not touched (each a cache miss of its own on a block after a
+        // sleep).
+        if (m_bypassRead && m_inputParamsGeneration.load(std::memory_order_acquire) == m_bypassGeneration &&
+            m_bypassInputs == m_hostInputs)
+            return m_bypassRequested;
+        return ReadBypassParam();
+    }
     // The filter's I/O configuration (null without one) and its input and
     // output counts, as of the last setup.
     struct BlockIO
@@ -252,8 +276,15 @@ public:
     // under which a setup changes the configuration); never allocates. The
     // lookup is a chain of virtual calls over scattered objects, so it runs
     // once per setup. Valid until EndBlock.
-    const BlockIO& GetBlockIO();
-    void AfterProcess(std::int32_t samplesCount);
+    const BlockIO& GetBlockIO() { return m_blockIOKnown && m_filter != nullptr ? m_blockIO : LookUpBlockIO(); }
+    void AfterProcess(std::int32_t samplesCount)
+    {
+        // The refresh counts samples only when the filter has no flag of its
+        // own (then the refresh flag is the counter itself).
+        if (m_filter != nullptr && m_outputRefreshFlag == &m_outputRefreshCounter)
+            m_outputRefreshCounter.Advance(samplesCount);
+        TickParamCountdowns(samplesCount);
+    }
     void CommitBlockParamValues();
     DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
     // The output update of a block: the filter computes its output values,
@@ -321,7 +352,11 @@ public:
     // lock was busy. Its callers are serialised by the processing lock (a
     // block, a set-up, the idle update), so one publication runs at a time.
     bool SyncOutputs(bool forced);
-    void PublishOutputs();
+    void PublishOutputs()
+    {
+        if (m_filterUpdatesOutputs && m_filter != nullptr)
+            UpdateFilterOutputs();
+    }
     void ApplyPropertiesNow();
     void Update();
     DSP::IOutputDataSync& GetOutputRefreshFlag() { return *m_outputRefreshFlag; }
@@ -492,6 +527,14 @@ private:
     // GetBlockParamValues when there may be something to gather: out of
     // line, so that the quiet blocks run little code.
     [[gnu::noinline]] const DSP::CFilterPropertiesVariations* TakeBlockParamValues(std::int32_t samplesCount);
+    // The block operations' rare steps, out of the blocks' code: the
+    // mapping's countdowns, a read of the bypass parameter after a host input
+    // moved, the I/O lookup after a setup, the filter's UpdateOutputs.
+    [[gnu::noinline]] void TickMappingCountdowns(std::int32_t samplesCount);
+    [[gnu::noinline]] void SendMappedParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated);
+    [[gnu::noinline]] bool ReadBypassParam();
+    [[gnu::noinline]] const BlockIO& LookUpBlockIO();
+    [[gnu::noinline]] void UpdateFilterOutputs();
     // The output objects take the filter's changed output values; compute
     // first runs the filter's ComputeOutputData. The computing and the copy
     // share one hold of the outputs lock (waited for when forced, else only
@@ -673,6 +716,9 @@ private:
     std::atomic<bool> m_processingActive{true};
     PluginOptions m_options;
     bool m_filterHasInternalState = false;
+    // The filter has internal state and its UpdateOutputs has work: only then
+    // do the blocks try the filter-state lock for it.
+    bool m_filterUpdatesOutputs = false;
     bool m_bypassRequested = false;
     // What the last read of the bypass parameter saw: the generation, read
     // before the value, and the host inputs it read from (audio thread only).
@@ -711,6 +757,8 @@ private:
     bool m_blockIOKnown = false;
     const DSP::CFilterPropertiesVariations* m_blockVariations = nullptr;
     DSP::IOutputDataSync* m_outputRefreshFlag;
+    // Advanced by every block when the filter has no refresh flag of its own.
+    DSP::COutputDataSync m_outputRefreshCounter;
     CActivityFlag m_activity{m_idleTimer};
     DSP::CFilterBypassManager m_bypassManager;
     // What an output refresh reads besides, next to them.
@@ -778,7 +826,6 @@ private:
     DSP::CFilterPropertiesVariations m_variations;
     DSP::CParamsValues m_riseLimits;
     DSP::CParamsValues m_fallLimits;
-    DSP::COutputDataSync m_outputRefreshCounter;
     DSP::ProcessingSetup m_storedSetup{true, -1, 2, -1, -1, -1};
 
     // The mapping refers to the controller and the program-change state, the

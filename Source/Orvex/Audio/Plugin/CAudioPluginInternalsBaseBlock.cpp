@@ -92,7 +92,7 @@ void FlagAll(DSP::CFilterProperties& properties)
 
 } // namespace
 
-void CAudioPluginInternalsBase::StartWatch()
+[[gnu::hot]] void CAudioPluginInternalsBase::StartWatch()
 {
     if (m_options.dspLoadMeter && m_connected)
         m_loadWatch.Start();
@@ -118,7 +118,7 @@ void Raise(std::atomic<bool>& flag)
 
 } // namespace
 
-void CAudioPluginInternalsBase::BeginBlock()
+[[gnu::hot]] void CAudioPluginInternalsBase::BeginBlock()
 {
     m_activity.Raise();
     m_processing.Lock();
@@ -126,7 +126,8 @@ void CAudioPluginInternalsBase::BeginBlock()
     StartWatch();
 }
 
-void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
+[[gnu::hot]] void CAudioPluginInternalsBase::HandleMIDIEvents(
+    const Containers::IConstVector<MIDI::IConstMIDIEvent>& events)
 {
     // Most blocks bring no MIDI: the mapping is not looked at then (a reset
     // of the last values sent waits for the block's sending, which takes it
@@ -139,25 +140,18 @@ void CAudioPluginInternalsBase::HandleMIDIEvents(const Containers::IConstVector<
     WakeTimer(m_presetTimer);
 }
 
-void CAudioPluginInternalsBase::SendMIDIParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
+void CAudioPluginInternalsBase::SendMappedParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
 {
-    // With MIDI out for the inputs off the mapping has no input to send, and
-    // a block without an output update leaves it alone (several lines of its
-    // own); a reset of the values last sent waits for its next sending.
     if (m_midiController.IsMIDIOutForInputParamsEnabled())
         m_midiMapping->SendInputParamMessages(target);
     if (outputsUpdated && m_filter != nullptr)
         m_midiMapping->SendOutputParamMessages(m_filter->GetOutputParamsValues(), target);
 }
 
-bool CAudioPluginInternalsBase::IsBypassRequested()
+bool CAudioPluginInternalsBase::ReadBypassParam()
 {
-    // Every write of a host input moves the generation after storing its
-    // value: while it holds still the parameter, its lock and its adapter are
-    // not touched (each a cache miss of its own on a block after a sleep).
+    // Read before the value: a write during the read moves it on again.
     const std::uint32_t generation = m_inputParamsGeneration.load(std::memory_order_acquire);
-    if (m_bypassRead && generation == m_bypassGeneration && m_bypassInputs == m_hostInputs)
-        return m_bypassRequested;
     if (m_hostInputs != nullptr && m_hostInputs->GetCount() > 0 && m_parametersLock.TryLock())
     {
         m_bypassRequested = m_hostInputs->GetAt(0)->GetValue() > 0.5;
@@ -169,7 +163,7 @@ bool CAudioPluginInternalsBase::IsBypassRequested()
     return m_bypassRequested;
 }
 
-const CAudioPluginInternalsBase::BlockIO& CAudioPluginInternalsBase::GetBlockIO()
+const CAudioPluginInternalsBase::BlockIO& CAudioPluginInternalsBase::LookUpBlockIO()
 {
     static const BlockIO kNone;
     if (m_filter == nullptr)
@@ -185,7 +179,7 @@ const CAudioPluginInternalsBase::BlockIO& CAudioPluginInternalsBase::GetBlockIO(
     return m_blockIO;
 }
 
-void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
+[[gnu::hot]] void CAudioPluginInternalsBase::EndBlock(std::int32_t samplesCount)
 {
     if (m_options.dspLoadMeter)
     {
@@ -228,12 +222,8 @@ void CAudioPluginInternalsBase::UpdateLoad(std::int32_t samplesCount)
     m_peakLoad = std::fpclassify(peak) == FP_SUBNORMAL || peak == 0.0 ? 0.0 : peak;
 }
 
-void CAudioPluginInternalsBase::TickParamCountdowns(std::int32_t samplesCount)
+void CAudioPluginInternalsBase::TickMappingCountdowns(std::int32_t samplesCount)
 {
-    // Twice a block: the mapping (a line of its own) is asked only while a
-    // gesture that the block's MIDI began may still count down.
-    if (samplesCount <= 0 || !m_countdownsMayRun.load(std::memory_order_relaxed))
-        return;
     m_midiMapping->TickParamCountdowns(samplesCount);
     if (!m_midiMapping->AreParamCountdownsRunning())
         m_countdownsMayRun.store(false, std::memory_order_relaxed);
@@ -302,7 +292,8 @@ inline bool CAudioPluginInternalsBase::HasBlockParamWork() const
     return m_inputObjectsRaised.load(std::memory_order_acquire) || m_stateRead.load(std::memory_order_relaxed);
 }
 
-const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParamValues(std::int32_t samplesCount)
+[[gnu::hot]] const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::GetBlockParamValues(
+    std::int32_t samplesCount)
 {
     // Most blocks find nothing written since the last: they leave the
     // parameters lock, the next set and the input objects alone (each a
@@ -356,15 +347,6 @@ const DSP::CFilterPropertiesVariations* CAudioPluginInternalsBase::TakeBlockPara
     m_hadSamples = m_hadSamples || samplesCount > 0;
     m_blockVariations = result;
     return result;
-}
-
-void CAudioPluginInternalsBase::AfterProcess(std::int32_t samplesCount)
-{
-    // The refresh counts samples only when the filter has no flag of its own
-    // (then the refresh flag is the counter itself).
-    if (m_filter != nullptr && m_outputRefreshFlag == &m_outputRefreshCounter)
-        m_outputRefreshCounter.Advance(samplesCount);
-    TickParamCountdowns(samplesCount);
 }
 
 void CAudioPluginInternalsBase::CommitBlockParamValues()

@@ -188,9 +188,9 @@ void CAudioPluginInternalsBase::KeepOutputCopies()
     });
 }
 
-void CAudioPluginInternalsBase::PublishOutputs()
+void CAudioPluginInternalsBase::UpdateFilterOutputs()
 {
-    if (!m_filterHasInternalState || m_filter == nullptr || !m_filterStateLock.TryLock())
+    if (!m_filterStateLock.TryLock())
         return;
     m_filter->UpdateOutputs();
     m_filterStateLock.Unlock();
@@ -216,7 +216,7 @@ void CAudioPluginInternalsBase::ApplyPropertiesNow()
 void CAudioPluginInternalsBase::Update()
 {
     ApplyPropertiesNow();
-    if (m_filterHasInternalState && m_filter != nullptr)
+    if (m_filterUpdatesOutputs && m_filter != nullptr)
     {
         const Lock state(m_filterStateLock);
         m_filter->UpdateOutputs();

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -255,6 +257,37 @@ TEST_F(AAXRenderTest, TransportGroupsAndPositions)
     const CAAXTransportInfo knownRate(&host, 48000.0);
     EXPECT_EQ(7, knownRate.GetSMPTEFrameRate());
     EXPECT_DOUBLE_EQ(12.0, knownRate.GetSMPTEOffsetInFrames());
+}
+
+TEST(AAXTransportInfoTest, EachGroupIsFetchedOnceWhateverThreadsReadIt)
+{
+    AaxTesting::CAaxTransport host;
+    host.ticksPerBeat = 480;
+    host.looping = true;
+    host.loopStart = 480;
+    host.loopEnd = 960;
+    for (int round = 0; round < 20; ++round)
+    {
+        host.loopCalls = 0;
+        host.tickRateCalls = 0;
+        const CAAXTransportInfo info(&host, 48000.0);
+        // The loop flag alone needs no tick rate.
+        EXPECT_TRUE(info.IsLooping());
+        EXPECT_EQ(0, host.tickRateCalls.load());
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> readers;
+        for (int k = 0; k < 4; ++k)
+            readers.emplace_back([&] {
+                if (info.GetLoopStartInQuarterNotes() != 1.0 || info.GetLoopEndInQuarterNotes() != 2.0 ||
+                    info.GetTickRate() != 480.0)
+                    ++wrong;
+            });
+        for (std::thread& reader : readers)
+            reader.join();
+        EXPECT_EQ(0, wrong.load());
+        EXPECT_EQ(1, host.loopCalls.load());
+        EXPECT_EQ(1, host.tickRateCalls.load());
+    }
 }
 
 TEST_F(AAXRenderTest, ALatencyChangeIsReportedOnce)

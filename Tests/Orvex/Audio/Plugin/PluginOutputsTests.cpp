@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +107,60 @@ private:
     CAudioPluginInternalsBase& m_in;
     CCounter m_counters[5];
 };
+
+// A filter with internal state whose UpdateOutputs counts its calls; it
+// answers as told whether UpdateOutputs has work.
+class CStateOutputsFilter : public OrvexTest::Audio::CTestFilter
+{
+public:
+    explicit CStateOutputsFilter(bool updates) : CTestFilter(2, 2), m_updates(updates) {}
+    Orvex::Serialization::ISerializable* GetInternalState() override { return &m_state; }
+    bool UpdatesOutputs() const override { return m_updates; }
+    void UpdateOutputs() override { ++updateOutputsCalls; }
+
+    int updateOutputsCalls = 0;
+
+private:
+    struct CState : Orvex::Serialization::ISerializable
+    {
+        bool SerializeTo(Orvex::Serialization::IWriteDataStream&) const override { return true; }
+        bool DeSerializeFrom(const Orvex::Serialization::IReadDataStream&) override { return true; }
+    };
+    CState m_state;
+    bool m_updates;
+};
+
+TEST_F(PluginInternals, BlocksUpdateTheFiltersOutputsOnlyWhenItHasThatWork)
+{
+    struct Case
+    {
+        const char* name;
+        bool updates;
+        bool stateLockBusy;
+        int expectedCalls;
+    };
+    const Case cases[] = {
+        {"work, lock free: every block", true, false, 3},
+        {"work, lock held elsewhere: the block goes on without", true, true, 0},
+        {"no work: never called", false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* filter = new CStateOutputsFilter(c.updates);
+        const std::unique_ptr<CAudioPluginInternalsBase> in = BareInternals(filter);
+        std::unique_ptr<OrvexTest::Audio::CLockHolder> holder;
+        if (c.stateLockBusy)
+            holder = std::make_unique<OrvexTest::Audio::CLockHolder>(in->GetFilterStateLock());
+        for (int block = 0; block < 3; ++block)
+        {
+            in->BeginBlock();
+            in->PublishOutputs();
+            in->EndBlock(64);
+        }
+        EXPECT_EQ(c.expectedCalls, filter->updateOutputsCalls);
+    }
+}
 
 TEST_F(PluginInternals, OutputObjectsTakeEachRefreshOfTheFilterAndAnnounceItOnce)
 {
