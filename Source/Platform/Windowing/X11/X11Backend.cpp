@@ -831,6 +831,13 @@ std::vector<std::pair<WindowHandle, Rect>> X11Backend::FollowHostsLocked(const X
         Rect rect;
         if (PlaceEmbeddedLocked(window, record, rect) && TellPlaceLocked(record, rect))
         {
+            // The buffer takes the new size before the layer hears of it: a
+            // paint for that size that came first would land in the old
+            // buffer, and what it painted beyond it would stay unpainted.
+            if (record.paint)
+            {
+                record.paint->Resize(rect.Width(), rect.Height());
+            }
             moved.emplace_back(window, rect);
         }
     }
@@ -1105,19 +1112,27 @@ void X11Backend::HandleEvent(XEvent& event)
         {
             break;
         }
-        record.paint->Resize(configure.width, configure.height);
         Rect told;
         if (record.embedded)
         {
             // Told in the host, which may lie anywhere: the server says
-            // where that is on the screen.
-            if (!PlaceEmbeddedLocked(window, record, told) || !TellPlaceLocked(record, told))
+            // where that is on the screen, and the size it has now, which a
+            // host's later request may have changed since this notice. The
+            // buffer takes the size told, before the layer paints for it.
+            if (!PlaceEmbeddedLocked(window, record, told))
+            {
+                record.paint->Resize(configure.width, configure.height);
+                break;
+            }
+            record.paint->Resize(told.Width(), told.Height());
+            if (!TellPlaceLocked(record, told))
             {
                 break;
             }
         }
         else
         {
+            record.paint->Resize(configure.width, configure.height);
             // A window manager tells the place on the screen by a synthetic
             // notice; a real one tells it only when the root holds the window.
             const bool placeKnown = configure.send_event || !record.reparented;
