@@ -67,6 +67,7 @@ public:
         return host != nullptr ? host->Answer(opcode, index, value, ptr, opt) : 0;
     }
 
+    // The calls of one kind, in order (the time queries are only counted).
     std::vector<HostCall> Calls(VstInt32 opcode) const
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -76,13 +77,21 @@ public:
                 found.push_back(call);
         return found;
     }
-    // Every call, in the order the effect made them.
+    // Every call but the time queries, in the order the effect made them.
     std::vector<HostCall> All() const
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
-    int Count(VstInt32 opcode) const { return static_cast<int>(Calls(opcode).size()); }
+    int Count(VstInt32 opcode) const
+    {
+        if (opcode == audioMasterGetTime)
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            return m_timeQueries;
+        }
+        return static_cast<int>(Calls(opcode).size());
+    }
     // Waits (bounded by the event, at most `timeout`) until `opcode` was
     // called `count` times; true when it was.
     bool WaitFor(VstInt32 opcode, int count, std::chrono::milliseconds timeout = std::chrono::seconds(10))
@@ -106,6 +115,7 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.clear();
         m_midi.clear();
+        m_timeQueries = 0;
     }
 
     VstInt32 version = kVstVersion;
@@ -118,7 +128,12 @@ private:
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_calls.size() < kRoom)
+            // The time query comes with every block: counted, not listed, so
+            // that a block loop left running (fast in an optimised build)
+            // cannot fill the list and hide the calls that come after it.
+            if (opcode == audioMasterGetTime)
+                ++m_timeQueries;
+            else if (m_calls.size() < kRoom)
                 m_calls.push_back(HostCall{opcode, index, value, opt, std::this_thread::get_id()});
             if (opcode == audioMasterProcessEvents && ptr != nullptr)
             {
@@ -154,6 +169,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<HostCall> m_calls;
+    int m_timeQueries = 0;
     std::vector<VstMidiEvent> m_midi;
 };
 
