@@ -183,6 +183,7 @@ void CHalvaneFilter::CASImpl::ReleaseScript()
     m_blockData.beginParamValues = m_blockData.endParamValues = nullptr;
     KeepBlockParams();
     m_hasBlockData = false;
+    NoteBlockLines();
     m_inputMidi.SetLength(0);
     m_outputMidi.SetLength(0);
     m_inputParameters = m_inputStrings = m_outputParameters = m_outputStrings = m_outputStringsMaxLengths = nullptr;
@@ -244,6 +245,7 @@ bool CHalvaneFilter::CASImpl::Load(const char* path, Orvex::Core::IMessageLog& l
         }
     }
     LookUpArrays(ok);
+    NoteBlockLines();
     ReadStringLists();
     ReadDeclarations(m_metadata.inputDeclarations, "input", 'C');
     ReadDeclarations(m_metadata.outputDeclarations, "output", 'V');
@@ -785,6 +787,12 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
         CopyDryInput(data, 0);
         return true;
     }
+    // Asked for first, what the copies and the call read comes in while
+    // the block's first steps run.
+    WarmBlockLines();
+    const bool call = !m_blockCallDoesNothing && m_processBlock.has_value();
+    if (call)
+        m_processBlock->Warm();
     CopyBlockParams();
     const auto frames = static_cast<AngelScript::asUINT>(std::max(data.samplesCount, 0));
     m_blockData.samplesToProcess = frames;
@@ -794,8 +802,7 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     m_blockData.transport = data.transport;
     // A call that would change nothing is not made: the outputs are the
     // arrays as filled, as after the call.
-    const bool ok = m_blockCallDoesNothing || Execute(m_processBlock.has_value() ? &*m_processBlock : nullptr,
-                                                      m_blockContext, nullptr, 0, Limit::kBlockCall, true);
+    const bool ok = !call || Execute(&*m_processBlock, m_blockContext, nullptr, 0, Limit::kBlockCall, true);
     // What the script did not write (all of it when the call failed) carries
     // the dry input.
     const std::int32_t outputs = data.outputs != nullptr ? data.outputs->GetCount() : 0;
@@ -871,6 +878,84 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     return buffer != nullptr ? buffer + m_arrayLayout.data : nullptr;
 }
 
+void CHalvaneFilter::CASImpl::NoteBlockLines()
+{
+    m_warmRangesCount = 0;
+    if (!m_hasBlockData)
+        return;
+    // In the order the block reads them: the parameters' copies, then the
+    // channels' fill.
+    NoteArrayLines(m_inputParameters, ElementsOf(m_inputParameters) * sizeof(double));
+    NoteArrayLines(m_beginParams, ElementsOf(m_beginParams) * sizeof(double));
+    NoteArrayLines(m_endParams, ElementsOf(m_endParams) * sizeof(double));
+    CScriptArray* channels = m_blockData.samples;
+    const std::uint32_t arrays = ElementsOf(channels);
+    // An array of arrays holds a pointer to each.
+    NoteArrayLines(channels, arrays * sizeof(void*));
+    auto* const* samplesOf = arrays > 0 ? static_cast<CScriptArray* const*>(BufferOf(channels)) : nullptr;
+    // The channels' objects and lengths alone: the fill writes their
+    // elements from the start, which the processor's own prefetcher
+    // streams, and asking for them as well only crowds the misses that
+    // hold the block up (measured).
+    for (std::uint32_t channel = 0; channel < arrays; ++channel)
+        NoteArrayLines(samplesOf[channel], 0);
+}
+
+void CHalvaneFilter::CASImpl::NoteArrayLines(const CScriptArray* array, std::size_t elementBytes)
+{
+    if (array == nullptr)
+        return;
+    NoteLines(array, sizeof(CScriptArray));
+    // The length sits just ahead of the elements in the add-on's buffer.
+    const auto* buffer = static_cast<const char*>(BufferOf(const_cast<CScriptArray*>(array)));
+    if (buffer != nullptr)
+        NoteLines(buffer - 2 * sizeof(AngelScript::asUINT), 2 * sizeof(AngelScript::asUINT) + elementBytes);
+}
+
+void CHalvaneFilter::CASImpl::NoteLines(const void* start, std::size_t bytes)
+{
+    constexpr std::uintptr_t kLine = kWarmLineBytes;
+    // The count fits the low bits of a line's address; longer runs the
+    // processor's own prefetcher streams in anyway.
+    constexpr std::uintptr_t kMaxLines = kLine;
+    if (start == nullptr || bytes == 0)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(start) & ~(kLine - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    const std::uintptr_t lines = std::min<std::uintptr_t>((end - begin + kLine - 1) / kLine, kMaxLines);
+    // A range that starts on or right after the last one's lines joins it.
+    if (m_warmRangesCount > 0)
+    {
+        std::uintptr_t& last = m_warmRanges[m_warmRangesCount - 1];
+        const std::uintptr_t lastBegin = last & ~(kLine - 1);
+        const std::uintptr_t lastEnd = WarmRangeEnd(last);
+        if (begin >= lastBegin && begin <= lastEnd)
+        {
+            const std::uintptr_t joined =
+                std::min((std::max(lastEnd, begin + lines * kLine) - lastBegin) / kLine, kMaxLines);
+            last = lastBegin | (joined - 1);
+            return;
+        }
+    }
+    if (m_warmRangesCount < kWarmRanges)
+        m_warmRanges[m_warmRangesCount++] = begin | (lines - 1);
+}
+
+[[gnu::hot, gnu::always_inline]] inline std::uintptr_t CHalvaneFilter::CASImpl::WarmRangeEnd(std::uintptr_t range)
+{
+    return (range & ~(kWarmLineBytes - 1)) + ((range & (kWarmLineBytes - 1)) + 1) * kWarmLineBytes;
+}
+
+[[gnu::hot, gnu::always_inline]] inline void CHalvaneFilter::CASImpl::WarmBlockLines() const
+{
+    for (std::int32_t i = 0; i < m_warmRangesCount; ++i)
+    {
+        const std::uintptr_t end = WarmRangeEnd(m_warmRanges[i]);
+        for (std::uintptr_t line = m_warmRanges[i] & ~(kWarmLineBytes - 1); line < end; line += kWarmLineBytes)
+            __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
+    }
+}
+
 [[gnu::hot]] void CHalvaneFilter::CASImpl::WidenInputs(const Orvex::Audio::DSP::FilterProcessData& data,
                                                        AngelScript::asUINT frames)
 {
@@ -885,9 +970,14 @@ void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProc
     for (std::int32_t channel = 0; channel < arrays; ++channel)
     {
         CScriptArray* samples = samplesOf[channel];
-        // Resizing to the same length still checks the size limit each time.
+        // Resizing to the same length still checks the size limit each time;
+        // a new length may move the elements, whose length line the block
+        // warms.
         if (ElementsOf(samples) != frames)
+        {
             samples->Resize(frames);
+            NoteBlockLines();
+        }
         if (channel >= inputs)
             continue;
         const Orvex::Audio::DSP::IAudioStream* stream = data.inputs->GetAt(channel);

@@ -176,6 +176,14 @@ private:
         std::int32_t data = 0;
     };
     std::uint32_t ElementsOf(const AngelScript::CScriptArray* array) const;
+    // Notes where the block's arrays lie (m_warmRanges), after a load or a
+    // change of their buffers; nothing once the script is released. Reads
+    // pointers only: may run on the audio thread.
+    void NoteBlockLines();
+    void NoteLines(const void* start, std::size_t bytes);
+    void NoteArrayLines(const AngelScript::CScriptArray* array, std::size_t elementBytes);
+    static std::uintptr_t WarmRangeEnd(std::uintptr_t range);
+    void WarmBlockLines() const;
     void* BufferOf(AngelScript::CScriptArray* array) const;
     std::int32_t NarrowOutputs(const Orvex::Audio::DSP::FilterProcessData& data, std::int32_t outputsCount,
                                std::uint32_t frames);
@@ -221,6 +229,16 @@ private:
     // one block share its time.
     bool m_sampleBlock = false;
     AngelScript::CScriptArray* m_inputParameters = nullptr;
+    // The lines of the block's arrays (the objects, the lengths, the
+    // parameters' values) where they lie, which the block asks the
+    // processor for at its start so that, after a pause, their misses
+    // overlap instead of each waiting for the pointer before it. Each entry
+    // is a line's address with the count of the lines after it in the low
+    // bits.
+    static constexpr std::uintptr_t kWarmLineBytes = 64;
+    static constexpr std::int32_t kWarmRanges = 12;
+    std::int32_t m_warmRangesCount = 0;
+    std::uintptr_t m_warmRanges[kWarmRanges] = {};
     ScriptApi::MidiQueue m_inputMidi;
     ScriptApi::MidiQueue m_outputMidi;
     // The watchdog that aborts a call past its limit.

@@ -91,6 +91,11 @@ public:
         // Whether the runs on the own context enter the compiled code
         // directly.
         bool RunsDirectly() const { return m_direct.IsSet(); }
+        // On the thread about to run, shortly before: asks the processor
+        // for the first lines a direct run reads (CDirectCall::Warm); no
+        // effect on a script that does not run directly. No allocation, no
+        // lock.
+        [[gnu::hot]] void Warm() const { m_direct.Warm(); }
 
         // The context that a run (not nested) goes on: its own, or the
         // wrapper's.

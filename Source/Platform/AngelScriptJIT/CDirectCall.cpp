@@ -4,7 +4,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace Platform::AngelScriptJIT
@@ -42,6 +44,31 @@ int ReferenceArgumentDwords(const asIScriptFunction* function)
         dwords += static_cast<int>(sizeof(void*) / sizeof(asDWORD));
     }
     return dwords;
+}
+
+constexpr std::uintptr_t kLineBytes = 64;
+
+// The lines from `start` up to `end`, into every level of cache (code
+// too: an instruction fetch then finds it in the second level at least).
+[[gnu::hot, gnu::always_inline]] inline void PrefetchLines(const void* start, const void* end)
+{
+    const auto last = reinterpret_cast<std::uintptr_t>(end);
+    for (auto line = reinterpret_cast<std::uintptr_t>(start) & ~(kLineBytes - 1); line < last; line += kLineBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
+}
+
+// How many lines of the compiled code at `code` lie in its mapping, at most
+// `limit`.
+asUINT CodeLines(const asCJITCompiler& compiler, asJITFunction code, asUINT limit)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(code);
+    for (const auto& [start, length] : compiler.GetCodeRegions())
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(start);
+        if (at >= begin && at < begin + length)
+            return static_cast<asUINT>(std::min<std::uintptr_t>(limit, (begin + length - at) / kLineBytes));
+    }
+    return 0;
 }
 
 } // namespace
@@ -126,8 +153,19 @@ bool CDirectCall::Set(asIScriptContext* context, asIScriptFunction* function, co
     m_frame = frame;
     m_variableDwords = variableDwords;
     m_argumentDwords = static_cast<asUINT>(argumentDwords);
+    m_codeLines = CodeLines(compiler, code, kMaxWarmCodeLines);
     std::memcpy(m_arguments, arguments, sizeof(m_arguments));
     return true;
+}
+
+[[gnu::hot]] void CDirectCall::Warm() const
+{
+    if (m_registers == nullptr)
+        return;
+    PrefetchLines(m_registers, m_registers + 1);
+    PrefetchLines(m_frame - m_variableDwords, m_frame + m_argumentDwords);
+    const auto code = reinterpret_cast<std::uintptr_t>(m_code);
+    PrefetchLines(reinterpret_cast<const void*>(code), reinterpret_cast<const void*>(code + m_codeLines * kLineBytes));
 }
 
 [[gnu::hot]] bool CDirectCall::Run()

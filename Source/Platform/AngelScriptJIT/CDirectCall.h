@@ -50,11 +50,21 @@ public:
     // carries on where the code stopped. No allocation, no lock.
     bool Run();
 
+    // On the thread about to Run, a little ahead of it: asks the processor
+    // for the lines the run reads first (the registers, the frame, the
+    // start of the compiled code), so that after a pause their misses
+    // overlap rather than come one after another. Reads nothing itself and
+    // cannot fault; does nothing before Set. No allocation, no lock.
+    void Warm() const;
+
 private:
     static constexpr AngelScript::asUINT kMaxArgumentDwords = 8;
     // The function's frame: more and the variables are not cleared in one
     // go.
     static constexpr AngelScript::asUINT kMaxVariableDwords = 4096;
+    // The lines of code that Warm asks for at most: about a short block
+    // function's loop, the start of a longer one.
+    static constexpr AngelScript::asUINT kMaxWarmCodeLines = 14;
 
     // What a run reads and writes sits together.
     AngelScript::asSVMRegisters* m_registers = nullptr;
@@ -66,6 +76,7 @@ private:
     AngelScript::asDWORD* m_frame = nullptr;
     AngelScript::asUINT m_variableDwords = 0;
     AngelScript::asUINT m_argumentDwords = 0;
+    AngelScript::asUINT m_codeLines = 0;
     AngelScript::asDWORD m_arguments[kMaxArgumentDwords] = {};
 };
 

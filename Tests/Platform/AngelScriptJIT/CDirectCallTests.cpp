@@ -173,7 +173,8 @@ TEST_P(CDirectCallTest, RunsGiveTheVirtualMachinesResults)
 INSTANTIATE_TEST_SUITE_P(Scripts, CDirectCallTest, ::testing::ValuesIn(kDirectCases));
 
 // Set leaves the context aborted, to be prepared again; Run, on a context
-// prepared again, allocates nothing.
+// prepared again, allocates nothing, nor does the Warm before each run, as a
+// block makes it (a no-op before Set).
 TEST(CDirectCallRunTest, RunsAfterTheContextIsPreparedAgainAllocatingNothing)
 {
     JITTestEngine jit(true);
@@ -181,6 +182,7 @@ TEST(CDirectCallRunTest, RunsAfterTheContextIsPreparedAgainAllocatingNothing)
     CPreparedCall call(jit);
     ASSERT_TRUE(call.Prepare());
     CDirectCall direct;
+    direct.Warm();
     ASSERT_TRUE(direct.Set(call.Context(), call.Function(), *jit.Compiler()));
     EXPECT_TRUE(direct.IsSet());
     EXPECT_EQ(call.Context()->GetState(), asEXECUTION_ABORTED);
@@ -190,7 +192,10 @@ TEST(CDirectCallRunTest, RunsAfterTheContextIsPreparedAgainAllocatingNothing)
     ASSERT_TRUE(direct.Run());
     OrvexTest::CScopedAllocationCounter counter;
     for (int run = 0; run < 8; ++run)
+    {
+        direct.Warm();
         EXPECT_TRUE(direct.Run());
+    }
     counter.Stop();
     if (OrvexTest::AllocationCountingAvailable())
     {
