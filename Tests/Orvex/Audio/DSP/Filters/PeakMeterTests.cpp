@@ -425,9 +425,11 @@ void ForEveryVectorWidth(TBody body)
 
 // Feeds `blocks` blocks of `signal` to the meter and the model side by side,
 // block i of blockSize(i) samples, and checks every level after every block.
+// `measured`: the blocks go through Measure, as an owning filter drives the
+// meter, instead of Process.
 template <typename TSignal, typename TBlockSize>
 void ExpectTheModelsLevels(CPeakMeter& meter, CPlainMeterModel& model, int channels, TSignal signal, int blocks,
-                           TBlockSize blockSize)
+                           TBlockSize blockSize, bool measured = false)
 {
     int position = 0;
     for (int block = 0; block < blocks; ++block)
@@ -436,7 +438,10 @@ void ExpectTheModelsLevels(CPeakMeter& meter, CPlainMeterModel& model, int chann
         const int start = position;
         auto in = MakeStreams(channels, n, [start, signal](int channel, int k) { return signal(channel, start + k); });
         auto out = MakeZeroStreams(0, n);
-        meter.Process(MakeBlock(in.get(), out.get(), n));
+        if (measured)
+            meter.Measure(in->GetStreams(), n);
+        else
+            meter.Process(MakeBlock(in.get(), out.get(), n));
         for (int k = 0; k < n; ++k)
             for (int channel = 0; channel < channels; ++channel)
                 model.Feed(channel, signal(channel, start + k));
@@ -447,6 +452,19 @@ void ExpectTheModelsLevels(CPeakMeter& meter, CPlainMeterModel& model, int chann
                     << "block " << block << " of " << n << " samples, channel " << channel << " output " << kind
                     << ": " << model.Level(channel, kind) << " against " << meter.GetLinearLevel(channel, kind);
     }
+}
+
+// A hum under a spike or two in every 64 samples, each block's at another
+// place and a little higher than the last until the height starts again:
+// the attack falls in every group of a short block in turn, two groups
+// attack in some blocks and none in others.
+float SpikeTestSignal(int c, int k)
+{
+    const int block = k / 64;
+    const int offset = k % 64;
+    if (offset == (block * (7 + 2 * c)) % 64 || (block % 3 == 0 && offset == (block * 13 + 5) % 64))
+        return (0.3F + 0.0005F * static_cast<float>(block % 700)) * (c == 0 ? 1.0F : -1.0F);
+    return 0.05F * std::sin(0.02F * static_cast<float>(k + 11 * c));
 }
 
 TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
@@ -461,6 +479,9 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
         int zeroChannel = -1;
         float (*signal)(int, int) = PeakMeterTestSignal;
         int samples = 24000;
+        // Through Measure, as an owning filter drives the meter: it reads
+        // the plain streams in place and takes the channels in pairs.
+        bool measured = false;
     };
     const Case cases[] = {
         {"defaults, stereo", {0, 0, 400, 1500, 15, 0, 0}, 2, 64},
@@ -489,6 +510,16 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
          ToneTestSignal, 48000},
         {"a steady tone caught as its hold runs out, blocks of 64", {0, 0, 400, 30, 15, 0, 0}, 3, 64, -1,
          ToneTestSignal, 48000},
+        {"measured, spikes in every group, blocks of 64", {0, 0, 400, 1500, 15, 0, 0}, 2, 64, -1, SpikeTestSignal,
+         120000, true},
+        {"measured, spikes, blocks of 32", {0, 0, 400, 1500, 15, 0, 0}, 2, 32, -1, SpikeTestSignal, 120000, true},
+        {"measured, spikes, blocks of 61 (padded)", {0, 0, 400, 1500, 15, 0, 0}, 2, 61, -1, SpikeTestSignal, 120000,
+         true},
+        {"measured, bursts past the meter hold", {0, 0, 400, 1500, 15, 0, 0}, 2, 64, -1, BurstTestSignal, 200000, true},
+        {"measured, a tone caught as its hold runs out", {0, 0, 400, 30, 15, 0, 0}, 2, 64, -1, ToneTestSignal, 48000,
+         true},
+        {"measured, blocks of seven, a channel of zeros", {0, 0, 400, 1500, 15, 0, 0}, 2, 7, 1, PeakMeterTestSignal,
+         24000, true},
     };
     ForEveryVectorWidth([&] {
         for (const Case& c : cases)
@@ -503,8 +534,8 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
                 return channel == zeroChannel ? 0.0F : source(channel, k);
             };
             const int length = c.blockLength;
-            ExpectTheModelsLevels(meter, model, c.channels, signal, c.samples / length + 1,
-                                  [length](int) { return length; });
+            ExpectTheModelsLevels(
+                meter, model, c.channels, signal, c.samples / length + 1, [length](int) { return length; }, c.measured);
             if (::testing::Test::HasFatalFailure())
                 return;
             // The dB outputs are the linear levels through the public conversion.
@@ -838,6 +869,10 @@ TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
     const int sizes[] = {64, 7, 65, 1, 512, 600, 33};
     for (const int n : sizes)
         blocks.push_back(MakeStreams(3, n, [n](int c, int k) { return BurstTestSignal(c, k * 37 + n); }));
+    // A stereo meter over two of the three streams: Measure's pair of
+    // plain streams.
+    CPeakMeter pair(Settings(2, false));
+    Prepare(pair);
     auto out = MakeZeroStreams(0, 600);
     OrvexTest::CScopedAllocationCounter counter;
     for (int round = 0; round < 40; ++round)
@@ -845,6 +880,7 @@ TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
         {
             meter.Process(MakeBlock(blocks[i].get(), out.get(), sizes[i]));
             meter.Measure(blocks[i]->GetStreams(), sizes[i]);
+            pair.Measure(blocks[i]->GetStreams(), sizes[i]);
         }
     counter.Stop();
     EXPECT_EQ(counter.Count(), 0);
