@@ -3,9 +3,14 @@
 // A VST 2 host's callback that records what an effect asks of it. It answers
 // version 2400 (or what the test sets), "sendVstTimeInfo" when told to, and a
 // fixed time info. Recording never allocates once the host is made, so it
-// can serve blocks under the allocation counter. It knows only Vst2.h.
+// can serve blocks under the allocation counter. Each opcode has a room of
+// its own: an audio thread that runs blocks back to back asks for the time
+// faster than anything else, and must not crowd a rare call out of the
+// record. It knows only Vst2.h.
 #include "Platform/PluginFormats/Vst2.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -29,11 +34,13 @@ struct HostCall
 class CRecordingHost
 {
 public:
+    // Calls recorded per opcode, and all together.
     static constexpr std::size_t kRoom = 1 << 16;
+    static constexpr std::size_t kTotalRoom = 4 * kRoom;
 
     CRecordingHost()
     {
-        m_calls.reserve(kRoom);
+        m_calls.reserve(kTotalRoom);
         m_midi.reserve(kRoom);
         timeInfo.samplePos = 4800.0;
         timeInfo.sampleRate = 48000.0;
@@ -105,6 +112,7 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.clear();
+        m_recorded.fill(0);
         m_midi.clear();
     }
 
@@ -118,8 +126,13 @@ private:
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_calls.size() < kRoom)
+            std::size_t& recorded = m_recorded[std::min<std::size_t>(static_cast<std::size_t>(std::max(opcode, 0)),
+                                                                      m_recorded.size() - 1)];
+            if (recorded < kRoom && m_calls.size() < kTotalRoom)
+            {
+                ++recorded;
                 m_calls.push_back(HostCall{opcode, index, value, opt, std::this_thread::get_id()});
+            }
             if (opcode == audioMasterProcessEvents && ptr != nullptr)
             {
                 const auto* events = static_cast<const VstEvents*>(ptr);
@@ -154,6 +167,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<HostCall> m_calls;
+    // Calls recorded per opcode; the last slot takes every opcode beyond it.
+    std::array<std::size_t, 64> m_recorded{};
     std::vector<VstMidiEvent> m_midi;
 };
 
