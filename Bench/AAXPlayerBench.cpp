@@ -50,3 +50,4 @@ void BM_AaxPlayerRender(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AaxPlayerRender)->Apply(HalvaneBench::PlayerBenchArguments);
+BENCHMARK(BM_AaxPlayerRender)->Apply(HalvaneBench::PacedPlayerBenchArguments);

@@ -10,11 +10,16 @@
 //   wall time; a worker that spins beside the blocks shows as more than 1;
 // - at a device's pace (range(1) == 1): each call starts its own period of
 //   the block at 48 kHz (the thread sleeps until then), so a block that wakes
-//   another thread and waits for it pays for the wake-ups.
+//   another thread and waits for it pays for the wake-ups. Which of the two
+//   goes first swaps from pair to pair, and a paced run takes four times the
+//   blocks: the 99th percentiles are the tail of a shared machine, and each
+//   side's should come from the same stretch of it and from enough blocks.
 // Counters: the player's block "mean_us" and "p99_us", the filter's
 // "filter_mean_us" and "filter_p99_us", "p99_ratio" and "mean_ratio" (player
-// over filter), "p99_of_budget" (the player's p99 over the block's period)
-// and "allocs/block" (the player's).
+// over filter), "p99_ratio_quarters" (the median of the p99 ratios of the
+// run's four quarters, each side's blocks of the same stretch of time),
+// "p99_of_budget" (the player's p99 over the block's period) and
+// "allocs/block" (the player's).
 #include "Filters/CHalvaneFilter.h"
 #include "Filters/ScriptReadiness.h"
 #include "Orvex/Audio/DSP/CFilterProperties.h"
@@ -31,6 +36,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -90,16 +96,28 @@ public:
         return m_seconds.empty() ? 0.0 : sum / static_cast<double>(m_seconds.size());
     }
 
-    double Percentile99()
+    // Of all calls; reorders them (take the stretches first).
+    double Percentile99() { return Percentile99Of(m_seconds); }
+    // Of `count` calls from the `first`, in the order they were made.
+    double Percentile99(std::size_t first, std::size_t count) const
     {
-        if (m_seconds.empty())
-            return 0.0;
-        const std::size_t at = (m_seconds.size() * 99) / 100;
-        std::nth_element(m_seconds.begin(), m_seconds.begin() + static_cast<std::ptrdiff_t>(at), m_seconds.end());
-        return m_seconds[at];
+        const auto begin = m_seconds.begin() + static_cast<std::ptrdiff_t>(std::min(first, m_seconds.size()));
+        std::vector<double> stretch(begin, begin + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                       count, static_cast<std::size_t>(m_seconds.end() - begin))));
+        return Percentile99Of(stretch);
     }
+    std::size_t Count() const { return m_seconds.size(); }
 
 private:
+    static double Percentile99Of(std::vector<double>& seconds)
+    {
+        if (seconds.empty())
+            return 0.0;
+        const std::size_t at = (seconds.size() * 99) / 100;
+        std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(at), seconds.end());
+        return seconds[at];
+    }
+
     std::vector<double> m_seconds;
 };
 
@@ -157,22 +175,46 @@ public:
         };
         const double cpuStart = ProcessCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
-        for (auto _ : state)
-        {
+        const auto timePlayer = [&] {
             refill();
             pace();
-            {
-                OrvexBench::CScopedAllocationCounter counter;
-                player.Time(block);
-                allocations += counter.Count();
-            }
+            OrvexBench::CScopedAllocationCounter counter;
+            player.Time(block);
+            allocations += counter.Count();
+        };
+        const auto timeFilter = [&] {
             Refill();
             pace();
             filter.Time([this] { m_filter->Process(m_block); });
             benchmark::DoNotOptimize(m_out.get());
+        };
+        bool playerFirst = true;
+        for (auto _ : state)
+        {
+            if (playerFirst)
+            {
+                timePlayer();
+                timeFilter();
+            }
+            else
+            {
+                timeFilter();
+                timePlayer();
+            }
+            playerFirst = !playerFirst;
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double budget = m_samples / kPlayerBenchRate;
+        // The ratio of the 99th percentiles in each quarter of the run too,
+        // and their median: a noisy stretch of the machine moves one quarter.
+        double quarters[4] = {};
+        const std::size_t quarter = std::min(player.Count(), filter.Count()) / 4;
+        for (std::size_t q = 0; q < 4; ++q)
+        {
+            const double filterQuarter = filter.Percentile99(q * quarter, quarter);
+            quarters[q] = filterQuarter > 0.0 ? player.Percentile99(q * quarter, quarter) / filterQuarter : 0.0;
+        }
+        std::sort(std::begin(quarters), std::end(quarters));
         const double filterMean = filter.Mean();
         const double filterP99 = filter.Percentile99();
         const double p99 = player.Percentile99();
@@ -182,6 +224,7 @@ public:
         state.counters["filter_p99_us"] = filterP99 * 1e6;
         state.counters["mean_ratio"] = filterMean > 0.0 ? player.Mean() / filterMean : 0.0;
         state.counters["p99_ratio"] = filterP99 > 0.0 ? p99 / filterP99 : 0.0;
+        state.counters["p99_ratio_quarters"] = (quarters[1] + quarters[2]) / 2.0;
         state.counters["p99_of_budget"] = p99 / budget;
         state.counters["allocs/block"] =
             static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
@@ -216,10 +259,15 @@ private:
 };
 
 // The arguments of every player benchmark: {samples, paced}, a fixed number
-// of blocks (the paced ones take their real time).
+// of blocks, back to back and at a device's pace (which take their real
+// time: 12,000 pairs are 32 s).
 inline void PlayerBenchArguments(benchmark::internal::Benchmark* bench)
 {
-    bench->Args({64, 0})->Args({64, 1})->Args({512, 0})->ArgNames({"samples", "paced"})->Iterations(3000)->UseRealTime();
+    bench->Args({64, 0})->Args({512, 0})->ArgNames({"samples", "paced"})->Iterations(3000)->UseRealTime();
+}
+inline void PacedPlayerBenchArguments(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({64, 1})->ArgNames({"samples", "paced"})->Iterations(12000)->UseRealTime();
 }
 
 } // namespace HalvaneBench

@@ -71,3 +71,4 @@ void BM_Vst3PlayerBlock(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Vst3PlayerBlock)->Apply(HalvaneBench::PlayerBenchArguments);
+BENCHMARK(BM_Vst3PlayerBlock)->Apply(HalvaneBench::PacedPlayerBenchArguments);

@@ -63,6 +63,7 @@ void BM_VstPlayerBlock(benchmark::State& state)
 }
 
 BENCHMARK(BM_VstPlayerBlock)->Apply(HalvaneBench::PlayerBenchArguments);
+BENCHMARK(BM_VstPlayerBlock)->Apply(HalvaneBench::PacedPlayerBenchArguments);
 
 // A new player instance: a VST 2 player over the gain package made,
 // its rate and block size set, switched on and run block by block until its

@@ -797,7 +797,9 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     const auto frames = static_cast<AngelScript::asUINT>(std::max(data.samplesCount, 0));
     m_blockData.samplesToProcess = frames;
     WidenInputs(data, frames);
-    if (data.midiInput != nullptr)
+    // The script's queue is empty between blocks (see below), and a host's
+    // list mostly is too: the copy and its lines are left out then.
+    if (data.midiInput != nullptr && data.midiInput->GetCount() > 0)
         CopyMidiInput(*data.midiInput);
     m_blockData.transport = data.transport;
     // A call that would change nothing is not made: the outputs are the

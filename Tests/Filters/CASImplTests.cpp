@@ -429,7 +429,9 @@ TEST_F(CASImplTest, ProcessBlockCarriesMidi)
     EXPECT_EQ(output.events[0].GetData()[0], 0x90);
     EXPECT_EQ(output.events[0].GetData()[2], 100);
     EXPECT_EQ(output.events[1].GetTimeStamp(), 5.0);
-    block.midiInput = nullptr;
+    // A host's empty list, as the players hand one with most blocks.
+    const Orvex::Audio::MIDI::CBufferMIDITarget none(8);
+    block.midiInput = &none.GetBlockEvents();
     EXPECT_TRUE(impl.processBlock(block)) << Messages();
     EXPECT_EQ(output.events.size(), 2u);
     // What a script sends in a block without a MIDI output goes nowhere, not

@@ -293,9 +293,7 @@ void CAAXPluginAlgo::Prepare(double sampleRate, AAX_IController* controller, con
     const bool sideInUse = m_sideChain && sideIndex > 0 && sideIndex < hostChannels && side > 0;
 
     const auto readFrom = [&](DSP::CAudioStream& stream, float* channel) {
-        stream.SetBuffer(channel != nullptr ? channel : &m_zero, 0, false);
-        stream.SetIncrement(channel != nullptr ? 1 : 0);
-        stream.SetLength(n);
+        stream.Attach(channel != nullptr ? channel : &m_zero, n, channel != nullptr ? 1 : 0);
         stream.SetSilent(false);
     };
     bool silent = true;
@@ -320,9 +318,7 @@ void CAAXPluginAlgo::Prepare(double sampleRate, AAX_IController* controller, con
     {
         float* channel = c < m_usableOutputs ? ChannelAt(outputs, c, offset) : nullptr;
         DSP::CAudioStream& stream = m_outputStreams[static_cast<std::size_t>(c)];
-        stream.SetBuffer(channel != nullptr ? channel : m_scratch[static_cast<std::size_t>(c)].data(), 0, false);
-        stream.SetIncrement(1);
-        stream.SetLength(n);
+        stream.Attach(channel != nullptr ? channel : m_scratch[static_cast<std::size_t>(c)].data(), n, 1);
         stream.SetSilent(false);
     }
     const DSP::CAudioStreams inputStreams(total, m_inputStreams.data());

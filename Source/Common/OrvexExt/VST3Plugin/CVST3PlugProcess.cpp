@@ -271,9 +271,7 @@ const CVST3Plug::BlockBuses& CVST3Plug::LookUpBlockBuses(const DSP::IIOConfigura
             DSP::CAudioStream& stream = streams[static_cast<std::size_t>(slot)];
             // A silent host input is left as it is: the mark alone tells.
             stream.SetLazyClear(!outputs);
-            stream.SetBuffer(buffer + offset, 0, false);
-            stream.SetLength(count);
-            stream.SetIncrement(1);
+            stream.Attach(buffer + offset, count, 1);
             const bool marked = c < 64 && (bus.silenceFlags & (1ull << c)) != 0;
             stream.SetSilent(marked);
             // Read here, while the channel is at hand, rather than again

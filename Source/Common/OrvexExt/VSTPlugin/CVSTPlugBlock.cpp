@@ -111,9 +111,7 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
         float* channel = k < m_numInputsInUse ? ChannelOf(inputs, k) : nullptr;
         // A channel the host does not connect (or gives as null) reads as
         // silence: one zero repeated.
-        stream.SetBuffer(channel != nullptr ? channel : &m_zero, 0, false);
-        stream.SetIncrement(channel != nullptr ? 1 : 0);
-        stream.SetLength(n);
+        stream.Attach(channel != nullptr ? channel : &m_zero, n, channel != nullptr ? 1 : 0);
         for (std::int32_t i = 0; silent && channel != nullptr && i < n; ++i)
             silent = std::fabs(channel[i]) <= kSilenceThreshold;
     }
@@ -123,9 +121,7 @@ void CVSTPlug::RunSlices(float** inputs, float** outputs, std::int32_t n, std::i
         float* channel = k < m_numOutputsInUse ? ChannelOf(outputs, k) : nullptr;
         // An output the host does not connect (or gives as null) still gets
         // written: into a buffer nobody reads.
-        stream.SetBuffer(channel != nullptr ? channel : m_discard.data(), 0, false);
-        stream.SetIncrement(1);
-        stream.SetLength(n);
+        stream.Attach(channel != nullptr ? channel : m_discard.data(), n, 1);
         stream.SetSilent(false);
     }
     const DSP::CAudioStreams inputStreams(cIn, m_inputStreams.get());

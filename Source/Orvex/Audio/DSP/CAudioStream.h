@@ -38,6 +38,17 @@ public:
 
     // Points the stream at another buffer (freeing an owned one first).
     void SetBuffer(float* buffer, std::int32_t offset, bool owned);
+    // Points the stream at a borrowed buffer for one block: `length` samples
+    // `increment` apart from its start. The players call it for every channel
+    // of every block, and hosts mostly hand the same buffers again: then only
+    // the counts are written, without the out-of-line call.
+    void Attach(float* buffer, std::int32_t length, std::int32_t increment)
+    {
+        if (buffer != m_buffer || m_offset != 0 || m_owned)
+            SetBuffer(buffer, 0, false);
+        m_length = length;
+        m_increment = increment;
+    }
     void SetLength(std::int32_t length) { m_length = length; }
     void SetIncrement(std::int32_t increment) { m_increment = increment; }
     void SetOffset(std::int32_t offset) { m_offset = offset; }

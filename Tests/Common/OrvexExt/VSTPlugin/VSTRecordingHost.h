@@ -3,9 +3,14 @@
 // A VST 2 host's callback that records what an effect asks of it. It answers
 // version 2400 (or what the test sets), "sendVstTimeInfo" when told to, and a
 // fixed time info. Recording never allocates once the host is made, so it
-// can serve blocks under the allocation counter. It knows only Vst2.h.
+// can serve blocks under the allocation counter. Each opcode has a room of
+// its own: an audio thread that runs blocks back to back asks for the time
+// faster than anything else, and must not crowd a rare call out of the
+// record. It knows only Vst2.h.
 #include "Platform/PluginFormats/Vst2.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -29,11 +34,13 @@ struct HostCall
 class CRecordingHost
 {
 public:
+    // Calls recorded per opcode, and all together.
     static constexpr std::size_t kRoom = 1 << 16;
+    static constexpr std::size_t kTotalRoom = 4 * kRoom;
 
     CRecordingHost()
     {
-        m_calls.reserve(kRoom);
+        m_calls.reserve(kTotalRoom);
         m_midi.reserve(kRoom);
         timeInfo.samplePos = 4800.0;
         timeInfo.sampleRate = 48000.0;
@@ -67,7 +74,6 @@ public:
         return host != nullptr ? host->Answer(opcode, index, value, ptr, opt) : 0;
     }
 
-    // The calls of one kind, in order (the time queries are only counted).
     std::vector<HostCall> Calls(VstInt32 opcode) const
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -77,21 +83,13 @@ public:
                 found.push_back(call);
         return found;
     }
-    // Every call but the time queries, in the order the effect made them.
+    // Every call, in the order the effect made them.
     std::vector<HostCall> All() const
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_calls;
     }
-    int Count(VstInt32 opcode) const
-    {
-        if (opcode == audioMasterGetTime)
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            return m_timeQueries;
-        }
-        return static_cast<int>(Calls(opcode).size());
-    }
+    int Count(VstInt32 opcode) const { return static_cast<int>(Calls(opcode).size()); }
     // Waits (bounded by the event, at most `timeout`) until `opcode` was
     // called `count` times; true when it was.
     bool WaitFor(VstInt32 opcode, int count, std::chrono::milliseconds timeout = std::chrono::seconds(10))
@@ -114,8 +112,8 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.clear();
+        m_recorded.fill(0);
         m_midi.clear();
-        m_timeQueries = 0;
     }
 
     VstInt32 version = kVstVersion;
@@ -128,13 +126,13 @@ private:
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            // The time query comes with every block: counted, not listed, so
-            // that a block loop left running (fast in an optimised build)
-            // cannot fill the list and hide the calls that come after it.
-            if (opcode == audioMasterGetTime)
-                ++m_timeQueries;
-            else if (m_calls.size() < kRoom)
+            std::size_t& recorded = m_recorded[std::min<std::size_t>(static_cast<std::size_t>(std::max(opcode, 0)),
+                                                                      m_recorded.size() - 1)];
+            if (recorded < kRoom && m_calls.size() < kTotalRoom)
+            {
+                ++recorded;
                 m_calls.push_back(HostCall{opcode, index, value, opt, std::this_thread::get_id()});
+            }
             if (opcode == audioMasterProcessEvents && ptr != nullptr)
             {
                 const auto* events = static_cast<const VstEvents*>(ptr);
@@ -169,7 +167,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<HostCall> m_calls;
-    int m_timeQueries = 0;
+    // Calls recorded per opcode; the last slot takes every opcode beyond it.
+    std::array<std::size_t, 64> m_recorded{};
     std::vector<VstMidiEvent> m_midi;
 };
 

@@ -83,6 +83,42 @@ TEST(AudioStreamTest, CopyOfAnOwningStreamOwnsItsOwnSamples)
     EXPECT_EQ(viewCopy.GetSamples(), external);
 }
 
+// A block's host buffer, whatever the stream pointed at before: the same
+// buffer again (the usual block), the same one at an offset, another one, or
+// one of its own (freed: the sanitizer build sees a leak).
+TEST(AudioStreamTest, AttachPointsAtTheBlockBufferFromAnyEarlierState)
+{
+    float host[6] = {0, 1, 2, 3, 4, 5};
+    struct Case
+    {
+        const char* name;
+        float* buffer;
+        std::int32_t offset;
+        bool owned;
+        std::int32_t length;
+        std::int32_t increment;
+        std::vector<float> read;
+    };
+    float other[2] = {9, 9};
+    const Case cases[] = {
+        {"same buffer", host, 0, false, 3, 2, {0, 2, 4}},
+        {"same buffer at an offset", host, 2, false, 4, 1, {0, 1, 2, 3}},
+        {"another buffer", other, 0, false, 2, 1, {0, 1}},
+        {"an owned buffer", new float[4]{7, 7, 7, 7}, 0, true, 3, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        CAudioStream stream(c.buffer, 2, c.offset, 1, c.owned);
+        stream.Attach(host, c.length, c.increment);
+        EXPECT_EQ(host, stream.GetBuffer()) << c.name;
+        EXPECT_EQ(0, stream.GetOffset()) << c.name;
+        EXPECT_FALSE(stream.IsOwned()) << c.name;
+        EXPECT_EQ(c.length, stream.GetLength()) << c.name;
+        EXPECT_EQ(c.increment, stream.GetIncrement()) << c.name;
+        EXPECT_EQ(c.read, SamplesOf(stream)) << c.name;
+    }
+}
+
 TEST(AudioStreamTest, CopySamplesFromASilentSourceOfEqualLengthWritesNothing)
 {
     auto source = MakeZeroStreams(1, 8);
