@@ -6,6 +6,7 @@
 // can serve blocks under the allocation counter. It knows only Vst2.h.
 #include "Platform/PluginFormats/Vst2.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -106,6 +107,7 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.clear();
         m_midi.clear();
+        m_keptPerOpcode.fill(0);
     }
 
     VstInt32 version = kVstVersion;
@@ -118,8 +120,12 @@ private:
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_calls.size() < kRoom)
+            std::size_t& kept = KeptOf(opcode);
+            if (m_calls.size() < kRoom && kept < kRoomPerOpcode)
+            {
                 m_calls.push_back(HostCall{opcode, index, value, opt, std::this_thread::get_id()});
+                ++kept;
+            }
             if (opcode == audioMasterProcessEvents && ptr != nullptr)
             {
                 const auto* events = static_cast<const VstEvents*>(ptr);
@@ -151,9 +157,24 @@ private:
         }
     }
 
+    // A call that every block makes (the time info) fills only its share:
+    // blocks run nonstop by a test would otherwise take the whole room
+    // within a fraction of a second, and the rarer call the test waits for
+    // would find none left.
+    static constexpr std::size_t kRoomPerOpcode = kRoom / 4;
+    static constexpr std::size_t kCountedOpcodes = 64;
+
+    // m_mutex held. Opcodes past the counted ones share the last count.
+    std::size_t& KeptOf(VstInt32 opcode)
+    {
+        const std::size_t slot = opcode >= 0 ? static_cast<std::size_t>(opcode) : kCountedOpcodes - 1;
+        return m_keptPerOpcode[slot < kCountedOpcodes ? slot : kCountedOpcodes - 1];
+    }
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<HostCall> m_calls;
+    std::array<std::size_t, kCountedOpcodes> m_keptPerOpcode{};
     std::vector<VstMidiEvent> m_midi;
 };
 
