@@ -170,8 +170,7 @@ private:
 } // namespace HalvaneTests
 
 // For ThreadSanitizer: Xlib (not instrumented) hands its display lock from
-// thread to thread in ways the sanitizer cannot follow, and the process's
-// window back end keeps its X reader thread until the process ends; Mesa's
+// thread to thread in ways the sanitizer cannot follow; Mesa's
 // rasteriser (GLX cases) hands its buffers between its own threads unseen;
 // cairo's caches, shared with a hosted plug-in's drawing thread, are guarded
 // by cairo's own uninstrumented locks and atomics.
@@ -179,7 +178,6 @@ private:
     extern "C" const char* __tsan_default_suppressions()                                                               \
     {                                                                                                                  \
         return "mutex:libX11.so\n"                                                                                     \
-               "thread:WindowSystem::Instance\n"                                                                       \
                "race:swrast_dri.so\n"                                                                                  \
                "race:libcairo.so\n";                                                                                   \
     }

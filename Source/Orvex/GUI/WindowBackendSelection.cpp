@@ -5,6 +5,7 @@
 // that never shows a window never connects to a display.
 #include "Orvex/GUI/WindowBackendSelection.h"
 
+#include "Platform/OS/PluginModule.h"
 #include "Platform/Windowing/Headless/HeadlessBackend.h"
 #include "Platform/Windowing/WindowBackendChoice.h"
 #include "Platform/Windowing/X11/X11Backend.h"
@@ -24,6 +25,12 @@ std::unique_ptr<Platform::Windowing::IWindowBackend> MakeChosenWindowBackend()
     }
     if (std::unique_ptr<Platform::Windowing::IWindowBackend> x11 = Platform::Windowing::X11::X11Backend::Create())
     {
+        // A plug-in module that talked to the X server stays mapped while the
+        // host runs: the connection lives as long as the window system, and
+        // Xlib's error handlers, which it installed, are the whole process's.
+        static const bool kept =
+            Platform::OS::KeepModuleLoaded(reinterpret_cast<const void*>(&MakeChosenWindowBackend));
+        (void)kept;
         return x11;
     }
     return Platform::Windowing::HeadlessBackend::Create();

@@ -760,6 +760,16 @@ bool X11Backend::TellPlaceLocked(NativeRecord& record, const Rect& rect)
     {
         record.told.erase(record.told.begin());
     }
+    // The buffer takes the size before the layer hears of it, whichever
+    // notice told it (an embedded window's size is the server's at the time
+    // the notice is read, which a host may have widened since): a paint for
+    // that size that came first would land in the old buffer, and what it
+    // painted beyond it would stay unpainted, since no later notice tells
+    // the same size again.
+    if (record.paint)
+    {
+        record.paint->Resize(rect.Width(), rect.Height());
+    }
     return true;
 }
 
@@ -831,13 +841,6 @@ std::vector<std::pair<WindowHandle, Rect>> X11Backend::FollowHostsLocked(const X
         Rect rect;
         if (PlaceEmbeddedLocked(window, record, rect) && TellPlaceLocked(record, rect))
         {
-            // The buffer takes the new size before the layer hears of it: a
-            // paint for that size that came first would land in the old
-            // buffer, and what it painted beyond it would stay unpainted.
-            if (record.paint)
-            {
-                record.paint->Resize(rect.Width(), rect.Height());
-            }
             moved.emplace_back(window, rect);
         }
     }
@@ -1117,8 +1120,7 @@ void X11Backend::HandleEvent(XEvent& event)
         {
             // Told in the host, which may lie anywhere: the server says
             // where that is on the screen, and the size it has now, which a
-            // host's later request may have changed since this notice. The
-            // buffer takes the size told, before the layer paints for it.
+            // host's later request may have changed since this notice.
             if (!PlaceEmbeddedLocked(window, record, told))
             {
                 record.paint->Resize(configure.width, configure.height);

@@ -282,8 +282,8 @@ private:
     // windows changes: the embedded windows now elsewhere on the screen,
     // with their rectangles. Reader thread, m_mutex held.
     std::vector<std::pair<WindowHandle, Rect>> FollowHostsLocked(const XEvent& event);
-    // Keeps the rectangle the window layer is to be told; false when it is
-    // no news.
+    // Keeps the rectangle the window layer is to be told and sizes the
+    // window's paint buffer to it; false when it is no news.
     static bool TellPlaceLocked(NativeRecord& record, const Rect& rect);
     // Where the embedded window lies on the screen now, kept; false when the
     // server cannot tell.

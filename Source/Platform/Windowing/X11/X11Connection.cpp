@@ -1,5 +1,7 @@
 #include "Platform/Windowing/X11/X11Connection.h"
 
+#include "Platform/Windowing/KeptObjects.h"
+
 // The extension writers' interface declares the wire-to-event hook; Xlib's
 // Bool and Status, which the window layer's header above withdraws, return
 // for it alone.
@@ -36,17 +38,67 @@ constexpr int kReaderQuietPollMilliseconds = 3200;
 // At most this many reads make one batch of events.
 constexpr int kMaxBatchPasses = 16;
 
+// The open connections of this image, by display: Xlib's handlers are plain
+// functions and find theirs here. Never destroyed: another thread's round
+// trip may still convert events through it while static objects are torn
+// down at exit.
+struct OpenConnections
+{
+    // Held briefly, by the handlers too.
+    std::mutex lookup;
+    // Held while a connection leaves the table or the readers are stopped,
+    // so that neither frees a connection the other still uses; never taken
+    // by a reader.
+    std::mutex leaving;
+    std::unordered_map<::Display*, X11Connection*> byDisplay;
+};
+
+OpenConnections& OpenTable()
+{
+    static OpenConnections* const open = [] {
+        auto* made = new OpenConnections;
+        MarkKeptObject(made);
+        return made;
+    }();
+    return *open;
+}
+
 std::mutex& ConnectionsMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    return OpenTable().lookup;
 }
 
 std::unordered_map<::Display*, X11Connection*>& Connections()
 {
-    static std::unordered_map<::Display*, X11Connection*> connections;
-    return connections;
+    return OpenTable().byDisplay;
 }
+
+// Stops, and joins, the readers still running when this image is unloaded
+// or the process ends: a window system lives as long as its image, and its
+// reader must neither run on in code that goes nor outlive the image
+// unjoined. Made at the first reader's start, so it goes before what was
+// made earlier (the table above is never destroyed).
+struct ReadersStop
+{
+    ~ReadersStop()
+    {
+        OpenConnections& open = OpenTable();
+        std::lock_guard<std::mutex> leaving(open.leaving);
+        std::vector<X11Connection*> connections;
+        {
+            std::lock_guard<std::mutex> lock(open.lookup);
+            for (const auto& [display, connection] : open.byDisplay)
+            {
+                connections.push_back(connection);
+            }
+        }
+        // Outside the lookup lock: a reader may be in a handler that takes it.
+        for (X11Connection* connection : connections)
+        {
+            connection->StopReader();
+        }
+    }
+};
 
 void InitialiseXlibOnce()
 {
@@ -133,6 +185,7 @@ X11Connection::~X11Connection()
 {
     StopReader();
     {
+        std::lock_guard<std::mutex> leaving(OpenTable().leaving);
         std::lock_guard<std::mutex> lock(ConnectionsMutex());
         Connections().erase(m_display);
     }
@@ -156,12 +209,15 @@ X11Connection::~X11Connection()
 
 void X11Connection::StartReader(EventHandler handler, BatchHandler batchDone)
 {
+    static ReadersStop readersStop;
+    std::lock_guard<std::mutex> lock(m_readerMutex);
     if (m_reader.joinable())
     {
         return;
     }
     m_handler = std::move(handler);
     m_batchDone = std::move(batchDone);
+    m_reading.store(true);
     m_reader = std::thread([this] {
         m_readerId.store(std::this_thread::get_id());
         ReaderLoop();
@@ -172,10 +228,12 @@ void X11Connection::StopReader()
 {
     m_stopping.store(true);
     Wake();
+    std::lock_guard<std::mutex> lock(m_readerMutex);
     if (m_reader.joinable())
     {
         m_reader.join();
     }
+    m_reading.store(false);
 }
 
 void X11Connection::Wake()
@@ -254,7 +312,7 @@ void X11Connection::ReaderLoop()
 
 bool X11Connection::WaitUntilHandled(std::chrono::milliseconds patience)
 {
-    if (!m_reader.joinable() || IsReaderThread() || m_broken.load())
+    if (!m_reading.load() || IsReaderThread() || m_broken.load())
     {
         return false;
     }

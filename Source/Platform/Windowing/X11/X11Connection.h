@@ -49,9 +49,11 @@ public:
     ::Window Root() const;
 
     // Starts the reader thread; once. The handlers run on it, never with the
-    // display locked.
+    // display locked. The reader is stopped and joined at the latest when the
+    // image holding this code is unloaded or the process ends.
     void StartReader(EventHandler handler, BatchHandler batchDone = {});
     // Stops the reader thread and waits for it; not from the reader itself.
+    // Any other thread, several at once.
     void StopReader();
     // Any thread. Makes the reader look for events that another thread's
     // round trip has already queued inside Xlib.
@@ -119,7 +121,13 @@ private:
     WireToEvent m_wireToEvent[LASTEvent] = {};
     EventHandler m_handler;
     BatchHandler m_batchDone;
+    // Held while the reader starts or is joined: the image's unload or the
+    // process's end may stop it while the connection's owner does.
+    std::mutex m_readerMutex;
     std::thread m_reader;
+    // Whether the reader was started and not joined yet, for threads that
+    // do not hold the mutex above.
+    std::atomic<bool> m_reading{false};
     std::atomic<std::thread::id> m_readerId{};
     int m_wakePipe[2] = {-1, -1};
     // Counts the times the reader found nothing more to read (its batch
