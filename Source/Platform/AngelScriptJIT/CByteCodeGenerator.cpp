@@ -124,10 +124,17 @@ void CByteCodeGenerator::Generate()
     // Ways into a loop from outside it: the counter is loaded first.
     for (const auto& [target, label] : m_loopEntries)
     {
+        const LoopCounter& loop = *LoopAround(target);
         L(*label);
-        LoadLoopRegisters(*LoopAround(target));
+        LoadLoopRegisters(loop);
+        Xbyak::Label& vm = m_outOfLineLabels.emplace_back();
+        CheckLoopEntry(loop, target, vm);
         mov(r15, qword[ValueRegister()]);
         jmp(m_labels[target], T_NEAR);
+        // The frame is as the VM left it or the code wrote it.
+        L(vm);
+        TakeHeldReferences(target);
+        ExitAt(target);
     }
 }
 
@@ -152,7 +159,10 @@ void CByteCodeGenerator::EmitInstructions(std::size_t count)
             WriteValueRegisterBack();
         // Falling into a loop whose counter lives in a register.
         if (const LoopCounter* loop = LoopStartingAt(pos))
+        {
             LoadLoopRegisters(*loop);
+            CheckLoopEntry(*loop, pos, ExitLabel(pos));
+        }
         L(m_labels[pos]);
         if (const LoopCounter* loop = LoopStartingAt(pos))
             if (int result = 0; HeadStoresCompare(*loop, result))

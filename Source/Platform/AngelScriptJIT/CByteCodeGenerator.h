@@ -103,9 +103,9 @@ private:
     // keeps in registers.
     struct LoopCounter
     {
-        asUINT first;
-        asUINT last;
-        short variable;
+        asUINT first = 0;
+        asUINT last = 0;
+        short variable = 0;
         std::vector<LoopValue> values;
         std::vector<HeldArray> arrays;
         // A bound the loop reads from a member of the object in variable 0
@@ -115,6 +115,10 @@ private:
         asUINT boundLoad = 0;
         int objectReg = -1;
         int boundReg = -1;
+        // The element reads of held arrays at the counter (their PshV4)
+        // whose index every way into the loop proves in range, so that
+        // they leave out the check (see FindInRangeReads).
+        std::vector<asUINT> inRangeReads;
 
         bool HasRegisters() const { return !values.empty() || !arrays.empty(); }
     };
@@ -199,6 +203,7 @@ private:
     bool RegisterOperands(asUINT pos, std::vector<RegisterOperand>& operands) const;
     void FindLoopRegisters(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const;
     bool ReadsMemberBoundOnce(std::size_t firstIndex, std::size_t lastIndex, asUINT& load) const;
+    void FindInRangeReads(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const;
     bool IsLoopWithCounter(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const;
     bool ReadsCounterFromRegister(asUINT pos, short variable) const;
     const LoopCounter* LoopAround(asUINT pos) const;
@@ -229,6 +234,8 @@ private:
     bool BoundRegister(asUINT pos, Xbyak::Reg32& reg) const;
     void LoadLoopRegisters(const LoopCounter& loop);
     void LoadLoopValues(const LoopCounter& loop);
+    void CheckLoopEntry(const LoopCounter& loop, asUINT pos, const Xbyak::Label& vm);
+    bool InRangeRead(asUINT pos) const;
     void StoreLoopRegisters(const LoopCounter& loop);
     void StoreLoopValues(const LoopCounter& loop);
     void BeforeNativeCall(asUINT pos);

@@ -82,6 +82,7 @@ void CByteCodeGenerator::EmitFusedArrayRead(asUINT index, asUINT array, asUINT c
     if (Xbyak::Reg64 held; HeldArrayRegister(array, held))
     {
         // The buffer held for the loop; a null array's has no elements.
+        // An index the loop's ways in proved in range is not checked.
         // An index kept in a register is used from there: every write
         // to it is 32-bit, so its upper half is zero.
         Xbyak::Reg32 index32;
@@ -90,8 +91,11 @@ void CByteCodeGenerator::EmitFusedArrayRead(asUINT index, asUINT array, asUINT c
             LoadInt(esi, index, 0);
             index32 = esi;
         }
-        cmp(index32, dword[held + m_arrayLayout.lengthOffset]);
-        jae(exit, T_NEAR);
+        if (!InRangeRead(index))
+        {
+            cmp(index32, dword[held + m_arrayLayout.lengthOffset]);
+            jae(exit, T_NEAR);
+        }
         lea(r15, ptr[held + index32.cvt64() * native.elementSize + m_arrayLayout.dataOffset]);
         if (native.elementIsPointer)
             mov(r15, qword[r15]);

@@ -64,6 +64,50 @@ void CByteCodeGenerator::LoadLoopValues(const LoopCounter& loop)
     }
 }
 
+// After the registers are loaded at a way into the loop at `pos`: what
+// the loop's code takes for granted without a check on every turn, the
+// held object (see LoadThisR) and the in-range reads (see
+// FindInRangeReads). When it does not hold, the code goes to `vm`, which
+// leaves to the VM at `pos` with the frame as loaded. Uses the flags
+// alone.
+void CByteCodeGenerator::CheckLoopEntry(const LoopCounter& loop, asUINT pos, const Xbyak::Label& vm)
+{
+    if (loop.objectReg < 0)
+        return;
+    const Xbyak::Reg64 object = LoopGpr64(loop.objectReg);
+    test(object, object);
+    jz(vm, T_NEAR);
+    if (loop.inRangeReads.empty())
+        return;
+    const Xbyak::Reg32 bound = LoopGpr32(loop.boundReg);
+    if (pos <= loop.inRangeReads.back())
+    {
+        cmp(r14d, bound);
+        jae(vm, T_NEAR);
+    }
+    for (const HeldArray& array : loop.arrays)
+    {
+        bool read = false;
+        for (asUINT index : loop.inRangeReads)
+            read = read || W(index + static_cast<asUINT>(InstructionSize(asBC_PshV4)), 0) == array.variable;
+        if (!read)
+            continue;
+        cmp(bound, dword[LoopGpr64(array.reg) + m_arrayLayout.lengthOffset]);
+        ja(vm, T_NEAR);
+    }
+}
+
+bool CByteCodeGenerator::InRangeRead(asUINT pos) const
+{
+    const LoopCounter* loop = LoopAround(pos);
+    if (loop == nullptr)
+        return false;
+    for (asUINT read : loop->inRangeReads)
+        if (read == pos)
+            return true;
+    return false;
+}
+
 // Every way out of a loop: what it changed, back to the frame.
 void CByteCodeGenerator::StoreLoopRegisters(const LoopCounter& loop)
 {

@@ -31,7 +31,9 @@ void CByteCodeGenerator::FindLoopCounters()
         const auto first = indexOf.find(JumpTarget(back));
         if (first == indexOf.end())
             continue;
-        LoopCounter loop{first->first, back, 0, {}, {}};
+        LoopCounter loop;
+        loop.first = first->first;
+        loop.last = back;
         if (IsLoopWithCounter(first->second, j, loop) && (m_loops.empty() || m_loops.back().last < loop.first))
         {
             FindLoopRegisters(first->second, j, loop);
@@ -195,7 +197,52 @@ void CByteCodeGenerator::FindLoopRegisters(std::size_t firstIndex, std::size_t l
     {
         loop.objectReg = gprs++;
         loop.boundReg = gprs++;
+        FindInRangeReads(firstIndex, lastIndex, loop);
     }
+}
+
+// A loop that ends `LoadThisR; RDR4 v; CMPu counter, v; JS` over the bound
+// it holds, steps its counter once, and jumps nowhere else, starts a turn
+// only with the counter below the bound: the element reads at the counter
+// before the step are in range wherever the bound is no more than the
+// array's length. Neither can change while the loop runs (nothing in it
+// resizes an array or writes the member), so every way into the loop
+// checks that once, with the counter below the bound when the way in lies
+// before a read, and leaves the loop to the VM when it fails (see
+// CheckLoopEntry): the VM then raises the exception at the read that
+// fails, as it would have.
+void CByteCodeGenerator::FindInRangeReads(std::size_t firstIndex, std::size_t lastIndex, LoopCounter& loop) const
+{
+    if (loop.arrays.empty() || lastIndex < firstIndex + 4)
+        return;
+    const asUINT read = m_starts[lastIndex - 2];
+    const asUINT compare = m_starts[lastIndex - 1];
+    if (m_starts[lastIndex - 3] != loop.boundLoad || OpAt(m_bc + read) != asBC_RDR4 ||
+        OpAt(m_bc + compare) != asBC_CMPu || OpAt(m_bc + loop.last) != asBC_JS || W(compare, 0) != loop.variable ||
+        W(compare, 1) != W(read, 0) || m_jumpedTo[read] || m_jumpedTo[compare] || m_jumpedTo[loop.last])
+        return;
+    const auto held = [&loop](short variable) {
+        for (const HeldArray& array : loop.arrays)
+            if (array.variable == variable)
+                return true;
+        return false;
+    };
+    std::vector<asUINT> reads;
+    int steps = 0;
+    for (std::size_t i = firstIndex; i < lastIndex; ++i)
+    {
+        const asUINT at = m_starts[i];
+        const asEBCInstr op = OpAt(m_bc + at);
+        if (IsJump(op))
+            return;
+        if (op == asBC_IncVi && W(at, 0) == loop.variable)
+            ++steps;
+        else if (steps == 0 && op == asBC_PshV4 && W(at, 0) == loop.variable && i + 2 < lastIndex &&
+                 held(W(m_starts[i + 1], 0)) && IsFusedArrayRead(at, m_starts[i + 1], m_starts[i + 2]))
+            reads.push_back(at);
+    }
+    if (steps == 1)
+        loop.inRangeReads = reads;
 }
 
 // Whether the loop reads one member of the object in variable 0

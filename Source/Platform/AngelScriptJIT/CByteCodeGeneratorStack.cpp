@@ -102,10 +102,13 @@ bool CByteCodeGenerator::EmitStack(asUINT pos)
         const LoopCounter* loop = LoopAround(pos);
         const bool held = loop != nullptr && loop->objectReg >= 0 && loop->boundLoad == pos;
         const Xbyak::Reg64 object = held ? LoopGpr64(loop->objectReg) : rax;
+        // The object a loop holds is not null: its ways in check it.
         if (!held)
+        {
             mov(rax, qword[r12]);
-        test(object, object);
-        jz(ExitLabel(pos), T_NEAR);
+            test(object, object);
+            jz(ExitLabel(pos), T_NEAR);
+        }
         lea(r15, ptr[object + static_cast<int>(W(pos, 0))]);
         SetValuePointer(r15);
         break;

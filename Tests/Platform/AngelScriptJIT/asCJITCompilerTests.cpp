@@ -635,6 +635,109 @@ const char* const kRegisterLoops[] = {
            a.resize(3);
            for (uint i = 0; i < a.length(); ++i) { a[i] = sum; sum = sum * 0.5; a.resize(a.length()); }
        })",
+    // Loops over a held array up to a bound held from a member, whose reads at
+    // the counter the code leaves unchecked once the ways in have checked the
+    // bound against the array's length: every kind of way in (falling into the
+    // head of a do-while, the jump to the condition) with the counter below,
+    // at or past the bound, bounds at, below and past the length, an empty and
+    // a null array, a counter near the top of uint; then loops where the
+    // check must stay (the array resized, the handle reassigned, a call that
+    // changes the bound, two steps a turn, a signed counter from below zero,
+    // another index, a read behind a condition, a read after the step). The
+    // arrays' elements show which turns ran before each exception.
+    R"(class Block { uint frames; }
+       array<double> a = {1, 2, 3, 4, 5}; array<double> empty; array<double>@ none;
+       double g = 1.5; int caught; int finished;
+       void scale(Block& data, array<double>@ h) {
+           const double k = g;
+           for (uint i = 0; i < data.frames; ++i) h[i] *= k;
+       }
+       void scaleFrom(Block& data, array<double>@ h, uint start) {
+           const double k = g;
+           for (uint i = start; i < data.frames; ++i) h[i] *= k;
+       }
+       void scaleAtLeastOnce(Block& data, array<double>@ h, uint start) {
+           const double k = g;
+           uint i = start;
+           do { h[i] *= k; ++i; } while (i < data.frames);
+       }
+       void attempt(uint frames, array<double>@ h, uint start, int form) {
+           Block b; b.frames = frames;
+           try {
+               if (form == 0) scale(b, h);
+               else if (form == 1) scaleFrom(b, h, start);
+               else scaleAtLeastOnce(b, h, start);
+               ++finished;
+           } catch { ++caught; }
+       }
+       void run() {
+           for (int form = 0; form < 3; ++form) {
+               attempt(5, a, 0, form); attempt(3, a, 1, form); attempt(7, a, 2, form);
+               attempt(0, a, 0, form); attempt(0, empty, 0, form); attempt(2, empty, 0, form);
+               attempt(2, none, 0, form); attempt(4, a, 9, form); attempt(5, a, 5, form);
+               attempt(0xFFFFFFFF, a, 0xFFFFFFF0, form); attempt(0xFFFFFFFF, a, 3, form);
+           }
+       })",
+    R"(class Block { uint frames; }
+       array<double> a = {1, 2, 3, 4, 5}; array<double> b = {7, 8}; array<double> c = {1, 2, 3};
+       double g = 3; int caught; int finished;
+       void resized(Block& data, array<double>@ h) {
+           const double k = g;
+           for (uint i = 0; i < data.frames; ++i) { h[i] *= k; if (i == 1) h.resize(3); }
+       }
+       void reassigned(Block& data, array<double>@ h) {
+           const double k = g;
+           for (uint i = 0; i < data.frames; ++i) { h[i] *= k; @h = b; }
+       }
+       void shrink(Block& data) { data.frames = 2; }
+       void called(Block& data, array<double>@ h) {
+           const double k = g;
+           for (uint i = 0; i < data.frames; ++i) { h[i] *= k; if (i == 0) shrink(data); }
+       }
+       void twice(Block& data, array<double>@ h) {
+           const double k = g;
+           for (uint i = 0; i < data.frames; ++i) { h[i] *= k; ++i; h[i] *= k; }
+       }
+       void signedCounter(Block& data, array<double>@ h, int start) {
+           const double k = g;
+           for (int i = start; i < int(data.frames); ++i) h[i] *= k;
+       }
+       void otherIndex(Block& data, array<double>@ h) {
+           const double k = g;
+           for (uint i = 0; i < data.frames; ++i) { const uint j = i + 1; h[j] *= k; }
+       }
+       void conditional(Block& data, array<double>@ h) {
+           const double k = g;
+           for (uint i = 0; i < data.frames; ++i) if (i < h.length()) h[i] *= k;
+       }
+       void afterStep(Block& data, array<double>@ h) {
+           const double k = g;
+           uint i = 0;
+           while (i < data.frames) { ++i; h[i] *= k; }
+       }
+       void attempt(uint frames, int form) {
+           Block blk; blk.frames = frames;
+           array<double> fresh = {1, 2, 3, 4, 5};
+           array<double>@ h = form < 2 ? fresh : a;
+           try {
+               switch (form) {
+               case 0: resized(blk, h); break;
+               case 1: reassigned(blk, h); break;
+               case 2: called(blk, h); break;
+               case 3: twice(blk, h); break;
+               case 4: signedCounter(blk, h, -1); break;
+               case 5: signedCounter(blk, h, 1); break;
+               case 6: otherIndex(blk, h); break;
+               case 7: conditional(blk, h); break;
+               case 8: afterStep(blk, h); break;
+               }
+               ++finished;
+           } catch { ++caught; }
+           if (form < 2) for (uint i = 0; i < fresh.length(); ++i) c.insertLast(fresh[i]);
+       }
+       void run() {
+           for (int form = 0; form < 9; ++form) { attempt(4, form); attempt(5, form); attempt(9, form); }
+       })",
 };
 
 // Aborts a run still going after a time far above its length, so that a
