@@ -198,6 +198,15 @@ void CByteCodeGenerator::EmitInstructions(std::size_t count)
                 L(m_labels[m_starts[i + k]]);
             i += count - 1;
         }
+        else if (const std::size_t count = FusedMemberOrGlobalArrayLength(i); count != 0)
+        {
+            EmitFusedMemberOrGlobalArrayLength(i);
+            m_headCompare = kNoHeadCompare;
+            // It writes nothing to the frame.
+            for (std::size_t k = 1; k < count; ++k)
+                L(m_labels[m_starts[i + k]]);
+            i += count - 1;
+        }
         else if (i + 2 < m_starts.size() && IsFusedArrayRead(pos, m_starts[i + 1], m_starts[i + 2]))
         {
             m_deferValueStore = InRegisterLoop(pos);

@@ -223,8 +223,13 @@ private:
     void EmitInlineArrayAccess(asUINT pos, const NativeCall& native);
     bool IsFusedArrayRead(asUINT index, asUINT array, asUINT call) const;
     void EmitFusedArrayRead(asUINT index, asUINT array, asUINT call);
+    std::size_t MemberOrGlobalArrayLead(std::size_t i) const;
+    bool IsFusedArrayCall(std::size_t i, std::size_t count, NativeCallKind kind) const;
+    void EmitMemberOrGlobalArray(std::size_t i, const Xbyak::Label& exit);
     std::size_t FusedMemberOrGlobalArrayRead(std::size_t i) const;
     void EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::size_t count);
+    std::size_t FusedMemberOrGlobalArrayLength(std::size_t i) const;
+    void EmitFusedMemberOrGlobalArrayLength(std::size_t i);
     std::size_t FusedHeldElementRead(std::size_t i) const;
     void EmitFusedHeldElementRead(std::size_t i, std::size_t count, bool inR15);
     bool IsInlineArrayAccess(const NativeCall& native) const;

@@ -117,16 +117,14 @@ void CByteCodeGenerator::EmitFusedArrayRead(asUINT index, asUINT array, asUINT c
     SetValuePointer(rax);
 }
 
-// `PshV4 index; PshVPtr object; ADDSi member; RDSPtr; [RefCpyV held;]
-// Thiscall1 opIndex` or `PshV4 index; PshGPtr global; CHKREF; [RefCpyV
-// held;] Thiscall1 opIndex` that only fall into each other: an element of
-// an array held by a member of an object (`data.samples[channel]`) or by a
-// global (`state[c]`), read without the pushes. The number of
+// `PshVPtr object; ADDSi member; RDSPtr` or `PshGPtr global; CHKREF` from
+// instruction `i` on: the array a member of an object holds
+// (`data.samples`) or a global handle does (`state`). The number of
 // instructions, or 0.
-std::size_t CByteCodeGenerator::FusedMemberOrGlobalArrayRead(std::size_t i) const
+std::size_t CByteCodeGenerator::MemberOrGlobalArrayLead(std::size_t i) const
 {
-    static const asEBCInstr kMember[] = {asBC_PshV4, asBC_PshVPtr, asBC_ADDSi, asBC_RDSPtr};
-    static const asEBCInstr kGlobal[] = {asBC_PshV4, asBC_PshGPtr, asBC_CHKREF};
+    static const asEBCInstr kMember[] = {asBC_PshVPtr, asBC_ADDSi, asBC_RDSPtr};
+    static const asEBCInstr kGlobal[] = {asBC_PshGPtr, asBC_CHKREF};
     const auto leads = [this, i](const asEBCInstr* ops, std::size_t lead) {
         if (i + lead >= m_starts.size())
             return false;
@@ -135,25 +133,68 @@ std::size_t CByteCodeGenerator::FusedMemberOrGlobalArrayRead(std::size_t i) cons
                 return false;
         return true;
     };
-    std::size_t count = leads(kMember, std::size(kMember))   ? std::size(kMember)
-                        : leads(kGlobal, std::size(kGlobal)) ? std::size(kGlobal)
-                                                             : 0;
-    if (count == 0)
-        return 0;
-    if (OpAt(m_bc + m_starts[i + count]) == asBC_RefCpyV)
-        ++count;
-    if (i + count >= m_starts.size() || OpAt(m_bc + m_starts[i + count]) != asBC_Thiscall1)
-        return 0;
-    ++count;
+    return leads(kMember, std::size(kMember))   ? std::size(kMember)
+           : leads(kGlobal, std::size(kGlobal)) ? std::size(kGlobal)
+                                                : 0;
+}
+
+// Whether the `count` instructions from `i` on, the last a call of `kind`,
+// fall only into each other, inside one loop or none, and the code makes
+// the call itself.
+bool CByteCodeGenerator::IsFusedArrayCall(std::size_t i, std::size_t count, NativeCallKind kind) const
+{
     const LoopCounter* loop = LoopAround(m_starts[i]);
     for (std::size_t k = 0; k < count; ++k)
     {
         const asUINT at = m_starts[i + k];
         if (!Supported(at) || LoopAround(at) != loop || (k > 0 && (m_jumpedTo[at] || m_isEntryTarget[at])))
-            return 0;
+            return false;
     }
     const NativeCall native = CallAt(m_starts[i + count - 1]);
-    return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native) ? count : 0;
+    return native.kind == kind && IsInlineArrayAccess(native);
+}
+
+// The array of the lead at `i` (see MemberOrGlobalArrayLead) in rdi, not
+// null; a null object or handle goes to `exit`. Uses rax.
+void CByteCodeGenerator::EmitMemberOrGlobalArray(std::size_t i, const Xbyak::Label& exit)
+{
+    const asUINT source = m_starts[i];
+    if (OpAt(m_bc + source) == asBC_PshGPtr)
+        mov(rax, QW(source));
+    else
+    {
+        mov(rax, qword[Var(source, 0)]);
+        test(rax, rax);
+        jz(exit, T_NEAR);
+        if (const int offset = W(m_starts[i + 1], 0); offset != 0)
+        {
+            add(rax, offset);
+            jz(exit, T_NEAR);
+        }
+    }
+    mov(rdi, qword[rax]);
+    test(rdi, rdi);
+    jz(exit, T_NEAR);
+}
+
+// `PshV4 index;` and a member's or a global's array (see
+// MemberOrGlobalArrayLead), then `[RefCpyV held;] Thiscall1 opIndex`, that
+// only fall into each other: an element of that array (`data.samples[channel]`,
+// `state[c]`), read without the pushes. The number of instructions, or 0.
+std::size_t CByteCodeGenerator::FusedMemberOrGlobalArrayRead(std::size_t i) const
+{
+    if (OpAt(m_bc + m_starts[i]) != asBC_PshV4)
+        return 0;
+    std::size_t count = MemberOrGlobalArrayLead(i + 1);
+    if (count == 0)
+        return 0;
+    ++count;
+    if (OpAt(m_bc + m_starts[i + count]) == asBC_RefCpyV)
+        ++count;
+    if (i + count >= m_starts.size() || OpAt(m_bc + m_starts[i + count]) != asBC_Thiscall1)
+        return 0;
+    ++count;
+    return IsFusedArrayCall(i, count, NativeCallKind::ArrayIndex) ? count : 0;
 }
 
 // Every check first, returning to the VM before the pushes when one
@@ -194,22 +235,7 @@ void CByteCodeGenerator::EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::si
         return;
     }
     const Xbyak::Label& exit = ExitLabel(index);
-    if (global)
-        mov(rax, QW(source));
-    else
-    {
-        mov(rax, qword[Var(source, 0)]);
-        test(rax, rax);
-        jz(exit, T_NEAR);
-        if (const int offset = W(m_starts[i + 2], 0); offset != 0)
-        {
-            add(rax, offset);
-            jz(exit, T_NEAR);
-        }
-    }
-    mov(rdi, qword[rax]);
-    test(rdi, rdi);
-    jz(exit, T_NEAR);
+    EmitMemberOrGlobalArray(i + 1, exit);
     if (holds && !KnownNullHeld(W(copy, 0)))
     {
         cmp(qword[Var(copy, 0)], 0);
@@ -239,6 +265,40 @@ void CByteCodeGenerator::EmitFusedMemberOrGlobalArrayRead(std::size_t i, std::si
     SetValuePointer(r15);
 }
 
+// A member's or a global's array (see MemberOrGlobalArrayLead; `PshGPtr`
+// alone as well), then `CALLSYS length`, that only fall into each other (`data.samples.length()`
+// in a loop's condition): the length without the push. The number of
+// instructions, or 0.
+std::size_t CByteCodeGenerator::FusedMemberOrGlobalArrayLength(std::size_t i) const
+{
+    std::size_t count = MemberOrGlobalArrayLead(i);
+    // A method called on a global handle may come without the CHKREF: the
+    // call checks the object.
+    if (count == 0 && OpAt(m_bc + m_starts[i]) == asBC_PshGPtr)
+        count = 1;
+    if (count == 0 || i + count >= m_starts.size() || OpAt(m_bc + m_starts[i + count]) != asBC_CALLSYS)
+        return 0;
+    ++count;
+    return IsFusedArrayCall(i, count, NativeCallKind::ArrayLength) ? count : 0;
+}
+
+// As the call (see EmitInlineArrayAccess), a failed check returning to the
+// VM before the push. The call writes the value register's low dword, over
+// what the register held: anything waiting for it is written first.
+void CByteCodeGenerator::EmitFusedMemberOrGlobalArrayLength(std::size_t i)
+{
+    WriteValueRegisterBack();
+    if (m_headCompare != kNoHeadCompare)
+        WriteHeadCompare();
+    const Xbyak::Label& exit = ExitLabel(m_starts[i]);
+    EmitMemberOrGlobalArray(i, exit);
+    mov(rcx, qword[rdi + m_arrayLayout.bufferOffset]);
+    test(rcx, rcx);
+    jz(exit, T_NEAR);
+    mov(eax, dword[rcx + m_arrayLayout.lengthOffset]);
+    mov(dword[ValueRegister()], eax);
+}
+
 // `PshRPtr; [RDSPtr;] RefCpyV held; Thiscall1 opIndex` that only fall
 // into each other, the index pushed before: an element of the array the
 // value register points to (or to a handle of, with RDSPtr), held for
@@ -252,15 +312,7 @@ std::size_t CByteCodeGenerator::FusedHeldElementRead(std::size_t i) const
     if (i + count > m_starts.size() || OpAt(m_bc + m_starts[i + count - 2]) != asBC_RefCpyV ||
         OpAt(m_bc + m_starts[i + count - 1]) != asBC_Thiscall1)
         return 0;
-    const LoopCounter* loop = LoopAround(m_starts[i]);
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        const asUINT at = m_starts[i + k];
-        if (!Supported(at) || LoopAround(at) != loop || (k > 0 && (m_jumpedTo[at] || m_isEntryTarget[at])))
-            return 0;
-    }
-    const NativeCall native = CallAt(m_starts[i + count - 1]);
-    return native.kind == NativeCallKind::ArrayIndex && IsInlineArrayAccess(native) ? count : 0;
+    return IsFusedArrayCall(i, count, NativeCallKind::ArrayIndex) ? count : 0;
 }
 
 // As EmitFusedMemberOrGlobalArrayRead, the array from r15 when it holds the

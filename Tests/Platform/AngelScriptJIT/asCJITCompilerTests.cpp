@@ -738,6 +738,34 @@ const char* const kRegisterLoops[] = {
        void run() {
            for (int form = 0; form < 9; ++form) { attempt(4, form); attempt(5, form); attempt(9, form); }
        })",
+    // Lengths of arrays that a member of an object or a global handle
+    // holds, read without the push: read afresh on every turn while the
+    // loop resizes the array, and through a null member, a null object and
+    // a null global handle.
+    R"(class Holder { array<double>@ h; }
+       array<double> a = {1, 2, 3}; array<double>@ gh; double sum; int caught; uint turns;
+       uint countThrough(Holder@ holder) {
+           uint n = 0;
+           for (uint c = 0; c < holder.h.length(); ++c) { n += c; if (c == 1) holder.h.resize(5); }
+           return n;
+       }
+       uint countGlobal() {
+           uint n = 0;
+           for (uint c = 0; c < gh.length(); ++c) { n += 2; if (c == 0) gh.insertLast(4); }
+           return n;
+       }
+       void run() {
+           Holder x; @x.h = a;
+           turns += countThrough(x);
+           @x.h = null;
+           try { turns += countThrough(x); } catch { ++caught; }
+           Holder@ none;
+           try { turns += countThrough(none); } catch { ++caught; }
+           try { turns += countGlobal(); } catch { ++caught; }
+           @gh = a;
+           turns += countGlobal();
+           sum = a[4] + a.length();
+       })",
 };
 
 // Aborts a run still going after a time far above its length, so that a
