@@ -1,7 +1,7 @@
 // The crossfaded bypass manager around an identity filter (stereo, 256
 // samples), steady and fading, against memcpy of the block; the peak meter
-// against a pass taking the block's absolute peak; the delay line against a
-// plain ring.
+// against a pass taking the block's absolute peak, and through Measure as the
+// scripting filter drives it; the delay line against a plain ring.
 #include "Orvex/Audio/DSP/CFilterBypassManager.h"
 #include "Orvex/Audio/DSP/CMultiChannelDelay.h"
 #include "Orvex/Audio/DSP/Filters/CPeakMeter.h"
@@ -120,6 +120,38 @@ float NoiseSignal(int c, int k)
     return static_cast<float>(0.25 * (2.0 * static_cast<double>(x >> 11) * 0x1p-53 - 1.0));
 }
 
+// A stereo peak meter with the default ballistics for blocks of up to n
+// samples, metering every block.
+std::unique_ptr<Filters::CPeakMeter> MakeStereoMeter(int n)
+{
+    Filters::PeakMeterSettings settings;
+    settings.channelsCount = 2;
+    settings.onlyWhenObserved = false;
+    auto meter = std::make_unique<Filters::CPeakMeter>(settings);
+    ProcessingSetup setup;
+    setup.initialize = true;
+    setup.maxBlockSize = n;
+    meter->SetProcessingSetup(48000.0, setup);
+    return meter;
+}
+
+// Stereo blocks of n samples of the meter benchmarks' signal `index` (see
+// PeakMeterBench; 6: zeros not marked silent, as a channel that has not
+// sounded yet sends): one block for the signals that repeat every block (0
+// and 6), else 64 consecutive blocks.
+std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> MakeMeterBlocks(std::int64_t index, int n)
+{
+    float (*const signals[])(int, int) = {Signal,     BurstSignal, SwellSignal,
+                                          KickSignal, ToneSignal,  NoiseSignal,
+                                          [](int, int) { return 0.0F; }};
+    const auto signal = signals[index];
+    const int count = index == 0 || index == 6 ? 1 : 64;
+    std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> blocks;
+    for (int b = 0; b < count; ++b)
+        blocks.push_back(MakeStreams(2, n, [&](int c, int k) { return signal(c, b * n + k); }));
+    return blocks;
+}
+
 // The peak meter (stereo, default ballistics) on blocks of range(0) samples
 // against a plain pass that takes each channel's absolute peak of the block;
 // range(1): the widest vector arithmetic the meter may use, in bits;
@@ -132,31 +164,19 @@ void PeakMeterBench(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Filters::CPeakMeter::LimitVectorWidth(static_cast<std::int32_t>(state.range(1)));
-    Filters::PeakMeterSettings settings;
-    settings.channelsCount = 2;
-    settings.onlyWhenObserved = false;
-    Filters::CPeakMeter meter(settings);
-    ProcessingSetup setup;
-    setup.initialize = true;
-    setup.maxBlockSize = n;
-    meter.SetProcessingSetup(48000.0, setup);
-    float (*const signals[])(int, int) = {Signal, BurstSignal, SwellSignal, KickSignal, ToneSignal, NoiseSignal};
-    const auto signal = signals[state.range(2)];
-    const int count = state.range(2) == 0 ? 1 : 64;
-    std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> ins;
+    const auto meter = MakeStereoMeter(n);
+    const auto ins = MakeMeterBlocks(state.range(2), n);
+    const int count = static_cast<int>(ins.size());
     std::vector<FilterProcessData> blocks;
-    for (int b = 0; b < count; ++b)
-    {
-        ins.push_back(MakeStreams(2, n, [&](int c, int k) { return signal(c, b * n + k); }));
-        blocks.push_back(MakeBlock(ins.back().get(), ins.back().get(), n));
-    }
+    for (const auto& in : ins)
+        blocks.push_back(MakeBlock(in.get(), in.get(), n));
     int current = 0;
     float peaks[2] = {0.0F, 0.0F};
     MeasureAgainstBaseline(
         state,
         [&] {
             current = current + 1 < count ? current + 1 : 0;
-            meter.Process(blocks[static_cast<std::size_t>(current)]);
+            meter->Process(blocks[static_cast<std::size_t>(current)]);
         },
         [&] {
             for (int c = 0; c < 2; ++c)
@@ -171,6 +191,25 @@ void PeakMeterBench(benchmark::State& state)
         },
         2 * n);
     Filters::CPeakMeter::LimitVectorWidth(512);
+}
+
+// The peak meter driven as the scripting filter drives it, through Measure
+// on the streams in place (stereo, default ballistics), on blocks of range(0)
+// samples of signal range(1) (see MakeMeterBlocks). ns/call: time per block.
+void PeakMeterMeasureBench(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto meter = MakeStereoMeter(n);
+    const auto ins = MakeMeterBlocks(state.range(1), n);
+    const int count = static_cast<int>(ins.size());
+    int current = 0;
+    MeasureAgainstBaseline(
+        state,
+        [&] {
+            current = current + 1 < count ? current + 1 : 0;
+            meter->Measure(ins[static_cast<std::size_t>(current)]->GetStreams(), n);
+        },
+        [] {}, 2 * n);
 }
 
 void DelayLineBench(benchmark::State& state)
@@ -210,6 +249,7 @@ BENCHMARK(BypassManagerBench)->Arg(0)->Arg(1)->ArgName("fading");
 BENCHMARK(PeakMeterBench)
     ->ArgsProduct({{64, 512}, {512, 256, 0}, {0, 1, 2, 3, 4, 5}})
     ->ArgNames({"samples", "vector_bits", "signal"});
+BENCHMARK(PeakMeterMeasureBench)->ArgsProduct({{64, 512}, {0, 4, 5, 6}})->ArgNames({"samples", "signal"});
 BENCHMARK(DelayLineBench);
 
 } // namespace

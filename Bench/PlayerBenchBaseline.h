@@ -28,6 +28,7 @@
 #include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Support/AllocationCounting.h"
+#include "Support/BlockTimings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,55 +72,6 @@ inline PluginsFilters::CHalvaneFilter* MakeGainPackageFilter()
     setup.useScriptParameters = true;
     return new PluginsFilters::CHalvaneFilter(setup, 2, 2);
 }
-
-// Mean and 99th percentile of timed calls, in seconds.
-class CBlockTimings
-{
-public:
-    explicit CBlockTimings(std::size_t capacity) { m_seconds.reserve(capacity); }
-
-    template <typename TCall>
-    void Time(TCall call)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        call();
-        const auto end = std::chrono::steady_clock::now();
-        if (m_seconds.size() < m_seconds.capacity())
-            m_seconds.push_back(std::chrono::duration<double>(end - start).count());
-    }
-
-    double Mean() const
-    {
-        double sum = 0.0;
-        for (const double value : m_seconds)
-            sum += value;
-        return m_seconds.empty() ? 0.0 : sum / static_cast<double>(m_seconds.size());
-    }
-
-    // Of all calls; reorders them (take the stretches first).
-    double Percentile99() { return Percentile99Of(m_seconds); }
-    // Of `count` calls from the `first`, in the order they were made.
-    double Percentile99(std::size_t first, std::size_t count) const
-    {
-        const auto begin = m_seconds.begin() + static_cast<std::ptrdiff_t>(std::min(first, m_seconds.size()));
-        std::vector<double> stretch(begin, begin + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                                       count, static_cast<std::size_t>(m_seconds.end() - begin))));
-        return Percentile99Of(stretch);
-    }
-    std::size_t Count() const { return m_seconds.size(); }
-
-private:
-    static double Percentile99Of(std::vector<double>& seconds)
-    {
-        if (seconds.empty())
-            return 0.0;
-        const std::size_t at = (seconds.size() * 99) / 100;
-        std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(at), seconds.end());
-        return seconds[at];
-    }
-
-    std::vector<double> m_seconds;
-};
 
 // The baseline: a gain package filter of its own, stereo blocks of n
 // samples, Process called directly.
@@ -205,16 +157,7 @@ public:
         }
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double budget = m_samples / kPlayerBenchRate;
-        // The ratio of the 99th percentiles in each quarter of the run too,
-        // and their median: a noisy stretch of the machine moves one quarter.
-        double quarters[4] = {};
-        const std::size_t quarter = std::min(player.Count(), filter.Count()) / 4;
-        for (std::size_t q = 0; q < 4; ++q)
-        {
-            const double filterQuarter = filter.Percentile99(q * quarter, quarter);
-            quarters[q] = filterQuarter > 0.0 ? player.Percentile99(q * quarter, quarter) / filterQuarter : 0.0;
-        }
-        std::sort(std::begin(quarters), std::end(quarters));
+        const double quarters = QuartersP99Ratio(player, filter);
         const double filterMean = filter.Mean();
         const double filterP99 = filter.Percentile99();
         const double p99 = player.Percentile99();
@@ -224,7 +167,7 @@ public:
         state.counters["filter_p99_us"] = filterP99 * 1e6;
         state.counters["mean_ratio"] = filterMean > 0.0 ? player.Mean() / filterMean : 0.0;
         state.counters["p99_ratio"] = filterP99 > 0.0 ? p99 / filterP99 : 0.0;
-        state.counters["p99_ratio_quarters"] = (quarters[1] + quarters[2]) / 2.0;
+        state.counters["p99_ratio_quarters"] = quarters;
         state.counters["p99_of_budget"] = p99 / budget;
         state.counters["allocs/block"] =
             static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));

@@ -25,6 +25,7 @@
 
 #include "AudioBenchRatio.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
+#include "Support/BlockTimings.h"
 #include "Support/ExampleReferences.h"
 
 #include <benchmark/benchmark.h>
@@ -232,41 +233,6 @@ BENCHMARK(ScriptAgainstNativeBench)
     ->ArgsProduct({{64, 512}, {0, 1, 2, 3, 4, 5}, {1, 0}})
     ->ArgNames({"samples", "form", "jit"});
 
-// Mean and 99th percentile of timed calls, in seconds.
-struct Timings
-{
-    explicit Timings(std::size_t capacity) { seconds.reserve(capacity); }
-
-    template <typename TCall>
-    void Time(TCall call)
-    {
-        const Clock::time_point start = Clock::now();
-        call();
-        const Clock::time_point end = Clock::now();
-        if (seconds.size() < seconds.capacity())
-            seconds.push_back(std::chrono::duration<double>(end - start).count());
-    }
-
-    double Mean() const
-    {
-        double sum = 0.0;
-        for (double value : seconds)
-            sum += value;
-        return seconds.empty() ? 0.0 : sum / static_cast<double>(seconds.size());
-    }
-
-    double Percentile99()
-    {
-        if (seconds.empty())
-            return 0.0;
-        const std::size_t at = (seconds.size() * 99) / 100;
-        std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(at), seconds.end());
-        return seconds[at];
-    }
-
-    std::vector<double> seconds;
-};
-
 class CEmptyCommand : public Orvex::Core::ICommand
 {
 public:
@@ -277,8 +243,8 @@ void HandOverBench(benchmark::State& state)
 {
     Orvex::System::CSingleThreadInvoker worker(1.0f);
     CEmptyCommand command;
-    Timings handOver(1u << 20);
-    Timings direct(1u << 20);
+    HalvaneBench::CBlockTimings handOver(1u << 20);
+    HalvaneBench::CBlockTimings direct(1u << 20);
     for (auto _ : state)
     {
         handOver.Time([&] { worker.Invoke(&command, false); });
@@ -306,6 +272,10 @@ struct LoadedFilter
         setup.scriptsFolder = folder.c_str();
         setup.defaultScriptName = name.c_str();
         setup.enableMeters = meters;
+        // The script's own parameters at its declared defaults, as an
+        // exported package has them: the program's generic ones start at 0,
+        // which would time the gain silencing its block.
+        setup.useScriptParameters = true;
         const bool was = Orvex::AngelScriptEngine::CASEngine::IsScriptJITEnabled();
         Orvex::AngelScriptEngine::CASEngine::SetScriptJIT(jit);
         filter = std::make_unique<CHalvaneFilter>(setup, kChannels, kChannels);
@@ -332,6 +302,22 @@ std::filesystem::path EmptyScript()
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "empty.cxx") << "void processBlock(BlockData& data) {}\n";
     return folder / "empty.cxx";
+}
+
+// Whether the filter's last block wrote what the native gain at 1 wrote: a
+// filter that ran silent (a parameter at 0) or passed nothing would be
+// timed doing less than what it is compared with.
+bool MatchesNative(const Orvex::Audio::CAudioData& out, const Orvex::Audio::CAudioData& nativeOut, int n)
+{
+    for (int c = 0; c < kChannels; ++c)
+    {
+        const float* filtered = out.GetStream(c).GetSamples();
+        const float* expected = nativeOut.GetStream(c).GetSamples();
+        for (int i = 0; i < n; ++i)
+            if (std::fabs(filtered[i] - expected[i]) > 1e-6F)
+                return false;
+    }
+    return true;
 }
 
 // A value the compiler cannot see through, so a native baseline built from it
@@ -413,7 +399,7 @@ void FilterOverheadBench(benchmark::State& state)
     auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
     auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
     const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
-    Timings process(1u << 20);
+    HalvaneBench::CBlockTimings process(1u << 20);
     for (auto _ : state)
         process.Time([&] { loaded.filter->Process(block); });
     const double budget = n / kRate;
@@ -429,11 +415,15 @@ BENCHMARK(FilterOverheadBench)->UseRealTime();
 // empty script (range 0) or the example gain (range 1), meters on (range(1)
 // 1; the empty script with them off shows the filter's share alone), against
 // the native gain over the same block at the same pace, the two alternated
-// period by period in the same run. A block that comes after a sleep finds
-// colder caches and a thread that has to be woken, which back-to-back
-// timings hide. Counters: the filter's "mean_us" and "p99_us" and their
-// shares of the budget, the native block's "native_mean_us" and
-// "native_p99_us", and "mean_ratio" and "p99_ratio" (filter over native).
+// period by period in the same run, which of them goes first swapping from
+// pair to pair. A block that comes after a sleep finds colder caches and a
+// thread that has to be woken, which back-to-back timings hide; the 99th
+// percentiles are the tail of a shared machine, so each side's come from the
+// same stretch of it and from enough blocks. Counters: the filter's
+// "mean_us" and "p99_us" and their shares of the budget, the native block's
+// "native_mean_us" and "native_p99_us", "mean_ratio" and "p99_ratio" (filter
+// over native), and "p99_ratio_quarters" (the median of the p99 ratios of
+// the run's four quarters).
 void PacedFilterBench(benchmark::State& state)
 {
     constexpr int n = 64;
@@ -451,20 +441,42 @@ void PacedFilterBench(benchmark::State& state)
     const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
     CNativeForm native(false, *in, *nativeOut);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / kRate));
-    Timings process(1u << 16);
-    Timings nativeBlocks(1u << 16);
+    HalvaneBench::CBlockTimings process(1u << 16);
+    HalvaneBench::CBlockTimings nativeBlocks(1u << 16);
     Clock::time_point next = Clock::now() + period;
     const auto pace = [&] {
         std::this_thread::sleep_until(next);
         next += period;
     };
-    for (auto _ : state)
-    {
+    const auto timeFilter = [&] {
         pace();
         process.Time([&] { loaded.filter->Process(block); });
+    };
+    const auto timeNative = [&] {
         pace();
         nativeBlocks.Time([&] { native.Process(n); });
+    };
+    bool filterFirst = true;
+    for (auto _ : state)
+    {
+        if (filterFirst)
+        {
+            timeFilter();
+            timeNative();
+        }
+        else
+        {
+            timeNative();
+            timeFilter();
+        }
+        filterFirst = !filterFirst;
     }
+    if (!MatchesNative(*out, *nativeOut, n))
+    {
+        state.SkipWithError("the filter's output is not the native gain's");
+        return;
+    }
+    const double quarters = HalvaneBench::QuartersP99Ratio(process, nativeBlocks);
     const double budget = n / kRate;
     const double p99 = process.Percentile99();
     const double nativeP99 = nativeBlocks.Percentile99();
@@ -476,6 +488,7 @@ void PacedFilterBench(benchmark::State& state)
     state.counters["native_p99_us"] = nativeP99 * 1e6;
     state.counters["mean_ratio"] = nativeBlocks.Mean() > 0.0 ? process.Mean() / nativeBlocks.Mean() : 0.0;
     state.counters["p99_ratio"] = nativeP99 > 0.0 ? p99 / nativeP99 : 0.0;
+    state.counters["p99_ratio_quarters"] = quarters;
     state.SetLabel(std::string(gain ? "gain.cxx JIT" : "empty script") + (meters ? "" : ", meters off"));
 }
 BENCHMARK(PacedFilterBench)
@@ -483,7 +496,7 @@ BENCHMARK(PacedFilterBench)
     ->Args({1, 1})
     ->Args({0, 0})
     ->ArgNames({"gain", "meters"})
-    ->Iterations(1500)
+    ->Iterations(12000)
     ->UseRealTime();
 
 // The gain script's Process with the peak meters on against the same script
@@ -520,6 +533,14 @@ void FilterMetersCostBench(benchmark::State& state)
         on += time([&] { metersOn.filter->Process(block); });
         off += time([&] { metersOff.filter->Process(block); });
         peer += time([&] { native.Process(n); });
+    }
+    // The batches of the meters-off filter wrote `out` last.
+    auto onOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    metersOn.filter->Process(OrvexTest::Audio::MakeBlock(in.get(), onOut.get(), n));
+    if (!MatchesNative(*out, *nativeOut, n) || !MatchesNative(*onOut, *nativeOut, n))
+    {
+        state.SkipWithError("the filter's output is not the native gain's");
+        return;
     }
     const double calls = static_cast<double>(state.iterations()) * kBatch;
     state.counters["ratio"] = off > 0.0 ? on / off : 0.0;

@@ -467,6 +467,20 @@ float SpikeTestSignal(int c, int k)
     return 0.05F * std::sin(0.02F * static_cast<float>(k + 11 * c));
 }
 
+// Sound broken by gaps of digital silence (zeros of both signs, not marked
+// silent) of 700, 2850 and 5000 samples, starting anywhere in a block, in
+// both channels at once for part of each gap and in one alone for the rest:
+// a meter hold of 100 ms runs out within the longest.
+float GapsTestSignal(int c, int k)
+{
+    constexpr int kCycle = 9000;
+    const int phase = (k + 611 * c) % kCycle;
+    const int gap = 700 + 2150 * ((k / kCycle + c) % 3);
+    if (phase >= kCycle - gap)
+        return k % 5 == 0 ? -0.0F : 0.0F;
+    return (0.2F + 0.1F * static_cast<float>((k / kCycle) % 4)) * std::sin(0.013F * static_cast<float>(k) + c);
+}
+
 TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
 {
     struct Case
@@ -520,6 +534,14 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainPerSampleBallistics)
          true},
         {"measured, blocks of seven, a channel of zeros", {0, 0, 400, 1500, 15, 0, 0}, 2, 7, 1, PeakMeterTestSignal,
          24000, true},
+        {"measured, a channel of zeros beside spikes, blocks of 64", {0, 0, 400, 1500, 15, 0, 0}, 2, 64, 0,
+         SpikeTestSignal, 40000, true},
+        {"measured, gaps of silence, blocks of 64", {0, 0, 400, 1500, 15, 0, 0}, 2, 64, -1, GapsTestSignal, 60000,
+         true},
+        {"measured, gaps of silence past a short meter hold, blocks of 61", {0, 0, 400, 100, 15, 0, 0}, 2, 61, -1,
+         GapsTestSignal, 60000, true},
+        {"gaps of silence past a short meter hold, blocks of 7", {0, 0, 400, 100, 15, 0, 0}, 3, 7, -1,
+         GapsTestSignal, 40000},
     };
     ForEveryVectorWidth([&] {
         for (const Case& c : cases)
@@ -867,8 +889,12 @@ TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
     SetParam(meter, CPeakMeter::kMeterHold, 2.0);
     std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> blocks;
     const int sizes[] = {64, 7, 65, 1, 512, 600, 33};
+    std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> zeros;
     for (const int n : sizes)
+    {
         blocks.push_back(MakeStreams(3, n, [n](int c, int k) { return BurstTestSignal(c, k * 37 + n); }));
+        zeros.push_back(MakeStreams(3, n, [](int, int) { return 0.0F; }));
+    }
     // A stereo meter over two of the three streams: Measure's pair of
     // plain streams.
     CPeakMeter pair(Settings(2, false));
@@ -881,6 +907,10 @@ TEST_F(PeakMeterTest, BlocksOfEverySizeDoNotAllocate)
             meter.Process(MakeBlock(blocks[i].get(), out.get(), sizes[i]));
             meter.Measure(blocks[i]->GetStreams(), sizes[i]);
             pair.Measure(blocks[i]->GetStreams(), sizes[i]);
+            // Zeros not marked silent, twice: the second time the
+            // channels' last runs were zeros too.
+            for (int twice = 0; twice < 2; ++twice)
+                pair.Measure(zeros[i]->GetStreams(), sizes[i]);
         }
     counter.Stop();
     EXPECT_EQ(counter.Count(), 0);
