@@ -152,6 +152,21 @@ std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> MakeMeterBlocks(std::int6
     return blocks;
 }
 
+// The peer of the meter benchmarks: each channel's absolute peak of a stereo
+// block, in a plain pass.
+void PlainPeaks(const Orvex::Audio::CAudioData& in, int n, float (&peaks)[2])
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* x = in.GetStream(c).GetBuffer();
+        float peak = 0.0F;
+        for (int k = 0; k < n; ++k)
+            peak = std::max(peak, std::fabs(x[k]));
+        peaks[c] = peak;
+    }
+    benchmark::DoNotOptimize(peaks);
+}
+
 // The peak meter (stereo, default ballistics) on blocks of range(0) samples
 // against a plain pass that takes each channel's absolute peak of the block;
 // range(1): the widest vector arithmetic the meter may use, in bits;
@@ -178,24 +193,14 @@ void PeakMeterBench(benchmark::State& state)
             current = current + 1 < count ? current + 1 : 0;
             meter->Process(blocks[static_cast<std::size_t>(current)]);
         },
-        [&] {
-            for (int c = 0; c < 2; ++c)
-            {
-                const float* x = ins[static_cast<std::size_t>(current)]->GetStream(c).GetBuffer();
-                float peak = 0.0F;
-                for (int k = 0; k < n; ++k)
-                    peak = std::max(peak, std::fabs(x[k]));
-                peaks[c] = peak;
-            }
-            benchmark::DoNotOptimize(peaks);
-        },
-        2 * n);
+        [&] { PlainPeaks(*ins[static_cast<std::size_t>(current)], n, peaks); }, 2 * n);
     Filters::CPeakMeter::LimitVectorWidth(512);
 }
 
 // The peak meter driven as the scripting filter drives it, through Measure
 // on the streams in place (stereo, default ballistics), on blocks of range(0)
-// samples of signal range(1) (see MakeMeterBlocks). ns/call: time per block.
+// samples of signal range(1) (see MakeMeterBlocks), against the plain pass
+// of PeakMeterBench.
 void PeakMeterMeasureBench(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -203,13 +208,14 @@ void PeakMeterMeasureBench(benchmark::State& state)
     const auto ins = MakeMeterBlocks(state.range(1), n);
     const int count = static_cast<int>(ins.size());
     int current = 0;
+    float peaks[2] = {0.0F, 0.0F};
     MeasureAgainstBaseline(
         state,
         [&] {
             current = current + 1 < count ? current + 1 : 0;
             meter->Measure(ins[static_cast<std::size_t>(current)]->GetStreams(), n);
         },
-        [] {}, 2 * n);
+        [&] { PlainPeaks(*ins[static_cast<std::size_t>(current)], n, peaks); }, 2 * n);
 }
 
 void DelayLineBench(benchmark::State& state)
