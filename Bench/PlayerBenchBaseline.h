@@ -140,21 +140,7 @@ public:
             filter.Time([this] { m_filter->Process(m_block); });
             benchmark::DoNotOptimize(m_out.get());
         };
-        bool playerFirst = true;
-        for (auto _ : state)
-        {
-            if (playerFirst)
-            {
-                timePlayer();
-                timeFilter();
-            }
-            else
-            {
-                timeFilter();
-                timePlayer();
-            }
-            playerFirst = !playerFirst;
-        }
+        RunInSwappingPairs(state, timePlayer, timeFilter);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double budget = m_samples / kPlayerBenchRate;
         const double quarters = QuartersP99Ratio(player, filter);

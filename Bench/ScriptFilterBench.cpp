@@ -456,21 +456,7 @@ void PacedFilterBench(benchmark::State& state)
         pace();
         nativeBlocks.Time([&] { native.Process(n); });
     };
-    bool filterFirst = true;
-    for (auto _ : state)
-    {
-        if (filterFirst)
-        {
-            timeFilter();
-            timeNative();
-        }
-        else
-        {
-            timeNative();
-            timeFilter();
-        }
-        filterFirst = !filterFirst;
-    }
+    HalvaneBench::RunInSwappingPairs(state, timeFilter, timeNative);
     if (!MatchesNative(*out, *nativeOut, n))
     {
         state.SkipWithError("the filter's output is not the native gain's");

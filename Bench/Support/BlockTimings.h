@@ -3,6 +3,8 @@
 // Timings of single blocks for the real-time benchmarks: each call's wall
 // time, their mean and 99th percentile, and the ratio of two sides' 99th
 // percentiles taken over the same stretches of a run.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -77,6 +79,29 @@ inline double QuartersP99Ratio(const CBlockTimings& timed, const CBlockTimings& 
     }
     std::sort(std::begin(quarters), std::end(quarters));
     return (quarters[1] + quarters[2]) / 2.0;
+}
+
+// Runs `a` and `b` once each per iteration of `state`, which of the two goes
+// first swapping from one iteration to the next, so that neither side always
+// comes after the other's sleep or cache traffic.
+template <typename TA, typename TB>
+void RunInSwappingPairs(benchmark::State& state, TA&& a, TB&& b)
+{
+    bool aFirst = true;
+    for (auto _ : state)
+    {
+        if (aFirst)
+        {
+            a();
+            b();
+        }
+        else
+        {
+            b();
+            a();
+        }
+        aFirst = !aFirst;
+    }
 }
 
 } // namespace HalvaneBench
