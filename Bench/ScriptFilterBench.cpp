@@ -57,6 +57,33 @@ float Signal(int c, int k)
     return 0.5F * std::sin(0.01F * static_cast<float>(k + 17 * c));
 }
 
+// A music-like stereo signal repeating every `period` samples: partials near
+// 94, 281, 656, 1,594 and 4,031 Hz on whole turns of the period, and a little
+// noise, peaks about 0.6. The filter benchmarks that meter a block play
+// consecutive blocks of it: a meter met by the same 64 samples every block
+// (one slope, its largest sample always at the end) would be timed on one
+// case of its forms, not on what a host's blocks bring.
+float MusicSignal(int c, std::int64_t k, std::int64_t period)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kPartials[][2] = {{94.0, 0.22}, {281.0, 0.15}, {656.0, 0.1}, {1594.0, 0.06}, {4031.0, 0.03}};
+    const std::int64_t at = k % period;
+    double value = 0.0;
+    for (const auto& partial : kPartials)
+    {
+        const double turns = std::max(1.0, std::round(partial[0] * static_cast<double>(period) / kRate));
+        value += partial[1] * std::sin(2.0 * kPi * turns * static_cast<double>(at) / static_cast<double>(period) +
+                                       0.7 * c + partial[0] * 1e-3);
+    }
+    // A fixed hash of the position: the same noise on every turn of the ring.
+    std::uint32_t h = static_cast<std::uint32_t>(at) * 2654435761u + static_cast<std::uint32_t>(c) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    value += 0.02 * (static_cast<double>(h & 0xFFFF) / 32768.0 - 1.0);
+    return static_cast<float>(value);
+}
+
 // The channels of a stereo block, as the references read and write them.
 struct StereoPointers
 {
@@ -304,6 +331,51 @@ std::filesystem::path EmptyScript()
     return folder / "empty.cxx";
 }
 
+// kBlocks consecutive blocks of MusicSignal over one output, which a side of
+// a benchmark plays in turn, each side with a Cycle of its own, so sides that
+// made the same number of calls last read the same block. Eight blocks of
+// stereo input are 4 KB at 64 samples and 32 KB at 512: a host's input is
+// hot too, written just before the block.
+class CBlockRing
+{
+public:
+    static constexpr int kBlocks = 8;
+
+    CBlockRing(int n, Orvex::Audio::CAudioData& out)
+    {
+        const std::int64_t period = static_cast<std::int64_t>(kBlocks) * n;
+        for (int b = 0; b < kBlocks; ++b)
+        {
+            const std::int64_t first = static_cast<std::int64_t>(b) * n;
+            m_inputs.push_back(OrvexTest::Audio::MakeStreams(
+                kChannels, n, [first, period](int c, int k) { return MusicSignal(c, first + k, period); }));
+            m_blocks.push_back(OrvexTest::Audio::MakeBlock(m_inputs.back().get(), &out, n));
+        }
+    }
+
+    const Orvex::Audio::CAudioData& Input(int b) const { return *m_inputs[static_cast<std::size_t>(b)]; }
+    const DSP::FilterProcessData& Block(int b) const { return m_blocks[static_cast<std::size_t>(b)]; }
+
+    // One side's place in the ring.
+    class Cycle
+    {
+    public:
+        int Next()
+        {
+            const int b = m_next;
+            m_next = b + 1 == kBlocks ? 0 : b + 1;
+            return b;
+        }
+
+    private:
+        int m_next = 0;
+    };
+
+private:
+    std::vector<std::unique_ptr<Orvex::Audio::CAudioData>> m_inputs;
+    std::vector<DSP::FilterProcessData> m_blocks;
+};
+
 // Whether the filter's last block wrote what the native gain at 1 wrote: a
 // filter that ran silent (a parameter at 0) or passed nothing would be
 // timed doing less than what it is compared with.
@@ -334,23 +406,32 @@ double Opaque(double value)
 class CNativeForm
 {
 public:
-    CNativeForm(bool lowPass, const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out)
-        : m_lowPass(lowPass), m_pointers(in, out)
+    CNativeForm(bool lowPass, const Orvex::Audio::CAudioData& in, Orvex::Audio::CAudioData& out) : m_lowPass(lowPass)
     {
+        m_pointers.emplace_back(in, out);
+    }
+    // Over a ring's blocks in turn, as the filter beside it plays them.
+    CNativeForm(bool lowPass, const CBlockRing& ring, Orvex::Audio::CAudioData& out) : m_lowPass(lowPass)
+    {
+        for (int b = 0; b < CBlockRing::kBlocks; ++b)
+            m_pointers.emplace_back(ring.Input(b), out);
     }
 
     void Process(int n)
     {
+        const StereoPointers& pointers = m_pointers[m_next];
+        m_next = m_next + 1 == m_pointers.size() ? 0 : m_next + 1;
         if (m_lowPass)
-            m_filter.Process(m_pointers.inputs, m_pointers.outputs, kChannels, n);
+            m_filter.Process(pointers.inputs, pointers.outputs, kChannels, n);
         else
-            m_gain.Process(m_pointers.inputs, m_pointers.outputs, kChannels, n);
+            m_gain.Process(pointers.inputs, pointers.outputs, kChannels, n);
         benchmark::ClobberMemory();
     }
 
 private:
     bool m_lowPass;
-    StereoPointers m_pointers;
+    std::vector<StereoPointers> m_pointers;
+    std::size_t m_next = 0;
     OrvexTest::CGainReference m_gain{Opaque(1.0)};
     OrvexTest::CLowPassReference m_filter{Opaque(1000.0), kRate};
 };
@@ -370,13 +451,13 @@ void FilterScriptAgainstNativeBench(benchmark::State& state)
         state.SkipWithError("the script did not load");
         return;
     }
-    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
     auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
     auto nativeOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
-    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
-    CNativeForm native(form.lowPass, *in, *nativeOut);
+    const CBlockRing ring(n, *out);
+    CBlockRing::Cycle cycle;
+    CNativeForm native(form.lowPass, ring, *nativeOut);
     HalvaneBench::MeasureAgainstBaseline(
-        state, [&] { loaded.filter->Process(block); }, [&] { native.Process(n); }, n);
+        state, [&] { loaded.filter->Process(ring.Block(cycle.Next())); }, [&] { native.Process(n); }, n);
     const std::string path = form.file;
     state.SetLabel(path.substr(path.rfind('/') + 1) + (jit ? " JIT" : " VM") + (meters ? " meters" : ""));
 }
@@ -396,12 +477,15 @@ void FilterOverheadBench(benchmark::State& state)
         return;
     }
 
-    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
     auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
-    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
+    const CBlockRing ring(n, *out);
+    CBlockRing::Cycle cycle;
     HalvaneBench::CBlockTimings process(1u << 20);
     for (auto _ : state)
+    {
+        const DSP::FilterProcessData& block = ring.Block(cycle.Next());
         process.Time([&] { loaded.filter->Process(block); });
+    }
     const double budget = n / kRate;
     state.counters["mean_us"] = process.Mean() * 1e6;
     state.counters["p99_us"] = process.Percentile99() * 1e6;
@@ -435,11 +519,11 @@ void PacedFilterBench(benchmark::State& state)
         state.SkipWithError("the script did not load");
         return;
     }
-    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
     auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
     auto nativeOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
-    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
-    CNativeForm native(false, *in, *nativeOut);
+    const CBlockRing ring(n, *out);
+    CBlockRing::Cycle cycle;
+    CNativeForm native(false, ring, *nativeOut);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / kRate));
     HalvaneBench::CBlockTimings process(1u << 16);
     HalvaneBench::CBlockTimings nativeBlocks(1u << 16);
@@ -450,6 +534,7 @@ void PacedFilterBench(benchmark::State& state)
     };
     const auto timeFilter = [&] {
         pace();
+        const DSP::FilterProcessData& block = ring.Block(cycle.Next());
         process.Time([&] { loaded.filter->Process(block); });
     };
     const auto timeNative = [&] {
@@ -499,11 +584,14 @@ void FilterMetersCostBench(benchmark::State& state)
         state.SkipWithError("the script did not load");
         return;
     }
-    auto in = OrvexTest::Audio::MakeStreams(kChannels, n, Signal);
     auto out = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
+    auto onOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
     auto nativeOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
-    const DSP::FilterProcessData block = OrvexTest::Audio::MakeBlock(in.get(), out.get(), n);
-    CNativeForm native(false, *in, *nativeOut);
+    const CBlockRing offRing(n, *out);
+    const CBlockRing onRing(n, *onOut);
+    CBlockRing::Cycle onCycle;
+    CBlockRing::Cycle offCycle;
+    CNativeForm native(false, offRing, *nativeOut);
     constexpr int kBatch = 16;
     double on = 0.0;
     double off = 0.0;
@@ -516,13 +604,11 @@ void FilterMetersCostBench(benchmark::State& state)
     };
     for (auto _ : state)
     {
-        on += time([&] { metersOn.filter->Process(block); });
-        off += time([&] { metersOff.filter->Process(block); });
+        on += time([&] { metersOn.filter->Process(onRing.Block(onCycle.Next())); });
+        off += time([&] { metersOff.filter->Process(offRing.Block(offCycle.Next())); });
         peer += time([&] { native.Process(n); });
     }
-    // The batches of the meters-off filter wrote `out` last.
-    auto onOut = OrvexTest::Audio::MakeZeroStreams(kChannels, n);
-    metersOn.filter->Process(OrvexTest::Audio::MakeBlock(in.get(), onOut.get(), n));
+    // The three sides made as many calls: their last blocks read the same input.
     if (!MatchesNative(*out, *nativeOut, n) || !MatchesNative(*onOut, *nativeOut, n))
     {
         state.SkipWithError("the filter's output is not the native gain's");
