@@ -33,13 +33,14 @@ void BM_AaxPlayerRender(benchmark::State& state)
     instance->Initialize(&controller, &transport, nullptr);
     AaxTesting::CAaxRenderContext context(controller, 2, 2, samples);
 
+    HalvaneBench::CMusicBlocks signal = HalvaneBench::MakePlayerBenchSignal(samples);
     baseline.Measure(
         state, *filter,
         [&] {
             for (std::size_t c = 0; c < 2; ++c)
                 for (std::int32_t k = 0; k < samples; ++k)
-                    context.input[c][static_cast<std::size_t>(k)] =
-                        HalvaneBench::PlayerBenchSignal(static_cast<int>(c), k);
+                    context.input[c][static_cast<std::size_t>(k)] = signal.At(static_cast<int>(c), k);
+            signal.Advance();
         },
         [&] {
             context.Render(&OrvexExt::AAXPlugin::RenderAudio, samples);

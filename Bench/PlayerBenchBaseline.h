@@ -29,6 +29,7 @@
 #include "Orvex/Audio/Support/OfflinePluginDriver.h"
 #include "Support/AllocationCounting.h"
 #include "Support/BlockTimings.h"
+#include "Support/MusicSignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,11 +55,12 @@ inline OrvexTest::Audio::COfflinePluginHome& PlayerBenchHome()
     return home;
 }
 
-// The driver's signal on channel `channel` at sample `k`; refilled before
-// every block, so nothing decays to denormals.
-inline float PlayerBenchSignal(int channel, std::int32_t k)
+// The driver's signal: consecutive blocks of a music-like signal, one
+// CMusicBlocks per side, refilled before every block (untimed), so nothing
+// decays to denormals and the meters see what a host's blocks bring.
+inline CMusicBlocks MakePlayerBenchSignal(std::int32_t samples)
 {
-    return 0.25F * static_cast<float>(std::sin(0.01 * (k + 1) * (channel + 1)));
+    return CMusicBlocks(2, samples, kPlayerBenchRate);
 }
 
 // A new scripting filter over the example gain script with stereo meters, as
@@ -168,8 +170,9 @@ private:
         {
             float* samples = m_in->GetStream(c).GetWriteSamples();
             for (std::int32_t k = 0; k < m_samples; ++k)
-                samples[k] = PlayerBenchSignal(c, k);
+                samples[k] = m_signal.At(c, k);
         }
+        m_signal.Advance();
     }
 
     static double ProcessCpuSeconds()
@@ -180,6 +183,7 @@ private:
     }
 
     std::int32_t m_samples;
+    CMusicBlocks m_signal{MakePlayerBenchSignal(m_samples)};
     std::unique_ptr<PluginsFilters::CHalvaneFilter> m_filter;
     std::unique_ptr<Orvex::Audio::CAudioData> m_in;
     std::unique_ptr<Orvex::Audio::CAudioData> m_out;

@@ -26,6 +26,7 @@
 #include "AudioBenchRatio.h"
 #include "Orvex/Audio/Support/AudioTestSupport.h"
 #include "Support/BlockTimings.h"
+#include "Support/MusicSignal.h"
 #include "Support/ExampleReferences.h"
 
 #include <benchmark/benchmark.h>
@@ -55,33 +56,6 @@ const std::string kSources = HALVANE_SOURCE_DIR "/";
 float Signal(int c, int k)
 {
     return 0.5F * std::sin(0.01F * static_cast<float>(k + 17 * c));
-}
-
-// A music-like stereo signal repeating every `period` samples: partials near
-// 94, 281, 656, 1,594 and 4,031 Hz on whole turns of the period, and a little
-// noise, peaks about 0.6. The filter benchmarks that meter a block play
-// consecutive blocks of it: a meter met by the same 64 samples every block
-// (one slope, its largest sample always at the end) would be timed on one
-// case of its forms, not on what a host's blocks bring.
-float MusicSignal(int c, std::int64_t k, std::int64_t period)
-{
-    constexpr double kPi = 3.14159265358979323846;
-    constexpr double kPartials[][2] = {{94.0, 0.22}, {281.0, 0.15}, {656.0, 0.1}, {1594.0, 0.06}, {4031.0, 0.03}};
-    const std::int64_t at = k % period;
-    double value = 0.0;
-    for (const auto& partial : kPartials)
-    {
-        const double turns = std::max(1.0, std::round(partial[0] * static_cast<double>(period) / kRate));
-        value += partial[1] * std::sin(2.0 * kPi * turns * static_cast<double>(at) / static_cast<double>(period) +
-                                       0.7 * c + partial[0] * 1e-3);
-    }
-    // A fixed hash of the position: the same noise on every turn of the ring.
-    std::uint32_t h = static_cast<std::uint32_t>(at) * 2654435761u + static_cast<std::uint32_t>(c) * 40503u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    value += 0.02 * (static_cast<double>(h & 0xFFFF) / 32768.0 - 1.0);
-    return static_cast<float>(value);
 }
 
 // The channels of a stereo block, as the references read and write them.
@@ -331,7 +305,7 @@ std::filesystem::path EmptyScript()
     return folder / "empty.cxx";
 }
 
-// kBlocks consecutive blocks of MusicSignal over one output, which a side of
+// The blocks of HalvaneBench::CMusicBlocks over one output, which a side of
 // a benchmark plays in turn, each side with a Cycle of its own, so sides that
 // made the same number of calls last read the same block. Eight blocks of
 // stereo input are 4 KB at 64 samples and 32 KB at 512: a host's input is
@@ -339,17 +313,17 @@ std::filesystem::path EmptyScript()
 class CBlockRing
 {
 public:
-    static constexpr int kBlocks = 8;
+    static constexpr int kBlocks = HalvaneBench::CMusicBlocks::kBlocks;
 
     CBlockRing(int n, Orvex::Audio::CAudioData& out)
     {
-        const std::int64_t period = static_cast<std::int64_t>(kBlocks) * n;
+        HalvaneBench::CMusicBlocks music(kChannels, n, kRate);
         for (int b = 0; b < kBlocks; ++b)
         {
-            const std::int64_t first = static_cast<std::int64_t>(b) * n;
-            m_inputs.push_back(OrvexTest::Audio::MakeStreams(
-                kChannels, n, [first, period](int c, int k) { return MusicSignal(c, first + k, period); }));
+            m_inputs.push_back(
+                OrvexTest::Audio::MakeStreams(kChannels, n, [&music](int c, int k) { return music.At(c, k); }));
             m_blocks.push_back(OrvexTest::Audio::MakeBlock(m_inputs.back().get(), &out, n));
+            music.Advance();
         }
     }
 

@@ -15,7 +15,6 @@ namespace
 {
 
 namespace Vst = Steinberg::Vst;
-using HalvaneBench::PlayerBenchSignal;
 using OrvexExt::VST3Plugin::CVST3Plug;
 
 void BM_Vst3PlayerBlock(benchmark::State& state)
@@ -53,12 +52,14 @@ void BM_Vst3PlayerBlock(benchmark::State& state)
         data.numOutputs = 1;
         data.inputs = &inputBus;
         data.outputs = &outputBus;
+        HalvaneBench::CMusicBlocks signal = HalvaneBench::MakePlayerBenchSignal(samples);
         baseline.Measure(
             state, *filter,
             [&] {
                 for (int c = 0; c < 2; ++c)
                     for (std::int32_t k = 0; k < samples; ++k)
-                        in[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = PlayerBenchSignal(c, k);
+                        in[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = signal.At(c, k);
+                signal.Advance();
             },
             [&] {
                 plug->process(data);

@@ -49,12 +49,14 @@ void BM_VstPlayerBlock(benchmark::State& state)
     std::vector<std::vector<float>> out = in;
     float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
+    HalvaneBench::CMusicBlocks signal = HalvaneBench::MakePlayerBenchSignal(samples);
     baseline.Measure(
         state, *filter,
         [&] {
             for (int c = 0; c < 2; ++c)
                 for (std::int32_t k = 0; k < samples; ++k)
-                    in[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = HalvaneBench::PlayerBenchSignal(c, k);
+                    in[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = signal.At(c, k);
+            signal.Advance();
         },
         [&] {
             record->processReplacing(record, inputs, outputs, samples);
