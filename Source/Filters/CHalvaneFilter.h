@@ -312,6 +312,7 @@ public:
     // The private outputs and output strings are followed (a write that
     // changes a value marks its group); other groups are always answered.
     std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) override;
+    Orvex::Audio::DSP::OutputRange TakeChangedPrivateOutputs() override;
 
     // The private outputs' and the output strings' descriptions are the same
     // for every filter of the same layout: built once per process, shared
@@ -524,9 +525,12 @@ private:
     void SetPrivateOutput(std::int32_t index, double value);
     void SetOutputValue(std::int32_t index, double value);
     // Output passes only: writes value i of a followed output group and
-    // marks the group for the pass's end when the value changed.
-    void SetFollowedValue(Orvex::Audio::DSP::CParamsValues& values, std::int32_t index, double value,
+    // marks the group for the pass's end when the value changed; true then.
+    bool SetFollowedValue(Orvex::Audio::DSP::CParamsValues& values, std::int32_t index, double value,
                           std::uint32_t group);
+    // At an output pass's end: its changed private outputs join the range
+    // still to take.
+    void JoinPassPrivateOutputs();
     void MeasureOutputs(const Orvex::Audio::DSP::FilterProcessData& data);
     bool SetOutputString(std::int32_t index, const char* text);
     // The load's steps around the implementation's Load.
@@ -653,6 +657,14 @@ private:
     // The groups an output pass changed so far; they join the ones above at
     // its end.
     std::uint32_t m_passChangedGroups = 0;
+    // The private outputs written since last taken, first << 32 | end; a new
+    // filter (or a copy) has all of them to publish once.
+    static constexpr std::uint64_t kAllPrivateOutputs = 0x7FFFFFFFu;
+    static constexpr std::uint64_t kNoPrivateOutputs = std::uint64_t{0x7FFFFFFFu} << 32;
+    std::atomic<std::uint64_t> m_changedPrivateOutputs{kAllPrivateOutputs};
+    // The private outputs an output pass changed so far, [first, end).
+    std::int32_t m_passPrivateFirst = INT32_MAX;
+    std::int32_t m_passPrivateEnd = 0;
 
     Orvex::Core::CCharString m_factoryScriptsFolder;
     Orvex::Core::CCharString m_userScriptsFolder;

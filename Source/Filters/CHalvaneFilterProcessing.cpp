@@ -831,7 +831,9 @@ void CHalvaneFilter::ComputeOutputData()
             m_worker->TryPost(&m_logHousekeepingCommand);
     }
     PublishMeters();
-    // One locked change for the whole pass, after all its values are stored.
+    JoinPassPrivateOutputs();
+    // One locked change for the whole pass, after all its values are stored
+    // and their range joined.
     if (m_passChangedGroups != 0)
     {
         m_changedOutputGroups.fetch_or(m_passChangedGroups, std::memory_order_release);
@@ -851,7 +853,39 @@ void CHalvaneFilter::OutputPassCommand()
 
 void CHalvaneFilter::SetPrivateOutput(std::int32_t index, double value)
 {
-    SetFollowedValue(m_privateOutputValues, index, value, DSP::kPrivateOutputsGroup);
+    if (!SetFollowedValue(m_privateOutputValues, index, value, DSP::kPrivateOutputsGroup))
+        return;
+    m_passPrivateFirst = std::min(m_passPrivateFirst, index);
+    m_passPrivateEnd = std::max(m_passPrivateEnd, index + 1);
+}
+
+void CHalvaneFilter::JoinPassPrivateOutputs()
+{
+    if (m_passPrivateFirst >= m_passPrivateEnd)
+        return;
+    const auto first = static_cast<std::uint64_t>(m_passPrivateFirst);
+    const auto end = static_cast<std::uint64_t>(m_passPrivateEnd);
+    m_passPrivateFirst = INT32_MAX;
+    m_passPrivateEnd = 0;
+    // A reader takes the range with one exchange meanwhile: widen what is
+    // there now, the values stored before (release).
+    std::uint64_t range = m_changedPrivateOutputs.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        const std::uint64_t wider = (std::min(range >> 32, first) << 32) | std::max(range & 0xFFFFFFFFu, end);
+        if (wider == range || m_changedPrivateOutputs.compare_exchange_weak(range, wider, std::memory_order_release,
+                                                                           std::memory_order_relaxed))
+            return;
+    }
+}
+
+DSP::OutputRange CHalvaneFilter::TakeChangedPrivateOutputs()
+{
+    // A plain read first, as for the groups: most refreshes find one range.
+    if (m_changedPrivateOutputs.load(std::memory_order_relaxed) == kNoPrivateOutputs)
+        return {};
+    const std::uint64_t range = m_changedPrivateOutputs.exchange(kNoPrivateOutputs, std::memory_order_acquire);
+    return {static_cast<std::int32_t>(range >> 32), static_cast<std::int32_t>(range & 0xFFFFFFFFu)};
 }
 
 void CHalvaneFilter::SetOutputValue(std::int32_t index, double value)
@@ -859,15 +893,16 @@ void CHalvaneFilter::SetOutputValue(std::int32_t index, double value)
     SetFollowedValue(m_outputValues, index, value, DSP::kOutputParamsGroup);
 }
 
-void CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t index, double value,
+bool CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t index, double value,
                                       std::uint32_t group)
 {
     const double given = values.GetValue(index);
     // A NaN equals only a NaN.
     if (value == given || (std::isnan(value) && std::isnan(given)))
-        return;
+        return false;
     values.SetValue(index, value);
     m_passChangedGroups |= group;
+    return true;
 }
 
 std::uint32_t CHalvaneFilter::TakeChangedOutputGroups(std::uint32_t groups)

@@ -20,6 +20,7 @@ namespace CHalvaneFilterBlockOutputTests
 {
 
 using OrvexTest::Audio::MakeBlock;
+using OrvexTest::Audio::MakeStreams;
 using OrvexTest::Audio::MakeZeroStreams;
 using OrvexTest::Audio::SamplesOf;
 using PluginsFilters::CHalvaneFilter;
@@ -232,6 +233,60 @@ TEST_F(CHalvaneFilterBlockOutputTest, OutputParametersAreAnsweredChangedOnlyWhen
     EXPECT_NE(last, filter->GetOutputParamsValues().GetValue(0));
     EXPECT_EQ(kGroup, filter->TakeChangedOutputGroups(kGroup));
     EXPECT_EQ(0u, filter->TakeChangedOutputGroups(kGroup));
+}
+
+// An output pass answers the range of the private outputs it changed: every
+// value outside it is the one the previous take left, a pass that changes
+// nothing answers none, and the passes between two takes are joined.
+TEST_F(CHalvaneFilterBlockOutputTest, PrivateOutputsAreAnsweredInTheRangeThePassesChanged)
+{
+    WriteScript("through.cxx", "void processBlock(BlockData& d) {}");
+    auto filter = Loaded("through.cxx");
+    ASSERT_TRUE(filter->IsScriptOk()) << LogText(*filter);
+    const auto& values = filter->GetPrivateOutputParamsValues();
+    const std::int32_t count = values.GetCount();
+    const auto snapshot = [&values, count] {
+        std::vector<double> taken;
+        for (std::int32_t i = 0; i < count; ++i)
+            taken.push_back(values.GetValue(i));
+        return taken;
+    };
+    // A new filter answers all of them once.
+    const DSP::OutputRange all = filter->TakeChangedPrivateOutputs();
+    EXPECT_LE(all.first, 0);
+    EXPECT_GE(all.end, count);
+    filter->ComputeOutputData();
+    filter->TakeChangedPrivateOutputs();
+    struct Step
+    {
+        std::vector<float> levels; // a block at each level, a pass after each
+        bool changes;
+    };
+    const Step steps[] = {{{}, false}, {{0.5F}, true}, {{}, false}, {{0.9F, 0.25F}, true}, {{1.0F}, true}};
+    for (std::size_t s = 0; s < std::size(steps); ++s)
+    {
+        SCOPED_TRACE(s);
+        const std::vector<double> before = snapshot();
+        if (steps[s].levels.empty())
+            filter->ComputeOutputData();
+        for (const float level : steps[s].levels)
+        {
+            auto in = MakeStreams(2, 64, [level](int, int k) { return k % 2 == 0 ? level : -level; });
+            auto out = MakeZeroStreams(2, 64);
+            filter->Process(MakeBlock(in.get(), out.get(), 64));
+            filter->ComputeOutputData();
+        }
+        const DSP::OutputRange changed = filter->TakeChangedPrivateOutputs();
+        EXPECT_EQ(steps[s].changes, changed.first < changed.end) << changed.first << " to " << changed.end;
+        EXPECT_GE(changed.first, 0);
+        EXPECT_LE(changed.end, count);
+        const std::vector<double> after = snapshot();
+        for (std::int32_t i = 0; i < count; ++i)
+            if (i < changed.first || i >= changed.end)
+                EXPECT_EQ(before[static_cast<std::size_t>(i)], after[static_cast<std::size_t>(i)]) << "output " << i;
+        const DSP::OutputRange again = filter->TakeChangedPrivateOutputs();
+        EXPECT_GE(again.first, again.end);
+    }
 }
 
 // A declaration without a range is shown on the generic 0..100 (%) scale, its

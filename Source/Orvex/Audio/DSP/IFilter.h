@@ -63,6 +63,13 @@ enum OutputGroup : std::uint32_t
     kAllOutputGroups = (1u << 6) - 1
 };
 
+// Indexes [first, end) of a filter's outputs; first >= end: none.
+struct OutputRange
+{
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+};
+
 // The DSP filter that the plug-in internals, the bypass manager and the format
 // wrappers drive. Threads: Process, ProcessSilentInput and NeedsProcessing run
 // on the audio thread and must not allocate, lock or block; the set-up,
@@ -129,6 +136,12 @@ public:
     // the thread that publishes the outputs, any thread; never locks. A
     // filter that does not follow its changes answers every group asked.
     virtual std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) = 0;
+    // The private outputs whose values may have changed since they were last
+    // taken, the range cleared; asked after the private group's flag was
+    // taken, so a value written meanwhile is in this range or the next. A
+    // refresh then compares a filter's few changed values, not hundreds.
+    // A filter that does not follow them answers all of them.
+    virtual OutputRange TakeChangedPrivateOutputs() { return {0, INT32_MAX}; }
 
     virtual const ParamInfos& GetOutputParamsInfos() const = 0;
     virtual const Containers::IConstValueVector<double>& GetOutputParamsValues() const = 0;

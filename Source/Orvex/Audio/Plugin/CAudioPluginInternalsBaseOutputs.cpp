@@ -89,9 +89,15 @@ void CAudioPluginInternalsBase::CopyPrivateOutputs()
 {
     if (m_privateOutputs.empty() || m_filter->TakeChangedOutputGroups(DSP::kPrivateOutputsGroup) == 0)
         return;
+    // Only the range the filter wrote since: a script's meters change a few
+    // of its hundreds of private outputs at each refresh.
+    const DSP::OutputRange changed = m_filter->TakeChangedPrivateOutputs();
     const auto& values = m_filter->GetPrivateOutputParamsValues();
-    const std::size_t count = std::min<std::size_t>(m_privateOutputs.size(), values.GetCount());
-    for (std::size_t i = 0; i < count; ++i)
+    const std::size_t first = static_cast<std::size_t>(std::max(changed.first, 0));
+    const std::size_t end = std::min<std::size_t>(
+        {m_privateOutputs.size(), static_cast<std::size_t>(values.GetCount()),
+         static_cast<std::size_t>(std::max(changed.end, 0))});
+    for (std::size_t i = first; i < end; ++i)
     {
         const double value = values.GetValue(static_cast<std::int32_t>(i));
         double& given = m_privateOutputsGiven[i];

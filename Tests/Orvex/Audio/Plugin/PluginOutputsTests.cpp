@@ -292,11 +292,8 @@ TEST_F(PluginInternals, OutputGroupsAnsweredUnchangedAreLeftUnread)
 // filter answers the private group as changed.
 TEST_F(PluginInternals, PrivateOutputsWaitForTheirGroupToBeAnsweredChanged)
 {
-    COfflinePluginDriver::Options options;
-    options.shape.privateOutputs = 1;
-    COfflinePluginDriver& d = Driver(options);
+    COfflinePluginDriver& d = PrivateOutputsDriver(1);
     CAudioPluginInternalsBase& in = *d.internals;
-    d.Setup(48000.0, 256);
     auto& object = *in.GetPrivateOutputs()[0];
     d.filter->SetPrivateValue(0, 7.0);
     d.filter->changedGroups = Orvex::Audio::DSP::kAllOutputGroups & ~Orvex::Audio::DSP::kPrivateOutputsGroup;
@@ -306,6 +303,35 @@ TEST_F(PluginInternals, PrivateOutputsWaitForTheirGroupToBeAnsweredChanged)
     ASSERT_TRUE(in.SyncOutputs(true));
     EXPECT_EQ(7.0, object.GetValue());
     d.filter->changedGroups = Orvex::Audio::DSP::kAllOutputGroups;
+}
+
+// A refresh copies only the private outputs in the range the filter answers
+// as changed, cut to the outputs there are; the others keep their values.
+TEST_F(PluginInternals, PrivateOutputsAreCopiedOnlyInTheRangeTheFilterAnswers)
+{
+    COfflinePluginDriver& d = PrivateOutputsDriver(4);
+    CAudioPluginInternalsBase& in = *d.internals;
+    struct Step
+    {
+        Orvex::Audio::DSP::OutputRange answered;
+        double expected[4];
+    };
+    // Each step first sets the filter's values to 10 * step + index.
+    const Step steps[] = {
+        {{0, INT32_MAX}, {0, 1, 2, 3}}, {{1, 3}, {0, 11, 12, 3}},      {{3, 1}, {0, 11, 12, 3}},
+        {{2, 100}, {0, 11, 32, 33}},    {{-5, 1}, {40, 11, 32, 33}}, {{0, 0}, {40, 11, 32, 33}},
+    };
+    for (std::size_t s = 0; s < std::size(steps); ++s)
+    {
+        SCOPED_TRACE(s);
+        for (std::size_t i = 0; i < 4; ++i)
+            d.filter->SetPrivateValue(i, 10.0 * static_cast<double>(s) + static_cast<double>(i));
+        d.filter->changedPrivateOutputs = steps[s].answered;
+        ASSERT_TRUE(in.SyncOutputs(true));
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(steps[s].expected[i], in.GetPrivateOutputs()[i]->GetValue()) << "output " << i;
+    }
+    d.filter->changedPrivateOutputs = {0, INT32_MAX};
 }
 
 // The filter rewrites its output objects in place when it computes them: a
@@ -466,11 +492,8 @@ TEST_F(PluginInternals, SteadyBlocksRefreshingOutputObjectsDoNotAllocate)
 // the filter's value changed since the last refresh; a NaN equals only a NaN.
 TEST_F(PluginInternals, PrivateOutputObjectsAreWrittenOnlyWhenTheFiltersValueChanged)
 {
-    COfflinePluginDriver::Options options;
-    options.shape.privateOutputs = 1;
-    COfflinePluginDriver& d = Driver(options);
+    COfflinePluginDriver& d = PrivateOutputsDriver(1);
     CAudioPluginInternalsBase& in = *d.internals;
-    d.Setup(48000.0, 256);
     auto& object = *in.GetPrivateOutputs()[0];
     struct CCounter : Orvex::Core::ICommand
     {

@@ -208,6 +208,9 @@ public:
     // that does not follow its changes answers).
     std::uint32_t changedGroups = DSP::kAllOutputGroups;
     std::uint32_t TakeChangedOutputGroups(std::uint32_t groups) override { return groups & changedGroups; }
+    // The private outputs answered as changed (all by default).
+    DSP::OutputRange changedPrivateOutputs{0, INT32_MAX};
+    DSP::OutputRange TakeChangedPrivateOutputs() override { return changedPrivateOutputs; }
     // Sets private output `index` until the next computing of the outputs.
     void SetPrivateValue(std::size_t index, double value) { m_privateValues.values.at(index) = value; }
     // Parameter 0 as the last block ends (after any ramp), NaN before.

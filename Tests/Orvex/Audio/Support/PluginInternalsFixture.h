@@ -41,6 +41,17 @@ protected:
         return *driver;
     }
 
+    // A driver set up at 48 kHz and 256 frames whose filter has `count`
+    // private outputs.
+    COfflinePluginDriver& PrivateOutputsDriver(std::int32_t count)
+    {
+        COfflinePluginDriver::Options options;
+        options.shape.privateOutputs = count;
+        COfflinePluginDriver& d = Driver(options);
+        d.Setup(48000.0, 256);
+        return d;
+    }
+
     void TearDown() override { driver.reset(); }
 
     // Internals around a filter of the test's own, without a driver: no host
