@@ -746,6 +746,8 @@ TEST_F(PeakMeterTest, LevelsMatchThePlainBallisticsAtTheBoundsOfTheBlockForm)
         {"peaks at the block edges, slow release", {0, 0, 3000, 1500, 15, 0, 0}, 320, 240, EdgePeaks},
         {"rises to the end, blocks of 64", {0, 0, 400, 1500, 15, 0, 0}, 64, 400, RisesToTheEnd},
         {"rises to the end, blocks of 37", {0, 0, 400, 1500, 15, 0, 0}, 37, 400, RisesToTheEnd},
+        {"rises to the end, blocks of 8", {0, 0, 400, 1500, 15, 0, 0}, 8, 400, RisesToTheEnd},
+        {"rises to the end, blocks of 5", {0, 0, 400, 1500, 15, 0, 0}, 5, 400, RisesToTheEnd},
         {"rises to the end, blocks of 512", {0, 0, 400, 1500, 15, 0, 0}, 512, 200, RisesToTheEnd},
         {"rises to the end, blocks of 200", {0, 0, 400, 1500, 15, 0, 0}, 200, 200, RisesToTheEnd},
         {"rises to the end, short meter hold", {0, 0, 400, 3, 60, 0, 0}, 64, 400, RisesToTheEnd},
@@ -1044,6 +1046,51 @@ TEST_F(PeakMeterTest, EveryKindOfStreamGivesTheLevelsOfItsSamples)
                           PeakMeterBits(reference.GetLinearLevel(channel, kind)))
                     << "channel " << channel << " output " << kind;
         EXPECT_GT(meter.GetLinearLevel(1, CPeakMeter::kPeakMax), 0.0);
+    }
+}
+
+// A channel at rest below the floor whose stream is marked silent is passed
+// over, its levels kept to the bit, however its streams come and whatever
+// the block's length; the other channel of the pair is measured.
+TEST_F(PeakMeterTest, SilentStreamsAtRestArePassedOver)
+{
+    const int lengths[] = {64, 7, 512};
+    for (const int length : lengths)
+    {
+        SCOPED_TRACE(length);
+        std::vector<float> quiet(static_cast<std::size_t>(length), 0.0005F);
+        std::vector<float> loud(static_cast<std::size_t>(length), 0.5F);
+        std::vector<float> louder(static_cast<std::size_t>(length), 0.8F);
+        std::vector<float> gone(static_cast<std::size_t>(length), 0.0F);
+        CAudioStream rest[2] = {CAudioStream(quiet.data(), length), CAudioStream(loud.data(), length)};
+        CAudioStream silent[2] = {CAudioStream(gone.data(), length), CAudioStream(louder.data(), length)};
+        silent[0].SetSilent(true);
+        const CAudioStreams restLayers(2, rest);
+        const CAudioStreams silentLayers(2, silent);
+        const CStreamPointers restPointers({&rest[0], &rest[1]});
+        const CStreamPointers silentPointers({&silent[0], &silent[1]});
+        const struct
+        {
+            const char* name;
+            const ConstStreamVector* rest;
+            const ConstStreamVector* silent;
+        } ways[] = {{"the plug-in layers' vector", &restLayers, &silentLayers},
+                    {"streams behind the interface", &restPointers, &silentPointers}};
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE(way.name);
+            CPeakMeter meter(Settings(2, false));
+            Prepare(meter);
+            meter.Measure(*way.rest, length);
+            const double envelope = meter.GetLinearLevel(0, CPeakMeter::kPeak);
+            const double hold = meter.GetLinearLevel(0, CPeakMeter::kPeakHold);
+            ASSERT_GT(envelope, 0.0);
+            ASSERT_LT(hold, 0.001);
+            meter.Measure(*way.silent, length);
+            EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(0, CPeakMeter::kPeak)), PeakMeterBits(envelope));
+            EXPECT_EQ(PeakMeterBits(meter.GetLinearLevel(0, CPeakMeter::kPeakHold)), PeakMeterBits(hold));
+            EXPECT_NEAR(meter.GetLinearLevel(1, CPeakMeter::kPeakHold), static_cast<double>(0.8F), 1e-9);
+        }
     }
 }
 
