@@ -787,12 +787,8 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
         CopyDryInput(data, 0);
         return true;
     }
-    // Asked for first, what the copies and the call read comes in while
-    // the block's first steps run.
-    WarmBlockLines();
+    // What the copies and the call read was asked for ahead (WarmBlock).
     const bool call = !m_blockCallDoesNothing && m_processBlock.has_value();
-    if (call)
-        m_processBlock->Warm();
     CopyBlockParams();
     const auto frames = static_cast<AngelScript::asUINT>(std::max(data.samplesCount, 0));
     m_blockData.samplesToProcess = frames;
@@ -815,6 +811,15 @@ bool CHalvaneFilter::CASImpl::updateInputParametersForBlock()
     if (__builtin_expect(m_inputMidi.GetLength() != 0 || m_outputMidi.GetLength() != 0, 0))
         SendMidiOutput(data);
     return ok;
+}
+
+[[gnu::hot]] void CHalvaneFilter::CASImpl::WarmBlock() const
+{
+    if (!m_hasBlockData)
+        return;
+    WarmBlockLines();
+    if (!m_blockCallDoesNothing && m_processBlock.has_value())
+        m_processBlock->Warm();
 }
 
 void CHalvaneFilter::CASImpl::SendMidiOutput(const Orvex::Audio::DSP::FilterProcessData& data)

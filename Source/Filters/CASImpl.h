@@ -83,9 +83,17 @@ public:
     bool computeOutputData() override;
     bool updateInputParametersForBlock() override;
     // Writes every output: the script's samples, or the dry input where the
-    // call failed or the script's arrays do not reach.
+    // call failed or the script's arrays do not reach. The caller asks for
+    // the lines it reads first with WarmBlock, some work ahead of it.
     bool processBlock(const Orvex::Audio::DSP::FilterProcessData& data) override;
     [[gnu::hot]] bool WritesEveryOutput() const override { return true; }
+    // Asks the processor for the lines that the next processBlock reads
+    // first (the block's arrays, the call's frame and code), so that after
+    // a pause their misses overlap the caller's work before the call rather
+    // than come one after another. Under the engine guard, with no load
+    // running; reads nothing itself and cannot fault. No allocation, no
+    // lock.
+    void WarmBlock() const;
     bool ClearIOSample() override;
     bool processSample(const SampleFrameChannels& frame) override;
 

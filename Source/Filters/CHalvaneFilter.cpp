@@ -728,7 +728,10 @@ void CHalvaneFilter::Finish(const std::vector<std::int32_t>* textRooms)
     m_metadata.inputParamValues = m_scriptRangeValues[0].data();
     m_blockEndValues.assign(rangeValues, 0.0);
     const std::int32_t meterChannels = m_positions.inputMeterChannels + m_positions.outputMeterChannels;
-    m_meterLevels = std::make_unique<std::atomic<double>[]>(static_cast<std::size_t>(2 * meterChannels));
+    const auto levels = static_cast<std::size_t>(2 * meterChannels);
+    if (levels > kInlineMeterLevels)
+        m_meterLevelsStorage = std::make_unique<std::atomic<double>[]>(levels);
+    m_meterLevels = levels > kInlineMeterLevels ? m_meterLevelsStorage.get() : m_meterLevelsInline;
     m_meterLevelsPublished = std::make_unique<double[]>(static_cast<std::size_t>(2 * meterChannels));
     for (std::int32_t i = 0; i < 2 * meterChannels; ++i)
     {

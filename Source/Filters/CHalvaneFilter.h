@@ -586,8 +586,14 @@ private:
     std::unique_ptr<Orvex::Audio::DSP::Filters::CPeakMeter> m_outputMeter;
     // The meters run on the audio thread, which publishes their level and
     // hold per meter channel (inputs first) here, linear, for the output
-    // passes to convert to dB.
-    std::unique_ptr<std::atomic<double>[]> m_meterLevels;
+    // passes to convert to dB: a stereo filter's in m_meterLevelsInline, on
+    // a line of their own, so that a block after a pause finds them on the
+    // filter's page rather than on one more; more channels' in
+    // m_meterLevelsStorage.
+    std::atomic<double>* m_meterLevels = nullptr;
+    static constexpr std::size_t kInlineMeterLevels = 8;
+    alignas(64) std::atomic<double> m_meterLevelsInline[kInlineMeterLevels] = {};
+    std::unique_ptr<std::atomic<double>[]> m_meterLevelsStorage;
     OutputPositions m_positions;
     ScriptMetadata m_metadata;
     Orvex::Core::TCommand<CHalvaneFilter> m_updateInputsCommand{this, &CHalvaneFilter::UpdateInputsCommand};

@@ -436,17 +436,21 @@ void CHalvaneFilter::ResetCommand()
 {
     const ScopedFlushDenormals flush;
     m_outputsWritten = false;
+    // The audio thread never waits for another thread's hand-over: when the
+    // guard is busy (a load, a query, a command, an output pass) the block
+    // passes through and its property changes wait for the next block.
+    std::unique_lock<CTryFirstMutex> guard(m_handOver, std::try_to_lock);
+    const bool running = guard.owns_lock() && !m_loading.load();
+    // After a pause the script's lines come in while the input meter runs.
+    if (running && m_engineScript != nullptr)
+        m_engineScript->WarmBlock();
     // The meters are measured directly (they take no property changes):
     // the base filter's steps around a Process cost more than a short block.
     if (m_metersActive && m_inputMeter != nullptr && data.inputs != nullptr && data.outputs != nullptr)
         m_inputMeter->Measure(*data.inputs, data.samplesCount);
 
-    // The audio thread never waits for another thread's hand-over: when the
-    // guard is busy (a load, a query, a command, an output pass) the block
-    // passes through and its property changes wait for the next block.
-    std::unique_lock<CTryFirstMutex> guard(m_handOver, std::try_to_lock);
     bool processed = false;
-    if (guard.owns_lock() && !m_loading.load())
+    if (running)
         processed = PassThroughBlock(data);
     else if (data.propertyChanges != nullptr)
     {

@@ -86,6 +86,9 @@ protected:
     static float In(int channel, int frame) { return static_cast<float>(0.25 * (channel + 1) + 0.001 * frame); }
 
     void RunThreeThreads(const std::vector<std::string>& scripts);
+    // The gain script's meters over blocks, switched off and on, for a
+    // loaded stereo filter with `meterChannels` meter channels each way.
+    void ExpectMetersFollowTheBlocks(CHalvaneFilter& filter, int meterChannels);
 };
 
 // ---------------------------------------------------------------------------
@@ -1178,36 +1181,54 @@ TEST_F(CHalvaneFilterScriptTest, TheStandaloneVariantOffersItsLayoutsAndAlwaysRu
 
 TEST_F(CHalvaneFilterScriptTest, MetersFollowTheBlocksUntilTheyAreSwitchedOff)
 {
-    auto filter = Loaded("gain.cxx", 2, 2, 64);
+    // A stereo filter's levels sit in the filter, more meter channels' in
+    // storage of their own: meters wider than the layout measure what it has.
+    for (const int meterChannels : {2, 8})
+    {
+        SCOPED_TRACE(meterChannels);
+        auto filter = std::make_unique<CHalvaneFilter>(ScriptSetup(), meterChannels, meterChannels);
+        Prepare(*filter, 2, 2, 64);
+        Load(*filter, "%FACTORY_SCRIPTS_PATH%/gain.cxx");
+        ExpectMetersFollowTheBlocks(*filter, meterChannels);
+    }
+}
+
+void CHalvaneFilterScriptTest::ExpectMetersFollowTheBlocks(CHalvaneFilter& filter, int meterChannels)
+{
     const auto level = [&filter](bool output, int channel) {
-        const auto& positions = filter->GetOutputPositions();
+        const auto& positions = filter.GetOutputPositions();
         const int first = output ? positions.firstOutputLevel : positions.firstInputLevel;
-        return filter->GetPrivateOutputParamsValues().GetValue(first + 2 * channel);
+        return filter.GetPrivateOutputParamsValues().GetValue(first + 2 * channel);
     };
     // 50 % of the gain's range 0..2: unity, near enough.
-    Apply(*filter, [](auto& properties) { SetParam(properties, kReserved, 50.0); });
-    Run(*filter, 2, 2, 64);
-    filter->ComputeOutputData();
+    Apply(filter, [](auto& properties) { SetParam(properties, kReserved, 50.0); });
+    Run(filter, 2, 2, 64);
+    filter.ComputeOutputData();
     const double peak = 20.0 * std::log10(In(1, 63));
     // The input rises every sample: its level is the last sample's, exactly
     // (published linear, converted by the output pass).
     EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1));
     EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(0, 63))), level(false, 0));
     EXPECT_NEAR(peak, level(true, 1), 0.5);
+    for (int channel = 2; channel < meterChannels; ++channel)
+    {
+        EXPECT_EQ(-60.0, level(false, channel)) << channel;
+        EXPECT_EQ(-60.0, level(true, channel)) << channel;
+    }
 
     // Off, on again and off again: the levels come back with the meters,
     // and go to the floor each time they are switched off, for as many
     // blocks as they stay off.
     for (const bool on : {false, true, false})
     {
-        Apply(*filter, [on](auto& properties) {
+        Apply(filter, [on](auto& properties) {
             SetParam(properties, kReserved, 50.0);
             SetParam(properties, 1, on ? 1.0 : 0.0);
         });
         for (int block = 0; block < 3; ++block)
         {
-            Run(*filter, 2, 2, 64);
-            filter->ComputeOutputData();
+            Run(filter, 2, 2, 64);
+            filter.ComputeOutputData();
             if (on)
             {
                 EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1)) << block;
