@@ -110,14 +110,14 @@ void CHalvaneFilterLog::PublishState()
     m_unflushed.store(m_log.HasUnflushedOutput(), std::memory_order_release);
 }
 
-bool CHalvaneFilterLog::HasMessages(int type) const
+[[gnu::hot]] bool CHalvaneFilterLog::HasMessages(int type) const
 {
     if (type < 0 || type >= 3)
         return false;
     return (m_seenTypes.load(std::memory_order_acquire) & (1U << type)) != 0;
 }
 
-bool CHalvaneFilterLog::NeedsHousekeeping() const
+[[gnu::hot]] bool CHalvaneFilterLog::NeedsHousekeeping() const
 {
     return m_audioWrite.load(std::memory_order_acquire) != m_audioRead.load(std::memory_order_acquire) ||
            m_dropped.load(std::memory_order_relaxed) != m_droppedReported.load(std::memory_order_relaxed) ||

@@ -810,7 +810,7 @@ void CHalvaneFilter::SilenceCommand()
 // ---------------------------------------------------------------------------
 // Outputs
 
-void CHalvaneFilter::ComputeOutputData()
+[[gnu::hot]] void CHalvaneFilter::ComputeOutputData()
 {
     // Output passes run on the audio thread too: they never wait for a load,
     // a query or a command, nor hand the script's calls to the worker. A pass
@@ -855,7 +855,7 @@ void CHalvaneFilter::OutputPassCommand()
         PublishOutputValues();
 }
 
-void CHalvaneFilter::SetPrivateOutput(std::int32_t index, double value)
+[[gnu::hot]] void CHalvaneFilter::SetPrivateOutput(std::int32_t index, double value)
 {
     if (!SetFollowedValue(m_privateOutputValues, index, value, DSP::kPrivateOutputsGroup))
         return;
@@ -863,7 +863,7 @@ void CHalvaneFilter::SetPrivateOutput(std::int32_t index, double value)
     m_passPrivateEnd = std::max(m_passPrivateEnd, index + 1);
 }
 
-void CHalvaneFilter::JoinPassPrivateOutputs()
+[[gnu::hot]] void CHalvaneFilter::JoinPassPrivateOutputs()
 {
     if (m_passPrivateFirst >= m_passPrivateEnd)
         return;
@@ -883,7 +883,7 @@ void CHalvaneFilter::JoinPassPrivateOutputs()
     }
 }
 
-DSP::OutputRange CHalvaneFilter::TakeChangedPrivateOutputs()
+[[gnu::hot]] DSP::OutputRange CHalvaneFilter::TakeChangedPrivateOutputs()
 {
     // A plain read first, as for the groups: most refreshes find one range.
     if (m_changedPrivateOutputs.load(std::memory_order_relaxed) == kNoPrivateOutputs)
@@ -897,7 +897,7 @@ void CHalvaneFilter::SetOutputValue(std::int32_t index, double value)
     SetFollowedValue(m_outputValues, index, value, DSP::kOutputParamsGroup);
 }
 
-bool CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t index, double value,
+[[gnu::hot]] bool CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t index, double value,
                                       std::uint32_t group)
 {
     const double given = values.GetValue(index);
@@ -909,7 +909,7 @@ bool CHalvaneFilter::SetFollowedValue(DSP::CParamsValues& values, std::int32_t i
     return true;
 }
 
-std::uint32_t CHalvaneFilter::TakeChangedOutputGroups(std::uint32_t groups)
+[[gnu::hot]] std::uint32_t CHalvaneFilter::TakeChangedOutputGroups(std::uint32_t groups)
 {
     constexpr std::uint32_t kFollowed = DSP::kPrivateOutputsGroup | DSP::kOutputStringsGroup | DSP::kOutputParamsGroup;
     // A plain read first: most refreshes find nothing to take, and a locked
@@ -974,7 +974,7 @@ void CHalvaneFilter::PublishOutputValues()
         SetOutputValue(i, 0.0);
 }
 
-void CHalvaneFilter::PublishMeters()
+[[gnu::hot]] void CHalvaneFilter::PublishMeters()
 {
     // The filter's meters keep the default range.
     const DSP::Filters::PeakMeterSettings range;
@@ -1016,7 +1016,7 @@ bool CHalvaneFilter::SetOutputString(std::int32_t index, const char* text)
     return room < static_cast<std::int32_t>(std::strlen(text));
 }
 
-void CHalvaneFilter::UpdateOutputData()
+[[gnu::hot]] void CHalvaneFilter::UpdateOutputData()
 {
     // As ComputeOutputData: a busy guard leaves metadataChanged and the
     // script's strings for the next pass.

@@ -1206,9 +1206,10 @@ void CHalvaneFilterScriptTest::ExpectMetersFollowTheBlocks(CHalvaneFilter& filte
     filter.ComputeOutputData();
     const double peak = 20.0 * std::log10(In(1, 63));
     // The input rises every sample: its level is the last sample's, exactly
-    // (published linear, converted by the output pass).
-    EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1));
-    EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(0, 63))), level(false, 0));
+    // (published linear, converted by the output pass, whose decibels agree
+    // with the library's to far better than 1e-9).
+    EXPECT_NEAR(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1), 1e-9);
+    EXPECT_NEAR(20.0 * std::log10(static_cast<double>(In(0, 63))), level(false, 0), 1e-9);
     EXPECT_NEAR(peak, level(true, 1), 0.5);
     for (int channel = 2; channel < meterChannels; ++channel)
     {
@@ -1231,7 +1232,7 @@ void CHalvaneFilterScriptTest::ExpectMetersFollowTheBlocks(CHalvaneFilter& filte
             filter.ComputeOutputData();
             if (on)
             {
-                EXPECT_EQ(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1)) << block;
+                EXPECT_NEAR(20.0 * std::log10(static_cast<double>(In(1, 63))), level(false, 1), 1e-9) << block;
                 EXPECT_NEAR(peak, level(true, 1), 0.5) << block;
             }
             else

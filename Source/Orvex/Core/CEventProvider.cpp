@@ -61,7 +61,7 @@ void CEventProvider::Disconnect(ICommand*& command, bool deleteCommand)
     }
 }
 
-void CEventProvider::Notify()
+[[gnu::hot]] void CEventProvider::Notify()
 {
     if (!m_enabled.load(std::memory_order_relaxed))
         return;

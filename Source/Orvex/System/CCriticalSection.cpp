@@ -3,7 +3,7 @@
 namespace Orvex::System
 {
 
-bool CCriticalSection::TryLock()
+[[gnu::hot]] bool CCriticalSection::TryLock()
 {
     return m_mutex.try_lock();
 }
@@ -13,7 +13,7 @@ void CCriticalSection::Lock()
     m_mutex.lock();
 }
 
-void CCriticalSection::Unlock()
+[[gnu::hot]] void CCriticalSection::Unlock()
 {
     m_mutex.unlock();
 }

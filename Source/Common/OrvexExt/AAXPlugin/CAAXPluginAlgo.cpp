@@ -389,7 +389,7 @@ void CAAXPluginAlgo::FillUnusedOutputs(float* const* inputs, float* const* outpu
         RefreshOutputs(node, true);
 }
 
-void CAAXPluginAlgo::RefreshOutputs(AAX_IMIDINode* node, bool useSettings)
+[[gnu::hot]] void CAAXPluginAlgo::RefreshOutputs(AAX_IMIDINode* node, bool useSettings)
 {
     m_useSettings.store(useSettings, std::memory_order_relaxed);
     m_internals.RunOutputUpdate();

@@ -187,7 +187,7 @@ void CVSTPlug::FillUnusedOutputs(float** inputs, float** outputs, std::int32_t n
         RefreshOutputsForHost(target);
 }
 
-void CVSTPlug::RefreshOutputsForHost(Orvex::Audio::MIDI::IMIDITarget& target)
+[[gnu::hot]] void CVSTPlug::RefreshOutputsForHost(Orvex::Audio::MIDI::IMIDITarget& target)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
     m_updatingBlockOutputs = true;

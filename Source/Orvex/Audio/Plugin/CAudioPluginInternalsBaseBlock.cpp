@@ -140,7 +140,7 @@ void Raise(std::atomic<bool>& flag)
     WakeTimer(m_presetTimer);
 }
 
-void CAudioPluginInternalsBase::SendMappedParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
+[[gnu::hot]] void CAudioPluginInternalsBase::SendMappedParamMessages(MIDI::IMIDITarget& target, bool outputsUpdated)
 {
     if (m_midiController.IsMIDIOutForInputParamsEnabled())
         m_midiMapping->SendInputParamMessages(target);
@@ -357,7 +357,10 @@ void CAudioPluginInternalsBase::CommitBlockParamValues()
     m_blockVariations = nullptr;
 }
 
-void CAudioPluginInternalsBase::RunOutputUpdate()
+// The refresh's functions are marked hot as the block's are, so they sit
+// beside them: a refresh comes every few blocks and finds its own code cold,
+// which then costs fewer pages and lines.
+[[gnu::hot]] void CAudioPluginInternalsBase::RunOutputUpdate()
 {
     if (m_filter == nullptr)
         return;
@@ -368,7 +371,7 @@ void CAudioPluginInternalsBase::RunOutputUpdate()
         CopyHostOutputParams();
 }
 
-void CAudioPluginInternalsBase::CopyHostOutputParams()
+[[gnu::hot]] void CAudioPluginInternalsBase::CopyHostOutputParams()
 {
     if (m_hostOutputs == nullptr || m_filter == nullptr)
         return;

@@ -69,7 +69,7 @@ bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
     return PublishOutputObjects(forced, false);
 }
 
-std::uint32_t CAudioPluginInternalsBase::OutputObjectGroups()
+[[gnu::hot]] std::uint32_t CAudioPluginInternalsBase::OutputObjectGroups()
 {
     std::int32_t groups = m_outputObjectGroups.load(std::memory_order_relaxed);
     if (groups < 0)
@@ -85,7 +85,7 @@ std::uint32_t CAudioPluginInternalsBase::OutputObjectGroups()
     return static_cast<std::uint32_t>(groups);
 }
 
-void CAudioPluginInternalsBase::CopyPrivateOutputs()
+[[gnu::hot]] void CAudioPluginInternalsBase::CopyPrivateOutputs()
 {
     if (m_privateOutputs.empty() || m_filter->TakeChangedOutputGroups(DSP::kPrivateOutputsGroup) == 0)
         return;
@@ -109,7 +109,7 @@ void CAudioPluginInternalsBase::CopyPrivateOutputs()
     }
 }
 
-bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
+[[gnu::hot]] bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
 {
     if (m_filter == nullptr)
         return true;
@@ -145,7 +145,7 @@ bool CAudioPluginInternalsBase::PublishOutputObjects(bool forced, bool compute)
     return true;
 }
 
-std::uint32_t CAudioPluginInternalsBase::ReferChangedOutputs(std::uint32_t changedGroups)
+[[gnu::hot]] std::uint32_t CAudioPluginInternalsBase::ReferChangedOutputs(std::uint32_t changedGroups)
 {
     DSP::IFilter& filter = *m_filter;
     std::uint32_t marked = 0;
@@ -170,7 +170,7 @@ std::uint32_t CAudioPluginInternalsBase::ReferChangedOutputs(std::uint32_t chang
     return marked;
 }
 
-void CAudioPluginInternalsBase::NotifyMarkedOutputs(std::uint32_t marked)
+[[gnu::hot]] void CAudioPluginInternalsBase::NotifyMarkedOutputs(std::uint32_t marked)
 {
     // Observers may read the output objects from their handlers.
     ForEachOutputKind([marked](auto& objects, std::vector<unsigned char>& marks) {

@@ -158,7 +158,7 @@ void CPluginMIDIMapping::UpdateSettings()
     m_settingsLock.Unlock();
 }
 
-void CPluginMIDIMapping::TakeSharedSettings()
+[[gnu::hot]] void CPluginMIDIMapping::TakeSharedSettings()
 {
     if (!m_settingsChanged.load(std::memory_order_acquire) || !m_settingsLock.TryLock())
         return;
@@ -183,7 +183,7 @@ void CPluginMIDIMapping::ResetLastSentValues()
     std::fill(m_lastSentOutputs.begin(), m_lastSentOutputs.end(), kNothingSent);
 }
 
-void CPluginMIDIMapping::TakeLastSentReset()
+[[gnu::hot]] void CPluginMIDIMapping::TakeLastSentReset()
 {
     if (m_lastSentResetRequested.load(std::memory_order_relaxed) && m_lastSentResetRequested.exchange(false))
         ResetLastSentValues();
@@ -381,7 +381,7 @@ void CPluginMIDIMapping::SendInputParamMessages(MIDI::IMIDITarget& target)
     }
 }
 
-void CPluginMIDIMapping::SendOutputParamMessages(const Containers::IConstValueVector<double>& outputValues,
+[[gnu::hot]] void CPluginMIDIMapping::SendOutputParamMessages(const Containers::IConstValueVector<double>& outputValues,
                                                  MIDI::IMIDITarget& target)
 {
     TakeLastSentReset();

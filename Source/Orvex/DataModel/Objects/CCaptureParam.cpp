@@ -3,7 +3,7 @@
 namespace Orvex::DataModel::Objects
 {
 
-void CCaptureParam::StoreValue(double value)
+[[gnu::hot]] void CCaptureParam::StoreValue(double value)
 {
     if (m_clamp)
     {

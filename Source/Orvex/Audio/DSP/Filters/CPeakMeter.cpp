@@ -2134,9 +2134,52 @@ void CPeakMeter::DoProcess(const FilterProcessData& data)
         ApplyProperties(data.propertyChanges->GetNextProperties());
 }
 
-double CPeakMeter::ToDecibels(double value, double floor, double ceiling)
+namespace
 {
-    const double decibels = value > 0.0 ? 20.0 * std::log10(value) : floor;
+
+// 20 log10(x) for a finite x > 0, from its exponent and an odd series in
+// (m - 1) / (m + 1) for its mantissa m in [1/sqrt 2, sqrt 2]: within 2e-12 dB
+// of the library's (a few units in the last place), without its call, code
+// and tables, which a refresh on the audio thread finds cold every time.
+[[gnu::hot]] double DecibelsOf(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    std::int32_t exponent = static_cast<std::int32_t>(bits >> 52) - 1023;
+    if ((bits >> 52) == 0)
+    {
+        // Subnormal: scaled into the normal range first.
+        x *= 0x1p54;
+        std::memcpy(&bits, &x, sizeof bits);
+        exponent = static_cast<std::int32_t>(bits >> 52) - 1023 - 54;
+    }
+    bits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+    double m = 0.0;
+    std::memcpy(&m, &bits, sizeof m);
+    if (m > 1.41421356237309504880)
+    {
+        m *= 0.5;
+        ++exponent;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    const double series =
+        1.0 + z * (1.0 / 3 + z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9 + z * (1.0 / 11 + z * (1.0 / 13 +
+                      z * (1.0 / 15 + z * (1.0 / 17 + z / 19))))))));
+    constexpr double kLn2 = 0.69314718055994530942;
+    // 20 / ln 10.
+    constexpr double kDecibelsPerNeper = 8.6858896380650365530;
+    return kDecibelsPerNeper * (exponent * kLn2 + 2.0 * s * series);
+}
+
+} // namespace
+
+[[gnu::hot]] double CPeakMeter::ToDecibels(double value, double floor, double ceiling)
+{
+    // NaN and zero give the floor, infinity the ceiling.
+    double decibels = floor;
+    if (value > 0.0)
+        decibels = std::isfinite(value) ? DecibelsOf(value) : ceiling;
     return std::max(floor, std::min(ceiling, decibels));
 }
 

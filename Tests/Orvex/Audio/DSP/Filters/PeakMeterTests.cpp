@@ -1150,4 +1150,48 @@ TEST_F(PeakMeterTest, LinearLevelsOutsideTheChannelsReadZero)
     EXPECT_EQ(CPeakMeter::ToDecibels(4.0, -60.0, 0.0), 0.0);
 }
 
+// The conversion takes no library logarithm: it must agree with one over the
+// whole range of doubles, at the mantissa's fold (sqrt 2) and around 1.
+TEST(PeakMeterDecibelsTest, AgreeWithTheLibraryLogarithm)
+{
+    constexpr double kFloor = -100000.0;
+    constexpr double kCeiling = 100000.0;
+    std::vector<double> values = {1.0,
+                                  0.5,
+                                  2.0,
+                                  std::sqrt(2.0),
+                                  std::nextafter(std::sqrt(2.0), 0.0),
+                                  std::nextafter(std::sqrt(2.0), 2.0),
+                                  std::sqrt(0.5),
+                                  std::nextafter(1.0, 0.0),
+                                  std::nextafter(1.0, 2.0),
+                                  1.0 + 1e-9,
+                                  1.0 - 1e-9,
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min() / 3.0,
+                                  std::numeric_limits<double>::max(),
+                                  1e-5,
+                                  0.001,
+                                  0.7071,
+                                  0.999,
+                                  1.5,
+                                  7.25};
+    // Every binade's ends and a few points inside it.
+    for (int e = -1074; e <= 1023; e += 7)
+        for (const double m : {1.0, 1.2, 1.41, 1.42, 1.9999})
+            values.push_back(std::ldexp(m, e));
+    for (const double x : values)
+    {
+        if (!(x > 0.0) || !std::isfinite(x))
+            continue;
+        EXPECT_NEAR(CPeakMeter::ToDecibels(x, kFloor, kCeiling), 20.0 * std::log10(x), 1e-9) << x;
+    }
+    EXPECT_EQ(CPeakMeter::ToDecibels(1.0, -60.0, 0.0), 0.0);
+    EXPECT_EQ(CPeakMeter::ToDecibels(-0.5, -60.0, 0.0), -60.0);
+    EXPECT_EQ(CPeakMeter::ToDecibels(std::numeric_limits<double>::quiet_NaN(), -60.0, 6.0), -60.0);
+    EXPECT_EQ(CPeakMeter::ToDecibels(std::numeric_limits<double>::infinity(), -60.0, 6.0), 6.0);
+    EXPECT_EQ(CPeakMeter::ToDecibels(std::numeric_limits<double>::denorm_min(), -60.0, 6.0), -60.0);
+}
+
 } // namespace
