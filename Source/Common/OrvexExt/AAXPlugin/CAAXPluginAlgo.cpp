@@ -384,17 +384,18 @@ void CAAXPluginAlgo::FillUnusedOutputs(float* const* inputs, float* const* outpu
     const bool due = refresh.IsDue();
     if (due)
         refresh.Reset();
-    // A refresh that found the outputs busy is tried again.
-    if (due || internals.AreOutputsPending())
+    // A refresh that found the outputs busy is tried again, a staged one
+    // finished.
+    if (due || internals.IsOutputUpdateOwed())
         RefreshOutputs(node, true);
 }
 
 [[gnu::hot]] void CAAXPluginAlgo::RefreshOutputs(AAX_IMIDINode* node, bool useSettings)
 {
     m_useSettings.store(useSettings, std::memory_order_relaxed);
-    m_internals.RunOutputUpdate();
+    const bool complete = m_internals.RunBlockOutputUpdate();
     m_useSettings.store(false, std::memory_order_relaxed);
-    if (node != nullptr)
+    if (complete && node != nullptr)
     {
         CAAXMIDITarget target(node);
         m_internals.SendMIDIParamMessages(target, true);

@@ -355,19 +355,29 @@ void CVST3Plug::ZeroBusChannels(Vst::AudioBusBuffers& bus, int32 first, std::int
                                          std::int32_t count)
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& in = m_internals;
-    const bool refresh = in.GetOutputRefreshFlag().IsDue() || count == 0;
-    if (refresh)
+    const bool due = in.GetOutputRefreshFlag().IsDue();
+    bool refreshed = false;
+    // A call without samples (a flush) refreshes whole; a staged refresh is
+    // finished.
+    if (due || count == 0 || in.IsOutputRefreshStaged())
     {
-        in.GetOutputRefreshFlag().Reset();
+        if (due || count == 0)
+            in.GetOutputRefreshFlag().Reset();
         CVST3HostLink& link = m_controller->GetHostLink();
         link.blockHasOutputChanges.store(hostTakesOutputChanges, std::memory_order_relaxed);
         link.inBlock.store(true, std::memory_order_relaxed);
-        in.RunOutputUpdate();
+        if (count == 0)
+        {
+            in.RunOutputUpdate();
+            refreshed = true;
+        }
+        else
+            refreshed = in.RunBlockOutputUpdate();
         link.inBlock.store(false, std::memory_order_relaxed);
     }
     else if (in.AreOutputsPending())
         in.SyncOutputs(false);
-    in.SendMIDIParamMessages(target, refresh);
+    in.SendMIDIParamMessages(target, refreshed);
 }
 
 [[gnu::hot]] void CVST3Plug::ProcessSlice(Vst::ProcessData& data, std::int32_t offset, std::int32_t count, bool last)

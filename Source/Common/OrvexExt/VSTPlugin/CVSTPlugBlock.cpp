@@ -182,8 +182,9 @@ void CVSTPlug::FillUnusedOutputs(float** inputs, float** outputs, std::int32_t n
     const bool due = refresh.IsDue();
     if (due)
         refresh.Reset();
-    // A refresh that found the outputs busy is tried again.
-    if (due || internals.AreOutputsPending())
+    // A refresh that found the outputs busy is tried again, a staged one
+    // finished.
+    if (due || internals.IsOutputUpdateOwed())
         RefreshOutputsForHost(target);
 }
 
@@ -191,8 +192,10 @@ void CVSTPlug::FillUnusedOutputs(float** inputs, float** outputs, std::int32_t n
 {
     Orvex::Audio::Plugin::CAudioPluginInternalsBase& internals = *m_internals;
     m_updatingBlockOutputs = true;
-    internals.RunOutputUpdate();
+    const bool complete = internals.RunBlockOutputUpdate();
     m_updatingBlockOutputs = false;
+    if (!complete)
+        return;
     internals.SendMIDIParamMessages(target, true);
     SendGatheredEvents();
 }

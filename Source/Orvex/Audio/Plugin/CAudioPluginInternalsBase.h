@@ -217,8 +217,9 @@ public:
     // TickParamCountdowns(n); the bypass switch from host parameter 0; the
     // silence test; GetBlockParamValues(n); the bypass manager's processing;
     // AfterProcess(n); CommitBlockParamValues when variations were returned;
-    // PublishOutputs; when the output refresh flag is due, its Reset and the
-    // output update (RunOutputUpdate); SendMIDIParamMessages; EndBlock(n).
+    // PublishOutputs; when the output refresh flag is due, its Reset; when it
+    // was due or IsOutputUpdateOwed, the output update (RunBlockOutputUpdate);
+    // SendMIDIParamMessages; EndBlock(n).
     // Audio thread: none of them allocates; only BeginBlock waits (for the
     // processing lock).
     void BeginBlock();
@@ -283,6 +284,7 @@ public:
         // own (then the refresh flag is the counter itself).
         if (m_filter != nullptr && m_outputRefreshFlag == &m_outputRefreshCounter)
             m_outputRefreshCounter.Advance(samplesCount);
+        m_blockSamples = samplesCount;
         TickParamCountdowns(samplesCount);
     }
     void CommitBlockParamValues();
@@ -294,6 +296,19 @@ public:
     // only tried: when it is busy nothing is computed and the outputs are
     // pending until a later update.
     void RunOutputUpdate();
+    // The output update of a block. A block short beside the refresh period
+    // (an eighth of it or less) starts it and the next one ends it: the
+    // filter's output pass and the output objects, then the private outputs
+    // and the host's output parameters, so that no block carries a whole
+    // refresh, whose code and data each step finds cold. True when the
+    // update is complete (the output parameters' control changes follow);
+    // while a step is owed, IsOutputRefreshStaged() is true and the next
+    // block's call takes it.
+    bool RunBlockOutputUpdate();
+    bool IsOutputRefreshStaged() const { return m_privateOutputsOwed; }
+    // A block runs the output update: its refresh is due, a busy refresh is
+    // pending or a step is owed.
+    bool IsOutputUpdateOwed() const { return m_outputsPending || m_privateOutputsOwed; }
 
     // The next property set with what changed since the last call (all of it
     // after a setup), or null. Waits for the parameters lock: not for the
@@ -538,8 +553,11 @@ private:
     // The output objects take the filter's changed output values; compute
     // first runs the filter's ComputeOutputData. The computing and the copy
     // share one hold of the outputs lock (waited for when forced, else only
-    // tried: false when busy, with nothing computed).
+    // tried: false when busy, with nothing computed). The private outputs
+    // follow, outside the lock: they hold plain numbers.
     bool PublishOutputObjects(bool forced, bool compute);
+    // The same without the private outputs.
+    bool ReferOutputObjects(bool forced, bool compute);
     // Its two walks over the output kinds, out of line so that a refresh
     // that finds no group changed runs little code: the slots of the changed
     // groups take the filter's items inside the outputs lock (the groups
@@ -743,6 +761,11 @@ private:
     bool m_valuesPushed = false;
     std::atomic<bool> m_stateRead{false};
     std::atomic<bool> m_outputsPending{false};
+    // The block's output update ran its first step; the next block copies
+    // the private outputs and the host's output parameters.
+    bool m_privateOutputsOwed = false;
+    // The last block's length (AfterProcess).
+    std::int32_t m_blockSamples = 0;
     std::atomic<bool> m_connected{false};
     // Raised by every change of an input string, curve, surface or custom
     // property (under the parameters lock, after the object's own flags): the

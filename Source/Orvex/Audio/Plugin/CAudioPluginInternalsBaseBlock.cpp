@@ -364,11 +364,40 @@ void CAudioPluginInternalsBase::CommitBlockParamValues()
 {
     if (m_filter == nullptr)
         return;
+    m_privateOutputsOwed = false;
     m_outputsPending = !PublishOutputObjects(false, true);
     // Nothing was computed when the outputs lock was busy: the host objects
     // keep their values until the pending outputs are published.
     if (!m_outputsPending)
         CopyHostOutputParams();
+}
+
+[[gnu::hot]] bool CAudioPluginInternalsBase::RunBlockOutputUpdate()
+{
+    if (m_filter == nullptr)
+        return true;
+    if (m_privateOutputsOwed)
+    {
+        m_privateOutputsOwed = false;
+        CopyPrivateOutputs();
+        CopyHostOutputParams();
+        return true;
+    }
+    // Two steps only when the block is short beside the period, so the
+    // values still reach their readers at the refresh rate.
+    constexpr std::int32_t kStepsRoom = 8;
+    const bool staged = m_outputRefreshFlag == &m_outputRefreshCounter && m_blockSamples > 0 &&
+                        m_blockSamples <= m_outputRefreshCounter.GetPeriod() / kStepsRoom;
+    if (!staged)
+    {
+        RunOutputUpdate();
+        return true;
+    }
+    const bool published = ReferOutputObjects(false, true);
+    // A busy lock computed nothing: the next block tries the whole again.
+    m_outputsPending = !published;
+    m_privateOutputsOwed = published;
+    return !published;
 }
 
 [[gnu::hot]] void CAudioPluginInternalsBase::CopyHostOutputParams()
@@ -497,6 +526,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(double sampleRate, const DSP::
     m_valuesPushed = false;
     m_hadSamples = false;
     m_hostOutputsCopied = false;
+    m_privateOutputsOwed = false;
     {
         // The sets were sized again: every value is compared anew.
         const Lock parameters(m_parametersLock);

@@ -114,7 +114,18 @@ bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
     if (m_filter == nullptr)
         return true;
     if (!compute)
+    {
         CopyPrivateOutputs();
+        return ReferOutputObjects(forced, false);
+    }
+    if (!ReferOutputObjects(forced, true))
+        return false;
+    CopyPrivateOutputs();
+    return true;
+}
+
+[[gnu::hot]] bool CAudioPluginInternalsBase::ReferOutputObjects(bool forced, bool compute)
+{
     const std::uint32_t asked = OutputObjectGroups();
     const bool hasObjects = asked != 0;
     if (hasObjects)
@@ -128,10 +139,7 @@ bool CAudioPluginInternalsBase::SyncOutputs(bool forced)
     // an output object never refers to memory that the filter rewrites or
     // frees while a reader holds the lock.
     if (compute)
-    {
         m_filter->ComputeOutputData();
-        CopyPrivateOutputs();
-    }
     if (!hasObjects)
         return true;
     m_filter->UpdateOutputData();

@@ -334,6 +334,61 @@ TEST_F(PluginInternals, PrivateOutputsAreCopiedOnlyInTheRangeTheFilterAnswers)
     d.filter->changedPrivateOutputs = {0, INT32_MAX};
 }
 
+// A block of an eighth of the refresh period or less (960 samples at 48 kHz
+// and 50 Hz) takes a refresh in two: the output pass and the output objects
+// in the block where it falls due, the private outputs and the host's output
+// parameters in the next. Longer blocks take it whole, whatever the set-up's
+// largest block. Either way each
+// refresh computes once and everything shows the values of that computing.
+TEST_F(PluginInternals, ShortBlocksTakeTheOutputRefreshInTwoSteps)
+{
+    struct Case
+    {
+        std::int32_t maxBlock;
+        std::int32_t block;
+        bool staged;
+    };
+    const Case cases[] = {{64, 64, true}, {120, 120, true}, {1024, 32, true}, {121, 121, false}, {256, 256, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "max block " << c.maxBlock << ", block " << c.block);
+        COfflinePluginDriver& d = Driver(WithOutputObjects());
+        CAudioPluginInternalsBase& in = *d.internals;
+        d.Setup(48000.0, c.maxBlock);
+        auto& privateOutput = *in.GetPrivateOutputs()[0];
+        auto& hostOutput = (*d.hostOutputs)[0];
+        for (int refresh = 0; refresh < 2; ++refresh)
+        {
+            const int computed = d.filter->computeOutputCalls;
+            int blocks = 0;
+            while (d.filter->computeOutputCalls == computed && blocks < 64)
+            {
+                d.Block(c.block);
+                ++blocks;
+            }
+            ASSERT_EQ(computed + 1, d.filter->computeOutputCalls);
+            // The output objects take the computing at once.
+            const OutputSnapshot objects = OutputSnapshot::Read(in);
+            EXPECT_EQ(d.filter->processCalls, objects.curve0);
+            EXPECT_TRUE(objects.IsOneSet());
+            EXPECT_EQ(c.staged, in.IsOutputRefreshStaged());
+            EXPECT_EQ(c.staged, in.IsOutputUpdateOwed());
+            const double computedHost = d.filter->GetOutputParamsValues().GetValue(0);
+            if (c.staged)
+            {
+                EXPECT_NE(d.filter->computeOutputCalls, privateOutput.GetValue());
+                EXPECT_NE(computedHost, hostOutput.GetValue());
+                d.Block(c.block);
+            }
+            EXPECT_FALSE(in.IsOutputRefreshStaged());
+            EXPECT_FALSE(in.IsOutputUpdateOwed());
+            EXPECT_EQ(computed + 1, d.filter->computeOutputCalls) << "a second step computes nothing";
+            EXPECT_EQ(d.filter->computeOutputCalls, privateOutput.GetValue());
+            EXPECT_EQ(computedHost, hostOutput.GetValue());
+        }
+    }
+}
+
 // The filter rewrites its output objects in place when it computes them: a
 // reader holding the outputs lock must never see that happen.
 TEST_F(PluginInternals, BusyOutputsLockLeavesTheFiltersOutputsAloneAndPending)

@@ -496,14 +496,14 @@ public:
         in.AfterProcess(n);
         in.CommitBlockParamValues();
         in.PublishOutputs();
-        const bool refresh = in.GetOutputRefreshFlag().IsDue();
-        if (refresh)
+        const bool due = in.GetOutputRefreshFlag().IsDue();
+        if (due)
         {
             in.GetOutputRefreshFlag().Reset();
-            in.RunOutputUpdate();
             ++outputRefreshes;
         }
-        in.SendMIDIParamMessages(midiOut, refresh);
+        const bool refreshed = (due || in.IsOutputUpdateOwed()) && in.RunBlockOutputUpdate();
+        in.SendMIDIParamMessages(midiOut, refreshed);
         in.EndBlock(n);
     }
 

@@ -71,8 +71,9 @@ public:
 
 // Runs the player's blocks through `block` (one 64-sample block; the player
 // set up at 48 kHz with the refresh at 50 Hz) and checks the road of its
-// outputs: after a change the host output parameter and the private output
-// object show the filter's values; a refresh in which the filter answers
+// outputs (a refresh staged over two blocks is finished first): after a
+// change the host output parameter and the private output object
+// show the filter's values; a refresh in which the filter answers
 // that nothing changed publishes nothing, though its values moved; a
 // refresh that finds the outputs lock busy publishes nothing and leaves the
 // outputs pending, and the filter's latest values arrive once the lock is
@@ -112,6 +113,14 @@ void CheckOutputRefreshRoad(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in,
             run();
         return filter.computeOutputCalls != before;
     };
+    // Then the second block of a refresh that short blocks take in two.
+    const auto runUntilPublished = [&] {
+        if (!runUntilComputed())
+            return false;
+        if (in.IsOutputRefreshStaged())
+            run();
+        return !in.IsOutputRefreshStaged();
+    };
     // The host output parameter keeps to its description's range.
     const auto expectedHostValue = [&] {
         const auto* info = filter.GetOutputParamsInfos().GetAt(0);
@@ -127,12 +136,13 @@ void CheckOutputRefreshRoad(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in,
         SCOPED_TRACE("published values match after changes");
         for (int refresh = 0; refresh < 2; ++refresh)
         {
-            ASSERT_TRUE(runUntilComputed());
+            ASSERT_TRUE(runUntilPublished());
             expectPublished();
             counting = true;
         }
         EXPECT_GT(hostChanges.runs, 0);
     }
+
     {
         SCOPED_TRACE("nothing published when nothing changed");
         filter.changedGroups = 0;
@@ -146,7 +156,7 @@ void CheckOutputRefreshRoad(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in,
         EXPECT_EQ(hostBefore, hostChanges.runs);
         EXPECT_EQ(privateBefore, privateWrites.runs);
         filter.changedGroups = DSP::kAllOutputGroups;
-        ASSERT_TRUE(runUntilComputed());
+        ASSERT_TRUE(runUntilPublished());
         expectPublished();
     }
     {
@@ -166,7 +176,7 @@ void CheckOutputRefreshRoad(Orvex::Audio::Plugin::CAudioPluginInternalsBase& in,
             EXPECT_EQ(host, hostOutput.GetValue());
             EXPECT_EQ(privateValue, privateOutput.GetValue());
         }
-        ASSERT_TRUE(runUntilComputed());
+        ASSERT_TRUE(runUntilPublished());
         expectPublished();
         EXPECT_NE(host, hostOutput.GetValue());
     }

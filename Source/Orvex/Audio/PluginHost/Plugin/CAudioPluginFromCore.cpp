@@ -269,13 +269,10 @@ void CAudioPluginFromCore::CAudioProcessor::Process(const DSP::FilterProcessData
     const bool due = refresh.IsDue();
     if (due)
         refresh.Reset();
-    // A refresh that found the outputs busy is tried again.
-    if (due || internals.AreOutputsPending())
-    {
-        internals.RunOutputUpdate();
-        if (data.midiOutput != nullptr)
-            internals.SendMIDIParamMessages(*data.midiOutput, true);
-    }
+    // A refresh that found the outputs busy is tried again, a staged one
+    // finished.
+    if ((due || internals.IsOutputUpdateOwed()) && internals.RunBlockOutputUpdate() && data.midiOutput != nullptr)
+        internals.SendMIDIParamMessages(*data.midiOutput, true);
     internals.EndBlock(n);
 }
 
